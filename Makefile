@@ -1,0 +1,27 @@
+# `make run` and `make test` install what is missing, build, then run.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build pasang bench clean
+
+pasang:
+	@scripts/pasang-paket.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: pasang $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/kestrova-erp
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if [ -f package.json ] && [ -d ui/uji ]; then node --test --test-concurrency=4 ui/uji/; fi
+
+bench: build
+	cmake --build $(BUILD) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[a-z_0-9]*\):.*/\1/p')
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,17 @@
+// The gate through which every operation of the engine passes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// token: the `x-sesi` header (empty when absent). revisi: set to the
+// project's new revision when the call raised one.
+HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi,
+                              const json& args, std::optional<int64_t>& revisi);
+
+}  // namespace kestrova

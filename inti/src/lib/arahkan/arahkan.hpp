@@ -1,0 +1,12 @@
+// The one road from the gate to the handlers of every module.
+#pragma once
+
+#include <string_view>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
+
+}  // namespace kestrova

@@ -1,0 +1,221 @@
+#include "inti/src/lib/db.hpp"
+
+#include <sqlite3.h>
+
+namespace kestrova {
+
+std::string galat_db(std::string_view pesan_sqlite) {
+  std::string s = "Galat database: ";
+  s += pesan_sqlite;
+  return s;
+}
+
+// ---- Pernyataan ----------------------------------------------------------
+
+Pernyataan::Pernyataan(Pernyataan&& o) noexcept
+    : s_(std::exchange(o.s_, nullptr)), db_(std::exchange(o.db_, nullptr)) {}
+
+Pernyataan& Pernyataan::operator=(Pernyataan&& o) noexcept {
+  if (this != &o) {
+    if (s_) sqlite3_finalize(s_);
+    s_ = std::exchange(o.s_, nullptr);
+    db_ = std::exchange(o.db_, nullptr);
+  }
+  return *this;
+}
+
+Pernyataan::~Pernyataan() {
+  if (s_) sqlite3_finalize(s_);
+}
+
+Bantu<void> Pernyataan::cek(int rc) {
+  if (rc == SQLITE_OK) return {};
+  return std::unexpected(galat_db(sqlite3_errmsg(db_)));
+}
+
+Bantu<void> Pernyataan::ikat(int i, std::nullptr_t) { return cek(sqlite3_bind_null(s_, i)); }
+Bantu<void> Pernyataan::ikat(int i, bool v) { return cek(sqlite3_bind_int64(s_, i, v ? 1 : 0)); }
+Bantu<void> Pernyataan::ikat(int i, int v) { return cek(sqlite3_bind_int64(s_, i, v)); }
+Bantu<void> Pernyataan::ikat(int i, long v) { return cek(sqlite3_bind_int64(s_, i, v)); }
+Bantu<void> Pernyataan::ikat(int i, long long v) { return cek(sqlite3_bind_int64(s_, i, v)); }
+Bantu<void> Pernyataan::ikat(int i, unsigned v) { return cek(sqlite3_bind_int64(s_, i, v)); }
+Bantu<void> Pernyataan::ikat(int i, double v) { return cek(sqlite3_bind_double(s_, i, v)); }
+Bantu<void> Pernyataan::ikat(int i, std::string_view v) {
+  return cek(sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+Bantu<void> Pernyataan::ikat(int i, const Blob& v) {
+  // A zero-length blob still binds as a BLOB, not as NULL.
+  return cek(sqlite3_bind_blob64(s_, i, v.isi.empty() ? "" : (const void*)v.isi.data(),
+                                 v.isi.size(), SQLITE_TRANSIENT));
+}
+Bantu<void> Pernyataan::ikat(int i, const json& v) {
+  switch (v.type()) {
+    case json::value_t::null:
+    case json::value_t::discarded:
+      return ikat(i, nullptr);
+    case json::value_t::boolean:
+      return ikat(i, v.get<bool>());
+    case json::value_t::number_integer:
+      return ikat(i, (long long)v.get<int64_t>());
+    case json::value_t::number_unsigned: {
+      auto u = v.get<uint64_t>();
+      if (u > (uint64_t)INT64_MAX) return ikat(i, (double)u);
+      return ikat(i, (long long)u);
+    }
+    case json::value_t::number_float:
+      return ikat(i, v.get<double>());
+    case json::value_t::string:
+      return ikat(i, std::string_view(v.get_ref<const std::string&>()));
+    default:
+      return ikat(i, std::string_view(v.dump()));
+  }
+}
+
+Bantu<bool> Pernyataan::langkah() {
+  int rc = sqlite3_step(s_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return std::unexpected(galat_db(sqlite3_errmsg(db_)));
+}
+
+void Pernyataan::ulang() {
+  sqlite3_reset(s_);
+  sqlite3_clear_bindings(s_);
+}
+
+int Pernyataan::jumlah_kolom() const { return sqlite3_column_count(s_); }
+std::string Pernyataan::nama_kolom(int i) const {
+  const char* n = sqlite3_column_name(s_, i);
+  return n ? n : "";
+}
+bool Pernyataan::kolom_null(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+int64_t Pernyataan::kolom_int(int i) const { return sqlite3_column_int64(s_, i); }
+double Pernyataan::kolom_real(int i) const { return sqlite3_column_double(s_, i); }
+std::string Pernyataan::kolom_teks(int i) const {
+  const unsigned char* t = sqlite3_column_text(s_, i);
+  int n = sqlite3_column_bytes(s_, i);
+  return t ? std::string(reinterpret_cast<const char*>(t), n) : std::string();
+}
+std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
+  const void* p = sqlite3_column_blob(s_, i);
+  int n = sqlite3_column_bytes(s_, i);
+  if (!p || n <= 0) return {};
+  auto* b = static_cast<const unsigned char*>(p);
+  return std::vector<unsigned char>(b, b + n);
+}
+json Pernyataan::kolom_json(int i) const {
+  switch (sqlite3_column_type(s_, i)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(s_, i);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(s_, i);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      return kolom_teks(i);
+    default:
+      return nullptr;
+  }
+}
+json Pernyataan::baris_json() const {
+  json o = json::object();
+  int n = jumlah_kolom();
+  for (int i = 0; i < n; ++i) o[nama_kolom(i)] = kolom_json(i);
+  return o;
+}
+
+// ---- Db ------------------------------------------------------------------
+
+Db& Db::operator=(Db&& o) noexcept {
+  if (this != &o) {
+    if (h_) sqlite3_close_v2(h_);
+    h_ = std::exchange(o.h_, nullptr);
+  }
+  return *this;
+}
+
+Db::~Db() {
+  if (h_) sqlite3_close_v2(h_);
+}
+
+static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out) {
+  int rc = sqlite3_open_v2(jalur.c_str(), out, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string pesan = *out ? sqlite3_errmsg(*out) : sqlite3_errstr(rc);
+    if (*out) sqlite3_close_v2(*out);
+    *out = nullptr;
+    return std::unexpected(pesan);
+  }
+  sqlite3_extended_result_codes(*out, 1);
+  return nullptr;
+}
+
+Bantu<Db> Db::buka(const std::string& jalur) {
+  sqlite3* h = nullptr;
+  PASTIKAN(buka_dengan(jalur, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
+  return Db(h);
+}
+
+Bantu<Db> Db::buka_baca_saja(const std::string& jalur) {
+  sqlite3* h = nullptr;
+  PASTIKAN(buka_dengan(jalur, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
+  return Db(h);
+}
+
+Bantu<void> Db::jalankan_mentah(std::string_view batch) {
+  std::string s(batch);
+  char* err = nullptr;
+  int rc = sqlite3_exec(h_, s.c_str(), nullptr, nullptr, &err);
+  if (rc == SQLITE_OK) return {};
+  std::string pesan = err ? err : sqlite3_errmsg(h_);
+  sqlite3_free(err);
+  return std::unexpected(pesan);
+}
+
+Bantu<void> Db::jalankan(std::string_view batch) {
+  auto r = jalankan_mentah(batch);
+  if (!r) return std::unexpected(galat_db(r.error()));
+  return {};
+}
+
+Bantu<Pernyataan> Db::siapkan(std::string_view sql) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(h_, sql.data(), (int)sql.size(), &s, nullptr);
+  if (rc != SQLITE_OK) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  return Pernyataan(s, h_);
+}
+
+int64_t Db::id_terakhir() const { return sqlite3_last_insert_rowid(h_); }
+int64_t Db::perubahan() const { return sqlite3_changes64(h_); }
+std::string Db::pesan_terakhir() const { return sqlite3_errmsg(h_); }
+int Db::kode_terakhir() const { return sqlite3_extended_errcode(h_); }
+bool Db::dalam_transaksi() const { return sqlite3_get_autocommit(h_) == 0; }
+
+Bantu<void> Db::salin_dari(Db& sumber) {
+  sqlite3_backup* b = sqlite3_backup_init(h_, "main", sumber.h_, "main");
+  if (!b) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  int rc = sqlite3_backup_step(b, -1);
+  int rc2 = sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) return std::unexpected(galat_db(sqlite3_errstr(rc)));
+  if (rc2 != SQLITE_OK) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  return {};
+}
+
+// ---- Tx ------------------------------------------------------------------
+
+Bantu<Tx> Tx::mulai(Db& db) {
+  PASTIKAN(db.jalankan("SAVEPOINT tx"));
+  return Tx(db);
+}
+
+Bantu<void> Tx::selesai() {
+  if (!db_ || selesai_) return {};
+  PASTIKAN(db_->jalankan("RELEASE tx"));
+  selesai_ = true;
+  return {};
+}
+
+Tx::~Tx() {
+  if (db_ && !selesai_) (void)db_->jalankan_mentah("ROLLBACK TO tx; RELEASE tx");
+}
+
+}  // namespace kestrova

@@ -1,0 +1,226 @@
+// The one database layer of the engine. Everything that talks to SQLite goes
+// through here: prepared statements with bound parameters, rows as JSON, and
+// the savepoint guard. Nothing else in the engine includes <sqlite3.h>.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kestrova {
+
+using json = nlohmann::json;
+
+// A helper that can fail returns a value or an Indonesian error text.
+template <class T>
+using Bantu = std::expected<T, std::string>;
+
+// Propagate the error of a Bantu<T> expression, else yield its value.
+// (GCC statement expression: keeps handler code flat without exceptions.)
+#define COBA(expr)                                                         \
+  ({                                                                       \
+    auto _coba_r = (expr);                                                 \
+    if (!_coba_r) return std::unexpected(std::move(_coba_r.error()));      \
+    std::move(*_coba_r);                                                   \
+  })
+// The same for expressions whose value is not needed (Bantu<void> included).
+#define PASTIKAN(expr)                                                     \
+  do {                                                                     \
+    auto _coba_r = (expr);                                                 \
+    if (!_coba_r) return std::unexpected(std::move(_coba_r.error()));      \
+  } while (0)
+
+// Bytes bound as a BLOB (a plain string binds as TEXT).
+struct Blob {
+  std::span<const unsigned char> isi;
+  Blob() = default;
+  explicit Blob(std::span<const unsigned char> s) : isi(s) {}
+  explicit Blob(const std::vector<unsigned char>& v) : isi(v) {}
+  explicit Blob(std::string_view s)
+      : isi(reinterpret_cast<const unsigned char*>(s.data()), s.size()) {}
+};
+
+// "Galat database: " + the library's message: the one text for every
+// database failure that a handler does not expect.
+std::string galat_db(std::string_view pesan_sqlite);
+
+class Db;
+
+class Pernyataan {
+ public:
+  Pernyataan() = default;
+  Pernyataan(const Pernyataan&) = delete;
+  Pernyataan& operator=(const Pernyataan&) = delete;
+  Pernyataan(Pernyataan&& o) noexcept;
+  Pernyataan& operator=(Pernyataan&& o) noexcept;
+  ~Pernyataan();
+
+  // Parameters are numbered from 1, as in the SQL text (?1, ?2 …).
+  Bantu<void> ikat(int i, std::nullptr_t);
+  Bantu<void> ikat(int i, bool v);
+  Bantu<void> ikat(int i, int v);
+  Bantu<void> ikat(int i, long v);
+  Bantu<void> ikat(int i, long long v);
+  Bantu<void> ikat(int i, unsigned v);
+  Bantu<void> ikat(int i, double v);
+  Bantu<void> ikat(int i, std::string_view v);
+  Bantu<void> ikat(int i, const std::string& v) { return ikat(i, std::string_view(v)); }
+  Bantu<void> ikat(int i, const char* v) { return ikat(i, std::string_view(v)); }
+  Bantu<void> ikat(int i, const Blob& v);
+  // JSON null/bool/number/string bind as themselves; arrays and objects as
+  // their JSON text.
+  Bantu<void> ikat(int i, const json& v);
+  template <class T>
+  Bantu<void> ikat(int i, const std::optional<T>& v) {
+    if (!v) return ikat(i, nullptr);
+    return ikat(i, *v);
+  }
+
+  template <class... A>
+  Bantu<void> ikat_semua(A&&... a) {
+    int i = 0;
+    Bantu<void> r;
+    ((r = r ? ikat(++i, std::forward<A>(a)) : r), ...);
+    return r;
+  }
+
+  // true: a row is ready; false: done.
+  Bantu<bool> langkah();
+  void ulang();  // reset and clear bindings
+
+  int jumlah_kolom() const;
+  std::string nama_kolom(int i) const;
+  bool kolom_null(int i) const;
+  int64_t kolom_int(int i) const;
+  double kolom_real(int i) const;
+  std::string kolom_teks(int i) const;
+  std::vector<unsigned char> kolom_blob(int i) const;
+  // The column as JSON: INTEGER → integer, REAL → float, TEXT → string,
+  // NULL → null, BLOB → string of its bytes.
+  json kolom_json(int i) const;
+  // The current row as an object keyed by column name.
+  json baris_json() const;
+
+ private:
+  friend class Db;
+  Pernyataan(sqlite3_stmt* s, sqlite3* db) : s_(s), db_(db) {}
+  Bantu<void> cek(int rc);
+  sqlite3_stmt* s_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
+
+class Db {
+ public:
+  Db() = default;
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  Db(Db&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  Db& operator=(Db&& o) noexcept;
+  ~Db();
+
+  // Opens read-write, creating the file, URI names allowed, no SQLite mutex
+  // (the server serialises use of the one connection itself). The error is
+  // SQLite's own message.
+  static Bantu<Db> buka(const std::string& jalur);
+  static Bantu<Db> buka_baca_saja(const std::string& jalur);
+  bool terbuka() const { return h_ != nullptr; }
+
+  // Runs a batch of statements. jalankan's error is galat_db's text;
+  // jalankan_mentah's is SQLite's own message.
+  Bantu<void> jalankan(std::string_view batch);
+  Bantu<void> jalankan_mentah(std::string_view batch);
+
+  Bantu<Pernyataan> siapkan(std::string_view sql);
+
+  // A statement that returns no rows (INSERT, UPDATE, DELETE …).
+  template <class... A>
+  Bantu<void> ubah(std::string_view sql, A&&... a) {
+    auto st = COBA(siapkan(sql));
+    PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+    while (COBA(st.langkah())) {
+    }
+    return {};
+  }
+
+  // The first row as a JSON object, or none.
+  template <class... A>
+  Bantu<std::optional<json>> satu(std::string_view sql, A&&... a) {
+    auto st = COBA(siapkan(sql));
+    PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+    if (!COBA(st.langkah())) return std::optional<json>{};
+    return std::optional<json>{st.baris_json()};
+  }
+
+  // Every row as an array of JSON objects.
+  template <class... A>
+  Bantu<json> semua(std::string_view sql, A&&... a) {
+    auto st = COBA(siapkan(sql));
+    PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+    json hasil = json::array();
+    while (COBA(st.langkah())) hasil.push_back(st.baris_json());
+    return hasil;
+  }
+
+  // The first column of the first row; none when there is no row or the
+  // value is NULL. T: int64_t, double, std::string, json.
+  template <class T, class... A>
+  Bantu<std::optional<T>> nilai(std::string_view sql, A&&... a) {
+    auto st = COBA(siapkan(sql));
+    PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+    if (!COBA(st.langkah()) || st.kolom_null(0)) return std::optional<T>{};
+    if constexpr (std::is_same_v<T, std::string>)
+      return std::optional<T>{st.kolom_teks(0)};
+    else if constexpr (std::is_same_v<T, double>)
+      return std::optional<T>{st.kolom_real(0)};
+    else if constexpr (std::is_same_v<T, json>)
+      return std::optional<T>{st.kolom_json(0)};
+    else
+      return std::optional<T>{static_cast<T>(st.kolom_int(0))};
+  }
+
+  int64_t id_terakhir() const;
+  int64_t perubahan() const;  // rows changed by the last statement
+  std::string pesan_terakhir() const;
+  int kode_terakhir() const;  // extended result code of the last failure
+  bool dalam_transaksi() const;
+
+  // Online backup: copies the whole of `sumber` into this database.
+  Bantu<void> salin_dari(Db& sumber);
+
+ private:
+  explicit Db(sqlite3* h) : h_(h) {}
+  sqlite3* h_ = nullptr;
+};
+
+// Savepoint guard. mulai() runs "SAVEPOINT tx"; selesai() runs "RELEASE tx".
+// A guard that ends without a successful selesai() runs
+// "ROLLBACK TO tx; RELEASE tx" and drops any failure of that batch, so a
+// handler that returns early never leaves half a change behind. Nested
+// guards act on the innermost savepoint of that name, as SQLite does.
+class Tx {
+ public:
+  static Bantu<Tx> mulai(Db& db);
+  Tx(Tx&& o) noexcept : db_(std::exchange(o.db_, nullptr)), selesai_(o.selesai_) {}
+  Tx(const Tx&) = delete;
+  Tx& operator=(const Tx&) = delete;
+  Tx& operator=(Tx&&) = delete;
+  ~Tx();
+  Bantu<void> selesai();
+
+ private:
+  explicit Tx(Db& db) : db_(&db) {}
+  Db* db_;
+  bool selesai_ = false;
+};
+
+}  // namespace kestrova

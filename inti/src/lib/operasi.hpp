@@ -1,0 +1,52 @@
+// The one shape of every operation, its two kinds of failure value and the
+// argument readers that every handler uses.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+// The result of an operation: the value the server sends as `hasil`, or the
+// Indonesian error text it sends as `galat`. A text beginning "SESI: " or
+// "BENTROK: " means something to the reply; nothing here adds or strips them.
+using HasilOperasi = std::expected<json, std::string>;
+
+// Every handler: the open connection (held exclusively for the call) and the
+// argument object. Handlers never throw across this boundary.
+using Penangan = HasilOperasi (*)(Db&, const json&);
+
+inline HasilOperasi galat_pesan(std::string_view teks) {
+  return std::unexpected(std::string(teks));
+}
+inline std::unexpected<std::string> galat_bantu(std::string_view teks) {
+  return std::unexpected(std::string(teks));
+}
+
+// The project's JSON value, or "Proyek tidak ditemukan." when the lookup
+// found no row.
+HasilOperasi proyek_ditemukan(const std::optional<json>& baris);
+
+// ---- argument readers ----------------------------------------------------
+// An absent key and a key holding JSON null are alike to every reader.
+
+// The string under `kunci`, exactly as sent.
+std::optional<std::string> teks_opsional(const json& args, std::string_view kunci);
+// teks_opsional trimmed of Unicode white space; missing or empty fails with
+// label + " wajib diisi.".
+Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label);
+// A JSON string trimmed; any other value gives "".
+std::string teks_json(const json& v);
+// A JSON number, or a string that baca_angka reads.
+std::optional<double> angka_opsional(const json& args, std::string_view kunci);
+bool apakah_angka(const json& v);
+// A required date, not in the future (company time zone); the text is
+// returned as typed, trimmed.
+Bantu<std::string> ambil_tanggal(const json& args, std::string_view kunci, std::string_view label);
+// 8 to 64 ASCII letters, digits or hyphens.
+bool id_sah(std::string_view id);
+
+}  // namespace kestrova

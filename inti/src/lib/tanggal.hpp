@@ -1,0 +1,30 @@
+// Dates as day numbers from 1970-01-01, the clock, and the company time zone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// The current moment: decimal milliseconds since 1970-01-01 UTC.
+std::string waktu_teks();
+int64_t waktu_ms();
+// Today's day number in the company time zone.
+int64_t hari_ini();
+// "TTTT-BB-HH" (leading zeros optional on month and day) to a day number.
+std::optional<int64_t> tanggal_ke_hari(std::string_view teks);
+// A day number to "TTTT-BB-HH".
+std::string tanggal_dari_hari(int64_t hari);
+// "17 Agustus 2026".
+std::string tanggal_indonesia(std::string_view teks);
+// Sets the process-wide zone from the `pt.zona` setting.
+void atur_zona(std::string_view zona);
+int zona_jam();  // 7, 8 or 9
+
+// Tests replace the clock: a fixed moment in milliseconds, or none for the
+// system clock again.
+void atur_jam_uji(std::optional<int64_t> ms);
+
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, only when something is missing,
+# so that `make run` and `make test` work on a fresh Debian 12 machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+paket=(build-essential cmake ninja-build pkg-config ccache git
+  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libargon2-dev libsodium-dev
+  libpcre2-dev libicu-dev libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
+  nodejs npm chromium unzip)
+
+kurang=()
+for p in "${paket[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || kurang+=("$p")
+done
+if ((${#kurang[@]})); then
+  echo "memasang: ${kurang[*]}"
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${kurang[@]}"
+fi
+
+# The web client's npm packages (PDF.js, the browser test driver), once.
+if [ -f package-lock.json ]; then
+  if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund
+  fi
+fi
