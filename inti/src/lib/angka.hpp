@@ -10,12 +10,31 @@
 
 namespace kestrova {
 
+// A number as users type it: Indonesian (1.234,5) or English (1,234.5)
+// style, inner blanks ignored; none for anything else (inf, nan and
+// hexadecimal included).
 std::optional<double> baca_angka(std::string_view teks);
+// Point grouping, decimal comma, at most three decimals: 1.234,5.
 std::string format_angka(double x);
+// Whole rupiah (halves away from zero), point grouping, no prefix: 1.234.568.
 std::string format_rupiah(double x);
+// Lower-case words, not yet tidied (may hold doubled or trailing blanks).
 std::string angka_terbilang(uint64_t n);
+// The amount format_rupiah shows, in words: "Seribu rupiah".
 std::string terbilang_rupiah(double x);
+// Upper-case Roman numerals; 0 gives "".
 std::string angka_romawi(uint64_t n);
+// The sum of the numeric `nilai` members of a list's objects.
 double jumlah_nilai(const nlohmann::json& daftar);
+
+// ---- plain number texts for messages --------------------------------------
+// Shortest text that reads back as the same number, never an exponent, no
+// grouping; "-0" is written "0".
+// angka_titik: decimal point (12.5, 100, 0.1).
+std::string angka_titik(double x);
+// angka_koma: the same with a decimal comma (12,5).
+std::string angka_koma(double x);
+// Exactly two decimals, decimal point, no grouping (85.37).
+std::string angka_dua_desimal(double x);
 
 }  // namespace kestrova

@@ -12,4 +12,8 @@ inline constexpr int SKEMA_SEKARANG = 23;
 // before it.
 Bantu<void> buka_database(Db& db);
 
+// Tests only: makes migration step `nomor` fail after its batch and data
+// work, before its version is written (0 = none).
+void atur_gagal_langkah_uji(int nomor);
+
 }  // namespace kestrova

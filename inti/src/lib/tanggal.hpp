@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,19 @@ int64_t waktu_ms();
 // Today's day number in the company time zone.
 int64_t hari_ini();
 // "TTTT-BB-HH" (leading zeros optional on month and day) to a day number.
+// A day past the end of its month (2026-02-30) gives none.
 std::optional<int64_t> tanggal_ke_hari(std::string_view teks);
 // A day number to "TTTT-BB-HH".
 std::string tanggal_dari_hari(int64_t hari);
+// The stored form of a date text: read as tanggal_ke_hari reads it and
+// written back as "TTTT-BB-HH" (2026-1-5 → 2026-01-05); none when it does
+// not read or its year has not four digits (0000 to 9999).
+std::optional<std::string> tanggal_baku(std::string_view teks);
+// An optional date argument on its way into the database: trimmed; empty
+// stays empty (not given); otherwise the stored form, or
+// label + " tidak valid (TTTT-BB-HH).". (The error is a Bantu error.)
+std::expected<std::string, std::string> normal_tanggal(std::string_view teks,
+                                                       std::string_view label);
 // "17 Agustus 2026".
 std::string tanggal_indonesia(std::string_view teks);
 // Sets the process-wide zone from the `pt.zona` setting.

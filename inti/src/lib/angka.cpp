@@ -1,0 +1,236 @@
+#include "inti/src/lib/angka.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Sign, digits with an optional point and fraction (at least one digit),
+// optional exponent: the only notation the reader converts.
+bool notasi_desimal(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t angka = 0;
+  while (i < s.size() && digit(s[i])) ++i, ++angka;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && digit(s[i])) ++i, ++angka;
+  }
+  if (angka == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t e = 0;
+    while (i < s.size() && digit(s[i])) ++i, ++e;
+    if (e == 0) return false;
+  }
+  return i == s.size();
+}
+
+// The C locale's reading, whatever locale the process runs in (the
+// desktop toolkit may set one with a decimal comma).
+double baca_c(const std::string& s) {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtod_l(s.c_str(), nullptr, c);
+}
+
+std::string kelompok_titik(std::string_view digit) {
+  std::string s;
+  s.reserve(digit.size() + digit.size() / 3);
+  size_t n = digit.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) s += '.';
+    s += digit[i];
+  }
+  return s;
+}
+
+// What format_rupiah shows, as a whole number.
+int64_t rupiah_bulat(double x) {
+  if (std::isnan(x)) return 0;
+  double r = std::round(x);
+  if (r >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (r <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(r);
+}
+
+// Exactly `desimal` decimals, correctly rounded, whatever the locale.
+std::string tetap(double x, int desimal) {
+  std::array<char, 400> buf;
+  auto [p, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, desimal);
+  if (ec != std::errc()) return "0";
+  return std::string(buf.data(), p);
+}
+
+std::string pendek(double x) {
+  if (x == 0) return "0";
+  std::array<char, 400> buf;
+  auto [p, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";
+  return std::string(buf.data(), p);
+}
+
+}  // namespace
+
+std::optional<double> baca_angka(std::string_view teks) {
+  std::string s;
+  for (char c : pangkas(teks))
+    if (c != ' ') s += c;
+  if (s.empty()) return std::nullopt;
+
+  auto koma = s.rfind(',');
+  auto titik = s.rfind('.');
+  bool ada_koma = koma != std::string::npos, ada_titik = titik != std::string::npos;
+  if (ada_koma && ada_titik) {
+    std::string t;
+    if (titik < koma) {
+      for (char c : s)
+        if (c != '.') t += c == ',' ? '.' : c;
+    } else {
+      for (char c : s)
+        if (c != ',') t += c;
+    }
+    s = t;
+  } else if (ada_koma) {
+    for (char& c : s)
+      if (c == ',') c = '.';
+  } else if (ada_titik) {
+    std::string_view r = s;
+    if (!r.empty() && r[0] == '-') r.remove_prefix(1);
+    bool ribuan = true;
+    size_t potong = 0, awal = 0;
+    for (;;) {
+      size_t k = r.find('.', awal);
+      auto bagian = r.substr(awal, k == std::string_view::npos ? std::string_view::npos : k - awal);
+      bool ok = !bagian.empty();
+      for (char c : bagian) ok = ok && digit(c);
+      if (potong == 0)
+        ok = ok && bagian.size() <= 3;
+      else
+        ok = ok && bagian.size() == 3;
+      ribuan = ribuan && ok;
+      ++potong;
+      if (k == std::string_view::npos) break;
+      awal = k + 1;
+    }
+    if (ribuan && potong >= 2) std::erase(s, '.');
+  }
+
+  if (!notasi_desimal(s)) return std::nullopt;
+  double v = baca_c(s);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string format_angka(double x) {
+  std::string t = tetap(std::fabs(x), 3);
+  auto p = t.find('.');
+  std::string bulat = kelompok_titik(std::string_view(t).substr(0, p));
+  std::string pecahan = p == std::string::npos ? "" : t.substr(p + 1);
+  while (!pecahan.empty() && pecahan.back() == '0') pecahan.pop_back();
+  std::string s = x < 0 ? "-" : "";
+  s += bulat;
+  if (!pecahan.empty()) s += "," + pecahan;
+  return s;
+}
+
+std::string format_rupiah(double x) {
+  int64_t n = rupiah_bulat(x);
+  uint64_t mutlak = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  std::string s = n < 0 ? "-" : "";
+  s += kelompok_titik(std::to_string(mutlak));
+  return s;
+}
+
+std::string angka_terbilang(uint64_t n) {
+  static constexpr std::array<std::string_view, 12> satuan{
+      "",     "satu",  "dua",     "tiga",     "empat",   "lima",
+      "enam", "tujuh", "delapan", "sembilan", "sepuluh", "sebelas"};
+  auto& w = angka_terbilang;
+  if (n < 12) return std::string(satuan[n]);
+  if (n < 20) return w(n - 10) + " belas";
+  if (n < 100) return w(n / 10) + " puluh " + w(n % 10);
+  if (n < 200) return "seratus " + w(n - 100);
+  if (n < 1000) return w(n / 100) + " ratus " + w(n % 100);
+  if (n < 2000) return "seribu " + w(n - 1000);
+  if (n < 1'000'000) return w(n / 1000) + " ribu " + w(n % 1000);
+  if (n < 1'000'000'000) return w(n / 1'000'000) + " juta " + w(n % 1'000'000);
+  if (n < 1'000'000'000'000) return w(n / 1'000'000'000) + " miliar " + w(n % 1'000'000'000);
+  return w(n / 1'000'000'000'000) + " triliun " + w(n % 1'000'000'000'000);
+}
+
+std::string terbilang_rupiah(double x) {
+  int64_t n = rupiah_bulat(x);
+  std::string kata = n <= 0 ? "nol" : angka_terbilang(static_cast<uint64_t>(n));
+  std::string s;
+  for (auto k : pisah_spasi(kata)) {
+    if (!s.empty()) s += ' ';
+    s += k;
+  }
+  if (!s.empty()) {
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(s.data(), i, static_cast<int32_t>(s.size()), c);
+    if (c >= 0) {
+      std::string awal;
+      auto besar = u_toupper(c);
+      char buf[U8_MAX_LENGTH];
+      int32_t n8 = 0;
+      UBool salah = false;
+      U8_APPEND(buf, n8, U8_MAX_LENGTH, besar, salah);
+      if (!salah) s = std::string(buf, static_cast<size_t>(n8)) + s.substr(static_cast<size_t>(i));
+    }
+  }
+  return s + " rupiah";
+}
+
+std::string angka_romawi(uint64_t n) {
+  static constexpr std::array<std::pair<uint64_t, std::string_view>, 13> pasangan{{
+      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"},
+  }};
+  std::string s;
+  for (auto [nilai, huruf] : pasangan)
+    while (n >= nilai) {
+      s += huruf;
+      n -= nilai;
+    }
+  return s;
+}
+
+double jumlah_nilai(const nlohmann::json& daftar) {
+  double jumlah = 0;
+  if (!daftar.is_array()) return jumlah;
+  for (const auto& e : daftar)
+    if (e.is_object()) {
+      auto it = e.find("nilai");
+      if (it != e.end() && it->is_number()) jumlah += it->get<double>();
+    }
+  return jumlah;
+}
+
+std::string angka_titik(double x) { return pendek(x); }
+
+std::string angka_koma(double x) {
+  std::string s = pendek(x);
+  for (char& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+std::string angka_dua_desimal(double x) { return tetap(x, 2); }
+
+}  // namespace kestrova

@@ -1,0 +1,76 @@
+// The argument readers and the project lookup result.
+#include <string>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+const json* nilai_kunci(const json& args, std::string_view kunci) {
+  if (!args.is_object()) return nullptr;
+  auto it = args.find(kunci);
+  if (it == args.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+}  // namespace
+
+HasilOperasi proyek_ditemukan(const std::optional<json>& baris) {
+  if (!baris) return galat_pesan("Proyek tidak ditemukan.");
+  return *baris;
+}
+
+std::optional<std::string> teks_opsional(const json& args, std::string_view kunci) {
+  const json* v = nilai_kunci(args, kunci);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label) {
+  auto t = teks_opsional(args, kunci);
+  std::string_view isi = t ? pangkas(*t) : std::string_view();
+  if (isi.empty()) return galat_bantu(std::string(label) + " wajib diisi.");
+  return std::string(isi);
+}
+
+std::string teks_json(const json& v) {
+  if (!v.is_string()) return {};
+  return std::string(pangkas(v.get_ref<const std::string&>()));
+}
+
+std::optional<double> angka_opsional(const json& args, std::string_view kunci) {
+  const json* v = nilai_kunci(args, kunci);
+  if (!v) return std::nullopt;
+  if (v->is_number()) return v->get<double>();
+  if (v->is_string()) return baca_angka(v->get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+bool apakah_angka(const json& v) {
+  if (v.is_number()) return true;
+  return v.is_string() && baca_angka(v.get_ref<const std::string&>()).has_value();
+}
+
+Bantu<std::string> ambil_tanggal(const json& args, std::string_view kunci, std::string_view label) {
+  auto t = COBA(teks_wajib(args, kunci, label));
+  auto hari = tanggal_ke_hari(pangkas(t));
+  auto baku = hari ? tanggal_baku(pangkas(t)) : std::nullopt;
+  if (!baku) return galat_bantu(std::string(label) + " tidak valid (TTTT-BB-HH).");
+  if (*hari > hari_ini()) return galat_bantu(std::string(label) + " tidak boleh di masa depan.");
+  return *baku;
+}
+
+bool id_sah(std::string_view id) {
+  if (id.size() < 8 || id.size() > 64) return false;
+  for (unsigned char c : id) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,717 @@
+// Migration steps 12 to 23: change orders and bills, contract terms, cash and
+// wages, hand-over, holidays and tax, termination, escalation, the ledger and
+// the registers. Each step is one fixed batch; steps 16 and 18 also carry
+// data work. The caller runs each step in its own transaction and writes the
+// version, so nothing here begins or commits.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/libur_bawaan.hpp"
+#include "inti/src/lib/skema_langkah.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/termin_bayar.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view LANGKAH_12 = R"sql(
+CREATE TABLE cco (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  nomor INTEGER NOT NULL,
+  judul TEXT NOT NULL,
+  alasan TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'draf',
+  waktu_tambah INTEGER NOT NULL DEFAULT 0,
+  addendum_nomor TEXT NOT NULL DEFAULT '',
+  addendum_tanggal TEXT NOT NULL DEFAULT '',
+  nilai_sebelum REAL,
+  nilai_sesudah REAL,
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  setuju_oleh TEXT,
+  setuju_waktu TEXT,
+  status_catatan TEXT NOT NULL DEFAULT '',
+  berlaku_waktu TEXT
+);
+CREATE TABLE cco_item (
+  id TEXT PRIMARY KEY,
+  cco_id TEXT NOT NULL REFERENCES cco(id) ON DELETE CASCADE,
+  urut INTEGER NOT NULL,
+  item_id TEXT REFERENCES item(id),
+  bagian_id TEXT,
+  bagian_baru TEXT NOT NULL DEFAULT '',
+  uraian TEXT NOT NULL,
+  satuan TEXT NOT NULL DEFAULT '',
+  hs REAL NOT NULL DEFAULT 0,
+  vol_lama REAL NOT NULL DEFAULT 0,
+  vol_baru REAL NOT NULL,
+  asal_id TEXT,
+  ahsp_kode TEXT,
+  keterangan TEXT NOT NULL DEFAULT '',
+  item_baru_id TEXT
+);
+CREATE TABLE termin (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  jenis TEXT NOT NULL,
+  nomor INTEGER NOT NULL,
+  tanggal_sd TEXT,
+  tanggal TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draf',
+  persen_bayar REAL,
+  denda REAL NOT NULL DEFAULT 0,
+  denda_ket TEXT NOT NULL DEFAULT '',
+  potongan_manual TEXT NOT NULL DEFAULT '[]',
+  terakhir INTEGER NOT NULL DEFAULT 0,
+  hitung TEXT,
+  tagihan REAL,
+  nilai REAL,
+  jaminan TEXT NOT NULL DEFAULT '',
+  ba_nomor TEXT NOT NULL DEFAULT '',
+  ba_tanggal TEXT NOT NULL DEFAULT '',
+  kirim_tanggal TEXT,
+  bayar_tanggal TEXT,
+  bayar_nilai REAL,
+  bayar_catatan TEXT NOT NULL DEFAULT '',
+  catatan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  setuju_oleh TEXT,
+  setuju_waktu TEXT,
+  status_catatan TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE termin_item (
+  termin_id TEXT NOT NULL REFERENCES termin(id) ON DELETE CASCADE,
+  item_id TEXT NOT NULL REFERENCES item(id) ON DELETE CASCADE,
+  volume REAL NOT NULL,
+  keterangan TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (termin_id, item_id)
+);
+ALTER TABLE kontrak ADD COLUMN skema_bayar TEXT NOT NULL DEFAULT 'prestasi';
+ALTER TABLE kontrak ADD COLUMN jadwal_termin TEXT NOT NULL DEFAULT '[]';
+ALTER TABLE kontrak ADD COLUMN retensi_cara TEXT NOT NULL DEFAULT 'potong';
+ALTER TABLE kontrak ADD COLUMN pph_persen REAL;
+ALTER TABLE item ADD COLUMN asal_id TEXT;
+ALTER TABLE item ADD COLUMN cco_id TEXT;
+CREATE INDEX termin_proyek ON termin(proyek_id);
+CREATE INDEX cco_proyek ON cco(proyek_id);
+)sql";
+
+// The last statement keeps penalties that were typed before the flag existed
+// as typed.
+constexpr std::string_view LANGKAH_13 = R"sql(
+ALTER TABLE kontrak ADD COLUMN um_mulai REAL NOT NULL DEFAULT 0;
+ALTER TABLE kontrak ADD COLUMN um_lunas REAL NOT NULL DEFAULT 100;
+ALTER TABLE kontrak ADD COLUMN termin_dasar TEXT NOT NULL DEFAULT 'kini';
+ALTER TABLE kontrak ADD COLUMN denda_permil REAL NOT NULL DEFAULT 1;
+ALTER TABLE kontrak ADD COLUMN denda_dasar TEXT NOT NULL DEFAULT 'kontrak_dpp';
+ALTER TABLE kontrak ADD COLUMN denda_maks REAL NOT NULL DEFAULT 5;
+ALTER TABLE kontrak ADD COLUMN pemungut_ppn INTEGER;
+ALTER TABLE kontrak ADD COLUMN pengawas_instansi TEXT NOT NULL DEFAULT '';
+ALTER TABLE kontrak ADD COLUMN pengawas_nama TEXT NOT NULL DEFAULT '';
+ALTER TABLE kontrak ADD COLUMN pengawas_jabatan TEXT NOT NULL DEFAULT '';
+ALTER TABLE kontrak ADD COLUMN ba_judul TEXT NOT NULL DEFAULT '';
+ALTER TABLE termin ADD COLUMN denda_manual INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE termin ADD COLUMN selesai_tanggal TEXT;
+ALTER TABLE besi_atur ADD COLUMN lewatan_d REAL NOT NULL DEFAULT 40;
+UPDATE termin SET denda_manual = 1 WHERE denda > 0;
+)sql";
+
+constexpr std::string_view LANGKAH_14 = R"sql(
+CREATE TABLE harga_rincian (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  kode TEXT NOT NULL,
+  urut INTEGER NOT NULL,
+  kelompok TEXT NOT NULL DEFAULT '',
+  uraian TEXT NOT NULL,
+  satuan TEXT NOT NULL DEFAULT '',
+  volume REAL NOT NULL DEFAULT 0,
+  harga REAL NOT NULL DEFAULT 0
+);
+CREATE TABLE harga_rincian_atur (
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  kode TEXT NOT NULL,
+  judul TEXT NOT NULL DEFAULT '',
+  termasuk_bu INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (proyek_id, kode)
+);
+ALTER TABLE kontrak ADD COLUMN ttd_ba TEXT NOT NULL DEFAULT '[]';
+CREATE INDEX harga_rincian_kode ON harga_rincian(proyek_id, kode, urut);
+)sql";
+
+constexpr std::string_view LANGKAH_15 = R"sql(
+ALTER TABLE kontrak ADD COLUMN denda_bagian REAL;
+)sql";
+
+constexpr std::string_view LANGKAH_16 = R"sql(
+CREATE TABLE rekening (
+  id TEXT PRIMARY KEY,
+  nama TEXT NOT NULL,
+  jenis TEXT NOT NULL,
+  bank TEXT NOT NULL DEFAULT '',
+  nomor TEXT NOT NULL DEFAULT '',
+  proyek_id TEXT REFERENCES proyek(id) ON DELETE CASCADE,
+  pemegang_id TEXT,
+  saldo_awal REAL NOT NULL DEFAULT 0,
+  saldo_tanggal TEXT,
+  aktif INTEGER NOT NULL DEFAULT 1,
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE kas (
+  id TEXT PRIMARY KEY,
+  nomor TEXT NOT NULL DEFAULT '',
+  arah TEXT NOT NULL,
+  rekening_id TEXT REFERENCES rekening(id),
+  rekening_ke TEXT REFERENCES rekening(id),
+  tanggal TEXT NOT NULL,
+  nilai REAL NOT NULL,
+  kategori TEXT NOT NULL,
+  proyek_id TEXT REFERENCES proyek(id) ON DELETE CASCADE,
+  item_id TEXT,
+  sumber TEXT NOT NULL DEFAULT 'manual',
+  ref_id TEXT,
+  utang_id TEXT,
+  pihak TEXT NOT NULL DEFAULT '',
+  keterangan TEXT NOT NULL DEFAULT '',
+  bukti TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'diajukan',
+  pembuat_id TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  setuju_oleh TEXT,
+  setuju_waktu TEXT,
+  status_catatan TEXT NOT NULL DEFAULT '',
+  bayar_oleh TEXT,
+  bayar_waktu TEXT,
+  balik_dari TEXT,
+  ganti_id TEXT
+);
+CREATE TABLE kas_foto (
+  id TEXT PRIMARY KEY,
+  kas_id TEXT NOT NULL REFERENCES kas(id) ON DELETE CASCADE,
+  mime TEXT NOT NULL,
+  isi BLOB NOT NULL,
+  ukuran INTEGER NOT NULL,
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE utang (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  rekanan_id TEXT REFERENCES pemasok(id),
+  jenis TEXT NOT NULL,
+  po_id TEXT REFERENCES po(id),
+  alat_id TEXT,
+  nomor TEXT NOT NULL DEFAULT '',
+  tanggal TEXT NOT NULL,
+  jatuh_tempo TEXT,
+  dpp REAL NOT NULL DEFAULT 0,
+  ppn REAL NOT NULL DEFAULT 0,
+  nilai REAL NOT NULL,
+  kategori TEXT NOT NULL DEFAULT 'lain',
+  item_id TEXT,
+  keterangan TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'aktif',
+  status_catatan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE keu_atur (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  hari_kerja INTEGER NOT NULL DEFAULT 6
+);
+CREATE TABLE upah_keahlian (
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  keahlian TEXT NOT NULL,
+  harian REAL NOT NULL,
+  lembur REAL,
+  PRIMARY KEY (proyek_id, keahlian)
+);
+CREATE TABLE bon_upah (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  nomor INTEGER NOT NULL,
+  sd TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draf',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  setuju_oleh TEXT,
+  setuju_waktu TEXT,
+  status_catatan TEXT NOT NULL DEFAULT '',
+  kas_id TEXT
+);
+CREATE TABLE bon_upah_baris (
+  bon_id TEXT NOT NULL REFERENCES bon_upah(id) ON DELETE CASCADE,
+  tukang_id TEXT NOT NULL REFERENCES tukang(id),
+  hari REAL NOT NULL,
+  lembur_jam REAL NOT NULL,
+  upah_harian REAL NOT NULL,
+  lembur_tarif REAL,
+  upah_pokok REAL NOT NULL,
+  lembur_nilai REAL NOT NULL,
+  potongan REAL NOT NULL DEFAULT 0,
+  potongan_ket TEXT NOT NULL DEFAULT '',
+  pph REAL NOT NULL DEFAULT 0,
+  tambahan REAL NOT NULL DEFAULT 0,
+  tambahan_ket TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (bon_id, tukang_id)
+);
+CREATE TABLE bon_absen (
+  bon_id TEXT NOT NULL REFERENCES bon_upah(id) ON DELETE CASCADE,
+  lap_id TEXT NOT NULL REFERENCES lap_harian(id),
+  tukang_id TEXT NOT NULL,
+  tanggal TEXT NOT NULL,
+  hadir REAL NOT NULL,
+  lembur REAL NOT NULL,
+  nilai REAL NOT NULL,
+  UNIQUE (lap_id, tukang_id)
+);
+CREATE TABLE borongan (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  nomor TEXT NOT NULL,
+  rekanan_id TEXT REFERENCES pemasok(id),
+  judul TEXT NOT NULL,
+  tanggal TEXT NOT NULL,
+  retensi REAL NOT NULL DEFAULT 0,
+  jenis_biaya TEXT NOT NULL DEFAULT 'upah',
+  status TEXT NOT NULL DEFAULT 'aktif',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE borongan_item (
+  borongan_id TEXT NOT NULL REFERENCES borongan(id) ON DELETE CASCADE,
+  item_id TEXT NOT NULL REFERENCES item(id),
+  harga REAL NOT NULL,
+  PRIMARY KEY (borongan_id, item_id)
+);
+CREATE TABLE opname_bor (
+  id TEXT PRIMARY KEY,
+  borongan_id TEXT NOT NULL REFERENCES borongan(id) ON DELETE CASCADE,
+  proyek_id TEXT NOT NULL,
+  nomor INTEGER NOT NULL,
+  sd TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draf',
+  potongan REAL NOT NULL DEFAULT 0,
+  potongan_ket TEXT NOT NULL DEFAULT '',
+  hitung TEXT,
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  setuju_oleh TEXT,
+  setuju_waktu TEXT,
+  status_catatan TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE opname_bor_item (
+  opname_id TEXT NOT NULL REFERENCES opname_bor(id) ON DELETE CASCADE,
+  item_id TEXT NOT NULL,
+  vol_sd REAL NOT NULL,
+  keterangan TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (opname_id, item_id)
+);
+CREATE TABLE alat (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  nama TEXT NOT NULL,
+  milik TEXT NOT NULL DEFAULT 'sewa',
+  rekanan_id TEXT REFERENCES pemasok(id),
+  cara TEXT NOT NULL DEFAULT 'jam',
+  tarif REAL NOT NULL DEFAULT 0,
+  jam_min REAL NOT NULL DEFAULT 0,
+  mob REAL NOT NULL DEFAULT 0,
+  mulai TEXT,
+  selesai TEXT,
+  aktif INTEGER NOT NULL DEFAULT 1,
+  catatan TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+ALTER TABLE tukang ADD COLUMN upah REAL;
+ALTER TABLE tukang ADD COLUMN lembur REAL;
+ALTER TABLE kontrak ADD COLUMN mos_persen REAL;
+ALTER TABLE termin_item ADD COLUMN mos_vol REAL NOT NULL DEFAULT 0;
+ALTER TABLE termin_item ADD COLUMN mos_ket TEXT NOT NULL DEFAULT '';
+CREATE INDEX kas_proyek ON kas(proyek_id, tanggal);
+CREATE INDEX kas_rekening ON kas(rekening_id);
+CREATE INDEX kas_utang ON kas(utang_id);
+CREATE INDEX kas_ref ON kas(sumber, ref_id);
+CREATE INDEX utang_proyek ON utang(proyek_id);
+)sql";
+
+constexpr std::string_view LANGKAH_17 = R"sql(
+CREATE TABLE serah_terima (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  jenis TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draf',
+  mohon_nomor TEXT NOT NULL DEFAULT '',
+  mohon_tanggal TEXT NOT NULL DEFAULT '',
+  periksa_tanggal TEXT NOT NULL DEFAULT '',
+  ba_nomor TEXT NOT NULL DEFAULT '',
+  ba_tanggal TEXT NOT NULL DEFAULT '',
+  selesai_tanggal TEXT NOT NULL DEFAULT '',
+  pelihara_hari INTEGER,
+  perpanjang_hari INTEGER NOT NULL DEFAULT 0,
+  perpanjang_alasan TEXT NOT NULL DEFAULT '',
+  jaminan_nomor TEXT NOT NULL DEFAULT '',
+  jaminan_penerbit TEXT NOT NULL DEFAULT '',
+  jaminan_nilai REAL,
+  jaminan_sd TEXT NOT NULL DEFAULT '',
+  jaminan_kembali TEXT NOT NULL DEFAULT '',
+  catatan TEXT NOT NULL DEFAULT '',
+  status_catatan TEXT NOT NULL DEFAULT '',
+  setuju_oleh TEXT,
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  diubah TEXT NOT NULL,
+  UNIQUE (proyek_id, jenis)
+);
+CREATE TABLE cacat (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  fase TEXT NOT NULL,
+  nomor INTEGER NOT NULL,
+  uraian TEXT NOT NULL,
+  lokasi TEXT NOT NULL DEFAULT '',
+  item_id TEXT,
+  tingkat TEXT NOT NULL DEFAULT 'minor',
+  batas TEXT NOT NULL DEFAULT '',
+  biaya REAL,
+  status TEXT NOT NULL DEFAULT 'terbuka',
+  perbaiki_tanggal TEXT,
+  perbaiki_oleh TEXT,
+  perbaiki_ket TEXT NOT NULL DEFAULT '',
+  terima_tanggal TEXT,
+  terima_oleh TEXT,
+  catatan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  diubah TEXT NOT NULL
+);
+CREATE TABLE cacat_foto (
+  id TEXT PRIMARY KEY,
+  cacat_id TEXT NOT NULL REFERENCES cacat(id) ON DELETE CASCADE,
+  tahap TEXT NOT NULL,
+  mime TEXT NOT NULL,
+  data BLOB NOT NULL,
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE pelihara_catatan (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  tanggal TEXT NOT NULL,
+  uraian TEXT NOT NULL,
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE arsip (
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  kode TEXT NOT NULL,
+  ada INTEGER NOT NULL DEFAULT 0,
+  dokumen_id TEXT,
+  catatan TEXT NOT NULL DEFAULT '',
+  oleh TEXT NOT NULL DEFAULT '',
+  diubah TEXT NOT NULL,
+  PRIMARY KEY (proyek_id, kode)
+);
+ALTER TABLE proyek ADD COLUMN tutup_arsip TEXT;
+ALTER TABLE proyek ADD COLUMN tutup_oleh TEXT;
+ALTER TABLE kontrak ADD COLUMN umur_konstruksi INTEGER;
+ALTER TABLE termin ADD COLUMN retensi_rinci TEXT NOT NULL DEFAULT '{}';
+CREATE INDEX cacat_proyek ON cacat(proyek_id);
+)sql";
+
+constexpr std::string_view LANGKAH_18 = R"sql(
+CREATE TABLE libur (
+  tanggal TEXT PRIMARY KEY,
+  nama TEXT NOT NULL,
+  jenis TEXT NOT NULL DEFAULT 'libur',
+  sumber TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE faktur (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  arah TEXT NOT NULL,
+  sumber TEXT NOT NULL DEFAULT 'manual',
+  ref_id TEXT,
+  nomor TEXT NOT NULL DEFAULT '',
+  tanggal TEXT NOT NULL,
+  masa TEXT NOT NULL,
+  kode TEXT NOT NULL DEFAULT '04',
+  lawan_nama TEXT NOT NULL DEFAULT '',
+  lawan_npwp TEXT NOT NULL DEFAULT '',
+  lawan_alamat TEXT NOT NULL DEFAULT '',
+  uraian TEXT NOT NULL DEFAULT '',
+  harga REAL NOT NULL,
+  dpp_lain REAL NOT NULL,
+  ppn REAL NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draf',
+  keterangan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE bupot (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  arah TEXT NOT NULL,
+  sumber TEXT NOT NULL DEFAULT 'manual',
+  ref_id TEXT,
+  nomor TEXT NOT NULL DEFAULT '',
+  tanggal TEXT NOT NULL,
+  masa TEXT NOT NULL,
+  kode_objek TEXT NOT NULL,
+  tarif REAL NOT NULL,
+  dpp REAL NOT NULL,
+  pph REAL NOT NULL,
+  lawan_nama TEXT NOT NULL DEFAULT '',
+  lawan_npwp TEXT NOT NULL DEFAULT '',
+  dokumen TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'draf',
+  keterangan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE serah_bagian (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  nomor INTEGER NOT NULL,
+  nama TEXT NOT NULL,
+  item_ids TEXT NOT NULL DEFAULT '[]',
+  nilai REAL NOT NULL DEFAULT 0,
+  nilai_ppn REAL NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'draf',
+  ba_nomor TEXT NOT NULL DEFAULT '',
+  ba_tanggal TEXT NOT NULL DEFAULT '',
+  selesai_tanggal TEXT NOT NULL DEFAULT '',
+  pelihara_hari INTEGER,
+  fho_nomor TEXT NOT NULL DEFAULT '',
+  fho_tanggal TEXT NOT NULL DEFAULT '',
+  catatan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  diubah TEXT NOT NULL
+);
+CREATE TABLE putus (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  pihak TEXT NOT NULL DEFAULT 'ppk',
+  alasan TEXT NOT NULL DEFAULT '',
+  alasan_ket TEXT NOT NULL DEFAULT '',
+  peringatan TEXT NOT NULL DEFAULT '[]',
+  beritahu_nomor TEXT NOT NULL DEFAULT '',
+  beritahu_tanggal TEXT NOT NULL DEFAULT '',
+  putus_nomor TEXT NOT NULL DEFAULT '',
+  putus_tanggal TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'proses',
+  jaminan_cair REAL,
+  catatan TEXT NOT NULL DEFAULT '',
+  oleh TEXT NOT NULL DEFAULT '',
+  diubah TEXT NOT NULL
+);
+CREATE TABLE eskalasi (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  aktif INTEGER NOT NULL DEFAULT 0,
+  koef_tetap REAL NOT NULL DEFAULT 0.15,
+  komponen TEXT NOT NULL DEFAULT '[]',
+  bulan_dasar TEXT NOT NULL DEFAULT '',
+  telat_penyedia INTEGER NOT NULL DEFAULT 1,
+  catatan TEXT NOT NULL DEFAULT '',
+  diubah TEXT NOT NULL
+);
+CREATE TABLE eskalasi_indeks (
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  komponen TEXT NOT NULL,
+  bulan TEXT NOT NULL,
+  nilai REAL NOT NULL,
+  PRIMARY KEY (proyek_id, komponen, bulan)
+);
+CREATE TABLE aset (
+  id TEXT PRIMARY KEY,
+  nama TEXT NOT NULL,
+  kelompok TEXT NOT NULL,
+  tanggal TEXT NOT NULL,
+  harga REAL NOT NULL,
+  residu REAL NOT NULL DEFAULT 0,
+  alat_id TEXT,
+  kas_id TEXT,
+  lepas_tanggal TEXT,
+  lepas_nilai REAL,
+  catatan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE jurnal (
+  id TEXT PRIMARY KEY,
+  nomor TEXT NOT NULL,
+  tanggal TEXT NOT NULL,
+  uraian TEXT NOT NULL,
+  baris TEXT NOT NULL,
+  proyek_id TEXT REFERENCES proyek(id) ON DELETE SET NULL,
+  status TEXT NOT NULL DEFAULT 'aktif',
+  status_catatan TEXT NOT NULL DEFAULT '',
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL
+);
+ALTER TABLE keu_atur ADD COLUMN libur_otomatis INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE bon_absen ADD COLUMN libur TEXT NOT NULL DEFAULT '';
+ALTER TABLE bon_upah_baris ADD COLUMN libur_hari REAL NOT NULL DEFAULT 0;
+ALTER TABLE kontrak ADD COLUMN pemberi_npwp TEXT NOT NULL DEFAULT '';
+ALTER TABLE kontrak ADD COLUMN pemberi_alamat TEXT NOT NULL DEFAULT '';
+ALTER TABLE termin ADD COLUMN eskalasi REAL NOT NULL DEFAULT 0;
+ALTER TABLE termin ADD COLUMN eskalasi_ket TEXT NOT NULL DEFAULT '';
+ALTER TABLE termin ADD COLUMN retensi_bagian TEXT;
+ALTER TABLE pakai ADD COLUMN jenis TEXT NOT NULL DEFAULT 'pakai';
+ALTER TABLE pakai ADD COLUMN ke_proyek TEXT;
+ALTER TABLE terima ADD COLUMN jenis TEXT NOT NULL DEFAULT 'beli';
+ALTER TABLE terima ADD COLUMN dari_pakai TEXT;
+CREATE INDEX faktur_ref ON faktur(sumber, ref_id);
+CREATE INDEX faktur_masa ON faktur(masa);
+CREATE INDEX bupot_ref ON bupot(sumber, ref_id);
+)sql";
+
+// Some of these may already exist in a file that an older program wrote.
+constexpr std::string_view LANGKAH_19 = R"sql(
+CREATE INDEX IF NOT EXISTS lap_foto_lap ON lap_foto(lap_id);
+CREATE INDEX IF NOT EXISTS lap_foto_proyek ON lap_foto(proyek_id);
+CREATE INDEX IF NOT EXISTS lap_volume_item ON lap_volume(item_id);
+CREATE INDEX IF NOT EXISTS lap_absen_tukang ON lap_absen(tukang_id);
+CREATE INDEX IF NOT EXISTS lap_harian_status ON lap_harian(proyek_id, status);
+CREATE INDEX IF NOT EXISTS bon_absen_bon ON bon_absen(bon_id);
+CREATE INDEX IF NOT EXISTS bon_upah_proyek ON bon_upah(proyek_id);
+CREATE INDEX IF NOT EXISTS tukang_proyek ON tukang(proyek_id);
+)sql";
+
+constexpr std::string_view LANGKAH_20 = R"sql(
+ALTER TABLE bagian ADD COLUMN no_boq TEXT;
+ALTER TABLE item ADD COLUMN no_boq TEXT;
+ALTER TABLE item ADD COLUMN boq_uraian TEXT;
+ALTER TABLE item ADD COLUMN boq_satuan TEXT;
+ALTER TABLE item ADD COLUMN boq_volume REAL;
+)sql";
+
+constexpr std::string_view LANGKAH_21 = R"sql(
+CREATE TABLE catatan (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  jenis TEXT NOT NULL,
+  nomor TEXT NOT NULL,
+  tanggal TEXT NOT NULL,
+  judul TEXT NOT NULL DEFAULT '',
+  isi TEXT NOT NULL DEFAULT '{}',
+  status TEXT NOT NULL,
+  tenggat TEXT,
+  item_id TEXT,
+  terkait_id TEXT,
+  pembuat TEXT NOT NULL DEFAULT '',
+  dibuat TEXT NOT NULL,
+  diubah TEXT NOT NULL,
+  riwayat TEXT NOT NULL DEFAULT '[]'
+);
+CREATE TABLE catatan_berkas (
+  id TEXT PRIMARY KEY,
+  catatan_id TEXT NOT NULL REFERENCES catatan(id) ON DELETE CASCADE,
+  nama TEXT NOT NULL,
+  mime TEXT NOT NULL,
+  data BLOB NOT NULL,
+  ukuran INTEGER NOT NULL,
+  dibuat TEXT NOT NULL
+);
+CREATE TABLE mutu_rencana (
+  id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL REFERENCES proyek(id) ON DELETE CASCADE,
+  urut INTEGER NOT NULL,
+  item_id TEXT,
+  uji TEXT NOT NULL,
+  acuan TEXT NOT NULL DEFAULT '',
+  per REAL,
+  satuan_acuan TEXT NOT NULL DEFAULT '',
+  minimum REAL NOT NULL DEFAULT 0,
+  syarat_min REAL,
+  syarat_maks REAL,
+  syarat_satuan TEXT NOT NULL DEFAULT '',
+  catatan TEXT NOT NULL DEFAULT '',
+  asal TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX catatan_proyek ON catatan(proyek_id, jenis);
+)sql";
+
+constexpr std::string_view LANGKAH_22 = R"sql(
+ALTER TABLE alat ADD COLUMN solar_jam REAL;
+)sql";
+
+constexpr std::string_view LANGKAH_23 = R"sql(
+ALTER TABLE proyek ADD COLUMN hps REAL;
+)sql";
+
+// Bills paid under an older version get their cash receipt now that the
+// cash book exists. The ids are read in full first, so the receipts written
+// for them cannot disturb the reading.
+Bantu<void> kerja_16(Db& db) {
+  std::vector<std::string> ids;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT id FROM termin WHERE status = 'dibayar' AND bayar_nilai IS NOT NULL "
+        "AND bayar_tanggal IS NOT NULL"));
+    while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
+  }
+  for (const auto& id : ids)
+    PASTIKAN(terima_bayar_termin(db, id, std::nullopt, "migrasi 0.10"));
+  return {};
+}
+
+// The decreed holidays the workspace brings with it. One moment for every
+// row, taken before the first.
+Bantu<void> kerja_18(Db& db) {
+  const std::string dibuat = waktu_teks();
+  auto st = COBA(db.siapkan(
+      "INSERT OR IGNORE INTO libur(tanggal, nama, jenis, sumber, dibuat) "
+      "VALUES (?1,?2,?3,?4,?5)"));
+  for (const auto& l : libur_bawaan()) {
+    st.ulang();
+    PASTIKAN(st.ikat_semua(l.tanggal, l.nama, l.jenis, l.sumber, dibuat));
+    while (COBA(st.langkah())) {
+    }
+  }
+  return {};
+}
+
+constexpr std::array<LangkahMigrasi, 12> LANGKAH = {{
+    {12, LANGKAH_12, nullptr},
+    {13, LANGKAH_13, nullptr},
+    {14, LANGKAH_14, nullptr},
+    {15, LANGKAH_15, nullptr},
+    {16, LANGKAH_16, kerja_16},
+    {17, LANGKAH_17, nullptr},
+    {18, LANGKAH_18, kerja_18},
+    {19, LANGKAH_19, nullptr},
+    {20, LANGKAH_20, nullptr},
+    {21, LANGKAH_21, nullptr},
+    {22, LANGKAH_22, nullptr},
+    {23, LANGKAH_23, nullptr},
+}};
+
+}  // namespace
+
+std::span<const LangkahMigrasi> langkah_akhir() { return LANGKAH; }
+
+// Until the billing module records receipts itself, a file that still holds
+// paid bills without their cash rows cannot be brought up to date: going on
+// would leave those payments missing from the cash book. The opening stops,
+// and the file stays at its version so that a later program can finish.
+Bantu<void> terima_bayar_termin(Db& db, std::string_view termin_id,
+                                std::optional<std::string_view> rekening_id,
+                                std::string_view oleh) {
+  std::string pesan = "Penerimaan kas untuk termin ";
+  pesan += termin_id;
+  pesan +=
+      " yang sudah dibayar belum bisa dicatat: pencatatan pembayaran termin belum "
+      "tersedia di versi ini. Buka berkas ini dengan versi Kestrova ERP Zozidazize "
+      "yang lebih baru.";
+  return std::unexpected(std::move(pesan));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,592 @@
+// The layout that steps 12 to 23 leave in a workspace file, their data work,
+// and the refusals of a file that cannot be migrated yet.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/skema_langkah.hpp"
+#include "inti/src/lib/tanggal.hpp"
+
+namespace kestrova {
+namespace {
+
+// One column per text: "name TYPE [NN] [=default] [PK|PKn] [>table[/ON DELETE rule]]".
+// The reference always names the `id` of the table it points at; a rule
+// left out is NO ACTION (the deletion of a referenced row is refused).
+struct TabelHarapan {
+  std::string nama;
+  std::vector<std::string> kolom;
+};
+
+// Every table that steps 12 to 23 create, with its columns at version 23
+// (the ones later steps add included), in order.
+const std::vector<TabelHarapan> TABEL_BARU = {
+    {"cco",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "nomor INTEGER NN", "judul TEXT NN",
+      "alasan TEXT NN =''", "status TEXT NN ='draf'", "waktu_tambah INTEGER NN =0",
+      "addendum_nomor TEXT NN =''", "addendum_tanggal TEXT NN =''", "nilai_sebelum REAL",
+      "nilai_sesudah REAL", "pembuat TEXT NN =''", "dibuat TEXT NN", "setuju_oleh TEXT",
+      "setuju_waktu TEXT", "status_catatan TEXT NN =''", "berlaku_waktu TEXT"}},
+    {"cco_item",
+     {"id TEXT PK", "cco_id TEXT NN >cco/CASCADE", "urut INTEGER NN", "item_id TEXT >item",
+      "bagian_id TEXT", "bagian_baru TEXT NN =''", "uraian TEXT NN", "satuan TEXT NN =''",
+      "hs REAL NN =0", "vol_lama REAL NN =0", "vol_baru REAL NN", "asal_id TEXT",
+      "ahsp_kode TEXT", "keterangan TEXT NN =''", "item_baru_id TEXT"}},
+    {"termin",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "jenis TEXT NN", "nomor INTEGER NN",
+      "tanggal_sd TEXT", "tanggal TEXT NN", "status TEXT NN ='draf'", "persen_bayar REAL",
+      "denda REAL NN =0", "denda_ket TEXT NN =''", "potongan_manual TEXT NN ='[]'",
+      "terakhir INTEGER NN =0", "hitung TEXT", "tagihan REAL", "nilai REAL",
+      "jaminan TEXT NN =''", "ba_nomor TEXT NN =''", "ba_tanggal TEXT NN =''",
+      "kirim_tanggal TEXT", "bayar_tanggal TEXT", "bayar_nilai REAL",
+      "bayar_catatan TEXT NN =''", "catatan TEXT NN =''", "pembuat TEXT NN =''",
+      "dibuat TEXT NN", "setuju_oleh TEXT", "setuju_waktu TEXT", "status_catatan TEXT NN =''",
+      // step 13
+      "denda_manual INTEGER NN =0", "selesai_tanggal TEXT",
+      // step 17
+      "retensi_rinci TEXT NN ='{}'",
+      // step 18
+      "eskalasi REAL NN =0", "eskalasi_ket TEXT NN =''", "retensi_bagian TEXT"}},
+    {"termin_item",
+     {"termin_id TEXT NN PK1 >termin/CASCADE", "item_id TEXT NN PK2 >item/CASCADE",
+      "volume REAL NN", "keterangan TEXT NN =''",
+      // step 16
+      "mos_vol REAL NN =0", "mos_ket TEXT NN =''"}},
+    {"harga_rincian",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "kode TEXT NN", "urut INTEGER NN",
+      "kelompok TEXT NN =''", "uraian TEXT NN", "satuan TEXT NN =''", "volume REAL NN =0",
+      "harga REAL NN =0"}},
+    {"harga_rincian_atur",
+     {"proyek_id TEXT NN PK1 >proyek/CASCADE", "kode TEXT NN PK2", "judul TEXT NN =''",
+      "termasuk_bu INTEGER NN =0"}},
+    {"rekening",
+     {"id TEXT PK", "nama TEXT NN", "jenis TEXT NN", "bank TEXT NN =''", "nomor TEXT NN =''",
+      "proyek_id TEXT >proyek/CASCADE", "pemegang_id TEXT", "saldo_awal REAL NN =0",
+      "saldo_tanggal TEXT", "aktif INTEGER NN =1", "dibuat TEXT NN"}},
+    {"kas",
+     {"id TEXT PK", "nomor TEXT NN =''", "arah TEXT NN", "rekening_id TEXT >rekening",
+      "rekening_ke TEXT >rekening", "tanggal TEXT NN", "nilai REAL NN", "kategori TEXT NN",
+      "proyek_id TEXT >proyek/CASCADE", "item_id TEXT", "sumber TEXT NN ='manual'",
+      "ref_id TEXT", "utang_id TEXT", "pihak TEXT NN =''", "keterangan TEXT NN =''",
+      "bukti TEXT NN =''", "status TEXT NN ='diajukan'", "pembuat_id TEXT NN =''",
+      "pembuat TEXT NN =''", "dibuat TEXT NN", "setuju_oleh TEXT", "setuju_waktu TEXT",
+      "status_catatan TEXT NN =''", "bayar_oleh TEXT", "bayar_waktu TEXT", "balik_dari TEXT",
+      "ganti_id TEXT"}},
+    {"kas_foto",
+     {"id TEXT PK", "kas_id TEXT NN >kas/CASCADE", "mime TEXT NN", "isi BLOB NN",
+      "ukuran INTEGER NN", "dibuat TEXT NN"}},
+    {"utang",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "rekanan_id TEXT >pemasok",
+      "jenis TEXT NN", "po_id TEXT >po", "alat_id TEXT", "nomor TEXT NN =''", "tanggal TEXT NN",
+      "jatuh_tempo TEXT", "dpp REAL NN =0", "ppn REAL NN =0", "nilai REAL NN",
+      "kategori TEXT NN ='lain'", "item_id TEXT", "keterangan TEXT NN =''",
+      "status TEXT NN ='aktif'", "status_catatan TEXT NN =''", "pembuat TEXT NN =''",
+      "dibuat TEXT NN"}},
+    {"keu_atur",
+     {"proyek_id TEXT PK >proyek/CASCADE", "hari_kerja INTEGER NN =6",
+      // step 18
+      "libur_otomatis INTEGER NN =1"}},
+    {"upah_keahlian",
+     {"proyek_id TEXT NN PK1 >proyek/CASCADE", "keahlian TEXT NN PK2", "harian REAL NN",
+      "lembur REAL"}},
+    {"bon_upah",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "nomor INTEGER NN", "sd TEXT NN",
+      "status TEXT NN ='draf'", "pembuat TEXT NN =''", "dibuat TEXT NN", "setuju_oleh TEXT",
+      "setuju_waktu TEXT", "status_catatan TEXT NN =''", "kas_id TEXT"}},
+    {"bon_upah_baris",
+     {"bon_id TEXT NN PK1 >bon_upah/CASCADE", "tukang_id TEXT NN PK2 >tukang", "hari REAL NN",
+      "lembur_jam REAL NN", "upah_harian REAL NN", "lembur_tarif REAL", "upah_pokok REAL NN",
+      "lembur_nilai REAL NN", "potongan REAL NN =0", "potongan_ket TEXT NN =''",
+      "pph REAL NN =0", "tambahan REAL NN =0", "tambahan_ket TEXT NN =''",
+      // step 18
+      "libur_hari REAL NN =0"}},
+    {"bon_absen",
+     {"bon_id TEXT NN >bon_upah/CASCADE", "lap_id TEXT NN >lap_harian", "tukang_id TEXT NN",
+      "tanggal TEXT NN", "hadir REAL NN", "lembur REAL NN", "nilai REAL NN",
+      // step 18
+      "libur TEXT NN =''"}},
+    {"borongan",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "nomor TEXT NN",
+      "rekanan_id TEXT >pemasok", "judul TEXT NN", "tanggal TEXT NN", "retensi REAL NN =0",
+      "jenis_biaya TEXT NN ='upah'", "status TEXT NN ='aktif'", "pembuat TEXT NN =''",
+      "dibuat TEXT NN"}},
+    {"borongan_item",
+     {"borongan_id TEXT NN PK1 >borongan/CASCADE", "item_id TEXT NN PK2 >item",
+      "harga REAL NN"}},
+    {"opname_bor",
+     {"id TEXT PK", "borongan_id TEXT NN >borongan/CASCADE", "proyek_id TEXT NN",
+      "nomor INTEGER NN", "sd TEXT NN", "status TEXT NN ='draf'", "potongan REAL NN =0",
+      "potongan_ket TEXT NN =''", "hitung TEXT", "pembuat TEXT NN =''", "dibuat TEXT NN",
+      "setuju_oleh TEXT", "setuju_waktu TEXT", "status_catatan TEXT NN =''"}},
+    {"opname_bor_item",
+     {"opname_id TEXT NN PK1 >opname_bor/CASCADE", "item_id TEXT NN PK2", "vol_sd REAL NN",
+      "keterangan TEXT NN =''"}},
+    {"alat",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "nama TEXT NN",
+      "milik TEXT NN ='sewa'", "rekanan_id TEXT >pemasok", "cara TEXT NN ='jam'",
+      "tarif REAL NN =0", "jam_min REAL NN =0", "mob REAL NN =0", "mulai TEXT",
+      "selesai TEXT", "aktif INTEGER NN =1", "catatan TEXT NN =''", "dibuat TEXT NN",
+      // step 22
+      "solar_jam REAL"}},
+    {"serah_terima",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "jenis TEXT NN",
+      "status TEXT NN ='draf'", "mohon_nomor TEXT NN =''", "mohon_tanggal TEXT NN =''",
+      "periksa_tanggal TEXT NN =''", "ba_nomor TEXT NN =''", "ba_tanggal TEXT NN =''",
+      "selesai_tanggal TEXT NN =''", "pelihara_hari INTEGER", "perpanjang_hari INTEGER NN =0",
+      "perpanjang_alasan TEXT NN =''", "jaminan_nomor TEXT NN =''",
+      "jaminan_penerbit TEXT NN =''", "jaminan_nilai REAL", "jaminan_sd TEXT NN =''",
+      "jaminan_kembali TEXT NN =''", "catatan TEXT NN =''", "status_catatan TEXT NN =''",
+      "setuju_oleh TEXT", "pembuat TEXT NN =''", "dibuat TEXT NN", "diubah TEXT NN"}},
+    {"cacat",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "fase TEXT NN", "nomor INTEGER NN",
+      "uraian TEXT NN", "lokasi TEXT NN =''", "item_id TEXT", "tingkat TEXT NN ='minor'",
+      "batas TEXT NN =''", "biaya REAL", "status TEXT NN ='terbuka'", "perbaiki_tanggal TEXT",
+      "perbaiki_oleh TEXT", "perbaiki_ket TEXT NN =''", "terima_tanggal TEXT",
+      "terima_oleh TEXT", "catatan TEXT NN =''", "pembuat TEXT NN =''", "dibuat TEXT NN",
+      "diubah TEXT NN"}},
+    {"cacat_foto",
+     {"id TEXT PK", "cacat_id TEXT NN >cacat/CASCADE", "tahap TEXT NN", "mime TEXT NN",
+      "data BLOB NN", "dibuat TEXT NN"}},
+    {"pelihara_catatan",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "tanggal TEXT NN", "uraian TEXT NN",
+      "pembuat TEXT NN =''", "dibuat TEXT NN"}},
+    {"arsip",
+     {"proyek_id TEXT NN PK1 >proyek/CASCADE", "kode TEXT NN PK2", "ada INTEGER NN =0",
+      "dokumen_id TEXT", "catatan TEXT NN =''", "oleh TEXT NN =''", "diubah TEXT NN"}},
+    {"libur",
+     {"tanggal TEXT PK", "nama TEXT NN", "jenis TEXT NN ='libur'", "sumber TEXT NN =''",
+      "dibuat TEXT NN"}},
+    {"faktur",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "arah TEXT NN",
+      "sumber TEXT NN ='manual'", "ref_id TEXT", "nomor TEXT NN =''", "tanggal TEXT NN",
+      "masa TEXT NN", "kode TEXT NN ='04'", "lawan_nama TEXT NN =''", "lawan_npwp TEXT NN =''",
+      "lawan_alamat TEXT NN =''", "uraian TEXT NN =''", "harga REAL NN", "dpp_lain REAL NN",
+      "ppn REAL NN", "status TEXT NN ='draf'", "keterangan TEXT NN =''", "pembuat TEXT NN =''",
+      "dibuat TEXT NN"}},
+    {"bupot",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "arah TEXT NN",
+      "sumber TEXT NN ='manual'", "ref_id TEXT", "nomor TEXT NN =''", "tanggal TEXT NN",
+      "masa TEXT NN", "kode_objek TEXT NN", "tarif REAL NN", "dpp REAL NN", "pph REAL NN",
+      "lawan_nama TEXT NN =''", "lawan_npwp TEXT NN =''", "dokumen TEXT NN =''",
+      "status TEXT NN ='draf'", "keterangan TEXT NN =''", "pembuat TEXT NN =''",
+      "dibuat TEXT NN"}},
+    {"serah_bagian",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "nomor INTEGER NN", "nama TEXT NN",
+      "item_ids TEXT NN ='[]'", "nilai REAL NN =0", "nilai_ppn REAL NN =0",
+      "status TEXT NN ='draf'", "ba_nomor TEXT NN =''", "ba_tanggal TEXT NN =''",
+      "selesai_tanggal TEXT NN =''", "pelihara_hari INTEGER", "fho_nomor TEXT NN =''",
+      "fho_tanggal TEXT NN =''", "catatan TEXT NN =''", "pembuat TEXT NN =''",
+      "dibuat TEXT NN", "diubah TEXT NN"}},
+    {"putus",
+     {"proyek_id TEXT PK >proyek/CASCADE", "pihak TEXT NN ='ppk'", "alasan TEXT NN =''",
+      "alasan_ket TEXT NN =''", "peringatan TEXT NN ='[]'", "beritahu_nomor TEXT NN =''",
+      "beritahu_tanggal TEXT NN =''", "putus_nomor TEXT NN =''", "putus_tanggal TEXT NN =''",
+      "status TEXT NN ='proses'", "jaminan_cair REAL", "catatan TEXT NN =''",
+      "oleh TEXT NN =''", "diubah TEXT NN"}},
+    {"eskalasi",
+     {"proyek_id TEXT PK >proyek/CASCADE", "aktif INTEGER NN =0", "koef_tetap REAL NN =0.15",
+      "komponen TEXT NN ='[]'", "bulan_dasar TEXT NN =''", "telat_penyedia INTEGER NN =1",
+      "catatan TEXT NN =''", "diubah TEXT NN"}},
+    {"eskalasi_indeks",
+     {"proyek_id TEXT NN PK1 >proyek/CASCADE", "komponen TEXT NN PK2", "bulan TEXT NN PK3",
+      "nilai REAL NN"}},
+    {"aset",
+     {"id TEXT PK", "nama TEXT NN", "kelompok TEXT NN", "tanggal TEXT NN", "harga REAL NN",
+      "residu REAL NN =0", "alat_id TEXT", "kas_id TEXT", "lepas_tanggal TEXT",
+      "lepas_nilai REAL", "catatan TEXT NN =''", "pembuat TEXT NN =''", "dibuat TEXT NN"}},
+    {"jurnal",
+     {"id TEXT PK", "nomor TEXT NN", "tanggal TEXT NN", "uraian TEXT NN", "baris TEXT NN",
+      "proyek_id TEXT >proyek/SET NULL", "status TEXT NN ='aktif'",
+      "status_catatan TEXT NN =''", "pembuat TEXT NN =''", "dibuat TEXT NN"}},
+    {"catatan",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "jenis TEXT NN", "nomor TEXT NN",
+      "tanggal TEXT NN", "judul TEXT NN =''", "isi TEXT NN ='{}'", "status TEXT NN",
+      "tenggat TEXT", "item_id TEXT", "terkait_id TEXT", "pembuat TEXT NN =''",
+      "dibuat TEXT NN", "diubah TEXT NN", "riwayat TEXT NN ='[]'"}},
+    {"catatan_berkas",
+     {"id TEXT PK", "catatan_id TEXT NN >catatan/CASCADE", "nama TEXT NN", "mime TEXT NN",
+      "data BLOB NN", "ukuran INTEGER NN", "dibuat TEXT NN"}},
+    {"mutu_rencana",
+     {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "urut INTEGER NN", "item_id TEXT",
+      "uji TEXT NN", "acuan TEXT NN =''", "per REAL", "satuan_acuan TEXT NN =''",
+      "minimum REAL NN =0", "syarat_min REAL", "syarat_maks REAL",
+      "syarat_satuan TEXT NN =''", "catatan TEXT NN =''", "asal TEXT NN =''"}},
+};
+
+// Tables of the base schema and steps 2 to 11: the columns that steps 12 to
+// 23 add, which end their column lists in this order.
+const std::vector<TabelHarapan> KOLOM_TAMBAHAN = {
+    {"kontrak",
+     {// step 12
+      "skema_bayar TEXT NN ='prestasi'", "jadwal_termin TEXT NN ='[]'",
+      "retensi_cara TEXT NN ='potong'", "pph_persen REAL",
+      // step 13
+      "um_mulai REAL NN =0", "um_lunas REAL NN =100", "termin_dasar TEXT NN ='kini'",
+      "denda_permil REAL NN =1", "denda_dasar TEXT NN ='kontrak_dpp'", "denda_maks REAL NN =5",
+      "pemungut_ppn INTEGER", "pengawas_instansi TEXT NN =''", "pengawas_nama TEXT NN =''",
+      "pengawas_jabatan TEXT NN =''", "ba_judul TEXT NN =''",
+      // steps 14 to 18
+      "ttd_ba TEXT NN ='[]'", "denda_bagian REAL", "mos_persen REAL", "umur_konstruksi INTEGER",
+      "pemberi_npwp TEXT NN =''", "pemberi_alamat TEXT NN =''"}},
+    {"item",
+     {"asal_id TEXT", "cco_id TEXT", "no_boq TEXT", "boq_uraian TEXT", "boq_satuan TEXT",
+      "boq_volume REAL"}},
+    {"proyek", {"tutup_arsip TEXT", "tutup_oleh TEXT", "hps REAL"}},
+    {"besi_atur", {"lewatan_d REAL NN =40"}},
+    {"tukang", {"upah REAL", "lembur REAL"}},
+    {"bagian", {"no_boq TEXT"}},
+    {"pakai", {"jenis TEXT NN ='pakai'", "ke_proyek TEXT"}},
+    {"terima", {"jenis TEXT NN ='beli'", "dari_pakai TEXT"}},
+};
+
+struct IndeksHarapan {
+  std::string nama;  // empty: the unnamed index of a UNIQUE constraint
+  std::string tabel;
+  std::vector<std::string> kolom;
+  bool unik;
+};
+
+const std::vector<IndeksHarapan> INDEKS = {
+    {"termin_proyek", "termin", {"proyek_id"}, false},
+    {"cco_proyek", "cco", {"proyek_id"}, false},
+    {"harga_rincian_kode", "harga_rincian", {"proyek_id", "kode", "urut"}, false},
+    {"kas_proyek", "kas", {"proyek_id", "tanggal"}, false},
+    {"kas_rekening", "kas", {"rekening_id"}, false},
+    {"kas_utang", "kas", {"utang_id"}, false},
+    {"kas_ref", "kas", {"sumber", "ref_id"}, false},
+    {"utang_proyek", "utang", {"proyek_id"}, false},
+    {"", "bon_absen", {"lap_id", "tukang_id"}, true},
+    {"", "serah_terima", {"proyek_id", "jenis"}, true},
+    {"cacat_proyek", "cacat", {"proyek_id"}, false},
+    {"faktur_ref", "faktur", {"sumber", "ref_id"}, false},
+    {"faktur_masa", "faktur", {"masa"}, false},
+    {"bupot_ref", "bupot", {"sumber", "ref_id"}, false},
+    {"lap_foto_lap", "lap_foto", {"lap_id"}, false},
+    {"lap_foto_proyek", "lap_foto", {"proyek_id"}, false},
+    {"lap_volume_item", "lap_volume", {"item_id"}, false},
+    {"lap_absen_tukang", "lap_absen", {"tukang_id"}, false},
+    {"lap_harian_status", "lap_harian", {"proyek_id", "status"}, false},
+    {"bon_absen_bon", "bon_absen", {"bon_id"}, false},
+    {"bon_upah_proyek", "bon_upah", {"proyek_id"}, false},
+    {"tukang_proyek", "tukang", {"proyek_id"}, false},
+    {"catatan_proyek", "catatan", {"proyek_id", "jenis"}, false},
+};
+
+template <class T>
+T ok(Bantu<T> r) {
+  EXPECT_TRUE(r.has_value()) << (r ? "" : r.error());
+  if constexpr (!std::is_void_v<T>) {
+    if (!r) return T{};
+    return std::move(*r);
+  }
+}
+
+// A file of its own for each test, removed again afterwards.
+class SkemaAkhir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jalur_ = ::testing::TempDir() + "skema_akhir_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+    hapus_berkas();
+    auto d = Db::buka(jalur_);
+    ASSERT_TRUE(d.has_value()) << d.error();
+    db_ = std::move(*d);
+  }
+  void TearDown() override {
+    atur_jam_uji(std::nullopt);
+    db_ = Db();
+    hapus_berkas();
+  }
+  void hapus_berkas() {
+    for (const char* akhir : {"", "-wal", "-shm", "-journal"})
+      std::remove((jalur_ + akhir).c_str());
+  }
+
+  // Leaves the file as an older program would have: the base schema and
+  // every step up to `versi`, with the version written.
+  void bangun_sampai(int versi) {
+    ASSERT_TRUE(db_.jalankan("PRAGMA foreign_keys = ON").has_value());
+    auto r = db_.jalankan(SKEMA_DASAR);
+    ASSERT_TRUE(r.has_value()) << r.error();
+    ASSERT_TRUE(db_.ubah("INSERT INTO meta(k, v) VALUES ('skema', '1')").has_value());
+    ASSERT_TRUE(db_.ubah("INSERT INTO meta(k, v) VALUES ('ruang_id', "
+                         "'00000000-0000-4000-8000-000000000000')")
+                    .has_value());
+    for (auto daftar : {langkah_awal(), langkah_akhir()}) {
+      for (const auto& l : daftar) {
+        if (l.nomor > versi) continue;
+        auto s = db_.jalankan(l.sql);
+        ASSERT_TRUE(s.has_value()) << "langkah " << l.nomor << ": " << s.error();
+        if (l.kerja) {
+          auto k = l.kerja(db_);
+          ASSERT_TRUE(k.has_value()) << "langkah " << l.nomor << ": " << k.error();
+        }
+        ASSERT_TRUE(db_.ubah("UPDATE meta SET v = ?1 WHERE k = 'skema'",
+                             std::to_string(l.nomor))
+                        .has_value());
+      }
+    }
+    ASSERT_EQ(versi_berkas(), std::to_string(versi));
+  }
+
+  std::string versi_berkas() {
+    return ok(db_.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'")).value_or("");
+  }
+  bool ada_tabel(std::string_view nama) {
+    return ok(db_.nilai<int64_t>(
+                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                  nama))
+               .value_or(0) == 1;
+  }
+
+  // The columns of a table in the notation of the tables above.
+  std::vector<std::string> kolom_sebenarnya(const std::string& tabel) {
+    std::map<std::string, std::string> rujukan;
+    json fk = ok(db_.semua(
+        "SELECT \"from\" AS dari, \"table\" AS ke, \"to\" AS kol, on_delete "
+        "FROM pragma_foreign_key_list(?1)",
+        tabel));
+    for (const auto& f : fk) {
+      std::string r = " >" + f["ke"].get<std::string>();
+      if (!f["kol"].is_null() && f["kol"] != "id") r += "(" + f["kol"].get<std::string>() + ")";
+      if (f["on_delete"] != "NO ACTION") r += "/" + f["on_delete"].get<std::string>();
+      rujukan[f["dari"].get<std::string>()] += r;
+    }
+    json info = ok(db_.semua(
+        "SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?1) "
+        "ORDER BY cid",
+        tabel));
+    int jumlah_pk = 0;
+    for (const auto& k : info) jumlah_pk += k["pk"].get<int64_t>() > 0;
+    std::vector<std::string> hasil;
+    for (const auto& k : info) {
+      std::string s = k["name"].get<std::string>() + " " + k["type"].get<std::string>();
+      if (k["nn"].get<int64_t>()) s += " NN";
+      if (!k["dflt_value"].is_null()) s += " =" + k["dflt_value"].get<std::string>();
+      if (int64_t pk = k["pk"].get<int64_t>(); pk > 0)
+        s += jumlah_pk == 1 ? std::string(" PK") : " PK" + std::to_string(pk);
+      s += rujukan[k["name"].get<std::string>()];
+      hasil.push_back(s);
+    }
+    return hasil;
+  }
+
+  void isi_proyek(std::string_view id) {
+    ASSERT_TRUE(db_.ubah("INSERT INTO proyek(id, nama, dibuat, diubah) VALUES (?1, 'Gedung', "
+                         "'0', '0')",
+                         id)
+                    .has_value());
+  }
+
+  std::string jalur_;
+  Db db_;
+};
+
+TEST_F(SkemaAkhir, TabelBaruPunyaKolomPersisUrutannya) {
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  for (const auto& t : TABEL_BARU) EXPECT_EQ(kolom_sebenarnya(t.nama), t.kolom) << t.nama;
+}
+
+TEST_F(SkemaAkhir, KolomTambahanMenutupDaftarKolomTabelLama) {
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  for (const auto& t : KOLOM_TAMBAHAN) {
+    auto semua = kolom_sebenarnya(t.nama);
+    ASSERT_GE(semua.size(), t.kolom.size()) << t.nama;
+    std::vector<std::string> ekor(semua.end() - t.kolom.size(), semua.end());
+    EXPECT_EQ(ekor, t.kolom) << t.nama;
+  }
+}
+
+TEST_F(SkemaAkhir, IndeksDanKunciUnik) {
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  for (const auto& h : INDEKS) {
+    json daftar = ok(db_.semua(
+        "SELECT name, \"unique\" AS unik, origin FROM pragma_index_list(?1)", h.tabel));
+    bool ketemu = false;
+    for (const auto& i : daftar) {
+      std::string nama = i["name"].get<std::string>();
+      if (h.nama.empty() ? i["origin"] != "u" : nama != h.nama) continue;
+      json kol = ok(db_.semua("SELECT name FROM pragma_index_info(?1) ORDER BY seqno", nama));
+      std::vector<std::string> k;
+      for (const auto& c : kol) k.push_back(c["name"].get<std::string>());
+      if (h.nama.empty() && k != h.kolom) continue;
+      ketemu = true;
+      EXPECT_EQ(k, h.kolom) << nama;
+      EXPECT_EQ(i["unik"].get<int64_t>() == 1, h.unik) << nama;
+    }
+    EXPECT_TRUE(ketemu) << h.tabel << " " << (h.nama.empty() ? "unik" : h.nama);
+  }
+}
+
+TEST_F(SkemaAkhir, HariLiburBawaanDitulisSekaliDenganSatuWaktu) {
+  atur_jam_uji(1767225600123);
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM libur")), 51);
+  // Per year and kind, with the decree of that year.
+  json per = ok(db_.semua(
+      "SELECT substr(tanggal,1,4) AS th, jenis, sumber, count(*) AS n FROM libur "
+      "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
+  EXPECT_EQ(per, json::parse(R"([
+    {"th":"2026","jenis":"cuti","sumber":"SKB 3 Menteri No. 1497/2/5 Tahun 2025","n":8},
+    {"th":"2026","jenis":"libur","sumber":"SKB 3 Menteri No. 1497/2/5 Tahun 2025","n":17},
+    {"th":"2027","jenis":"cuti","sumber":"SKB 3 Menteri No. 1205/3/2 Tahun 2026","n":8},
+    {"th":"2027","jenis":"libur","sumber":"SKB 3 Menteri No. 1205/3/2 Tahun 2026","n":18}
+  ])"));
+  EXPECT_EQ(ok(db_.semua("SELECT DISTINCT dibuat FROM libur")),
+            json::parse(R"([{"dibuat":"1767225600123"}])"));
+  // A few rows as the decree has them, the first and last of each year among them.
+  struct Baris {
+    const char *tanggal, *nama, *jenis;
+  };
+  for (auto b : {Baris{"2026-01-01", "Tahun Baru 2026 Masehi", "libur"},
+                 Baris{"2026-03-23", "Cuti bersama Idulfitri 1447 H", "cuti"},
+                 Baris{"2026-12-25", "Kelahiran Yesus Kristus", "libur"},
+                 Baris{"2027-01-01", "Tahun Baru 2027 Masehi", "libur"},
+                 Baris{"2027-05-19", "Cuti bersama Hari Raya Waisak", "cuti"},
+                 Baris{"2027-12-26", "Isra Mikraj Nabi Muhammad SAW 1449 H", "libur"}}) {
+    auto row = ok(db_.satu("SELECT nama, jenis FROM libur WHERE tanggal = ?1", b.tanggal));
+    ASSERT_TRUE(row.has_value()) << b.tanggal;
+    EXPECT_EQ((*row)["nama"], b.nama) << b.tanggal;
+    EXPECT_EQ((*row)["jenis"], b.jenis) << b.tanggal;
+  }
+
+  // A second opening runs no step: a row the office changed stays changed.
+  ASSERT_TRUE(db_.ubah("UPDATE libur SET nama = 'Diubah' WHERE tanggal = '2026-01-01'")
+                  .has_value());
+  r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(ok(db_.nilai<std::string>("SELECT nama FROM libur WHERE tanggal = '2026-01-01'")),
+            "Diubah");
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM libur")), 51);
+}
+
+TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
+  bangun_sampai(12);
+  isi_proyek("P1");
+  struct Termin {
+    const char* id;
+    double denda;
+    int64_t manual;
+  };
+  const Termin kasus[] = {{"T-denda", 250000, 1}, {"T-nol", 0, 0}, {"T-kecil", 0.5, 1}};
+  for (auto t : kasus) {
+    ASSERT_TRUE(db_.ubah("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, dibuat, "
+                         "denda) VALUES (?1, 'P1', 'termin', 1, '2026-02-01', '0', ?2)",
+                         t.id, t.denda)
+                    .has_value());
+  }
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "23");
+  for (auto t : kasus)
+    EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
+              t.manual)
+        << t.id;
+}
+
+// Which bills count as paid when the cash book is created. Until the billing
+// module records their receipts, a file holding such a bill must not open.
+TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMenahanPembukaan) {
+  struct Kasus {
+    const char* nama;
+    const char* status;
+    std::optional<double> bayar_nilai;
+    std::optional<std::string> bayar_tanggal;
+    bool ditolak;
+  };
+  const Kasus kasus[] = {
+      {"dibayar_lengkap", "dibayar", 1.5e8, "2026-03-10", true},
+      {"dibayar_tanpa_nilai", "dibayar", std::nullopt, "2026-03-10", false},
+      {"dibayar_tanpa_tanggal", "dibayar", 1.5e8, std::nullopt, false},
+      {"disetujui_berisi_bayar", "disetujui", 1.5e8, "2026-03-10", false},
+      {"tanpa_termin", nullptr, std::nullopt, std::nullopt, false},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    TearDown();
+    SetUp();
+    bangun_sampai(15);
+    isi_proyek("P1");
+    if (k.status) {
+      ASSERT_TRUE(db_.ubah("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, dibuat, "
+                           "status, bayar_nilai, bayar_tanggal) "
+                           "VALUES ('T1', 'P1', 'termin', 1, '2026-03-01', '0', ?1, ?2, ?3)",
+                           k.status, k.bayar_nilai, k.bayar_tanggal)
+                      .has_value());
+    }
+    auto r = buka_database(db_);
+    if (k.ditolak) {
+      ASSERT_FALSE(r.has_value());
+      EXPECT_NE(r.error().find("termin T1"), std::string::npos) << r.error();
+      EXPECT_EQ(r.error().find("Galat database"), std::string::npos) << r.error();
+      // Nothing of the step is left, and the next opening tries it again.
+      EXPECT_EQ(versi_berkas(), "15");
+      EXPECT_FALSE(ada_tabel("kas"));
+      EXPECT_FALSE(ada_tabel("rekening"));
+      EXPECT_EQ(ok(db_.nilai<std::string>("SELECT status FROM termin WHERE id = 'T1'")),
+                "dibayar");
+      EXPECT_FALSE(buka_database(db_).has_value());
+      EXPECT_EQ(versi_berkas(), "15");
+    } else {
+      ASSERT_TRUE(r.has_value()) << r.error();
+      EXPECT_EQ(versi_berkas(), "23");
+      EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM kas")), 0);
+    }
+  }
+}
+
+// An index that an older program already made does not stop the step that
+// makes the same indexes.
+TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
+  bangun_sampai(18);
+  ASSERT_TRUE(db_.jalankan("CREATE INDEX lap_foto_lap ON lap_foto(lap_id); "
+                           "CREATE INDEX tukang_proyek ON tukang(proyek_id)")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "23");
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                  "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
+                                  "'tukang_proyek', 'bon_upah_proyek')")),
+            4);
+}
+
+// Account references refuse deletion; a project takes its vouchers with it,
+// while vouchers without a project and journal entries stay.
+TEST_F(SkemaAkhir, RujukanKasDanJurnalSaatHapus) {
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO rekening(id, nama, jenis, dibuat) VALUES ('R1', 'Kas kantor', 'kas', '0');
+    INSERT INTO rekening(id, nama, jenis, dibuat) VALUES ('R2', 'Bank', 'bank', '0');
+    INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, proyek_id, dibuat)
+      VALUES ('K1', 'keluar', 'R1', '2026-01-05', 1000, 'bahan', 'P1', '0');
+    INSERT INTO kas(id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, dibuat)
+      VALUES ('K2', 'pindah', 'R1', 'R2', '2026-01-06', 500, 'pindah', '0');
+    INSERT INTO jurnal(id, nomor, tanggal, uraian, baris, proyek_id, dibuat)
+      VALUES ('J1', 'JU-1', '2026-01-07', 'Penyesuaian', '[]', 'P1', '0');
+  )sql")
+                  .has_value());
+
+  EXPECT_FALSE(db_.ubah("DELETE FROM rekening WHERE id = 'R2'").has_value());
+  ASSERT_TRUE(db_.ubah("DELETE FROM proyek WHERE id = 'P1'").has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT id FROM kas ORDER BY id")), json::parse(R"([{"id":"K2"}])"));
+  EXPECT_EQ(ok(db_.semua("SELECT id, proyek_id FROM jurnal")),
+            json::parse(R"([{"id":"J1","proyek_id":null}])"));
+  EXPECT_FALSE(db_.ubah("DELETE FROM rekening WHERE id = 'R1'").has_value());
+}
+
+}  // namespace
+}  // namespace kestrova

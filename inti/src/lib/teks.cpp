@@ -1,0 +1,258 @@
+#include "inti/src/lib/teks.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace kestrova {
+
+namespace {
+
+// One code point of `s` starting at byte `i`; advances `i`. Ill-formed
+// bytes come back as a negative value, one byte at a time.
+UChar32 titik_kode(std::string_view s, size_t& i) {
+  UChar32 c;
+  int32_t pos = static_cast<int32_t>(i);
+  U8_NEXT(s.data(), pos, static_cast<int32_t>(s.size()), c);
+  i = static_cast<size_t>(pos);
+  return c;
+}
+
+bool spasi(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+bool huruf(UChar32 c) { return c >= 0 && u_isUAlphabetic(c); }
+bool angka(UChar32 c) {
+  if (c < 0) return false;
+  auto t = u_charType(c);
+  return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
+}
+
+// A pattern compiled once with Unicode classes, shared by every call.
+struct Pola {
+  pcre2_code* kode = nullptr;
+  explicit Pola(const char* pola) {
+    int err;
+    PCRE2_SIZE off;
+    kode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pola), PCRE2_ZERO_TERMINATED,
+                         PCRE2_UTF | PCRE2_UCP, &err, &off, nullptr);
+    if (kode) pcre2_jit_compile(kode, PCRE2_JIT_COMPLETE);
+  }
+  ~Pola() { pcre2_code_free(kode); }
+
+  // Every non-overlapping match replaced, left to right. Text that the
+  // engine refuses (ill-formed UTF-8) stays as it was.
+  std::string ganti(const std::string& teks, const char* pengganti) const {
+    if (!kode) return teks;
+    std::string keluar(teks.size() * 2 + 64, '\0');
+    for (int coba = 0; coba < 2; ++coba) {
+      PCRE2_SIZE panjang = keluar.size();
+      int rc = pcre2_substitute(
+          kode, reinterpret_cast<PCRE2_SPTR>(teks.data()), teks.size(), 0,
+          PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH,
+          nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(pengganti), PCRE2_ZERO_TERMINATED,
+          reinterpret_cast<PCRE2_UCHAR*>(keluar.data()), &panjang);
+      if (rc >= 0) {
+        keluar.resize(panjang);
+        return keluar;
+      }
+      if (rc != PCRE2_ERROR_NOMEMORY) return teks;
+      keluar.assign(panjang + 1, '\0');
+    }
+    return teks;
+  }
+};
+
+const Pola& pola_ukuran() {
+  static const Pola p(
+      R"((\d+(?:[.,]\d+)?)\s*(?:cm|mm)?\s*[x×]\s*(\d+(?:[.,]\d+)?)\s*(?:cm|mm)?)");
+  return p;
+}
+
+const Pola& pola_campuran() {
+  static const Pola p(R"(\b(\d+)\s*(?:sp|pc|semen|kp)?\s*:\s*(\d+)\s*(?:pp|ps|pasir|sp)?\b)");
+  return p;
+}
+
+bool hanya_huruf(std::string_view kata) {
+  for (size_t i = 0; i < kata.size();)
+    if (!huruf(titik_kode(kata, i))) return false;
+  return true;
+}
+
+std::string gabung(const std::vector<std::string_view>& kata) {
+  std::string s;
+  for (auto k : kata) {
+    if (!s.empty()) s += ' ';
+    s += k;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string_view pangkas(std::string_view teks) {
+  size_t awal = 0;
+  while (awal < teks.size()) {
+    size_t j = awal;
+    if (!spasi(titik_kode(teks, j))) break;
+    awal = j;
+  }
+  size_t akhir = teks.size();
+  while (akhir > awal) {
+    int32_t pos = static_cast<int32_t>(akhir);
+    UChar32 c;
+    U8_PREV(teks.data(), static_cast<int32_t>(awal), pos, c);
+    if (!spasi(c)) break;
+    akhir = static_cast<size_t>(pos);
+  }
+  return teks.substr(awal, akhir - awal);
+}
+
+std::string huruf_kecil(std::string_view teks) {
+  auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(teks.data(), static_cast<int32_t>(teks.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string s;
+  u.toUTF8String(s);
+  return s;
+}
+
+std::vector<std::string_view> pisah_spasi(std::string_view teks) {
+  std::vector<std::string_view> hasil;
+  size_t i = 0, awal = std::string_view::npos;
+  while (i < teks.size()) {
+    size_t j = i;
+    bool sp = spasi(titik_kode(teks, j));
+    if (sp && awal != std::string_view::npos) {
+      hasil.push_back(teks.substr(awal, i - awal));
+      awal = std::string_view::npos;
+    } else if (!sp && awal == std::string_view::npos) {
+      awal = i;
+    }
+    i = j;
+  }
+  if (awal != std::string_view::npos) hasil.push_back(teks.substr(awal));
+  return hasil;
+}
+
+std::string normalisasi_uraian(std::string_view teks) {
+  std::string s = huruf_kecil(teks);
+  s = pola_ukuran().ganti(s, "${1}x${2}");
+  s = pola_campuran().ganti(s, " r${1}t${2} ");
+
+  std::string bersih;
+  bersih.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t mulai = i;
+    UChar32 c = titik_kode(s, i);
+    if (c == '\'' || c == '`' || c == 0x2019) continue;
+    bool simpan = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '.' || c == ',' || (c >= 0xAA && (huruf(c) || angka(c)));
+    if (simpan)
+      bersih.append(s, mulai, i - mulai);
+    else
+      bersih += ' ';
+  }
+
+  std::vector<std::string> keluar;
+  for (auto kata : pisah_spasi(bersih)) {
+    if (!keluar.empty() && kata[0] >= '0' && kata[0] <= '9' && keluar.back().size() <= 2 &&
+        hanya_huruf(keluar.back()))
+      keluar.back() += kata;
+    else
+      keluar.emplace_back(kata);
+  }
+  std::string hasil;
+  for (auto& k : keluar) {
+    if (!hasil.empty()) hasil += ' ';
+    hasil += k;
+  }
+  return hasil;
+}
+
+std::string normalisasi_satuan(std::string_view teks) {
+  std::string kecil = huruf_kecil(teks);
+  std::string s;
+  s.reserve(kecil.size());
+  for (size_t i = 0; i < kecil.size();) {
+    size_t mulai = i;
+    UChar32 c = titik_kode(kecil, i);
+    switch (c) {
+      case 0x00B2: s += '2'; break;
+      case 0x00B3: s += '3'; break;
+      case '\'': case 0x2019: case '`': case ' ': case '.': case '-': break;
+      default: s.append(kecil, mulai, i - mulai);
+    }
+  }
+  struct Sinonim {
+    std::string_view kunci;
+    std::initializer_list<std::string_view> bentuk;
+  };
+  static const std::array<Sinonim, 8> daftar{{
+      {"m", {"m", "m1", "ml", "mr", "mlari", "meter", "mpanjang", "meterlari"}},
+      {"m2", {"m2", "mpersegi", "meterpersegi"}},
+      {"m3", {"m3", "kubik", "mkubik", "meterkubik"}},
+      {"bh", {"bh", "unt", "pcs", "buah", "unit"}},
+      {"titik", {"tt", "ttk", "titik"}},
+      {"ls", {"ls", "pkt", "paket", "lumsum", "lumpsum"}},
+      {"kg", {"kg", "kilogram"}},
+      {"lbr", {"lbr", "lembar"}},
+  }};
+  for (const auto& d : daftar)
+    for (auto b : d.bentuk)
+      if (s == b) return std::string(d.kunci);
+  return s;
+}
+
+std::string rapikan_teks(std::string_view teks) {
+  std::string kecil = huruf_kecil(teks);
+  return gabung(pisah_spasi(kecil));
+}
+
+bool urutan_bahan_m3(const BahanUrut& a, const BahanUrut& b) {
+  bool a3 = normalisasi_satuan(a.satuan) == "m3";
+  bool b3 = normalisasi_satuan(b.satuan) == "m3";
+  if (a3 != b3) return a3;
+  return a.nama < b.nama;
+}
+
+std::string isi_pesan(std::string_view tpl, std::span<const std::string> nilai) {
+  std::string s;
+  s.reserve(tpl.size() + 32);
+  size_t urut = 0;
+  auto ambil = [&](size_t n) {
+    if (n < nilai.size()) s += nilai[n];
+  };
+  for (size_t i = 0; i < tpl.size(); ++i) {
+    char c = tpl[i];
+    if (c == '{' && i + 1 < tpl.size() && tpl[i + 1] == '{') {
+      s += '{';
+      ++i;
+    } else if (c == '}' && i + 1 < tpl.size() && tpl[i + 1] == '}') {
+      s += '}';
+      ++i;
+    } else if (c == '{') {
+      size_t j = i + 1;
+      while (j < tpl.size() && tpl[j] >= '0' && tpl[j] <= '9') ++j;
+      if (j < tpl.size() && tpl[j] == '}' && j - i - 1 <= 9) {
+        if (j == i + 1)
+          ambil(urut++);
+        else
+          ambil(std::stoul(std::string(tpl.substr(i + 1, j - i - 1))));
+        i = j;
+      } else {
+        s += c;  // not a placeholder: kept as written
+      }
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
+}  // namespace kestrova

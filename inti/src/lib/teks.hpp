@@ -1,0 +1,56 @@
+// Text helpers of the engine: Unicode white space and case (ICU), the
+// canonical forms of work descriptions and units, and the formatter of
+// message templates.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+
+// ---- Unicode basics (UTF-8 in, UTF-8 out) ----------------------------------
+
+// The text without Unicode white space at either end.
+std::string_view pangkas(std::string_view teks);
+// Unicode lower-case mapping (full mapping, no locale rules).
+std::string huruf_kecil(std::string_view teks);
+// The pieces between runs of Unicode white space; no empty pieces.
+std::vector<std::string_view> pisah_spasi(std::string_view teks);
+
+// ---- canonical forms ---------------------------------------------------------
+
+// The key under which a work description is matched against the libraries:
+// lower case, dimensions written "30x40", mix ratios as the word "r1t4",
+// punctuation other than "." and "," made blank, a one- or two-letter word
+// joined to the number after it ("k 225" → "k225"), single blanks.
+std::string normalisasi_uraian(std::string_view teks);
+// The key under which two units are the same ("M²", "meter persegi" → "m2").
+std::string normalisasi_satuan(std::string_view teks);
+// Lower case, every run of white space one blank, none at the ends.
+std::string rapikan_teks(std::string_view teks);
+
+// A material as far as the order of material lists cares.
+struct BahanUrut {
+  std::string_view satuan;
+  std::string_view nama;
+};
+// Materials in cubic metres first, then by name in byte order.
+bool urutan_bahan_m3(const BahanUrut& a, const BahanUrut& b);
+
+// ---- message templates -------------------------------------------------------
+
+// Fills a template that may mix "{}" and numbered "{2}" placeholders:
+// each "{}" takes the next value in order (its own counter, which numbered
+// placeholders do not move); "{n}" takes value n counted from 0. "{{" and
+// "}}" write a brace. A placeholder without a value writes nothing.
+//   isi_pesan("{}: {} {} lebih dari {} {2}", {"Semen", "5", "zak", "3"})
+//   → "Semen: 5 zak lebih dari 3 zak"
+std::string isi_pesan(std::string_view tpl, std::span<const std::string> nilai);
+inline std::string isi_pesan(std::string_view tpl, std::initializer_list<std::string> nilai) {
+  return isi_pesan(tpl, std::span<const std::string>(nilai.begin(), nilai.size()));
+}
+
+}  // namespace kestrova

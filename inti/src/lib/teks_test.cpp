@@ -1,0 +1,165 @@
+#include "inti/src/lib/teks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace kestrova {
+namespace {
+
+TEST(Pangkas, SpasiUnicodeDiKeduaUjung) {
+  struct Kasus {
+    const char* teks;
+    const char* hasil;
+  } kasus[] = {
+      {"  Budi  ", "Budi"},
+      {"\t\n Budi Santoso \r", "Budi Santoso"},
+      {"\u00a0\u2003Budi\u3000\u2028", "Budi"},
+      {"   ", ""},
+      {"", ""},
+      {"a", "a"},
+      {"\u200bBudi", "\u200bBudi"},  // zero-width space is no white space
+  };
+  for (const auto& k : kasus) EXPECT_EQ(pangkas(k.teks), k.hasil) << k.teks;
+}
+
+TEST(HurufKecil, PemetaanUnicode) {
+  EXPECT_EQ(huruf_kecil("BETON K-225"), "beton k-225");
+  EXPECT_EQ(huruf_kecil("ÇÀ ÉTÉ ΣΟΦΙΑ"), "çà été σοφια");
+  EXPECT_EQ(huruf_kecil("İ"), "i\u0307");
+  EXPECT_EQ(huruf_kecil(""), "");
+}
+
+TEST(PisahSpasi, TanpaPotonganKosong) {
+  auto p = pisah_spasi("  a\t\tbc \u00a0d  ");
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0], "a");
+  EXPECT_EQ(p[1], "bc");
+  EXPECT_EQ(p[2], "d");
+  EXPECT_TRUE(pisah_spasi(" \t ").empty());
+}
+
+TEST(NormalisasiUraian, Tabel) {
+  struct Kasus {
+    const char* teks;
+    const char* kunci;
+  } kasus[] = {
+      {"", ""},
+      {"   ", ""},
+      {"Plester 1 : 4 tebal 15 mm", "plester r1t4 tebal 15 mm"},
+      {"Beton K-225", "beton k225"},
+      {"Pas. bata merah ½ bata", "pas. bata merah ½ bata"},
+      {"Galian tanah 2,5 x 3 m", "galian tanah 2,5x3m"},
+      {"kolom 30 x 40 cm", "kolom 30x40"},
+      {"Balok 15cm×20cm", "balok 15x20"},
+      {"Kolom 30X40", "kolom 30x40"},
+      {"pelat 1.5 x 2.25 mm tebal", "pelat 1.5x2.25 tebal"},
+      {"adukan 1 pc : 4 ps", "adukan r1t4"},
+      {"1:3", "r1t3"},
+      {"spesi 1sp:3pasir", "spesi r1t3"},
+      {"campuran 1 : 2 : 3", "campuran r1t2 3"},
+      {"besi d 13", "besi d13"},
+      {"beton k 225 k 250", "beton k225 k250"},
+      {"f'c 25 MPa", "fc25 mpa"},
+      {"f`c 25", "fc25"},
+      {"f’c 25", "fc25"},
+      {"besi d 13 14", "besi d13 14"},
+      {"tiga 13", "tiga 13"},
+      {"é 5", "é5"},     // one letter of two bytes
+      {"ék 5", "ék 5"},  // three bytes
+      {"pipa Ø 3\" (PVC)", "pipa ø3 pvc"},
+      {"Cat_tembok/dinding; 2 lapis", "cat tembok dinding 2 lapis"},
+      {"Lantai  keramik\t40x40", "lantai keramik 40x40"},
+      {"pekerjaan ① tahap", "pekerjaan ① tahap"},
+      {"Ⅻ tiang", "ⅻ tiang"},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(normalisasi_uraian(k.teks), k.kunci) << k.teks;
+}
+
+TEST(NormalisasiUraian, AmanDariBanyakUtas) {
+  // The compiled patterns are shared; concurrent use must agree.
+  std::vector<std::thread> utas;
+  std::vector<std::string> hasil(8);
+  for (size_t i = 0; i < hasil.size(); ++i)
+    utas.emplace_back([&, i] {
+      for (int n = 0; n < 200; ++n) hasil[i] = normalisasi_uraian("Plester 1 : 4 kolom 30 x 40");
+    });
+  for (auto& t : utas) t.join();
+  for (const auto& h : hasil) EXPECT_EQ(h, "plester r1t4 kolom 30x40");
+}
+
+TEST(NormalisasiUraian, TeksPanjangTidakTerpotong) {
+  std::string panjang;
+  for (int i = 0; i < 500; ++i) panjang += "kolom 30 x 40 cm 1:2 ";
+  std::string harap;
+  for (int i = 0; i < 500; ++i) harap += (i ? " " : "") + std::string("kolom 30x40 r1t2");
+  EXPECT_EQ(normalisasi_uraian(panjang), harap);
+}
+
+TEST(NormalisasiSatuan, Tabel) {
+  struct Kasus {
+    const char* teks;
+    const char* kunci;
+  } kasus[] = {
+      {"M²", "m2"},        {"m 2", "m2"},           {"m2", "m2"},
+      {"meter persegi", "m2"}, {"Kg.", "kg"},       {"zak", "zak"},
+      {"m¹", "m¹"},        {"Unit", "bh"},          {"M'", "m"},
+      {"m’", "m"},         {"m-3", "m3"},           {"M³", "m3"},
+      {"Ltr", "ltr"},      {"meter lari", "m"},     {"m`", "m"},
+      {"Kubik", "m3"},     {"Pcs", "bh"},           {"titik", "titik"},
+      {"TTK", "titik"},    {"Lump Sum", "ls"},      {"L.S.", "ls"},
+      {"Lembar", "lbr"},   {"kilogram", "kg"},      {"", ""},
+      {"   ", ""},         {"m\t2", "m\t2"},        {"unit2", "unit2"},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(normalisasi_satuan(k.teks), k.kunci) << k.teks;
+}
+
+TEST(RapikanTeks, Tabel) {
+  EXPECT_EQ(rapikan_teks("\t Excavator  PC 200 \n"), "excavator pc 200");
+  EXPECT_EQ(rapikan_teks(""), "");
+  EXPECT_EQ(rapikan_teks("A\u00a0B"), "a b");
+  EXPECT_EQ(rapikan_teks("Ölçer"), "ölçer");
+}
+
+TEST(UrutanBahanM3, KubikDuluLaluNamaByte) {
+  std::vector<BahanUrut> bahan{{"kg", "Besi"}, {"m³", "Pasir"}, {"zak", "Semen"},
+                               {"M3", "Beton"}, {"kg", "Paku"},  {"m3", "beton ready mix"},
+                               {"kg", "besi"}};
+  std::stable_sort(bahan.begin(), bahan.end(), urutan_bahan_m3);
+  std::vector<std::string_view> nama;
+  for (auto& b : bahan) nama.push_back(b.nama);
+  EXPECT_EQ(nama, (std::vector<std::string_view>{"Beton", "Pasir", "beton ready mix", "Besi",
+                                                  "Paku", "Semen", "besi"}));
+  EXPECT_FALSE(urutan_bahan_m3({"m3", "A"}, {"m3", "A"}));
+}
+
+TEST(IsiPesan, Tabel) {
+  struct Kasus {
+    const char* tpl;
+    std::vector<std::string> nilai;
+    const char* hasil;
+  } kasus[] = {
+      {"{}: diminta total {} {}, kebutuhan RAB {} {2} untuk {4}",
+       {"Semen", "12,5", "zak", "10", "Plester 1:4"},
+       "Semen: diminta total 12,5 zak, kebutuhan RAB 10 zak untuk Plester 1:4"},
+      {"{}: diterima {} {} melebihi sisa PO {} {2}",
+       {"Besi", "5", "batang", "3", "batang"},
+       "Besi: diterima 5 batang melebihi sisa PO 3 batang"},
+      {"{0} dan {0}", {"a"}, "a dan a"},
+      {"{1}{}{}", {"x", "y"}, "yxy"},
+      {"Port {} tidak bisa dibuka ({}).", {"8787", "dipakai"}, "Port 8787 tidak bisa dibuka (dipakai)."},
+      {"tanpa tempat", {"a"}, "tanpa tempat"},
+      {"{} {} {}", {"a"}, "a  "},
+      {"{9}", {"a"}, ""},
+      {"{{}} {{1}}", {"a"}, "{} {1}"},
+      {"{a} {", {"x"}, "{a} {"},
+      {"} {}", {"x"}, "} x"},
+      {"{99999999999999999999}", {"x"}, "{99999999999999999999}"},
+      {"{}", {"{1}"}, "{1}"},  // values are not read as templates
+  };
+  for (const auto& k : kasus) EXPECT_EQ(isi_pesan(k.tpl, k.nilai), k.hasil) << k.tpl;
+}
+
+}  // namespace
+}  // namespace kestrova
