@@ -1,0 +1,452 @@
+// The operation gate: every operation of the engine passes here once, and
+// its checks run in one fixed order; the first that refuses ends the call.
+#include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/gerbang_rinci.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "inti/src/akses/bentrok.hpp"
+#include "inti/src/akses/jejak.hpp"
+#include "inti/src/akses/lingkup.hpp"
+#include "inti/src/akses/otoritas.hpp"
+#include "inti/src/akses/profil.hpp"
+#include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/akses/susun_pesan.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+using Daftar = std::initializer_list<std::string_view>;
+
+bool dalam(std::string_view nama, std::span<const std::string_view> daftar) {
+  for (auto n : daftar)
+    if (n == nama) return true;
+  return false;
+}
+bool dalam(std::string_view nama, Daftar daftar) {
+  return dalam(nama, std::span<const std::string_view>(daftar.begin(), daftar.size()));
+}
+
+bool awalan(std::string_view nama, std::string_view a) { return nama.starts_with(a); }
+
+// Keys that only the gate may set. Whatever a client sent under these names
+// is dropped before the gate adds its own, so no client can speak for
+// another user or widen what it may see.
+constexpr std::string_view KUNCI_GERBANG[] = {
+    "_oleh",      "_oleh_id",   "_hanya_milik", "_proyek_boleh", "_uang",       "_uang_isi",
+    "_boleh_periksa", "_boleh_kas", "_boleh_terima", "_tanpa_saldo", "_tanpa_tarif",
+};
+
+constexpr std::string_view BACAAN_LAPANGAN[] = {"lapangan.daftar", "lapangan.baca", "lapangan.foto_unduh"};
+constexpr std::string_view OPERASI_KAS_KECIL[] = {"kaskecil.baca", "kaskecil.kirim", "kaskecil.foto", "kas.foto"};
+constexpr std::string_view OPERASI_NILAI_UPAH[] = {
+    "upah.bon_buat",         "upah.bon_ubah",         "upah.bon_isi_ulang",
+    "upah.bon_hapus",        "borongan.opname_buat",  "borongan.opname_ubah",
+    "borongan.opname_hapus", "upah.bon_status",       "borongan.opname_status"};
+constexpr std::string_view BACAAN_TERKUNCI[] = {
+    "alat.simpan",     "kaskecil.kirim", "kaskecil.foto",         "upah.atur_simpan",       "borongan.simpan",
+    "satuan.simpan",   "satuan.induk_ubah", "penutupan.cacat_simpan", "penutupan.cacat_status"};
+// Operations that change data although they need no right of level I or S.
+constexpr std::string_view UBAHAN_TANPA_HAK_ISI[] = {
+    "alat.simpan",   "kaskecil.kirim",         "kaskecil.foto",          "upah.atur_simpan",
+    "borongan.simpan", "penutupan.cacat_simpan", "penutupan.cacat_status", "satuan.simpan",
+    "satuan.induk_ubah"};
+// Operations that only read although their right has level I: no audit row,
+// no revision, no archive lock.
+constexpr std::string_view BACAAN_HAK_ISI[] = {"lapangan.tukang", "lapangan.ringkas", "rab.impor_baca",
+                                   "rab.impor_periksa", "besi.impor_baca"};
+constexpr std::string_view OPERASI_PUTUS[] = {"lapangan.kirim", "permintaan.kirim", "po.simpan", "cco.buat", "stok.terima"};
+constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",
+                                 "besi.",     "kas.",        "kaskecil.", "upah.", "borongan.",  "utang."};
+
+struct AturanLihat {
+  std::vector<std::string_view> operasi;
+  std::vector<SyaratHak> hak;
+};
+const AturanLihat ATURAN_LIHAT[] = {
+    {{"keu.bpjs"}, {{"kas", 'L'}, {"rap", 'L'}}},
+    {{"alat.daftar"}, {{"kas", 'L'}, {"absensi", 'L'}, {"stok", 'L'}, {"po", 'L'}, {"rap", 'L'}}},
+    {{"alat.simpan"}, {{"kas", 'I'}, {"po", 'I'}}},
+    {{"upah.atur_simpan", "borongan.simpan"}, {{"absensi", 'I'}, {"absensi", 'S'}}},
+    {{"permintaan.daftar", "permintaan.baca"}, {{"permintaan", 'L'}, {"permintaan", 'I'}}},
+    {{"satuan.simpan", "satuan.induk_ubah"}, {{"po", 'I'}, {"permintaan", 'S'}, {"stok", 'S'}}},
+    {{"satuan.daftar"}, {{"permintaan", 'I'}, {"permintaan", 'L'}, {"stok", 'I'}, {"stok", 'L'}, {"po", 'L'}}},
+    {{"stok.ringkas", "stok.po_terbuka"}, {{"stok", 'I'}, {"stok", 'L'}}},
+    {{"kas.rekening"}, {{"kas", 'L'}, {"termin", 'I'}, {"absensi", 'I'}, {"absensi", 'S'}}},
+    {{"besi.ringkas"},
+     {{"proyek", 'L'}, {"rap", 'L'}, {"stok", 'L'}, {"stok", 'I'}, {"permintaan", 'L'}, {"permintaan", 'I'},
+      {"po", 'L'}}},
+    {{"pengadaan.bahan"}, {{"permintaan", 'I'}, {"permintaan", 'L'}, {"stok", 'I'}, {"stok", 'L'}}},
+    {{"pengadaan.lacak"}, {{"stok", 'L'}, {"proyek", 'L'}, {"po", 'L'}}},
+};
+
+HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); }
+
+std::string teks_tidak_berhak(char level, std::string_view bagian) {
+  return akses_rinci::susun("Anda tidak berhak {} bagian \"{}\". Minta direktur menambah hak peran Anda.",
+                     kata_kerja_level(level), nama_bagian(bagian));
+}
+
+// ---- services of neighbouring modules that the gate reads ------------------
+
+Bantu<bool> proyek_diarsipkan(Db& db, std::string_view proyek_id) {
+  auto b = COBA(db.satu("SELECT tutup_arsip FROM proyek WHERE id = ?1", proyek_id));
+  return b && !(*b)["tutup_arsip"].is_null();
+}
+
+Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::string_view proyek_id,
+                                                              std::string_view pengguna_id) {
+  return db.nilai<std::string>(
+      "SELECT id FROM rekening WHERE jenis = 'kas_kecil' AND proyek_id = ?1 AND pemegang_id = ?2 AND aktif = 1",
+      proyek_id, pengguna_id);
+}
+
+Bantu<bool> kontrak_diputus(Db& db, std::string_view proyek_id) {
+  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM putus WHERE proyek_id = ?1 AND status = 'diputus'",
+                                  proyek_id));
+  return n.value_or(0) > 0;
+}
+
+// `proyek.buka` with what the caller may see and the caller's petty cash.
+HasilOperasi buka_proyek(Db& db, const ProfilPengguna& p, const json& args) {
+  json hasil = COBA(arahkan_operasi(db, "proyek.buka", args));
+  if (!hasil.is_object()) return hasil;
+  std::string id = teks_opsional(args, "id").value_or("");
+  if (!periksa_hak(p, "proyek", 'L')) hasil["rab"] = nullptr;
+  auto rek = COBA(rekening_kas_kecil_pemegang(db, id, p.id));
+  hasil["kas_kecil_saya"] = rek ? json(*rek) : json(nullptr);
+  auto arsip = COBA(db.nilai<std::string>("SELECT tutup_arsip FROM proyek WHERE id = ?1", id));
+  auto it = hasil.find("proyek");
+  if (it != hasil.end() && it->is_object()) (*it)["tutup_arsip"] = arsip ? json(*arsip) : json(nullptr);
+  return hasil;
+}
+
+// The approval-limit step for one approval: the value, the check, the refusal.
+HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, Bantu<double> nilai,
+                       std::string_view awal_pesan, bool label_depan) {
+  double v = COBA(std::move(nilai));
+  auto putusan = COBA(periksa_otoritas(db, p, jenis, v));
+  if (putusan.boleh) return json();
+  std::string angka = format_nilai(std::round(v));
+  if (label_depan) return tolak(akses_rinci::susun("{} Rp {}: {}", awal_pesan, angka, putusan.alasan));
+  if (awal_pesan == "po") return tolak(akses_rinci::susun("PO senilai Rp {}: {}", angka, putusan.alasan));
+  if (awal_pesan == "cco")
+    return tolak(akses_rinci::susun("Perubahan senilai Rp {} (pekerjaan tambah + kurang): {}", angka, putusan.alasan));
+  return tolak(akses_rinci::susun("Pembayaran Rp {}: {}", angka, putusan.alasan));
+}
+
+}  // namespace
+
+std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std::string_view operasi,
+                                            const json& args, PersiapanOperasi& siap) {
+  // 1–2. Operations without a session.
+  if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
+  if (operasi == "info") return arahkan_operasi(db, operasi, args);
+
+  // 3. Session.
+  siap.pemanggil = COBA(periksa_sesi(db, token));
+  const ProfilPengguna& p = siap.pemanggil;
+  auto hak = [&p](std::string_view bagian, char level) { return periksa_hak(p, bagian, level); };
+
+  std::string aksi = teks_opsional(args, "aksi").value_or("");
+  bool aksi_setuju = aksi == "setujui" || aksi == "tolak" || aksi == "buka";
+
+  // 4. A right on the project stands in for the certificate operations.
+  bool hak_mc = false;
+  if (awalan(operasi, "mc.")) {
+    char level = operasi == "mc.baca" ? 'L' : (operasi == "mc.status" && aksi_setuju) ? 'S' : 'I';
+    hak_mc = hak("proyek", level);
+  }
+
+  // 5. Approvals that need a named right before anything else.
+  if (operasi == "mc.status" && aksi_setuju && !hak("lapangan", 'S') && !hak_mc)
+    return tolak("Anda tidak berhak mencatat persetujuan BA MC-0. Minta direktur menambah hak peran Anda.");
+  if (operasi == "rap.status" && aksi_setuju && !hak("rap", 'S'))
+    return tolak("Anda tidak berhak menyetujui RAP (bagian \"RAP (rahasia)\"). Minta direktur menambah hak "
+                 "peran Anda.");
+
+  // 6. The requirement, with the approval-action overrides.
+  std::optional<SyaratHak> syarat;
+  bool syarat_diganti = false;
+  auto ganti = [&](std::optional<SyaratHak> s) {
+    syarat = s;
+    syarat_diganti = true;
+  };
+  if (aksi_setuju && operasi == "mc.status") ganti(SyaratHak{"lapangan", 'S'});
+  else if (aksi_setuju && operasi == "po.status") ganti(SyaratHak{"po", 'S'});
+  else if (aksi_setuju && operasi == "rap.status") ganti(SyaratHak{"rap", 'S'});
+  else if (aksi_setuju && operasi == "cco.status") ganti(SyaratHak{"cco", 'S'});
+  else if (aksi_setuju && operasi == "termin.status") ganti(SyaratHak{"termin", 'S'});
+  else if (aksi_setuju && operasi == "penutupan.serah_status") ganti(SyaratHak{"termin", 'S'});
+  else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
+    if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
+    else ganti(SyaratHak{"kas", 'S'});
+  } else if (operasi == "upah.bon_status" || operasi == "borongan.opname_status") {
+    if (aksi_setuju) {
+      if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "upah", p.peran))) ganti(std::nullopt);
+      else ganti(SyaratHak{"absensi", 'S'});
+    } else if (aksi == "bayar") {
+      ganti(std::nullopt);
+    }
+  }
+  const std::optional<SyaratHak> syarat_tabel = hak_operasi(operasi);
+  if (!syarat_diganti) syarat = syarat_tabel;
+
+  // 7. The right check.
+  bool lulus_alternatif = false;
+  for (const auto& alt : hak_alternatif(operasi))
+    if (hak(alt.bagian, alt.level)) {
+      lulus_alternatif = true;
+      break;
+    }
+  if (!lulus_alternatif && syarat && !hak_mc && !hak(syarat->bagian, syarat->level))
+    return tolak(teks_tidak_berhak(syarat->level, syarat->bagian));
+
+  // 8. The project and its scope.
+  siap.proyek = COBA(proyek_operasi(db, operasi, args));
+  const std::optional<std::string>& proyek = siap.proyek;
+  bool ada_proyek = proyek && !proyek->empty();
+  if (ada_proyek && !COBA(cek_akses_proyek(db, p, *proyek))) return tolak("Anda tidak ditugaskan di proyek ini.");
+
+  // 9. Bulk operations against a newer revision.
+  PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
+
+  // 10. Account, audit and revision operations answered here.
+  if (operasi == "sesi.saya") return sesi_saya(db, p);
+  if (operasi == "sesi.keluar") return keluar_sesi(db, token);
+  if (operasi == "sesi.ganti_sandi") return ganti_sandi(db, p, args, token);
+  if (operasi == "proyek.buka") return buka_proyek(db, p, args);
+  if (operasi == "ruang.revisi") return ruang_revisi(db);
+  if (operasi == "proyek.revisi") return proyek_revisi(db, proyek.value_or(""));
+  if (operasi == "peran.daftar") return peran_daftar(db, args);
+  if (operasi == "pengguna.daftar") return pengguna_daftar(db, args);
+  if (operasi == "otoritas.daftar") return otoritas_daftar(db, args);
+  if (operasi == "otoritas.periksa") return otoritas_periksa(db, p, args);
+  if (operasi == "jejak.daftar") {
+    json daftar = COBA(jejak_daftar(db, args));
+    if (daftar.is_array() && !hak("rap", 'L')) {
+      json tersaring = json::array();
+      for (auto& el : daftar) {
+        std::string op;
+        if (el.is_object() && el.contains("operasi") && el["operasi"].is_string()) op = el["operasi"].get<std::string>();
+        if (op.find("rap") == std::string::npos) tersaring.push_back(std::move(el));
+      }
+      return tersaring;
+    }
+    return daftar;
+  }
+  if (operasi == "proyek.daftar") return proyek_daftar(db, p);
+  if (operasi == "laporan") return arahkan_operasi(db, operasi, args);
+
+  // 11. The working arguments, cleared of every key that only the gate sets.
+  json kerja = args;
+  const bool objek = kerja.is_object();
+  if (objek)
+    for (auto k : KUNCI_GERBANG) kerja.erase(std::string(k));
+  auto tambah = [&](std::string_view kunci, json nilai) {
+    if (objek) kerja[std::string(kunci)] = std::move(nilai);
+  };
+
+  const std::string teks_lapangan =
+      "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
+      "peran Anda.";
+  if (auto titik = operasi.find('.'); titik != std::string_view::npos) {
+    std::string_view grup = operasi.substr(0, titik), aksi_reg = operasi.substr(titik + 1);
+    bool baca = (aksi_reg.size() >= 6 && aksi_reg.ends_with("daftar")) || aksi_reg == "rekap" ||
+                aksi_reg == "bulanan" || aksi_reg == "berkas_unduh";
+    if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
+      return tolak(teks_lapangan);
+  }
+  if (dalam(operasi, BACAAN_LAPANGAN)) {
+    if (!hak("lapangan", 'L')) {
+      if (!hak("lapangan", 'I')) return tolak(teks_lapangan);
+      if (operasi == "lapangan.foto_unduh") {
+        auto pembuat = COBA(db.nilai<std::string>(
+            "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
+            teks_opsional(args, "id").value_or("")));
+        if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
+      }
+      tambah("_hanya_milik", p.id);
+    }
+  }
+
+  // 12. Petty cash.
+  if (dalam(operasi, OPERASI_KAS_KECIL)) {
+    auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
+    bool pemegang = rek.has_value();
+    if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
+      if (!pemegang) {
+        if (operasi == "kaskecil.kirim")
+          return tolak("Anda bukan pemegang kas kecil proyek ini. Pemegang diatur keuangan di Keuangan › Kas › "
+                       "Rekening.");
+        return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
+      }
+    } else if (!pemegang && !hak("kas", 'L')) {
+      return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
+    }
+  }
+
+  // 13. Amounts hidden from users without the reading rights.
+  if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
+  if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
+    tambah("_tanpa_tarif", true);
+
+  // 14. Wage values.
+  if (dalam(operasi, OPERASI_NILAI_UPAH) && !hak("absensi", 'L'))
+    return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
+                 "Minta direktur menambah hak peran Anda.");
+
+  // 15. Archive lock.
+  const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI);
+  if (ada_proyek && operasi != "penutupan.arsip_buka") {
+    bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
+                   dalam(operasi, BACAAN_TERKUNCI) ||
+                   dalam(operasi, {"kas.status", "upah.bon_status", "borongan.opname_status"});
+    if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
+      return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
+                   "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
+  }
+
+  // 16. Closing, tax, transfers, hand-over and termination decisions.
+  if (awalan(operasi, "penutupan.")) {
+    bool lihat = hak("termin", 'L') || hak("lapangan", 'L') || hak("lapangan", 'I') || hak("proyek", 'L');
+    bool terima = hak("lapangan", 'S') || hak("termin", 'I');
+    if ((operasi == "penutupan.baca" || operasi == "penutupan.cacat_foto_unduh") && !lihat)
+      return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
+    if (operasi == "penutupan.cacat_simpan" && !terima)
+      return tolak("Anda tidak berhak mencatat cacat / daftar perbaikan (site manager atau PM). Minta direktur "
+                   "menambah hak peran Anda.");
+    if (operasi == "penutupan.cacat_status") {
+      if (aksi == "perbaiki") {
+        if (!hak("lapangan", 'I') && !terima) return tolak("Anda tidak berhak mencatat perbaikan.");
+      } else if (!terima) {
+        return tolak("Anda tidak berhak menerima / menolak / menghapus catatan perbaikan (site manager atau PM).");
+      }
+    }
+    tambah("_uang", hak("termin", 'L'));
+    tambah("_uang_isi", hak("termin", 'I'));
+    tambah("_boleh_terima", terima);
+  }
+  if ((awalan(operasi, "pajak.") || awalan(operasi, "akun.")) && !p.semua_proyek) {
+    json boleh = json::array();
+    auto baris = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
+    for (const auto& b : baris) boleh.push_back(b["proyek_id"]);
+    tambah("_proyek_boleh", std::move(boleh));
+  }
+  if (operasi == "stok.pindah") {
+    std::string ke = teks_opsional(args, "ke_proyek_id").value_or("");
+    if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
+  }
+  if (operasi == "phos.daftar") {
+    if (!hak("termin", 'L') && !hak("lapangan", 'L') && !hak("lapangan", 'I') && !hak("proyek", 'L'))
+      return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
+    tambah("_uang", hak("termin", 'L'));
+  }
+  if (operasi == "putus.simpan" && (aksi == "tetapkan" || aksi == "batal") && !hak("proyek", 'S'))
+    return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
+
+  // 17. Termination lock.
+  if (ada_proyek && dalam(operasi, OPERASI_PUTUS) && COBA(kontrak_diputus(db, *proyek)))
+    return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
+                 "Kontrak › Pemutusan.");
+
+  // 18. View rules.
+  for (const auto& a : ATURAN_LIHAT) {
+    if (std::find(a.operasi.begin(), a.operasi.end(), operasi) == a.operasi.end()) continue;
+    bool boleh = false;
+    for (const auto& h : a.hak) boleh = boleh || hak(h.bagian, h.level);
+    if (!boleh)
+      return tolak(akses_rinci::susun("Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
+                               nama_bagian(a.hak.front().bagian)));
+    break;
+  }
+  if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
+    tambah("_hanya_milik", p.id);
+
+  // 19. Approval limits.
+  if (aksi == "setujui") {
+    std::string id = teks_opsional(args, "id").value_or("");
+    if (operasi == "po.status") PASTIKAN(cek_batas(db, p, "po", nilai_po_otoritas(db, id), "po", false));
+    else if (operasi == "cco.status") PASTIKAN(cek_batas(db, p, "cco", nilai_otoritas_cco(db, id), "cco", false));
+    else if (operasi == "kas.status") PASTIKAN(cek_batas(db, p, "kas", nilai_kas_otoritas(db, id), "kas", false));
+    else if (operasi == "upah.bon_status")
+      PASTIKAN(cek_batas(db, p, "upah", bruto_bon_otoritas(db, id), "Bon upah", true));
+    else if (operasi == "borongan.opname_status")
+      PASTIKAN(cek_batas(db, p, "upah", bruto_opname_otoritas(db, id), "Opname borongan", true));
+  }
+
+  // 20. Who is acting, for the site, procurement, stock and money modules.
+  bool grup_oleh = false;
+  for (auto g : GRUP_OLEH_ID) grup_oleh = grup_oleh || awalan(operasi, g);
+  if (grup_oleh) {
+    tambah("_oleh_id", p.id);
+    tambah("_boleh_periksa", hak("lapangan", 'S'));
+    tambah("_boleh_kas", hak("kas", 'I'));
+  }
+
+  // 21. Changing operations and their before-image.
+  siap.mengubah = (syarat_tabel && (syarat_tabel->level == 'I' || syarat_tabel->level == 'S') && !baca_hak_isi) ||
+                        dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+  if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
+  const std::optional<json>& sebelum = siap.sebelum;
+
+  // 22. Edit conflict against what the screen showed.
+  if (objek && kerja.contains("_awal") && kerja["_awal"].is_object()) {
+    json banding = sebelum ? *sebelum : json{{"_baru", true}};
+    auto bentrok = COBA(pesan_bentrok(db, operasi, kerja, kerja["_awal"], banding, p.nama));
+    if (bentrok) return tolak(std::move(*bentrok));
+  }
+
+  // 23. The final arguments.
+  siap.akhir = std::move(kerja);
+  if (siap.akhir.is_object()) {
+    siap.akhir.erase("_awal");
+    siap.akhir["_oleh"] = p.nama;
+  }
+  return std::nullopt;
+}
+
+HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
+                              std::optional<int64_t>& revisi) {
+  PersiapanOperasi siap;
+  if (auto selesai = periksa_operasi(db, token, operasi, args, siap)) return std::move(*selesai);
+  const ProfilPengguna& p = siap.pemanggil;
+  const json& akhir = siap.akhir;
+  const bool mengubah = siap.mengubah;
+  const std::optional<json>& sebelum = siap.sebelum;
+  const std::optional<std::string>& proyek = siap.proyek;
+
+
+  // 24–28. One savepoint around the change, its audit row and its revision.
+  Tx tx = COBA(Tx::mulai(db));
+  json jawaban;
+  if (operasi == "pengguna.simpan") jawaban = COBA(pengguna_simpan(db, akhir, p.id));
+  else if (operasi == "peran.ubah") jawaban = COBA(peran_ubah(db, akhir));
+  else if (operasi == "otoritas.simpan") jawaban = COBA(otoritas_simpan(db, akhir));
+  else if (operasi == "otoritas.hapus") jawaban = COBA(otoritas_hapus(db, akhir));
+  else jawaban = COBA(arahkan_operasi(db, operasi, akhir));
+
+  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban.is_object() &&
+      jawaban.contains("id") && jawaban["id"].is_string())
+    PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
+                     jawaban["id"].get<std::string>()));
+
+  std::optional<int64_t> revisi_baru;
+  if (mengubah) {
+    auto proyek_audit = proyek_jejak(proyek, jawaban, operasi);
+    PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, akhir, sebelum));
+    if (auto naik = perlu_revisi(proyek_audit, operasi))
+      revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
+  }
+  PASTIKAN(tx.selesai());
+  if (revisi_baru) revisi = revisi_baru;
+  return jawaban;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,128 @@
+// The audit trail and the project revisions.
+#include "inti/src/akses/jejak.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/tanggal.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view KUNCI_RAHASIA[] = {"sandi", "lama", "baru", "kode_pemulihan", "isi", "kunci"};
+
+std::string teks_json_ringkas(const json& v) {
+  return v.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A stored JSON text back as a value; a text that is not JSON stays a text.
+json urai_tersimpan(const json& kolom) {
+  if (!kolom.is_string()) return nullptr;
+  const auto& t = kolom.get_ref<const std::string&>();
+  json v = json::parse(t, nullptr, false);
+  if (v.is_discarded()) return t;
+  return v;
+}
+
+}  // namespace
+
+json samarkan_rahasia(const json& args) {
+  json salinan = args;
+  if (!salinan.is_object()) return salinan;
+  for (auto k : KUNCI_RAHASIA) {
+    auto it = salinan.find(k);
+    if (it != salinan.end()) *it = "\u2022\u2022\u2022";
+  }
+  return salinan;
+}
+
+Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_view operasi,
+                        const std::optional<std::string>& proyek, const json& args,
+                        const std::optional<json>& sebelum) {
+  std::string data = teks_json_ringkas(samarkan_rahasia(args));
+  std::optional<std::string> teks_sebelum;
+  if (sebelum) teks_sebelum = teks_json_ringkas(*sebelum);
+  std::optional<std::string> pengguna_id;
+  std::string pengguna_nama = "sistem";
+  if (pelaku) {
+    pengguna_id = std::string(pelaku->id);
+    pengguna_nama = std::string(pelaku->nama);
+  }
+  return db.ubah(
+      "INSERT INTO jejak(id, waktu, pengguna_id, pengguna_nama, operasi, proyek_id, data, sebelum) "
+      "VALUES (?1,?2,?3,?4,?5,?6,?7,?8)",
+      uuid_v4(), waktu_teks(), pengguna_id, pengguna_nama, operasi, proyek, data, teks_sebelum);
+}
+
+std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek_panggilan,
+                                        const json& jawaban, std::string_view operasi) {
+  if (proyek_panggilan) return proyek_panggilan;
+  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && jawaban.is_object()) {
+    auto it = jawaban.find("id");
+    if (it != jawaban.end() && it->is_string()) return it->get<std::string>();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> perlu_revisi(const std::optional<std::string>& proyek_audit,
+                                        std::string_view operasi) {
+  if (!proyek_audit || proyek_audit->empty() || operasi == "proyek.hapus") return std::nullopt;
+  return proyek_audit;
+}
+
+Bantu<int64_t> naikkan_revisi(Db& db, std::string_view proyek_id, std::string_view oleh_id,
+                              std::string_view oleh, std::string_view operasi) {
+  PASTIKAN(db.ubah(
+      "INSERT INTO revisi(proyek_id, n, oleh_id, oleh, operasi, waktu) VALUES (?1, 1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT(proyek_id) DO UPDATE SET n = n + 1, oleh_id = excluded.oleh_id, oleh = excluded.oleh, "
+      "operasi = excluded.operasi, waktu = excluded.waktu",
+      proyek_id, oleh_id, oleh, operasi, waktu_teks()));
+  return nomor_revisi(db, proyek_id);
+}
+
+Bantu<int64_t> nomor_revisi(Db& db, std::string_view proyek_id) {
+  auto n = COBA(db.nilai<int64_t>("SELECT n FROM revisi WHERE proyek_id = ?1", proyek_id));
+  return n.value_or(0);
+}
+
+HasilOperasi jejak_daftar(Db& db, const json& args) {
+  double batas = angka_opsional(args, "batas").value_or(200);
+  if (std::isnan(batas)) batas = 200;
+  batas = std::clamp(batas, 1.0, 2000.0);
+  int64_t limit = static_cast<int64_t>(std::trunc(batas));
+  std::string proyek = teks_opsional(args, "proyek").value_or("");
+
+  std::string sql =
+      "SELECT j.waktu AS waktu, j.pengguna_nama AS pengguna, j.operasi AS operasi, j.proyek_id AS proyek_id, "
+      "p.nama AS proyek, j.data AS data, j.sebelum AS sebelum FROM jejak j LEFT JOIN proyek p ON p.id = j.proyek_id";
+  if (!proyek.empty()) sql += " WHERE j.proyek_id = ?2";
+  sql += " ORDER BY j.waktu DESC, j.rowid DESC LIMIT ?1";
+  auto st = COBA(db.siapkan(sql));
+  PASTIKAN(st.ikat(1, static_cast<long long>(limit)));
+  if (!proyek.empty()) PASTIKAN(st.ikat(2, proyek));
+  json hasil = json::array();
+  while (COBA(st.langkah())) {
+    json b = st.baris_json();
+    b["data"] = urai_tersimpan(b["data"]);
+    b["sebelum"] = urai_tersimpan(b["sebelum"]);
+    hasil.push_back(std::move(b));
+  }
+  return hasil;
+}
+
+HasilOperasi ruang_revisi(Db& db) {
+  auto n = COBA(db.nilai<int64_t>("SELECT coalesce(max(rowid), 0) FROM jejak"));
+  return json{{"revisi", n.value_or(0)}};
+}
+
+HasilOperasi proyek_revisi(Db& db, std::string_view proyek_id) {
+  auto b = COBA(db.satu("SELECT n, oleh_id, oleh, operasi, waktu FROM revisi WHERE proyek_id = ?1", proyek_id));
+  if (!b) return json{{"revisi", 0}};
+  json& r = *b;
+  return json{{"revisi", r["n"]}, {"oleh_id", r["oleh_id"]}, {"oleh", r["oleh"]},
+              {"operasi", r["operasi"]}, {"waktu", r["waktu"]}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,35 @@
+// Which project an operation touches, and whether a user may work in it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inti/src/akses/profil.hpp"
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// The project of an operation: none, a project id (possibly empty), or
+// "Data tidak cocok dengan proyeknya." when the arguments name two
+// different projects; a database failure is the galat_db text.
+Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args);
+
+// The proyek_id of the row of `tabel` whose id is `id`; none without such a
+// row. `tabel` is one of the record tables the resolution knows (item,
+// bagian, cco, mc, po, mr, termin, besi_versi, kas, utang, bon_upah,
+// borongan, opname_bor, lap_harian, lap_foto, dokumen, serah_terima,
+// serah_bagian, cacat, faktur, bupot, catatan, catatan_berkas,
+// mutu_rencana); a voucher without a project gives "".
+Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tabel, std::string_view id);
+
+// Yes for all-projects users, else when an akses_proyek row pairs them.
+Bantu<bool> cek_akses_proyek(Db& db, const ProfilPengguna& p, std::string_view proyek_id);
+
+// `proyek.daftar` for this user: the dispatch's list, kept to the projects
+// the user may see, without `total` for users lacking proyek L.
+HasilOperasi proyek_daftar(Db& db, const ProfilPengguna& p);
+// The filtering step of proyek.daftar on the dispatch's answer.
+HasilOperasi saring_daftar_proyek(Db& db, const ProfilPengguna& p, json semua);
+
+}  // namespace kestrova

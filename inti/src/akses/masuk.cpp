@@ -1,0 +1,180 @@
+// The operations that prove who a user is: workspace status, the first
+// owner account, login, the reset with the recovery code and the change of
+// one's own password.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inti/src/akses/jejak.hpp"
+#include "inti/src/akses/sesi.hpp"
+#include "inti/src/akses/sesi_teks.hpp"
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view VERSI = "1.1.0";
+constexpr std::string_view SALAH_MASUK = "Nama pengguna atau kata sandi salah.";
+constexpr std::string_view SALAH_KODE = "Kode pemulihan salah.";
+
+std::string teks_kolom(const json& baris, const char* kolom) {
+  auto it = baris.find(kolom);
+  return it != baris.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The code as the user may type it: any case, with or without hyphens and
+// spaces, and trimmed.
+std::string normal_kode(std::string_view kode) {
+  std::string besar = akun::huruf_besar(pangkas(kode));
+  std::string hasil;
+  for (char c : besar)
+    if (c != '-' && c != ' ') hasil += c;
+  return hasil;
+}
+
+std::string tanpa_tanda_hubung(std::string_view kode) {
+  std::string hasil;
+  for (char c : kode)
+    if (c != '-') hasil += c;
+  return hasil;
+}
+
+Bantu<void> simpan_kode_pemulihan(Db& db, std::string_view kode) {
+  std::string phc = COBA(hash_sandi(tanpa_tanda_hubung(kode)));
+  PASTIKAN(db.ubah(
+      "INSERT INTO meta(k, v) VALUES ('pemulihan', ?1) ON CONFLICT(k) DO UPDATE SET v = excluded.v", phc));
+  return {};
+}
+
+HasilOperasi sesi_status(Db& db) {
+  long long n = COBA(hitung_pengguna(db));
+  return json{{"ada_pengguna", n > 0}, {"versi", VERSI}};
+}
+
+HasilOperasi sesi_siapkan(Db& db, const json& args) {
+  if (COBA(hitung_pengguna(db)) > 0) return galat_pesan("Akun pemilik sudah dibuat. Silakan masuk.");
+  std::string nama = COBA(teks_wajib(args, "nama", "Nama lengkap"));
+  std::string login = huruf_kecil(COBA(teks_wajib(args, "login", "Nama pengguna")));
+  std::string sandi = teks_opsional(args, "sandi").value_or("");
+  PASTIKAN(cek_login(login));
+  PASTIKAN(cek_sandi(sandi));
+
+  std::string id = uuid_v4();
+  std::string sekarang = waktu_teks();
+  std::string kode = buat_kode_pemulihan();
+
+  auto tx = COBA(Tx::mulai(db));
+  std::string phc = COBA(hash_sandi(sandi));
+  PASTIKAN(db.ubah(
+      "INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) VALUES (?1, ?2, ?3, ?4, 1, ?5, ?5)",
+      id, nama, login, phc, sekarang));
+  PASTIKAN(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES (?1, 'direktur')", id));
+  PASTIKAN(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES (?1, 'pm')", id));
+  PASTIKAN(simpan_kode_pemulihan(db, kode));
+  PASTIKAN(catat_jejak(db, PelakuJejak{id, nama}, "sesi.siapkan", std::nullopt,
+                       json{{"nama", nama}, {"login", login}}, std::nullopt));
+  // The licence acceptance the set-up page sends as text is kept as sent.
+  if (auto eula = teks_opsional(args, "setuju_eula"))
+    PASTIKAN(db.ubah("INSERT INTO meta(k, v) VALUES ('eula', ?1) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
+                     *eula));
+  std::string token = COBA(buat_sesi(db, id));
+  PASTIKAN(tx.selesai());
+
+  auto profil = COBA(muat_pengguna(db, id));
+  json jawab = COBA(profil_sesi(db, profil, token));
+  jawab["kode_pemulihan"] = kode;
+  return jawab;
+}
+
+HasilOperasi sesi_masuk(Db& db, const json& args) {
+  std::string login = normal_login(teks_opsional(args, "login").value_or(""));
+  std::string sandi = teks_opsional(args, "sandi").value_or("");
+  auto baris = COBA(db.satu("SELECT id, nama, sandi, aktif FROM pengguna WHERE login = ?1", login));
+  if (!baris) {
+    // Same cost as a known name, so that timing tells nothing.
+    (void)cocok_sandi(sandi, hash_tiruan());
+    return galat_pesan(SALAH_MASUK);
+  }
+  if (!cocok_sandi(sandi, teks_kolom(*baris, "sandi"))) return galat_pesan(SALAH_MASUK);
+  const json& aktif = (*baris)["aktif"];
+  if (aktif.is_number_integer() && aktif.get<int64_t>() == 0)
+    return galat_pesan("Akun ini sudah dinonaktifkan. Hubungi direktur.");
+
+  std::string id = teks_kolom(*baris, "id");
+  std::string nama = teks_kolom(*baris, "nama");
+  PASTIKAN(catat_jejak(db, PelakuJejak{id, nama}, "sesi.masuk", std::nullopt, json::object(), std::nullopt));
+  std::string token = COBA(buat_sesi(db, id));
+  auto profil = COBA(muat_pengguna(db, id));
+  return profil_sesi(db, profil, token);
+}
+
+HasilOperasi sesi_pulihkan(Db& db, const json& args) {
+  std::string kode = normal_kode(teks_opsional(args, "kode").value_or(""));
+  std::string login = normal_login(teks_opsional(args, "login").value_or(""));
+  std::string sandi = teks_opsional(args, "sandi").value_or("");
+
+  auto tersimpan = COBA(db.nilai<std::string>("SELECT v FROM meta WHERE k = 'pemulihan'"));
+  if (!tersimpan) return galat_pesan(SALAH_KODE);
+  if (!cocok_sandi(kode, *tersimpan)) return galat_pesan(SALAH_KODE);
+
+  auto id = COBA(db.nilai<std::string>("SELECT id FROM pengguna WHERE login = ?1", login));
+  if (!id) return galat_pesan("Nama pengguna tidak ditemukan.");
+  auto dimuat = muat_pengguna(db, *id);
+  ProfilPengguna profil;
+  if (dimuat) {
+    profil = std::move(*dimuat);
+  } else {
+    profil.id = *id;
+    profil.login = login;
+  }
+  if (!periksa_hak(profil, "pengguna", 'I'))
+    return galat_pesan("Kode pemulihan hanya untuk akun yang mengelola pengguna (mis. direktur).");
+  PASTIKAN(cek_sandi(sandi));
+
+  std::string kode_baru = buat_kode_pemulihan();
+  auto tx = COBA(Tx::mulai(db));
+  std::string phc = COBA(hash_sandi(sandi));
+  PASTIKAN(db.ubah("UPDATE pengguna SET sandi = ?2, aktif = 1, diubah = ?3 WHERE id = ?1", *id, phc,
+                   waktu_teks()));
+  PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1", *id));
+  PASTIKAN(simpan_kode_pemulihan(db, kode_baru));
+  PASTIKAN(catat_jejak(db, PelakuJejak{profil.id, profil.nama}, "sesi.pulihkan", std::nullopt,
+                       json{{"login", login}}, std::nullopt));
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}, {"kode_pemulihan", kode_baru}};
+}
+
+}  // namespace
+
+std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args) {
+  if (operasi == "sesi.status") return sesi_status(db);
+  if (operasi == "sesi.siapkan") return sesi_siapkan(db, args);
+  if (operasi == "sesi.masuk") return sesi_masuk(db, args);
+  if (operasi == "sesi.pulihkan") return sesi_pulihkan(db, args);
+  return std::nullopt;
+}
+
+HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& args, std::string_view token) {
+  auto tersimpan = COBA(db.nilai<std::string>("SELECT sandi FROM pengguna WHERE id = ?1", pemanggil.id));
+  if (!tersimpan) return galat_pesan(galat_db("pengguna tidak ada"));
+  if (!cocok_sandi(teks_opsional(args, "lama").value_or(""), *tersimpan))
+    return galat_pesan("Kata sandi lama salah.");
+  std::string baru = teks_opsional(args, "baru").value_or("");
+  PASTIKAN(cek_sandi(baru));
+  std::string phc = COBA(hash_sandi(baru));
+
+  // The three writes stand or fall together.
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(db.ubah("UPDATE pengguna SET sandi = ?2, diubah = ?3 WHERE id = ?1", pemanggil.id, phc, waktu_teks()));
+  PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1 AND token_hash <> ?2", pemanggil.id,
+                   hash_token(token)));
+  PASTIKAN(catat_jejak(db, PelakuJejak{pemanggil.id, pemanggil.nama}, "sesi.ganti_sandi", std::nullopt,
+                       json::object(), std::nullopt));
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,87 @@
+// Session tokens: made at login, checked and refreshed on every call, ended
+// by logout or twelve idle hours. The database holds only their digests.
+#include <sodium.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/tanggal.hpp"
+
+namespace kestrova {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// An unsigned decimal number of at most 128 bits; anything else counts as 0.
+u128 baca_u128(std::string_view s) {
+  if (s.empty()) return 0;
+  u128 n = 0;
+  constexpr u128 MAKS = ~static_cast<u128>(0);
+  for (char c : s) {
+    if (c < '0' || c > '9') return 0;
+    unsigned d = static_cast<unsigned>(c - '0');
+    if (n > (MAKS - d) / 10) return 0;
+    n = n * 10 + d;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string hash_token(std::string_view token) {
+  unsigned char h[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(h, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string s(2 * sizeof h, '\0');
+  for (size_t i = 0; i < sizeof h; ++i) {
+    s[2 * i] = HEX[h[i] >> 4];
+    s[2 * i + 1] = HEX[h[i] & 15];
+  }
+  return s;
+}
+
+Bantu<std::string> buat_sesi(Db& db, std::string_view pengguna_id) {
+  std::string token = uuid_v4_hex() + uuid_v4_hex();
+  std::string sekarang = waktu_teks();
+  PASTIKAN(db.ubah("INSERT INTO sesi(token_hash, pengguna_id, dibuat, terakhir) VALUES (?1, ?2, ?3, ?3)",
+                   hash_token(token), pengguna_id, sekarang));
+  return token;
+}
+
+Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
+  std::string digest = hash_token(token);
+  auto baris = COBA(db.satu("SELECT pengguna_id, terakhir FROM sesi WHERE token_hash = ?1", digest));
+  if (!baris) return galat_bantu("SESI: Silakan masuk dulu.");
+  auto teks = [](const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
+  std::string pengguna_id = teks((*baris)["pengguna_id"]);
+  std::string terakhir = teks((*baris)["terakhir"]);
+
+  std::string sekarang = waktu_teks();
+  u128 kini = baca_u128(sekarang);
+  u128 lalu = baca_u128(terakhir);
+  u128 diam = kini > lalu ? kini - lalu : 0;
+  if (diam > static_cast<u128>(BATAS_DIAM_SESI_MS)) {
+    PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
+    return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+  }
+  PASTIKAN(db.ubah("UPDATE sesi SET terakhir = ?2 WHERE token_hash = ?1", digest, sekarang));
+
+  auto profil = muat_pengguna(db, pengguna_id);
+  if (!profil) {
+    // A database failure stays a plain operation error, not a sign-in prompt.
+    if (profil.error().starts_with(galat_db(""))) return std::unexpected(profil.error());
+    return galat_bantu("SESI: " + profil.error());
+  }
+  return std::move(*profil);
+}
+
+HasilOperasi keluar_sesi(Db& db, std::string_view token) {
+  PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", hash_token(token)));
+  return json{{"ok", true}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,78 @@
+// Sessions, login, the first owner account, recovery, passwords, the user
+// and role administration and the caller's own profile: everything the gate
+// calls to learn who is calling and to answer the account operations.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inti/src/akses/profil.hpp"
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// ---- sessions ------------------------------------------------------------
+
+// A session unused for longer than this (milliseconds) is over.
+inline constexpr long long BATAS_DIAM_SESI_MS = 43'200'000;
+
+// SHA-256 of the token's bytes as sent, 64 lower-case hex digits.
+std::string hash_token(std::string_view token);
+
+// A new 64-hex token for the user; only its digest is stored.
+Bantu<std::string> buat_sesi(Db& db, std::string_view pengguna_id);
+
+// The token (empty when the header was missing) to the caller's profile,
+// refreshing the session's last use. Refusals begin "SESI: "; a database
+// failure is the plain galat_db text.
+Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token);
+
+// `sesi.keluar`: ends the session of this token; {ok: true}.
+HasilOperasi keluar_sesi(Db& db, std::string_view token);
+
+// ---- passwords and login names --------------------------------------------
+
+// Argon2id PHC string, or "Gagal menyimpan kata sandi: " + the library's text.
+Bantu<std::string> hash_sandi(std::string_view sandi);
+// Whether the password matches the stored PHC string (unparsable: no).
+bool cocok_sandi(std::string_view sandi, std::string_view phc);
+// The PHC string of a fixed filler, made once per process ("" on failure).
+const std::string& hash_tiruan();
+Bantu<void> cek_login(std::string_view login);
+Bantu<void> cek_sandi(std::string_view sandi);
+// A login name as stored: trimmed of Unicode white space, Unicode lower case.
+std::string normal_login(std::string_view login);
+// "XXXX-XXXX-XXXX-XXXX" from the 32-symbol alphabet.
+std::string buat_kode_pemulihan();
+Bantu<long long> hitung_pengguna(Db& db);
+
+// ---- account operations ---------------------------------------------------
+
+// `sesi.status`, `sesi.siapkan`, `sesi.masuk`, `sesi.pulihkan`: answered
+// without a session. Any other name: none, and nothing is touched.
+std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args);
+
+// `sesi.ganti_sandi` of the caller; the caller's own session (token) stays.
+HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& args,
+                         std::string_view token);
+
+// The login reply {sesi: token or null, pengguna: the description}.
+HasilOperasi profil_sesi(Db& db, const ProfilPengguna& profil,
+                         std::optional<std::string_view> token);
+// `sesi.saya`: profil_sesi without a token.
+HasilOperasi sesi_saya(Db& db, const ProfilPengguna& pemanggil);
+
+// ---- users and roles --------------------------------------------------------
+
+HasilOperasi pengguna_daftar(Db& db, const json& args);
+// Runs inside the gate's savepoint; a refusal after a write relies on the
+// gate's roll-back (it also holds a savepoint of its own).
+HasilOperasi pengguna_simpan(Db& db, const json& args, std::string_view pemanggil_id);
+HasilOperasi peran_daftar(Db& db, const json& args);
+HasilOperasi peran_ubah(Db& db, const json& args);
+
+// At least one active user who may manage users (hak pengguna isi = 1).
+Bantu<void> cek_pengelola_tersisa(Db& db);
+
+}  // namespace kestrova
