@@ -1,0 +1,69 @@
+# The web client (ui/) compiled into the program as one read-only tree.
+# Every file of ui/ except the browser tests (ui/uji) and dot files is taken;
+# PDF.js comes from node_modules (npm ci), never from the source tree.
+set(ASET_UI ${CMAKE_SOURCE_DIR}/ui)
+set(ASET_PDFJS ${CMAKE_SOURCE_DIR}/node_modules/pdfjs-dist)
+set(ASET_PDFJS_VERSI 3.11.174)
+
+foreach(f package.json LICENSE legacy/build/pdf.min.js legacy/build/pdf.worker.min.js)
+  if(NOT EXISTS ${ASET_PDFJS}/${f})
+    message(FATAL_ERROR
+      "PDF.js tidak ditemukan: ${ASET_PDFJS}/${f} tidak ada.\n"
+      "Jalankan `npm ci` di ${CMAKE_SOURCE_DIR} (atau `make`, yang memasangnya lewat "
+      "scripts/pasang-paket.sh) lalu konfigurasikan ulang.")
+  endif()
+endforeach()
+file(READ ${ASET_PDFJS}/package.json ASET_PDFJS_PKG)
+string(JSON ASET_PDFJS_ADA GET "${ASET_PDFJS_PKG}" version)
+if(NOT ASET_PDFJS_ADA STREQUAL ASET_PDFJS_VERSI)
+  message(FATAL_ERROR
+    "node_modules/pdfjs-dist versi ${ASET_PDFJS_ADA}, yang dibutuhkan ${ASET_PDFJS_VERSI}: jalankan `npm ci`.")
+endif()
+# Re-run the configure step when node_modules is reinstalled.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ASET_PDFJS}/package.json)
+
+set(ASET_GEN ${CMAKE_BINARY_DIR}/gen/aset)
+file(MAKE_DIRECTORY ${ASET_GEN})
+set(ASET_BACA "PDF.js ${ASET_PDFJS_VERSI} (legacy build), lisensi Apache License 2.0 (lihat LICENSE). Dipakai layar impor BoQ untuk membaca teks PDF tanpa internet.\n")
+file(CONFIGURE OUTPUT ${ASET_GEN}/BACA.txt CONTENT "${ASET_BACA}" @ONLY)
+
+file(GLOB_RECURSE ASET_BERKAS CONFIGURE_DEPENDS RELATIVE ${ASET_UI} ${ASET_UI}/*)
+list(FILTER ASET_BERKAS EXCLUDE REGEX "^(uji|vendor)/")
+list(FILTER ASET_BERKAS EXCLUDE REGEX "(^|/)\\.")
+list(SORT ASET_BERKAS)
+
+set(ASET_ARG "")
+set(ASET_DEP "")
+foreach(rel ${ASET_BERKAS})
+  list(APPEND ASET_ARG "${rel}=${ASET_UI}/${rel}")
+  list(APPEND ASET_DEP ${ASET_UI}/${rel})
+endforeach()
+foreach(pasangan
+    "vendor/pdfjs/pdf.min.js=${ASET_PDFJS}/legacy/build/pdf.min.js"
+    "vendor/pdfjs/pdf.worker.min.js=${ASET_PDFJS}/legacy/build/pdf.worker.min.js"
+    "vendor/pdfjs/LICENSE=${ASET_PDFJS}/LICENSE"
+    "vendor/pdfjs/BACA.txt=${ASET_GEN}/BACA.txt")
+  list(APPEND ASET_ARG "${pasangan}")
+  string(REGEX REPLACE "^[^=]*=" "" src "${pasangan}")
+  list(APPEND ASET_DEP ${src})
+endforeach()
+
+add_executable(buat_tabel_aset ${CMAKE_SOURCE_DIR}/server/src/aset/buat_tabel_aset.cpp)
+set_target_properties(buat_tabel_aset PROPERTIES CXX_COMPILER_LAUNCHER "")
+
+add_custom_command(
+  OUTPUT ${ASET_GEN}/tabel_aset.cpp
+  COMMAND buat_tabel_aset ${ASET_GEN}/tabel_aset.cpp ${ASET_ARG}
+  DEPENDS buat_tabel_aset ${ASET_DEP}
+  COMMENT "Menyusun berkas klien web ke dalam program"
+  VERBATIM)
+
+add_library(kestrova_aset STATIC
+  ${CMAKE_SOURCE_DIR}/server/src/aset/aset.cpp
+  ${ASET_GEN}/tabel_aset.cpp)
+target_include_directories(kestrova_aset PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_executable(uji_kestrova_aset ${CMAKE_SOURCE_DIR}/server/src/aset/aset_test.cpp)
+target_link_libraries(uji_kestrova_aset PRIVATE kestrova_aset GTest::gtest GTest::gtest_main)
+target_compile_definitions(uji_kestrova_aset PRIVATE KESTROVA_SUMBER="${CMAKE_SOURCE_DIR}")
+gtest_discover_tests(uji_kestrova_aset DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)

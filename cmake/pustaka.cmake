@@ -1,0 +1,69 @@
+# The built-in library and reference-price documents (inti/src/pustaka/data/
+# *.json) compiled into inti_pustaka as one generated source. The documents
+# stay plain JSON files, so a newer published file replaces an old one as it
+# is; the build turns each one into a raw string literal.
+#
+# Two uses of this one file:
+#  - include()d from the top-level CMakeLists.txt (anywhere: the sources are
+#    attached once that directory has been processed and the target exists);
+#  - run as a script (cmake -P) by the build step that writes the source.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # Script mode: PUSTAKA_KELUAR = the .cpp to write, PUSTAKA_BERKAS = the
+  # |-separated list of documents (absolute paths).
+  set(pembatas "kstrv_json")
+  set(isi "// Dibuat otomatis dari inti/src/pustaka/data/*.json; jangan diubah.\n")
+  string(APPEND isi "#include \"inti/src/pustaka/data_tanam.hpp\"\n\nnamespace kestrova {\nnamespace {\n")
+  set(tabel "")
+  set(n 0)
+  string(REPLACE "|" ";" daftar_berkas "${PUSTAKA_BERKAS}")
+  foreach(berkas ${daftar_berkas})
+    get_filename_component(nama ${berkas} NAME)
+    file(READ ${berkas} teks)
+    string(FIND "${teks}" ")${pembatas}\"" ada)
+    if(NOT ada EQUAL -1)
+      message(FATAL_ERROR "${nama}: memuat penutup literal ${pembatas}")
+    endif()
+    string(APPEND isi "constexpr char d${n}[] = R\"${pembatas}(${teks})${pembatas}\";\n")
+    string(APPEND tabel "    {\"${nama}\", std::string_view(d${n}, sizeof(d${n}) - 1)},\n")
+    math(EXPR n "${n} + 1")
+  endforeach()
+  string(APPEND isi "}  // namespace\n\nstd::optional<std::string_view> berkas_tanam(std::string_view nama) {\n")
+  string(APPEND isi "  static constexpr struct { std::string_view nama, isi; } daftar[] = {\n${tabel}")
+  string(APPEND isi "    {\"\", \"\"},\n  };\n")
+  string(APPEND isi "  for (const auto& b : daftar)\n    if (!b.nama.empty() && b.nama == nama) return b.isi;\n")
+  string(APPEND isi "  return std::nullopt;\n}\n\n}  // namespace kestrova\n")
+  file(WRITE ${PUSTAKA_KELUAR}.tmp "${isi}")
+  file(COPY_FILE ${PUSTAKA_KELUAR}.tmp ${PUSTAKA_KELUAR} ONLY_IF_DIFFERENT)
+  file(REMOVE ${PUSTAKA_KELUAR}.tmp)
+  return()
+endif()
+
+include_guard(GLOBAL)
+
+set(PUSTAKA_SKRIP ${CMAKE_CURRENT_LIST_FILE})
+
+function(_pustaka_pasang)
+  if(NOT TARGET inti_pustaka)
+    return()
+  endif()
+  get_target_property(jenis inti_pustaka TYPE)
+  if(NOT jenis STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  file(GLOB berkas CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
+  list(SORT berkas)
+  set(keluar ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen/pustaka)
+  string(REPLACE ";" "|" berkas_arg "${berkas}")
+  add_custom_command(
+    OUTPUT ${keluar}
+    COMMAND ${CMAKE_COMMAND} "-DPUSTAKA_KELUAR=${keluar}" "-DPUSTAKA_BERKAS=${berkas_arg}"
+            -P ${PUSTAKA_SKRIP}
+    DEPENDS ${berkas} ${PUSTAKA_SKRIP}
+    COMMENT "Menyusun data pustaka AHSP dan harga acuan ke dalam program"
+    VERBATIM)
+  target_sources(inti_pustaka PRIVATE ${keluar})
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _pustaka_pasang)

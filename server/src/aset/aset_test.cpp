@@ -1,0 +1,114 @@
+#include "server/src/aset/aset.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrova {
+namespace {
+
+std::string baca_sumber(const std::string& rel) {
+  std::ifstream in(std::string(KESTROVA_SUMBER) + "/ui/" + rel, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(AsetTree, RootHoldsTheEightEntriesInOrder) {
+  std::vector<std::string> nama;
+  for (const auto& e : akar_aset()) nama.emplace_back(e.jalur);
+  EXPECT_EQ(nama, (std::vector<std::string>{"app.js", "gaya.css", "index.html", "logo.svg", "panduan",
+                                            "perjanjian", "sw.js", "vendor"}));
+  const EntriAset* panduan = cari_entri("panduan");
+  ASSERT_NE(panduan, nullptr);
+  EXPECT_TRUE(panduan->direktori);
+  for (const auto& a : panduan->anak) EXPECT_TRUE(std::string_view(a.jalur).starts_with("panduan/"));
+}
+
+TEST(AsetTree, FilesAreTheSourceBytes) {
+  for (const char* rel : {"index.html", "app.js", "gaya.css", "sw.js", "panduan/index.html",
+                          "perjanjian/privasi.html", "panduan/buku-panduan.pdf"}) {
+    const EntriAset* e = cari_entri(rel);
+    ASSERT_NE(e, nullptr) << rel;
+    EXPECT_EQ(e->isi, baca_sumber(rel)) << rel;
+  }
+  // The browser tests never ship with the program.
+  EXPECT_EQ(cari_entri("uji"), nullptr);
+}
+
+struct Kasus {
+  const char* uri;
+  int status;
+  const char* berkas;  // resolved asset, when found
+  const char* tipe;
+};
+
+TEST(KirimAset, ResolvesPaths) {
+  const Kasus kasus[] = {
+      {"/", 200, "index.html", "text/html"},
+      {"", 200, "index.html", "text/html"},
+      {"/?x=1", 200, "index.html", "text/html"},
+      {"/panduan/", 200, "panduan/index.html", "text/html"},
+      {"/panduan", 404, nullptr, nullptr},
+      {"///app.js", 200, "app.js", "text/javascript"},
+      {"/app.js?v=3", 200, "app.js", "text/javascript"},
+      {"/APP.JS", 404, nullptr, nullptr},
+      {"/panduan//index.html", 200, "panduan/index.html", "text/html"},
+      {"/panduan/./index.html", 200, "panduan/index.html", "text/html"},
+      {"/gaya.css", 200, "gaya.css", "text/css"},
+      {"/logo.svg", 200, "logo.svg", "image/svg+xml"},
+      {"/sw.js", 200, "sw.js", "text/javascript"},
+      {"/perjanjian/privasi.html", 200, "perjanjian/privasi.html", "text/html"},
+      {"/panduan/buku-panduan.pdf", 200, "panduan/buku-panduan.pdf", "application/pdf"},
+      {"/vendor/pdfjs/LICENSE", 200, "vendor/pdfjs/LICENSE", "application/octet-stream"},
+      {"/vendor/pdfjs/BACA.txt", 200, "vendor/pdfjs/BACA.txt", "text/plain"},
+      {"/vendor/pdfjs/pdf.min.js", 200, "vendor/pdfjs/pdf.min.js", "text/javascript"},
+      {"/vendor/pdfjs/pdf.worker.min.js", 200, "vendor/pdfjs/pdf.worker.min.js", "text/javascript"},
+      {"/vendor/pdfjs/", 404, nullptr, nullptr},
+      {"/vendor", 404, nullptr, nullptr},
+      {"/tidak-ada.js", 404, nullptr, nullptr},
+      {"/../app.js", 404, nullptr, nullptr},
+      {"/panduan/../app.js", 404, nullptr, nullptr},
+      {"/app.js..", 404, nullptr, nullptr},
+      {"/..", 404, nullptr, nullptr},
+      {"/panduan/%2e%2e/app.js", 404, nullptr, nullptr},
+      {"/%61pp.js", 404, nullptr, nullptr},
+      {"/api", 404, nullptr, nullptr},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.uri);
+    JawabanAset j = kirim_aset(k.uri);
+    EXPECT_EQ(j.status, k.status);
+    if (k.status == 200) {
+      using H = std::vector<std::pair<std::string, std::string>>;
+      EXPECT_EQ(j.header, (H{{"content-type", k.tipe}, {"cache-control", "no-store"}}));
+      EXPECT_EQ(j.isi, cari_entri(k.berkas)->isi);
+      EXPECT_FALSE(j.isi.empty());
+    } else {
+      EXPECT_TRUE(j.header.empty());
+      EXPECT_TRUE(j.isi.empty());
+    }
+  }
+}
+
+TEST(KirimAset, VendorNoteNamesVersionAndUse) {
+  auto j = kirim_aset("/vendor/pdfjs/BACA.txt");
+  EXPECT_NE(j.isi.find("3.11.174"), std::string_view::npos);
+  EXPECT_NE(j.isi.find("Dipakai layar impor BoQ untuk membaca teks PDF tanpa internet."), std::string_view::npos);
+  EXPECT_NE(kirim_aset("/vendor/pdfjs/LICENSE").isi.find("Apache License"), std::string_view::npos);
+}
+
+TEST(TipeKonten, ExtensionTable) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"a.HTML", "text/html"},           {"gambar/x.JPG", "image/jpeg"},
+      {"x.jpeg", "image/jpeg"},          {"LICENSE", "application/octet-stream"},
+      {"x.tak-dikenal", "application/octet-stream"}, {"dir.d/berkas", "application/octet-stream"},
+      {"x.", "application/octet-stream"}, {"x.\xff", "application/octet-stream"},
+      {"a.b.css", "text/css"},           {"x.png", "image/png"},
+  };
+  for (auto [jalur, tipe] : kasus) EXPECT_EQ(tipe_konten(jalur), tipe) << jalur;
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,1354 @@
+// Kestrova ERP Zozidazize — the web client, one module script without a
+// framework. The screens of every subsystem draw into the page skeleton of
+// index.html through the shared pieces below.
+//
+// Screens that live in their own sections register themselves in LAYAR by
+// the name the router and the project frame look for (tabRab, tabKontrak,
+// halamanPengguna, halamanDaftarProyek, halamanCetakRap, …). A name that is
+// not registered yet shows the card "belum tersedia", never empty data.
+
+'use strict';
+
+/* ------------------------------------------------------------------ */
+/* Storage helpers that never throw (private mode, blocked storage)     */
+/* ------------------------------------------------------------------ */
+function ssBaca(k) { try { return sessionStorage.getItem(k); } catch { return null; } }
+function ssTulis(k, v) { try { sessionStorage.setItem(k, v); } catch { /* ignored */ } }
+function ssHapus(k) { try { sessionStorage.removeItem(k); } catch { /* ignored */ } }
+function lsBaca(k) { try { return localStorage.getItem(k); } catch { return null; } }
+function lsTulis(k, v) { try { localStorage.setItem(k, v); return true; } catch { return false; } }
+
+/* ------------------------------------------------------------------ */
+/* Desktop token, session, signed-in user                              */
+/* ------------------------------------------------------------------ */
+(function ambilToken() {
+  const m = /[#&]t=([0-9a-f]+)/.exec(location.hash);
+  if (m) {
+    ssTulis('erp-token', m[1]);
+    history.replaceState(null, '', location.pathname + location.search + '#/');
+  }
+})();
+const token = ssBaca('erp-token') || '';
+const DESKTOP = token !== '';
+let SESI = ssBaca('erp-sesi') || '';
+let SAYA = null;
+let INFO = null;
+let LOKASI = null;
+// The id of the user who holds SESI, kept beside it: after a reload without
+// a network the user is unknown until `sesi.saya` answers, and the offline
+// copies (sesi.saya's own among them) are filed under that id.
+const KUNCI_PENGGUNA = 'erp-sesi-pengguna';
+
+const OP_BESAR = ['rab.impor_terapkan', 'rap.isi_analisa', 'jadwal.otomatis', 'bagian.hapus',
+  'harga.otomatis', 'analisa.ambil', 'termin.isi_lapangan', 'besi.impor_terapkan'];
+const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
+  'lapangan.daftar', 'lapangan.baca', 'pengadaan.bahan', 'stok.po_terbuka', 'stok.ringkas',
+  'permintaan.daftar', 'permintaan.baca', 'satuan.daftar', 'kaskecil.baca', 'besi.ringkas', 'jadwal'];
+
+const JENIS = { pemerintah: 'Proyek pemerintah', subkon: 'Subkon BUMN', swasta: 'Swasta' };
+const JENIS_PENDEK = { pemerintah: 'Pemerintah', subkon: 'Subkon BUMN', swasta: 'Swasta' };
+const JKOMP = { A: 'Upah', B: 'Bahan', C: 'Alat' };
+const SUMBER = {
+  pupr: ['AHSP PUPR', 'biru'],
+  proyek: ['Analisa sendiri', 'ok'],
+  perusahaan: ['Pustaka perusahaan', 'ungu'],
+};
+const JBIAYA = { subkon: 'Subkon', sewa: 'Sewa', lumsum: 'Lumsum', lain: 'Lain-lain' };
+
+// Labels of operations, shared with the audit view.
+const NAMA_OPERASI = {
+  'proyek.buat': 'Membuat proyek', 'proyek.ubah': 'Mengubah data proyek', 'proyek.hapus': 'Menghapus proyek',
+  'bagian.tambah': 'Menambah bagian pekerjaan', 'bagian.ubah': 'Mengubah bagian pekerjaan',
+  'bagian.hapus': 'Menghapus bagian pekerjaan', 'bagian.pindah': 'Memindah bagian pekerjaan',
+  'item.tambah': 'Menambah pekerjaan', 'item.ubah': 'Mengubah pekerjaan', 'item.hapus': 'Menghapus pekerjaan',
+  'item.pindah': 'Memindah pekerjaan', 'harga.ubah': 'Mengubah harga dasar',
+  'harga.otomatis': 'Mengisi harga dasar otomatis', 'jadwal.ubah': 'Mengubah jadwal',
+  'jadwal.otomatis': 'Menyusun jadwal otomatis', 'analisa.ambil': 'Mengambil analisa',
+  'analisa.ubah': 'Mengubah analisa', 'analisa.buat': 'Membuat analisa', 'analisa.hapus': 'Menghapus analisa',
+  'perusahaan.ubah': 'Mengubah profil perusahaan', 'pengguna.simpan': 'Menyimpan pengguna',
+  'peran.simpan': 'Menyimpan peran', 'sesi.masuk': 'Masuk', 'sesi.siapkan': 'Menyiapkan akun pemilik',
+  'sesi.pulihkan': 'Memulihkan kata sandi', 'sesi.ganti_sandi': 'Mengganti kata sandi',
+  'lapangan.kirim': 'Mengirim laporan harian', 'lapangan.foto': 'Mengirim foto laporan',
+};
+
+const LAYAR = {};
+const KESTROVA = { LAYAR };
+globalThis.KESTROVA = KESTROVA;
+
+/* ------------------------------------------------------------------ */
+/* Element builder                                                      */
+/* ------------------------------------------------------------------ */
+// Raw markup enters the page only from constant markup of our own, written
+// as mk`<b>…</b>`; texts from the server or a user always go in as text.
+class MarkahTetap {
+  constructor(s) { this.s = s; Object.freeze(this); }
+}
+function mk(bagian, ...sisip) {
+  if (!Array.isArray(bagian) || !bagian.raw || sisip.length) {
+    throw new TypeError('mk hanya untuk markah tetap tanpa sisipan');
+  }
+  return new MarkahTetap(bagian.join(''));
+}
+function ratakan(anak, keluar = []) {
+  for (const a of anak) {
+    if (a === null || a === false || a === undefined) continue;
+    if (Array.isArray(a)) ratakan(a, keluar);
+    else if (a instanceof Node) keluar.push(a);
+    else keluar.push(document.createTextNode(String(a)));
+  }
+  return keluar;
+}
+function h(tag, attr, ...anak) {
+  const el = document.createElement(tag);
+  for (const [k, v] of Object.entries(attr || {})) {
+    if (v === null || v === false || v === undefined) continue;
+    if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), v);
+    else if (k === 'class') el.className = v;
+    else if (k === 'html') {
+      if (!(v instanceof MarkahTetap)) throw new TypeError('html hanya menerima markah tetap (mk`…`)');
+      el.innerHTML = v.s;
+    } else if (v === true) el.setAttribute(k, '');
+    else el.setAttribute(k, String(v));
+  }
+  el.append(...ratakan(anak));
+  el.gantiIsi = (...isi) => { el.replaceChildren(...ratakan(isi)); return el; };
+  return el;
+}
+const $ = (sel) => document.querySelector(sel);
+
+/* ------------------------------------------------------------------ */
+/* Formats (Indonesian conventions)                                     */
+/* ------------------------------------------------------------------ */
+const BLN = ['Jan', 'Feb', 'Mar', 'Apr', 'Mei', 'Jun', 'Jul', 'Agu', 'Sep', 'Okt', 'Nov', 'Des'];
+const BULAN = ['Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni', 'Juli', 'Agustus', 'September',
+  'Oktober', 'November', 'Desember'];
+const angkaAtau0 = (x) => { const n = typeof x === 'number' ? x : Number(x); return Number.isFinite(n) && x !== null && x !== '' ? n : 0; };
+function kelompok(bulat) { return bulat.replace(/\B(?=(\d{3})+(?!\d))/g, '.'); }
+function susun(teks) {
+  // teks: a plain decimal like "-1234.50"
+  let neg = teks.startsWith('-');
+  if (neg) teks = teks.slice(1);
+  const [b, d] = teks.split('.');
+  if (/^[0.]*$/.test(teks)) neg = false;
+  return (neg ? '-' : '') + kelompok(b) + (d ? ',' + d : '');
+}
+function rp(x) {
+  const n = Math.round(angkaAtau0(x));
+  return 'Rp ' + susun(String(n === 0 ? 0 : n));
+}
+function rp2(x) { return susun(angkaAtau0(x).toFixed(2)); }
+function ang(x, d = 3) {
+  let s = angkaAtau0(x).toFixed(d);
+  if (s.includes('.')) s = s.replace(/0+$/, '').replace(/\.$/, '');
+  return susun(s);
+}
+function pct(x, d = 2) { return x === null || x === undefined || x === '' ? '—' : ang(x, d) + '%'; }
+const dua = (n) => String(n).padStart(2, '0');
+function tgl(ms) {
+  const d = new Date(typeof ms === 'string' ? Number(ms) : ms);
+  if (ms === null || ms === undefined || ms === '' || Number.isNaN(d.getTime())) return '';
+  return `${d.getDate()} ${BLN[d.getMonth()]} ${d.getFullYear()} ${dua(d.getHours())}.${dua(d.getMinutes())}`;
+}
+function pecahTanggal(s) {
+  const m = /^(\d{4})-(\d{2})(?:-(\d{2}))?/.exec(s || '');
+  return m ? { t: Number(m[1]), b: Number(m[2]), h: m[3] ? Number(m[3]) : null } : null;
+}
+function tglPendek(s) { const p = pecahTanggal(s); return p && p.h ? `${p.h} ${BLN[p.b - 1]} ${p.t}` : (s ? String(s) : '—'); }
+function tglID(s) { const p = pecahTanggal(s); return p && p.h ? `${p.h} ${BULAN[p.b - 1]} ${p.t}` : (s ? String(s) : ''); }
+function masaNama(s) { const p = pecahTanggal(s); return p ? `${BULAN[p.b - 1]} ${p.t}` : 'Semua masa'; }
+function hariIni10() { const d = new Date(); return `${d.getFullYear()}-${dua(d.getMonth() + 1)}-${dua(d.getDate())}`; }
+function ukuranFile(n) {
+  n = angkaAtau0(n);
+  if (n > 1048576) return susun((n / 1048576).toFixed(1)) + ' MB';
+  if (n < 1024) return n + ' B';
+  return susun(String(Math.round(n / 1024))) + ' KB';
+}
+function b64Bita(bita) {
+  let s = '';
+  for (let i = 0; i < bita.length; i += 32768) s += String.fromCharCode.apply(null, bita.subarray(i, i + 32768));
+  return btoa(s);
+}
+function b64teks(teks) { return b64Bita(new TextEncoder().encode(String(teks))); }
+async function bacaFileB64(file) { return b64Bita(new Uint8Array(await file.arrayBuffer())); }
+function bacaAngkaID(teks) {
+  let s = String(teks ?? '').replace(/\s+/g, '');
+  if (s === '') return undefined;
+  const k = s.lastIndexOf(','), t = s.lastIndexOf('.');
+  if (k >= 0 && t >= 0) {
+    s = k > t ? s.replace(/\./g, '').replace(',', '.') : s.replace(/,/g, '');
+  } else if (k >= 0) {
+    s = s.replace(/,/g, '.');
+  } else if (t >= 0 && /^-?\d{1,3}(\.\d{3})+$/.test(s)) {
+    s = s.replace(/\./g, '');
+  }
+  const n = /^[-+]?(\d+\.?\d*|\.\d+)$/.test(s) ? Number(s) : NaN;
+  return Number.isFinite(n) ? n : NaN;
+}
+function terbilangSingkat(x) {
+  const a = Math.abs(angkaAtau0(x));
+  if (a >= 1e6) return ang(a / 1e6) + ' juta';
+  if (a >= 1e3) return ang(a / 1e3) + ' ribu';
+  return ang(a);
+}
+
+/* ------------------------------------------------------------------ */
+/* Status message                                                       */
+/* ------------------------------------------------------------------ */
+const PESAN = { waktu: null, sejak: 0, galat: false };
+function sembunyikanPesan() {
+  const el = $('#pesan');
+  clearTimeout(PESAN.waktu);
+  if (el) el.hidden = true;
+  PESAN.galat = false;
+}
+function tampilPesan(teks, galat, tombol) {
+  const el = $('#pesan');
+  if (!el) return;
+  el.replaceChildren(...ratakan([h('span', {}, teks), tombol]));
+  el.classList.toggle('galat', !!galat);
+  el.hidden = false;
+  PESAN.sejak = Date.now();
+  PESAN.galat = !!galat;
+  clearTimeout(PESAN.waktu);
+  PESAN.waktu = setTimeout(sembunyikanPesan, tombol ? 9000 : galat ? 6000 : 2800);
+}
+function pesan(teks, galat = false) {
+  if (galat && bentrokTerbuka()) return;
+  tampilPesan(teks, galat, null);
+}
+function pesanAksi(teks, label, aksi) {
+  tampilPesan(teks, false, h('button', { class: 'btn kecil', onclick: () => { sembunyikanPesan(); aksi(); } }, label));
+}
+async function coba(aksi) {
+  try {
+    return await aksi();
+  } catch (e) {
+    if (!(e.sesi || e.bentrok)) pesan(e.message || String(e), true);
+    e.ditampilkan = true;
+    throw e;
+  }
+}
+function galat(teks, tanda) {
+  const e = new Error(teks);
+  if (tanda) e[tanda] = true;
+  return e;
+}
+window.addEventListener('unhandledrejection', (ev) => {
+  const r = ev.reason;
+  if (r && (r.ditampilkan || r.bentrok || r.putus || r.sesi)) ev.preventDefault();
+});
+
+/* ------------------------------------------------------------------ */
+/* Browser database: copies of reads and the queue of field records     */
+/* ------------------------------------------------------------------ */
+let DB_JANJI = null;
+function bukaDb() {
+  if (!DB_JANJI) {
+    DB_JANJI = new Promise((ok, gagal) => {
+      let r;
+      try { r = indexedDB.open('kestrova-erp', 1); } catch (e) { gagal(e); return; }
+      r.onupgradeneeded = () => {
+        const db = r.result;
+        if (!db.objectStoreNames.contains('antrean')) db.createObjectStore('antrean', { keyPath: 'id' });
+        if (!db.objectStoreNames.contains('salinan')) db.createObjectStore('salinan', { keyPath: 'k' });
+      };
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => gagal(r.error || new Error('IndexedDB tidak bisa dibuka'));
+      r.onblocked = () => gagal(new Error('IndexedDB terblokir'));
+    });
+    DB_JANJI.catch(() => { DB_JANJI = null; });
+  }
+  return DB_JANJI;
+}
+// One operation = one transaction on one store; resolves with the request's
+// result once the transaction has completed.
+async function dbOp(toko, mode, kerja) {
+  const db = await bukaDb();
+  return new Promise((ok, gagal) => {
+    let tx, req;
+    try {
+      tx = db.transaction(toko, mode);
+      req = kerja(tx.objectStore(toko));
+    } catch (e) { gagal(e); return; }
+    tx.oncomplete = () => ok(req ? req.result : undefined);
+    tx.onerror = () => gagal(tx.error || new Error('transaksi gagal'));
+    tx.onabort = () => gagal(tx.error || new Error('transaksi dibatalkan'));
+  });
+}
+async function dbAman(toko, mode, kerja) { try { return await dbOp(toko, mode, kerja); } catch { return undefined; } }
+
+function idSalinan() {
+  if (SAYA) return String(SAYA.id);
+  if (SESI) return ssBaca(KUNCI_PENGGUNA) || '-';
+  return '-';
+}
+function kunciSalinan(op, args, id = idSalinan()) {
+  const bersih = {};
+  for (const [k, v] of Object.entries(args || {})) if (!k.startsWith('_')) bersih[k] = v;
+  return id + '|' + op + '|' + JSON.stringify(bersih);
+}
+function simpanSalinan(op, args, v) {
+  dbAman('salinan', 'readwrite', (s) => s.put({ k: kunciSalinan(op, args), v, t: Date.now() }));
+}
+async function bacaSalinan(op, args) {
+  const id = idSalinan();
+  if (id === '-') return undefined;
+  const r = await dbAman('salinan', 'readonly', (s) => s.get(kunciSalinan(op, args, id)));
+  return r ? { v: r.v, t: r.t } : undefined;
+}
+
+/* ------------------------------------------------------------------ */
+/* The one call to the server                                          */
+/* ------------------------------------------------------------------ */
+function dalamProyek(id) {
+  const a = '#/proyek/' + id;
+  return !!id && (location.hash === a || location.hash.startsWith(a + '/'));
+}
+async function api(nama, a = {}) {
+  if (OP_BESAR.includes(nama) && REV.proyek && dalamProyek(REV.proyek) && a && !('_revisi' in a)) {
+    a = { ...a, _revisi: REV.lihat };
+  }
+  let res;
+  try {
+    res = await fetch('/api/' + nama, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', 'x-token': token, 'x-sesi': SESI },
+      body: JSON.stringify(a ?? {}),
+    });
+  } catch {
+    tandaLuring(true);
+    if (BACA_LURING.includes(nama)) {
+      const c = await bacaSalinan(nama, a);
+      if (c) { tandaSalinan(c.t); return c.v; }
+    }
+    throw galat('Tidak tersambung ke server (sinyal atau jaringan putus).', 'putus');
+  }
+  tandaLuring(false);
+  let j;
+  try { j = JSON.parse(await res.text()); } catch { j = null; }
+  if (!j || typeof j !== 'object') j = { galat: 'Server tidak menjawab.' };
+  if (j.masuk) {
+    setSesi('', null);
+    halamanMasuk(j.galat);
+    throw galat(j.galat || 'Silakan masuk dulu.', 'sesi');
+  }
+  if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil);
+  if (j.revisi !== undefined && j.revisi !== null) catatRevisiSendiri(j.revisi);
+  if (j.bentrok) {
+    dialogBentrok(j.galat);
+    throw galat(j.galat || 'Gagal.', 'bentrok');
+  }
+  if (!res.ok || j.galat) throw galat(j.galat || 'Gagal.', j.putus ? 'putus' : null);
+  return j.hasil;
+}
+KESTROVA.api = api;
+
+let BENTROK = null;
+function bentrokTerbuka() { return !!(BENTROK && BENTROK.el.isConnected); }
+function dialogBentrok(teks) {
+  hapusPitaRevisi();
+  if (bentrokTerbuka()) return;
+  BENTROK = dialog({
+    judul: 'Data sudah diubah orang lain',
+    isi: h('p', {}, teks || ''),
+    tombol: [{ label: 'Muat ulang', kelas: 'utama', aksi: (tutup) => { tutup(); segarkanLayar(); } }],
+    saatTutup: () => { BENTROK = null; },
+  });
+}
+
+async function info() {
+  if (!INFO) INFO = await api('info');
+  return INFO;
+}
+async function lokasi() {
+  if (!LOKASI) LOKASI = await api('lokasi.daftar');
+  return LOKASI;
+}
+
+/* ------------------------------------------------------------------ */
+/* Session and rights                                                   */
+/* ------------------------------------------------------------------ */
+function setSesi(t, u) {
+  if ((SAYA ? SAYA.id : null) !== (u ? u.id : null)) sembunyikanPesan();
+  SESI = t || '';
+  SAYA = u || null;
+  if (SESI) ssTulis('erp-sesi', SESI); else ssHapus('erp-sesi');
+  if (SESI && SAYA) {
+    ssTulis(KUNCI_PENGGUNA, String(SAYA.id));
+    // A copy of the user itself, so a reload without network still knows who holds the session.
+    simpanSalinan('sesi.saya', {}, { sesi: null, pengguna: SAYA });
+  } else if (!SESI) ssHapus(KUNCI_PENGGUNA);
+  menuPengguna();
+  if (SAYA) setTimeout(() => { tandaAntre(); sinkron(false); }, 0);
+  else hapusLencanaAntre();
+}
+function boleh(bagian, level) {
+  if (!SAYA || !SAYA.hak) return false;
+  const t = SAYA.hak[bagian];
+  return typeof t === 'string' && t.includes(level);
+}
+
+/* ------------------------------------------------------------------ */
+/* Small shared pieces                                                  */
+/* ------------------------------------------------------------------ */
+function lencanaTahap(tahap) {
+  return tahap === 'kontrak' ? h('span', { class: 'lencana ok' }, 'Kontrak') : h('span', { class: 'lencana' }, 'Penawaran');
+}
+function lencanaSumber(s) {
+  const x = SUMBER[s];
+  return x ? h('span', { class: 'lencana ' + x[1] }, x[0]) : null;
+}
+function kartuAngka(kap, nilai, kap2, id, warna) {
+  return h('div', { class: 'kartu ringkas' + (warna ? ' angka-' + warna : ''), id: id || null },
+    h('div', { class: 'kap' }, kap), h('div', { class: 'nil' }, nilai), kap2 ? h('div', { class: 'kap2' }, kap2) : null);
+}
+function halamanUmum(judul, isi) {
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, judul));
+  $('#utama').replaceChildren(h('div', { class: 'halaman' }, h('h1', {}, judul), isi));
+}
+function belumTersedia(judul) {
+  return h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
+}
+// Calls a registered screen, or shows that it is not available yet.
+async function panggilLayar(nama, judul, ...args) {
+  const f = LAYAR[nama];
+  if (typeof f === 'function') return f(...args);
+  halamanUmum(judul, belumTersedia(judul));
+  return undefined;
+}
+
+// Spelled dates under every date field, also those added later.
+function ejaTanggal(inp) {
+  if (inp.dataset.eja) return;
+  inp.dataset.eja = '1';
+  const baris = h('div', { class: 'tgl-eja' });
+  const bungkus = h('span', { class: 'bungkus-tgl' });
+  inp.replaceWith(bungkus);
+  bungkus.append(inp, baris);
+  const isi = () => { baris.textContent = /^\d{4}-\d{2}-\d{2}$/.test(inp.value) ? tglID(inp.value) : ''; };
+  inp.addEventListener('input', isi);
+  inp.addEventListener('change', isi);
+  isi();
+}
+function cariTanggal(akar) {
+  if (akar.matches && akar.matches('input[type=date]')) ejaTanggal(akar);
+  if (akar.querySelectorAll) akar.querySelectorAll('input[type=date]').forEach(ejaTanggal);
+}
+new MutationObserver((ms) => {
+  for (const m of ms) for (const n of m.addedNodes) if (n.nodeType === 1) cariTanggal(n);
+}).observe(document.documentElement, { childList: true, subtree: true });
+
+/* ------------------------------------------------------------------ */
+/* Dialogs                                                              */
+/* ------------------------------------------------------------------ */
+const DIALOG_TERBUKA = new Set();
+function dialog(judul, isi, tombol, lebar, saatTutup) {
+  if (judul && typeof judul === 'object' && !(judul instanceof Node)) ({ judul, isi, tombol, lebar, saatTutup } = judul);
+  const idJudul = 'dlg-' + Math.random().toString(36).slice(2);
+  let tertutup = false;
+  const kunci = (e) => { if (e.key === 'Escape') { e.stopPropagation(); e.preventDefault(); tutup(); } };
+  const tutup = () => {
+    if (tertutup) return;
+    tertutup = true;
+    latar.remove();
+    document.removeEventListener('keydown', kunci, true);
+    DIALOG_TERBUKA.delete(tutup);
+    if (saatTutup) saatTutup();
+  };
+  const kotak = h('div', { class: 'dialog' + (lebar ? ' lebar' : ''), role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': idJudul },
+    h('div', { class: 'kpl' }, h('h2', { id: idJudul }, judul), h('button', { class: 'ikon-btn', title: 'Tutup (Esc)', 'aria-label': 'Tutup', onclick: () => tutup() }, '✕')),
+    h('div', { class: 'bdn' }, isi),
+    tombol && tombol.length ? h('div', { class: 'kki' }, tombol.map((t) =>
+      h('button', { class: 'btn' + (t.kelas ? ' ' + t.kelas : ''), type: 'button', onclick: () => t.aksi && t.aksi(tutup) }, t.label))) : null);
+  const latar = h('div', { class: 'latar', onmousedown: (e) => { if (e.target === latar) tutup(); } }, kotak);
+  document.body.append(latar);
+  document.addEventListener('keydown', kunci, true);
+  DIALOG_TERBUKA.add(tutup);
+  const fokus = kotak.querySelector('[autofocus], .bdn input, .bdn select');
+  if (fokus) fokus.focus();
+  return { tutup, el: kotak };
+}
+function tutupSemuaDialog() { for (const t of [...DIALOG_TERBUKA]) t(); }
+function adaDialog() { return DIALOG_TERBUKA.size > 0; }
+
+function konfirmasi(judul, teks, label = 'Hapus') {
+  return new Promise((ok) => {
+    let jawab = false;
+    const bahaya = /hapus|batalkan|matikan|putus|timpa/i.test(label);
+    dialog({
+      judul, isi: h('p', {}, teks),
+      tombol: [
+        { label: 'Batal', aksi: (t) => t() },
+        { label, kelas: bahaya ? 'bahaya isi-penuh' : 'utama', aksi: (t) => { jawab = true; t(); } },
+      ],
+      saatTutup: () => ok(jawab),
+    });
+  });
+}
+function beritahu(judul, teks) {
+  return new Promise((ok) => {
+    dialog({ judul, isi: h('p', {}, teks), tombol: [{ label: 'Mengerti', kelas: 'utama', aksi: (t) => t() }], saatTutup: () => ok() });
+  });
+}
+function tanya(judul, label, awal = '') {
+  return new Promise((ok) => {
+    let jawab;
+    const inp = h('input', { class: 'isian', type: 'text', value: awal ?? '', autofocus: true });
+    let d;
+    const simpan = () => { jawab = inp.value.trim(); d.tutup(); };
+    inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); simpan(); } });
+    d = dialog({
+      judul, isi: h('div', { class: 'form' }, h('label', { class: 'l' }, label), inp),
+      tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Simpan', kelas: 'utama', aksi: simpan }],
+      saatTutup: () => ok(jawab),
+    });
+  });
+}
+const NAMA_UANG = /nilai|harga|tarif|saldo|dpp|ppn|mob|harian|lembur|potongan|upah/;
+function petunjukAngka(inp) {
+  const p = h('div', { class: 'petunjuk-angka' });
+  const isi = () => {
+    const n = bacaAngkaID(inp.value);
+    p.classList.remove('salah');
+    if (n === undefined) p.textContent = '';
+    else if (Number.isNaN(n)) { p.textContent = 'bukan angka'; p.classList.add('salah'); }
+    else p.textContent = '= ' + rp(n) + (Math.abs(n) >= 1000 ? ' (' + terbilangSingkat(n) + ')' : '');
+  };
+  inp.addEventListener('input', isi);
+  isi();
+  return p;
+}
+function formDialog(judul, medan, label = 'Simpan', lebar = false, simpan) {
+  return new Promise((ok) => {
+    let jawab, d;
+    const daftar = medan.map((m) => Array.isArray(m) ? { nama: m[0], label: m[1], el: m[2], bantu: m[3] } : m);
+    const galatBaris = h('div', { class: 'galat-form', hidden: true });
+    const baris = [];
+    for (const m of daftar) {
+      if (m.el && m.nama && !m.el.name) m.el.name = m.nama;
+      const uang = m.el && m.el.inputMode === 'decimal' && NAMA_UANG.test(m.nama || '');
+      baris.push(h('label', { class: 'l' }, m.label),
+        h('div', {}, m.el, uang ? petunjukAngka(m.el) : null, m.bantu ? h('div', { class: 'bantu' }, m.bantu) : null));
+    }
+    const kumpul = () => {
+      const v = {};
+      for (const m of daftar) v[m.nama] = m.el.type === 'checkbox' ? m.el.checked : m.el.value;
+      return v;
+    };
+    const tekan = async () => {
+      const v = kumpul();
+      if (!simpan) { jawab = v; d.tutup(); return; }
+      galatBaris.hidden = true;
+      try {
+        const r = await simpan(v);
+        jawab = r === undefined ? v : r;
+        d.tutup();
+      } catch (e) {
+        if (e.bentrok) return;
+        galatBaris.textContent = e.message || String(e);
+        galatBaris.hidden = false;
+      }
+    };
+    d = dialog({
+      judul, isi: [h('div', { class: 'form' }, baris), galatBaris], lebar,
+      tombol: [{ label: 'Batal', aksi: (t) => t() }, { label, kelas: 'utama', aksi: tekan }],
+      saatTutup: () => ok(jawab),
+    });
+  });
+}
+function pilihan(nama, opsi, pilih) {
+  return h('select', { name: nama, class: 'isian' }, (opsi || []).map((o) => {
+    const [v, l] = Array.isArray(o) ? o : [o.value ?? o.nilai, o.label];
+    return h('option', { value: v, selected: String(v) === String(pilih ?? '') }, l);
+  }));
+}
+function isianRp(nama, nilai, attr = {}) {
+  return h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: nama, value: nilai ?? '', ...attr });
+}
+function tautanDok(alamat, label, attr = {}) {
+  return h('a', {
+    href: alamat, target: '_blank', rel: 'noopener', ...attr,
+    onclick: (e) => {
+      if (!DESKTOP) return;
+      e.preventDefault();
+      const d = dialog({ judul: label, isi: h('iframe', { class: 'bingkai-dok', src: alamat, title: label }), lebar: true });
+      d.el.style.width = 'min(1200px, 94vw)';
+    },
+  }, label);
+}
+async function pilihLokasi(awal = '') {
+  const daftar = (await lokasi()) || [];
+  const prov = h('select', { class: 'isian', 'aria-label': 'Provinsi' });
+  const kab = h('select', { class: 'isian', 'aria-label': 'Kabupaten/kota' });
+  prov.append(h('option', { value: '' }, '— pilih provinsi —'),
+    ...daftar.map((p, i) => h('option', { value: String(i) }, p.provinsi)));
+  const awalIdx = daftar.findIndex((p) => (p.lokasi || []).some((l) => l.nama === awal));
+  if (awalIdx >= 0) prov.value = String(awalIdx);
+  const isiKab = (pilih) => {
+    const p = daftar[Number(prov.value)];
+    if (prov.value === '' || !p) {
+      kab.replaceChildren(h('option', { value: '' }, 'pilih provinsi dulu'));
+      kab.disabled = true;
+      return;
+    }
+    kab.disabled = false;
+    kab.replaceChildren(h('option', { value: '' }, '— pilih kabupaten/kota —'),
+      ...(p.lokasi || []).map((l) => h('option', { value: l.nama, selected: l.nama === pilih }, l.nama + ' · IKK ' + rp2(l.ikk))));
+  };
+  prov.addEventListener('change', () => isiKab(''));
+  isiKab(awal);
+  return { el: h('div', { class: 'baris' }, prov, kab), nilai: () => kab.disabled ? '' : kab.value };
+}
+
+/* ------------------------------------------------------------------ */
+/* Router                                                               */
+/* ------------------------------------------------------------------ */
+function jejak(...item) {
+  const n = $('#jejak');
+  if (!n) return;
+  const isi = [];
+  ratakan(item).forEach((x, i) => { if (i) isi.push(h('span', { class: 'pisah' }, '›')); isi.push(x); });
+  n.replaceChildren(...isi);
+}
+const CETAK_LAIN = {
+  'cetak-mc0': ['halamanCetakMc0', 'Berita acara MC-0'],
+  'cetak-mc100': ['halamanCetakMc0', 'Berita acara MC-100', 'mc100'],
+  'cetak-pho': ['halamanCetakSerah', 'Berita acara PHO', 'pho'],
+  'cetak-fho': ['halamanCetakSerah', 'Berita acara FHO', 'fho'],
+  'cetak-cacat': ['halamanCetakCacat', 'Daftar cacat'],
+  'cetak-rap': ['halamanCetakRap', 'Cetak RAP'],
+  'cetak-lap': ['halamanCetakLap', 'Laporan berkala'],
+  'cetak-po': ['halamanCetakPo', 'Pesanan pembelian'],
+  'cetak-besi': ['halamanCetakBesi', 'Daftar potong besi'],
+  'cetak-termin': ['halamanCetakTermin', 'Tagihan termin'],
+  'cetak-cco': ['halamanCetakCco', 'Lampiran CCO'],
+  'cetak-upah': ['halamanCetakUpah', 'Daftar upah'],
+  'cetak-kas': ['halamanCetakKas', 'Bukti kas'],
+  'cetak-laba': ['halamanCetakLaba', 'Laporan laba proyek'],
+};
+async function rute() {
+  const p = location.hash.replace(/^#\/?/, '').split('/');
+  hapusPitaRevisi();
+  if (PESAN.galat && Date.now() - PESAN.sejak > 1500) sembunyikanPesan();
+  document.body.classList.remove('mode-cetak');
+  if (p[0] === 'diagnosa') return panggilLayar('halamanDiagnosa', 'Diagnosa perangkat');
+  if (!SAYA) return mulaiSesi();
+  if (p[0] === 'pengguna') return panggilLayar('halamanPengguna', 'Pengguna & peran', p[1] || 'pengguna', ...p.slice(2));
+  if (p[0].startsWith('pajak')) return panggilLayar('halamanPajak', 'Pajak', ...p.slice(1));
+  if (p[0].startsWith('akuntansi')) return panggilLayar('halamanAkuntansi', 'Akuntansi', ...p.slice(1));
+  if (p[0].startsWith('libur')) return panggilLayar('halamanLibur', 'Hari libur nasional', ...p.slice(1));
+  if (p[0] === 'proyek' && p[1]) {
+    const id = decodeURIComponent(p[1]);
+    if (p[2] === 'cetak') {
+      const dok = (p[3] || 'rekap,rab').split(',').filter(Boolean);
+      return panggilLayarCetak('halamanCetak', 'Cetak / Ekspor', id, dok);
+    }
+    const lain = CETAK_LAIN[p[2]];
+    if (lain) {
+      const [nama, judul, jenis] = lain;
+      return panggilLayarCetak(nama, judul, id, ...(jenis ? [jenis] : []), ...p.slice(3));
+    }
+    return halamanProyek(id, p[2] || 'rab');
+  }
+  return panggilLayar('halamanDaftarProyek', 'Daftar proyek');
+}
+async function panggilLayarCetak(nama, judul, id, ...args) {
+  if (typeof LAYAR[nama] === 'function') return LAYAR[nama](id, ...args);
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + encodeURIComponent(id) }, 'Proyek ini'), h('b', {}, judul));
+  $('#utama').replaceChildren(h('div', { class: 'halaman' }, belumTersedia(judul)));
+  return undefined;
+}
+window.addEventListener('hashchange', () => { tutupSemuaDialog(); rute(); });
+
+/* ------------------------------------------------------------------ */
+/* Project frame                                                        */
+/* ------------------------------------------------------------------ */
+let P = null;
+let BACA_SAJA = false;
+const TAB = [
+  ['rab', 'RAB', () => boleh('proyek', 'L')],
+  ['analisa', 'Analisa', () => boleh('proyek', 'L')],
+  ['harga', 'Harga dasar', () => boleh('proyek', 'L')],
+  ['kebutuhan', 'Kebutuhan', () => boleh('proyek', 'L')],
+  ['jadwal', 'Jadwal & kurva S', () => boleh('jadwal', 'L')],
+  ['kontrak', (pr) => pr.jenis === 'subkon' ? 'SPK / PO' : 'Kontrak', () => boleh('proyek', 'L')],
+  ['rap', 'RAP', () => boleh('rap', 'L')],
+  ['mc0', 'MC-0', () => boleh('lapangan', 'L') || boleh('proyek', 'L')],
+  ['lapangan', 'Lapangan', () => boleh('lapangan', 'L') || boleh('lapangan', 'I')],
+  ['mutu', 'Mutu', (pr) => pr.tahap === 'kontrak' && (boleh('lapangan', 'L') || boleh('lapangan', 'I'))],
+  ['k3', 'K3', (pr) => pr.tahap === 'kontrak' && (boleh('lapangan', 'L') || boleh('lapangan', 'I'))],
+  ['surat', 'Surat & gambar', () => boleh('dokumen', 'L')],
+  ['pengadaan', 'Pengadaan & stok', () => boleh('permintaan', 'L') || boleh('permintaan', 'I') || boleh('stok', 'L') || boleh('stok', 'I') || boleh('po', 'L')],
+  ['termin', (pr) => pr.jenis === 'subkon' ? 'Opname & tagihan' : 'Termin', () => boleh('termin', 'L')],
+  ['cco', 'Perubahan (CCO)', () => boleh('cco', 'L')],
+  ['penutupan', 'Penutupan', (pr) => pr.tahap === 'kontrak' && (boleh('termin', 'L') || boleh('lapangan', 'L') || boleh('lapangan', 'I') || boleh('proyek', 'L'))],
+  ['keuangan', 'Keuangan', () => boleh('kas', 'L') || boleh('absensi', 'L') || boleh('rap', 'L') || !!(P && P.kas_kecil_saya)],
+  ['dokumen', 'Dokumen', () => boleh('dokumen', 'L')],
+  ['info', 'Info proyek', () => boleh('proyek', 'L')],
+];
+const LAYAR_TAB = {
+  rab: 'tabRab', analisa: 'tabAnalisa', harga: 'tabHarga', kebutuhan: 'tabKebutuhan', jadwal: 'tabJadwal',
+  kontrak: 'tabKontrak', rap: 'tabRap', mc0: 'tabMc0', mc100: 'tabMc0', lapangan: 'tabLapangan', mutu: 'tabMutu',
+  k3: 'tabK3', surat: 'tabSurat', pengadaan: 'tabPengadaan', termin: 'tabTermin', cco: 'tabCco',
+  penutupan: 'tabPenutupan', keuangan: 'tabKeuangan', dokumen: 'tabDokumen', info: 'tabInfo',
+};
+const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
+const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
+const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal'];
+
+async function muatProyek(id) {
+  P = await api('proyek.buka', { id });
+  return P;
+}
+async function halamanProyek(id, tab) {
+  try {
+    await muatProyek(id);
+  } catch (e) {
+    if (!e.sesi) {
+      if (!e.bentrok) pesan(e.message, true);
+      location.hash = '#/';
+    }
+    return;
+  }
+  mulaiRevisi(id);
+  const pr = P.proyek || {};
+  const idE = encodeURIComponent(pr.id ?? id);
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, pr.nama || ''));
+  const tabs = TAB.filter(([, , syarat]) => syarat(pr)).map(([k, l]) => [k, typeof l === 'function' ? l(pr) : l]);
+  const utama = $('#utama');
+  if (!tabs.length) {
+    utama.replaceChildren(h('div', { class: 'halaman' }, h('div', { class: 'kartu pad' },
+      h('h2', {}, pr.nama || ''), h('p', {}, 'Peran Anda belum punya hak melihat isi proyek ini.'))));
+    return;
+  }
+  let aktif = tab === 'mc100' ? 'penutupan' : tab;
+  if (!tabs.some(([k]) => k === aktif)) {
+    const lap = !boleh('proyek', 'L') && tabs.some(([k]) => k === 'lapangan');
+    tab = aktif = lap ? 'lapangan' : tabs[0][0];
+    history.replaceState(null, '', '#/proyek/' + idE + '/' + tab);
+  }
+  const kunciKontrak = pr.tahap === 'kontrak' && ['rab', 'harga', 'analisa'].includes(tab);
+  if (pr.tutup_arsip) BACA_SAJA = tab !== 'penutupan';
+  else if (TAB_BEBAS.includes(tab)) BACA_SAJA = false;
+  else if (tab === 'mc0' || tab === 'mc100') BACA_SAJA = !(boleh('lapangan', 'I') || boleh('proyek', 'I'));
+  else BACA_SAJA = !boleh(HAK_TAB[tab] || 'proyek', 'I') || kunciKontrak;
+
+  const lencana = [lencanaTahap(pr.tahap)];
+  if (pr.tutup_arsip) lencana.push(h('span', { class: 'lencana ok', title: 'Proyek selesai dan diarsipkan — hanya lihat & cetak' }, 'Selesai (arsip)'));
+  if (JENIS[pr.jenis]) lencana.push(h('span', { class: 'lencana biru' }, JENIS[pr.jenis]));
+  lencana.push(h('span', { class: 'redup' }, pr.lokasi || 'Lokasi belum diisi'));
+  if (pr.tahun) lencana.push(h('span', { class: 'redup' }, '· TA ' + pr.tahun));
+  if (pr.pemilik) lencana.push(h('span', { class: 'redup' }, '· ' + pr.pemilik));
+  if (BACA_SAJA) {
+    lencana.push(kunciKontrak
+      ? h('span', { class: 'lencana warn', title: 'RAB sudah menjadi kontrak' }, 'Terkunci (kontrak)')
+      : h('span', { class: 'lencana warn', title: 'Peran Anda hanya boleh melihat bagian ini' }, 'Hanya lihat'));
+  }
+  const badan = h('div', { id: 'badan-tab', class: BACA_SAJA ? 'baca-saja' : null });
+  utama.replaceChildren(h('div', { class: 'halaman' },
+    h('div', { class: 'kepala-proyek' },
+      h('div', { class: 'judul' }, h('h1', {}, pr.nama || ''), h('div', { class: 'baris' }, lencana)),
+      P.rab ? h('div', { class: 'total-rab' },
+        h('div', { class: 'kap' }, 'Nilai RAB termasuk PPN ' + ang(pr.ppn, 2) + '%'),
+        h('div', { class: 'nil', id: 'total-atas' }, rp(P.rab.total)),
+        h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick: () => panggilDialogCetak() }, 'Cetak / Ekspor')) : null),
+    h('nav', { class: 'tab-bar' }, tabs.map(([k, l]) =>
+      h('a', { href: '#/proyek/' + idE + '/' + k, class: k === aktif ? 'aktif' : null, 'aria-current': k === aktif ? 'page' : null }, l))),
+    kunciKontrak ? h('div', { class: 'info-biru' }, 'RAB ini sudah menjadi kontrak: harga satuan dibekukan dan isinya dikunci. Perubahan pekerjaan dicatat lewat tab Perubahan (CCO).') : null,
+    badan));
+  if (BACA_SAJA) kunciBacaSaja(badan);
+  const f = LAYAR[LAYAR_TAB[tab]];
+  if (typeof f === 'function') {
+    const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined);
+    if (TAB_DITUNGGU.includes(tab)) { try { await jalan; } catch { /* shown by the screen */ } }
+  } else {
+    const label = (tabs.find(([k]) => k === aktif) || [, tab])[1];
+    badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
+      h('p', {}, 'Tab ini belum tersedia di versi program ini.')));
+  }
+  const tambahan = { kontrak: 'kontrakSiap', penutupan: 'phoSebagian', jadwal: 'kritisDanScm' }[tab];
+  if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan);
+  if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
+  if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
+  if (tab === 'rab' && pr.tahap !== 'kontrak' && pr.hps && typeof LAYAR.cekPenawaran === 'function') LAYAR.cekPenawaran(badan);
+}
+function panggilDialogCetak() {
+  if (typeof LAYAR.dialogCetakEkspor === 'function') LAYAR.dialogCetakEkspor();
+  else pesan('Cetak dan ekspor belum tersedia di versi program ini.');
+}
+function kunciBacaSaja(el) {
+  const kunci = () => {
+    el.querySelectorAll('input, select, textarea').forEach((x) => {
+      if (x.classList.contains('cari') || x.hasAttribute('data-baca')) return;
+      const lbl = x.getAttribute('aria-label') || x.title || (x.labels ? [...x.labels].map((l) => l.textContent.trim()).join(' ') : '');
+      if (lbl === 'Bagian pekerjaan') return;
+      x.disabled = true;
+    });
+    el.querySelectorAll('button').forEach((b) => {
+      if (b.closest('.seg') || b.classList.contains('hs-link') || b.hasAttribute('data-baca')) return;
+      b.hidden = true;
+    });
+  };
+  kunci();
+  new MutationObserver(kunci).observe(el, { childList: true, subtree: true });
+}
+
+/* ------------------------------------------------------------------ */
+/* Revision watch                                                       */
+/* ------------------------------------------------------------------ */
+const REV = { proyek: null, lihat: 0 };
+const REVR = { lihat: null };
+async function mulaiRevisi(id) {
+  if (id !== REV.proyek) { REV.proyek = id; REV.lihat = 0; }
+  try {
+    const r = await api('proyek.revisi', { proyek_id: id });
+    if (REV.proyek === id && Number.isFinite(Number(r.revisi))) REV.lihat = Number(r.revisi);
+  } catch { /* stays as it was */ }
+}
+function catatRevisiSendiri(rev) {
+  if (REV.proyek && Number(rev) === REV.lihat + 1) REV.lihat = Number(rev);
+}
+async function mulaiRevisiRuang() {
+  try {
+    const r = await api('ruang.revisi');
+    if (Number.isFinite(Number(r.revisi))) REVR.lihat = Number(r.revisi);
+  } catch { /* stays */ }
+}
+function sedangMengetik() {
+  if (adaDialog()) return true;
+  const u = $('#utama');
+  if (!u) return false;
+  for (const x of u.querySelectorAll('input[data-awal], textarea[data-awal]')) {
+    if (!x.disabled && x.value.trim() !== String(x.getAttribute('data-awal')).trim()) return true;
+  }
+  return false;
+}
+function hapusPitaRevisi() { document.querySelectorAll('.pita-revisi').forEach((x) => x.remove()); }
+async function segarkanLayar(teks) {
+  const u = $('#utama');
+  const y = window.scrollY, uy = u ? u.scrollTop : 0;
+  const g = document.querySelector('.gulir-layar');
+  const gy = g ? g.scrollTop : 0, gx = g ? g.scrollLeft : 0;
+  let tanda = null;
+  const a = document.activeElement;
+  if (a && a.tagName === 'INPUT') {
+    tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && t.name !== 'data-awal' && t.name !== 'data-simpan');
+    tanda = tanda.map((t) => [t.name, t.value]);
+  }
+  await rute();
+  window.scrollTo(0, y);
+  if (u) u.scrollTop = uy;
+  const g2 = document.querySelector('.gulir-layar');
+  if (g2) { g2.scrollTop = gy; g2.scrollLeft = gx; }
+  if (tanda && tanda.length) {
+    const cocok = [...document.querySelectorAll('#utama input')].find((x) =>
+      tanda.every(([n, v]) => x.getAttribute(n) === v));
+    if (cocok) cocok.focus();
+  }
+  hapusPitaRevisi();
+  if (teks) pesan(teks);
+}
+async function pollProyek() {
+  if (document.hidden || !SAYA || !REV.proyek || !dalamProyek(REV.proyek)) return;
+  const id = REV.proyek;
+  let r;
+  try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  const rev = Number(r && r.revisi);
+  if (id !== REV.proyek || !(rev > REV.lihat) || bentrokTerbuka() || document.querySelector('[data-sedang-isi]')) return;
+  const siapa = r.oleh_id && SAYA && String(r.oleh_id) !== String(SAYA.id) ? r.oleh : null;
+  const catatan = siapa
+    ? siapa + ' baru saja ' + (NAMA_OPERASI[r.operasi] || 'mengubah data').toLowerCase() + '. Layar diperbarui.'
+    : 'Layar diperbarui dengan perubahan terbaru.';
+  if (sedangMengetik()) {
+    if (!document.querySelector('.pita-revisi')) {
+      document.body.append(h('div', { class: 'pita-revisi', role: 'status' },
+        h('span', {}, (siapa ? siapa + ' baru saja mengubah proyek ini.' : 'Ada perubahan baru di proyek ini.') + ' Selesaikan isian Anda, lalu '),
+        h('button', { class: 'btn kecil utama', type: 'button', onclick: () => segarkanLayar() }, 'Muat ulang')));
+    }
+    return;
+  }
+  REV.lihat = rev;
+  segarkanLayar(catatan);
+}
+async function pollRuang() {
+  const f = location.hash;
+  if (!(f === '' || f === '#' || f === '#/' || f.startsWith('#/pengguna'))) return;
+  if (document.hidden || !SAYA || REVR.lihat === null) return;
+  let r;
+  try { r = await api('ruang.revisi'); } catch { return; }
+  const rev = Number(r && r.revisi);
+  if (!(rev > REVR.lihat) || sedangMengetik() || adaDialog()) return;
+  REVR.lihat = rev;
+  segarkanLayar();
+}
+setInterval(pollProyek, 4000);
+setInterval(pollRuang, 4000);
+
+/* ------------------------------------------------------------------ */
+/* Signing in, first owner account, recovery, user menu                */
+/* ------------------------------------------------------------------ */
+function halamanKotak(judul, ...isi) {
+  jejak();
+  $('#utama').replaceChildren(h('div', { class: 'kotak-masuk' }, h('div', { class: 'kartu pad' }, h('h1', {}, judul), isi)));
+}
+function medanForm(label, el, bantu) {
+  return [h('label', { class: 'l' }, label, el), bantu ? h('div', { class: 'bantu' }, bantu) : null];
+}
+async function mulaiSesi() {
+  if (SESI) {
+    try {
+      const r = await api('sesi.saya');
+      setSesi(SESI, r && r.pengguna ? r.pengguna : r);
+      return rute();
+    } catch (e) {
+      if (e.sesi) return undefined;
+      if (e.putus) return halamanPutus();
+      // any other refusal: sign in again
+      setSesi('', null);
+    }
+  }
+  let st;
+  try { st = await api('sesi.status'); } catch (e) {
+    if (e.putus) return halamanPutus();
+    return halamanMasuk(e.message);
+  }
+  return st && st.ada_pengguna === false ? halamanSiapkan() : halamanMasuk();
+}
+function halamanPutus() {
+  halamanKotak('Tidak tersambung',
+    h('p', {}, 'Tidak tersambung ke server (sinyal atau jaringan putus).'),
+    h('button', { class: 'btn utama', type: 'button', onclick: () => rute() }, 'Coba lagi'));
+}
+function halamanMasuk(alasan) {
+  const login = h('input', { class: 'isian', name: 'login', autocomplete: 'username', autocapitalize: 'none', required: true });
+  const sandi = h('input', { class: 'isian', name: 'sandi', type: 'password', autocomplete: 'current-password' });
+  const salah = h('div', { class: 'galat-form', hidden: !alasan }, alasan || '');
+  const tombol = h('button', { class: 'btn utama', type: 'submit' }, 'Masuk');
+  const form = h('form', {
+    class: 'form', onsubmit: async (e) => {
+      e.preventDefault();
+      salah.hidden = true;
+      tombol.disabled = true;
+      try {
+        const r = await api('sesi.masuk', { login: login.value, sandi: sandi.value });
+        setSesi(r.sesi, r.pengguna);
+        await rute();
+      } catch (err) {
+        salah.textContent = err.message;
+        salah.hidden = false;
+      } finally { tombol.disabled = false; }
+    },
+  }, medanForm('Nama pengguna', login), medanForm('Kata sandi', sandi), salah,
+  h('div', { class: 'baris' }, tombol, h('span', { class: 'spasi' }),
+    h('button', { class: 'btn tipis', type: 'button', onclick: () => halamanPulihkan() }, 'Lupa kata sandi?')));
+  halamanKotak('Masuk', h('p', { class: 'redup' }, 'Masuk dengan nama pengguna dan kata sandi Anda.'), form,
+    h('p', { class: 'kecil redup' }, tautanDok('panduan/index.html', 'Buku panduan'), ' · ', tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
+  setTimeout(() => login.focus(), 0);
+}
+function tampilKodePulih(judul, teks, kode, lanjut) {
+  halamanKotak(judul, h('p', {}, teks), h('div', { class: 'kode-pulih', id: 'kode-pemulihan' }, kode),
+    h('p', { class: 'kecil redup' }, 'Kode ini hanya ditampilkan sekali. Tulis di kertas atau simpan di tempat aman. Dengan kode ini pemilik bisa mengatur ulang kata sandi bila lupa.'),
+    h('button', { class: 'btn utama', type: 'button', onclick: lanjut }, 'Saya sudah menyimpan kode ini'));
+}
+function halamanSiapkan() {
+  const nama = h('input', { class: 'isian', name: 'nama', autocomplete: 'name' });
+  const login = h('input', { class: 'isian', name: 'login', autocomplete: 'username', autocapitalize: 'none' });
+  const sandi = h('input', { class: 'isian', name: 'sandi', type: 'password', autocomplete: 'new-password' });
+  const ulang = h('input', { class: 'isian', name: 'ulang', type: 'password', autocomplete: 'new-password' });
+  const salah = h('div', { class: 'galat-form', hidden: true });
+  const form = h('form', {
+    class: 'form', onsubmit: async (e) => {
+      e.preventDefault();
+      salah.hidden = true;
+      if (sandi.value !== ulang.value) { salah.textContent = 'Kedua kata sandi tidak sama.'; salah.hidden = false; return; }
+      try {
+        const r = await api('sesi.siapkan', { nama: nama.value, login: login.value, sandi: sandi.value });
+        setSesi(r.sesi, r.pengguna);
+        tampilKodePulih('Kode pemulihan', 'Akun pemilik sudah dibuat. Ini kode pemulihan akun pemilik:', r.kode_pemulihan, () => rute());
+      } catch (err) { salah.textContent = err.message; salah.hidden = false; }
+    },
+  }, medanForm('Nama lengkap', nama), medanForm('Nama pengguna', login, '3–32 karakter: huruf, angka, titik, garis bawah, atau tanda hubung.'),
+  medanForm('Kata sandi', sandi, 'Minimal 6 karakter.'), medanForm('Ulangi kata sandi', ulang), salah,
+  h('div', { class: 'baris' }, h('button', { class: 'btn utama', type: 'submit' }, 'Buat akun pemilik')));
+  halamanKotak('Selamat datang', h('p', {}, 'Program ini belum punya pengguna. Buat dulu akun pemilik (direktur). Akun ini memegang semua hak dan bisa menambah pengguna lain.'),
+    form, h('p', { class: 'kecil redup' }, tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
+  setTimeout(() => nama.focus(), 0);
+}
+function halamanPulihkan() {
+  const kode = h('input', { class: 'isian', name: 'kode', placeholder: 'XXXX-XXXX-XXXX-XXXX', autocapitalize: 'characters' });
+  const login = h('input', { class: 'isian', name: 'login', autocapitalize: 'none' });
+  const sandi = h('input', { class: 'isian', name: 'sandi', type: 'password', autocomplete: 'new-password' });
+  const salah = h('div', { class: 'galat-form', hidden: true });
+  const form = h('form', {
+    class: 'form', onsubmit: async (e) => {
+      e.preventDefault();
+      salah.hidden = true;
+      try {
+        const r = await api('sesi.pulihkan', { kode: kode.value, login: login.value, sandi: sandi.value });
+        tampilKodePulih('Kata sandi diganti', 'Kata sandi sudah diganti. Kode lama tidak berlaku lagi; ini kode pemulihan yang baru:', r.kode_pemulihan, () => halamanMasuk());
+      } catch (err) { salah.textContent = err.message; salah.hidden = false; }
+    },
+  }, medanForm('Kode pemulihan', kode), medanForm('Nama pengguna', login), medanForm('Kata sandi baru', sandi, 'Minimal 6 karakter.'), salah,
+  h('div', { class: 'baris' }, h('button', { class: 'btn utama', type: 'submit' }, 'Ganti kata sandi'), h('span', { class: 'spasi' }),
+    h('button', { class: 'btn tipis', type: 'button', onclick: () => halamanMasuk() }, 'Kembali ke halaman masuk')));
+  halamanKotak('Pulihkan kata sandi', h('p', { class: 'redup' }, 'Masukkan kode pemulihan yang Anda simpan saat akun pemilik dibuat.'), form);
+}
+async function keluar() {
+  try { await api('sesi.keluar'); } catch (e) { if (e.sesi) return; }
+  setSesi('', null);
+  halamanMasuk();
+}
+function gantiSandi() {
+  const lama = h('input', { type: 'password', autocomplete: 'current-password' });
+  const baru = h('input', { type: 'password', autocomplete: 'new-password' });
+  formDialog('Ganti kata sandi', [
+    { nama: 'lama', label: 'Kata sandi lama', el: lama },
+    { nama: 'baru', label: 'Kata sandi baru', el: baru, bantu: 'Minimal 6 karakter. Perangkat lain yang memakai akun ini harus masuk lagi.' },
+  ], 'Simpan', false, (v) => api('sesi.ganti_sandi', v)).then((r) => { if (r) pesan('Kata sandi diganti.'); });
+}
+function menuPengguna() {
+  const tempat = $('#menu-pengguna');
+  if (!tempat) return;
+  if (!SAYA) { tempat.replaceChildren(); return; }
+  const menu = h('div', { class: 'menu-turun', hidden: true },
+    h('div', { class: 'kepala' }, h('b', {}, SAYA.nama || SAYA.login || ''), h('br', {}), (SAYA.nama_peran || []).join(', ')),
+    h('a', { href: '#/pengguna' }, 'Pengguna & peran'),
+    h('a', { href: '#/pajak' }, 'Pajak'),
+    h('a', { href: '#/akuntansi' }, 'Akuntansi'),
+    h('a', { href: '#/libur' }, 'Hari libur nasional'),
+    h('a', { href: '#/diagnosa' }, 'Diagnosa perangkat'),
+    tautanDok('panduan/index.html', 'Buku panduan'),
+    h('button', { type: 'button', onclick: () => gantiSandi() }, 'Ganti kata sandi'),
+    h('button', { type: 'button', onclick: () => keluar() }, 'Keluar'));
+  const chip = h('button', { class: 'chip-pengguna', type: 'button', 'aria-haspopup': 'true', onclick: (e) => { e.stopPropagation(); menu.hidden = !menu.hidden; } },
+    SAYA.nama || SAYA.login || '', ' ▾');
+  menu.addEventListener('click', () => { menu.hidden = true; });
+  tempat.replaceChildren(chip, menu);
+}
+document.addEventListener('click', () => { document.querySelectorAll('#menu-pengguna .menu-turun').forEach((m) => { m.hidden = true; }); });
+
+/* ------------------------------------------------------------------ */
+/* Offline state, copies ribbon, queue of field records                */
+/* ------------------------------------------------------------------ */
+const LURING = { aktif: false, salinan: null };
+function tandaLuring(aktif) {
+  aktif = !!aktif;
+  if (LURING.aktif === aktif) return;
+  LURING.aktif = aktif;
+  if (!aktif) {
+    LURING.salinan = null;
+    document.querySelectorAll('.pita-luring').forEach((x) => x.remove());
+    document.body.classList.remove('ada-pita');
+    sinkron(false);
+  }
+  tandaAntre();
+}
+function tandaSalinan(t) {
+  LURING.salinan = t;
+  const d = new Date(t);
+  const teks = 'Tanpa sinyal — menampilkan data terakhir di HP ini (' + d.getDate() + ' ' + BLN[d.getMonth()] + ' ' +
+    dua(d.getHours()) + '.' + dua(d.getMinutes()) + '). Catatan baru disimpan di HP dan terkirim otomatis.';
+  const ada = document.querySelector('.pita-luring');
+  if (ada) { ada.textContent = teks; return; }
+  document.body.classList.add('ada-pita');
+  document.body.append(h('div', { class: 'pita-luring', role: 'status' }, teks));
+}
+window.addEventListener('online', () => sinkron(false));
+window.addEventListener('offline', () => tandaLuring(true));
+
+function urutBaru() {
+  const n = Number(lsBaca('antrean-urut'));
+  const baru = (Number.isFinite(n) ? n : 0) + 1;
+  return lsTulis('antrean-urut', String(baru)) ? baru : Date.now();
+}
+async function antreSimpan(op, args, { id, label, proyek_id, ikut } = {}) {
+  const item = {
+    id: id || (args && args.id), pemilik: SAYA ? SAYA.id : null, pemilik_nama: SAYA ? SAYA.nama : '',
+    op: op || undefined, args: args || {}, ikut: ikut || [], label: label || op || '', proyek_id: proyek_id ?? (args && args.proyek_id),
+    dibuat: Date.now(), urut: urutBaru(), status: 'menunggu', galat: '',
+  };
+  try {
+    await dbOp('antrean', 'readwrite', (s) => s.put(item));
+  } catch (e) {
+    throw galat('Penyimpanan HP penuh atau diblokir browser: ' + (e && e.message ? e.message : String(e)));
+  }
+  tandaAntre();
+  return item;
+}
+async function antreSemua() { return (await dbAman('antrean', 'readonly', (s) => s.getAll())) || []; }
+const urutAntre = (a, b) => (a.urut - b.urut) || (a.dibuat - b.dibuat);
+async function antreSaya() {
+  if (!SAYA) return [];
+  return (await antreSemua()).filter((x) => String(x.pemilik) === String(SAYA.id)).sort(urutAntre);
+}
+const antreTulis = (item) => dbAman('antrean', 'readwrite', (s) => s.put(item));
+const antreHapus = (id) => dbAman('antrean', 'readwrite', (s) => s.delete(id));
+
+let SINKRON_JALAN = false;
+async function sinkron(paksa = false) {
+  if (SINKRON_JALAN || !SAYA) return;
+  SINKRON_JALAN = true;
+  let terkirim = 0, ditolak = 0;
+  try {
+    const daftar = await antreSaya();
+    for (const item of daftar) {
+      if (item.status === 'gagal' && !paksa) continue;
+      try {
+        if (item.op) {
+          await api(item.op, { ...item.args, _dibuat_hp: item.dibuat });
+          item.op = undefined;
+          await antreTulis(item);
+        }
+        while (item.ikut && item.ikut.length) {
+          const [op, args] = Array.isArray(item.ikut[0]) ? item.ikut[0] : [item.ikut[0].op, item.ikut[0].args];
+          await api(op, args);
+          item.ikut.shift();
+          await antreTulis(item);
+        }
+        await antreHapus(item.id);
+        terkirim++;
+      } catch (e) {
+        if (e.putus || e.sesi) break;
+        item.status = 'gagal';
+        item.galat = e.message || String(e);
+        await antreTulis(item);
+        ditolak++;
+      }
+    }
+  } finally {
+    SINKRON_JALAN = false;
+  }
+  await tandaAntre();
+  if (terkirim) {
+    pesan(terkirim + ' catatan dari HP ini terkirim ke server.' + (ditolak ? ' ' + ditolak + ' ditolak — lihat antrean.' : ''), ditolak > 0);
+    if (location.hash.startsWith('#/proyek/') && !sedangMengetik()) segarkanLayar();
+  } else if (ditolak) {
+    pesan(ditolak + ' catatan ditolak server — buka antrean di bilah atas untuk melihat alasannya.', true);
+  }
+}
+setInterval(async () => {
+  if (!SAYA || SINKRON_JALAN) return;
+  if ((await antreSaya()).some((x) => x.status === 'menunggu')) sinkron(false);
+}, 10000);
+
+function hapusLencanaAntre() { document.querySelectorAll('.lencana-antre').forEach((x) => x.remove()); }
+async function tandaAntre() {
+  const milik = await antreSaya();
+  hapusLencanaAntre();
+  if (!SAYA || (!milik.length && !LURING.aktif)) return;
+  const gagal = milik.filter((x) => x.status === 'gagal').length;
+  const tunggu = milik.length - gagal;
+  let teks, warna;
+  if (LURING.aktif) teks = 'Tanpa sinyal' + (milik.length ? ' · ' + milik.length + ' menunggu' : '');
+  else if (gagal) teks = gagal + ' ditolak' + (tunggu ? ' · ' + tunggu + ' menunggu' : '');
+  else teks = milik.length + ' menunggu kirim';
+  warna = gagal ? 'merah' : LURING.aktif ? 'warn' : 'biru';
+  const b = h('button', { class: 'lencana lencana-antre ' + warna, type: 'button', onclick: () => dialogAntrean() }, teks);
+  const versi = $('#versi');
+  if (versi) versi.before(b);
+}
+async function dialogAntrean() {
+  const milik = await antreSaya();
+  const lain = SAYA ? (await antreSemua()).filter((x) => String(x.pemilik) !== String(SAYA.id)) : [];
+  const baris = milik.map((x) => h('div', { class: 'kartu pad' },
+    h('div', { class: 'baris' }, h('b', {}, x.label), h('span', { class: 'spasi' }),
+      x.status === 'gagal'
+        ? h('button', {
+          class: 'btn kecil bahaya', type: 'button', onclick: async () => {
+            d.tutup();
+            if (await konfirmasi('Hapus catatan dari HP', '"' + x.label + '" dihapus dari HP ini dan tidak akan dikirim.')) {
+              await antreHapus(x.id);
+              await tandaAntre();
+            }
+            dialogAntrean();
+          },
+        }, 'Hapus')
+        : h('span', { class: 'lencana warn' }, 'menunggu')),
+    h('div', { class: 'kecil redup' }, 'dibuat ' + tglPanjang(x.dibuat) + (x.ikut && x.ikut.length ? ' · ' + x.ikut.length + ' foto' : '')),
+    x.status === 'gagal' ? h('div', { class: 'kecil', style: 'color: var(--bad)' }, 'Ditolak server: ' + x.galat) : null));
+  const namaLain = [...new Set(lain.map((x) => x.pemilik_nama || '?'))];
+  const d = dialog({
+    judul: 'Catatan di HP ini yang belum terkirim',
+    isi: [
+      milik.length ? baris : h('p', {}, 'Tidak ada catatan yang menunggu.'),
+      lain.length ? h('p', { class: 'peringatan' }, lain.length + ' catatan milik ' + namaLain.join(', ') + ' juga tersimpan di HP ini — terkirim saat orang itu masuk lagi.') : null,
+      h('p', { class: 'kecil redup' }, 'Catatan terkirim otomatis saat sinyal kembali. Nomor catatan dibuat di HP, jadi kiriman ulang tidak membuat data ganda. Jangan hapus data browser / riwayat sebelum semua terkirim.'),
+    ],
+    tombol: [{ label: 'Tutup', aksi: (t) => t() },
+      ...(milik.length ? [{ label: 'Kirim sekarang', kelas: 'utama', aksi: (t) => { t(); sinkron(true); } }] : [])],
+  });
+}
+function tglPanjang(ms) {
+  const d = new Date(ms);
+  if (Number.isNaN(d.getTime())) return '';
+  return d.getDate() + ' ' + BULAN[d.getMonth()] + ' ' + d.getFullYear() + ' pukul ' + dua(d.getHours()) + '.' + dua(d.getMinutes());
+}
+async function tempelAntre(badan, proyekId, ops) {
+  const milik = (await antreSaya()).filter((x) => String(x.proyek_id) === String(proyekId) &&
+    ((x.op && ops.includes(x.op)) || (x.ikut || []).some((f) => ops.includes(Array.isArray(f) ? f[0] : f.op))));
+  if (!milik.length || !badan.isConnected) return;
+  badan.prepend(h('div', { class: 'kartu pad', 'data-antre': true },
+    h('b', {}, milik.length + ' catatan belum terkirim (tersimpan di HP ini)'),
+    milik.map((x) => h('div', {}, '• ' + x.label, x.status === 'gagal'
+      ? h('span', { style: 'color: var(--bad)' }, ' — ditolak: ' + x.galat) : ' — menunggu sinyal'))));
+}
+function nomorBaru(awalan) {
+  const b = new Uint8Array(12);
+  crypto.getRandomValues(b);
+  return awalan + '-' + [...b].map((x) => x.toString(16).padStart(2, '0')).join('');
+}
+async function kecilkanFoto(file) {
+  let gambar = null, alamat = null;
+  try {
+    try { gambar = await createImageBitmap(file, { imageOrientation: 'from-image' }); } catch {
+      try { gambar = await createImageBitmap(new Blob([await file.arrayBuffer()], { type: file.type || 'image/jpeg' }), { imageOrientation: 'from-image' }); } catch {
+        alamat = URL.createObjectURL(file);
+        gambar = await new Promise((ok, gagal) => { const i = new Image(); i.onload = () => ok(i); i.onerror = () => gagal(new Error('Foto tidak bisa dibaca.')); i.src = alamat; });
+      }
+    }
+    const w = gambar.width || gambar.naturalWidth, t = gambar.height || gambar.naturalHeight;
+    const f = Math.min(1, 1600 / Math.max(w, t));
+    const c = document.createElement('canvas');
+    c.width = Math.round(w * f);
+    c.height = Math.round(t * f);
+    c.getContext('2d').drawImage(gambar, 0, 0, c.width, c.height);
+    const data = c.toDataURL('image/jpeg', 0.72);
+    return { data, b64: data.slice(data.indexOf(',') + 1), lebar: c.width, tinggi: c.height };
+  } finally {
+    if (alamat) URL.revokeObjectURL(alamat);
+    if (gambar && gambar.close) gambar.close();
+  }
+}
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  navigator.serviceWorker.register('/sw.js').catch(() => {});
+}
+
+/* ------------------------------------------------------------------ */
+/* Printing and downloads                                               */
+/* ------------------------------------------------------------------ */
+const TEMA_CETAK = { resmi: 'Resmi (hitam putih)', garis: 'Penawaran · Garis', blok: 'Penawaran · Blok' };
+const WARNA_CETAK = {
+  teal: ['Hijau toska', '#0f6b6f'], laut: ['Biru laut', '#1d4e89'], bata: ['Bata', '#9a3b16'], grafit: ['Grafit', '#374151'],
+};
+function temaCetak() {
+  let v = null;
+  try { v = JSON.parse(lsBaca('erp-tema-cetak') || 'null'); } catch { v = null; }
+  const tema = v && Object.hasOwn(TEMA_CETAK, v.tema) ? v.tema : 'resmi';
+  const warna = v && Object.hasOwn(WARNA_CETAK, v.warna) ? v.warna : 'teal';
+  if (!v || tema !== v.tema || warna !== v.warna) return { tema: 'resmi', warna: 'teal' };
+  return { tema, warna };
+}
+function simpanTemaCetak(t) { lsTulis('erp-tema-cetak', JSON.stringify({ tema: t.tema, warna: t.warna })); }
+function terapkanTema(kertas, t) {
+  for (const k of Object.keys(TEMA_CETAK)) kertas.classList.remove('tema-' + k);
+  kertas.classList.add('tema-' + t.tema);
+  kertas.style.setProperty('--aksen', (WARNA_CETAK[t.warna] || WARNA_CETAK.teal)[1]);
+}
+function nilaiAtauStrip(v) { return v === null || v === undefined || v === '' ? '—' : String(v); }
+function kopDokumen(pt, judul, baris, { telepon = true } = {}) {
+  pt = pt || {};
+  const alamat = [pt.alamat, pt.kota].filter(Boolean).join(', ');
+  const kontak = [pt.telepon ? 'Telp. ' + pt.telepon : '', pt.email].filter(Boolean).join(' · ');
+  return h('div', { class: 'kop' },
+    h('div', { class: 'pt' }, h('b', {}, pt.nama || 'Nama perusahaan (isi di Pengaturan perusahaan)'),
+      alamat ? h('div', {}, alamat) : null, telepon && kontak ? h('div', {}, kontak) : null),
+    h('div', { class: 'judul-dok' }, judul),
+    baris && baris.length ? h('table', { class: 'info' }, baris.map(([l, v]) => h('tr', {}, h('td', {}, l), h('td', {}, ': ' + nilaiAtauStrip(v))))) : null);
+}
+function kopProyek(pt, judul, pr) {
+  pr = pr || {};
+  return kopDokumen(pt, judul, [['Pekerjaan', pr.nama], ['Lokasi', pr.lokasi], ['Tahun anggaran', pr.tahun], ['Pemberi kerja', pr.pemilik]]);
+}
+function ttdBlok(pt, { nama, jabatan, tanggal } = {}) {
+  pt = pt || {};
+  const tg = tglID(tanggal || hariIni10());
+  const penanda = nama ?? pt.direktur;
+  return h('div', { class: 'ttd' },
+    h('div', {}, (pt.kota || '........') + ', ' + tg),
+    h('div', {}, pt.nama || 'Penyedia'),
+    h('div', { class: 'ruang' }),
+    h('div', { class: 'nama' }, penanda || '(..............................)'),
+    h('div', {}, jabatan ?? pt.jabatan ?? ''));
+}
+function lembar(dok, isi, { lanskap = false } = {}) {
+  return h('section', { class: 'lembar' + (lanskap ? ' lanskap' : ''), 'data-dok': dok }, isi);
+}
+function halamanCetakKerangka(kembali, teks, sheets, pilihanAlat) {
+  const kertas = h('div', { class: 'kertas' }, sheets);
+  $('#utama').replaceChildren(
+    h('div', { class: 'alat-cetak' },
+      h('a', { class: 'btn', href: kembali }, '← Kembali'),
+      pilihanAlat || null,
+      h('span', { class: 'spasi' }),
+      h('span', { class: 'redup' }, teks || ''),
+      h('button', { class: 'btn utama', type: 'button', onclick: () => window.print() }, 'Cetak / Simpan PDF')),
+    kertas);
+  return kertas;
+}
+async function siapCetak(id, judul) {
+  const [pt, buka] = await coba(() => Promise.all([api('perusahaan.baca'), api('proyek.buka', { id })]));
+  const pr = (buka && buka.proyek) || {};
+  document.body.classList.add('mode-cetak');
+  const idE = encodeURIComponent(pr.id ?? id);
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + idE + '/rab' }, pr.nama || ''), h('b', {}, judul));
+  return {
+    pt, proyek: pr, buka,
+    kop: (j, baris) => kopDokumen(pt, j, (baris || []).map(([l, v]) => [l, v]), { telepon: false }),
+    halaman: (kembali, teks, sheets) => halamanCetakKerangka(kembali, teks, sheets),
+  };
+}
+function unduhBrowser(berkas, mime) {
+  const bin = atob(berkas.data || '');
+  const bita = new Uint8Array(bin.length);
+  for (let i = 0; i < bin.length; i++) bita[i] = bin.charCodeAt(i);
+  const blob = new Blob([bita], { type: mime || berkas.mime || 'application/octet-stream' });
+  const url = URL.createObjectURL(blob);
+  const a = h('a', { href: url, download: berkas.nama || 'berkas' });
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 30000);
+}
+async function unduhB64(berkas, mime) {
+  if (DESKTOP) {
+    try {
+      const r = await api('desktop.simpan', { nama: berkas.nama, data: berkas.data });
+      pesanAksi('Tersimpan di Unduhan: ' + r.nama, 'Buka folder', () => {
+        api('desktop.buka', { jalur: r.jalur }).catch((e) => pesan(e.message, true));
+      });
+      return r;
+    } catch (e) {
+      if (e.sesi) throw e;
+      pesan(e.message + ' — memakai unduhan browser.', true);
+    }
+  }
+  unduhBrowser(berkas, mime);
+  return undefined;
+}
+
+/* ------------------------------------------------------------------ */
+/* Shared functions for the screens of every subsystem                 */
+/* ------------------------------------------------------------------ */
+Object.assign(KESTROVA, {
+  h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
+  tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, muatProyek, kunciBacaSaja,
+  mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
+  lencanaTahap, lencanaSumber, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
+  ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
+  antreSimpan, antreSaya, sinkron, tandaAntre, dialogAntrean, tempelAntre, nomorBaru, kecilkanFoto,
+  siapCetak, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,
+  halamanCetakKerangka, unduhB64, halamanMasuk, mulaiSesi,
+  JENIS, JENIS_PENDEK, JKOMP, SUMBER, JBIAYA, NAMA_OPERASI, OP_BESAR, BACA_LURING, REV, REVR, LURING,
+  DESKTOP,
+});
+// Live views of the module state (Object.assign would copy them once).
+Object.defineProperties(KESTROVA, {
+  SAYA: { get: () => SAYA }, SESI: { get: () => SESI }, P: { get: () => P }, BACA_SAJA: { get: () => BACA_SAJA },
+  INFO: { get: () => INFO },
+});
+
+/* ------------------------------------------------------------------ */
+/* Start                                                                */
+/* ------------------------------------------------------------------ */
+info().then((i) => { const v = $('#versi'); if (v && i && i.versi) v.textContent = 'versi ' + i.versi; }).catch(() => {});
+rute();

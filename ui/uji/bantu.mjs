@@ -1,0 +1,110 @@
+// Shared pieces of the browser tests: start the program headless, start
+// Debian's Chromium through playwright-core, small helpers.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const AKAR = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const PROGRAM = process.env.KESTROVA_PROGRAM || join(AKAR, 'build', 'kestrova-erp');
+export const CHROMIUM = process.env.KESTROVA_CHROMIUM || '/usr/bin/chromium';
+
+// Tests skip (with this reason) when the program has not been built.
+export const alasanLewati = existsSync(PROGRAM) || process.env.KESTROVA_UJI_TIRUAN
+  ? false : `program belum dibangun: ${PROGRAM}`;
+
+// Starts the program headless on a fresh data folder; resolves once it has
+// printed "http://127.0.0.1:PORT/#t=TOKEN".
+export async function mulaiProgram() {
+  if (process.env.KESTROVA_UJI_TIRUAN) {
+    const { mulaiTiruan } = await import('./tiruan.mjs');
+    return mulaiTiruan();
+  }
+  const data = mkdtempSync(join(tmpdir(), 'kestrova-uji-'));
+  const env = { ...process.env, XDG_DATA_HOME: data, KESTROVA_TANPA_CADANGAN: '1', KESTROVA_UNDUHAN: join(data, 'Unduhan') };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const anak = spawn(PROGRAM, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let galat = '';
+  anak.stderr.on('data', (d) => { galat += d; });
+  const alamat = await new Promise((ok, gagal) => {
+    let teks = '';
+    const batas = setTimeout(() => gagal(new Error('program tidak mencetak alamatnya dalam 20 detik\n' + galat)), 20000);
+    anak.stdout.on('data', (d) => {
+      teks += d;
+      const m = /(http:\/\/127\.0\.0\.1:\d+)\/#t=([0-9a-f]+)/.exec(teks);
+      if (m) { clearTimeout(batas); ok({ asal: m[1], token: m[2], url: m[0] }); }
+    });
+    anak.on('exit', (k) => { clearTimeout(batas); gagal(new Error('program berhenti (' + k + ')\n' + galat)); });
+  });
+  return {
+    ...alamat,
+    async berhenti() {
+      if (anak.exitCode === null) {
+        anak.kill('SIGTERM');
+        await new Promise((ok) => { const t = setTimeout(() => { anak.kill('SIGKILL'); ok(); }, 5000); anak.on('exit', () => { clearTimeout(t); ok(); }); });
+      }
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function bukaBrowser() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run'],
+  });
+}
+
+// Calls an operation the way the client does (for preparing data in tests).
+export async function panggil(prog, nama, args = {}, sesi = '') {
+  const r = await fetch(prog.asal + '/api/' + nama, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', 'x-token': prog.token, 'x-sesi': sesi },
+    body: JSON.stringify(args),
+  });
+  return { status: r.status, ...(await r.json()) };
+}
+
+// Makes the owner account when the workspace has none; gives the login reply.
+export async function siapkanPemilik(prog, login = 'direktur', sandi = 'rahasia123') {
+  const r = await panggil(prog, 'sesi.siapkan', { nama: 'Budi Santoso', login, sandi });
+  if (r.hasil) return r.hasil;
+  const m = await panggil(prog, 'sesi.masuk', { login, sandi });
+  return m.hasil;
+}
+
+// Opens the program in a page already signed in with the given session.
+export async function halamanMasuk(ctx, prog, sesi) {
+  const page = await ctx.newPage();
+  await page.goto(prog.url);
+  await page.waitForFunction(() => location.hash === '#/');
+  await page.evaluate((s) => sessionStorage.setItem('erp-sesi', s), sesi);
+  await page.reload();
+  await page.waitForSelector('.chip-pengguna');
+  return page;
+}
+
+// Answers an operation through request interception with the server's envelope.
+export function jawabOp(page, nama, f) {
+  return page.route('**/api/' + nama, async (route) => {
+    let args = {};
+    try { args = JSON.parse(route.request().postData() || '{}'); } catch { /* empty */ }
+    const [status, body] = await f(args, route);
+    await route.fulfill({ status, contentType: 'application/json', body: JSON.stringify(body) });
+  });
+}
+
+export const PROYEK = {
+  proyek: {
+    id: 'p-uji-0001', nama: 'Gedung Kantor Desa Sukamaju', jenis: 'pemerintah', sektor: 'cipta_karya',
+    provinsi: 'Jawa Barat', lokasi: 'Kab. Bandung', ikk: null, pemilik: 'Pemerintah Desa Sukamaju', tahun: 2027,
+    oh: 10, ppn: 11, rhs: 0, pustaka: '', dibuat: '0', diubah: '0', tahap: 'penawaran', hps: null,
+  },
+  rab: { bagian: [], sub: 1000000, ppn: 110000, total: 1110000, dibulatkan: 1110000, terbilang: 'Satu juta seratus sepuluh ribu rupiah' },
+  ikk_efektif: 100, pustaka_ada: true, kas_kecil_saya: null,
+};

@@ -1,0 +1,83 @@
+// Makes the manual's pictures from the running program (headless Chromium)
+// and prints the manual page to panduan/buku-panduan.pdf.
+// Run after `make build`:  node ui/uji/buat-panduan.mjs
+// The results are committed; the build does not run this.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { AKAR, mulaiProgram, bukaBrowser, jawabOp, PROYEK } from './bantu.mjs';
+
+const GAMBAR = join(AKAR, 'ui', 'panduan', 'gambar');
+const prog = await mulaiProgram();
+const browser = await bukaBrowser();
+try {
+  const ctx = await browser.newContext({ viewport: { width: 1100, height: 700 }, deviceScaleFactor: 1, locale: 'id-ID' });
+  const page = await ctx.newPage();
+  const foto = async (nama, opsi = {}) => {
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(GAMBAR, nama), type: 'jpeg', quality: 85, ...opsi });
+    console.log('gambar', nama);
+  };
+
+  // First start: the owner account.
+  await page.goto(prog.url);
+  await page.getByRole('heading', { name: 'Selamat datang' }).waitFor();
+  await page.fill('input[name=nama]', 'Budi Santoso');
+  await page.fill('input[name=login]', 'budi');
+  await page.fill('input[name=sandi]', 'contoh-sandi-1');
+  await page.fill('input[name=ulang]', 'contoh-sandi-1');
+  await foto('siapkan.jpg');
+  await page.click('button:has-text("Buat akun pemilik")');
+  await page.locator('#kode-pemulihan').waitFor();
+  await foto('kode-pemulihan.jpg');
+  await page.click('button:has-text("Saya sudah menyimpan kode ini")');
+  await page.locator('.chip-pengguna').waitFor();
+
+  // The user menu.
+  await page.click('.chip-pengguna');
+  await page.locator('.menu-turun').waitFor();
+  await foto('menu-pengguna.jpg', { clip: { x: 500, y: 0, width: 600, height: 420 } });
+  await page.mouse.click(20, 400);
+
+  // A conflict: the project screens are not in this version, so the
+  // project and the refused change are answered the way the server does.
+  await jawabOp(page, 'proyek.buka', async () => [200, { hasil: PROYEK }]);
+  await jawabOp(page, 'proyek.revisi', async () => [200, { hasil: { revisi: 3 } }]);
+  await jawabOp(page, 'item.ubah', async () => [409, { galat: 'Pekerjaan ini baru saja diubah oleh Sari Wulandari. Muat ulang untuk melihat isian terbaru.', bentrok: true }]);
+  await page.evaluate((id) => { location.hash = '#/proyek/' + id; }, PROYEK.proyek.id);
+  await page.locator('h1', { hasText: PROYEK.proyek.nama }).waitFor();
+  await page.evaluate(() => globalThis.KESTROVA.api('item.ubah', { id: 'x', volume: '2', _awal: { volume: 1 } }).catch(() => {}));
+  await page.locator('.dialog').waitFor();
+  await foto('bentrok.jpg');
+  await page.click('.dialog button:has-text("Muat ulang")');
+  await page.unrouteAll({ behavior: 'ignoreErrors' });
+
+  // Signing out, the login page and the recovery page.
+  await page.evaluate(() => { location.hash = '#/'; });
+  await page.click('.chip-pengguna');
+  await page.click('.menu-turun button:has-text("Keluar")');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  await page.fill('input[name=login]', 'budi');
+  await page.fill('input[name=sandi]', 'contoh-sandi-1');
+  await foto('masuk.jpg');
+  await page.click('button:has-text("Lupa kata sandi?")');
+  await page.getByRole('heading', { name: 'Pulihkan kata sandi' }).waitFor();
+  await page.fill('input[name=kode]', 'ABCD-EFGH-JKLM-NPQR');
+  await page.fill('input[name=login]', 'budi');
+  await foto('pulihkan.jpg');
+  await ctx.close();
+
+  // The manual as PDF, printed from the page itself (from the source tree,
+  // so that it holds the pictures just made).
+  const buku = await browser.newPage();
+  await buku.goto(pathToFileURL(join(AKAR, 'ui', 'panduan', 'index.html')).href);
+  await buku.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0));
+  const pdf = await buku.pdf({ format: 'A4', printBackground: true, margin: { top: '14mm', bottom: '14mm', left: '14mm', right: '14mm' },
+    displayHeaderFooter: true, headerTemplate: '<span></span>',
+    footerTemplate: '<div style="font-size:8px;width:100%;text-align:center;color:#777">Buku Panduan Kestrova ERP Zozidazize · <span class="pageNumber"></span></div>' });
+  writeFileSync(join(AKAR, 'ui', 'panduan', 'buku-panduan.pdf'), pdf);
+  console.log('pdf', pdf.length, 'bita');
+} finally {
+  await browser.close();
+  await prog.berhenti();
+}

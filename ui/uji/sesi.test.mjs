@@ -1,0 +1,65 @@
+// Signing in against the real program: first owner, login, logout, and a
+// session the server no longer knows (401) taking the page back to login.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil } from './bantu.mjs';
+
+let prog, browser;
+before(async () => { if (alasanLewati) return; prog = await mulaiProgram(); browser = await bukaBrowser(); });
+after(async () => { await browser?.close(); await prog?.berhenti(); });
+
+test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halaman masuk', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext();
+  const page = await ctx.newPage();
+  await page.goto(prog.url);
+  // The desktop token leaves the address bar at once.
+  await page.waitForFunction(() => location.hash === '#/');
+  assert.match(await page.evaluate(() => sessionStorage.getItem('erp-token')), /^[0-9a-f]+$/);
+
+  await page.getByRole('heading', { name: 'Selamat datang' }).waitFor();
+  await page.fill('input[name=nama]', 'Budi Santoso');
+  await page.fill('input[name=login]', 'Direktur');
+  await page.fill('input[name=sandi]', 'rahasia123');
+  await page.fill('input[name=ulang]', 'rahasia123');
+  await page.click('button:has-text("Buat akun pemilik")');
+  const kode = await page.locator('#kode-pemulihan').textContent();
+  assert.match(kode, /^[A-HJ-NP-Z2-9]{4}(-[A-HJ-NP-Z2-9]{4}){3}$/);
+  await page.click('button:has-text("Saya sudah menyimpan kode ini")');
+  await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
+
+  // A reload keeps the session (sessionStorage) and asks sesi.saya again.
+  await page.reload();
+  await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
+
+  // Logout ends the session on the server too.
+  const sesiLama = await page.evaluate(() => sessionStorage.getItem('erp-sesi'));
+  await page.click('.chip-pengguna');
+  await page.click('.menu-turun button:has-text("Keluar")');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
+  assert.equal(await page.locator('#menu-pengguna').innerHTML(), '');
+  const r = await panggil(prog, 'sesi.saya', {}, sesiLama);
+  assert.equal(r.status, 401);
+
+  // Wrong password: the refusal shows in the form, nobody is signed in.
+  await page.fill('input[name=login]', 'direktur');
+  await page.fill('input[name=sandi]', 'salah-sekali');
+  await page.click('button:has-text("Masuk")');
+  await page.locator('.galat-form', { hasText: 'Nama pengguna atau kata sandi salah.' }).waitFor();
+
+  // Login with capitals and spaces around the name.
+  await page.fill('input[name=login]', '  DIREKTUR ');
+  await page.fill('input[name=sandi]', 'rahasia123');
+  await page.click('button:has-text("Masuk")');
+  await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
+
+  // The server forgets the session (logged out elsewhere): the next call
+  // gets 401 with `masuk` and the page shows the login with the reason.
+  const sesi = await page.evaluate(() => sessionStorage.getItem('erp-sesi'));
+  await panggil(prog, 'sesi.keluar', {}, sesi);
+  await page.reload();
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  await page.locator('.galat-form', { hasText: 'Silakan masuk dulu.' }).waitFor();
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
+  await ctx.close();
+});
