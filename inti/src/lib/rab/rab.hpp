@@ -1,0 +1,59 @@
+// The RAB computation: the priced sections and items of a project, the
+// subtotal, VAT, the total rounded to the thousand and that amount in words.
+// Every screen, document and workbook of the estimate, and the modules that
+// need a project's totals or item prices, read them from hitung_rab.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// The base price of one analysis in a project.
+struct HargaDasar {
+  double dasar = 0;     // sum of coefficient × base price over its lines
+  bool lengkap = true;  // every line has a base price above 0
+};
+
+// Analysis code → its base price; an analysis without lines has no entry.
+using TabelHargaAhsp = std::unordered_map<std::string, HargaDasar>;
+
+// The base price of every analysis of the project (reads only).
+Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
+
+// What prices one item, straight from its row.
+struct SumberHarga {
+  std::optional<double> hs_kontrak;
+  std::optional<double> hs_manual;
+  std::optional<std::string> ahsp_kode;
+};
+
+struct HargaItem {
+  double hs = 0;
+  bool lengkap = false;
+};
+
+// The unit price of one item: the frozen contract price, else the price
+// typed by hand, else 0 for a free item, else the analysed price with
+// overhead `oh` percent, rounded half away from zero to a multiple of `rhs`
+// when `rhs` > 0.
+HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double oh, double rhs);
+
+// round(total / 1000) × 1000, halves away from zero.
+double bulat_ribuan(double total);
+
+// The RAB result of the project (reads only; inside or outside a
+// savepoint). "Proyek tidak ditemukan." when there is no such project.
+HasilOperasi hitung_rab(Db& db, std::string_view proyek_id);
+
+// Marks the project changed (its `diubah` becomes now); an unknown id
+// changes nothing and is no error.
+Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id);
+
+// proyek.hitung: argument `id`; the RAB result unchanged.
+HasilOperasi proyek_hitung(Db& db, const json& args);
+
+}  // namespace kestrova
