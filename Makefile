@@ -18,7 +18,7 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@if [ -f package.json ] && [ -d ui/uji ]; then node --test --test-concurrency=4 ui/uji/; fi
+	@if [ -f package.json ] && [ -d ui/uji ]; then KESTROVA_PROGRAM=$(abspath $(BUILD))/kestrova-erp node --test --test-concurrency=4 ui/uji/; fi
 
 bench: build
 	cmake --build $(BUILD) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[a-z_0-9]*\):.*/\1/p')

@@ -1,0 +1,131 @@
+// The desktop program: data folder, settings, the token of this launch, the
+// embedded server, and the one window that shows the web client. Without a
+// display it prints the window's address and serves until told to stop.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "inti/src/lib/acak.hpp"
+#include "server/src/desktop/mulai.hpp"
+#include "server/src/lib/platform.hpp"
+
+#ifdef KESTROVA_JENDELA
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#endif
+
+namespace {
+
+using namespace kestrova;
+
+constexpr const char* JUDUL = "Kestrova ERP Zozidazize";
+
+struct Aplikasi {
+  ServerDesktop server;
+  std::string alamat;  // the window's address, token included
+};
+
+// The one set-up step: everything before the window exists.
+Bantu<Aplikasi> siapkan_aplikasi() {
+  std::string folder = COBA(folder_data());
+  namespace fs = std::filesystem;
+  std::string jalur_db = (fs::path(folder) / "ruang-kerja.db").string();
+  std::string token = uuid_v4_hex();
+  std::string jalur_pengaturan = (fs::path(folder) / "server-kantor.json").string();
+  PengaturanServer p = baca_pengaturan_server(jalur_pengaturan);
+  Aplikasi a;
+  a.server = COBA(mulai_server_desktop(jalur_db, token, jalur_pengaturan, p));
+  a.alamat = "http://127.0.0.1:" + std::to_string(a.server.port) + "/#t=" + token;
+  return a;
+}
+
+// Every change is committed before its reply; what is left is to let the
+// operation in progress end and close the file cleanly.
+[[noreturn]] void selesai(Aplikasi& a, int kode) {
+  std::fflush(stdout);
+  auto& k = *a.server.keadaan;
+  k.db_kunci.lock();
+  k.db = Db();
+  std::_Exit(kode);
+}
+
+int tanpa_layar() {
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, SIGINT);
+  sigaddset(&s, SIGTERM);
+  // Blocked before any thread starts, so only sigwait below sees them.
+  pthread_sigmask(SIG_BLOCK, &s, nullptr);
+  auto a = siapkan_aplikasi();
+  if (!a) {
+    std::cerr << a.error() << std::endl;
+    return 1;
+  }
+  std::cout << a->alamat << std::endl;
+  std::fflush(stdout);
+  int sig = 0;
+  while (sigwait(&s, &sig) != 0) {
+  }
+  selesai(*a, 0);
+}
+
+#ifdef KESTROVA_JENDELA
+gboolean hentikan_gtk(gpointer) {
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+int dengan_jendela(int argc, char** argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    std::cerr << "aplikasi gagal berjalan: tampilan tidak bisa dibuka" << std::endl;
+    return 1;
+  }
+  auto a = siapkan_aplikasi();
+  if (!a) {
+    std::cerr << a.error() << std::endl;
+    return 1;
+  }
+  if (!g_uri_is_valid(a->alamat.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+    std::cerr << "Alamat jendela tidak sah." << std::endl;
+    return 1;
+  }
+  GtkWidget* jendela = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(jendela, "main");
+  gtk_window_set_title(GTK_WINDOW(jendela), JUDUL);
+  gtk_window_set_default_size(GTK_WINDOW(jendela), 1440, 900);
+  GdkGeometry g{};
+  g.min_width = 1024;
+  g.min_height = 640;
+  gtk_window_set_geometry_hints(GTK_WINDOW(jendela), nullptr, &g, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(jendela), GTK_WIN_POS_CENTER);
+  GtkWidget* web = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(jendela), web);
+  g_signal_connect(jendela, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_unix_signal_add(SIGINT, hentikan_gtk, nullptr);
+  g_unix_signal_add(SIGTERM, hentikan_gtk, nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web), a->alamat.c_str());
+  gtk_widget_show_all(jendela);
+  gtk_main();
+  selesai(*a, 0);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  bool layar = (x && *x) || (w && *w);
+#ifdef KESTROVA_JENDELA
+  if (layar) return dengan_jendela(argc, argv);
+#else
+  if (layar) std::cerr << "Program ini dibuat tanpa jendela; alamatnya ditulis di keluaran." << std::endl;
+#endif
+  return tanpa_layar();
+}

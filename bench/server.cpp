@@ -1,0 +1,105 @@
+// Throughput and latency of one light signed-in operation (`sesi.saya`)
+// over loopback, beside an empty handler on an HTTP server set up the same
+// way, at 1, 8 and 64 concurrent keep-alive connections.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "server/src/desktop/mulai.hpp"
+#include "server/src/lib/router.hpp"
+
+using namespace kestrova;
+using Jam = std::chrono::steady_clock;
+
+struct Hasil {
+  double rps, p50_us, p99_us;
+  size_t gagal;
+};
+
+static Hasil ukur(int port, const std::string& jalur, const httplib::Headers& h, int koneksi, double detik) {
+  std::atomic<bool> jalan{true};
+  std::vector<std::vector<double>> lat(koneksi);
+  std::vector<size_t> gagal(koneksi, 0);
+  std::vector<std::thread> t;
+  for (int i = 0; i < koneksi; ++i) {
+    t.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);  // as browsers do
+      while (jalan) {
+        auto a = Jam::now();
+        auto r = c.Post(jalur.c_str(), h, "{}", "application/json");
+        auto b = Jam::now();
+        if (!r || r->status != 200) ++gagal[i];
+        else lat[i].push_back(std::chrono::duration<double, std::micro>(b - a).count());
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(detik));
+  jalan = false;
+  for (auto& x : t) x.join();
+  std::vector<double> semua;
+  size_t g = 0;
+  for (int i = 0; i < koneksi; ++i) {
+    semua.insert(semua.end(), lat[i].begin(), lat[i].end());
+    g += gagal[i];
+  }
+  std::sort(semua.begin(), semua.end());
+  auto pct = [&](double p) { return semua.empty() ? 0.0 : semua[std::min(semua.size() - 1, size_t(p * semua.size()))]; };
+  return {semua.size() / detik, pct(0.50), pct(0.99), g};
+}
+
+int main() {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  setenv("KESTROVA_TANPA_CADANGAN", "", 1);
+  auto s = mulai_server_desktop((dir / "ruang-kerja.db").string(), "tokenbench", (dir / "server-kantor.json").string(), {});
+  if (!s) {
+    std::fprintf(stderr, "%s\n", s.error().c_str());
+    return 1;
+  }
+  httplib::Client c("127.0.0.1", s->port);
+  auto r = c.Post("/api/sesi.siapkan", {{"x-token", "tokenbench"}},
+                  R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})", "application/json");
+  if (!r || r->status != 200) {
+    std::fprintf(stderr, "siapkan gagal\n");
+    return 1;
+  }
+  std::string sesi = json::parse(r->body)["hasil"]["sesi"];
+
+  // The empty handler, on a server set up like the program's routers.
+  httplib::Server kosong;
+  kosong.new_task_queue = [] { return new httplib::ThreadPool(96); };
+  kosong.set_keep_alive_max_count(1000);
+  kosong.set_tcp_nodelay(true);
+  kosong.Post("/api/kosong", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"hasil\":null}", "application/json");
+  });
+  kosong.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) { pasang_header_aman(res); });
+  int pk = kosong.bind_to_any_port("127.0.0.1");
+  std::thread tk([&] { kosong.listen_after_bind(); });
+
+  double detik = std::getenv("BENCH_DETIK") ? std::atof(std::getenv("BENCH_DETIK")) : 3.0;
+  std::printf("%-10s %5s %10s %10s %10s %6s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail");
+  for (int n : {1, 8, 64}) {
+    auto a = ukur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, n, detik);
+    std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu\n", "sesi.saya", n, a.rps, a.p50_us, a.p99_us, a.gagal);
+    auto b = ukur(pk, "/api/kosong", {}, n, detik);
+    std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu\n", "kosong", n, b.rps, b.p50_us, b.p99_us, b.gagal);
+    std::fflush(stdout);
+  }
+  kosong.stop();
+  tk.join();
+  fs::remove_all(dir);
+  std::_Exit(0);
+}

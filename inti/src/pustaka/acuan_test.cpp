@@ -1,0 +1,357 @@
+#include "inti/src/pustaka/acuan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "inti/src/pustaka/data_tanam.hpp"
+
+namespace kestrova {
+namespace {
+
+// The 38 provinces in the order of the cost-index table, with the number of
+// regencies and cities of each in the published table.
+const std::vector<std::pair<std::string, int>> PROVINSI = {
+    {"Aceh", 22}, {"Sumatera Utara", 31}, {"Sumatera Barat", 19}, {"Riau", 12},
+    {"Kepulauan Riau", 7}, {"Jambi", 11}, {"Sumatera Selatan", 17},
+    {"Kepulauan Bangka Belitung", 7}, {"Bengkulu", 10}, {"Lampung", 15}, {"DKI Jakarta", 6},
+    {"Jawa Barat", 27}, {"Banten", 8}, {"Jawa Tengah", 35}, {"DI Yogyakarta", 5},
+    {"Jawa Timur", 38}, {"Bali", 9}, {"Nusa Tenggara Barat", 10}, {"Nusa Tenggara Timur", 13},
+    {"Kalimantan Barat", 14}, {"Kalimantan Tengah", 14}, {"Kalimantan Selatan", 13},
+    {"Kalimantan Timur", 10}, {"Kalimantan Utara", 5}, {"Sulawesi Utara", 15}, {"Gorontalo", 6},
+    {"Sulawesi Tengah", 13}, {"Sulawesi Barat", 6}, {"Sulawesi Selatan", 24},
+    {"Sulawesi Tenggara", 17}, {"Maluku", 11}, {"Maluku Utara", 10}, {"Papua", 9},
+    {"Papua Barat", 7}, {"Papua Barat Daya", 6}, {"Papua Tengah", 8}, {"Papua Pegunungan", 8},
+    {"Papua Selatan", 4}};
+
+// A buildings document with the given rows and a small IKK table.
+std::string dok_ck(const json& baris, const json& ikk = json::array({json::array(
+                                          {"Jawa Barat", json::array({json::array({"Kota Bandung", 119.75})})})})) {
+  return json{{"acuan", baris}, {"ikk", ikk}}.dump();
+}
+
+TEST(AcuanBawaan, SemuaDokumenTermuatDanPolanyaTersusun) {
+  // Loading every built-in document once here keeps a broken document or
+  // pattern out of a release (a broken one would end the process).
+  for (auto nama : {"acuan-ck.json", "acuan-bm.json", "harga-lampiran-iv-sda.json",
+                    "lampiran-iv-sda.json"})
+    EXPECT_TRUE(berkas_tanam(nama).has_value()) << nama;
+  EXPECT_FALSE(berkas_tanam("tidak-ada.json").has_value());
+  EXPECT_FALSE(acuan_ck().baris.empty());
+  EXPECT_FALSE(acuan_bm().baris.empty());
+  EXPECT_FALSE(harga_lampiran_iv().empty());
+  ASSERT_TRUE(lampiran_iv_sda().has_value());
+  for (const auto& b : acuan_ck().baris) EXPECT_TRUE(b.pola) << b.nama;
+  for (const auto& b : acuan_bm().baris) EXPECT_NE(!b.pola, b.kode.empty()) << b.nama;
+}
+
+TEST(AcuanBawaan, UrutanProvinsiDanTempatYangDikirim) {
+  const auto& t = tabel_ikk();
+  ASSERT_EQ(t.size(), PROVINSI.size());
+  std::set<std::string> nama;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(t[i].nama, PROVINSI[i].first);
+    // The shipped table may be a part of the published one, never more.
+    EXPECT_LE(static_cast<int>(t[i].tempat.size()), PROVINSI[i].second) << t[i].nama;
+    for (const auto& p : t[i].tempat) {
+      EXPECT_TRUE(p.nama.starts_with("Kota ") || p.nama.starts_with("Kab. ")) << p.nama;
+      EXPECT_TRUE(nama.insert(p.nama).second) << p.nama;
+    }
+  }
+}
+
+TEST(CariIkk, NamaTempatPersisSama) {
+  struct {
+    const char* tempat;
+    std::optional<double> ikk;
+  } kasus[] = {
+      {"Kota Bandung", 119.75}, {"Kab. Bandung", 108.53},   {"Kota Surabaya", 100},
+      {"Kota Jakarta Pusat", 119.26}, {"Kab. Belu", 76.68}, {"Kab. Puncak", 361.36},
+      {"kota bandung", std::nullopt}, {"Kota Bandung ", std::nullopt},
+      {"Bandung", std::nullopt},      {"", std::nullopt},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(cari_ikk(k.tempat), k.ikk) << k.tempat;
+}
+
+TEST(CariIkk, TabelUkuranPenuhTermuatUtuhDanBerurutan) {
+  // A table of the published size: 38 provinces, 502 places.
+  json ikk = json::array();
+  int no = 0;
+  for (const auto& [prov, n] : PROVINSI) {
+    json tempat = json::array();
+    for (int i = 0; i < n; ++i, ++no)
+      tempat.push_back({(no % 5 == 0 ? "Kota T" : "Kab. T") + std::to_string(no), 70 + no * 0.25});
+    ikk.push_back({prov, tempat});
+  }
+  auto t = muat_acuan_ck(dok_ck(json::array(), ikk));
+  ASSERT_TRUE(t) << t.error();
+  ASSERT_EQ(t->ikk.size(), 38u);
+  std::size_t jumlah = 0;
+  for (std::size_t i = 0; i < 38; ++i) {
+    EXPECT_EQ(t->ikk[i].nama, PROVINSI[i].first);
+    EXPECT_EQ(static_cast<int>(t->ikk[i].tempat.size()), PROVINSI[i].second);
+    jumlah += t->ikk[i].tempat.size();
+  }
+  EXPECT_EQ(jumlah, 502u);
+  EXPECT_EQ(cari_ikk(t->ikk, "Kab. T501"), 70 + 501 * 0.25);
+  EXPECT_EQ(cari_ikk(t->ikk, "Kota T0"), 70);
+}
+
+TEST(IkkProyek, TempatTerdaftarMenangAtasIkkSendiri) {
+  auto proyek = [](std::string lokasi, std::optional<double> ikk) {
+    ParameterProyek p;
+    p.lokasi = std::move(lokasi);
+    p.ikk = ikk;
+    return p;
+  };
+  EXPECT_EQ(ikk_proyek(proyek("Kab. Belu", 90)), 76.68);
+  EXPECT_EQ(ikk_proyek(proyek("Kab. Antah", 104)), 104);
+  EXPECT_EQ(ikk_proyek(proyek("", 104)), 104);
+  EXPECT_EQ(ikk_proyek(proyek("Kab. Antah", std::nullopt)), std::nullopt);
+  EXPECT_EQ(ikk_proyek(proyek("Kota Bandung", std::nullopt)), 119.75);
+}
+
+TEST(RingkasSatuan, BentukPembanding) {
+  struct {
+    const char* satuan;
+    const char* hasil;
+  } kasus[] = {
+      {"M³", "m3"}, {"m3", "m3"},   {"m'", "m"},          {"Bh/unit", "bh"}, {"OH", "oh"},
+      {"unit", ""}, {"", ""},       {"M²", "m2"},         {"m’", "m"},       {" k g. ", "kg"},
+      {"UNIT", ""}, {"\u00a0ls\u2003", "ls"}, {"u nit", "unit"},  // blanks go after "unit" is removed
+  };
+  for (const auto& k : kasus) EXPECT_EQ(ringkas_satuan(k.satuan), k.hasil) << k.satuan;
+}
+
+TEST(CariAcuanCk, PolaNamaDanSatuanSamaBarisPertama) {
+  struct {
+    const char* nama;
+    const char* satuan;
+    std::optional<double> harga;
+  } kasus[] = {
+      {"  SEMEN   Portland ", "kg", 1500},
+      {"SEMEN Portland", "zak", std::nullopt},
+      {"Semen (PC)", "kg", 1500},
+      {"Keramik 30x30 tactile", "buah", std::nullopt},
+      {"keramik lantai 30 x 30", "buah", 6000},
+      {"air", "liter", 50},
+      {"air kerja", "liter", std::nullopt},
+      {"Kayu kelas III", "m3", 3000000},  // before "kelas ii"
+      {"Kayu kelas II", "M³", 4500000},
+      {"Kayu kelas I", "m3", 7000000},
+      {"Mesin las listrik", "hari", 350000},  // passes the row in "jam"
+      {"Mesin las listrik", "jam", 50000},
+      {"Pipa PVC 4\"", "m", 75000},
+      {"Pipa PVC 3/4\"", "m", std::nullopt},  // look-behind: "/4" is not four inches
+      {"Kran air 1/2\"", "buah", 45000},      // stored "1\/2" compiles as "1/2"
+      {"Pekerja", "OH", 140000},
+      {"Pekerjaan", "OH", std::nullopt},  // word boundary
+      {"Buis beton d=80 cm", "buah", 250000},
+      {"Beton ready mix K 20 MPa", "m3", 1050000},
+      {"Pasir beton", "kg", 235},
+      {"Batu belah", "m3", std::nullopt},
+  };
+  for (const auto& k : kasus) {
+    auto a = cari_acuan("ck", "X.99", k.nama, k.satuan);
+    ASSERT_EQ(a.has_value(), k.harga.has_value()) << k.nama << " / " << k.satuan;
+    if (a) {
+      EXPECT_EQ(a->harga, *k.harga) << k.nama;
+      EXPECT_EQ(a->jenis, JenisAcuan::ck_pola);
+      ASSERT_NE(a->baris, nullptr);
+    }
+  }
+}
+
+TEST(CariAcuanCk, SatuanUnitDanKosongSama) {
+  auto t = muat_acuan_ck(dok_ck(json::array({json::array({"Genset", "unit", 900, "genset", ""})})));
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_TRUE(cari_acuan_ck(*t, "Genset 5 kVA", "unit"));
+  EXPECT_TRUE(cari_acuan_ck(*t, "Genset 5 kVA", ""));
+  EXPECT_TRUE(cari_acuan_ck(*t, "Genset 5 kVA", "Unit"));
+  EXPECT_FALSE(cari_acuan_ck(*t, "Genset 5 kVA", "bh"));
+}
+
+TEST(CariAcuanCk, PencarianYangGagalDihitungTidakCocok) {
+  // Catastrophic backtracking hits the engine's limit: no match, no failure.
+  auto t = muat_acuan_ck(dok_ck(json::array({json::array({"X", "kg", 1, "^(a+)+$", ""}),
+                                             json::array({"Y", "kg", 2, "a", ""})})));
+  ASSERT_TRUE(t) << t.error();
+  auto a = cari_acuan_ck(*t, std::string(40, 'a') + "b", "kg");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->harga, 2);
+}
+
+TEST(CariAcuanBm, KodeLebihDuluLaluPola) {
+  struct {
+    const char* kode;
+    const char* nama;
+    const char* satuan;
+    std::optional<double> harga;
+    JenisAcuan jenis;
+  } kasus[] = {
+      {"E01", "apa saja", "bh", 12101658, JenisAcuan::bm_kode},
+      {"XM.46", "", "", 22051, JenisAcuan::bm_kode},
+      {"ALB", "Alat bantu", "Rp", 1, JenisAcuan::bm_kode},
+      {"M170", "Air kerja", "liter", 14.65, JenisAcuan::bm_kode},  // the code wins
+      {"", "Pekerja", "jam", 27644, JenisAcuan::bm_pola},
+      {"L99", "Pekerja", "OH", 193505, JenisAcuan::bm_pola},
+      {"", "Operator alat berat", "jam", 33368, JenisAcuan::bm_pola},
+      {"", "Agregat kasar", "m3", 315169, JenisAcuan::bm_pola},
+      {"", "Aspal emulsi", "kg", std::nullopt, JenisAcuan::bm_pola},
+      {"", "Aspal keras", "kg", 7032, JenisAcuan::bm_pola},
+      {"e01", "ASPHALT MIXING PLANT (AMP) (E01)", "jam", std::nullopt, JenisAcuan::bm_kode},
+  };
+  for (const auto& k : kasus) {
+    auto a = cari_acuan("bm", k.kode, k.nama, k.satuan);
+    ASSERT_EQ(a.has_value(), k.harga.has_value()) << k.kode << " " << k.nama;
+    if (a) {
+      EXPECT_EQ(a->harga, *k.harga) << k.nama;
+      EXPECT_EQ(a->jenis, k.jenis) << k.nama;
+    }
+  }
+}
+
+TEST(CariAcuanBm, UrutanDokumenMenentukan) {
+  std::string dok = json{{"catatan", ""},
+                         {"acuan", json::array({
+                                       json::array({"Pekerja", "jam", 10, "^pekerja\\b", nullptr}),
+                                       json::array({"Asphalt Finisher (E02)", "jam", 20, nullptr, {"E02"}}),
+                                   })}}
+                        .dump();
+  auto t = muat_acuan_bm(dok);
+  ASSERT_TRUE(t) << t.error();
+  auto a = cari_acuan_bm(*t, "E02", "Pekerja", "jam");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->harga, 10);  // the pattern row comes first here
+  a = cari_acuan_bm(*t, "E02", "Finisher", "m3");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->harga, 20);
+  EXPECT_EQ(a->jenis, JenisAcuan::bm_kode);
+}
+
+TEST(CariAcuanSda, KodePersisSaja) {
+  auto a = cari_acuan("sda", "M.02.a.3-liter", "apa saja", "zak");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->harga, 51.62);
+  ASSERT_NE(a->lampiran, nullptr);
+  EXPECT_EQ(a->lampiran->konversi, "m³ → liter ÷ 1.000");
+  EXPECT_EQ(a->lampiran->asal, "A.4");
+  EXPECT_EQ(a->lampiran->hal, std::nullopt);
+  a = cari_acuan("sda", "L.01", "", "");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->lampiran->hal, 1812);
+  EXPECT_EQ(a->lampiran->kode_a4, "L.01");
+  EXPECT_FALSE(cari_acuan("sda", "l.01", "Pekerja", "OH"));
+  EXPECT_FALSE(cari_acuan("sda", "X.1", "Semen Portland", "kg"));
+  EXPECT_FALSE(cari_acuan("SDA", "L.01", "Pekerja", "OH"));
+  EXPECT_FALSE(cari_acuan("", "E01", "Pekerja", "OH"));
+}
+
+TEST(HargaTerskala, PembulatanPerkiraan) {
+  struct {
+    double x, hasil;
+  } kasus[] = {
+      {167650, 167700}, {59.875, 60}, {1150.2, 1200}, {1000, 1000}, {999.5, 1000},
+      {999.4, 999},     {0.5, 1},     {1049.99, 1000}, {1050, 1100}, {125260.96, 125300},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(bulatkan_perkiraan(k.x), k.hasil) << k.x;
+}
+
+TEST(HargaTerskala, AcuanKaliIkk) {
+  // ck and bm rows are priced at IKK 100.
+  auto pekerja = cari_acuan("ck", "L.01", "Pekerja", "OH");
+  ASSERT_TRUE(pekerja);
+  EXPECT_EQ(harga_acuan_terskala(*pekerja, 119.75), 167700);  // 167,650
+  EXPECT_EQ(harga_acuan_terskala(*pekerja, 100), 140000);
+  auto air = cari_acuan("bm", "M170", "Air", "liter");
+  ASSERT_TRUE(air);
+  EXPECT_EQ(harga_acuan_terskala(*air, 119.75), 18);  // 17.54
+  // sda entries are valid at Kota Bandung and scale by the ratio of IKKs.
+  auto l01 = cari_acuan("sda", "L.01", "", "");
+  ASSERT_TRUE(l01);
+  EXPECT_EQ(harga_acuan_terskala(*l01, 100), 125300);  // 125,260.96
+  auto alat = cari_acuan("sda", "E.19.c", "", "");
+  ASSERT_TRUE(alat);
+  EXPECT_EQ(harga_acuan_terskala(*alat, 119.75), 1587200);
+  EXPECT_EQ(alat->lampiran->konversi, "jam → hari × 7");
+  EXPECT_EQ(skala_harga(150000, 361.36, 119.75), 452600);  // 452,643.0…
+}
+
+TEST(MuatAcuan, DokumenRusakDitolak) {
+  struct {
+    std::string dok;
+    const char* awal;
+  } ck[] = {
+      {"{", "acuan CK rusak"},
+      {"[]", "acuan CK rusak"},
+      {json{{"ikk", json::array()}}.dump(), "acuan CK rusak"},
+      {dok_ck(json::array({json::array({"Pekerja", "OH", 1})})), "acuan CK rusak"},
+      {dok_ck(json::array({json::array({"Pekerja", "OH", "1", "x", ""})})), "acuan CK rusak"},
+      {dok_ck(json::array({json::array({"Pekerja", "OH", 1, "(", ""})})), "pola acuan"},
+      {json{{"acuan", json::array()}}.dump(), "acuan CK rusak"},
+      {dok_ck(json::array(), json::array({json::array({"Bali", json::array({json::array({"Kab. X", "90"})})})})),
+       "acuan CK rusak"},
+  };
+  for (const auto& k : ck) {
+    auto t = muat_acuan_ck(k.dok);
+    ASSERT_FALSE(t) << k.dok;
+    EXPECT_TRUE(t.error().starts_with(k.awal)) << t.error();
+  }
+  auto bm = [](json baris) { return json{{"acuan", json::array({baris})}}.dump(); };
+  struct {
+    std::string dok;
+    const char* awal;
+  } kasus_bm[] = {
+      {"nul", "acuan BM rusak"},
+      {bm(json::array({"A", "m", 1, nullptr, nullptr})), "acuan BM rusak"},          // neither
+      {bm(json::array({"A", "m", 1, "a", json::array({"K"})})), "acuan BM rusak"},  // both
+      {bm(json::array({"A", "m", 1, nullptr, json::array({1})})), "acuan BM rusak"},
+      {bm(json::array({"A", "m", 1, "[a", nullptr})), "pola acuan BM"},
+  };
+  for (const auto& k : kasus_bm) {
+    auto t = muat_acuan_bm(k.dok);
+    ASSERT_FALSE(t) << k.dok;
+    EXPECT_TRUE(t.error().starts_with(k.awal)) << t.error();
+  }
+  EXPECT_FALSE(muat_harga_lampiran_iv(R"({"harga": {"L.01": {"kode_a4": "L.01"}}})"));
+  EXPECT_FALSE(muat_harga_lampiran_iv(R"({"harga": {"L.01": {"harga": "150000"}}})"));
+  EXPECT_FALSE(muat_harga_lampiran_iv(R"({"harga": []})"));
+}
+
+TEST(MuatAcuan, EntriLampiranIvBawaanDanOpsional) {
+  auto t = muat_harga_lampiran_iv(
+      R"({"sumber": "x", "harga": {"A": {"harga": 5, "hal": 12.5, "asal": "analisa A.1", "konversi": 3},
+                                   "B": {"harga": 7.25, "hal": 3, "kode_a4": "B.1", "uraian_a4": "tidak dibaca"}}})");
+  ASSERT_TRUE(t) << t.error();
+  const auto& a = t->at("A");
+  EXPECT_EQ(a.harga, 5);
+  EXPECT_EQ(a.hal, std::nullopt);
+  EXPECT_EQ(a.asal, "analisa A.1");
+  EXPECT_EQ(a.konversi, std::nullopt);
+  EXPECT_EQ(a.kode_a4, "");
+  const auto& b = t->at("B");
+  EXPECT_EQ(b.hal, 3);
+  EXPECT_EQ(b.asal, "A.4");
+  EXPECT_EQ(b.kode_a4, "B.1");
+}
+
+TEST(AcuanBawaan, PemakaianSerentakMemuatSekali) {
+  std::vector<std::thread> t;
+  std::vector<const AcuanCk*> alamat(8);
+  std::vector<int> harga(8);
+  for (int i = 0; i < 8; ++i)
+    t.emplace_back([&, i] {
+      alamat[i] = &acuan_ck();
+      auto a = cari_acuan("ck", "", "Semen Portland", "kg");
+      harga[i] = a ? static_cast<int>(a->harga) : 0;
+    });
+  for (auto& x : t) x.join();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(alamat[i], alamat[0]);
+    EXPECT_EQ(harga[i], 1500);
+  }
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,460 @@
+#include "inti/src/pustaka/pustaka.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/acuan.hpp"
+#include "inti/src/pustaka/data_tanam.hpp"
+
+namespace kestrova {
+namespace {
+
+const Pustaka& bawaan(const char* sektor) {
+  auto p = pustaka_sektor(sektor);
+  EXPECT_TRUE(p) << (p ? "" : p.error());
+  EXPECT_NE(*p, nullptr);
+  return **p;
+}
+
+// The code of the component a line points at.
+std::string kode_baris(const Pustaka& p, const EntriPustaka& e, std::size_t i) {
+  return p.sd.at(e.komponen.at(i).sd).kode;
+}
+
+// A library text from its parts.
+std::string teks_pustaka(const json& sd, const json& divisi, const json& ahsp) {
+  return json{{"sektor", "uji"}, {"nama", "Uji"}, {"versi", "U-1"},
+              {"sd", sd},       {"divisi", divisi}, {"ahsp", ahsp}}
+      .dump();
+}
+
+TEST(PustakaSektor, HanyaKodeSektorPersis) {
+  for (auto s : {"BM", " ck", "", "sda ", "cipta karya"}) {
+    auto p = pustaka_sektor(s);
+    ASSERT_TRUE(p) << s;
+    EXPECT_EQ(*p, nullptr) << s;
+  }
+  struct {
+    const char* sektor;
+    const char* nama;
+    const char* versi;
+  } kasus[] = {{"bm", "Bina Marga", "BM-2026.2"},
+               {"ck", "Cipta Karya", "SE47-2026-r5"},
+               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4"}};
+  for (const auto& k : kasus) {
+    const auto& p = bawaan(k.sektor);
+    EXPECT_EQ(p.sektor, k.sektor);
+    EXPECT_EQ(p.nama, k.nama);
+    EXPECT_EQ(p.versi, k.versi);
+    EXPECT_EQ(nama_sektor(k.sektor), k.nama);
+    // Every line of every built-in entry points at a component.
+    for (const auto& e : p.ahsp)
+      for (const auto& b : e.komponen) EXPECT_LT(b.sd, p.sd.size()) << k.sektor << " " << e.kode;
+    EXPECT_EQ(p.uraian_normal.size(), p.ahsp.size());
+  }
+  EXPECT_EQ(nama_sektor("xyz"), "xyz");
+  EXPECT_EQ(nama_sektor("BM"), "BM");
+}
+
+TEST(PustakaSektor, SerentakDimuatSekali) {
+  std::vector<const Pustaka*> alamat(8, nullptr);
+  std::vector<std::thread> t;
+  for (int i = 0; i < 8; ++i)
+    t.emplace_back([&, i] {
+      auto p = pustaka_sektor("sda");
+      if (p) alamat[i] = *p;
+    });
+  for (auto& x : t) x.join();
+  for (auto* a : alamat) {
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(a, alamat[0]);
+  }
+  EXPECT_EQ(*pustaka_sektor("sda"), alamat[0]);
+}
+
+TEST(PustakaBawaan, EntriMobilisasiBm) {
+  const auto& bm = bawaan("bm");
+  const auto* e = cari_entri_pustaka(bm, "1.2");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->uraian, "Mobilisasi");
+  EXPECT_EQ(e->satuan, "ls");
+  EXPECT_EQ(e->divisi, "Divisi 1 Umum · 1.2 Mobilisasi");
+  ASSERT_EQ(e->komponen.size(), 1u);
+  EXPECT_EQ(e->komponen[0].sd, 632u);
+  EXPECT_EQ(e->komponen[0].koef, 1.0);
+  EXPECT_FALSE(e->komponen[0].nama_alt);
+  EXPECT_EQ(cari_entri_pustaka(bm, "1.2 "), nullptr);
+}
+
+TEST(PustakaBawaan, TinjauanDanKoreksiSda) {
+  const auto& sda = bawaan("sda");
+  auto keluar = kode_dikeluarkan(*berkas_tanam("sda-dikeluarkan.json"));
+  ASSERT_TRUE(keluar);
+  ASSERT_EQ(keluar->size(), 11u);
+  for (const auto& k : *keluar) EXPECT_EQ(cari_entri_pustaka(sda, k), nullptr) << k;
+  EXPECT_NE(cari_entri_pustaka(sda, "CK.1.1.1.1"), nullptr);
+  // Exactly the listed entries are left out of the text.
+  auto teks = json::parse(*berkas_tanam("pustaka-sda.json"));
+  EXPECT_EQ(sda.ahsp.size(), teks["ahsp"].size() - 11);
+
+  const auto* penyelia = cari_komponen_pustaka(sda, "L.12.p");
+  ASSERT_NE(penyelia, nullptr);
+  EXPECT_EQ(penyelia->nama, "Penyelia lapangan/laboratorium");
+
+  for (auto kode : {"A.3.04.1a.1", "A.3.04.1a.2", "A.3.04.1b.2"}) {
+    const auto* e = cari_entri_pustaka(sda, kode);
+    ASSERT_NE(e, nullptr) << kode;
+    EXPECT_EQ(e->komponen[0].koef, 0.0174571);
+    EXPECT_EQ(kode_baris(sda, *e, 0), "L.01") << kode;
+    EXPECT_EQ(e->komponen[1].koef, 0.0109857);
+    EXPECT_EQ(kode_baris(sda, *e, 1), "L.02") << kode;
+  }
+  const auto* d = cari_entri_pustaka(sda, "A.3.04.1d.1");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(kode_baris(sda, *d, 0), "L.01");
+  EXPECT_EQ(kode_baris(sda, *d, 1), "L.03");
+  for (auto kode : {"A.3.06.1a", "A.3.06.1b", "A.3.06.3a"}) {
+    const auto* e = cari_entri_pustaka(sda, kode);
+    ASSERT_NE(e, nullptr) << kode;
+    EXPECT_EQ(kode_baris(sda, *e, 0), "L.02") << kode;
+  }
+}
+
+TEST(JenisKomponen, DariKode) {
+  struct {
+    const char* kode;
+    const char* jenis;
+  } kasus[] = {{"L.01", "A"}, {"E.19.c", "C"}, {"M.0007", "B"}, {"L01", "B"}, {"l.01", "B"},
+               {"L", "B"},    {"", "B"},       {"L.", "A"},     {"E01", "B"}, {"e.1", "B"}};
+  for (const auto& k : kasus) EXPECT_EQ(jenis_komponen(k.kode), k.jenis) << k.kode;
+}
+
+TEST(MuatPustaka, KomponenEntriDanBaris) {
+  json sd = json::array({json::array({"L.01", "Pekerja", "OH"}),
+                         json::array({"L.02", "Tukang", "OH", "a"}),
+                         json::array({"M.01", "Semen", "kg", "D"}),
+                         json::array({"XE.07", "Alat", "jam", "C"}),
+                         json::array({1, nullptr}), "bukan larik"});
+  json divisi = json::array();
+  for (int i = 0; i < 11; ++i) divisi.push_back("Divisi " + std::to_string(i));
+  divisi[3] = 7;  // not a text: an empty division
+  json ahsp = json::array({
+      json::array({"1.1", "Galian  TANAH 30 x 40", "m3", 10, "catatan", json::array({
+                       json::array({0, 0.5, "Pekerja galian"}),
+                       json::array({1, "0,5", 7}),
+                       json::array({2, 2}),
+                       json::array({3.0}),
+                       json::array({99, 1.25}),  // out of range: not checked here
+                   }), 0, 0}),
+      json::array({"1.2", "Dibuang", "m3", 0, "", json::array(), 0, 0}),
+      json::array({"1.3", "Divisi 11", "m3", 11, "", json::array(), 0, 0, 4}),
+      json::array({"1.4", "Divisi -1", "m3", -1, "", json::array(), 0, 0}),
+      json::array({"1.5", "Divisi teks", "m3", "2", "", json::array(), 0, 0}),
+      json::array({"1.6", "Divisi 3", "m3", 3, "", json::array(), 0, 0}),
+      json::array({7, nullptr, 3, 1.0, "", json::array(), 0, 0}),
+  });
+  std::vector<std::string> keluar = {"1.2", "9.9"};
+  auto p = muat_pustaka(teks_pustaka(sd, divisi, ahsp), keluar);
+  ASSERT_TRUE(p) << p.error();
+  EXPECT_EQ(p->sektor, "uji");
+  EXPECT_EQ(p->versi, "U-1");
+
+  ASSERT_EQ(p->sd.size(), 6u);
+  EXPECT_EQ(p->sd[0].jenis, "A");
+  EXPECT_EQ(p->sd[1].jenis, "A");  // "a" is no kind: from the code
+  EXPECT_EQ(p->sd[2].jenis, "B");  // "D" likewise
+  EXPECT_EQ(p->sd[3].jenis, "C");
+  EXPECT_EQ(p->sd[4].kode, "");
+  EXPECT_EQ(p->sd[4].nama, "");
+  EXPECT_EQ(p->sd[5].jenis, "B");
+
+  ASSERT_EQ(p->ahsp.size(), 6u);
+  const auto& e = p->ahsp[0];
+  EXPECT_EQ(e.divisi, "Divisi 10");
+  ASSERT_EQ(e.komponen.size(), 5u);
+  EXPECT_EQ(e.komponen[0].nama_alt, "Pekerja galian");
+  EXPECT_EQ(e.komponen[0].koef, 0.5);
+  EXPECT_EQ(e.komponen[1].koef, 0);  // a text is no coefficient
+  EXPECT_FALSE(e.komponen[1].nama_alt);
+  EXPECT_EQ(e.komponen[2].koef, 2.0);
+  EXPECT_EQ(e.komponen[3].sd, 3u);
+  EXPECT_EQ(e.komponen[3].koef, 0);
+  EXPECT_EQ(e.komponen[4].sd, 99u);
+  EXPECT_EQ(p->ahsp[1].kode, "1.3");
+  EXPECT_EQ(p->ahsp[1].divisi, "");
+  EXPECT_EQ(p->ahsp[2].divisi, "");
+  EXPECT_EQ(p->ahsp[3].divisi, "");
+  EXPECT_EQ(p->ahsp[4].divisi, "");
+  EXPECT_EQ(p->ahsp[5].kode, "");
+  EXPECT_EQ(p->ahsp[5].uraian, "");
+
+  EXPECT_EQ(cari_entri_pustaka(*p, "1.2"), nullptr);
+  ASSERT_NE(cari_entri_pustaka(*p, "1.3"), nullptr);
+  EXPECT_EQ(cari_entri_pustaka(*p, "1.3")->uraian, "Divisi 11");
+  for (std::size_t i = 0; i < p->ahsp.size(); ++i)
+    EXPECT_EQ(p->uraian_normal[i], normalisasi_uraian(p->ahsp[i].uraian));
+  EXPECT_EQ(cari_komponen_pustaka(*p, "M.01"), &p->sd[2]);
+  EXPECT_EQ(cari_komponen_pustaka(*p, "m.01"), nullptr);
+}
+
+TEST(MuatPustaka, TeksRusakDitolak) {
+  json sd = json::array({json::array({"L.01", "Pekerja", "OH"})});
+  json div = json::array({"D"});
+  auto entri = [](json baris) { return json::array({json::array({"1", "u", "m", 0, "", baris, 0, 0})}); };
+  std::string kasus[] = {
+      "{\"sd\": [",
+      "[]",
+      json{{"divisi", div}, {"ahsp", json::array()}}.dump(),
+      teks_pustaka(json::object(), div, json::array()),
+      teks_pustaka(sd, "D", json::array()),
+      teks_pustaka(sd, div, nullptr),
+      teks_pustaka(sd, div, json::array({json::array({"1", "u", "m", 0, ""})})),
+      teks_pustaka(sd, div, entri(json::object())),
+      teks_pustaka(sd, div, entri(json::array({json::array({-1, 1.0})}))),
+      teks_pustaka(sd, div, entri(json::array({json::array({0.5, 1.0})}))),
+      teks_pustaka(sd, div, entri(json::array({json::array({"0", 1.0})}))),
+      teks_pustaka(sd, div, entri(json::array({json::array()}))),
+      teks_pustaka(sd, div, entri(json::array({7}))),
+  };
+  for (const auto& t : kasus) {
+    auto p = muat_pustaka(t);
+    ASSERT_FALSE(p) << t;
+    EXPECT_TRUE(p.error().starts_with("pustaka rusak")) << p.error();
+  }
+  EXPECT_FALSE(kode_dikeluarkan("{"));
+  EXPECT_FALSE(kode_dikeluarkan(R"({"dikeluarkan": {}})"));
+  auto k = kode_dikeluarkan(R"({"catatan": "", "dikeluarkan": [{"kode": "A"}, {"uraian": "x"}, 5]})");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(*k, (std::vector<std::string>{"A", "", ""}));
+}
+
+// A small water-resources library for the corrections.
+Pustaka pustaka_koreksi() {
+  json sd = json::array({json::array({"L.01", "Pekerja", "OH", "A"}), json::array({"L.02", "Tukang", "OH", "A"}),
+                         json::array({"L.03", "Kepala tukang", "OH", "A"}),
+                         json::array({"L.02", "Tukang ganda", "OH", "A"})});
+  json ahsp = json::array({
+      json::array({"X", "x", "m3", 0, "", json::array({json::array({2, 0.0174571, "Kepala"}),
+                                                      json::array({1, 0.0109857})}), 0, 0}),
+      json::array({"Y", "y", "m3", 0, "", json::array({json::array({1, 0.5}), json::array({1, 0.25})}), 0, 0}),
+  });
+  auto p = muat_pustaka(teks_pustaka(sd, json::array({"D"}), ahsp));
+  EXPECT_TRUE(p);
+  return std::move(*p);
+}
+
+json koreksi(std::string ahsp, std::string dari, json koef, std::string ke) {
+  return {{"ahsp", ahsp}, {"dari", dari}, {"koef", koef}, {"ke", ke}, {"alasan", "uji"}};
+}
+
+TEST(KoreksiSda, BerurutanTiapKoreksiMelihatYangSebelumnya) {
+  auto p = pustaka_koreksi();
+  // The swap of "A.3.04.1d.1": L.03 → L.01 first, then L.02 → L.03.
+  json lampiran = {{"koreksi", json::array({koreksi("X", "L.03", 0.017457, "L.01"),
+                                            koreksi("X", "L.02", 0.010986, "L.03")})}};
+  ASSERT_TRUE(terapkan_koreksi_sda(p, lampiran));
+  EXPECT_EQ(kode_baris(p, p.ahsp[0], 0), "L.01");
+  EXPECT_EQ(kode_baris(p, p.ahsp[0], 1), "L.03");
+  EXPECT_EQ(p.ahsp[0].komponen[0].koef, 0.0174571);  // coefficient and own name stay
+  EXPECT_EQ(p.ahsp[0].komponen[0].nama_alt, "Kepala");
+
+  // Without a coefficient a later correction finds the line an earlier one
+  // re-pointed.
+  p = pustaka_koreksi();
+  lampiran = {{"koreksi", json::array({koreksi("X", "L.02", nullptr, "L.03"),
+                                       koreksi("X", "L.03", 0.010986, "L.01")})}};
+  ASSERT_TRUE(terapkan_koreksi_sda(p, lampiran));
+  EXPECT_EQ(kode_baris(p, p.ahsp[0], 0), "L.03");
+  EXPECT_EQ(kode_baris(p, p.ahsp[0], 1), "L.01");
+
+  // The coefficient picks one of two lines of the same component.
+  p = pustaka_koreksi();
+  lampiran = {{"koreksi", json::array({koreksi("Y", "L.02", 0.250009, "L.01")})}};
+  ASSERT_TRUE(terapkan_koreksi_sda(p, lampiran));
+  EXPECT_EQ(kode_baris(p, p.ahsp[1], 0), "L.02");
+  EXPECT_EQ(kode_baris(p, p.ahsp[1], 1), "L.01");
+}
+
+TEST(KoreksiSda, KesalahanDataDilaporkan) {
+  struct {
+    json lampiran;
+    const char* galat;
+  } kasus[] = {
+      {{{"nama", {{"L.99", "Baru"}}}}, "nama L.99: tidak ada di pustaka"},
+      {{{"koreksi", json::array({koreksi("X", "L.03", nullptr, "L.09")})}}, "koreksi X: L.09 tidak ada di pustaka"},
+      {{{"koreksi", json::array({koreksi("Z", "L.03", nullptr, "L.01")})}}, "koreksi: AHSP Z tidak ada"},
+      {{{"koreksi", json::array({koreksi("Y", "L.02", nullptr, "L.01")})}}, "koreksi Y L.02: komponen tidak tunggal"},
+      {{{"koreksi", json::array({koreksi("Y", "L.02", 0.25001, "L.01")})}}, "koreksi Y L.02: komponen tidak tunggal"},
+      {{{"koreksi", json::array({koreksi("X", "L.01", nullptr, "L.02")})}}, "koreksi X L.01: komponen tidak tunggal"},
+  };
+  for (const auto& k : kasus) {
+    auto p = pustaka_koreksi();
+    auto h = terapkan_koreksi_sda(p, k.lampiran);
+    ASSERT_FALSE(h) << k.lampiran.dump();
+    EXPECT_EQ(h.error(), k.galat);
+  }
+  auto p = pustaka_koreksi();
+  EXPECT_FALSE(terapkan_koreksi_sda(p, {{"nama", {{"L.01", 5}}}}));
+  // The rename takes the first component of that code.
+  p = pustaka_koreksi();
+  ASSERT_TRUE(terapkan_koreksi_sda(p, {{"nama", {{"L.02", "Tukang batu"}}}, {"koreksi", "bukan larik"}}));
+  EXPECT_EQ(p.sd[1].nama, "Tukang batu");
+  EXPECT_EQ(p.sd[3].nama, "Tukang ganda");
+  // Nothing to apply is no failure.
+  EXPECT_TRUE(terapkan_koreksi_sda(p, json::array()));
+}
+
+TEST(KoreksiSda, LampiranRusakMenggagalkanMuat) {
+  auto teks = *berkas_tanam("pustaka-sda.json");
+  auto tinjauan = *berkas_tanam("sda-dikeluarkan.json");
+  Bantu<json> rusak = std::unexpected(std::string("lampiran-iv-sda.json rusak"));
+  auto p = muat_pustaka_sda(teks, tinjauan, rusak);
+  ASSERT_FALSE(p);
+  EXPECT_EQ(p.error(), "lampiran-iv-sda.json rusak");
+  p = muat_pustaka_sda(teks, "[1]", json::object());
+  ASSERT_FALSE(p);
+}
+
+// ---- libraries of the published size ------------------------------------
+// The shipped texts are a sample; these generated texts have the size and
+// shape of the published libraries, so that the loader is shown to keep every
+// component, entry and line of them.
+
+struct Ukuran {
+  const char* sektor;
+  int a, b, c;            // components by kind
+  int divisi;
+  int entri;              // entries in the text
+  int baris;              // component lines
+  int nama_sendiri;       // lines with an own name
+  bool empat_elemen;      // components carry their kind
+};
+
+std::string kode_komponen(const Ukuran& u, char jenis, int i) {
+  bool titik = std::string_view(u.sektor) != "bm";
+  char huruf = jenis == 'A' ? 'L' : jenis == 'B' ? 'M' : 'E';
+  return std::string(1, huruf) + (titik ? "." : "") + std::to_string(1000 + i);
+}
+
+json komponen_penuh(const Ukuran& u) {
+  json sd = json::array();
+  int i = 0;
+  for (auto [jenis, n] : {std::pair{'A', u.a}, {'B', u.b}, {'C', u.c}})
+    for (int k = 0; k < n; ++k, ++i) {
+      json c = json::array({kode_komponen(u, jenis, i), "Komponen " + std::to_string(i), "OH"});
+      if (u.empat_elemen) c.push_back(std::string(1, jenis));
+      sd.push_back(c);
+    }
+  return sd;
+}
+
+json entri_penuh(const Ukuran& u, int jumlah_sd, std::vector<std::string> kode_awal) {
+  json ahsp = json::array();
+  int baris = 0, nama = 0;
+  for (int e = 0; e < u.entri; ++e) {
+    std::string kode = e < static_cast<int>(kode_awal.size()) ? kode_awal[e] : "G." + std::to_string(e);
+    int n = u.baris / u.entri + (e < u.baris % u.entri ? 1 : 0);
+    json b = json::array();
+    for (int k = 0; k < n; ++k, ++baris) {
+      json l = json::array({(baris * 7) % jumlah_sd, 0.001 * (k + 1)});
+      if (nama < u.nama_sendiri) {
+        l.push_back("Nama sendiri " + std::to_string(nama));
+        ++nama;
+      }
+      b.push_back(l);
+    }
+    ahsp.push_back(json::array({kode, "Pekerjaan uji " + std::to_string(e), "m3", e % u.divisi, "", b, 0, 0}));
+  }
+  return ahsp;
+}
+
+void periksa_ukuran(const Pustaka& p, const Ukuran& u, int entri_setelah) {
+  EXPECT_EQ(p.sd.size(), static_cast<std::size_t>(u.a + u.b + u.c)) << u.sektor;
+  int a = 0, b = 0, c = 0;
+  for (const auto& k : p.sd) (k.jenis == "A" ? a : k.jenis == "B" ? b : c)++;
+  EXPECT_EQ(a, u.a) << u.sektor;
+  EXPECT_EQ(b, u.b) << u.sektor;
+  EXPECT_EQ(c, u.c) << u.sektor;
+  EXPECT_EQ(p.ahsp.size(), static_cast<std::size_t>(entri_setelah)) << u.sektor;
+  EXPECT_EQ(p.indeks_kode.size(), p.ahsp.size());
+  EXPECT_EQ(p.uraian_normal.size(), p.ahsp.size());
+  std::size_t baris = 0, nama = 0;
+  for (const auto& e : p.ahsp) {
+    EXPECT_FALSE(e.divisi.empty());
+    for (const auto& l : e.komponen) {
+      ++baris;
+      nama += l.nama_alt.has_value();
+    }
+  }
+  if (entri_setelah == u.entri) {
+    EXPECT_EQ(baris, static_cast<std::size_t>(u.baris)) << u.sektor;
+    EXPECT_EQ(nama, static_cast<std::size_t>(u.nama_sendiri)) << u.sektor;
+  }
+}
+
+TEST(PustakaUkuranPenuh, BmDanCk) {
+  const Ukuran ukuran[] = {{"bm", 6, 706, 103, 77, 1136, 9619, 0, true},
+                           {"ck", 10, 2585, 149, 11, 2814, 16288, 3347, false}};
+  for (const auto& u : ukuran) {
+    json sd = komponen_penuh(u);
+    json divisi = json::array();
+    for (int i = 0; i < u.divisi; ++i) divisi.push_back("Divisi " + std::to_string(i + 1));
+    std::string teks = json{{"sektor", u.sektor}, {"nama", nama_sektor(u.sektor)}, {"versi", "V"},
+                            {"sd", sd}, {"divisi", divisi}, {"ahsp", entri_penuh(u, sd.size(), {})}}
+                           .dump();
+    auto p = muat_pustaka(teks);
+    ASSERT_TRUE(p) << p.error();
+    periksa_ukuran(*p, u, u.entri);
+  }
+}
+
+TEST(PustakaUkuranPenuh, SdaDenganTinjauanDanKoreksiBawaan) {
+  const Ukuran u{"sda", 14, 539, 324, 26, 1734, 10079, 1063, true};
+  json sd = komponen_penuh(u);
+  // The components and entries that the built-in review and corrections name.
+  sd[0] = json::array({"L.01", "Pekerja", "OH", "A"});
+  sd[1] = json::array({"L.02", "Tukang", "OH", "A"});
+  sd[2] = json::array({"L.03", "Kepala tukang", "OH", "A"});
+  sd[3] = json::array({"L.12.p", "Penyelia (0,75 × Manajer puncak L.12)", "OH", "A"});
+  auto keluar = *kode_dikeluarkan(*berkas_tanam("sda-dikeluarkan.json"));
+  std::vector<std::string> kode = keluar;
+  for (auto k : {"A.3.04.1a.1", "A.3.04.1a.2", "A.3.04.1b.2", "A.3.04.1d.1", "A.3.06.1a",
+                 "A.3.06.1b", "A.3.06.3a", "CK.1.1.1.1"})
+    kode.push_back(k);
+  json ahsp = entri_penuh(u, sd.size(), kode);
+  // Lines as the published analyses hold them.
+  auto tulis = [&](std::size_t i, std::initializer_list<std::pair<int, double>> baris) {
+    json b = json::array();
+    for (auto [sd_, koef] : baris) b.push_back(json::array({sd_, koef}));
+    for (std::size_t k = baris.size(); k < ahsp[i][5].size(); ++k) b.push_back(ahsp[i][5][k]);
+    ahsp[i][5] = b;
+  };
+  for (std::size_t i = 11; i < 14; ++i) tulis(i, {{1, 0.0174571}, {2, 0.0109857}});
+  tulis(14, {{2, 0.0174571}, {1, 0.0109857}});
+  for (std::size_t i = 15; i < 18; ++i) tulis(i, {{2, 0.02}});
+  // No other line of these entries may use L.01 to L.03.
+  for (std::size_t i = 11; i < 18; ++i)
+    for (std::size_t k = (i == 14 || i < 14 ? 2 : 1); k < ahsp[i][5].size(); ++k) ahsp[i][5][k][0] = 10;
+
+  json divisi = json::array();
+  for (int i = 0; i < u.divisi; ++i) divisi.push_back("Divisi " + std::to_string(i + 1));
+  std::string teks = json{{"sektor", "sda"}, {"nama", "Sumber Daya Air"}, {"versi", "V"},
+                          {"sd", sd}, {"divisi", divisi}, {"ahsp", ahsp}}
+                         .dump();
+  auto p = muat_pustaka_sda(teks, *berkas_tanam("sda-dikeluarkan.json"), lampiran_iv_sda());
+  ASSERT_TRUE(p) << p.error();
+  periksa_ukuran(*p, u, 1723);
+  EXPECT_EQ(cari_entri_pustaka(*p, "CK.1.6.1"), nullptr);
+  EXPECT_NE(cari_entri_pustaka(*p, "CK.1.1.1.1"), nullptr);
+  EXPECT_EQ(cari_komponen_pustaka(*p, "L.12.p")->nama, "Penyelia lapangan/laboratorium");
+  const auto* d = cari_entri_pustaka(*p, "A.3.04.1d.1");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(kode_baris(*p, *d, 0), "L.01");
+  EXPECT_EQ(kode_baris(*p, *d, 1), "L.03");
+  EXPECT_EQ(kode_baris(*p, *cari_entri_pustaka(*p, "A.3.06.3a"), 0), "L.02");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+// The operations that only the window on this computer may call: saving
+// and showing files in the Downloads folder, the database size, backups,
+// the diagnosis and the firewall rule.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "server/src/lib/keadaan.hpp"
+
+namespace kestrova {
+
+// name: the part after "desktop.".
+Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k);
+
+// The file name as it is stored: only its last path part, forbidden and
+// control characters made "_", trimmed, dots at both ends dropped, at most
+// 150 characters; "berkas" when nothing is left.
+std::string bersihkan_nama_berkas(std::string_view nama);
+
+// Writes into the Downloads folder under the first free name.
+Bantu<std::string> simpan_ke_unduhan(std::string_view nama, const std::string& isi);
+// Shows a file of the Downloads folder in the file manager.
+Bantu<void> buka_di_explorer(const std::string& jalur);
+
+// The report of `desktop.diagnosa`.
+json laporan_diagnosa(KeadaanServer& k);
+
+}  // namespace kestrova

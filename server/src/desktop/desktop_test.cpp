@@ -1,0 +1,255 @@
+// The window-only operations in-process: file names in the Downloads
+// folder, the firewall status read from a fake PowerShell, and a restore
+// that fails half-way.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "server/src/desktop/desktop.hpp"
+#include "server/src/desktop/firewall.hpp"
+#include "server/src/lib/cadangan.hpp"
+#include "server/src/lib/platform.hpp"
+
+using namespace kestrova;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FolderUji {
+  fs::path p;
+  explicit FolderUji(const std::string& nama)
+      : p(fs::temp_directory_path() / (nama + "-" + std::to_string(getpid()))) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  }
+  ~FolderUji() { fs::remove_all(p); }
+};
+
+TEST(NamaBerkas, Dibersihkan) {
+  std::pair<std::string, std::string> kasus[] = {
+      {"Laporan:Mei?.xlsx", "Laporan_Mei_.xlsx"},
+      {".htaccess", "htaccess"},
+      {"...", "berkas"},
+      {"   ", "berkas"},
+      {"", "berkas"},
+      {"a\tb.txt", "a_b.txt"},
+      {"a\xc2\x85" "b", "a_b"},                 // U+0085 is a control character
+      {"تقرير 报告.pdf", "تقرير 报告.pdf"},
+      {"../../etc/passwd", "passwd"},           // only the last part of a path
+      {"C:\\Users\\x\\rab.xlsx", "rab.xlsx"},
+      {" \xe2\x80\x83nama.txt. ", "nama.txt"},  // Unicode blank, dots at the end
+  };
+  for (auto& [masuk, harap] : kasus) EXPECT_EQ(bersihkan_nama_berkas(masuk), harap) << masuk;
+  std::string panjang(190, 'a');
+  EXPECT_EQ(bersihkan_nama_berkas(panjang + ".xlsx"), std::string(150, 'a'));
+  std::string huruf;
+  for (int i = 0; i < 160; ++i) huruf += "é";
+  EXPECT_EQ(bersihkan_nama_berkas(huruf).size(), 300u);  // characters, not bytes
+}
+
+TEST(SimpanKeUnduhan, NamaKembarDiberiNomor) {
+  FolderUji f("uji-unduhan");
+  setenv("KESTROVA_UNDUHAN", f.p.c_str(), 1);
+  EXPECT_EQ(fs::path(*simpan_ke_unduhan("a.b.c", "1")).filename(), "a.b.c");
+  EXPECT_EQ(fs::path(*simpan_ke_unduhan("a.b.c", "2")).filename(), "a.b (2).c");
+  EXPECT_EQ(fs::path(*simpan_ke_unduhan("a.b.c", "3")).filename(), "a.b (3).c");
+  std::ifstream in(f.p / "a.b (2).c");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "2");
+  // The 998th copy is the last.
+  for (int i = 4; i <= 998; ++i) std::ofstream(f.p / ("x (" + std::to_string(i) + ")"));
+  std::ofstream(f.p / "x");
+  std::ofstream(f.p / "x (2)");
+  std::ofstream(f.p / "x (3)");
+  auto penuh = simpan_ke_unduhan("x", "");
+  ASSERT_FALSE(penuh);
+  EXPECT_EQ(penuh.error(), "Terlalu banyak berkas bernama sama di folder Unduhan.");
+
+  setenv("KESTROVA_UNDUHAN", (f.p / "tidak-ada").c_str(), 1);
+  auto gagal = simpan_ke_unduhan("y.txt", "");
+  ASSERT_FALSE(gagal);
+  EXPECT_TRUE(gagal.error().starts_with("Gagal menyimpan ke " + (f.p / "tidak-ada").string() + ": "));
+  unsetenv("KESTROVA_UNDUHAN");
+}
+
+TEST(BukaDiExplorer, HanyaDiDalamFolderUnduhan) {
+  FolderUji f("uji-buka");
+  fs::create_directories(f.p / "Unduhan");
+  std::ofstream(f.p / "luar.txt") << "x";
+  fs::create_symlink(f.p / "luar.txt", f.p / "Unduhan" / "tautan.txt");
+  setenv("KESTROVA_UNDUHAN", (f.p / "Unduhan").c_str(), 1);
+  for (std::string j : {(f.p / "Unduhan" / ".." / "luar.txt").string(), (f.p / "luar.txt").string(),
+                        (f.p / "Unduhan" / "tautan.txt").string(), (f.p / "Unduhan" / "tidak-ada.txt").string(),
+                        std::string()}) {
+    auto r = buka_di_explorer(j);
+    ASSERT_FALSE(r) << j;
+    EXPECT_EQ(r.error(), "Berkas tidak ditemukan di folder Unduhan.");
+  }
+  unsetenv("KESTROVA_UNDUHAN");
+}
+
+TEST(Base64, KetatDenganIsian) {
+  EXPECT_EQ(base64_dekode("aGFsbw=="), "halo");
+  EXPECT_EQ(base64_dekode(""), "");
+  for (std::string salah : {"abc", "aGFsbw", "aGFs\nbw==", "aGFsbw=!", "a-_b"}) EXPECT_FALSE(base64_dekode(salah)) << salah;
+  EXPECT_EQ(base64_enkode("halo"), "aGFsbw==");
+}
+
+class PelariPalsu : public PelariPowershell {
+ public:
+  bool ada = true;
+  std::vector<HasilProses> balasan;
+  std::vector<std::vector<std::string>> dipanggil;
+  bool tersedia() const override { return ada; }
+  Bantu<HasilProses> jalankan(const std::vector<std::string>& a) override {
+    dipanggil.push_back(a);
+    if (balasan.empty()) return std::unexpected(std::string("tidak bisa dijalankan"));
+    auto h = balasan.front();
+    balasan.erase(balasan.begin());
+    return h;
+  }
+};
+
+TEST(Firewall, SkripMemakaiJalurBerkutip) {
+  std::string prog = "/opt/O'Neil/kestrova-erp";
+  EXPECT_EQ(kutip_powershell(prog), "/opt/O''Neil/kestrova-erp");
+  EXPECT_TRUE(skrip_status_firewall(prog).starts_with("$p='/opt/O''Neil/kestrova-erp'; @(Get-NetFirewallApplicationFilter"));
+  EXPECT_TRUE(skrip_status_firewall(prog).ends_with("profil=\"$($_.Profile)\"} }) | ConvertTo-Json -Compress"));
+  std::string e = skrip_elevasi_firewall(prog);
+  EXPECT_TRUE(e.starts_with("try { Start-Process powershell -Verb RunAs -Wait -WindowStyle Hidden -ArgumentList "
+                            "'-NoProfile','-ExecutionPolicy','Bypass','-EncodedCommand','"));
+  EXPECT_TRUE(e.ends_with("'; exit 0 } catch { exit 5 }"));
+  EXPECT_EQ(utf16le("aé"), std::string("a\0\xe9\0", 4));
+}
+
+TEST(Firewall, StatusDariKeluaranPowershell) {
+  auto aturan = [](std::string aktif, std::string tindakan, std::string profil) {
+    return json{{"nama", "r"}, {"aktif", aktif}, {"tindakan", tindakan}, {"profil", profil}};
+  };
+  struct Kasus {
+    std::string keluar;
+    bool blokir, izin;
+    std::string awal_pesan;
+  } kasus[] = {
+      {"  \r\n", false, false, "Belum ada aturan"},
+      {aturan("True", "Allow", "Domain, Private").dump(), false, true, "Firewall Windows mengizinkan"},
+      {aturan("True", "Allow", "Public").dump(), false, false, "Belum ada aturan"},
+      {json::array({aturan("True", "Block", "Any"), aturan("True", "Allow", "Private")}).dump(), true, false,
+       "Firewall Windows MEMBLOKIR"},
+      {json::array({aturan("False", "Block", "Any"), aturan("True", "Allow", "Any")}).dump(), false, true,
+       "Firewall Windows mengizinkan"},
+  };
+  for (auto& k : kasus) {
+    PelariPalsu p;
+    p.balasan.push_back({k.keluar, "", 0});
+    json s = status_firewall(p, "/x");
+    EXPECT_EQ(s["didukung"], true);
+    EXPECT_EQ(s["blokir"], k.blokir) << k.keluar;
+    EXPECT_EQ(s["izin"], k.izin) << k.keluar;
+    EXPECT_TRUE(s["pesan"].get<std::string>().starts_with(k.awal_pesan)) << s.dump();
+    EXPECT_TRUE(s["aturan"].is_array());
+    ASSERT_EQ(p.dipanggil.size(), 1u);
+    EXPECT_EQ(p.dipanggil[0], (std::vector<std::string>{"-Command", skrip_status_firewall("/x")}));
+  }
+  PelariPalsu aneh;
+  aneh.balasan.push_back({std::string(200, 'z'), "", 0});
+  json s = status_firewall(aneh, "/x");
+  EXPECT_EQ(s, json({{"didukung", true}, {"galat", "Keluaran tidak dikenali: " + std::string(120, 'z')}, {"program", "/x"}}));
+  PelariPalsu rusak;
+  EXPECT_EQ(status_firewall(rusak, "/x"), json({{"didukung", true}, {"galat", "tidak bisa dijalankan"}}));
+  PelariPalsu tiada;
+  tiada.ada = false;
+  EXPECT_EQ(status_firewall(tiada, "/x")["didukung"], false);
+  EXPECT_FALSE(izinkan_firewall(tiada, "/x"));
+}
+
+TEST(Firewall, IzinkanDitolakAtauSelesai) {
+  PelariPalsu tolak;
+  tolak.balasan.push_back({"", "", 5});
+  auto r = izinkan_firewall(tolak, "/x");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Izin administrator dibatalkan. Aturan firewall belum diubah.");
+  EXPECT_EQ(tolak.dipanggil.size(), 1u);
+
+  PelariPalsu ok;
+  ok.balasan.push_back({"", "", 0});
+  ok.balasan.push_back({json{{"nama", "r"}, {"aktif", "True"}, {"tindakan", "Allow"}, {"profil", "Private"}}.dump(), "", 0});
+  auto s = izinkan_firewall(ok, "/x");
+  ASSERT_TRUE(s);
+  EXPECT_EQ((*s)["izin"], true);
+  ASSERT_EQ(ok.dipanggil.size(), 2u);
+  EXPECT_EQ(ok.dipanggil[0][1], skrip_elevasi_firewall("/x"));
+}
+
+// A backup that cannot be copied in (its page size differs from the live
+// file in WAL mode) leaves the workspace as it was.
+TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
+  FolderUji f("uji-pulih");
+  KeadaanServer k;
+  k.jalur_db = (f.p / "ruang-kerja.db").string();
+  k.db = *Db::buka(k.jalur_db);
+  ASSERT_TRUE(buka_database(k.db));
+  ASSERT_TRUE(k.db.ubah("INSERT INTO meta(k, v) VALUES ('uji.penanda', 'asli')"));
+
+  std::string lain = (f.p / "lain.db").string();
+  {
+    auto d = *Db::buka(lain);
+    ASSERT_TRUE(d.jalankan("PRAGMA page_size = 1024; CREATE TABLE meta(k TEXT PRIMARY KEY, v TEXT); "
+                           "INSERT INTO meta VALUES ('skema', '23'); VACUUM;"));
+  }
+  Jawaban j = cadangan_pulihkan(k, json{{"jalur", lain}});
+  if (j.status == 200) GTEST_SKIP() << "this SQLite copies across page sizes";
+  EXPECT_EQ(j.status, 422);
+  std::string galat = json::parse(j.isi)["galat"];
+  EXPECT_TRUE(galat.starts_with("Pemulihan gagal: ")) << galat;
+  EXPECT_NE(galat.find(" — data sebelum pemulihan aman di "), std::string::npos);
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
+  EXPECT_EQ(k.db.nilai<std::string>("PRAGMA integrity_check").value(), "ok");
+
+  // Copied in, but the old file cannot be migrated: the safety copy goes back.
+  std::string tua = (f.p / "tua.db").string();
+  {
+    auto d = *Db::buka(tua);
+    ASSERT_TRUE(d.jalankan("CREATE TABLE meta(k TEXT PRIMARY KEY, v TEXT); INSERT INTO meta VALUES ('skema', '5');"));
+  }
+  j = cadangan_pulihkan(k, json{{"jalur", tua}});
+  EXPECT_EQ(j.status, 422);
+  EXPECT_TRUE(json::parse(j.isi)["galat"].get<std::string>().starts_with("Migrasi setelah pemulihan gagal: ")) << j.isi;
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "23");
+
+  // A newer schema is refused before anything is touched.
+  {
+    auto d = *Db::buka(lain);
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '24' WHERE k = 'skema'"));
+  }
+  j = cadangan_pulihkan(k, json{{"jalur", lain}});
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 24). Perbarui aplikasi dulu.");
+}
+
+TEST(Cadangan, StempelDanNamaKembar) {
+  FolderUji f("uji-stempel");
+  Db db = *Db::buka((f.p / "a.db").string());
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(x)"));
+  atur_zona("WIB");
+  // 01:30 on 15 May in WIB is 18:30:00 UTC the evening before.
+  atur_jam_uji(int64_t(1778783400000));
+  EXPECT_EQ(stempel_cadangan(), "20260515-183000");
+  auto a = buat_cadangan(db, (f.p / "c").string(), "otomatis");
+  auto b = buat_cadangan(db, (f.p / "c").string(), "otomatis");
+  atur_jam_uji(std::nullopt);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(fs::path(*a).filename(), "otomatis-20260515-183000.db");
+  EXPECT_EQ(fs::path(*b).filename(), "otomatis-20260515-183000-2.db");
+  std::ofstream(f.p / "berkas");
+  auto gagal = buat_cadangan(db, (f.p / "berkas" / "x").string(), "p");
+  ASSERT_FALSE(gagal);
+  EXPECT_TRUE(gagal.error().starts_with("Folder cadangan tidak bisa dibuat: "));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The one handler behind POST /api/{nama}: desktop token, arguments, client
+// address, login throttle, the server's own operations, forwarding to an
+// office server, and the gate, then the reply envelope.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+
+#include "inti/src/lib/operasi.hpp"
+#include "server/src/lib/keadaan.hpp"
+
+namespace kestrova {
+
+inline constexpr std::string_view PESAN_TOKEN_SALAH = "Sesi tidak sah. Tutup lalu buka ulang aplikasi.";
+inline constexpr std::string_view PESAN_DATA_SALAH = "Data tidak valid.";
+
+Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
+                  const httplib::Headers& header, const std::string& isi);
+
+// The part of a forwarded-address header before its first comma.
+std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai);
+
+// A header value that is visible ASCII (or tab) throughout; else none.
+std::optional<std::string> header_sah(const httplib::Headers& h, const char* nama);
+
+// The address as an IPv4 or IPv6 literal in its canonical text; none when it
+// does not parse.
+std::optional<std::string> baca_ip(std::string_view teks);
+bool ip_loopback(std::string_view ip);
+
+// The address whose failed logins are counted, as the request handler
+// works it out.
+std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h);
+
+// The result of the gate as the reply envelope.
+Jawaban amplop(const HasilOperasi& hasil, const std::optional<int64_t>& revisi);
+
+// Checks the session and right `pengguna` I for the server's and the
+// window's own operations, under the database lock. None: allowed.
+std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
+                                     std::string_view pesan_tanpa_hak);
+
+}  // namespace kestrova

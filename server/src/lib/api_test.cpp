@@ -1,0 +1,157 @@
+// In-process checks of the request handler's pieces: the login throttle
+// with a stepped clock, the client address, the envelope, the office-server
+// address and settings file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server/src/lib/api.hpp"
+#include "server/src/lib/kantor.hpp"
+
+using namespace kestrova;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Jam = TabelGagalMasuk::Jam;
+
+TEST(GagalMasuk, KunciSetelahLimaGagalDanSisaMenitDibulatkanKeAtas) {
+  TabelGagalMasuk t;
+  Jam::time_point t0{};
+  for (int i = 0; i < 4; ++i) t.catat("10.0.0.7", false, t0 + i * 1s);
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", t0 + 5s));
+  t.catat("10.0.0.7", false, t0 + 5s);
+  EXPECT_EQ(t.sisa_kunci("10.0.0.7", t0 + 5s + 200ms), 299);  // "5 menit"
+  EXPECT_EQ(t.sisa_kunci("10.0.0.7", t0 + 5s + 241s), 59);    // 1 menit
+  EXPECT_EQ(t.sisa_kunci("10.0.0.7", t0 + 5s + 299s + 500ms), 0);
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", t0 + 5s + 300s));
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.8", t0 + 6s));  // other addresses are free
+  // After the lock has run out, a failure starts over at one.
+  t.catat("10.0.0.7", false, t0 + 400s);
+  EXPECT_EQ(t.entri("10.0.0.7")->jumlah, 1u);
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", t0 + 401s));
+}
+
+TEST(GagalMasuk, BerhasilMenghapusDanJendelaSepuluhMenitMulaiUlang) {
+  TabelGagalMasuk t;
+  Jam::time_point t0{};
+  for (int i = 0; i < 4; ++i) t.catat("a", false, t0);
+  t.catat("a", true, t0);
+  for (int i = 0; i < 4; ++i) t.catat("a", false, t0);
+  EXPECT_FALSE(t.sisa_kunci("a", t0));
+  // Four failures, then a fifth more than 600 s after the first: no lock.
+  TabelGagalMasuk u;
+  for (int i = 0; i < 4; ++i) u.catat("b", false, t0);
+  u.catat("b", false, t0 + 601s);
+  EXPECT_FALSE(u.sisa_kunci("b", t0 + 601s));
+  EXPECT_EQ(u.entri("b")->jumlah, 1u);
+}
+
+TEST(AlamatKlien, HeaderPenerusHanyaDariProksiDiKomputerIni) {
+  struct Kasus {
+    bool desktop;
+    std::string peer;
+    httplib::Headers h;
+    std::string harap;
+  } kasus[] = {
+      {false, "127.0.0.1", {{"cf-connecting-ip", "10.0.0.7"}}, "10.0.0.7"},
+      {false, "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, 10.0.0.1"}}, "10.0.0.5"},
+      {false, "127.0.0.1", {{"cf-connecting-ip", "bukan-ip"}, {"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
+      {false, "127.0.0.1", {{"x-forwarded-for", " 10.0.0.9 "}}, "10.0.0.9"},
+      {false, "192.168.1.20", {{"x-forwarded-for", "127.0.0.1"}}, "192.168.1.20"},
+      {true, "127.0.0.1", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
+      {false, "127.0.0.1", {}, "127.0.0.1"},
+  };
+  for (auto& k : kasus) EXPECT_EQ(alamat_klien(k.desktop, k.peer, k.h), k.harap) << k.peer;
+  EXPECT_TRUE(ip_loopback("127.8.9.1"));
+  EXPECT_TRUE(ip_loopback("::1"));
+  EXPECT_FALSE(ip_loopback("128.0.0.1"));
+}
+
+TEST(Header, NilaiDenganByteDiLuarAsciiTerlihatDianggapTidakAda) {
+  httplib::Headers h = {{"x-token", "abc\x80"}, {"x-sesi", "a\tb"}};
+  EXPECT_FALSE(header_sah(h, "x-token"));
+  EXPECT_EQ(header_sah(h, "x-sesi"), "a\tb");
+  EXPECT_EQ(ip_diteruskan(std::string("1.2.3.4")), "1.2.3.4");
+  EXPECT_EQ(ip_diteruskan(std::nullopt), std::nullopt);
+}
+
+TEST(Amplop, StatusDariAwalanPesan) {
+  struct Kasus {
+    HasilOperasi hasil;
+    std::optional<int64_t> revisi;
+    int status;
+    json badan;
+  } kasus[] = {
+      {json{{"a", 1}}, 7, 200, {{"hasil", {{"a", 1}}}, {"revisi", 7}}},
+      {json(nullptr), std::nullopt, 200, {{"hasil", nullptr}}},
+      {std::unexpected(std::string("SESI: Silakan masuk dulu.")), {}, 401, {{"galat", "Silakan masuk dulu."}, {"masuk", true}}},
+      {std::unexpected(std::string("BENTROK: Sudah diubah.")), {}, 409, {{"galat", "Sudah diubah."}, {"bentrok", true}}},
+      {std::unexpected(std::string("BENTROK:tanpa spasi")), {}, 422, {{"galat", "BENTROK:tanpa spasi"}}},
+      {std::unexpected(std::string("Proyek tidak ditemukan.")), {}, 422, {{"galat", "Proyek tidak ditemukan."}}},
+  };
+  for (auto& k : kasus) {
+    Jawaban j = amplop(k.hasil, k.revisi);
+    EXPECT_EQ(j.status, k.status);
+    EXPECT_EQ(json::parse(j.isi), k.badan);
+    EXPECT_EQ(j.tipe, "application/json");
+  }
+}
+
+TEST(AlamatServer, Normalisasi) {
+  std::pair<std::string, std::optional<std::string>> kasus[] = {
+      {"  http://192.168.1.10:8787/  ", "http://192.168.1.10:8787"},
+      {"192.168.1.10", "http://192.168.1.10:8787"},
+      {"gudang-01:9000", "http://gudang-01:9000"},
+      {"gudang:+90", "http://gudang:90"},
+      {"https://192.168.1.10:8787", std::nullopt},
+      {"192.168.1.10:8787/api", std::nullopt},
+      {"192.168.1.10:", std::nullopt},
+      {"192.168.1.10:99999", std::nullopt},
+      {"192.168 .1.10", std::nullopt},
+      {"[::1]:8787", std::nullopt},
+      {":8787", std::nullopt},
+      {"host:+", std::nullopt},
+  };
+  for (auto& [masuk, harap] : kasus) EXPECT_EQ(rapikan_alamat_server(masuk), harap) << masuk;
+}
+
+TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
+  auto dir = std::filesystem::temp_directory_path() / ("uji-pengaturan-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto f = (dir / "server-kantor.json").string();
+  auto tulis = [&](const std::string& s) { std::ofstream(f) << s; };
+  struct Kasus {
+    std::string isi;
+    bool kantor;
+    int port;
+    std::string klien;
+  } kasus[] = {
+      {R"({"kantor":true,"port":9000,"klien":"http://a:1"})", true, 9000, "http://a:1"},
+      {R"({"kantor":true,"port":80})", true, 8787, ""},
+      {R"({"port":"9000"})", false, 8787, ""},
+      {R"({"port":9000.5})", false, 8787, ""},
+      {"bukan json", false, 8787, ""},
+      {"[1,2]", false, 8787, ""},
+  };
+  for (auto& k : kasus) {
+    tulis(k.isi);
+    auto p = baca_pengaturan_server(f);
+    EXPECT_EQ(p.kantor, k.kantor) << k.isi;
+    EXPECT_EQ(p.port, k.port) << k.isi;
+    EXPECT_EQ(p.klien, k.klien) << k.isi;
+  }
+  std::filesystem::remove(f);
+  EXPECT_EQ(baca_pengaturan_server(f).port, 8787);
+  ASSERT_TRUE(simpan_pengaturan_server(f, {true, 9001, "http://x:1"}));
+  std::ifstream in(f);
+  std::string s((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(s, "{\n  \"kantor\": true,\n  \"klien\": \"http://x:1\",\n  \"port\": 9001\n}");
+  auto gagal = simpan_pengaturan_server((dir / "tidak-ada" / "x.json").string(), {});
+  ASSERT_FALSE(gagal);
+  EXPECT_TRUE(gagal.error().starts_with("Pengaturan tidak bisa disimpan: "));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "server/src/lib/balasan.hpp"
+
+namespace kestrova {
+
+Jawaban jawab_json(int status, const json& badan) {
+  Jawaban j;
+  j.status = status;
+  // Replies may carry text that is not valid UTF-8 (a file name, a
+  // database message); replace rather than fail.
+  j.isi = badan.dump(-1, ' ', false, json::error_handler_t::replace);
+  return j;
+}
+
+Jawaban jawab_galat(int status, std::string pesan) {
+  return jawab_json(status, json{{"galat", std::move(pesan)}});
+}
+
+Jawaban jawab_galat_tetap(int status, std::string_view pesan) {
+  return jawab_json(status, json{{"galat", std::string(pesan)}});
+}
+
+Jawaban jawab_hasil(json nilai) { return jawab_json(200, json{{"hasil", std::move(nilai)}}); }
+
+}  // namespace kestrova

@@ -1,0 +1,28 @@
+// The HTTP reply as the API handler builds it, and the reply builders.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+struct Jawaban {
+  int status = 200;
+  std::string isi;
+  std::string tipe = "application/json";
+  std::vector<std::pair<std::string, std::string>> header;
+};
+
+// Any status with a JSON body.
+Jawaban jawab_json(int status, const json& badan);
+// {galat: pesan} with the status.
+Jawaban jawab_galat(int status, std::string pesan);
+Jawaban jawab_galat_tetap(int status, std::string_view pesan);
+// 200 {hasil: nilai}.
+Jawaban jawab_hasil(json nilai);
+
+}  // namespace kestrova

@@ -1,0 +1,271 @@
+#include "server/src/lib/cadangan.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "server/src/lib/platform.hpp"
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+std::string folder_database(const std::string& jalur_db) {
+  fs::path p = fs::path(jalur_db).parent_path();
+  if (p.empty()) {
+    std::error_code ec;
+    p = fs::temp_directory_path(ec);
+  }
+  return p.string();
+}
+
+std::string folder_cadangan(const std::string& jalur_db) {
+  return (fs::path(folder_database(jalur_db)) / "cadangan").string();
+}
+
+static std::string tanggal_digit() {
+  std::string t = tanggal_dari_hari(hari_ini());
+  t.erase(std::remove(t.begin(), t.end(), '-'), t.end());
+  return t;
+}
+
+std::string stempel_cadangan() {
+  int64_t ms = waktu_ms();
+  int64_t detik_hari = ((ms / 1000) % 86400 + 86400) % 86400;
+  char jam[8];
+  std::snprintf(jam, sizeof jam, "%02d%02d%02d", (int)(detik_hari / 3600), (int)(detik_hari / 60 % 60),
+                (int)(detik_hari % 60));
+  return tanggal_digit() + "-" + jam;
+}
+
+Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_view prefix) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    return std::unexpected("Folder cadangan tidak bisa dibuat: " + ec.message());
+  }
+  std::string dasar = std::string(prefix) + "-" + stempel_cadangan();
+  fs::path p = fs::path(folder) / (dasar + ".db");
+  for (int n = 2; fs::exists(p, ec); ++n) p = fs::path(folder) / (dasar + "-" + std::to_string(n) + ".db");
+  auto r = db.ubah("VACUUM INTO ?1", p.string());
+  if (!r) {
+    std::string t = r.error();
+    if (t.starts_with("Galat database: ")) t = t.substr(16);
+    return std::unexpected("Cadangan gagal: " + t);
+  }
+  return p.string();
+}
+
+static std::optional<std::string> teks_arg(const json& args, const char* kunci) {
+  if (!args.is_object()) return std::nullopt;
+  auto it = args.find(kunci);
+  if (it == args.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+static json nama_berkas(const fs::path& p) {
+  auto n = p.filename().string();
+  return n.empty() ? json(nullptr) : json(n);
+}
+
+Jawaban cadangan_buat(KeadaanServer& k, const json& args) {
+  std::string folder;
+  if (auto f = teks_arg(args, "folder"); f && !f->empty())
+    folder = *f;
+  else if (auto u = folder_unduhan())
+    folder = *u;
+  else
+    folder = folder_cadangan(k.jalur_db);
+  Bantu<std::string> r;
+  {
+    std::lock_guard g(k.db_kunci);
+    r = buat_cadangan(k.db, folder, "Cadangan-Kestrova-ERP");
+  }
+  if (!r) return jawab_galat(422, r.error());
+  return jawab_hasil(json{{"jalur", *r}, {"nama", nama_berkas(*r)}, {"mb", ukuran_database(*r) / 1048576.0}});
+}
+
+Jawaban cadangan_daftar(KeadaanServer& k) {
+  std::string folder = folder_cadangan(k.jalur_db);
+  json daftar = json::array();
+  std::vector<std::pair<std::string, json>> entri;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), akhir; !ec && it != akhir; it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_regular_file(e2) || e2) continue;
+    fs::path p = it->path();
+    if (p.extension() != ".db") continue;
+    auto ukuran = it->file_size(e2);
+    if (e2) continue;
+    std::string nama = p.filename().string();
+    entri.emplace_back(nama, json{{"jalur", p.string()}, {"nama", nama}, {"mb", ukuran / 1048576.0}});
+  }
+  std::sort(entri.begin(), entri.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [n, j] : entri) daftar.push_back(std::move(j));
+  return jawab_hasil(json{{"folder", folder}, {"cadangan", daftar}});
+}
+
+// An optional sign, then digits; anything else is 0.
+static int64_t bilangan_utuh(const std::string& t) {
+  size_t i = (t.size() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  if (i == t.size()) return 0;
+  for (size_t j = i; j < t.size(); ++j)
+    if (t[j] < '0' || t[j] > '9') return 0;
+  try {
+    return std::stoll(t);
+  } catch (...) {
+    return 0;
+  }
+}
+
+static std::string tanpa_awalan_db(std::string t) {
+  if (t.starts_with("Galat database: ")) t = t.substr(16);
+  return t;
+}
+
+// An uploaded backup, written where only this user can read it and removed
+// when the restore is over.
+struct BerkasSementara {
+  std::string jalur;
+  ~BerkasSementara() {
+    if (!jalur.empty()) {
+      std::error_code ec;
+      fs::remove(jalur, ec);
+      fs::remove(jalur + "-wal", ec);
+      fs::remove(jalur + "-shm", ec);
+    }
+  }
+};
+
+static Bantu<std::string> tulis_sementara(const std::string& isi) {
+  std::error_code ec;
+  fs::path tmp = fs::temp_directory_path(ec);
+  if (ec) return std::unexpected(ec.message());
+  fs::path p = tmp / ("pulihkan-" + uuid_v4_hex() + ".db");
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(pesan_sistem(errno));
+  size_t ditulis = 0;
+  while (ditulis < isi.size()) {
+    ssize_t n = ::write(fd, isi.data() + ditulis, isi.size() - ditulis);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      fs::remove(p, ec);
+      return std::unexpected(pesan_sistem(e));
+    }
+    ditulis += (size_t)n;
+  }
+  if (::close(fd) != 0) {
+    int e = errno;
+    fs::remove(p, ec);
+    return std::unexpected(pesan_sistem(e));
+  }
+  return p.string();
+}
+
+// Puts the safety copy back after a failed restore, so the workspace is
+// never left half-restored. The caller holds the database lock.
+static void kembalikan_pengaman(Db& db, const std::string& pengaman) {
+  auto sumber = Db::buka_baca_saja(pengaman);
+  if (sumber) (void)db.salin_dari(*sumber);
+  (void)buka_database(db);
+}
+
+Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
+  std::string sumber_jalur = teks_arg(args, "jalur").value_or("");
+  BerkasSementara sementara;
+  if (auto data = teks_arg(args, "data")) {
+    auto isi = base64_dekode(*data);
+    if (!isi) return jawab_galat_tetap(400, "Isi berkas tidak valid.");
+    auto t = tulis_sementara(*isi);
+    if (!t) return jawab_galat(422, "Berkas sementara gagal ditulis: " + t.error());
+    sementara.jalur = *t;
+    sumber_jalur = *t;
+  }
+
+  std::lock_guard g(k.db_kunci);
+  auto sumber = Db::buka_baca_saja(sumber_jalur);
+  if (!sumber) return jawab_galat_tetap(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (tidak bisa dibuka).");
+  auto skema = sumber->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'");
+  if (!skema || !*skema)
+    return jawab_galat_tetap(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada).");
+  int64_t versi = bilangan_utuh(**skema);
+  if (versi > SKEMA_SEKARANG)
+    return jawab_galat(422, "Cadangan dibuat versi aplikasi yang lebih baru (skema " + std::to_string(versi) +
+                                "). Perbarui aplikasi dulu.");
+  std::string cek;
+  if (auto c = sumber->nilai<std::string>("PRAGMA integrity_check"); c && *c) cek = **c;
+  if (cek != "ok") return jawab_galat(422, "Berkas cadangan rusak (" + cek + ").");
+  int64_t proyek = 0;
+  if (auto c = sumber->nilai<int64_t>("SELECT count(*) FROM proyek"); c && *c) proyek = **c;
+
+  auto pengaman = buat_cadangan(k.db, folder_cadangan(k.jalur_db), "sebelum-pulihkan");
+  if (!pengaman) return jawab_galat(422, pengaman.error());
+
+  if (auto s = k.db.salin_dari(*sumber); !s) {
+    kembalikan_pengaman(k.db, *pengaman);
+    return jawab_galat(422, "Pemulihan gagal: " + tanpa_awalan_db(s.error()) +
+                                " — data sebelum pemulihan aman di " + *pengaman);
+  }
+  if (auto m = buka_database(k.db); !m) {
+    kembalikan_pengaman(k.db, *pengaman);
+    return jawab_galat(422, "Migrasi setelah pemulihan gagal: " + m.error());
+  }
+  return jawab_hasil(json{{"ok", true}, {"proyek", proyek}, {"skema_asal", versi}, {"pengaman", *pengaman}});
+}
+
+// ---- the automatic backup ------------------------------------------------------------
+
+static bool awalan_otomatis(const std::string& nama) { return nama.size() >= 9 && nama.starts_with("otomatis-"); }
+
+void cadangan_otomatis_sekali(KeadaanServer& k) {
+  std::string folder = folder_cadangan(k.jalur_db);
+  std::string hari = "otomatis-" + tanggal_digit();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), akhir; !ec && it != akhir; it.increment(ec))
+    if (it->path().filename().string().starts_with(hari)) return;
+
+  Bantu<std::string> r;
+  {
+    std::lock_guard g(k.db_kunci);
+    r = buat_cadangan(k.db, folder, "otomatis");
+  }
+  if (!r) {
+    std::cerr << "cadangan otomatis: " << r.error() << std::endl;
+    return;
+  }
+  std::vector<fs::path> lama;
+  ec.clear();
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (fs::directory_iterator akhir; it != akhir; it.increment(ec)) {
+    if (ec) break;
+    if (awalan_otomatis(it->path().filename().string())) lama.push_back(it->path());
+  }
+  std::sort(lama.begin(), lama.end());
+  for (size_t i = 0; lama.size() - i > 7; ++i) {
+    std::error_code e;
+    fs::remove(lama[i], e);
+  }
+}
+
+void cadangan_otomatis(std::shared_ptr<KeadaanServer> k, std::chrono::milliseconds jeda) {
+  std::thread([k = std::move(k), jeda] {
+    for (;;) {
+      cadangan_otomatis_sekali(*k);
+      std::this_thread::sleep_for(jeda);
+    }
+  }).detach();
+}
+
+}  // namespace kestrova

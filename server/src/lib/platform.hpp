@@ -1,0 +1,43 @@
+// What the server needs from the operating system, in one place: the data
+// folder, the Downloads folder, the running program's path, showing a
+// folder to the user, and strict Base64.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+inline constexpr std::string_view ID_APLIKASI = "kestrova-erp";
+
+// $XDG_DATA_HOME (default ~/.local/share) joined with the application's
+// folder name.
+Bantu<std::string> folder_data();
+
+// KESTROVA_UNDUHAN as it is (not tested, an empty value too); else the XDG
+// download folder when it exists, else ~/Downloads when it exists, else the
+// home folder; none without a home folder.
+std::optional<std::string> folder_unduhan();
+
+// /proc/self/exe; empty when the system does not give it.
+std::string jalur_program();
+
+// Opens the folder in the desktop's file manager (xdg-open, no shell), not
+// waiting for it. The error is the system's description.
+Bantu<void> tampilkan_folder(const std::string& folder);
+
+// RFC 4648 with "+" "/" and the "=" fill required; no white space.
+std::optional<std::string> base64_dekode(std::string_view teks);
+std::string base64_enkode(std::string_view data);
+
+// Size of the file plus its "-wal" companion; unreadable counts 0.
+unsigned long long ukuran_database(const std::string& jalur);
+
+// The operating system's text for errno.
+std::string pesan_sistem(int e);
+
+}  // namespace kestrova

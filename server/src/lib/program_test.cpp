@@ -1,0 +1,543 @@
+// The real program, started headless with its own data folder and driven
+// over HTTP on the loopback address.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <httplib.h>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "server/src/lib/platform.hpp"
+#include <set>
+
+extern char** environ;
+
+using namespace kestrova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A free TCP port on this computer.
+int port_bebas() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, (sockaddr*)&a, sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, (sockaddr*)&a, &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+struct Balasan {
+  int status = 0;
+  json badan;
+  httplib::Headers header;
+};
+
+// Every reply carries the three security headers exactly once.
+void cek_header_aman(const httplib::Headers& h) {
+  for (auto [k, v] : {std::pair{"x-content-type-options", "nosniff"}, std::pair{"x-frame-options", "SAMEORIGIN"},
+                      std::pair{"referrer-policy", "no-referrer"}}) {
+    EXPECT_EQ(h.count(k), 1u) << k;
+    auto it = h.find(k);
+    if (it != h.end()) EXPECT_EQ(it->second, v);
+  }
+}
+
+class Program {
+ public:
+  fs::path dir;
+  int port = 0;
+  std::string token;
+  pid_t pid = -1;
+
+  explicit Program(fs::path d) : dir(std::move(d)) {
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "unduhan");
+    fs::create_directories(dir / "tmp");
+  }
+  ~Program() { berhenti(SIGKILL); }
+
+  fs::path data() const { return dir / "data" / "kestrova-erp"; }
+
+  void mulai(std::map<std::string, std::string> env_tambah = {}) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string s = *e;
+      auto eq = s.find('=');
+      env[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    env.erase("DISPLAY");
+    env.erase("WAYLAND_DISPLAY");
+    env["XDG_DATA_HOME"] = (dir / "data").string();
+    env["KESTROVA_UNDUHAN"] = (dir / "unduhan").string();
+    env["TMPDIR"] = (dir / "tmp").string();
+    env["KESTROVA_TANPA_CADANGAN"] = "";
+    for (auto& [k, v] : env_tambah) {
+      if (v == "\x01hapus") env.erase(k);
+      else env[k] = v;
+    }
+    std::vector<std::string> es;
+    for (auto& [k, v] : env) es.push_back(k + "=" + v);
+    std::vector<char*> ep;
+    for (auto& s : es) ep.push_back(s.data());
+    ep.push_back(nullptr);
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(p[1], 1);
+      close(p[0]);
+      close(p[1]);
+      char* argv[] = {const_cast<char*>(KESTROVA_PROGRAM), nullptr};
+      execve(KESTROVA_PROGRAM, argv, ep.data());
+      _exit(127);
+    }
+    close(p[1]);
+    std::string baris;
+    char c;
+    while (read(p[0], &c, 1) == 1 && c != '\n') baris += c;
+    close(p[0]);
+    // http://127.0.0.1:PORT/#t=TOKEN
+    ASSERT_TRUE(baris.starts_with("http://127.0.0.1:")) << baris;
+    auto garis = baris.find('/', 17);
+    port = std::stoi(baris.substr(17, garis - 17));
+    ASSERT_EQ(baris.substr(garis, 4), "/#t=");
+    token = baris.substr(garis + 4);
+    ASSERT_EQ(token.size(), 32u);
+  }
+
+  int berhenti(int sig) {
+    if (pid <= 0) return -1;
+    kill(pid, sig);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    pid = -1;
+    return st;
+  }
+
+  Balasan post(const std::string& nama, const std::string& isi, httplib::Headers h, int p = 0) {
+    httplib::Client c("127.0.0.1", p ? p : port);
+    c.set_read_timeout(60, 0);
+    auto r = c.Post(("/api/" + nama).c_str(), h, isi, "application/json");
+    Balasan b;
+    if (!r) {
+      ADD_FAILURE() << "tidak ada balasan untuk " << nama;
+      return b;
+    }
+    b.status = r->status;
+    b.header = r->headers;
+    cek_header_aman(r->headers);
+    b.badan = json::parse(r->body, nullptr, false);
+    return b;
+  }
+  // From the window: with the desktop token.
+  Balasan api(const std::string& nama, const json& args = json::object(), const std::string& sesi = "") {
+    httplib::Headers h = {{"x-token", token}};
+    if (!sesi.empty()) h.emplace("x-sesi", sesi);
+    return post(nama, args.dump(), h);
+  }
+  // The first owner; gives the session token.
+  std::string siapkan() {
+    auto b = api("sesi.siapkan", {{"nama", "Pemilik Uji"}, {"login", "pemilik"}, {"sandi", "rahasia-123"}});
+    EXPECT_EQ(b.status, 200) << b.badan.dump();
+    return b.badan["hasil"].value("sesi", std::string());
+  }
+};
+
+class ProgramUji : public ::testing::Test {
+ protected:
+  fs::path akar;
+  void SetUp() override {
+    akar = fs::temp_directory_path() /
+           ("uji-server-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(akar);
+    fs::create_directories(akar);
+  }
+  void TearDown() override { fs::remove_all(akar); }
+};
+
+TEST_F(ProgramUji, TokenJendelaDitolakSebelumApaPun) {
+  Program p(akar / "a");
+  p.mulai();
+  const std::string pesan = "Sesi tidak sah. Tutup lalu buka ulang aplikasi.";
+  for (std::string op : {"sesi.status", "server.mode", "desktop.ukuran"}) {
+    for (httplib::Headers h : {httplib::Headers{}, httplib::Headers{{"x-token", p.token.substr(1)}},
+                               httplib::Headers{{"x-token", p.token.substr(0, 31) + "\xc3"}},
+                               httplib::Headers{{"x-token", std::string(32, 'A')}}}) {
+      auto b = p.post(op, "{}", h);
+      EXPECT_EQ(b.status, 401) << op;
+      EXPECT_EQ(b.badan, json({{"galat", pesan}})) << op;
+    }
+  }
+  auto b = p.api("sesi.status");
+  EXPECT_EQ(b.status, 200);
+  EXPECT_EQ(b.badan["hasil"]["versi"], "1.1.0");
+  EXPECT_EQ(b.header.find("Content-Type")->second, "application/json");
+}
+
+TEST_F(ProgramUji, BadanPermintaanDanBatasnya) {
+  Program p(akar / "a");
+  p.mulai();
+  httplib::Headers h = {{"x-token", p.token}};
+  EXPECT_EQ(p.post("sesi.status", "", h).status, 200);  // empty = {}
+  for (std::string salah : {" ", "{", "{} x", "\"\xff\""}) {
+    auto b = p.post("sesi.status", salah, h);
+    EXPECT_EQ(b.status, 400) << salah;
+    EXPECT_EQ(b.badan, json({{"galat", "Data tidak valid."}}));
+  }
+  // Exactly 80 MiB reaches the handler (and is no JSON); one byte more is refused.
+  std::string besar(83'886'080, ' ');
+  EXPECT_EQ(p.post("sesi.status", besar, h).status, 400);
+  besar.push_back(' ');
+  httplib::Client c("127.0.0.1", p.port);
+  auto r = c.Post("/api/sesi.status", h, besar, "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  cek_header_aman(r->headers);
+}
+
+TEST_F(ProgramUji, MetodeSalahDanBerkasStatis) {
+  Program p(akar / "a");
+  p.mulai();
+  httplib::Client c("127.0.0.1", p.port);
+  auto g = c.Get("/api/sesi.status");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->status, 405);
+  EXPECT_EQ(g->get_header_value("allow"), "POST");
+  EXPECT_TRUE(g->body.empty());
+  cek_header_aman(g->headers);
+  for (std::string jalur : {"/index.html", "/api/a/b"}) {
+    auto r = c.Post(jalur.c_str(), "{}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 405) << jalur;
+    EXPECT_EQ(r->get_header_value("allow"), "GET, HEAD");
+    cek_header_aman(r->headers);
+  }
+  auto d = c.Delete("/api/sesi.status");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->status, 405);
+  auto a = c.Get("/");
+  auto h = c.Head("/");
+  ASSERT_TRUE(a && h);
+  EXPECT_EQ(a->status, h->status);
+  EXPECT_EQ(a->get_header_value("content-type"), h->get_header_value("content-type"));
+  EXPECT_TRUE(h->body.empty());
+  cek_header_aman(a->headers);
+  cek_header_aman(h->headers);
+  if (a->status == 200) EXPECT_EQ(a->get_header_value("cache-control"), "no-store");
+  auto nf = c.Get("/tidak-ada-berkas-ini.txt");
+  ASSERT_TRUE(nf);
+  EXPECT_EQ(nf->status, 404);
+  cek_header_aman(nf->headers);
+}
+
+TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
+  Program p(akar / "a");
+  p.mulai();
+  auto tanpa = p.api("sesi.saya");
+  EXPECT_EQ(tanpa.status, 401);
+  EXPECT_EQ(tanpa.badan["masuk"], true);
+  EXPECT_EQ(tanpa.badan["galat"], "Silakan masuk dulu.");
+  EXPECT_EQ(p.api("desktop.cadangan_daftar").status, 401);
+  EXPECT_EQ(p.api("desktop.cadangan_daftar").badan["masuk"], true);
+
+  std::string sesi = p.siapkan();
+  ASSERT_EQ(sesi.size(), 64u);
+  auto saya = p.api("sesi.saya", json::object(), sesi);
+  EXPECT_EQ(saya.status, 200);
+  EXPECT_TRUE(saya.badan.contains("hasil"));
+  EXPECT_FALSE(saya.badan.contains("revisi"));
+  auto kedua = p.api("sesi.siapkan", {{"nama", "X"}, {"login", "x"}, {"sandi", "rahasia-123"}});
+  EXPECT_EQ(kedua.status, 422);
+  EXPECT_TRUE(kedua.badan["galat"].is_string());
+
+  // A changing operation on a project reports the new revision.
+  auto proyek = p.api("proyek.buat", {{"nama", "Gedung Uji"}}, sesi);
+  if (proyek.status == 200) EXPECT_TRUE(proyek.badan["revisi"].is_number_integer()) << proyek.badan.dump();
+
+  EXPECT_EQ(p.api("desktop.lain").status, 404);
+  EXPECT_EQ(p.api("desktop.BUKA").badan["galat"], "Operasi tidak dikenal.");
+  auto ukuran = p.api("desktop.ukuran");
+  EXPECT_EQ(ukuran.status, 200);
+  EXPECT_TRUE(ukuran.badan["hasil"]["mb"].is_number_float());
+  EXPECT_EQ(ukuran.badan["hasil"]["peringatan"], false);
+
+  // Saving into the Downloads folder: name cleaned, duplicates numbered.
+  json simpan = {{"nama", "Laporan:Mei?.xlsx"}, {"data", "aGFsbw=="}};
+  EXPECT_EQ(p.api("desktop.simpan", simpan).badan["hasil"]["nama"], "Laporan_Mei_.xlsx");
+  EXPECT_EQ(p.api("desktop.simpan", simpan).badan["hasil"]["nama"], "Laporan_Mei_ (2).xlsx");
+  auto salah = p.api("desktop.simpan", {{"nama", "a"}, {"data", "abc"}});
+  EXPECT_EQ(salah.status, 400);
+  EXPECT_EQ(salah.badan["galat"], "Isi berkas tidak valid.");
+  auto lolos = p.api("desktop.buka", {{"jalur", (p.dir / "unduhan" / ".." / "data").string()}});
+  EXPECT_EQ(lolos.status, 422);
+  EXPECT_EQ(lolos.badan["galat"], "Berkas tidak ditemukan di folder Unduhan.");
+
+  auto diag = p.api("desktop.diagnosa");
+  ASSERT_EQ(diag.status, 200);
+  auto& d = diag.badan["hasil"];
+  EXPECT_EQ(d["skema"], "23");
+  EXPECT_EQ(d["os"], "linux");
+  EXPECT_EQ(d["database"]["peringatan"], nullptr);
+  EXPECT_TRUE(d["waktu"]["utc_ms"].is_number_integer());
+  EXPECT_EQ(d["unduhan"]["ok"], true);
+  EXPECT_EQ(d["jaringan"]["server_kantor_port"], nullptr);
+  EXPECT_TRUE(d["firewall"].contains("didukung"));
+}
+
+TEST_F(ProgramUji, LimaGagalMasukMenguncinya) {
+  Program p(akar / "a");
+  p.mulai();
+  p.siapkan();
+  json salah = {{"login", "pemilik"}, {"sandi", "bukan-ini"}};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.api("sesi.masuk", salah).status, 422) << i;
+  auto b = p.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}});
+  EXPECT_EQ(b.status, 429);
+  EXPECT_EQ(b.badan["galat"],
+            "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam 5 menit.");
+  EXPECT_EQ(p.api("sesi.pulihkan", {{"login", "pemilik"}}).status, 429);
+  EXPECT_EQ(p.api("sesi.status").status, 200);  // only logins are throttled
+}
+
+TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
+  int lan = port_bebas();
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  kantor.mulai();
+  Program klien(akar / "klien");
+  klien.mulai();
+
+  // The LAN listener asks for no window token, and refuses window operations.
+  auto tanpa_token = kantor.post("sesi.status", "{}", {}, lan);
+  EXPECT_EQ(tanpa_token.status, 200);
+  EXPECT_EQ(kantor.post("desktop.ukuran", "{}", {{"x-forwarded-for", "127.0.0.1"}}, lan).status, 403);
+  auto mode_lan = kantor.post("server.mode", "{}", {}, lan);
+  EXPECT_EQ(mode_lan.badan["hasil"]["lokal"], false);
+  EXPECT_EQ(mode_lan.badan["hasil"]["bisa_klien"], false);
+  EXPECT_EQ(kantor.post("server.klien", "{}", {}, lan).status, 403);
+
+  // Nobody listens at a fresh port: refused, file unchanged.
+  int mati = port_bebas();
+  auto gagal = klien.api("server.klien", {{"alamat", "127.0.0.1:" + std::to_string(mati)}});
+  EXPECT_EQ(gagal.status, 422);
+  EXPECT_TRUE(gagal.badan["galat"].get<std::string>().starts_with("Tidak ada server Kestrova ERP Zozidazize di "));
+  EXPECT_FALSE(fs::exists(klien.data() / "server-kantor.json"));
+  EXPECT_EQ(klien.api("server.klien", {{"alamat", "https://x"}}).badan["galat"],
+            "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
+
+  auto sambung = klien.api("server.klien", {{"alamat", " http://127.0.0.1:" + std::to_string(lan) + "/ "}});
+  ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
+  std::string alamat = "http://127.0.0.1:" + std::to_string(lan);
+  EXPECT_EQ(sambung.badan["hasil"]["klien"], alamat);
+  EXPECT_EQ(sambung.badan["hasil"]["versi_server"], "1.1.0");
+
+  // The client's window now works on the office server's database.
+  std::string sesi = klien.siapkan();
+  ASSERT_FALSE(sesi.empty());
+  EXPECT_EQ(kantor.api("sesi.status").badan["hasil"]["ada_pengguna"], true);
+  EXPECT_EQ(klien.api("sesi.saya", json::object(), sesi).status, 200);
+  auto tolak = klien.api("sesi.saya", json::object(), "salah");
+  EXPECT_EQ(tolak.status, 401);  // the office server's 401, passed on
+  EXPECT_EQ(tolak.badan["masuk"], true);
+  EXPECT_EQ(klien.api("server.status").badan["hasil"],
+            json({{"kantor", false}, {"klien", alamat}, {"bisa_atur", false}, {"alamat", json::array()}}));
+  EXPECT_EQ(klien.api("server.atur", {{"kantor", true}}).status, 422);
+  // Window operations stay on this computer.
+  EXPECT_EQ(klien.api("desktop.ukuran").status, 200);
+
+  auto st = kantor.api("server.status", json::object(), sesi);
+  ASSERT_EQ(st.status, 200) << st.badan.dump();
+  EXPECT_EQ(st.badan["hasil"]["kantor"], true);
+  EXPECT_EQ(st.badan["hasil"]["port"], lan);
+  EXPECT_EQ(kantor.api("server.atur", {{"kantor", true}, {"port", 80}}, sesi).badan["galat"],
+            "Port harus antara 1024 dan 65535.");
+
+  // The office server goes away: the client reports it unreachable.
+  kantor.berhenti(SIGTERM);
+  auto putus = klien.api("sesi.saya", json::object(), sesi);
+  EXPECT_EQ(putus.status, 502);
+  EXPECT_EQ(putus.badan["putus"], true);
+
+  // Disconnect: local again.
+  EXPECT_EQ(klien.api("server.klien", {{"alamat", ""}}).badan["hasil"]["klien"], "");
+  EXPECT_EQ(klien.api("sesi.status").badan["hasil"]["ada_pengguna"], false);
+  EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json"))["klien"], "");
+}
+
+TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  int a = port_bebas();
+  auto on = p.api("server.atur", {{"kantor", true}, {"port", a}}, sesi);
+  ASSERT_EQ(on.status, 200) << on.badan.dump();
+  EXPECT_EQ(on.badan["hasil"]["kantor"], true);
+  EXPECT_EQ(p.post("sesi.status", "{}", {}, a).status, 200);
+  int b = port_bebas();
+  EXPECT_EQ(p.api("server.atur", {{"kantor", true}, {"port", b}}, sesi).badan["hasil"]["port"], b);
+  EXPECT_EQ(p.post("sesi.status", "{}", {}, b).status, 200);
+  httplib::Client lama("127.0.0.1", a);
+  EXPECT_FALSE(lama.Post("/api/sesi.status", "{}", "application/json"));
+  // Moving to a taken port: the error names it, and no listener runs.
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in ad{};
+  ad.sin_family = AF_INET;
+  ASSERT_EQ(bind(s, (sockaddr*)&ad, sizeof ad), 0);
+  listen(s, 1);
+  socklen_t n = sizeof ad;
+  getsockname(s, (sockaddr*)&ad, &n);
+  int c = ntohs(ad.sin_port);
+  auto sibuk = p.api("server.atur", {{"kantor", true}, {"port", c}}, sesi);
+  EXPECT_EQ(sibuk.status, 422);
+  EXPECT_TRUE(sibuk.badan["galat"].get<std::string>().starts_with("Port " + std::to_string(c) + " tidak bisa dibuka ("))
+      << sibuk.badan.dump();
+  close(s);
+  httplib::Client di_b("127.0.0.1", b);
+  EXPECT_FALSE(di_b.Post("/api/sesi.status", "{}", "application/json"));
+  EXPECT_EQ(p.api("server.status", json::object(), sesi).badan["hasil"]["kantor"], false);
+
+  auto off = p.api("server.atur", {{"kantor", false}, {"port", b}}, sesi);
+  EXPECT_EQ(off.badan["hasil"]["kantor"], false);
+  EXPECT_EQ(off.badan["hasil"]["port"], 8787);
+  auto f = json::parse(std::ifstream(p.data() / "server-kantor.json"));
+  EXPECT_EQ(f, json({{"kantor", false}, {"klien", ""}, {"port", b}}));
+}
+
+TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  auto tanpa_hak = p.api("desktop.cadangan_buat", json::object(), "salah");
+  EXPECT_EQ(tanpa_hak.status, 401);
+
+  auto buat = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi);
+  ASSERT_EQ(buat.status, 200) << buat.badan.dump();
+  std::string cadangan = buat.badan["hasil"]["jalur"];
+  EXPECT_TRUE(buat.badan["hasil"]["nama"].get<std::string>().starts_with("Cadangan-Kestrova-ERP-"));
+  // Same second: the second name gets "-2".
+  auto kedua = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi);
+  EXPECT_NE(kedua.badan["hasil"]["jalur"], cadangan);
+
+  auto baru = p.api("pengguna.simpan", {{"nama", "Tamu Baru"}, {"login", "tamu"}, {"sandi", "rahasia-456"}, {"peran", {"pm"}}}, sesi);
+  ASSERT_EQ(baru.status, 200) << baru.badan.dump();
+  auto ada_tamu = [&] {
+    auto d = p.api("pengguna.daftar", json::object(), sesi);
+    EXPECT_EQ(d.status, 200) << d.badan.dump();
+    for (auto& u : d.badan["hasil"]) if (u["login"] == "tamu") return true;
+    return false;
+  };
+  EXPECT_TRUE(ada_tamu());
+
+  auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
+  ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 23);
+  EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
+  EXPECT_FALSE(ada_tamu());
+
+  // An upload: restored from Base64, the temporary copy removed afterwards.
+  std::ifstream in(cadangan, std::ios::binary);
+  std::string isi((std::istreambuf_iterator<char>(in)), {});
+  httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
+  std::string b64 = base64_enkode(isi);
+  auto unggah = p.post("desktop.cadangan_pulihkan", json{{"data", b64}}.dump(), h);
+  EXPECT_EQ(unggah.status, 200) << unggah.badan.dump();
+  EXPECT_TRUE(fs::is_empty(p.dir / "tmp"));
+
+  std::ofstream(p.dir / "catatan.txt") << "bukan database";
+  auto teks = p.api("desktop.cadangan_pulihkan", {{"jalur", (p.dir / "catatan.txt").string()}}, sesi);
+  EXPECT_EQ(teks.status, 422);
+  EXPECT_EQ(teks.badan["galat"], "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada).");
+  EXPECT_EQ(p.api("desktop.cadangan_pulihkan", {{"data", "abc"}}, sesi).status, 400);
+
+  auto daftar = p.api("desktop.cadangan_daftar", json::object(), sesi);
+  ASSERT_EQ(daftar.status, 200);
+  EXPECT_GE(daftar.badan["hasil"]["cadangan"].size(), 2u);  // the safety copies
+  for (auto& e : daftar.badan["hasil"]["cadangan"])
+    EXPECT_TRUE(e["nama"].get<std::string>().starts_with("sebelum-pulihkan-"));
+}
+
+TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
+  Program p(akar / "a");
+  fs::path folder = p.data() / "cadangan";
+  fs::create_directories(folder);
+  for (int i = 1; i <= 8; ++i) std::ofstream(folder / ("otomatis-2020010" + std::to_string(i) + "-000000.db")) << "x";
+  std::ofstream(folder / "sebelum-pulihkan-20200101-000000.db") << "x";
+  p.mulai({{"KESTROVA_TANPA_CADANGAN", "\x01hapus"}, {"KESTROVA_UJI_INTERVAL_CADANGAN_MS", "100"}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::vector<std::string> otomatis;
+  for (auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("otomatis-")) otomatis.push_back(e.path().filename().string());
+  std::sort(otomatis.begin(), otomatis.end());
+  ASSERT_EQ(otomatis.size(), 7u);
+  EXPECT_EQ(otomatis[0], "otomatis-20200103-000000.db");  // the two oldest are gone
+  int hari_ini = 0;
+  for (auto& n : otomatis) hari_ini += !n.starts_with("otomatis-2020");
+  EXPECT_EQ(hari_ini, 1);  // many passes, one backup a day
+  EXPECT_TRUE(fs::exists(folder / "sebelum-pulihkan-20200101-000000.db"));
+  auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "23");
+}
+
+TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  std::atomic<bool> jalan{true};
+  std::vector<std::string> dijawab;
+  std::mutex m;
+  std::vector<std::thread> penulis;
+  for (int t = 0; t < 3; ++t) {
+    penulis.emplace_back([&, t] {
+      httplib::Client c("127.0.0.1", p.port);
+      httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
+      for (int i = 0; jalan; ++i) {
+        std::string login = "u" + std::to_string(t) + "x" + std::to_string(i);
+        json a = {{"nama", "Pengguna " + login}, {"login", login}, {"sandi", "rahasia-789"}, {"peran", {"pm"}}};
+        auto r = c.Post("/api/pengguna.simpan", h, a.dump(), "application/json");
+        if (!r) break;
+        if (r->status == 200) {
+          std::lock_guard g(m);
+          dijawab.push_back(login);
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int st = p.berhenti(SIGKILL);
+  jalan = false;
+  for (auto& t : penulis) t.join();
+  EXPECT_TRUE(WIFSIGNALED(st));
+  ASSERT_GT(dijawab.size(), 3u);
+
+  p.mulai();
+  auto d = p.api("pengguna.daftar", json::object(), sesi);
+  ASSERT_EQ(d.status, 200) << d.badan.dump();
+  std::set<std::string> ada;
+  for (auto& u : d.badan["hasil"]) ada.insert(u["login"].get<std::string>());
+  for (auto& l : dijawab) EXPECT_TRUE(ada.count(l)) << l;
+  p.berhenti(SIGTERM);
+  auto db = Db::buka_baca_saja((p.data() / "ruang-kerja.db").string());
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->nilai<std::string>("PRAGMA integrity_check").value(), "ok");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The HTTP side: the router of one listener (the API route and the web
+// client's files), the security headers of every reply, serving a bound
+// listener, and starting, moving and stopping the LAN listener.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "server/src/lib/keadaan.hpp"
+
+namespace kestrova {
+
+inline constexpr size_t BATAS_BADAN = 83'886'080;  // 80 MiB
+
+struct ServerBerjalan {
+  std::unique_ptr<httplib::Server> server;
+  std::thread benang;
+  uint16_t port = 0;
+  // Closes the listening socket at once; the serving thread is joined.
+  ~ServerBerjalan();
+};
+
+// The router of one listener. desktop: on for the window's loopback
+// listener, off for the LAN listener.
+std::unique_ptr<httplib::Server> buat_router(std::shared_ptr<KeadaanServer> k, bool desktop);
+
+// x-content-type-options, x-frame-options and referrer-policy, each once.
+void pasang_header_aman(httplib::Response& res);
+
+// Serves a bound server on a thread of its own.
+std::shared_ptr<ServerBerjalan> jalankan_server(std::unique_ptr<httplib::Server> s, uint16_t port);
+
+// The loopback listener on 127.0.0.1 at a port the system chooses.
+// "Port tidak bisa dibuka: {}" on failure.
+Bantu<std::shared_ptr<ServerBerjalan>> buka_server_loopback(std::shared_ptr<KeadaanServer> k);
+
+// Starts the LAN listener on 0.0.0.0:port or moves it there.
+Bantu<void> buka_server_lan(const std::shared_ptr<KeadaanServer>& k, uint16_t port);
+// Stops the LAN listener when one runs; requests in flight are not waited for.
+void hentikan_server_lan(KeadaanServer& k);
+
+// The version text of the office server at the base address, or none.
+std::optional<std::string> tanya_status_server_kantor(const std::string& alamat);
+
+}  // namespace kestrova
