@@ -8,12 +8,16 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libargon2-dev libsodium-dev
   libpcre2-dev libicu-dev libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
-  nodejs npm chromium unzip)
+  chromium unzip)
 
 kurang=()
 for p in "${paket[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || kurang+=("$p")
 done
+# Node.js may come from elsewhere than Debian (with npm of its own, which
+# conflicts with Debian's npm package): only ask Debian when it is missing.
+command -v node >/dev/null 2>&1 || kurang+=(nodejs)
+command -v npm >/dev/null 2>&1 || kurang+=(npm)
 if ((${#kurang[@]})); then
   echo "memasang: ${kurang[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
