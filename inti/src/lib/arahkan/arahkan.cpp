@@ -1,0 +1,486 @@
+// The one road from the gate to the handlers: the contract lock on the
+// estimate-editing operations, the register prefixes, then the table of
+// exact names.
+#include "inti/src/lib/arahkan/arahkan.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+
+#if __has_include("inti/src/libur/libur.hpp")
+#include "inti/src/libur/libur.hpp"
+#else
+namespace kestrova {
+HasilOperasi libur_daftar(Db& db, const json& args);
+HasilOperasi libur_simpan(Db& db, const json& args);
+HasilOperasi libur_hapus(Db& db, const json& args);
+}  // namespace kestrova
+#endif
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view PESAN_KUNCI_KONTRAK =
+    "RAB sudah menjadi kontrak dan dikunci. Perubahan isi kontrak dicatat lewat "
+    "addendum/CCO; bila kontrak salah catat, direktur bisa membatalkannya di tab Kontrak.";
+
+// The one answer of an operation whose module is not in this build yet: an
+// error, never a made-up result.
+HasilOperasi belum_tersedia(std::string_view nama) {
+  std::string s = "Operasi ";
+  s += nama;
+  s += " belum tersedia di versi ini.";
+  return std::unexpected(std::move(s));
+}
+
+// ---- contract lock -------------------------------------------------------
+
+enum class Kunci {
+  arg_proyek,          // the text argument proyek_id
+  arg_proyek_alihkan,  // proyek_id, only when alihkan is true
+  item,                // the project of the work item `id`
+  bagian,              // the project of the section `id`
+  proyek_ubah,         // `id`, only when a pricing setting changes
+};
+
+struct NamaKunci {
+  std::string_view nama;
+  Kunci kunci;
+};
+
+constexpr std::array<NamaKunci, 18> NAMA_TERKUNCI{{
+    {"item.tambah", Kunci::arg_proyek},
+    {"bagian.tambah", Kunci::arg_proyek},
+    {"harga.ubah", Kunci::arg_proyek},
+    {"harga.otomatis", Kunci::arg_proyek},
+    {"harga.rincian_simpan", Kunci::arg_proyek},
+    {"analisa.ubah", Kunci::arg_proyek},
+    {"analisa.hapus", Kunci::arg_proyek},
+    {"komponen.buat", Kunci::arg_proyek},
+    {"rab.impor_terapkan", Kunci::arg_proyek},
+    {"analisa.buat", Kunci::arg_proyek_alihkan},
+    {"item.ubah", Kunci::item},
+    {"item.hapus", Kunci::item},
+    {"item.pindah", Kunci::item},
+    {"item.pasang_ahsp", Kunci::item},
+    {"bagian.ubah", Kunci::bagian},
+    {"bagian.hapus", Kunci::bagian},
+    {"bagian.pindah", Kunci::bagian},
+    {"proyek.ubah", Kunci::proyek_ubah},
+}};
+
+std::optional<Kunci> kunci_untuk(std::string_view nama) {
+  for (const auto& k : NAMA_TERKUNCI)
+    if (k.nama == nama) return k.kunci;
+  return std::nullopt;
+}
+
+// Fails with the lock message when the project's stage is "kontrak".
+Bantu<void> tolak_bila_kontrak(Db& db, std::string_view proyek_id) {
+  auto tahap = COBA(baca_tahap(db, proyek_id));
+  if (tahap == "kontrak") return galat_bantu(PESAN_KUNCI_KONTRAK);
+  return {};
+}
+
+// Under contract only the pricing settings are guarded; the project's other
+// fields stay editable.
+Bantu<void> kunci_proyek_ubah(Db& db, const json& args) {
+  if (!args.is_object()) return {};
+  constexpr std::array<std::string_view, 4> HARGA{"oh", "ppn", "rhs", "ikk"};
+  if (std::none_of(HARGA.begin(), HARGA.end(), [&](std::string_view k) { return args.contains(k); }))
+    return {};
+  std::string id = teks_opsional(args, "id").value_or(std::string());
+  auto p = COBA(baca_proyek(db, id));
+  // The index may be cleared: absent on one side only counts as a change.
+  bool beda = args.contains("ikk") && angka_opsional(args, "ikk") != p.ikk;
+  beda = beda || arg_angka_berbeda(args, "oh", p.oh) || arg_angka_berbeda(args, "ppn", p.ppn) ||
+         arg_angka_berbeda(args, "rhs", p.rhs);
+  if (!beda) return {};
+  return tolak_bila_kontrak(db, id);
+}
+
+Bantu<void> kunci_kontrak(Db& db, std::string_view nama, const json& args) {
+  auto kunci = kunci_untuk(nama);
+  if (!kunci) return {};
+  std::optional<std::string> proyek;
+  switch (*kunci) {
+    case Kunci::arg_proyek:
+      proyek = teks_opsional(args, "proyek_id");
+      break;
+    case Kunci::arg_proyek_alihkan: {
+      bool alihkan = false;
+      if (args.is_object()) {
+        auto it = args.find("alihkan");
+        alihkan = it != args.end() && it->is_boolean() && it->get<bool>();
+      }
+      if (alihkan) proyek = teks_opsional(args, "proyek_id");
+      break;
+    }
+    case Kunci::item:
+      proyek = COBA(db.nilai<std::string>("SELECT proyek_id FROM item WHERE id = ?1",
+                                          teks_opsional(args, "id").value_or(std::string())));
+      break;
+    case Kunci::bagian:
+      proyek = COBA(db.nilai<std::string>("SELECT proyek_id FROM bagian WHERE id = ?1",
+                                          teks_opsional(args, "id").value_or(std::string())));
+      break;
+    case Kunci::proyek_ubah:
+      return kunci_proyek_ubah(db, args);
+  }
+  if (!proyek) return {};
+  return tolak_bila_kontrak(db, *proyek);
+}
+
+// ---- register handlers ---------------------------------------------------
+// The registers (safety, supply-chain meetings, letters, quality) answer
+// their own actions or decline; a declined name goes on to the table. Their
+// module is not in this build: these stand-ins know the same actions and
+// answer them with the not-built error, so a register name is never taken
+// for an unknown one. Swap in operasi_catatan / operasi_mutu when they land.
+
+using JawabanRegister = std::optional<HasilOperasi>;  // none: declined
+
+constexpr std::array<std::string_view, 7> AKSI_CATATAN{
+    "catatan_daftar", "catatan_simpan", "catatan_status", "catatan_hapus",
+    "berkas_tambah",  "berkas_hapus",   "berkas_unduh"};
+constexpr std::array<std::string_view, 4> AKSI_MUTU{"rekap", "rencana_daftar", "rencana_simpan",
+                                                    "rencana_hapus"};
+
+template <std::size_t N>
+bool ada(const std::array<std::string_view, N>& daftar, std::string_view aksi) {
+  return std::find(daftar.begin(), daftar.end(), aksi) != daftar.end();
+}
+
+HasilOperasi register_belum_tersedia(std::string_view jenis, std::string_view aksi) {
+  std::string nama(jenis);
+  nama += '.';
+  nama += aksi;
+  return belum_tersedia(nama);
+}
+
+JawabanRegister catatan_sementara(Db& db, std::string_view jenis, std::string_view aksi,
+                                  const json& args) {
+  if (!ada(AKSI_CATATAN, aksi)) return std::nullopt;
+  return register_belum_tersedia(jenis, aksi);
+}
+
+JawabanRegister mutu_sementara(Db& db, std::string_view aksi, const json& args) {
+  if (ada(AKSI_MUTU, aksi)) return register_belum_tersedia("mutu", aksi);
+  return catatan_sementara(db, "mutu", aksi, args);
+}
+
+JawabanRegister arahkan_register(Db& db, std::string_view nama, const json& args) {
+  auto titik = nama.find('.');
+  if (titik == std::string_view::npos) return std::nullopt;
+  auto awalan = nama.substr(0, titik);
+  auto aksi = nama.substr(titik + 1);
+  if (awalan == "k3" || awalan == "scm" || awalan == "surat")
+    return catatan_sementara(db, awalan, aksi, args);
+  if (awalan == "mutu") return mutu_sementara(db, aksi, args);
+  return std::nullopt;
+}
+
+// ---- adapters ------------------------------------------------------------
+// Table entries that read one argument and call another module's function
+// of a different shape. The argument is checked first, so a missing one is
+// refused the same way whether or not the module is built.
+
+HasilOperasi adaptor_proyek_hitung(Db& db, const json& args) {
+  auto id = teks_wajib(args, "id", "Proyek");
+  if (!id) return galat_pesan(id.error());
+  return hitung_rab(db, *id);
+}
+
+HasilOperasi adaptor_kas_baca(Db& db, const json& args) {
+  auto id = teks_wajib(args, "id", "Transaksi");
+  if (!id) return galat_pesan(id.error());
+  return belum_tersedia("kas.baca");  // the cash voucher reader for *id
+}
+
+HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
+  auto proyek = teks_wajib(args, "proyek_id", "Proyek");
+  if (!proyek) return galat_pesan(proyek.error());
+  return belum_tersedia("lapangan.tukang");  // the worker list as one JSON array
+}
+
+// The acting user's name for the handlers that record who did it.
+std::string nama_pelaku(const json& args) {
+  return teks_opsional(args, "_oleh").value_or("sistem");
+}
+
+HasilOperasi adaptor_rap_status(Db& db, const json& args) {
+  std::string oleh = nama_pelaku(args);
+  return belum_tersedia("rap.status");  // the budget approval handler with oleh
+}
+
+HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
+  std::string oleh = nama_pelaku(args);
+  return belum_tersedia("dokumen.unggah");  // the document upload handler with oleh
+}
+
+// ---- the name table ------------------------------------------------------
+// Sorted by length, then by bytes, so a lookup is one binary search of exact
+// comparisons. nullptr: the handler's module is not in this build.
+
+struct Entri {
+  std::string_view nama;
+  Penangan penangan;
+};
+
+constexpr bool lebih_dulu(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+constexpr Entri TABEL[] = {
+    {"info", nullptr},
+    {"jadwal", nullptr},
+    {"laporan", nullptr},
+    {"mc.baca", nullptr},
+    {"mc.buat", nullptr},
+    {"mc.ubah", nullptr},
+    {"po.baca", nullptr},
+    {"cco.baca", nullptr},
+    {"cco.buat", nullptr},
+    {"kas.baca", adaptor_kas_baca},
+    {"kas.foto", nullptr},
+    {"keu.bpjs", nullptr},
+    {"keu.laba", nullptr},
+    {"rap.ubah", nullptr},
+    {"ahsp.cari", nullptr},
+    {"besi.atur", nullptr},
+    {"cco.hapus", nullptr},
+    {"item.ubah", nullptr},
+    {"kebutuhan", nullptr},
+    {"mc.status", nullptr},
+    {"po.daftar", nullptr},
+    {"po.simpan", nullptr},
+    {"po.status", nullptr},
+    {"rap.harga", nullptr},
+    {"upah.atur", nullptr},
+    {"ahsp.rinci", nullptr},
+    {"besi.harga", nullptr},
+    {"cco.daftar", nullptr},
+    {"cco.simpan", nullptr},
+    {"cco.status", nullptr},
+    {"ekspor.rap", nullptr},
+    {"harga.ubah", nullptr},
+    {"item.hapus", nullptr},
+    {"k3.bulanan", nullptr},
+    {"kas.daftar", nullptr},
+    {"kas.simpan", nullptr},
+    {"kas.status", nullptr},
+    {"putus.baca", nullptr},
+    {"rap.daftar", nullptr},
+    {"rap.status", adaptor_rap_status},
+    {"scm.kritis", nullptr},
+    {"stok.pakai", nullptr},
+    {"utang.baca", nullptr},
+    {"utang.usul", nullptr},
+    {"alat.daftar", nullptr},
+    {"alat.simpan", nullptr},
+    {"bagian.ubah", nullptr},
+    {"cco.isi_mc0", nullptr},
+    {"item.pindah", nullptr},
+    {"item.tambah", nullptr},
+    {"jadwal.ubah", nullptr},
+    {"keu.ringkas", nullptr},
+    {"libur.hapus", libur_hapus},
+    {"phos.daftar", nullptr},
+    {"phos.simpan", nullptr},
+    {"phos.status", nullptr},
+    {"proyek.buat", nullptr},
+    {"proyek.buka", nullptr},
+    {"proyek.ubah", nullptr},
+    {"rab.boq_cek", nullptr},
+    {"rap.analisa", nullptr},
+    {"stok.opname", nullptr},
+    {"stok.pindah", nullptr},
+    {"stok.terima", nullptr},
+    {"termin.baca", nullptr},
+    {"termin.buat", nullptr},
+    {"termin.ubah", nullptr},
+    {"utang.batal", nullptr},
+    {"akun.laporan", nullptr},
+    {"alat.kinerja", nullptr},
+    {"analisa.buat", nullptr},
+    {"analisa.ubah", nullptr},
+    {"bagian.hapus", nullptr},
+    {"besi.ringkas", nullptr},
+    {"ekspor.excel", nullptr},
+    {"harga.daftar", nullptr},
+    {"jadwal.waktu", nullptr},
+    {"kas.rekening", nullptr},
+    {"kontrak.baca", nullptr},
+    {"kontrak.ubah", nullptr},
+    {"libur.daftar", libur_daftar},
+    {"libur.simpan", libur_simpan},
+    {"mc.ubah_item", nullptr},
+    {"proyek.hapus", nullptr},
+    {"putus.simpan", nullptr},
+    {"rap.harga_po", nullptr},
+    {"stok.ringkas", nullptr},
+    {"stok.riwayat", nullptr},
+    {"termin.hapus", nullptr},
+    {"utang.daftar", nullptr},
+    {"utang.simpan", nullptr},
+    {"analisa.ambil", nullptr},
+    {"analisa.hapus", nullptr},
+    {"bagian.pindah", nullptr},
+    {"bagian.tambah", nullptr},
+    {"borongan.baca", nullptr},
+    {"dokumen.hapus", nullptr},
+    {"dokumen.unduh", nullptr},
+    {"eskalasi.atur", nullptr},
+    {"eskalasi.baca", nullptr},
+    {"harga.rincian", nullptr},
+    {"kaskecil.baca", nullptr},
+    {"kaskecil.foto", nullptr},
+    {"komponen.buat", nullptr},
+    {"komponen.cari", nullptr},
+    {"kontrak.batal", nullptr},
+    {"kontrak.catat", nullptr},
+    {"lapangan.baca", nullptr},
+    {"lapangan.foto", nullptr},
+    {"lokasi.daftar", nullptr},
+    {"pajak.ringkas", nullptr},
+    {"proyek.daftar", nullptr},
+    {"proyek.hitung", adaptor_proyek_hitung},
+    {"rap.koef_ubah", nullptr},
+    {"satuan.daftar", nullptr},
+    {"satuan.simpan", nullptr},
+    {"termin.daftar", nullptr},
+    {"termin.status", nullptr},
+    {"upah.bon_baca", nullptr},
+    {"upah.bon_buat", nullptr},
+    {"upah.bon_ubah", nullptr},
+    {"analisa.daftar", nullptr},
+    {"dokumen.daftar", nullptr},
+    {"dokumen.unggah", adaptor_dokumen_unggah},
+    {"harga.otomatis", nullptr},
+    {"impor.kestrova", nullptr},
+    {"kaskecil.kirim", nullptr},
+    {"lapangan.kirim", nullptr},
+    {"lapangan.kurva", nullptr},
+    {"lapangan.rekap", nullptr},
+    {"penutupan.atur", nullptr},
+    {"penutupan.baca", nullptr},
+    {"pustaka.daftar", nullptr},
+    {"rab.impor_baca", nullptr},
+    {"rap.harga_ubah", nullptr},
+    {"rap.impor_baca", nullptr},
+    {"upah.bon_hapus", nullptr},
+    {"besi.harga_ubah", nullptr},
+    {"besi.impor_baca", nullptr},
+    {"besi.versi_baru", nullptr},
+    {"besi.versi_ubah", nullptr},
+    {"borongan.daftar", nullptr},
+    {"borongan.simpan", nullptr},
+    {"eskalasi.indeks", nullptr},
+    {"jadwal.otomatis", nullptr},
+    {"lapangan.daftar", nullptr},
+    {"lapangan.tukang", adaptor_lapangan_tukang},
+    {"pengadaan.bahan", nullptr},
+    {"pengadaan.lacak", nullptr},
+    {"permintaan.baca", nullptr},
+    {"perusahaan.baca", nullptr},
+    {"perusahaan.ubah", nullptr},
+    {"rap.isi_analisa", nullptr},
+    {"stok.po_terbuka", nullptr},
+    {"upah.bon_daftar", nullptr},
+    {"upah.bon_status", nullptr},
+    {"akun.aset_daftar", nullptr},
+    {"akun.aset_simpan", nullptr},
+    {"besi.item_simpan", nullptr},
+    {"besi.versi_hapus", nullptr},
+    {"item.pasang_ahsp", nullptr},
+    {"lapangan.periksa", nullptr},
+    {"lapangan.ringkas", nullptr},
+    {"pajak.ekspor_xml", nullptr},
+    {"permintaan.kirim", nullptr},
+    {"upah.atur_simpan", nullptr},
+    {"akun.jurnal_batal", nullptr},
+    {"pajak.bupot_batal", nullptr},
+    {"pengadaan.pemasok", nullptr},
+    {"permintaan.daftar", nullptr},
+    {"rab.cek_penawaran", nullptr},
+    {"rab.impor_periksa", nullptr},
+    {"rap.pakai_analisa", nullptr},
+    {"satuan.induk_ubah", nullptr},
+    {"akun.jurnal_daftar", nullptr},
+    {"akun.jurnal_simpan", nullptr},
+    {"analisa.ke_pustaka", nullptr},
+    {"besi.varian_simpan", nullptr},
+    {"eskalasi.ke_termin", nullptr},
+    {"pajak.bupot_simpan", nullptr},
+    {"pajak.ekspor_bupot", nullptr},
+    {"pajak.faktur_batal", nullptr},
+    {"permintaan.periksa", nullptr},
+    {"rab.impor_terapkan", nullptr},
+    {"rap.impor_terapkan", nullptr},
+    {"upah.bon_isi_ulang", nullptr},
+    {"besi.impor_terapkan", nullptr},
+    {"besi.versi_tetapkan", nullptr},
+    {"kas.rekening_simpan", nullptr},
+    {"lapangan.foto_unduh", nullptr},
+    {"pajak.faktur_simpan", nullptr},
+    {"termin.isi_lapangan", nullptr},
+    {"borongan.opname_baca", nullptr},
+    {"borongan.opname_buat", nullptr},
+    {"borongan.opname_ubah", nullptr},
+    {"ekspor.penawaran_boq", nullptr},
+    {"harga.rincian_simpan", nullptr},
+    {"penutupan.arsip_buka", nullptr},
+    {"penutupan.cacat_foto", nullptr},
+    {"borongan.opname_hapus", nullptr},
+    {"penutupan.arsip_tutup", nullptr},
+    {"borongan.opname_status", nullptr},
+    {"lapangan.tukang_simpan", nullptr},
+    {"penutupan.arsip_simpan", nullptr},
+    {"penutupan.cacat_simpan", nullptr},
+    {"penutupan.cacat_status", nullptr},
+    {"penutupan.serah_simpan", nullptr},
+    {"penutupan.serah_status", nullptr},
+    {"pengadaan.pemasok_simpan", nullptr},
+    {"penutupan.catatan_simpan", nullptr},
+    {"penutupan.cacat_foto_unduh", nullptr},
+};
+
+constexpr bool tabel_urut() {
+  for (std::size_t i = 1; i < std::size(TABEL); ++i)
+    if (!lebih_dulu(TABEL[i - 1].nama, TABEL[i].nama)) return false;
+  return true;
+}
+static_assert(tabel_urut(), "the name table must stay sorted by length, then bytes, without repeats");
+static_assert(std::size(TABEL) == 211);
+
+const Entri* cari(std::string_view nama) {
+  auto it = std::lower_bound(std::begin(TABEL), std::end(TABEL), nama,
+                             [](const Entri& e, std::string_view n) { return lebih_dulu(e.nama, n); });
+  if (it == std::end(TABEL) || it->nama != nama) return nullptr;
+  return it;
+}
+
+}  // namespace
+
+HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
+  if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return galat_pesan(kunci.error());
+
+  if (auto jawab = arahkan_register(db, nama, args)) return std::move(*jawab);
+
+  if (const Entri* e = cari(nama)) {
+    if (!e->penangan) return belum_tersedia(e->nama);
+    return e->penangan(db, args);
+  }
+
+  std::string s = "Operasi tidak dikenal: ";
+  s += nama;
+  return std::unexpected(std::move(s));
+}
+
+}  // namespace kestrova

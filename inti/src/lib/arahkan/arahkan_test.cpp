@@ -1,0 +1,255 @@
+#include "inti/src/lib/arahkan/arahkan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inti/src/lib/skema.hpp"
+
+namespace kestrova {
+namespace {
+
+const std::string KUNCI =
+    "RAB sudah menjadi kontrak dan dikunci. Perubahan isi kontrak dicatat lewat "
+    "addendum/CCO; bila kontrak salah catat, direktur bisa membatalkannya di tab Kontrak.";
+
+std::string belum(const std::string& nama) {
+  return "Operasi " + nama + " belum tersedia di versi ini.";
+}
+std::string asing(const std::string& nama) { return "Operasi tidak dikenal: " + nama; }
+
+// Two projects, one under contract and one still at tender, each with one
+// section and one item; a third under contract without a typed index.
+class Arahkan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto d = Db::buka(":memory:");
+    ASSERT_TRUE(d) << d.error();
+    db = std::move(*d);
+    auto r = buka_database(db);
+    ASSERT_TRUE(r) << r.error();
+    auto s = db.jalankan(R"(
+      INSERT INTO proyek(id, nama, oh, ppn, rhs, ikk, tahap, dibuat, diubah) VALUES
+        ('p-kontrak', 'Gedung', 10, 11, 0, 1.05, 'kontrak', '1', '1'),
+        ('p-tawar', 'Jalan', 10, 11, 0, 1.05, 'penawaran', '1', '1'),
+        ('p-kontrak-2', 'Jembatan', 12.5, 11, 100, NULL, 'kontrak', '1', '1');
+      INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES
+        ('b-kontrak', 'p-kontrak', 1, 'Persiapan', '1', '1'),
+        ('b-tawar', 'p-tawar', 1, 'Persiapan', '1', '1');
+      INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, dibuat, diubah) VALUES
+        ('i-kontrak', 'p-kontrak', 'b-kontrak', 1, 'Galian', '1', '1'),
+        ('i-tawar', 'p-tawar', 'b-tawar', 1, 'Galian', '1', '1');
+    )");
+    ASSERT_TRUE(s) << s.error();
+  }
+
+  std::string galat(std::string_view nama, const json& args) {
+    auto r = arahkan_operasi(db, nama, args);
+    if (r) return "(berhasil) " + r->dump();
+    return r.error();
+  }
+
+  Db db;
+};
+
+// For each of the locked names: the arguments that point at a project of the
+// given stage, the way that name finds its project.
+json args_untuk(const std::string& nama, bool kontrak) {
+  const std::string p = kontrak ? "p-kontrak" : "p-tawar";
+  if (nama.starts_with("item.") && nama != "item.tambah")
+    return {{"id", kontrak ? "i-kontrak" : "i-tawar"}, {"uraian", "Galian tanah"}};
+  if (nama.starts_with("bagian.") && nama != "bagian.tambah")
+    return {{"id", kontrak ? "b-kontrak" : "b-tawar"}};
+  if (nama == "analisa.buat") return {{"proyek_id", p}, {"alihkan", true}};
+  if (nama == "proyek.ubah") return {{"id", p}, {"oh", 15}};
+  return {{"proyek_id", p}};
+}
+
+TEST_F(Arahkan, KunciKontrakMenolakDelapanBelasNamaSebelumPenanganBerjalan) {
+  const std::vector<std::string> terkunci = {
+      "item.tambah",    "bagian.tambah",        "harga.ubah",         "harga.otomatis",
+      "harga.rincian_simpan", "analisa.ubah",   "analisa.hapus",      "komponen.buat",
+      "rab.impor_terapkan",   "analisa.buat",   "item.ubah",          "item.hapus",
+      "item.pindah",    "item.pasang_ahsp",     "bagian.ubah",        "bagian.hapus",
+      "bagian.pindah",  "proyek.ubah"};
+  for (const auto& nama : terkunci) {
+    EXPECT_EQ(galat(nama, args_untuk(nama, true)), KUNCI) << nama;
+    // At tender the same call reaches the table (whose handler is not built).
+    EXPECT_EQ(galat(nama, args_untuk(nama, false)), belum(nama)) << nama;
+  }
+}
+
+TEST_F(Arahkan, KunciKontrakMenurutCaraMencariProyek) {
+  struct Kasus {
+    std::string nama;
+    json args;
+    bool kunci;
+  };
+  const std::vector<Kasus> kasus = {
+      // proyek_id must be a text; absent, a number or an unknown project: no lock
+      {"item.tambah", json::object(), false},
+      {"item.tambah", {{"proyek_id", 7}}, false},
+      {"item.tambah", {{"proyek_id", "p-tidak-ada"}}, false},
+      {"item.tambah", {{"proyek_id", " p-kontrak"}}, false},  // not trimmed
+      {"harga.otomatis", {{"proyek_id", "p-kontrak"}}, true},
+      // analisa.buat only when moving the analysis into the project
+      {"analisa.buat", {{"proyek_id", "p-kontrak"}}, false},
+      {"analisa.buat", {{"proyek_id", "p-kontrak"}, {"alihkan", false}}, false},
+      {"analisa.buat", {{"proyek_id", "p-kontrak"}, {"alihkan", "true"}}, false},
+      {"analisa.buat", {{"proyek_id", "p-kontrak"}, {"alihkan", 1}}, false},
+      {"analisa.buat", {{"proyek_id", "p-kontrak"}, {"alihkan", true}}, true},
+      // items and sections: the project of the record, whatever the change
+      {"item.ubah", {{"id", "i-kontrak"}}, true},
+      {"item.ubah", {{"id", "i-tidak-ada"}}, false},
+      {"item.ubah", json::object(), false},
+      {"item.hapus", {{"id", "i-kontrak"}, {"proyek_id", "p-tawar"}}, true},
+      {"item.pindah", {{"id", "i-tawar"}, {"proyek_id", "p-kontrak"}}, false},
+      {"bagian.hapus", {{"id", "b-kontrak"}}, true},
+      {"bagian.ubah", {{"id", "i-kontrak"}}, false},  // an item id is no section
+      // names outside the lock never look at the stage
+      {"kontrak.ubah", {{"proyek_id", "p-kontrak"}}, false},
+      {"harga.rincian", {{"proyek_id", "p-kontrak"}}, false},
+      {"jadwal.ubah", {{"proyek_id", "p-kontrak"}}, false},
+  };
+  for (const auto& k : kasus) {
+    auto g = galat(k.nama, k.args);
+    if (k.kunci)
+      EXPECT_EQ(g, KUNCI) << k.nama << " " << k.args.dump();
+    else
+      EXPECT_EQ(g, belum(k.nama)) << k.nama << " " << k.args.dump();
+  }
+}
+
+TEST_F(Arahkan, ProyekUbahHanyaDikunciBilaSetelanHargaBerubah) {
+  struct Kasus {
+    json args;
+    std::string hasil;  // "" = passes the lock
+  };
+  const std::string tidak_ada = "Proyek tidak ditemukan.";
+  const std::vector<Kasus> kasus = {
+      {{{"id", "p-kontrak"}, {"nama", "Gedung baru"}, {"pemilik", "Dinas"}}, ""},
+      {{{"id", "p-kontrak"}, {"oh", 10}}, ""},
+      {{{"id", "p-kontrak"}, {"oh", "10"}}, ""},
+      {{{"id", "p-kontrak"}, {"oh", 10.0000000001}}, ""},
+      {{{"id", "p-kontrak"}, {"oh", 10.01}}, KUNCI},
+      {{{"id", "p-kontrak"}, {"ppn", "abc"}}, KUNCI},
+      {{{"id", "p-kontrak"}, {"rhs", nullptr}}, KUNCI},
+      {{{"id", "p-kontrak"}, {"oh", 10}, {"ppn", 11}, {"rhs", 0}, {"ikk", 1.05}}, ""},
+      {{{"id", "p-kontrak"}, {"ikk", "1,05"}}, ""},
+      {{{"id", "p-kontrak"}, {"ikk", nullptr}}, KUNCI},
+      {{{"id", "p-kontrak"}, {"ikk", 1.0500001}}, KUNCI},  // the index compares exactly
+      {{{"id", "p-kontrak"}, {"ikk", "abc"}}, KUNCI},
+      // stored index empty: an empty or unreadable value is no change
+      {{{"id", "p-kontrak-2"}, {"ikk", nullptr}}, ""},
+      {{{"id", "p-kontrak-2"}, {"ikk", "abc"}}, ""},
+      {{{"id", "p-kontrak-2"}, {"ikk", 1}}, KUNCI},
+      {{{"id", "p-kontrak-2"}, {"oh", 12.5}, {"rhs", 100}}, ""},
+      // at tender everything may change
+      {{{"id", "p-tawar"}, {"oh", 20}, {"ikk", nullptr}}, ""},
+      // a pricing key makes the project itself required
+      {{{"id", "p-tidak-ada"}, {"oh", 20}}, tidak_ada},
+      {{{"oh", 20}}, tidak_ada},
+      {{{"id", "p-tidak-ada"}, {"nama", "x"}}, ""},
+  };
+  for (const auto& k : kasus) {
+    auto g = galat("proyek.ubah", k.args);
+    EXPECT_EQ(g, k.hasil.empty() ? belum("proyek.ubah") : k.hasil) << k.args.dump();
+  }
+}
+
+TEST_F(Arahkan, GalatDatabaseSaatMembacaKunci) {
+  ASSERT_TRUE(db.jalankan("ALTER TABLE item RENAME TO item_lama"));
+  auto g = galat("item.ubah", {{"id", "i-kontrak"}});
+  EXPECT_TRUE(g.starts_with("Galat database: ")) << g;
+  EXPECT_NE(g.find("no such table: item"), std::string::npos) << g;
+}
+
+TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
+  struct Kasus {
+    std::string nama;
+    std::string hasil;
+  };
+  const std::vector<Kasus> kasus = {
+      // the registers answer their own actions …
+      {"k3.catatan_daftar", belum("k3.catatan_daftar")},
+      {"scm.catatan_simpan", belum("scm.catatan_simpan")},
+      {"surat.berkas_unduh", belum("surat.berkas_unduh")},
+      {"mutu.rekap", belum("mutu.rekap")},
+      {"mutu.rencana_hapus", belum("mutu.rencana_hapus")},
+      {"mutu.berkas_tambah", belum("mutu.berkas_tambah")},
+      // … decline the rest, which the table answers when it knows the name
+      {"k3.bulanan", belum("k3.bulanan")},
+      {"scm.kritis", belum("scm.kritis")},
+      {"mutu.bulanan", asing("mutu.bulanan")},
+      {"surat.rekap", asing("surat.rekap")},
+      {"k3.rencana_daftar", asing("k3.rencana_daftar")},
+      // the prefix is matched exactly, up to the first point
+      {"K3.catatan_daftar", asing("K3.catatan_daftar")},
+      {"k3", asing("k3")},
+      {"k3.", asing("k3.")},
+      {"k3.catatan_daftar.x", asing("k3.catatan_daftar.x")},
+      {"xk3.catatan_daftar", asing("xk3.catatan_daftar")},
+      // the whole name, byte for byte
+      {"", asing("")},
+      {"item.tambah ", asing("item.tambah ")},
+      {"Info", asing("Info")},
+      {"proyek.daftar.", asing("proyek.daftar.")},
+      // answered before the dispatch, unknown to it
+      {"sesi.masuk", asing("sesi.masuk")},
+      {"proyek.revisi", asing("proyek.revisi")},
+      {"server.info", asing("server.info")},
+      // names of the table whose modules are not in this build
+      {"info", belum("info")},
+      {"penutupan.cacat_foto_unduh", belum("penutupan.cacat_foto_unduh")},
+      {"akun.jurnal_batal", belum("akun.jurnal_batal")},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, json::object()), k.hasil) << k.nama;
+}
+
+TEST_F(Arahkan, NamaDenganNulTetapUtuhDalamPesan) {
+  std::string nama("k3\0x", 4);
+  EXPECT_EQ(galat(nama, json::object()), asing(nama));
+}
+
+TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {
+  struct Kasus {
+    std::string nama;
+    json args;
+    std::string hasil;
+  };
+  const std::vector<Kasus> kasus = {
+      {"proyek.hitung", json::object(), "Proyek wajib diisi."},
+      {"proyek.hitung", {{"id", "   "}}, "Proyek wajib diisi."},
+      {"proyek.hitung", {{"proyek_id", "p-tawar"}}, "Proyek wajib diisi."},
+      {"kas.baca", json::object(), "Transaksi wajib diisi."},
+      {"kas.baca", {{"id", 12}}, "Transaksi wajib diisi."},
+      {"kas.baca", {{"id", "k-1"}}, belum("kas.baca")},
+      {"lapangan.tukang", {{"id", "p-tawar"}}, "Proyek wajib diisi."},
+      {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, belum("lapangan.tukang")},
+      // the acting user's name is never required
+      {"rap.status", json::object(), belum("rap.status")},
+      {"dokumen.unggah", {{"_oleh", "budi"}}, belum("dokumen.unggah")},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, k.args), k.hasil) << k.nama << " " << k.args.dump();
+}
+
+TEST_F(Arahkan, ProyekHitungSampaiKeRab) {
+  EXPECT_EQ(galat("proyek.hitung", {{"id", "p-tidak-ada"}}), "Proyek tidak ditemukan.");
+  auto r = arahkan_operasi(db, "proyek.hitung", {{"id", " p-tawar "}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(r->is_object());
+}
+
+TEST_F(Arahkan, LiburSampaiKePenanganKalender) {
+  auto r = arahkan_operasi(db, "libur.daftar", json::object());
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(r->contains("libur")) << r->dump();
+  // The holiday handlers' own refusals come back unchanged.
+  auto h = arahkan_operasi(db, "libur.hapus", json::object());
+  ASSERT_FALSE(h);
+  EXPECT_FALSE(h.error().starts_with("Operasi ")) << h.error();
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,132 @@
+#include "inti/src/lib/proyek_baca.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+namespace {
+
+enum class Jenis { teks, angka, angka_null, bulat_null };
+
+struct Kolom {
+  std::string_view nama;
+  Jenis jenis;
+};
+
+// Same order as KOLOM_PROYEK.
+constexpr std::array<Kolom, 17> KOLOM{{
+    {"id", Jenis::teks},
+    {"nama", Jenis::teks},
+    {"jenis", Jenis::teks},
+    {"sektor", Jenis::teks},
+    {"provinsi", Jenis::teks},
+    {"lokasi", Jenis::teks},
+    {"ikk", Jenis::angka_null},
+    {"pemilik", Jenis::teks},
+    {"tahun", Jenis::bulat_null},
+    {"oh", Jenis::angka},
+    {"ppn", Jenis::angka},
+    {"rhs", Jenis::angka},
+    {"pustaka", Jenis::teks},
+    {"dibuat", Jenis::teks},
+    {"diubah", Jenis::teks},
+    {"tahap", Jenis::teks},
+    {"hps", Jenis::angka_null},
+}};
+
+std::string_view nama_tipe(const json& v) {
+  if (v.is_null()) return "NULL";
+  if (v.is_number_integer()) return "INTEGER";
+  if (v.is_number()) return "REAL";
+  return "TEXT";
+}
+
+bool cocok(Jenis j, const json& v) {
+  switch (j) {
+    case Jenis::teks: return v.is_string();
+    case Jenis::angka: return v.is_number();
+    case Jenis::angka_null: return v.is_null() || v.is_number();
+    case Jenis::bulat_null: return v.is_null() || v.is_number_integer();
+  }
+  return false;
+}
+
+}  // namespace
+
+Bantu<ParameterProyek> baca_proyek(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan("SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  if (!COBA(st.langkah())) return galat_bantu("Proyek tidak ditemukan.");
+  ParameterProyek p;
+  p.id = st.kolom_teks(0);
+  p.sektor = st.kolom_teks(1);
+  p.lokasi = st.kolom_teks(2);
+  if (!st.kolom_null(3)) p.ikk = st.kolom_real(3);
+  p.oh = st.kolom_real(4);
+  p.ppn = st.kolom_real(5);
+  p.rhs = st.kolom_real(6);
+  return p;
+}
+
+Bantu<json> json_proyek(const Pernyataan& st) {
+  json o = json::object();
+  for (int i = 0; i < static_cast<int>(KOLOM.size()); ++i) {
+    const auto& k = KOLOM[i];
+    json v = st.kolom_json(i);
+    if (!cocok(k.jenis, v)) {
+      std::string pesan = "tipe kolom ";
+      pesan += k.nama;
+      pesan += " tidak cocok (";
+      pesan += nama_tipe(v);
+      pesan += ")";
+      return galat_bantu(galat_db(pesan));
+    }
+    // Numbers stored as whole values in a REAL column still reach the
+    // client as numbers; the integer column stays an integer.
+    if (k.jenis == Jenis::angka || k.jenis == Jenis::angka_null) {
+      if (!v.is_null()) v = v.get<double>();
+    }
+    o[std::string(k.nama)] = std::move(v);
+  }
+  return o;
+}
+
+Bantu<std::string> baca_tahap(Db& db, std::string_view proyek_id) {
+  auto t = COBA(db.nilai<std::string>("SELECT tahap FROM proyek WHERE id = ?1", proyek_id));
+  return t.value_or(std::string());
+}
+
+Bantu<void> wajib_tahap_kontrak(Db& db, std::string_view proyek_id) {
+  auto tahap = COBA(baca_tahap(db, proyek_id));
+  if (tahap != "kontrak")
+    return galat_bantu("Perubahan kontrak dibuat setelah kontrak dicatat (tab Kontrak).");
+  return {};
+}
+
+Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<json>& rab) {
+  if (!rab) return galat_bantu(rab.error());
+  auto awal = COBA(db.nilai<double>("SELECT nilai_awal FROM kontrak WHERE proyek_id = ?1", proyek_id));
+  auto angka = [&](const char* kunci) {
+    if (!rab->is_object()) return 0.0;
+    auto it = rab->find(kunci);
+    return it != rab->end() && it->is_number() ? it->get<double>() : 0.0;
+  };
+  NilaiKontrak n;
+  n.sub = angka("sub");
+  n.total = angka("total");
+  n.ppn_persen = angka("ppn_persen");
+  n.nilai_awal = awal.value_or(0.0);
+  return n;
+}
+
+bool arg_angka_berbeda(const json& args, std::string_view kunci, double tersimpan) {
+  if (!args.is_object() || !args.contains(kunci)) return false;
+  auto baru = angka_opsional(args, kunci);
+  if (!baru) return true;
+  return std::fabs(*baru - tersimpan) > 1e-9;
+}
+
+}  // namespace kestrova

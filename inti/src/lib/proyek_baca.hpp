@@ -1,0 +1,67 @@
+// The few facts about a project that many handlers need: its pricing
+// parameters, its JSON form for screens, its stage and the value of its
+// contract, each one read with fixed failure texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+// The pricing parameters of one project, as the estimate, analysis, price
+// and import handlers read them.
+struct ParameterProyek {
+  std::string id;
+  std::string sektor;
+  std::string lokasi;
+  std::optional<double> ikk;
+  double oh = 0;
+  double ppn = 0;
+  double rhs = 0;
+};
+
+// The value summary of a contract.
+struct NilaiKontrak {
+  double sub = 0;         // estimate total before VAT
+  double total = 0;       // estimate total including VAT
+  double nilai_awal = 0;  // value recorded with the contract; 0 without one
+  double ppn_persen = 0;  // VAT percentage of the estimate
+};
+
+// The 17 columns of a project row in the order json_proyek reads them.
+inline constexpr std::string_view KOLOM_PROYEK =
+    "id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, "
+    "rhs, pustaka, dibuat, diubah, tahap, hps";
+
+// "Proyek tidak ditemukan." when there is no such project.
+Bantu<ParameterProyek> baca_proyek(Db& db, std::string_view proyek_id);
+
+// The current row of a statement that selected KOLOM_PROYEK, as the project
+// object. A column whose stored type does not fit its member fails the whole
+// row with galat_db's text.
+Bantu<json> json_proyek(const Pernyataan& st);
+
+// The project's stage ("penawaran", "kontrak"); the empty text when the
+// project does not exist.
+Bantu<std::string> baca_tahap(Db& db, std::string_view proyek_id);
+
+// Refuses unless the project's contract is recorded (stage "kontrak").
+Bantu<void> wajib_tahap_kontrak(Db& db, std::string_view proyek_id);
+
+// The contract value from the project's estimate (the result of hitung_rab
+// for the same project, passed in by the caller: the estimate lives in a
+// module built on top of this one) and the contract row. The estimate's
+// error text passes on unchanged; a missing or non-number `sub`, `total` or
+// `ppn_persen` counts as 0; no contract row gives `nilai_awal` 0.
+Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<json>& rab);
+
+// Whether a change request touches a stored number: yes when `kunci` is
+// present and its value is no number (as angka_opsional reads it) or differs
+// from `tersimpan` by more than 1e-9 (a key holding null is present, and no
+// number); no when the key is absent or `args` is no object.
+bool arg_angka_berbeda(const json& args, std::string_view kunci, double tersimpan);
+
+}  // namespace kestrova
