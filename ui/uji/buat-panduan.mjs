@@ -39,6 +39,71 @@ try {
   await foto('menu-pengguna.jpg', { clip: { x: 500, y: 0, width: 600, height: 420 } });
   await page.mouse.click(20, 400);
 
+  // Users and roles: a few accounts, the list, the new-user dialog, the
+  // rights matrix, the approval limits and the trail of changes.
+  // Screens of their own: without the status line at the bottom.
+  const fotoLayar = async (nama) => {
+    await page.waitForTimeout(300);
+    await page.evaluate(() => { document.getElementById('pesan').hidden = true; scrollTo(0, 0); });
+    await foto(nama);
+  };
+  const op = (nama, args) => page.evaluate(([n, a]) => globalThis.KESTROVA.api(n, a), [nama, args]);
+  await op('pengguna.simpan', { nama: 'Sari Wulandari', login: 'sari', sandi: 'contoh-sandi-2', peran: ['site_manager'] });
+  await op('pengguna.simpan', { nama: 'Andi Pratama', login: 'andi', sandi: 'contoh-sandi-3', peran: ['estimator'] });
+  await op('pengguna.simpan', { nama: 'Rina Kusuma', login: 'rina', sandi: 'contoh-sandi-4', peran: ['keuangan'], aktif: false });
+  await op('otoritas.simpan', { jenis: 'po', peran: 'pm', maks: 50000000 });
+  await op('otoritas.simpan', { jenis: 'po', peran: 'direktur' });
+  await op('otoritas.simpan', { jenis: 'kas', peran: 'keuangan', maks: 10000000 });
+  await page.evaluate(() => { location.hash = '#/pengguna'; });
+  await page.locator('#tabel-pengguna tr[data-login=sari]').waitFor();
+  await fotoLayar('pengguna.jpg');
+  await page.click('button:has-text("Tambah pengguna")');
+  await page.fill('.dialog input[name=nama]', 'Dewi Lestari');
+  await page.fill('.dialog input[name=login]', 'dewi');
+  await page.fill('.dialog input[name=sandi]', 'contoh-sandi-5');
+  await page.check('.dialog input[data-peran=admin]');
+  await foto('pengguna-baru.jpg');
+  await page.click('.dialog button:has-text("Simpan")');
+  await page.locator('#tabel-pengguna tr[data-login=dewi]').waitFor();
+  await page.click('.tab-bar a:has-text("Peran & hak")');
+  await page.locator('input[data-hak="logistik/po/S"]').check();
+  await page.locator('#pesan', { hasText: 'Hak peran disimpan.' }).waitFor();
+  // The rights matrix is wide: all eight roles in one picture.
+  await page.setViewportSize({ width: 1300, height: 760 });
+  await fotoLayar('peran.jpg');
+  await page.setViewportSize({ width: 1100, height: 700 });
+  await page.click('.tab-bar a:has-text("Batas otoritas")');
+  await page.locator('#tabel-otoritas tr', { hasText: 'Keuangan' }).waitFor();
+  await fotoLayar('otoritas.jpg');
+  await page.evaluate(() => { location.hash = '#/pengguna/jejak'; });
+  await page.locator('#tabel-jejak tr', { hasText: 'Mengubah hak peran' }).waitFor();
+  await fotoLayar('jejak.jpg');
+
+  // Office-server mode, switched on from the server computer's own window.
+  await page.evaluate(() => { location.hash = '#/pengguna/server'; });
+  await page.locator('#status-server input[name=kantor]').check();
+  await page.click('#status-server button:has-text("Simpan")');
+  await page.locator('#status-server .lencana', { hasText: 'Menyala' }).waitFor();
+  await fotoLayar('server-kantor.jpg');
+  await op('server.atur', { kantor: false });
+
+  // Backups: one made now, the restore confirmation.
+  await page.evaluate(() => { location.hash = '#/pengguna/cadangan'; });
+  await page.click('button:has-text("Buat cadangan sekarang")');
+  await page.locator('#cadangan-baru tbody tr').waitFor();
+  await fotoLayar('cadangan.jpg');
+  const jalur = (await page.locator('#cadangan-baru tbody tr td').first().innerText()).split('\n')[1];
+  await page.locator('input[type=file]').setInputFiles(jalur);
+  await page.locator('.dialog h2', { hasText: 'Pulihkan cadangan' }).waitFor();
+  await foto('pulihkan-cadangan.jpg');
+  await page.click('.dialog button:has-text("Batal")');
+
+  // The device diagnosis.
+  await page.evaluate(() => { location.hash = '#/diagnosa'; });
+  await page.locator('#diag-server li', { hasText: 'Versi program' }).waitFor();
+  await fotoLayar('diagnosa.jpg');
+  await page.evaluate(() => { location.hash = '#/'; });
+
   // A conflict: the project screens are not in this version, so the
   // project and the refused change are answered the way the server does.
   await jawabOp(page, 'proyek.buka', async () => [200, { hasil: PROYEK }]);
