@@ -15,6 +15,7 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -422,6 +423,17 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
   const std::optional<json>& sebelum = siap.sebelum;
   const std::optional<std::string>& proyek = siap.proyek;
 
+
+  // The company time zone follows `pt.zona` only once the savepoint has been
+  // released or rolled back: declared before `tx`, this runs after it ends,
+  // so a refused change never leaves the running zone unlike the stored one.
+  struct ZonaSetelah {
+    Db& db;
+    bool aktif;
+    ~ZonaSetelah() {
+      if (aktif) (void)segarkan_zona(db);
+    }
+  } zona_setelah{db, operasi == "perusahaan.ubah"};
 
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));

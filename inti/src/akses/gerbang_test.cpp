@@ -303,10 +303,14 @@ TEST_F(Lingkup, DaftarProyekMenurutPenugasan) {
 }
 
 TEST_F(Lingkup, PerubahanGagalTidakMeninggalkanJejak) {
-  // The create handler is not in this build: the call rolls back whole.
-  EXPECT_FALSE(jalan(sm, "proyek.buat", {{"nama", "Baru"}}));
+  // A refused creation rolls back whole: no project, no grant, no audit row.
+  EXPECT_FALSE(jalan(sm, "proyek.buat", {{"nama", "Baru"}, {"oh", -100}}));
   EXPECT_EQ(hitung("SELECT count(*) FROM akses_proyek WHERE pengguna_id = 'sm-id'"), 1);
   EXPECT_EQ(hitung("SELECT count(*) FROM jejak"), 0);
+  // An accepted one grants the new project to its creator and is audited.
+  EXPECT_TRUE(jalan(sm, "proyek.buat", {{"nama", "Baru"}}));
+  EXPECT_EQ(hitung("SELECT count(*) FROM akses_proyek WHERE pengguna_id = 'sm-id'"), 2);
+  EXPECT_EQ(hitung("SELECT count(*) FROM jejak WHERE operasi = 'proyek.buat'"), 1);
 }
 
 // ---- keys that only the gate sets --------------------------------------------------

@@ -75,8 +75,8 @@ TEST_F(Arahkan, KunciKontrakMenolakDelapanBelasNamaSebelumPenanganBerjalan) {
       "bagian.pindah",  "proyek.ubah"};
   for (const auto& nama : terkunci) {
     EXPECT_EQ(galat(nama, args_untuk(nama, true)), KUNCI) << nama;
-    // At tender the same call reaches the table (whose handler is not built).
-    EXPECT_EQ(galat(nama, args_untuk(nama, false)), belum(nama)) << nama;
+    // At tender the same call passes the lock and reaches its handler.
+    EXPECT_NE(galat(nama, args_untuk(nama, false)), KUNCI) << nama;
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(Arahkan, KunciKontrakMenurutCaraMencariProyek) {
     if (k.kunci)
       EXPECT_EQ(g, KUNCI) << k.nama << " " << k.args.dump();
     else
-      EXPECT_EQ(g, belum(k.nama)) << k.nama << " " << k.args.dump();
+      EXPECT_NE(g, KUNCI) << k.nama << " " << k.args.dump();
   }
 }
 
@@ -154,7 +154,10 @@ TEST_F(Arahkan, ProyekUbahHanyaDikunciBilaSetelanHargaBerubah) {
   };
   for (const auto& k : kasus) {
     auto g = galat("proyek.ubah", k.args);
-    EXPECT_EQ(g, k.hasil.empty() ? belum("proyek.ubah") : k.hasil) << k.args.dump();
+    if (k.hasil.empty())
+      EXPECT_NE(g, KUNCI) << k.args.dump();
+    else
+      EXPECT_EQ(g, k.hasil) << k.args.dump();
   }
 }
 
@@ -200,7 +203,7 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"proyek.revisi", asing("proyek.revisi")},
       {"server.info", asing("server.info")},
       // names of the table whose modules are not in this build
-      {"info", belum("info")},
+      {"mc.baca", belum("mc.baca")},
       {"penutupan.cacat_foto_unduh", belum("penutupan.cacat_foto_unduh")},
       {"akun.jurnal_batal", belum("akun.jurnal_batal")},
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -27,68 +28,6 @@ Bantu<double> urut_berikut(Db& db, std::string_view sql, A&&... a) {
 Bantu<int64_t> hitung_baris(Db& db, std::string_view sql, std::string_view a, std::string_view b) {
   auto n = COBA(db.nilai<int64_t>(sql, a, b));
   return n.value_or(0);
-}
-
-// ---- taking an analysis into the project ------------------------------------
-// The sector libraries are not part of this build yet, so no sector has one:
-// a code the project lacks can only come from the company library.
-
-std::string nama_sektor(std::string_view kode) {
-  if (kode == "ck") return "Cipta Karya";
-  if (kode == "bm") return "Bina Marga";
-  if (kode == "sda") return "Sumber Daya Air";
-  return std::string(kode);
-}
-
-Bantu<bool> ahsp_ada(Db& db, std::string_view proyek_id, std::string_view kode) {
-  return COBA(ahsp_ada_di_proyek(db, proyek_id, kode)) > 0;
-}
-
-Bantu<void> pasang_dari_sektor(Db& db, const ParameterProyek& proyek, std::string_view kode) {
-  if (COBA(ahsp_ada(db, proyek.id, kode))) return {};
-  return galat_bantu(isi_pesan("Pustaka AHSP sektor {} belum tersedia.", {nama_sektor(proyek.sektor)}));
-}
-
-struct Cadangan {
-  std::string nama, satuan, jenis;
-};
-
-// A price row for a component the project has none for: the company
-// component when there is one, else the caller's fallback priced 0. An
-// existing row is never touched.
-Bantu<void> pastikan_harga(Db& db, const ParameterProyek& proyek, std::string_view kode, const Cadangan& c) {
-  if (COBA(hitung_baris(db, "SELECT count(*) FROM harga WHERE proyek_id = ?1 AND kode = ?2", proyek.id, kode)) >
-      0)
-    return {};
-  auto pt = COBA(db.satu("SELECT nama, satuan, jenis, harga FROM komponen_pt WHERE kode = ?1", kode));
-  const std::string sql =
-      "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
-      "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)";
-  if (pt)
-    return db.ubah(sql, proyek.id, kode, (*pt)["nama"], (*pt)["satuan"], (*pt)["jenis"], (*pt)["harga"], 0,
-                   "Pustaka perusahaan", waktu_teks(), 1);
-  return db.ubah(sql, proyek.id, kode, c.nama, c.satuan, c.jenis, 0.0, 0, "", waktu_teks(), 1);
-}
-
-Bantu<void> ambil_dari_perusahaan(Db& db, const ParameterProyek& proyek, std::string_view kode) {
-  auto a = COBA(db.satu("SELECT uraian, satuan, asal FROM analisa_pt WHERE kode = ?1", kode));
-  if (!a) return galat_bantu(isi_pesan("Analisa {} tidak ada di pustaka perusahaan.", {std::string(kode)}));
-  PASTIKAN(db.ubah(
-      "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal) "
-      "VALUES (?1,?2,?3,?4,'Pustaka perusahaan','perusahaan',?5)",
-      proyek.id, kode, (*a)["uraian"], (*a)["satuan"], (*a)["asal"]));
-  auto baris = COBA(db.semua(
-      "SELECT urut, kode, nama, satuan, jenis, koef FROM analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut",
-      kode));
-  for (const auto& b : baris) {
-    const std::string k = b["kode"].get<std::string>();
-    PASTIKAN(pastikan_harga(db, proyek, k, {b["nama"].get<std::string>(), b["satuan"].get<std::string>(),
-                                            b["jenis"].get<std::string>()}));
-    PASTIKAN(db.ubah(
-        "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1,?2,?3,?4,?5,NULL)",
-        proyek.id, kode, b["urut"], k, b["koef"]));
-  }
-  return {};
 }
 
 // `arah` as a whole number: the fraction dropped, saturating, NaN 0, and 1
@@ -120,9 +59,7 @@ Bantu<std::string> tambah_bagian(Db& db, std::string_view proyek_id, std::string
 Bantu<std::string> tambah_item_ahsp(Db& db, const ParameterProyek& proyek, std::string_view bagian_id,
                                     std::string_view kode, double volume,
                                     const std::optional<std::string>& uraian) {
-  bool ada = COBA(ahsp_ada(db, proyek.id, kode));
-  if (!ada && kode.size() > 2 && kode.starts_with("AP.")) PASTIKAN(ambil_dari_perusahaan(db, proyek, kode));
-  PASTIKAN(pasang_dari_sektor(db, proyek, kode));
+  PASTIKAN(pastikan_analisa_proyek(db, proyek, kode));
   auto a = COBA(db.satu("SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek.id, kode));
   if (!a) return galat_bantu("Analisa tidak ada di proyek ini.");
   std::string id = uuid_v4();
@@ -225,14 +162,17 @@ HasilOperasi item_tambah(Db& db, const json& args) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
   auto bagian_id = COBA(teks_wajib(args, "bagian_id", "Bagian"));
   if (COBA(bagian_milik_proyek(db, bagian_id, proyek_id)) == 0) return galat_pesan("Bagian tidak ditemukan.");
+  // No number counts as 0; a negative one is refused, as when it is changed.
   double volume = angka_opsional(args, "volume").value_or(0);
+  if (volume < 0) return galat_pesan("Volume tidak boleh negatif.");
 
   auto tx = COBA(Tx::mulai(db));
   std::string id;
   auto kode = teks_opsional(args, "kode");
   if (kode && !kode->empty()) {
-    std::optional<std::string> uraian = teks_opsional(args, "uraian");
-    if (uraian && pangkas(*uraian).empty()) uraian.reset();
+    // Trimmed, as on every other road a description takes into an item.
+    std::optional<std::string> uraian;
+    if (auto u = teks_opsional(args, "uraian"); u && !pangkas(*u).empty()) uraian = std::string(pangkas(*u));
     id = COBA(tambah_item_ahsp(db, proyek, bagian_id, *kode, volume, uraian));
   } else {
     auto uraian = COBA(teks_wajib(args, "uraian", "Uraian pekerjaan"));

@@ -186,8 +186,8 @@ TEST_F(Struktur, ItemBebas) {
   };
   const std::vector<Kasus> kasus = {
       {{{"jenis_biaya", "borongan"}}, "lain", 0.0, 0.0, ""},
-      {{{"jenis_biaya", "sewa"}, {"hs_manual", "1.500.000"}, {"satuan", " ls "}, {"volume", -2}},
-       "sewa", 1500000.0, -2.0, " ls "},
+      {{{"jenis_biaya", "sewa"}, {"hs_manual", "1.500.000"}, {"satuan", " ls "}, {"volume", 2}},
+       "sewa", 1500000.0, 2.0, " ls "},
       {{{"jenis_biaya", 3}, {"hs_manual", "abc"}, {"volume", "2,5"}}, "lain", 0.0, 2.5, ""},
   };
   for (const auto& k : kasus) {
@@ -221,10 +221,13 @@ TEST_F(Struktur, ItemTambahDitolakTanpaSisa) {
       {{{"proyek_id", "p"}, {"bagian_id", "b"}}, "Uraian pekerjaan wajib diisi."},
       {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"uraian", "  "}, {"kode", nullptr}},
        "Uraian pekerjaan wajib diisi."},
-      {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"kode", "2.2.1.1"}},
-       "Pustaka AHSP sektor Cipta Karya belum tersedia."},
+      {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"kode", "9.9.9.9"}},
+       "Kode AHSP 9.9.9.9 tidak ada di pustaka SE47-2026-r5."},
       {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"kode", "AP.009"}},
        "Analisa AP.009 tidak ada di pustaka perusahaan."},
+      {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"uraian", "x"}, {"volume", -2}}, "Volume tidak boleh negatif."},
+      {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"uraian", "x"}, {"volume", "-0,5"}},
+       "Volume tidak boleh negatif."},
   };
   for (const auto& k : kasus) gagal(item_tambah(db, k.args), k.galat);
   EXPECT_EQ(hitung("SELECT count(*) FROM item"), 0);
@@ -244,7 +247,7 @@ TEST_F(Struktur, ItemDenganAnalisaProyek) {
   const std::vector<Kasus> kasus = {
       {json::object(), "Analisa AS.001"},
       {{{"uraian", "  "}}, "Analisa AS.001"},
-      {{{"uraian", " Plester dinding "}}, " Plester dinding "},
+      {{{"uraian", " Plester dinding "}}, "Plester dinding"},
       // On this path the unit, manual price and cost kind are not taken.
       {{{"satuan", "bh"}, {"hs_manual", 500}, {"jenis_biaya", "sewa"}}, "Analisa AS.001"},
   };

@@ -1,0 +1,236 @@
+// Taking analyses into a project, from the sector library or the company
+// library, and the helpers the other files of the module share.
+#include <charconv>
+#include <cstdint>
+
+#include "inti/src/analisa/analisa.hpp"
+#include "inti/src/analisa/dalam.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/acuan.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+
+namespace kestrova {
+
+namespace analisa_dalam {
+
+std::optional<Perkiraan> perkiraan_harga(const ParameterProyek& proyek, std::string_view kode,
+                                         std::string_view nama, std::string_view satuan) {
+  auto ikk = ikk_proyek(proyek);
+  if (!ikk) return std::nullopt;
+  auto acuan = cari_acuan(proyek.sektor, kode, nama, satuan);
+  if (!acuan) return std::nullopt;
+  auto harga = harga_acuan_terskala(*acuan, *ikk);
+  if (!harga) return std::nullopt;
+  const std::string tempat = proyek.lokasi.empty() ? std::string("lokasi proyek") : proyek.lokasi;
+  const std::string nilai_ikk = angka_koma(*ikk);
+  std::string label;
+  switch (acuan->jenis) {
+    case JenisAcuan::ck_pola:
+      label = isi_pesan("Harga acuan × IKK {} ({}) ÷ 100", {tempat, nilai_ikk});
+      break;
+    case JenisAcuan::bm_kode:
+    case JenisAcuan::bm_pola:
+      label = isi_pesan("{} × IKK {} ({}) ÷ 100",
+                        {acuan->jenis == JenisAcuan::bm_kode
+                             ? std::string("Harga contoh analisa Lampiran V")
+                             : std::string("Harga perkiraan (kemiripan nama, bukan kode Lampiran V; periksa)"),
+                         tempat, nilai_ikk});
+      break;
+    case JenisAcuan::sda: {
+      const EntriLampiranIV& e = *acuan->lampiran;
+      const std::string dasar = angka_koma(cari_ikk(LOKASI_DASAR_SDA).value_or(0));
+      const std::string hal = e.hal ? isi_pesan(" hlm. {}", {std::to_string(*e.hal)}) : std::string();
+      const std::string konversi = e.konversi ? isi_pesan(", {}", {*e.konversi}) : std::string();
+      label = isi_pesan("Harga contoh Lampiran IV {} ({} {}{}{}) × IKK {} ({}) ÷ IKK {} ({})",
+                        {e.asal, e.kode_a4, std::string(LOKASI_DASAR_SDA), hal, konversi, tempat, nilai_ikk,
+                         std::string(LOKASI_DASAR_SDA), dasar});
+      break;
+    }
+  }
+  return Perkiraan{*harga, std::move(label)};
+}
+
+Bantu<void> tandai_proyek(Db& db, std::string_view proyek_id) {
+  return db.ubah("UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks());
+}
+
+Bantu<int64_t> jumlah_ahsp(Db& db, std::string_view proyek_id, std::string_view kode) {
+  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode));
+  return n.value_or(0);
+}
+
+Bantu<std::unordered_map<std::string, DasarAnalisa>> dasar_analisa(Db& db, std::string_view proyek_id) {
+  std::unordered_map<std::string, double> harga;
+  {
+    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
+  }
+  std::unordered_map<std::string, DasarAnalisa> tabel;
+  auto st = COBA(db.siapkan("SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    auto& e = tabel[st.kolom_teks(0)];
+    auto h = harga.find(st.kolom_teks(1));
+    const double p = h == harga.end() ? 0.0 : h->second;
+    e.dasar = st.kolom_real(2) * p + e.dasar;
+    if (!(p > 0)) e.lengkap = false;
+  }
+  return tabel;
+}
+
+Pencarian::Pencarian(const json& args) {
+  const std::string q = normalisasi_uraian(teks_opsional(args, "q").value_or(""));
+  for (auto k : pisah_spasi(q)) kata.emplace_back(k);
+}
+
+bool Pencarian::cocok(std::string_view kode, std::string_view nama) const {
+  if (kata.empty()) return true;
+  const std::string kode_kecil = huruf_kecil(kode);
+  const std::string nama_normal = normalisasi_uraian(nama);
+  for (const auto& k : kata)
+    if (!kode_kecil.starts_with(k) && nama_normal.find(k) == std::string::npos) return false;
+  return true;
+}
+
+}  // namespace analisa_dalam
+
+using namespace analisa_dalam;
+
+namespace {
+
+const std::string SQL_HARGA_BARU =
+    "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
+    "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)";
+
+Bantu<int64_t> jumlah_harga(Db& db, std::string_view proyek_id, std::string_view kode) {
+  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM harga WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode));
+  return n.value_or(0);
+}
+
+// The remainder after the prefix as an unsigned 32-bit number: one optional
+// "+", then digits only.
+std::optional<uint64_t> nomor_kode(std::string_view sisa) {
+  if (!sisa.empty() && sisa.front() == '+') sisa.remove_prefix(1);
+  if (sisa.empty()) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : sisa) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+    if (n > 4294967295ULL) return std::nullopt;
+  }
+  return n;
+}
+
+}  // namespace
+
+Bantu<std::string> kode_baru(Db& db, std::string_view awalan, std::string_view sql,
+                             const std::optional<std::string>& param) {
+  auto st = COBA(db.siapkan(sql));
+  if (param) PASTIKAN(st.ikat(1, *param));
+  uint64_t maks = 0;
+  while (COBA(st.langkah())) {
+    if (st.kolom_null(0)) continue;
+    const std::string kode = st.kolom_teks(0);
+    if (kode.size() <= awalan.size() || !std::string_view(kode).starts_with(awalan)) continue;
+    if (auto n = nomor_kode(std::string_view(kode).substr(awalan.size())); n && *n > maks) maks = *n;
+  }
+  std::string angka = std::to_string(maks + 1);
+  if (angka.size() < 3) angka.insert(0, 3 - angka.size(), '0');
+  return std::string(awalan) + angka;
+}
+
+Bantu<void> pasang_ahsp_proyek(Db& db, const ParameterProyek& proyek, std::string_view kode) {
+  if (COBA(jumlah_ahsp(db, proyek.id, kode)) > 0) return {};
+  const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
+  if (!pustaka) return galat_bantu(isi_pesan("Pustaka AHSP sektor {} belum tersedia.", {nama_sektor(proyek.sektor)}));
+  const EntriPustaka* entri = cari_entri_pustaka(*pustaka, kode);
+  if (!entri)
+    return galat_bantu(isi_pesan("Kode AHSP {} tidak ada di pustaka {}.", {std::string(kode), pustaka->versi}));
+  PASTIKAN(db.ubah("INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi) VALUES (?1, ?2, ?3, ?4, ?5)",
+                   proyek.id, entri->kode, entri->uraian, entri->satuan, entri->divisi));
+  const std::string sekarang = waktu_teks();
+  int64_t n = 0;
+  for (const BarisKomponen& baris : entri->komponen) {
+    if (baris.sd >= pustaka->sd.size())
+      return galat_bantu(isi_pesan("Pustaka {} rusak: baris {} analisa {} menunjuk komponen yang tidak ada.",
+                                   {pustaka->versi, std::to_string(n + 1), entri->kode}));
+    const KomponenPustaka& k = pustaka->sd[baris.sd];
+    PASTIKAN(db.ubah(
+        "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        proyek.id, entri->kode, n, k.kode, baris.koef, baris.nama_alt));
+    ++n;
+    if (COBA(jumlah_harga(db, proyek.id, k.kode)) > 0) continue;
+    auto p = perkiraan_harga(proyek, k.kode, k.nama, k.satuan);
+    PASTIKAN(db.ubah(
+        "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) "
+        "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)",
+        proyek.id, k.kode, k.nama, k.satuan, k.jenis, p ? p->harga : 0.0, p ? 1 : 0,
+        p ? p->label : std::string(), sekarang));
+  }
+  return {};
+}
+
+Bantu<void> pastikan_harga_komponen(Db& db, const ParameterProyek& proyek, std::string_view kode,
+                                    const std::optional<CadanganKomponen>& cadangan) {
+  if (COBA(jumlah_harga(db, proyek.id, kode)) > 0) return {};
+  const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
+  if (pustaka) {
+    if (const KomponenPustaka* k = cari_komponen_pustaka(*pustaka, kode)) {
+      auto p = perkiraan_harga(proyek, kode, k->nama, k->satuan);
+      return db.ubah(SQL_HARGA_BARU, proyek.id, kode, k->nama, k->satuan, k->jenis, p ? p->harga : 0.0,
+                     p ? 1 : 0, p ? p->label : std::string(), waktu_teks(), 0);
+    }
+  }
+  auto pt = COBA(db.satu("SELECT nama, satuan, jenis, harga FROM komponen_pt WHERE kode = ?1", kode));
+  if (pt)
+    return db.ubah(SQL_HARGA_BARU, proyek.id, kode, (*pt)["nama"], (*pt)["satuan"], (*pt)["jenis"],
+                   (*pt)["harga"], 0, "Pustaka perusahaan", waktu_teks(), 1);
+  if (cadangan)
+    return db.ubah(SQL_HARGA_BARU, proyek.id, kode, cadangan->nama, cadangan->satuan, cadangan->jenis, 0.0, 0, "",
+                   waktu_teks(), 1);
+  return galat_bantu(isi_pesan("Komponen {} tidak dikenal.", {std::string(kode)}));
+}
+
+Bantu<void> ambil_analisa_pustaka(Db& db, const ParameterProyek& proyek, std::string_view kode) {
+  auto a = COBA(db.satu("SELECT uraian, satuan, asal FROM analisa_pt WHERE kode = ?1", kode));
+  if (!a) return galat_bantu(isi_pesan("Analisa {} tidak ada di pustaka perusahaan.", {std::string(kode)}));
+  PASTIKAN(db.ubah(
+      "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal) "
+      "VALUES (?1,?2,?3,?4,'Pustaka perusahaan','perusahaan',?5)",
+      proyek.id, kode, (*a)["uraian"], (*a)["satuan"], (*a)["asal"]));
+  auto baris = COBA(db.semua(
+      "SELECT urut, kode, nama, satuan, jenis, koef FROM analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut", kode));
+  for (const json& b : baris) {
+    const std::string k = b["kode"].get<std::string>();
+    PASTIKAN(pastikan_harga_komponen(
+        db, proyek, k,
+        CadanganKomponen{b["nama"].get<std::string>(), b["satuan"].get<std::string>(), b["jenis"].get<std::string>()}));
+    PASTIKAN(db.ubah(
+        "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1,?2,?3,?4,?5,NULL)",
+        proyek.id, kode, b["urut"], k, b["koef"]));
+  }
+  return {};
+}
+
+Bantu<void> pastikan_analisa_proyek(Db& db, const ParameterProyek& proyek, std::string_view kode) {
+  if (COBA(jumlah_ahsp(db, proyek.id, kode)) > 0) return {};
+  if (kode.starts_with("AP.")) return ambil_analisa_pustaka(db, proyek, kode);
+  return pasang_ahsp_proyek(db, proyek, kode);
+}
+
+HasilOperasi analisa_ambil(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  auto kode = COBA(teks_wajib(args, "kode", "Kode analisa"));
+  if (COBA(jumlah_ahsp(db, proyek.id, kode)) > 0) return galat_pesan("Analisa ini sudah ada di proyek.");
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(ambil_analisa_pustaka(db, proyek, kode));
+  PASTIKAN(tandai_proyek(db, proyek.id));
+  PASTIKAN(tx.selesai());
+  return json{{"kode", kode}};
+}
+
+}  // namespace kestrova

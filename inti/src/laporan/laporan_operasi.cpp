@@ -1,0 +1,10 @@
+// Kept apart from the payload itself so that a program without the dispatch
+// (the payload's tests) can link the payload with a road of its own.
+#include "inti/src/laporan/laporan.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
+
+namespace kestrova {
+
+HasilOperasi laporan(Db& db, const json& args) { return susun_laporan(db, args, arahkan_operasi); }
+
+}  // namespace kestrova

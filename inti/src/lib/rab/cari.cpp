@@ -1,0 +1,214 @@
+#include "inti/src/lib/rab/cari.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/otomatis.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/cocok.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view CATATAN_MIRIP = "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip";
+constexpr std::string_view CATATAN_KOSONG =
+    "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item "
+    "bebas\".";
+
+// Unit price from a base price: overhead added, rounded to the step.
+double harga_satuan(double dasar, double oh, double rhs) {
+  double hs = dasar * (1 + oh / 100);
+  if (rhs > 0) hs = std::round(hs / rhs) * rhs;
+  return hs;
+}
+
+json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+std::size_t baca_batas(const json& args) {
+  auto b = angka_opsional(args, "batas");
+  if (!b) return 60;
+  double x = std::floor(*b);
+  if (std::isnan(x) || x <= 0) return 0;
+  if (x >= 1e15) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(x);
+}
+
+// "Mutu K dikonversi: f'c 20 MPa, …" for the f'c words of the search text.
+std::string catatan_mutu(std::string_view teks_cari) {
+  std::string daftar;
+  for (auto w : pisah_spasi(teks_cari)) {
+    if (!w.starts_with("fc")) continue;
+    if (!daftar.empty()) daftar += ", ";
+    daftar += "f'c " + std::string(w.substr(2)) + " MPa";
+  }
+  return "Mutu K dikonversi: " + daftar;
+}
+
+}  // namespace
+
+HasilOperasi ahsp_cari(Db& db, const json& args) {
+  std::optional<ParameterProyek> proyek;
+  if (auto id = teks_opsional(args, "proyek_id")) proyek = COBA(baca_proyek(db, *id));
+  std::string sektor = proyek ? proyek->sektor : teks_opsional(args, "sektor").value_or("ck");
+  const Pustaka* pustaka = COBA(pustaka_sektor(sektor));
+  if (!pustaka) return galat_pesan(isi_pesan("Pustaka AHSP sektor {} belum tersedia.", {nama_sektor(sektor)}));
+
+  const std::string normal = normalisasi_uraian(teks_opsional(args, "q").value_or(""));
+  const auto mutu = daftar_mutu_fc(pustaka->uraian_normal);
+  const std::string q = ganti_mutu_k_teks(normal, mutu);
+  std::string catatan = q != normal ? catatan_mutu(q) : std::string();
+  const auto kata = kata_cari(q);
+  const std::size_t batas = baca_batas(args);
+  const std::string sumber = teks_opsional(args, "sumber").value_or("");
+
+  std::unordered_map<std::string, double> harga;
+  if (proyek) {
+    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek->id));
+    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
+  }
+
+  json hasil = json::array();
+  int64_t jumlah = 0;
+  auto cocok = [&](std::string_view kode, std::string_view teks) {
+    return kata.empty() || hitung_kena(kata, kode, teks).semua;
+  };
+
+  if (sumber != "pupr") {
+    json baris = json::array();
+    if (proyek)
+      baris = COBA(db.semua(
+          "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode",
+          proyek->id));
+    std::unordered_set<std::string> sudah;
+    for (const auto& b : baris) sudah.insert(teks_json(b["kode"]));
+    auto pt = COBA(db.semua("SELECT kode, uraian, satuan, 'perusahaan' AS sumber FROM analisa_pt ORDER BY kode"));
+    for (auto& b : pt)
+      if (!sudah.count(teks_json(b["kode"]))) baris.push_back(std::move(b));
+    TabelHargaAhsp tabel;
+    if (proyek) tabel = COBA(harga_ahsp(db, proyek->id));
+    for (const auto& b : baris) {
+      const std::string kode = b["kode"].is_string() ? b["kode"].get<std::string>() : "";
+      const std::string uraian = b["uraian"].is_string() ? b["uraian"].get<std::string>() : "";
+      if (!cocok(kode, normalisasi_uraian(uraian))) continue;
+      ++jumlah;
+      if (hasil.size() >= batas) continue;
+      const std::string sb = teks_json(b["sumber"]);
+      json hs = nullptr;
+      if (proyek)
+        if (auto t = tabel.find(kode); t != tabel.end())
+          hs = angka_atau_null(harga_satuan(t->second.dasar, proyek->oh, proyek->rhs));
+      hasil.push_back({{"kode", kode},
+                       {"uraian", uraian},
+                       {"satuan", b["satuan"]},
+                       {"divisi", sb == "proyek" ? "Analisa sendiri" : "Pustaka perusahaan"},
+                       {"hs", hs},
+                       {"sumber", sb}});
+    }
+  }
+
+  auto jawab = [&](json catatan_json) {
+    return json{{"hasil", hasil}, {"jumlah", jumlah}, {"versi", pustaka->versi}, {"catatan", catatan_json}};
+  };
+  if (sumber == "sendiri") return jawab(catatan.empty() ? json(nullptr) : json(catatan));
+
+  struct Temu {
+    std::size_t indeks;
+    uint8_t peringkat;
+    std::size_t kena;
+  };
+  std::vector<Temu> temu;
+  const auto& entri = pustaka->ahsp;
+  for (std::size_t i = 0; i < entri.size() && i < pustaka->uraian_normal.size(); ++i)
+    if (cocok(entri[i].kode, pustaka->uraian_normal[i]))
+      temu.push_back({i, peringkat_cari(kata, pustaka->uraian_normal[i], q), 0});
+  std::stable_sort(temu.begin(), temu.end(), [](const Temu& a, const Temu& b) { return a.peringkat < b.peringkat; });
+  if (temu.empty() && kata.size() > 1) {
+    for (const auto& k : kandidat_cari_ahsp(*pustaka, kata, q)) temu.push_back({k.indeks, k.peringkat, k.kena});
+    std::stable_sort(temu.begin(), temu.end(), [](const Temu& a, const Temu& b) {
+      if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
+      return a.kena > b.kena;
+    });
+    if (!temu.empty()) catatan = catatan.empty() ? std::string(CATATAN_MIRIP) : catatan + " · " + std::string(CATATAN_MIRIP);
+  }
+
+  for (const auto& t : temu) {
+    ++jumlah;
+    if (hasil.size() >= batas) continue;
+    const auto& e = entri[t.indeks];
+    json hs = nullptr;
+    if (proyek) {
+      double dasar = 0;
+      for (const auto& l : e.komponen) {
+        if (l.sd >= pustaka->sd.size()) continue;
+        const auto& k = pustaka->sd[l.sd];
+        double h = 0;
+        if (auto f = harga.find(k.kode); f != harga.end())
+          h = f->second;
+        else if (auto p = harga_perkiraan(*proyek, k.kode, k.nama, k.satuan))
+          h = p->harga;
+        dasar += l.koef * h;
+      }
+      hs = angka_atau_null(harga_satuan(dasar, proyek->oh, proyek->rhs));
+    }
+    hasil.push_back({{"kode", e.kode},
+                     {"uraian", e.uraian},
+                     {"satuan", e.satuan},
+                     {"divisi", e.divisi},
+                     {"hs", hs},
+                     {"sumber", "pupr"}});
+  }
+  if (hasil.empty() && !kata.empty()) catatan = std::string(CATATAN_KOSONG);
+  return jawab(catatan.empty() ? json(nullptr) : json(catatan));
+}
+
+HasilOperasi ahsp_rinci(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  auto kode = COBA(teks_wajib(args, "kode", "Kode AHSP"));
+  auto a = COBA(db.satu("SELECT uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2",
+                        proyek.id, kode));
+  if (!a) return galat_pesan("AHSP belum dipakai di proyek ini.");
+  auto st = COBA(db.siapkan(
+      "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis FROM ahsp_komp k "
+      "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+      "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
+  PASTIKAN(st.ikat_semua(proyek.id, kode));
+  json komponen = json::array();
+  double dasar = 0;
+  while (COBA(st.langkah())) {
+    const double koef = st.kolom_real(1);
+    const double h = st.kolom_real(5);
+    const double jumlah = koef * h;
+    if (std::isfinite(jumlah)) dasar += jumlah;
+    komponen.push_back({{"kode", st.kolom_teks(0)},
+                        {"nama", st.kolom_null(2) ? st.kolom_teks(3) : st.kolom_teks(2)},
+                        {"satuan", st.kolom_teks(4)},
+                        {"koef", angka_atau_null(koef)},
+                        {"harga", angka_atau_null(h)},
+                        {"jumlah", angka_atau_null(jumlah)},
+                        {"jenis", st.kolom_teks(6)}});
+  }
+  json hasil = {{"kode", kode},
+                {"uraian", (*a)["uraian"]},
+                {"satuan", (*a)["satuan"]},
+                {"sumber", (*a)["sumber"]},
+                {"asal", (*a)["asal"]},
+                {"catatan", (*a)["catatan"]},
+                {"komponen", komponen},
+                {"dasar", angka_atau_null(dasar)},
+                {"oh_persen", proyek.oh},
+                {"oh", angka_atau_null(dasar * proyek.oh / 100)},
+                {"hs", angka_atau_null(harga_satuan(dasar, proyek.oh, proyek.rhs))},
+                {"rhs", proyek.rhs}};
+  return hasil;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,213 @@
+#include "inti/src/lib/rab/jadwal.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tanggal.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int64_t MINGGU_MAKS = 520;
+// The furthest week a start and a duration within their limits reach
+// (520 + 520 - 1). Only damaged or foreign data lies beyond; the view is cut
+// there instead of growing without bound.
+constexpr int64_t MINGGU_TAMPIL_MAKS = 2 * MINGGU_MAKS - 1;
+constexpr int LINTASAN_MAKS = 50;
+
+// A member of a result object, or null.
+const json& anggota(const json& o, const char* kunci) {
+  static const json kosong;
+  if (!o.is_object()) return kosong;
+  auto f = o.find(kunci);
+  return f == o.end() ? kosong : *f;
+}
+
+double angka_dari(const json& v) {
+  return v.is_number() ? v.get<double>() : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<int64_t> bulat_dari(const json& v) {
+  if (!v.is_number_integer()) return std::nullopt;
+  return v.get<int64_t>();
+}
+
+std::optional<int64_t> minggu_opsional(const json& args, const char* kunci) {
+  auto x = angka_opsional(args, kunci);
+  if (!x) return std::nullopt;
+  return bulat_minggu(*x);
+}
+
+}  // namespace
+
+int64_t bulat_minggu(double x) {
+  double r = std::round(x);
+  if (std::isnan(r)) return 0;
+  if (r >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (r <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(r);
+}
+
+std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64_t n) {
+  const size_t k = bobot.size();
+  if (k == 0) return {};
+  const double minggu = static_cast<double>(n);
+  std::vector<double> mulai(k), durasi(k);
+  double skala = minggu;
+  for (int lintas = 0; lintas < LINTASAN_MAKS; ++lintas) {
+    double m = 1, akhir = 0;
+    for (size_t i = 0; i < k; ++i) {
+      // std::max(1.0, NaN) is 1: a weight that is no number gives one week.
+      double d = std::max(1.0, std::round(bobot[i] * skala));
+      mulai[i] = m;
+      durasi[i] = std::min(minggu, d);
+      akhir = std::max(akhir, m + d - 1);
+      m = std::round(m + std::max(1.0, d / 2));
+    }
+    if (akhir == minggu) break;
+    skala *= minggu / akhir;
+  }
+  std::vector<RentangMinggu> hasil(k);
+  for (size_t i = 0; i < k; ++i) {
+    double m = std::min(mulai[i], minggu);
+    double d = std::max(1.0, std::min(durasi[i], minggu + 1 - m));
+    hasil[i] = {static_cast<int64_t>(m), static_cast<int64_t>(d)};
+  }
+  return hasil;
+}
+
+HasilOperasi baca_jadwal(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  json rab = COBA(hitung_rab(db, proyek_id));
+  json waktu = COBA(db.nilai<json>("SELECT waktu_minggu FROM proyek WHERE id = ?1", proyek_id)).value_or(nullptr);
+  const std::optional<int64_t> waktu_minggu = bulat_dari(waktu);
+  const double sub = angka_dari(anggota(rab, "sub"));
+
+  struct Terjadwal {
+    int64_t mulai, akhir, durasi;
+    double bobot;
+  };
+  std::vector<Terjadwal> terjadwal;
+  int64_t jumlah_minggu = waktu_minggu && *waktu_minggu >= 1 ? *waktu_minggu : 1;
+  int64_t belum = 0;
+  json item = json::array();
+  for (const auto& b : anggota(rab, "bagian")) {
+    for (const auto& it : anggota(b, "item")) {
+      double bobot = sub > 0 ? angka_dari(anggota(it, "jumlah")) / sub * 100 : 0;
+      auto mulai = bulat_dari(anggota(it, "mulai"));
+      auto durasi = bulat_dari(anggota(it, "durasi"));
+      json o = json::object();
+      o["id"] = anggota(it, "id");
+      o["no"] = anggota(it, "no");
+      o["uraian"] = anggota(it, "uraian");
+      o["jumlah"] = anggota(it, "jumlah");
+      o["bagian"] = anggota(b, "nama");
+      o["bobot"] = std::isfinite(bobot) ? json(bobot) : json(nullptr);
+      o["mulai"] = mulai ? json(*mulai) : json(nullptr);
+      o["durasi"] = durasi ? json(*durasi) : json(nullptr);
+      item.push_back(std::move(o));
+
+      if (mulai && durasi) {
+        using batas = std::numeric_limits<int64_t>;
+        const int64_t akhir = static_cast<int64_t>(
+            std::clamp<__int128>(static_cast<__int128>(*mulai) + *durasi - 1, batas::min(), batas::max()));
+        jumlah_minggu = std::max(jumlah_minggu, akhir);
+        if (*mulai > 0 && *durasi > 0) {
+          terjadwal.push_back({*mulai, akhir, *durasi, bobot});
+          continue;
+        }
+      }
+      ++belum;
+    }
+  }
+  jumlah_minggu = std::min(jumlah_minggu, MINGGU_TAMPIL_MAKS);
+
+  std::vector<double> minggu(static_cast<size_t>(jumlah_minggu), 0.0);
+  for (const auto& t : terjadwal) {
+    const double per_minggu = t.bobot / static_cast<double>(t.durasi);
+    for (int64_t w = t.mulai; w <= std::min(t.akhir, jumlah_minggu); ++w) minggu[w - 1] += per_minggu;
+  }
+  json kumulatif = json::array();
+  double jalan = 0;
+  for (double m : minggu) kumulatif.push_back(jalan += m);
+
+  json hasil = json::object();
+  hasil["item"] = std::move(item);
+  hasil["minggu"] = minggu;
+  hasil["kumulatif"] = std::move(kumulatif);
+  hasil["jumlah_minggu"] = jumlah_minggu;
+  hasil["waktu_minggu"] = waktu_minggu ? json(*waktu_minggu) : json(nullptr);
+  hasil["belum_dijadwal"] = belum;
+  hasil["sub"] = anggota(rab, "sub");
+  return hasil;
+}
+
+HasilOperasi ubah_jadwal(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Pekerjaan"));
+  auto proyek_id = COBA(db.nilai<std::string>("SELECT proyek_id FROM item WHERE id = ?1", id));
+  if (!proyek_id) return galat_pesan("Pekerjaan tidak ditemukan.");
+  const auto mulai = minggu_opsional(args, "mulai");
+  const auto durasi = minggu_opsional(args, "durasi");
+  if ((mulai && *mulai < 1) || (durasi && *durasi < 1)) return galat_pesan("Minggu mulai dan durasi minimal 1.");
+  if ((mulai && *mulai > MINGGU_MAKS) || (durasi && *durasi > MINGGU_MAKS))
+    return galat_pesan("Jadwal maksimal 520 minggu.");
+
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(db.ubah(
+      "UPDATE item SET mulai = coalesce(?2, mulai), durasi = coalesce(?3, durasi), diubah = ?4 WHERE id = ?1", id,
+      mulai, durasi, waktu_teks()));
+  PASTIKAN(sentuh_proyek(db, *proyek_id));
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}};
+}
+
+HasilOperasi jadwal_otomatis(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  const int64_t n = minggu_opsional(args, "minggu").value_or(0);
+  if (n < 1 || n > MINGGU_MAKS) return galat_pesan("Isi waktu pelaksanaan dalam minggu (1–520).");
+
+  json rab = COBA(hitung_rab(db, proyek_id));
+  const double sub = angka_dari(anggota(rab, "sub"));
+  std::vector<double> jumlah;
+  std::vector<std::vector<std::string>> isi;
+  for (const auto& b : anggota(rab, "bagian")) {
+    std::vector<std::string> ids;
+    for (const auto& it : anggota(b, "item"))
+      if (auto id = anggota(it, "id"); id.is_string()) ids.push_back(id.get<std::string>());
+    if (ids.empty()) continue;
+    jumlah.push_back(angka_dari(anggota(b, "jumlah")));
+    isi.push_back(std::move(ids));
+  }
+  if (isi.empty()) return galat_pesan("RAB masih kosong.");
+
+  std::vector<double> bobot;
+  for (double j : jumlah) bobot.push_back(sub > 0 ? j / sub : 1.0 / static_cast<double>(jumlah.size()));
+  const auto rentang = usulan_jadwal(bobot, n);
+
+  auto tx = COBA(Tx::mulai(db));
+  auto st = COBA(db.siapkan("UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1"));
+  for (size_t i = 0; i < isi.size(); ++i)
+    for (const auto& id : isi[i]) {
+      st.ulang();
+      PASTIKAN(st.ikat_semua(id, rentang[i].mulai, rentang[i].durasi));
+      PASTIKAN(st.langkah());
+    }
+  PASTIKAN(db.ubah("UPDATE proyek SET waktu_minggu = ?2, diubah = ?3 WHERE id = ?1", proyek_id, n, waktu_teks()));
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}};
+}
+
+HasilOperasi jadwal_waktu(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  const auto minggu = minggu_opsional(args, "minggu");
+  if (minggu && (*minggu < 1 || *minggu > MINGGU_MAKS)) return galat_pesan("Waktu pelaksanaan 1–520 minggu.");
+  PASTIKAN(db.ubah("UPDATE proyek SET waktu_minggu = ?2 WHERE id = ?1", proyek_id, minggu));
+  return json{{"ok", true}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,44 @@
+// The schedule of the estimate: every work item placed on a scale of weeks
+// (start week `mulai`, 1 = the first, and `durasi` in weeks), the planned
+// weekly share of the RAB value and its running total (the S-curve).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// A number of weeks as typed: rounded half away from zero, saturating at
+// the 64-bit limits, NaN giving 0.
+int64_t bulat_minggu(double x);
+
+// Start week and duration of one section in a proposed schedule.
+struct RentangMinggu {
+  int64_t mulai = 1;
+  int64_t durasi = 1;
+  bool operator==(const RentangMinggu&) const = default;
+};
+
+// The proposal for sections of the given weights (shares of the subtotal,
+// in RAB order) over `n` weeks (1 to 520): each section starts halfway
+// through the one before it, and its duration follows its weight on a scale
+// that is searched, in at most 50 passes, until the last section ends in
+// week `n`; then every section is fitted into weeks 1 to `n`.
+std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64_t n);
+
+// ---- operations --------------------------------------------------------------
+// jadwal: `proyek_id`; the items with their weights, start and duration, the
+// weekly and cumulative plan, the number of weeks shown, the project's
+// execution time, the number of unscheduled items and the RAB subtotal.
+HasilOperasi baca_jadwal(Db& db, const json& args);
+// jadwal.ubah: `id` of the item, `mulai` and/or `durasi`.
+HasilOperasi ubah_jadwal(Db& db, const json& args);
+// jadwal.otomatis: `proyek_id`, `minggu`; schedules every item of every
+// section that holds one and sets the execution time.
+HasilOperasi jadwal_otomatis(Db& db, const json& args);
+// jadwal.waktu: `proyek_id`, `minggu` (absent or no number clears it).
+HasilOperasi jadwal_waktu(Db& db, const json& args);
+
+}  // namespace kestrova

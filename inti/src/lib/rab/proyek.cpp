@@ -1,0 +1,326 @@
+#include "inti/src/lib/rab/proyek.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/rab/templat.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+#include "inti/src/pustaka/templat_data.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> JENIS_PROYEK{"pemerintah", "subkon", "swasta"};
+
+struct Sektor {
+  std::string_view kode;
+  std::string_view nama;
+};
+constexpr std::array<Sektor, 3> SEKTOR{{
+    {"ck", "Cipta Karya"},
+    {"bm", "Bina Marga"},
+    {"sda", "Sumber Daya Air"},
+}};
+
+constexpr std::string_view PESAN_PERSEN = "Persentase harus antara 0 dan 100.";
+constexpr std::string_view PESAN_RHS_NEGATIF = "Pembulatan harga satuan (RHS) tidak boleh negatif.";
+constexpr std::string_view PESAN_IKK_NEGATIF = "IKK tidak boleh negatif.";
+constexpr std::string_view PESAN_HAPUS_KONTRAK =
+    "Proyek yang sudah berkontrak tidak bisa dihapus: dokumen bernomornya hanya bisa dibatalkan, "
+    "tidak dihapus.";
+
+template <std::size_t N>
+bool ada_di(const std::array<std::string_view, N>& daftar, std::string_view s) {
+  for (auto d : daftar)
+    if (d == s) return true;
+  return false;
+}
+
+bool sektor_sah(std::string_view s) {
+  for (const auto& k : SEKTOR)
+    if (k.kode == s) return true;
+  return false;
+}
+
+// A number as the readers give it, kept only when it is finite: an infinity
+// or NaN is as good as no number for every setting of a project.
+std::optional<double> angka_hingga(const json& args, std::string_view kunci) {
+  auto v = angka_opsional(args, kunci);
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+// A year truncated toward zero; a value no integer column can hold counts
+// as no year.
+std::optional<int64_t> tahun_dari(std::optional<double> v) {
+  if (!v || !(std::fabs(*v) < 1e15)) return std::nullopt;
+  return static_cast<int64_t>(std::trunc(*v));
+}
+
+// The range checks shared by creating and changing a project: overhead and
+// VAT are percentages, the rounding step and the cost index may not be
+// negative (a negative index prices every component below zero).
+Bantu<void> cek_persen(double v) {
+  if (v < 0 || v > 100) return galat_bantu(PESAN_PERSEN);
+  return {};
+}
+Bantu<void> cek_rhs(double v) {
+  if (v < 0) return galat_bantu(PESAN_RHS_NEGATIF);
+  return {};
+}
+Bantu<void> cek_ikk(const std::optional<double>& v) {
+  if (v && *v < 0) return galat_bantu(PESAN_IKK_NEGATIF);
+  return {};
+}
+
+json angka_atau_null(std::optional<double> v) {
+  if (!v || !std::isfinite(*v)) return nullptr;
+  return *v;
+}
+
+// The version text of the sector's built-in library; none when the sector
+// has none or it cannot be loaded.
+std::optional<std::string> versi_pustaka(std::string_view sektor) {
+  auto p = pustaka_sektor(sektor);
+  if (!p || !*p) return std::nullopt;
+  return (*p)->versi;
+}
+
+// The rows of "SELECT KOLOM_PROYEK FROM proyek {sisa}" as project objects.
+template <class... A>
+Bantu<json> baris_proyek(Db& db, std::string_view sisa, A&&... a) {
+  std::string sql = "SELECT ";
+  sql += KOLOM_PROYEK;
+  sql += " FROM proyek ";
+  sql += sisa;
+  auto st = COBA(db.siapkan(sql));
+  PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+  json hasil = json::array();
+  while (COBA(st.langkah())) hasil.push_back(COBA(json_proyek(st)));
+  return hasil;
+}
+
+const json& tabel_lokasi_json() {
+  static const json tabel = [] {
+    json t = json::array();
+    for (const auto& prov : tabel_ikk()) {
+      json tempat = json::array();
+      for (const auto& x : prov.tempat) tempat.push_back({{"nama", x.nama}, {"ikk", angka_atau_null(x.ikk)}});
+      t.push_back({{"provinsi", prov.nama}, {"lokasi", std::move(tempat)}});
+    }
+    return t;
+  }();
+  return tabel;
+}
+
+}  // namespace
+
+std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi) {
+  for (const auto& prov : tabel)
+    for (const auto& t : prov.tempat)
+      if (t.nama == lokasi) return prov.nama;
+  return std::nullopt;
+}
+
+HasilOperasi daftar_proyek(Db& db, const json& args) {
+  json daftar = COBA(baris_proyek(db, "WHERE arsip = 0 ORDER BY diubah DESC"));
+  for (auto& p : daftar) {
+    json total = nullptr;
+    json jumlah_item = nullptr;
+    auto id = p.at("id").get<std::string>();
+    if (auto rab = hitung_rab(db, id); rab && rab->is_object()) {
+      if (auto it = rab->find("total"); it != rab->end()) total = *it;
+      if (auto it = rab->find("jumlah_item"); it != rab->end()) jumlah_item = *it;
+    }
+    p["total"] = std::move(total);
+    p["jumlah_item"] = std::move(jumlah_item);
+  }
+  return daftar;
+}
+
+HasilOperasi buka_proyek(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Proyek"));
+  json baris = COBA(baris_proyek(db, "WHERE id = ?1", id));
+  if (baris.empty()) return galat_pesan("Proyek tidak ditemukan.");
+  auto param = COBA(baca_proyek(db, id));
+  json rab = COBA(hitung_rab(db, id));
+  auto pustaka = pustaka_sektor(param.sektor);
+  json hasil = json::object();
+  hasil["proyek"] = std::move(baris[0]);
+  hasil["rab"] = std::move(rab);
+  hasil["ikk_efektif"] = angka_atau_null(ikk_proyek(param));
+  hasil["pustaka_ada"] = pustaka && *pustaka != nullptr;
+  return hasil;
+}
+
+HasilOperasi hapus_proyek(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Proyek"));
+  auto tahap = COBA(baca_tahap(db, id));
+  if (tahap == "kontrak") return galat_pesan(PESAN_HAPUS_KONTRAK);
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(db.ubah("DELETE FROM proyek WHERE id = ?1", id));
+  if (db.perubahan() == 0) return galat_pesan("Proyek tidak ditemukan.");
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}};
+}
+
+HasilOperasi daftar_harga(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto param = COBA(baca_proyek(db, id));
+  auto st = COBA(db.siapkan(
+      "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, "
+      "(SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND "
+      "k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode), "
+      "(SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode) "
+      "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"));
+  PASTIKAN(st.ikat(1, id));
+  json harga = json::array();
+  while (COBA(st.langkah())) {
+    json r = json::object();
+    r["kode"] = st.kolom_teks(0);
+    r["nama"] = st.kolom_teks(1);
+    r["satuan"] = st.kolom_teks(2);
+    r["jenis"] = st.kolom_teks(3);
+    r["harga"] = angka_atau_null(st.kolom_null(4) ? std::nullopt : std::optional<double>(st.kolom_real(4)));
+    r["otomatis"] = !st.kolom_null(5) && st.kolom_int(5) == 1;
+    r["sumber"] = st.kolom_teks(6);
+    r["dipakai"] = st.kolom_int(7);
+    r["rincian"] = st.kolom_int(8) > 0;
+    harga.push_back(std::move(r));
+  }
+  json hasil = json::object();
+  hasil["harga"] = std::move(harga);
+  hasil["ikk"] = angka_atau_null(ikk_proyek(param));
+  hasil["lokasi"] = param.lokasi;
+  return hasil;
+}
+
+HasilOperasi daftar_lokasi(Db& db, const json& args) { return tabel_lokasi_json(); }
+
+HasilOperasi info_program(Db& db, const json& args) {
+  json sektor = json::array();
+  for (const auto& s : SEKTOR) {
+    auto versi = versi_pustaka(s.kode);
+    sektor.push_back({{"id", s.kode}, {"nama", s.nama}, {"pustaka", versi ? json(*versi) : json(nullptr)}});
+  }
+  json hasil = json::object();
+  hasil["versi"] = VERSI_PROGRAM;
+  hasil["sektor"] = std::move(sektor);
+  hasil["contoh"] = daftar_contoh_proyek();
+  return hasil;
+}
+
+HasilOperasi buat_proyek(Db& db, const json& args) {
+  auto nama = COBA(teks_wajib(args, "nama", "Nama proyek"));
+  std::string jenis = teks_opsional(args, "jenis").value_or("pemerintah");
+  if (!ada_di(JENIS_PROYEK, jenis)) return galat_pesan("Jenis proyek tidak dikenal.");
+  std::string sektor = teks_opsional(args, "sektor").value_or("ck");
+  if (!sektor_sah(sektor)) return galat_pesan("Sektor tidak dikenal.");
+  std::string lokasi(pangkas(teks_opsional(args, "lokasi").value_or("")));
+  std::string provinsi = provinsi_lokasi(tabel_ikk(), lokasi)
+                             .value_or(teks_opsional(args, "provinsi").value_or(""));
+
+  // The same limits as a later change: a project never starts with settings
+  // that the estimate cannot price.
+  auto ikk = angka_hingga(args, "ikk");
+  double oh = angka_hingga(args, "oh").value_or(10);
+  double ppn = angka_hingga(args, "ppn").value_or(11);
+  double rhs = angka_hingga(args, "rhs").value_or(0);
+  PASTIKAN(cek_persen(oh));
+  PASTIKAN(cek_persen(ppn));
+  PASTIKAN(cek_rhs(rhs));
+  PASTIKAN(cek_ikk(ikk));
+  std::string pemilik = teks_opsional(args, "pemilik").value_or("");
+  auto tahun = tahun_dari(angka_opsional(args, "tahun"));
+  std::string contoh = teks_opsional(args, "contoh").value_or("");
+
+  std::string id = uuid_v4();
+  std::string kini = waktu_teks();
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(db.ubah(
+      "INSERT INTO proyek(id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, "
+      "pustaka, dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14)",
+      id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs,
+      versi_pustaka(sektor).value_or(""), kini));
+  if (!contoh.empty()) PASTIKAN(pasang_templat(db, id, contoh));
+  PASTIKAN(tx.selesai());
+  return json{{"id", id}};
+}
+
+HasilOperasi ubah_proyek(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Proyek"));
+  PASTIKAN(baca_proyek(db, id));
+  // Every column is its own statement: the savepoint keeps a refusal halfway
+  // from leaving the earlier columns changed.
+  auto tx = COBA(Tx::mulai(db));
+
+  auto kolom_teks = [&](std::string_view kunci, const std::string& nilai) -> Bantu<void> {
+    std::string sql = "UPDATE proyek SET ";
+    sql += kunci;
+    sql += " = ?2 WHERE id = ?1";
+    return db.ubah(sql, id, nilai);
+  };
+  if (args.contains("nama")) {
+    if (auto v = teks_opsional(args, "nama")) {
+      std::string nama(pangkas(*v));
+      if (nama.empty()) return galat_pesan("Nama proyek wajib diisi.");
+      PASTIKAN(kolom_teks("nama", nama));
+    }
+  }
+  if (auto v = teks_opsional(args, "jenis")) PASTIKAN(kolom_teks("jenis", std::string(pangkas(*v))));
+  if (auto v = teks_opsional(args, "pemilik")) PASTIKAN(kolom_teks("pemilik", std::string(pangkas(*v))));
+  if (auto v = teks_opsional(args, "lokasi")) {
+    std::string lokasi(pangkas(*v));
+    std::string provinsi = provinsi_lokasi(tabel_ikk(), lokasi).value_or("");
+    PASTIKAN(db.ubah("UPDATE proyek SET lokasi = ?2, provinsi = ?3 WHERE id = ?1", id, lokasi, provinsi));
+  }
+
+  struct Persen {
+    std::string_view kunci;
+    bool batas_atas;
+  };
+  for (const auto& k : {Persen{"oh", true}, Persen{"ppn", true}, Persen{"rhs", false}}) {
+    if (!args.contains(k.kunci)) continue;
+    auto v = angka_hingga(args, k.kunci);
+    if (!v) return galat_pesan("Isian angka tidak valid.");
+    if (k.batas_atas)
+      PASTIKAN(cek_persen(*v));
+    else
+      PASTIKAN(cek_rhs(*v));
+    std::string sql = "UPDATE proyek SET ";
+    sql += k.kunci;
+    sql += " = ?2 WHERE id = ?1";
+    PASTIKAN(db.ubah(sql, id, *v));
+  }
+  if (args.contains("ikk")) {
+    auto v = angka_hingga(args, "ikk");
+    PASTIKAN(cek_ikk(v));
+    PASTIKAN(db.ubah("UPDATE proyek SET ikk = ?2 WHERE id = ?1", id, v));
+  }
+  if (args.contains("tahun"))
+    PASTIKAN(db.ubah("UPDATE proyek SET tahun = ?2 WHERE id = ?1", id, tahun_dari(angka_opsional(args, "tahun"))));
+  if (args.contains("hps")) {
+    const json& h = args["hps"];
+    std::optional<double> hps;
+    bool kosong = h.is_null() || (h.is_string() && pangkas(h.get_ref<const std::string&>()).empty());
+    if (!kosong) {
+      hps = angka_hingga(args, "hps");
+      if (!hps || *hps <= 0) return galat_pesan("Nilai HPS harus angka lebih dari 0.");
+    }
+    PASTIKAN(db.ubah("UPDATE proyek SET hps = ?2 WHERE id = ?1", id, hps));
+  }
+  PASTIKAN(sentuh_proyek(db, id));
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,44 @@
+// Projects as a whole: the list, opening one with its estimate, creating,
+// changing and deleting it, its base-price list, the cost-index places and
+// the program information for the new-project dialog.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/pustaka/acuan.hpp"
+
+namespace kestrova {
+
+// The program version the information screen shows.
+inline constexpr std::string_view VERSI_PROGRAM = "1.1.0";
+
+// The province of the first place of the IKK table named exactly so (byte
+// for byte, no trimming); none when the table does not list it.
+std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi);
+
+// ---- operations ----------------------------------------------------------
+// proyek.daftar: every unarchived project, newest change first, each with
+// `total` and `jumlah_item` of its estimate (null when that estimate cannot
+// be computed, so one damaged project never hides the others).
+HasilOperasi daftar_proyek(Db& db, const json& args);
+// proyek.buka: {proyek, rab, ikk_efektif, pustaka_ada}.
+HasilOperasi buka_proyek(Db& db, const json& args);
+// proyek.hapus: deletes the project and everything that cascades from it;
+// refused once the project is under contract.
+HasilOperasi hapus_proyek(Db& db, const json& args);
+// harga.daftar: {harga, ikk, lokasi}.
+HasilOperasi daftar_harga(Db& db, const json& args);
+// lokasi.daftar: the IKK table, provinces with their places.
+HasilOperasi daftar_lokasi(Db& db, const json& args);
+// info: {versi, sektor, contoh}.
+HasilOperasi info_program(Db& db, const json& args);
+// proyek.buat: {id}. Also called directly by the project-file import.
+HasilOperasi buat_proyek(Db& db, const json& args);
+// proyek.ubah: {ok}.
+HasilOperasi ubah_proyek(Db& db, const json& args);
+
+}  // namespace kestrova

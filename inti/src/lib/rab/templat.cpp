@@ -1,0 +1,25 @@
+#include "inti/src/lib/rab/templat.hpp"
+
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/struktur.hpp"
+#include "inti/src/pustaka/templat_data.hpp"
+
+namespace kestrova {
+
+Bantu<json> pasang_templat(Db& db, std::string_view proyek_id, std::string_view templat) {
+  const ContohProyek* c = cari_contoh_proyek(templat);
+  if (!c) return galat_bantu("Contoh proyek tidak ditemukan.");
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  int64_t bagian = 0, item = 0;
+  for (const auto& b : c->bagian) {
+    auto bagian_id = COBA(tambah_bagian(db, proyek.id, b.nama));
+    ++bagian;
+    for (const auto& it : b.item) {
+      PASTIKAN(tambah_item_ahsp(db, proyek, bagian_id, it.kode, it.volume, it.uraian));
+      ++item;
+    }
+  }
+  return json{{"bagian", bagian}, {"item", item}};
+}
+
+}  // namespace kestrova

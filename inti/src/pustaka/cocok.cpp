@@ -1,0 +1,330 @@
+#include "inti/src/pustaka/cocok.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view KATA_HENTI[] = {
+    "pekerjaan", "pek", "untuk", "dan", "dengan", "yang", "di", "ke", "dari", "m", "m2",
+    "m3",        "kg",  "bh",    "buah", "unit",  "ls",  "titik", "1",  "tebal", "t"};
+
+struct Sinonim {
+  std::string_view kata;
+  std::initializer_list<std::string_view> kelompok;
+};
+
+const Sinonim SINONIM[] = {
+    {"urugan", {"urug", "uruk", "timbun"}},
+    {"urug", {"urug", "uruk", "timbun"}},
+    {"urukan", {"uruk", "urug", "timbun"}},
+    {"uruk", {"uruk", "urug", "timbun"}},
+    {"timbunan", {"timbun", "uruk", "urug"}},
+    {"timbun", {"timbun", "uruk", "urug"}},
+    {"kedalaman", {"kedalaman", "sedalam"}},
+    {"dalam", {"dalam", "sedalam"}},
+    {"pondasi", {"pondasi", "fondasi"}},
+    {"fondasi", {"fondasi", "pondasi"}},
+    {"kali", {"kali", "belah"}},
+    {"pembesian", {"penulangan", "tulangan", "besi"}},
+    {"besi", {"besi", "tulangan", "bjt"}},
+    {"tulangan", {"tulangan", "penulangan"}},
+    {"polos", {"polos", "bjtp"}},
+    {"ulir", {"ulir", "bjts"}},
+    {"kloset", {"kloset", "closet"}},
+    {"closet", {"closet", "kloset"}},
+    {"wc", {"closet", "kloset"}},
+    {"plafon", {"plafon"}},
+    {"plafond", {"plafon"}},
+    {"gypsum", {"gypsum", "gipsum"}},
+    {"gipsum", {"gypsum", "gipsum"}},
+    {"septictank", {"septi", "biofil"}},
+    {"septic", {"septi", "biofil"}},
+    {"septik", {"septi", "biofil"}},
+    {"genteng", {"genteng", "genting"}},
+    {"genting", {"genteng", "genting"}},
+    {"kusen", {"kusen", "kosen"}},
+    {"kosen", {"kusen", "kosen"}},
+    {"begisting", {"bekisting"}},
+    {"bekesting", {"bekisting"}},
+    {"cetakan", {"bekisting", "cetakan"}},
+    {"rabat", {"rabat", "lantai kerja"}},
+    {"anstamping", {"aanstamping", "batu kosong"}},
+    {"aanstamping", {"aanstamping", "batu kosong"}},
+    {"lapangan", {"lapangan", "lahan", "permukaan", "lokasi"}},
+    {"cor", {"cor", "beton"}},
+    {"pengecoran", {"beton", "cor"}},
+    {"pengecatan", {"cat"}},
+    {"keramik", {"keramik", "ubin"}},
+    {"galian", {"gali"}},
+    {"pasangan", {"pasang"}},
+    {"pas", {"pasang"}},
+    {"plesteran", {"plester"}},
+    {"bata", {"bata"}},
+    {"hebel", {"ringan", "hebel", "aac"}},
+    {"bataringan", {"ringan"}},
+};
+
+bool memuat(std::string_view teks, std::string_view bagian) { return teks.find(bagian) != std::string_view::npos; }
+
+bool kelompok_kena(const KataCari& k, std::string_view teks) {
+  for (const auto& g : k.kelompok)
+    if (memuat(teks, g)) return true;
+  return false;
+}
+
+// The whole text as a finite decimal number ("225", "14.5").
+std::optional<double> baca_desimal(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  double x = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), x, std::chars_format::general);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(x)) return std::nullopt;
+  return x;
+}
+
+// The pieces of a text split on single blanks (empty pieces skipped).
+std::vector<std::string_view> pisah_blank(std::string_view teks) {
+  std::vector<std::string_view> hasil;
+  std::size_t i = 0;
+  while (i <= teks.size()) {
+    auto j = teks.find(' ', i);
+    if (j == std::string_view::npos) j = teks.size();
+    if (j > i) hasil.push_back(teks.substr(i, j - i));
+    i = j + 1;
+  }
+  return hasil;
+}
+
+}  // namespace
+
+std::optional<KataCari> kata_penting(std::string_view kata) {
+  for (auto h : KATA_HENTI)
+    if (kata == h) return std::nullopt;
+  KataCari k{std::string(kata), {}};
+  for (const auto& s : SINONIM)
+    if (kata == s.kata) {
+      for (auto g : s.kelompok) k.kelompok.emplace_back(g);
+      return k;
+    }
+  k.kelompok.emplace_back(kata);
+  return k;
+}
+
+std::vector<KataCari> kata_cari(std::string_view teks) {
+  std::vector<KataCari> hasil;
+  for (auto w : pisah_spasi(teks))
+    if (auto k = kata_penting(w)) hasil.push_back(std::move(*k));
+  return hasil;
+}
+
+std::optional<double> baca_mutu_fc(std::string_view kata) {
+  if (kata.size() < 2 || !kata.starts_with("fc")) return std::nullopt;
+  std::string sisa(kata.substr(2));
+  std::replace(sisa.begin(), sisa.end(), ',', '.');
+  return baca_desimal(sisa);
+}
+
+std::vector<double> daftar_mutu_fc(std::span<const std::string> teks_pustaka) {
+  std::vector<double> mutu;
+  for (const auto& t : teks_pustaka)
+    for (auto w : pisah_blank(t))
+      if (auto m = baca_mutu_fc(w)) mutu.push_back(*m);
+  std::sort(mutu.begin(), mutu.end());
+  mutu.erase(std::unique(mutu.begin(), mutu.end()), mutu.end());
+  return mutu;
+}
+
+std::string mutu_k_ke_fc(std::string_view kata, std::span<const double> mutu) {
+  if (mutu.empty() || kata.empty() || kata[0] != 'k') return std::string(kata);
+  auto x = baca_desimal(kata.substr(1));
+  if (!x || *x < 100 || *x > 600) return std::string(kata);
+  const double sasaran = *x * 0.083;
+  double pilih = mutu[0];
+  for (double m : mutu)
+    if (std::fabs(m - sasaran) < std::fabs(pilih - sasaran)) pilih = m;
+  return "fc" + angka_koma(pilih);
+}
+
+std::string ganti_mutu_k_teks(std::string_view teks, std::span<const double> mutu) {
+  std::string hasil;
+  for (auto w : pisah_spasi(teks)) {
+    if (!hasil.empty()) hasil += ' ';
+    hasil += mutu_k_ke_fc(w, mutu);
+  }
+  return hasil;
+}
+
+std::vector<double> bobot_kata(std::span<const KataCari> kata, std::span<const std::string> teks_pustaka) {
+  const double n = static_cast<double>(teks_pustaka.size());
+  std::vector<double> bobot;
+  bobot.reserve(kata.size());
+  for (const auto& k : kata) {
+    std::size_t df = 0;
+    for (const auto& t : teks_pustaka)
+      if (kelompok_kena(k, t)) ++df;
+    bobot.push_back(df == 0 ? 0.0 : std::log((n + 1) / (static_cast<double>(df) + 1)) + 0.1);
+  }
+  return bobot;
+}
+
+bool beda_keterangan(std::string_view e, std::string_view q) {
+  if (memuat(e, "setiap tambah") && !memuat(q, "tambah")) return true;
+  if (memuat(e, "tebal 1 batu") && !memuat(q, "1 batu") && !memuat(q, "satu batu")) return true;
+  if (memuat(e, "mekanis") && !memuat(q, "mekanis") && !memuat(q, "alat")) return true;
+  return false;
+}
+
+bool bongkar_tak_diminta(std::string_view e, std::string_view q) {
+  static constexpr std::string_view AWAL[] = {"pembongkaran", "pengikisan", "pencucian",
+                                              "mengangkut",   "menaikkan",  "membongkar"};
+  auto kata = pisah_spasi(e);
+  if (kata.empty()) return false;
+  bool bongkar = false;
+  for (auto a : AWAL)
+    if (kata[0] == a) bongkar = true;
+  if (!bongkar) return false;
+  for (auto a : AWAL)
+    if (memuat(q, a.substr(0, 6))) return false;
+  return !memuat(q, "bongkar");
+}
+
+std::size_t hitung_kata_utama(std::span<const KataCari> kata, std::string_view e) {
+  std::size_t n = 0;
+  for (const auto& k : kata)
+    if (!k.kelompok.empty() && memuat(e, k.kelompok.front())) ++n;
+  return n;
+}
+
+bool satuan_setara(std::string_view a, std::string_view b) {
+  auto x = normalisasi_satuan(a);
+  return !x.empty() && x == normalisasi_satuan(b);
+}
+
+std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
+                                               std::span<const KataCari> kata, std::span<const double> bobot,
+                                               double total, std::string_view q, std::string_view satuan) {
+  double cocok = 0;
+  for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
+    if (kelompok_kena(kata[j], e)) cocok += bobot[j];
+  if (!(cocok > 0)) return std::nullopt;
+  if (beda_keterangan(e, q)) {
+    cocok -= 0.12 * total;
+    if (!(cocok > 0)) return std::nullopt;
+  }
+  const double skor = cocok / total;
+  if (!(skor >= 0.35)) return std::nullopt;
+  KandidatAhsp k;
+  k.skor = skor;
+  k.satuan_cocok = satuan_setara(entri.satuan, satuan);
+  std::size_t kurang = std::min<std::size_t>(kata.size() - hitung_kata_utama(kata, e), 99);
+  k.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak_diminta(e, q) ? 100 : 0));
+  k.indeks = indeks;
+  return k;
+}
+
+std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
+                                               std::span<const double> bobot, double total,
+                                               std::string_view q, std::string_view satuan) {
+  std::vector<KandidatAhsp> hasil;
+  for (std::size_t i = 0; i < pustaka.ahsp.size() && i < pustaka.uraian_normal.size(); ++i)
+    if (auto k = skor_kandidat_ahsp(pustaka.ahsp[i], pustaka.uraian_normal[i], i, kata, bobot, total, q, satuan))
+      hasil.push_back(*k);
+  return hasil;
+}
+
+void urutkan_kandidat_ahsp(std::vector<KandidatAhsp>& kandidat) {
+  std::stable_sort(kandidat.begin(), kandidat.end(), [](const KandidatAhsp& a, const KandidatAhsp& b) {
+    if (a.skor != b.skor) return a.skor > b.skor;
+    if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
+    if (a.satuan_cocok != b.satuan_cocok) return a.satuan_cocok;
+    return a.indeks < b.indeks;
+  });
+}
+
+nlohmann::ordered_json usul_json(const UsulAhsp& u) {
+  nlohmann::ordered_json j;
+  j["kode"] = u.kode;
+  j["uraian"] = u.uraian;
+  j["satuan"] = u.satuan;
+  j["cocok"] = u.cocok;
+  return j;
+}
+
+std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, const Pustaka& pustaka,
+                                      std::size_t n) {
+  std::vector<UsulAhsp> hasil;
+  for (const auto& k : kandidat) {
+    if (hasil.size() >= n) break;
+    if (k.indeks >= pustaka.ahsp.size()) continue;
+    const auto& e = pustaka.ahsp[k.indeks];
+    double c = std::round(k.skor * 100);
+    uint32_t cocok = c <= 0 ? 0u : c >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(c);
+    hasil.push_back({e.kode, e.uraian, e.satuan, cocok});
+  }
+  return hasil;
+}
+
+std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
+                                std::size_t n) {
+  const std::string normal = normalisasi_uraian(uraian);
+  const auto mutu = daftar_mutu_fc(pustaka.uraian_normal);
+  const std::string q = ganti_mutu_k_teks(normal, mutu);
+  const auto kata = kata_cari(q);
+  if (kata.empty()) return {};
+  const auto bobot = bobot_kata(kata, pustaka.uraian_normal);
+  double total = 0;
+  for (double b : bobot) total += b;
+  if (!(total > 0)) return {};
+  auto kandidat = kumpul_kandidat_ahsp(pustaka, kata, bobot, total, q, satuan);
+  urutkan_kandidat_ahsp(kandidat);
+  return susun_usul_ahsp(kandidat, pustaka, n);
+}
+
+KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std::string_view e) {
+  KenaKata h;
+  std::string kode_kecil;
+  bool kode_siap = false;
+  for (const auto& k : kata) {
+    bool kena = kelompok_kena(k, e);
+    if (!kena) {
+      const bool mirip_kode =
+          !k.kata.empty() && (memuat(k.kata, ".") || std::all_of(k.kata.begin(), k.kata.end(), [](char c) {
+                                return c >= '0' && c <= '9';
+                              }));
+      if (mirip_kode) {
+        if (!kode_siap) {
+          kode_kecil = huruf_kecil(kode);
+          kode_siap = true;
+        }
+        kena = std::string_view(kode_kecil).starts_with(k.kata);
+      }
+    }
+    if (kena) ++h.kena;
+  }
+  h.semua = !kata.empty() && h.kena == kata.size();
+  return h;
+}
+
+uint8_t peringkat_cari(std::span<const KataCari> kata, std::string_view e, std::string_view q) {
+  std::size_t kurang = std::min<std::size_t>(kata.size() - hitung_kata_utama(kata, e), 99);
+  return static_cast<uint8_t>(kurang + (beda_keterangan(e, q) ? 50 : 0) + (bongkar_tak_diminta(e, q) ? 100 : 0));
+}
+
+std::vector<KandidatCari> kandidat_cari_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
+                                             std::string_view q) {
+  std::vector<KandidatCari> hasil;
+  for (std::size_t i = 0; i < pustaka.ahsp.size() && i < pustaka.uraian_normal.size(); ++i) {
+    auto h = hitung_kena(kata, pustaka.ahsp[i].kode, pustaka.uraian_normal[i]);
+    if (h.kena + 1 >= kata.size())
+      hasil.push_back({h.kena, peringkat_cari(kata, pustaka.uraian_normal[i], q), i});
+  }
+  return hasil;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,115 @@
+// Matching a work description against the entries of a sector library: the
+// search words (stop words dropped, synonyms grouped), old K concrete grades
+// rewritten to the library's f'c grades, the weighted score that suggests
+// analyses for a description, and the word-hit test of the AHSP search.
+// Every function is pure: texts and library entries in, new values out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/pustaka/pustaka.hpp"
+
+namespace kestrova {
+
+// One meaningful word of a search text: the word as written and the words
+// that count as a hit for it, its main word first.
+struct KataCari {
+  std::string kata;
+  std::vector<std::string> kelompok;
+};
+
+// Nothing for a stop word, else the word with its synonym group (or alone).
+std::optional<KataCari> kata_penting(std::string_view kata);
+// The search words of a normalised text, in text order, repeats kept.
+std::vector<KataCari> kata_cari(std::string_view teks);
+
+// ---- concrete grades ---------------------------------------------------------
+
+// "fc20" → 20, "fc14,5" → 14.5; nothing for any other word.
+std::optional<double> baca_mutu_fc(std::string_view kata);
+// The grades named in the library texts, ascending, each once.
+std::vector<double> daftar_mutu_fc(std::span<const std::string> teks_pustaka);
+// A K grade from 100 to 600 ("k225") as the nearest library grade ("fc20";
+// of two equally near the lower); any other word, and every word when the
+// library has no grades, unchanged.
+std::string mutu_k_ke_fc(std::string_view kata, std::span<const double> mutu);
+// Every word through mutu_k_ke_fc, joined by single blanks.
+std::string ganti_mutu_k_teks(std::string_view teks, std::span<const double> mutu);
+
+// ---- weighted score ----------------------------------------------------------
+
+// One weight per search word: ln((N + 1) / (df + 1)) + 0.1, where df is the
+// number of library texts holding a word of its group; 0 when df is 0.
+std::vector<double> bobot_kata(std::span<const KataCari> kata, std::span<const std::string> teks_pustaka);
+// The entry carries a qualifier that the search text does not ask for.
+bool beda_keterangan(std::string_view teks_entri, std::string_view teks_cari);
+// The entry is a demolition or removal work that the search does not ask for.
+bool bongkar_tak_diminta(std::string_view teks_entri, std::string_view teks_cari);
+// Search words whose main word occurs in the entry's text.
+std::size_t hitung_kata_utama(std::span<const KataCari> kata, std::string_view teks_entri);
+// Both units normalise to the same non-empty key.
+bool satuan_setara(std::string_view a, std::string_view b);
+
+struct KandidatAhsp {
+  double skor = 0;
+  bool satuan_cocok = false;
+  uint8_t peringkat = 0;
+  std::size_t indeks = 0;
+};
+
+std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view teks_entri,
+                                               std::size_t indeks, std::span<const KataCari> kata,
+                                               std::span<const double> bobot, double total,
+                                               std::string_view teks_cari, std::string_view satuan);
+std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
+                                               std::span<const double> bobot, double total,
+                                               std::string_view teks_cari, std::string_view satuan);
+// Higher score, then lower peringkat, then matching unit, then library order.
+void urutkan_kandidat_ahsp(std::vector<KandidatAhsp>& kandidat);
+
+struct UsulAhsp {
+  std::string kode;
+  std::string uraian;
+  std::string satuan;
+  uint32_t cocok = 0;  // score × 100
+};
+// {"kode", "uraian", "satuan", "cocok"} in that order.
+nlohmann::ordered_json usul_json(const UsulAhsp& u);
+
+// The first n ordered candidates as suggestions.
+std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, const Pustaka& pustaka,
+                                      std::size_t n);
+// The whole suggestion chain for one description and its unit.
+std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
+                                std::size_t n);
+
+// ---- the AHSP search -----------------------------------------------------------
+
+struct KenaKata {
+  std::size_t kena = 0;  // search words that hit
+  bool semua = false;    // every search word hit (false without search words)
+};
+// A search word hits when a word of its group is in the entry's normalised
+// text, or, looking like a code (a "." in it, or digits only), when the
+// lower-case code begins with it.
+KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std::string_view teks_entri);
+// Missing main words (at most 99) + 50 for a qualifier mismatch + 100 for
+// unasked demolition; lower is better.
+uint8_t peringkat_cari(std::span<const KataCari> kata, std::string_view teks_entri, std::string_view teks_cari);
+
+struct KandidatCari {
+  std::size_t kena = 0;
+  uint8_t peringkat = 0;
+  std::size_t indeks = 0;
+};
+// The library entries, in library order, that miss at most one search word.
+std::vector<KandidatCari> kandidat_cari_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
+                                             std::string_view teks_cari);
+
+}  // namespace kestrova
