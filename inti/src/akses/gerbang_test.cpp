@@ -704,5 +704,20 @@ TEST_F(Otoritas, SumberNilaiDariRekamanTersimpan) {
             "diatur.");
 }
 
+
+// Under the gate's savepoint the handler cannot move the running zone; the
+// gate applies the stored one once its savepoint has been released.
+TEST_F(Gerbang, ZonaPerusahaanBerlakuSetelahSavepointSelesai) {
+  atur_zona("WIB");
+  std::string dir = token("dir", {"direktur"});
+  auto r = jalan(dir, "perusahaan.ubah", {{"zona", "WITA"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(zona_jam(), 8);
+  auto tolak = jalan(dir, "perusahaan.ubah", {{"zona", "WIT"}, {"npwp", "123"}});
+  EXPECT_FALSE(tolak);
+  EXPECT_EQ(zona_jam(), 8);
+  atur_zona("WIB");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -1,0 +1,376 @@
+// The sector libraries: how long the built-in documents take to load on
+// first use, how long the loader takes for texts of the published size, and
+// how long one AHSP search takes, both through the `ahsp.cari` handler (which
+// only reaches the built-in libraries, a small sample) and through the same
+// search path over generated libraries of the published size.
+//
+//   bench_pustaka [queries per library, default 5000]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/rab/cari.hpp"
+#include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/acuan.hpp"
+#include "inti/src/pustaka/cocok.hpp"
+#include "inti/src/pustaka/data_tanam.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+
+using namespace kestrova;
+namespace fs = std::filesystem;
+using Jam = std::chrono::steady_clock;
+
+namespace {
+
+double ms_sejak(Jam::time_point t0) { return std::chrono::duration<double, std::milli>(Jam::now() - t0).count(); }
+
+[[noreturn]] void gagal(const std::string& pesan) {
+  std::fprintf(stderr, "bench_pustaka: %s\n", pesan.c_str());
+  std::exit(1);
+}
+
+struct Ringkas {
+  double p50 = 0, p99 = 0, maks = 0;
+  std::size_t n = 0;
+};
+Ringkas ringkas(std::vector<double> v) {
+  Ringkas r;
+  if (v.empty()) return r;
+  std::sort(v.begin(), v.end());
+  r.n = v.size();
+  r.p50 = v[(v.size() - 1) / 2];
+  r.p99 = v[static_cast<std::size_t>(std::ceil(0.99 * v.size())) - 1];
+  r.maks = v.back();
+  return r;
+}
+
+// ---- generated libraries of the published size ------------------------------
+// Same shape as the loader tests' full-size texts (components by kind,
+// divisions, entries, lines, own names), but with descriptions drawn from
+// templates of real work descriptions, so that word searches find a realistic
+// share of the entries.
+
+struct Ukuran {
+  const char* sektor;
+  int a, b, c;
+  int divisi;
+  int entri;
+  int baris;
+  int nama_sendiri;
+  bool empat_elemen;
+};
+
+struct Templat {
+  const char* awal;
+  std::vector<const char*> isi1;
+  const char* tengah;
+  std::vector<const char*> isi2;
+};
+
+const std::vector<Templat>& daftar_templat() {
+  static const std::vector<Templat> t = {
+      {"Galian tanah ", {"biasa", "keras", "berbatu", "cadas", "lumpur", "pasir"}, " sedalam ", {"1 m", "2 m", "3 m", "0,5 m"}},
+      {"Urugan ", {"tanah kembali", "pasir urug", "sirtu padat", "tanah pilihan"}, " dipadatkan ", {"manual", "dengan stamper", "dengan vibro roller"}},
+      {"Beton mutu f'c ", {"7,4", "10", "14,5", "17", "19,3", "20", "21,7", "25", "26,4", "30", "35"}, " MPa ",
+       {"untuk lantai kerja", "slump (12 ± 2) cm", "dengan pompa", "site mix", "ready mix"}},
+      {"Pembesian 10 kg dengan besi ", {"polos", "ulir", "wiremesh"}, " untuk ", {"pondasi", "kolom", "balok", "plat lantai"}},
+      {"Bekisting ", {"pondasi", "sloof", "kolom", "balok", "plat lantai", "dinding"}, " dengan ",
+       {"kayu kelas III", "multiplek 12 mm", "baja"}},
+      {"Pemasangan 1 m2 dinding bata merah ", {"tebal 1/2 bata", "tebal 1 bata"}, " campuran ",
+       {"1 SP : 2 PP", "1 SP : 3 PP", "1 SP : 4 PP", "1 SP : 5 PP", "1 SP : 6 PP", "1 SP : 8 PP"}},
+      {"Pemasangan dinding bata ringan tebal ", {"7,5 cm", "10 cm", "12,5 cm"}, " dengan ", {"perekat instan", "mortar"}},
+      {"Plesteran tebal ", {"15 mm", "20 mm"}, " campuran ", {"1:2", "1:3", "1:4", "1:5", "1:6"}},
+      {"Acian ", {"dinding", "beton", "bata ringan"}, " ", {"semen", "instan"}},
+      {"Pengecatan ", {"tembok baru", "tembok lama", "plafon", "kayu", "besi"}, " ",
+       {"1 lapis plamir 1 lapis cat dasar 2 lapis cat penutup", "2 lapis cat penutup", "dengan cat emulsi"}},
+      {"Pemasangan keramik ", {"lantai", "dinding"}, " ukuran ", {"30x30 cm", "40x40 cm", "60x60 cm", "20x25 cm"}},
+      {"Pemasangan ", {"kusen pintu", "kusen jendela", "daun pintu panel", "daun jendela kaca"}, " kayu ",
+       {"kamper", "meranti", "bengkirai"}},
+      {"Pemasangan rangka atap ", {"baja ringan", "kayu"}, " bentang ", {"6 m", "8 m", "10 m"}},
+      {"Pemasangan penutup atap ", {"genteng keramik", "genteng beton", "seng gelombang", "metal pasir"}, " ", {"", "dengan nok"}},
+      {"Pembongkaran ", {"pasangan bata", "beton bertulang", "penutup atap genteng", "plafon", "keramik lantai"}, " ",
+       {"", "dan membuang puing"}},
+      {"Pemasangan pipa ", {"PVC", "HDPE", "galvanis"}, " diameter ", {"1/2 inci", "3/4 inci", "1 inci", "2 inci", "4 inci"}},
+      {"Lapis pondasi agregat kelas ", {"A", "B", "S"}, " ", {"", "tebal 15 cm"}},
+      {"Laston lapis ", {"aus (AC-WC)", "antara (AC-BC)", "pondasi (AC-Base)"}, " tebal ", {"4 cm", "5 cm", "6 cm"}},
+      {"Pasangan batu ", {"kali", "belah"}, " campuran ", {"1 SP : 3 PP", "1 SP : 4 PP", "1 SP : 5 PP"}},
+      {"Timbunan ", {"biasa", "pilihan"}, " dari sumber ", {"galian", "luar lokasi"}},
+      {"Pemancangan tiang ", {"pancang beton", "pancang baja", "kayu gelam"}, " ukuran ", {"20x20 cm", "25x25 cm", "30x30 cm"}},
+      {"Pemasangan ", {"plafon gypsum", "plafon GRC", "rangka plafon hollow"}, " ", {"", "tebal 9 mm"}},
+      {"Pemasangan ", {"closet duduk", "wastafel", "kran air", "floor drain"}, " ", {"", "lengkap"}},
+  };
+  return t;
+}
+
+std::string uraian_acak(std::mt19937& acak) {
+  const auto& t = daftar_templat();
+  const auto& p = t[acak() % t.size()];
+  std::string s = std::string(p.awal) + p.isi1[acak() % p.isi1.size()] + p.tengah + p.isi2[acak() % p.isi2.size()];
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string teks_penuh(const Ukuran& u) {
+  std::mt19937 acak(20260101u + static_cast<unsigned>(u.entri));
+  json sd = json::array();
+  int i = 0;
+  const bool titik = std::string_view(u.sektor) != "bm";
+  for (auto [jenis, n] : {std::pair{'A', u.a}, {'B', u.b}, {'C', u.c}})
+    for (int k = 0; k < n; ++k, ++i) {
+      char huruf = jenis == 'A' ? 'L' : jenis == 'B' ? 'M' : 'E';
+      json c = json::array({std::string(1, huruf) + (titik ? "." : "") + std::to_string(1000 + i),
+                            "Komponen " + std::to_string(i), "OH"});
+      if (u.empat_elemen) c.push_back(std::string(1, jenis));
+      sd.push_back(c);
+    }
+  json divisi = json::array();
+  for (int d = 0; d < u.divisi; ++d) divisi.push_back("Divisi " + std::to_string(d + 1));
+  json ahsp = json::array();
+  int baris = 0, nama = 0;
+  const int jumlah_sd = u.a + u.b + u.c;
+  for (int e = 0; e < u.entri; ++e) {
+    std::string kode = std::to_string(e % u.divisi + 1) + "." + std::to_string(e / u.divisi + 1);
+    int n = u.baris / u.entri + (e < u.baris % u.entri ? 1 : 0);
+    json b = json::array();
+    for (int k = 0; k < n; ++k, ++baris) {
+      json l = json::array({(baris * 7) % jumlah_sd, 0.001 * (k + 1)});
+      if (nama < u.nama_sendiri) l.push_back("Nama sendiri " + std::to_string(nama++));
+      b.push_back(l);
+    }
+    ahsp.push_back(json::array({kode, uraian_acak(acak), "m3", e % u.divisi, "", b, 0, 0}));
+  }
+  return json{{"sektor", u.sektor}, {"nama", nama_sektor(u.sektor)}, {"versi", "V"},
+              {"sd", sd}, {"divisi", divisi}, {"ahsp", ahsp}}
+      .dump();
+}
+
+// ---- the library half of ahsp.cari, over any loaded library ------------------
+// Steps as the handler takes them without a project and with sumber "pupr":
+// normalise, grade list and K-grade rewrite, search words, the walk with
+// hitung_kena and peringkat_cari, the near-match fallback, and the result
+// rows up to `batas`.
+json cari_pustaka(const Pustaka& pustaka, std::string_view q_mentah, std::size_t batas) {
+  const std::string normal = normalisasi_uraian(q_mentah);
+  const auto mutu = daftar_mutu_fc(pustaka.uraian_normal);
+  const std::string q = ganti_mutu_k_teks(normal, mutu);
+  const auto kata = kata_cari(q);
+  struct Temu {
+    std::size_t indeks;
+    uint8_t peringkat;
+    std::size_t kena;
+  };
+  std::vector<Temu> temu;
+  const auto& entri = pustaka.ahsp;
+  for (std::size_t i = 0; i < entri.size(); ++i)
+    if (kata.empty() || hitung_kena(kata, entri[i].kode, pustaka.uraian_normal[i]).semua)
+      temu.push_back({i, peringkat_cari(kata, pustaka.uraian_normal[i], q), 0});
+  std::stable_sort(temu.begin(), temu.end(), [](const Temu& a, const Temu& b) { return a.peringkat < b.peringkat; });
+  if (temu.empty() && kata.size() > 1) {
+    for (const auto& k : kandidat_cari_ahsp(pustaka, kata, q)) temu.push_back({k.indeks, k.peringkat, k.kena});
+    std::stable_sort(temu.begin(), temu.end(), [](const Temu& a, const Temu& b) {
+      if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
+      return a.kena > b.kena;
+    });
+  }
+  json hasil = json::array();
+  int64_t jumlah = 0;
+  for (const auto& t : temu) {
+    ++jumlah;
+    if (hasil.size() >= batas) continue;
+    const auto& e = entri[t.indeks];
+    hasil.push_back({{"kode", e.kode}, {"uraian", e.uraian}, {"satuan", e.satuan},
+                     {"divisi", e.divisi}, {"hs", nullptr}, {"sumber", "pupr"}});
+  }
+  return json{{"hasil", hasil}, {"jumlah", jumlah}, {"versi", pustaka.versi}};
+}
+
+const std::vector<std::string>& daftar_kueri() {
+  static const std::vector<std::string> q = {
+      "galian tanah biasa", "beton mutu fc 25",      "pasangan bata merah", "plesteran 1:4",
+      "cat tembok",         "beton k225",            "pembongkaran pasangan bata", "2.1",
+      "pemasangan keramik lantai 40x40", "mobilisasi alat berat",
+  };
+  return q;
+}
+
+std::string baris_tabel(const char* a, const std::string& b, const Ringkas& r, const std::string& lain) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "| %s | %s | %zu | %.1f | %.1f | %.1f | %s |", a, b.c_str(), r.n, r.p50 * 1000,
+                r.p99 * 1000, r.maks * 1000, lain.c_str());
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int per_pustaka = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
+
+  // ---- 1. built-in documents, first call (nothing has touched them yet) ----
+  std::vector<std::pair<std::string, double>> awal;
+  for (const char* s : {"bm", "ck", "sda"}) {
+    auto t0 = Jam::now();
+    auto p = pustaka_sektor(s);
+    double ms = ms_sejak(t0);
+    if (!p || !*p) gagal(std::string("pustaka ") + s + " tidak termuat");
+    awal.push_back({std::string("pustaka_sektor(\"") + s + "\") — " + std::to_string((*p)->ahsp.size()) +
+                        " entries, " + std::to_string((*p)->sd.size()) + " components",
+                    ms});
+  }
+  {
+    auto t0 = Jam::now();
+    const auto& ck = acuan_ck();
+    awal.push_back({"acuan_ck() — " + std::to_string(ck.baris.size()) + " rows, " + std::to_string(ck.ikk.size()) +
+                        " provinces",
+                    ms_sejak(t0)});
+    t0 = Jam::now();
+    const auto& bm = acuan_bm();
+    awal.push_back({"acuan_bm() — " + std::to_string(bm.baris.size()) + " rows", ms_sejak(t0)});
+    t0 = Jam::now();
+    const auto& iv = harga_lampiran_iv();
+    awal.push_back({"harga_lampiran_iv() — " + std::to_string(iv.size()) + " prices", ms_sejak(t0)});
+  }
+  double cache = 0;
+  {
+    auto t0 = Jam::now();
+    for (int i = 0; i < 1000; ++i) (void)pustaka_sektor("ck");
+    cache = ms_sejak(t0) / 1000;
+  }
+
+  // ---- 2. the loader on texts of the published size ------------------------
+  const Ukuran ukuran[] = {{"bm", 6, 706, 103, 77, 1136, 9619, 0, true},
+                           {"ck", 10, 2585, 149, 11, 2814, 16288, 3347, false},
+                           {"sda", 14, 539, 324, 26, 1734, 10079, 1063, true}};
+  std::vector<Pustaka> penuh;
+  std::vector<std::string> muat;
+  for (const auto& u : ukuran) {
+    const std::string teks = teks_penuh(u);
+    std::vector<double> ms;
+    for (int i = 0; i < 15; ++i) {
+      auto t0 = Jam::now();
+      auto p = muat_pustaka(teks);
+      ms.push_back(ms_sejak(t0));
+      if (!p) gagal(p.error());
+      if (i == 0) penuh.push_back(std::move(*p));
+    }
+    auto r = ringkas(ms);
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "| muat_pustaka, generated %s (%zu entries, %zu components, %d lines, %.0f KB) | %.2f ms | %.2f ms |",
+                  u.sektor, penuh.back().ahsp.size(), penuh.back().sd.size(), u.baris, teks.size() / 1024.0, r.p50,
+                  r.maks);
+    muat.push_back(buf);
+  }
+
+  // ---- 3. ahsp.cari through the handler (built-in sample libraries) --------
+  const fs::path dir = fs::temp_directory_path() / ("bench-pustaka-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto db = Db::buka((dir / "ruang-kerja.db").string());
+  if (!db) gagal(db.error());
+  if (auto r = buka_database(*db); !r) gagal(r.error());
+
+  std::vector<std::string> baris, ringkasan;
+  const auto& kueri = daftar_kueri();
+  auto ukur_kueri = [&](const char* judul, auto&& satu) {
+    std::vector<std::vector<double>> per(kueri.size());
+    std::vector<int64_t> jumlah(kueri.size(), 0);
+    for (std::size_t i = 0; i < kueri.size(); ++i) jumlah[i] = satu(kueri[i]);  // warm-up
+    std::vector<double> semua;
+    for (int n = 0; n < per_pustaka; ++n) {
+      std::size_t i = static_cast<std::size_t>(n) % kueri.size();
+      auto t0 = Jam::now();
+      (void)satu(kueri[i]);
+      double ms = ms_sejak(t0);
+      per[i].push_back(ms);
+      semua.push_back(ms);
+    }
+    for (std::size_t i = 0; i < kueri.size(); ++i)
+      baris.push_back(baris_tabel(judul, "`" + kueri[i] + "`", ringkas(per[i]), std::to_string(jumlah[i])));
+    auto r = ringkas(semua);
+    baris.push_back(baris_tabel(judul, "**all queries**", r, ""));
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "| %s | %zu | %.0f µs | %.0f µs |", judul, r.n, r.p50 * 1000, r.p99 * 1000);
+    ringkasan.push_back(buf);
+  };
+
+  for (const char* s : {"ck", "bm"}) {
+    const std::string judul = std::string("ahsp_cari, built-in ") + s + " (" +
+                              std::to_string((*pustaka_sektor(s))->ahsp.size()) + " entries)";
+    ukur_kueri(judul.c_str(), [&](const std::string& q) -> int64_t {
+      auto r = ahsp_cari(*db, json{{"sektor", s}, {"q", q}});
+      if (!r) gagal(r.error());
+      return (*r)["jumlah"].get<int64_t>();
+    });
+  }
+
+  // ---- 4. the library search path on the full-size libraries ---------------
+  // First, the copy of the path must answer as the handler does.
+  for (const char* s : {"ck", "bm", "sda"})
+    for (const auto& q : kueri) {
+      auto r = ahsp_cari(*db, json{{"sektor", s}, {"q", q}, {"sumber", "pupr"}});
+      if (!r) gagal(r.error());
+      auto mine = cari_pustaka(**pustaka_sektor(s), q, 60);
+      if (mine["hasil"] != (*r)["hasil"] || mine["jumlah"] != (*r)["jumlah"])
+        gagal(std::string("search path differs from ahsp_cari for ") + s + " `" + q + "`");
+    }
+  for (std::size_t k = 0; k < penuh.size(); ++k) {
+    const std::string judul = std::string("library search, generated ") + ukuran[k].sektor + " (" +
+                              std::to_string(penuh[k].ahsp.size()) + " entries)";
+    ukur_kueri(judul.c_str(), [&](const std::string& q) -> int64_t {
+      return cari_pustaka(penuh[k], q, 60)["jumlah"].get<int64_t>();
+    });
+    // The grade list that every search rebuilds from all library texts.
+    std::vector<double> ms;
+    for (int n = 0; n < 500; ++n) {
+      auto t0 = Jam::now();
+      auto m = daftar_mutu_fc(penuh[k].uraian_normal);
+      ms.push_back(ms_sejak(t0));
+      if (m.empty()) gagal("tanpa mutu");
+    }
+    auto r = ringkas(ms);
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "| of which `daftar_mutu_fc`, generated %s | %zu | %.0f µs | %.0f µs |",
+                  ukuran[k].sektor, r.n, r.p50 * 1000, r.p99 * 1000);
+    ringkasan.push_back(buf);
+  }
+  fs::remove_all(dir);
+
+  // ---- report ---------------------------------------------------------------
+  std::string cpu = "unknown";
+  {
+    std::ifstream f("/proc/cpuinfo");
+    for (std::string l; std::getline(f, l);)
+      if (l.starts_with("model name")) {
+        cpu = l.substr(l.find(':') + 2);
+        break;
+      }
+  }
+  std::printf("## Libraries: load and AHSP search\n\n");
+  std::printf("Machine: %s, %u hardware threads; single thread.\n\n", cpu.c_str(),
+              std::thread::hardware_concurrency());
+  std::printf("Built-in documents, first call in a fresh process (each loads once, then is shared):\n\n");
+  std::printf("| Document | First call |\n|---|---|\n");
+  for (const auto& [n, ms] : awal) std::printf("| %s | %.2f ms |\n", n.c_str(), ms);
+  std::printf("| pustaka_sektor(\"ck\") after loading (mean of 1000) | %.3f µs |\n\n", cache * 1000);
+  std::printf("Loader on generated libraries of the published size (15 runs):\n\n");
+  std::printf("| Text | p50 | max |\n|---|---|---|\n");
+  for (const auto& m : muat) std::printf("%s\n", m.c_str());
+  std::printf("\nAHSP search, one call per query, queries in rotation, %d calls per library "
+              "(no project, sumber all / pupr, batas 60):\n\n",
+              per_pustaka);
+  std::printf("| What | Query | Calls | p50 µs | p99 µs | max µs | Matches |\n|---|---|---|---|---|---|---|\n");
+  for (const auto& b : baris) std::printf("%s\n", b.c_str());
+  std::printf("\nSummary, per query:\n\n| What | Calls | p50 | p99 |\n|---|---|---|---|\n");
+  for (const auto& b : ringkasan) std::printf("%s\n", b.c_str());
+  return 0;
+}

@@ -1,0 +1,296 @@
+// How long `proyek.hitung` (hitung_rab) takes for generated projects of
+// 100, 1,000 and 10,000 work items, each item priced from its own analysis
+// of 10 component lines, 25 items to a section, one project per fresh
+// workspace file. Three ways: the engine alone on an open connection, the
+// HTTP API of the program (its desktop server started in-process on a copy
+// of the file, signed in as the first owner, one keep-alive connection), and
+// SQLite alone stepping through the rows the computation reads (the same
+// SELECTs, no arithmetic, no JSON). Prints a Markdown table.
+//
+//   bench_rab [rounds]        rounds per size and way, 15 unless told
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/skema.hpp"
+#include "server/src/desktop/mulai.hpp"
+
+using namespace kestrova;
+namespace fs = std::filesystem;
+using Jam = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* PROYEK = "00000000-0000-4000-8000-000000000001";
+constexpr int KOMPONEN = 300;      // priced components in the project
+constexpr int BARIS_ANALISA = 10;  // component lines per analysis
+constexpr int ITEM_PER_BAGIAN = 25;
+
+[[noreturn]] void gagal(const std::string& pesan) {
+  std::fprintf(stderr, "bench_rab: %s\n", pesan.c_str());
+  std::exit(1);
+}
+
+template <class T>
+T pasti(Bantu<T> r, const char* apa) {
+  if (!r) gagal(std::string(apa) + ": " + r.error());
+  if constexpr (!std::is_void_v<T>) return std::move(*r);
+}
+
+std::string id(const char* awal, int n) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%s-0000-4000-8000-%012d", awal, n);
+  return b;
+}
+std::string kode(char h, int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%c.%05d", h, n);
+  return b;
+}
+
+// A fresh workspace file holding one project of `n` items.
+void buat_proyek(const fs::path& p, int n) {
+  auto db = pasti(Db::buka(p.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  const std::string t = "1765000000000";
+  pasti(db.jalankan("BEGIN"), "begin");
+  pasti(db.ubah("INSERT INTO proyek(id, nama, oh, ppn, rhs, dibuat, diubah) VALUES (?1, ?2, 10, 11, 0, ?3, ?3)",
+                PROYEK, "Bench " + std::to_string(n) + " item", t),
+        "proyek");
+  {
+    auto st = pasti(db.siapkan("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
+                               "VALUES (?1, ?2, ?3, 'm3', ?4, ?5, ?6)"),
+                    "harga");
+    const char* jenis[] = {"upah", "bahan", "alat"};
+    for (int k = 0; k < KOMPONEN; ++k) {
+      st.ulang();
+      pasti(st.ikat_semua(PROYEK, kode('K', k), "Komponen " + std::to_string(k), jenis[k % 3],
+                          1000.0 + 137.0 * k, t),
+            "harga");
+      while (pasti(st.langkah(), "harga")) {
+      }
+    }
+  }
+  auto a = pasti(db.siapkan("INSERT INTO ahsp(proyek_id, kode, uraian, satuan) VALUES (?1, ?2, ?3, 'm3')"), "ahsp");
+  auto ak = pasti(db.siapkan("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, ?3, ?4, ?5)"),
+                  "ahsp_komp");
+  auto b = pasti(db.siapkan("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
+                 "bagian");
+  auto it = pasti(db.siapkan("INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
+                             "dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'm3', ?7, ?8, ?8)"),
+                  "item");
+  auto jalan = [](Pernyataan& st) {
+    while (pasti(st.langkah(), "insert")) {
+    }
+    st.ulang();
+  };
+  std::string bagian_id;
+  for (int i = 0; i < n; ++i) {
+    if (i % ITEM_PER_BAGIAN == 0) {
+      int nb = i / ITEM_PER_BAGIAN;
+      bagian_id = id("bbbbbbbb", nb);
+      pasti(b.ikat_semua(bagian_id, PROYEK, double(nb + 1), "Bagian " + std::to_string(nb + 1), t), "bagian");
+      jalan(b);
+    }
+    const std::string ka = kode('A', i);
+    pasti(a.ikat_semua(PROYEK, ka, "Analisa " + std::to_string(i)), "ahsp");
+    jalan(a);
+    for (int j = 0; j < BARIS_ANALISA; ++j) {
+      pasti(ak.ikat_semua(PROYEK, ka, j + 1, kode('K', (i * 7 + j * 31) % KOMPONEN), 0.05 + 0.1 * j), "ahsp_komp");
+      jalan(ak);
+    }
+    pasti(it.ikat_semua(id("iiiiiiii", i), PROYEK, bagian_id, double(i % ITEM_PER_BAGIAN + 1), ka,
+                        "Pekerjaan " + std::to_string(i), 1.5 + (i % 97), t),
+          "item");
+    jalan(it);
+  }
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+
+// The SELECTs of hitung_rab, stepped through with no arithmetic and no JSON:
+// only the section ids are kept, to run the item query once per section.
+int64_t hanya_sqlite(Db& db) {
+  int64_t baris = 0;
+  auto habiskan = [&](Pernyataan& st) {
+    while (pasti(st.langkah(), "langkah")) {
+      for (int c = 0, m = st.jumlah_kolom(); c < m; ++c) (void)st.kolom_null(c);
+      ++baris;
+    }
+  };
+  {
+    auto st = pasti(db.siapkan("SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1"), "proyek");
+    pasti(st.ikat(1, PROYEK), "ikat");
+    habiskan(st);
+  }
+  for (const char* sql : {"SELECT kode, harga FROM harga WHERE proyek_id = ?1",
+                          "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut",
+                          "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"}) {
+    auto st = pasti(db.siapkan(sql), "select");
+    pasti(st.ikat(1, PROYEK), "ikat");
+    habiskan(st);
+  }
+  std::vector<std::string> bagian;
+  {
+    auto st = pasti(db.siapkan("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut"), "bagian");
+    pasti(st.ikat(1, PROYEK), "ikat");
+    while (pasti(st.langkah(), "bagian")) bagian.push_back(st.kolom_teks(0)), ++baris;
+  }
+  auto st = pasti(db.siapkan("SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
+                             "hs_kontrak, vol_kontrak FROM item WHERE bagian_id = ?1 ORDER BY urut"),
+                  "item");
+  for (const auto& b : bagian) {
+    st.ulang();
+    pasti(st.ikat(1, b), "ikat");
+    habiskan(st);
+  }
+  return baris;
+}
+
+double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }
+
+struct Ringkas {
+  double median, p90;
+};
+Ringkas ringkas(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  double med = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  size_t i90 = size_t(std::ceil(0.9 * n)) - 1;  // nearest rank
+  return {med, v[std::min(i90, n - 1)]};
+}
+
+// Warm-up rounds first, then `ulang` timed ones.
+template <class F>
+Ringkas ukur(int ulang, F&& satu) {
+  for (int i = 0; i < 2; ++i) satu();
+  std::vector<double> ms;
+  for (int i = 0; i < ulang; ++i) {
+    auto a = Jam::now();
+    satu();
+    ms.push_back(ms_sejak(a));
+  }
+  return ringkas(ms);
+}
+
+json minta(httplib::Client& c, const std::string& op, const httplib::Headers& h, const std::string& isi,
+           size_t* ukuran = nullptr) {
+  auto r = c.Post(("/api/" + op).c_str(), h, isi, "application/json");
+  if (!r) gagal(op + ": tidak ada balasan");
+  if (r->status != 200) gagal(op + ": status " + std::to_string(r->status) + " " + r->body);
+  if (ukuran) *ukuran = r->body.size();
+  auto j = json::parse(r->body);
+  if (!j.contains("hasil")) gagal(op + ": " + r->body);
+  return j["hasil"];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+  const fs::path dir = fs::temp_directory_path() / ("bench-rab-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  setenv("KESTROVA_TANPA_CADANGAN", "1", 1);
+
+  struct Baris {
+    int n;
+    const char* cara;
+    Ringkas r;
+  };
+  std::vector<Baris> hasil;
+  std::vector<std::string> catatan;
+
+  for (int n : {100, 1000, 10000}) {
+    const fs::path ruang = dir / std::to_string(n);
+    fs::create_directories(ruang);
+    const fs::path asli = ruang / "asli.db";
+    auto t0 = Jam::now();
+    buat_proyek(asli, n);
+    double ms_buat = ms_sejak(t0);
+
+    double dibulatkan = 0;
+    {
+      auto db = pasti(Db::buka(asli.string()), "buka");
+      pasti(buka_database(db), "buka_database");
+      auto r = hitung_rab(db, PROYEK);
+      if (!r) gagal("hitung_rab: " + r.error());
+      if ((*r)["jumlah_item"] != n || (*r)["belum_berharga"] != 0) gagal("hasil hitung_rab tidak sesuai");
+      dibulatkan = (*r)["dibulatkan"].get<double>();
+      hasil.push_back({n, "engine (`hitung_rab`)", ukur(ulang, [&] {
+                         auto x = hitung_rab(db, PROYEK);
+                         if (!x) gagal("hitung_rab");
+                       })});
+      int64_t baris = hanya_sqlite(db);
+      hasil.push_back({n, "SQLite alone (same SELECTs)", ukur(ulang, [&] { (void)hanya_sqlite(db); })});
+      char b[160];
+      std::snprintf(b, sizeof b, "%d items: %d sections, %d analysis lines, %lld rows read, file made in %.0f ms",
+                    n, (n + ITEM_PER_BAGIAN - 1) / ITEM_PER_BAGIAN, n * BARIS_ANALISA, (long long)baris, ms_buat);
+      catatan.push_back(b);
+      if (n == 100) {
+        auto plan = pasti(db.semua("EXPLAIN QUERY PLAN SELECT id FROM item WHERE bagian_id = ?1 ORDER BY urut", "x"),
+                          "plan");
+        std::string s = "item query plan:";
+        for (auto& p : plan) s += " [" + p.value("detail", std::string()) + "]";
+        catatan.push_back(s);
+      }
+    }
+
+    // The program's server on a copy, as $XDG_DATA_HOME/kestrova-erp/ruang-kerja.db.
+    const fs::path xdg = ruang / "xdg";
+    fs::create_directories(xdg / "kestrova-erp");
+    const fs::path salinan = xdg / "kestrova-erp" / "ruang-kerja.db";
+    fs::copy_file(asli, salinan);
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    {
+      auto s = mulai_server_desktop(salinan.string(), token, (xdg / "kestrova-erp" / "server-kantor.json").string(), {});
+      if (!s) gagal(s.error());
+      httplib::Client c("127.0.0.1", s->port);
+      c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
+      c.set_read_timeout(120, 0);
+      minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
+      json m = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
+      const std::string sesi = m.at("sesi").get<std::string>();
+      const httplib::Headers h{{"x-token", token}, {"x-sesi", sesi}};
+      const std::string isi = json{{"id", PROYEK}}.dump();
+      size_t ukuran = 0;
+      json r = minta(c, "proyek.hitung", h, isi, &ukuran);
+      if (r.at("jumlah_item") != n || r.at("dibulatkan").get<double>() != dibulatkan)
+        gagal("HTTP dan engine tidak sama");
+      hasil.push_back({n, "HTTP API (`POST /api/proyek.hitung`)", ukur(ulang, [&] {
+                         auto x = c.Post("/api/proyek.hitung", h, isi, "application/json");
+                         if (!x || x->status != 200) gagal("proyek.hitung lewat HTTP");
+                       })});
+      char b[96];
+      std::snprintf(b, sizeof b, "%d items: HTTP response %.1f KB", n, ukuran / 1024.0);
+      catatan.push_back(b);
+      c.stop();
+    }
+    std::fprintf(stderr, "%d items done\n", n);
+  }
+
+  std::printf("| Items | Way | Median (ms) | p90 (ms) | Median per item (µs) |\n");
+  std::printf("|---:|---|---:|---:|---:|\n");
+  const char* urutan[] = {"engine (`hitung_rab`)", "HTTP API (`POST /api/proyek.hitung`)", "SQLite alone (same SELECTs)"};
+  for (int n : {100, 1000, 10000})
+    for (const char* cara : urutan)
+      for (auto& b : hasil)
+        if (b.n == n && std::string(b.cara) == cara)
+          std::printf("| %d | %s | %.2f | %.2f | %.2f |\n", n, cara, b.r.median, b.r.p90, b.r.median * 1000 / n);
+  std::printf("\n%d timed rounds per row after 2 warm-up rounds; one project per fresh workspace file.\n", ulang);
+  for (auto& c : catatan) std::printf("- %s\n", c.c_str());
+  fs::remove_all(dir);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
