@@ -147,11 +147,12 @@ int64_t hanya_sqlite(Db& db) {
     while (pasti(st.langkah(), "bagian")) bagian.push_back(st.kolom_teks(0)), ++baris;
   }
   auto st = pasti(db.siapkan("SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
-                             "hs_kontrak, vol_kontrak FROM item WHERE bagian_id = ?1 ORDER BY urut"),
+                             "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"),
                   "item");
   for (const auto& b : bagian) {
     st.ulang();
-    pasti(st.ikat(1, b), "ikat");
+    pasti(st.ikat(1, PROYEK), "ikat");
+    pasti(st.ikat(2, b), "ikat");
     habiskan(st);
   }
   return baris;
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
                     n, (n + ITEM_PER_BAGIAN - 1) / ITEM_PER_BAGIAN, n * BARIS_ANALISA, (long long)baris, ms_buat);
       catatan.push_back(b);
       if (n == 100) {
-        auto plan = pasti(db.semua("EXPLAIN QUERY PLAN SELECT id FROM item WHERE bagian_id = ?1 ORDER BY urut", "x"),
+        auto plan = pasti(db.semua("EXPLAIN QUERY PLAN SELECT id FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut", "x", "y"),
                           "plan");
         std::string s = "item query plan:";
         for (auto& p : plan) s += " [" + p.value("detail", std::string()) + "]";

@@ -82,9 +82,12 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
     while (COBA(st.langkah())) sumber[st.kolom_teks(0)] = st.kolom_teks(1);
   }
 
+  // Naming the project too lets each section's items come straight off the
+  // (proyek_id, bagian_id, urut) index; by section alone every section would
+  // scan all items, and the cost would grow with sections × items.
   auto st = COBA(db.siapkan(
       "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
-      "hs_kontrak, vol_kontrak FROM item WHERE bagian_id = ?1 ORDER BY urut"));
+      "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"));
 
   double sub = 0;
   int64_t jumlah_item = 0;
@@ -96,7 +99,8 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
     const std::string romawi = angka_romawi(k);
     const std::string bagian_id = b.at("id").is_string() ? b.at("id").get<std::string>() : b.at("id").dump();
     st.ulang();
-    PASTIKAN(st.ikat(1, bagian_id));
+    PASTIKAN(st.ikat(1, proyek_id));
+    PASTIKAN(st.ikat(2, bagian_id));
     double jumlah_bagian = 0;
     json items = json::array();
     uint64_t n = 0;
