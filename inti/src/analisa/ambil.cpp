@@ -15,70 +15,9 @@ namespace kestrova {
 
 namespace analisa_dalam {
 
-std::optional<Perkiraan> perkiraan_harga(const ParameterProyek& proyek, std::string_view kode,
-                                         std::string_view nama, std::string_view satuan) {
-  auto ikk = ikk_proyek(proyek);
-  if (!ikk) return std::nullopt;
-  auto acuan = cari_acuan(proyek.sektor, kode, nama, satuan);
-  if (!acuan) return std::nullopt;
-  auto harga = harga_acuan_terskala(*acuan, *ikk);
-  if (!harga) return std::nullopt;
-  const std::string tempat = proyek.lokasi.empty() ? std::string("lokasi proyek") : proyek.lokasi;
-  const std::string nilai_ikk = angka_koma(*ikk);
-  std::string label;
-  switch (acuan->jenis) {
-    case JenisAcuan::ck_pola:
-      label = isi_pesan("Harga acuan × IKK {} ({}) ÷ 100", {tempat, nilai_ikk});
-      break;
-    case JenisAcuan::bm_kode:
-    case JenisAcuan::bm_pola:
-      label = isi_pesan("{} × IKK {} ({}) ÷ 100",
-                        {acuan->jenis == JenisAcuan::bm_kode
-                             ? std::string("Harga contoh analisa Lampiran V")
-                             : std::string("Harga perkiraan (kemiripan nama, bukan kode Lampiran V; periksa)"),
-                         tempat, nilai_ikk});
-      break;
-    case JenisAcuan::sda: {
-      const EntriLampiranIV& e = *acuan->lampiran;
-      const std::string dasar = angka_koma(cari_ikk(LOKASI_DASAR_SDA).value_or(0));
-      const std::string hal = e.hal ? isi_pesan(" hlm. {}", {std::to_string(*e.hal)}) : std::string();
-      const std::string konversi = e.konversi ? isi_pesan(", {}", {*e.konversi}) : std::string();
-      label = isi_pesan("Harga contoh Lampiran IV {} ({} {}{}{}) × IKK {} ({}) ÷ IKK {} ({})",
-                        {e.asal, e.kode_a4, std::string(LOKASI_DASAR_SDA), hal, konversi, tempat, nilai_ikk,
-                         std::string(LOKASI_DASAR_SDA), dasar});
-      break;
-    }
-  }
-  return Perkiraan{*harga, std::move(label)};
-}
-
-Bantu<void> tandai_proyek(Db& db, std::string_view proyek_id) {
-  return db.ubah("UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks());
-}
-
 Bantu<int64_t> jumlah_ahsp(Db& db, std::string_view proyek_id, std::string_view kode) {
   auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode));
   return n.value_or(0);
-}
-
-Bantu<std::unordered_map<std::string, DasarAnalisa>> dasar_analisa(Db& db, std::string_view proyek_id) {
-  std::unordered_map<std::string, double> harga;
-  {
-    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
-  }
-  std::unordered_map<std::string, DasarAnalisa> tabel;
-  auto st = COBA(db.siapkan("SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  while (COBA(st.langkah())) {
-    auto& e = tabel[st.kolom_teks(0)];
-    auto h = harga.find(st.kolom_teks(1));
-    const double p = h == harga.end() ? 0.0 : h->second;
-    e.dasar = st.kolom_real(2) * p + e.dasar;
-    if (!(p > 0)) e.lengkap = false;
-  }
-  return tabel;
 }
 
 Pencarian::Pencarian(const json& args) {
@@ -163,7 +102,7 @@ Bantu<void> pasang_ahsp_proyek(Db& db, const ParameterProyek& proyek, std::strin
         proyek.id, entri->kode, n, k.kode, baris.koef, baris.nama_alt));
     ++n;
     if (COBA(jumlah_harga(db, proyek.id, k.kode)) > 0) continue;
-    auto p = perkiraan_harga(proyek, k.kode, k.nama, k.satuan);
+    auto p = harga_perkiraan(proyek, k.kode, k.nama, k.satuan);
     PASTIKAN(db.ubah(
         "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) "
         "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)",
@@ -179,7 +118,7 @@ Bantu<void> pastikan_harga_komponen(Db& db, const ParameterProyek& proyek, std::
   const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
   if (pustaka) {
     if (const KomponenPustaka* k = cari_komponen_pustaka(*pustaka, kode)) {
-      auto p = perkiraan_harga(proyek, kode, k->nama, k->satuan);
+      auto p = harga_perkiraan(proyek, kode, k->nama, k->satuan);
       return db.ubah(SQL_HARGA_BARU, proyek.id, kode, k->nama, k->satuan, k->jenis, p ? p->harga : 0.0,
                      p ? 1 : 0, p ? p->label : std::string(), waktu_teks(), 0);
     }
@@ -228,7 +167,7 @@ HasilOperasi analisa_ambil(Db& db, const json& args) {
   if (COBA(jumlah_ahsp(db, proyek.id, kode)) > 0) return galat_pesan("Analisa ini sudah ada di proyek.");
   auto tx = COBA(Tx::mulai(db));
   PASTIKAN(ambil_analisa_pustaka(db, proyek, kode));
-  PASTIKAN(tandai_proyek(db, proyek.id));
+  PASTIKAN(sentuh_proyek(db, proyek.id));
   PASTIKAN(tx.selesai());
   return json{{"kode", kode}};
 }

@@ -70,7 +70,7 @@ std::optional<std::string> teks_dipangkas(const json& args, std::string_view kun
 HasilOperasi analisa_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));
-  auto tabel = COBA(dasar_analisa(db, proyek.id));
+  auto tabel = COBA(harga_ahsp(db, proyek.id));
   auto st = COBA(db.siapkan(
       "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, (SELECT count(*) FROM item i WHERE i.proyek_id = "
       "a.proyek_id AND i.ahsp_kode = a.kode) FROM ahsp a WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
@@ -139,7 +139,7 @@ HasilOperasi analisa_buat(Db& db, const json& args) {
                      proyek.id, *dari, kode, satuan, waktu_teks()));
     dialihkan = db.perubahan();
   }
-  PASTIKAN(tandai_proyek(db, proyek.id));
+  PASTIKAN(sentuh_proyek(db, proyek.id));
   PASTIKAN(tx.selesai());
   return json{{"kode", kode}, {"dialihkan", dialihkan}};
 }
@@ -168,7 +168,7 @@ HasilOperasi analisa_ubah(Db& db, const json& args) {
     auto komponen = COBA(baca_komponen_analisa(args));
     PASTIKAN(ganti_komponen_analisa(db, proyek, kode, komponen));
   }
-  PASTIKAN(tandai_proyek(db, proyek.id));
+  PASTIKAN(sentuh_proyek(db, proyek.id));
   PASTIKAN(tx.selesai());
   return json{{"ok", true}};
 }

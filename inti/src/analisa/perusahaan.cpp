@@ -155,7 +155,7 @@ HasilOperasi komponen_cari(Db& db, const json& args) {
     for (const KomponenPustaka& k : pustaka->sd) {
       if (!ditawarkan.insert(k.kode).second) continue;
       if (!lolos(k.kode, k.nama, k.jenis)) continue;
-      auto p = perkiraan_harga(proyek, k.kode, k.nama, k.satuan);
+      auto p = harga_perkiraan(proyek, k.kode, k.nama, k.satuan);
       hasil.push_back(json{{"kode", k.kode},
                            {"nama", k.nama},
                            {"satuan", k.satuan},
@@ -195,7 +195,7 @@ HasilOperasi komponen_buat(Db& db, const json& args) {
       "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
       "VALUES (?1,?2,?3,?4,?5,?6,0,'Diisi pengguna',?7,1)",
       proyek.id, kode, nama, satuan, jenis, harga, sekarang));
-  PASTIKAN(tandai_proyek(db, proyek.id));
+  PASTIKAN(sentuh_proyek(db, proyek.id));
   PASTIKAN(tx.selesai());
   return json{{"kode", kode}};
 }

@@ -1,5 +1,7 @@
 #include "inti/src/lib/proyek_baca.hpp"
 
+#include "inti/src/lib/tanggal.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -127,6 +129,33 @@ bool arg_angka_berbeda(const json& args, std::string_view kunci, double tersimpa
   auto baru = angka_opsional(args, kunci);
   if (!baru) return true;
   return std::fabs(*baru - tersimpan) > 1e-9;
+}
+
+Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id) {
+  std::unordered_map<std::string, double> harga;
+  {
+    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
+  }
+  TabelHargaAhsp tabel;
+  auto st = COBA(db.siapkan(
+      "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    auto& e = tabel[st.kolom_teks(0)];
+    auto h = harga.find(st.kolom_teks(1));
+    double p = h == harga.end() ? 0.0 : h->second;
+    // A line priced 0 or below still enters the sum, it only makes the
+    // analysis incomplete.
+    e.dasar = st.kolom_real(2) * p + e.dasar;
+    if (!(p > 0)) e.lengkap = false;
+  }
+  return tabel;
+}
+
+Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id) {
+  return db.ubah("UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks());
 }
 
 }  // namespace kestrova

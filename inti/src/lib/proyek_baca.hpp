@@ -1,11 +1,13 @@
 // The few facts about a project that many handlers need: its pricing
 // parameters, its JSON form for screens, its stage and the value of its
-// contract, each one read with fixed failure texts.
+// contract, the base price of its analyses, each one read with fixed
+// failure texts.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "inti/src/lib/db.hpp"
 
@@ -63,5 +65,21 @@ Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bant
 // from `tersimpan` by more than 1e-9 (a key holding null is present, and no
 // number); no when the key is absent or `args` is no object.
 bool arg_angka_berbeda(const json& args, std::string_view kunci, double tersimpan);
+
+// The base price of one analysis in a project.
+struct HargaDasar {
+  double dasar = 0;     // sum of coefficient × base price over its lines
+  bool lengkap = true;  // every line has a base price above 0
+};
+
+// Analysis code → its base price; an analysis without lines has no entry.
+using TabelHargaAhsp = std::unordered_map<std::string, HargaDasar>;
+
+// The base price of every analysis of the project (reads only).
+Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
+
+// Marks the project changed (its `diubah` becomes now); an unknown id
+// changes nothing and is no error.
+Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id);
 
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/data_tanam.hpp"
@@ -338,6 +339,39 @@ std::optional<double> harga_acuan_terskala(const AcuanKomponen& acuan, double ik
   auto dasar = cari_ikk(LOKASI_DASAR_SDA);
   if (!dasar) return std::nullopt;
   return skala_harga(acuan.harga, ikk, *dasar);
+}
+
+std::optional<PerkiraanHarga> harga_perkiraan(const ParameterProyek& proyek, std::string_view kode,
+                                              std::string_view nama, std::string_view satuan) {
+  auto ikk = ikk_proyek(proyek);
+  if (!ikk) return std::nullopt;
+  auto acuan = cari_acuan(proyek.sektor, kode, nama, satuan);
+  if (!acuan) return std::nullopt;
+  const std::string tempat = proyek.lokasi.empty() ? std::string("lokasi proyek") : proyek.lokasi;
+  const std::string ikk_teks = angka_koma(*ikk);
+  PerkiraanHarga p;
+  if (acuan->jenis == JenisAcuan::sda) {
+    auto dasar = cari_ikk(LOKASI_DASAR_SDA);
+    if (!dasar || !acuan->lampiran) return std::nullopt;
+    const auto& e = *acuan->lampiran;
+    p.harga = skala_harga(acuan->harga, *ikk, *dasar);
+    std::string hal = e.hal ? " hlm. " + std::to_string(*e.hal) : std::string();
+    std::string konversi = e.konversi ? ", " + *e.konversi : std::string();
+    p.label = isi_pesan("Harga contoh Lampiran IV {} ({} {}{}{}) × IKK {} ({}) ÷ IKK {} ({})",
+                        {e.asal, e.kode_a4, std::string(LOKASI_DASAR_SDA), hal, konversi, tempat, ikk_teks,
+                         std::string(LOKASI_DASAR_SDA), angka_koma(*dasar)});
+    return p;
+  }
+  p.harga = skala_harga(acuan->harga, *ikk, 100);
+  if (acuan->jenis == JenisAcuan::ck_pola) {
+    p.label = isi_pesan("Harga acuan × IKK {} ({}) ÷ 100", {tempat, ikk_teks});
+  } else {
+    std::string asal = acuan->jenis == JenisAcuan::bm_kode
+                           ? "Harga contoh analisa Lampiran V"
+                           : "Harga perkiraan (kemiripan nama, bukan kode Lampiran V; periksa)";
+    p.label = isi_pesan("{} × IKK {} ({}) ÷ 100", {asal, tempat, ikk_teks});
+  }
+  return p;
 }
 
 }  // namespace kestrova

@@ -150,4 +150,16 @@ double skala_harga(double harga, double ikk, double ikk_dasar);
 // table does not list it).
 std::optional<double> harga_acuan_terskala(const AcuanKomponen& acuan, double ikk);
 
+// An estimated base price and the label that says where it came from.
+struct PerkiraanHarga {
+  double harga = 0;
+  std::string label;
+};
+
+// The estimate for one component of the project; none when the project has
+// no IKK or no reference price serves the component. Reads only the built-in
+// tables.
+std::optional<PerkiraanHarga> harga_perkiraan(const ParameterProyek& proyek, std::string_view kode,
+                                              std::string_view nama, std::string_view satuan);
+
 }  // namespace kestrova

@@ -10,39 +10,6 @@
 
 namespace kestrova {
 
-std::optional<PerkiraanHarga> harga_perkiraan(const ParameterProyek& proyek, std::string_view kode,
-                                              std::string_view nama, std::string_view satuan) {
-  auto ikk = ikk_proyek(proyek);
-  if (!ikk) return std::nullopt;
-  auto acuan = cari_acuan(proyek.sektor, kode, nama, satuan);
-  if (!acuan) return std::nullopt;
-  const std::string tempat = proyek.lokasi.empty() ? std::string("lokasi proyek") : proyek.lokasi;
-  const std::string ikk_teks = angka_koma(*ikk);
-  PerkiraanHarga p;
-  if (acuan->jenis == JenisAcuan::sda) {
-    auto dasar = cari_ikk(LOKASI_DASAR_SDA);
-    if (!dasar || !acuan->lampiran) return std::nullopt;
-    const auto& e = *acuan->lampiran;
-    p.harga = skala_harga(acuan->harga, *ikk, *dasar);
-    std::string hal = e.hal ? " hlm. " + std::to_string(*e.hal) : std::string();
-    std::string konversi = e.konversi ? ", " + *e.konversi : std::string();
-    p.label = isi_pesan("Harga contoh Lampiran IV {} ({} {}{}{}) × IKK {} ({}) ÷ IKK {} ({})",
-                        {e.asal, e.kode_a4, std::string(LOKASI_DASAR_SDA), hal, konversi, tempat, ikk_teks,
-                         std::string(LOKASI_DASAR_SDA), angka_koma(*dasar)});
-    return p;
-  }
-  p.harga = skala_harga(acuan->harga, *ikk, 100);
-  if (acuan->jenis == JenisAcuan::ck_pola) {
-    p.label = isi_pesan("Harga acuan × IKK {} ({}) ÷ 100", {tempat, ikk_teks});
-  } else {
-    std::string asal = acuan->jenis == JenisAcuan::bm_kode
-                           ? "Harga contoh analisa Lampiran V"
-                           : "Harga perkiraan (kemiripan nama, bukan kode Lampiran V; periksa)";
-    p.label = isi_pesan("{} × IKK {} ({}) ÷ 100", {asal, tempat, ikk_teks});
-  }
-  return p;
-}
-
 HasilOperasi harga_otomatis(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));

@@ -33,29 +33,6 @@ json teks_atau_null(const Pernyataan& st, int i) {
 
 }  // namespace
 
-Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id) {
-  std::unordered_map<std::string, double> harga;
-  {
-    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
-  }
-  TabelHargaAhsp tabel;
-  auto st = COBA(db.siapkan(
-      "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  while (COBA(st.langkah())) {
-    auto& e = tabel[st.kolom_teks(0)];
-    auto h = harga.find(st.kolom_teks(1));
-    double p = h == harga.end() ? 0.0 : h->second;
-    // A line priced 0 or below still enters the sum, it only makes the
-    // analysis incomplete.
-    e.dasar = st.kolom_real(2) * p + e.dasar;
-    if (!(p > 0)) e.lengkap = false;
-  }
-  return tabel;
-}
-
 HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double oh, double rhs) {
   if (s.hs_kontrak) return {*s.hs_kontrak, *s.hs_kontrak > 0};
   if (s.hs_manual) return {*s.hs_manual, *s.hs_manual > 0};
@@ -166,10 +143,6 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
   hasil["jumlah_item"] = jumlah_item;
   hasil["belum_berharga"] = belum_berharga;
   return hasil;
-}
-
-Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id) {
-  return db.ubah("UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks());
 }
 
 HasilOperasi proyek_hitung(Db& db, const json& args) {

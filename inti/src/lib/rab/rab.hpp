@@ -9,20 +9,9 @@
 #include <unordered_map>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 
 namespace kestrova {
-
-// The base price of one analysis in a project.
-struct HargaDasar {
-  double dasar = 0;     // sum of coefficient × base price over its lines
-  bool lengkap = true;  // every line has a base price above 0
-};
-
-// Analysis code → its base price; an analysis without lines has no entry.
-using TabelHargaAhsp = std::unordered_map<std::string, HargaDasar>;
-
-// The base price of every analysis of the project (reads only).
-Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
 
 // What prices one item, straight from its row.
 struct SumberHarga {
@@ -48,10 +37,6 @@ double bulat_ribuan(double total);
 // The RAB result of the project (reads only; inside or outside a
 // savepoint). "Proyek tidak ditemukan." when there is no such project.
 HasilOperasi hitung_rab(Db& db, std::string_view proyek_id);
-
-// Marks the project changed (its `diubah` becomes now); an unknown id
-// changes nothing and is no error.
-Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id);
 
 // proyek.hitung: argument `id`; the RAB result unchanged.
 HasilOperasi proyek_hitung(Db& db, const json& args);
