@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/cari.hpp"
@@ -314,7 +315,7 @@ constexpr Entri TABEL[] = {
     {"analisa.ubah", analisa_ubah},
     {"bagian.hapus", bagian_hapus},
     {"besi.ringkas", nullptr},
-    {"ekspor.excel", nullptr},
+    {"ekspor.excel", ekspor_excel},
     {"harga.daftar", daftar_harga},
     {"jadwal.waktu", jadwal_waktu},
     {"kas.rekening", nullptr},

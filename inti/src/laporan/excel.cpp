@@ -1,0 +1,459 @@
+#include "inti/src/laporan/excel.hpp"
+
+#include <sodium.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <vector>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+const json KOSONG = json::array();
+
+const json* ambil(const json& obj, std::string_view kunci) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(kunci);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+// The array under `kunci`; any other shape reads as an empty list.
+const json& daftar(const json& obj, std::string_view kunci) {
+  const json* v = ambil(obj, kunci);
+  return v && v->is_array() ? *v : KOSONG;
+}
+
+const json& anak(const json& obj, std::string_view kunci) {
+  static const json kosong = json::object();
+  const json* v = ambil(obj, kunci);
+  return v ? *v : kosong;
+}
+
+Bantu<void> cek(lxw_error e) {
+  if (e != LXW_NO_ERROR) return std::unexpected(galat_excel(e));
+  return {};
+}
+
+#define TULIS(ekspresi) PASTIKAN(cek(ekspresi))
+
+// One writer of cells on one sheet; rows and columns 0-based.
+struct Penulis {
+  lxw_worksheet* ws;
+
+  Bantu<void> teks(lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f) {
+    return cek(worksheet_write_string(ws, r, c, s.c_str(), f));
+  }
+  Bantu<void> angka(lxw_row_t r, lxw_col_t c, double x, lxw_format* f) {
+    return cek(worksheet_write_number(ws, r, c, x, f));
+  }
+  Bantu<void> gabung(lxw_row_t r, lxw_col_t c1, lxw_col_t c2, const std::string& s, lxw_format* f) {
+    return cek(worksheet_merge_range(ws, r, c1, r, c2, s.c_str(), f));
+  }
+  Bantu<void> kepala(lxw_row_t r, const std::vector<std::string>& judul, lxw_format* f) {
+    for (size_t i = 0; i < judul.size(); ++i) PASTIKAN(teks(r, static_cast<lxw_col_t>(i), judul[i], f));
+    return {};
+  }
+  Bantu<void> lebar(const std::vector<double>& w) {
+    for (size_t i = 0; i < w.size(); ++i)
+      PASTIKAN(cek(worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), w[i], nullptr)));
+    return {};
+  }
+};
+
+bool bilangan_bulat(const json* v, long long& keluar) {
+  if (!v || !v->is_number()) return false;
+  double x = v->get<double>();
+  if (!std::isfinite(x) || std::floor(x) != x || std::fabs(x) > 1e15) return false;
+  keluar = static_cast<long long>(x);
+  return true;
+}
+
+std::string label_sumber_analisa(const json& a) {
+  std::string s = teks_nilai(a, "sumber");
+  if (s == "pupr") return "AHSP PUPR";
+  if (s == "proyek") return "Analisa sendiri";
+  return "Pustaka perusahaan";
+}
+
+Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Rekap"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
+  PASTIKAN(t.kepala(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
+  const json& rab = anak(p, "rab");
+  for (const auto& b : daftar(rab, "bagian")) {
+    PASTIKAN(t.teks(r, 0, teks_nilai(b, "no"), g.teks));
+    PASTIKAN(t.teks(r, 1, teks_nilai(b, "nama"), g.teks));
+    PASTIKAN(t.angka(r, 2, angka_nilai(b, "jumlah"), g.uang));
+    ++r;
+  }
+  const std::pair<std::string, const char*> total[] = {
+      {"Jumlah", "sub"},
+      {isi_pesan("PPN {}%", {angka_titik(angka_nilai(rab, "ppn_persen"))}), "ppn"},
+      {"Total", "total"},
+      {"Dibulatkan", "dibulatkan"},
+  };
+  for (const auto& [label, kunci] : total) {
+    PASTIKAN(t.teks(r, 1, label, g.bagian));
+    PASTIKAN(t.angka(r, 2, angka_nilai(rab, kunci), g.total));
+    ++r;
+  }
+  ++r;
+  PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
+  return t.lebar({8, 60, 22});
+}
+
+Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("RAB"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
+  PASTIKAN(t.kepala(r++,
+                  {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"},
+                  g.kepala));
+  const json& rab = anak(p, "rab");
+  for (const auto& b : daftar(rab, "bagian")) {
+    PASTIKAN(t.teks(r, 0, teks_nilai(b, "no"), g.bagian));
+    PASTIKAN(t.gabung(r, 1, 5, teks_nilai(b, "nama"), g.bagian));
+    PASTIKAN(t.angka(r, 6, angka_nilai(b, "jumlah"), g.total));
+    ++r;
+    for (const auto& it : daftar(b, "item")) {
+      const json* kode = ambil(it, "kode");
+      PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
+      PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
+      PASTIKAN(t.teks(r, 2, kode && !kode->is_null() ? teks_nilai(kode) : "—", g.teks));
+      PASTIKAN(t.angka(r, 3, angka_nilai(it, "volume"), g.koef));
+      PASTIKAN(t.teks(r, 4, teks_nilai(it, "satuan"), g.teks));
+      PASTIKAN(t.angka(r, 5, angka_nilai(it, "hs"), g.uang));
+      PASTIKAN(t.angka(r, 6, angka_nilai(it, "jumlah"), g.uang));
+      ++r;
+    }
+  }
+  const std::pair<const char*, const char*> total[] = {{"Jumlah", "sub"}, {"PPN", "ppn"}, {"Total", "total"}};
+  for (const auto& [label, kunci] : total) {
+    PASTIKAN(t.gabung(r, 1, 5, label, g.bagian));
+    PASTIKAN(t.angka(r, 6, angka_nilai(rab, kunci), g.total));
+    ++r;
+  }
+  return t.lebar({8, 55, 12, 12, 8, 18, 20});
+}
+
+Bantu<void> lembar_harga_satuan(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Harga satuan"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA SATUAN PEKERJAAN", p, g.judul));
+  PASTIKAN(t.kepala(r++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
+  for (const auto& a : daftar(p, "analisa")) {
+    PASTIKAN(t.teks(r, 0, teks_nilai(a, "kode"), g.teks));
+    PASTIKAN(t.teks(r, 1, teks_nilai(a, "uraian"), g.teks));
+    PASTIKAN(t.teks(r, 2, teks_nilai(a, "satuan"), g.teks));
+    PASTIKAN(t.angka(r, 3, angka_nilai(a, "hs"), g.uang));
+    PASTIKAN(t.teks(r, 4, label_sumber_analisa(a), g.teks));
+    ++r;
+  }
+  return t.lebar({14, 70, 8, 20, 18});
+}
+
+Bantu<void> lembar_analisa(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Analisa"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "ANALISA HARGA SATUAN PEKERJAAN", p, g.judul));
+  for (const auto& a : daftar(p, "analisa")) {
+    PASTIKAN(t.gabung(r++, 0, 5,
+                    isi_pesan("{} — {} (per 1 {})",
+                              {teks_nilai(a, "kode"), teks_nilai(a, "uraian"), teks_nilai(a, "satuan")}),
+                    g.bagian));
+    PASTIKAN(t.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
+    for (const auto& k : daftar(a, "komponen")) {
+      PASTIKAN(t.teks(r, 0, label_jenis(k), g.teks));
+      PASTIKAN(t.teks(r, 1, teks_nilai(k, "nama"), g.teks));
+      PASTIKAN(t.teks(r, 2, teks_nilai(k, "satuan"), g.teks));
+      PASTIKAN(t.angka(r, 3, angka_nilai(k, "koef"), g.koef));
+      PASTIKAN(t.angka(r, 4, angka_nilai(k, "harga"), g.uang));
+      PASTIKAN(t.angka(r, 5, angka_nilai(k, "jumlah"), g.uang));
+      ++r;
+    }
+    const std::pair<std::string, const char*> total[] = {
+        {"Jumlah upah, bahan, alat", "dasar"},
+        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(angka_nilai(a, "oh_persen"))}), "oh"},
+        {"Harga satuan pekerjaan", "hs"},
+    };
+    for (const auto& [label, kunci] : total) {
+      PASTIKAN(t.gabung(r, 0, 4, label, g.bagian));
+      PASTIKAN(t.angka(r, 5, angka_nilai(a, kunci), g.total));
+      ++r;
+    }
+    ++r;
+  }
+  return t.lebar({10, 50, 10, 14, 18, 18});
+}
+
+Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Harga dasar"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
+  PASTIKAN(t.kepala(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
+  for (const auto& h : daftar(p, "harga")) {
+    PASTIKAN(t.teks(r, 0, teks_nilai(h, "kode"), g.teks));
+    PASTIKAN(t.teks(r, 1, teks_nilai(h, "nama"), g.teks));
+    PASTIKAN(t.teks(r, 2, teks_nilai(h, "satuan"), g.teks));
+    PASTIKAN(t.teks(r, 3, label_jenis(h), g.teks));
+    PASTIKAN(t.angka(r, 4, angka_nilai(h, "harga"), g.uang));
+    PASTIKAN(t.teks(r, 5, teks_nilai(h, "sumber"), g.teks));
+    ++r;
+  }
+  return t.lebar({12, 50, 10, 8, 18, 44});
+}
+
+Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Rincian"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "RINCIAN BIAYA LUMP SUM (SMKK, MOBILISASI)", p, g.judul));
+  for (const auto& rc : daftar(p, "rincian")) {
+    PASTIKAN(t.teks(r++, 0, isi_pesan("{} ({})", {teks_nilai(rc, "judul"), teks_nilai(rc, "kode")}), g.kepala));
+    PASTIKAN(t.kepala(r++, {"Kelompok", "Uraian", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah (Rp)"},
+                    g.kepala));
+    for (const auto& b : daftar(rc, "baris")) {
+      double vol = angka_nilai(b, "volume");
+      double harga = angka_nilai(b, "harga");
+      PASTIKAN(t.teks(r, 0, teks_nilai(b, "kelompok"), g.teks));
+      PASTIKAN(t.teks(r, 1, teks_nilai(b, "uraian"), g.teks));
+      PASTIKAN(t.teks(r, 2, teks_nilai(b, "satuan"), g.teks));
+      PASTIKAN(t.angka(r, 3, vol, g.uang));
+      PASTIKAN(t.angka(r, 4, harga, g.uang));
+      PASTIKAN(t.angka(r, 5, vol * harga, g.uang));
+      ++r;
+    }
+    PASTIKAN(t.teks(r, 1, "JUMLAH", g.kepala));
+    PASTIKAN(t.angka(r, 5, angka_nilai(rc, "total"), g.uang));
+    r += 2;
+  }
+  return t.lebar({40, 60, 10, 10, 18, 18});
+}
+
+Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Kebutuhan"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
+  PASTIKAN(t.kepala(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
+                  g.kepala));
+  for (const auto& k : daftar(anak(p, "kebutuhan"), "komponen")) {
+    PASTIKAN(t.teks(r, 0, label_jenis(k), g.teks));
+    PASTIKAN(t.teks(r, 1, teks_nilai(k, "kode"), g.teks));
+    PASTIKAN(t.teks(r, 2, teks_nilai(k, "nama"), g.teks));
+    PASTIKAN(t.angka(r, 3, angka_nilai(k, "jumlah"), g.koef));
+    PASTIKAN(t.teks(r, 4, teks_nilai(k, "satuan"), g.teks));
+    PASTIKAN(t.angka(r, 5, angka_nilai(k, "harga"), g.uang));
+    PASTIKAN(t.angka(r, 6, angka_nilai(k, "nilai"), g.uang));
+    ++r;
+  }
+  return t.lebar({8, 10, 46, 14, 8, 18, 20});
+}
+
+Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
+  auto ws = COBA(buku.lembar("Jadwal"));
+  Penulis t{ws};
+  lxw_row_t r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
+  const json& jd = anak(p, "jadwal");
+  long long n = 0;
+  if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), n) || n < 0) n = 0;
+  n = std::min<long long>(n, LXW_COL_MAX - 5);
+  std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
+  for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
+  PASTIKAN(t.kepala(r++, kepala, g.kepala));
+  for (const auto& it : daftar(jd, "item")) {
+    PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
+    PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
+    PASTIKAN(t.angka(r, 2, angka_nilai(it, "bobot"), g.persen));
+    PASTIKAN(t.teks(r, 3, teks_nilai(it, "mulai"), g.teks));
+    PASTIKAN(t.teks(r, 4, teks_nilai(it, "durasi"), g.teks));
+    long long mulai = 0, durasi = 0;
+    if (bilangan_bulat(ambil(it, "mulai"), mulai) && bilangan_bulat(ambil(it, "durasi"), durasi) && mulai >= 1) {
+      for (long long w = mulai; w <= n && w < mulai + durasi; ++w)
+        TULIS(worksheet_write_blank(ws, r, static_cast<lxw_col_t>(4 + w), g.batang));
+    }
+    ++r;
+  }
+  const std::pair<const char*, const char*> baris[] = {{"Rencana per minggu (%)", "minggu"},
+                                                       {"Kumulatif (%)", "kumulatif"}};
+  for (const auto& [label, kunci] : baris) {
+    PASTIKAN(t.teks(r, 1, label, g.bagian));
+    const json& isi = daftar(jd, kunci);
+    for (size_t i = 0; i < isi.size() && 5 + i < LXW_COL_MAX; ++i)
+      PASTIKAN(t.angka(r, static_cast<lxw_col_t>(5 + i), angka_nilai(&isi[i]), g.persen));
+    ++r;
+  }
+  std::vector<double> lebar = {7, 44};
+  PASTIKAN(t.lebar(lebar));
+  if (n > 0) TULIS(worksheet_set_column(ws, 5, static_cast<lxw_col_t>(4 + n), 6, nullptr));
+  return {};
+}
+
+}  // namespace
+
+std::string teks_nilai(const json* v) {
+  if (!v || v->is_null()) return "";
+  if (v->is_string()) return v->get<std::string>();
+  if (v->is_number_float()) {
+    double x = v->get<double>();
+    if (std::isfinite(x)) return angka_titik(x);
+  }
+  return v->dump();
+}
+
+std::string teks_nilai(const json& obj, std::string_view kunci) { return teks_nilai(ambil(obj, kunci)); }
+
+double angka_nilai(const json* v) { return v && v->is_number() ? v->get<double>() : 0.0; }
+
+double angka_nilai(const json& obj, std::string_view kunci) { return angka_nilai(ambil(obj, kunci)); }
+
+std::string label_jenis(const json& obj) {
+  const json* j = ambil(obj, "jenis");
+  if (j && j->is_string()) {
+    if (*j == "A") return "Upah";
+    if (*j == "C") return "Alat";
+  }
+  return "Bahan";
+}
+
+std::string nama_berkas_aman(std::string_view teks) {
+  std::string s(teks);
+  for (char& c : s) {
+    switch (c) {
+      case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        c = '-';
+        break;
+      default:
+        break;
+    }
+  }
+  return s;
+}
+
+std::string galat_excel(lxw_error kode) { return isi_pesan("Gagal membuat Excel: {}", {lxw_strerror(kode)}); }
+
+std::string galat_excel_isi(std::string_view keterangan) {
+  return isi_pesan("Gagal membuat Excel: {}", {std::string(keterangan)});
+}
+
+GayaExcel buat_gaya_excel(lxw_workbook* wb) {
+  auto baru = [wb](bool tebal, uint32_t isian, const char* format, bool garis) {
+    lxw_format* f = workbook_add_format(wb);
+    if (tebal) format_set_bold(f);
+    if (isian) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, isian);
+    }
+    if (format) format_set_num_format(f, format);
+    if (garis) format_set_border(f, LXW_BORDER_THIN);
+    return f;
+  };
+  GayaExcel g;
+  g.judul = baru(true, 0, nullptr, false);
+  format_set_font_size(g.judul, 13);
+  g.kepala = baru(true, 0xE8F0FC, nullptr, true);
+  format_set_align(g.kepala, LXW_ALIGN_CENTER);
+  format_set_align(g.kepala, LXW_ALIGN_VERTICAL_CENTER);
+  format_set_text_wrap(g.kepala);
+  g.teks = baru(false, 0, nullptr, true);
+  format_set_align(g.teks, LXW_ALIGN_VERTICAL_CENTER);
+  format_set_text_wrap(g.teks);
+  g.bagian = baru(true, 0xF3F6FB, nullptr, true);
+  g.uang = baru(false, 0, "#,##0.00", true);
+  g.total = baru(true, 0xF3F6FB, "#,##0", true);
+  g.koef = baru(false, 0, "#,##0.0000", true);
+  g.persen = baru(false, 0, "0.00", true);
+  g.batang = baru(false, 0x8FB2E6, nullptr, true);
+  return g;
+}
+
+Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, const json& laporan,
+                                  lxw_format* gaya_judul) {
+  Penulis t{ws};
+  const json& proyek = anak(laporan, "proyek");
+  std::string tahun = teks_nilai(proyek, "tahun");
+  std::string penyedia = teks_nilai(anak(laporan, "perusahaan"), "nama");
+  if (penyedia.empty()) penyedia = "(isi di Pengaturan perusahaan)";
+  PASTIKAN(t.teks(0, 0, std::string(judul), gaya_judul));
+  PASTIKAN(t.teks(1, 0, isi_pesan("Pekerjaan : {}", {teks_nilai(proyek, "nama")}), nullptr));
+  PASTIKAN(t.teks(2, 0,
+                isi_pesan("Lokasi    : {}{}", {teks_nilai(proyek, "lokasi"),
+                                                tahun.empty() ? std::string() : isi_pesan(" · TA {}", {tahun})}),
+                nullptr));
+  PASTIKAN(t.teks(3, 0, isi_pesan("Penyedia  : {}", {penyedia}), nullptr));
+  return lxw_row_t{5};
+}
+
+BukuExcel::BukuExcel() {
+  fd_ = memfd_create("excel", MFD_CLOEXEC);
+  if (fd_ < 0) {
+    galat_ = galat_excel(LXW_ERROR_CREATING_TMPFILE);
+    return;
+  }
+  std::string jalur = "/proc/self/fd/" + std::to_string(fd_);
+  // The writer keeps its XML parts in temporary files until it zips them;
+  // a memory file system keeps those off the disk where there is one.
+  static char memori[] = "/dev/shm";
+  lxw_workbook_options opsi{};
+  if (access(memori, W_OK) == 0) opsi.tmpdir = memori;
+  wb_ = workbook_new_opt(jalur.c_str(), &opsi);
+  if (!wb_) galat_ = galat_excel(LXW_ERROR_MEMORY_MALLOC_FAILED);
+}
+
+BukuExcel::~BukuExcel() {
+  if (wb_) lxw_workbook_free(wb_);
+  if (fd_ >= 0) close(fd_);
+}
+
+Bantu<lxw_worksheet*> BukuExcel::lembar(std::string_view nama) {
+  std::string n(nama);
+  lxw_worksheet* ws = workbook_add_worksheet(wb_, n.c_str());
+  if (ws) return ws;
+  lxw_error e = workbook_validate_sheet_name(wb_, n.c_str());
+  return std::unexpected(galat_excel(e == LXW_NO_ERROR ? LXW_ERROR_MEMORY_MALLOC_FAILED : e));
+}
+
+Bantu<std::string> BukuExcel::selesai() {
+  lxw_workbook* wb = wb_;
+  wb_ = nullptr;  // workbook_close releases it whatever it answers
+  PASTIKAN(cek(workbook_close(wb)));
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || st.st_size <= 0) return std::unexpected(galat_excel_isi("berkas kosong"));
+  std::vector<unsigned char> isi(static_cast<size_t>(st.st_size));
+  size_t dibaca = 0;
+  while (dibaca < isi.size()) {
+    ssize_t k = pread(fd_, isi.data() + dibaca, isi.size() - dibaca, static_cast<off_t>(dibaca));
+    if (k <= 0) return std::unexpected(galat_excel_isi("berkas tidak terbaca"));
+    dibaca += static_cast<size_t>(k);
+  }
+  std::string b64(sodium_base64_ENCODED_LEN(isi.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(b64.data(), b64.size(), isi.data(), isi.size(), sodium_base64_VARIANT_ORIGINAL);
+  b64.resize(b64.size() - 1);  // the terminating zero
+  return b64;
+}
+
+HasilOperasi buat_excel_rab(const json& p) {
+  BukuExcel buku;
+  if (!buku.galat().empty()) return galat_pesan(buku.galat());
+  GayaExcel g = buat_gaya_excel(buku.wb());
+  using Lembar = Bantu<void> (*)(BukuExcel&, const GayaExcel&, const json&);
+  std::vector<Lembar> urutan = {lembar_rekap, lembar_rab, lembar_harga_satuan, lembar_analisa, lembar_harga_dasar};
+  if (!daftar(p, "rincian").empty()) urutan.push_back(lembar_rincian);
+  urutan.push_back(lembar_kebutuhan);
+  urutan.push_back(lembar_jadwal);
+  for (Lembar l : urutan) {
+    auto r = l(buku, g, p);
+    if (!r) return galat_pesan(r.error());
+  }
+  auto data = buku.selesai();
+  if (!data) return galat_pesan(data.error());
+  std::string nama = nama_berkas_aman(teks_nilai(anak(p, "proyek"), "nama"));
+  return json{{"nama", isi_pesan("RAB - {}.xlsx", {nama})}, {"data", *data}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,405 @@
+#include "inti/src/laporan/excel.hpp"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+// ---- an independent reader of the produced workbook ------------------------
+
+uint32_t le(const std::string& s, size_t i, int n) {
+  uint32_t x = 0;
+  for (int k = n - 1; k >= 0; --k) x = (x << 8) | static_cast<unsigned char>(s[i + k]);
+  return x;
+}
+
+// Every member of a zip archive by name, inflated.
+std::map<std::string, std::string> buka_zip(const std::string& z) {
+  std::map<std::string, std::string> isi;
+  size_t eocd = z.rfind(std::string("PK\x05\x06", 4));
+  if (eocd == std::string::npos) return isi;
+  size_t n = le(z, eocd + 10, 2), p = le(z, eocd + 16, 4);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t metode = le(z, p + 10, 2), ukuran_z = le(z, p + 20, 4), ukuran = le(z, p + 24, 4);
+    uint32_t ln = le(z, p + 28, 2), le_extra = le(z, p + 30, 2), le_kom = le(z, p + 32, 2);
+    uint32_t lokal = le(z, p + 42, 4);
+    std::string nama = z.substr(p + 46, ln);
+    size_t data = lokal + 30 + le(z, lokal + 26, 2) + le(z, lokal + 28, 2);
+    std::string keluar(ukuran, '\0');
+    if (metode == 0) {
+      keluar = z.substr(data, ukuran);
+    } else {
+      z_stream s{};
+      inflateInit2(&s, -15);
+      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data() + data));
+      s.avail_in = ukuran_z;
+      s.next_out = reinterpret_cast<Bytef*>(keluar.data());
+      s.avail_out = ukuran;
+      inflate(&s, Z_FINISH);
+      inflateEnd(&s);
+    }
+    isi[nama] = keluar;
+    p += 46 + ln + le_extra + le_kom;
+  }
+  return isi;
+}
+
+std::string lepas_xml(std::string s) {
+  const std::pair<std::string, std::string> ganti[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [a, b] : ganti)
+    for (size_t i = 0; (i = s.find(a, i)) != std::string::npos; i += b.size()) s.replace(i, a.size(), b);
+  return s;
+}
+
+struct Sel {
+  bool angka = false;
+  std::string teks;
+  double nilai = 0;
+  std::string format;  // number format code; "" for general
+};
+
+struct Lembar {
+  std::map<std::string, Sel> sel;
+  std::vector<std::string> gabungan;
+  std::map<int, double> lebar;  // 1-based column → width
+};
+
+struct Buku {
+  std::vector<std::string> nama;
+  std::map<std::string, Lembar> lembar;
+};
+
+Buku baca_buku(const std::string& b64) {
+  std::string bin(b64.size(), '\0');
+  size_t n = 0;
+  EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bin.data()), bin.size(), b64.data(), b64.size(),
+                              nullptr, &n, nullptr, sodium_base64_VARIANT_ORIGINAL),
+            0);
+  bin.resize(n);
+  auto z = buka_zip(bin);
+  Buku buku;
+  std::vector<std::string> kata;
+  {
+    std::regex si("<si>(?:<t[^>]*>([^<]*)</t>|<t/>)</si>");
+    const std::string& s = z["xl/sharedStrings.xml"];
+    for (std::sregex_iterator it(s.begin(), s.end(), si), e; it != e; ++it) kata.push_back(lepas_xml((*it)[1]));
+  }
+  std::map<int, std::string> kode_format = {{0, ""}};
+  std::vector<std::string> format_gaya;
+  {
+    const std::string& s = z["xl/styles.xml"];
+    std::regex nf("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\"");
+    for (std::sregex_iterator it(s.begin(), s.end(), nf), e; it != e; ++it)
+      kode_format[std::stoi((*it)[1])] = lepas_xml((*it)[2]);
+    kode_format[3] = "#,##0";
+    kode_format[4] = "#,##0.00";
+    kode_format[2] = "0.00";
+    size_t a = s.find("<cellXfs"), b = s.find("</cellXfs>");
+    std::string xfs = s.substr(a, b - a);
+    std::regex xf("<xf numFmtId=\"(\\d+)\"");
+    for (std::sregex_iterator it(xfs.begin(), xfs.end(), xf), e; it != e; ++it)
+      format_gaya.push_back(kode_format[std::stoi((*it)[1])]);
+  }
+  const std::string& wb = z["xl/workbook.xml"];
+  std::regex sh("<sheet name=\"([^\"]*)\" sheetId=\"(\\d+)\"");
+  for (std::sregex_iterator it(wb.begin(), wb.end(), sh), e; it != e; ++it) {
+    std::string nama = lepas_xml((*it)[1]);
+    buku.nama.push_back(nama);
+    const std::string& x = z["xl/worksheets/sheet" + std::string((*it)[2]) + ".xml"];
+    Lembar& l = buku.lembar[nama];
+    std::regex c("<c r=\"([A-Z]+\\d+)\"(?: s=\"(\\d+)\")?(?: t=\"(\\w+)\")?(?:/>|>(?:<v>([^<]*)</v>)?</c>)");
+    for (std::sregex_iterator ci(x.begin(), x.end(), c), ce; ci != ce; ++ci) {
+      Sel s;
+      int gaya = (*ci)[2].matched ? std::stoi((*ci)[2]) : 0;
+      s.format = gaya < static_cast<int>(format_gaya.size()) ? format_gaya[gaya] : "";
+      if ((*ci)[3] == "s") {
+        s.teks = kata.at(std::stoul((*ci)[4]));
+      } else if ((*ci)[4].matched) {
+        s.angka = true;
+        s.nilai = std::stod((*ci)[4]);
+      }
+      l.sel[(*ci)[1]] = s;
+    }
+    std::regex m("<mergeCell ref=\"([A-Z0-9:]+)\"");
+    for (std::sregex_iterator mi(x.begin(), x.end(), m), me; mi != me; ++mi) l.gabungan.push_back((*mi)[1]);
+    std::regex col("<col min=\"(\\d+)\" max=\"(\\d+)\" width=\"([0-9.]+)\"");
+    for (std::sregex_iterator ki(x.begin(), x.end(), col), ke; ki != ke; ++ki)
+      for (int k = std::stoi((*ki)[1]); k <= std::stoi((*ki)[2]); ++k) l.lebar[k] = std::stod((*ki)[3]);
+  }
+  return buku;
+}
+
+// The width as the user set it (the file stores it with the cell padding).
+double lebar_asli(const Lembar& l, int kolom) {
+  auto it = l.lebar.find(kolom);
+  return it == l.lebar.end() ? 0 : std::floor(it->second);
+}
+
+std::string teks(const Lembar& l, const std::string& ref) {
+  auto it = l.sel.find(ref);
+  return it == l.sel.end() ? "<tidak ada>" : it->second.teks;
+}
+
+// ---- payloads -------------------------------------------------------------
+
+json laporan_kosong() {
+  return {{"proyek", {{"nama", "Gudang"}, {"lokasi", "Kab. Bogor"}, {"tahun", nullptr}}},
+          {"perusahaan", {{"nama", ""}}},
+          {"rab",
+           {{"bagian", json::array()},
+            {"sub", 0},
+            {"ppn_persen", 11},
+            {"ppn", 0},
+            {"total", 0},
+            {"dibulatkan", 0},
+            {"terbilang", "Nol rupiah"}}},
+          {"analisa", json::array()},
+          {"harga", json::array()},
+          {"rincian", json::array()},
+          {"kebutuhan", {{"komponen", json::array()}}},
+          {"jadwal", {{"jumlah_minggu", 0}, {"item", json::array()}, {"minggu", json::array()}, {"kumulatif", json::array()}}}};
+}
+
+json laporan_lengkap() {
+  json p = laporan_kosong();
+  p["proyek"] = {{"nama", "Gedung A/B: Tahap 1"}, {"lokasi", "Kota Bandung"}, {"tahun", 2025}};
+  p["perusahaan"] = {{"nama", "CV Maju"}};
+  p["rab"]["bagian"] = json::array(
+      {{{"no", "I"},
+        {"nama", "Pekerjaan persiapan"},
+        {"jumlah", 1500000.5},
+        {"item", json::array({{{"no", 1}, {"uraian", "Pembersihan"}, {"kode", "A.2.2.1"}, {"volume", 12.5},
+                               {"satuan", "m2"}, {"hs", 10000}, {"jumlah", 125000}},
+                              {{"no", 2}, {"uraian", "Papan nama"}, {"kode", nullptr}, {"volume", 1},
+                               {"satuan", "ls"}, {"hs", 500000}, {"jumlah", 500000}},
+                              {{"no", 3}, {"uraian", "Lain"}, {"kode", ""}, {"volume", 1},
+                               {"satuan", "ls"}, {"hs", 0}, {"jumlah", 0}}})}}});
+  p["rab"]["sub"] = 1500000.5;
+  p["rab"]["ppn_persen"] = 12.5;
+  p["analisa"] = json::array(
+      {{{"kode", "A.2.2.1"}, {"uraian", "Pembersihan"}, {"satuan", "m2"}, {"sumber", "pupr"}, {"hs", 10000},
+        {"dasar", 9000}, {"oh_persen", 12.5}, {"oh", 1125},
+        {"komponen", json::array({{{"jenis", "A"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"koef", 0.1},
+                                   {"harga", 90000}, {"jumlah", 9000}}})}},
+       {{"kode", "AS.001"}, {"uraian", "Kosong"}, {"satuan", "ls"}, {"sumber", "proyek"}, {"hs", 0},
+        {"dasar", 0}, {"oh_persen", 10}, {"oh", 0}, {"komponen", json::array()}}});
+  p["rincian"] = json::array(
+      {{{"judul", "SMKK"}, {"kode", "R.1"}, {"total", 300},
+        {"baris", json::array({{{"kelompok", "APD"}, {"uraian", "Helm"}, {"satuan", "bh"}, {"volume", 3},
+                                {"harga", 100}}})}}});
+  p["jadwal"] = {{"jumlah_minggu", 10},
+                 {"item", json::array({{{"no", 1}, {"uraian", "Galian"}, {"bobot", 40}, {"mulai", 3}, {"durasi", 2}},
+                                       {{"no", 2}, {"uraian", "Urug"}, {"bobot", 60}, {"mulai", nullptr},
+                                        {"durasi", 1}}})},
+                 {"minggu", json::array({20, 20, "x"})},
+                 {"kumulatif", json::array({20, 40})}};
+  return p;
+}
+
+Buku buat(const json& p) {
+  auto r = buat_excel_rab(p);
+  EXPECT_TRUE(r) << r.error();
+  if (!r) return {};
+  return baca_buku((*r)["data"].get<std::string>());
+}
+
+// ---- tests ----------------------------------------------------------------
+
+TEST(NamaBerkasAman, SembilanKarakterMenjadiStrip) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"Gedung A/B: Tahap 1", "Gedung A-B- Tahap 1"},
+      {"a\\b*c?d\"e<f>g|h", "a-b-c-d-e-f-g-h"},
+      {"Rumah · TA 2025 (revisi) #2.", "Rumah · TA 2025 (revisi) #2."},
+      {"", ""},
+  };
+  for (const auto& [masuk, keluar] : kasus) EXPECT_EQ(nama_berkas_aman(masuk), keluar) << masuk;
+}
+
+TEST(TeksNilai, NilaiJsonMenjadiTeksSel) {
+  const std::pair<json, std::string> kasus[] = {
+      {nullptr, ""}, {"abc", "abc"}, {2025, "2025"}, {3.0, "3"}, {12.5, "12.5"}, {true, "true"},
+  };
+  for (const auto& [v, t] : kasus) EXPECT_EQ(teks_nilai(&v), t) << v.dump();
+  EXPECT_EQ(teks_nilai(nullptr), "");
+  EXPECT_EQ(angka_nilai(json{{"x", "5"}}, "x"), 0);
+}
+
+TEST(LabelJenis, HanyaADanCYangBerbeda) {
+  const std::pair<json, std::string> kasus[] = {
+      {{{"jenis", "A"}}, "Upah"}, {{{"jenis", "C"}}, "Alat"}, {{{"jenis", "B"}}, "Bahan"},
+      {json::object(), "Bahan"},  {{{"jenis", "AC"}}, "Bahan"},
+  };
+  for (const auto& [v, t] : kasus) EXPECT_EQ(label_jenis(v), t) << v.dump();
+}
+
+TEST(GalatExcel, KeteranganPenulisSetelahAwalan) {
+  EXPECT_EQ(galat_excel(LXW_ERROR_MEMORY_MALLOC_FAILED),
+            std::string("Gagal membuat Excel: ") + lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  BukuExcel buku;
+  ASSERT_EQ(buku.galat(), "");
+  auto r = buku.lembar("Nama lembar ini jauh lebih panjang dari tiga puluh satu");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), galat_excel(LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED));
+}
+
+TEST(EksporExcel, ProyekKosongTujuhLembarDanRekapNol) {
+  auto r = buat_excel_rab(laporan_kosong());
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["nama"], "RAB - Gudang.xlsx");
+  Buku b = baca_buku((*r)["data"]);
+  EXPECT_EQ(b.nama, (std::vector<std::string>{"Rekap", "RAB", "Harga satuan", "Analisa", "Harga dasar",
+                                              "Kebutuhan", "Jadwal"}));
+  const Lembar& l = b.lembar["Rekap"];
+  EXPECT_EQ(teks(l, "A1"), "REKAPITULASI RENCANA ANGGARAN BIAYA");
+  EXPECT_EQ(teks(l, "A2"), "Pekerjaan : Gudang");
+  EXPECT_EQ(teks(l, "A3"), "Lokasi    : Kab. Bogor");
+  EXPECT_EQ(teks(l, "A4"), "Penyedia  : (isi di Pengaturan perusahaan)");
+  EXPECT_EQ(teks(l, "C6"), "Jumlah harga (Rp)");
+  const std::pair<std::string, std::string> total[] = {
+      {"7", "Jumlah"}, {"8", "PPN 11%"}, {"9", "Total"}, {"10", "Dibulatkan"}};
+  for (const auto& [baris, label] : total) {
+    EXPECT_EQ(teks(l, "B" + baris), label);
+    ASSERT_TRUE(l.sel.count("C" + baris));
+    EXPECT_TRUE(l.sel.at("C" + baris).angka);
+    EXPECT_EQ(l.sel.at("C" + baris).nilai, 0);
+    EXPECT_EQ(l.sel.at("C" + baris).format, "#,##0");
+  }
+  EXPECT_FALSE(l.sel.count("A11") || l.sel.count("B11") || l.sel.count("C11"));
+  EXPECT_EQ(teks(l, "A12"), "Terbilang: Nol rupiah");
+  EXPECT_EQ(lebar_asli(l, 1), 8);
+  EXPECT_EQ(lebar_asli(l, 2), 60);
+  EXPECT_EQ(lebar_asli(l, 3), 22);
+  // No week columns: the schedule sets only A and B.
+  EXPECT_EQ(b.lembar["Jadwal"].lebar.size(), 2u);
+}
+
+TEST(EksporExcel, LembarRabBagianDigabungDanKodeKosong) {
+  auto r = buat_excel_rab(laporan_lengkap());
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["nama"], "RAB - Gedung A-B- Tahap 1.xlsx");
+  Buku b = baca_buku((*r)["data"]);
+  ASSERT_EQ(b.nama.size(), 8u);
+  EXPECT_EQ(b.nama[5], "Rincian");
+  const Lembar& rekap = b.lembar["Rekap"];
+  EXPECT_EQ(teks(rekap, "A3"), "Lokasi    : Kota Bandung · TA 2025");
+  EXPECT_EQ(teks(rekap, "A4"), "Penyedia  : CV Maju");
+  EXPECT_EQ(teks(rekap, "B9"), "PPN 12.5%");
+  EXPECT_EQ(rekap.sel.at("C7").format, "#,##0.00");
+
+  const Lembar& l = b.lembar["RAB"];
+  EXPECT_EQ(teks(l, "A1"), "RENCANA ANGGARAN BIAYA");
+  EXPECT_EQ(teks(l, "G6"), "Jumlah (Rp)");
+  EXPECT_EQ(teks(l, "B7"), "Pekerjaan persiapan");
+  EXPECT_EQ(l.sel.at("G7").nilai, 1500000.5);
+  EXPECT_EQ(l.sel.at("G7").format, "#,##0");
+  EXPECT_EQ(teks(l, "C8"), "A.2.2.1");
+  EXPECT_EQ(l.sel.at("D8").nilai, 12.5);
+  EXPECT_EQ(l.sel.at("D8").format, "#,##0.0000");
+  EXPECT_EQ(l.sel.at("F8").format, "#,##0.00");
+  EXPECT_EQ(teks(l, "C9"), "—");
+  EXPECT_EQ(teks(l, "C10"), "");
+  EXPECT_EQ(teks(l, "A8"), "1");
+  const std::pair<std::string, std::string> total[] = {{"11", "Jumlah"}, {"12", "PPN"}, {"13", "Total"}};
+  for (const auto& [baris, label] : total) EXPECT_EQ(teks(l, "B" + baris), label);
+  EXPECT_FALSE(l.sel.count("B14"));
+  EXPECT_EQ(l.gabungan, (std::vector<std::string>{"B7:F7", "B11:F11", "B12:F12", "B13:F13"}));
+  const double lebar[] = {8, 55, 12, 12, 8, 18, 20};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(lebar_asli(l, k + 1), lebar[k]) << k;
+}
+
+TEST(EksporExcel, AnalisaTanpaKomponenLangsungKeTotal) {
+  Buku b = buat(laporan_lengkap());
+  const Lembar& hs = b.lembar["Harga satuan"];
+  EXPECT_EQ(teks(hs, "E7"), "AHSP PUPR");
+  EXPECT_EQ(teks(hs, "E8"), "Analisa sendiri");
+  const Lembar& l = b.lembar["Analisa"];
+  // Block 1 from row 6: title, header, one component, three totals, empty.
+  EXPECT_EQ(teks(l, "A6"), "A.2.2.1 — Pembersihan (per 1 m2)");
+  EXPECT_EQ(teks(l, "D7"), "Koefisien");
+  EXPECT_EQ(teks(l, "A8"), "Upah");
+  EXPECT_EQ(l.sel.at("D8").format, "#,##0.0000");
+  EXPECT_EQ(teks(l, "A10"), "Biaya umum dan keuntungan 12.5%");
+  EXPECT_EQ(l.sel.at("F10").nilai, 1125);
+  EXPECT_EQ(teks(l, "A11"), "Harga satuan pekerjaan");
+  // Block 2 from row 13: its totals follow its header directly.
+  EXPECT_EQ(teks(l, "A13"), "AS.001 — Kosong (per 1 ls)");
+  EXPECT_EQ(teks(l, "A14"), "Jenis");
+  EXPECT_EQ(teks(l, "A15"), "Jumlah upah, bahan, alat");
+  EXPECT_EQ(teks(l, "A16"), "Biaya umum dan keuntungan 10%");
+  EXPECT_EQ(l.gabungan, (std::vector<std::string>{"A6:F6", "A9:E9", "A10:E10", "A11:E11", "A13:F13", "A15:E15",
+                                                  "A16:E16", "A17:E17"}));
+}
+
+TEST(EksporExcel, RincianHasilKaliVolumeDanHarga) {
+  Buku b = buat(laporan_lengkap());
+  const Lembar& l = b.lembar["Rincian"];
+  EXPECT_EQ(teks(l, "A6"), "SMKK (R.1)");
+  EXPECT_EQ(teks(l, "E7"), "Harga satuan (Rp)");
+  EXPECT_EQ(l.sel.at("F8").nilai, 300);
+  EXPECT_EQ(teks(l, "B9"), "JUMLAH");
+  EXPECT_EQ(l.sel.at("F9").nilai, 300);
+  EXPECT_EQ(lebar_asli(l, 1), 40);
+}
+
+TEST(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
+  Buku b = buat(laporan_lengkap());
+  const Lembar& l = b.lembar["Jadwal"];
+  EXPECT_EQ(teks(l, "F6"), "M1");
+  EXPECT_EQ(teks(l, "O6"), "M10");
+  EXPECT_FALSE(l.sel.count("P6"));
+  EXPECT_EQ(teks(l, "D7"), "3");
+  EXPECT_EQ(l.sel.at("C7").format, "0.00");
+  std::vector<std::string> terisi;
+  for (const auto& [ref, s] : l.sel)
+    if ((ref.back() == '7' || ref.back() == '8') && ref.size() == 2 && ref[0] >= 'F') terisi.push_back(ref);
+  EXPECT_EQ(terisi, (std::vector<std::string>{"H7", "I7"}));
+  EXPECT_EQ(teks(l, "B9"), "Rencana per minggu (%)");
+  EXPECT_EQ(l.sel.at("H9").nilai, 0);  // "x" is not a number
+  EXPECT_TRUE(l.sel.at("H9").angka);
+  EXPECT_EQ(teks(l, "B10"), "Kumulatif (%)");
+  EXPECT_EQ(l.sel.at("G10").nilai, 40);
+  EXPECT_FALSE(l.sel.count("H10"));
+  EXPECT_EQ(lebar_asli(l, 1), 7);
+  EXPECT_EQ(lebar_asli(l, 2), 44);
+  EXPECT_EQ(lebar_asli(l, 3), 0);
+  for (int k = 6; k <= 15; ++k) EXPECT_EQ(lebar_asli(l, k), 6) << k;
+  EXPECT_EQ(lebar_asli(l, 16), 0);
+}
+
+TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
+  json p = laporan_kosong();
+  p["harga"] = json::array({{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"},
+                             {"harga", 90000}, {"sumber", "Diisi pengguna"}},
+                            {{"kode", "M.01"}, {"nama", "Semen"}, {"satuan", "zak"}, {"harga", "?"}}});
+  p["kebutuhan"]["komponen"] = json::array({{{"jenis", "C"}, {"kode", "E.01"}, {"nama", "Molen"}, {"jumlah", 0.25},
+                                             {"satuan", "jam"}, {"harga", 50000}, {"nilai", 12500}}});
+  Buku b = buat(p);
+  const Lembar& h = b.lembar["Harga dasar"];
+  EXPECT_EQ(teks(h, "A1"), "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT");
+  EXPECT_EQ(teks(h, "D7"), "Upah");
+  EXPECT_EQ(teks(h, "F7"), "Diisi pengguna");
+  EXPECT_EQ(teks(h, "D8"), "Bahan");
+  EXPECT_TRUE(h.sel.at("E8").angka);
+  EXPECT_EQ(h.sel.at("E8").nilai, 0);
+  EXPECT_EQ(teks(h, "F8"), "");
+  EXPECT_EQ(lebar_asli(h, 6), 44);
+  const Lembar& k = b.lembar["Kebutuhan"];
+  EXPECT_EQ(teks(k, "A7"), "Alat");
+  EXPECT_EQ(k.sel.at("D7").nilai, 0.25);
+  EXPECT_EQ(k.sel.at("D7").format, "#,##0.0000");
+  EXPECT_EQ(k.sel.at("G7").nilai, 12500);
+  EXPECT_FALSE(k.sel.count("A8"));
+  EXPECT_EQ(lebar_asli(k, 3), 46);
+}
+
+}  // namespace
+}  // namespace kestrova
