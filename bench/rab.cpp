@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <httplib.h>
 
+#include "inti/src/laporan/excel.hpp"
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/skema.hpp"
@@ -158,6 +160,17 @@ int64_t hanya_sqlite(Db& db) {
   return baris;
 }
 
+// Resident-set figures of this process in KiB: the current one and the peak
+// since the last reset (writing "5" to clear_refs resets the peak).
+long status_kib(const char* kunci) {
+  std::ifstream f("/proc/self/status");
+  std::string baris;
+  while (std::getline(f, baris))
+    if (baris.rfind(kunci, 0) == 0) return std::atol(baris.c_str() + std::string(kunci).size());
+  return -1;
+}
+void reset_puncak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }
 
 struct Ringkas {
@@ -233,6 +246,27 @@ int main(int argc, char** argv) {
                        })});
       int64_t baris = hanya_sqlite(db);
       hasil.push_back({n, "SQLite alone (same SELECTs)", ukur(ulang, [&] { (void)hanya_sqlite(db); })});
+      // The estimate workbook of the same project, in memory, as Base64.
+      const json arg_excel = {{"proyek_id", PROYEK}};
+      reset_puncak();
+      const long rss_awal = status_kib("VmRSS:");
+      size_t ukuran_excel = 0;
+      {
+        auto x = ekspor_excel(db, arg_excel);
+        if (!x) gagal("ekspor.excel: " + x.error());
+        ukuran_excel = (*x)["data"].get_ref<const std::string&>().size();
+      }
+      const long puncak = status_kib("VmHWM:");
+      hasil.push_back({n, "workbook (`ekspor.excel`)", ukur(ulang, [&] {
+                         auto x = ekspor_excel(db, arg_excel);
+                         if (!x) gagal("ekspor.excel");
+                       })});
+      {
+        char e[160];
+        std::snprintf(e, sizeof e, "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB", n,
+                      ukuran_excel / 1024.0, (puncak - rss_awal) / 1024.0);
+        catatan.push_back(e);
+      }
       char b[160];
       std::snprintf(b, sizeof b, "%d items: %d sections, %d analysis lines, %lld rows read, file made in %.0f ms",
                     n, (n + ITEM_PER_BAGIAN - 1) / ITEM_PER_BAGIAN, n * BARIS_ANALISA, (long long)baris, ms_buat);
@@ -283,7 +317,8 @@ int main(int argc, char** argv) {
 
   std::printf("| Items | Way | Median (ms) | p90 (ms) | Median per item (µs) |\n");
   std::printf("|---:|---|---:|---:|---:|\n");
-  const char* urutan[] = {"engine (`hitung_rab`)", "HTTP API (`POST /api/proyek.hitung`)", "SQLite alone (same SELECTs)"};
+  const char* urutan[] = {"engine (`hitung_rab`)", "HTTP API (`POST /api/proyek.hitung`)", "SQLite alone (same SELECTs)",
+                          "workbook (`ekspor.excel`)"};
   for (int n : {100, 1000, 10000})
     for (const char* cara : urutan)
       for (auto& b : hasil)

@@ -1,153 +1,15 @@
 #include "inti/src/laporan/excel.hpp"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
-#include <zlib.h>
 
-#include <cstring>
-#include <map>
-#include <regex>
 #include <string>
-#include <vector>
+
+#include "inti/src/laporan/uji_xlsx.hpp"
 
 namespace kestrova {
 namespace {
 
-// ---- an independent reader of the produced workbook ------------------------
-
-uint32_t le(const std::string& s, size_t i, int n) {
-  uint32_t x = 0;
-  for (int k = n - 1; k >= 0; --k) x = (x << 8) | static_cast<unsigned char>(s[i + k]);
-  return x;
-}
-
-// Every member of a zip archive by name, inflated.
-std::map<std::string, std::string> buka_zip(const std::string& z) {
-  std::map<std::string, std::string> isi;
-  size_t eocd = z.rfind(std::string("PK\x05\x06", 4));
-  if (eocd == std::string::npos) return isi;
-  size_t n = le(z, eocd + 10, 2), p = le(z, eocd + 16, 4);
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t metode = le(z, p + 10, 2), ukuran_z = le(z, p + 20, 4), ukuran = le(z, p + 24, 4);
-    uint32_t ln = le(z, p + 28, 2), le_extra = le(z, p + 30, 2), le_kom = le(z, p + 32, 2);
-    uint32_t lokal = le(z, p + 42, 4);
-    std::string nama = z.substr(p + 46, ln);
-    size_t data = lokal + 30 + le(z, lokal + 26, 2) + le(z, lokal + 28, 2);
-    std::string keluar(ukuran, '\0');
-    if (metode == 0) {
-      keluar = z.substr(data, ukuran);
-    } else {
-      z_stream s{};
-      inflateInit2(&s, -15);
-      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data() + data));
-      s.avail_in = ukuran_z;
-      s.next_out = reinterpret_cast<Bytef*>(keluar.data());
-      s.avail_out = ukuran;
-      inflate(&s, Z_FINISH);
-      inflateEnd(&s);
-    }
-    isi[nama] = keluar;
-    p += 46 + ln + le_extra + le_kom;
-  }
-  return isi;
-}
-
-std::string lepas_xml(std::string s) {
-  const std::pair<std::string, std::string> ganti[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-  for (const auto& [a, b] : ganti)
-    for (size_t i = 0; (i = s.find(a, i)) != std::string::npos; i += b.size()) s.replace(i, a.size(), b);
-  return s;
-}
-
-struct Sel {
-  bool angka = false;
-  std::string teks;
-  double nilai = 0;
-  std::string format;  // number format code; "" for general
-};
-
-struct Lembar {
-  std::map<std::string, Sel> sel;
-  std::vector<std::string> gabungan;
-  std::map<int, double> lebar;  // 1-based column → width
-};
-
-struct Buku {
-  std::vector<std::string> nama;
-  std::map<std::string, Lembar> lembar;
-};
-
-Buku baca_buku(const std::string& b64) {
-  std::string bin(b64.size(), '\0');
-  size_t n = 0;
-  EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bin.data()), bin.size(), b64.data(), b64.size(),
-                              nullptr, &n, nullptr, sodium_base64_VARIANT_ORIGINAL),
-            0);
-  bin.resize(n);
-  auto z = buka_zip(bin);
-  Buku buku;
-  std::vector<std::string> kata;
-  {
-    std::regex si("<si>(?:<t[^>]*>([^<]*)</t>|<t/>)</si>");
-    const std::string& s = z["xl/sharedStrings.xml"];
-    for (std::sregex_iterator it(s.begin(), s.end(), si), e; it != e; ++it) kata.push_back(lepas_xml((*it)[1]));
-  }
-  std::map<int, std::string> kode_format = {{0, ""}};
-  std::vector<std::string> format_gaya;
-  {
-    const std::string& s = z["xl/styles.xml"];
-    std::regex nf("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\"");
-    for (std::sregex_iterator it(s.begin(), s.end(), nf), e; it != e; ++it)
-      kode_format[std::stoi((*it)[1])] = lepas_xml((*it)[2]);
-    kode_format[3] = "#,##0";
-    kode_format[4] = "#,##0.00";
-    kode_format[2] = "0.00";
-    size_t a = s.find("<cellXfs"), b = s.find("</cellXfs>");
-    std::string xfs = s.substr(a, b - a);
-    std::regex xf("<xf numFmtId=\"(\\d+)\"");
-    for (std::sregex_iterator it(xfs.begin(), xfs.end(), xf), e; it != e; ++it)
-      format_gaya.push_back(kode_format[std::stoi((*it)[1])]);
-  }
-  const std::string& wb = z["xl/workbook.xml"];
-  std::regex sh("<sheet name=\"([^\"]*)\" sheetId=\"(\\d+)\"");
-  for (std::sregex_iterator it(wb.begin(), wb.end(), sh), e; it != e; ++it) {
-    std::string nama = lepas_xml((*it)[1]);
-    buku.nama.push_back(nama);
-    const std::string& x = z["xl/worksheets/sheet" + std::string((*it)[2]) + ".xml"];
-    Lembar& l = buku.lembar[nama];
-    std::regex c("<c r=\"([A-Z]+\\d+)\"(?: s=\"(\\d+)\")?(?: t=\"(\\w+)\")?(?:/>|>(?:<v>([^<]*)</v>)?</c>)");
-    for (std::sregex_iterator ci(x.begin(), x.end(), c), ce; ci != ce; ++ci) {
-      Sel s;
-      int gaya = (*ci)[2].matched ? std::stoi((*ci)[2]) : 0;
-      s.format = gaya < static_cast<int>(format_gaya.size()) ? format_gaya[gaya] : "";
-      if ((*ci)[3] == "s") {
-        s.teks = kata.at(std::stoul((*ci)[4]));
-      } else if ((*ci)[4].matched) {
-        s.angka = true;
-        s.nilai = std::stod((*ci)[4]);
-      }
-      l.sel[(*ci)[1]] = s;
-    }
-    std::regex m("<mergeCell ref=\"([A-Z0-9:]+)\"");
-    for (std::sregex_iterator mi(x.begin(), x.end(), m), me; mi != me; ++mi) l.gabungan.push_back((*mi)[1]);
-    std::regex col("<col min=\"(\\d+)\" max=\"(\\d+)\" width=\"([0-9.]+)\"");
-    for (std::sregex_iterator ki(x.begin(), x.end(), col), ke; ki != ke; ++ki)
-      for (int k = std::stoi((*ki)[1]); k <= std::stoi((*ki)[2]); ++k) l.lebar[k] = std::stod((*ki)[3]);
-  }
-  return buku;
-}
-
-// The width as the user set it (the file stores it with the cell padding).
-double lebar_asli(const Lembar& l, int kolom) {
-  auto it = l.lebar.find(kolom);
-  return it == l.lebar.end() ? 0 : std::floor(it->second);
-}
-
-std::string teks(const Lembar& l, const std::string& ref) {
-  auto it = l.sel.find(ref);
-  return it == l.sel.end() ? "<tidak ada>" : it->second.teks;
-}
+using namespace uji_xlsx;
 
 // ---- payloads -------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
+#include "inti/src/laporan/penawaran.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
@@ -300,7 +301,7 @@ constexpr Entri TABEL[] = {
     {"proyek.buat", buat_proyek},
     {"proyek.buka", buka_proyek},
     {"proyek.ubah", ubah_proyek},
-    {"rab.boq_cek", nullptr},
+    {"rab.boq_cek", boq_cek},
     {"rap.analisa", nullptr},
     {"stok.opname", nullptr},
     {"stok.pindah", nullptr},
@@ -436,7 +437,7 @@ constexpr Entri TABEL[] = {
     {"borongan.opname_baca", nullptr},
     {"borongan.opname_buat", nullptr},
     {"borongan.opname_ubah", nullptr},
-    {"ekspor.penawaran_boq", nullptr},
+    {"ekspor.penawaran_boq", ekspor_penawaran_boq},
     {"harga.rincian_simpan", harga_rincian_simpan},
     {"penutupan.arsip_buka", nullptr},
     {"penutupan.cacat_foto", nullptr},
