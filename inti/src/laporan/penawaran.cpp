@@ -148,13 +148,8 @@ Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& 
   return t.lebar({120});
 }
 
-std::string rapikan(std::string_view s) {
-  auto spasi = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  size_t a = 0, b = s.size();
-  while (a < b && spasi(s[a])) ++a;
-  while (b > a && spasi(s[b - 1])) --b;
-  return std::string(s.substr(a, b - a));
-}
+// Unicode white space at both ends does not count as a difference.
+std::string rapikan(std::string_view s) { return std::string(pangkas(s)); }
 
 }  // namespace
 

@@ -169,8 +169,8 @@ TEST_F(BoqCek, PerbedaanDenganBoq) {
   item("i2", "p1", "b1", 2, nullptr, 10);
   item("i3", "p1", "b1", 3, nullptr, 10);
   item("i4", "p1", "b1", 4, nullptr, 2.5);
-  // i1: only spaces and a tiny volume drift; i2: case, unit and volume; i3 matches; i4 added.
-  sql("UPDATE item SET no_boq = '1.1', boq_uraian = '  Uraian i1\t', boq_satuan = 'm3', "
+  // i1: only spaces (a no-break space among them) and a tiny volume drift; i2: case, unit and volume; i3 matches; i4 added.
+  sql("UPDATE item SET no_boq = '1.1', boq_uraian = ' \u00a0Uraian i1\t\u00a0', boq_satuan = 'm3', "
       "boq_volume = 10.000000001 WHERE id = 'i1';"
       "UPDATE item SET no_boq = '1.2', boq_uraian = 'uraian i2', boq_satuan = NULL, boq_volume = 10.01 "
       "WHERE id = 'i2';"
