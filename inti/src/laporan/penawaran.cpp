@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "inti/src/laporan/lembar.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -12,52 +13,7 @@ namespace kestrova {
 
 namespace {
 
-const json KOSONG = json::array();
-
-const json* ambil(const json& obj, std::string_view kunci) {
-  if (!obj.is_object()) return nullptr;
-  auto it = obj.find(kunci);
-  return it == obj.end() ? nullptr : &*it;
-}
-
-const json& daftar(const json& obj, std::string_view kunci) {
-  const json* v = ambil(obj, kunci);
-  return v && v->is_array() ? *v : KOSONG;
-}
-
-const json& anak(const json& obj, std::string_view kunci) {
-  static const json kosong = json::object();
-  const json* v = ambil(obj, kunci);
-  return v ? *v : kosong;
-}
-
-Bantu<void> cek(lxw_error e) {
-  if (e != LXW_NO_ERROR) return std::unexpected(galat_excel(e));
-  return {};
-}
-
-struct Penulis {
-  lxw_worksheet* ws;
-
-  Bantu<void> teks(lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f) {
-    return cek(worksheet_write_string(ws, r, c, s.c_str(), f));
-  }
-  Bantu<void> angka(lxw_row_t r, lxw_col_t c, double x, lxw_format* f) {
-    return cek(worksheet_write_number(ws, r, c, x, f));
-  }
-  Bantu<void> gabung(lxw_row_t r, lxw_col_t c1, lxw_col_t c2, const std::string& s, lxw_format* f) {
-    return cek(worksheet_merge_range(ws, r, c1, r, c2, s.c_str(), f));
-  }
-  Bantu<void> kepala(lxw_row_t r, const std::vector<std::string>& judul, lxw_format* f) {
-    for (size_t i = 0; i < judul.size(); ++i) PASTIKAN(teks(r, static_cast<lxw_col_t>(i), judul[i], f));
-    return {};
-  }
-  Bantu<void> lebar(const std::vector<double>& w) {
-    for (size_t i = 0; i < w.size(); ++i)
-      PASTIKAN(cek(worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), w[i], nullptr)));
-    return {};
-  }
-};
+using namespace lembar;
 
 Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p, const NomorBoq& nb,
                              const NomorBoq& ni) {
