@@ -1357,7 +1357,9 @@ Object.defineProperties(KESTROVA, {
 /* Start                                                                */
 /* ------------------------------------------------------------------ */
 info().then((i) => { const v = $('#versi'); if (v && i && i.versi) v.textContent = 'versi ' + i.versi; }).catch(() => {});
-rute();
+// The screens of ui/layar are appended to this file and register in LAYAR
+// while the module runs; the first route waits until all of them have.
+queueMicrotask(rute);
 
 // ---- Users and roles, settings tabs, diagnosis ----------------------------
 // In its own block so its names stay its own; it runs after the core above,
@@ -1851,6 +1853,4 @@ rute();
   }
 
   Object.assign(K.LAYAR, { halamanPengguna, halamanDiagnosa });
-  // The router may have drawn the diagnosis address before this file ran.
-  if (/^#\/?diagnosa/.test(location.hash)) K.rute();
 }

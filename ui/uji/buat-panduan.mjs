@@ -2,7 +2,9 @@
 // and prints the manual page to panduan/buku-panduan.pdf.
 // Run after `make build`:  node ui/uji/buat-panduan.mjs
 // The results are committed; the build does not run this.
-import { writeFileSync } from 'node:fs';
+// KESTROVA_BAB=name runs only the chapter module ui/uji/panduan/name.mjs
+// (after making the owner account) and leaves the PDF alone.
+import { readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { AKAR, mulaiProgram, bukaBrowser, jawabOp, PROYEK } from './bantu.mjs';
@@ -13,12 +15,32 @@ const browser = await bukaBrowser();
 try {
   const ctx = await browser.newContext({ viewport: { width: 1100, height: 700 }, deviceScaleFactor: 1, locale: 'id-ID' });
   const page = await ctx.newPage();
+  const HANYA = process.env.KESTROVA_BAB || '';
   const foto = async (nama, opsi = {}) => {
     await page.waitForTimeout(300);
     await page.screenshot({ path: join(GAMBAR, nama), type: 'jpeg', quality: 85, ...opsi });
     console.log('gambar', nama);
   };
 
+  // Screens of their own: without the status line at the bottom.
+  const fotoLayar = async (nama) => {
+    await page.waitForTimeout(300);
+    await page.evaluate(() => { document.getElementById('pesan').hidden = true; scrollTo(0, 0); });
+    await foto(nama);
+  };
+  const op = (nama, args) => page.evaluate(([n, a]) => globalThis.KESTROVA.api(n, a), [nama, args]);
+
+  if (HANYA) {
+    await page.goto(prog.url);
+    await page.getByRole('heading', { name: 'Selamat datang' }).waitFor();
+    await page.fill('input[name=nama]', 'Budi Santoso');
+    await page.fill('input[name=login]', 'budi');
+    await page.fill('input[name=sandi]', 'contoh-sandi-1');
+    await page.fill('input[name=ulang]', 'contoh-sandi-1');
+    await page.click('button:has-text("Buat akun pemilik")');
+    await page.click('button:has-text("Saya sudah menyimpan kode ini")');
+    await page.locator('.chip-pengguna').waitFor();
+  } else {
   // First start: the owner account.
   await page.goto(prog.url);
   await page.getByRole('heading', { name: 'Selamat datang' }).waitFor();
@@ -41,13 +63,6 @@ try {
 
   // Users and roles: a few accounts, the list, the new-user dialog, the
   // rights matrix, the approval limits and the trail of changes.
-  // Screens of their own: without the status line at the bottom.
-  const fotoLayar = async (nama) => {
-    await page.waitForTimeout(300);
-    await page.evaluate(() => { document.getElementById('pesan').hidden = true; scrollTo(0, 0); });
-    await foto(nama);
-  };
-  const op = (nama, args) => page.evaluate(([n, a]) => globalThis.KESTROVA.api(n, a), [nama, args]);
   await op('pengguna.simpan', { nama: 'Sari Wulandari', login: 'sari', sandi: 'contoh-sandi-2', peran: ['site_manager'] });
   await op('pengguna.simpan', { nama: 'Andi Pratama', login: 'andi', sandi: 'contoh-sandi-3', peran: ['estimator'] });
   await op('pengguna.simpan', { nama: 'Rina Kusuma', login: 'rina', sandi: 'contoh-sandi-4', peran: ['keuangan'], aktif: false });
@@ -104,6 +119,18 @@ try {
   await fotoLayar('diagnosa.jpg');
   await page.evaluate(() => { location.hash = '#/'; });
 
+  }
+  // The chapters of the screens kept in ui/layar: each module of
+  // ui/uji/panduan takes its own pictures, starting and ending signed in on
+  // the project list with no dialog open.
+  const BAB = join(AKAR, 'ui', 'uji', 'panduan');
+  for (const f of readdirSync(BAB).filter((n) => n.endsWith('.mjs') && (!HANYA || n === HANYA + '.mjs')).sort()) {
+    const m = await import(pathToFileURL(join(BAB, f)).href);
+    await m.default({ page, ctx, op, foto, fotoLayar, prog });
+    await page.evaluate(() => { location.hash = '#/'; });
+  }
+
+  if (!HANYA) {
   // A conflict: the project screens are not in this version, so the
   // project and the refused change are answered the way the server does.
   await jawabOp(page, 'proyek.buka', async () => [200, { hasil: PROYEK }]);
@@ -130,8 +157,10 @@ try {
   await page.fill('input[name=kode]', 'ABCD-EFGH-JKLM-NPQR');
   await page.fill('input[name=login]', 'budi');
   await foto('pulihkan.jpg');
+  }
   await ctx.close();
 
+  if (!HANYA) {
   // The manual as PDF, printed from the page itself (from the source tree,
   // so that it holds the pictures just made).
   const buku = await browser.newPage();
@@ -142,6 +171,7 @@ try {
     footerTemplate: '<div style="font-size:8px;width:100%;text-align:center;color:#777">Buku Panduan Kestrova ERP Zozidazize · <span class="pageNumber"></span></div>' });
   writeFileSync(join(AKAR, 'ui', 'panduan', 'buku-panduan.pdf'), pdf);
   console.log('pdf', pdf.length, 'bita');
+  }
 } finally {
   await browser.close();
   await prog.berhenti();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,27 @@ std::string baca_sumber(const std::string& rel) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The served app.js: ui/app.js, then every ui/layar/*.js in name order, each
+// ending in a newline.
+std::string app_js_sumber() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> berkas{"app.js"};
+  std::vector<std::string> layar;
+  const fs::path dir = fs::path(KESTROVA_SUMBER) / "ui" / "layar";
+  if (fs::is_directory(dir))
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".js") layar.push_back("layar/" + e.path().filename().string());
+  std::sort(layar.begin(), layar.end());
+  berkas.insert(berkas.end(), layar.begin(), layar.end());
+  std::string isi;
+  for (const auto& b : berkas) {
+    std::string s = baca_sumber(b);
+    if (!s.empty() && s.back() != '\n') s += '\n';
+    isi += s;
+  }
+  return isi;
 }
 
 TEST(AsetTree, RootHoldsTheEightEntriesInOrder) {
@@ -27,7 +50,10 @@ TEST(AsetTree, RootHoldsTheEightEntriesInOrder) {
 }
 
 TEST(AsetTree, FilesAreTheSourceBytes) {
-  for (const char* rel : {"index.html", "app.js", "gaya.css", "sw.js", "panduan/index.html",
+  const EntriAset* app = cari_entri("app.js");
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->isi, app_js_sumber());
+  for (const char* rel : {"index.html", "gaya.css", "sw.js", "panduan/index.html",
                           "perjanjian/privasi.html", "panduan/buku-panduan.pdf"}) {
     const EntriAset* e = cari_entri(rel);
     ASSERT_NE(e, nullptr) << rel;

@@ -1,0 +1,16 @@
+# Joins the files of MASUK (a list) into KELUAR, byte for byte, each followed
+# by a newline when it lacks one. Run with cmake -P.
+file(WRITE ${KELUAR}.baru "")
+foreach(f ${MASUK})
+  file(READ ${f} isi)
+  file(APPEND ${KELUAR}.baru "${isi}")
+  string(LENGTH "${isi}" n)
+  if(n GREATER 0)
+    math(EXPR akhir "${n} - 1")
+    string(SUBSTRING "${isi}" ${akhir} 1 c)
+    if(NOT c STREQUAL "\n")
+      file(APPEND ${KELUAR}.baru "\n")
+    endif()
+  endif()
+endforeach()
+file(RENAME ${KELUAR}.baru ${KELUAR})
