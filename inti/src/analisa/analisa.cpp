@@ -72,8 +72,12 @@ HasilOperasi analisa_daftar(Db& db, const json& args) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
   auto tabel = COBA(harga_ahsp(db, proyek.id));
   auto st = COBA(db.siapkan(
-      "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, (SELECT count(*) FROM item i WHERE i.proyek_id = "
-      "a.proyek_id AND i.ahsp_kode = a.kode) FROM ahsp a WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
+      // Usage counted in one pass over the items (item has no index by
+      // analysis, so a count per analysis would be quadratic).
+      "WITH pakai AS (SELECT ahsp_kode, count(*) AS n FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL "
+      "GROUP BY ahsp_kode) "
+      "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, coalesce(p.n, 0) FROM ahsp a "
+      "LEFT JOIN pakai p ON p.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
   PASTIKAN(st.ikat(1, proyek.id));
   json hasil = json::array();
   while (COBA(st.langkah())) {

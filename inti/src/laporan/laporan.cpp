@@ -1,6 +1,7 @@
 #include "inti/src/laporan/laporan.hpp"
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/rincian/rincian.hpp"
 
@@ -29,14 +30,20 @@ HasilOperasi susun_laporan(Db& db, const json& args, JalanOperasi jalan) {
   json buka = COBA(jalan(db, "proyek.buka", json{{"id", proyek_id}}));
 
   json daftar = COBA(analisa_daftar(db, json{{"proyek_id", proyek_id}}));
-  json analisa = json::array();
+  // The used analyses' details are read together: one detail query per
+  // analysis made the report of a large estimate take seconds.
+  std::vector<std::string> kode;
+  std::vector<json> pakai;
   if (daftar.is_array())
     for (const auto& e : daftar) {
       if (!dipakai(e)) continue;
-      json rinci = COBA(jalan(db, "ahsp.rinci", json{{"proyek_id", proyek_id}, {"kode", kunci_atau_null(e, "kode")}}));
-      rinci["dipakai"] = e["dipakai"];
-      analisa.push_back(std::move(rinci));
+      const json k = kunci_atau_null(e, "kode");
+      if (!k.is_string()) return galat_pesan("Kode AHSP wajib diisi.");
+      kode.push_back(k.get<std::string>());
+      pakai.push_back(e["dipakai"]);
     }
+  json analisa = COBA(rinci_ahsp_semua(db, proyek_id, kode));
+  for (std::size_t i = 0; i < analisa.size() && i < pakai.size(); ++i) analisa[i]["dipakai"] = pakai[i];
 
   json perusahaan = COBA(baca_perusahaan(db));
   json harga = COBA(jalan(db, "harga.daftar", json{{"proyek_id", proyek_id}}));
@@ -44,15 +51,17 @@ HasilOperasi susun_laporan(Db& db, const json& args, JalanOperasi jalan) {
   json kebutuhan = COBA(jalan(db, "kebutuhan", json{{"proyek_id", proyek_id}}));
   json jadwal = COBA(jalan(db, "jadwal", json{{"proyek_id", proyek_id}}));
 
-  return json{{"perusahaan", perusahaan},
-              {"proyek", kunci_atau_null(buka, "proyek")},
-              {"rab", kunci_atau_null(buka, "rab")},
-              {"ikk_efektif", kunci_atau_null(buka, "ikk_efektif")},
-              {"analisa", analisa},
-              {"harga", kunci_atau_null(harga, "harga")},
-              {"rincian", rincian},
-              {"kebutuhan", kebutuhan},
-              {"jadwal", jadwal}};
+  json hasil = json::object();
+  hasil["perusahaan"] = std::move(perusahaan);
+  hasil["proyek"] = kunci_atau_null(buka, "proyek");
+  hasil["rab"] = kunci_atau_null(buka, "rab");
+  hasil["ikk_efektif"] = kunci_atau_null(buka, "ikk_efektif");
+  hasil["analisa"] = std::move(analisa);
+  hasil["harga"] = kunci_atau_null(harga, "harga");
+  hasil["rincian"] = std::move(rincian);
+  hasil["kebutuhan"] = std::move(kebutuhan);
+  hasil["jadwal"] = std::move(jadwal);
+  return hasil;
 }
 
 }  // namespace kestrova

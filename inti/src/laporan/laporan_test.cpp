@@ -11,8 +11,9 @@
 namespace kestrova {
 namespace {
 
-// A road that stands in for the dispatch: "ahsp.rinci" reaches the real
-// handler, the others answer fixed objects; every call is written down.
+// A road that stands in for the dispatch: it answers fixed objects and
+// writes every call down. The analyses' details are read by the report
+// itself, from the stored rows.
 std::vector<std::string> panggilan;
 std::string gagal_pada;
 
@@ -23,7 +24,6 @@ HasilOperasi jalan_uji(Db& db, std::string_view nama, const json& args) {
     if (args.value("id", "") == "tidak-ada") return galat_pesan("Proyek tidak ditemukan.");
     return json{{"proyek", {{"id", args["id"]}}}, {"rab", {{"total", 1000.0}}}, {"lain", 1}};
   }
-  if (nama == "ahsp.rinci") return ahsp_rinci(db, args);
   if (nama == "harga.daftar") return json{{"harga", json::array({{{"kode", "L.01"}}})}};
   if (nama == "kebutuhan") return json{{"bahan", json::array()}};
   if (nama == "jadwal") return json{{"minggu", 0}};
@@ -68,7 +68,7 @@ TEST_F(Laporan, SembilanKunciDanAnalisaYangDipakai) {
   EXPECT_EQ((*r)["jadwal"], (json{{"minggu", 0}}));
   EXPECT_TRUE((*r)["perusahaan"].is_object());
   EXPECT_EQ(panggilan, (std::vector<std::string>{
-                           R"(proyek.buka {"id":"p1"})", R"(ahsp.rinci {"kode":"A.1","proyek_id":"p1"})",
+                           R"(proyek.buka {"id":"p1"})",
                            R"(harga.daftar {"proyek_id":"p1"})", R"(kebutuhan {"proyek_id":"p1"})",
                            R"(jadwal {"proyek_id":"p1"})"}));
 }

@@ -169,6 +169,47 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
   return jawab(catatan.empty() ? json(nullptr) : json(catatan));
 }
 
+namespace {
+
+// One analysis of the project with its priced component lines: the shape
+// of `ahsp.rinci`, shared by the single detail and the report's batch.
+json susun_rinci(const std::string& kode, const json& a, json komponen, double dasar,
+                 const ParameterProyek& proyek) {
+  return {{"kode", kode},
+          {"uraian", a["uraian"]},
+          {"satuan", a["satuan"]},
+          {"sumber", a["sumber"]},
+          {"asal", a["asal"]},
+          {"catatan", a["catatan"]},
+          {"komponen", std::move(komponen)},
+          {"dasar", angka_atau_null(dasar)},
+          {"oh_persen", proyek.oh},
+          {"oh", angka_atau_null(dasar * proyek.oh / 100)},
+          {"hs", angka_atau_null(harga_satuan(dasar, proyek.oh, proyek.rhs))},
+          {"rhs", proyek.rhs}};
+}
+
+constexpr const char* SQL_KOMPONEN =
+    "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode FROM ahsp_komp k "
+    "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode ";
+
+// Adds the current component row to `komponen` and its amount to `dasar`.
+void tambah_komponen(Pernyataan& st, json& komponen, double& dasar) {
+  const double koef = st.kolom_real(1);
+  const double h = st.kolom_real(5);
+  const double jumlah = koef * h;
+  if (std::isfinite(jumlah)) dasar += jumlah;
+  komponen.push_back({{"kode", st.kolom_teks(0)},
+                      {"nama", st.kolom_null(2) ? st.kolom_teks(3) : st.kolom_teks(2)},
+                      {"satuan", st.kolom_teks(4)},
+                      {"koef", angka_atau_null(koef)},
+                      {"harga", angka_atau_null(h)},
+                      {"jumlah", angka_atau_null(jumlah)},
+                      {"jenis", st.kolom_teks(6)}});
+}
+
+}  // namespace
+
 HasilOperasi ahsp_rinci(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));
@@ -176,38 +217,45 @@ HasilOperasi ahsp_rinci(Db& db, const json& args) {
   auto a = COBA(db.satu("SELECT uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2",
                         proyek.id, kode));
   if (!a) return galat_pesan("AHSP belum dipakai di proyek ini.");
-  auto st = COBA(db.siapkan(
-      "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis FROM ahsp_komp k "
-      "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
-      "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
+  auto st = COBA(db.siapkan(std::string(SQL_KOMPONEN) + "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
   PASTIKAN(st.ikat_semua(proyek.id, kode));
   json komponen = json::array();
   double dasar = 0;
+  while (COBA(st.langkah())) tambah_komponen(st, komponen, dasar);
+  return susun_rinci(kode, *a, std::move(komponen), dasar, proyek);
+}
+
+Bantu<json> rinci_ahsp_semua(Db& db, std::string_view proyek_id, const std::vector<std::string>& kode) {
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  struct Isi {
+    json komponen = json::array();
+    double dasar = 0;
+  };
+  std::unordered_map<std::string, Isi> isi;
+  for (const auto& k : kode) isi.try_emplace(k);
+  // Two statements for the whole project rather than two per analysis.
+  auto st = COBA(db.siapkan(std::string(SQL_KOMPONEN) + "WHERE k.proyek_id = ?1 ORDER BY k.ahsp_kode, k.urut"));
+  PASTIKAN(st.ikat(1, proyek.id));
   while (COBA(st.langkah())) {
-    const double koef = st.kolom_real(1);
-    const double h = st.kolom_real(5);
-    const double jumlah = koef * h;
-    if (std::isfinite(jumlah)) dasar += jumlah;
-    komponen.push_back({{"kode", st.kolom_teks(0)},
-                        {"nama", st.kolom_null(2) ? st.kolom_teks(3) : st.kolom_teks(2)},
-                        {"satuan", st.kolom_teks(4)},
-                        {"koef", angka_atau_null(koef)},
-                        {"harga", angka_atau_null(h)},
-                        {"jumlah", angka_atau_null(jumlah)},
-                        {"jenis", st.kolom_teks(6)}});
+    auto it = isi.find(st.kolom_teks(7));
+    if (it != isi.end()) tambah_komponen(st, it->second.komponen, it->second.dasar);
   }
-  json hasil = {{"kode", kode},
-                {"uraian", (*a)["uraian"]},
-                {"satuan", (*a)["satuan"]},
-                {"sumber", (*a)["sumber"]},
-                {"asal", (*a)["asal"]},
-                {"catatan", (*a)["catatan"]},
-                {"komponen", komponen},
-                {"dasar", angka_atau_null(dasar)},
-                {"oh_persen", proyek.oh},
-                {"oh", angka_atau_null(dasar * proyek.oh / 100)},
-                {"hs", angka_atau_null(harga_satuan(dasar, proyek.oh, proyek.rhs))},
-                {"rhs", proyek.rhs}};
+  auto baris = COBA(db.siapkan("SELECT kode, uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1"));
+  PASTIKAN(baris.ikat(1, proyek.id));
+  std::unordered_map<std::string, json> analisa;
+  while (COBA(baris.langkah())) {
+    std::string k = baris.kolom_teks(0);
+    if (!isi.contains(k)) continue;
+    analisa[k] = {{"uraian", baris.kolom_json(1)}, {"satuan", baris.kolom_json(2)}, {"sumber", baris.kolom_json(3)},
+                  {"asal", baris.kolom_json(4)}, {"catatan", baris.kolom_json(5)}};
+  }
+  json hasil = json::array();
+  for (const auto& k : kode) {
+    auto a = analisa.find(k);
+    if (a == analisa.end()) return galat_bantu("AHSP belum dipakai di proyek ini.");
+    const Isi& i = isi[k];
+    hasil.push_back(susun_rinci(k, a->second, i.komponen, i.dasar, proyek));
+  }
   return hasil;
 }
 

@@ -203,5 +203,46 @@ TEST_F(CariAhsp, Rinci) {
   }
 }
 
+
+// The report reads many details at once; each must equal its single detail,
+// and lines of another project or another analysis must not leak in.
+TEST_F(CariAhsp, RinciSemuaSamaDenganRinciSatu) {
+  proyek("p1", 10, 11, 100);
+  proyek("p2", 10, 11, 0);
+  for (const char* p : {"p1", "p2"}) {
+    ahsp(p, "A.1");
+    ahsp(p, "A.2");
+    harga(p, "L.01", 100);
+    harga(p, "M.1", 50);
+    komp(p, "A.1", 1, "L.01", 2);
+    komp(p, "A.2", 1, "M.1", 3);
+  }
+  komp("p1", "A.1", 2, "M.1", 0.5);
+  komp("p2", "A.2", 2, "L.01", 9);  // another project's line
+  ahsp("p1", "A.3");                // no component lines at all
+  sql("UPDATE ahsp_komp SET nama_alt = 'Nama sendiri' WHERE proyek_id = 'p1' AND kode = 'M.1'");
+  const std::vector<std::string> kode = {"A.2", "A.3", "A.1"};
+  auto semua = rinci_ahsp_semua(db, "p1", kode);
+  ASSERT_TRUE(semua) << semua.error();
+  ASSERT_EQ(semua->size(), kode.size());
+  for (std::size_t i = 0; i < kode.size(); ++i) {
+    auto satu = ahsp_rinci(db, {{"proyek_id", "p1"}, {"kode", kode[i]}});
+    ASSERT_TRUE(satu) << satu.error();
+    EXPECT_EQ((*semua)[i], *satu) << kode[i];
+  }
+  EXPECT_EQ((*semua)[0]["komponen"].size(), 1u);
+  EXPECT_EQ((*semua)[1]["komponen"], json::array());
+
+  auto kosong = rinci_ahsp_semua(db, "p1", {});
+  ASSERT_TRUE(kosong) << kosong.error();
+  EXPECT_EQ(*kosong, json::array());
+  auto g = rinci_ahsp_semua(db, "p1", {"A.1", "A.9"});
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "AHSP belum dipakai di proyek ini.");
+  g = rinci_ahsp_semua(db, "x-tidak-ada", {"A.1"});
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "Proyek tidak ditemukan.");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -176,12 +176,15 @@ HasilOperasi hapus_proyek(Db& db, const json& args) {
 HasilOperasi daftar_harga(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto param = COBA(baca_proyek(db, id));
+  // The usage counts are gathered in one pass over the project's items: a
+  // correlated count per price row would walk every item once per component
+  // (item is indexed by section, not by analysis), quadratic in the project.
   auto st = COBA(db.siapkan(
-      "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, "
-      "(SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND "
-      "k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode), "
+      "WITH pakai AS (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k "
+      "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) "
+      "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, coalesce(p.n, 0), "
       "(SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode) "
-      "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"));
+      "FROM harga h LEFT JOIN pakai p ON p.kode = h.kode WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"));
   PASTIKAN(st.ikat(1, id));
   json harga = json::array();
   while (COBA(st.langkah())) {
