@@ -273,7 +273,7 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
 std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
                                 std::size_t n) {
   const std::string normal = normalisasi_uraian(uraian);
-  const auto mutu = daftar_mutu_fc(pustaka.uraian_normal);
+  const auto mutu = mutu_fc_pustaka(pustaka);
   const std::string q = ganti_mutu_k_teks(normal, mutu);
   const auto kata = kata_cari(q);
   if (kata.empty()) return {};

@@ -6,6 +6,7 @@
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/acuan.hpp"
+#include "inti/src/pustaka/cocok.hpp"
 #include "inti/src/pustaka/data_tanam.hpp"
 
 namespace kestrova {
@@ -32,6 +33,10 @@ std::optional<std::size_t> bilangan_cacah(const json& v) {
 }
 
 }  // namespace
+
+std::vector<double> mutu_fc_pustaka(const Pustaka& pustaka) {
+  return pustaka.mutu_fc ? *pustaka.mutu_fc : daftar_mutu_fc(pustaka.uraian_normal);
+}
 
 std::string jenis_komponen(std::string_view kode) {
   if (kode.size() < 2) return "B";
@@ -101,6 +106,7 @@ Bantu<Pustaka> muat_pustaka(std::string_view teks, std::span<const std::string> 
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) p.indeks_kode.emplace(p.ahsp[i].kode, i);
   p.uraian_normal.reserve(p.ahsp.size());
   for (const auto& e : p.ahsp) p.uraian_normal.push_back(normalisasi_uraian(e.uraian));
+  p.mutu_fc = daftar_mutu_fc(p.uraian_normal);
 
   if (auto v = d.find("sektor"); v != d.end()) p.sektor = teks_atau_kosong(*v);
   if (auto v = d.find("nama"); v != d.end()) p.nama = teks_atau_kosong(*v);

@@ -44,6 +44,9 @@ struct Pustaka {
   std::vector<KomponenPustaka> sd;
   std::vector<EntriPustaka> ahsp;
   std::vector<std::string> uraian_normal;  // normalisasi_uraian of ahsp[i].uraian
+  // The concrete grades named in uraian_normal (daftar_mutu_fc), worked out
+  // once at load: every search and suggestion needs them.
+  std::optional<std::vector<double>> mutu_fc;
   std::unordered_map<std::string, std::size_t> indeks_kode;
 };
 
@@ -58,6 +61,10 @@ Bantu<void> terapkan_koreksi_sda(Pustaka& pustaka, const json& lampiran);
 // The whole water-resources load: review list, library text, corrections.
 Bantu<Pustaka> muat_pustaka_sda(std::string_view teks, std::string_view teks_tinjauan,
                                 const Bantu<json>& lampiran);
+
+// The library's concrete grades: the list made at load, or worked out now
+// for a library put together by hand.
+std::vector<double> mutu_fc_pustaka(const Pustaka& pustaka);
 
 // "A" for a code beginning "L.", "C" for one beginning "E.", else "B".
 std::string jenis_komponen(std::string_view kode);

@@ -61,7 +61,7 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
   if (!pustaka) return galat_pesan(isi_pesan("Pustaka AHSP sektor {} belum tersedia.", {nama_sektor(sektor)}));
 
   const std::string normal = normalisasi_uraian(teks_opsional(args, "q").value_or(""));
-  const auto mutu = daftar_mutu_fc(pustaka->uraian_normal);
+  const auto mutu = mutu_fc_pustaka(*pustaka);
   const std::string q = ganti_mutu_k_teks(normal, mutu);
   std::string catatan = q != normal ? catatan_mutu(q) : std::string();
   const auto kata = kata_cari(q);
