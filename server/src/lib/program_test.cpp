@@ -521,7 +521,18 @@ TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Each save hashes a password (tens of milliseconds, more on a busy
+  // machine): kill once several have been answered and more are under way.
+  const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (;;) {
+    {
+      std::lock_guard g(m);
+      if (dijawab.size() > 3u) break;
+    }
+    if (std::chrono::steady_clock::now() > batas) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   int st = p.berhenti(SIGKILL);
   jalan = false;
   for (auto& t : penulis) t.join();
