@@ -158,12 +158,12 @@ std::string teks_penuh(const Ukuran& u) {
 
 // ---- the library half of ahsp.cari, over any loaded library ------------------
 // Steps as the handler takes them without a project and with sumber "pupr":
-// normalise, grade list and K-grade rewrite, search words, the walk with
+// normalise, K-grade rewrite with the grades listed at load, search words, the walk with
 // hitung_kena and peringkat_cari, the near-match fallback, and the result
 // rows up to `batas`.
 json cari_pustaka(const Pustaka& pustaka, std::string_view q_mentah, std::size_t batas) {
   const std::string normal = normalisasi_uraian(q_mentah);
-  const auto mutu = daftar_mutu_fc(pustaka.uraian_normal);
+  const auto mutu = mutu_fc_pustaka(pustaka);
   const std::string q = ganti_mutu_k_teks(normal, mutu);
   const auto kata = kata_cari(q);
   struct Temu {
@@ -329,7 +329,7 @@ int main(int argc, char** argv) {
     ukur_kueri(judul.c_str(), [&](const std::string& q) -> int64_t {
       return cari_pustaka(penuh[k], q, 60)["jumlah"].get<int64_t>();
     });
-    // The grade list that every search rebuilds from all library texts.
+    // The grade list, made once when a library loads.
     std::vector<double> ms;
     for (int n = 0; n < 500; ++n) {
       auto t0 = Jam::now();
@@ -339,7 +339,7 @@ int main(int argc, char** argv) {
     }
     auto r = ringkas(ms);
     char buf[256];
-    std::snprintf(buf, sizeof buf, "| of which `daftar_mutu_fc`, generated %s | %zu | %.0f µs | %.0f µs |",
+    std::snprintf(buf, sizeof buf, "| `daftar_mutu_fc` at load, generated %s | %zu | %.0f µs | %.0f µs |",
                   ukuran[k].sektor, r.n, r.p50 * 1000, r.p99 * 1000);
     ringkasan.push_back(buf);
   }

@@ -8,7 +8,9 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libargon2-dev libsodium-dev
   libpcre2-dev libicu-dev libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
-  chromium unzip)
+  chromium unzip
+  # The screens' icon buttons (🗑 and the like) need a colour emoji font.
+  fonts-noto-color-emoji)
 
 kurang=()
 for p in "${paket[@]}"; do

@@ -234,6 +234,40 @@ async function coba(aksi) {
     throw e;
   }
 }
+// A field that saves its own value (a volume, a price in a table). The
+// field is marked while it saves: Enter fires a key and a change event, and
+// the revision watch waits for a field being saved. A refusal, shown by
+// coba, puts the shown value back. True when the server took the value; the
+// mark data-simpan stays until the redraw replaces the field.
+async function kirimIsian(inp, awal, kirim) {
+  inp.setAttribute('data-simpan', '');
+  inp.setAttribute('data-sedang-isi', '');
+  try {
+    await coba(kirim);
+  } catch {
+    inp.value = awal;
+    inp.removeAttribute('data-simpan');
+    inp.removeAttribute('data-sedang-isi');
+    return false;
+  }
+  inp.removeAttribute('data-sedang-isi');
+  return true;
+}
+// Escape puts the shown value back and leaves the field; Enter saves
+// (simpan(true)), leaving the field saves (simpan(false)).
+function tombolIsian(inp, awal, simpan) {
+  inp.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      inp.value = awal;
+      inp.blur();
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      simpan(true);
+    }
+  });
+  inp.addEventListener('change', () => simpan(false));
+}
 function galat(teks, tanda) {
   const e = new Error(teks);
   if (tanda) e[tanda] = true;
@@ -632,7 +666,11 @@ const CETAK_LAIN = {
   'cetak-kas': ['halamanCetakKas', 'Bukti kas'],
   'cetak-laba': ['halamanCetakLaba', 'Laporan laba proyek'],
 };
+// Counts the routes drawn: a screen whose data arrives after a later route
+// has started draws nothing.
+let RUTE_KE = 0;
 async function rute() {
+  RUTE_KE++;
   const p = location.hash.replace(/^#\/?/, '').split('/');
   hapusPitaRevisi();
   if (PESAN.galat && Date.now() - PESAN.sejak > 1500) sembunyikanPesan();
@@ -707,15 +745,20 @@ async function muatProyek(id) {
   return P;
 }
 async function halamanProyek(id, tab) {
+  const ke = RUTE_KE;
+  let buka;
   try {
-    await muatProyek(id);
+    buka = await api('proyek.buka', { id });
   } catch (e) {
+    if (ke !== RUTE_KE) return;
     if (!e.sesi) {
       if (!e.bentrok) pesan(e.message, true);
       location.hash = '#/';
     }
     return;
   }
+  if (ke !== RUTE_KE) return;
+  P = buka;
   mulaiRevisi(id);
   const pr = P.proyek || {};
   const idE = encodeURIComponent(pr.id ?? id);
@@ -1337,7 +1380,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, muatProyek, kunciBacaSaja,
+  kirimIsian, tombolIsian, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, muatProyek, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -93,7 +93,9 @@ test('bingkai proyek: tab yang belum tersedia, total RAB, _revisi pada operasi b
   const page = await bukaProyek(ctx);
   assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + ID);
   await page.locator('#total-atas', { hasText: 'Rp 1.110.000' }).waitFor();
-  await page.locator('#badan-tab .kartu.kosong', { hasText: 'belum tersedia' }).waitFor();
+  // A tab whose screen is not in this version shows the card, not empty data.
+  await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/kontrak'; }, ID);
+  await page.locator('#badan-tab .kartu.kosong', { hasText: 'Kontrak' }).filter({ hasText: 'Tab ini belum tersedia di versi program ini.' }).waitFor();
   // An unknown tab key moves to the first allowed tab and fixes the address.
   await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/tidak-ada'; }, ID);
   await page.waitForFunction((id) => location.hash === '#/proyek/' + id + '/rab', ID);
@@ -119,6 +121,26 @@ test('bingkai proyek: tab yang belum tersedia, total RAB, _revisi pada operasi b
   await page.click('.dialog button:has-text("Muat ulang")');
   assert.equal(await page.locator('.latar').count(), 0);
   await page.locator('h1', { hasText: PROYEK.proyek.nama }).waitFor();
+  await ctx.close();
+});
+
+test('bingkai proyek yang terlambat dijawab tidak menimpa alamat sesudahnya', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, masuk.sesi);
+  let lepas, diminta;
+  const ditahan = new Promise((ok) => { lepas = ok; });
+  const sampai = new Promise((ok) => { diminta = ok; });
+  await jawabOp(page, 'proyek.buka', async () => { diminta(); await ditahan; return [200, { hasil: PROYEK }]; });
+  await jawabOp(page, 'proyek.revisi', async () => [200, { hasil: { revisi: 3 } }]);
+  await page.evaluate((id) => { location.hash = '#/proyek/' + id; }, ID);
+  await sampai;
+  await page.evaluate(() => { location.hash = '#/pengguna'; });
+  await page.locator('#tabel-pengguna').waitFor();
+  lepas();
+  await page.waitForTimeout(500);
+  assert.equal(await page.locator('h1', { hasText: PROYEK.proyek.nama }).count(), 0);
+  assert.equal(await page.locator('#tabel-pengguna').count(), 1);
+  await page.unrouteAll({ behavior: 'ignoreErrors' });
   await ctx.close();
 });
 

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { alasanLewati, mulaiProgram, bukaBrowser, AKAR } from './bantu.mjs';
 
@@ -23,7 +23,16 @@ function ambil(jalur, method = 'GET') {
     r.end();
   });
 }
-const sumber = (rel) => readFileSync(join(AKAR, 'ui', rel));
+// The served app.js is ui/app.js followed by the screens of ui/layar in name
+// order, each ending in a newline.
+function sumber(rel) {
+  if (rel !== 'app.js') return readFileSync(join(AKAR, 'ui', rel));
+  const layar = readdirSync(join(AKAR, 'ui', 'layar')).filter((n) => n.endsWith('.js')).sort();
+  return Buffer.concat([join(AKAR, 'ui', 'app.js'), ...layar.map((n) => join(AKAR, 'ui', 'layar', n))].map((f) => {
+    const b = readFileSync(f);
+    return b.length && b[b.length - 1] !== 0x0a ? Buffer.concat([b, Buffer.from('\n')]) : b;
+  }));
+}
 
 test('jalur berkas klien', { skip: alasanLewati }, async () => {
   const kasus = [
