@@ -18,7 +18,7 @@
   } = K;
 
   const URUT_JENIS = { A: 0, B: 1, C: 2 };
-  const angka = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
+  const angka = K.angkaAtau0;
   const lencanaBelumHarga = () => h('span', { class: 'lencana warn' }, 'belum berharga');
   // A refusal already explained by the conflict dialog is not repeated.
   const tulisGalat = (el, e) => {

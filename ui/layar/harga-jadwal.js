@@ -18,10 +18,7 @@
   const K = globalThis.KESTROVA;
   const { h, $, api, coba, kirimIsian, tombolIsian, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA } = K;
 
-  const angka = (x) => {
-    const n = typeof x === 'number' ? x : Number(x);
-    return x !== null && x !== undefined && x !== '' && Number.isFinite(n) ? n : 0;
-  };
+  const angka = K.angkaAtau0;
   // One decimal, Indonesian decimal comma (percentages only: no grouping needed).
   const satu = (x) => {
     const s = angka(x).toFixed(1);
