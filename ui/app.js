@@ -740,9 +740,12 @@ const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
 const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal'];
 
-async function muatProyek(id) {
-  P = await api('proyek.buka', { id });
-  return P;
+// A fresh RAB of the open project: kept in P and shown as the frame's total.
+function pakaiRab(id, rab) {
+  if (!rab || !P || !P.proyek || P.proyek.id !== id) return;
+  P.rab = rab;
+  const tot = $('#total-atas');
+  if (tot) tot.textContent = rp(rab.total);
 }
 async function halamanProyek(id, tab) {
   const ke = RUTE_KE;
@@ -1380,7 +1383,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, muatProyek, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

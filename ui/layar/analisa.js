@@ -13,7 +13,7 @@
 
   const K = globalThis.KESTROVA;
   const {
-    h, $, api, coba, pesan, dialog, konfirmasi, formDialog, pilihan, isianRp, boleh, lencanaSumber,
+    h, api, coba, pesan, dialog, konfirmasi, formDialog, pilihan, isianRp, boleh, lencanaSumber,
     rp, rp2, ang, bacaAngkaID, JKOMP,
   } = K;
 
@@ -48,11 +48,7 @@
           api('analisa.daftar', { proyek_id: proyekId }),
           api('proyek.hitung', { id: proyekId }).catch(() => null),
         ]);
-        if (rab && K.P && K.P.proyek && K.P.proyek.id === proyekId) {
-          K.P.rab = rab;
-          const total = $('#total-atas');
-          if (total) total.textContent = rp(rab.total);
-        }
+        K.pakaiRab(proyekId, rab);
         T.daftar = Array.isArray(d) ? d : [];
         gambarDaftar();
       },

@@ -16,7 +16,7 @@
   // the server or a user enters the page as text (h), never as markup.
 
   const K = globalThis.KESTROVA;
-  const { h, $, api, coba, kirimIsian, tombolIsian, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA } = K;
+  const { h, api, coba, kirimIsian, tombolIsian, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA } = K;
 
   const angka = K.angkaAtau0;
   // One decimal, Indonesian decimal comma (percentages only: no grouping needed).
@@ -31,9 +31,7 @@
   async function segarkanRab(idProyek, isi) {
     const rab = await api('proyek.hitung', { id: idProyek });
     if (!isi.isConnected) return rab;
-    if (K.P && K.P.proyek && K.P.proyek.id === idProyek) K.P.rab = rab;
-    const tot = $('#total-atas');
-    if (tot && rab) tot.textContent = rp(rab.total);
+    K.pakaiRab(idProyek, rab);
     return rab;
   }
 

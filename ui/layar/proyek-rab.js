@@ -178,15 +178,13 @@
       } catch { return; }
       if (!isi.isConnected) return;
       rab = baru;
-      if (K.P && K.P.proyek && K.P.proyek.id === idProyek) K.P.rab = baru;
+      K.pakaiRab(idProyek, baru);
       gambar(fokus);
     }
 
     function gambar(fokus) {
       const r = rab || {};
       const sebelum = fokus === undefined ? fokusSekarang() : fokus;
-      const tot = $('#total-atas');
-      if (tot) tot.textContent = rp(r.total);
       const bagian = Array.isArray(r.bagian) ? r.bagian : [];
       const semua = bagian.flatMap((b) => b.item || []);
       const urutVolume = semua.map((it) => it.id);
