@@ -30,7 +30,23 @@ file(CONFIGURE OUTPUT ${ASET_GEN}/BACA.txt CONTENT "${ASET_BACA}" @ONLY)
 file(GLOB_RECURSE ASET_BERKAS CONFIGURE_DEPENDS RELATIVE ${ASET_UI} ${ASET_UI}/*)
 list(FILTER ASET_BERKAS EXCLUDE REGEX "^(uji|vendor|layar)/")
 list(FILTER ASET_BERKAS EXCLUDE REGEX "(^|/)\\.")
+# The manual's PDF is printed by the build (below), never taken from the tree.
+list(FILTER ASET_BERKAS EXCLUDE REGEX "^panduan/buku-panduan\\.pdf$")
 list(SORT ASET_BERKAS)
+
+# The manual as PDF: the manual page and its pictures printed with Debian's
+# Chromium, redone only when the page, a picture or the printing script
+# changed. A failure stops the build; the program never ships without it.
+find_program(ASET_NODE node REQUIRED)
+file(GLOB ASET_GAMBAR CONFIGURE_DEPENDS ${ASET_UI}/panduan/gambar/*)
+add_custom_command(
+  OUTPUT ${ASET_GEN}/buku-panduan.pdf
+  COMMAND ${ASET_NODE} ${CMAKE_SOURCE_DIR}/scripts/cetak-panduan.mjs
+          ${ASET_UI}/panduan/index.html ${ASET_GEN}/buku-panduan.pdf
+  DEPENDS ${ASET_UI}/panduan/index.html ${ASET_GAMBAR} ${ASET_UI}/logo.svg
+          ${CMAKE_SOURCE_DIR}/scripts/cetak-panduan.mjs
+  COMMENT "Mencetak buku panduan ke PDF"
+  VERBATIM)
 
 # The client is one module script, but its screens are kept one file per area
 # in ui/layar: the served app.js is ui/app.js followed by those files in name
@@ -60,7 +76,8 @@ foreach(pasangan
     "vendor/pdfjs/pdf.min.js=${ASET_PDFJS}/legacy/build/pdf.min.js"
     "vendor/pdfjs/pdf.worker.min.js=${ASET_PDFJS}/legacy/build/pdf.worker.min.js"
     "vendor/pdfjs/LICENSE=${ASET_PDFJS}/LICENSE"
-    "vendor/pdfjs/BACA.txt=${ASET_GEN}/BACA.txt")
+    "vendor/pdfjs/BACA.txt=${ASET_GEN}/BACA.txt"
+    "panduan/buku-panduan.pdf=${ASET_GEN}/buku-panduan.pdf")
   list(APPEND ASET_ARG "${pasangan}")
   string(REGEX REPLACE "^[^=]*=" "" src "${pasangan}")
   list(APPEND ASET_DEP ${src})

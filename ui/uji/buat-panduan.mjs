@@ -1,10 +1,10 @@
-// Makes the manual's pictures from the running program (headless Chromium)
-// and prints the manual page to panduan/buku-panduan.pdf.
+// Makes the manual's pictures from the running program (headless Chromium).
 // Run after `make build`:  node ui/uji/buat-panduan.mjs
-// The results are committed; the build does not run this.
+// The pictures are committed; the build prints the manual page with them to
+// the PDF (scripts/cetak-panduan.mjs), so the next build takes them in.
 // KESTROVA_BAB=name runs only the chapter module ui/uji/panduan/name.mjs
-// (after making the owner account) and leaves the PDF alone.
-import { readdirSync, writeFileSync } from 'node:fs';
+// (after making the owner account).
+import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { AKAR, mulaiProgram, bukaBrowser, jawabOp, PROYEK } from './bantu.mjs';
@@ -159,19 +159,6 @@ try {
   await foto('pulihkan.jpg');
   }
   await ctx.close();
-
-  if (!HANYA) {
-  // The manual as PDF, printed from the page itself (from the source tree,
-  // so that it holds the pictures just made).
-  const buku = await browser.newPage();
-  await buku.goto(pathToFileURL(join(AKAR, 'ui', 'panduan', 'index.html')).href);
-  await buku.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0));
-  const pdf = await buku.pdf({ format: 'A4', printBackground: true, margin: { top: '14mm', bottom: '14mm', left: '14mm', right: '14mm' },
-    displayHeaderFooter: true, headerTemplate: '<span></span>',
-    footerTemplate: '<div style="font-size:8px;width:100%;text-align:center;color:#777">Buku Panduan Kestrova ERP Zozidazize · <span class="pageNumber"></span></div>' });
-  writeFileSync(join(AKAR, 'ui', 'panduan', 'buku-panduan.pdf'), pdf);
-  console.log('pdf', pdf.length, 'bita');
-  }
 } finally {
   await browser.close();
   await prog.berhenti();

@@ -49,7 +49,7 @@ test('jalur berkas klien', { skip: alasanLewati }, async () => {
     ['/logo.svg', 200, 'logo.svg', 'image/svg+xml'],
     ['/sw.js', 200, 'sw.js', 'text/javascript'],
     ['/perjanjian/privasi.html', 200, 'perjanjian/privasi.html', 'text/html'],
-    ['/panduan/buku-panduan.pdf', 200, 'panduan/buku-panduan.pdf', 'application/pdf'],
+    ['/panduan/buku-panduan.pdf', 200, null, 'application/pdf'],
     ['/vendor/pdfjs/LICENSE', 200, null, 'application/octet-stream'],
     ['/vendor/pdfjs/BACA.txt', 200, null, 'text/plain'],
     ['/vendor/pdfjs/pdf.min.js', 200, null, 'text/javascript'],
@@ -101,5 +101,39 @@ test('halaman panduan: cari menyembunyikan bab, tautan kembali hilang di dalam b
     const f = page.frames()[1];
     await f.waitForSelector('#naskah');
     assert.equal(await f.locator('#kembali').count(), 0);
+  } finally { await browser.close(); }
+});
+
+// The PDF under "Unduh PDF" is printed by the build from the manual page: it
+// must be a readable PDF that holds every chapter of the page, read with the
+// PDF.js that the program serves.
+test('buku panduan PDF memuat setiap bab halaman panduan', { skip: alasanLewati }, async () => {
+  const browser = await bukaBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.goto(prog.asal + '/panduan/');
+    const bab = await page.locator('#naskah h2').allTextContents();
+    assert.ok(bab.length >= 6);
+    await page.addScriptTag({ url: prog.asal + '/vendor/pdfjs/pdf.min.js' });
+    const hasil = await page.evaluate(async () => {
+      const lib = globalThis.pdfjsLib;
+      lib.GlobalWorkerOptions.workerSrc = '/vendor/pdfjs/pdf.worker.min.js';
+      const r = await fetch('/panduan/buku-panduan.pdf');
+      const data = new Uint8Array(await r.arrayBuffer());
+      const kepala = String.fromCharCode(...data.slice(0, 5));
+      const doc = await lib.getDocument({ data }).promise;
+      let teks = '';
+      for (let i = 1; i <= doc.numPages; i++) {
+        const isi = await (await doc.getPage(i)).getTextContent();
+        teks += isi.items.map((x) => x.str + (x.hasEOL ? '\n' : '')).join('') + '\n';
+      }
+      return { kepala, halaman: doc.numPages, teks };
+    });
+    assert.equal(hasil.kepala, '%PDF-');
+    // Each chapter starts a page of its own.
+    assert.ok(hasil.halaman >= bab.length, `${hasil.halaman} halaman untuk ${bab.length} bab`);
+    const rapat = (s) => s.replace(/\s+/g, ' ').trim();
+    const teks = rapat(hasil.teks);
+    for (const b of bab) assert.ok(teks.includes(rapat(b)), `bab "${b}" tidak ada di PDF`);
   } finally { await browser.close(); }
 });

@@ -54,11 +54,16 @@ TEST(AsetTree, FilesAreTheSourceBytes) {
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->isi, app_js_sumber());
   for (const char* rel : {"index.html", "gaya.css", "sw.js", "panduan/index.html",
-                          "perjanjian/privasi.html", "panduan/buku-panduan.pdf"}) {
+                          "perjanjian/privasi.html"}) {
     const EntriAset* e = cari_entri(rel);
     ASSERT_NE(e, nullptr) << rel;
     EXPECT_EQ(e->isi, baca_sumber(rel)) << rel;
   }
+  // The manual's PDF is printed by the build, not taken from the tree.
+  const EntriAset* pdf = cari_entri("panduan/buku-panduan.pdf");
+  ASSERT_NE(pdf, nullptr);
+  EXPECT_TRUE(std::string_view(pdf->isi).starts_with("%PDF-"));
+  EXPECT_GT(pdf->isi.size(), 100000u);  // the pictures are in it
   // The browser tests never ship with the program.
   EXPECT_EQ(cari_entri("uji"), nullptr);
 }
