@@ -155,6 +155,30 @@ TEST(PustakaBawaan, MutuBetonCk) {
   EXPECT_EQ(ganti_mutu_k_teks(normalisasi_uraian("Beton K-700"), mutu), "beton k700");
 }
 
+// The work descriptions that estimators type or tender bills of quantities
+// carry find an analysis of the buildings library good enough to be chosen
+// at once (60 or more), and the one whose words they share.
+TEST(PustakaBawaan, UraianBoqMendapatUsulanCk) {
+  const auto& ck = bawaan("ck");
+  struct {
+    const char* uraian;
+    const char* satuan;
+    std::vector<std::string> kata;  // in the first suggestion's normalised text
+  } kasus[] = {
+      {"Pasangan batu kali 1 pc : 4 ps", "m3", {"batu", "r1t4"}},
+      {"Beton K-225 untuk kolom", "m3", {"beton", "fc20"}},
+      {"Galian tanah", "m3", {"galian tanah"}},
+      {"Pagar sementara dari kayu tinggi 2 m", "m'", {"pagar sementara", "kayu"}},
+  };
+  for (const auto& k : kasus) {
+    auto usul = usul_ahsp(k.uraian, k.satuan, ck, 4);
+    ASSERT_FALSE(usul.empty()) << k.uraian;
+    EXPECT_GE(usul[0].cocok, 60u) << k.uraian;
+    auto teks = normalisasi_uraian(usul[0].uraian);
+    for (const auto& w : k.kata) EXPECT_NE(teks.find(w), std::string::npos) << k.uraian << " / " << usul[0].uraian;
+  }
+}
+
 TEST(PustakaBawaan, TinjauanDanKoreksiSda) {
   const auto& sda = bawaan("sda");
   auto keluar = kode_dikeluarkan(*berkas_tanam("sda-dikeluarkan.json"));
