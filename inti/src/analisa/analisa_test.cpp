@@ -130,7 +130,8 @@ TEST_F(Analisa, AnalisaSektorMasukDenganKomponenDanHarganya) {
   auto a = semua("SELECT kode, uraian, satuan, sumber, asal FROM ahsp WHERE proyek_id = 'p1'");
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0]["sumber"], "pupr");
-  EXPECT_EQ(a[0]["satuan"], "m3");
+  EXPECT_EQ(a[0]["uraian"], "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter");
+  EXPECT_EQ(a[0]["satuan"], "m");
   EXPECT_TRUE(a[0]["asal"].is_null());
 
   auto k = semua("SELECT urut, kode, koef, nama_alt FROM ahsp_komp WHERE proyek_id = 'p1' ORDER BY urut");
@@ -219,8 +220,8 @@ TEST_F(Analisa, SalinanDariAnalisaSektorDanPengalihanItem) {
   auto a = semua("SELECT kode, uraian, satuan, sumber, asal, divisi FROM ahsp WHERE proyek_id = 'p1' ORDER BY kode DESC");
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[1]["sumber"], "pupr");  // taken in first
-  EXPECT_EQ(a[0]["uraian"], "Contoh entri 1.1.1.1 (bukan analisa terbit) (modifikasi)");
-  EXPECT_EQ(a[0]["satuan"], "m3");
+  EXPECT_EQ(a[0]["uraian"], "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter (modifikasi)");
+  EXPECT_EQ(a[0]["satuan"], "m");
   EXPECT_EQ(a[0]["asal"], "1.1.1.1");
   EXPECT_EQ(a[0]["sumber"], "proyek");
   EXPECT_EQ(a[0]["divisi"], "Analisa sendiri");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <thread>
 
 #include "inti/src/pustaka/data_tanam.hpp"
@@ -44,6 +45,109 @@ TEST(AcuanBawaan, SemuaDokumenTermuatDanPolanyaTersusun) {
   ASSERT_TRUE(lampiran_iv_sda().has_value());
   for (const auto& b : acuan_ck().baris) EXPECT_TRUE(b.pola) << b.nama;
   for (const auto& b : acuan_bm().baris) EXPECT_NE(!b.pola, b.kode.empty()) << b.nama;
+}
+
+// The rows of the reference tables whose name, unit, price and pattern (or
+// code) are known, with their row numbers in the published tables. The
+// shipped tables may hold fewer rows, so the known rows must come in this
+// order; a table of the published size must hold each at its own number.
+struct BarisDiketahui {
+  std::size_t no;
+  const char* nama;
+  const char* satuan;
+  double harga;
+  const char* pola;  // as compiled; nullptr for a code row
+  const char* kode;  // the one code of a code row
+};
+
+void periksa_baris(const std::vector<BarisAcuan>& baris, std::span<const BarisDiketahui> harap,
+                   std::size_t ukuran_terbit) {
+  std::size_t i = 0;
+  for (const auto& h : harap) {
+    while (i < baris.size() && !(baris[i].nama == h.nama && baris[i].satuan == h.satuan)) ++i;
+    ASSERT_LT(i, baris.size()) << "baris " << h.no << " " << h.nama << " / " << h.satuan;
+    const auto& b = baris[i];
+    EXPECT_EQ(b.harga, h.harga) << h.nama;
+    if (h.pola) {
+      ASSERT_TRUE(b.pola) << h.nama;
+      EXPECT_EQ(b.pola->sumber(), h.pola) << h.nama;
+      EXPECT_TRUE(b.kode.empty()) << h.nama;
+    } else {
+      EXPECT_FALSE(b.pola) << h.nama;
+      EXPECT_EQ(b.kode, std::vector<std::string>{h.kode}) << h.nama;
+    }
+    if (baris.size() == ukuran_terbit && h.no > 0) { EXPECT_EQ(i + 1, h.no) << h.nama; }
+    ++i;
+  }
+}
+
+TEST(AcuanBawaan, BarisYangDiketahuiPersisDanBerurutan) {
+  const BarisDiketahui ck[] = {
+      {1, "Pekerja", "OH", 140000, "^pekerja\\b", nullptr},
+      {2, "Tukang", "OH", 160000, "^tukang", nullptr},
+      {3, "Kepala tukang", "OH", 175000, "^kepala tukang", nullptr},
+      {4, "Mandor", "OH", 190000, "^mandor", nullptr},
+      {7, "Operator / tenaga terampil", "OH", 180000, "operator", nullptr},
+      {9, "Semen Portland", "kg", 1500, "semen portland|^semen \\((pc|sp)\\)", nullptr},
+      {11, "Pasir beton", "m3", 330000, "pasir beton", nullptr},
+      {12, "Pasir beton", "kg", 235, "pasir beton", nullptr},
+      {13, "Pasir urug", "m3", 200000, "pasir ur[ua][gk]", nullptr},
+      {19, "Air", "liter", 50, "^air$", nullptr},
+      {22, "Bata ringan tebal 7,5 cm", "buah", 7000, "bata ringan.*7,5", nullptr},
+      {34, "Kayu kelas III", "m3", 3000000, "kelas iii", nullptr},
+      {35, "Kayu kelas II", "m3", 4500000, "kelas ii", nullptr},
+      {36, "Kayu kelas I", "m3", 7000000, "kelas i\\b", nullptr},
+      {47, "Beton ready mix f'c 17–21 MPa", "m3", 1050000, "ready mix.*\\b(17|20|21) mpa", nullptr},
+      {59, "Keramik 30×30", "buah", 6000, "keramik(?!.*(tactile|artistik)).*30 ?x ?30", nullptr},
+      {93, "Kran air ½\"", "buah", 45000, "kran air.*1/2", nullptr},
+      {98, "Pipa PVC 4\"", "m", 75000, "pipa pvc.*(?<![\\d/])4\"", nullptr},
+      {100, "Baja tulangan", "kg", 14000, "^baja tulangan$", nullptr},
+      {139, "Buis beton Ø80 cm", "buah", 250000, "^buis beton d ?= ?80 ?cm", nullptr},
+      {147, "Paku (umum)", "kg", 22000, "paku", nullptr},
+      {148, "Molen / beton mixer", "hari", 250000, "(molen|beton mixer).*0,35", nullptr},
+      {154, "Mesin las", "jam", 50000, "(mesin|alat) las", nullptr},
+      {155, "Mesin las", "hari", 350000, "(mesin|alat) las", nullptr},
+      {161, "Pompa beton", "hari", 3500000, "pompa beton", nullptr},
+  };
+  periksa_baris(acuan_ck().baris, ck, 162);
+
+  // "Air (M170)" is a code row; its number is not known.
+  const BarisDiketahui bm[] = {
+      {1, "ASPHALT MIXING PLANT (AMP) (E01)", "jam", 12101658, nullptr, "E01"},
+      {0, "Air (M170)", "liter", 14.65, nullptr, "M170"},
+      {800, "Lapis Perekat (XM.46)", "liter", 22051, nullptr, "XM.46"},
+      {801, "Alat bantu (nilai rupiah langsung)", "Rp", 1, nullptr, "ALB"},
+      {802, "Pekerja", "jam", 27644, "^pekerja\\b", nullptr},
+      {805, "Operator alat berat", "jam", 33368, "^operator", nullptr},
+      {808, "Pekerja", "OH", 193505, "^pekerja\\b", nullptr},
+      {811, "Agregat kasar / batu pecah", "m3", 315169,
+       "agregat kasar|batu pecah|split|agr\\.? ?(pch|5-10|10-15|10-20|20-30)", nullptr},
+      {820, "Aspal keras Pen 60/70", "kg", 7032, "^aspal\\b(?!.*emulsi)|aspal pen|aspal keras", nullptr},
+      {822, "Semen Portland", "kg", 1600, "semen|portland|^pc\\b", nullptr},
+      {823, "Air kerja", "liter", 15, "^air\\b", nullptr},
+  };
+  periksa_baris(acuan_bm().baris, bm, 994);
+
+  struct {
+    const char* kode;
+    double harga;
+    const char* kode_a4;  // nullptr: not known
+    std::optional<int64_t> hal;
+    std::optional<std::string> konversi;
+  } sda[] = {
+      {"L.01", 150000, "L.01", 1812, std::nullopt},
+      {"E.19.c", 1587154.8, "E.19.c", 1863, "jam → hari × 7"},
+      {"M.02.a.3-liter", 51.62, nullptr, std::nullopt, "m³ → liter ÷ 1.000"},
+  };
+  for (const auto& k : sda) {
+    auto it = harga_lampiran_iv().find(k.kode);
+    ASSERT_NE(it, harga_lampiran_iv().end()) << k.kode;
+    EXPECT_EQ(it->second.harga, k.harga) << k.kode;
+    EXPECT_EQ(it->second.asal, "A.4") << k.kode;
+    if (k.kode_a4) { EXPECT_EQ(it->second.kode_a4, k.kode_a4) << k.kode; }
+    if (k.hal) { EXPECT_EQ(it->second.hal, k.hal) << k.kode; }
+    EXPECT_EQ(it->second.konversi, k.konversi) << k.kode;
+  }
 }
 
 TEST(AcuanBawaan, UrutanProvinsiDanTempatYangDikirim) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/acuan.hpp"
+#include "inti/src/pustaka/cocok.hpp"
 #include "inti/src/pustaka/data_tanam.hpp"
 
 namespace kestrova {
@@ -74,18 +76,107 @@ TEST(PustakaSektor, SerentakDimuatSekali) {
   EXPECT_EQ(*pustaka_sektor("sda"), alamat[0]);
 }
 
-TEST(PustakaBawaan, EntriMobilisasiBm) {
-  const auto& bm = bawaan("bm");
-  const auto* e = cari_entri_pustaka(bm, "1.2");
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->uraian, "Mobilisasi");
-  EXPECT_EQ(e->satuan, "ls");
-  EXPECT_EQ(e->divisi, "Divisi 1 Umum · 1.2 Mobilisasi");
-  ASSERT_EQ(e->komponen.size(), 1u);
-  EXPECT_EQ(e->komponen[0].sd, 632u);
-  EXPECT_EQ(e->komponen[0].koef, 1.0);
-  EXPECT_FALSE(e->komponen[0].nama_alt);
-  EXPECT_EQ(cari_entri_pustaka(bm, "1.2 "), nullptr);
+// The entries and components whose text, unit, division or lines are known
+// from the published libraries. Where only the code is known the entry must
+// be there; its sample text is not checked.
+TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
+  struct Baris {
+    std::size_t sd;
+    double koef;
+  };
+  struct {
+    const char* sektor;
+    const char* kode;
+    std::optional<std::string> uraian, satuan, divisi;
+    std::optional<std::vector<Baris>> baris;
+  } entri[] = {
+      {"ck", "1.1.1.1", "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter", "m", {}, {}},
+      {"bm", "1.2", "Mobilisasi", "ls", "Divisi 1 Umum · 1.2 Mobilisasi", std::vector<Baris>{{632, 1.0}}},
+      {"bm", "8.10.(6)", {}, {}, {}, {}},
+      {"sda", "A.1.01.a.1", {}, {}, {}, {}},
+      {"sda", "CK.1.1.1.1", {}, {}, {}, {}},
+  };
+  for (const auto& k : entri) {
+    const auto& p = bawaan(k.sektor);
+    const auto* e = cari_entri_pustaka(p, k.kode);
+    ASSERT_NE(e, nullptr) << k.sektor << " " << k.kode;
+    if (k.uraian) { EXPECT_EQ(e->uraian, *k.uraian) << k.kode; }
+    if (k.satuan) { EXPECT_EQ(e->satuan, *k.satuan) << k.kode; }
+    if (k.divisi) { EXPECT_EQ(e->divisi, *k.divisi) << k.kode; }
+    if (k.baris) {
+      ASSERT_EQ(e->komponen.size(), k.baris->size()) << k.kode;
+      for (std::size_t i = 0; i < k.baris->size(); ++i) {
+        EXPECT_EQ(e->komponen[i].sd, (*k.baris)[i].sd) << k.kode;
+        EXPECT_EQ(e->komponen[i].koef, (*k.baris)[i].koef) << k.kode;
+        EXPECT_FALSE(e->komponen[i].nama_alt) << k.kode;
+      }
+    }
+    // Codes are looked up exactly as written.
+    EXPECT_EQ(cari_entri_pustaka(p, std::string(k.kode) + " "), nullptr) << k.kode;
+  }
+
+  // Kinds are given only where they follow from the code (the buildings
+  // components carry none of their own).
+  struct {
+    const char* sektor;
+    const char* kode;
+    std::optional<std::string> nama, satuan, jenis;
+  } komponen[] = {
+      {"ck", "L.01", "Pekerja", "OH", "A"},
+      {"ck", "M.0007", {}, {}, "B"},
+      {"ck", "E.19.c", {}, {}, "C"},
+      {"bm", "L01", {}, {}, {}},
+      {"bm", "M02", {}, {}, {}},
+      {"bm", "XE.07", {}, {}, {}},
+      {"sda", "L.01", {}, {}, {}},
+      {"sda", "E.19.c", {}, {}, {}},
+      {"sda", "M.02.a.3-liter", {}, {}, {}},
+      {"sda", "L.12.p", "Penyelia lapangan/laboratorium", {}, {}},
+  };
+  for (const auto& k : komponen) {
+    const auto* c = cari_komponen_pustaka(bawaan(k.sektor), k.kode);
+    ASSERT_NE(c, nullptr) << k.sektor << " " << k.kode;
+    if (k.nama) { EXPECT_EQ(c->nama, *k.nama) << k.kode; }
+    if (k.satuan) { EXPECT_EQ(c->satuan, *k.satuan) << k.kode; }
+    if (k.jenis) { EXPECT_EQ(c->jenis, *k.jenis) << k.kode; }
+  }
+}
+
+// The concrete grades of the buildings library turn old K grades into the
+// grades its analyses are written in.
+TEST(PustakaBawaan, MutuBetonCk) {
+  const auto& ck = bawaan("ck");
+  auto mutu = mutu_fc_pustaka(ck);
+  for (double m : {14.5, 15.0, 17.0, 20.0, 25.0})
+    EXPECT_NE(std::find(mutu.begin(), mutu.end(), m), mutu.end()) << m;
+  EXPECT_EQ(ganti_mutu_k_teks(normalisasi_uraian("Beton K-175"), mutu), "beton fc14,5");
+  EXPECT_EQ(ganti_mutu_k_teks(normalisasi_uraian("Beton K-225"), mutu), "beton fc20");
+  EXPECT_EQ(ganti_mutu_k_teks(normalisasi_uraian("Beton K-300"), mutu), "beton fc25");
+  EXPECT_EQ(ganti_mutu_k_teks(normalisasi_uraian("Beton K-700"), mutu), "beton k700");
+}
+
+// The work descriptions that estimators type or tender bills of quantities
+// carry find an analysis of the buildings library good enough to be chosen
+// at once (60 or more), and the one whose words they share.
+TEST(PustakaBawaan, UraianBoqMendapatUsulanCk) {
+  const auto& ck = bawaan("ck");
+  struct {
+    const char* uraian;
+    const char* satuan;
+    std::vector<std::string> kata;  // in the first suggestion's normalised text
+  } kasus[] = {
+      {"Pasangan batu kali 1 pc : 4 ps", "m3", {"batu", "r1t4"}},
+      {"Beton K-225 untuk kolom", "m3", {"beton", "fc20"}},
+      {"Galian tanah", "m3", {"galian tanah"}},
+      {"Pagar sementara dari kayu tinggi 2 m", "m'", {"pagar sementara", "kayu"}},
+  };
+  for (const auto& k : kasus) {
+    auto usul = usul_ahsp(k.uraian, k.satuan, ck, 4);
+    ASSERT_FALSE(usul.empty()) << k.uraian;
+    EXPECT_GE(usul[0].cocok, 60u) << k.uraian;
+    auto teks = normalisasi_uraian(usul[0].uraian);
+    for (const auto& w : k.kata) EXPECT_NE(teks.find(w), std::string::npos) << k.uraian << " / " << usul[0].uraian;
+  }
 }
 
 TEST(PustakaBawaan, TinjauanDanKoreksiSda) {

@@ -61,6 +61,101 @@ TEST(ContohProyek, BagianSetiapContoh) {
   EXPECT_EQ(r1->bagian[1].item[0].volume, 21.6);
 }
 
+// Every item of the first template, as published.
+TEST(ContohProyek, ItemRumahTipe45) {
+  struct {
+    const char* bagian;
+    const char* kode;
+    double volume;
+    const char* uraian;
+  } harap[] = {
+      {"Pekerjaan Persiapan", "1.1.3.1", 100, "Pembersihan lahan dan pengupasan permukaan tanah"},
+      {"Pekerjaan Persiapan", "1.1.4.2", 40, "Pengukuran dan pemasangan bouwplank"},
+      {"Pekerjaan Persiapan", "1.1.2.4", 4, "Gudang bahan dan alat"},
+      {"Pekerjaan Persiapan", "1.1.1.2", 15, "Pagar sementara seng gelombang tinggi 2 m"},
+      {"Pekerjaan Tanah", "1.2.1.1.1", 21.6, "Galian tanah pondasi"},
+      {"Pekerjaan Tanah", "1.3.1.2", 2.7, "Urugan pasir bawah pondasi t = 10 cm"},
+      {"Pekerjaan Tanah", "1.3.1.1", 7, "Urugan kembali bekas galian pondasi"},
+      {"Pekerjaan Tanah", "1.3.1.4", 13.5, "Urugan tanah peninggian lantai t = 30 cm"},
+      {"Pekerjaan Tanah", "1.3.2.1", 13.5, "Pemadatan tanah urugan lantai"},
+      {"Pekerjaan Tanah", "1.3.1.2", 2.25, "Urugan pasir bawah lantai t = 5 cm"},
+      {"Pekerjaan Pondasi", "2.2.2.1.1", 4.05, "Aanstamping batu kosong bawah pondasi"},
+      {"Pekerjaan Pondasi", "2.2.2.1.6", 14.2, "Pondasi batu belah 1 SP : 4 PP"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.4.5", 1.35, "Beton sloof 15/20, f'c 20 MPa"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.1.3", 199, "Pembesian sloof 4Ø10, sengkang Ø8-15"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.3.2", 18, "Bekisting sloof"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.4.5", 0.95, "Beton kolom 15/15, f'c 20 MPa"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.1.3", 175, "Pembesian kolom 4Ø10, sengkang Ø8-15"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.3.3", 25.2, "Bekisting kolom"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.4.5", 0.99, "Beton ring balk 15/20, f'c 20 MPa"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.1.3", 146, "Pembesian ring balk 4Ø10, sengkang Ø8-15"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.3.4", 18.2, "Bekisting ring balk"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.10.1", 24, "Kolom praktis 11/11"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.10.2", 12, "Balok latei / praktis 10/15 di atas kusen"},
+      {"Pekerjaan Dinding", "3.6.1.8", 120, "Pasangan dinding bata merah ½ batu"},
+      {"Pekerjaan Dinding", "3.7.4", 240, "Plesteran 1 SP : 4 PP tebal 15 mm"},
+      {"Pekerjaan Dinding", "3.7.8", 240, "Acian dinding"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.3.1", 70, "Kusen aluminium pintu dan jendela"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.1.11", 5, "Daun pintu panel kayu (3 unit)"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.1.19", 1, "Pintu uPVC kamar mandi lebar 70 cm"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.1.6", 6, "Jendela kaca 6 mm rangka aluminium"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.4.2", 3, "Kunci tanam pintu"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.4.3", 1, "Kunci tanam kamar mandi"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.4.5", 9, "Engsel pintu"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.4.15", 8, "Engsel jendela kupu-kupu"},
+      {"Pekerjaan Kusen, Pintu, Jendela, dan Kunci", "3.11.4.14", 4, "Grendel jendela"},
+      {"Pekerjaan Atap", "2.1.1.1", 70, "Rangka atap baja ringan"},
+      {"Pekerjaan Atap", "3.1.1.4", 70, "Penutup atap genteng beton"},
+      {"Pekerjaan Atap", "3.1.1.8", 8, "Nok / bubungan genteng beton"},
+      {"Pekerjaan Atap", "3.3.6", 32, "Lisplank GRC lebar 20 cm"},
+      {"Pekerjaan Atap", "3.3.2", 6, "Talang ½ lingkaran"},
+      {"Pekerjaan Plafon", "3.5.3.1", 50, "Rangka plafon besi hollow"},
+      {"Pekerjaan Plafon", "3.5.2.1", 50, "Plafon gypsum tebal 9 mm"},
+      {"Pekerjaan Plafon", "3.5.2.6", 60, "List plafon gypsum"},
+      {"Pekerjaan Lantai dan Keramik", "2.2.1.4.1", 2.25, "Lantai kerja beton f'c 7,5 MPa t = 5 cm"},
+      {"Pekerjaan Lantai dan Keramik", "3.9.8.14", 41, "Lantai keramik 40×40 cm"},
+      {"Pekerjaan Lantai dan Keramik", "3.9.8.9", 4, "Lantai keramik kamar mandi 20×20 cm"},
+      {"Pekerjaan Lantai dan Keramik", "3.10.1.4", 12, "Dinding keramik kamar mandi 20×20 cm"},
+      {"Pekerjaan Lantai dan Keramik", "3.9.8.19", 55, "Plint keramik"},
+      {"Pekerjaan Lantai dan Keramik", "3.4.3", 4, "Waterproofing lantai kamar mandi"},
+      {"Pekerjaan Sanitasi dan Plumbing", "3.18.3.2", 1, "Kloset jongkok"},
+      {"Pekerjaan Sanitasi dan Plumbing", "3.18.6.1", 1, "Floor drain"},
+      {"Pekerjaan Sanitasi dan Plumbing", "3.18.6.2.1", 3, "Kran air ½\""},
+      {"Pekerjaan Sanitasi dan Plumbing", "3.18.6.9", 1, "Shower set"},
+      {"Pekerjaan Sanitasi dan Plumbing", "3.18.1.1", 1, "Wastafel"},
+      {"Pekerjaan Sanitasi dan Plumbing", "3.18.2.1", 1, "Bak cuci piring"},
+      {"Pekerjaan Sanitasi dan Plumbing", "6.4.1.2", 20, "Pipa air bersih PVC ¾\""},
+      {"Pekerjaan Sanitasi dan Plumbing", "5.5.4.19", 12, "Pipa air kotor PVC 4\""},
+      {"Pekerjaan Sanitasi dan Plumbing", "6.3.2", 2, "Bak kontrol 45×45 cm"},
+      {"Pekerjaan Sanitasi dan Plumbing", "6.2.4.1", 1, "Sumur resapan air limbah"},
+      {"Pekerjaan Sanitasi dan Plumbing", "6.6.1.1", 1, "Sumur resapan air hujan"},
+      {"Pekerjaan Sanitasi dan Plumbing", "6.1.1.7", 1, "Tangki air (toren) 0,7 m³"},
+      {"Pekerjaan Mekanikal dan Elektrikal", "5.3.1.1", 10, "Titik lampu"},
+      {"Pekerjaan Mekanikal dan Elektrikal", "5.1.5.1", 4, "Saklar tunggal"},
+      {"Pekerjaan Mekanikal dan Elektrikal", "5.1.5.2", 3, "Saklar ganda"},
+      {"Pekerjaan Mekanikal dan Elektrikal", "5.1.5.13", 6, "Titik stop kontak"},
+      {"Pekerjaan Mekanikal dan Elektrikal", "5.1.5.9", 6, "Stop kontak"},
+      {"Pekerjaan Mekanikal dan Elektrikal", "5.1.2.24", 1, "MCB box"},
+      {"Pekerjaan Pengecatan", "3.8.10.1", 180, "Pengecatan tembok interior"},
+      {"Pekerjaan Pengecatan", "3.8.10.2", 80, "Pengecatan tembok eksterior"},
+      {"Pekerjaan Pengecatan", "3.8.20.1", 50, "Pengecatan plafon"},
+      {"Pekerjaan Pengecatan", "3.8.4", 10, "Pengecatan bidang kayu"},
+  };
+  const auto* r1 = cari_contoh_proyek("r1");
+  ASSERT_NE(r1, nullptr);
+  std::size_t i = 0;
+  for (const auto& b : r1->bagian)
+    for (const auto& it : b.item) {
+      ASSERT_LT(i, std::size(harap));
+      const auto& h = harap[i++];
+      EXPECT_EQ(b.nama, h.bagian) << i;
+      EXPECT_EQ(it.kode, h.kode) << i;
+      EXPECT_EQ(it.volume, h.volume) << i;
+      EXPECT_EQ(it.uraian, h.uraian) << i;
+    }
+  EXPECT_EQ(i, std::size(harap));
+}
+
 TEST(ContohProyek, KunciPersis) {
   EXPECT_EQ(cari_contoh_proyek("R1"), nullptr);
   EXPECT_EQ(cari_contoh_proyek(""), nullptr);
