@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/boq/unggah.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -375,7 +376,7 @@ constexpr Entri TABEL[] = {
     {"penutupan.atur", nullptr},
     {"penutupan.baca", nullptr},
     {"pustaka.daftar", pustaka_daftar},
-    {"rab.impor_baca", nullptr},
+    {"rab.impor_baca", rab_impor_baca},
     {"rap.harga_ubah", nullptr},
     {"rap.impor_baca", nullptr},
     {"upah.bon_hapus", nullptr},
