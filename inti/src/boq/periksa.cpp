@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "inti/src/boq/unggah.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -22,15 +23,7 @@ constexpr std::size_t USULAN_MAKS = 4;
 
 // A column number when the value is a JSON integer of 0 or more, else -1.
 int64_t kolom_peta(const json& peta, std::string_view kunci) {
-  if (!peta.is_object()) return -1;
-  auto it = peta.find(kunci);
-  if (it == peta.end()) return -1;
-  if (it->is_number_unsigned()) {
-    auto v = it->get<uint64_t>();
-    return v > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(v);
-  }
-  if (it->is_number_integer()) return std::max<int64_t>(it->get<int64_t>(), -1);
-  return -1;
+  return baca_indeks_kolom(peta, kunci).value_or(-1);
 }
 
 // The cell trimmed; empty when the column is not mapped or the row is short.
@@ -44,23 +37,6 @@ json usulan_json(const std::vector<UsulAhsp>& usulan) {
   for (const auto& u : usulan)
     a.push_back({{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}});
   return a;
-}
-
-// SEMENTARA: only `tabel` until the upload reader lands.
-struct LembarSementara {
-  std::string nama;
-  BarisSel baris;
-};
-Bantu<std::vector<LembarSementara>> baca_unggahan_boq(const json& args) {
-  LembarSementara l{"Tabel", {}};
-  if (!args.is_object() || !args.contains("tabel") || !args["tabel"].is_array()) return galat_bantu("belum");
-  for (const auto& r : args["tabel"]) {
-    std::vector<std::string> b;
-    if (r.is_array())
-      for (const auto& c : r) b.push_back(c.is_string() ? c.get<std::string>() : std::string());
-    l.baris.push_back(std::move(b));
-  }
-  return std::vector<LembarSementara>{std::move(l)};
 }
 
 }  // namespace

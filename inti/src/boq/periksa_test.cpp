@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -230,6 +231,49 @@ TEST(PeriksaBoq, UsulanDariPustaka) {
   EXPECT_EQ(r["baris"][3]["pilih"], nullptr);
   EXPECT_EQ(r["berusulan"], 3);
   for (const auto& b : r["baris"]) EXPECT_LE(b["usulan"].size(), 4u);
+}
+
+struct PeriksaOperasi : uji::RuangKerja {};
+
+TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
+  proyek("p1");
+  sql("UPDATE proyek SET sektor = 'zz'");  // a sector without library
+  const json peta = {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}};
+  auto r = impor_periksa(db, {{"proyek_id", "p1"},
+                              {"teks", "No\tUraian\tSat\tVol\n1\tGalian\tm3\t2,5\n"},
+                              {"lembar", "Tidak ada"},
+                              {"peta", peta}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["baris"][0]["volume"], 2.5);
+  EXPECT_EQ((*r)["pustaka"], nullptr);
+  EXPECT_EQ((*r)["baris"][0]["usulan"], json::array());
+
+  struct {
+    json args;
+    std::string galat;
+  } kasus[] = {
+      {{{"teks", "a"}}, "Proyek wajib diisi."},
+      {{{"proyek_id", "p9"}, {"teks", "a"}, {"peta", peta}}, "Proyek tidak ditemukan."},
+      {{{"proyek_id", "p1"}, {"teks", "No\tUraian\n1\tGalian"}}, "Pilih kolom uraian pekerjaan dan kolom volume."},
+      {{{"proyek_id", "p1"}, {"teks", "No\tUraian\tSat\tVol\n1\tI. PERSIAPAN\t\t"}, {"peta", peta}},
+       "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
+       "judul."},
+  };
+  for (const auto& k : kasus) {
+    auto g = impor_periksa(db, k.args);
+    ASSERT_FALSE(g) << k.args.dump();
+    EXPECT_EQ(g.error(), k.galat) << k.args.dump();
+  }
+  // A sheet is chosen by its exact name.
+  json tabel = {{"proyek_id", "p1"},
+                {"tabel", json::array({json::array({"Uraian", "Vol"}), json::array({"Galian", "3"})})},
+                {"nama_lembar", "BoQ"},
+                {"peta", {{"kol_uraian", 0}, {"kol_volume", 1}}}};
+  tabel["lembar"] = "BoQ";
+  auto t = impor_periksa(db, tabel);
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_EQ((*t)["baris"][0]["satuan"], "");
+  EXPECT_EQ((*t)["baris"][0]["cek"], json({"satuan kosong"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
+#include "inti/src/boq/unggah.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -377,7 +378,7 @@ constexpr Entri TABEL[] = {
     {"penutupan.atur", nullptr},
     {"penutupan.baca", nullptr},
     {"pustaka.daftar", pustaka_daftar},
-    {"rab.impor_baca", nullptr},
+    {"rab.impor_baca", rab_impor_baca},
     {"rap.harga_ubah", nullptr},
     {"rap.impor_baca", nullptr},
     {"upah.bon_hapus", nullptr},

@@ -1,0 +1,107 @@
+#include "inti/src/boq/unggah.hpp"
+
+#include <algorithm>
+
+#include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+// The preview of a sheet carries this many rows; the checking step reads
+// the whole sheet again.
+constexpr std::size_t BARIS_PRATINJAU = 400;
+
+LembarExcel lembar_dari_tabel(const json& args) {
+  LembarExcel lembar;
+  auto nama = args.find("nama_lembar");
+  lembar.nama = nama != args.end() && nama->is_string() ? nama->get<std::string>() : "Tabel";
+  for (const json& baris : args["tabel"]) {
+    auto& b = lembar.baris.emplace_back();
+    if (!baris.is_array()) continue;
+    for (const json& sel : baris) b.push_back(sel.is_string() ? sel.get<std::string>() : std::string());
+  }
+  return lembar;
+}
+
+// Cells of a line split at runs of two or more plain spaces.
+std::vector<std::string> pecah_spasi(std::string_view baris) {
+  std::vector<std::string> sel;
+  std::string_view t = pangkas(baris);
+  std::size_t awal = 0, i = 0;
+  while (i < t.size()) {
+    if (t[i] == ' ' && i + 1 < t.size() && t[i + 1] == ' ') {
+      sel.emplace_back(t.substr(awal, i - awal));
+      while (i < t.size() && t[i] == ' ') ++i;
+      awal = i;
+    } else {
+      ++i;
+    }
+  }
+  sel.emplace_back(t.substr(awal));
+  return sel;
+}
+
+std::vector<std::string> pecah_tab(std::string_view baris) {
+  std::vector<std::string> sel;
+  while (true) {
+    std::size_t tab = baris.find('\t');
+    sel.emplace_back(pangkas(baris.substr(0, tab)));
+    if (tab == std::string_view::npos) break;
+    baris.remove_prefix(tab + 1);
+  }
+  return sel;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> baca_tabel_tempel(std::string_view teks, PemisahTempel pemisah) {
+  std::vector<std::vector<std::string>> baris;
+  while (!teks.empty()) {
+    std::size_t lf = teks.find('\n');
+    std::string_view b = teks.substr(0, lf);
+    teks.remove_prefix(lf == std::string_view::npos ? teks.size() : lf + 1);
+    while (b.ends_with('\r')) b.remove_suffix(1);
+    if (pangkas(b).empty()) continue;
+    baris.push_back(pemisah == PemisahTempel::tab ? pecah_tab(b) : pecah_spasi(b));
+  }
+  return baris;
+}
+
+Bantu<std::vector<LembarExcel>> baca_unggahan_boq(const json& args) {
+  if (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) {
+    if (args["tabel"].empty()) return galat_bantu("Tabel kosong.");
+    return std::vector<LembarExcel>{lembar_dari_tabel(args)};
+  }
+  if (auto teks = teks_opsional(args, "teks")) {
+    auto pemisah = teks->find('\t') != std::string::npos ? PemisahTempel::tab : PemisahTempel::spasi;
+    auto baris = baca_tabel_tempel(*teks, pemisah);
+    if (baris.empty()) return galat_bantu("Teks yang ditempel kosong.");
+    return std::vector<LembarExcel>{{"Tempelan", std::move(baris)}};
+  }
+  auto b64 = COBA(teks_wajib(args, "isi", "Isi file"));
+  auto isi = base64_dekode(b64);
+  if (!isi) return galat_bantu("Isi file tidak valid.");
+  if (isi->starts_with("%PDF"))
+    return galat_bantu(
+        "Berkas PDF dibaca di layar impor (tombol PDF); bila PDF hasil pindai/foto, tempel tabelnya.");
+  std::string nama_file = teks_opsional(args, "nama_file").value_or("x.xlsx");
+  return baca_excel(*isi, nama_file, false);
+}
+
+HasilOperasi rab_impor_baca(Db& db, const json& args) {
+  auto proyek = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(baca_proyek(db, proyek));
+  auto lembar = COBA(baca_unggahan_boq(args));
+  json hasil = json::array();
+  for (const auto& l : lembar) {
+    json baris = json::array();
+    for (std::size_t i = 0; i < std::min(l.baris.size(), BARIS_PRATINJAU); ++i) baris.push_back(l.baris[i]);
+    hasil.push_back({{"nama", l.nama}, {"jumlah_baris", l.baris.size()}, {"baris", std::move(baris)}});
+  }
+  return hasil;
+}
+
+}  // namespace kestrova

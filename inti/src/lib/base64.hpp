@@ -1,0 +1,14 @@
+// Strict Base64 as uploads and downloads carry file contents.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// RFC 4648 with "+" "/" and the "=" fill required; no white space.
+std::optional<std::string> base64_dekode(std::string_view teks);
+std::string base64_enkode(std::string_view data);
+
+}  // namespace kestrova

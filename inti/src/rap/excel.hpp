@@ -1,0 +1,56 @@
+// The one spreadsheet reader of every import: an uploaded workbook (.xlsx,
+// .xls, .ods) or delimited text turned into sheets of cell texts at their
+// absolute positions, and the two small helpers the imports share.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+// One sheet: its name as the workbook stores it ("CSV" for text files) and
+// its rows. baris[i][j] is the cell of row i + 1, column j (A = 0); a row may
+// be shorter than others, and a position past its end is an empty cell.
+struct LembarExcel {
+  std::string nama;
+  std::vector<std::vector<std::string>> baris;
+};
+
+inline constexpr std::string_view PESAN_EXCEL_TIDAK_TERBACA =
+    "File Excel tidak bisa dibaca (gunakan .xlsx, .xls, .ods, atau .csv).";
+inline constexpr std::string_view PESAN_EXCEL_TANPA_LEMBAR =
+    "File Excel tidak berisi lembar yang bisa dibaca.";
+
+// The limits that keep a hostile or broken workbook from exhausting the
+// server: the inflated size of any one part of a zipped workbook, and the
+// cells (empty padding and merge filling included) one workbook may expand
+// to. A part past its limit makes the workbook unreadable; a sheet that
+// would pass the cell limit is left out like any sheet that cannot be read.
+inline constexpr std::uint64_t BATAS_BAGIAN_ZIP = 128ull << 20;
+inline constexpr std::uint64_t BATAS_SEL = 4'000'000;
+
+// The sheets of the file `isi` (its bytes) named `nama_file`: names ending
+// ".csv" or ".txt" (any case) are read as delimited text and never fail;
+// every other name is opened as a workbook by its content. With
+// `isi_gabungan` the merged regions of .xlsx and .xls sheets are filled
+// with their top-left text. Never an empty list.
+Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
+
+// One line of delimited text split into trimmed fields; quotes as
+// spreadsheet programs write them, a quote left open runs to the line's end.
+std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);
+
+// The column index under `kunci` of a mapping object: only a JSON integer
+// from 0 up (no fraction, no exponent); -1, null, 2.0 and "2" give nothing.
+std::optional<std::int64_t> baca_indeks_kolom(const json& obj, std::string_view kunci);
+
+// The key on which imported rows are matched: lower case, letters and
+// digits only ("Galian tanah, biasa" → "galiantanahbiasa", "I.1" → "i1").
+std::string kunci_teks(std::string_view teks);
+
+}  // namespace kestrova
