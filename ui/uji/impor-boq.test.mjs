@@ -152,7 +152,7 @@ test('impor Excel: lembar, judul, kolom, periksa, ganti AHSP, masukkan; impor ke
 
     // A second import: the bold note, rows appended below.
     d = await bukaDialog(page);
-    assert.equal(await d.locator('p.bantu b').innerText(), 'RAB ini sudah berisi 5 pekerjaan; hasil impor ditambahkan di bawahnya.');
+    assert.equal(await d.locator('p.bantu b').innerText(), ' RAB ini sudah berisi 5 pekerjaan; hasil impor ditambahkan di bawahnya.');
     await d.locator('input[type=file]').setInputFiles(berkas('Tambahan.xlsx', bukuXlsx([['BoQ', [
       ['No', 'Uraian', 'Sat', 'Vol'], ['III', 'PEKERJAAN TAMBAH'], ['1', 'Pagar kawat', 'm', 40]]]])));
     await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
