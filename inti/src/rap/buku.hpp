@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/rap/excel.hpp"
 
 namespace kestrova::rap_dalam {
 
@@ -60,6 +61,10 @@ class BukuKerja {
 std::unique_ptr<BukuKerja> buka_xlsx(std::string_view isi);
 std::unique_ptr<BukuKerja> buka_ods(std::string_view isi);
 std::unique_ptr<BukuKerja> buka_xls(std::string_view isi);
+
+// Whether number format `id` (the built-in ones by number, others by their
+// code `kode`) shows a date or a time.
+bool format_tanggal(std::uint64_t id, std::string_view kode);
 
 // "A1"-style reference to 0-based row and column; false when malformed or
 // beyond XFD1048576.

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -244,6 +245,35 @@ std::string kunci_teks(std::string_view teks) {
 }
 
 namespace rap_dalam {
+
+bool format_tanggal(std::uint64_t id, std::string_view kode) {
+  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+    return true;
+  // Only the first section decides; quoted and escaped characters, fill and
+  // padding marks and colour or locale tags are not format letters, but
+  // the elapsed-time tags [h], [mm], [ss] are.
+  for (std::size_t i = 0; i < kode.size(); ++i) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(kode[i])));
+    if (c == '"') {
+      auto tutup = kode.find('"', i + 1);
+      if (tutup == std::string_view::npos) return false;
+      i = tutup;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == '[') {
+      auto tutup = kode.find(']', i + 1);
+      if (tutup == std::string_view::npos) return false;
+      auto isi = kode.substr(i + 1, tutup - i - 1);
+      if (!isi.empty() && isi.find_first_not_of("hHmMsS") == std::string_view::npos) return true;
+      i = tutup;
+    } else if (c == ';') {
+      return false;
+    } else if (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's') {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool baca_referensi(std::string_view ref, std::uint32_t& baris, std::uint32_t& kolom) {
   std::size_t i = 0;

@@ -1,7 +1,243 @@
+// OpenDocument spreadsheets (.ods): one pass over content.xml collects every
+// sheet, with row and column repeats expanded only where they hold a value.
+#include <charconv>
+
+#include "inti/src/rap/arsip.hpp"
 #include "inti/src/rap/buku.hpp"
 
 namespace kestrova::rap_dalam {
 
-std::unique_ptr<BukuKerja> buka_ods(std::string_view isi) { return nullptr; }
+namespace {
+
+constexpr std::string_view NS_TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0|";
+constexpr std::string_view NS_OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0|";
+constexpr std::string_view NS_TEXT = "urn:oasis:names:tc:opendocument:xmlns:text:1.0|";
+constexpr std::string_view NS_CALCEXT = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0|";
+
+// A run of spaces in a cell is written as one element with a count; a
+// hostile count must not turn into gigabytes.
+constexpr std::uint64_t SPASI_MAKS = 1000;
+
+std::uint64_t ulang(const char* s) {
+  if (!s) return 1;
+  std::uint64_t n = 0;
+  std::string_view v = s;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || p != v.data() + v.size() || n == 0) return 1;
+  return n;
+}
+
+struct Lembar {
+  std::string nama;
+  IsiLembar isi;
+  bool rusak = false;
+};
+
+class Isi : public XmlAlir {
+ public:
+  std::vector<Lembar> lembar;
+  bool ada_spreadsheet = false;
+
+ protected:
+  void mulai(std::string_view nama, const char** atr) override {
+    if (dalam_catatan_ > 0) {
+      ++dalam_catatan_;
+      return;
+    }
+    if (nama == std::string(NS_OFFICE) + "spreadsheet") ada_spreadsheet = true;
+    if (nama.starts_with(NS_TABLE)) {
+      auto l = nama.substr(NS_TABLE.size());
+      if (l == "table") {
+        if (dalam_tabel_++ > 0) return;  // a table inside a cell is not a sheet
+        lembar.push_back({});
+        const char* n = atribut(atr, std::string(NS_TABLE) + "name");
+        lembar.back().nama = n ? n : "";
+        baris_ = 0;
+      } else if (dalam_tabel_ != 1) {
+        return;
+      } else if (l == "table-row") {
+        ulang_baris_ = ulang(atribut(atr, std::string(NS_TABLE) + "number-rows-repeated"));
+        kolom_ = 0;
+        sel_baris_.clear();
+      } else if (l == "table-cell" || l == "covered-table-cell") {
+        mulai_sel(atr);
+      }
+      return;
+    }
+    if (dalam_sel_) {
+      if (nama == std::string(NS_OFFICE) + "annotation") {
+        dalam_catatan_ = 1;
+      } else if (nama == std::string(NS_TEXT) + "p") {
+        if (paragraf_++ > 0) teks_ += '\n';
+      } else if (nama == std::string(NS_TEXT) + "s") {
+        teks_.append(std::min(ulang(atribut(atr, std::string(NS_TEXT) + "c")), SPASI_MAKS), ' ');
+      } else if (nama == std::string(NS_TEXT) + "tab") {
+        teks_ += '\t';
+      } else if (nama == std::string(NS_TEXT) + "line-break") {
+        teks_ += '\n';
+      }
+    }
+  }
+
+  void akhir(std::string_view nama) override {
+    if (dalam_catatan_ > 0) {
+      --dalam_catatan_;
+      return;
+    }
+    if (!nama.starts_with(NS_TABLE)) return;
+    auto l = nama.substr(NS_TABLE.size());
+    if (l == "table") {
+      --dalam_tabel_;
+    } else if (dalam_tabel_ != 1) {
+      return;
+    } else if (l == "table-cell" || l == "covered-table-cell") {
+      akhir_sel();
+    } else if (l == "table-row") {
+      akhir_baris();
+    }
+  }
+
+  void teks(std::string_view s) override {
+    if (dalam_sel_ && dalam_catatan_ == 0 && paragraf_ > 0) teks_.append(s);
+  }
+
+ private:
+  void mulai_sel(const char** atr) {
+    dalam_sel_ = true;
+    ulang_kolom_ = ulang(atribut(atr, std::string(NS_TABLE) + "number-columns-repeated"));
+    teks_.clear();
+    paragraf_ = 0;
+    sel_ = Sel{};
+    ada_nilai_ = false;
+    pakai_teks_ = false;
+    const char* ct = atribut(atr, std::string(NS_CALCEXT) + "value-type");
+    const char* vt = atribut(atr, std::string(NS_OFFICE) + "value-type");
+    std::string_view jenis = ct && std::string_view(ct) == "error" ? "error" : vt ? vt : "";
+    auto nilai = [&](std::string_view a) { return atribut(atr, std::string(NS_OFFICE) + std::string(a)); };
+    if (jenis == "float" || jenis == "percentage" || jenis == "currency") {
+      const char* v = nilai("value");
+      std::string_view s = v ? v : "";
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), sel_.angka);
+      if (ec != std::errc() || p != s.data() + s.size()) return tandai_rusak();
+      sel_.jenis = Jenis::angka;
+      ada_nilai_ = true;
+    } else if (jenis == "date" || jenis == "time") {
+      const char* v = nilai(jenis == "date" ? "date-value" : "time-value");
+      if (!v) return tandai_rusak();
+      sel_.jenis = Jenis::iso;
+      sel_.teks = v;
+      ada_nilai_ = true;
+    } else if (jenis == "boolean") {
+      const char* v = nilai("boolean-value");
+      std::string_view s = v ? v : "";
+      sel_.jenis = Jenis::logika;
+      sel_.angka = s == "true" || s == "1";
+      ada_nilai_ = true;
+    } else if (jenis == "error") {
+      sel_.jenis = Jenis::galat;
+      ada_nilai_ = true;
+    } else if (jenis == "string") {
+      if (const char* v = nilai("string-value")) sel_.teks = v;
+      else pakai_teks_ = true;
+      ada_nilai_ = true;
+    }
+    // Error cells and plain text keep their words in the paragraphs.
+    if (!ada_nilai_ || sel_.jenis == Jenis::galat) pakai_teks_ = true;
+  }
+
+  void akhir_sel() {
+    dalam_sel_ = false;
+    if (pakai_teks_) {
+      if (!ada_nilai_ && teks_.empty()) {
+        kolom_ += ulang_kolom_;
+        return;
+      }
+      sel_.teks = std::move(teks_);
+      ada_nilai_ = true;
+    }
+    if (ada_nilai_ && !lembar.back().rusak) {
+      if (kolom_ + ulang_kolom_ - 1 > KOLOM_MAKS || !hitung(ulang_kolom_)) {
+        tandai_rusak();
+      } else {
+        for (std::uint64_t k = 0; k < ulang_kolom_; ++k) {
+          sel_.kolom = static_cast<std::uint32_t>(kolom_ + k);
+          sel_baris_.push_back(sel_);
+        }
+      }
+    }
+    kolom_ += ulang_kolom_;
+  }
+
+  void akhir_baris() {
+    auto& l = lembar.back();
+    if (!sel_baris_.empty() && !l.rusak) {
+      if (baris_ + ulang_baris_ - 1 > BARIS_MAKS || !hitung(sel_baris_.size() * (ulang_baris_ - 1))) {
+        tandai_rusak();
+      } else {
+        for (std::uint64_t r = 0; r < ulang_baris_; ++r)
+          for (Sel s : sel_baris_) {
+            s.baris = static_cast<std::uint32_t>(baris_ + r);
+            l.isi.sel.push_back(std::move(s));
+          }
+      }
+    }
+    sel_baris_.clear();
+    baris_ += ulang_baris_;
+  }
+
+  // Counts `n` more cells against the workbook's budget.
+  bool hitung(std::uint64_t n) {
+    if (n > sisa_) return false;
+    sisa_ -= n;
+    return true;
+  }
+
+  // The sheet cannot be read; its cells so far go back to the budget.
+  void tandai_rusak() {
+    auto& l = lembar.back();
+    if (l.rusak) return;
+    l.rusak = true;
+    sisa_ += l.isi.sel.size() + sel_baris_.size();
+    l.isi.sel.clear();
+    l.isi.sel.shrink_to_fit();
+    sel_baris_.clear();
+  }
+
+  std::uint64_t sisa_ = BATAS_SEL;
+  int dalam_tabel_ = 0, dalam_catatan_ = 0, paragraf_ = 0;
+  bool dalam_sel_ = false, ada_nilai_ = false, pakai_teks_ = false;
+  std::uint64_t baris_ = 0, kolom_ = 0, ulang_baris_ = 1, ulang_kolom_ = 1;
+  std::vector<Sel> sel_baris_;
+  Sel sel_;
+  std::string teks_;
+};
+
+class Ods : public BukuKerja {
+ public:
+  explicit Ods(std::vector<Lembar> l) : lembar_(std::move(l)) {
+    for (const auto& x : lembar_) nama_.push_back(x.nama);
+  }
+  const std::vector<std::string>& nama_lembar() const override { return nama_; }
+  bool gabungan_diisi() const override { return false; }
+  Bantu<IsiLembar> baca_lembar(std::size_t i, std::uint64_t batas_sel) override {
+    auto& l = lembar_[i];
+    if (l.rusak || l.isi.sel.size() > batas_sel) return std::unexpected(std::string("lembar rusak"));
+    return std::move(l.isi);
+  }
+
+ private:
+  std::vector<Lembar> lembar_;
+  std::vector<std::string> nama_;
+};
+
+}  // namespace
+
+std::unique_ptr<BukuKerja> buka_ods(std::string_view isi) {
+  auto z = Zip::buka(isi);
+  if (!z || !z->ada("content.xml")) return nullptr;
+  Isi x;
+  if (!x.urai(*z, "content.xml") || !x.ada_spreadsheet) return nullptr;
+  return std::make_unique<Ods>(std::move(x.lembar));
+}
 
 }  // namespace kestrova::rap_dalam

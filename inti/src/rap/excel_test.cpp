@@ -1,0 +1,280 @@
+#include "inti/src/rap/excel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "inti/src/rap/uji_zip.hpp"
+
+namespace kestrova {
+namespace {
+
+using namespace uji_zip;
+using Baris = std::vector<std::string>;
+
+std::string berkas(const std::string& nama) {
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<LembarExcel> baca(const std::string& isi, const std::string& nama, bool gabungan = false) {
+  auto h = baca_excel(isi, nama, gabungan);
+  EXPECT_TRUE(h) << nama << ": " << (h ? "" : h.error());
+  return h ? *h : std::vector<LembarExcel>{};
+}
+
+std::string galat(const std::string& isi, const std::string& nama = "x.xlsx", bool gabungan = false) {
+  auto h = baca_excel(isi, nama, gabungan);
+  return h ? "(terbaca)" : h.error();
+}
+
+// ---- workbooks a spreadsheet program saved ------------------------------------
+
+struct Contoh {
+  std::string berkas;
+  std::string tanggal, jam;  // how each kind gives a date and a time
+  bool diisi;                // whether merged regions are filled on request
+};
+
+const Contoh CONTOH[] = {
+    {"contoh.xlsx", "45306", "0.5", true},
+    {"contoh.xls", "45306", "0.5", true},
+    {"contoh.ods", "2024-01-15", "PT12H00M00S", false},
+};
+
+TEST(BacaExcel, NilaiSelTiapJenisBerkas) {
+  for (const auto& c : CONTOH) {
+    SCOPED_TRACE(c.berkas);
+    auto lembar = baca(berkas(c.berkas), c.berkas);
+    ASSERT_EQ(lembar.size(), 3u);
+    EXPECT_EQ(lembar[0].nama, "Nilai");
+    const auto& b = lembar[0].baris;
+    ASSERT_EQ(b.size(), 7u);
+    EXPECT_EQ(b[0], (Baris{"1500", "2,5", "-0,25", "1234567,891", c.tanggal, c.jam, "true", "#DIV/0!", "6,5",
+                           "Beton K-250"}));
+    // Rows inside the used range are as wide as the range, even empty ones.
+    EXPECT_EQ(b[1], Baris(10));
+    EXPECT_EQ(b[4][0], "Pekerjaan Tanah");
+    EXPECT_EQ(b[5], (Baris{"", "Urugan", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(b[6][1], "-3");
+
+    // A sheet that starts at C3: two rows with no cells, then rows padded
+    // from column A.
+    EXPECT_EQ(lembar[1].nama, "Geser");
+    EXPECT_EQ(lembar[1].baris, (std::vector<Baris>{{}, {}, {"", "", "Mulai", ""}, {"", "", "", "7"}}));
+    EXPECT_EQ(lembar[2].nama, "Kosong");
+    EXPECT_TRUE(lembar[2].baris.empty());
+
+    // A5:A7 is merged.
+    auto isi = baca(berkas(c.berkas), c.berkas, true);
+    ASSERT_EQ(isi.size(), 3u);
+    std::string a6 = c.diisi ? "Pekerjaan Tanah" : "";
+    EXPECT_EQ(isi[0].baris[5][0], a6);
+    EXPECT_EQ(isi[0].baris[6][0], a6);
+    EXPECT_EQ(isi[0].baris[6][1], "-3");
+  }
+}
+
+TEST(BacaExcel, PengisianGabungan) {
+  auto buku = buat_xlsx({{"L",
+                          data("<row r=\"1\">" + sel_teks("A1", "Atas") + sel_teks("C1", "x") + "</row>" +
+                               "<row r=\"3\">" + sel_teks("B3", "isi") + "</row>") +
+                              "<mergeCells><mergeCell ref=\"A1:B9\"/><mergeCell ref=\"C2:C3\"/>"
+                              "<mergeCell ref=\"E1:F2\"/></mergeCells>"}});
+  auto l = baca(buku, "b.xlsx", true);
+  ASSERT_EQ(l.size(), 1u);
+  // Filled down to the sheet's last row only; a cell that holds text keeps
+  // it; an empty top-left cell (C2) and one beyond the row (E1) fill nothing.
+  EXPECT_EQ(l[0].baris, (std::vector<Baris>{{"Atas", "Atas", "x"}, {"Atas", "Atas", ""}, {"Atas", "isi", ""}}));
+}
+
+// ---- choosing the path ------------------------------------------------------------
+
+TEST(BacaExcel, JalurMenurutNama) {
+  const std::string csv = "No;Uraian\n1;Galian\n";
+  for (std::string nama : {"data.CSV", "data.txt", "DATA.Txt"}) {
+    auto l = baca(csv, nama);
+    ASSERT_EQ(l.size(), 1u) << nama;
+    EXPECT_EQ(l[0].nama, "CSV");
+    EXPECT_EQ(l[0].baris.size(), 2u);
+  }
+  EXPECT_EQ(galat(csv, "data.xlsx"), PESAN_EXCEL_TIDAK_TERBACA);
+  EXPECT_EQ(galat(csv, "x.xlsx"), PESAN_EXCEL_TIDAK_TERBACA);
+  // The content decides the workbook kind, whatever the extension says.
+  EXPECT_EQ(baca(berkas("contoh.ods"), "laporan.xls").size(), 3u);
+  EXPECT_EQ(baca(berkas("contoh.xls"), "tanpa_akhiran").size(), 3u);
+  // A workbook under a text name is read as text, and never fails.
+  EXPECT_EQ(baca(berkas("contoh.xlsx"), "buku.csv")[0].nama, "CSV");
+  for (std::string rusak : {std::string(), std::string("%PDF-1.4 ..."), berkas("contoh.xlsx").substr(0, 3000),
+                            berkas("contoh.xls").substr(0, 1500)})
+    EXPECT_EQ(galat(rusak), PESAN_EXCEL_TIDAK_TERBACA);
+}
+
+TEST(BacaExcel, LembarYangTidakTerbaca) {
+  auto baik = data("<row r=\"1\">" + sel_teks("A1", "ada") + "</row>");
+  auto rusak = data("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>");  // no such shared string
+  auto l = baca(buat_xlsx({{"Rusak", rusak}, {"Baik", baik}}), "x.xlsx");
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].nama, "Baik");
+  EXPECT_EQ(galat(buat_xlsx({{"Rusak", rusak}})), PESAN_EXCEL_TANPA_LEMBAR);
+  // The sheet name is kept exactly, spaces included.
+  EXPECT_EQ(baca(buat_xlsx({{" RAB 1 ", baik}}), "x.xlsx")[0].nama, " RAB 1 ");
+}
+
+// ---- limits against hostile files ---------------------------------------------------
+
+// The inflated size that a zip's directory declares for its part `nama`,
+// overwritten (in the central and the local header), as a bomb would claim.
+std::string ukuran_palsu(std::string z, const std::string& nama, std::uint32_t ukuran) {
+  for (auto [tanda, posisi] : {std::pair<std::string, std::size_t>{"PK\x01\x02", 24}, {"PK\x03\x04", 22}}) {
+    std::size_t p = z.find(tanda);
+    for (; p != std::string::npos; p = z.find(tanda, p + 1)) {
+      std::size_t ln = static_cast<unsigned char>(z[p + (posisi == 24 ? 28 : 26)]);
+      std::size_t awal_nama = p + (posisi == 24 ? 46 : 30);
+      if (z.compare(awal_nama, ln, nama) != 0) continue;
+      for (int k = 0; k < 4; ++k) z[p + posisi + k] = static_cast<char>(ukuran >> (8 * k));
+    }
+  }
+  return z;
+}
+
+TEST(BacaExcel, BatasBagianZip) {
+  auto ods = buat_ods("<table:table table:name=\"L\"><table:table-row><table:table-cell office:value-type=\"string\">"
+                      "<text:p>a</text:p></table:table-cell></table:table-row></table:table>");
+  ASSERT_EQ(baca(ods, "x.ods").size(), 1u);
+  // A part that claims to inflate past the limit: the workbook cannot be
+  // opened. One that inflates past what it claims is refused as well.
+  EXPECT_EQ(galat(ukuran_palsu(ods, "content.xml", BATAS_BAGIAN_ZIP + 1)), PESAN_EXCEL_TIDAK_TERBACA);
+  EXPECT_EQ(galat(ukuran_palsu(ods, "content.xml", 100)), PESAN_EXCEL_TIDAK_TERBACA);
+}
+
+TEST(BacaExcel, BatasSel) {
+  auto baik = data("<row r=\"1\">" + sel_teks("A1", "ada") + "</row>");
+  auto ujung = data("<row r=\"1\">" + sel_teks("A1", "a") + "</row><row r=\"1048576\">" +
+                    sel_teks("XFD1048576", "z") + "</row>");
+  auto penuh = data("<row r=\"1\">" + sel_teks("A1", "a") + "</row><row r=\"300\">" + sel_teks("A300", "b") +
+                    "</row>") + "<mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells>";
+  auto l = baca(buat_xlsx({{"Ujung", ujung}, {"Baik", baik}}), "x.xlsx");
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].nama, "Baik");
+  EXPECT_EQ(galat(buat_xlsx({{"Ujung", ujung}})), PESAN_EXCEL_TANPA_LEMBAR);
+  // A merge over the whole sheet: harmless unfilled, too big filled.
+  EXPECT_EQ(baca(buat_xlsx({{"Penuh", penuh}}), "x.xlsx")[0].baris.size(), 300u);
+  EXPECT_EQ(galat(buat_xlsx({{"Penuh", penuh}}), "x.xlsx", true), PESAN_EXCEL_TANPA_LEMBAR);
+  // A position past XFD1048576 is damage.
+  EXPECT_EQ(galat(buat_xlsx({{"L", data("<row r=\"1\">" + sel_teks("XFE1", "a") + "</row>")}})),
+            PESAN_EXCEL_TANPA_LEMBAR);
+}
+
+// .ods repeats: empty ones at the end are not used cells; a value repeated
+// millions of times is refused.
+TEST(BacaExcel, BatasUlangOds) {
+  auto tabel = [](const std::string& nama, const std::string& baris) {
+    return "<table:table table:name=\"" + nama + "\">" + baris + "</table:table>";
+  };
+  std::string nilai = "<table:table-cell office:value-type=\"string\"><text:p>a</text:p></table:table-cell>";
+  std::string ekor = "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+                     "table:number-columns-repeated=\"16384\"/></table:table-row>";
+  auto o = baca(buat_ods(tabel("Ekor", "<table:table-row>" + nilai +
+                                           "<table:table-cell table:number-columns-repeated=\"16383\"/>"
+                                           "</table:table-row>" + ekor)),
+                "x.ods");
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].baris, (std::vector<Baris>{{"a"}}));
+  std::string banjir = "<table:table-row table:number-rows-repeated=\"1000000\">"
+                       "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
+                       "table:number-columns-repeated=\"1000\"/></table:table-row>";
+  EXPECT_EQ(galat(buat_ods(tabel("Banjir", banjir)), "x.ods"), PESAN_EXCEL_TANPA_LEMBAR);
+  auto dua = baca(buat_ods(tabel("Banjir", banjir) + tabel("Kecil", "<table:table-row>" + nilai + "</table:table-row>")),
+                  "x.ods");
+  ASSERT_EQ(dua.size(), 1u);
+  EXPECT_EQ(dua[0].nama, "Kecil");
+}
+
+TEST(BacaExcel, EntitasXmlDitolak) {
+  auto baik = data("<row r=\"1\">" + sel_teks("A1", "&e;") + "</row>");
+  const std::string doctype[] = {
+      "<!DOCTYPE workbook [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>",
+      "<!DOCTYPE workbook [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>",
+  };
+  for (const auto& d : doctype) EXPECT_EQ(galat(buat_xlsx({{"L", baik}}, d)), PESAN_EXCEL_TIDAK_TERBACA) << d;
+}
+
+// ---- delimited text -------------------------------------------------------------------
+
+TEST(BacaExcel, TeksBerpemisah) {
+  struct Kasus {
+    std::string isi;
+    std::vector<Baris> baris;
+  };
+  const Kasus kasus[] = {
+      // ";" wins four to two; the comma stays in its cell.
+      {"No;Uraian;Volume\n1;Galian, tanah;2,5\n", {{"No", "Uraian", "Volume"}, {"1", "Galian, tanah", "2,5"}}},
+      // A tie goes to the later candidate.
+      {"a;b,c\n", {{"a;b", "c"}}},
+      {"a;b\tc\n", {{"a;b", "c"}}},
+      {"a\tb,c\n", {{"a\tb", "c"}}},
+      {"satu\ndua\n", {{"satu"}, {"dua"}}},
+      // Only the first five lines count.
+      {"a,b\n1\n2\n3\n4\nx;y;z;w\n", {{"a", "b"}, {"1"}, {"2"}, {"3"}, {"4"}, {"x;y;z;w"}}},
+      // Quotes: doubled, trimmed inside and out, the delimiter kept inside.
+      {"\" Beton \"\"K-250\"\" \" ; \"a;b\";c;\n", {{"Beton \"K-250\"", "a;b", "c", ""}}},
+      // A quote that never closes takes the rest of the line.
+      {"1;\"Galian; tanah;2\n3;x;y\n", {{"1", "Galian; tanah;2"}, {"3", "x", "y"}}},
+      // A closing quote followed by text: the text is outside quotes again.
+      {"\"ab\"cd;e\n", {{"abcd", "e"}}},
+      // BOMs, CR LF, an empty line in the middle, a lone CR.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFNo;A\r\n\r\n1;x\ry\r\n", {{"No", "A"}, {""}, {"1", "x\ry"}}},
+      {"", {}},
+      {"\n", {{""}}},
+      // An invalid byte becomes U+FFFD.
+      {"a\xFF;b\n", {{"a\xEF\xBF\xBD", "b"}}},
+  };
+  for (const auto& k : kasus) {
+    auto l = baca(k.isi, "data.csv");
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].baris, k.baris) << k.isi;
+  }
+}
+
+// ---- shared helpers -------------------------------------------------------------------
+
+TEST(KunciTeks, Tabel) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"Galian tanah, biasa", "galiantanahbiasa"},
+      {"I.1", "i1"},
+      {"1.1", "11"},
+      {"11", "11"},
+      {"  PEKERJAAN Beton (K-250)  ", "pekerjaanbetonk250"},
+      {"", ""},
+      {"Ø 10 mm² – ½", "ø10mm²½"},  // superscript and fraction are numbers (No)
+      {"İ", "i"},                   // lowers to i and a combining dot, which is dropped
+      {"e\xCC\x81", "e"},
+      {"Ⅻ·٣", "ⅻ٣"},                  // letter numbers and other digits stay
+  };
+  for (const auto& [teks, kunci] : kasus) EXPECT_EQ(kunci_teks(teks), kunci) << teks;
+}
+
+TEST(BacaIndeksKolom, Tabel) {
+  const std::pair<std::string, std::optional<std::int64_t>> kasus[] = {
+      {R"({"k": 1})", 1},
+      {R"({"k": 0})", 0},
+      {R"({"k": 9223372036854775807})", 9223372036854775807LL},
+      {R"({"k": 9223372036854775808})", std::nullopt},
+      {R"({"k": -1})", std::nullopt},
+      {R"({"k": 1.0})", std::nullopt},
+      {R"({"k": 1e2})", std::nullopt},
+      {R"({"k": "1"})", std::nullopt},
+      {R"({"k": null})", std::nullopt},
+      {R"({})", std::nullopt},
+      {R"([1])", std::nullopt},
+      {R"(1)", std::nullopt},
+  };
+  for (const auto& [teks, hasil] : kasus) EXPECT_EQ(baca_indeks_kolom(json::parse(teks), "k"), hasil) << teks;
+}
+
+}  // namespace
+}  // namespace kestrova

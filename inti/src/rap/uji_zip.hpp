@@ -1,0 +1,89 @@
+// Small zipped workbooks built in memory for the reader's tests, fuzz seeds
+// and benchmark: each part given by name and content.
+#pragma once
+
+#include <zip.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrova::uji_zip {
+
+inline std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bagian) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* sumber = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(sumber);
+  zip_t* z = zip_open_from_source(sumber, ZIP_TRUNCATE, &err);
+  for (const auto& [nama, isi] : bagian) {
+    zip_source_t* s = zip_source_buffer(z, isi.data(), isi.size(), 0);
+    zip_int64_t i = zip_file_add(z, nama.c_str(), s, ZIP_FL_OVERWRITE);
+    zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1);
+  }
+  zip_close(z);
+  std::string keluar;
+  if (zip_source_open(sumber) == 0) {
+    char buf[1 << 16];
+    zip_int64_t n;
+    while ((n = zip_source_read(sumber, buf, sizeof buf)) > 0) keluar.append(buf, static_cast<std::size_t>(n));
+    zip_source_close(sumber);
+  }
+  zip_source_free(sumber);
+  zip_error_fini(&err);
+  return keluar;
+}
+
+// A workbook of the given sheets, each a name and the inside of its
+// <worksheet> element (see data()).
+inline std::string buat_xlsx(const std::vector<std::pair<std::string, std::string>>& lembar,
+                             const std::string& awal_buku = "") {
+  std::string daftar, rel;
+  std::vector<std::pair<std::string, std::string>> bagian;
+  bagian.push_back({"[Content_Types].xml",
+                    "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"});
+  bagian.push_back({"_rels/.rels",
+                    "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                    "</Relationships>"});
+  for (std::size_t i = 0; i < lembar.size(); ++i) {
+    std::string n = std::to_string(i + 1);
+    daftar += "<sheet name=\"" + lembar[i].first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    rel += "<Relationship Id=\"rId" + n +
+           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
+           n + ".xml\"/>";
+    bagian.push_back({"xl/worksheets/sheet" + n + ".xml",
+                      "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                      lembar[i].second + "</worksheet>"});
+  }
+  bagian.push_back({"xl/workbook.xml",
+                    "<?xml version=\"1.0\"?>" + awal_buku +
+                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+                        daftar + "</sheets></workbook>"});
+  bagian.push_back({"xl/_rels/workbook.xml.rels",
+                    "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+                        rel + "</Relationships>"});
+  return buat_zip(bagian);
+}
+
+inline std::string data(const std::string& baris) { return "<sheetData>" + baris + "</sheetData>"; }
+
+// An inline-string cell at `ref`.
+inline std::string sel_teks(const std::string& ref, const std::string& teks) {
+  return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + teks + "</t></is></c>";
+}
+
+// An .ods whose content is the given <table:table> elements.
+inline std::string buat_ods(const std::string& tabel) {
+  return buat_zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                   {"content.xml",
+                    "<?xml version=\"1.0\"?><office:document-content "
+                    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+                    "<office:body><office:spreadsheet>" +
+                        tabel + "</office:spreadsheet></office:body></office:document-content>"}});
+}
+
+}  // namespace kestrova::uji_zip
