@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
   for (int n : ukuran) {
     const BarisSel lembar = lembar_boq(n);
     const int r = n >= 20000 ? 1 : ulang;
-    double tanpa = median_ms(r, [&] { pasti(periksa_baris_boq(lembar, peta, nullptr), "periksa"); });
+    // Cheap enough for three rounds at every size; a single cold round
+    // mostly measures the heap growing.
+    double tanpa = median_ms(3, [&] { pasti(periksa_baris_boq(lembar, peta, nullptr), "periksa"); });
     for (const auto& [sektor, p] : pustaka) {
       int berusulan = 0;
       double ms = median_ms(r, [&] {

@@ -250,6 +250,27 @@ test('tempel tabel dan PDF: kotak teks, centang wajib, PDF tanpa teks', { skip: 
   }
 });
 
+test('pembaca PDF gagal dimuat: pesannya, lalu dicoba lagi pada PDF berikutnya', { skip: lewati }, async () => {
+  const id = (await op('proyek.buat', { nama: 'Pembaca PDF', lokasi: 'Kab. Bandung', sektor: 'ck' })).id;
+  // The page's service worker would answer the reader's request itself.
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1], serviceWorkers: 'block' });
+  const cetak = await ctx.newPage();
+  await cetak.setContent('<table><tr><th>No</th><th>Uraian</th><th>Sat</th><th>Vol</th></tr><tr><td>1</td><td>Galian</td><td>m3</td><td>4</td></tr></table>');
+  const pdf = await cetak.pdf({ format: 'A4' });
+  await cetak.close();
+  const page = await bukaRab(ctx, id);
+  await page.route('**/vendor/pdfjs/pdf.min.js', (r) => r.fulfill({ status: 404, body: '' }));
+  const d = await bukaDialog(page);
+  await d.locator('input[type=file]').setInputFiles(berkas('a.pdf', pdf, 'application/pdf'));
+  await galatDialog(d, 'Pembaca PDF tidak bisa dimuat.');
+  await page.unroute('**/vendor/pdfjs/pdf.min.js');
+  await d.locator('input[type=file]').setInputFiles(berkas('a.pdf', pdf, 'application/pdf'));
+  await d.locator('h3', { hasText: 'Hasil baca PDF: a.pdf' }).waitFor();
+  assert.equal(await d.locator('.galat-form').isHidden(), true);
+  assert.match(await d.locator('textarea.impor-teks').inputValue(), /^No\tUraian\tSat\tVol\n1\tGalian\tm3\t4$/);
+  await ctx.close();
+});
+
 test('tata letak PDF: dari potongan teks ke baris tabel', { skip: lewati }, async () => {
   const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
   const page = await halamanMasuk(ctx, prog, sesi);
