@@ -9,6 +9,8 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   libpcre2-dev libicu-dev libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
   chromium unzip
+  # The spreadsheet reader's fuzz target: clang with its libFuzzer.
+  clang-16 libclang-rt-16-dev
   # The screens' icon buttons (🗑 and the like) need a colour emoji font.
   fonts-noto-color-emoji)
 

@@ -14,6 +14,25 @@ constexpr std::string_view NS_OFFICE = "urn:oasis:names:tc:opendocument:xmlns:of
 constexpr std::string_view NS_TEXT = "urn:oasis:names:tc:opendocument:xmlns:text:1.0|";
 constexpr std::string_view NS_CALCEXT = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0|";
 
+// The full names of the elements and attributes read, built once.
+const std::string N_CALCEXT_VALUE_TYPE = std::string(NS_CALCEXT) + "value-type";
+const std::string N_OFFICE_ANNOTATION = std::string(NS_OFFICE) + "annotation";
+const std::string N_OFFICE_SPREADSHEET = std::string(NS_OFFICE) + "spreadsheet";
+const std::string N_OFFICE_VALUE_TYPE = std::string(NS_OFFICE) + "value-type";
+const std::string N_OFFICE_VALUE = std::string(NS_OFFICE) + "value";
+const std::string N_OFFICE_DATE_VALUE = std::string(NS_OFFICE) + "date-value";
+const std::string N_OFFICE_TIME_VALUE = std::string(NS_OFFICE) + "time-value";
+const std::string N_OFFICE_BOOLEAN_VALUE = std::string(NS_OFFICE) + "boolean-value";
+const std::string N_OFFICE_STRING_VALUE = std::string(NS_OFFICE) + "string-value";
+const std::string N_TABLE_NAME = std::string(NS_TABLE) + "name";
+const std::string N_TABLE_NUMBER_COLUMNS_REPEATED = std::string(NS_TABLE) + "number-columns-repeated";
+const std::string N_TABLE_NUMBER_ROWS_REPEATED = std::string(NS_TABLE) + "number-rows-repeated";
+const std::string N_TEXT_C = std::string(NS_TEXT) + "c";
+const std::string N_TEXT_LINE_BREAK = std::string(NS_TEXT) + "line-break";
+const std::string N_TEXT_P = std::string(NS_TEXT) + "p";
+const std::string N_TEXT_S = std::string(NS_TEXT) + "s";
+const std::string N_TEXT_TAB = std::string(NS_TEXT) + "tab";
+
 // A run of spaces in a cell is written as one element with a count; a
 // hostile count must not turn into gigabytes.
 constexpr std::uint64_t SPASI_MAKS = 1000;
@@ -44,19 +63,19 @@ class Isi : public XmlAlir {
       ++dalam_catatan_;
       return;
     }
-    if (nama == std::string(NS_OFFICE) + "spreadsheet") ada_spreadsheet = true;
+    if (nama == N_OFFICE_SPREADSHEET) ada_spreadsheet = true;
     if (nama.starts_with(NS_TABLE)) {
       auto l = nama.substr(NS_TABLE.size());
       if (l == "table") {
         if (dalam_tabel_++ > 0) return;  // a table inside a cell is not a sheet
         lembar.push_back({});
-        const char* n = atribut(atr, std::string(NS_TABLE) + "name");
+        const char* n = atribut(atr, N_TABLE_NAME);
         lembar.back().nama = n ? n : "";
         baris_ = 0;
       } else if (dalam_tabel_ != 1) {
         return;
       } else if (l == "table-row") {
-        ulang_baris_ = ulang(atribut(atr, std::string(NS_TABLE) + "number-rows-repeated"));
+        ulang_baris_ = ulang(atribut(atr, N_TABLE_NUMBER_ROWS_REPEATED));
         kolom_ = 0;
         sel_baris_.clear();
       } else if (l == "table-cell" || l == "covered-table-cell") {
@@ -65,15 +84,15 @@ class Isi : public XmlAlir {
       return;
     }
     if (dalam_sel_) {
-      if (nama == std::string(NS_OFFICE) + "annotation") {
+      if (nama == N_OFFICE_ANNOTATION) {
         dalam_catatan_ = 1;
-      } else if (nama == std::string(NS_TEXT) + "p") {
+      } else if (nama == N_TEXT_P) {
         if (paragraf_++ > 0) teks_ += '\n';
-      } else if (nama == std::string(NS_TEXT) + "s") {
-        teks_.append(std::min(ulang(atribut(atr, std::string(NS_TEXT) + "c")), SPASI_MAKS), ' ');
-      } else if (nama == std::string(NS_TEXT) + "tab") {
+      } else if (nama == N_TEXT_S) {
+        teks_.append(std::min(ulang(atribut(atr, N_TEXT_C)), SPASI_MAKS), ' ');
+      } else if (nama == N_TEXT_TAB) {
         teks_ += '\t';
-      } else if (nama == std::string(NS_TEXT) + "line-break") {
+      } else if (nama == N_TEXT_LINE_BREAK) {
         teks_ += '\n';
       }
     }
@@ -104,31 +123,31 @@ class Isi : public XmlAlir {
  private:
   void mulai_sel(const char** atr) {
     dalam_sel_ = true;
-    ulang_kolom_ = ulang(atribut(atr, std::string(NS_TABLE) + "number-columns-repeated"));
+    ulang_kolom_ = ulang(atribut(atr, N_TABLE_NUMBER_COLUMNS_REPEATED));
     teks_.clear();
     paragraf_ = 0;
     sel_ = Sel{};
     ada_nilai_ = false;
     pakai_teks_ = false;
-    const char* ct = atribut(atr, std::string(NS_CALCEXT) + "value-type");
-    const char* vt = atribut(atr, std::string(NS_OFFICE) + "value-type");
+    const char* ct = atribut(atr, N_CALCEXT_VALUE_TYPE);
+    const char* vt = atribut(atr, N_OFFICE_VALUE_TYPE);
     std::string_view jenis = ct && std::string_view(ct) == "error" ? "error" : vt ? vt : "";
-    auto nilai = [&](std::string_view a) { return atribut(atr, std::string(NS_OFFICE) + std::string(a)); };
+    auto nilai = [&](const std::string& a) { return atribut(atr, a); };
     if (jenis == "float" || jenis == "percentage" || jenis == "currency") {
-      const char* v = nilai("value");
+      const char* v = nilai(N_OFFICE_VALUE);
       std::string_view s = v ? v : "";
       auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), sel_.angka);
       if (ec != std::errc() || p != s.data() + s.size()) return tandai_rusak();
       sel_.jenis = Jenis::angka;
       ada_nilai_ = true;
     } else if (jenis == "date" || jenis == "time") {
-      const char* v = nilai(jenis == "date" ? "date-value" : "time-value");
+      const char* v = nilai(jenis == "date" ? N_OFFICE_DATE_VALUE : N_OFFICE_TIME_VALUE);
       if (!v) return tandai_rusak();
       sel_.jenis = Jenis::iso;
       sel_.teks = v;
       ada_nilai_ = true;
     } else if (jenis == "boolean") {
-      const char* v = nilai("boolean-value");
+      const char* v = nilai(N_OFFICE_BOOLEAN_VALUE);
       std::string_view s = v ? v : "";
       sel_.jenis = Jenis::logika;
       sel_.angka = s == "true" || s == "1";
@@ -137,7 +156,7 @@ class Isi : public XmlAlir {
       sel_.jenis = Jenis::galat;
       ada_nilai_ = true;
     } else if (jenis == "string") {
-      if (const char* v = nilai("string-value")) sel_.teks = v;
+      if (const char* v = nilai(N_OFFICE_STRING_VALUE)) sel_.teks = v;
       else pakai_teks_ = true;
       ada_nilai_ = true;
     }

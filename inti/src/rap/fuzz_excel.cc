@@ -1,0 +1,21 @@
+// Fuzz target of the spreadsheet reader: any bytes, under a workbook name
+// and a text name, with and without merge filling, must give sheets or one
+// of the reader's refusals, never a crash, a hang or runaway memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "inti/src/rap/excel.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view isi(reinterpret_cast<const char*>(data), size);
+  bool isi_gabungan = size > 0 && (data[size - 1] & 1);
+  auto h = kestrova::baca_excel(isi, "x.xlsx", isi_gabungan);
+  if (h ? h->empty()
+        : h.error() != kestrova::PESAN_EXCEL_TIDAK_TERBACA && h.error() != kestrova::PESAN_EXCEL_TANPA_LEMBAR)
+    std::abort();
+  auto csv = kestrova::baca_excel(isi.substr(0, 4096), "x.csv", false);
+  if (!csv || csv->size() != 1) std::abort();
+  return 0;
+}
