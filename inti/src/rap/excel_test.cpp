@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "inti/src/rap/buku.hpp"
 #include "inti/src/rap/uji_zip.hpp"
 
 namespace kestrova {
@@ -238,6 +239,24 @@ TEST(BacaExcel, TeksBerpemisah) {
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(l[0].baris, k.baris) << k.isi;
   }
+}
+
+// Which number formats make a number a date: built-in ones by number, the
+// others by their letters outside quotes, escapes and tags.
+TEST(BacaExcel, FormatTanggal) {
+  const std::tuple<std::uint64_t, std::string, bool> kasus[] = {
+      {14, "", true},           {22, "", true},         {0, "General", false},   {2, "0.00", false},
+      {164, "DD/MM/YYYY", true}, {164, "[$-421]d mmmm yyyy", true}, {164, "[h]:mm", true},
+      {164, "[Red]#,##0.00", false}, {164, "#,##0 \"m2\"", false}, {164, "0\\m", false},
+      {164, "0.00_);(0.00)", false}, {164, "0;[Red]dd", false},     {164, "\"unclosed", false},
+  };
+  for (const auto& [id, kode, tanggal] : kasus) EXPECT_EQ(rap_dalam::format_tanggal(id, kode), tanggal) << kode;
+
+  std::uint32_t r = 9, k = 9;
+  EXPECT_TRUE(rap_dalam::baca_referensi("XFD1048576", r, k));
+  EXPECT_EQ(std::pair(r, k), std::pair(1048575u, 16383u));
+  for (std::string salah : {"XFE1", "A1048577", "A0", "a1", "1A", "A", "AAAA1", "A1 "})
+    EXPECT_FALSE(rap_dalam::baca_referensi(salah, r, k)) << salah;
 }
 
 // ---- shared helpers -------------------------------------------------------------------
