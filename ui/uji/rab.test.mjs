@@ -425,10 +425,10 @@ test('RAB kosong, sektor tanpa pustaka, dan dialog subsistem lain bila sudah ada
   await ke(page, '#/proyek/' + id + '/rab');
   const kosong = page.locator('#rab-kosong');
   await kosong.getByText('RAB masih kosong').waitFor();
-  assert.deepEqual(await kosong.locator('button').allInnerTexts(), ['+ Bagian pekerjaan']);
+  assert.deepEqual(await kosong.locator('button').allInnerTexts(), ['Impor daftar kuantitas (Excel/PDF)…', '+ Bagian pekerjaan']);
   assert.equal(await kosong.locator('button.utama').count(), 1);
   await page.locator('.peringatan', { hasText: 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.' }).waitFor();
-  await kosong.locator('button').click();
+  await kosong.locator('button:has-text("+ Bagian pekerjaan")').click();
   await page.locator('.dialog input').press('Enter');
   await page.locator('#tabel-rab tr.bagian', { hasText: 'Pekerjaan' }).waitFor();
 

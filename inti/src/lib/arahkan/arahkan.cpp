@@ -9,6 +9,8 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/boq/periksa.hpp"
+#include "inti/src/boq/terapkan.hpp"
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
@@ -414,7 +416,7 @@ constexpr Entri TABEL[] = {
     {"pengadaan.pemasok", nullptr},
     {"permintaan.daftar", nullptr},
     {"rab.cek_penawaran", nullptr},
-    {"rab.impor_periksa", nullptr},
+    {"rab.impor_periksa", impor_periksa},
     {"rap.pakai_analisa", nullptr},
     {"satuan.induk_ubah", nullptr},
     {"akun.jurnal_daftar", nullptr},
@@ -426,7 +428,7 @@ constexpr Entri TABEL[] = {
     {"pajak.ekspor_bupot", nullptr},
     {"pajak.faktur_batal", nullptr},
     {"permintaan.periksa", nullptr},
-    {"rab.impor_terapkan", nullptr},
+    {"rab.impor_terapkan", impor_terapkan},
     {"rap.impor_terapkan", nullptr},
     {"upah.bon_isi_ulang", nullptr},
     {"besi.impor_terapkan", nullptr},

@@ -1,0 +1,178 @@
+#include "inti/src/boq/periksa.hpp"
+
+#include <array>
+#include <map>
+#include <utility>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "inti/src/boq/unggah.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> AWALAN_JUMLAH{
+    "jumlah", "total", "sub total", "subtotal", "ppn", "pajak", "dibulatkan", "pembulatan", "terbilang", "rekapitulasi"};
+
+constexpr std::size_t USULAN_MAKS = 4;
+
+// A column number when the value is a JSON integer of 0 or more, else -1.
+int64_t kolom_peta(const json& peta, std::string_view kunci) {
+  return baca_indeks_kolom(peta, kunci).value_or(-1);
+}
+
+// The cell trimmed; empty when the column is not mapped or the row is short.
+std::string sel(const std::vector<std::string>& baris, int64_t kolom) {
+  if (kolom < 0 || static_cast<uint64_t>(kolom) >= baris.size()) return {};
+  return std::string(pangkas(baris[static_cast<std::size_t>(kolom)]));
+}
+
+json usulan_json(const std::vector<UsulAhsp>& usulan) {
+  json a = json::array();
+  for (const auto& u : usulan)
+    a.push_back({{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}});
+  return a;
+}
+
+}  // namespace
+
+Bantu<PetaBoq> baca_peta_boq(const json& peta) {
+  PetaBoq p;
+  p.kol_no = kolom_peta(peta, "kol_no");
+  p.kol_uraian = kolom_peta(peta, "kol_uraian");
+  p.kol_satuan = kolom_peta(peta, "kol_satuan");
+  p.kol_volume = kolom_peta(peta, "kol_volume");
+  int64_t mulai = kolom_peta(peta, "baris_mulai");
+  p.baris_mulai = mulai < 0 ? 1 : mulai;
+  if (p.kol_uraian < 0 || p.kol_volume < 0) return galat_bantu("Pilih kolom uraian pekerjaan dan kolom volume.");
+  return p;
+}
+
+bool baris_jumlah(std::string_view uraian) {
+  const std::string kecil = huruf_kecil(uraian);
+  std::size_t i = 0;
+  while (i < kecil.size()) {
+    int32_t pos = static_cast<int32_t>(i);
+    UChar32 c;
+    U8_NEXT(kecil.data(), pos, static_cast<int32_t>(kecil.size()), c);
+    if (c >= 0 && u_isUAlphabetic(c)) break;
+    i = static_cast<std::size_t>(pos);
+  }
+  std::string_view sisa = std::string_view(kecil).substr(i);
+  for (auto a : AWALAN_JUMLAH)
+    if (sisa.starts_with(a)) return true;
+  return false;
+}
+
+std::optional<int> nomor_urut_boq(std::string_view no) {
+  no = pangkas(no);
+  while (!no.empty() && (no.back() == '.' || no.back() == ')')) no.remove_suffix(1);
+  auto potong = no.find_last_of(". -");
+  if (potong != std::string_view::npos) no = no.substr(potong + 1);
+  int n = 0, digit = 0;
+  for (char c : no) {
+    if (c < '0' || c > '9') continue;
+    if (++digit > 4) return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (digit == 0) return std::nullopt;
+  return n;
+}
+
+std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std::string_view satuan) {
+  if (usulan.empty()) return std::nullopt;
+  const auto& u = usulan.front();
+  if (u.cocok >= 60) return u.kode;
+  if (u.cocok >= 45 && satuan_setara(u.satuan, satuan)) return u.kode;
+  return std::nullopt;
+}
+
+Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
+  json baris = json::array(), dilewati = json::array();
+  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0;
+  // Description and unit, lower-cased, of the items since the last heading.
+  std::map<std::pair<std::string, std::string>, std::size_t> sudah;
+  std::optional<int> nomor_sebelum;
+
+  // Row number baris_mulai + 1 (counted from 1) is the first row read.
+  const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
+  for (std::size_t r = awal; r < sheet.size(); ++r) {
+    const auto& b = sheet[r];
+    const std::size_t nomor_baris = r + 1;
+    std::string uraian = sel(b, peta.kol_uraian);
+    if (uraian.empty()) continue;
+    if (baris_jumlah(uraian)) {
+      dilewati.push_back({{"baris", nomor_baris}, {"uraian", uraian}});
+      continue;
+    }
+    std::string isi_volume = sel(b, peta.kol_volume);
+    std::string no = sel(b, peta.kol_no);
+    auto volume = baca_angka(isi_volume);
+    json cek = json::array();
+    if (!volume) {
+      if (!isi_volume.empty()) {
+        cek.push_back("kolom volume berisi \"" + isi_volume +
+                      "\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan volumenya "
+                      "di sumber");
+        ++ragu;
+      }
+      sudah.clear();
+      nomor_sebelum.reset();
+      baris.push_back({{"baris", nomor_baris}, {"jenis", "bagian"}, {"no", no}, {"uraian", uraian}, {"cek", cek}});
+      ++bagian;
+      continue;
+    }
+
+    std::string satuan = sel(b, peta.kol_satuan);
+    if (satuan.empty()) cek.push_back("satuan kosong");
+    if (*volume == 0) cek.push_back("volume 0");
+    if (auto n = nomor_urut_boq(no)) {
+      if (nomor_sebelum && *n != *nomor_sebelum + 1)
+        cek.push_back("nomor loncat dari " + std::to_string(*nomor_sebelum) + " ke " + std::to_string(*n) +
+                      " — ada baris terlewat?");
+      nomor_sebelum = n;
+    }
+    auto [it, baru] = sudah.try_emplace({huruf_kecil(uraian), huruf_kecil(satuan)}, nomor_baris);
+    if (!baru) cek.push_back("uraian & satuan sama dengan baris " + std::to_string(it->second));
+    if (!cek.empty()) ++ragu;
+
+    std::vector<UsulAhsp> usulan;
+    if (pustaka) usulan = usul_ahsp(uraian, satuan, *pustaka, USULAN_MAKS);
+    auto pilih = pilih_usulan(usulan, satuan);
+    if (pilih) ++berusulan;
+    baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", no}, {"uraian", uraian},
+                     {"satuan", satuan}, {"volume", *volume}, {"usulan", usulan_json(usulan)},
+                     {"pilih", pilih ? json(*pilih) : json(nullptr)}, {"cek", cek}});
+    ++pekerjaan;
+  }
+  if (pekerjaan == 0)
+    return galat_bantu(
+        "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
+        "judul.");
+  return json{{"baris", baris},         {"pekerjaan", pekerjaan}, {"bagian", bagian},
+              {"berusulan", berusulan}, {"ragu", ragu},           {"dilewati", dilewati},
+              {"pustaka", pustaka ? json(pustaka->versi) : json(nullptr)}};
+}
+
+HasilOperasi impor_periksa(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  auto lembar = COBA(baca_unggahan_boq(args));
+  const auto* dipakai = &lembar.front();
+  if (auto nama = teks_opsional(args, "lembar"))
+    for (const auto& l : lembar)
+      if (l.nama == *nama) {
+        dipakai = &l;
+        break;
+      }
+  auto peta = COBA(baca_peta_boq(args.is_object() && args.contains("peta") ? args["peta"] : json()));
+  const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
+  return periksa_baris_boq(dipakai->baris, peta, pustaka);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,55 @@
+// The checking step of the tender BoQ import: every row of the chosen sheet
+// becomes a section heading, a work item or a total line left out, with the
+// warnings that send the estimator back to the tender document, and up to
+// four library analyses proposed for each work item. Nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/pustaka/cocok.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+
+namespace kestrova {
+
+// Rows of cell texts, column 0 first; rows may differ in length.
+using BarisSel = std::vector<std::vector<std::string>>;
+
+// The column map the user chose; a column of -1 is not mapped.
+struct PetaBoq {
+  int64_t kol_no = -1;
+  int64_t kol_uraian = -1;
+  int64_t kol_satuan = -1;
+  int64_t kol_volume = -1;
+  int64_t baris_mulai = 1;  // the header row, counted from 1; it and the rows above are not read
+};
+
+// `peta` of the request. Only a JSON integer of 0 or more maps a column
+// (2.0, -1, "2" and null do not); the description and volume columns must
+// be mapped: "Pilih kolom uraian pekerjaan dan kolom volume.".
+Bantu<PetaBoq> baca_peta_boq(const json& peta);
+
+// A description that is a total, tax or rounding line: after its leading
+// non-letters, its lower-case form begins with one of the total words.
+bool baris_jumlah(std::string_view uraian);
+
+// The item number of a BoQ number cell for the numbering check ("1." → 1,
+// "1.2" → 2, "A-3" → 3, "4)" → 4); none for "IV", "" or "20240".
+std::optional<int> nomor_urut_boq(std::string_view no);
+
+// The analysis chosen at once from the suggestions: the first one at 60 %
+// or more, or at 45 % or more when its unit is the row's.
+std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std::string_view satuan);
+
+// The check of one sheet's rows against the sector library (nullptr: none).
+// The answer of rab.impor_periksa, or the no-work-item error.
+Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const Pustaka* pustaka);
+
+// rab.impor_periksa: `proyek_id`, the upload, `lembar`, `peta`.
+HasilOperasi impor_periksa(Db& db, const json& args);
+
+}  // namespace kestrova

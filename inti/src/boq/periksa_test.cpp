@@ -1,0 +1,280 @@
+#include "inti/src/boq/periksa.hpp"
+
+#include <gtest/gtest.h>
+
+#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+namespace {
+
+const BarisSel JUDUL = {{"No", "Uraian Pekerjaan", "Sat", "Vol"}};
+const PetaBoq PETA{0, 1, 2, 3, 1};
+
+BarisSel dengan_judul(BarisSel isi) {
+  BarisSel b = JUDUL;
+  b.insert(b.end(), isi.begin(), isi.end());
+  return b;
+}
+
+json periksa(const BarisSel& b, const PetaBoq& p = PETA, const Pustaka* pustaka = nullptr) {
+  auto r = periksa_baris_boq(b, p, pustaka);
+  EXPECT_TRUE(r) << r.error();
+  return r ? *r : json();
+}
+
+// A library put together here, so that no test depends on the built-in
+// sample entries.
+Pustaka pustaka_uji() {
+  Pustaka p;
+  p.sektor = "ck";
+  p.versi = "Uji 2026";
+  auto entri = [&](std::string kode, std::string uraian, std::string satuan) {
+    p.uraian_normal.push_back(normalisasi_uraian(uraian));
+    p.ahsp.push_back({std::move(kode), std::move(uraian), std::move(satuan), "", {}});
+  };
+  entri("A.2.3.1.1", "Galian tanah biasa sedalam s.d. 1 m", "m3");
+  entri("A.2.3.1.4", "Urugan pasir", "m3");
+  entri("A.4.1.1.5", "Beton mutu fc 20 MPa", "m3");
+  entri("A.4.1.1.7", "Beton mutu fc 25 MPa", "m3");
+  entri("A.4.4.1.1", "Pemasangan dinding bata merah", "m2");
+  entri("A.4.4.2.1", "Plesteran dinding", "m2");
+  return p;
+}
+
+TEST(PeriksaBoq, JenisDanPeringatanTiapBaris) {
+  const BarisSel lembar = dengan_judul({
+      {"I", "PEKERJAAN PERSIAPAN", "", ""},                          // 2
+      {"1.", "Pembersihan lapangan", "m2", "1.250,5"},               // 3
+      {"2", "Pengukuran dan bouwplank", "ls", "1"},                  // 4
+      {"4)", "Papan nama proyek", "", "0"},                          // 5
+      {"", "Jumlah Pekerjaan I", "", "12.000.000"},                  // 6
+      {"II.", "Sub Total", "", ""},                                  // 7
+      {"II", "PEKERJAAN TANAH", "", "-"},                            // 8
+      {"A-1", "Galian tanah", "m3", "10"},                           // 9
+      {"", "Urugan pasir", "m3", "2"},                               // 10
+      {"A-2", "  galian TANAH ", "M3", "5"},                         // 11
+      {"IV", "Pemadatan tanah", "m3", "3"},                          // 12
+      {"3", "Buang tanah", "m3", "3,5"},                             // 13
+      {"20240", "Timbunan", "m3", "1"},                              // 14
+      {"1.5", "Perataan", "m2", "1"},                                // 15
+      {"III", "PEKERJAAN LAIN", "", "ls"},                           // 16
+      {"", "Pembersihan lapangan", "m2", "3"},                       // 17
+      {"", "Total station survey", "hari", "2"},                     // 18
+      {"", "", "m2", "5"},                                           // 19
+      {"9", "-- PPN 11%", "", "1.000"},                              // 20
+      {"1"},                                                         // 21 (short row)
+  });
+  json r = periksa(lembar);
+
+  struct Kasus {
+    int baris;
+    std::string jenis, no, uraian;
+    json cek;
+  };
+  const std::string loncat = " — ada baris terlewat?";
+  std::vector<Kasus> kasus = {
+      {2, "bagian", "I", "PEKERJAAN PERSIAPAN", json::array()},
+      {3, "pekerjaan", "1.", "Pembersihan lapangan", json::array()},
+      {4, "pekerjaan", "2", "Pengukuran dan bouwplank", json::array()},
+      {5, "pekerjaan", "4)", "Papan nama proyek", {"satuan kosong", "volume 0", "nomor loncat dari 2 ke 4" + loncat}},
+      {8, "bagian", "II", "PEKERJAAN TANAH",
+       {"kolom volume berisi \"-\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan "
+        "volumenya di sumber"}},
+      // Numbering restarts after a heading; a row without number keeps the sequence.
+      {9, "pekerjaan", "A-1", "Galian tanah", json::array()},
+      {10, "pekerjaan", "", "Urugan pasir", json::array()},
+      {11, "pekerjaan", "A-2", "galian TANAH", {"uraian & satuan sama dengan baris 9"}},
+      {12, "pekerjaan", "IV", "Pemadatan tanah", json::array()},
+      {13, "pekerjaan", "3", "Buang tanah", json::array()},
+      {14, "pekerjaan", "20240", "Timbunan", json::array()},
+      {15, "pekerjaan", "1.5", "Perataan", {"nomor loncat dari 3 ke 5" + loncat}},
+      {16, "bagian", "III", "PEKERJAAN LAIN",
+       {"kolom volume berisi \"ls\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan "
+        "volumenya di sumber"}},
+      // The same pair under another heading is no duplicate.
+      {17, "pekerjaan", "", "Pembersihan lapangan", json::array()},
+      {21, "bagian", "1", "", json::array()},
+  };
+  kasus.pop_back();  // row 21 has no description: ignored (checked by the count below)
+  ASSERT_EQ(r["baris"].size(), kasus.size()) << r.dump(1);
+  for (std::size_t i = 0; i < kasus.size(); ++i) {
+    const json& b = r["baris"][i];
+    SCOPED_TRACE("baris " + std::to_string(kasus[i].baris));
+    EXPECT_EQ(b["baris"], kasus[i].baris);
+    EXPECT_EQ(b["jenis"], kasus[i].jenis);
+    EXPECT_EQ(b["no"], kasus[i].no);
+    EXPECT_EQ(b["uraian"], kasus[i].uraian);
+    EXPECT_EQ(b["cek"], kasus[i].cek);
+  }
+  EXPECT_EQ(r["baris"][1]["volume"], 1250.5);
+  EXPECT_EQ(r["baris"][1]["satuan"], "m2");
+  EXPECT_EQ(r["baris"][7]["satuan"], "M3");  // case kept
+  EXPECT_EQ(r["baris"][3]["volume"], 0);
+  EXPECT_EQ(r["pekerjaan"], 11);
+  EXPECT_EQ(r["bagian"], 3);
+  EXPECT_EQ(r["ragu"], 5);
+  EXPECT_EQ(r["berusulan"], 0);
+  EXPECT_EQ(r["pustaka"], nullptr);
+  // Total words are tested on the first letters only: the survey goes too.
+  EXPECT_EQ(r["dilewati"], json::parse(R"([{"baris":6,"uraian":"Jumlah Pekerjaan I"},{"baris":7,"uraian":"Sub Total"},
+    {"baris":18,"uraian":"Total station survey"},{"baris":20,"uraian":"-- PPN 11%"}])"));
+  for (const auto& b : r["baris"])
+    if (b["jenis"] == "pekerjaan") {
+      EXPECT_EQ(b["usulan"], json::array());
+      EXPECT_EQ(b["pilih"], nullptr);
+    }
+}
+
+TEST(PeriksaBoq, BarisJudulDanPetaKolom) {
+  const BarisSel lembar = {{"DAFTAR KUANTITAS", "", "", ""},
+                           {"Galian", "m3", "", "7"},
+                           {"No", "Uraian", "Sat", "Vol"},
+                           {"", "", "Urugan", "m3", "2"}};
+  // Everything up to the header row is never read; rows keep their sheet numbers.
+  PetaBoq p{-1, 2, 3, 4, 3};
+  json r = periksa(lembar, p);
+  ASSERT_EQ(r["baris"].size(), 1u);
+  EXPECT_EQ(r["baris"][0]["baris"], 4);
+  EXPECT_EQ(r["baris"][0]["uraian"], "Urugan");
+  EXPECT_EQ(r["baris"][0]["no"], "");
+  // baris_mulai 0 reads from the first row.
+  EXPECT_EQ(periksa(lembar, {-1, 0, 1, 3, 0})["baris"][1]["baris"], 2);
+
+  const std::string tidak_ada =
+      "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
+      "judul.";
+  EXPECT_EQ(periksa_baris_boq(lembar, {-1, 2, 3, 4, 4}, nullptr).error(), tidak_ada);  // header past the end
+  EXPECT_EQ(periksa_baris_boq(lembar, {-1, 2, 3, 4, 40}, nullptr).error(), tidak_ada);
+  EXPECT_EQ(periksa_baris_boq(lembar, {-1, 0, 1, 2, 1}, nullptr).error(), tidak_ada);  // only headings
+
+  struct {
+    json peta;
+    int64_t no, uraian, satuan, volume, mulai;
+  } ok[] = {
+      {{{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 2}}, 0, 1, 2, 3, 2},
+      {{{"kol_no", -1}, {"kol_uraian", 1}, {"kol_satuan", 2.0}, {"kol_volume", 3}, {"baris_mulai", "2"}}, -1, 1, -1, 3, 1},
+      {{{"kol_no", "0"}, {"kol_uraian", 1}, {"kol_satuan", nullptr}, {"kol_volume", 3}, {"baris_mulai", -4}}, -1, 1, -1, 3, 1},
+  };
+  for (const auto& k : ok) {
+    auto r2 = baca_peta_boq(k.peta);
+    ASSERT_TRUE(r2) << k.peta.dump();
+    EXPECT_EQ(std::tuple(r2->kol_no, r2->kol_uraian, r2->kol_satuan, r2->kol_volume, r2->baris_mulai),
+              std::tuple(k.no, k.uraian, k.satuan, k.volume, k.mulai))
+        << k.peta.dump();
+  }
+  for (json salah : {json{{"kol_uraian", 1}}, json{{"kol_uraian", 1.0}, {"kol_volume", 3}},
+                     json{{"kol_uraian", -1}, {"kol_volume", 3}}, json{{"kol_uraian", "1"}, {"kol_volume", 3}}, json()})
+    EXPECT_EQ(baca_peta_boq(salah).error(), "Pilih kolom uraian pekerjaan dan kolom volume.") << salah.dump();
+}
+
+TEST(PeriksaBoq, NomorUrutDanBarisJumlah) {
+  struct {
+    const char* no;
+    std::optional<int> n;
+  } nomor[] = {{"1.", 1}, {"1.2", 2}, {"A-3", 3}, {"4)", 4}, {" 12.) ", 12}, {"2.1.10", 10}, {"B 7", 7},
+               {"IV", std::nullopt}, {"", std::nullopt}, {"20240", std::nullopt}, {"1.a", std::nullopt},
+               {"9999", 9999}, {"3a", 3}};
+  for (const auto& k : nomor) EXPECT_EQ(nomor_urut_boq(k.no), k.n) << k.no;
+
+  struct {
+    const char* uraian;
+    bool jumlah;
+  } total[] = {{"JUMLAH PEKERJAAN I", true}, {"Subtotal", true}, {"sub total bagian", true},
+               {"1. Pajak", true},          {"(Rekapitulasi)", true}, {"Dibulatkan", true},
+               {"Pembulatan", true},        {"Terbilang: satu juta", true}, {"ÉTotal", false},
+               {"Jumlahan", true},          {"Pekerjaan jumlah", false},   {"Subkon", false},
+               {"Tot al", false},           {"PPN", true},                 {"12345", false}};
+  for (const auto& k : total) EXPECT_EQ(baris_jumlah(k.uraian), k.jumlah) << k.uraian;
+}
+
+TEST(PeriksaBoq, AmbangPilihanUsulan) {
+  struct {
+    uint32_t cocok;
+    const char *satuan_usul, *satuan_baris;
+    bool dipilih;
+  } kasus[] = {
+      {44, "m3", "m3", false}, {45, "m3", "m3", true},  {45, "m2", "m3", false}, {59, "M³", "m3", true},
+      {59, "m2", "m3", false}, {59, "", "", false},     {60, "m2", "m3", true},  {60, "", "", true},
+      {100, "ls", "", true},   {0, "m3", "m3", false},
+  };
+  for (const auto& k : kasus) {
+    std::vector<UsulAhsp> u = {{"A.1", "Galian", k.satuan_usul, k.cocok}, {"A.2", "Lain", k.satuan_baris, 99}};
+    auto p = pilih_usulan(u, k.satuan_baris);
+    EXPECT_EQ(p.has_value(), k.dipilih) << k.cocok << " " << k.satuan_usul << "/" << k.satuan_baris;
+    if (p) EXPECT_EQ(*p, "A.1");  // only the first suggestion counts
+  }
+  EXPECT_EQ(pilih_usulan({}, "m3"), std::nullopt);
+}
+
+TEST(PeriksaBoq, UsulanDariPustaka) {
+  const Pustaka p = pustaka_uji();
+  json r = periksa(dengan_judul({{"1", "Galian tanah biasa sedalam s.d. 1 m", "m3", "10"},
+                                 {"2", "Beton K-225", "m3", "4"},
+                                 {"3", "Pemasangan dinding bata merah", "m3", "8"},
+                                 {"4", "Pengadaan genset kantor", "unit", "1"}}),
+                   PETA, &p);
+  EXPECT_EQ(r["pustaka"], "Uji 2026");
+  const json& galian = r["baris"][0];
+  ASSERT_FALSE(galian["usulan"].empty());
+  EXPECT_EQ(galian["usulan"][0],
+            json({{"kode", "A.2.3.1.1"}, {"uraian", "Galian tanah biasa sedalam s.d. 1 m"}, {"satuan", "m3"},
+                  {"cocok", 100}}));
+  EXPECT_EQ(galian["pilih"], "A.2.3.1.1");
+  // The old K grade is looked up as the nearest f'c grade of the library.
+  ASSERT_FALSE(r["baris"][1]["usulan"].empty());
+  EXPECT_EQ(r["baris"][1]["usulan"][0]["kode"], "A.4.1.1.5");
+  // A full match is chosen whatever the unit; the BoQ's unit stays in the row.
+  EXPECT_EQ(r["baris"][2]["pilih"], "A.4.4.1.1");
+  EXPECT_EQ(r["baris"][2]["satuan"], "m3");
+  EXPECT_EQ(r["baris"][3]["usulan"], json::array());
+  EXPECT_EQ(r["baris"][3]["pilih"], nullptr);
+  EXPECT_EQ(r["berusulan"], 3);
+  for (const auto& b : r["baris"]) EXPECT_LE(b["usulan"].size(), 4u);
+}
+
+struct PeriksaOperasi : uji::RuangKerja {};
+
+TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
+  proyek("p1");
+  sql("UPDATE proyek SET sektor = 'zz'");  // a sector without library
+  const json peta = {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}};
+  auto r = impor_periksa(db, {{"proyek_id", "p1"},
+                              {"teks", "No\tUraian\tSat\tVol\n1\tGalian\tm3\t2,5\n"},
+                              {"lembar", "Tidak ada"},
+                              {"peta", peta}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["baris"][0]["volume"], 2.5);
+  EXPECT_EQ((*r)["pustaka"], nullptr);
+  EXPECT_EQ((*r)["baris"][0]["usulan"], json::array());
+
+  struct {
+    json args;
+    std::string galat;
+  } kasus[] = {
+      {{{"teks", "a"}}, "Proyek wajib diisi."},
+      {{{"proyek_id", "p9"}, {"teks", "a"}, {"peta", peta}}, "Proyek tidak ditemukan."},
+      {{{"proyek_id", "p1"}, {"teks", "No\tUraian\n1\tGalian"}}, "Pilih kolom uraian pekerjaan dan kolom volume."},
+      {{{"proyek_id", "p1"}, {"teks", "No\tUraian\tSat\tVol\n1\tI. PERSIAPAN\t\t"}, {"peta", peta}},
+       "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
+       "judul."},
+  };
+  for (const auto& k : kasus) {
+    auto g = impor_periksa(db, k.args);
+    ASSERT_FALSE(g) << k.args.dump();
+    EXPECT_EQ(g.error(), k.galat) << k.args.dump();
+  }
+  // A sheet is chosen by its exact name.
+  json tabel = {{"proyek_id", "p1"},
+                {"tabel", json::array({json::array({"Uraian", "Vol"}), json::array({"Galian", "3"})})},
+                {"nama_lembar", "BoQ"},
+                {"peta", {{"kol_uraian", 0}, {"kol_volume", 1}}}};
+  tabel["lembar"] = "BoQ";
+  auto t = impor_periksa(db, tabel);
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_EQ((*t)["baris"][0]["satuan"], "");
+  EXPECT_EQ((*t)["baris"][0]["cek"], json({"satuan kosong"}));
+}
+
+}  // namespace
+}  // namespace kestrova

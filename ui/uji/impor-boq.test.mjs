@@ -1,0 +1,336 @@
+// The tender BoQ import dialog in a real browser against the program: a
+// workbook with a title row, sections, total lines and doubtful rows; a
+// second import into the same RAB; a pasted table; PDFs that Chromium
+// prints from HTML; and the layout rules that rebuild a table from the
+// text pieces of a PDF.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { bukuXlsx } from './xlsx-kecil.mjs';
+
+const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
+let prog, browser, sesi;
+before(async () => {
+  if (lewati) return;
+  prog = await mulaiProgram();
+  browser = await bukaBrowser();
+  sesi = (await siapkanPemilik(prog)).sesi;
+});
+after(async () => { await browser?.close(); await prog?.berhenti(); });
+
+const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
+const op = async (nama, args) => {
+  const r = await panggil(prog, nama, args, sesi);
+  if (r.galat) throw new Error(nama + ': ' + r.galat);
+  return r.hasil;
+};
+const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
+const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
+
+async function bukaRab(ctx, id) {
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, '#/proyek/' + id + '/rab');
+  await page.locator('#tabel-rab, #rab-kosong').first().waitFor();
+  return page;
+}
+async function bukaDialog(page) {
+  await page.locator('button:has-text("Impor daftar kuantitas (Excel/PDF)…")').first().click();
+  const d = page.locator('.dialog', { hasText: 'Impor daftar kuantitas (BoQ)' });
+  await d.waitFor();
+  return d;
+}
+const berkas = (name, buffer, mimeType = 'application/octet-stream') => ({ name, mimeType, buffer });
+const galatDialog = (d, teks) => d.locator('.galat-form', { hasText: teks }).waitFor();
+
+const BOQ = [
+  ['DAFTAR KUANTITAS DAN HARGA'],
+  ['Pekerjaan: Gedung Serbaguna Desa'],
+  ['No', 'Uraian Pekerjaan', 'Satuan', 'Volume', 'Harga Satuan', 'Jumlah Harga'],
+  ['I', 'PEKERJAAN TANAH'],
+  ['1', 'Galian tanah pondasi', 'm3', 12.5],
+  ['2', 'Urugan pasir', 'm3', 3],
+  ['4', 'Urugan kembali bekas galian pondasi', '', 4],
+  ['', 'Jumlah Pekerjaan I', '', '', '', 1500000],
+  ['II', 'PEKERJAAN BETON', '', '-'],
+  ['1', "Beton mutu f'c 20 MPa", 'm3', 6],
+  ['2', 'Pekerjaan khusus lumsum', 'ls', 1],
+  ['', 'PPN 11%'],
+];
+const REKAP = [['Rekapitulasi'], ['I', 'Pekerjaan tanah'], ['II', 'Pekerjaan beton']];
+
+test('impor Excel: lembar, judul, kolom, periksa, ganti AHSP, masukkan; impor kedua; BoQ berbeda', { skip: lewati }, async () => {
+  const xlsx = bukuXlsx([['Rekap', REKAP], ['BoQ', BOQ]]);
+  for (const [ukuran, viewport] of UKURAN) {
+    const id = (await op('proyek.buat', { nama: 'Gedung Serbaguna ' + ukuran, lokasi: 'Kab. Bandung', sektor: 'ck' })).id;
+    const ctx = await browser.newContext({ viewport });
+    const page = await bukaRab(ctx, id);
+    // Registering the dialog switches on the empty-RAB card's button.
+    const kosong = page.locator('#rab-kosong');
+    assert.deepEqual(await kosong.locator('button').allInnerTexts(), ['Impor daftar kuantitas (Excel/PDF)…', '+ Bagian pekerjaan']);
+    let d = await bukaDialog(page);
+    assert.equal(await d.locator('p.bantu b').count(), 0);
+    assert.equal(await d.locator('input[type=file]').getAttribute('accept'), '.xlsx,.xls,.ods,.csv,.pdf');
+
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await galatDialog(d, 'Klik "Periksa & usulkan AHSP" dulu.');
+
+    await d.locator('input[type=file]').setInputFiles(berkas('BoQ Gedung.xlsx', xlsx));
+    const lembar = d.locator('select[aria-label="Lembar"]');
+    await lembar.waitFor();
+    assert.equal(await d.locator('.galat-form').isHidden(), true);
+    assert.deepEqual(await lembar.locator('option').allInnerTexts(), ['Rekap (3 baris)', 'BoQ (12 baris)']);
+    await lembar.selectOption({ label: 'BoQ (12 baris)' });
+    assert.equal(await d.locator('input[aria-label="Baris judul kolom"]').inputValue(), '3');
+    const pilihan = async (label) => d.locator(`select[aria-label="${label}"]`).evaluate((s) => s.options[s.selectedIndex].text);
+    assert.equal(await pilihan('Nomor'), 'A: No');
+    assert.equal(await pilihan('Uraian pekerjaan'), 'B: Uraian Pekerjaan');
+    assert.equal(await pilihan('Satuan'), 'C: Satuan');
+    assert.equal(await pilihan('Volume'), 'D: Volume');
+    assert.deepEqual(await d.locator('select[aria-label="Volume"] option').allInnerTexts(),
+      ['—', 'A: No', 'B: Uraian Pekerjaan', 'C: Satuan', 'D: Volume', 'E: Harga Satuan', 'F: Jumlah Harga']);
+    const pratinjau = d.locator('.impor-pratinjau tbody tr');
+    assert.equal(await pratinjau.count(), 12);
+    assert.match(await d.locator('.impor-pratinjau tr.judul-kolom').innerText(), /^3\s+No\s+Uraian Pekerjaan/);
+
+    await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+    const tabel = d.locator('#tabel-impor-boq');
+    await tabel.waitFor();
+    assert.match(await d.locator('.impor-ringkas').innerText(),
+      /^2 bagian, 5 pekerjaan\. \d+ pekerjaan langsung dipasangkan AHSP \(.+\); periksa pilihannya\. Pekerjaan tanpa AHSP masuk sebagai item bebas/);
+    await d.locator('.peringatan', { hasText: '2 baris perlu dicek (ditandai ⚠): bandingkan dengan dokumen BoQ, betulkan di sumbernya bila perlu, lalu periksa ulang.' }).waitFor();
+    assert.equal(await d.locator('.impor-dilewati').innerText(), 'Dilewati (baris jumlah/PPN/total): Jumlah Pekerjaan I, PPN 11%.');
+    assert.deepEqual(await tabel.locator('thead th').allInnerTexts(), ['No', 'Uraian (dari BoQ)', 'Sat.', 'Volume', 'AHSP untuk harga satuan']);
+    const ragu = tabel.locator('tr.ragu');
+    assert.equal(await ragu.count(), 2);
+    assert.match(await ragu.nth(0).innerText(), /satuan kosong; nomor loncat dari 2 ke 4 — ada baris terlewat\?/);
+    assert.match(await ragu.nth(1).innerText(), /⚠ kolom volume berisi "-" \(bukan angka\)/);
+    assert.equal(await tabel.locator('tr.impor-pekerjaan').nth(0).locator('td.n').innerText(), '12,5');
+    // Settings fold away behind their own button.
+    assert.equal(await d.locator('.impor-pengaturan').isHidden(), true);
+    assert.equal(await d.locator('button:has-text("Ubah lembar / kolom")').count(), 1);
+    // Doubtful rows: the confirmation must be ticked first.
+    const cocok = d.locator('.impor-cocok');
+    assert.equal(await cocok.isVisible(), true);
+
+    // Every list ends with its empty entry; a suggestion reads "nn% · code — text (unit)".
+    const daftar = tabel.locator('tr.impor-pekerjaan select');
+    assert.equal(await daftar.count(), 5);
+    let diganti = null;
+    for (let i = 0; i < 5; i++) {
+      const teks = await daftar.nth(i).locator('option').allInnerTexts();
+      const akhir = teks[teks.length - 1];
+      assert.equal(akhir, teks.length > 1 ? '— tanpa AHSP (isi harga sendiri / pilih nanti) —' : '— tidak ada di AHSP: item bebas (isi harga sendiri) —');
+      for (const t of teks.slice(0, -1)) assert.match(t, /^\d+% · \S+ — .+ \(.*\)$/);
+      if (diganti === null && teks.length > 1) diganti = i;
+    }
+    assert.notEqual(diganti, null, 'minimal satu pekerjaan punya usulan AHSP');
+    // Change one: take its first suggestion when none was chosen, else drop the choice.
+    const ganti = daftar.nth(diganti);
+    const kodeAwal = await ganti.inputValue();
+    const kodeBaru = kodeAwal ? '' : await ganti.locator('option').first().getAttribute('value');
+    await ganti.selectOption(kodeBaru);
+    const dengan = await daftar.evaluateAll((s) => s.filter((x) => x.value).length);
+
+    const kirim = [];
+    page.on('request', (r) => { if (r.url().endsWith('/api/rab.impor_terapkan')) kirim.push(JSON.parse(r.postData())); });
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await galatDialog(d, 'Centang dulu bahwa hasil baca sudah dicocokkan dengan BoQ dokumen pemilihan.');
+    await cocok.locator('input').check();
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await pesanTampil(page, `2 bagian dan 5 pekerjaan dimasukkan (${dengan} dengan AHSP, ${5 - dengan} perlu harga).`);
+    assert.equal(await d.count(), 0);
+    assert.equal(kirim.length, 1);
+    assert.equal(kirim[0].nama_file, 'BoQ Gedung.xlsx');
+    assert.equal(typeof kirim[0]._revisi, 'number');
+    assert.deepEqual(kirim[0].baris[0], { jenis: 'bagian', no: 'I', uraian: 'PEKERJAAN TANAH', kode: null });
+    assert.equal(kirim[0].baris[diganti + (diganti >= 3 ? 2 : 1)].kode, kodeBaru || null);
+    await page.locator('#tabel-rab tr.bagian', { hasText: 'PEKERJAAN BETON' }).waitFor();
+    const uraian = await page.locator('#tabel-rab td.uraian').allInnerTexts();
+    for (const u of ['Galian tanah pondasi', 'Urugan pasir', 'Urugan kembali bekas galian pondasi', "Beton mutu f'c 20 MPa", 'Pekerjaan khusus lumsum']) {
+      assert.ok(uraian.some((t) => t.includes(u)), u + ' ada di tabel RAB');
+    }
+
+    // A second import: the bold note, rows appended below.
+    d = await bukaDialog(page);
+    assert.equal(await d.locator('p.bantu b').innerText(), ' RAB ini sudah berisi 5 pekerjaan; hasil impor ditambahkan di bawahnya.');
+    await d.locator('input[type=file]').setInputFiles(berkas('Tambahan.xlsx', bukuXlsx([['BoQ', [
+      ['No', 'Uraian', 'Sat', 'Vol'], ['III', 'PEKERJAAN TAMBAH'], ['1', 'Pagar kawat', 'm', 40]]]])));
+    await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+    await d.locator('#tabel-impor-boq').waitFor();
+    assert.equal(await d.locator('.impor-cocok').isHidden(), true);  // a clean workbook needs no confirmation
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await pesanTampil(page, '1 bagian dan 1 pekerjaan dimasukkan');
+    await page.locator('#tabel-rab td.uraian', { hasText: 'Pagar kawat' }).waitFor();
+    const bagian = await page.locator('#tabel-rab tr.bagian').allInnerTexts();
+    assert.match(bagian[bagian.length - 1], /PEKERJAAN TAMBAH/);
+
+    if (ukuran === 'desktop') {
+      // After an edit of an imported item the priced offer asks first and names it.
+      const rab = await op('proyek.hitung', { id });
+      const galian = rab.bagian.flatMap((b) => b.item).find((it) => it.uraian === 'Galian tanah pondasi');
+      await op('item.ubah', { id: galian.id, volume: 13 });
+      await ke(page, '#/proyek/' + id + '/info');
+      await page.locator('#info-data input[name=nama]').waitFor();
+      await page.click('.kepala-proyek button:has-text("Cetak / Ekspor")');
+      const c = page.locator('.dialog', { hasText: 'Cetak / Ekspor dokumen penawaran' });
+      await c.locator('button:has-text("Penawaran sesuai BoQ (Excel)")').click();
+      const tanya = page.locator('.dialog', { hasText: 'RAB berbeda dengan BoQ' });
+      await tanya.waitFor();
+      assert.match(await tanya.locator('p').innerText(), /1 Galian tanah pondasi: berubah dari BoQ \(volume BoQ 12,5\)/);
+      await tanya.locator('button:has-text("Batal")').click();
+    }
+    await ctx.close();
+  }
+});
+
+test('tempel tabel dan PDF: kotak teks, centang wajib, PDF tanpa teks', { skip: lewati }, async () => {
+  for (const [ukuran, viewport] of UKURAN) {
+    const id = (await op('proyek.buat', { nama: 'Saluran ' + ukuran, lokasi: 'Kab. Bandung', sektor: 'ck' })).id;
+    const ctx = await browser.newContext({ viewport });
+    const page = await bukaRab(ctx, id);
+    let d = await bukaDialog(page);
+    await d.locator('button:has-text("Tempel tabel")').click();
+    await d.locator('h3', { hasText: 'Tempel tabel BoQ' }).waitFor();
+    const area = d.locator('textarea.impor-teks');
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('impor-teks')), true);
+    assert.equal(await area.getAttribute('spellcheck'), 'false');
+    await area.fill('No\tUraian\tSatuan\tVolume\n1\tPembersihan lapangan\tm2\t150\n2\tPengukuran dan bouwplank\tm\'\t60\n');
+    await d.locator('button:has-text("Pakai tabel ini")').click();
+    await d.locator('select[aria-label="Lembar"]').waitFor();
+    await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+    await d.locator('#tabel-impor-boq').waitFor();
+    // A table read from text always asks for the comparison with the document.
+    assert.equal(await d.locator('.impor-cocok').isVisible(), true);
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await galatDialog(d, 'Centang dulu bahwa hasil baca sudah dicocokkan dengan BoQ dokumen pemilihan.');
+    await d.locator('.impor-cocok input').check();
+    const kirim = [];
+    page.on('request', (r) => { if (r.url().endsWith('/api/rab.impor_terapkan')) kirim.push(JSON.parse(r.postData())); });
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await pesanTampil(page, '1 bagian dan 2 pekerjaan dimasukkan');
+    assert.equal(kirim[0].nama_file, 'Tabel ditempel');
+
+    if (ukuran === 'desktop') {
+      // A PDF printed from an HTML table: its text becomes the editable box.
+      const cetak = await ctx.newPage();
+      await cetak.setContent(`<style>body{font:12px sans-serif}td,th{padding:4px 10px;text-align:left}</style>
+        <table><thead><tr><th>No</th><th>Uraian Pekerjaan</th><th>Satuan</th><th>Volume</th></tr></thead>
+        <tbody><tr><td>I</td><td>PEKERJAAN SALURAN</td><td></td><td></td></tr>
+        <tr><td>1</td><td>Galian saluran</td><td>m3</td><td>48</td></tr>
+        <tr><td>2</td><td>Pasangan batu kali</td><td>m3</td><td>20,5</td></tr></tbody></table>`);
+      const pdf = await cetak.pdf({ format: 'A4' });
+      await cetak.setContent('<div style="width:300px;height:200px;background:#333"></div>');
+      const kosongPdf = await cetak.pdf({ format: 'A4', printBackground: true });
+      await cetak.close();
+
+      d = await bukaDialog(page);
+      await d.locator('input[type=file]').setInputFiles(berkas('BoQ Saluran.pdf', pdf, 'application/pdf'));
+      await d.locator('h3', { hasText: 'Hasil baca PDF: BoQ Saluran.pdf' }).waitFor();
+      const teks = await d.locator('textarea.impor-teks').inputValue();
+      assert.deepEqual(teks.split('\n').map((b) => b.split('\t')), [
+        ['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['I', 'PEKERJAAN SALURAN', '', ''],
+        ['1', 'Galian saluran', 'm3', '48'], ['2', 'Pasangan batu kali', 'm3', '20,5']]);
+      await d.locator('button:has-text("Pakai tabel ini")').click();
+      await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+      await d.locator('#tabel-impor-boq').waitFor();
+      await d.locator('.impor-cocok input').check();
+      await d.locator('button:has-text("Masukkan ke RAB")').click();
+      await pesanTampil(page, '1 bagian dan 2 pekerjaan dimasukkan');
+      const potret = await op('rab.boq_cek', { proyek_id: id });
+      assert.equal(potret.impor.berkas, 'BoQ Saluran.pdf');
+
+      d = await bukaDialog(page);
+      await d.locator('input[type=file]').setInputFiles(berkas('Pindaian.pdf', kosongPdf, 'application/pdf'));
+      await galatDialog(d, 'PDF ini tidak berisi teks (hasil pindai atau foto). Tempel tabelnya dengan tombol "Tempel tabel", atau minta file Excel BoQ ke Pokja.');
+      // The reader loads once while the page lives.
+      assert.equal(await page.locator('script[src="vendor/pdfjs/pdf.min.js"]').count(), 1);
+      await d.locator('button:has-text("Batal")').click();
+    }
+    await ctx.close();
+  }
+});
+
+test('pembaca PDF gagal dimuat: pesannya, lalu dicoba lagi pada PDF berikutnya', { skip: lewati }, async () => {
+  const id = (await op('proyek.buat', { nama: 'Pembaca PDF', lokasi: 'Kab. Bandung', sektor: 'ck' })).id;
+  // The page's service worker would answer the reader's request itself.
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1], serviceWorkers: 'block' });
+  const cetak = await ctx.newPage();
+  await cetak.setContent('<table><tr><th>No</th><th>Uraian</th><th>Sat</th><th>Vol</th></tr><tr><td>1</td><td>Galian</td><td>m3</td><td>4</td></tr></table>');
+  const pdf = await cetak.pdf({ format: 'A4' });
+  await cetak.close();
+  const page = await bukaRab(ctx, id);
+  await page.route('**/vendor/pdfjs/pdf.min.js', (r) => r.fulfill({ status: 404, body: '' }));
+  const d = await bukaDialog(page);
+  await d.locator('input[type=file]').setInputFiles(berkas('a.pdf', pdf, 'application/pdf'));
+  await galatDialog(d, 'Pembaca PDF tidak bisa dimuat.');
+  await page.unroute('**/vendor/pdfjs/pdf.min.js');
+  await d.locator('input[type=file]').setInputFiles(berkas('a.pdf', pdf, 'application/pdf'));
+  await d.locator('h3', { hasText: 'Hasil baca PDF: a.pdf' }).waitFor();
+  assert.equal(await d.locator('.galat-form').isHidden(), true);
+  assert.match(await d.locator('textarea.impor-teks').inputValue(), /^No\tUraian\tSat\tVol\n1\tGalian\tm3\t4$/);
+  await ctx.close();
+});
+
+test('tata letak PDF: dari potongan teks ke baris tabel', { skip: lewati }, async () => {
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const p = (x, y, w, s) => ({ x, y, w, s });
+  const JUDUL = [p(50, 800, 15, 'No'), p(100, 800, 80, 'Uraian Pekerjaan'), p(300, 800, 30, 'Satuan'), p(360, 800, 30, 'Volume')];
+  const kasus = [
+    {
+      nama: 'uraian terlipat tiga baris dan judul bagian kapital dua baris; baris jumlah kapital tidak disambung',
+      halaman: [[...JUDUL,
+        p(50, 780, 4, 'I'), p(100, 780, 140, 'PEKERJAAN PERSIAPAN DAN'), p(100, 770, 80, 'PEMBONGKARAN'),
+        p(50, 750, 5, '1'), p(100, 750, 120, 'Pembersihan lapangan dan'), p(302, 750, 12, 'm2'), p(365, 750, 15, '120'),
+        p(100, 740, 70, 'perataan tanah'), p(100, 730, 60, 'sekitar lokasi'),
+        p(50, 700, 8, 'II'), p(100, 700, 90, 'PEKERJAAN TANAH'), p(100, 690, 70, 'SUBTOTAL II')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['I', 'PEKERJAAN PERSIAPAN DAN PEMBONGKARAN', '', ''],
+        ['1', 'Pembersihan lapangan dan perataan tanah sekitar lokasi', 'm2', '120'],
+        ['II', 'PEKERJAAN TANAH', '', ''], ['', 'SUBTOTAL II', '', '']],
+    },
+    {
+      nama: 'dua judul dalam satu potongan dibagi menurut jumlah huruf',
+      halaman: [[p(50, 800, 15, 'No'), p(100, 800, 40, 'Uraian'), p(300, 800, 55, 'Sat. Volume'), p(420, 800, 60, 'Harga Satuan'),
+        p(50, 780, 5, '1'), p(100, 780, 30, 'Galian'), p(302, 780, 10, 'm3'), p(332, 780, 18, '12,5'), p(430, 780, 35, '150.000')]],
+      baris: [['No', 'Uraian', 'Sat.', 'Volume', 'Harga Satuan'], ['1', 'Galian', 'm3', '12,5', '150.000']],
+    },
+    {
+      nama: 'baris lanjutan "(Rp)" dan judul halaman yang berulang dibuang',
+      halaman: [1, 2].map((n) => [
+        p(50, 800, 15, 'No'), p(100, 800, 80, 'Uraian Pekerjaan'), p(300, 800, 15, 'Vol'), p(360, 800, 55, 'Harga Satuan'), p(440, 800, 55, 'Jumlah Harga'),
+        p(375, 790, 20, '(Rp)'), p(455, 790, 20, '(Rp)'),
+        p(50, 770, 5, String(n)), p(100, 770, 50, n === 1 ? 'Galian tanah' : 'Urugan'), p(302, 770, 10, '10'), p(365, 770, 30, '50.000'), p(445, 770, 35, '500.000')]),
+      baris: [['No', 'Uraian Pekerjaan', 'Vol', 'Harga Satuan', 'Jumlah Harga'],
+        ['1', 'Galian tanah', '10', '50.000', '500.000'], ['2', 'Urugan', '10', '50.000', '500.000']],
+    },
+    {
+      nama: 'satuan dan volume satu potongan; kata di kolom nomor pindah ke uraian; romawi dan huruf tetap nomor',
+      halaman: [[...JUDUL,
+        p(50, 780, 5, '1'), p(100, 780, 30, 'Galian'), p(300, 780, 35, 'm3 12,5'),
+        p(48, 765, 18, 'Dan'), p(100, 765, 30, 'Urugan'), p(302, 765, 12, 'm2'), p(365, 765, 5, '4'),
+        p(50, 750, 8, 'IV'), p(100, 750, 80, 'PEKERJAAN ATAP'),
+        p(50, 735, 5, 'A'), p(100, 735, 40, 'Kusen'), p(305, 735, 5, '7')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['1', 'Galian', 'm3', '12,5'], ['', 'Dan Urugan', 'm2', '4'],
+        ['IV', 'PEKERJAAN ATAP', '', ''], ['A', 'Kusen', '', '7']],
+    },
+    {
+      nama: 'teks sel tengah di atas nomornya, satuan dan volume yang turun ke baris berikut',
+      halaman: [[...JUDUL,
+        p(100, 771, 70, 'Pekerjaan pondasi'), p(50, 762, 5, '1'), p(302, 762, 12, 'm3'), p(365, 762, 5, '5'),
+        p(50, 740, 5, '2'), p(100, 740, 45, 'Galian batu'), p(302, 728, 12, 'm3'), p(365, 728, 5, '8')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['1', 'Pekerjaan pondasi', 'm3', '5'], ['2', 'Galian batu', 'm3', '8']],
+    },
+    {
+      nama: 'tanpa baris judul: sel dipisah pada celah 4 satuan atau lebih, spasi hanya bila celah lebih dari 1',
+      halaman: [[p(50, 800, 30, 'Daftar'), p(82, 800, 25, 'harga'), p(200, 800, 10, 'x'), p(50, 780, 10, 'AB'), p(61, 780, 10, 'CD'), p(75, 780, 10, 'EF')]],
+      baris: [['Daftar harga', 'x'], ['ABCD', 'EF']],
+    },
+  ];
+  for (const k of kasus) {
+    const hasil = await page.evaluate((h) => globalThis.KESTROVA.LAYAR.pdfKeTabel.dariPotongan(h), k.halaman);
+    assert.deepEqual(hasil, k.baris, k.nama);
+  }
+  const tanpaTeks = await page.evaluate(() => { try { globalThis.KESTROVA.LAYAR.pdfKeTabel.dariPotongan([[p0()]]); } catch (e) { return e.message; } function p0() { return { x: 1, y: 1, w: 1, s: '  ' }; } return ''; });
+  assert.match(tanpaTeks, /^PDF ini tidak berisi teks/);
+  await ctx.close();
+});
