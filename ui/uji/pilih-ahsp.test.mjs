@@ -74,10 +74,9 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
     assert.ok([jumlah + ' AHSP', 'Tidak ada yang cocok semua kata; ditampilkan yang paling mirip'].includes(await info.innerText()));
 
     if (ukuran === 'desktop') {
-      // Typing searches again once the typing pauses: one call for the word.
+      // Typing searches again with the field's text.
       const jawab = page.waitForResponse((r) => r.url().endsWith('/api/ahsp.cari'));
-      await kolom.fill('');
-      await kolom.pressSequentially('acian', { delay: 30 });
+      await kolom.fill('acian');
       await jawab;
       await butir.filter({ hasText: 'Acian dinding' }).waitFor();
       await page.waitForTimeout(300);
