@@ -295,8 +295,8 @@ test('harga item bebas: enam tanpa harga, harga dikosongkan, teks dari server te
     '6 pekerjaan belum punya harga satuan (Rp 0): Mobilisasi, SMKK, ' + jahat + ', Uji tekan beton, …. Ketik harganya di kolom Harga satuan, atau klik "Pilih AHSP".');
   assert.equal(await page.locator('#tabel-rab td.uraian', { hasText: 'onerror' }).innerText(), jahat);
   assert.equal(await page.evaluate(() => window.__xss), undefined);
-  // Without the analysis-attach dialog in this version, no "Pilih AHSP" button.
-  assert.equal(await page.locator('#tabel-rab button:has-text("Pilih AHSP")').count(), 0);
+  // Every free item, priced or not, can still receive an analysis.
+  assert.equal(await page.locator('#tabel-rab button:has-text("Pilih AHSP")').count(), 7);
 
   // Emptying a price clears it (null), with the price as loaded as _awal.
   const harga = page.locator(`input[data-item="${berharga}"][data-kolom=hs]`);

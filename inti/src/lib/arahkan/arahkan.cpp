@@ -9,6 +9,8 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/boq/cek_penawaran.hpp"
+#include "inti/src/boq/pasang.hpp"
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/boq/unggah.hpp"
@@ -405,7 +407,7 @@ constexpr Entri TABEL[] = {
     {"akun.aset_simpan", nullptr},
     {"besi.item_simpan", nullptr},
     {"besi.versi_hapus", nullptr},
-    {"item.pasang_ahsp", nullptr},
+    {"item.pasang_ahsp", item_pasang_ahsp},
     {"lapangan.periksa", nullptr},
     {"lapangan.ringkas", nullptr},
     {"pajak.ekspor_xml", nullptr},
@@ -415,7 +417,7 @@ constexpr Entri TABEL[] = {
     {"pajak.bupot_batal", nullptr},
     {"pengadaan.pemasok", nullptr},
     {"permintaan.daftar", nullptr},
-    {"rab.cek_penawaran", nullptr},
+    {"rab.cek_penawaran", rab_cek_penawaran},
     {"rab.impor_periksa", impor_periksa},
     {"rap.pakai_analisa", nullptr},
     {"satuan.induk_ubah", nullptr},

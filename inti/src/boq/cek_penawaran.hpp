@@ -1,0 +1,21 @@
+// The priced offer set against the owner's estimate (HPS) under the
+// public-procurement rules: void above HPS, a price clarification and a bond
+// on HPS below 80 %, incomplete while items lack a unit price.
+#pragma once
+
+#include <string_view>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// Appends one finding {tingkat, teks} to `daftar`; tingkat is "galat",
+// "peringatan", "ok" or "info".
+void tambah_temuan(json& daftar, std::string_view tingkat, std::string_view teks);
+
+// rab.cek_penawaran: `proyek_id`. Reads only. {nilai, hps, persen,
+// jaminan_pelaksanaan, belum_berharga, temuan, acuan}; hps, persen and the
+// bond are null without HPS, the bond also when the offer is void.
+HasilOperasi rab_cek_penawaran(Db& db, const json& args);
+
+}  // namespace kestrova
