@@ -2,6 +2,8 @@
 // and the refusals of a file that cannot be migrated yet.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -287,11 +289,12 @@ T ok(Bantu<T> r) {
   }
 }
 
-// A file of its own for each test, removed again afterwards.
+// A file of its own for each test, removed again afterwards; the process id
+// keeps two test runs at the same time (two build folders) apart.
 class SkemaAkhir : public ::testing::Test {
  protected:
   void SetUp() override {
-    jalur_ = ::testing::TempDir() + "skema_akhir_" +
+    jalur_ = ::testing::TempDir() + "skema_akhir_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     hapus_berkas();
     auto d = Db::buka(jalur_);
