@@ -9,6 +9,8 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   libpcre2-dev libicu-dev libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
   chromium unzip
+  # The browser tests make their project files with the sqlite3 shell.
+  sqlite3
   # The screens' icon buttons (🗑 and the like) need a colour emoji font.
   fonts-noto-color-emoji)
 

@@ -1,6 +1,6 @@
 // What the server needs from the operating system, in one place: the data
 // folder, the Downloads folder, the running program's path, showing a
-// folder to the user, and strict Base64.
+// folder to the user (strict Base64 is the engine's, base64.hpp).
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/db.hpp"
 
 namespace kestrova {
@@ -29,10 +30,6 @@ std::string jalur_program();
 // Opens the folder in the desktop's file manager (xdg-open, no shell), not
 // waiting for it. The error is the system's description.
 Bantu<void> tampilkan_folder(const std::string& folder);
-
-// RFC 4648 with "+" "/" and the "=" fill required; no white space.
-std::optional<std::string> base64_dekode(std::string_view teks);
-std::string base64_enkode(std::string_view data);
 
 // Size of the file plus its "-wal" companion; unreadable counts 0.
 unsigned long long ukuran_database(const std::string& jalur);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/impor/impor.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -367,7 +368,7 @@ constexpr Entri TABEL[] = {
     {"dokumen.daftar", nullptr},
     {"dokumen.unggah", adaptor_dokumen_unggah},
     {"harga.otomatis", harga_otomatis},
-    {"impor.kestrova", nullptr},
+    {"impor.kestrova", impor_kestrova},
     {"kaskecil.kirim", nullptr},
     {"lapangan.kirim", nullptr},
     {"lapangan.kurva", nullptr},
