@@ -90,7 +90,7 @@ for (const ukuran of ['desktop', 'hp']) {
       assert.deepEqual(await d2.locator('#impor-tertinggal li').allInnerTexts(),
         ['2 revisi beku (Rev. 0–1)', '3 catatan koreksi PPK (1 masih terbuka)']);
       assert.match(teks2, /Harga dasar, analisa, uraian, volume, dan jadwal diambil persis dari file\./);
-      await d2.getByRole('button', { name: 'Tutup' }).click();
+      await d2.locator('.kki button', { hasText: 'Tutup' }).click();
       await page.getByText('Jalan Lingkungan Blok C ' + ukuran).first().waitFor();
       assert.equal(await page.locator('.dialog').count(), 0);
 

@@ -271,6 +271,34 @@ TEST_F(Impor, BerkasModeWalDanAwalanSektor) {
   EXPECT_DOUBLE_EQ((*r)["total"].get<double>(), total_rab((*r)["id"]));
 }
 
+// Text that is not UTF-8 never reaches the answer (it could not be sent).
+TEST_F(Impor, TeksBukanUtf8Diabaikan) {
+  auto r = impor(lama(dokumen(), nullptr,
+                      {{"format", "kestrova-project"}, {"title", "RAB \xC3\x28"}, {"app_version", "2.\xFF"}}));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["judul_file"], "");
+  EXPECT_EQ((*r)["versi_app"], "");
+  EXPECT_NO_THROW((void)r->dump());
+}
+
+// The copy is read as it is: a file saved in WAL mode opens from its main
+// file alone, and reading it puts nothing beside it.
+TEST_F(Impor, BerkasAsingTanpaBerkasSamping) {
+  const auto p = jalur("wal.db");
+  const std::string bita = uji::buat_berkas(p, [](Db& d) {
+    (void)d.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2);");
+  }, true);
+  ASSERT_EQ(bita[18], 2);  // the header says WAL
+  { std::ofstream(p, std::ios::binary) << bita; }
+  auto f = BerkasAsing::buka(p.string());
+  ASSERT_TRUE(f) << f.error();
+  auto n = f->db.nilai<int64_t>("SELECT count(*) FROM t");
+  ASSERT_TRUE(n) << n.error();
+  EXPECT_EQ(**n, 2);
+  for (const char* s : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(std::filesystem::exists(p.string() + s)) << s;
+  EXPECT_FALSE(f->db.jalankan("CREATE TABLE u(x)"));
+}
+
 // A view over an endless recursive query holds the one workspace lock only
 // until the step bound stops it.
 TEST_F(Impor, MetaTanpaUjungDihentikan) {

@@ -14,7 +14,7 @@ export default async function ({ page, op, foto }) {
     await page.getByRole('heading', { name: judul }).waitFor();
   };
   const tutup = async () => {
-    await page.locator('.dialog').last().getByRole('button', { name: 'Tutup' }).click();
+    await page.locator('.dialog').last().locator('.kki button', { hasText: 'Tutup' }).click();
     await page.locator('.dialog').waitFor({ state: 'detached' });
   };
 
