@@ -337,7 +337,7 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
       continue;
     }
     // Unknown to both: a free item at 0, as the earlier version priced it.
-    auto maks = COBA(db.nilai<double>("SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian));
+    auto maks = COBA(db.nilai<double>("SELECT max(urut) FROM item WHERE proyek_id = ?1 AND bagian_id = ?2", P, bagian));
     PASTIKAN(db.ubah(
         "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, "
         "jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,'',?6,0,'lain',?7,?7)",

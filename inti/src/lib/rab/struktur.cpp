@@ -63,7 +63,10 @@ Bantu<std::string> tambah_item_ahsp(Db& db, const ParameterProyek& proyek, std::
   auto a = COBA(db.satu("SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek.id, kode));
   if (!a) return galat_bantu("Analisa tidak ada di proyek ini.");
   std::string id = uuid_v4();
-  double urut = COBA(urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id));
+  // With the project first the (proyek_id, bagian_id, urut) index answers
+  // it, instead of a scan of every item (an import adds thousands).
+  double urut = COBA(urut_berikut(db, "SELECT max(urut) FROM item WHERE proyek_id = ?1 AND bagian_id = ?2",
+                                  proyek.id, bagian_id));
   json teks = uraian ? json(*uraian) : (*a)["uraian"];
   PASTIKAN(db.ubah(
       "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, diubah) "
