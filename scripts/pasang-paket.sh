@@ -11,6 +11,8 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   chromium unzip
   # The spreadsheet reader's fuzz target: clang with its libFuzzer.
   clang-16 libclang-rt-16-dev
+  # The browser tests make their project files with the sqlite3 shell.
+  sqlite3
   # The screens' icon buttons (🗑 and the like) need a colour emoji font.
   fonts-noto-color-emoji)
 

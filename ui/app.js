@@ -75,6 +75,7 @@ const NAMA_OPERASI = {
   'desktop.cadangan_buat': 'Membuat cadangan', 'desktop.cadangan_pulihkan': 'Memulihkan cadangan',
   'desktop.firewall_izinkan': 'Mengizinkan program di firewall',
   'lapangan.kirim': 'Mengirim laporan harian', 'lapangan.foto': 'Mengirim foto laporan',
+  'impor.kestrova': 'Membuka file .kestrova',
 };
 
 const LAYAR = {};

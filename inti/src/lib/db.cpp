@@ -89,6 +89,7 @@ std::string Pernyataan::nama_kolom(int i) const {
   return n ? n : "";
 }
 bool Pernyataan::kolom_null(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+Pernyataan::Tipe Pernyataan::tipe_kolom(int i) const { return static_cast<Tipe>(sqlite3_column_type(s_, i)); }
 int64_t Pernyataan::kolom_int(int i) const { return sqlite3_column_int64(s_, i); }
 double Pernyataan::kolom_real(int i) const { return sqlite3_column_double(s_, i); }
 std::string Pernyataan::kolom_teks(int i) const {
@@ -159,6 +160,40 @@ Bantu<Db> Db::buka_baca_saja(const std::string& jalur) {
   sqlite3* h = nullptr;
   PASTIKAN(buka_dengan(jalur, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
   return Db(h);
+}
+
+static int batas_langkah_habis(void* sisa) { return --*static_cast<int64_t*>(sisa) < 0 ? 1 : 0; }
+
+Bantu<Db> Db::buka_berkas_asing(const std::string& jalur, int64_t* sisa_ribuan) {
+  // Characters with a meaning in a URI are escaped; the rest of the path
+  // goes in as it is.
+  std::string uri = "file:";
+  for (unsigned char c : jalur) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+      static constexpr char HEX[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += HEX[c >> 4];
+      uri += HEX[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += "?immutable=1";
+  sqlite3* h = nullptr;
+  PASTIKAN(buka_dengan(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
+  Db db(h);
+  if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+      sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
+    return std::unexpected(std::string(sqlite3_errmsg(h)));
+  sqlite3_progress_handler(h, 1000, batas_langkah_habis, sisa_ribuan);
+  return db;
+}
+
+Bantu<BerkasAsing> BerkasAsing::buka(const std::string& jalur, int64_t batas_langkah) {
+  BerkasAsing b;
+  b.sisa = std::make_unique<int64_t>(batas_langkah / 1000);
+  b.db = COBA(Db::buka_berkas_asing(jalur, b.sisa.get()));
+  return b;
 }
 
 Bantu<void> Db::jalankan_mentah(std::string_view batch) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,6 +102,9 @@ class Pernyataan {
   int jumlah_kolom() const;
   std::string nama_kolom(int i) const;
   bool kolom_null(int i) const;
+  // The stored kind of the column's value (SQLite's dynamic typing).
+  enum class Tipe { bulat = 1, real = 2, teks = 3, blob = 4, null = 5 };
+  Tipe tipe_kolom(int i) const;
   int64_t kolom_int(int i) const;
   double kolom_real(int i) const;
   std::string kolom_teks(int i) const;
@@ -133,6 +137,14 @@ class Db {
   // SQLite's own message.
   static Bantu<Db> buka(const std::string& jalur);
   static Bantu<Db> buka_baca_saja(const std::string& jalur);
+  // A file that came from outside (an uploaded project file), read as
+  // hostile input: read-only through an immutable URI (no lock, no side
+  // file; a file saved in WAL mode opens from its main file alone),
+  // defensive mode on, schema-defined code untrusted, and every statement
+  // stopped with an "interrupted" failure once the connection has spent
+  // `sisa_ribuan` thousand virtual-machine steps. The counter belongs to the
+  // caller and must outlive the connection (BerkasAsing bundles the two).
+  static Bantu<Db> buka_berkas_asing(const std::string& jalur, int64_t* sisa_ribuan);
   bool terbuka() const { return h_ != nullptr; }
 
   // Runs a batch of statements. jalankan's error is galat_db's text;
@@ -200,6 +212,15 @@ class Db {
  private:
   explicit Db(sqlite3* h) : h_(h) {}
   sqlite3* h_ = nullptr;
+};
+
+// A connection on an outside file together with its step budget.
+struct BerkasAsing {
+  // Bound in virtual-machine steps for everything read through the
+  // connection; an endless view or recursive query stops there.
+  static Bantu<BerkasAsing> buka(const std::string& jalur, int64_t batas_langkah = 200'000'000);
+  std::unique_ptr<int64_t> sisa;  // declared before db: freed after it closes
+  Db db;
 };
 
 // Savepoint guard. mulai() runs "SAVEPOINT tx"; selesai() runs "RELEASE tx".

@@ -13,6 +13,9 @@ namespace kestrova {
 
 // ---- Unicode basics (UTF-8 in, UTF-8 out) ----------------------------------
 
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF): what a text from outside must be before it enters JSON.
+bool utf8_sah(std::string_view teks);
 // The text without Unicode white space at either end.
 std::string_view pangkas(std::string_view teks);
 // Unicode lower-case mapping (full mapping, no locale rules).

@@ -113,6 +113,23 @@ std::string teks_baris(const json& e, std::string_view kunci) {
 
 }  // namespace
 
+const json& kelompok_smkk() { return KELOMPOK_SMKK; }
+const json& kelompok_mobilisasi() { return KELOMPOK_MOBILISASI; }
+
+json ringkas_rincian(const json& daftar) {
+  json hasil = json::array();
+  if (!daftar.is_array()) return hasil;
+  for (const json& r : daftar) {
+    auto salin = [&](const char* k) { return r.is_object() && r.contains(k) ? r[k] : json(nullptr); };
+    const json baris = salin("baris");
+    hasil.push_back({{"kode", salin("kode")},
+                     {"judul", salin("judul")},
+                     {"baris", baris.is_array() ? baris.size() : 0},
+                     {"total", salin("total")}});
+  }
+  return hasil;
+}
+
 Bantu<double> ganti_rincian_harga(Db& db, std::string_view proyek_id, std::string_view kode, std::string_view judul,
                                   bool termasuk_bu, const std::vector<BarisRincian>& baris, bool tulis_harga) {
   PASTIKAN(db.ubah("DELETE FROM harga_rincian WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode));

@@ -31,6 +31,15 @@ Bantu<double> ganti_rincian_harga(Db& db, std::string_view proyek_id, std::strin
 // code order, each as harga.rincian answers it.
 Bantu<json> hitung_rincian_harga(Db& db, std::string_view proyek_id);
 
+// The built-in group names of SMKK and of mobilisation breakdowns, in their
+// fixed order (older files name a line's group by its position).
+const json& kelompok_smkk();
+const json& kelompok_mobilisasi();
+
+// hitung_rincian_harga's list in short: per breakdown `kode`, `judul` and
+// `total` (null when absent) and `baris`, its number of lines.
+json ringkas_rincian(const json& daftar);
+
 // ---- operations ----------------------------------------------------------------
 HasilOperasi harga_rincian(Db& db, const json& args);
 HasilOperasi harga_rincian_simpan(Db& db, const json& args);

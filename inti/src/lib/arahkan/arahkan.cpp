@@ -14,6 +14,7 @@
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/boq/unggah.hpp"
+#include "inti/src/impor/impor.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -372,7 +373,7 @@ constexpr Entri TABEL[] = {
     {"dokumen.daftar", nullptr},
     {"dokumen.unggah", adaptor_dokumen_unggah},
     {"harga.otomatis", harga_otomatis},
-    {"impor.kestrova", nullptr},
+    {"impor.kestrova", impor_kestrova},
     {"kaskecil.kirim", nullptr},
     {"lapangan.kirim", nullptr},
     {"lapangan.kurva", nullptr},

@@ -1,0 +1,533 @@
+#include "inti/src/impor_rab3/rab3.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+#include "inti/src/rincian/rincian.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view FORMAT_PROYEK = "kestrova-rab-3";
+
+// What a stored value of the file must be; anything else fails the read.
+enum class Jenis { teks, teks_null, angka, angka_null, bulat, bulat_null };
+
+struct Kolom {
+  const char* nama;
+  Jenis jenis;
+};
+
+// SQLite's own description of a failure, without the engine's prefix: it
+// goes inside the read message.
+std::string keterangan_sqlite(const std::string& galat) {
+  const std::string awal = galat_db("");
+  return galat.starts_with(awal) ? galat.substr(awal.size()) : galat;
+}
+
+Bantu<json> nilai_berjenis(const Pernyataan& st, int i, const Kolom& k) {
+  using T = Pernyataan::Tipe;
+  const T t = st.tipe_kolom(i);
+  const bool boleh_null = k.jenis == Jenis::teks_null || k.jenis == Jenis::angka_null || k.jenis == Jenis::bulat_null;
+  if (t == T::null && boleh_null) return json(nullptr);
+  switch (k.jenis) {
+    case Jenis::teks:
+    case Jenis::teks_null:
+      if (t == T::teks) {
+        std::string s = st.kolom_teks(i);
+        if (utf8_sah(s)) return json(std::move(s));
+      }
+      break;
+    case Jenis::angka:
+    case Jenis::angka_null:
+      if (t == T::bulat || t == T::real) return json(st.kolom_real(i));
+      break;
+    case Jenis::bulat:
+    case Jenis::bulat_null:
+      if (t == T::bulat) return json(st.kolom_int(i));
+      break;
+  }
+  return galat_bantu(std::string("kolom ") + k.nama + " berisi nilai yang tidak sesuai jenisnya");
+}
+
+// Every row of one query as objects keyed by column, each value checked
+// against its kind. The error is SQLite's description or the kind check's.
+Bantu<std::vector<json>> baca_baris(Db& berkas, std::string_view sql, std::span<const Kolom> kolom,
+                                    std::optional<std::string_view> proyek_id) {
+  auto st = berkas.siapkan(sql);
+  if (!st) return galat_bantu(keterangan_sqlite(st.error()));
+  if (proyek_id) {
+    auto r = st->ikat(1, *proyek_id);
+    if (!r) return galat_bantu(keterangan_sqlite(r.error()));
+  }
+  std::vector<json> hasil;
+  for (;;) {
+    auto ada = st->langkah();
+    if (!ada) return galat_bantu(keterangan_sqlite(ada.error()));
+    if (!*ada) break;
+    json baris = json::object();
+    for (int i = 0; i < static_cast<int>(kolom.size()); ++i) baris[kolom[i].nama] = COBA(nilai_berjenis(*st, i, kolom[i]));
+    hasil.push_back(std::move(baris));
+  }
+  return hasil;
+}
+
+std::string pesan_baca(const std::string& keterangan) {
+  return isi_pesan(
+      "Isi berkas Kestrova RAB tidak bisa dibaca ({}). Simpan ulang berkas di Kestrova RAB lalu coba lagi.",
+      {keterangan});
+}
+
+constexpr Kolom KOLOM_PROYEK_BERKAS[] = {
+    {"id", Jenis::teks},        {"nama", Jenis::teks},    {"jenis", Jenis::teks},      {"sektor", Jenis::teks},
+    {"provinsi", Jenis::teks},  {"lokasi", Jenis::teks},  {"ikk", Jenis::angka_null},  {"pemilik", Jenis::teks},
+    {"tahun", Jenis::bulat_null}, {"oh", Jenis::angka},   {"ppn", Jenis::angka},       {"rhs", Jenis::angka},
+    {"pustaka", Jenis::teks},   {"waktu_minggu", Jenis::bulat_null},
+};
+
+struct Tabel {
+  std::string_view sql;
+  std::span<const Kolom> kolom;
+};
+
+constexpr Kolom KOLOM_BAGIAN[] = {{"id", Jenis::teks}, {"urut", Jenis::angka}, {"nama", Jenis::teks}};
+constexpr Kolom KOLOM_ITEM[] = {
+    {"id", Jenis::teks},          {"bagian_id", Jenis::teks},       {"urut", Jenis::angka},
+    {"ahsp_kode", Jenis::teks_null}, {"uraian", Jenis::teks},       {"satuan", Jenis::teks},
+    {"volume", Jenis::angka},     {"hs_manual", Jenis::angka_null}, {"jenis_biaya", Jenis::teks_null},
+    {"mulai", Jenis::bulat_null}, {"durasi", Jenis::bulat_null},
+};
+constexpr Kolom KOLOM_HARGA[] = {
+    {"kode", Jenis::teks},  {"nama", Jenis::teks},      {"satuan", Jenis::teks}, {"jenis", Jenis::teks},
+    {"harga", Jenis::angka}, {"otomatis", Jenis::bulat}, {"sumber", Jenis::teks}, {"kustom", Jenis::bulat},
+};
+constexpr Kolom KOLOM_AHSP[] = {
+    {"kode", Jenis::teks},  {"uraian", Jenis::teks},   {"satuan", Jenis::teks},  {"divisi", Jenis::teks},
+    {"sumber", Jenis::teks}, {"asal", Jenis::teks_null}, {"catatan", Jenis::teks},
+};
+constexpr Kolom KOLOM_KOMP[] = {
+    {"ahsp_kode", Jenis::teks}, {"urut", Jenis::bulat}, {"kode", Jenis::teks},
+    {"koef", Jenis::angka},     {"nama_alt", Jenis::teks_null},
+};
+constexpr Kolom KOLOM_RINCIAN[] = {
+    {"kode", Jenis::teks},   {"urut", Jenis::bulat},   {"kelompok", Jenis::teks}, {"uraian", Jenis::teks},
+    {"satuan", Jenis::teks}, {"volume", Jenis::angka}, {"harga", Jenis::angka},
+};
+constexpr Kolom KOLOM_ATUR[] = {{"kode", Jenis::teks}, {"judul", Jenis::teks}, {"termasuk_bu", Jenis::bulat}};
+constexpr Kolom KOLOM_MUTU[] = {
+    {"item_id", Jenis::teks_null}, {"uraian", Jenis::teks},  {"uji", Jenis::teks},   {"per", Jenis::angka_null},
+    {"satuan_acuan", Jenis::teks}, {"minimum", Jenis::angka}, {"catatan", Jenis::teks},
+};
+
+enum { T_BAGIAN, T_ITEM, T_HARGA, T_AHSP, T_KOMP, T_RINCIAN, T_ATUR, T_JUMLAH };
+
+constexpr Tabel TABEL_SALIN[T_JUMLAH] = {
+    {"SELECT id, urut, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut", KOLOM_BAGIAN},
+    {"SELECT id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi "
+     "FROM item WHERE proyek_id = ?1 ORDER BY urut",
+     KOLOM_ITEM},
+    {"SELECT kode, nama, satuan, jenis, harga, otomatis, sumber, kustom FROM harga WHERE proyek_id = ?1 ORDER BY kode",
+     KOLOM_HARGA},
+    {"SELECT kode, uraian, satuan, divisi, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 ORDER BY kode",
+     KOLOM_AHSP},
+    {"SELECT ahsp_kode, urut, kode, koef, nama_alt FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut",
+     KOLOM_KOMP},
+    {"SELECT kode, urut, kelompok, uraian, satuan, volume, harga FROM harga_rincian WHERE proyek_id = ?1 "
+     "ORDER BY kode, urut",
+     KOLOM_RINCIAN},
+    {"SELECT kode, judul, termasuk_bu FROM harga_rincian_atur WHERE proyek_id = ?1", KOLOM_ATUR},
+};
+
+bool tabel_ada(Db& berkas, std::string_view nama) {
+  auto n = berkas.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", nama);
+  return n && n->value_or(0) > 0;
+}
+
+// A count over the file's project; a failing query counts 0. The project id
+// is bound, never written into the SQL text.
+int64_t hitung_berkas(Db& berkas, std::string_view sql, std::string_view proyek_id) {
+  auto n = berkas.nilai<int64_t>(sql, proyek_id);
+  return n ? n->value_or(0) : 0;
+}
+
+struct Revisi {
+  int64_t nomor = 0;
+  std::string nama;
+};
+
+// What the planning side of the file holds that has no place here, as the
+// texts of `tidak_dibawa`; the latest frozen revision, when there is one.
+std::optional<Revisi> data_tertinggal(Db& berkas, std::string_view pid, json& tidak_dibawa) {
+  const auto n = [](int64_t x) { return std::to_string(x); };
+  if (tabel_ada(berkas, "volume_rinci")) {
+    int64_t c = hitung_berkas(berkas, "SELECT count(DISTINCT item_id) FROM volume_rinci WHERE proyek_id = ?1", pid);
+    if (c > 0) tidak_dibawa.push_back(isi_pesan("back-up volume {} pekerjaan (yang dibawa volume totalnya)", {n(c)}));
+  }
+  if (tabel_ada(berkas, "harga_sumber")) {
+    int64_t c = hitung_berkas(berkas, "SELECT count(DISTINCT kode) FROM harga_sumber WHERE proyek_id = ?1", pid);
+    if (c > 0)
+      tidak_dibawa.push_back(isi_pesan("sumber & bukti harga {} komponen (harga hasilnya tetap dibawa)", {n(c)}));
+  }
+  std::optional<Revisi> revisi;
+  if (tabel_ada(berkas, "revisi")) {
+    static constexpr Kolom K[] = {{"nomor", Jenis::bulat}, {"nama", Jenis::teks}};
+    auto r = baca_baris(berkas, "SELECT nomor, nama FROM revisi WHERE proyek_id = ?1 ORDER BY nomor DESC LIMIT 1", K,
+                        pid);
+    if (r && !r->empty()) {
+      revisi = Revisi{(*r)[0]["nomor"].get<int64_t>(), (*r)[0]["nama"].get<std::string>()};
+      if (revisi->nomor == 0)
+        tidak_dibawa.push_back("1 revisi beku (Rev. 0)");
+      else
+        tidak_dibawa.push_back(isi_pesan("{} revisi beku (Rev. 0–{})", {n(revisi->nomor + 1), n(revisi->nomor)}));
+    }
+  }
+  if (tabel_ada(berkas, "koreksi")) {
+    int64_t semua = hitung_berkas(berkas, "SELECT count(*) FROM koreksi WHERE proyek_id = ?1", pid);
+    int64_t buka =
+        hitung_berkas(berkas, "SELECT count(*) FROM koreksi WHERE proyek_id = ?1 AND status = 'terbuka'", pid);
+    if (semua > 0)
+      tidak_dibawa.push_back(buka < 1 ? isi_pesan("{} catatan koreksi PPK", {n(semua)})
+                                      : isi_pesan("{} catatan koreksi PPK ({} masih terbuka)", {n(semua), n(buka)}));
+  }
+  if (tabel_ada(berkas, "rks_pasal")) {
+    int64_t c = hitung_berkas(berkas, "SELECT count(*) FROM rks_pasal WHERE proyek_id = ?1", pid);
+    if (c > 0) tidak_dibawa.push_back(isi_pesan("spesifikasi teknis {} pasal", {n(c)}));
+  }
+  if (tabel_ada(berkas, "tkdn")) {
+    int64_t c = hitung_berkas(berkas, "SELECT count(*) FROM tkdn WHERE proyek_id = ?1", pid);
+    if (c > 0) tidak_dibawa.push_back(isi_pesan("perkiraan TKDN ({} isian)", {n(c)}));
+  }
+  if (tabel_ada(berkas, "ifc_model")) {
+    int64_t model = hitung_berkas(berkas, "SELECT count(*) FROM ifc_model WHERE proyek_id = ?1", pid);
+    if (model > 0) {
+      int64_t item = tabel_ada(berkas, "ifc_item")
+                         ? hitung_berkas(berkas, "SELECT count(*) FROM ifc_item WHERE proyek_id = ?1", pid)
+                         : 0;
+      tidak_dibawa.push_back(
+          item > 0 ? isi_pesan("model IFC (volume {} pekerjaan berasal dari model; volumenya dibawa)", {n(item)})
+                   : std::string("model IFC"));
+    }
+  }
+  if (tabel_ada(berkas, "penampang")) {
+    int64_t c = hitung_berkas(berkas, "SELECT count(*) FROM penampang WHERE proyek_id = ?1", pid);
+    if (c > 0) tidak_dibawa.push_back(isi_pesan("data penampang {} ruas (volume hasilnya dibawa)", {n(c)}));
+  }
+  return revisi;
+}
+
+// One prepared insert run once per row.
+struct Sisip {
+  Pernyataan st;
+  template <class... A>
+  Bantu<void> jalankan(A&&... a) {
+    st.ulang();
+    PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+    while (COBA(st.langkah())) {
+    }
+    return {};
+  }
+};
+
+Bantu<Sisip> siapkan_sisip(Db& db, std::string_view sql) { return Sisip{COBA(db.siapkan(sql))}; }
+
+std::string teks(const json& baris, const char* k) { return baris[k].get<std::string>(); }
+
+struct HasilTulis {
+  int64_t tanpa_bagian = 0;
+  int64_t baris_mutu = 0;
+  json rab;
+};
+
+// The writes of one import, inside the caller's savepoint.
+Bantu<HasilTulis> tulis_proyek(Db& db, Db& berkas, const std::string& id, const json& p, const std::string& jenis,
+                               const std::vector<json> (&t)[T_JUMLAH], const std::set<std::string>& kode_harga) {
+  const std::string now = waktu_teks();
+  std::string nama(pangkas(teks(p, "nama")));
+  if (nama.empty()) nama = "Proyek dari Kestrova RAB";
+  PASTIKAN(db.ubah(
+      "INSERT INTO proyek(id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, "
+      "dibuat, diubah, waktu_minggu) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?14,?15)",
+      id, nama, jenis, p["sektor"], p["provinsi"], p["lokasi"], p["ikk"], p["pemilik"], p["tahun"], p["oh"], p["ppn"],
+      p["rhs"], p["pustaka"], now, p["waktu_minggu"]));
+
+  auto harga = COBA(siapkan_sisip(
+      db, "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
+          "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"));
+  for (const json& r : t[T_HARGA])
+    PASTIKAN(harga.jalankan(id, r["kode"], r["nama"], r["satuan"], r["jenis"], r["harga"], r["otomatis"], r["sumber"],
+                            now, r["kustom"]));
+
+  auto ahsp = COBA(siapkan_sisip(
+      db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal, catatan) "
+          "VALUES (?1,?2,?3,?4,?5,?6,?7,?8)"));
+  for (const json& r : t[T_AHSP]) {
+    std::string sumber = teks(r, "sumber");
+    if (sumber != "pupr" && sumber != "proyek" && sumber != "perusahaan") sumber = "proyek";
+    PASTIKAN(ahsp.jalankan(id, r["kode"], r["uraian"], r["satuan"], r["divisi"], sumber, r["asal"], r["catatan"]));
+  }
+
+  auto komp = COBA(siapkan_sisip(
+      db, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1,?2,?3,?4,?5,?6)"));
+  for (const json& r : t[T_KOMP])
+    PASTIKAN(komp.jalankan(id, r["ahsp_kode"], r["urut"], r["kode"], r["koef"], r["nama_alt"]));
+
+  std::unordered_map<std::string, std::string> peta_bagian, peta_item;
+  auto bagian = COBA(siapkan_sisip(
+      db, "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)"));
+  for (const json& r : t[T_BAGIAN]) {
+    std::string baru = uuid_v4();
+    PASTIKAN(bagian.jalankan(baru, id, r["urut"], r["nama"], now));
+    peta_bagian[teks(r, "id")] = std::move(baru);
+  }
+
+  HasilTulis hasil;
+  auto item = COBA(siapkan_sisip(
+      db, "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, "
+          "jenis_biaya, mulai, durasi, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?13)"));
+  for (const json& r : t[T_ITEM]) {
+    auto b = peta_bagian.find(teks(r, "bagian_id"));
+    if (b == peta_bagian.end()) {
+      ++hasil.tanpa_bagian;
+      continue;
+    }
+    std::string baru = uuid_v4();
+    PASTIKAN(item.jalankan(baru, id, b->second, r["urut"], r["ahsp_kode"], r["uraian"], r["satuan"], r["volume"],
+                           r["hs_manual"], r["jenis_biaya"], r["mulai"], r["durasi"], now));
+    peta_item[teks(r, "id")] = std::move(baru);
+  }
+
+  hasil.baris_mutu = COBA(impor_uji_mutu(db, berkas, teks(p, "id"), id, peta_item));
+
+  auto rincian = COBA(siapkan_sisip(
+      db, "INSERT INTO harga_rincian(id, proyek_id, kode, urut, kelompok, uraian, satuan, volume, harga) "
+          "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"));
+  for (const json& r : t[T_RINCIAN])
+    if (kode_harga.contains(teks(r, "kode")))
+      PASTIKAN(rincian.jalankan(uuid_v4(), id, r["kode"], r["urut"], r["kelompok"], r["uraian"], r["satuan"],
+                                r["volume"], r["harga"]));
+  auto atur = COBA(siapkan_sisip(
+      db, "INSERT INTO harga_rincian_atur(proyek_id, kode, judul, termasuk_bu) VALUES (?1,?2,?3,?4)"));
+  for (const json& r : t[T_ATUR])
+    if (kode_harga.contains(teks(r, "kode"))) PASTIKAN(atur.jalankan(id, r["kode"], r["judul"], r["termasuk_bu"]));
+
+  hasil.rab = COBA(hitung_rab(db, id));
+  return hasil;
+}
+
+}  // namespace
+
+std::optional<int64_t> bulat_desimal(std::string_view t) {
+  std::string_view angka = t;
+  bool negatif = false;
+  if (!angka.empty() && (angka[0] == '+' || angka[0] == '-')) {
+    negatif = angka[0] == '-';
+    angka.remove_prefix(1);
+  }
+  if (angka.empty()) return std::nullopt;
+  for (char c : angka)
+    if (c < '0' || c > '9') return std::nullopt;
+  // Read with the sign so that the smallest 64-bit value still fits.
+  std::string s = (negatif ? "-" : "") + std::string(angka);
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> teks_berkas(Db& berkas, std::string_view sql, std::string_view kunci) {
+  auto st = berkas.siapkan(sql);
+  if (!st || !st->ikat(1, kunci)) return std::nullopt;
+  auto ada = st->langkah();
+  if (!ada || !*ada || st->tipe_kolom(0) != Pernyataan::Tipe::teks) return std::nullopt;
+  std::string v = st->kolom_teks(0);
+  if (!utf8_sah(v)) return std::nullopt;
+  return v;
+}
+
+std::string nama_edisi(std::string_view edisi) {
+  if (edisi == "bm") return "Kestrova Bina Marga";
+  if (edisi == "sda") return "Kestrova Sumber Daya Air";
+  return "Kestrova Cipta Karya";
+}
+
+Bantu<int64_t> impor_uji_mutu(Db& db, Db& berkas, std::string_view proyek_berkas, std::string_view proyek_baru,
+                              const std::unordered_map<std::string, std::string>& peta_item) {
+  auto ada = berkas.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'uji_mutu'");
+  if (!ada || ada->value_or(0) == 0) return 0;
+  auto st = berkas.siapkan(
+      "SELECT item_id, uraian, uji, per, satuan_acuan, minimum, catatan FROM uji_mutu "
+      "WHERE proyek_id = ?1 AND aktif = 1 ORDER BY urut");
+  if (!st) return 0;
+  PASTIKAN(st->ikat(1, proyek_berkas));
+  std::vector<json> baris;
+  while (COBA(st->langkah())) {
+    json r = json::object();
+    for (int i = 0; i < static_cast<int>(std::size(KOLOM_MUTU)); ++i) {
+      auto v = nilai_berjenis(*st, i, KOLOM_MUTU[i]);
+      if (!v) return std::unexpected(galat_db(v.error()));
+      r[KOLOM_MUTU[i].nama] = std::move(*v);
+    }
+    baris.push_back(std::move(r));
+  }
+
+  auto sisip = COBA(siapkan_sisip(
+      db, "INSERT INTO mutu_rencana(id, proyek_id, urut, item_id, uji, acuan, per, satuan_acuan, minimum, "
+          "syarat_min, syarat_maks, syarat_satuan, catatan, asal) "
+          "VALUES (?1,?2,?3,?4,?5,'',?6,?7,?8,NULL,NULL,'',?9,'Kestrova RAB')"));
+  int64_t urut = 0;
+  for (const json& r : baris) {
+    json item_id = nullptr;
+    if (r["item_id"].is_string()) {
+      auto it = peta_item.find(r["item_id"].get<std::string>());
+      if (it != peta_item.end()) item_id = it->second;
+    }
+    const std::string uraian = teks(r, "uraian");
+    std::string catatan = teks(r, "catatan");
+    if (!uraian.empty()) catatan = std::string(pangkas(uraian + ". " + catatan));
+    PASTIKAN(sisip.jalankan(uuid_v4(), proyek_baru, ++urut, item_id, r["uji"], r["per"], r["satuan_acuan"],
+                            r["minimum"], catatan));
+  }
+  return urut;
+}
+
+HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_view format) {
+  if (format != FORMAT_PROYEK)
+    return galat_pesan(
+        "Ini berkas pustaka pengguna Kestrova RAB (analisa & komponen sendiri), bukan berkas proyek. "
+        "Buka berkas proyeknya (.kestrova).");
+  auto buka = BerkasAsing::buka(jalur);
+  if (!buka) return galat_pesan("Berkas Kestrova RAB rusak atau tidak bisa dibuka.");
+  Db& berkas = buka->db;
+
+  constexpr std::string_view META = "SELECT v FROM meta WHERE k = ?1";
+  int64_t skema = 1;
+  if (auto s = teks_berkas(berkas, META, "skema"))
+    if (auto v = bulat_desimal(*s)) skema = *v;
+  const std::string edisi = teks_berkas(berkas, META, "edisi").value_or("ck");
+  json ringkas = nullptr;
+  if (auto s = teks_berkas(berkas, META, "ringkas")) ringkas = json::parse(*s, nullptr, false);
+  if (ringkas.is_discarded()) ringkas = nullptr;
+
+  json peringatan = json::array();
+  json tidak_dibawa = json::array();
+  if (skema > 8)
+    peringatan.push_back(isi_pesan(
+        "Berkas dibuat Kestrova RAB yang lebih baru (skema {}); data proyek dasar dibawa, data tambahan versi baru "
+        "diabaikan.",
+        {std::to_string(skema)}));
+
+  auto baris_proyek = baca_baris(
+      berkas,
+      "SELECT id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, waktu_minggu "
+      "FROM proyek ORDER BY dibuat LIMIT 1",
+      KOLOM_PROYEK_BERKAS, std::nullopt);
+  if (!baris_proyek) return galat_pesan(pesan_baca(baris_proyek.error()));
+  if (baris_proyek->empty()) return galat_pesan("Berkas Kestrova RAB tidak berisi proyek.");
+  const json& p = (*baris_proyek)[0];
+  const std::string pid = teks(p, "id");
+  const std::string sektor = teks(p, "sektor");
+  if (sektor != "ck" && sektor != "bm" && sektor != "sda")
+    return galat_pesan("Sektor proyek \"" + sektor + "\" di berkas belum dikenal Kestrova ERP Zozidazize.");
+  std::string jenis = teks(p, "jenis");
+  if (jenis != "pemerintah" && jenis != "subkon" && jenis != "swasta") jenis = "pemerintah";
+
+  const std::string pustaka = teks(p, "pustaka");
+  if (auto lib = pustaka_sektor(sektor); lib && *lib && !pustaka.empty() && pustaka != (*lib)->versi)
+    peringatan.push_back(isi_pesan(
+        "Proyek disusun dengan pustaka {}; Kestrova ERP Zozidazize memakai {}. AHSP proyek ikut tersalin dari "
+        "berkas, jadi angkanya tidak berubah.",
+        {pustaka, (*lib)->versi}));
+
+  std::vector<json> t[T_JUMLAH];
+  for (int i = 0; i < T_JUMLAH; ++i) {
+    auto r = baca_baris(berkas, TABEL_SALIN[i].sql, TABEL_SALIN[i].kolom, pid);
+    if (!r) return galat_pesan(pesan_baca(r.error()));
+    t[i] = std::move(*r);
+  }
+
+  const std::optional<Revisi> revisi = data_tertinggal(berkas, pid, tidak_dibawa);
+
+  std::set<std::string> kode_harga;
+  for (const json& r : t[T_HARGA]) kode_harga.insert(teks(r, "kode"));
+  int64_t smkk_yatim = 0, lain_yatim = 0;
+  for (const json& r : t[T_RINCIAN]) {
+    const std::string kode = teks(r, "kode");
+    if (kode_harga.contains(kode)) continue;
+    ++(kode == "SMKK" ? smkk_yatim : lain_yatim);
+  }
+  if (smkk_yatim > 0)
+    tidak_dibawa.push_back(isi_pesan("rincian {} kegiatan SMKK (nilai per komponen ada di bagian ",
+                                     {std::to_string(smkk_yatim)}) +
+                           "\"Biaya Penerapan SMKK\")");
+  if (lain_yatim > 0)
+    tidak_dibawa.push_back(isi_pesan("{} baris rincian harga tanpa komponen", {std::to_string(lain_yatim)}));
+
+  const std::string id = uuid_v4();
+  HasilTulis tulis;
+  {
+    auto tx = COBA(Tx::mulai(db));
+    tulis = COBA(tulis_proyek(db, berkas, id, p, jenis, t, kode_harga));
+    PASTIKAN(tx.selesai());
+  }
+  if (tulis.tanpa_bagian > 0)
+    peringatan.push_back(
+        isi_pesan("{} pekerjaan tanpa bagian di berkas tidak dibawa.", {std::to_string(tulis.tanpa_bagian)}));
+  if (tulis.baris_mutu > 0)
+    peringatan.push_back(isi_pesan(
+        "Rencana pengujian mutu {} baris dibawa ke tab Mutu sebagai titik awal; lengkapi syarat lulus dari "
+        "spesifikasi kontrak.",
+        {std::to_string(tulis.baris_mutu)}));
+
+  const json& rab = tulis.rab;
+  int64_t belum = 0;
+  if (rab.contains("belum_berharga") && rab["belum_berharga"].is_number_integer())
+    belum = std::max<int64_t>(0, rab["belum_berharga"].get<int64_t>());
+  if (belum > 0)
+    peringatan.push_back(isi_pesan(
+        "{} pekerjaan belum berharga (harga satuan 0) — sama seperti di berkas; lengkapi di Harga dasar atau Analisa.",
+        {std::to_string(belum)}));
+  if (revisi)
+    peringatan.push_back(
+        isi_pesan("Revisi terakhir di Kestrova RAB: Rev. {}{}. Yang dibuka adalah RAB terakhir di berkas.",
+                  {std::to_string(revisi->nomor), revisi->nama.empty() ? std::string() : " (" + revisi->nama + ")"}));
+
+  auto daftar_rincian = COBA(hitung_rincian_harga(db, id));
+
+  const double total = rab.contains("total") && rab["total"].is_number() ? rab["total"].get<double>() : 0.0;
+  json tercatat = nullptr, cocok = nullptr, aplikasi = nama_edisi(edisi), versi_app = "", jumlah_tercatat = nullptr;
+  if (ringkas.is_object()) {
+    if (ringkas.contains("total") && ringkas["total"].is_number()) {
+      tercatat = ringkas["total"].get<double>();
+      cocok = std::fabs(tercatat.get<double>() - total) < 0.01;
+    }
+    if (ringkas.contains("aplikasi") && ringkas["aplikasi"].is_string()) aplikasi = ringkas["aplikasi"];
+    if (ringkas.contains("versi") && ringkas["versi"].is_string()) versi_app = ringkas["versi"];
+    if (ringkas.contains("jumlah_item")) jumlah_tercatat = ringkas["jumlah_item"];
+  }
+  return json{{"id", id},
+              {"nama", p["nama"]},
+              {"total", std::isfinite(total) ? json(total) : json(nullptr)},
+              {"jumlah_item", rab.contains("jumlah_item") ? rab["jumlah_item"] : json(nullptr)},
+              {"sektor", sektor},
+              {"peringatan", std::move(peringatan)},
+              {"rincian", ringkas_rincian(daftar_rincian)},
+              {"tercatat", tercatat},
+              {"cocok", cocok},
+              {"asal", "rab3"},
+              {"aplikasi", aplikasi},
+              {"versi_app", versi_app},
+              {"skema", skema},
+              {"tidak_dibawa", std::move(tidak_dibawa)},
+              {"jumlah_item_tercatat", jumlah_tercatat}};
+}
+
+}  // namespace kestrova
