@@ -101,6 +101,7 @@ class Pernyataan {
   int jumlah_kolom() const;
   std::string nama_kolom(int i) const;
   bool kolom_null(int i) const;
+  bool kolom_blob_p(int i) const;  // the stored value is a BLOB
   int64_t kolom_int(int i) const;
   double kolom_real(int i) const;
   std::string kolom_teks(int i) const;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -320,8 +321,8 @@ constexpr Entri TABEL[] = {
     {"harga.daftar", daftar_harga},
     {"jadwal.waktu", jadwal_waktu},
     {"kas.rekening", nullptr},
-    {"kontrak.baca", nullptr},
-    {"kontrak.ubah", nullptr},
+    {"kontrak.baca", kontrak_baca},
+    {"kontrak.ubah", kontrak_ubah},
     {"libur.daftar", libur_daftar},
     {"libur.simpan", libur_simpan},
     {"mc.ubah_item", nullptr},
@@ -347,8 +348,8 @@ constexpr Entri TABEL[] = {
     {"kaskecil.foto", nullptr},
     {"komponen.buat", komponen_buat},
     {"komponen.cari", komponen_cari},
-    {"kontrak.batal", nullptr},
-    {"kontrak.catat", nullptr},
+    {"kontrak.batal", kontrak_batal},
+    {"kontrak.catat", kontrak_catat},
     {"lapangan.baca", nullptr},
     {"lapangan.foto", nullptr},
     {"lokasi.daftar", daftar_lokasi},
