@@ -55,6 +55,10 @@ bool apakah_angka(const json& v) {
   return v.is_string() && baca_angka(v.get_ref<const std::string&>()).has_value();
 }
 
+bool json_kosong(const json& v) {
+  return v.is_null() || (v.is_string() && pangkas(v.get_ref<const std::string&>()).empty());
+}
+
 Bantu<std::string> ambil_tanggal(const json& args, std::string_view kunci, std::string_view label) {
   auto t = COBA(teks_wajib(args, kunci, label));
   auto hari = tanggal_ke_hari(pangkas(t));

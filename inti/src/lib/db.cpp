@@ -104,6 +104,8 @@ std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   auto* b = static_cast<const unsigned char*>(p);
   return std::vector<unsigned char>(b, b + n);
 }
+bool Pernyataan::kolom_blob_p(int i) const { return sqlite3_column_type(s_, i) == SQLITE_BLOB; }
+
 json Pernyataan::kolom_json(int i) const {
   switch (sqlite3_column_type(s_, i)) {
     case SQLITE_INTEGER:

@@ -105,6 +105,7 @@ class Pernyataan {
   // The stored kind of the column's value (SQLite's dynamic typing).
   enum class Tipe { bulat = 1, real = 2, teks = 3, blob = 4, null = 5 };
   Tipe tipe_kolom(int i) const;
+  bool kolom_blob_p(int i) const;  // the stored value is a BLOB
   int64_t kolom_int(int i) const;
   double kolom_real(int i) const;
   std::string kolom_teks(int i) const;

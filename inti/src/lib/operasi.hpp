@@ -43,6 +43,9 @@ std::string teks_json(const json& v);
 // A JSON number, or a string that baca_angka reads.
 std::optional<double> angka_opsional(const json& args, std::string_view kunci);
 bool apakah_angka(const json& v);
+// Null, or a string that is empty once trimmed: the "blank" that clears an
+// optional value. Numbers, booleans, arrays and objects are not blank.
+bool json_kosong(const json& v);
 // A required date, not in the future (company time zone), returned in its
 // stored form "TTTT-BB-HH" (2026-1-5 → 2026-01-05).
 Bantu<std::string> ambil_tanggal(const json& args, std::string_view kunci, std::string_view label);

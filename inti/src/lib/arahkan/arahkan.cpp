@@ -15,6 +15,7 @@
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/impor/impor.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -326,8 +327,8 @@ constexpr Entri TABEL[] = {
     {"harga.daftar", daftar_harga},
     {"jadwal.waktu", jadwal_waktu},
     {"kas.rekening", nullptr},
-    {"kontrak.baca", nullptr},
-    {"kontrak.ubah", nullptr},
+    {"kontrak.baca", kontrak_baca},
+    {"kontrak.ubah", kontrak_ubah},
     {"libur.daftar", libur_daftar},
     {"libur.simpan", libur_simpan},
     {"mc.ubah_item", nullptr},
@@ -353,8 +354,8 @@ constexpr Entri TABEL[] = {
     {"kaskecil.foto", nullptr},
     {"komponen.buat", komponen_buat},
     {"komponen.cari", komponen_cari},
-    {"kontrak.batal", nullptr},
-    {"kontrak.catat", nullptr},
+    {"kontrak.batal", kontrak_batal},
+    {"kontrak.catat", kontrak_catat},
     {"lapangan.baca", nullptr},
     {"lapangan.foto", nullptr},
     {"lokasi.daftar", daftar_lokasi},

@@ -1,0 +1,225 @@
+// Recording, reading, editing and cancelling a project's contract.
+#include "inti/src/kontrak/kontrak.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view BELUM_KONTRAK = "Proyek ini belum tercatat sebagai kontrak.";
+constexpr std::string_view NOMOR_WAJIB = "Nomor kontrak / SPK wajib diisi.";
+
+json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+double angka_anggota(const json& o, const char* kunci) {
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+// The stored list texts as lists; anything unreadable is an empty list, so
+// every reader can walk them without a check of its own.
+json daftar_dari_teks(const json& v) {
+  if (!v.is_string()) return json::array();
+  json d = json::parse(v.get_ref<const std::string&>(), nullptr, false);
+  return d.is_array() ? d : json::array();
+}
+
+std::optional<int64_t> bulat_positif(const json& v) {
+  if (!v.is_number_integer()) return std::nullopt;
+  auto n = v.get<int64_t>();
+  return n > 0 ? std::optional<int64_t>(n) : std::nullopt;
+}
+
+// A percentage column times the contract value, or null.
+json persen_dari(const json& kolom, double nilai) {
+  if (!kolom.is_number()) return nullptr;
+  return angka_atau_null(kolom.get<double>() * nilai / 100);
+}
+
+Bantu<json> peringatan_pemerintah(const json& k) {
+  json w = json::array();
+  auto lebih = [&](const char* kolom, double batas) {
+    auto it = k.find(kolom);
+    return it != k.end() && it->is_number() && it->get<double>() > batas ? std::optional<double>(it->get<double>())
+                                                                          : std::nullopt;
+  };
+  if (auto um = lebih("uang_muka", 30.000000001))
+    w.push_back(isi_pesan(
+        "Uang muka {}% melebihi batas 30% untuk usaha non-kecil kontrak tahun tunggal (20% tahun jamak) — Peraturan "
+        "LKPP 3/2024 Pasal 36A. Pastikan sesuai SSKK (usaha kecil diatur tersendiri).",
+        {angka_koma(*um)}));
+  if (auto mos = lebih("mos_persen", 70.000000001))
+    w.push_back(isi_pesan(
+        "Pembayaran material on site {}% melebihi batas 70% dari harga satuan pekerjaan (SSUK pasal 71.3 huruf d). "
+        "Pastikan sesuai SSKK.",
+        {angka_koma(*mos)}));
+  auto dasar = k.find("denda_dasar");
+  if (dasar != k.end() && dasar->is_string() && *dasar != "kontrak_dpp" && *dasar != "bagian_dpp")
+    w.push_back(
+        "Dasar denda yang dipilih bukan pilihan SSUK pemerintah (pasal 71.4c: harga kontrak atau harga bagian "
+        "kontrak, sebelum PPN). Pastikan memang ditulis begitu di SSKK.");
+  return w;
+}
+
+HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  auto tahap = COBA(baca_tahap(db, proyek_id));
+  auto baris = COBA(baris_pertama_json(db, "SELECT * FROM kontrak WHERE proyek_id = ?1", proyek_id));
+  json hasil = {{"tahap", tahap}, {"kontrak", nullptr}};
+  if (!baris) return hasil;
+  json k = std::move(*baris);
+  for (const char* kolom : {"potongan", "jadwal_termin", "ttd_ba"}) k[kolom] = daftar_dari_teks(k[kolom]);
+  k.erase("jadwal_dasar");
+
+  // The current estimate, so the values follow the frozen prices and every
+  // change order applied since.
+  auto rab = COBA(hitung_rab(db, proyek_id));
+  double nilai = angka_anggota(rab, "total");
+  hasil["nilai"] = angka_atau_null(nilai);
+  hasil["sub"] = angka_anggota(rab, "sub");
+  hasil["ppn_persen"] = proyek.ppn;
+  hasil["dibulatkan"] = rab.value("dibulatkan", json());
+  hasil["terbilang"] = rab.value("terbilang", json());
+
+  hasil["selesai"] = nullptr;
+  hasil["akhir_pemeliharaan"] = nullptr;
+  auto mulai = k["mulai"].is_string() ? tanggal_ke_hari(k["mulai"].get_ref<const std::string&>()) : std::nullopt;
+  auto waktu = bulat_positif(k["waktu_hari"]);
+  if (mulai && waktu) {
+    // The start day is the first day of the time for completion.
+    int64_t akhir = *mulai - 1 + *waktu;
+    hasil["selesai"] = tanggal_dari_hari(akhir);
+    if (auto pelihara = bulat_positif(k["pemeliharaan_hari"]))
+      hasil["akhir_pemeliharaan"] = tanggal_dari_hari(akhir + *pelihara);
+  }
+  hasil["uang_muka_rp"] = persen_dari(k["uang_muka"], nilai);
+  hasil["retensi_rp"] = persen_dari(k["retensi"], nilai);
+  hasil["selisih_tertulis"] =
+      k["nilai_tertulis"].is_number() ? angka_atau_null(k["nilai_tertulis"].get<double>() - nilai) : json(nullptr);
+
+  auto dok = COBA(db.nilai<int64_t>(
+      "SELECT count(*) FROM dokumen WHERE proyek_id = ?1 AND ref_jenis = 'kontrak'", proyek_id));
+  hasil["dokumen"] = dok.value_or(0);
+
+  auto jenis = COBA(db.nilai<std::string>("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
+  hasil["peringatan"] = jenis == "pemerintah" ? COBA(peringatan_pemerintah(k)) : json::array();
+  hasil["kontrak"] = std::move(k);
+  return hasil;
+}
+
+// Every item's unit price as the estimate priced it, and its own volume,
+// become the contract's.
+Bantu<void> bekukan_item(Db& db, const json& rab, const std::string& waktu) {
+  auto st = COBA(db.siapkan("UPDATE item SET hs_kontrak = ?2, vol_kontrak = volume, diubah = ?3 WHERE id = ?1"));
+  for (const auto& b : rab.value("bagian", json::array())) {
+    for (const auto& it : b.value("item", json::array())) {
+      PASTIKAN(st.ikat_semua(it.at("id"), it.value("hs", json()), waktu));
+      while (COBA(st.langkah())) {
+      }
+      st.ulang();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+HasilOperasi kontrak_catat(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(baca_proyek(db, proyek_id));
+  if (COBA(baca_tahap(db, proyek_id)) == "kontrak") return galat_bantu("Proyek ini sudah tercatat sebagai kontrak.");
+  if (teks_json(args.value("nomor", json())).empty()) return galat_bantu(NOMOR_WAJIB);
+  if (teks_json(args.value("tanggal", json())).empty()) return galat_bantu("Tanggal kontrak wajib diisi.");
+
+  auto rab = COBA(hitung_rab(db, proyek_id));
+  auto jumlah = rab.find("jumlah_item");
+  if (jumlah == rab.end() || !jumlah->is_number_integer() || jumlah->get<int64_t>() == 0)
+    return galat_bantu("RAB masih kosong; kontrak dibuat dari RAB penawaran yang menang.");
+  auto belum = rab.find("belum_berharga");
+  if (belum != rab.end() && belum->is_number() && belum->get<double>() > 0)
+    return galat_bantu(isi_pesan("{} pekerjaan belum berharga lengkap. Lengkapi harga dasar dulu sebelum menjadi kontrak.",
+                                 {std::to_string(belum->get<int64_t>())}));
+
+  auto tx = COBA(Tx::mulai(db));
+  std::string waktu = waktu_teks();
+  PASTIKAN(bekukan_item(db, rab, waktu));
+  // The schedule of this moment is the baseline of the realised S-curve.
+  auto jadwal = COBA(baca_jadwal(db, {{"proyek_id", proyek_id}}));
+  PASTIKAN(db.ubah(
+      "INSERT INTO kontrak(proyek_id, dibuat, diubah, denda_maks) VALUES (?1, ?2, ?2, 0) "
+      "ON CONFLICT(proyek_id) DO UPDATE SET diubah = excluded.diubah",
+      proyek_id, waktu));
+  PASTIKAN(db.ubah("UPDATE kontrak SET nilai_awal = ?2, jadwal_dasar = ?3 WHERE proyek_id = ?1", proyek_id,
+                   angka_anggota(rab, "total"), jadwal.dump()));
+  PASTIKAN(simpan_data_kontrak(db, proyek_id, args));
+  PASTIKAN(simpan_syarat_bayar(db, proyek_id, args));
+  PASTIKAN(db.ubah("UPDATE proyek SET tahap = 'kontrak', diubah = ?2 WHERE id = ?1", proyek_id, waktu));
+  PASTIKAN(db.ubah("INSERT OR IGNORE INTO rap_status(proyek_id, status) VALUES (?1, 'draf')", proyek_id));
+  // The budget's own fill from the analyses belongs here once the budget
+  // module is in this build; until then the draft budget starts empty.
+  auto hasil = COBA(baca_kontrak(db, proyek_id));
+  PASTIKAN(tx.selesai());
+  return hasil;
+}
+
+HasilOperasi kontrak_ubah(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  if (COBA(baca_tahap(db, proyek_id)) != "kontrak") return galat_bantu(BELUM_KONTRAK);
+  auto nomor = args.find("nomor");
+  if (nomor != args.end() && nomor->is_string() && teks_json(*nomor).empty()) return galat_bantu(NOMOR_WAJIB);
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(simpan_data_kontrak(db, proyek_id, args));
+  PASTIKAN(simpan_syarat_bayar(db, proyek_id, args));
+  PASTIKAN(sentuh_proyek(db, proyek_id));
+  auto hasil = COBA(baca_kontrak(db, proyek_id));
+  PASTIKAN(tx.selesai());
+  return hasil;
+}
+
+HasilOperasi kontrak_batal(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(teks_wajib(args, "alasan", "Alasan pembatalan"));
+  if (COBA(baca_tahap(db, proyek_id)) != "kontrak") return galat_bantu(BELUM_KONTRAK);
+  auto disetujui = COBA(db.nilai<int64_t>(
+      "SELECT count(*) FROM mc WHERE proyek_id = ?1 AND status = 'disetujui'", proyek_id));
+  if (disetujui.value_or(0) > 0)
+    return galat_bantu("BA MC-0 sudah disetujui; buka ulang BA MC-0 dulu sebelum membatalkan kontrak.");
+  // The contract row stays: it prefills the form and a new recording
+  // reuses it.
+  auto tx = COBA(Tx::mulai(db));
+  PASTIKAN(db.ubah("UPDATE item SET hs_kontrak = NULL, vol_kontrak = NULL WHERE proyek_id = ?1", proyek_id));
+  PASTIKAN(db.ubah("UPDATE proyek SET tahap = 'penawaran', diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks()));
+  PASTIKAN(tx.selesai());
+  return json{{"ok", true}};
+}
+
+Bantu<std::optional<json>> baris_pertama_json(Db& db, std::string_view sql, std::string_view param) {
+  auto st = COBA(db.siapkan(sql));
+  PASTIKAN(st.ikat(1, param));
+  if (!COBA(st.langkah())) return std::optional<json>{};
+  json o = json::object();
+  for (int i = 0, n = st.jumlah_kolom(); i < n; ++i) {
+    json v = st.kolom_blob_p(i) ? json("(blob)") : st.kolom_json(i);
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) v = nullptr;
+    o[st.nama_kolom(i)] = std::move(v);
+  }
+  return std::optional<json>{std::move(o)};
+}
+
+HasilOperasi kontrak_baca(Db& db, const json& args) {
+  auto proyek_id = teks_wajib(args, "proyek_id", "Proyek");
+  if (!proyek_id) return galat_pesan(proyek_id.error());
+  return baca_kontrak(db, *proyek_id);
+}
+
+
+}  // namespace kestrova
