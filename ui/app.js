@@ -304,6 +304,7 @@ function angkaIsian(inp, nama, { wajib = false, min = -Infinity, teks } = {}) {
   const n = bacaAngkaID(inp.value);
   if (Number.isNaN(n) || (n === undefined && wajib) || n < min) {
     inp.setAttribute('aria-invalid', 'true');
+    inp.dataset.ditolak = inp.value;
     if (!inp.dataset.tandaAngka) {
       inp.dataset.tandaAngka = '1';
       inp.addEventListener('input', () => inp.removeAttribute('aria-invalid'));
@@ -312,12 +313,17 @@ function angkaIsian(inp, nama, { wajib = false, min = -Infinity, teks } = {}) {
     throw galat(teks || nama + ' harus angka.', 'isian');
   }
   inp.removeAttribute('aria-invalid');
+  delete inp.dataset.ditolak;
   return n;
 }
 // The same for a field that saves itself (a cell of a table): the refusal
 // shows as the error message. Gives { n } (n undefined when empty), or null
 // when refused.
 function periksaAngka(inp, nama, syarat) {
+  // A text already refused and still marked is not refused again: leaving
+  // the field (or the page, which takes the field away) would otherwise
+  // repeat the message and pull the focus back.
+  if (!inp.isConnected || (inp.getAttribute('aria-invalid') === 'true' && inp.dataset.ditolak === inp.value)) return null;
   try {
     return { n: angkaIsian(inp, nama, syarat) };
   } catch (e) {
@@ -983,7 +989,8 @@ async function segarkanLayar(teks) {
   let tanda = null;
   const a = document.activeElement;
   if (a && a.tagName === 'INPUT') {
-    tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && t.name !== 'data-awal' && t.name !== 'data-simpan');
+    const milikIsian = ['data-awal', 'data-simpan', 'data-ditolak', 'data-tanda-angka'];
+    tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && !milikIsian.includes(t.name));
     tanda = tanda.map((t) => [t.name, t.value]);
   }
   await rute();
