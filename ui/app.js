@@ -206,7 +206,31 @@ function sembunyikanPesan() {
   const el = $('#pesan');
   clearTimeout(PESAN.waktu);
   if (el) el.hidden = true;
+  document.body.classList.remove('ada-pesan');
   PESAN.galat = false;
+}
+// The message floats at the bottom of the window. While it shows, the page
+// and an open dialog keep that much room free below their content, so the
+// last row of a table can always be scrolled clear of it, and the field
+// that has the focus (often the one the message is about) is moved up from
+// under it.
+function beriRuangPesan(el) {
+  const tinggi = Math.ceil(el.getBoundingClientRect().height);
+  document.body.style.setProperty('--ruang-pesan', tinggi + 'px');
+  document.body.classList.add('ada-pesan');
+  const a = document.activeElement;
+  if (!a || a === document.body || el.contains(a)) return;
+  const atas = el.getBoundingClientRect().top - 8;
+  const bawah = a.getBoundingClientRect().bottom;
+  if (bawah <= atas) return;
+  let kotak = a.parentElement;
+  while (kotak && kotak !== document.body) {
+    const gaya = getComputedStyle(kotak);
+    if (/(auto|scroll)/.test(gaya.overflowY) && kotak.scrollHeight > kotak.clientHeight) break;
+    kotak = kotak.parentElement;
+  }
+  if (kotak && kotak !== document.body) kotak.scrollTop += bawah - atas;
+  else window.scrollBy(0, bawah - atas);
 }
 function tampilPesan(teks, galat, tombol) {
   const el = $('#pesan');
@@ -214,6 +238,7 @@ function tampilPesan(teks, galat, tombol) {
   el.replaceChildren(...ratakan([h('span', {}, teks), tombol]));
   el.classList.toggle('galat', !!galat);
   el.hidden = false;
+  beriRuangPesan(el);
   PESAN.sejak = Date.now();
   PESAN.galat = !!galat;
   clearTimeout(PESAN.waktu);
@@ -268,6 +293,44 @@ function tombolIsian(inp, awal, simpan) {
     }
   });
   inp.addEventListener('change', () => simpan(false));
+}
+// Number fields. What was typed is read with bacaAngkaID, the same way the
+// server reads it; an empty field gives undefined (its screen decides what
+// empty means). A text that is not a number never goes to the server, which
+// would take it as "no number" and quietly store nothing or 0: the field is
+// refused naming it ("Volume harus angka."), keeps the typed text, is marked
+// and gets the focus. The mark goes with the next keystroke. A field that
+// may not be empty or below a floor says so with its own text.
+function angkaIsian(inp, nama, { wajib = false, min = -Infinity, teks } = {}) {
+  const n = bacaAngkaID(inp.value);
+  if (Number.isNaN(n) || (n === undefined && wajib) || n < min) {
+    inp.setAttribute('aria-invalid', 'true');
+    inp.dataset.ditolak = inp.value;
+    if (!inp.dataset.tandaAngka) {
+      inp.dataset.tandaAngka = '1';
+      inp.addEventListener('input', () => inp.removeAttribute('aria-invalid'));
+    }
+    inp.focus();
+    throw galat(teks || nama + ' harus angka.', 'isian');
+  }
+  inp.removeAttribute('aria-invalid');
+  delete inp.dataset.ditolak;
+  return n;
+}
+// The same for a field that saves itself (a cell of a table): the refusal
+// shows as the error message. Gives { n } (n undefined when empty), or null
+// when refused.
+function periksaAngka(inp, nama, syarat) {
+  // A text already refused and still marked is not refused again: leaving
+  // the field (or the page, which takes the field away) would otherwise
+  // repeat the message and pull the focus back.
+  if (!inp.isConnected || (inp.getAttribute('aria-invalid') === 'true' && inp.dataset.ditolak === inp.value)) return null;
+  try {
+    return { n: angkaIsian(inp, nama, syarat) };
+  } catch (e) {
+    pesan(e.message, true);
+    return null;
+  }
 }
 function galat(teks, tanda) {
   const e = new Error(teks);
@@ -458,6 +521,24 @@ async function panggilLayar(nama, judul, ...args) {
   return undefined;
 }
 
+// A table wider than a phone scrolls sideways inside its own box, never the
+// page; its first column stays in place, so that every row can still be
+// told apart while the others scroll under it.
+function kotakTabel(tabel, { kolomTetap = true } = {}) {
+  return h('div', { class: 'kotak-tabel' + (kolomTetap ? ' kolom-pertama' : '') }, tabel);
+}
+// A bar of tabs scrolls sideways when it holds more than the page is wide;
+// the active tab is moved into its visible part (to the middle when it has
+// to move), on every draw and when the window changes size.
+function tampakkanTabAktif(bar) {
+  const a = bar && bar.querySelector('a.aktif, [aria-current="page"]');
+  if (!a || !bar.isConnected) return;
+  const rb = bar.getBoundingClientRect(), ra = a.getBoundingClientRect();
+  if (ra.left >= rb.left && ra.right <= rb.right) return;
+  bar.scrollLeft += (ra.left + ra.width / 2) - (rb.left + rb.width / 2);
+}
+window.addEventListener('resize', () => document.querySelectorAll('.tab-bar').forEach(tampakkanTabAktif));
+
 // Spelled dates under every date field, also those added later.
 function ejaTanggal(inp) {
   if (inp.dataset.eja) return;
@@ -531,15 +612,38 @@ function beritahu(judul, teks) {
     dialog({ judul, isi: h('p', {}, teks), tombol: [{ label: 'Mengerti', kelas: 'utama', aksi: (t) => t() }], saatTutup: () => ok() });
   });
 }
-function tanya(judul, label, awal = '') {
+// Asks for one text. With `kirim`, the answer is saved from the dialog
+// itself: a refusal shows in the dialog, which stays open with what was
+// typed; a conflict is left to the conflict dialog.
+function tanya(judul, label, awal = '', kirim) {
   return new Promise((ok) => {
-    let jawab;
+    let jawab, sibuk = false;
     const inp = h('input', { class: 'isian', type: 'text', value: awal ?? '', autofocus: true });
+    const galatBaris = h('div', { class: 'galat-form', hidden: true });
     let d;
-    const simpan = () => { jawab = inp.value.trim(); d.tutup(); };
+    const simpan = async () => {
+      if (sibuk) return;
+      const teks = inp.value.trim();
+      if (kirim) {
+        sibuk = true;
+        galatBaris.hidden = true;
+        try {
+          await kirim(teks);
+        } catch (e) {
+          if (!e.bentrok && !e.sesi) {
+            galatBaris.textContent = e.message || String(e);
+            galatBaris.hidden = false;
+            inp.focus();
+          }
+          return;
+        } finally { sibuk = false; }
+      }
+      jawab = teks;
+      d.tutup();
+    };
     inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); simpan(); } });
     d = dialog({
-      judul, isi: h('div', { class: 'form' }, h('label', { class: 'l' }, label), inp),
+      judul, isi: [h('div', { class: 'form' }, h('label', { class: 'l' }, label), inp), galatBaris],
       tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Simpan', kelas: 'utama', aksi: simpan }],
       saatTutup: () => ok(jawab),
     });
@@ -809,6 +913,7 @@ async function halamanProyek(id, tab) {
       h('a', { href: '#/proyek/' + idE + '/' + k, class: k === aktif ? 'aktif' : null, 'aria-current': k === aktif ? 'page' : null }, l))),
     kunciKontrak ? h('div', { class: 'info-biru' }, 'RAB ini sudah menjadi kontrak: harga satuan dibekukan dan isinya dikunci. Perubahan pekerjaan dicatat lewat tab Perubahan (CCO).') : null,
     badan));
+  tampakkanTabAktif(utama.querySelector('.tab-bar'));
   if (BACA_SAJA) kunciBacaSaja(badan);
   const f = LAYAR[LAYAR_TAB[tab]];
   if (typeof f === 'function') {
@@ -885,7 +990,8 @@ async function segarkanLayar(teks) {
   let tanda = null;
   const a = document.activeElement;
   if (a && a.tagName === 'INPUT') {
-    tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && t.name !== 'data-awal' && t.name !== 'data-simpan');
+    const milikIsian = ['data-awal', 'data-simpan', 'data-ditolak', 'data-tanda-angka'];
+    tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && !milikIsian.includes(t.name));
     tanda = tanda.map((t) => [t.name, t.value]);
   }
   await rute();
@@ -1073,8 +1179,10 @@ function menuPengguna() {
     tautanDok('panduan/index.html', 'Buku panduan'),
     h('button', { type: 'button', onclick: () => gantiSandi() }, 'Ganti kata sandi'),
     h('button', { type: 'button', onclick: () => keluar() }, 'Keluar'));
-  const chip = h('button', { class: 'chip-pengguna', type: 'button', 'aria-haspopup': 'true', onclick: (e) => { e.stopPropagation(); menu.hidden = !menu.hidden; } },
-    SAYA.nama || SAYA.login || '', ' ▾');
+  // A long name is cut with an ellipsis: the chip stays one line in the bar.
+  const nama = SAYA.nama || SAYA.login || '';
+  const chip = h('button', { class: 'chip-pengguna', type: 'button', title: nama, 'aria-haspopup': 'true', onclick: (e) => { e.stopPropagation(); menu.hidden = !menu.hidden; } },
+    h('span', { class: 'nama-chip' }, nama), h('span', { class: 'panah-chip', 'aria-hidden': 'true' }, '▾'));
   menu.addEventListener('click', () => { menu.hidden = true; });
   tempat.replaceChildren(chip, menu);
 }
@@ -1336,7 +1444,24 @@ function halamanCetakKerangka(kembali, teks, sheets, pilihanAlat) {
       h('span', { class: 'redup' }, teks || ''),
       h('button', { class: 'btn utama', type: 'button', onclick: () => window.print() }, 'Cetak / Simpan PDF')),
     kertas);
+  paskanKertas(kertas);
   return kertas;
+}
+// On a screen narrower than a sheet (a phone) the preview shows each sheet
+// whole, shrunk to the width, instead of a sheet cut at the right edge;
+// printing always uses the real size.
+function paskanKertas(kertas) {
+  const ukur = () => {
+    if (!kertas.isConnected) { window.removeEventListener('resize', ukur); return; }
+    for (const lembar of kertas.querySelectorAll('.lembar')) {
+      lembar.style.removeProperty('zoom');
+      const skala = (kertas.clientWidth - 16) / lembar.offsetWidth;
+      if (skala < 1) lembar.style.zoom = String(Math.max(0.3, skala));
+    }
+  };
+  window.addEventListener('resize', ukur);
+  new MutationObserver(ukur).observe(kertas, { childList: true });
+  requestAnimationFrame(ukur);
 }
 async function siapCetak(id, judul) {
   const [pt, buka] = await coba(() => Promise.all([api('perusahaan.baca'), api('proyek.buka', { id })]));
@@ -1384,7 +1509,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
@@ -1423,7 +1548,7 @@ queueMicrotask(rute);
   const K = globalThis.KESTROVA;
   const {
     h, $, api, coba, pesan, pesanAksi, dialog, konfirmasi, beritahu, formDialog, pilihan, isianRp, boleh, jejak,
-    tgl, ang, rp, bacaFileB64, setSesi, halamanMasuk, NAMA_OPERASI, DESKTOP, bacaAngkaID,
+    tgl, ang, rp, bacaFileB64, setSesi, halamanMasuk, NAMA_OPERASI, DESKTOP, bacaAngkaID, kotakTabel, tampakkanTabAktif,
   } = K;
 
   const TAB_PENGGUNA = [
@@ -1472,6 +1597,7 @@ queueMicrotask(rute);
       h('nav', { class: 'tab-bar' }, tabs.map(([k, l]) =>
         h('a', { href: '#/pengguna/' + k, class: k === tab ? 'aktif' : null, 'aria-current': k === tab ? 'page' : null }, l))),
       badan));
+    tampakkanTabAktif(utama.querySelector('.tab-bar'));
     const layar = { pengguna: tabPengguna, peran: tabPeran, otoritas: tabOtoritas, server: tabServer, cadangan: tabCadangan }[tab];
     badan.replaceChildren(h('p', { class: 'redup' }, 'Memuat…'));
     try {
@@ -1503,10 +1629,10 @@ queueMicrotask(rute);
         h('span', { class: 'spasi' }),
         h('a', { class: 'btn tipis', href: '#/pengguna/jejak' }, 'Jejak perubahan'),
         ubah ? h('button', { class: 'btn utama', type: 'button', onclick: () => dialogPengguna(null, peran, proyek) }, '+ Tambah pengguna') : null),
-      h('table', { class: 'tbl', id: 'tabel-pengguna' },
+      kotakTabel(h('table', { class: 'tbl', id: 'tabel-pengguna' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Nama'), h('th', {}, 'Nama pengguna'), h('th', {}, 'Peran'),
           h('th', { class: 'n' }, 'Proyek'), h('th', {}, 'Status'), h('th', {}, 'Terakhir masuk'), h('th', {}, ''))),
-        h('tbody', {}, baris.length ? baris : tabelKosong(7, 'Belum ada pengguna.'))));
+        h('tbody', {}, baris.length ? baris : tabelKosong(7, 'Belum ada pengguna.')))));
   }
 
   function dialogPengguna(u, peran, proyek) {
@@ -1581,7 +1707,7 @@ queueMicrotask(rute);
     };
     badan.replaceChildren(
       h('p', { class: 'redup' }, 'Centang hak setiap peran per bagian program: L lihat, I isi atau ubah, S setujui. Perubahan langsung tersimpan dan berlaku pada langkah berikutnya pengguna.'),
-      h('div', { class: 'gulir-layar' }, h('table', { class: 'tbl matriks-hak', id: 'tabel-hak' },
+      h('div', { class: 'gulir-layar kolom-pertama' }, h('table', { class: 'tbl matriks-hak', id: 'tabel-hak' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Bagian'), peran.map((p) => h('th', { class: 'tengah' }, p.nama)))),
         h('tbody', {},
           h('tr', {}, h('td', {}, h('b', {}, 'Semua proyek')), peran.map(semua)),
@@ -1614,9 +1740,9 @@ queueMicrotask(rute);
         h('p', { class: 'redup', style: 'margin:0' }, 'Batas nilai yang boleh disetujui tiap peran. Selama satu jenis belum punya aturan, hak setujui (S) bagian itu yang berlaku; setelah ada aturan, hanya peran yang batasnya mencukupi yang boleh menyetujui.'),
         h('span', { class: 'spasi' }),
         ubah ? h('button', { class: 'btn utama', type: 'button', onclick: () => dialogOtoritas(null, d) }, '+ Tambah aturan') : null),
-      h('table', { class: 'tbl', id: 'tabel-otoritas' },
+      kotakTabel(h('table', { class: 'tbl', id: 'tabel-otoritas' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Jenis persetujuan'), h('th', {}, 'Peran'), h('th', { class: 'n' }, 'Batas nilai'), h('th', {}, ''))),
-        h('tbody', {}, baris.length ? baris : tabelKosong(4, 'Belum ada batas otoritas. Persetujuan mengikuti hak S tiap bagian.'))));
+        h('tbody', {}, baris.length ? baris : tabelKosong(4, 'Belum ada batas otoritas. Persetujuan mengikuti hak S tiap bagian.')))));
   }
 
   function dialogOtoritas(a, d) {
@@ -1677,7 +1803,7 @@ queueMicrotask(rute);
       h('p', { class: 'redup' }, proyekId
         ? 'Setiap perubahan pada proyek ini, terbaru di atas: siapa, kapan, dan apa yang diubah.'
         : 'Setiap perubahan di program, terbaru di atas: siapa, kapan, dan apa yang diubah.'),
-      h('table', { class: 'tbl', id: 'tabel-jejak' },
+      kotakTabel(h('table', { class: 'tbl', id: 'tabel-jejak' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Waktu'), h('th', {}, 'Pengguna'), h('th', {}, 'Kegiatan'),
           proyekId ? null : h('th', {}, 'Proyek'), h('th', {}, 'Rincian'))),
         h('tbody', {}, baris.length ? baris.map((b) => h('tr', {},
@@ -1685,7 +1811,7 @@ queueMicrotask(rute);
           h('td', {}, b.pengguna || ''),
           h('td', { title: b.operasi }, NAMA_OPERASI[b.operasi] || b.operasi),
           proyekId ? null : h('td', {}, b.proyek_id ? h('a', { href: '#/pengguna/jejak/' + encodeURIComponent(b.proyek_id) }, b.proyek || 'Proyek terhapus') : '—'),
-          h('td', { class: 'kecil redup' }, ringkasData(b.data)))) : tabelKosong(proyekId ? 4 : 5, 'Belum ada perubahan tercatat.')))));
+          h('td', { class: 'kecil redup' }, ringkasData(b.data)))) : tabelKosong(proyekId ? 4 : 5, 'Belum ada perubahan tercatat.'))))));
   }
 
   /* -------------------------- Office server ---------------------------- */
@@ -1796,7 +1922,7 @@ queueMicrotask(rute);
         CADANGAN_BARU.length ? h('table', { class: 'tbl', id: 'cadangan-baru', style: 'margin-top:12px' },
           h('thead', {}, h('tr', {}, h('th', {}, 'Dibuat barusan'), h('th', { class: 'n' }, 'Ukuran'), h('th', {}, ''))),
           h('tbody', {}, CADANGAN_BARU.map((c) => h('tr', {},
-            h('td', {}, c.nama || c.jalur, h('div', { class: 'kecil redup' }, c.jalur)),
+            h('td', { class: 'nama-berkas' }, c.nama || c.jalur, h('div', { class: 'kecil redup' }, c.jalur)),
             h('td', { class: 'n' }, ang(c.mb, 1) + ' MB'),
             h('td', {}, h('button', { class: 'btn kecil', type: 'button', onclick: () => api('desktop.buka', { jalur: c.jalur }).catch((e) => pesan(e.message, true)) }, 'Buka folder')))))) : null),
       h('div', { class: 'kartu pad' },
@@ -1805,7 +1931,7 @@ queueMicrotask(rute);
         h('table', { class: 'tbl', id: 'tabel-cadangan' },
           h('thead', {}, h('tr', {}, h('th', {}, 'Berkas'), h('th', { class: 'n' }, 'Ukuran'), h('th', {}, ''))),
           h('tbody', {}, daftar.length ? daftar.map((c) => h('tr', {},
-            h('td', {}, c.nama || c.jalur),
+            h('td', { class: 'nama-berkas' }, c.nama || c.jalur),
             h('td', { class: 'n' }, ang(c.mb, 1) + ' MB'),
             h('td', {}, h('button', { class: 'btn kecil bahaya', type: 'button', onclick: () => pulihkan({ jalur: c.jalur }, c.nama || c.jalur) }, 'Pulihkan')))) : tabelKosong(3, 'Belum ada cadangan di folder ini.')))));
   }

@@ -14,7 +14,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, konfirmasi, formDialog, pilihan, isianRp, boleh, lencanaSumber,
-    rp, rp2, ang, bacaAngkaID, JKOMP,
+    rp, rp2, ang, bacaAngkaID, angkaIsian, JKOMP,
   } = K;
 
   const URUT_JENIS = { A: 0, B: 1, C: 2 };
@@ -27,6 +27,8 @@
     el.hidden = false;
   };
   const sembunyikan = (el) => { el.hidden = true; el.textContent = ''; };
+  const TEKS_KOEF = 'Koefisien harus angka 0 atau lebih.';
+  const bacaKoef = (inp) => angkaIsian(inp, 'Koefisien', { wajib: true, min: 0, teks: TEKS_KOEF });
 
   // Filter and search text of the tab, kept per project across redraws (the
   // revision watch redraws the frame when someone else changes the project).
@@ -203,14 +205,11 @@
         const koef = h('input', {
           class: 'isian koef', type: 'text', inputmode: 'decimal', value: ang(k.koef, 6), disabled: terkunci,
           'aria-label': 'Koefisien ' + (k.nama || k.kode), 'data-koef': k.kode,
+          // A refused coefficient keeps its text and the focus; the
+          // analysis cannot be saved until it is mended.
           onchange: () => {
-            const n = bacaAngkaID(koef.value);
-            if (n === undefined || !Number.isFinite(n) || n < 0) {
-              koef.value = ang(k.koef, 6);
-              galatEl.textContent = 'Koefisien harus angka 0 atau lebih.';
-              galatEl.hidden = false;
-              return;
-            }
+            let n;
+            try { n = bacaKoef(koef); } catch (e) { tulisGalat(galatEl, e); return; }
             sembunyikan(galatEl);
             k.koef = n;
             koef.value = ang(n, 6);
@@ -298,13 +297,9 @@
         { nama: '_pustaka', label: '', el: h('label', { class: 'centang' }, kePustaka, ' Simpan juga ke pustaka perusahaan (bisa dipakai di proyek lain)') },
       ], 'Tambahkan', false, async (v) => {
         const args = { proyek_id: T.proyekId, nama: v.nama, satuan: v.satuan, jenis: v.jenis, ke_pustaka: kePustaka.checked };
-        const teks = String(v.harga ?? '').trim();
-        if (teks !== '') {
-          // The server would take an unreadable price as 0 without a word.
-          const n = bacaAngkaID(teks);
-          if (!Number.isFinite(n)) throw new Error('Harga harus angka.');
-          args.harga = n;
-        }
+        // The server would take an unreadable price as 0 without a word.
+        const n = angkaIsian(harga, 'Harga');
+        if (n !== undefined) args.harga = n;
         const r = await api('komponen.buat', args);
         let baris = null;
         try {
@@ -316,7 +311,12 @@
       if (hasil && hasil.kode) tambahKomponen(hasil);
     }
 
-    const isiKomponen = () => komponen.map((k) => ({ kode: k.kode, koef: k.koef }));
+    // Every coefficient field is read again before a save: one left refused
+    // stops the save (the field has the focus and the error shows).
+    const isiKomponen = () => {
+      for (const inp of badanTabel.querySelectorAll('input[data-koef]')) bacaKoef(inp);
+      return komponen.map((k) => ({ kode: k.kode, koef: k.koef }));
+    };
     const simpanUbah = () => api('analisa.ubah', {
       proyek_id: T.proyekId, kode: a.kode, uraian: uraian.value, satuan: satuan.value, komponen: isiKomponen(),
     });
@@ -504,7 +504,7 @@
     const galatEl = h('div', { class: 'galat-form', role: 'alert', hidden: true });
     const badan = h('tbody');
     const totalEl = h('td', { class: 'n', 'data-rincian': 'total' });
-    let subtotal = new Map(), nilaiBaris = new Map();
+    let subtotal = new Map(), nilaiBaris = new Map(), medanAngka = new Map();
     function hitungUlang() {
       let total = 0;
       const per = new Map();
@@ -522,6 +522,7 @@
       rapikan();
       subtotal = new Map();
       nilaiBaris = new Map();
+      medanAngka = new Map();
       const isi = [];
       urutanKelompok().forEach((nama, i) => {
         const sub = h('td', { class: 'n subtotal' });
@@ -554,13 +555,16 @@
             oninput: (e) => { b[kunci] = e.target.value; if (ketik) hitungUlang(); },
           });
           const uraianEl = medan('uraian', 'Uraian', 'uraian', false);
+          const volumeEl = medan('volume', 'Volume', 'angka', true);
+          const hargaEl = medan('harga', 'Harga satuan (Rp)', 'angka', true);
+          medanAngka.set(b, { volume: volumeEl, harga: hargaEl });
           if (b === fokus) setTimeout(() => uraianEl.focus(), 0);
           isi.push(h('tr', { class: 'baris-rincian' },
             h('td', {}),
             h('td', { 'data-l': 'Uraian' }, uraianEl),
             h('td', { 'data-l': 'Satuan' }, medan('satuan', 'Satuan', 'satuan', false)),
-            h('td', { 'data-l': 'Volume' }, medan('volume', 'Volume', 'angka', true)),
-            h('td', { 'data-l': 'Harga satuan (Rp)' }, medan('harga', 'Harga satuan (Rp)', 'angka', true)),
+            h('td', { 'data-l': 'Volume' }, volumeEl),
+            h('td', { 'data-l': 'Harga satuan (Rp)' }, hargaEl),
             nilaiEl,
             h('td', { class: 'aksi' }, terkunci ? null : h('button', {
               class: 'ikon-btn', type: 'button', title: 'Hapus baris', 'aria-label': 'Hapus baris',
@@ -611,8 +615,17 @@
         {
           label: 'Simpan', kelas: 'utama', aksi: async (tutup) => {
             if (sibuk) return;
-            sibuk = true;
             sembunyikan(galatEl);
+            // A volume or price that is not a number stops the save, with
+            // the focus on it; the rest go as typed (an empty one as empty).
+            try {
+              for (const b of baris) {
+                const m = medanAngka.get(b);
+                angkaIsian(m.volume, 'Volume');
+                angkaIsian(m.harga, 'Harga satuan');
+              }
+            } catch (e) { tulisGalat(galatEl, e); return; }
+            sibuk = true;
             let hasil;
             try {
               hasil = await api('harga.rincian_simpan', {

@@ -16,7 +16,7 @@
   // the server or a user enters the page as text (h), never as markup.
 
   const K = globalThis.KESTROVA;
-  const { h, api, coba, kirimIsian, tombolIsian, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA } = K;
+  const { h, api, coba, kirimIsian, tombolIsian, periksaAngka, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA } = K;
 
   const angka = K.angkaAtau0;
   // One decimal, Indonesian decimal comma (percentages only: no grouping needed).
@@ -245,6 +245,7 @@
           if (enter) fokusBerikut(c.kode);
           return;
         }
+        if (!periksaAngka(inp, 'Harga')) return;
         const ok = await kirimIsian(inp, awal, () => api('harga.ubah', {
           proyek_id: idProyek, kode: c.kode, harga: teks === '' ? '0' : teks,
           _awal: { harga: c.harga ?? null },
@@ -488,6 +489,8 @@
       });
       const susun = h('button', {
         class: 'btn utama', type: 'button', onclick: async () => {
+          // An empty field goes as empty, for the server to ask for the weeks.
+          if (!periksaAngka(waktu, 'Waktu pelaksanaan')) return;
           if (item.some((it) => it.mulai !== null && it.mulai !== undefined)) {
             const ya = await konfirmasi('Susun ulang jadwal?', 'Minggu mulai dan durasi semua pekerjaan akan diganti dengan usulan otomatis.', 'Susun ulang');
             if (!ya) return;
@@ -573,6 +576,7 @@
         const teks = inp.value.trim();
         if (samaDengan(teks, awal)) return;
         if (teks === '') { inp.value = awal; return; }
+        if (!periksaAngka(inp, kolom === 'mulai' ? 'Minggu mulai' : 'Durasi')) return;
         if (!(await kirimIsian(inp, awal, () => api('jadwal.ubah', { id: it.id, [kolom]: teks, _awal: { [kolom]: nilai ?? null } })))) return;
         if (!(await muatUlang())) inp.removeAttribute('data-simpan');
       });

@@ -9,7 +9,7 @@
   // markup.
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, konfirmasi, pilihan, isianRp, pilihLokasi, boleh, jejak, info,
+    h, api, coba, pesan, periksaAngka, dialog, konfirmasi, pilihan, isianRp, pilihLokasi, boleh, jejak, info,
     rp, rp2, ang, tglID, hariIni10, unduhB64, temaCetak, simpanTemaCetak, terapkanTema,
     kopProyek, ttdBlok, lembar, halamanCetakKerangka, JENIS_PENDEK, JKOMP, SUMBER,
   } = K;
@@ -68,21 +68,30 @@
     // Only what the user changed goes to the server: the contract stage
     // refuses a resent overhead, PPN or rounding, and a shown HPS of two
     // decimals would otherwise overwrite the stored amount.
+    // A changed number field is read first and goes as typed; emptied, it
+    // goes empty (no year, no HPS; the server refuses an empty percentage).
+    // Null when a field is not a number: refused on the screen, nothing sent.
+    const NAMA_ANGKA = { tahun: 'Tahun anggaran', hps: 'Nilai HPS', oh: 'Biaya umum dan keuntungan', ppn: 'PPN' };
     const berubah = () => {
       const a = {};
       const teks = (el) => el.value.trim() !== String(el.getAttribute('data-awal') ?? '').trim();
-      for (const el of [nama, tahun, pemilik, hps]) if (teks(el)) a[el.name] = el.value;
+      const medan = [nama, tahun, pemilik, hps, ...(kontrak ? [] : [oh, ppn])];
+      for (const el of medan) {
+        if (!teks(el)) continue;
+        if (NAMA_ANGKA[el.name]) {
+          if (!periksaAngka(el, NAMA_ANGKA[el.name])) return null;
+        }
+        a[el.name] = el.value;
+      }
       if (jenis.value !== jenisAwal) a.jenis = jenis.value;
       if (lokasi.nilai() !== lokasiAwal) a.lokasi = lokasi.nilai();
-      if (!kontrak) {
-        for (const el of [oh, ppn]) if (teks(el)) a[el.name] = el.value;
-        if (rhs.value !== rhsTeks) a.rhs = rhs.value;
-      }
+      if (!kontrak && rhs.value !== rhsTeks) a.rhs = rhs.value;
       return a;
     };
     const tombolSimpan = h('button', { class: 'btn utama', type: 'button', onclick: () => simpan() }, 'Simpan perubahan');
     const simpan = async () => {
       const a = berubah();
+      if (!a) return;
       if (!Object.keys(a).length) { pesan('Info proyek disimpan.'); return; }
       tombolSimpan.disabled = true;
       try {

@@ -12,7 +12,7 @@
 
   const K = globalThis.KESTROVA;
   const {
-    h, $, api, coba, kirimIsian, tombolIsian, pesan, dialog, konfirmasi, tanya, pilihan, pilihLokasi, boleh, jejak, info,
+    h, $, api, coba, kirimIsian, tombolIsian, angkaIsian, periksaAngka, pesan, dialog, konfirmasi, tanya, pilihan, pilihLokasi, boleh, jejak, info,
     mulaiRevisiRuang, lencanaTahap, lencanaSumber, rp, rp2, ang, tgl, JENIS, JENIS_PENDEK, JKOMP, JBIAYA, DESKTOP,
   } = K;
 
@@ -143,6 +143,8 @@
       if (!lokasi) {
         throw new Error('Pilih kabupaten/kota lokasi proyek — harga upah, bahan, dan alat diambil dari lokasi ini. Tanpa lokasi semua harga satuan Rp 0.');
       }
+      // Checked only: the typed text goes as typed, and an empty year stays empty.
+      angkaIsian(tahun, 'Tahun anggaran');
       return api('proyek.buat', {
         nama: v.nama, jenis: v.jenis, sektor: v.sektor, lokasi, tahun: v.tahun, pemilik: v.pemilik, contoh: v.contoh,
       });
@@ -267,6 +269,12 @@
     function tombolIkon(ikon, judul, aksi) {
       return h('button', { class: 'ikon-btn', type: 'button', title: judul, 'aria-label': judul, onclick: aksi }, ikon);
     }
+    // A name or description asked in a dialog and saved from it: a refusal
+    // keeps the dialog open with what was typed; a success reloads the RAB.
+    async function ubahLewatTanya(judul, label, awal, kirim) {
+      const jawab = await tanya(judul, label, awal, kirim);
+      if (jawab !== undefined) await muatUlang();
+    }
     // One change through coba: a refusal shows its message and nothing more
     // happens; a success reloads the RAB.
     async function ubah(nama, args) {
@@ -281,10 +289,8 @@
         h('td', { colspan: '5' }, b.nama ?? ''),
         h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(b.jumlah)),
         h('td', { class: 'aksi' },
-          tombolIkon('✎', 'Ubah nama bagian', async () => {
-            const nama = await tanya('Ubah nama bagian', 'Nama bagian', b.nama ?? '');
-            if (nama !== undefined) ubah('bagian.ubah', { id: b.id, nama });
-          }),
+          tombolIkon('✎', 'Ubah nama bagian', () => ubahLewatTanya('Ubah nama bagian', 'Nama bagian', b.nama ?? '',
+            (nama) => api('bagian.ubah', { id: b.id, nama }))),
           bi > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('bagian.pindah', { id: b.id, arah: -1 })) : null,
           bi < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('bagian.pindah', { id: b.id, arah: 1 })) : null,
           tombolIkon('🗑', 'Hapus bagian', async () => {
@@ -308,14 +314,14 @@
         harga = h('button', { class: 'hs-link', type: 'button', title: 'Lihat rincian analisa harga satuan', onclick: () => dialogRincian(it.kode) }, rp2(it.hs));
       } else if (!it.kode && !it.dibekukan) {
         const awal = it.manual ? ang(it.hs) : '';
-        harga = isianSel(it, 'hs', awal, {
+        harga = isianSel(it, 'hs', 'Harga satuan', awal, {
           placeholder: 'isi harga', title: 'Harga satuan sudah termasuk BU&K', 'aria-label': 'Harga satuan ' + (it.no ?? ''),
         }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }), null);
       } else {
         harga = rp2(it.hs);
       }
       const berikut = urutVolume[urutVolume.indexOf(it.id) + 1] || null;
-      const volume = isianSel(it, 'volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
+      const volume = isianSel(it, 'volume', 'Volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
         (teks) => ({ volume: teks, _awal: { volume: it.volume } }), berikut);
       return h('tr', { class: 'item' + (kurang ? ' kurang' : ''), 'data-item': it.id },
         h('td', { 'data-l': 'No' }, it.no ?? ''),
@@ -328,10 +334,8 @@
         h('td', { class: 'aksi' },
           ii > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('item.pindah', { id: it.id, arah: -1 })) : null,
           ii < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('item.pindah', { id: it.id, arah: 1 })) : null,
-          tombolIkon('✎', 'Ubah uraian', async () => {
-            const uraian = await tanya('Ubah uraian pekerjaan', 'Uraian', it.uraian ?? '');
-            if (uraian !== undefined) ubah('item.ubah', { id: it.id, uraian, _awal: { uraian: it.uraian } });
-          }),
+          tombolIkon('✎', 'Ubah uraian', () => ubahLewatTanya('Ubah uraian pekerjaan', 'Uraian', it.uraian ?? '',
+            (uraian) => api('item.ubah', { id: it.id, uraian, _awal: { uraian: it.uraian } }))),
           tombolIkon('🗑', 'Hapus pekerjaan', async () => {
             const ya = await konfirmasi('Hapus pekerjaan?', '"' + (it.uraian ?? '') + '" akan dihapus dari RAB.');
             if (ya) ubah('item.hapus', { id: it.id });
@@ -343,7 +347,7 @@
     // sent, and it is the before-value that the revision watch compares.
     // Enter fires a key and a change event: the field is marked while it
     // saves so that the value goes to the server once.
-    function isianSel(it, kolom, awal, attr, argumen, berikut) {
+    function isianSel(it, kolom, nama, awal, attr, argumen, berikut) {
       const inp = h('input', {
         class: 'isian sel-' + kolom, type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
         'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: K.BACA_SAJA, ...attr,
@@ -359,6 +363,8 @@
           if (enter && berikut) keBerikut(true);
           return;
         }
+        // Not a number: refused here, the text stays for the user to mend.
+        if (!periksaAngka(inp, nama)) return;
         if (!(await kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) })))) return;
         await muatUlang(enter && berikut ? { item: berikut, kolom: 'volume', diketik: false, pilih: true } : undefined);
         // Normally the field is gone with the redraw; if the reload failed
@@ -371,9 +377,9 @@
       return inp;
     }
 
-    async function bagianBaru() {
-      const nama = await tanya('Bagian pekerjaan baru', 'Nama bagian', 'Pekerjaan ');
-      if (nama !== undefined) ubah('bagian.tambah', { proyek_id: idProyek, nama });
+    function bagianBaru() {
+      return ubahLewatTanya('Bagian pekerjaan baru', 'Nama bagian', 'Pekerjaan ',
+        (nama) => api('bagian.tambah', { proyek_id: idProyek, nama }));
     }
 
     /* ---------------------- The analysis breakdown ---------------------- */
@@ -517,13 +523,20 @@
         if (sibuk) return;
         galatBaris.hidden = true;
         let args;
-        if (mode === 'ahsp') {
-          if (!dipilih) { tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
-          args = { proyek_id: idProyek, bagian_id: b.id, kode: dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
-        } else {
-          args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
-            hs_manual: bHarga.value, jenis_biaya: bJenis.value };
-        }
+        // A typed number that is not one is refused before anything is sent;
+        // an empty one goes as empty (volume 0, no price).
+        try {
+          if (mode === 'ahsp') {
+            if (!dipilih) { tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
+            angkaIsian(volumeAhsp, 'Volume');
+            args = { proyek_id: idProyek, bagian_id: b.id, kode: dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
+          } else {
+            angkaIsian(bVolume, 'Volume');
+            angkaIsian(bHarga, 'Harga satuan');
+            args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
+              hs_manual: bHarga.value, jenis_biaya: bJenis.value };
+          }
+        } catch (e) { tampilGalat(e.message); return; }
         sibuk = true;
         try {
           await api('item.tambah', args);

@@ -268,7 +268,7 @@ for (const ukuran of ['desktop', 'hp']) {
   });
 }
 
-test('koefisien diketik: koma desimal, titik ribuan, titik desimal; yang salah dikembalikan', { skip: lewati }, async () => {
+test('koefisien diketik: koma desimal, titik ribuan, titik desimal; yang salah ditolak dan tetap tertulis', { skip: lewati }, async () => {
   const id = await proyekBaru('Koefisien');
   await op('harga.ubah', { proyek_id: id, kode: 'L.01', harga: 100000 });
   const { ctx, page } = await halaman();
@@ -279,25 +279,38 @@ test('koefisien diketik: koma desimal, titik ribuan, titik desimal; yang salah d
   const koef = d.locator('input[data-koef="L.01"]');
   const jumlah = d.locator('tr[data-komponen="L.01"] td').nth(6);
   const galat = d.locator('.galat-form');
-  // [typed, shown after the change, amount at 100.000, error shown]
+  const difokus = () => koef.evaluate((x) => document.activeElement === x);
+  // [typed, shown after the change, amount at 100.000, refused]. A refused
+  // text stays in the field with the focus; the amount keeps the last one taken.
   const kasus = [
     ['0,0125', '0,0125', '1.250,00', false],
     ['1.250', '1.250', '125.000.000,00', false],
     ['0.5', '0,5', '50.000,00', false],
-    ['-1', '0,5', '50.000,00', true],
-    ['abc', '0,5', '50.000,00', true],
+    ['-1', '-1', '50.000,00', true],
+    ['abc', 'abc', '50.000,00', true],
     ['2,5', '2,5', '250.000,00', false],
-    ['', '2,5', '250.000,00', true],
-    ['0,0125', '0,0125', '1.250,00', false],
+    ['', '', '250.000,00', true],
   ];
   for (const [ketik, tampil, nilai, salah] of kasus) {
     await koef.fill(ketik);
     await koef.press('Tab');
     assert.deepEqual([await koef.inputValue(), await jumlah.innerText(), await galat.isVisible()], [tampil, nilai, salah], ketik);
-    if (salah) assert.equal(await galat.innerText(), 'Koefisien harus angka 0 atau lebih.');
+    if (salah) {
+      assert.equal(await galat.innerText(), 'Koefisien harus angka 0 atau lebih.');
+      assert.equal(await difokus(), true, ketik);
+      assert.equal(await koef.getAttribute('aria-invalid'), 'true');
+    }
   }
+  // A coefficient still refused stops the save: nothing is made.
   await d.locator('input[name=uraian]').fill('Uji koefisien');
   await d.locator('input[name=satuan]').fill('m2');
+  await d.locator('.kki button', { hasText: 'Buat analisa' }).click();
+  await galat.getByText('Koefisien harus angka 0 atau lebih.').waitFor();
+  assert.equal(await difokus(), true);
+  assert.equal((await op('analisa.daftar', { proyek_id: id })).some((a) => a.kode === 'AS.001'), false);
+  await koef.fill('0,0125');
+  await koef.press('Tab');
+  assert.equal(await koef.getAttribute('aria-invalid'), null);
   await d.locator('.kki button', { hasText: 'Buat analisa' }).click();
   await pesanTampil(page, 'Analisa AS.001 dibuat.');
   assert.equal((await op('ahsp.rinci', { proyek_id: id, kode: 'AS.001' })).komponen[0].koef, 0.0125);

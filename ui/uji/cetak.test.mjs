@@ -475,8 +475,14 @@ test('Halaman cetak RAB: delapan dokumen tersusun, tema tersimpan', { skip: lewa
     assert.equal(await page.inputValue('select[name=tema]'), 'blok');
     assert.equal(await page.locator('.kertas').evaluate((k) => [k.className, k.style.getPropertyValue('--aksen')].join(' ')), 'kertas tema-blok #9a3b16');
     if (nama === 'HP') {
-      // The A4 sheet is not squeezed to the phone: the paper scrolls sideways.
-      assert.ok(await page.locator('.kertas').evaluate((k) => k.scrollWidth > k.clientWidth + 100));
+      // The A4 sheet keeps its layout and is shown whole, shrunk to the
+      // phone's width, instead of being cut at the right edge.
+      const [lebarLembar, lebarTampak, gulir] = await page.locator('.kertas').evaluate((k) => {
+        const l = k.querySelector('.lembar');
+        return [l.offsetWidth, l.getBoundingClientRect().width, k.scrollWidth - k.clientWidth];
+      });
+      assert.ok(lebarLembar > 700 && lebarTampak < 390, lebarLembar + ' ' + lebarTampak);
+      assert.ok(gulir <= 1, String(gulir));
     }
     // Printing shows the sheets only, the schedule on its landscape page.
     await page.emulateMedia({ media: 'print' });
