@@ -5,7 +5,10 @@
 // HTTP API of the program (its desktop server started in-process on a copy
 // of the file, signed in as the first owner, one keep-alive connection), and
 // SQLite alone stepping through the rows the computation reads (the same
-// SELECTs, no arithmetic, no JSON). Prints a Markdown table.
+// SELECTs, no arithmetic, no JSON). Then the estimate workbook of each
+// project (time and peak memory), and `proyek.daftar` over one file of 50
+// projects of 1,000 items. Prints Markdown tables, each ratio beside its
+// target.
 //
 //   bench_rab [rounds]        rounds per size and way, 15 unless told
 #include <unistd.h>
@@ -22,17 +25,112 @@
 
 #include <httplib.h>
 
-#include "bench/bangkit.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/desktop/mulai.hpp"
 
 using namespace kestrova;
-using namespace kestrova::bench;
+namespace fs = std::filesystem;
+using Jam = std::chrono::steady_clock;
 
 namespace {
+
+constexpr const char* PROYEK = "00000000-0000-4000-8000-000000000001";
+constexpr int KOMPONEN = 300;      // priced components in the project
+constexpr int BARIS_ANALISA = 10;  // component lines per analysis
+constexpr int ITEM_PER_BAGIAN = 25;
+
+[[noreturn]] void gagal(const std::string& pesan) {
+  std::fprintf(stderr, "bench_rab: %s\n", pesan.c_str());
+  std::exit(1);
+}
+
+template <class T>
+T pasti(Bantu<T> r, const char* apa) {
+  if (!r) gagal(std::string(apa) + ": " + r.error());
+  if constexpr (!std::is_void_v<T>) return std::move(*r);
+}
+
+std::string id(const char* awal, int n) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%s-0000-4000-8000-%012d", awal, n);
+  return b;
+}
+std::string kode(char h, int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%c.%05d", h, n);
+  return b;
+}
+
+// Project number `k` (0 for the single project) of `n` items in an open
+// workspace; ids stay unique across the projects of one file.
+void isi_proyek(Db& db, int k_proyek, int n) {
+  const std::string proyek = k_proyek == 0 ? std::string(PROYEK) : id("pppppppp", k_proyek);
+  const int dasar = k_proyek * 1'000'000;
+  const std::string t = "1765000000000";
+  pasti(db.jalankan("BEGIN"), "begin");
+  pasti(db.ubah("INSERT INTO proyek(id, nama, oh, ppn, rhs, dibuat, diubah) VALUES (?1, ?2, 10, 11, 0, ?3, ?3)",
+                proyek, "Bench " + std::to_string(n) + " item", t),
+        "proyek");
+  {
+    auto st = pasti(db.siapkan("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
+                               "VALUES (?1, ?2, ?3, 'm3', ?4, ?5, ?6)"),
+                    "harga");
+    const char* jenis[] = {"upah", "bahan", "alat"};
+    for (int k = 0; k < KOMPONEN; ++k) {
+      st.ulang();
+      pasti(st.ikat_semua(proyek, kode('K', k), "Komponen " + std::to_string(k), jenis[k % 3],
+                          1000.0 + 137.0 * k, t),
+            "harga");
+      while (pasti(st.langkah(), "harga")) {
+      }
+    }
+  }
+  auto a = pasti(db.siapkan("INSERT INTO ahsp(proyek_id, kode, uraian, satuan) VALUES (?1, ?2, ?3, 'm3')"), "ahsp");
+  auto ak = pasti(db.siapkan("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, ?3, ?4, ?5)"),
+                  "ahsp_komp");
+  auto b = pasti(db.siapkan("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
+                 "bagian");
+  auto it = pasti(db.siapkan("INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
+                             "dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'm3', ?7, ?8, ?8)"),
+                  "item");
+  auto jalan = [](Pernyataan& st) {
+    while (pasti(st.langkah(), "insert")) {
+    }
+    st.ulang();
+  };
+  std::string bagian_id;
+  for (int i = 0; i < n; ++i) {
+    if (i % ITEM_PER_BAGIAN == 0) {
+      int nb = i / ITEM_PER_BAGIAN;
+      bagian_id = id("bbbbbbbb", dasar + nb);
+      pasti(b.ikat_semua(bagian_id, proyek, double(nb + 1), "Bagian " + std::to_string(nb + 1), t), "bagian");
+      jalan(b);
+    }
+    const std::string ka = kode('A', i);
+    pasti(a.ikat_semua(proyek, ka, "Analisa " + std::to_string(i)), "ahsp");
+    jalan(a);
+    for (int j = 0; j < BARIS_ANALISA; ++j) {
+      pasti(ak.ikat_semua(proyek, ka, j + 1, kode('K', (i * 7 + j * 31) % KOMPONEN), 0.05 + 0.1 * j), "ahsp_komp");
+      jalan(ak);
+    }
+    pasti(it.ikat_semua(id("iiiiiiii", dasar + i), proyek, bagian_id, double(i % ITEM_PER_BAGIAN + 1), ka,
+                        "Pekerjaan " + std::to_string(i), 1.5 + (i % 97), t),
+          "item");
+    jalan(it);
+  }
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+
+// A fresh workspace file holding one project of `n` items.
+void buat_proyek(const fs::path& p, int n) {
+  auto db = pasti(Db::buka(p.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  isi_proyek(db, 0, n);
+}
 
 // The SELECTs of hitung_rab, stepped through with no arithmetic and no JSON:
 // only the section ids are kept, to run the item query once per section.
@@ -84,6 +182,32 @@ long status_kib(const char* kunci) {
   return -1;
 }
 void reset_puncak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }
+
+struct Ringkas {
+  double median, p90;
+};
+Ringkas ringkas(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  double med = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  size_t i90 = size_t(std::ceil(0.9 * n)) - 1;  // nearest rank
+  return {med, v[std::min(i90, n - 1)]};
+}
+
+// Warm-up rounds first, then `ulang` timed ones.
+template <class F>
+Ringkas ukur(int ulang, F&& satu) {
+  for (int i = 0; i < 2; ++i) satu();
+  std::vector<double> ms;
+  for (int i = 0; i < ulang; ++i) {
+    auto a = Jam::now();
+    satu();
+    ms.push_back(ms_sejak(a));
+  }
+  return ringkas(ms);
+}
 
 json minta(httplib::Client& c, const std::string& op, const httplib::Headers& h, const std::string& isi,
            size_t* ukuran = nullptr) {
@@ -203,6 +327,37 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d items done\n", n);
   }
 
+  // The project list computes every listed project's estimate.
+  Ringkas daftar_engine{}, daftar_http{};
+  {
+    const fs::path ruang = dir / "daftar";
+    fs::create_directories(ruang / "xdg" / "kestrova-erp");
+    const fs::path jalur = ruang / "xdg" / "kestrova-erp" / "ruang-kerja.db";
+    {
+      auto db = pasti(Db::buka(jalur.string()), "buka");
+      pasti(buka_database(db), "buka_database");
+      for (int k = 1; k <= 50; ++k) isi_proyek(db, k, 1000);
+      auto d = pasti(arahkan_operasi(db, "proyek.daftar", json::object()), "proyek.daftar");
+      if (d.size() != 50 || d[0].at("jumlah_item") != 1000) gagal("proyek.daftar tidak sesuai");
+      daftar_engine = ukur(std::max(3, ulang / 3), [&] { (void)arahkan_operasi(db, "proyek.daftar", json::object()); });
+    }
+    setenv("XDG_DATA_HOME", (ruang / "xdg").c_str(), 1);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    auto s = mulai_server_desktop(jalur.string(), token, (ruang / "xdg" / "kestrova-erp" / "server-kantor.json").string(), {});
+    if (!s) gagal(s.error());
+    httplib::Client c("127.0.0.1", s->port);
+    c.set_keep_alive(true);
+    c.set_read_timeout(120, 0);
+    minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
+    json m = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
+    const httplib::Headers h{{"x-token", token}, {"x-sesi", m.at("sesi").get<std::string>()}};
+    daftar_http = ukur(std::max(3, ulang / 3), [&] {
+      auto x = c.Post("/api/proyek.daftar", h, "{}", "application/json");
+      if (!x || x->status != 200) gagal("proyek.daftar lewat HTTP");
+    });
+    c.stop();
+  }
+
   std::printf("| Items | Way | Median (ms) | p90 (ms) | Median per item (µs) |\n");
   std::printf("|---:|---|---:|---:|---:|\n");
   const char* urutan[] = {"engine (`hitung_rab`)", "HTTP API (`POST /api/proyek.hitung`)", "SQLite alone (same SELECTs)",
@@ -213,6 +368,21 @@ int main(int argc, char** argv) {
         if (b.n == n && std::string(b.cara) == cara)
           std::printf("| %d | %s | %.2f | %.2f | %.2f |\n", n, cara, b.r.median, b.r.p90, b.r.median * 1000 / n);
   std::printf("\n%d timed rounds per row after 2 warm-up rounds; one project per fresh workspace file.\n", ulang);
+  auto median = [&](int n, const char* cara) {
+    for (auto& b : hasil)
+      if (b.n == n && std::string(b.cara) == cara) return b.r.median;
+    return 0.0;
+  };
+  std::printf("\n| Items | engine / SQLite alone (target ≤ 1.5) | HTTP / SQLite alone (target ≤ 2.5) |\n|---:|---:|---:|\n");
+  for (int n : {100, 1000, 10000}) {
+    double floor = median(n, urutan[2]);
+    std::printf("| %d | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor, median(n, urutan[1]) / floor);
+  }
+  std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms), peak memory in the notes (target ≤ 64 MB).\n",
+              median(10000, urutan[3]));
+  std::printf("\n`proyek.daftar`, 50 projects of 1,000 items: engine median %.1f ms (p90 %.1f), HTTP median %.1f ms "
+              "(p90 %.1f); one `proyek.hitung` of 1,000 items on the engine: %.2f ms.\n",
+              daftar_engine.median, daftar_engine.p90, daftar_http.median, daftar_http.p90, median(1000, urutan[0]));
   for (auto& c : catatan) std::printf("- %s\n", c.c_str());
   fs::remove_all(dir);
   std::fflush(stdout);

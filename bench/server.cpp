@@ -1,6 +1,12 @@
 // Throughput and latency of one light signed-in operation (`sesi.saya`)
-// over loopback, beside an empty handler on an HTTP server set up the same
-// way, at 1, 8 and 64 concurrent keep-alive connections.
+// over loopback, beside two floors measured in the same run: an empty
+// handler on an HTTP server set up the same way, at 1, 8 and 64 concurrent
+// keep-alive connections, and SQLite alone doing what the session check
+// must at least do, one select and one update committed (synchronous =
+// FULL) on a file in the same folder. The data folder is $TMPDIR: run it
+// once on a memory file system and once on disk.
+//
+//   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +20,7 @@
 
 #include <httplib.h>
 
+#include "inti/src/lib/db.hpp"
 #include "server/src/desktop/mulai.hpp"
 #include "server/src/lib/router.hpp"
 
@@ -58,6 +65,29 @@ static Hasil ukur(int port, const std::string& jalur, const httplib::Headers& h,
   return {semua.size() / detik, pct(0.50), pct(0.99), g};
 }
 
+// One select and one update of a session row, committed on its own, the
+// way the session check would with no engine around it: p50 in µs.
+static double p50_sqlite_alone(const std::filesystem::path& jalur, double detik) {
+  auto db = Db::buka(jalur.string());
+  if (!db || !db->jalankan("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                           "CREATE TABLE sesi(token_hash TEXT PRIMARY KEY, pengguna_id TEXT, terakhir TEXT);"
+                           "INSERT INTO sesi VALUES ('t', 'u', '0')")) {
+    std::fprintf(stderr, "sqlite alone: gagal\n");
+    std::exit(1);
+  }
+  std::vector<double> lat;
+  auto akhir = Jam::now() + std::chrono::duration<double>(detik);
+  for (long i = 0; Jam::now() < akhir; ++i) {
+    auto a = Jam::now();
+    auto r = db->nilai<std::string>("SELECT pengguna_id FROM sesi WHERE token_hash = ?1", "t");
+    auto u = db->ubah("UPDATE sesi SET terakhir = ?2 WHERE token_hash = ?1", "t", std::to_string(i));
+    lat.push_back(std::chrono::duration<double, std::micro>(Jam::now() - a).count());
+    if (!r || !u) std::exit(1);
+  }
+  std::sort(lat.begin(), lat.end());
+  return lat[lat.size() / 2];
+}
+
 int main() {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
@@ -90,14 +120,24 @@ int main() {
   std::thread tk([&] { kosong.listen_after_bind(); });
 
   double detik = std::getenv("BENCH_DETIK") ? std::atof(std::getenv("BENCH_DETIK")) : 3.0;
-  std::printf("%-10s %5s %10s %10s %10s %6s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail");
+  std::printf("data folder %s\n", dir.c_str());
+  std::printf("%-10s %5s %10s %10s %10s %6s %12s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail",
+              "p50/empty");
+  double saya_p50_1 = 0;
   for (int n : {1, 8, 64}) {
     auto a = ukur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, n, detik);
-    std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu\n", "sesi.saya", n, a.rps, a.p50_us, a.p99_us, a.gagal);
     auto b = ukur(pk, "/api/kosong", {}, n, detik);
+    std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu %11.2fx\n", "sesi.saya", n, a.rps, a.p50_us, a.p99_us,
+                a.gagal, a.p50_us / b.p50_us);
     std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu\n", "kosong", n, b.rps, b.p50_us, b.p99_us, b.gagal);
+    if (n == 1) saya_p50_1 = a.p50_us;
     std::fflush(stdout);
   }
+  double mentah = p50_sqlite_alone(dir / "mentah.db", detik);
+  std::printf("SQLite alone, select + update committed (FULL): p50 %.1f us; sesi.saya p50 at 1 connection is "
+              "%.2fx that (floor 1.5x on disk)\n",
+              mentah, saya_p50_1 / mentah);
+  std::fflush(stdout);
   kosong.stop();
   tk.join();
   fs::remove_all(dir);

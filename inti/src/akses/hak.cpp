@@ -262,37 +262,46 @@ Bantu<bool> kolom_bilangan(const json& v) {
 
 }  // namespace
 
+// Every call loads the profile: the rows are stepped through directly,
+// without a JSON object per row.
 Bantu<ProfilPengguna> muat_pengguna(Db& db, std::string_view pengguna_id) {
-  auto baris = COBA(db.satu("SELECT nama, login, aktif FROM pengguna WHERE id = ?1", pengguna_id));
-  if (!baris) return std::unexpected(std::string("Pengguna tidak ditemukan."));
-  const json& b = *baris;
-  if (b["aktif"].is_number() && b["aktif"].get<double>() == 0)
-    return std::unexpected(std::string("Akun ini sudah dinonaktifkan. Hubungi direktur."));
+  auto teks = [](const Pernyataan& st, int i) {
+    json v = st.kolom_json(i);
+    return v.is_string() ? std::move(v.get_ref<std::string&>()) : std::string();
+  };
   ProfilPengguna p;
-  p.id = std::string(pengguna_id);
-  p.nama = b["nama"].is_string() ? b["nama"].get<std::string>() : std::string();
-  p.login = b["login"].is_string() ? b["login"].get<std::string>() : std::string();
-
-  auto peran = COBA(db.semua(
-      "SELECT p.kode AS kode, p.semua_proyek AS semua FROM pengguna_peran pp "
-      "JOIN peran p ON p.kode = pp.peran WHERE pp.pengguna_id = ?1 ORDER BY p.urut",
-      pengguna_id));
-  for (const auto& r : peran) {
-    p.peran.push_back(r["kode"].is_string() ? r["kode"].get<std::string>() : std::string());
-    if (COBA(kolom_bilangan(r["semua"]))) p.semua_proyek = true;
+  {
+    auto st = COBA(db.siapkan("SELECT nama, login, aktif FROM pengguna WHERE id = ?1"));
+    PASTIKAN(st.ikat(1, pengguna_id));
+    if (!COBA(st.langkah())) return std::unexpected(std::string("Pengguna tidak ditemukan."));
+    json aktif = st.kolom_json(2);
+    if (aktif.is_number() && aktif.get<double>() == 0)
+      return std::unexpected(std::string("Akun ini sudah dinonaktifkan. Hubungi direktur."));
+    p.id = std::string(pengguna_id);
+    p.nama = teks(st, 0);
+    p.login = teks(st, 1);
   }
-
-  auto hak = COBA(db.semua(
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT p.kode AS kode, p.semua_proyek AS semua FROM pengguna_peran pp "
+        "JOIN peran p ON p.kode = pp.peran WHERE pp.pengguna_id = ?1 ORDER BY p.urut"));
+    PASTIKAN(st.ikat(1, pengguna_id));
+    while (COBA(st.langkah())) {
+      p.peran.push_back(teks(st, 0));
+      if (COBA(kolom_bilangan(st.kolom_json(1)))) p.semua_proyek = true;
+    }
+  }
+  auto st = COBA(db.siapkan(
       "SELECT h.bagian AS bagian, max(h.lihat) AS l, max(h.isi) AS i, max(h.setujui) AS s "
       "FROM hak h JOIN pengguna_peran pp ON pp.peran = h.peran "
-      "WHERE pp.pengguna_id = ?1 GROUP BY h.bagian",
-      pengguna_id));
-  for (const auto& r : hak) {
+      "WHERE pp.pengguna_id = ?1 GROUP BY h.bagian"));
+  PASTIKAN(st.ikat(1, pengguna_id));
+  while (COBA(st.langkah())) {
     HakBagian h;
-    h.lihat = COBA(kolom_bilangan(r["l"]));
-    h.isi = COBA(kolom_bilangan(r["i"]));
-    h.setujui = COBA(kolom_bilangan(r["s"]));
-    p.hak[r["bagian"].is_string() ? r["bagian"].get<std::string>() : std::string()] = h;
+    h.lihat = COBA(kolom_bilangan(st.kolom_json(1)));
+    h.isi = COBA(kolom_bilangan(st.kolom_json(2)));
+    h.setujui = COBA(kolom_bilangan(st.kolom_json(3)));
+    p.hak[teks(st, 0)] = h;
   }
   return p;
 }

@@ -30,6 +30,23 @@ u128 baca_u128(std::string_view s) {
   return n;
 }
 
+// The session's last use, in a transaction of its own. Outside any other
+// transaction it commits with synchronous = NORMAL: in WAL mode that commit
+// survives a crash of the program and becomes durable with the next FULL
+// commit, so only a power cut could lose last-use times since then, never
+// business data. Inside a caller's transaction the commit is the caller's.
+Bantu<void> catat_pemakaian(Db& db, const std::string& digest, const std::string& sekarang) {
+  constexpr std::string_view UBAH = "UPDATE sesi SET terakhir = ?2 WHERE token_hash = ?1";
+  if (db.dalam_transaksi()) return db.ubah(UBAH, digest, sekarang);
+  PASTIKAN(db.ubah("PRAGMA synchronous = NORMAL"));
+  // Every other commit of the connection stays FULL, whatever happens here.
+  struct KembaliPenuh {
+    Db& db;
+    ~KembaliPenuh() { (void)db.ubah("PRAGMA synchronous = FULL"); }
+  } kembali{db};
+  return db.ubah(UBAH, digest, sekarang);
+}
+
 }  // namespace
 
 std::string hash_token(std::string_view token) {
@@ -68,7 +85,7 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
     PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
     return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
   }
-  PASTIKAN(db.ubah("UPDATE sesi SET terakhir = ?2 WHERE token_hash = ?1", digest, sekarang));
+  PASTIKAN(catat_pemakaian(db, digest, sekarang));
 
   auto profil = muat_pengguna(db, pengguna_id);
   if (!profil) {

@@ -74,6 +74,27 @@ TEST_F(SesiToken, JamMundurDanTerakhirRusak) {
   }
 }
 
+TEST_F(SesiToken, PemakaianSesiTidakMelonggarkanCommitLain) {
+  // The last-use commit may skip waiting for the disk; every other commit
+  // of the connection, and a caller's transaction around the check, stays
+  // FULL (2).
+  auto sinkron = [&] { return hitung("PRAGMA synchronous"); };
+  ASSERT_EQ(sinkron(), 2);
+  ASSERT_TRUE(periksa_sesi(db, token_pemilik));
+  EXPECT_EQ(sinkron(), 2);
+  ASSERT_FALSE(periksa_sesi(db, "bukan-token"));
+  EXPECT_EQ(sinkron(), 2);
+  atur_jam_uji(JAM_AWAL + 1000);
+  {
+    auto tx = Tx::mulai(db);
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(periksa_sesi(db, token_pemilik));
+    EXPECT_EQ(sinkron(), 2);
+  }
+  // Rolled back with the caller's transaction, as any write inside it.
+  EXPECT_EQ(terakhir(token_pemilik), std::to_string(JAM_AWAL));
+}
+
 TEST_F(SesiToken, TokenKosongAtauBerspasiDitolak) {
   for (std::string t : {std::string(), " " + token_pemilik, token_pemilik + " "})
     EXPECT_EQ(periksa_sesi(db, t).error(), "SESI: Silakan masuk dulu.");

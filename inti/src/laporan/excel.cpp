@@ -343,7 +343,7 @@ Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, con
   return lxw_row_t{5};
 }
 
-BukuExcel::BukuExcel() {
+BukuExcel::BukuExcel(bool per_baris) {
   fd_ = memfd_create("excel", MFD_CLOEXEC);
   if (fd_ < 0) {
     galat_ = galat_excel(LXW_ERROR_CREATING_TMPFILE);
@@ -355,6 +355,7 @@ BukuExcel::BukuExcel() {
   static char memori[] = "/dev/shm";
   lxw_workbook_options opsi{};
   if (access(memori, W_OK) == 0) opsi.tmpdir = memori;
+  if (per_baris) opsi.constant_memory = LXW_TRUE;
   wb_ = workbook_new_opt(jalur.c_str(), &opsi);
   if (!wb_) galat_ = galat_excel(LXW_ERROR_MEMORY_MALLOC_FAILED);
 }
@@ -392,7 +393,9 @@ Bantu<std::string> BukuExcel::selesai() {
 }
 
 HasilOperasi buat_excel_rab(const json& p) {
-  BukuExcel buku;
+  // Every sheet below is written top to bottom; a large estimate would
+  // otherwise hold each of its cells in memory until the file is closed.
+  BukuExcel buku(true);
   if (!buku.galat().empty()) return galat_pesan(buku.galat());
   GayaExcel g = buat_gaya_excel(buku.wb());
   using Lembar = Bantu<void> (*)(BukuExcel&, const GayaExcel&, const json&);
@@ -407,7 +410,7 @@ HasilOperasi buat_excel_rab(const json& p) {
   auto data = buku.selesai();
   if (!data) return galat_pesan(data.error());
   std::string nama = nama_berkas_aman(teks_nilai(anak(p, "proyek"), "nama"));
-  return json{{"nama", isi_pesan("RAB - {}.xlsx", {nama})}, {"data", *data}};
+  return json{{"nama", isi_pesan("RAB - {}.xlsx", {nama})}, {"data", std::move(*data)}};
 }
 
 }  // namespace kestrova

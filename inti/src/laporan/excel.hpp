@@ -54,9 +54,13 @@ Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, con
 
 // A workbook whose bytes live in an anonymous memory file; nothing touches
 // the disk. `selesai` closes the workbook and answers its bytes in Base64.
+// Row by row (`per_baris`): each sheet's rows must be written in order,
+// every row goes out as soon as the next begins and strings are written
+// inline, so memory stays flat however long the sheets are; a cell written
+// to an earlier row fails.
 class BukuExcel {
  public:
-  BukuExcel();
+  explicit BukuExcel(bool per_baris = false);
   ~BukuExcel();
   BukuExcel(const BukuExcel&) = delete;
   BukuExcel& operator=(const BukuExcel&) = delete;

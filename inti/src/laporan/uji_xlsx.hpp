@@ -1,5 +1,6 @@
 // A small independent reader of .xlsx files for the workbook tests: zip
-// members, shared strings, number formats, merged ranges and widths.
+// members, shared and inline strings, number formats, merged ranges and
+// widths.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -121,13 +122,19 @@ Buku baca_buku(const std::string& b64) {
     buku.nama.push_back(nama);
     const std::string& x = z["xl/worksheets/sheet" + std::string((*it)[2]) + ".xml"];
     Lembar& l = buku.lembar[nama];
-    std::regex c("<c r=\"([A-Z]+\\d+)\"(?: s=\"(\\d+)\")?(?: t=\"(\\w+)\")?(?:/>|>(?:<v>([^<]*)</v>)?</c>)");
+    // A string is either an index into the shared strings (t="s") or the
+    // text itself (t="inlineStr", as a workbook written row by row has it).
+    std::regex c(
+        "<c r=\"([A-Z]+\\d+)\"(?: s=\"(\\d+)\")?(?: t=\"(\\w+)\")?"
+        "(?:/>|>(?:<v>([^<]*)</v>|<is>(?:<t[^>]*>([^<]*)</t>|<t/>)</is>)?</c>)");
     for (std::sregex_iterator ci(x.begin(), x.end(), c), ce; ci != ce; ++ci) {
       Sel s;
       int gaya = (*ci)[2].matched ? std::stoi((*ci)[2]) : 0;
       s.format = gaya < static_cast<int>(format_gaya.size()) ? format_gaya[gaya] : "";
       if ((*ci)[3] == "s") {
         s.teks = kata.at(std::stoul((*ci)[4]));
+      } else if ((*ci)[3] == "inlineStr") {
+        s.teks = lepas_xml((*ci)[5]);
       } else if ((*ci)[4].matched) {
         s.angka = true;
         s.nilai = std::stod((*ci)[4]);

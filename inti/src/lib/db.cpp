@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unordered_map>
+
 namespace kestrova {
 
 std::string galat_db(std::string_view pesan_sqlite) {
@@ -10,22 +12,97 @@ std::string galat_db(std::string_view pesan_sqlite) {
   return s;
 }
 
+// ---- the statement cache ---------------------------------------------------
+
+// Preparing is most of the cost of a short statement, and the engine runs
+// the same few hundred SQL texts over and over; so each connection keeps its
+// statements per SQL text. Only this file touches it, on the thread that
+// holds the connection.
+struct SimpananPernyataan {
+  struct HashTeks {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Entri {
+    sqlite3_stmt* s = nullptr;
+    bool dipakai = false;
+    uint64_t terakhir = 0;  // tick of the last hand-out, for eviction
+  };
+
+  // Enough for every fixed text of the engine; texts built at run time
+  // (lists of placeholders) push out the least recently used.
+  static constexpr size_t BATAS = 512;
+
+  std::unordered_map<std::string, Entri, HashTeks, std::equal_to<>> peta;
+  uint64_t detak = 0;
+  uint64_t generasi = 1;  // raised when everything is dropped
+  size_t dipinjam = 0;    // cached statements handed out, not yet back
+  bool yatim = false;     // the connection is closed: the last one back frees this
+
+  // Finalizes every idle statement; those in use are finalized when they
+  // come back, since their generation no longer matches.
+  void buang_semua() {
+    for (auto& [sql, e] : peta)
+      if (!e.dipakai) sqlite3_finalize(e.s);
+    // Entries in use stay reachable only through their Pernyataan.
+    peta.clear();
+    ++generasi;
+  }
+
+  void usir_satu() {
+    auto tua = peta.end();
+    for (auto it = peta.begin(); it != peta.end(); ++it)
+      if (!it->second.dipakai && (tua == peta.end() || it->second.terakhir < tua->second.terakhir)) tua = it;
+    if (tua == peta.end()) return;
+    sqlite3_finalize(tua->second.s);
+    peta.erase(tua);
+  }
+};
+
 // ---- Pernyataan ----------------------------------------------------------
 
 Pernyataan::Pernyataan(Pernyataan&& o) noexcept
-    : s_(std::exchange(o.s_, nullptr)), db_(std::exchange(o.db_, nullptr)) {}
+    : s_(std::exchange(o.s_, nullptr)),
+      db_(std::exchange(o.db_, nullptr)),
+      asal_(std::exchange(o.asal_, nullptr)),
+      generasi_(o.generasi_) {}
 
 Pernyataan& Pernyataan::operator=(Pernyataan&& o) noexcept {
   if (this != &o) {
-    if (s_) sqlite3_finalize(s_);
+    lepas();
     s_ = std::exchange(o.s_, nullptr);
     db_ = std::exchange(o.db_, nullptr);
+    asal_ = std::exchange(o.asal_, nullptr);
+    generasi_ = o.generasi_;
   }
   return *this;
 }
 
-Pernyataan::~Pernyataan() {
-  if (s_) sqlite3_finalize(s_);
+Pernyataan::~Pernyataan() { lepas(); }
+
+void Pernyataan::lepas() {
+  if (!s_) return;
+  sqlite3_stmt* s = std::exchange(s_, nullptr);
+  SimpananPernyataan* c = std::exchange(asal_, nullptr);
+  if (!c) {
+    sqlite3_finalize(s);
+    return;
+  }
+  --c->dipinjam;
+  bool kembali = false;
+  if (!c->yatim && c->generasi == generasi_) {
+    // Found by the statement's own text: the entry in use is this one.
+    if (auto it = c->peta.find(std::string_view(sqlite3_sql(s))); it != c->peta.end() && it->second.s == s) {
+      // Reset ends any read it had open, so a statement left half-stepped
+      // holds no lock while it waits in the cache.
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+      it->second.dipakai = false;
+      kembali = true;
+    }
+  }
+  if (!kembali) sqlite3_finalize(s);
+  if (c->yatim && c->dipinjam == 0) delete c;
 }
 
 Bantu<void> Pernyataan::cek(int rc) {
@@ -97,6 +174,11 @@ std::string Pernyataan::kolom_teks(int i) const {
   int n = sqlite3_column_bytes(s_, i);
   return t ? std::string(reinterpret_cast<const char*>(t), n) : std::string();
 }
+std::string_view Pernyataan::kolom_teks_lihat(int i) const {
+  const unsigned char* t = sqlite3_column_text(s_, i);
+  int n = sqlite3_column_bytes(s_, i);
+  return t ? std::string_view(reinterpret_cast<const char*>(t), n) : std::string_view();
+}
 std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   const void* p = sqlite3_column_blob(s_, i);
   int n = sqlite3_column_bytes(s_, i);
@@ -128,17 +210,31 @@ json Pernyataan::baris_json() const {
 
 // ---- Db ------------------------------------------------------------------
 
+Db::Db(sqlite3* h) : h_(h), simpanan_(new SimpananPernyataan) {}
+
+// Statements still held by callers keep the handle open as a zombie until
+// they end (sqlite3_close_v2), as they did before the cache.
+void Db::tutup() {
+  if (simpanan_) {
+    simpanan_->buang_semua();
+    if (simpanan_->dipinjam == 0) delete simpanan_;
+    else simpanan_->yatim = true;
+    simpanan_ = nullptr;
+  }
+  if (h_) sqlite3_close_v2(h_);
+  h_ = nullptr;
+}
+
 Db& Db::operator=(Db&& o) noexcept {
   if (this != &o) {
-    if (h_) sqlite3_close_v2(h_);
+    tutup();
     h_ = std::exchange(o.h_, nullptr);
+    simpanan_ = std::exchange(o.simpanan_, nullptr);
   }
   return *this;
 }
 
-Db::~Db() {
-  if (h_) sqlite3_close_v2(h_);
-}
+Db::~Db() { tutup(); }
 
 static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out) {
   int rc = sqlite3_open_v2(jalur.c_str(), out, flags, nullptr);
@@ -215,11 +311,33 @@ Bantu<void> Db::jalankan(std::string_view batch) {
 }
 
 Bantu<Pernyataan> Db::siapkan(std::string_view sql) {
+  SimpananPernyataan* c = simpanan_;
+  if (c) {
+    auto it = c->peta.find(sql);
+    if (it != c->peta.end() && !it->second.dipakai) {
+      it->second.dipakai = true;
+      it->second.terakhir = ++c->detak;
+      ++c->dipinjam;
+      return Pernyataan(it->second.s, h_, c, c->generasi);
+    }
+    if (it != c->peta.end()) c = nullptr;  // in use (a nested read): a fresh one of its own
+  }
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(h_, sql.data(), (int)sql.size(), &s, nullptr);
+  const char* sisa = nullptr;
+  int rc = sqlite3_prepare_v3(h_, sql.data(), (int)sql.size(), c ? SQLITE_PREPARE_PERSISTENT : 0, &s, &sisa);
   if (rc != SQLITE_OK) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
-  return Pernyataan(s, h_);
+  // Only a text that is one whole statement is kept: then the statement's
+  // own text (sqlite3_sql) is the key, which is how it finds its way back.
+  // An empty text prepares to no statement, as before.
+  if (!s || !c || sisa != sql.data() + sql.size()) return Pernyataan(s, h_);
+  if (c->peta.size() >= SimpananPernyataan::BATAS) c->usir_satu();
+  auto baru = c->peta.try_emplace(std::string(sql)).first;
+  baru->second = {s, true, ++c->detak};
+  ++c->dipinjam;
+  return Pernyataan(s, h_, c, c->generasi);
 }
+
+size_t Db::pernyataan_tersimpan() const { return simpanan_ ? simpanan_->peta.size() : 0; }
 
 int64_t Db::id_terakhir() const { return sqlite3_last_insert_rowid(h_); }
 int64_t Db::perubahan() const { return sqlite3_changes64(h_); }
@@ -228,6 +346,7 @@ int Db::kode_terakhir() const { return sqlite3_extended_errcode(h_); }
 bool Db::dalam_transaksi() const { return sqlite3_get_autocommit(h_) == 0; }
 
 Bantu<void> Db::salin_dari(Db& sumber) {
+  if (simpanan_) simpanan_->buang_semua();
   sqlite3_backup* b = sqlite3_backup_init(h_, "main", sumber.h_, "main");
   if (!b) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
   int rc = sqlite3_backup_step(b, -1);

@@ -56,7 +56,11 @@ struct Blob {
 std::string galat_db(std::string_view pesan_sqlite);
 
 class Db;
+struct SimpananPernyataan;  // the connection's statement cache (db.cpp)
 
+// A prepared statement. One taken from the connection's cache goes back to
+// it, reset and unbound, when this object ends; the caller sees no
+// difference from a freshly prepared one.
 class Pernyataan {
  public:
   Pernyataan() = default;
@@ -109,6 +113,8 @@ class Pernyataan {
   int64_t kolom_int(int i) const;
   double kolom_real(int i) const;
   std::string kolom_teks(int i) const;
+  // The same text without a copy: valid until the next langkah or ulang.
+  std::string_view kolom_teks_lihat(int i) const;
   std::vector<unsigned char> kolom_blob(int i) const;
   // The column as JSON: INTEGER → integer, REAL → float, TEXT → string,
   // NULL → null, BLOB → string of its bytes.
@@ -118,10 +124,14 @@ class Pernyataan {
 
  private:
   friend class Db;
-  Pernyataan(sqlite3_stmt* s, sqlite3* db) : s_(s), db_(db) {}
+  Pernyataan(sqlite3_stmt* s, sqlite3* db, SimpananPernyataan* asal = nullptr, uint64_t generasi = 0)
+      : s_(s), db_(db), asal_(asal), generasi_(generasi) {}
   Bantu<void> cek(int rc);
+  void lepas();  // back to the cache, or finalized
   sqlite3_stmt* s_ = nullptr;
   sqlite3* db_ = nullptr;
+  SimpananPernyataan* asal_ = nullptr;  // none: finalized at the end
+  uint64_t generasi_ = 0;               // the cache's generation when taken
 };
 
 class Db {
@@ -129,7 +139,7 @@ class Db {
   Db() = default;
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
-  Db(Db&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  Db(Db&& o) noexcept : h_(std::exchange(o.h_, nullptr)), simpanan_(std::exchange(o.simpanan_, nullptr)) {}
   Db& operator=(Db&& o) noexcept;
   ~Db();
 
@@ -153,7 +163,13 @@ class Db {
   Bantu<void> jalankan(std::string_view batch);
   Bantu<void> jalankan_mentah(std::string_view batch);
 
+  // A statement for the first SQL statement of the text. Statements are
+  // kept per SQL text on this connection and handed out again, reset and
+  // unbound; the same text asked for while its statement is still in use
+  // gets a fresh one.
   Bantu<Pernyataan> siapkan(std::string_view sql);
+  // Statements held in the cache now (for diagnosis and tests).
+  size_t pernyataan_tersimpan() const;
 
   // A statement that returns no rows (INSERT, UPDATE, DELETE …).
   template <class... A>
@@ -207,12 +223,16 @@ class Db {
   int kode_terakhir() const;  // extended result code of the last failure
   bool dalam_transaksi() const;
 
-  // Online backup: copies the whole of `sumber` into this database.
+  // Online backup: copies the whole of `sumber` into this database. The
+  // cached statements are dropped first: they belong to the file that is
+  // being replaced.
   Bantu<void> salin_dari(Db& sumber);
 
  private:
-  explicit Db(sqlite3* h) : h_(h) {}
+  explicit Db(sqlite3* h);
+  void tutup();
   sqlite3* h_ = nullptr;
+  SimpananPernyataan* simpanan_ = nullptr;
 };
 
 // A connection on an outside file together with its step budget.

@@ -98,7 +98,9 @@ Bantu<void> jalankan_langkah(Db& db, const LangkahMigrasi& l) {
 void atur_gagal_langkah_uji(int nomor) { gagal_langkah_uji = nomor; }
 
 Bantu<void> buka_database(Db& db) {
-  PASTIKAN(db.jalankan_mentah("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"));
+  // FULL: a commit that carries an operation's writes reaches the disk
+  // before the operation is answered.
+  PASTIKAN(db.jalankan_mentah("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"));
 
   auto ada_meta = COBA(mentah(
       db.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE name = 'meta'")));

@@ -106,9 +106,15 @@ std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib
 
 Jawaban amplop(const HasilOperasi& hasil, const std::optional<int64_t>& revisi) {
   if (hasil) {
-    json b = {{"hasil", *hasil}};
-    if (revisi) b["revisi"] = *revisi;
-    return jawab_json(200, b);
+    // Written straight from the result: wrapping it in an envelope object
+    // first would copy the whole tree (megabytes for a large estimate).
+    // Keys in sorted order, as the envelope object would write them.
+    Jawaban j;
+    j.isi = "{\"hasil\":";
+    tulis_json(j.isi, *hasil);
+    if (revisi) j.isi += ",\"revisi\":" + std::to_string(*revisi);
+    j.isi += '}';
+    return j;
   }
   const std::string& t = hasil.error();
   if (t.starts_with("SESI: ")) return jawab_json(401, json{{"galat", t.substr(6)}, {"masuk", true}});

@@ -2,12 +2,18 @@
 
 namespace kestrova {
 
+void tulis_json(std::string& ke, const json& nilai) {
+  // Replies may carry text that is not valid UTF-8 (a file name, a
+  // database message); replace rather than fail.
+  nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char>(ke), ' ',
+                                       json::error_handler_t::replace);
+  s.dump(nilai, false, false, 0);
+}
+
 Jawaban jawab_json(int status, const json& badan) {
   Jawaban j;
   j.status = status;
-  // Replies may carry text that is not valid UTF-8 (a file name, a
-  // database message); replace rather than fail.
-  j.isi = badan.dump(-1, ' ', false, json::error_handler_t::replace);
+  tulis_json(j.isi, badan);
   return j;
 }
 

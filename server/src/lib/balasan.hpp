@@ -17,6 +17,9 @@ struct Jawaban {
   std::vector<std::pair<std::string, std::string>> header;
 };
 
+// Appends the JSON text of the value to `ke`, as dump() would write it
+// (invalid UTF-8 replaced), without building a second string.
+void tulis_json(std::string& ke, const json& nilai);
 // Any status with a JSON body.
 Jawaban jawab_json(int status, const json& badan);
 // {galat: pesan} with the status.

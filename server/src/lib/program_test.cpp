@@ -552,3 +552,52 @@ TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
 }
 
 }  // namespace
+
+namespace {
+
+// Light calls commit their session's last use without waiting for the disk;
+// a crash of the program right after a burst of them must still leave every
+// answered change, and those last-use times, in the file.
+TEST_F(ProgramUji, DibunuhSetelahPanggilanRinganTidakKehilanganApaPun) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  httplib::Client c("127.0.0.1", p.port);
+  c.set_keep_alive(true);
+  c.set_read_timeout(60, 0);
+  httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
+  auto ringan = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto r = c.Post("/api/sesi.saya", h, "{}", "application/json");
+      ASSERT_TRUE(r && r->status == 200);
+    }
+  };
+  std::vector<std::string> dijawab;
+  for (int k = 0; k < 5; ++k) {
+    ringan(20);
+    json a = {{"nama", "Proyek " + std::to_string(k)}};
+    auto r = c.Post("/api/proyek.buat", h, a.dump(), "application/json");
+    ASSERT_TRUE(r && r->status == 200) << (r ? r->body : "");
+    dijawab.push_back(json::parse(r->body)["hasil"]["id"].get<std::string>());
+  }
+  int64_t sebelum_akhir = waktu_ms();
+  ringan(100);
+  int st = p.berhenti(SIGKILL);
+  EXPECT_TRUE(WIFSIGNALED(st));
+
+  {
+    auto db = Db::buka_baca_saja((p.data() / "ruang-kerja.db").string());
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->nilai<std::string>("PRAGMA integrity_check").value(), "ok");
+    for (const auto& id : dijawab)
+      EXPECT_EQ(db->nilai<int64_t>("SELECT count(*) FROM proyek WHERE id = ?1", id).value(), 1) << id;
+    auto terakhir = db->nilai<std::string>("SELECT terakhir FROM sesi").value();
+    ASSERT_TRUE(terakhir);
+    EXPECT_GE(std::stoll(*terakhir), sebelum_akhir);
+  }
+  p.mulai();
+  auto d = p.api("sesi.saya", json::object(), sesi);
+  EXPECT_EQ(d.status, 200) << d.badan.dump();
+}
+
+}  // namespace

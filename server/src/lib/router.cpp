@@ -93,7 +93,19 @@ std::unique_ptr<httplib::Server> buat_router(std::shared_ptr<KeadaanServer> k, b
       }
       Jawaban j = jawab_api(r, req.remote_addr, nama, req.headers, req.body);
       res.status = j.status;
-      res.set_content(std::move(j.isi), j.tipe.c_str());
+      if (r.desktop && !j.isi.empty()) {
+        // The window's replies cross no network: compressing them (up to
+        // brotli's slowest level, when the client offers it) would cost
+        // far more than the bytes it saves. A body handed over with its
+        // length goes out as it is, and is not copied once more.
+        auto isi = std::make_shared<std::string>(std::move(j.isi));
+        res.set_content_provider(isi->size(), j.tipe.c_str(),
+                                 [isi](size_t dari, size_t n, httplib::DataSink& sink) {
+                                   return sink.write(isi->data() + dari, n);
+                                 });
+      } else {
+        res.set_content(std::move(j.isi), j.tipe.c_str());
+      }
       for (auto& [h, v] : j.header) res.set_header(h.c_str(), v);
       return;
     }

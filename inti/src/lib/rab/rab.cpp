@@ -99,23 +99,31 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
       if (s.ahsp_kode)
         if (auto it = sumber.find(*s.ahsp_kode); it != sumber.end()) sumber_item = it->second;
 
-      json item = json::object();
-      item["id"] = st.kolom_teks(0);
-      item["no"] = romawi + "." + std::to_string(n);
-      item["kode"] = teks_atau_null(st, 1);
-      item["uraian"] = st.kolom_teks(2);
-      item["satuan"] = st.kolom_teks(3);
-      item["volume"] = volume;
-      item["hs"] = h.hs;
-      item["jumlah"] = jumlah;
-      item["lengkap"] = h.lengkap;
-      item["manual"] = s.hs_manual.has_value();
-      item["jenis_biaya"] = teks_atau_null(st, 6);
-      item["sumber"] = std::move(sumber_item);
-      item["mulai"] = int_atau_null(st, 7);
-      item["durasi"] = int_atau_null(st, 8);
-      item["vol_kontrak"] = real_atau_null(st, 10);
-      item["dibekukan"] = s.hs_kontrak.has_value();
+      // Built in key order with a hint at the end: each member goes in
+      // without a search of the object (this runs once per item of the
+      // project on every recalculation).
+      json::object_t o;
+      auto isi = [&o](const char* kunci, json v) { o.emplace_hint(o.end(), kunci, std::move(v)); };
+      isi("dibekukan", s.hs_kontrak.has_value());
+      isi("durasi", int_atau_null(st, 8));
+      isi("hs", h.hs);
+      isi("id", st.kolom_teks(0));
+      isi("jenis_biaya", teks_atau_null(st, 6));
+      isi("jumlah", jumlah);
+      isi("kode", s.ahsp_kode ? json(*s.ahsp_kode) : json(nullptr));
+      isi("lengkap", h.lengkap);
+      isi("manual", s.hs_manual.has_value());
+      isi("mulai", int_atau_null(st, 7));
+      std::string no = romawi;
+      no += '.';
+      no += std::to_string(n);
+      isi("no", std::move(no));
+      isi("satuan", st.kolom_teks(3));
+      isi("sumber", std::move(sumber_item));
+      isi("uraian", st.kolom_teks(2));
+      isi("vol_kontrak", real_atau_null(st, 10));
+      isi("volume", volume);
+      json item(std::move(o));
       items.push_back(std::move(item));
     }
     json o = json::object();

@@ -1,0 +1,148 @@
+// The connection's statement cache: a statement handed out again must look
+// exactly like a fresh one, and nothing cached may outlive the file it was
+// prepared for.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+namespace {
+
+class DbSimpanan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("db-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  Db buka(const char* nama = "a.db") {
+    auto d = Db::buka((dir_ / nama).string());
+    EXPECT_TRUE(d) << d.error();
+    return d ? std::move(*d) : Db();
+  }
+  std::filesystem::path dir_;
+};
+
+constexpr const char* PILIH = "SELECT ?1, ?2";
+
+TEST_F(DbSimpanan, PernyataanKembaliTanpaIkatanDanTanpaKunci) {
+  Db db = buka();
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3)"));
+
+  // Bound values of the last use are gone: an unbound parameter is NULL.
+  ASSERT_TRUE(db.satu(PILIH, 1, "dua"));
+  auto r = db.satu(PILIH, 7);
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ((**r)["?1"], 7);
+  EXPECT_TRUE((**r)["?2"].is_null());
+
+  // A statement left after its first row must not keep the table busy.
+  {
+    auto st = db.siapkan("SELECT x FROM t ORDER BY x");
+    ASSERT_TRUE(st);
+    ASSERT_TRUE(*st->langkah());
+  }
+  EXPECT_EQ(db.pernyataan_tersimpan(), 2u);
+  auto hapus = db.jalankan("DROP TABLE t");
+  EXPECT_TRUE(hapus) << hapus.error();
+
+  // …and, handed out again, it starts from the first row, not the second.
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3)"));
+  auto semua = db.semua("SELECT x FROM t ORDER BY x");
+  ASSERT_TRUE(semua);
+  EXPECT_EQ(*semua, json::parse(R"([{"x":1},{"x":2},{"x":3}])"));
+}
+
+TEST_F(DbSimpanan, TeksSamaSelagiDipakaiDapatPernyataanSendiri) {
+  Db db = buka();
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2)"));
+  const char* sql = "SELECT x FROM t WHERE x >= ?1 ORDER BY x";
+  auto luar = db.siapkan(sql);
+  ASSERT_TRUE(luar && luar->ikat(1, 1));
+  ASSERT_TRUE(*luar->langkah());
+  EXPECT_EQ(luar->kolom_int(0), 1);
+  // The inner read of the same text must not disturb the outer one.
+  auto dalam = db.semua(sql, 2);
+  ASSERT_TRUE(dalam);
+  EXPECT_EQ(*dalam, json::parse(R"([{"x":2}])"));
+  ASSERT_TRUE(*luar->langkah());
+  EXPECT_EQ(luar->kolom_int(0), 2);
+  EXPECT_FALSE(*luar->langkah());
+}
+
+TEST_F(DbSimpanan, PerubahanSkemaDanGagalLangkah) {
+  Db db = buka();
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(x UNIQUE)"));
+  ASSERT_TRUE(db.ubah("INSERT INTO t VALUES (?1)", 1));
+  // A failing step is reported, and the same cached statement works next time.
+  auto dua = db.ubah("INSERT INTO t VALUES (?1)", 1);
+  ASSERT_FALSE(dua);
+  EXPECT_NE(dua.error().find("UNIQUE"), std::string::npos) << dua.error();
+  EXPECT_TRUE(db.ubah("INSERT INTO t VALUES (?1)", 2));
+
+  ASSERT_TRUE(db.satu("SELECT * FROM t"));
+  ASSERT_TRUE(db.jalankan("ALTER TABLE t ADD COLUMN y DEFAULT 'baru'"));
+  auto r = db.satu("SELECT * FROM t");
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ((**r)["y"], "baru");
+}
+
+TEST_F(DbSimpanan, TeksBerbedaTidakMenumpuk) {
+  Db db = buka();
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(db.nilai<int64_t>("SELECT " + std::to_string(i)));
+  EXPECT_LE(db.pernyataan_tersimpan(), 512u);
+  // A text of two statements, or with trailing text, still runs its first.
+  auto v = db.nilai<int64_t>("SELECT 5; SELECT 6");
+  ASSERT_TRUE(v && *v);
+  EXPECT_EQ(**v, 5);
+}
+
+TEST_F(DbSimpanan, PemulihanMembuangPernyataanLama) {
+  Db db = buka();
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES ('lama')"));
+  ASSERT_TRUE(db.nilai<std::string>("SELECT x FROM t"));
+  ASSERT_GT(db.pernyataan_tersimpan(), 0u);
+
+  Db lain = buka("b.db");
+  ASSERT_TRUE(lain.jalankan("CREATE TABLE t(x, y); INSERT INTO t VALUES ('baru', 1)"));
+  ASSERT_TRUE(db.salin_dari(lain));
+  EXPECT_EQ(db.pernyataan_tersimpan(), 0u);
+  auto v = db.nilai<std::string>("SELECT x FROM t");
+  ASSERT_TRUE(v && *v);
+  EXPECT_EQ(**v, "baru");
+}
+
+TEST_F(DbSimpanan, PernyataanBolehHidupLebihLamaDariKoneksi) {
+  // A statement of the cache still in a caller's hands when the connection
+  // closes, or when the connection is replaced by another: finishing it
+  // later must neither crash nor return it to a cache that is gone.
+  std::optional<Pernyataan> sisa;
+  {
+    Db db = buka();
+    ASSERT_TRUE(db.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES (1)"));
+    auto st = db.siapkan("SELECT x FROM t");
+    ASSERT_TRUE(st);
+    sisa.emplace(std::move(*st));
+  }
+  ASSERT_TRUE(*sisa->langkah());
+  EXPECT_EQ(sisa->kolom_int(0), 1);
+  sisa.reset();
+
+  Db db = buka();
+  auto st = db.siapkan("SELECT x FROM t");
+  ASSERT_TRUE(st);
+  db = buka("b.db");
+  EXPECT_EQ(db.pernyataan_tersimpan(), 0u);
+  Pernyataan p = std::move(*st);
+  ASSERT_TRUE(*p.langkah());
+}
+
+}  // namespace
+}  // namespace kestrova
