@@ -55,7 +55,7 @@ test('daftar kosong, proyek baru dari contoh, dan daftar proyek', { skip: lewati
       const kosong = page.locator('#proyek-kosong');
       await kosong.getByText('Belum ada proyek').waitFor();
       assert.match(await kosong.innerText(), /Buat proyek baru dari nol, atau mulai dari contoh proyek/);
-      assert.deepEqual(await kosong.locator('button').allInnerTexts(), ['+ Proyek baru', 'Mulai dari contoh']);
+      assert.deepEqual(await kosong.locator('button').allInnerTexts(), ['+ Proyek baru', 'Mulai dari contoh', 'Buka file .kestrova…']);
       await kosong.locator('button:has-text("Mulai dari contoh")').click();
       await dlg.getByRole('heading', { name: 'Proyek baru' }).waitFor();
       assert.equal(await dlg.locator('select[name=contoh]').inputValue(), 'r1');
@@ -549,7 +549,7 @@ test('daftar proyek: hak pengguna, gagal dimuat, peringatan ukuran database', { 
   await page2.evaluate(() => globalThis.KESTROVA.segarkanLayar());
   await page2.waitForTimeout(300);
   assert.equal(await page2.locator('.peringatan-db').count(), 1);
-  assert.deepEqual(await page2.locator('.kepala-daftar button').allInnerTexts(), ['Pengaturan perusahaan', '+ Proyek baru']);
+  assert.deepEqual(await page2.locator('.kepala-daftar button').allInnerTexts(), ['Pengaturan perusahaan', 'Buka file .kestrova…', '+ Proyek baru']);
   await page2.evaluate(() => { globalThis.KESTROVA.LAYAR.dialogPerusahaan = () => { window.__perusahaan = true; }; });
   await page2.click('button:has-text("Pengaturan perusahaan")');
   assert.equal(await page2.evaluate(() => window.__perusahaan), true);
