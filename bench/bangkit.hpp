@@ -1,5 +1,5 @@
 // The generated projects that the benchmarks time, and their timing
-// helpers: one project of n items, each priced from its own analysis of 10
+// helpers: projects of n items, each priced from its own analysis of 10
 // component lines, 25 items to a section, in a fresh workspace file.
 #pragma once
 
@@ -48,14 +48,15 @@ inline std::string kode(char h, int n) {
   return b;
 }
 
-// A fresh workspace file holding one project of `n` items.
-inline void buat_proyek(const fs::path& p, int n) {
-  auto db = pasti(Db::buka(p.string()), "buka");
-  pasti(buka_database(db), "buka_database");
+// Project number `k` (0 for the single project) of `n` items in an open
+// workspace; ids stay unique across the projects of one file.
+inline void isi_proyek(Db& db, int k_proyek, int n) {
+  const std::string proyek = k_proyek == 0 ? std::string(PROYEK) : id("pppppppp", k_proyek);
+  const int dasar = k_proyek * 1'000'000;
   const std::string t = "1765000000000";
   pasti(db.jalankan("BEGIN"), "begin");
   pasti(db.ubah("INSERT INTO proyek(id, nama, oh, ppn, rhs, dibuat, diubah) VALUES (?1, ?2, 10, 11, 0, ?3, ?3)",
-                PROYEK, "Bench " + std::to_string(n) + " item", t),
+                proyek, "Bench " + std::to_string(n) + " item", t),
         "proyek");
   {
     auto st = pasti(db.siapkan("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
@@ -64,7 +65,7 @@ inline void buat_proyek(const fs::path& p, int n) {
     const char* jenis[] = {"upah", "bahan", "alat"};
     for (int k = 0; k < KOMPONEN; ++k) {
       st.ulang();
-      pasti(st.ikat_semua(PROYEK, kode('K', k), "Komponen " + std::to_string(k), jenis[k % 3],
+      pasti(st.ikat_semua(proyek, kode('K', k), "Komponen " + std::to_string(k), jenis[k % 3],
                           1000.0 + 137.0 * k, t),
             "harga");
       while (pasti(st.langkah(), "harga")) {
@@ -88,23 +89,30 @@ inline void buat_proyek(const fs::path& p, int n) {
   for (int i = 0; i < n; ++i) {
     if (i % ITEM_PER_BAGIAN == 0) {
       int nb = i / ITEM_PER_BAGIAN;
-      bagian_id = id("bbbbbbbb", nb);
-      pasti(b.ikat_semua(bagian_id, PROYEK, double(nb + 1), "Bagian " + std::to_string(nb + 1), t), "bagian");
+      bagian_id = id("bbbbbbbb", dasar + nb);
+      pasti(b.ikat_semua(bagian_id, proyek, double(nb + 1), "Bagian " + std::to_string(nb + 1), t), "bagian");
       jalan(b);
     }
     const std::string ka = kode('A', i);
-    pasti(a.ikat_semua(PROYEK, ka, "Analisa " + std::to_string(i)), "ahsp");
+    pasti(a.ikat_semua(proyek, ka, "Analisa " + std::to_string(i)), "ahsp");
     jalan(a);
     for (int j = 0; j < BARIS_ANALISA; ++j) {
-      pasti(ak.ikat_semua(PROYEK, ka, j + 1, kode('K', (i * 7 + j * 31) % KOMPONEN), 0.05 + 0.1 * j), "ahsp_komp");
+      pasti(ak.ikat_semua(proyek, ka, j + 1, kode('K', (i * 7 + j * 31) % KOMPONEN), 0.05 + 0.1 * j), "ahsp_komp");
       jalan(ak);
     }
-    pasti(it.ikat_semua(id("iiiiiiii", i), PROYEK, bagian_id, double(i % ITEM_PER_BAGIAN + 1), ka,
+    pasti(it.ikat_semua(id("iiiiiiii", dasar + i), proyek, bagian_id, double(i % ITEM_PER_BAGIAN + 1), ka,
                         "Pekerjaan " + std::to_string(i), 1.5 + (i % 97), t),
           "item");
     jalan(it);
   }
   pasti(db.jalankan("COMMIT"), "commit");
+}
+
+// A fresh workspace file holding one project of `n` items.
+inline void buat_proyek(const fs::path& p, int n) {
+  auto db = pasti(Db::buka(p.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  isi_proyek(db, 0, n);
 }
 
 inline double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }

@@ -25,6 +25,7 @@
 
 #include <httplib.h>
 
+#include "bench/bangkit.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
@@ -33,104 +34,9 @@
 #include "server/src/desktop/mulai.hpp"
 
 using namespace kestrova;
-namespace fs = std::filesystem;
-using Jam = std::chrono::steady_clock;
+using namespace kestrova::bench;
 
 namespace {
-
-constexpr const char* PROYEK = "00000000-0000-4000-8000-000000000001";
-constexpr int KOMPONEN = 300;      // priced components in the project
-constexpr int BARIS_ANALISA = 10;  // component lines per analysis
-constexpr int ITEM_PER_BAGIAN = 25;
-
-[[noreturn]] void gagal(const std::string& pesan) {
-  std::fprintf(stderr, "bench_rab: %s\n", pesan.c_str());
-  std::exit(1);
-}
-
-template <class T>
-T pasti(Bantu<T> r, const char* apa) {
-  if (!r) gagal(std::string(apa) + ": " + r.error());
-  if constexpr (!std::is_void_v<T>) return std::move(*r);
-}
-
-std::string id(const char* awal, int n) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%s-0000-4000-8000-%012d", awal, n);
-  return b;
-}
-std::string kode(char h, int n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%c.%05d", h, n);
-  return b;
-}
-
-// Project number `k` (0 for the single project) of `n` items in an open
-// workspace; ids stay unique across the projects of one file.
-void isi_proyek(Db& db, int k_proyek, int n) {
-  const std::string proyek = k_proyek == 0 ? std::string(PROYEK) : id("pppppppp", k_proyek);
-  const int dasar = k_proyek * 1'000'000;
-  const std::string t = "1765000000000";
-  pasti(db.jalankan("BEGIN"), "begin");
-  pasti(db.ubah("INSERT INTO proyek(id, nama, oh, ppn, rhs, dibuat, diubah) VALUES (?1, ?2, 10, 11, 0, ?3, ?3)",
-                proyek, "Bench " + std::to_string(n) + " item", t),
-        "proyek");
-  {
-    auto st = pasti(db.siapkan("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
-                               "VALUES (?1, ?2, ?3, 'm3', ?4, ?5, ?6)"),
-                    "harga");
-    const char* jenis[] = {"upah", "bahan", "alat"};
-    for (int k = 0; k < KOMPONEN; ++k) {
-      st.ulang();
-      pasti(st.ikat_semua(proyek, kode('K', k), "Komponen " + std::to_string(k), jenis[k % 3],
-                          1000.0 + 137.0 * k, t),
-            "harga");
-      while (pasti(st.langkah(), "harga")) {
-      }
-    }
-  }
-  auto a = pasti(db.siapkan("INSERT INTO ahsp(proyek_id, kode, uraian, satuan) VALUES (?1, ?2, ?3, 'm3')"), "ahsp");
-  auto ak = pasti(db.siapkan("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, ?3, ?4, ?5)"),
-                  "ahsp_komp");
-  auto b = pasti(db.siapkan("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
-                 "bagian");
-  auto it = pasti(db.siapkan("INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
-                             "dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'm3', ?7, ?8, ?8)"),
-                  "item");
-  auto jalan = [](Pernyataan& st) {
-    while (pasti(st.langkah(), "insert")) {
-    }
-    st.ulang();
-  };
-  std::string bagian_id;
-  for (int i = 0; i < n; ++i) {
-    if (i % ITEM_PER_BAGIAN == 0) {
-      int nb = i / ITEM_PER_BAGIAN;
-      bagian_id = id("bbbbbbbb", dasar + nb);
-      pasti(b.ikat_semua(bagian_id, proyek, double(nb + 1), "Bagian " + std::to_string(nb + 1), t), "bagian");
-      jalan(b);
-    }
-    const std::string ka = kode('A', i);
-    pasti(a.ikat_semua(proyek, ka, "Analisa " + std::to_string(i)), "ahsp");
-    jalan(a);
-    for (int j = 0; j < BARIS_ANALISA; ++j) {
-      pasti(ak.ikat_semua(proyek, ka, j + 1, kode('K', (i * 7 + j * 31) % KOMPONEN), 0.05 + 0.1 * j), "ahsp_komp");
-      jalan(ak);
-    }
-    pasti(it.ikat_semua(id("iiiiiiii", dasar + i), proyek, bagian_id, double(i % ITEM_PER_BAGIAN + 1), ka,
-                        "Pekerjaan " + std::to_string(i), 1.5 + (i % 97), t),
-          "item");
-    jalan(it);
-  }
-  pasti(db.jalankan("COMMIT"), "commit");
-}
-
-// A fresh workspace file holding one project of `n` items.
-void buat_proyek(const fs::path& p, int n) {
-  auto db = pasti(Db::buka(p.string()), "buka");
-  pasti(buka_database(db), "buka_database");
-  isi_proyek(db, 0, n);
-}
 
 // The SELECTs of hitung_rab, stepped through with no arithmetic and no JSON:
 // only the section ids are kept, to run the item query once per section.
@@ -182,32 +88,6 @@ long status_kib(const char* kunci) {
   return -1;
 }
 void reset_puncak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }
-
-struct Ringkas {
-  double median, p90;
-};
-Ringkas ringkas(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  double med = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  size_t i90 = size_t(std::ceil(0.9 * n)) - 1;  // nearest rank
-  return {med, v[std::min(i90, n - 1)]};
-}
-
-// Warm-up rounds first, then `ulang` timed ones.
-template <class F>
-Ringkas ukur(int ulang, F&& satu) {
-  for (int i = 0; i < 2; ++i) satu();
-  std::vector<double> ms;
-  for (int i = 0; i < ulang; ++i) {
-    auto a = Jam::now();
-    satu();
-    ms.push_back(ms_sejak(a));
-  }
-  return ringkas(ms);
-}
 
 json minta(httplib::Client& c, const std::string& op, const httplib::Headers& h, const std::string& isi,
            size_t* ukuran = nullptr) {
