@@ -36,7 +36,8 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1440, height: 900 
     const page = await halamanMasuk(ctx, prog, sesi);
     for (const r of RUTE()) {
       await page.evaluate((a) => { location.hash = a; }, r);
-      await page.locator('#badan-tab > *, .kertas .lembar, .halaman > *').first().waitFor();
+      // The print preview keeps the sheets not chosen (the cover here) hidden.
+      await page.locator(':is(#badan-tab > *, .kertas .lembar, .halaman > *):visible').first().waitFor();
       await page.waitForTimeout(600);
       const m = await page.evaluate(() => {
         const bar = document.querySelector('.tab-bar');
