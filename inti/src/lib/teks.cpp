@@ -14,25 +14,13 @@
 namespace kestrova {
 
 bool utf8_sah(std::string_view teks) {
-  const auto* p = reinterpret_cast<const unsigned char*>(teks.data());
-  const std::size_t n = teks.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned c = p[i];
-    std::size_t len;
-    uint32_t cp;
-    if (c < 0x80) { ++i; continue; }
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-    else return false;
-    if (i + len > n) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
+  // ICU's reader refuses overlong forms, surrogates and code points past
+  // U+10FFFF, as the JSON writer does.
+  const int32_t n = static_cast<int32_t>(teks.size());
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT(teks.data(), i, n, c);
+    if (c < 0) return false;
   }
   return true;
 }

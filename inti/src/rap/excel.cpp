@@ -128,7 +128,7 @@ Bantu<std::vector<LembarExcel>> baca_buku(std::string_view isi, bool gabungan) {
 // ---- the text path ---------------------------------------------------------
 
 // Valid UTF-8, each ill-formed sequence replaced by U+FFFD.
-std::string utf8_sah(std::string_view s) {
+std::string utf8_diganti(std::string_view s) {
   std::string keluar;
   keluar.reserve(s.size());
   std::size_t i = 0;
@@ -143,7 +143,7 @@ std::string utf8_sah(std::string_view s) {
 }
 
 LembarExcel baca_csv(std::string_view isi) {
-  std::string teks = utf8_sah(isi);
+  std::string teks = utf8_diganti(isi);
   std::string_view t = teks;
   while (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
   std::vector<std::string_view> baris;
