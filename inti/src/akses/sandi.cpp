@@ -1,6 +1,8 @@
 // Password hashing, the login-name and password rules and the recovery code.
 #include <argon2.h>
 
+#include <atomic>
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -71,7 +73,14 @@ Bantu<std::string> hash_sandi(std::string_view sandi) {
   return hasil;
 }
 
+namespace {
+std::atomic<uint64_t> cek_sandi_dijalankan{0};
+}
+
+uint64_t jumlah_cek_sandi() { return cek_sandi_dijalankan.load(); }
+
 bool cocok_sandi(std::string_view sandi, std::string_view phc) {
+  cek_sandi_dijalankan.fetch_add(1);
   // The variant is read from the stored string; version and parameters are
   // decoded from it by the library.
   argon2_type jenis;

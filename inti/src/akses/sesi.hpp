@@ -3,6 +3,7 @@
 // calls to learn who is calling and to answer the account operations.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ HasilOperasi keluar_sesi(Db& db, std::string_view token);
 Bantu<std::string> hash_sandi(std::string_view sandi);
 // Whether the password matches the stored PHC string (unparsable: no).
 bool cocok_sandi(std::string_view sandi, std::string_view phc);
+// How many password checks this process has run; a refused login must cost one
+// whether or not the name exists, and counting says so without a stopwatch.
+uint64_t jumlah_cek_sandi();
 // The PHC string of a fixed filler, made once per process ("" on failure).
 const std::string& hash_tiruan();
 Bantu<void> cek_login(std::string_view login);

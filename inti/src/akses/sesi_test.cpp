@@ -309,23 +309,13 @@ TEST_F(SesiMasuk, NonaktifHanyaSetelahSandiBenar) {
 }
 
 TEST_F(SesiMasuk, NamaTakDikenalSamaMahalnya) {
-  using Jam = std::chrono::steady_clock;
-  auto ukur = [&](const char* login) {
-    std::vector<double> t;
-    for (int i = 0; i < 3; ++i) {
-      auto a = Jam::now();
-      (void)masuk(login, "salah-sekali");
-      t.push_back(std::chrono::duration<double>(Jam::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[1];
-  };
-  (void)hash_tiruan();  // made once, outside the measurement
-  double dikenal = ukur("pemilik");
-  double asing = ukur("tidak.ada");
-  // Both are one Argon2 verification; far apart would mean one skipped it.
-  EXPECT_GT(asing, dikenal * 0.5) << asing << " vs " << dikenal;
-  EXPECT_GT(dikenal, asing * 0.5) << asing << " vs " << dikenal;
+  // Each refusal runs exactly one Argon2 verification, against the filler
+  // hash (same parameters as a real one) when the name is unknown.
+  for (const char* login : {"pemilik", "tidak.ada"}) {
+    uint64_t sebelum = jumlah_cek_sandi();
+    EXPECT_FALSE(masuk(login, "salah-sekali")) << login;
+    EXPECT_EQ(jumlah_cek_sandi() - sebelum, 1u) << login;
+  }
 }
 
 // ---- recovery -------------------------------------------------------------------
