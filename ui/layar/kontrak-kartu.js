@@ -158,7 +158,7 @@
   function tabelIndeks(E, id, bulan) {
     const isi = boleh('termin', 'I');
     const nilai = new Map((E.indeks || []).map((x) => [x.komponen + '\u001f' + x.bulan, x.nilai]));
-    const bulanBaru = isi ? h('input', { class: 'isian', type: 'month', 'aria-label': 'Bulan baru', 'data-baca': true }) : null;
+    const bulanBaru = isi ? h('input', { class: 'isian pendek', type: 'month', 'aria-label': 'Bulan baru', 'data-baca': true }) : null;
     const sel = (k, b) => {
       const v = b ? nilai.get(k.kode + '\u001f' + b) : undefined;
       if (!isi) return h('td', { class: 'n' }, adaAngka(v) ? ang(v, 3) : '');
