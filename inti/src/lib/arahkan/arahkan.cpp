@@ -10,6 +10,7 @@
 
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/boq/cek_penawaran.hpp"
+#include "inti/src/eskalasi/eskalasi.hpp"
 #include "inti/src/boq/pasang.hpp"
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
@@ -30,6 +31,7 @@
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/struktur.hpp"
 #include "inti/src/libur/libur.hpp"
+#include "inti/src/putus/putus.hpp"
 #include "inti/src/rincian/rincian.hpp"
 
 namespace kestrova {
@@ -286,7 +288,7 @@ constexpr Entri TABEL[] = {
     {"kas.daftar", nullptr},
     {"kas.simpan", nullptr},
     {"kas.status", nullptr},
-    {"putus.baca", nullptr},
+    {"putus.baca", putus_baca},
     {"rap.daftar", nullptr},
     {"rap.status", adaptor_rap_status},
     {"scm.kritis", nullptr},
@@ -333,7 +335,7 @@ constexpr Entri TABEL[] = {
     {"libur.simpan", libur_simpan},
     {"mc.ubah_item", nullptr},
     {"proyek.hapus", hapus_proyek},
-    {"putus.simpan", nullptr},
+    {"putus.simpan", putus_simpan},
     {"rap.harga_po", nullptr},
     {"stok.ringkas", nullptr},
     {"stok.riwayat", nullptr},
@@ -347,8 +349,8 @@ constexpr Entri TABEL[] = {
     {"borongan.baca", nullptr},
     {"dokumen.hapus", nullptr},
     {"dokumen.unduh", nullptr},
-    {"eskalasi.atur", nullptr},
-    {"eskalasi.baca", nullptr},
+    {"eskalasi.atur", eskalasi_atur},
+    {"eskalasi.baca", eskalasi_baca},
     {"harga.rincian", harga_rincian},
     {"kaskecil.baca", nullptr},
     {"kaskecil.foto", nullptr},
@@ -392,7 +394,7 @@ constexpr Entri TABEL[] = {
     {"besi.versi_ubah", nullptr},
     {"borongan.daftar", nullptr},
     {"borongan.simpan", nullptr},
-    {"eskalasi.indeks", nullptr},
+    {"eskalasi.indeks", eskalasi_indeks},
     {"jadwal.otomatis", jadwal_otomatis},
     {"lapangan.daftar", nullptr},
     {"lapangan.tukang", adaptor_lapangan_tukang},
@@ -427,7 +429,7 @@ constexpr Entri TABEL[] = {
     {"akun.jurnal_simpan", nullptr},
     {"analisa.ke_pustaka", analisa_ke_pustaka},
     {"besi.varian_simpan", nullptr},
-    {"eskalasi.ke_termin", nullptr},
+    {"eskalasi.ke_termin", eskalasi_ke_termin},
     {"pajak.bupot_simpan", nullptr},
     {"pajak.ekspor_bupot", nullptr},
     {"pajak.faktur_batal", nullptr},
