@@ -401,20 +401,29 @@ TEST_F(Siklus, IsiDariMcSekaliSaja) {
       "('mc-0', 'i1', 105, ''), ('mc-0', 'i2', 55, 'ukur ulang'), ('mc-0', 'i3', 10, '');");
   std::string id = buat();
   simpan(id, {{"judul", "Final"}, {"waktu_tambah", 5},
-              {"baris", json::array({{{"item_id", "i2"}, {"vol_baru", 40}}})}});
+              {"baris", json::array({{{"item_id", "i2"}, {"vol_baru", 40}},
+                                     {{"baru", true}, {"uraian", "Pagar"}, {"satuan", "m"}, {"volume", 7.5},
+                                      {"hs", 1234.5}, {"bagian_baru", "Tambahan"}, {"asal_id", "i1"},
+                                      {"keterangan", "usul owner"}}})}});
+  const std::string TAMBAH =
+      "SELECT urut, bagian_id, bagian_baru, uraian, satuan, hs, vol_baru, asal_id, ahsp_kode, keterangan "
+      "FROM cco_item WHERE item_id IS NULL";
+  const json tambah = semua(TAMBAH);
 
   auto r = cco_isi_mc0(db, {{"id", id}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(*r, (json{{"ditambah", 1}}));
-  // The present line stays as it was; only i1 gets one.
-  EXPECT_EQ(semua("SELECT urut, item_id, vol_baru, keterangan FROM cco_item ORDER BY urut"),
+  // The present lines stay as they were, new work included; only i1 gets
+  // one.
+  EXPECT_EQ(semua("SELECT urut, item_id, vol_baru, keterangan FROM cco_item WHERE item_id IS NOT NULL ORDER BY urut"),
             (json{{{"urut", 0}, {"item_id", "i2"}, {"vol_baru", 40.0}, {"keterangan", ""}},
-                  {{"urut", 1}, {"item_id", "i1"}, {"vol_baru", 105.0}, {"keterangan", "hasil MC-0"}}}));
+                  {{"urut", 2}, {"item_id", "i1"}, {"vol_baru", 105.0}, {"keterangan", "hasil MC-0"}}}));
+  EXPECT_EQ(semua(TAMBAH), tambah);
   EXPECT_EQ(satu("SELECT judul, waktu_tambah FROM cco"), (json{{"judul", "Final"}, {"waktu_tambah", 5}}));
   r = cco_isi_mc0(db, {{"id", id}, {"jenis", "mc0"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(*r, (json{{"ditambah", 0}}));
-  EXPECT_EQ(hitung("SELECT count(*) FROM cco_item"), 2);
+  EXPECT_EQ(hitung("SELECT count(*) FROM cco_item"), 3);
 
   EXPECT_EQ(cco_isi_mc0(db, {{"id", id}, {"jenis", "mc100"}}).error(), "Belum ada BA MC-100 yang disetujui.");
   sql("INSERT INTO mc(id, proyek_id, jenis, status, dibuat, diubah) VALUES ('mc-100', 'p1', 'mc100', 'disetujui', "
