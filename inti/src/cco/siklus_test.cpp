@@ -146,6 +146,19 @@ TEST_F(Siklus, BatasOtoritasCcoMenahanPersetujuan) {
   EXPECT_EQ((*r)["status"], "disetujui");
 }
 
+TEST_F(Siklus, KontrakDiputusMenolakUsulanBaru) {
+  sql("INSERT INTO putus(proyek_id, status, diubah) VALUES ('p1', 'diputus', '1')");
+  auto r = jalan(pm, "cco.buat", {{"proyek_id", "p1"}, {"id", ID}, {"judul", "Tambah"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab Kontrak › "
+            "Pemutusan.");
+  sql("UPDATE putus SET status = 'proses'");
+  r = jalan(pm, "cco.buat", {{"proyek_id", "p1"}, {"id", ID}, {"judul", "Tambah"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(hitung("SELECT count(*) FROM jejak WHERE operasi = 'cco.buat'"), 1);
+}
+
 TEST_F(Siklus, AjukanButuhIsi) {
   std::string id = buat();
   auto r = cco_status(db, {{"id", id}, {"aksi", "ajukan"}});
