@@ -101,13 +101,12 @@ int main(int argc, char** argv) {
                               {"waktu_hari", "180"}});
   if (!k) gagal("kontrak.catat: " + k.error());
 
-  Ringkas rab = ukur(ulang, [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); });
-  std::printf("`hitung_rab` of the %d items alone: %.2f ms (median)\n\n", ITEM, rab.median);
-  std::printf("| Lines | `cco.baca` ms | × `hitung_rab` | SQLite reads alone ms | `terapkan_cco` ms | "
-              "× `hitung_rab` | SQLite writes alone ms |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| Lines | `hitung_rab` ms | `cco.baca` ms | × `hitung_rab` | SQLite reads alone ms | "
+              "`terapkan_cco` ms | × `hitung_rab` | SQLite writes alone ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {10, 100, 1000}) {
     const std::string id = buat_cco(db, n);
+    Ringkas rab = ukur(ulang, [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); });
     Ringkas baca = ukur(ulang, [&] {
       auto r = cco_baca(db, {{"id", id}});
       if (!r || (*r)["baris"].size() != size_t(n)) gagal("cco.baca");
@@ -117,11 +116,12 @@ int main(int argc, char** argv) {
       dalam_savepoint(db, [&] { pasti(terapkan_cco(db, PROYEK, id), "terapkan_cco"); });
     });
     Ringkas tulis_lantai = ukur(ulang, [&] { dalam_savepoint(db, [&] { tulis_sqlite(db, id); }); });
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, baca.median, baca.median / rab.median,
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, rab.median, baca.median,
+                baca.median / rab.median,
                 baca_lantai.median, terapkan.median, terapkan.median / rab.median, tulis_lantai.median);
     std::fflush(stdout);
   }
-  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds.\n", ulang);
+  std::printf("\nA contract of %d items; medians of %d timed rounds after 2 warm-up rounds.\n", ITEM, ulang);
   fs::remove_all(dir);
   return 0;
 }

@@ -96,13 +96,24 @@ Bantu<std::unordered_map<std::string, ItemProyek>> item_proyek(Db& db, std::stri
   return peta;
 }
 
+// The array member `kunci` of an object, read in place (json::value would
+// copy the whole estimate).
+const json& daftar_anggota(const json& o, const char* kunci) {
+  static const json KOSONG = json::array();
+  if (!o.is_object()) return KOSONG;
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_array() ? *it : KOSONG;
+}
+
 // Item id → its number in the estimate ("II.3").
 std::unordered_map<std::string, std::string> nomor_item(const json& rab) {
   std::unordered_map<std::string, std::string> peta;
-  for (const auto& b : rab.value("bagian", json::array()))
-    for (const auto& it : b.value("item", json::array()))
-      if (it.contains("id") && it["id"].is_string() && it.contains("no") && it["no"].is_string())
-        peta.emplace(it["id"].get<std::string>(), it["no"].get<std::string>());
+  for (const auto& b : daftar_anggota(rab, "bagian"))
+    for (const auto& it : daftar_anggota(b, "item")) {
+      auto id = it.find("id"), no = it.find("no");
+      if (id != it.end() && id->is_string() && no != it.end() && no->is_string())
+        peta.emplace(id->get_ref<const std::string&>(), no->get_ref<const std::string&>());
+    }
   return peta;
 }
 
