@@ -19,7 +19,7 @@ TEST_F(Baca, TandaVolumeLebihSepuluhPersen) {
     bool lebih;
   } kasus[] = {
       {{{"item_id", "i1"}, {"vol_baru", 110}}, false},  // exactly 10 %
-      {{{"item_id", "i1"}, {"vol_baru", "110,001"}}, true},
+      {{{"item_id", "i1"}, {"vol_baru", 110.001}}, true},
       {{{"item_id", "i1"}, {"vol_baru", 89.999}}, true},
       {{{"item_id", "i1"}, {"vol_baru", 90}}, false},
       {{{"item_id", "i1"}, {"vol_baru", 0}}, true},
