@@ -128,6 +128,15 @@ inline Ringkas ringkas(std::vector<double> v) {
   return {med, v[std::min(i90, n - 1)]};
 }
 
+// Runs `kerja` inside a savepoint that is then rolled back, so that every
+// round changes the same data.
+template <class F>
+void dalam_savepoint(Db& db, F&& kerja) {
+  pasti(db.jalankan("SAVEPOINT bench"), "savepoint");
+  kerja();
+  pasti(db.jalankan("ROLLBACK TO bench; RELEASE bench"), "rollback");
+}
+
 // Warm-up rounds first, then `ulang` timed ones.
 template <class F>
 Ringkas ukur(int ulang, F&& satu) {

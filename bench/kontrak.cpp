@@ -21,13 +21,6 @@ namespace {
 const json ARG = {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"},
                   {"mulai", "2026-01-10"}, {"waktu_hari", "180"}, {"uang_muka", "20"}};
 
-template <class F>
-void dalam_savepoint(Db& db, F&& kerja) {
-  pasti(db.jalankan("SAVEPOINT bench"), "savepoint");
-  kerja();
-  pasti(db.jalankan("ROLLBACK TO bench; RELEASE bench"), "rollback");
-}
-
 void bekukan_sqlite(Db& db, const std::vector<std::pair<std::string, double>>& harga) {
   auto st = pasti(db.siapkan("UPDATE item SET hs_kontrak = ?2, vol_kontrak = volume, diubah = ?3 WHERE id = ?1"),
                   "update");

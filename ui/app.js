@@ -76,6 +76,8 @@ const NAMA_OPERASI = {
   'desktop.firewall_izinkan': 'Mengizinkan program di firewall',
   'lapangan.kirim': 'Mengirim laporan harian', 'lapangan.foto': 'Mengirim foto laporan',
   'impor.kestrova': 'Membuka file .kestrova',
+  'cco.buat': 'Membuat usulan CCO', 'cco.simpan': 'Mengubah usulan CCO', 'cco.isi_mc0': 'Mengisi CCO dari MC-0',
+  'cco.status': 'Mengubah status CCO', 'cco.hapus': 'Menghapus usulan CCO',
 };
 
 const LAYAR = {};

@@ -42,6 +42,11 @@ std::string teks_json(const json& v) {
   return std::string(pangkas(v.get_ref<const std::string&>()));
 }
 
+std::optional<std::string> salin_teks_rapi(const std::optional<std::string>& teks) {
+  if (!teks) return std::nullopt;
+  return std::string(pangkas(*teks));
+}
+
 std::optional<double> angka_opsional(const json& args, std::string_view kunci) {
   const json* v = nilai_kunci(args, kunci);
   if (!v) return std::nullopt;

@@ -51,6 +51,12 @@ TEST(TeksJson, HanyaTeksDipangkas) {
   EXPECT_EQ(teks_json(json::array({"a"})), "");
 }
 
+TEST(SalinTeksRapi, KosongTetapKosong) {
+  EXPECT_EQ(salin_teks_rapi(std::nullopt), std::nullopt);
+  EXPECT_EQ(salin_teks_rapi(std::string("\u00a0 Galian \n")), "Galian");
+  EXPECT_EQ(salin_teks_rapi(std::string("  ")), "");
+}
+
 TEST(AngkaOpsional, Tabel) {
   auto a = args(R"({"n":1500,"neg":-3,"besar":18446744073709551615,"f":2.5,
                     "id":"1.234,5","abc":"abc","b":true,"z":null,"kosong":"","l":[1]})");

@@ -40,6 +40,8 @@ std::optional<std::string> teks_opsional(const json& args, std::string_view kunc
 Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label);
 // A JSON string trimmed; any other value gives "".
 std::string teks_json(const json& v);
+// A copy of the text trimmed of Unicode white space; none stays none.
+std::optional<std::string> salin_teks_rapi(const std::optional<std::string>& teks);
 // A JSON number, or a string that baca_angka reads.
 std::optional<double> angka_opsional(const json& args, std::string_view kunci);
 bool apakah_angka(const json& v);

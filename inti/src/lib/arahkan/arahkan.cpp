@@ -15,6 +15,7 @@
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/boq/unggah.hpp"
+#include "inti/src/cco/cco.hpp"
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/laporan/excel.hpp"
@@ -258,8 +259,8 @@ constexpr Entri TABEL[] = {
     {"mc.buat", nullptr},
     {"mc.ubah", nullptr},
     {"po.baca", nullptr},
-    {"cco.baca", nullptr},
-    {"cco.buat", nullptr},
+    {"cco.baca", cco_baca},
+    {"cco.buat", cco_buat},
     {"kas.baca", adaptor_kas_baca},
     {"kas.foto", nullptr},
     {"keu.bpjs", nullptr},
@@ -267,7 +268,7 @@ constexpr Entri TABEL[] = {
     {"rap.ubah", nullptr},
     {"ahsp.cari", ahsp_cari},
     {"besi.atur", nullptr},
-    {"cco.hapus", nullptr},
+    {"cco.hapus", cco_hapus},
     {"item.ubah", item_ubah},
     {"kebutuhan", kebutuhan},
     {"mc.status", nullptr},
@@ -279,8 +280,8 @@ constexpr Entri TABEL[] = {
     {"ahsp.rinci", ahsp_rinci},
     {"besi.harga", nullptr},
     {"cco.daftar", nullptr},
-    {"cco.simpan", nullptr},
-    {"cco.status", nullptr},
+    {"cco.simpan", cco_simpan},
+    {"cco.status", cco_status},
     {"ekspor.rap", nullptr},
     {"harga.ubah", harga_ubah},
     {"item.hapus", item_hapus},
@@ -298,7 +299,7 @@ constexpr Entri TABEL[] = {
     {"alat.daftar", nullptr},
     {"alat.simpan", nullptr},
     {"bagian.ubah", bagian_ubah},
-    {"cco.isi_mc0", nullptr},
+    {"cco.isi_mc0", cco_isi_mc0},
     {"item.pindah", item_pindah},
     {"item.tambah", item_tambah},
     {"jadwal.ubah", ubah_jadwal},

@@ -1,0 +1,35 @@
+// What the change-order files share among themselves: column readers that
+// refuse a stored value of the wrong kind, and the stage and status texts.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova::cco_dalam {
+
+inline constexpr std::string_view BUKAN_DRAF_SIMPAN =
+    "Usulan ini sudah diajukan/disetujui; tarik ke draf dulu untuk mengubah.";
+inline constexpr std::string_view WAKTU_LEBIH =
+    "Tambahan waktu membuat waktu pelaksanaan lebih dari 3650 hari.";
+inline constexpr int64_t WAKTU_MAKS = 3650;
+
+// The contract's time as stored (a missing row: none; NULL: 0) and whether
+// adding `tambah` days keeps it within the contract saver's range.
+Bantu<void> cek_waktu_kontrak(Db& db, std::string_view proyek_id, int64_t tambah);
+
+inline json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+// The column's value when its stored kind fits, else galat_db's text naming
+// the column.
+Bantu<std::string> kolom_teks(const Pernyataan& st, int i);
+Bantu<json> kolom_teks_atau_null(const Pernyataan& st, int i);
+Bantu<double> kolom_angka(const Pernyataan& st, int i);
+Bantu<json> kolom_angka_atau_null(const Pernyataan& st, int i);
+Bantu<int64_t> kolom_bulat(const Pernyataan& st, int i);
+
+}  // namespace kestrova::cco_dalam
