@@ -252,26 +252,35 @@ Bantu<void> sinkron_bahan_induk(Db& db, std::string_view proyek_id) {
   return {};
 }
 
-Bantu<void> susun_bahan_induk(Db& db, std::string_view proyek_id) {
-  std::vector<BahanProyek> bahan;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT h.kode, h.nama, h.satuan FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'B' AND EXISTS ("
-        "SELECT 1 FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode "
-        "WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode) ORDER BY h.kode"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) bahan.push_back({st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2)});
-  }
-  std::unordered_map<std::string, std::string> induk_ada;  // code → parent
-  {
-    auto st = COBA(db.siapkan("SELECT kode, induk FROM bahan_induk WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) induk_ada.emplace(st.kolom_teks(0), st.kolom_teks(1));
-  }
+// The project's materials: the material prices that an item's analysis
+// uses. The analyses of the items are gathered once, so the cost grows
+// with the analysis lines, not with materials × items.
+constexpr std::string_view BAHAN_DIPAKAI =
+    "h.proyek_id = ?1 AND h.jenis = 'B' AND h.kode IN (SELECT k.kode FROM ahsp_komp k WHERE k.proyek_id = ?1 "
+    "AND k.ahsp_kode IN (SELECT ahsp_kode FROM item WHERE proyek_id = ?1))";
 
-  const bool lengkap =
-      std::all_of(bahan.begin(), bahan.end(), [&](const BahanProyek& b) { return induk_ada.contains(b.kode); });
-  if (!lengkap) {
+Bantu<void> susun_bahan_induk(Db& db, std::string_view proyek_id) {
+  // A settled project (every material price grouped) skips to the
+  // synchronisation after one lookup per material price; the analyses are
+  // read only when some price has no grouping yet.
+  auto belum = COBA(db.nilai<int64_t>(
+      "SELECT 1 FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'B' AND NOT EXISTS (SELECT 1 FROM bahan_induk b "
+      "WHERE b.proyek_id = h.proyek_id AND b.kode = h.kode) LIMIT 1",
+      proyek_id));
+  if (belum) {
+    std::vector<BahanProyek> bahan;
+    {
+      auto st = COBA(db.siapkan("SELECT h.kode, h.nama, h.satuan FROM harga h WHERE " + std::string(BAHAN_DIPAKAI) +
+                                " ORDER BY h.kode"));
+      PASTIKAN(st.ikat(1, proyek_id));
+      while (COBA(st.langkah())) bahan.push_back({st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2)});
+    }
+    std::unordered_map<std::string, std::string> induk_ada;  // code → parent
+    {
+      auto st = COBA(db.siapkan("SELECT kode, induk FROM bahan_induk WHERE proyek_id = ?1"));
+      PASTIKAN(st.ikat(1, proyek_id));
+      while (COBA(st.langkah())) induk_ada.emplace(st.kolom_teks(0), st.kolom_teks(1));
+    }
     urutkan_bahan(bahan);
     std::vector<std::string> bersih, unit;  // per material, in the sorted order
     for (const auto& b : bahan) {
