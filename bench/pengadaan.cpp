@@ -188,12 +188,11 @@ int main(int argc, char** argv) {
   std::printf("| materials | `satuan.daftar` | bare read of groupings, units, diameters | × |\n|---:|---:|---:|---:|\n");
   for (int m : {200, 2000}) {
     auto db = buka_baru(dir / ("daftar-" + std::to_string(m) + ".db"));
-    isi(db, m, m == 200 ? 1000 : 1000);
+    isi(db, m, 1000);
     pasti(susun_bahan_induk(db, PROYEK), "susun");
     const json arg = {{"proyek_id", PROYEK}};
     auto s = ukur(ulang, [&] { pasti(satuan_daftar(db, arg), "satuan.daftar"); });
     auto f = ukur(ulang, [&] {
-      baca_saja(db, BACA_BAHAN);
       baca_saja(db, "SELECT kode, induk FROM bahan_induk WHERE proyek_id = ?1");
       baca_saja(db, "SELECT kunci, id, nama, satuan, faktor, catatan, otomatis FROM satuan_beli WHERE proyek_id = ?1");
       baca_saja(db, "SELECT b.kode, b.induk, b.faktor, b.catatan, h.nama, h.satuan FROM bahan_induk b "

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/pengadaan/uji_pengadaan.hpp"
 
 namespace kestrova {
@@ -242,6 +243,17 @@ TEST_F(Satuan, DaftarBahanUrutDanIsinya) {
   EXPECT_EQ(s1["satuan_beli"].size(), 2u);
   EXPECT_EQ(s1["nama"], "Semen Portland");
   EXPECT_EQ(r->dump().find("\"M\""), std::string::npos);
+}
+
+TEST_F(Satuan, LewatArahkan) {
+  auto r = arahkan_operasi(db, "satuan.simpan",
+                           {{"proyek_id", "p"}, {"kunci", "P3"}, {"nama", "truk"}, {"satuan", "truk"}, {"faktor", "3,5"}});
+  ASSERT_TRUE(r) << r.error();
+  auto d = arahkan_operasi(db, "satuan.daftar", {{"proyek_id", "p"}});
+  ASSERT_TRUE(d) << d.error();
+  EXPECT_NE(d->dump().find("\"truk\""), std::string::npos);
+  EXPECT_EQ(galat(arahkan_operasi(db, "satuan.induk_ubah", {{"proyek_id", "p"}, {"kode", "S2"}})),
+            "(berhasil) {\"ok\":true}");
 }
 
 // Deleting a project takes its procurement and stock records with it; the
