@@ -109,6 +109,12 @@ TEST_F(Satuan, WajibDanBahanYangBoleh) {
   }
 }
 
+TEST_F(Satuan, IndukBesiYangDiameternyaNonaktifTetapDitolak) {
+  sql("UPDATE varian SET aktif = 0 WHERE induk = 'BU'");
+  EXPECT_EQ(galat(simpan({{"kunci", "BU"}, {"nama", "batang"}, {"satuan", "batang"}, {"faktor", 12}})),
+            "Besi dibeli per diameter: tambahkan satuan beli di baris diameternya (mis. Besi ulir D16).");
+}
+
 TEST_F(Satuan, NamaKembarUbahPensiunHidupLagi) {
   const std::string rit = baru("P3", "Rit Engkel");
   EXPECT_EQ(galat(simpan({{"kunci", "P3"}, {"nama", " RIT engkel "}, {"satuan", "rit"}, {"faktor", 3}})),
