@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
