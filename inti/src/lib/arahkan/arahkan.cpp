@@ -33,6 +33,7 @@
 #include "inti/src/lib/rab/struktur.hpp"
 #include "inti/src/libur/libur.hpp"
 #include "inti/src/putus/putus.hpp"
+#include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/rincian/rincian.hpp"
 
 namespace kestrova {
@@ -366,8 +367,8 @@ constexpr Entri TABEL[] = {
     {"proyek.daftar", daftar_proyek},
     {"proyek.hitung", adaptor_proyek_hitung},
     {"rap.koef_ubah", nullptr},
-    {"satuan.daftar", nullptr},
-    {"satuan.simpan", nullptr},
+    {"satuan.daftar", satuan_daftar},
+    {"satuan.simpan", satuan_simpan},
     {"termin.daftar", nullptr},
     {"termin.status", nullptr},
     {"upah.bon_baca", nullptr},
@@ -425,7 +426,7 @@ constexpr Entri TABEL[] = {
     {"rab.cek_penawaran", rab_cek_penawaran},
     {"rab.impor_periksa", impor_periksa},
     {"rap.pakai_analisa", nullptr},
-    {"satuan.induk_ubah", nullptr},
+    {"satuan.induk_ubah", satuan_induk_ubah},
     {"akun.jurnal_daftar", nullptr},
     {"akun.jurnal_simpan", nullptr},
     {"analisa.ke_pustaka", analisa_ke_pustaka},
