@@ -413,8 +413,8 @@ std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std:
   return std::nullopt;
 }
 
-HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
-                              std::optional<int64_t>& revisi) {
+HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi,
+                                      const json& args, std::optional<int64_t>& revisi) {
   PersiapanOperasi siap;
   if (auto selesai = periksa_operasi(db, token, operasi, args, siap)) return std::move(*selesai);
   const ProfilPengguna& p = siap.pemanggil;
@@ -437,28 +437,43 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
 
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
-  json jawaban;
-  if (operasi == "pengguna.simpan") jawaban = COBA(pengguna_simpan(db, akhir, p.id));
-  else if (operasi == "peran.ubah") jawaban = COBA(peran_ubah(db, akhir));
-  else if (operasi == "otoritas.simpan") jawaban = COBA(otoritas_simpan(db, akhir));
-  else if (operasi == "otoritas.hapus") jawaban = COBA(otoritas_hapus(db, akhir));
-  else jawaban = COBA(arahkan_operasi(db, operasi, akhir));
+  NilaiJawaban nilai;
+  if (operasi == "pengguna.simpan") nilai = COBA(pengguna_simpan(db, akhir, p.id));
+  else if (operasi == "peran.ubah") nilai = COBA(peran_ubah(db, akhir));
+  else if (operasi == "otoritas.simpan") nilai = COBA(otoritas_simpan(db, akhir));
+  else if (operasi == "otoritas.hapus") nilai = COBA(otoritas_hapus(db, akhir));
+  else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
+  // What the gate reads of the reply, it reads as sorted json; an ordered
+  // reply is copied into that form only when it is read.
+  std::optional<json> salinan;
+  auto jawaban = [&]() -> const json& {
+    if (const json* j = std::get_if<json>(&nilai)) return *j;
+    if (!salinan) salinan = json(std::get<ordered_json>(nilai));
+    return *salinan;
+  };
 
-  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban.is_object() &&
-      jawaban.contains("id") && jawaban["id"].is_string())
+  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban().is_object() &&
+      jawaban().contains("id") && jawaban()["id"].is_string())
     PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
-                     jawaban["id"].get<std::string>()));
+                     jawaban()["id"].get<std::string>()));
 
   std::optional<int64_t> revisi_baru;
   if (mengubah) {
-    auto proyek_audit = proyek_jejak(proyek, jawaban, operasi);
+    auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
     PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))
       revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
   }
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;
-  return jawaban;
+  return nilai;
+}
+
+HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
+                              std::optional<int64_t>& revisi) {
+  auto r = COBA(jalankan_operasi_jawaban(db, token, operasi, args, revisi));
+  if (json* j = std::get_if<json>(&r)) return std::move(*j);
+  return json(std::get<ordered_json>(r));
 }
 
 }  // namespace kestrova
