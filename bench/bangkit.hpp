@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,24 @@ Ringkas ukur(int ulang, F&& satu) {
     ms.push_back(ms_sejak(a));
   }
   return ringkas(ms);
+}
+
+// Several ways measured round by round in turn (a, b, c, a, b, c …), so
+// that a load that comes and goes on the machine falls on all alike. Two
+// warm-up turns first.
+inline std::vector<Ringkas> ukur_bergilir(int ulang, const std::vector<std::function<void()>>& cara) {
+  for (int i = 0; i < 2; ++i)
+    for (const auto& f : cara) f();
+  std::vector<std::vector<double>> ms(cara.size());
+  for (int i = 0; i < ulang; ++i)
+    for (std::size_t k = 0; k < cara.size(); ++k) {
+      auto t = Jam::now();
+      cara[k]();
+      ms[k].push_back(ms_sejak(t));
+    }
+  std::vector<Ringkas> r;
+  for (auto& v : ms) r.push_back(ringkas(std::move(v)));
+  return r;
 }
 
 }  // namespace kestrova::bench

@@ -10,7 +10,12 @@
 // projects of 1,000 items. Prints Markdown tables, each ratio beside its
 // target.
 //
-//   bench_rab [rounds]        rounds per size and way, 15 unless told
+//   bench_rab [rounds] [items …]   rounds per size and way, 15 unless told;
+//                                  only the sizes named (then without the
+//                                  project list), else 100, 1,000, 10,000
+//
+// The engine, the HTTP API and SQLite alone run round by round in turn, so
+// a load that comes and goes on the machine falls on all three alike.
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +32,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/laporan/excel.hpp"
+#include "inti/src/laporan/laporan.hpp"
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/rab.hpp"
@@ -116,13 +122,36 @@ int main(int argc, char** argv) {
   std::vector<Baris> hasil;
   std::vector<std::string> catatan;
 
-  for (int n : {100, 1000, 10000}) {
+  std::vector<int> ukuran;
+  for (int i = 2; i < argc; ++i) ukuran.push_back(std::atoi(argv[i]));
+  const bool dengan_daftar = ukuran.empty();
+  if (ukuran.empty()) ukuran = {100, 1000, 10000};
+
+  for (int n : ukuran) {
     const fs::path ruang = dir / std::to_string(n);
     fs::create_directories(ruang);
     const fs::path asli = ruang / "asli.db";
     auto t0 = Jam::now();
     buat_proyek(asli, n);
     double ms_buat = ms_sejak(t0);
+
+    // The program's server on a copy, as $XDG_DATA_HOME/kestrova-erp/ruang-kerja.db.
+    const fs::path xdg = ruang / "xdg";
+    fs::create_directories(xdg / "kestrova-erp");
+    const fs::path salinan = xdg / "kestrova-erp" / "ruang-kerja.db";
+    fs::copy_file(asli, salinan);
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    auto server = mulai_server_desktop(salinan.string(), token, (xdg / "kestrova-erp" / "server-kantor.json").string(), {});
+    if (!server) gagal(server.error());
+    httplib::Client c("127.0.0.1", server->port);
+    c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);
+    c.set_read_timeout(120, 0);
+    minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
+    json masuk = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
+    const httplib::Headers h{{"x-token", token}, {"x-sesi", masuk.at("sesi").get<std::string>()}};
+    const std::string isi = json{{"id", PROYEK}}.dump();
 
     double dibulatkan = 0;
     {
@@ -132,31 +161,63 @@ int main(int argc, char** argv) {
       if (!r) gagal("hitung_rab: " + r.error());
       if ((*r)["jumlah_item"] != n || (*r)["belum_berharga"] != 0) gagal("hasil hitung_rab tidak sesuai");
       dibulatkan = (*r)["dibulatkan"].get<double>();
-      hasil.push_back({n, "engine (`hitung_rab`)", ukur(ulang, [&] {
-                         auto x = hitung_rab(db, PROYEK);
-                         if (!x) gagal("hitung_rab");
-                       })});
       int64_t baris = hanya_sqlite(db);
-      hasil.push_back({n, "SQLite alone (same SELECTs)", ukur(ulang, [&] { (void)hanya_sqlite(db); })});
-      // The estimate workbook of the same project, in memory, as Base64.
+      size_t ukuran_http = 0;
+      json r_http = minta(c, "proyek.hitung", h, isi, &ukuran_http);
+      if (r_http.at("jumlah_item") != n || r_http.at("dibulatkan").get<double>() != dibulatkan)
+        gagal("HTTP dan engine tidak sama");
+      auto ms = ukur_bergilir(ulang, {[&] {
+                                        auto x = hitung_rab(db, PROYEK);
+                                        if (!x) gagal("hitung_rab");
+                                      },
+                                      [&] {
+                                        auto x = c.Post("/api/proyek.hitung", h, isi, "application/json");
+                                        if (!x || x->status != 200) gagal("proyek.hitung lewat HTTP");
+                                      },
+                                      [&] { (void)hanya_sqlite(db); }});
+      hasil.push_back({n, "engine (`hitung_rab`)", ms[0]});
+      hasil.push_back({n, "HTTP API (`POST /api/proyek.hitung`)", ms[1]});
+      hasil.push_back({n, "SQLite alone (same SELECTs)", ms[2]});
+      char bh[96];
+      std::snprintf(bh, sizeof bh, "%d items: HTTP response %.1f KB", n, ukuran_http / 1024.0);
+      catatan.push_back(bh);
+      // The estimate workbook of the same project, in memory, as Base64:
+      // read part by part as the sheets are written (`ekspor.excel`), and
+      // for comparison from the whole report payload held at once (how it
+      // was made before), the same bytes.
       const json arg_excel = {{"proyek_id", PROYEK}};
-      reset_puncak();
-      const long rss_awal = status_kib("VmRSS:");
+      auto dari_payload = [&] {
+        auto p = laporan(db, arg_excel);
+        if (!p) gagal("laporan: " + p.error());
+        return buat_excel_rab(*p);
+      };
+      auto puncak_mb = [&](auto&& buat, size_t* ukuran) {
+        reset_puncak();
+        const long rss_awal = status_kib("VmRSS:");
+        {
+          auto x = buat();
+          if (!x) gagal("workbook: " + x.error());
+          if (ukuran) *ukuran = (*x)["data"].template get_ref<const std::string&>().size();
+        }
+        return (status_kib("VmHWM:") - rss_awal) / 1024.0;
+      };
       size_t ukuran_excel = 0;
+      const double mb_aliran = puncak_mb([&] { return ekspor_excel(db, arg_excel); }, &ukuran_excel);
+      const double mb_payload = puncak_mb(dari_payload, nullptr);
+      auto ms_excel = ukur_bergilir(ulang, {[&] {
+                                              if (!ekspor_excel(db, arg_excel)) gagal("ekspor.excel");
+                                            },
+                                            [&] {
+                                              if (!dari_payload()) gagal("workbook dari payload");
+                                            }});
+      hasil.push_back({n, "workbook (`ekspor.excel`)", ms_excel[0]});
+      hasil.push_back({n, "workbook from the whole payload", ms_excel[1]});
       {
-        auto x = ekspor_excel(db, arg_excel);
-        if (!x) gagal("ekspor.excel: " + x.error());
-        ukuran_excel = (*x)["data"].get_ref<const std::string&>().size();
-      }
-      const long puncak = status_kib("VmHWM:");
-      hasil.push_back({n, "workbook (`ekspor.excel`)", ukur(ulang, [&] {
-                         auto x = ekspor_excel(db, arg_excel);
-                         if (!x) gagal("ekspor.excel");
-                       })});
-      {
-        char e[160];
-        std::snprintf(e, sizeof e, "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB", n,
-                      ukuran_excel / 1024.0, (puncak - rss_awal) / 1024.0);
+        char e[200];
+        std::snprintf(e, sizeof e,
+                      "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB (from the whole "
+                      "payload +%.1f MB)",
+                      n, ukuran_excel / 1024.0, mb_aliran, mb_payload);
         catatan.push_back(e);
       }
       char b[160];
@@ -172,44 +233,13 @@ int main(int argc, char** argv) {
       }
     }
 
-    // The program's server on a copy, as $XDG_DATA_HOME/kestrova-erp/ruang-kerja.db.
-    const fs::path xdg = ruang / "xdg";
-    fs::create_directories(xdg / "kestrova-erp");
-    const fs::path salinan = xdg / "kestrova-erp" / "ruang-kerja.db";
-    fs::copy_file(asli, salinan);
-    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    const std::string token = "0123456789abcdef0123456789abcdef";
-    {
-      auto s = mulai_server_desktop(salinan.string(), token, (xdg / "kestrova-erp" / "server-kantor.json").string(), {});
-      if (!s) gagal(s.error());
-      httplib::Client c("127.0.0.1", s->port);
-      c.set_keep_alive(true);
-      c.set_tcp_nodelay(true);
-      c.set_read_timeout(120, 0);
-      minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
-      json m = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
-      const std::string sesi = m.at("sesi").get<std::string>();
-      const httplib::Headers h{{"x-token", token}, {"x-sesi", sesi}};
-      const std::string isi = json{{"id", PROYEK}}.dump();
-      size_t ukuran = 0;
-      json r = minta(c, "proyek.hitung", h, isi, &ukuran);
-      if (r.at("jumlah_item") != n || r.at("dibulatkan").get<double>() != dibulatkan)
-        gagal("HTTP dan engine tidak sama");
-      hasil.push_back({n, "HTTP API (`POST /api/proyek.hitung`)", ukur(ulang, [&] {
-                         auto x = c.Post("/api/proyek.hitung", h, isi, "application/json");
-                         if (!x || x->status != 200) gagal("proyek.hitung lewat HTTP");
-                       })});
-      char b[96];
-      std::snprintf(b, sizeof b, "%d items: HTTP response %.1f KB", n, ukuran / 1024.0);
-      catatan.push_back(b);
-      c.stop();
-    }
+    c.stop();
     std::fprintf(stderr, "%d items done\n", n);
   }
 
   // The project list computes every listed project's estimate.
   Ringkas daftar_engine{}, daftar_http{};
-  {
+  if (dengan_daftar) {
     const fs::path ruang = dir / "daftar";
     fs::create_directories(ruang / "xdg" / "kestrova-erp");
     const fs::path jalur = ruang / "xdg" / "kestrova-erp" / "ruang-kerja.db";
@@ -241,8 +271,8 @@ int main(int argc, char** argv) {
   std::printf("| Items | Way | Median (ms) | p90 (ms) | Median per item (µs) |\n");
   std::printf("|---:|---|---:|---:|---:|\n");
   const char* urutan[] = {"engine (`hitung_rab`)", "HTTP API (`POST /api/proyek.hitung`)", "SQLite alone (same SELECTs)",
-                          "workbook (`ekspor.excel`)"};
-  for (int n : {100, 1000, 10000})
+                          "workbook (`ekspor.excel`)", "workbook from the whole payload"};
+  for (int n : ukuran)
     for (const char* cara : urutan)
       for (auto& b : hasil)
         if (b.n == n && std::string(b.cara) == cara)
@@ -254,12 +284,13 @@ int main(int argc, char** argv) {
     return 0.0;
   };
   std::printf("\n| Items | engine / SQLite alone (target ≤ 1.5) | HTTP / SQLite alone (target ≤ 2.5) |\n|---:|---:|---:|\n");
-  for (int n : {100, 1000, 10000}) {
+  for (int n : ukuran) {
     double floor = median(n, urutan[2]);
     std::printf("| %d | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor, median(n, urutan[1]) / floor);
   }
-  std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms), peak memory in the notes (target ≤ 64 MB).\n",
-              median(10000, urutan[3]));
+  std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms; from the whole payload %.0f ms), peak memory "
+              "in the notes (target ≤ 64 MB).\n",
+              median(10000, urutan[3]), median(10000, urutan[4]));
   std::printf("\n`proyek.daftar`, 50 projects of 1,000 items: engine median %.1f ms (p90 %.1f), HTTP median %.1f ms "
               "(p90 %.1f); one `proyek.hitung` of 1,000 items on the engine: %.2f ms.\n",
               daftar_engine.median, daftar_engine.p90, daftar_http.median, daftar_http.p90, median(1000, urutan[0]));

@@ -96,9 +96,24 @@ std::string teks_tidak_berhak(char level, std::string_view bagian) {
 
 // ---- services of neighbouring modules that the gate reads ------------------
 
-Bantu<bool> proyek_diarsipkan(Db& db, std::string_view proyek_id) {
-  auto b = COBA(db.satu("SELECT tutup_arsip FROM proyek WHERE id = ?1", proyek_id));
-  return b && !(*b)["tutup_arsip"].is_null();
+// What the gate's steps ask of the call's project: whether the caller is
+// assigned to it, whether it is archived, whether its contract is
+// terminated. One statement answers all three; a project that does not
+// exist is none of them.
+struct KeadaanProyek {
+  bool ditugaskan = false;
+  bool diarsipkan = false;
+  bool diputus = false;
+};
+
+Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std::string_view pengguna_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT EXISTS (SELECT 1 FROM akses_proyek WHERE pengguna_id = ?2 AND proyek_id = ?1), "
+      "EXISTS (SELECT 1 FROM proyek WHERE id = ?1 AND tutup_arsip IS NOT NULL), "
+      "EXISTS (SELECT 1 FROM putus WHERE proyek_id = ?1 AND status = 'diputus')"));
+  PASTIKAN(st.ikat_semua(proyek_id, pengguna_id));
+  if (!COBA(st.langkah())) return KeadaanProyek{};
+  return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
 }
 
 Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::string_view proyek_id,
@@ -106,12 +121,6 @@ Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::strin
   return db.nilai<std::string>(
       "SELECT id FROM rekening WHERE jenis = 'kas_kecil' AND proyek_id = ?1 AND pemegang_id = ?2 AND aktif = 1",
       proyek_id, pengguna_id);
-}
-
-Bantu<bool> kontrak_diputus(Db& db, std::string_view proyek_id) {
-  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM putus WHERE proyek_id = ?1 AND status = 'diputus'",
-                                  proyek_id));
-  return n.value_or(0) > 0;
 }
 
 // `proyek.buka` with what the caller may see and the caller's petty cash.
@@ -213,7 +222,15 @@ std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std:
   siap.proyek = COBA(proyek_operasi(db, operasi, args));
   const std::optional<std::string>& proyek = siap.proyek;
   bool ada_proyek = proyek && !proyek->empty();
-  if (ada_proyek && !COBA(cek_akses_proyek(db, p, *proyek))) return tolak("Anda tidak ditugaskan di proyek ini.");
+  // Read once, at the first step that needs it (an owner's reading call
+  // needs none).
+  std::optional<KeadaanProyek> keadaan;
+  auto keadaan_proyek = [&]() -> Bantu<KeadaanProyek> {
+    if (!keadaan) keadaan = COBA(baca_keadaan_proyek(db, *proyek, p.id));
+    return *keadaan;
+  };
+  if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
+    return tolak("Anda tidak ditugaskan di proyek ini.");
 
   // 9. Bulk operations against a newer revision.
   PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
@@ -309,7 +326,7 @@ std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std:
     bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
                    dalam(operasi, BACAAN_TERKUNCI) ||
                    dalam(operasi, {"kas.status", "upah.bon_status", "borongan.opname_status"});
-    if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
+    if (berlaku && COBA(keadaan_proyek()).diarsipkan)
       return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
                    "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
   }
@@ -353,7 +370,7 @@ std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std:
     return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
 
   // 17. Termination lock.
-  if (ada_proyek && dalam(operasi, OPERASI_PUTUS) && COBA(kontrak_diputus(db, *proyek)))
+  if (ada_proyek && dalam(operasi, OPERASI_PUTUS) && COBA(keadaan_proyek()).diputus)
     return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
                  "Kontrak › Pemutusan.");
 
@@ -413,8 +430,8 @@ std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std:
   return std::nullopt;
 }
 
-HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
-                              std::optional<int64_t>& revisi) {
+HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi,
+                                      const json& args, std::optional<int64_t>& revisi) {
   PersiapanOperasi siap;
   if (auto selesai = periksa_operasi(db, token, operasi, args, siap)) return std::move(*selesai);
   const ProfilPengguna& p = siap.pemanggil;
@@ -437,28 +454,43 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
 
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
-  json jawaban;
-  if (operasi == "pengguna.simpan") jawaban = COBA(pengguna_simpan(db, akhir, p.id));
-  else if (operasi == "peran.ubah") jawaban = COBA(peran_ubah(db, akhir));
-  else if (operasi == "otoritas.simpan") jawaban = COBA(otoritas_simpan(db, akhir));
-  else if (operasi == "otoritas.hapus") jawaban = COBA(otoritas_hapus(db, akhir));
-  else jawaban = COBA(arahkan_operasi(db, operasi, akhir));
+  NilaiJawaban nilai;
+  if (operasi == "pengguna.simpan") nilai = COBA(pengguna_simpan(db, akhir, p.id));
+  else if (operasi == "peran.ubah") nilai = COBA(peran_ubah(db, akhir));
+  else if (operasi == "otoritas.simpan") nilai = COBA(otoritas_simpan(db, akhir));
+  else if (operasi == "otoritas.hapus") nilai = COBA(otoritas_hapus(db, akhir));
+  else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
+  // What the gate reads of the reply, it reads as sorted json; an ordered
+  // reply is copied into that form only when it is read.
+  std::optional<json> salinan;
+  auto jawaban = [&]() -> const json& {
+    if (const json* j = std::get_if<json>(&nilai)) return *j;
+    if (!salinan) salinan = json(std::get<ordered_json>(nilai));
+    return *salinan;
+  };
 
-  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban.is_object() &&
-      jawaban.contains("id") && jawaban["id"].is_string())
+  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban().is_object() &&
+      jawaban().contains("id") && jawaban()["id"].is_string())
     PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
-                     jawaban["id"].get<std::string>()));
+                     jawaban()["id"].get<std::string>()));
 
   std::optional<int64_t> revisi_baru;
   if (mengubah) {
-    auto proyek_audit = proyek_jejak(proyek, jawaban, operasi);
+    auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
     PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))
       revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
   }
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;
-  return jawaban;
+  return nilai;
+}
+
+HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
+                              std::optional<int64_t>& revisi) {
+  auto r = COBA(jalankan_operasi_jawaban(db, token, operasi, args, revisi));
+  if (json* j = std::get_if<json>(&r)) return std::move(*j);
+  return json(std::get<ordered_json>(r));
 }
 
 }  // namespace kestrova

@@ -382,6 +382,8 @@ TEST_F(Lingkup, KunciArsipDanPemutusan) {
   EXPECT_EQ(tolakan(sm, "lapangan.tukang", {{"proyek_id", "proyek-aaa"}}), "");
   EXPECT_EQ(tolakan(sm, "lapangan.daftar", {{"proyek_id", "proyek-aaa"}}), "");
   EXPECT_EQ(tolakan(dir, "penutupan.arsip_buka", {{"proyek_id", "proyek-aaa"}}), "");
+  // One who sees every project skips the assignment check, not the lock.
+  EXPECT_EQ(tolakan(token("dir-rab", {"direktur", "estimator"}), "item.ubah", {{"id", "item-aaaa"}}), ARSIP);
 
   sql("INSERT INTO putus(proyek_id, status, diubah) VALUES ('proyek-bbb', 'diputus', '1')");
   tugaskan("sm", "proyek-bbb");

@@ -24,16 +24,16 @@ constexpr std::string_view TIMPANG =
     "diumumkan, jadi dinilai Pokja; bila timpang, harga itu hanya berlaku untuk volume kontrak awal (penambahan "
     "volume memakai harga rincian HPS).";
 
-json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
-json angka_json(const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); }
+ordered_json angka_json(double x) { return std::isfinite(x) ? ordered_json(x) : ordered_json(nullptr); }
+ordered_json angka_json(const std::optional<double>& x) { return x ? angka_json(*x) : ordered_json(nullptr); }
 
 }  // namespace
 
-void tambah_temuan(json& daftar, std::string_view tingkat, std::string_view teks) {
-  daftar.push_back(json{{"tingkat", tingkat}, {"teks", teks}});
+void tambah_temuan(ordered_json& daftar, std::string_view tingkat, std::string_view teks) {
+  daftar.push_back(ordered_json{{"tingkat", tingkat}, {"teks", teks}});
 }
 
-HasilOperasi rab_cek_penawaran(Db& db, const json& args) {
+HasilUrut rab_cek_penawaran(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto rab = COBA(hitung_rab(db, proyek_id));
   auto hps_sel = COBA(db.nilai<json>("SELECT hps FROM proyek WHERE id = ?1", proyek_id));
@@ -45,7 +45,7 @@ HasilOperasi rab_cek_penawaran(Db& db, const json& args) {
   const json& b = rab.value("belum_berharga", json());
   const int64_t belum = b.is_number_integer() ? b.get<int64_t>() : 0;
 
-  json temuan = json::array();
+  ordered_json temuan = ordered_json::array();
   if (belum > 0)
     tambah_temuan(temuan, "galat",
                   isi_pesan("{} pekerjaan belum berharga satuan — penawaran tidak lengkap.", {std::to_string(belum)}));
@@ -74,13 +74,15 @@ HasilOperasi rab_cek_penawaran(Db& db, const json& args) {
   }
   tambah_temuan(temuan, "info", TIMPANG);
 
-  return json{{"nilai", angka_json(nilai)},
-              {"hps", angka_json(hps)},
-              {"persen", angka_json(persen)},
-              {"jaminan_pelaksanaan", angka_json(jaminan)},
-              {"belum_berharga", belum},
-              {"temuan", std::move(temuan)},
-              {"acuan", ACUAN}};
+  // Only the findings have a fixed member order; the answer's own members
+  // stay in the sorted order of every other reply.
+  return ordered_json{{"acuan", ACUAN},
+                      {"belum_berharga", belum},
+                      {"hps", angka_json(hps)},
+                      {"jaminan_pelaksanaan", angka_json(jaminan)},
+                      {"nilai", angka_json(nilai)},
+                      {"persen", angka_json(persen)},
+                      {"temuan", std::move(temuan)}};
 }
 
 }  // namespace kestrova

@@ -9,13 +9,14 @@
 
 namespace kestrova {
 
-// Appends one finding {tingkat, teks} to `daftar`; tingkat is "galat",
-// "peringatan", "ok" or "info".
-void tambah_temuan(json& daftar, std::string_view tingkat, std::string_view teks);
+// Appends one finding {tingkat, teks}, members in that order, to `daftar`;
+// tingkat is "galat", "peringatan", "ok" or "info".
+void tambah_temuan(ordered_json& daftar, std::string_view tingkat, std::string_view teks);
 
-// rab.cek_penawaran: `proyek_id`. Reads only. {nilai, hps, persen,
-// jaminan_pelaksanaan, belum_berharga, temuan, acuan}; hps, persen and the
+// rab.cek_penawaran: `proyek_id`. Reads only. {acuan, belum_berharga, hps,
+// jaminan_pelaksanaan, nilai, persen, temuan}, members in that (sorted)
+// order like every reply, each finding {tingkat, teks}; hps, persen and the
 // bond are null without HPS, the bond also when the offer is void.
-HasilOperasi rab_cek_penawaran(Db& db, const json& args);
+HasilUrut rab_cek_penawaran(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -99,7 +99,9 @@ TEST_F(CekPenawaran, TemuanPersenDanJaminanMenurutHps) {
 TEST_F(CekPenawaran, BelumBerhargaLebihDuluDanTanpaHpsTetapDiberitahu) {
   auto r = rab_cek_penawaran(db, json{{"proyek_id", siapkan(std::nullopt, {2.5e6}, 2)}});
   ASSERT_TRUE(r) << r.error();
-  const json harap = {
+  // Written member by member: the answer's own members sorted, each finding
+  // {tingkat, teks} in that order.
+  const ordered_json harap = {
       {"acuan",
        "Perpres 16/2018 jo. 12/2021 Pasal 33 (jaminan pelaksanaan); Peraturan LKPP 12/2021 (evaluasi harga, harga "
        "satuan timpang)"},
@@ -113,7 +115,7 @@ TEST_F(CekPenawaran, BelumBerhargaLebihDuluDanTanpaHpsTetapDiberitahu) {
         {{"tingkat", "info"}, {"teks", HPS_KOSONG}},
         {{"tingkat", "info"}, {"teks", TIMPANG}}}},
   };
-  EXPECT_EQ(*r, harap);
+  EXPECT_EQ(r->dump(), harap.dump());
 }
 
 TEST_F(CekPenawaran, PenolakanDanProyekAsing) {

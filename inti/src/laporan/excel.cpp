@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "inti/src/laporan/lembar.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -97,39 +100,46 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
   return t.lebar({8, 55, 12, 12, 8, 18, 20});
 }
 
-Bantu<void> lembar_harga_satuan(BukuExcel& buku, const GayaExcel& g, const json& p) {
-  auto ws = COBA(buku.lembar("Harga satuan"));
-  Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA SATUAN PEKERJAAN", p, g.judul));
-  PASTIKAN(t.kepala(r++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
-  for (const auto& a : daftar(p, "analisa")) {
-    PASTIKAN(t.teks(r, 0, teks_nilai(a, "kode"), g.teks));
-    PASTIKAN(t.teks(r, 1, teks_nilai(a, "uraian"), g.teks));
-    PASTIKAN(t.teks(r, 2, teks_nilai(a, "satuan"), g.teks));
-    PASTIKAN(t.angka(r, 3, angka_nilai(a, "hs"), g.uang));
-    PASTIKAN(t.teks(r, 4, label_sumber_analisa(a), g.teks));
-    ++r;
-  }
-  return t.lebar({14, 70, 8, 20, 18});
-}
+// The unit-price list and the analyses, written side by side one analysis
+// at a time (each sheet's rows stay in order), so the analyses can come
+// straight from the database without being held together.
+struct LembarAnalisa {
+  const GayaExcel& g;
+  Penulis hs{nullptr};
+  Penulis an{nullptr};
+  lxw_row_t r_hs = 0;
+  lxw_row_t r_an = 0;
 
-Bantu<void> lembar_analisa(BukuExcel& buku, const GayaExcel& g, const json& p) {
-  auto ws = COBA(buku.lembar("Analisa"));
-  Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "ANALISA HARGA SATUAN PEKERJAAN", p, g.judul));
-  for (const auto& a : daftar(p, "analisa")) {
-    PASTIKAN(t.gabung(r++, 0, 5,
-                    isi_pesan("{} — {} (per 1 {})",
-                              {teks_nilai(a, "kode"), teks_nilai(a, "uraian"), teks_nilai(a, "satuan")}),
-                    g.bagian));
-    PASTIKAN(t.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
+  Bantu<void> mulai(BukuExcel& buku, const json& kop) {
+    hs.ws = COBA(buku.lembar("Harga satuan"));
+    an.ws = COBA(buku.lembar("Analisa"));
+    r_hs = COBA(tulis_kop_lembar(hs.ws, "DAFTAR HARGA SATUAN PEKERJAAN", kop, g.judul));
+    PASTIKAN(hs.kepala(r_hs++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
+    r_an = COBA(tulis_kop_lembar(an.ws, "ANALISA HARGA SATUAN PEKERJAAN", kop, g.judul));
+    return {};
+  }
+
+  Bantu<void> tulis(const json& a) {
+    PASTIKAN(hs.teks(r_hs, 0, teks_nilai(a, "kode"), g.teks));
+    PASTIKAN(hs.teks(r_hs, 1, teks_nilai(a, "uraian"), g.teks));
+    PASTIKAN(hs.teks(r_hs, 2, teks_nilai(a, "satuan"), g.teks));
+    PASTIKAN(hs.angka(r_hs, 3, angka_nilai(a, "hs"), g.uang));
+    PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a), g.teks));
+    ++r_hs;
+
+    lxw_row_t& r = r_an;
+    PASTIKAN(an.gabung(r++, 0, 5,
+                       isi_pesan("{} — {} (per 1 {})",
+                                 {teks_nilai(a, "kode"), teks_nilai(a, "uraian"), teks_nilai(a, "satuan")}),
+                       g.bagian));
+    PASTIKAN(an.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
     for (const auto& k : daftar(a, "komponen")) {
-      PASTIKAN(t.teks(r, 0, label_jenis(k), g.teks));
-      PASTIKAN(t.teks(r, 1, teks_nilai(k, "nama"), g.teks));
-      PASTIKAN(t.teks(r, 2, teks_nilai(k, "satuan"), g.teks));
-      PASTIKAN(t.angka(r, 3, angka_nilai(k, "koef"), g.koef));
-      PASTIKAN(t.angka(r, 4, angka_nilai(k, "harga"), g.uang));
-      PASTIKAN(t.angka(r, 5, angka_nilai(k, "jumlah"), g.uang));
+      PASTIKAN(an.teks(r, 0, label_jenis(k), g.teks));
+      PASTIKAN(an.teks(r, 1, teks_nilai(k, "nama"), g.teks));
+      PASTIKAN(an.teks(r, 2, teks_nilai(k, "satuan"), g.teks));
+      PASTIKAN(an.angka(r, 3, angka_nilai(k, "koef"), g.koef));
+      PASTIKAN(an.angka(r, 4, angka_nilai(k, "harga"), g.uang));
+      PASTIKAN(an.angka(r, 5, angka_nilai(k, "jumlah"), g.uang));
       ++r;
     }
     const std::pair<std::string, const char*> total[] = {
@@ -138,14 +148,19 @@ Bantu<void> lembar_analisa(BukuExcel& buku, const GayaExcel& g, const json& p) {
         {"Harga satuan pekerjaan", "hs"},
     };
     for (const auto& [label, kunci] : total) {
-      PASTIKAN(t.gabung(r, 0, 4, label, g.bagian));
-      PASTIKAN(t.angka(r, 5, angka_nilai(a, kunci), g.total));
+      PASTIKAN(an.gabung(r, 0, 4, label, g.bagian));
+      PASTIKAN(an.angka(r, 5, angka_nilai(a, kunci), g.total));
       ++r;
     }
     ++r;
+    return {};
   }
-  return t.lebar({10, 50, 10, 14, 18, 18});
-}
+
+  Bantu<void> tutup() {
+    PASTIKAN(hs.lebar({14, 70, 8, 20, 18}));
+    return an.lebar({10, 50, 10, 14, 18, 18});
+  }
+};
 
 Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Harga dasar"));
@@ -392,25 +407,110 @@ Bantu<std::string> BukuExcel::selesai() {
   return b64;
 }
 
-HasilOperasi buat_excel_rab(const json& p) {
+namespace {
+
+// Where the sheets read the payload: each part is asked for when its sheet
+// is written.
+class SumberBuku {
+ public:
+  virtual ~SumberBuku() = default;
+  // A payload with "proyek" and "perusahaan" (the title block) and the part
+  // `kunci` ("rab", "harga", "rincian", "kebutuhan", "jadwal"); it holds
+  // until the next call.
+  virtual Bantu<const json*> bagian(const char* kunci) = 0;
+  // Each used analysis with its lines, in the list's order.
+  virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) = 0;
+};
+
+// A whole payload held by the caller.
+class SumberPayload final : public SumberBuku {
+ public:
+  explicit SumberPayload(const json& p) : p_(p) {}
+  Bantu<const json*> bagian(const char*) override { return &p_; }
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) override {
+    for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(a));
+    return {};
+  }
+
+ private:
+  const json& p_;
+};
+
+// The database, one part at a time: a part is dropped when the next is
+// read, so the peak is the largest part (the estimate), not the payload.
+class SumberDb final : public SumberBuku {
+ public:
+  static Bantu<std::unique_ptr<SumberDb>> buka(Db& db, const json& args, JalanOperasi jalan) {
+    auto s = std::unique_ptr<SumberDb>(new SumberDb(db, jalan));
+    s->proyek_id_ = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+    json buka = COBA(jalan(db, "proyek.buka", json{{"id", s->proyek_id_}}));
+    s->kop_ = json::object();
+    s->kop_["proyek"] = buka.is_object() && buka.contains("proyek") ? std::move(buka["proyek"]) : json(nullptr);
+    s->rab_ = buka.is_object() && buka.contains("rab") ? std::move(buka["rab"]) : json(nullptr);
+    s->kop_["perusahaan"] = COBA(bagian_laporan(db, s->proyek_id_, "perusahaan", jalan));
+    return s;
+  }
+  Bantu<const json*> bagian(const char* kunci) override {
+    aktif_ = json();  // the previous part goes before the next is read
+    json isi = std::string_view(kunci) == "rab" ? std::move(rab_)
+                                                : COBA(bagian_laporan(db_, proyek_id_, kunci, jalan_));
+    aktif_ = kop_;
+    aktif_[kunci] = std::move(isi);
+    return &aktif_;
+  }
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) override {
+    return tiap_rinci_ahsp_dipakai(db_, proyek_id_, tiap);
+  }
+
+ private:
+  SumberDb(Db& db, JalanOperasi jalan) : db_(db), jalan_(jalan) {}
+  Db& db_;
+  JalanOperasi jalan_;
+  std::string proyek_id_;
+  json kop_, rab_, aktif_;
+};
+
+HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
   // Every sheet below is written top to bottom; a large estimate would
   // otherwise hold each of its cells in memory until the file is closed.
   BukuExcel buku(true);
   if (!buku.galat().empty()) return galat_pesan(buku.galat());
   GayaExcel g = buat_gaya_excel(buku.wb());
-  using Lembar = Bantu<void> (*)(BukuExcel&, const GayaExcel&, const json&);
-  std::vector<Lembar> urutan = {lembar_rekap, lembar_rab, lembar_harga_satuan, lembar_analisa, lembar_harga_dasar};
-  if (!daftar(p, "rincian").empty()) urutan.push_back(lembar_rincian);
-  urutan.push_back(lembar_kebutuhan);
-  urutan.push_back(lembar_jadwal);
-  for (Lembar l : urutan) {
-    auto r = l(buku, g, p);
-    if (!r) return galat_pesan(r.error());
-  }
+
+  const json* p = COBA(sumber.bagian("rab"));
+  const std::string nama = nama_berkas_aman(teks_nilai(anak(*p, "proyek"), "nama"));
+  PASTIKAN(lembar_rekap(buku, g, *p));
+  PASTIKAN(lembar_rab(buku, g, *p));
+
+  p = COBA(sumber.bagian("harga"));
+  LembarAnalisa analisa{g};
+  PASTIKAN(analisa.mulai(buku, *p));
+  PASTIKAN(sumber.tiap_analisa([&analisa](json a) { return analisa.tulis(a); }));
+  PASTIKAN(analisa.tutup());
+  PASTIKAN(lembar_harga_dasar(buku, g, *p));
+
+  p = COBA(sumber.bagian("rincian"));
+  if (!daftar(*p, "rincian").empty()) PASTIKAN(lembar_rincian(buku, g, *p));
+  p = COBA(sumber.bagian("kebutuhan"));
+  PASTIKAN(lembar_kebutuhan(buku, g, *p));
+  p = COBA(sumber.bagian("jadwal"));
+  PASTIKAN(lembar_jadwal(buku, g, *p));
+
   auto data = buku.selesai();
   if (!data) return galat_pesan(data.error());
-  std::string nama = nama_berkas_aman(teks_nilai(anak(p, "proyek"), "nama"));
   return json{{"nama", isi_pesan("RAB - {}.xlsx", {nama})}, {"data", std::move(*data)}};
+}
+
+}  // namespace
+
+HasilOperasi buat_excel_rab(const json& p) {
+  SumberPayload sumber(p);
+  return tulis_buku_rab(sumber);
+}
+
+HasilOperasi buat_excel_proyek(Db& db, const json& args, JalanOperasi jalan) {
+  auto sumber = COBA(SumberDb::buka(db, args, jalan));
+  return tulis_buku_rab(*sumber);
 }
 
 }  // namespace kestrova

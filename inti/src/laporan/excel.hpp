@@ -81,11 +81,13 @@ class BukuExcel {
 // The answer {"nama", "data"} of the estimate workbook of report payload `p`.
 HasilOperasi buat_excel_rab(const json& p);
 
-// ekspor.excel: the payload of `laporan` (its errors unchanged) as a workbook.
-inline HasilOperasi ekspor_excel(Db& db, const json& args) {
-  auto p = laporan(db, args);
-  if (!p) return p;
-  return buat_excel_rab(*p);
-}
+// The same workbook of `proyek_id` read from the database part by part as
+// its sheets are written (the operations reached through `jalan`), never
+// holding the whole payload: the memory it needs is that of the largest
+// part, the estimate, however many analyses the project has.
+HasilOperasi buat_excel_proyek(Db& db, const json& args, JalanOperasi jalan);
+
+// ekspor.excel: buat_excel_proyek through the operation dispatch.
+HasilOperasi ekspor_excel(Db& db, const json& args);
 
 }  // namespace kestrova

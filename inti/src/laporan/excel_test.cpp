@@ -5,6 +5,10 @@
 #include <string>
 
 #include "inti/src/laporan/uji_xlsx.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/rab/kebutuhan.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
+#include "inti/src/lib/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {
@@ -261,6 +265,86 @@ TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
   EXPECT_EQ(k.sel.at("G7").nilai, 12500);
   EXPECT_FALSE(k.sel.count("A8"));
   EXPECT_EQ(lebar_asli(k, 3), 46);
+}
+
+// ---- from the database ------------------------------------------------------
+
+// The operations the workbook reads, without the dispatch.
+HasilOperasi jalan_uji(Db& db, std::string_view nama, const json& args) {
+  if (nama == "proyek.buka") return buka_proyek(db, args);
+  if (nama == "harga.daftar") return daftar_harga(db, args);
+  if (nama == "kebutuhan") return kebutuhan(db, args);
+  if (nama == "jadwal") return baca_jadwal(db, args);
+  return galat_pesan("Operasi tidak dikenal.");
+}
+
+class EksporDariDb : public uji::RuangKerja {};
+
+// Read part by part while the sheets are written, the workbook is the one
+// made from the whole payload, cell for cell.
+TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
+  proyek("p1", 10, 11, 0);
+  bagian("b1", "p1", 1, "Persiapan");
+  bagian("b2", "p1", 2, "Struktur");
+  harga("p1", "L.01", 90000);
+  harga("p1", "M.01", 0);  // unpriced: its analysis is incomplete
+  ahsp("p1", "A.2");
+  ahsp("p1", "A.10");
+  ahsp("p1", "A.7");  // used by no item
+  ahsp("p1", "S.1", "proyek", "ls");
+  komp("p1", "A.2", 1, "L.01", 0.5);
+  komp("p1", "A.2", 2, "M.01", 3);
+  komp("p1", "A.10", 1, "L.01", 1.25);
+  komp("p1", "A.7", 1, "L.01", 9);
+  item("i1", "p1", "b1", 1, "A.2", 10);
+  item("i2", "p1", "b1", 2, "S.1", 1);
+  item("i3", "p1", "b2", 1, "A.10", 4.5);
+  item("i4", "p1", "b2", 2, "A.2", 2);
+  item("i5", "p1", "b2", 3, nullptr, 1, 750000);
+
+  const json args = {{"proyek_id", "p1"}};
+  auto payload = susun_laporan(db, args, jalan_uji);
+  ASSERT_TRUE(payload) << payload.error();
+  auto utuh = buat_excel_rab(*payload);
+  auto bertahap = buat_excel_proyek(db, args, jalan_uji);
+  ASSERT_TRUE(utuh) << utuh.error();
+  ASSERT_TRUE(bertahap) << bertahap.error();
+  EXPECT_EQ((*bertahap)["nama"], (*utuh)["nama"]);
+  Buku a = baca_buku((*utuh)["data"]);
+  Buku b = baca_buku((*bertahap)["data"]);
+  ASSERT_EQ(b.nama, a.nama);
+  for (const auto& n : a.nama) {
+    SCOPED_TRACE(n);
+    const Lembar& la = a.lembar[n];
+    const Lembar& lb = b.lembar[n];
+    EXPECT_EQ(lb.gabungan, la.gabungan);
+    EXPECT_EQ(lb.lebar, la.lebar);
+    ASSERT_EQ(lb.sel.size(), la.sel.size());
+    for (const auto& [ref, sel] : la.sel) {
+      ASSERT_TRUE(lb.sel.count(ref)) << ref;
+      const Sel& s = lb.sel.at(ref);
+      EXPECT_EQ(s.angka, sel.angka) << ref;
+      EXPECT_EQ(s.teks, sel.teks) << ref;
+      EXPECT_EQ(s.nilai, sel.nilai) << ref;
+      EXPECT_EQ(s.format, sel.format) << ref;
+    }
+  }
+  // The used analyses in the list's order: the project's own first.
+  const Lembar& hs = b.lembar["Harga satuan"];
+  EXPECT_EQ(teks(hs, "A7"), "S.1");
+  EXPECT_EQ(teks(hs, "A8"), "A.10");
+  EXPECT_EQ(teks(hs, "A9"), "A.2");
+  EXPECT_FALSE(hs.sel.count("A10"));
+  EXPECT_EQ(teks(b.lembar["Analisa"], "A6"), "S.1 — Analisa S.1 (per 1 ls)");
+}
+
+TEST_F(EksporDariDb, ProyekTidakAdaAtauTanpaId) {
+  auto r = buat_excel_proyek(db, json::object(), jalan_uji);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Proyek wajib diisi.");
+  r = buat_excel_proyek(db, {{"proyek_id", "tidak-ada"}}, jalan_uji);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
 }
 
 }  // namespace

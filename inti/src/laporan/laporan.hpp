@@ -20,6 +20,13 @@ using JalanOperasi = HasilOperasi (*)(Db&, std::string_view, const json&);
 // answer.
 HasilOperasi susun_laporan(Db& db, const json& args, JalanOperasi jalan);
 
+// One part of that payload, read as susun_laporan reads it: "perusahaan",
+// "harga", "rincian", "kebutuhan" or "jadwal". A writer that uses each part
+// in turn asks for it when it needs it and drops it after; the analyses come
+// one at a time from tiap_rinci_ahsp_dipakai, "proyek" and "rab" from
+// `proyek.buka`.
+Bantu<json> bagian_laporan(Db& db, std::string_view proyek_id, std::string_view kunci, JalanOperasi jalan);
+
 // laporan: susun_laporan through the operation dispatch.
 HasilOperasi laporan(Db& db, const json& args);
 

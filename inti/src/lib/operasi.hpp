@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "inti/src/lib/db.hpp"
 
@@ -18,6 +19,16 @@ using HasilOperasi = std::expected<json, std::string>;
 // Every handler: the open connection (held exclusively for the call) and the
 // argument object. Handlers never throw across this boundary.
 using Penangan = HasilOperasi (*)(Db&, const json&);
+
+// The few replies whose member order is fixed (a finding is {tingkat, teks},
+// in that order) are built as ordered_json and written as built; every other
+// reply is the sorted json above.
+using ordered_json = nlohmann::ordered_json;
+using HasilUrut = std::expected<ordered_json, std::string>;
+using PenanganUrut = HasilUrut (*)(Db&, const json&);
+// What the gate hands the reply writer: either kind of value.
+using NilaiJawaban = std::variant<json, ordered_json>;
+using HasilJawaban = std::expected<NilaiJawaban, std::string>;
 
 inline HasilOperasi galat_pesan(std::string_view teks) {
   return std::unexpected(std::string(teks));

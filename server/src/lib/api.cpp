@@ -104,14 +104,14 @@ std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib
 
 // ---- the envelope ------------------------------------------------------------------
 
-Jawaban amplop(const HasilOperasi& hasil, const std::optional<int64_t>& revisi) {
+Jawaban amplop(const HasilJawaban& hasil, const std::optional<int64_t>& revisi) {
   if (hasil) {
     // Written straight from the result: wrapping it in an envelope object
     // first would copy the whole tree (megabytes for a large estimate).
     // Keys in sorted order, as the envelope object would write them.
     Jawaban j;
     j.isi = "{\"hasil\":";
-    tulis_json(j.isi, *hasil);
+    std::visit([&](const auto& nilai) { tulis_json(j.isi, nilai); }, *hasil);
     if (revisi) j.isi += ",\"revisi\":" + std::to_string(*revisi);
     j.isi += '}';
     return j;
@@ -227,9 +227,9 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
 
   // 9. The gate, under the database lock.
   std::optional<int64_t> revisi;
-  HasilOperasi hasil = [&] {
+  HasilJawaban hasil = [&] {
     std::lock_guard g(k.db_kunci);
-    return jalankan_operasi(k.db, token.value_or(""), nama, args, revisi);
+    return jalankan_operasi_jawaban(k.db, token.value_or(""), nama, args, revisi);
   }();
 
   // 10. Throttle update.

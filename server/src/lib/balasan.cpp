@@ -2,13 +2,20 @@
 
 namespace kestrova {
 
-void tulis_json(std::string& ke, const json& nilai) {
+namespace {
+
+template <class J>
+void tulis(std::string& ke, const J& nilai) {
   // Replies may carry text that is not valid UTF-8 (a file name, a
   // database message); replace rather than fail.
-  nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char>(ke), ' ',
-                                       json::error_handler_t::replace);
+  nlohmann::detail::serializer<J> s(nlohmann::detail::output_adapter<char>(ke), ' ', J::error_handler_t::replace);
   s.dump(nilai, false, false, 0);
 }
+
+}  // namespace
+
+void tulis_json(std::string& ke, const json& nilai) { tulis(ke, nilai); }
+void tulis_json(std::string& ke, const nlohmann::ordered_json& nilai) { tulis(ke, nilai); }
 
 Jawaban jawab_json(int status, const json& badan) {
   Jawaban j;

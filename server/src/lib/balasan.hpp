@@ -20,6 +20,8 @@ struct Jawaban {
 // Appends the JSON text of the value to `ke`, as dump() would write it
 // (invalid UTF-8 replaced), without building a second string.
 void tulis_json(std::string& ke, const json& nilai);
+// The same for a reply whose members keep the order they were built in.
+void tulis_json(std::string& ke, const nlohmann::ordered_json& nilai);
 // Any status with a JSON body.
 Jawaban jawab_json(int status, const json& badan);
 // {galat: pesan} with the status.

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "inti/src/lib/versi.hpp"
 #include "server/src/lib/keadaan.hpp"
 
 namespace kestrova {
 
-inline constexpr std::string_view VERSI_PROGRAM = "1.1.0";
 inline constexpr uint16_t PORT_BAWAAN = 8787;
 
 struct PengaturanServer {

@@ -47,6 +47,7 @@ struct Balasan {
   int status = 0;
   json badan;
   httplib::Headers header;
+  std::string mentah;  // the body's bytes as sent
 };
 
 // Every reply carries the three security headers exactly once.
@@ -144,6 +145,7 @@ class Program {
     b.header = r->headers;
     cek_header_aman(r->headers);
     b.badan = json::parse(r->body, nullptr, false);
+    b.mentah = r->body;
     return b;
   }
   // From the window: with the desktop token.
@@ -300,6 +302,40 @@ TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
   EXPECT_EQ(d["unduhan"]["ok"], true);
   EXPECT_EQ(d["jaringan"]["server_kantor_port"], nullptr);
   EXPECT_TRUE(d["firewall"].contains("didukung"));
+}
+
+// The offer check's findings keep their member order {tingkat, teks} on the
+// wire; its own members and every other reply stay sorted.
+TEST_F(ProgramUji, TemuanCekPenawaranTetapBerurutanDiKabel) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  auto buat = p.api("proyek.buat", {{"nama", "Gedung Tender"}}, sesi);
+  ASSERT_EQ(buat.status, 200) << buat.mentah;
+  std::string id = buat.badan["hasil"]["id"].get<std::string>();
+  ASSERT_EQ(p.api("proyek.ubah", {{"id", id}, {"hps", 5e8}}, sesi).status, 200);
+
+  auto cek = p.api("rab.cek_penawaran", {{"proyek_id", id}}, sesi);
+  ASSERT_EQ(cek.status, 200) << cek.mentah;
+  EXPECT_EQ(cek.mentah,
+            "{\"hasil\":{\"acuan\":\"Perpres 16/2018 jo. 12/2021 Pasal 33 (jaminan pelaksanaan); Peraturan LKPP "
+            "12/2021 (evaluasi harga, harga satuan timpang)\",\"belum_berharga\":0,\"hps\":500000000.0,"
+            "\"jaminan_pelaksanaan\":25000000.0,\"nilai\":0.0,\"persen\":0.0,\"temuan\":["
+            "{\"tingkat\":\"peringatan\",\"teks\":\"Penawaran 0.00% dari HPS (di bawah 80%): Pokja melakukan "
+            "klarifikasi kewajaran harga; siapkan rincian analisa harga. Bila menang, jaminan pelaksanaan 5% dari "
+            "nilai total HPS = Rp 25.000.000.\"},"
+            "{\"tingkat\":\"info\",\"teks\":\"Harga satuan timpang: harga satuan yang lebih dari 110% harga "
+            "satuan rincian HPS. Rincian HPS tidak diumumkan, jadi dinilai Pokja; bila timpang, harga itu hanya "
+            "berlaku untuk volume kontrak awal (penambahan volume memakai harga rincian HPS).\"}]}}");
+
+  // Every other reply is the sorted form: its bytes are what sorting them
+  // again writes.
+  for (const auto& [op, args] : std::vector<std::pair<std::string, json>>{
+           {"proyek.hitung", {{"id", id}}}, {"proyek.buka", {{"id", id}}}, {"sesi.saya", json::object()}}) {
+    auto b = p.api(op, args, sesi);
+    ASSERT_EQ(b.status, 200) << op;
+    EXPECT_EQ(b.mentah, b.badan.dump()) << op;
+  }
 }
 
 TEST_F(ProgramUji, LimaGagalMasukMenguncinya) {

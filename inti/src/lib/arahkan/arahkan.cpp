@@ -223,6 +223,15 @@ HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
   return belum_tersedia("lapangan.tukang");  // the worker list as one JSON array
 }
 
+// The engine's own callers of an ordered reply get it as the sorted json of
+// every other reply; only the reply writer keeps its order (arahkan_jawaban).
+template <PenanganUrut F>
+HasilOperasi urut_ke_json(Db& db, const json& args) {
+  auto r = F(db, args);
+  if (!r) return galat_pesan(r.error());
+  return json(std::move(*r));
+}
+
 // The acting user's name for the handlers that record who did it.
 std::string nama_pelaku(const json& args) {
   return teks_opsional(args, "_oleh").value_or("sistem");
@@ -423,7 +432,7 @@ constexpr Entri TABEL[] = {
     {"pajak.bupot_batal", nullptr},
     {"pengadaan.pemasok", nullptr},
     {"permintaan.daftar", nullptr},
-    {"rab.cek_penawaran", rab_cek_penawaran},
+    {"rab.cek_penawaran", urut_ke_json<rab_cek_penawaran>},
     {"rab.impor_periksa", impor_periksa},
     {"rap.pakai_analisa", nullptr},
     {"satuan.induk_ubah", satuan_induk_ubah},
@@ -481,7 +490,25 @@ const Entri* cari(std::string_view nama) {
   return it;
 }
 
+// The operations whose reply keeps the member order its handler wrote.
+struct EntriUrut {
+  std::string_view nama;
+  PenanganUrut penangan;
+};
+constexpr EntriUrut TABEL_URUT[] = {
+    {"rab.cek_penawaran", rab_cek_penawaran},
+};
+
 }  // namespace
+
+HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
+  for (const auto& e : TABEL_URUT) {
+    if (e.nama != nama) continue;
+    if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return std::unexpected(kunci.error());
+    return e.penangan(db, args);
+  }
+  return arahkan_operasi(db, nama, args);
+}
 
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
   if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return galat_pesan(kunci.error());

@@ -8,5 +8,8 @@
 namespace kestrova {
 
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
+// The same for the reply writer: an operation whose reply has a fixed member
+// order answers ordered_json, every other one the sorted json.
+HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
 
 }  // namespace kestrova

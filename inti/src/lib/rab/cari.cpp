@@ -225,38 +225,52 @@ HasilOperasi ahsp_rinci(Db& db, const json& args) {
   return susun_rinci(kode, *a, std::move(komponen), dasar, proyek);
 }
 
-Bantu<json> rinci_ahsp_semua(Db& db, std::string_view proyek_id, const std::vector<std::string>& kode) {
+Bantu<void> tiap_rinci_ahsp_dipakai(Db& db, std::string_view proyek_id,
+                                    const std::function<Bantu<void>(json)>& tiap) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
-  struct Isi {
+  // Both statements run in the list's order (the project's and company's
+  // analyses before the sector library's, then by code), so each analysis's
+  // lines are met just as it is written; lines of unused analyses are passed
+  // over. Column 8 of the lines and 7 of the analyses is the order's group.
+  auto a = COBA(db.siapkan(
+      "WITH pakai AS (SELECT ahsp_kode, count(*) AS n FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL "
+      "GROUP BY ahsp_kode) "
+      "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, a.catatan, p.n, a.sumber = 'pupr' FROM ahsp a "
+      "JOIN pakai p ON p.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
+  auto k = COBA(db.siapkan(
+      "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode, a.sumber = 'pupr' "
+      "FROM ahsp_komp k JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+      "JOIN ahsp a ON a.proyek_id = k.proyek_id AND a.kode = k.ahsp_kode "
+      "WHERE k.proyek_id = ?1 ORDER BY a.sumber = 'pupr', k.ahsp_kode, k.urut"));
+  PASTIKAN(a.ikat(1, proyek.id));
+  PASTIKAN(k.ikat(1, proyek.id));
+  auto grup = [](const Pernyataan& st, int i) -> int64_t { return st.kolom_null(i) ? -1 : st.kolom_int(i); };
+  // Where the current line stands against the analysis (group, code):
+  // below 0 before it, 0 its own.
+  auto banding = [&](int64_t g, std::string_view kode) {
+    int64_t gk = grup(k, 8);
+    if (gk != g) return gk < g ? -1 : 1;
+    int c = k.kolom_teks_lihat(7).compare(kode);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  bool ada_baris = COBA(k.langkah());
+  while (COBA(a.langkah())) {
+    const std::string kode = a.kolom_teks(0);
+    const int64_t g = grup(a, 7);
+    while (ada_baris && banding(g, kode) < 0) ada_baris = COBA(k.langkah());
     json komponen = json::array();
     double dasar = 0;
-  };
-  std::unordered_map<std::string, Isi> isi;
-  for (const auto& k : kode) isi.try_emplace(k);
-  // Two statements for the whole project rather than two per analysis.
-  auto st = COBA(db.siapkan(std::string(SQL_KOMPONEN) + "WHERE k.proyek_id = ?1 ORDER BY k.ahsp_kode, k.urut"));
-  PASTIKAN(st.ikat(1, proyek.id));
-  while (COBA(st.langkah())) {
-    auto it = isi.find(st.kolom_teks(7));
-    if (it != isi.end()) tambah_komponen(st, it->second.komponen, it->second.dasar);
+    while (ada_baris && banding(g, kode) == 0) {
+      tambah_komponen(k, komponen, dasar);
+      ada_baris = COBA(k.langkah());
+    }
+    const json baris = {{"uraian", a.kolom_json(1)}, {"satuan", a.kolom_json(2)}, {"sumber", a.kolom_json(3)},
+                        {"asal", a.kolom_json(4)}, {"catatan", a.kolom_json(5)}};
+    json rinci = susun_rinci(kode, baris, std::move(komponen), dasar, proyek);
+    rinci["dipakai"] = a.kolom_int(6);
+    PASTIKAN(tiap(std::move(rinci)));
   }
-  auto baris = COBA(db.siapkan("SELECT kode, uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1"));
-  PASTIKAN(baris.ikat(1, proyek.id));
-  std::unordered_map<std::string, json> analisa;
-  while (COBA(baris.langkah())) {
-    std::string k = baris.kolom_teks(0);
-    if (!isi.contains(k)) continue;
-    analisa[k] = {{"uraian", baris.kolom_json(1)}, {"satuan", baris.kolom_json(2)}, {"sumber", baris.kolom_json(3)},
-                  {"asal", baris.kolom_json(4)}, {"catatan", baris.kolom_json(5)}};
-  }
-  json hasil = json::array();
-  for (const auto& k : kode) {
-    auto a = analisa.find(k);
-    if (a == analisa.end()) return galat_bantu("AHSP belum dipakai di proyek ini.");
-    const Isi& i = isi[k];
-    hasil.push_back(susun_rinci(k, a->second, i.komponen, i.dasar, proyek));
-  }
-  return hasil;
+  return {};
 }
 
 }  // namespace kestrova

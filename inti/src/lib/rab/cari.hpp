@@ -2,6 +2,7 @@
 // the sector library) and the priced detail of one analysis it holds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ HasilOperasi ahsp_cari(Db& db, const json& args);
 // component lines, base price, overhead and unit price.
 HasilOperasi ahsp_rinci(Db& db, const json& args);
 
-// The `ahsp.rinci` answers of several analyses of one project, in the order
-// of `kode`, read in one pass over the project's component lines. A code the
-// project does not hold fails as `ahsp.rinci` does.
-Bantu<json> rinci_ahsp_semua(Db& db, std::string_view proyek_id, const std::vector<std::string>& kode);
+// The `ahsp.rinci` answer of every analysis that an item of the project
+// uses, with `dipakai` (how many items), in the order of `analisa.daftar`,
+// handed to `tiap` one at a time: two statements for the whole project and
+// never more than one analysis in memory. The first failure, of the reading
+// or of `tiap`, ends it.
+Bantu<void> tiap_rinci_ahsp_dipakai(Db& db, std::string_view proyek_id,
+                                    const std::function<Bantu<void>(json)>& tiap);
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
@@ -204,9 +205,10 @@ TEST_F(CariAhsp, Rinci) {
 }
 
 
-// The report reads many details at once; each must equal its single detail,
-// and lines of another project or another analysis must not leak in.
-TEST_F(CariAhsp, RinciSemuaSamaDenganRinciSatu) {
+// The report reads the used analyses in one pass, in the order of the
+// project's list; each must equal its single detail, and lines of another
+// project, another analysis or an unused one must not leak in.
+TEST_F(CariAhsp, RinciDipakaiSamaDenganRinciSatuDalamUrutanDaftar) {
   proyek("p1", 10, 11, 100);
   proyek("p2", 10, 11, 0);
   for (const char* p : {"p1", "p2"}) {
@@ -218,30 +220,60 @@ TEST_F(CariAhsp, RinciSemuaSamaDenganRinciSatu) {
     komp(p, "A.2", 1, "M.1", 3);
   }
   komp("p1", "A.1", 2, "M.1", 0.5);
-  komp("p2", "A.2", 2, "L.01", 9);  // another project's line
-  ahsp("p1", "A.3");                // no component lines at all
+  komp("p1", "A.1", 0, "M.1", 4);    // comes first by its place
+  komp("p2", "A.2", 2, "L.01", 9);   // another project's line
+  ahsp("p1", "A.3");                 // no component lines at all
+  ahsp("p1", "A.0");                 // lines, but no item uses it
+  komp("p1", "A.0", 1, "L.01", 7);
+  ahsp("p1", "A.9");
+  ahsp("p1", "A.10");                // "A.10" sorts before "A.9", byte by byte
+  komp("p1", "A.9", 1, "L.01", 1);
+  komp("p1", "A.10", 1, "M.1", 1);
+  ahsp("p1", "B.1", "proyek");       // the project's own analyses come first
+  komp("p1", "B.1", 1, "L.01", 1);
   sql("UPDATE ahsp_komp SET nama_alt = 'Nama sendiri' WHERE proyek_id = 'p1' AND kode = 'M.1'");
-  const std::vector<std::string> kode = {"A.2", "A.3", "A.1"};
-  auto semua = rinci_ahsp_semua(db, "p1", kode);
-  ASSERT_TRUE(semua) << semua.error();
-  ASSERT_EQ(semua->size(), kode.size());
-  for (std::size_t i = 0; i < kode.size(); ++i) {
-    auto satu = ahsp_rinci(db, {{"proyek_id", "p1"}, {"kode", kode[i]}});
-    ASSERT_TRUE(satu) << satu.error();
-    EXPECT_EQ((*semua)[i], *satu) << kode[i];
-  }
-  EXPECT_EQ((*semua)[0]["komponen"].size(), 1u);
-  EXPECT_EQ((*semua)[1]["komponen"], json::array());
+  bagian("b1", "p1", 1);
+  const std::pair<const char*, int> pakai[] = {{"A.2", 2}, {"A.3", 1}, {"A.1", 1}, {"A.9", 1}, {"A.10", 1}, {"B.1", 1}};
+  int urut = 0;
+  for (const auto& [kode, n] : pakai)
+    for (int i = 0; i < n; ++i) item("i" + std::to_string(++urut), "p1", "b1", urut, kode, 1);
 
-  auto kosong = rinci_ahsp_semua(db, "p1", {});
-  ASSERT_TRUE(kosong) << kosong.error();
-  EXPECT_EQ(*kosong, json::array());
-  auto g = rinci_ahsp_semua(db, "p1", {"A.1", "A.9"});
-  ASSERT_FALSE(g);
-  EXPECT_EQ(g.error(), "AHSP belum dipakai di proyek ini.");
-  g = rinci_ahsp_semua(db, "x-tidak-ada", {"A.1"});
-  ASSERT_FALSE(g);
-  EXPECT_EQ(g.error(), "Proyek tidak ditemukan.");
+  std::vector<json> semua;
+  auto r = tiap_rinci_ahsp_dipakai(db, "p1", [&](json a) -> Bantu<void> {
+    semua.push_back(std::move(a));
+    return {};
+  });
+  ASSERT_TRUE(r) << r.error();
+  std::vector<std::string> kode;
+  for (const auto& a : semua) kode.push_back(a["kode"].get<std::string>());
+  EXPECT_EQ(kode, (std::vector<std::string>{"B.1", "A.1", "A.10", "A.2", "A.3", "A.9"}));
+  std::vector<std::string> daftar;
+  const json lengkap = analisa_daftar(db, {{"proyek_id", "p1"}}).value();
+  for (const auto& a : lengkap)
+    if (a["dipakai"] > 0) daftar.push_back(a["kode"].get<std::string>());
+  EXPECT_EQ(kode, daftar);
+  for (const auto& a : semua) {
+    auto satu = ahsp_rinci(db, {{"proyek_id", "p1"}, {"kode", a["kode"]}});
+    ASSERT_TRUE(satu) << satu.error();
+    (*satu)["dipakai"] = a["kode"] == "A.2" ? 2 : 1;
+    EXPECT_EQ(a, *satu) << a["kode"];
+  }
+  EXPECT_EQ(semua[1]["komponen"].size(), 3u);
+  EXPECT_EQ(semua[1]["komponen"][0]["koef"], 4.0);
+  EXPECT_EQ(semua[4]["komponen"], json::array());
+
+  // The first failure of the caller ends the pass.
+  int dipanggil = 0;
+  r = tiap_rinci_ahsp_dipakai(db, "p1", [&](json) -> Bantu<void> {
+    if (++dipanggil == 2) return galat_bantu("Berhenti.");
+    return {};
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Berhenti.");
+  EXPECT_EQ(dipanggil, 2);
+  r = tiap_rinci_ahsp_dipakai(db, "x-tidak-ada", [](json) -> Bantu<void> { return {}; });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
 }
 
 }  // namespace

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/versi.hpp"
 #include "inti/src/pustaka/acuan.hpp"
 
 namespace kestrova {
-
-// The program version the information screen shows.
-inline constexpr std::string_view VERSI_PROGRAM = "1.1.0";
 
 // The province of the first place of the IKK table named exactly so (byte
 // for byte, no trimming); none when the table does not list it.
