@@ -31,6 +31,7 @@
 #include "inti/src/lib/rab/struktur.hpp"
 #include "inti/src/libur/libur.hpp"
 #include "inti/src/rincian/rincian.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova {
 
@@ -313,9 +314,9 @@ constexpr Entri TABEL[] = {
     {"stok.opname", nullptr},
     {"stok.pindah", nullptr},
     {"stok.terima", nullptr},
-    {"termin.baca", nullptr},
-    {"termin.buat", nullptr},
-    {"termin.ubah", nullptr},
+    {"termin.baca", termin_baca},
+    {"termin.buat", termin_buat},
+    {"termin.ubah", termin_ubah},
     {"utang.batal", nullptr},
     {"akun.laporan", nullptr},
     {"alat.kinerja", nullptr},
@@ -337,7 +338,7 @@ constexpr Entri TABEL[] = {
     {"rap.harga_po", nullptr},
     {"stok.ringkas", nullptr},
     {"stok.riwayat", nullptr},
-    {"termin.hapus", nullptr},
+    {"termin.hapus", termin_hapus},
     {"utang.daftar", nullptr},
     {"utang.simpan", nullptr},
     {"analisa.ambil", analisa_ambil},
@@ -365,8 +366,8 @@ constexpr Entri TABEL[] = {
     {"rap.koef_ubah", nullptr},
     {"satuan.daftar", nullptr},
     {"satuan.simpan", nullptr},
-    {"termin.daftar", nullptr},
-    {"termin.status", nullptr},
+    {"termin.daftar", termin_daftar},
+    {"termin.status", termin_status},
     {"upah.bon_baca", nullptr},
     {"upah.bon_buat", nullptr},
     {"upah.bon_ubah", nullptr},
@@ -440,7 +441,7 @@ constexpr Entri TABEL[] = {
     {"kas.rekening_simpan", nullptr},
     {"lapangan.foto_unduh", nullptr},
     {"pajak.faktur_simpan", nullptr},
-    {"termin.isi_lapangan", nullptr},
+    {"termin.isi_lapangan", termin_isi_lapangan},
     {"borongan.opname_baca", nullptr},
     {"borongan.opname_buat", nullptr},
     {"borongan.opname_ubah", nullptr},

@@ -1,0 +1,80 @@
+// Small pieces the billing files share; not for other modules.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova::termin_rinci {
+
+inline constexpr std::string_view TIDAK_DITEMUKAN = "Tagihan tidak ditemukan.";
+
+// A number that is not finite is written as null.
+inline json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+// The member as a number; `bawaan` when absent or not a number.
+inline double angka_di(const json& o, std::string_view kunci, double bawaan = 0) {
+  if (!o.is_object()) return bawaan;
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
+}
+
+inline std::optional<double> angka_ada(const json& o, std::string_view kunci) {
+  if (!o.is_object()) return std::nullopt;
+  auto it = o.find(kunci);
+  if (it == o.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+inline std::string teks_di(const json& o, std::string_view kunci) {
+  if (!o.is_object()) return {};
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+inline json anggota(const json& o, std::string_view kunci) {
+  if (!o.is_object()) return nullptr;
+  auto it = o.find(kunci);
+  return it != o.end() ? *it : json(nullptr);
+}
+
+inline bool benar_di(const json& o, std::string_view kunci) {
+  auto v = anggota(o, kunci);
+  return v.is_boolean() && v.get<bool>();
+}
+
+// A stored JSON text parsed; none when it is no JSON.
+inline std::optional<json> urai(std::string_view teks) {
+  json v = json::parse(teks, nullptr, false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+inline double bulat(double x) { return std::round(x); }
+
+// "Termin" or "Opname" (subcontract).
+inline std::string_view label_termin(std::string_view jenis_proyek) {
+  return jenis_proyek == "subkon" ? "Opname" : "Termin";
+}
+
+inline bool dihitung(std::string_view status) {
+  return status == "disetujui" || status == "dikirim" || status == "dibayar";
+}
+
+// item id → summed installed volume of the project's approved daily
+// reports up to and including `tanggal_sd` (cumulative from the first).
+Bantu<std::unordered_map<std::string, double>> volume_lapangan_sd(Db& db, std::string_view proyek_id,
+                                                                  std::string_view tanggal_sd);
+// Retention deducted on the counted bills less what the retention releases
+// hold (every status; `kecuali` left out); never below 0.
+Bantu<double> sisa_retensi_ditahan(Db& db, std::string_view proyek_id, std::optional<std::string_view> kecuali);
+// The deductions of a retention release from the argument `potongan`:
+// [{nama, nilai rounded}] or a refusal.
+Bantu<json> baca_daftar_potongan(const json& args);
+
+}  // namespace kestrova::termin_rinci
