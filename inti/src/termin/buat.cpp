@@ -126,19 +126,13 @@ HasilOperasi buat_retensi(Db& db, const Umum& u, const json& args) {
     bagian_nama = rb.nama;
   }
   if (!(ditahan > 0)) return galat_pesan("Tidak ada retensi yang ditahan pada termin yang sah.");
-  json potongan = COBA(baca_daftar_potongan(args));
-  const double total = jumlah_nilai(potongan);
-  if (total > ditahan + 0.5)
-    return galat_pesan(isi_pesan("Potongan Rp {} melebihi retensi yang ditahan Rp {}.",
-                                 {format_rupiah(total), format_rupiah(ditahan)}));
-  const double nilai = bulat(ditahan - total);
-  json rinci = {{"ditahan", angka_json(ditahan)}, {"potongan", potongan}, {"bagian", bagian_nama}};
+  auto cair = COBA(susun_pencairan(ditahan, args, bagian_nama));
   PASTIKAN(db.ubah(
       "INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, nilai, retensi_rinci, pembuat, dibuat, "
       "retensi_bagian) VALUES (?1,?2,'retensi',?8,?3,'draf',?4,?5,?6,?7,?9)",
-      u.id, u.proyek_id, u.tanggal, nilai, rinci.dump(), u.pembuat, u.dibuat, nomor,
+      u.id, u.proyek_id, u.tanggal, cair.nilai, cair.rinci.dump(), u.pembuat, u.dibuat, nomor,
       bagian_id.empty() ? std::optional<std::string>() : std::optional<std::string>(bagian_id)));
-  return json{{"id", u.id}, {"nilai", nilai}, {"ditahan", angka_json(ditahan)}};
+  return json{{"id", u.id}, {"nilai", cair.nilai}, {"ditahan", angka_json(ditahan)}};
 }
 
 HasilOperasi buat_uang_muka(Db& db, const Umum& u, const json& args) {
@@ -185,6 +179,18 @@ Bantu<double> sisa_retensi_ditahan(Db& db, std::string_view proyek_id, std::opti
     if (auto r = urai(st.kolom_teks_lihat(1))) dipakai += angka_di(*r, "ditahan");
   }
   return dipotong - dipakai > 0 ? dipotong - dipakai : 0.0;
+}
+
+Bantu<Pencairan> susun_pencairan(double ditahan, const json& args, json bagian) {
+  json potongan = COBA(baca_daftar_potongan(args));
+  const double total = jumlah_nilai(potongan);
+  if (total > ditahan + 0.5)
+    return std::unexpected(isi_pesan("Potongan Rp {} melebihi retensi yang ditahan Rp {}.",
+                                     {format_rupiah(total), format_rupiah(ditahan)}));
+  Pencairan p;
+  p.nilai = bulat(ditahan - total);
+  p.rinci = {{"ditahan", angka_json(ditahan)}, {"potongan", std::move(potongan)}, {"bagian", std::move(bagian)}};
+  return p;
 }
 
 Bantu<json> baca_daftar_potongan(const json& args) {

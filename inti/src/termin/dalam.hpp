@@ -77,4 +77,12 @@ Bantu<double> sisa_retensi_ditahan(Db& db, std::string_view proyek_id, std::opti
 // [{nama, nilai rounded}] or a refusal.
 Bantu<json> baca_daftar_potongan(const json& args);
 
+struct Pencairan {
+  json rinci;  // retensi_rinci: ditahan, potongan, bagian
+  double nilai = 0;
+};
+// A retention release of `ditahan` less the deductions of `args`; refused
+// when the deductions exceed what is held by more than half a rupiah.
+Bantu<Pencairan> susun_pencairan(double ditahan, const json& args, json bagian);
+
 }  // namespace kestrova::termin_rinci

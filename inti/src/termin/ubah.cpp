@@ -183,17 +183,10 @@ HasilOperasi ubah_retensi(Db& db, const json& b, const json& args) {
   const json bagian = anggota(rinci, "bagian");
   const double ditahan = bagian.is_string() ? angka_di(rinci, "ditahan")
                                             : COBA(sisa_retensi_ditahan(db, teks_di(b, "proyek_id"), id));
-  json potongan = COBA(baca_daftar_potongan(args));
-  const double total = jumlah_nilai(potongan);
-  if (total > ditahan + 0.5)
-    return galat_pesan(isi_pesan("Potongan Rp {} melebihi retensi yang ditahan Rp {}.",
-                                 {format_rupiah(total), format_rupiah(ditahan)}));
-  const double nilai = bulat(ditahan - total);
-  json baru = {{"ditahan", angka_json(ditahan)},
-               {"potongan", std::move(potongan)},
-               {"bagian", bagian.is_string() ? bagian : json(nullptr)}};
-  PASTIKAN(db.ubah("UPDATE termin SET nilai = ?2, retensi_rinci = ?3 WHERE id = ?1", id, nilai, baru.dump()));
-  return json{{"ok", true}, {"nilai", nilai}};
+  auto cair = COBA(susun_pencairan(ditahan, args, bagian.is_string() ? bagian : json(nullptr)));
+  PASTIKAN(db.ubah("UPDATE termin SET nilai = ?2, retensi_rinci = ?3 WHERE id = ?1", id, cair.nilai,
+                   cair.rinci.dump()));
+  return json{{"ok", true}, {"nilai", cair.nilai}};
 }
 
 }  // namespace
