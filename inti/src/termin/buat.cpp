@@ -216,7 +216,9 @@ Bantu<json> baca_daftar_potongan(const json& args) {
 
 }  // namespace termin_rinci
 
-HasilOperasi termin_buat(Db& db, const json& args) {
+namespace {
+
+HasilOperasi termin_buat_isi(Db& db, const json& args) {
   Umum u;
   u.proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, u.proyek_id));
@@ -239,6 +241,12 @@ HasilOperasi termin_buat(Db& db, const json& args) {
   if (jenis == "retensi") return buat_retensi(db, u, args);
   if (jenis == "uang_muka") return buat_uang_muka(db, u, args);
   return galat_pesan("Jenis tagihan tidak dikenal.");
+}
+
+}  // namespace
+
+HasilOperasi termin_buat(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return termin_buat_isi(db, args); });
 }
 
 }  // namespace kestrova

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/operasi.hpp"
 
 namespace kestrova::termin_rinci {
 
@@ -64,6 +64,21 @@ inline std::string_view label_termin(std::string_view jenis_proyek) {
 
 inline bool dihitung(std::string_view status) {
   return status == "disetujui" || status == "dikirim" || status == "dibayar";
+}
+
+// Runs a changing handler inside its own savepoint, so a refusal after a
+// write leaves nothing behind even where no caller opened one (the gate's
+// savepoint of the same name encloses it).
+template <class F>
+HasilOperasi dalam_savepoint(Db& db, F&& f) {
+  auto tx = Tx::mulai(db);
+  if (!tx) return std::unexpected(tx.error());
+  HasilOperasi r = f();
+  if (r) {
+    auto s = tx->selesai();
+    if (!s) return std::unexpected(s.error());
+  }
+  return r;
 }
 
 // item id → summed installed volume of the project's approved daily

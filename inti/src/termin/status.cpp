@@ -81,7 +81,9 @@ Bantu<void> bayar(Db& db, const json& b, const json& args, const std::string& ca
 
 }  // namespace
 
-HasilOperasi termin_status(Db& db, const json& args) {
+namespace {
+
+HasilOperasi termin_status_isi(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Tagihan"));
   auto aksi = COBA(teks_wajib(args, "aksi", "Aksi"));
   json b = COBA(baca_termin(db, id));
@@ -147,6 +149,12 @@ HasilOperasi termin_status(Db& db, const json& args) {
   }
   auto baru = COBA(db.nilai<std::string>("SELECT status FROM termin WHERE id = ?1", id));
   return json{{"status", baru.value_or("")}};
+}
+
+}  // namespace
+
+HasilOperasi termin_status(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return termin_status_isi(db, args); });
 }
 
 HasilOperasi termin_hapus(Db& db, const json& args) {

@@ -191,7 +191,9 @@ HasilOperasi ubah_retensi(Db& db, const json& b, const json& args) {
 
 }  // namespace
 
-HasilOperasi termin_ubah(Db& db, const json& args) {
+namespace {
+
+HasilOperasi termin_ubah_isi(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Tagihan"));
   json b = COBA(wajib_tagihan_draf(db, id));
   const std::string jenis = teks_di(b, "jenis");
@@ -204,7 +206,15 @@ HasilOperasi termin_ubah(Db& db, const json& args) {
   return ubah_termin(db, b, args);
 }
 
-HasilOperasi termin_isi_lapangan(Db& db, const json& args) {
+}  // namespace
+
+HasilOperasi termin_ubah(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return termin_ubah_isi(db, args); });
+}
+
+namespace {
+
+HasilOperasi termin_isi_lapangan_isi(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Tagihan"));
   json b = COBA(wajib_tagihan_draf(db, id));
   PASTIKAN(db.ubah("UPDATE termin_item SET volume = 0, keterangan = '' WHERE termin_id = ?1", id));
@@ -222,6 +232,12 @@ HasilOperasi termin_isi_lapangan(Db& db, const json& args) {
     }
   }
   return json{{"item", static_cast<int64_t>(vol.size())}};
+}
+
+}  // namespace
+
+HasilOperasi termin_isi_lapangan(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return termin_isi_lapangan_isi(db, args); });
 }
 
 }  // namespace kestrova
