@@ -1,5 +1,8 @@
 // Reading one bill with its calculation, and the register of a project's
 // bills with the summary of what was billed, received, retained and owed.
+#include <optional>
+#include <vector>
+
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
@@ -55,13 +58,25 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
 
-  std::vector<std::string> ids;
+  // An approved progress bill is listed from the totals of its frozen
+  // record, read without its line array; every other bill is read as
+  // termin.baca reads it.
+  struct Baris {
+    std::string id;
+    std::optional<json> beku;
+  };
+  std::vector<Baris> ids;
   {
     auto st = COBA(db.siapkan(
-        "SELECT id FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 WHEN 'retensi' "
-        "THEN 2 ELSE 1 END, nomor"));
+        "SELECT id, jenis, hitung FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 "
+        "WHEN 'retensi' THEN 2 ELSE 1 END, nomor"));
     PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
+    while (COBA(st.langkah())) {
+      Baris b{st.kolom_teks(0), std::nullopt};
+      if (st.kolom_teks_lihat(1) == "termin" && !st.kolom_null(2))
+        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(2)); h && h->is_object()) b.beku = std::move(*h);
+      ids.push_back(std::move(b));
+    }
   }
   const int64_t hari = hari_ini();
 
@@ -69,8 +84,14 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   json prestasi_fisik = nullptr;
   double bruto_ditagih = 0, ditagih = 0, diterima = 0, retensi_dipotong = 0, retensi_cair = 0, angsuran = 0,
          belum_dibayar = 0, selisih = 0, pajak_dipotong = 0;
-  for (const auto& id : ids) {
-    json b = COBA(baca_termin_hitung(db, id));
+  for (const auto& baris : ids) {
+    json b;
+    if (baris.beku) {
+      b = COBA(baca_termin_rinci(db, baris.id, false));
+      b["hitung"] = *baris.beku;
+    } else {
+      b = COBA(baca_termin_hitung(db, baris.id));
+    }
     const json& h = b["hitung"];
     const std::string jenis = teks_di(b, "jenis"), status = teks_di(b, "status");
     const double tagihan = angka_di(h, "tagihan");

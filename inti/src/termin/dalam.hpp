@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,15 @@ inline std::string_view label_termin(std::string_view jenis_proyek) {
 inline bool dihitung(std::string_view status) {
   return status == "disetujui" || status == "dikirim" || status == "dibayar";
 }
+
+// The bill's JSON form; without `urai_hitung` the frozen calculation is not
+// read at all (no `hitung_simpan` key), for readers that take only a few of
+// its members straight from the database.
+Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung);
+
+// A stored calculation record without its `item` array (the readers of
+// its totals); none when the text is no JSON.
+std::optional<json> urai_tanpa_baris(std::string_view teks);
 
 // Runs a changing handler inside its own savepoint, so a refusal after a
 // write leaves nothing behind even where no caller opened one (the gate's

@@ -42,7 +42,9 @@ Bantu<std::optional<std::string>> termin_sebelumnya(Db& db, std::string_view pro
       proyek_id, nomor);
 }
 
-// The frozen records of every earlier approved progress bill.
+// The frozen records of every earlier approved progress bill, without
+// their line arrays (only totals are summed); a record that is not valid
+// JSON is left out.
 Bantu<std::vector<json>> daftar_hitung_lalu(Db& db, std::string_view proyek_id, int64_t nomor) {
   auto st = COBA(db.siapkan(
       "SELECT hitung FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND nomor < ?2 AND status IN "
@@ -51,7 +53,7 @@ Bantu<std::vector<json>> daftar_hitung_lalu(Db& db, std::string_view proyek_id, 
   std::vector<json> hasil;
   while (COBA(st.langkah())) {
     if (st.kolom_null(0)) continue;
-    if (auto v = urai(st.kolom_teks_lihat(0))) hasil.push_back(std::move(*v));
+    if (auto v = urai_tanpa_baris(st.kolom_teks_lihat(0))) hasil.push_back(std::move(*v));
   }
   return hasil;
 }

@@ -109,16 +109,34 @@ std::optional<double> angka_positif(const json& v) {
 
 }  // namespace
 
-Bantu<json> baca_termin(Db& db, std::string_view termin_id) {
+Bantu<json> baca_termin(Db& db, std::string_view termin_id) { return baca_termin_rinci(db, termin_id, true); }
+
+namespace termin_rinci {
+
+Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung) {
   static const std::string SQL = susun_select();
   auto st = COBA(db.siapkan(SQL));
   PASTIKAN(st.ikat(1, termin_id));
   if (!COBA(st.langkah())) return std::unexpected(std::string(TIDAK_DITEMUKAN));
   json::object_t o;
-  for (size_t i = 0; i < KOLOM.size(); ++i)
+  for (size_t i = 0; i < KOLOM.size(); ++i) {
+    if (!urai_hitung && KOLOM[i].kunci == "hitung_simpan") continue;
     o.emplace(std::string(KOLOM[i].kunci), nilai_kolom(st, static_cast<int>(i), KOLOM[i].bentuk));
+  }
   return json(std::move(o));
 }
+
+std::optional<json> urai_tanpa_baris(std::string_view teks) {
+  // Discarding a key skips its value: the line array is lexed, never built.
+  json::parser_callback_t buang = [](int dalam, json::parse_event_t e, json& v) {
+    return !(e == json::parse_event_t::key && dalam == 1 && v == "item");
+  };
+  json v = json::parse(teks, buang, false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+}  // namespace termin_rinci
 
 Bantu<SyaratBayar> muat_syarat_bayar(Db& db, std::string_view proyek_id) {
   auto p = COBA(db.satu("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
