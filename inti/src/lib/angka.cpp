@@ -233,4 +233,6 @@ std::string angka_koma(double x) {
 
 std::string angka_dua_desimal(double x) { return tetap(x, 2); }
 
+std::string format_desimal(double x) { return angka_koma(std::round(x * 1000) / 1000); }
+
 }  // namespace kestrova

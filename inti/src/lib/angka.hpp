@@ -36,5 +36,8 @@ std::string angka_titik(double x);
 std::string angka_koma(double x);
 // Exactly two decimals, decimal point, no grouping (85.37).
 std::string angka_dua_desimal(double x);
+// Rounded to three decimals (halves away from zero), then angka_koma:
+// 12.3456 → "12,346", 0.5 → "0,5", 1 → "1".
+std::string format_desimal(double x);
 
 }  // namespace kestrova

@@ -698,20 +698,4 @@ constexpr std::array<LangkahMigrasi, 12> LANGKAH = {{
 
 std::span<const LangkahMigrasi> langkah_akhir() { return LANGKAH; }
 
-// Until the billing module records receipts itself, a file that still holds
-// paid bills without their cash rows cannot be brought up to date: going on
-// would leave those payments missing from the cash book. The opening stops,
-// and the file stays at its version so that a later program can finish.
-Bantu<void> terima_bayar_termin(Db& db, std::string_view termin_id,
-                                std::optional<std::string_view> rekening_id,
-                                std::string_view oleh) {
-  std::string pesan = "Penerimaan kas untuk termin ";
-  pesan += termin_id;
-  pesan +=
-      " yang sudah dibayar belum bisa dicatat: pencatatan pembayaran termin belum "
-      "tersedia di versi ini. Buka berkas ini dengan versi Kestrova ERP Zozidazize "
-      "yang lebih baru.";
-  return std::unexpected(std::move(pesan));
-}
-
 }  // namespace kestrova

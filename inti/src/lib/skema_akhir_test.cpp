@@ -498,22 +498,24 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
         << t.id;
 }
 
-// Which bills count as paid when the cash book is created. Until the billing
-// module records their receipts, a file holding such a bill must not open.
-TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMenahanPembukaan) {
+// Bills paid under an older version get their cash receipt when the cash
+// book is created: one paid row each, without account or voucher number,
+// and only for bills that carry both the amount and the date.
+TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
   struct Kasus {
     const char* nama;
+    const char* jenis;
     const char* status;
     std::optional<double> bayar_nilai;
     std::optional<std::string> bayar_tanggal;
-    bool ditolak;
+    const char* keterangan;  // of the cash row; none: no row
   };
   const Kasus kasus[] = {
-      {"dibayar_lengkap", "dibayar", 1.5e8, "2026-03-10", true},
-      {"dibayar_tanpa_nilai", "dibayar", std::nullopt, "2026-03-10", false},
-      {"dibayar_tanpa_tanggal", "dibayar", 1.5e8, std::nullopt, false},
-      {"disetujui_berisi_bayar", "disetujui", 1.5e8, "2026-03-10", false},
-      {"tanpa_termin", nullptr, std::nullopt, std::nullopt, false},
+      {"termin_dibayar", "termin", "dibayar", 1.5e8, "2026-03-10", "Termin 1 diterima"},
+      {"uang_muka_dibayar", "uang_muka", "dibayar", 5e7, "2026-02-10", "Uang muka diterima"},
+      {"dibayar_tanpa_nilai", "termin", "dibayar", std::nullopt, "2026-03-10", nullptr},
+      {"dibayar_tanpa_tanggal", "termin", "dibayar", 1.5e8, std::nullopt, nullptr},
+      {"disetujui_berisi_bayar", "termin", "disetujui", 1.5e8, "2026-03-10", nullptr},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.nama);
@@ -521,31 +523,38 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMenahanPembukaan) {
     SetUp();
     bangun_sampai(15);
     isi_proyek("P1");
-    if (k.status) {
-      ASSERT_TRUE(db_.ubah("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, dibuat, "
-                           "status, bayar_nilai, bayar_tanggal) "
-                           "VALUES ('T1', 'P1', 'termin', 1, '2026-03-01', '0', ?1, ?2, ?3)",
-                           k.status, k.bayar_nilai, k.bayar_tanggal)
-                      .has_value());
-    }
+    ASSERT_TRUE(db_.ubah("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, dibuat, "
+                         "status, bayar_nilai, bayar_tanggal) "
+                         "VALUES ('T1', 'P1', ?4, 1, '2026-03-01', '0', ?1, ?2, ?3)",
+                         k.status, k.bayar_nilai, k.bayar_tanggal, k.jenis)
+                    .has_value());
     auto r = buka_database(db_);
-    if (k.ditolak) {
-      ASSERT_FALSE(r.has_value());
-      EXPECT_NE(r.error().find("termin T1"), std::string::npos) << r.error();
-      EXPECT_EQ(r.error().find("Galat database"), std::string::npos) << r.error();
-      // Nothing of the step is left, and the next opening tries it again.
-      EXPECT_EQ(versi_berkas(), "15");
-      EXPECT_FALSE(ada_tabel("kas"));
-      EXPECT_FALSE(ada_tabel("rekening"));
-      EXPECT_EQ(ok(db_.nilai<std::string>("SELECT status FROM termin WHERE id = 'T1'")),
-                "dibayar");
-      EXPECT_FALSE(buka_database(db_).has_value());
-      EXPECT_EQ(versi_berkas(), "15");
-    } else {
-      ASSERT_TRUE(r.has_value()) << r.error();
-      EXPECT_EQ(versi_berkas(), "23");
-      EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM kas")), 0);
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_EQ(versi_berkas(), "23");
+    auto baris = ok(db_.semua("SELECT * FROM kas"));
+    if (!k.keterangan) {
+      EXPECT_TRUE(baris.empty()) << baris.dump();
+      continue;
     }
+    ASSERT_EQ(baris.size(), 1u);
+    const json& b = baris[0];
+    EXPECT_EQ(b["id"], "km-T1");
+    EXPECT_EQ(b["nomor"], "");
+    EXPECT_TRUE(b["rekening_id"].is_null());
+    EXPECT_EQ(b["arah"], "masuk");
+    EXPECT_EQ(b["status"], "dibayar");
+    EXPECT_EQ(b["kategori"], "termin");
+    EXPECT_EQ(b["sumber"], "termin");
+    EXPECT_EQ(b["ref_id"], "T1");
+    EXPECT_EQ(b["proyek_id"], "P1");
+    EXPECT_EQ(b["tanggal"], *k.bayar_tanggal);
+    EXPECT_DOUBLE_EQ(b["nilai"].get<double>(), *k.bayar_nilai);
+    EXPECT_EQ(b["keterangan"], k.keterangan);
+    EXPECT_EQ(b["pembuat"], "migrasi 0.10");
+    EXPECT_EQ(b["bayar_oleh"], "migrasi 0.10");
+    // Opening again writes nothing more.
+    ASSERT_TRUE(buka_database(db_).has_value());
+    EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM kas")), 1);
   }
 }
 

@@ -268,4 +268,8 @@ std::string isi_pesan(std::string_view tpl, std::span<const std::string> nilai) 
   return s;
 }
 
+std::string sisipan_oleh(const std::optional<std::string>& nama) {
+  return nama ? " oleh " + *nama : std::string();
+}
+
 }  // namespace kestrova

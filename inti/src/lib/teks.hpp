@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ struct BahanUrut {
 };
 // Materials in cubic metres first, then by name in byte order.
 bool urutan_bahan_m3(const BahanUrut& a, const BahanUrut& b);
+
+// " oleh " and the name, for a conflict message that names who changed the
+// record; nothing without a name.
+std::string sisipan_oleh(const std::optional<std::string>& nama);
 
 // ---- message templates -------------------------------------------------------
 

@@ -35,6 +35,7 @@
 #include "inti/src/putus/putus.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/rincian/rincian.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova {
 
@@ -326,9 +327,9 @@ constexpr Entri TABEL[] = {
     {"stok.opname", nullptr},
     {"stok.pindah", nullptr},
     {"stok.terima", nullptr},
-    {"termin.baca", nullptr},
-    {"termin.buat", nullptr},
-    {"termin.ubah", nullptr},
+    {"termin.baca", termin_baca},
+    {"termin.buat", termin_buat},
+    {"termin.ubah", termin_ubah},
     {"utang.batal", nullptr},
     {"akun.laporan", nullptr},
     {"alat.kinerja", nullptr},
@@ -350,7 +351,7 @@ constexpr Entri TABEL[] = {
     {"rap.harga_po", nullptr},
     {"stok.ringkas", nullptr},
     {"stok.riwayat", nullptr},
-    {"termin.hapus", nullptr},
+    {"termin.hapus", termin_hapus},
     {"utang.daftar", nullptr},
     {"utang.simpan", nullptr},
     {"analisa.ambil", analisa_ambil},
@@ -378,8 +379,8 @@ constexpr Entri TABEL[] = {
     {"rap.koef_ubah", nullptr},
     {"satuan.daftar", satuan_daftar},
     {"satuan.simpan", satuan_simpan},
-    {"termin.daftar", nullptr},
-    {"termin.status", nullptr},
+    {"termin.daftar", termin_daftar},
+    {"termin.status", termin_status},
     {"upah.bon_baca", nullptr},
     {"upah.bon_buat", nullptr},
     {"upah.bon_ubah", nullptr},
@@ -453,7 +454,7 @@ constexpr Entri TABEL[] = {
     {"kas.rekening_simpan", nullptr},
     {"lapangan.foto_unduh", nullptr},
     {"pajak.faktur_simpan", nullptr},
-    {"termin.isi_lapangan", nullptr},
+    {"termin.isi_lapangan", termin_isi_lapangan},
     {"borongan.opname_baca", nullptr},
     {"borongan.opname_buat", nullptr},
     {"borongan.opname_ubah", nullptr},

@@ -1,0 +1,92 @@
+// How long the bill register (`termin.daftar`) takes for a contracted
+// project of 1,000 and 10,000 items with 10 and 50 progress bills, every
+// bill measuring every item, all approved but the last, which is open, beside
+// the RAB computation of the same project (`proyek.hitung`, which the open
+// bill and the summary each run once) and the register with every bill
+// approved. The bills are made through the workflow itself (creation,
+// submission, approval), so the frozen records are what the program stores.
+// Prints a Markdown table.
+//
+//   bench_termin [rounds]     rounds per case, 7 unless told
+#include <unistd.h>
+
+#include "bench/bangkit.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/termin/termin.hpp"
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+namespace {
+
+std::string id_tagihan(int k) { return id("tttttttt", k); }
+
+std::string tanggal_ke(int k) { return tanggal_dari_hari(*tanggal_ke_hari("2026-01-31") + 30 * k); }
+
+// Bill k of the project, its every item measured at k × 1 % of the volume.
+void buat_tagihan(Db& db, int k, const json& rab, bool setujui) {
+  const std::string id = id_tagihan(k);
+  auto r = termin_buat(db, {{"proyek_id", PROYEK}, {"id", id}, {"jenis", "termin"}, {"tanggal_sd", tanggal_ke(k)}});
+  if (!r) gagal("termin.buat: " + r.error());
+  pasti(db.jalankan("BEGIN"), "begin");
+  auto st = pasti(db.siapkan("INSERT INTO termin_item(termin_id, item_id, volume) VALUES (?1, ?2, ?3)"), "baris");
+  for (const auto& b : rab["bagian"])
+    for (const auto& it : b["item"]) {
+      st.ulang();
+      pasti(st.ikat_semua(id, it["id"], it["volume"].get<double>() * k / 100), "ikat");
+      while (pasti(st.langkah(), "baris")) {
+      }
+    }
+  pasti(db.jalankan("COMMIT"), "commit");
+  if (!setujui) return;
+  for (const char* aksi : {"ajukan", "setujui"}) {
+    auto s = termin_status(db, {{"id", id}, {"aksi", aksi}, {"_oleh", "bench"}});
+    if (!s) gagal(std::string("termin.status ") + aksi + ": " + s.error());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
+  const fs::path dir = fs::temp_directory_path() / ("bench-termin-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // Bills closing at the end of 2026 and later lie in the future of the
+  // clock otherwise.
+  atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
+
+  std::printf("| Items | Bills | `proyek.hitung` ms | `termin.daftar`, last open, ms | × `proyek.hitung` | "
+              "`termin.daftar`, all approved, ms | µs per item and bill |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (int n : {1000, 10000}) {
+    for (int tagihan : {10, 50}) {
+      const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
+      buat_proyek(p, n);
+      auto db = pasti(Db::buka(p.string()), "buka");
+      pasti(buka_database(db), "buka_database");
+      auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
+      if (!k) gagal("kontrak.catat: " + k.error());
+      pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
+      const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+      for (int i = 1; i <= tagihan; ++i) buat_tagihan(db, i, rab, i < tagihan);
+
+      const json arg = {{"proyek_id", PROYEK}};
+      Ringkas hitung = ukur(ulang, [&] { pasti(proyek_hitung(db, {{"id", PROYEK}}), "proyek.hitung"); });
+      Ringkas buka = ukur(ulang, [&] {
+        auto r = termin_daftar(db, arg);
+        if (!r || (*r)["tagihan"].size() != size_t(tagihan)) gagal("termin.daftar");
+      });
+      for (const char* aksi : {"ajukan", "setujui"})
+        pasti(termin_status(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}}), aksi);
+      Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan, hitung.median, buka.median,
+                  buka.median / hitung.median, beku.median, beku.median * 1000 / (double(n) * tagihan));
+      std::fflush(stdout);
+    }
+  }
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds.\n", ulang);
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,235 @@
+// Reading bills and payment terms as stored (also what older or damaged
+// rows hold), one bill with its calculation, and the register's summary.
+#include <gtest/gtest.h>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/termin/termin.hpp"
+#include "inti/src/termin/uji_termin.hpp"
+
+namespace kestrova {
+namespace {
+
+class Baca : public uji::UjiTermin {
+ protected:
+  void SetUp() override {
+    UjiTermin::SetUp();
+    proyek_kontrak("p1", 11, "pemerintah", {{"i1", 100000, 1000}, {"i2", 50000, 2000}},
+                   {{"retensi", 5}, {"uang_muka", 10}});
+  }
+  json daftar(const std::string& proyek = "p1") {
+    auto r = termin_daftar(db, {{"proyek_id", proyek}});
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : json();
+  }
+};
+
+TEST_F(Baca, KolomTersimpanDibacaTanpaGagal) {
+  tagihan("t-rusak-1", "p1",
+          {{"potongan_manual", "bukan json"}, {"retensi_rinci", ""}, {"hitung", "{\"bruto\": 1"},
+           {"terakhir", 2}, {"denda_manual", 2}, {"nilai", 5}, {"eskalasi", "x"}});
+  auto b = baca_termin(db, "t-rusak-1");
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ((*b)["potongan_manual"], json::array());
+  EXPECT_EQ((*b)["retensi_rinci"], json::object());
+  EXPECT_TRUE((*b)["hitung_simpan"].is_null());
+  EXPECT_EQ((*b)["terakhir"], false);
+  EXPECT_EQ((*b)["denda_manual"], false);
+  EXPECT_EQ((*b)["nilai_um"], 5.0);
+  EXPECT_TRUE((*b)["eskalasi"].is_null());
+  EXPECT_EQ(b->size(), 34u);
+
+  tagihan("t-retensi", "p1", {{"jenis", "retensi"}, {"nilai", 9e6}, {"retensi_bagian", "sb-1"},
+                              {"retensi_rinci", R"({"ditahan":1e7,"potongan":[],"bagian":"A"})"}});
+  b = baca_termin(db, "t-retensi");
+  EXPECT_EQ((*b)["nilai_um"], 9e6);
+  EXPECT_EQ((*b)["retensi_bagian"], "sb-1");
+  EXPECT_EQ((*b)["retensi_rinci"]["bagian"], "A");
+
+  auto t = baca_termin(db, "tidak-ada-1");
+  ASSERT_FALSE(t);
+  EXPECT_EQ(t.error(), "Tagihan tidak ditemukan.");
+}
+
+TEST_F(Baca, SyaratBayarDariKontrak) {
+  struct Kasus {
+    std::string nama;
+    std::string jenis;
+    json kontrak;
+    std::function<void(const SyaratBayar&)> periksa;
+  };
+  const std::vector<Kasus> kasus = {
+      {"bawaan", "pemerintah", {{"uang_muka", nullptr}, {"retensi", nullptr}},
+       [](const SyaratBayar& s) {
+         EXPECT_EQ(s.uang_muka, 0);
+         EXPECT_EQ(s.retensi, 0);
+         EXPECT_TRUE(s.retensi_potong);
+         EXPECT_TRUE(s.pemungut_ppn);  // NULL on a government project
+         EXPECT_FALSE(s.mulai);
+         EXPECT_FALSE(s.waktu_hari);
+         EXPECT_FALSE(s.mos_persen);
+         EXPECT_FALSE(s.pph_persen);
+         EXPECT_EQ(s.skema_bayar, "prestasi");
+         EXPECT_EQ(s.denda_dasar, "kontrak_dpp");
+         EXPECT_EQ(s.um_lunas, 100);
+       }},
+      {"swasta tanpa pemungut", "swasta", {}, [](const SyaratBayar& s) { EXPECT_FALSE(s.pemungut_ppn); }},
+      {"pemungut 0", "pemerintah", {{"pemungut_ppn", 0}}, [](const SyaratBayar& s) { EXPECT_FALSE(s.pemungut_ppn); }},
+      {"pemungut 2", "swasta", {{"pemungut_ppn", 2}}, [](const SyaratBayar& s) { EXPECT_FALSE(s.pemungut_ppn); }},
+      {"pemungut 1", "swasta", {{"pemungut_ppn", 1}}, [](const SyaratBayar& s) { EXPECT_TRUE(s.pemungut_ppn); }},
+      {"cara retensi kosong", "swasta", {{"retensi_cara", ""}},
+       [](const SyaratBayar& s) { EXPECT_TRUE(s.retensi_potong); }},
+      {"jaminan", "swasta", {{"retensi_cara", "jaminan"}}, [](const SyaratBayar& s) { EXPECT_FALSE(s.retensi_potong); }},
+      {"nol berarti tidak ada", "swasta", {{"waktu_hari", 0}, {"denda_bagian", 0}, {"mos_persen", 0}, {"mulai", ""}},
+       [](const SyaratBayar& s) {
+         EXPECT_FALSE(s.waktu_hari);
+         EXPECT_FALSE(s.denda_bagian);
+         EXPECT_FALSE(s.mos_persen);
+         EXPECT_FALSE(s.mulai);
+       }},
+      {"jadwal", "swasta", {{"jadwal_termin", R"([{"persen":30,"syarat":25},7,{"persen":"40","syarat":10}])"}},
+       [](const SyaratBayar& s) {
+         ASSERT_EQ(s.jadwal_termin.size(), 3u);
+         EXPECT_EQ(s.jadwal_termin[0].persen, 30);
+         EXPECT_EQ(s.jadwal_termin[0].syarat, 25);
+         EXPECT_EQ(s.jadwal_termin[1].persen, 0);
+         EXPECT_EQ(s.jadwal_termin[2].persen, 0);  // a number written as text counts 0
+         EXPECT_EQ(s.jadwal_termin[2].syarat, 10);
+       }},
+      {"jadwal rusak", "swasta", {{"jadwal_termin", "{"}},
+       [](const SyaratBayar& s) { EXPECT_TRUE(s.jadwal_termin.empty()); }},
+      {"potongan", "subkon",
+       {{"potongan", R"([{"nama":" Jasa ","persen":"2"},{"persen":1},{"nama":"X","persen":"dua"},{"nama":"Y","persen":1.5}])"}},
+       [](const SyaratBayar& s) {
+         ASSERT_EQ(s.potongan.size(), 2u);
+         EXPECT_EQ(s.potongan[0].nama, " Jasa ");
+         EXPECT_EQ(s.potongan[0].persen, 2);
+         EXPECT_EQ(s.potongan[1].nama, "Y");
+       }},
+      {"jadwal dan tanggal", "swasta", {{"mulai", "2024-01-01"}, {"waktu_hari", 90}, {"mos_persen", 60}},
+       [](const SyaratBayar& s) {
+         EXPECT_EQ(s.mulai, tanggal_ke_hari("2024-01-01"));
+         EXPECT_EQ(s.waktu_hari, 90);
+         EXPECT_EQ(s.mos_persen, 60);
+       }},
+  };
+  int n = 0;
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    const std::string id = "s" + std::to_string(++n);
+    proyek_kontrak(id, 11, k.jenis, {}, k.kontrak);
+    auto s = muat_syarat_bayar(db, id);
+    ASSERT_TRUE(s) << s.error();
+    k.periksa(*s);
+  }
+  proyek("tanpa", 0, 11, 0, "kontrak");
+  auto s = muat_syarat_bayar(db, "tanpa");
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error(), "Kontrak belum dicatat.");
+}
+
+TEST_F(Baca, UangMukaDanRetensiDenganPajakNya) {
+  atur_kontrak("p1", {{"pph_persen", 2}, {"pemungut_ppn", 0}});
+  tagihan("ret-00001", "p1",
+          {{"jenis", "retensi"}, {"tanggal_sd", nullptr}, {"nilai", 9000000},
+           {"retensi_rinci", R"({"ditahan":10000000,"potongan":[{"nama":"Perbaikan","nilai":1000000}],"bagian":null})"}});
+  auto r = termin_baca(db, {{"id", "ret-00001"}});
+  ASSERT_TRUE(r) << r.error();
+  const json& h = (*r)["hitung"];
+  EXPECT_FALSE(r->contains("hitung_simpan"));
+  EXPECT_EQ(h["tagihan"], 9000000.0);
+  EXPECT_EQ(h["terbilang"], terbilang_rupiah(9000000));
+  EXPECT_EQ(h["ppn_persen"], 11.0);
+  EXPECT_EQ(h["retensi_rinci"]["ditahan"], 10000000);
+  EXPECT_DOUBLE_EQ(h["pajak"]["dasar_pajak"].get<double>(), 10000000);  // the deductions do not lower it
+  EXPECT_DOUBLE_EQ(h["pajak"]["ppn_tagihan"].get<double>(), 990991);
+  EXPECT_DOUBLE_EQ(h["pajak"]["pph"].get<double>(), 180180);
+  EXPECT_DOUBLE_EQ(h["pajak"]["diterima"].get<double>(), 9000000 - 180180);
+
+  tagihan("um-00001", "p1", {{"jenis", "uang_muka"}, {"nomor", 0}, {"tanggal_sd", nullptr}});
+  r = termin_baca(db, {{"id", "um-00001"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE((*r)["hitung"]["tagihan"].is_null());
+  EXPECT_EQ((*r)["hitung"]["terbilang"], terbilang_rupiah(0));
+  EXPECT_FALSE((*r)["hitung"].contains("retensi_rinci"));
+
+  auto g = termin_baca(db, {{"id", " "}});
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "Tagihan wajib diisi.");
+}
+
+TEST_F(Baca, DaftarKosong) {
+  json d = daftar();
+  EXPECT_EQ(d["tagihan"], json::array());
+  EXPECT_TRUE(d["ringkas"]["prestasi_fisik"].is_null());
+  EXPECT_EQ(d["ringkas"]["retensi_ditahan"], 0.0);
+  EXPECT_EQ(d["ringkas"]["sisa_um"], 0.0);
+  EXPECT_EQ(d["ringkas"]["nilai_kontrak"], 222000000.0);
+  EXPECT_EQ(d["ringkas"]["sisa_kontrak"], 222000000.0);
+  EXPECT_EQ(d["label"], "Termin");
+  EXPECT_EQ(d["uang_muka_persen"], 10.0);
+  EXPECT_EQ(d["retensi_potong"], true);
+  EXPECT_TRUE(d["pph_persen"].is_null());
+
+  proyek("p-tawar");
+  auto r = termin_daftar(db, {{"proyek_id", "p-tawar"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Perubahan kontrak dibuat setelah kontrak dicatat (tab Kontrak).");
+  r = termin_daftar(db, json::object());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Proyek wajib diisi.");
+}
+
+// One bill in every status; only the counted ones add to what was billed,
+// only paid ones to what was received.
+TEST_F(Baca, RingkasanSetiapStatus) {
+  atur_kontrak("p1", {{"pph_persen", 2}});
+  // Paid down payment without an amount received: its amount counts.
+  tagihan("um-00001", "p1", {{"jenis", "uang_muka"}, {"nomor", 0}, {"tanggal_sd", nullptr}, {"status", "dibayar"},
+                             {"nilai", 22200000}, {"tagihan", 22200000}});
+  tagihan("t1-00001", "p1", {{"tanggal_sd", "2024-03-31"}});
+  baris("t1-00001", "i1", 500);  // 55.5 M gross, 2.775 M retention, 5.55 M advance
+  setujui("t1-00001");
+  ASSERT_TRUE(status("t1-00001", "bayar", {{"bayar_tanggal", "2024-04-20"}, {"bayar_nilai", 40000000},
+                                           {"catatan", "dipotong pajak"}}));
+  tagihan("t2-00001", "p1", {{"nomor", 2}, {"tanggal_sd", "2024-04-30"}});
+  baris("t2-00001", "i1", 600);  // 11.1 M more gross
+  setujui("t2-00001");
+  ASSERT_TRUE(status("t2-00001", "kirim", {{"ba_nomor", "BA-2"}, {"ba_tanggal", "2024-06-05"}}));
+  tagihan("t3-00001", "p1", {{"nomor", 3}, {"tanggal_sd", "2024-05-31"}});
+  baris("t3-00001", "i1", 700);
+  tagihan("ret-00001", "p1", {{"jenis", "retensi"}, {"tanggal_sd", nullptr}, {"nilai", 1e6},
+                              {"retensi_rinci", R"({"ditahan":1000000,"potongan":[],"bagian":null})"}});
+
+  json d = daftar();
+  std::vector<std::string> urutan;
+  for (const auto& t : d["tagihan"]) urutan.push_back(t["id"]);
+  EXPECT_EQ(urutan, (std::vector<std::string>{"um-00001", "t1-00001", "t2-00001", "t3-00001", "ret-00001"}));
+  const json& t1 = d["tagihan"][1];
+  const json& t2 = d["tagihan"][2];
+  EXPECT_EQ(t2["umur_hari"], 10);
+  EXPECT_TRUE(t1["umur_hari"].is_null());
+  EXPECT_EQ(d["tagihan"][4]["retensi_dicairkan"], 1000000);
+  EXPECT_FALSE(d["tagihan"][4].contains("retensi"));
+
+  const json& r = d["ringkas"];
+  const double tagihan1 = t1["tagihan"], tagihan2 = t2["tagihan"];
+  EXPECT_DOUBLE_EQ(tagihan1, 55500000 - 2775000 - 5550000);
+  EXPECT_DOUBLE_EQ(r["bruto_ditagih"].get<double>(), 55500000 + 11100000);
+  EXPECT_DOUBLE_EQ(r["ditagih"].get<double>(), 22200000 + tagihan1 + tagihan2);
+  EXPECT_DOUBLE_EQ(r["diterima"].get<double>(), 22200000 + 40000000);
+  EXPECT_DOUBLE_EQ(r["belum_dibayar"].get<double>(), tagihan2);
+  EXPECT_DOUBLE_EQ(r["retensi_dipotong"].get<double>(), 2775000 + 555000);
+  EXPECT_DOUBLE_EQ(r["retensi_cair"].get<double>(), 0);  // the release is still a draft
+  EXPECT_DOUBLE_EQ(r["retensi_ditahan"].get<double>(), 3330000);
+  EXPECT_DOUBLE_EQ(r["uang_muka"].get<double>(), 22200000);
+  EXPECT_DOUBLE_EQ(r["sisa_um"].get<double>(), 22200000 - 5550000 - 1110000);
+  EXPECT_DOUBLE_EQ(r["sisa_kontrak"].get<double>(), 222000000 - 66600000);
+  EXPECT_DOUBLE_EQ(r["prestasi_fisik"].get<double>(), 30);
+  const double pajak_um = d["tagihan"][0]["tagihan"].get<double>() - d["tagihan"][0]["diterima_seharusnya"].get<double>();
+  const double pajak_t1 = tagihan1 - t1["diterima_seharusnya"].get<double>();
+  EXPECT_DOUBLE_EQ(r["pajak_dipotong"].get<double>(), pajak_um + pajak_t1);
+  EXPECT_DOUBLE_EQ(r["selisih_bayar"].get<double>(), (tagihan1 - pajak_t1 - 40000000) + (-pajak_um));
+}
+
+}  // namespace
+}  // namespace kestrova

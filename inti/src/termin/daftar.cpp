@@ -1,0 +1,187 @@
+// Reading one bill with its calculation, and the register of a project's
+// bills with the summary of what was billed, received, retained and owed.
+#include <optional>
+#include <vector>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/termin/dalam.hpp"
+#include "inti/src/termin/termin.hpp"
+
+namespace kestrova {
+
+using namespace termin_rinci;
+
+namespace {
+
+// The short calculation of a down payment or a retention release. The PPN
+// percent is the project's own, which is what the estimate reports: no
+// estimate is computed for it.
+Bantu<json> hitung_nilai_tetap(Db& db, const json& b) {
+  const std::string proyek_id = teks_di(b, "proyek_id");
+  const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
+  const ParameterProyek p = COBA(baca_proyek(db, proyek_id));
+  const double ppn = std::isfinite(p.ppn) ? p.ppn : 0;
+  json nilai = anggota(b, "nilai_um");
+  const double jumlah = nilai.is_number() ? nilai.get<double>() : 0;
+  const bool retensi = teks_di(b, "jenis") == "retensi";
+  json rinci = anggota(b, "retensi_rinci");
+  json ditahan = anggota(rinci, "ditahan");
+  const double dasar = retensi && ditahan.is_number() ? ditahan.get<double>() : jumlah;
+  json h = {{"tagihan", nilai},
+            {"terbilang", terbilang_rupiah(jumlah)},
+            {"pajak", hitung_pajak_termin(dasar, ppn, s.pph_persen, s.pemungut_ppn, jumlah)},
+            {"ppn_persen", ppn}};
+  if (retensi) h["retensi_rinci"] = rinci;
+  return h;
+}
+
+}  // namespace
+
+Bantu<json> baca_termin_hitung(Db& db, std::string_view id) {
+  json b = COBA(baca_termin(db, id));
+  json h = teks_di(b, "jenis") == "termin" ? COBA(hitung_termin(db, b)) : COBA(hitung_nilai_tetap(db, b));
+  b.erase("hitung_simpan");
+  b["hitung"] = std::move(h);
+  return b;
+}
+
+HasilOperasi termin_baca(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Tagihan"));
+  return baca_termin_hitung(db, id);
+}
+
+HasilOperasi termin_daftar(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
+  const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
+
+  // An approved progress bill is listed from the totals of its frozen
+  // record, read without its line array; every other bill is read as
+  // termin.baca reads it.
+  struct Baris {
+    std::string id;
+    std::optional<json> beku;
+  };
+  std::vector<Baris> ids;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT id, jenis, hitung FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 "
+        "WHEN 'retensi' THEN 2 ELSE 1 END, nomor"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      Baris b{st.kolom_teks(0), std::nullopt};
+      if (st.kolom_teks_lihat(1) == "termin" && !st.kolom_null(2))
+        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(2)); h && h->is_object()) b.beku = std::move(*h);
+      ids.push_back(std::move(b));
+    }
+  }
+  const int64_t hari = hari_ini();
+
+  json daftar = json::array();
+  json prestasi_fisik = nullptr;
+  double bruto_ditagih = 0, ditagih = 0, diterima = 0, retensi_dipotong = 0, retensi_cair = 0, angsuran = 0,
+         belum_dibayar = 0, selisih = 0, pajak_dipotong = 0;
+  for (const auto& baris : ids) {
+    json b;
+    if (baris.beku) {
+      b = COBA(baca_termin_rinci(db, baris.id, false));
+      b["hitung"] = *baris.beku;
+    } else {
+      b = COBA(baca_termin_hitung(db, baris.id));
+    }
+    const json& h = b["hitung"];
+    const std::string jenis = teks_di(b, "jenis"), status = teks_di(b, "status");
+    const double tagihan = angka_di(h, "tagihan");
+    json row = {{"id", b["id"]},
+                {"jenis", b["jenis"]},
+                {"nomor", b["nomor"]},
+                {"status", b["status"]},
+                {"tanggal_sd", b["tanggal_sd"]},
+                {"tanggal", b["tanggal"]},
+                {"tagihan", angka_json(tagihan)},
+                {"bruto", anggota(h, "bruto")},
+                {"fisik", anggota(h, "fisik")},
+                {"ba_nomor", b["ba_nomor"]},
+                {"kirim_tanggal", b["kirim_tanggal"]},
+                {"bayar_tanggal", b["bayar_tanggal"]},
+                {"bayar_nilai", b["bayar_nilai"]},
+                {"status_catatan", b["status_catatan"]},
+                {"syarat_kurang", anggota(h, "syarat_kurang")},
+                {"diterima_seharusnya", anggota(anggota(h, "pajak"), "diterima")},
+                {"denda", anggota(h, "denda")}};
+    json umur = nullptr;
+    if (status == "dikirim" && b["kirim_tanggal"].is_string())
+      if (auto k = tanggal_ke_hari(b["kirim_tanggal"].get_ref<const std::string&>())) umur = hari - *k;
+    row["umur_hari"] = umur;
+    if (jenis == "termin") {
+      row["angsuran_um"] = anggota(h, "angsuran_um");
+      row["retensi"] = anggota(h, "retensi");
+    } else if (jenis == "retensi") {
+      row["retensi_dicairkan"] = anggota(b["retensi_rinci"], "ditahan");
+    }
+
+    if (dihitung(status)) {
+      ditagih += tagihan;
+      if (jenis == "termin") {
+        retensi_dipotong += angka_di(h, "retensi");
+        angsuran += angka_di(h, "angsuran_um");
+        bruto_ditagih += angka_di(h, "bruto");
+        prestasi_fisik = angka_di(h, "fisik");
+      } else if (jenis == "retensi") {
+        retensi_cair += angka_di(b["retensi_rinci"], "ditahan");
+      }
+    }
+    if (status == "dibayar") {
+      double masuk = angka_di(b, "bayar_nilai", tagihan);
+      double dipotong = angka_di(anggota(h, "pajak"), "pajak_dipotong");
+      pajak_dipotong += dipotong;
+      diterima += masuk;
+      selisih += tagihan - dipotong - masuk;
+    }
+    if (status == "disetujui" || status == "dikirim") belum_dibayar += tagihan;
+    daftar.push_back(std::move(row));
+  }
+
+  Bantu<json> rab = hitung_rab(db, proyek_id);
+  const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, rab));
+  const double uang_muka = COBA(db.nilai<double>(
+                                    "SELECT coalesce(sum(coalesce(nilai,0)),0) FROM termin WHERE proyek_id = ?1 AND "
+                                    "jenis = 'uang_muka' AND status = 'dibayar'",
+                                    proyek_id))
+                               .value_or(0);
+  json ringkas = {{"nilai_kontrak", angka_json(nk.total)},
+                  {"sub", angka_json(nk.sub)},
+                  {"prestasi_fisik", prestasi_fisik},
+                  {"bruto_ditagih", angka_json(bruto_ditagih)},
+                  {"ditagih", angka_json(ditagih)},
+                  {"diterima", angka_json(diterima)},
+                  {"retensi_ditahan", angka_json(std::max(retensi_dipotong - retensi_cair, 0.0))},
+                  {"retensi_dipotong", angka_json(retensi_dipotong)},
+                  {"retensi_cair", angka_json(retensi_cair)},
+                  {"sisa_um", angka_json(uang_muka - angsuran)},
+                  {"sisa_kontrak", angka_json(nk.total - bruto_ditagih)},
+                  {"uang_muka", angka_json(uang_muka)},
+                  {"belum_dibayar", angka_json(belum_dibayar)},
+                  {"selisih_bayar", angka_json(selisih)},
+                  {"pajak_dipotong", angka_json(pajak_dipotong)}};
+
+  json jadwal = json::array();
+  for (const auto& j : s.jadwal_termin) jadwal.push_back({{"persen", j.persen}, {"syarat", j.syarat}});
+  json potongan = json::array();
+  for (const auto& p : s.potongan) potongan.push_back({{"nama", p.nama}, {"persen", p.persen}});
+  return json{{"tagihan", std::move(daftar)},
+              {"label", label_termin(s.jenis)},
+              {"skema", s.skema_bayar},
+              {"jadwal", std::move(jadwal)},
+              {"uang_muka_persen", s.uang_muka},
+              {"retensi_persen", s.retensi},
+              {"retensi_potong", s.retensi_potong},
+              {"potongan", std::move(potongan)},
+              {"pph_persen", s.pph_persen ? json(*s.pph_persen) : json(nullptr)},
+              {"ringkas", std::move(ringkas)}};
+}
+
+}  // namespace kestrova

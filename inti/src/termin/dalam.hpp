@@ -1,0 +1,113 @@
+// Small pieces the billing files share; not for other modules.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova::termin_rinci {
+
+inline constexpr std::string_view TIDAK_DITEMUKAN = "Tagihan tidak ditemukan.";
+
+// A number that is not finite is written as null.
+inline json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+// The member as a number; `bawaan` when absent or not a number.
+inline double angka_di(const json& o, std::string_view kunci, double bawaan = 0) {
+  if (!o.is_object()) return bawaan;
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
+}
+
+inline std::optional<double> angka_ada(const json& o, std::string_view kunci) {
+  if (!o.is_object()) return std::nullopt;
+  auto it = o.find(kunci);
+  if (it == o.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+inline std::string teks_di(const json& o, std::string_view kunci) {
+  if (!o.is_object()) return {};
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+inline json anggota(const json& o, std::string_view kunci) {
+  if (!o.is_object()) return nullptr;
+  auto it = o.find(kunci);
+  return it != o.end() ? *it : json(nullptr);
+}
+
+inline bool benar_di(const json& o, std::string_view kunci) {
+  auto v = anggota(o, kunci);
+  return v.is_boolean() && v.get<bool>();
+}
+
+// A stored JSON text parsed; none when it is no JSON.
+inline std::optional<json> urai(std::string_view teks) {
+  json v = json::parse(teks, nullptr, false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+inline double bulat(double x) { return std::round(x); }
+
+// "Termin" or "Opname" (subcontract).
+inline std::string_view label_termin(std::string_view jenis_proyek) {
+  return jenis_proyek == "subkon" ? "Opname" : "Termin";
+}
+
+inline bool dihitung(std::string_view status) {
+  return status == "disetujui" || status == "dikirim" || status == "dibayar";
+}
+
+// The bill's JSON form; without `urai_hitung` the frozen calculation is not
+// read at all (no `hitung_simpan` key), for readers that take only a few of
+// its members straight from the database.
+Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung);
+
+// A stored calculation record without its `item` array (the readers of
+// its totals); none when the text is no JSON.
+std::optional<json> urai_tanpa_baris(std::string_view teks);
+
+// Runs a changing handler inside its own savepoint, so a refusal after a
+// write leaves nothing behind even where no caller opened one (the gate's
+// savepoint of the same name encloses it).
+template <class F>
+HasilOperasi dalam_savepoint(Db& db, F&& f) {
+  auto tx = Tx::mulai(db);
+  if (!tx) return std::unexpected(tx.error());
+  HasilOperasi r = f();
+  if (r) {
+    auto s = tx->selesai();
+    if (!s) return std::unexpected(s.error());
+  }
+  return r;
+}
+
+// item id → summed installed volume of the project's approved daily
+// reports up to and including `tanggal_sd` (cumulative from the first).
+Bantu<std::unordered_map<std::string, double>> volume_lapangan_sd(Db& db, std::string_view proyek_id,
+                                                                  std::string_view tanggal_sd);
+// Retention deducted on the counted bills less what the retention releases
+// hold (every status; `kecuali` left out); never below 0.
+Bantu<double> sisa_retensi_ditahan(Db& db, std::string_view proyek_id, std::optional<std::string_view> kecuali);
+// The deductions of a retention release from the argument `potongan`:
+// [{nama, nilai rounded}] or a refusal.
+Bantu<json> baca_daftar_potongan(const json& args);
+
+struct Pencairan {
+  json rinci;  // retensi_rinci: ditahan, potongan, bagian
+  double nilai = 0;
+};
+// A retention release of `ditahan` less the deductions of `args`; refused
+// when the deductions exceed what is held by more than half a rupiah.
+Bantu<Pencairan> susun_pencairan(double ditahan, const json& args, json bagian);
+
+}  // namespace kestrova::termin_rinci

@@ -1,0 +1,185 @@
+// A bill row in its JSON form, and a project's payment terms.
+#include <array>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/termin/dalam.hpp"
+#include "inti/src/termin/termin.hpp"
+
+namespace kestrova {
+
+using namespace termin_rinci;
+
+namespace {
+
+enum class Bentuk { teks, teks_null, bulat, angka, angka_null, bendera, json_larik, json_objek, json_null };
+
+struct Kolom {
+  std::string_view kolom;
+  std::string_view kunci;
+  Bentuk bentuk;
+};
+
+constexpr std::array<Kolom, 34> KOLOM{{
+    {"id", "id", Bentuk::teks},
+    {"proyek_id", "proyek_id", Bentuk::teks},
+    {"jenis", "jenis", Bentuk::teks},
+    {"nomor", "nomor", Bentuk::bulat},
+    {"tanggal_sd", "tanggal_sd", Bentuk::teks_null},
+    {"tanggal", "tanggal", Bentuk::teks},
+    {"status", "status", Bentuk::teks},
+    {"persen_bayar", "persen_bayar", Bentuk::angka_null},
+    {"denda", "denda", Bentuk::angka},
+    {"denda_ket", "denda_ket", Bentuk::teks},
+    {"potongan_manual", "potongan_manual", Bentuk::json_larik},
+    {"terakhir", "terakhir", Bentuk::bendera},
+    {"hitung", "hitung_simpan", Bentuk::json_null},
+    {"tagihan", "tagihan_simpan", Bentuk::angka_null},
+    {"ba_nomor", "ba_nomor", Bentuk::teks},
+    {"ba_tanggal", "ba_tanggal", Bentuk::teks},
+    {"kirim_tanggal", "kirim_tanggal", Bentuk::teks_null},
+    {"bayar_tanggal", "bayar_tanggal", Bentuk::teks_null},
+    {"bayar_nilai", "bayar_nilai", Bentuk::angka_null},
+    {"bayar_catatan", "bayar_catatan", Bentuk::teks},
+    {"catatan", "catatan", Bentuk::teks},
+    {"pembuat", "pembuat", Bentuk::teks},
+    {"dibuat", "dibuat", Bentuk::teks},
+    {"setuju_oleh", "setuju_oleh", Bentuk::teks_null},
+    {"setuju_waktu", "setuju_waktu", Bentuk::teks_null},
+    {"status_catatan", "status_catatan", Bentuk::teks},
+    {"jaminan", "jaminan", Bentuk::teks},
+    {"nilai", "nilai_um", Bentuk::angka_null},
+    {"denda_manual", "denda_manual", Bentuk::bendera},
+    {"selesai_tanggal", "selesai_tanggal", Bentuk::teks_null},
+    {"retensi_rinci", "retensi_rinci", Bentuk::json_objek},
+    {"eskalasi", "eskalasi", Bentuk::angka},
+    {"eskalasi_ket", "eskalasi_ket", Bentuk::teks},
+    {"retensi_bagian", "retensi_bagian", Bentuk::teks_null},
+}};
+
+std::string susun_select() {
+  std::string sql = "SELECT ";
+  for (size_t i = 0; i < KOLOM.size(); ++i) {
+    if (i) sql += ", ";
+    sql += KOLOM[i].kolom;
+  }
+  sql += " FROM termin WHERE id = ?1";
+  return sql;
+}
+
+bool angka_tersimpan(const Pernyataan& st, int i) {
+  auto t = st.tipe_kolom(i);
+  return t == Pernyataan::Tipe::bulat || t == Pernyataan::Tipe::real;
+}
+
+json nilai_kolom(const Pernyataan& st, int i, Bentuk b) {
+  bool null = st.kolom_null(i);
+  switch (b) {
+    case Bentuk::teks:
+      return null ? std::string() : st.kolom_teks(i);
+    case Bentuk::teks_null:
+      return null ? json(nullptr) : json(st.kolom_teks(i));
+    case Bentuk::bulat:
+      return st.tipe_kolom(i) == Pernyataan::Tipe::bulat ? json(st.kolom_int(i)) : json(nullptr);
+    case Bentuk::angka:
+    case Bentuk::angka_null:
+      return angka_tersimpan(st, i) ? angka_json(st.kolom_real(i)) : json(nullptr);
+    case Bentuk::bendera:
+      return angka_tersimpan(st, i) && st.kolom_real(i) == 1.0;
+    case Bentuk::json_larik: {
+      auto v = null ? std::nullopt : urai(st.kolom_teks_lihat(i));
+      return v && v->is_array() ? *v : json::array();
+    }
+    case Bentuk::json_objek: {
+      auto v = null ? std::nullopt : urai(st.kolom_teks_lihat(i));
+      return v && v->is_object() ? *v : json::object();
+    }
+    case Bentuk::json_null: {
+      auto v = null ? std::nullopt : urai(st.kolom_teks_lihat(i));
+      return v ? *v : json(nullptr);
+    }
+  }
+  return nullptr;
+}
+
+std::optional<double> angka_positif(const json& v) {
+  if (!v.is_number() || !(v.get<double>() > 0)) return std::nullopt;
+  return v.get<double>();
+}
+
+}  // namespace
+
+Bantu<json> baca_termin(Db& db, std::string_view termin_id) { return baca_termin_rinci(db, termin_id, true); }
+
+namespace termin_rinci {
+
+Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung) {
+  static const std::string SQL = susun_select();
+  auto st = COBA(db.siapkan(SQL));
+  PASTIKAN(st.ikat(1, termin_id));
+  if (!COBA(st.langkah())) return std::unexpected(std::string(TIDAK_DITEMUKAN));
+  json::object_t o;
+  for (size_t i = 0; i < KOLOM.size(); ++i) {
+    if (!urai_hitung && KOLOM[i].kunci == "hitung_simpan") continue;
+    o.emplace(std::string(KOLOM[i].kunci), nilai_kolom(st, static_cast<int>(i), KOLOM[i].bentuk));
+  }
+  return json(std::move(o));
+}
+
+std::optional<json> urai_tanpa_baris(std::string_view teks) {
+  // Discarding a key skips its value: the line array is lexed, never built.
+  json::parser_callback_t buang = [](int dalam, json::parse_event_t e, json& v) {
+    return !(e == json::parse_event_t::key && dalam == 1 && v == "item");
+  };
+  json v = json::parse(teks, buang, false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+}  // namespace termin_rinci
+
+Bantu<SyaratBayar> muat_syarat_bayar(Db& db, std::string_view proyek_id) {
+  auto p = COBA(db.satu("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
+  if (!p) return std::unexpected(galat_db("proyek tidak ada"));
+  auto k = COBA(db.satu(
+      "SELECT uang_muka, retensi, retensi_cara, skema_bayar, jadwal_termin, potongan, pph_persen, um_mulai, "
+      "um_lunas, termin_dasar, denda_permil, denda_dasar, denda_maks, pemungut_ppn, mulai, waktu_hari, "
+      "denda_bagian, mos_persen FROM kontrak WHERE proyek_id = ?1",
+      proyek_id));
+  if (!k) return std::unexpected(std::string("Kontrak belum dicatat."));
+  const json& r = *k;
+  SyaratBayar s;
+  s.jenis = teks_di(*p, "jenis");
+  s.uang_muka = angka_di(r, "uang_muka");
+  s.retensi = angka_di(r, "retensi");
+  s.retensi_potong = teks_di(r, "retensi_cara") != "jaminan";
+  s.skema_bayar = teks_di(r, "skema_bayar");
+  if (auto j = urai(teks_di(r, "jadwal_termin")); j && j->is_array())
+    for (const auto& e : *j) s.jadwal_termin.push_back({angka_di(e, "persen"), angka_di(e, "syarat")});
+  if (auto d = urai(teks_di(r, "potongan")); d && d->is_array()) {
+    for (const auto& e : *d) {
+      if (!e.is_object() || !anggota(e, "nama").is_string()) continue;
+      json persen = anggota(e, "persen");
+      std::optional<double> n;
+      if (persen.is_number()) n = persen.get<double>();
+      else if (persen.is_string()) n = baca_angka(persen.get_ref<const std::string&>());
+      if (n) s.potongan.push_back({e["nama"].get<std::string>(), *n});
+    }
+  }
+  s.pph_persen = angka_ada(r, "pph_persen");
+  s.um_mulai = angka_di(r, "um_mulai", 0);
+  s.um_lunas = angka_di(r, "um_lunas", 100);
+  s.termin_dasar = teks_di(r, "termin_dasar");
+  s.denda_permil = angka_di(r, "denda_permil", 1);
+  s.denda_dasar = teks_di(r, "denda_dasar");
+  s.denda_maks = angka_di(r, "denda_maks", 5);
+  json pungut = anggota(r, "pemungut_ppn");
+  s.pemungut_ppn = pungut.is_null() ? s.jenis == "pemerintah" : pungut.is_number() && pungut.get<double>() == 1.0;
+  s.mulai = tanggal_ke_hari(teks_di(r, "mulai"));
+  if (auto w = angka_positif(anggota(r, "waktu_hari"))) s.waktu_hari = static_cast<int64_t>(*w);
+  s.denda_bagian = angka_positif(anggota(r, "denda_bagian"));
+  s.mos_persen = angka_positif(anggota(r, "mos_persen"));
+  return s;
+}
+
+}  // namespace kestrova

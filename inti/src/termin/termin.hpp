@@ -1,0 +1,75 @@
+// Progress billing: the bills of a contracted project (down payment,
+// numbered progress bills, retention releases), the payment terms they
+// follow, the bill calculation that is frozen at approval, the workflow and
+// the payment receipt into the cash book. Other modules read bills only
+// through termin_baca and termin_daftar (and hitung_termin), whose answer
+// keys are fixed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// The payment terms of one project, normalised from its contract row.
+struct SyaratBayar {
+  struct Jadwal {
+    double persen = 0;  // cumulative payment percent
+    double syarat = 0;  // physical progress percent the bill needs
+  };
+  struct Potongan {
+    std::string nama;
+    double persen = 0;
+  };
+  std::string jenis;  // the project's: "pemerintah", "subkon", "swasta"
+  double uang_muka = 0;
+  double retensi = 0;
+  bool retensi_potong = true;  // false: a maintenance bond replaces retention
+  std::string skema_bayar;     // "prestasi" or "termin"
+  std::vector<Jadwal> jadwal_termin;
+  std::vector<Potongan> potongan;
+  std::optional<double> pph_persen;
+  double um_mulai = 0;
+  double um_lunas = 100;
+  std::string termin_dasar;  // "kini" or "awal"
+  double denda_permil = 1;
+  std::string denda_dasar;
+  double denda_maks = 5;
+  bool pemungut_ppn = false;
+  std::optional<int64_t> mulai;  // day number
+  std::optional<int64_t> waktu_hari;
+  std::optional<double> denda_bagian;
+  std::optional<double> mos_persen;
+};
+
+// One bill in its JSON form (also the argument record of hitung_termin), or
+// "Tagihan tidak ditemukan.". Stored JSON texts that do not parse read as
+// their empty form; the frozen calculation travels as `hitung_simpan`.
+Bantu<json> baca_termin(Db& db, std::string_view termin_id);
+
+// "Kontrak belum dicatat." without a contract row.
+Bantu<SyaratBayar> muat_syarat_bayar(Db& db, std::string_view proyek_id);
+
+// The calculation of a progress bill: the frozen record when the bill
+// carries one, else computed from the project as it stands. Reads only.
+Bantu<json> hitung_termin(Db& db, const json& tagihan);
+
+// The tax block of an amount `dasar` that contains PPN at `ppn_persen`.
+json hitung_pajak_termin(double dasar, double ppn_persen, std::optional<double> pph_persen, bool pemungut,
+                         double tagihan);
+
+// ---- operations ----------------------------------------------------------
+HasilOperasi termin_baca(Db& db, const json& args);    // `id`
+HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
+HasilOperasi termin_buat(Db& db, const json& args);
+HasilOperasi termin_ubah(Db& db, const json& args);
+HasilOperasi termin_isi_lapangan(Db& db, const json& args);
+HasilOperasi termin_status(Db& db, const json& args);
+HasilOperasi termin_hapus(Db& db, const json& args);
+
+}  // namespace kestrova

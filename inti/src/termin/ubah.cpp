@@ -1,0 +1,243 @@
+// Editing a bill while it is a draft: a progress bill's volumes, material
+// on site, penalty, completion date, deductions, last-bill flag and note; a
+// retention release's deductions; a down payment's bond. And refilling a
+// progress bill's volumes from the approved daily reports.
+#include <cmath>
+#include <unordered_map>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/termin/dalam.hpp"
+#include "inti/src/termin/termin.hpp"
+
+namespace kestrova {
+
+using namespace termin_rinci;
+
+namespace {
+
+constexpr double EPS = 1e-9;
+
+Bantu<json> wajib_tagihan_draf(Db& db, std::string_view id) {
+  json b = COBA(baca_termin(db, id));
+  if (teks_di(b, "status") != "draf")
+    return std::unexpected(std::string(
+        "Tagihan ini sudah diajukan/disetujui. Tarik ke draf (atau buka ulang dengan alasan) untuk mengubah."));
+  return b;
+}
+
+std::optional<double> angka_json_teks(const json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return baca_angka(v.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+Bantu<double> volume_tersimpan(Db& db, std::string_view kolom_sql, std::string_view termin_id,
+                               std::string_view item_id) {
+  return COBA(db.nilai<double>(kolom_sql, termin_id, item_id)).value_or(0);
+}
+
+// One element of `volume`: its quantity cell and its material-on-site cell.
+Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_map<std::string, std::string>& items,
+                       const json& e) {
+  const std::string item_id = teks_di(e, "item_id");
+  auto it = items.find(item_id);
+  if (it == items.end()) return std::unexpected(std::string("Pekerjaan tidak ada di proyek ini."));
+  const std::string& uraian = it->second;
+
+  if (e.is_object() && e.contains("volume")) {
+    json v = e["volume"];
+    double baru = 0;
+    if (!json_kosong(v)) {
+      auto n = angka_json_teks(v);
+      if (!n) return std::unexpected(isi_pesan("\"{}\": volume harus angka.", {uraian}));
+      if (*n < 0) return std::unexpected(isi_pesan("\"{}\": volume tidak boleh negatif.", {uraian}));
+      baru = *n;
+    }
+    const double simpan = COBA(volume_tersimpan(
+        db, "SELECT volume FROM termin_item WHERE termin_id = ?1 AND item_id = ?2", termin_id, item_id));
+    if (e.contains("awal")) {
+      const double awal = angka_json_teks(e["awal"]).value_or(0);
+      if (std::abs(awal - simpan) > EPS) {
+        auto oleh = COBA(db.nilai<std::string>(
+            "SELECT pengguna_nama FROM jejak WHERE operasi = 'termin.ubah' AND data LIKE ?1 ORDER BY waktu DESC "
+            "LIMIT 1",
+            "%" + item_id + "%"));
+        return std::unexpected(isi_pesan(
+            "BENTROK: Volume \"{}\" baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
+            "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
+            {uraian, sisipan_oleh(oleh), angka_koma(simpan), angka_koma(awal)}));
+      }
+    }
+    json ket = anggota(e, "keterangan");
+    std::optional<std::string> keterangan;
+    if (ket.is_string()) keterangan = ket.get<std::string>();
+    PASTIKAN(db.ubah(
+        "INSERT INTO termin_item(termin_id, item_id, volume, keterangan) VALUES (?1,?2,?3,coalesce(?4,'')) ON "
+        "CONFLICT(termin_id, item_id) DO UPDATE SET volume = excluded.volume, keterangan = coalesce(?4, keterangan)",
+        termin_id, item_id, baru, keterangan));
+  }
+
+  if (e.is_object() && e.contains("mos_vol")) {
+    json v = e["mos_vol"];
+    double baru = 0;
+    if (!json_kosong(v)) {
+      auto n = angka_json_teks(v);
+      if (!n || *n < 0)
+        return std::unexpected(isi_pesan("\"{}\": volume material di lokasi harus angka tidak negatif.", {uraian}));
+      baru = *n;
+    }
+    const double simpan = COBA(volume_tersimpan(
+        db, "SELECT mos_vol FROM termin_item WHERE termin_id = ?1 AND item_id = ?2", termin_id, item_id));
+    if (auto awal = e.contains("mos_awal") ? angka_json_teks(e["mos_awal"]) : std::nullopt;
+        awal && std::abs(*awal - simpan) > EPS)
+      return std::unexpected(isi_pesan(
+          "BENTROK: Material di lokasi \"{}\" baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
+          "Muat ulang, periksa, lalu isi lagi bila perlu.",
+          {uraian, angka_koma(simpan), angka_koma(*awal)}));
+    const std::string ket = teks_json(anggota(e, "mos_ket"));
+    if (baru > 0 && !(simpan > 0) && ket.empty())
+      return std::unexpected(isi_pesan(
+          "\"{}\": tulis keterangan material di lokasi (jenis, jumlah, sertifikat uji mutu / persetujuan PPK).",
+          {uraian}));
+    PASTIKAN(db.ubah(
+        "INSERT INTO termin_item(termin_id, item_id, volume, mos_vol, mos_ket) VALUES (?1,?2,coalesce((SELECT "
+        "volume FROM termin_item WHERE termin_id = ?1 AND item_id = ?2), 0),?3,?4) ON CONFLICT(termin_id, item_id) "
+        "DO UPDATE SET mos_vol = excluded.mos_vol, mos_ket = CASE WHEN excluded.mos_ket = '' THEN mos_ket ELSE "
+        "excluded.mos_ket END",
+        termin_id, item_id, baru, ket));
+  }
+  return {};
+}
+
+HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
+  const std::string id = teks_di(b, "id");
+  std::unordered_map<std::string, std::string> items;
+  {
+    auto st = COBA(db.siapkan("SELECT id, uraian FROM item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, teks_di(b, "proyek_id")));
+    while (COBA(st.langkah())) items.emplace(st.kolom_teks(0), st.kolom_teks(1));
+  }
+  if (json vol = anggota(args, "volume"); vol.is_array())
+    for (const auto& e : vol) PASTIKAN(ubah_baris(db, id, items, e));
+
+  if (benar_di(args, "denda_otomatis")) {
+    PASTIKAN(db.ubah("UPDATE termin SET denda = 0, denda_ket = '', denda_manual = 0 WHERE id = ?1", id));
+  } else if (args.contains("denda")) {
+    json v = args["denda"];
+    double denda = 0;
+    if (!json_kosong(v)) {
+      auto n = angka_json_teks(v);
+      if (!n || *n < 0) return galat_pesan("Denda harus angka tidak negatif (Rp).");
+      denda = *n;
+    }
+    if (denda > 0 && teks_json(anggota(args, "denda_ket")).empty() && teks_di(b, "denda_ket").empty())
+      return galat_pesan("Tulis dasar denda yang diketik sendiri (mis. sesuai surat PPK nomor …).");
+    PASTIKAN(db.ubah("UPDATE termin SET denda = ?2, denda_manual = 1 WHERE id = ?1", id, denda));
+  }
+
+  if (args.contains("selesai_tanggal")) {
+    std::optional<std::string> selesai;
+    json v = args["selesai_tanggal"];
+    if (v.is_string() && !pangkas(v.get_ref<const std::string&>()).empty()) {
+      selesai = tanggal_baku(pangkas(v.get_ref<const std::string&>()));
+      if (!selesai) return galat_pesan("Tanggal pekerjaan selesai tidak valid (TTTT-BB-HH).");
+      auto sd = tanggal_ke_hari(teks_di(b, "tanggal_sd"));
+      if (sd && *sd < *tanggal_ke_hari(*selesai))
+        return galat_pesan("Tanggal pekerjaan selesai tidak boleh setelah tanggal s.d. periode ini.");
+    }
+    PASTIKAN(db.ubah("UPDATE termin SET selesai_tanggal = ?2 WHERE id = ?1", id, selesai));
+  }
+
+  if (json ket = anggota(args, "denda_ket"); ket.is_string())
+    PASTIKAN(db.ubah("UPDATE termin SET denda_ket = ?2 WHERE id = ?1", id, teks_json(ket)));
+
+  if (json daftar = anggota(args, "potongan_manual"); daftar.is_array()) {
+    json baru = json::array();
+    for (const auto& e : daftar) {
+      const std::string nama = teks_json(anggota(e, "nama"));
+      json v = anggota(e, "nilai");
+      if (!nama.empty()) {
+        auto n = angka_json_teks(v);
+        if (!n || !(*n > 0))
+          return galat_pesan(isi_pesan("Potongan \"{}\": nilai harus angka lebih dari 0 (Rp).", {nama}));
+        baru.push_back({{"nama", nama}, {"nilai", *n}});
+      } else if (!json_kosong(v)) {
+        return galat_pesan("Tulis nama potongan (mis. material dari kontraktor utama).");
+      }
+    }
+    PASTIKAN(db.ubah("UPDATE termin SET potongan_manual = ?2 WHERE id = ?1", id, baru.dump()));
+  }
+
+  if (json v = anggota(args, "terakhir"); v.is_boolean())
+    PASTIKAN(db.ubah("UPDATE termin SET terakhir = ?2 WHERE id = ?1", id, v.get<bool>() ? 1 : 0));
+  if (json v = anggota(args, "catatan"); v.is_string())
+    PASTIKAN(db.ubah("UPDATE termin SET catatan = ?2 WHERE id = ?1", id, teks_json(v)));
+  return json{{"ok", true}};
+}
+
+HasilOperasi ubah_retensi(Db& db, const json& b, const json& args) {
+  const std::string id = teks_di(b, "id");
+  const json rinci = anggota(b, "retensi_rinci");
+  const json bagian = anggota(rinci, "bagian");
+  const double ditahan = bagian.is_string() ? angka_di(rinci, "ditahan")
+                                            : COBA(sisa_retensi_ditahan(db, teks_di(b, "proyek_id"), id));
+  auto cair = COBA(susun_pencairan(ditahan, args, bagian.is_string() ? bagian : json(nullptr)));
+  PASTIKAN(db.ubah("UPDATE termin SET nilai = ?2, retensi_rinci = ?3 WHERE id = ?1", id, cair.nilai,
+                   cair.rinci.dump()));
+  return json{{"ok", true}, {"nilai", cair.nilai}};
+}
+
+}  // namespace
+
+namespace {
+
+HasilOperasi termin_ubah_isi(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Tagihan"));
+  json b = COBA(wajib_tagihan_draf(db, id));
+  const std::string jenis = teks_di(b, "jenis");
+  if (jenis == "retensi") return ubah_retensi(db, b, args);
+  if (jenis == "uang_muka") {
+    if (json v = anggota(args, "jaminan"); v.is_string())
+      PASTIKAN(db.ubah("UPDATE termin SET jaminan = ?2 WHERE id = ?1", id, teks_json(v)));
+    return json{{"ok", true}};
+  }
+  return ubah_termin(db, b, args);
+}
+
+}  // namespace
+
+HasilOperasi termin_ubah(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return termin_ubah_isi(db, args); });
+}
+
+namespace {
+
+HasilOperasi termin_isi_lapangan_isi(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Tagihan"));
+  json b = COBA(wajib_tagihan_draf(db, id));
+  PASTIKAN(db.ubah("UPDATE termin_item SET volume = 0, keterangan = '' WHERE termin_id = ?1", id));
+  PASTIKAN(db.ubah("DELETE FROM termin_item WHERE termin_id = ?1 AND mos_vol <= 0", id));
+  json sd = anggota(b, "tanggal_sd");
+  std::unordered_map<std::string, double> vol;
+  if (sd.is_string()) vol = COBA(volume_lapangan_sd(db, teks_di(b, "proyek_id"), sd.get<std::string>()));
+  auto st = COBA(db.siapkan(
+      "INSERT INTO termin_item(termin_id, item_id, volume, keterangan) VALUES (?1,?2,?3,'') ON CONFLICT(termin_id, "
+      "item_id) DO UPDATE SET volume = excluded.volume"));
+  for (const auto& [item, v] : vol) {
+    st.ulang();
+    PASTIKAN(st.ikat_semua(id, item, v));
+    while (COBA(st.langkah())) {
+    }
+  }
+  return json{{"item", static_cast<int64_t>(vol.size())}};
+}
+
+}  // namespace
+
+HasilOperasi termin_isi_lapangan(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return termin_isi_lapangan_isi(db, args); });
+}
+
+}  // namespace kestrova
