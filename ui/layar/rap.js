@@ -394,7 +394,7 @@
           } catch (e) { galatBaris.textContent = e.message; galatBaris.hidden = false; return; }
           if (await kirim('rap.ubah', args)) pesan('RAP disimpan.');
         };
-        isi.replaceChildren(kartu,
+        isi.gantiIsi(kartu,
           h('p', {}, 'Pekerjaan ini tidak memakai analisa (item bebas: ', h('b', {}, jenis), '). Isi biaya per satuan langsung dari ',
             h('b', {}, 'penawaran subkon, harga sewa, atau perkiraan biaya Anda'), ' — misalnya harga subkon Rp 85.000/m² ditulis di kolom Subkon.'),
           h('div', { class: 'form' }, medan.map(([, l, el]) => [h('label', { class: 'l' }, l), el])),
@@ -436,7 +436,7 @@
       const berlaku = a.analisa_dipakai > 1
         ? ' Koefisien berlaku untuk ' + a.analisa_dipakai + ' pekerjaan yang memakai analisa ' + (a.kode ?? '') + '; harga beli berlaku untuk seluruh proyek.'
         : ' Harga beli berlaku untuk seluruh proyek.';
-      isi.replaceChildren(kartu, peringatan,
+      isi.gantiIsi(kartu, peringatan,
         h('p', { class: 'redup' }, 'RAP per satuan = Σ koefisien × harga beli (tanpa BU&K). Kosongkan isian untuk memakai angka analisa/harga dasar.' + berlaku),
         galatBaris,
         h('div', { class: 'kotak-tabel' }, h('table', { class: 'tbl kecil', id: 'rap-komponen' },
@@ -535,7 +535,7 @@
       let teks = cek.cocok.length + ' baris cocok dengan pekerjaan kontrak';
       if (cek.tidak_cocok.length) teks += ', ' + cek.tidak_cocok.length + ' baris tidak cocok';
       if (cek.pekerjaan_tanpa_baris.length) teks += ', ' + cek.pekerjaan_tanpa_baris.length + ' pekerjaan tidak ada di Excel (tetap seperti sekarang)';
-      hasil.replaceChildren(h('div', { class: cek.cocok.length ? 'info-hijau' : 'peringatan', id: 'rap-impor-ringkas' }, teks + '.'),
+      hasil.gantiIsi(h('div', { class: cek.cocok.length ? 'info-hijau' : 'peringatan', id: 'rap-impor-ringkas' }, teks + '.'),
         cek.tidak_cocok.length ? h('details', {}, h('summary', {}, 'Baris tidak cocok'),
           h('ul', {}, cek.tidak_cocok.slice(0, 50).map((x) => h('li', {}, 'baris ' + x.baris + ': ' + x.kunci)))) : null);
       return true;

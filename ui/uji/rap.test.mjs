@@ -112,6 +112,7 @@ test('RAP: hitung dari analisa, isi sel, koefisien, harga beli, impor, ajukan, u
     const dlg = page.locator('.dialog', { hasText: 'Cara hitung RAP pekerjaan' });
     await dlg.locator('#rap-komponen').waitFor();
     assert.match(await dlg.innerText(), /Koefisien berlaku untuk 2 pekerjaan yang memakai analisa/);
+    assert.doesNotMatch(await dlg.innerText(), /\b(null|undefined)\b/);
     const koef = dlg.locator(`input[aria-label="Koefisien ${tk}"]`);
     await koef.fill('0,4');
     await koef.press('Enter');
