@@ -94,14 +94,7 @@ Bantu<std::vector<LembarExcel>> baca_unggahan_boq(const json& args) {
 HasilOperasi rab_impor_baca(Db& db, const json& args) {
   auto proyek = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(baca_proyek(db, proyek));
-  auto lembar = COBA(baca_unggahan_boq(args));
-  json hasil = json::array();
-  for (const auto& l : lembar) {
-    json baris = json::array();
-    for (std::size_t i = 0; i < std::min(l.baris.size(), BARIS_PRATINJAU); ++i) baris.push_back(l.baris[i]);
-    hasil.push_back({{"nama", l.nama}, {"jumlah_baris", l.baris.size()}, {"baris", std::move(baris)}});
-  }
-  return hasil;
+  return ringkas_lembar(COBA(baca_unggahan_boq(args)), BARIS_PRATINJAU);
 }
 
 }  // namespace kestrova

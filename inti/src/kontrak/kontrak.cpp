@@ -10,6 +10,7 @@
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/rap/rap.hpp"
 
 namespace kestrova {
 
@@ -164,8 +165,11 @@ HasilOperasi kontrak_catat(Db& db, const json& args) {
   PASTIKAN(simpan_syarat_bayar(db, proyek_id, args));
   PASTIKAN(db.ubah("UPDATE proyek SET tahap = 'kontrak', diubah = ?2 WHERE id = ?1", proyek_id, waktu));
   PASTIKAN(db.ubah("INSERT OR IGNORE INTO rap_status(proyek_id, status) VALUES (?1, 'draf')", proyek_id));
-  // The budget's own fill from the analyses belongs here once the budget
-  // module is in this build; until then the draft budget starts empty.
+  // A draft budget starts from the analyses; rows typed in or imported
+  // before an earlier cancellation survive (no overwrite). A failing fill
+  // fails the recording.
+  if (COBA(riwayat_status_rap(db, proyek_id)).status == "draf")
+    PASTIKAN(rap_isi_analisa(db, json{{"proyek_id", proyek_id}}));
   auto hasil = COBA(baca_kontrak(db, proyek_id));
   PASTIKAN(tx.selesai());
   return hasil;

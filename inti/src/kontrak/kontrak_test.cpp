@@ -103,6 +103,36 @@ TEST_F(Kontrak, CatatDitolakTanpaMeninggalkanApaPun) {
   EXPECT_EQ(r.error(), "RAB masih kosong; kontrak dibuat dari RAB penawaran yang menang.");
 }
 
+TEST_F(Kontrak, CatatMengisiRapDariAnalisa) {
+  // a row typed in before an earlier cancellation survives the new fill
+  sql("INSERT INTO rap_item(item_id, proyek_id, volume, lain, sumber, diubah) VALUES ('i1', 'p1', 3, 9, 'manual', '1')");
+  catat();
+  auto rows = db.semua("SELECT item_id, volume, upah, lain, sumber FROM rap_item ORDER BY item_id");
+  ASSERT_TRUE(rows) << rows.error();
+  EXPECT_EQ(*rows, json::array({{{"item_id", "i1"}, {"volume", 3.0}, {"upah", 0.0}, {"lain", 9.0}, {"sumber", "manual"}},
+                                {{"item_id", "i2"}, {"volume", 2.0}, {"upah", 100000.0}, {"lain", 0.0},
+                                 {"sumber", "analisa"}}}));
+}
+
+TEST_F(Kontrak, CatatTanpaIsiRapBilaRapTidakDraf) {
+  sql("INSERT INTO rap_status(proyek_id, status) VALUES ('p1', 'disetujui')");
+  catat();
+  EXPECT_EQ(satu("SELECT count(*) AS n FROM rap_item")["n"], 0);
+  EXPECT_EQ(satu("SELECT status FROM rap_status")["status"], "disetujui");
+}
+
+TEST_F(Kontrak, IsiRapGagalMembatalkanPencatatan) {
+  // priced rebar with a takeoff in force whose weights cannot be read
+  sql("INSERT INTO varian(id, proyek_id, induk, kode, ukuran, harga_kg, dibuat) "
+      "VALUES ('v1', 'p1', 'L.01', 'D10', 10, 13000, '1')");
+  sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('bv', 'p1', 1, 'x', 'berlaku', '1')");
+  json awal = keadaan();
+  auto r = arahkan_operasi(db, "kontrak.catat", {{"proyek_id", "p1"}, {"nomor", "K"}, {"tanggal", "2026-01-05"}});
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("belum tersedia"), std::string::npos) << r.error();
+  EXPECT_EQ(keadaan(), awal);
+}
+
 TEST_F(Kontrak, CatatMembekukanDanMengunciRab) {
   // The price frozen is the one the estimate computed, to the last bit.
   auto rab = hitung_rab(db, "p1");

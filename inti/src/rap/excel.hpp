@@ -41,6 +41,18 @@ inline constexpr std::uint64_t BATAS_SEL = 4'000'000;
 // with their top-left text. Never an empty list.
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
 
+// The sheets as an import's preview sends them: each with its name, its
+// full row count and at most its first `batas` rows.
+inline json ringkas_lembar(const std::vector<LembarExcel>& lembar, std::size_t batas) {
+  json hasil = json::array();
+  for (const auto& l : lembar) {
+    json baris = json::array();
+    for (std::size_t i = 0; i < l.baris.size() && i < batas; ++i) baris.push_back(l.baris[i]);
+    hasil.push_back({{"nama", l.nama}, {"jumlah_baris", l.baris.size()}, {"baris", std::move(baris)}});
+  }
+  return hasil;
+}
+
 // One line of delimited text split into trimmed fields; quotes as
 // spreadsheet programs write them, a quote left open runs to the line's end.
 std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);
@@ -52,5 +64,10 @@ std::optional<std::int64_t> baca_indeks_kolom(const json& obj, std::string_view 
 // The key on which imported rows are matched: lower case, letters and
 // digits only ("Galian tanah, biasa" → "galiantanahbiasa", "I.1" → "i1").
 std::string kunci_teks(std::string_view teks);
+
+// A file name part: every character that is not a letter or digit (as
+// kunci_teks counts them) becomes one "-"; case and length otherwise kept
+// ("Gedung A/B (2025)" → "Gedung-A-B--2025-").
+std::string nama_berkas_alnum(std::string_view teks);
 
 }  // namespace kestrova

@@ -31,6 +31,7 @@
 #include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/struktur.hpp"
+#include "inti/src/rap/rap.hpp"
 #include "inti/src/libur/libur.hpp"
 #include "inti/src/putus/putus.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
@@ -239,8 +240,7 @@ std::string nama_pelaku(const json& args) {
 }
 
 HasilOperasi adaptor_rap_status(Db& db, const json& args) {
-  std::string oleh = nama_pelaku(args);
-  return belum_tersedia("rap.status");  // the budget approval handler with oleh
+  return rap_status(db, args, nama_pelaku(args));
 }
 
 HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
@@ -276,7 +276,7 @@ constexpr Entri TABEL[] = {
     {"kas.foto", nullptr},
     {"keu.bpjs", nullptr},
     {"keu.laba", nullptr},
-    {"rap.ubah", nullptr},
+    {"rap.ubah", rap_ubah},
     {"ahsp.cari", ahsp_cari},
     {"besi.atur", nullptr},
     {"cco.hapus", cco_hapus},
@@ -286,14 +286,14 @@ constexpr Entri TABEL[] = {
     {"po.daftar", nullptr},
     {"po.simpan", nullptr},
     {"po.status", nullptr},
-    {"rap.harga", nullptr},
+    {"rap.harga", rap_harga},
     {"upah.atur", nullptr},
     {"ahsp.rinci", ahsp_rinci},
     {"besi.harga", nullptr},
     {"cco.daftar", nullptr},
     {"cco.simpan", cco_simpan},
     {"cco.status", cco_status},
-    {"ekspor.rap", nullptr},
+    {"ekspor.rap", ekspor_rap},
     {"harga.ubah", harga_ubah},
     {"item.hapus", item_hapus},
     {"k3.bulanan", nullptr},
@@ -301,7 +301,7 @@ constexpr Entri TABEL[] = {
     {"kas.simpan", nullptr},
     {"kas.status", nullptr},
     {"putus.baca", putus_baca},
-    {"rap.daftar", nullptr},
+    {"rap.daftar", rap_daftar},
     {"rap.status", adaptor_rap_status},
     {"scm.kritis", nullptr},
     {"stok.pakai", nullptr},
@@ -323,7 +323,7 @@ constexpr Entri TABEL[] = {
     {"proyek.buka", buka_proyek},
     {"proyek.ubah", ubah_proyek},
     {"rab.boq_cek", boq_cek},
-    {"rap.analisa", nullptr},
+    {"rap.analisa", rap_analisa},
     {"stok.opname", nullptr},
     {"stok.pindah", nullptr},
     {"stok.terima", nullptr},
@@ -376,7 +376,7 @@ constexpr Entri TABEL[] = {
     {"pajak.ringkas", nullptr},
     {"proyek.daftar", daftar_proyek},
     {"proyek.hitung", adaptor_proyek_hitung},
-    {"rap.koef_ubah", nullptr},
+    {"rap.koef_ubah", rap_koef_ubah},
     {"satuan.daftar", satuan_daftar},
     {"satuan.simpan", satuan_simpan},
     {"termin.daftar", termin_daftar},
@@ -397,8 +397,8 @@ constexpr Entri TABEL[] = {
     {"penutupan.baca", nullptr},
     {"pustaka.daftar", pustaka_daftar},
     {"rab.impor_baca", rab_impor_baca},
-    {"rap.harga_ubah", nullptr},
-    {"rap.impor_baca", nullptr},
+    {"rap.harga_ubah", rap_harga_ubah},
+    {"rap.impor_baca", rap_impor_baca},
     {"upah.bon_hapus", nullptr},
     {"besi.harga_ubah", nullptr},
     {"besi.impor_baca", nullptr},
@@ -415,7 +415,7 @@ constexpr Entri TABEL[] = {
     {"permintaan.baca", nullptr},
     {"perusahaan.baca", perusahaan_baca},
     {"perusahaan.ubah", ubah_perusahaan},
-    {"rap.isi_analisa", nullptr},
+    {"rap.isi_analisa", rap_isi_analisa},
     {"stok.po_terbuka", nullptr},
     {"upah.bon_daftar", nullptr},
     {"upah.bon_status", nullptr},
@@ -435,7 +435,7 @@ constexpr Entri TABEL[] = {
     {"permintaan.daftar", nullptr},
     {"rab.cek_penawaran", urut_ke_json<rab_cek_penawaran>},
     {"rab.impor_periksa", impor_periksa},
-    {"rap.pakai_analisa", nullptr},
+    {"rap.pakai_analisa", rap_pakai_analisa},
     {"satuan.induk_ubah", satuan_induk_ubah},
     {"akun.jurnal_daftar", nullptr},
     {"akun.jurnal_simpan", nullptr},
@@ -447,7 +447,7 @@ constexpr Entri TABEL[] = {
     {"pajak.faktur_batal", nullptr},
     {"permintaan.periksa", nullptr},
     {"rab.impor_terapkan", impor_terapkan},
-    {"rap.impor_terapkan", nullptr},
+    {"rap.impor_terapkan", rap_impor_terapkan},
     {"upah.bon_isi_ulang", nullptr},
     {"besi.impor_terapkan", nullptr},
     {"besi.versi_tetapkan", nullptr},

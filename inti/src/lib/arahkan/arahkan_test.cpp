@@ -231,7 +231,7 @@ TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {
       {"lapangan.tukang", {{"id", "p-tawar"}}, "Proyek wajib diisi."},
       {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, belum("lapangan.tukang")},
       // the acting user's name is never required
-      {"rap.status", json::object(), belum("rap.status")},
+      {"rap.status", json::object(), "Proyek wajib diisi."},
       {"dokumen.unggah", {{"_oleh", "budi"}}, belum("dokumen.unggah")},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, k.args), k.hasil) << k.nama << " " << k.args.dump();

@@ -1,0 +1,164 @@
+// The budget beside the contract (rap.daftar) and its approval workflow
+// (rap.status).
+#include <array>
+#include <unordered_map>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/rap/rap.hpp"
+#include "inti/src/rap/rap_dalam.hpp"
+
+namespace kestrova {
+
+namespace {
+
+struct BarisRap {
+  double volume = 0;
+  std::array<double, 5> biaya{};
+  std::string sumber, catatan;
+};
+
+double angka_atau(const json& o, const char* kunci, double bawaan) {
+  auto it = o.find(kunci);
+  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
+}
+
+double persen_dari(double bagian, double dasar) { return dasar > 0 ? bagian / dasar * 100 : 0; }
+
+}  // namespace
+
+HasilOperasi rap_daftar(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(wajib_kontrak_rap(db, proyek_id));
+  auto rab = COBA(hitung_rab(db, proyek_id));
+
+  std::unordered_map<std::string, BarisRap> baris;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, volume, upah, bahan, alat, subkon, lain, sumber, catatan FROM rap_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      BarisRap b;
+      b.volume = st.kolom_real(1);
+      for (int k = 0; k < 5; ++k) b.biaya[k] = st.kolom_real(2 + k);
+      b.sumber = st.kolom_teks(7);
+      b.catatan = st.kolom_teks(8);
+      baris.emplace(st.kolom_teks(0), std::move(b));
+    }
+  }
+
+  std::array<double, 5> per_jenis{};
+  double nilai_total = 0, rap_total = 0;
+  int64_t belum = 0;
+  json daftar_bagian = json::array();
+  for (const auto& bg : rab.value("bagian", json::array())) {
+    double nilai_bagian = 0, rap_bagian = 0;
+    json items = json::array();
+    for (const auto& it : bg.value("item", json::array())) {
+      const std::string id = it.value("id", std::string());
+      double vol = angka_atau(it, "volume", 0);
+      double nilai = angka_atau(it, "jumlah", 0);
+      json o = {{"id", it.value("id", json())},
+                {"no", it.value("no", json())},
+                {"uraian", it.value("uraian", json())},
+                {"satuan", it.value("satuan", json())},
+                {"kode", it.value("kode", json())},
+                {"vol_kontrak", vol},
+                {"hs_kontrak", it.value("hs", json())},
+                {"nilai_kontrak", nilai}};
+      auto r = baris.find(id);
+      double volume = 0, satuan = 0;
+      std::array<double, 5> biaya{};
+      if (r == baris.end()) {
+        ++belum;
+        volume = angka_atau(it, "vol_kontrak", vol);
+        o["sumber"] = "";
+        o["catatan"] = "";
+      } else {
+        volume = r->second.volume;
+        biaya = r->second.biaya;
+        o["sumber"] = r->second.sumber;
+        o["catatan"] = r->second.catatan;
+      }
+      for (int k = 0; k < 5; ++k) {
+        o[std::string(rap_dalam::JENIS_BIAYA[k])] = biaya[k];
+        satuan += biaya[k];
+        per_jenis[k] += biaya[k] * volume;
+      }
+      double rap = volume * satuan;
+      o["volume"] = volume;
+      o["rap_satuan"] = satuan;
+      o["rap"] = rap;
+      o["selisih"] = nilai - rap;
+      o["margin"] = persen_dari(nilai - rap, nilai);
+      nilai_bagian += nilai;
+      rap_bagian += rap;
+      items.push_back(std::move(o));
+    }
+    daftar_bagian.push_back({{"id", bg.value("id", json())},
+                             {"no", bg.value("no", json())},
+                             {"nama", bg.value("nama", json())},
+                             {"item", std::move(items)},
+                             {"nilai_kontrak", nilai_bagian},
+                             {"rap", rap_bagian},
+                             {"selisih", nilai_bagian - rap_bagian}});
+    nilai_total += nilai_bagian;
+    rap_total += rap_bagian;
+  }
+  auto status = COBA(riwayat_status_rap(db, proyek_id));
+  json jenis = json::object();
+  for (int k = 0; k < 5; ++k) jenis[std::string(rap_dalam::JENIS_BIAYA[k])] = per_jenis[k];
+  return json{{"bagian", std::move(daftar_bagian)},
+              {"nilai_kontrak", nilai_total},
+              {"ppn_persen", rab.value("ppn_persen", json())},
+              {"nilai_kontrak_ppn", rab.value("total", json())},
+              {"rap", rap_total},
+              {"laba", nilai_total - rap_total},
+              {"margin", persen_dari(nilai_total - rap_total, nilai_total)},
+              {"per_jenis", std::move(jenis)},
+              {"belum_diisi", belum},
+              {"status", status.status},
+              {"status_oleh", status.oleh},
+              {"status_waktu", status.waktu},
+              {"status_catatan", status.catatan}};
+}
+
+HasilOperasi rap_status(Db& db, const json& args, std::string_view oleh) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(wajib_kontrak_rap(db, proyek_id));
+  auto aksi = COBA(teks_wajib(args, "aksi", "Aksi"));
+  auto kini = COBA(riwayat_status_rap(db, proyek_id));
+  std::string catatan(pangkas(teks_opsional(args, "catatan").value_or(std::string())));
+
+  std::string baru;
+  if (kini.status == "draf" && aksi == "ajukan") {
+    auto daftar = COBA(rap_daftar(db, args));
+    auto belum = daftar.find("belum_diisi");
+    if (belum != daftar.end() && belum->is_number_integer() && belum->get<int64_t>() > 0)
+      return galat_pesan(isi_pesan("{} pekerjaan belum punya RAP. Isi semua dulu (mis. \"Isi dari analisa\").",
+                                   {std::to_string(belum->get<int64_t>())}));
+    baru = "diajukan";
+  } else if (kini.status == "diajukan" && aksi == "tarik") {
+    baru = "draf";
+  } else if (kini.status == "diajukan" && aksi == "tolak") {
+    if (catatan.empty()) return galat_pesan("Tulis alasan penolakan.");
+    baru = "draf";
+  } else if (kini.status == "diajukan" && aksi == "setujui") {
+    baru = "disetujui";
+  } else if (kini.status == "disetujui" && aksi == "buka") {
+    if (catatan.empty()) return galat_pesan("Tulis alasan membuka ulang RAP yang sudah disetujui.");
+    baru = "draf";
+  } else {
+    return galat_pesan(isi_pesan("RAP berstatus {}; aksi ini tidak bisa dilakukan.", {kini.status}));
+  }
+  PASTIKAN(db.ubah(
+      "INSERT INTO rap_status(proyek_id, status, oleh, waktu, catatan) VALUES (?1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT(proyek_id) DO UPDATE SET status = excluded.status, oleh = excluded.oleh, "
+      "waktu = excluded.waktu, catatan = excluded.catatan",
+      proyek_id, baru, oleh, waktu_teks(), catatan));
+  return json{{"status", baru}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,137 @@
+// Filling the budget's rows: the whole budget from the analyses, one item
+// back to its analysis, and values typed in by hand.
+#include <array>
+#include <unordered_map>
+
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/rap/rap.hpp"
+#include "inti/src/rap/rap_dalam.hpp"
+
+namespace kestrova {
+
+namespace {
+
+// The unit costs of an item that is not priced from its analysis: its
+// whole unit price in the one column its cost kind names.
+std::array<double, 5> biaya_perkiraan(const std::optional<std::string>& jenis, std::optional<double> hs_kontrak,
+                                      std::optional<double> hs_manual) {
+  double hs = hs_kontrak ? *hs_kontrak : hs_manual ? *hs_manual : 0.0;
+  std::array<double, 5> b{};
+  if (jenis && *jenis == "sewa")
+    b[2] = hs;
+  else if (jenis && *jenis == "subkon")
+    b[3] = hs;
+  else
+    b[4] = hs;
+  return b;
+}
+
+std::optional<double> real_kolom(const Pernyataan& st, int i) {
+  if (st.kolom_null(i)) return std::nullopt;
+  return st.kolom_real(i);
+}
+
+}  // namespace
+
+HasilOperasi rap_isi_analisa(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(cek_status_rap(db, proyek_id));
+  bool timpa = false;
+  if (auto it = args.find("timpa"); it != args.end() && it->is_boolean()) timpa = it->get<bool>();
+  auto hitung = COBA(rap_dalam::Penghitung::buat(db, proyek_id));
+
+  std::unordered_map<std::string, std::string> sumber;
+  {
+    auto st = COBA(db.siapkan("SELECT item_id, sumber FROM rap_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) sumber.emplace(st.kolom_teks(0), st.kolom_teks(1));
+  }
+  auto st = COBA(db.siapkan(
+      "SELECT id, ahsp_kode, COALESCE(vol_kontrak, volume), hs_kontrak, hs_manual, jenis_biaya FROM item "
+      "WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  auto tulis = COBA(db.siapkan(
+      "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'analisa', ?9) ON CONFLICT(item_id) DO UPDATE SET "
+      "volume = excluded.volume, upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, "
+      "subkon = excluded.subkon, lain = excluded.lain, sumber = 'analisa', diubah = excluded.diubah"));
+  std::string waktu = waktu_teks();
+  int64_t diisi = 0, dilewati = 0, perkiraan = 0;
+  while (COBA(st.langkah())) {
+    std::string id = st.kolom_teks(0);
+    if (auto s = sumber.find(id); s != sumber.end() && s->second != "analisa" && !timpa) {
+      ++dilewati;
+      continue;
+    }
+    std::array<double, 5> b{};
+    if (!st.kolom_null(1) && st.kolom_null(4)) {
+      auto u = COBA(hitung.biaya(st.kolom_teks_lihat(1), id));
+      b = {u.upah, u.bahan, u.alat, 0, 0};
+    } else {
+      std::optional<std::string> jenis;
+      if (!st.kolom_null(5)) jenis = st.kolom_teks(5);
+      b = biaya_perkiraan(jenis, real_kolom(st, 3), real_kolom(st, 4));
+      ++perkiraan;
+    }
+    PASTIKAN(tulis.ikat_semua(id, proyek_id, st.kolom_real(2), b[0], b[1], b[2], b[3], b[4], waktu));
+    while (COBA(tulis.langkah())) {
+    }
+    tulis.ulang();
+    ++diisi;
+  }
+  return json{{"diisi", diisi}, {"dilewati", dilewati}, {"perkiraan", perkiraan}};
+}
+
+HasilOperasi rap_pakai_analisa(Db& db, const json& args) {
+  auto item = COBA(rap_dalam::item_rap_wajib(db, args));
+  PASTIKAN(cek_status_rap(db, item.proyek_id));
+  if (!item.ahsp_kode || item.hs_manual)
+    return galat_pesan(
+        "Pekerjaan ini tidak memakai analisa; isi biayanya langsung (mis. harga penawaran subkon).");
+  auto harga = COBA(harga_rap(db, item.proyek_id));
+  auto peta = COBA(hitung_rap_item(db, item.proyek_id, harga));
+  auto b = COBA(koef_efektif(db, item.proyek_id, *item.ahsp_kode, harga, item.id, peta));
+  PASTIKAN(db.ubah(
+      "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 0, 'analisa', ?7) ON CONFLICT(item_id) DO UPDATE SET "
+      "upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, subkon = 0, lain = 0, "
+      "sumber = 'analisa', diubah = excluded.diubah",
+      item.id, item.proyek_id, item.volume, b.upah, b.bahan, b.alat, waktu_teks()));
+  return json{{"ok", true}};
+}
+
+HasilOperasi rap_ubah(Db& db, const json& args) {
+  auto item = COBA(rap_dalam::item_rap_wajib(db, args));
+  PASTIKAN(cek_status_rap(db, item.proyek_id));
+  PASTIKAN(db.ubah(
+      "INSERT OR IGNORE INTO rap_item(item_id, proyek_id, volume, sumber, diubah) VALUES (?1, ?2, ?3, 'manual', ?4)",
+      item.id, item.proyek_id, item.volume, waktu_teks()));
+  // The column names come from this fixed list only, never from the request.
+  static constexpr std::pair<const char*, std::string_view> KOLOM[] = {
+      {"volume", "UPDATE rap_item SET volume = ?2, sumber = 'manual' WHERE item_id = ?1"},
+      {"upah", "UPDATE rap_item SET upah = ?2, sumber = 'manual' WHERE item_id = ?1"},
+      {"bahan", "UPDATE rap_item SET bahan = ?2, sumber = 'manual' WHERE item_id = ?1"},
+      {"alat", "UPDATE rap_item SET alat = ?2, sumber = 'manual' WHERE item_id = ?1"},
+      {"subkon", "UPDATE rap_item SET subkon = ?2, sumber = 'manual' WHERE item_id = ?1"},
+      {"lain", "UPDATE rap_item SET lain = ?2, sumber = 'manual' WHERE item_id = ?1"},
+  };
+  for (const auto& [kunci, sql] : KOLOM) {
+    auto it = args.find(kunci);
+    if (it == args.end()) continue;
+    double nilai = 0;
+    if (!(it->is_string() && pangkas(it->get_ref<const std::string&>()).empty())) {
+      auto n = angka_opsional(args, kunci);
+      if (!n) return galat_pesan("Isian harus angka.");
+      if (*n < 0) return galat_pesan("Isian tidak boleh negatif.");
+      nilai = *n;
+    }
+    PASTIKAN(db.ubah(sql, item.id, nilai));
+  }
+  if (auto c = teks_opsional(args, "catatan"))
+    PASTIKAN(db.ubah("UPDATE rap_item SET catatan = ?2 WHERE item_id = ?1", item.id, std::string(pangkas(*c))));
+  PASTIKAN(db.ubah("UPDATE rap_item SET diubah = ?2 WHERE item_id = ?1", item.id, waktu_teks()));
+  return json{{"ok", true}};
+}
+
+}  // namespace kestrova
