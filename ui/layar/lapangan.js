@@ -75,7 +75,7 @@
     const pr = (K.P && K.P.proyek) || {};
     const pid = pr.id;
     if (pr.tahap !== 'kontrak') {
-      badan.replaceChildren(h('div', { class: 'kartu kosong' }, h('b', {}, 'Laporan lapangan dimulai setelah kontrak'),
+      badan.gantiIsi(h('div', { class: 'kartu kosong' }, h('b', {}, 'Laporan lapangan dimulai setelah kontrak'),
         h('p', {}, 'Minggu ke- dihitung dari tanggal mulai kerja (SPMK) di kontrak. Kontrak dicatat oleh PM/estimator di tab Kontrak.')));
       return;
     }
@@ -92,7 +92,7 @@
       onclick: () => { location.hash = alamatTab(pid) + (k ? '/' + k : ''); },
     }, l)));
     const isi = h('div', { class: 'isi-lapangan' });
-    badan.replaceChildren(h('div', { class: 'alat-rab' }, navEl), isi);
+    badan.gantiIsi(h('div', { class: 'alat-rab' }, navEl), isi);
 
     const SUB = { 'rekap-minggu': ['rekapLapangan', 'Rekap mingguan', 'minggu'], 'rekap-bulan': ['rekapLapangan', 'Rekap bulanan', 'bulan'],
       tukang: ['tabTukang', 'Tukang'], alat: ['tabKinerjaAlat', 'Kinerja alat'] };
@@ -100,7 +100,7 @@
     if (SUB[sub]) {
       const [nama, judul, jenis] = SUB[sub];
       const f = K.LAYAR[nama];
-      if (typeof f !== 'function') { isi.replaceChildren(kartuBelum(judul)); return undefined; }
+      if (typeof f !== 'function') { isi.gantiIsi(kartuBelum(judul)); return undefined; }
       if (nama === 'tabKinerjaAlat') return f(isi, navEl);
       return jenis ? f(isi, pid, jenis, bagian[1]) : f(isi, pid);
     }
@@ -126,18 +126,18 @@
     };
     const gambar = () => {
       const tampil = saring === 'periksa' ? menunggu : laporan;
-      alat.replaceChildren(
+      alat.gantiIsi(
         hak.isi ? h('button', { class: 'btn utama', type: 'button', 'data-baca': true, onclick: () => { location.hash = alamatTab(pid) + '/baru'; } }, '+ Laporan hari ini') : null,
         hak.periksa ? h('div', { class: 'seg' },
           h('button', { type: 'button', 'data-baca': true, class: saring === 'periksa' ? 'on' : null, onclick: () => { saring = 'periksa'; gambar(); } }, 'Perlu diperiksa (' + menunggu.length + ')'),
           h('button', { type: 'button', 'data-baca': true, class: saring === 'semua' ? 'on' : null, onclick: () => { saring = 'semua'; gambar(); } }, 'Semua')) : null,
         !hak.semua ? h('span', { class: 'kecil mut' }, 'Laporan Anda. Laporan yang terkirim diperiksa site manager.') : null);
-      daftar.replaceChildren(...(tampil.length ? tampil.map(kartu) : [h('div', { class: 'kartu kosong' }, h('p', {},
+      daftar.gantiIsi(...(tampil.length ? tampil.map(kartu) : [h('div', { class: 'kartu kosong' }, h('p', {},
         saring === 'periksa' ? 'Tidak ada laporan yang menunggu diperiksa.'
           : hak.isi ? 'Belum ada laporan. Mulai dengan laporan hari ini.' : 'Belum ada laporan harian dari lapangan.'))]));
     };
     gambar();
-    isi.replaceChildren(alat, daftar);
+    isi.gantiIsi(alat, daftar);
   }
 
   /* ---------------------------------------------------------------- */
@@ -305,7 +305,7 @@
             } }, h('span', {}, i.no + ' ' + i.uraian), h('span', { class: 'kecil mut' }, ' ' + ang(i.terpasang) + '/' + ang(i.vol_kontrak) + ' ' + (i.satuan || ''))));
           }
         }
-        daftar.replaceChildren(...keluar);
+        daftar.gantiIsi(...keluar);
       };
       cari.addEventListener('input', isiDaftar);
       isiDaftar();
@@ -367,7 +367,7 @@
 
     function gambar() {
       const y = window.scrollY;
-      kotak.replaceChildren(
+      kotak.gantiIsi(
         h('div', { class: 'baris kepala-lap' },
           h('button', { class: 'btn tipis', type: 'button', onclick: () => pergi(alamatTab(pid)) }, '← Kembali'),
           h('h2', {}, gantiId ? 'Perbaikan laporan' : 'Laporan harian'),
@@ -449,7 +449,7 @@
       pergi(detail);
     }
 
-    isi.replaceChildren(kotak);
+    isi.gantiIsi(kotak);
     gambar();
   }
 
@@ -557,7 +557,7 @@
         }
       }
     }
-    isi.replaceChildren(h('div', { class: 'detail-lap' }, kepala, cuaca, tenaga, volume, fotoEl, lain, tombol));
+    isi.gantiIsi(h('div', { class: 'detail-lap' }, kepala, cuaca, tenaga, volume, fotoEl, lain, tombol));
   }
 
   Object.assign(K.LAYAR, { tabLapangan, formLaporan, detailLaporan });

@@ -6,7 +6,7 @@
 // the draft but not the photos; the site manager reviews at desktop size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -27,22 +27,6 @@ const tab = () => '#/proyek/' + encodeURIComponent(id) + '/lapangan';
 const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
 const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 
-// A JPEG of the given size, made by the browser itself.
-async function jpeg(page, lebar, tinggi) {
-  const b64 = await page.evaluate(async ([w, t]) => {
-    const c = document.createElement('canvas');
-    c.width = w; c.height = t;
-    const g = c.getContext('2d');
-    g.fillStyle = '#9a8'; g.fillRect(0, 0, w, t);
-    g.fillStyle = '#345'; g.fillRect(w / 8, t / 6, w / 3, t / 2);
-    const blob = await new Promise((ok) => c.toBlob(ok, 'image/jpeg', 0.8));
-    const b = new Uint8Array(await blob.arrayBuffer());
-    let s = '';
-    for (let i = 0; i < b.length; i += 32768) s += String.fromCharCode.apply(null, b.subarray(i, i + 32768));
-    return btoa(s);
-  }, [lebar, tinggi]);
-  return { name: 'lokasi.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(b64, 'base64') };
-}
 const ukuranFoto = (page, fotoId) => page.evaluate(async (f) => {
   const j = await globalThis.KESTROVA.api('lapangan.foto_unduh', { id: f });
   const img = new Image();
@@ -117,7 +101,7 @@ test('mandor di HP mengirim laporan: cuaca, tukang baru, setengah hari dengan le
   await page.locator('.baris-vol .petunjuk-angka', { hasText: 'dibaca 1.250 m3 (1,25 ribu). Bila maksudnya desimal, pakai koma: 1,250' }).waitFor();
   assert.match(await page.locator('.baris-vol').innerText(), /kontrak 1\.000 · terpasang 0 · sisa 1\.000/);
 
-  await page.locator('input[name=galeri]').setInputFiles(await jpeg(page, 4000, 3000));
+  await page.locator('input[name=galeri]').setInputFiles(await jpegBuatan(page, 4000, 3000));
   await page.locator('.jempol-foto img').waitFor();
   // one chosen line: the photo is of that item
   assert.equal(await page.locator('.jempol-foto select').inputValue(), idGalian);
@@ -128,6 +112,7 @@ test('mandor di HP mengirim laporan: cuaca, tukang baru, setengah hari dengan le
   await alatBlok.locator('input[aria-label="jam kerja"]').fill('6');
   await page.fill('textarea[name=catatan]', 'Galian pondasi as A–C');
   assert.ok(await tidakMelebar(page));
+  assert.doesNotMatch(await page.locator('#badan-tab').innerText(), /\bnull\b|undefined/);
 
   await page.click('button:has-text("Kirim laporan")');
   const notis = page.locator('.dialog', { hasText: 'Volume melebihi kontrak' });
@@ -163,7 +148,7 @@ test('tanpa sinyal: laporan dan foto masuk antrean, tersimpan sekali saat sinyal
   await page.locator('input[name=tanggal]').dispatchEvent('change');
   await page.locator('.tukang-lap', { hasText: 'Budi Santoso' }).locator('button:has-text("Hadir")').click();
   await page.fill('textarea[name=kendala]', 'Semen terlambat datang');
-  await page.locator('input[name=galeri]').setInputFiles(await jpeg(page, 1200, 800));
+  await page.locator('input[name=galeri]').setInputFiles(await jpegBuatan(page, 1200, 800));
   await page.locator('.jempol-foto img').waitFor();
 
   // A reload keeps what was typed, not the photo.
@@ -174,7 +159,7 @@ test('tanpa sinyal: laporan dan foto masuk antrean, tersimpan sekali saat sinyal
   assert.equal(await page.inputValue('textarea[name=kendala]'), 'Semen terlambat datang');
   assert.equal(await page.inputValue('input[name=tanggal]'), hari(-1));
   assert.equal(await page.locator('.jempol-foto').count(), 0);
-  await page.locator('input[name=galeri]').setInputFiles(await jpeg(page, 1200, 800));
+  await page.locator('input[name=galeri]').setInputFiles(await jpegBuatan(page, 1200, 800));
   await page.locator('.jempol-foto img').waitFor();
   const idLap = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)).id, 'lap-draf-' + id + '-' + (await page.evaluate(() => globalThis.KESTROVA.SAYA.id)));
 
@@ -212,6 +197,7 @@ test('site manager memeriksa di desktop: mulai di "Perlu diperiksa", setujui lal
   assert.deepEqual(await page.locator('.sub-lapangan button').allInnerTexts(),
     ['Laporan harian', 'Rekap mingguan', 'Rekap bulanan', 'Kinerja alat', 'Tukang']);
   assert.match(await page.locator('.kartu-lap').first().innerText(), /Slamet Riyadi/);
+  assert.doesNotMatch(await page.locator('#badan-tab').innerText(), /\bnull\b|undefined/);
 
   // The oldest waiting report; Setujui comes alive only after 800 ms.
   await ke(page, tab() + '/lap-uji-5-0000');
