@@ -28,12 +28,10 @@ Bantu<MulaiLapangan> mulai_lapangan(Db& db, std::string_view proyek_id) {
   return MulaiLapangan{COBA(periksa_tanggal(mulai)), waktu};
 }
 
-Bantu<VolumeTerpasang> volume_terpasang(Db& db, std::string_view proyek_id, std::optional<int64_t> sampai) {
-  auto st = COBA(db.siapkan(
-      "SELECT v.item_id, v.volume, h.status = 'disetujui', h.tanggal FROM lap_volume v "
-      "JOIN lap_harian h ON h.id = v.lap_id "
-      "WHERE h.proyek_id = ?1 AND h.status IN ('disetujui', 'diajukan')"));
-  PASTIKAN(st.ikat(1, proyek_id));
+namespace {
+
+// Sums the rows (item id, volume, approved?, report date) of a statement.
+Bantu<VolumeTerpasang> jumlahkan(Pernyataan& st, std::optional<int64_t> sampai) {
   VolumeTerpasang peta;
   while (COBA(st.langkah())) {
     if (sampai) {
@@ -44,6 +42,28 @@ Bantu<VolumeTerpasang> volume_terpasang(Db& db, std::string_view proyek_id, std:
     (st.kolom_int(2) ? p.first : p.second) += st.kolom_real(1);
   }
   return peta;
+}
+
+}  // namespace
+
+Bantu<VolumeTerpasang> volume_terpasang(Db& db, std::string_view proyek_id, std::optional<int64_t> sampai) {
+  auto st = COBA(db.siapkan(
+      "SELECT v.item_id, v.volume, h.status = 'disetujui', h.tanggal FROM lap_volume v "
+      "JOIN lap_harian h ON h.id = v.lap_id "
+      "WHERE h.proyek_id = ?1 AND h.status IN ('disetujui', 'diajukan')"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  return jumlahkan(st, sampai);
+}
+
+Bantu<VolumeTerpasang> volume_terpasang_item(Db& db, std::string_view proyek_id,
+                                             const std::vector<std::string>& item_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT v.item_id, v.volume, h.status = 'disetujui', h.tanggal FROM lap_volume v "
+      "JOIN lap_harian h ON h.id = v.lap_id "
+      "WHERE v.item_id IN (SELECT value FROM json_each(?2)) AND h.proyek_id = ?1 "
+      "AND h.status IN ('disetujui', 'diajukan')"));
+  PASTIKAN(st.ikat_semua(proyek_id, json(item_id).dump()));
+  return jumlahkan(st, std::nullopt);
 }
 
 std::optional<int64_t> hari_terakhir(const std::vector<BarisVolume>& baris) {

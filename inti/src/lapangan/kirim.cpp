@@ -277,7 +277,9 @@ HasilOperasi kirim(Db& db, const json& args) {
   if (!ganti_id.empty()) PASTIKAN(db.ubah("UPDATE lap_harian SET diganti = 1 WHERE id = ?1", ganti_id));
 
   // Warn, never cap: the site manager decides whether the volume is real.
-  auto terpasang = COBA(volume_terpasang(db, proyek_id));
+  std::vector<std::string> dipasang;
+  for (const auto& v : volume) dipasang.push_back(v.item_id);
+  auto terpasang = COBA(volume_terpasang_item(db, proyek_id, dipasang));
   json lebih = json::array();
   for (const auto& v : volume) {
     const auto& p = terpasang[v.item_id];

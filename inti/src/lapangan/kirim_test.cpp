@@ -260,6 +260,9 @@ TEST_F(Kirim, VolumeTerpasangDanBatasTanggal) {
   ASSERT_TRUE(semua) << semua.error();
   EXPECT_EQ(semua->at("i1"), std::make_pair(8.25, 2.0));
   EXPECT_EQ(semua->at("i2"), std::make_pair(0.0, 1.5));  // only awaiting review
+  auto dua = volume_terpasang_item(db, "p1", {"i1", "i9"});
+  ASSERT_TRUE(dua) << dua.error();
+  EXPECT_EQ(*dua, (VolumeTerpasang{{"i1", {8.25, 2.0}}}));
   struct Batas {
     std::string sampai;
     double disetujui, diajukan;
