@@ -58,8 +58,10 @@ Bantu<VolumeTerpasang> volume_terpasang(Db& db, std::string_view proyek_id, std:
 Bantu<VolumeTerpasang> volume_terpasang_item(Db& db, std::string_view proyek_id,
                                              const std::vector<std::string>& item_id) {
   auto st = COBA(db.siapkan(
+      // CROSS JOIN keeps the lines, found through their item index, outside:
+      // the project's reports may be thousands, the report's items are few.
       "SELECT v.item_id, v.volume, h.status = 'disetujui', h.tanggal FROM lap_volume v "
-      "JOIN lap_harian h ON h.id = v.lap_id "
+      "CROSS JOIN lap_harian h ON h.id = v.lap_id "
       "WHERE v.item_id IN (SELECT value FROM json_each(?2)) AND h.proyek_id = ?1 "
       "AND h.status IN ('disetujui', 'diajukan')"));
   PASTIKAN(st.ikat_semua(proyek_id, json(item_id).dump()));
