@@ -142,6 +142,9 @@ test('mandor di HP mengirim laporan: cuaca, tukang baru, setengah hari dengan le
 test('tanpa sinyal: laporan dan foto masuk antrean, tersimpan sekali saat sinyal kembali; draf dipulihkan tanpa foto', { skip: lewati }, async () => {
   const ctx = await browser.newContext({ viewport: PONSEL, isMobile: true, hasTouch: true });
   const page = await halamanMasuk(ctx, prog, sesiMandor);
+  // The list seen once online is what the phone shows without signal.
+  await ke(page, tab());
+  await page.locator('.kartu-lap').first().waitFor();
   await ke(page, tab() + '/baru');
   await page.locator('.form-lap').waitFor();
   await page.fill('input[name=tanggal]', hari(-1));
