@@ -108,3 +108,25 @@ export const PROYEK = {
   rab: { bagian: [], sub: 1000000, ppn: 110000, total: 1110000, dibulatkan: 1110000, terbilang: 'Satu juta seratus sepuluh ribu rupiah' },
   ikk_efektif: 100, pustaka_ada: true, kas_kecil_saya: null,
 };
+
+// A JPEG photo of a building site of the given size, drawn by the page's own
+// canvas: a file to pick in a photo input.
+export async function jpegBuatan(page, lebar, tinggi) {
+  const b64 = await page.evaluate(async ([w, t]) => {
+    const k = document.createElement('canvas');
+    k.width = w; k.height = t;
+    const g = k.getContext('2d');
+    const langit = g.createLinearGradient(0, 0, 0, t);
+    langit.addColorStop(0, '#9cc6e8'); langit.addColorStop(0.55, '#dfe9ef'); langit.addColorStop(0.56, '#8b6b4a'); langit.addColorStop(1, '#5d4631');
+    g.fillStyle = langit; g.fillRect(0, 0, w, t);
+    g.fillStyle = '#6d6d6d';
+    for (let i = 0; i < 5; i++) g.fillRect(w * (0.1 + i * 0.17), t * 0.62, w * 0.08, t * 0.2);
+    g.fillStyle = '#e8b400'; g.fillRect(w * 0.62, t * 0.4, w * 0.22, t * 0.14);
+    const blob = await new Promise((ok) => k.toBlob(ok, 'image/jpeg', 0.85));
+    const u = new Uint8Array(await blob.arrayBuffer());
+    let s = '';
+    for (let i = 0; i < u.length; i += 32768) s += String.fromCharCode.apply(null, u.subarray(i, i + 32768));
+    return btoa(s);
+  }, [lebar, tinggi]);
+  return { name: 'lokasi.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(b64, 'base64') };
+}

@@ -8,6 +8,7 @@
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova {
 
@@ -62,9 +63,10 @@ Bantu<json> baca_putus(Db& db, const std::string& proyek_id) {
       "status, jaminan_cair, catatan, oleh, diubah FROM putus WHERE proyek_id = ?1",
       proyek_id));
 
-  // The bill list's summary joins here (termin.daftar's `ringkas`) once the
-  // billing module is in this build; until then its figures stay unknown.
-  const json* ringkas = nullptr;
+  // The position's money figures are the bill list's own summary, so the
+  // card never disagrees with the billing tab.
+  json daftar = COBA(termin_daftar(db, json{{"proyek_id", proyek_id}}));
+  const json* ringkas = daftar.is_object() && daftar.contains("ringkas") ? &daftar["ringkas"] : nullptr;
 
   auto kontrak = COBA(db.satu("SELECT jaminan_nilai, jaminan_nomor FROM kontrak WHERE proyek_id = ?1", proyek_id));
   json jaminan_nilai;

@@ -18,6 +18,7 @@
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
@@ -222,7 +223,7 @@ HasilOperasi adaptor_kas_baca(Db& db, const json& args) {
 HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
   auto proyek = teks_wajib(args, "proyek_id", "Proyek");
   if (!proyek) return galat_pesan(proyek.error());
-  return belum_tersedia("lapangan.tukang");  // the worker list as one JSON array
+  return daftar_tukang(db, *proyek);
 }
 
 // The engine's own callers of an ordered reply get it as the sorted json of
@@ -370,8 +371,8 @@ constexpr Entri TABEL[] = {
     {"komponen.cari", komponen_cari},
     {"kontrak.batal", kontrak_batal},
     {"kontrak.catat", kontrak_catat},
-    {"lapangan.baca", nullptr},
-    {"lapangan.foto", nullptr},
+    {"lapangan.baca", lapangan_baca},
+    {"lapangan.foto", lapangan_foto},
     {"lokasi.daftar", daftar_lokasi},
     {"pajak.ringkas", nullptr},
     {"proyek.daftar", daftar_proyek},
@@ -390,7 +391,7 @@ constexpr Entri TABEL[] = {
     {"harga.otomatis", harga_otomatis},
     {"impor.kestrova", impor_kestrova},
     {"kaskecil.kirim", nullptr},
-    {"lapangan.kirim", nullptr},
+    {"lapangan.kirim", lapangan_kirim},
     {"lapangan.kurva", nullptr},
     {"lapangan.rekap", nullptr},
     {"penutupan.atur", nullptr},
@@ -408,7 +409,7 @@ constexpr Entri TABEL[] = {
     {"borongan.simpan", nullptr},
     {"eskalasi.indeks", eskalasi_indeks},
     {"jadwal.otomatis", jadwal_otomatis},
-    {"lapangan.daftar", nullptr},
+    {"lapangan.daftar", lapangan_daftar},
     {"lapangan.tukang", adaptor_lapangan_tukang},
     {"pengadaan.bahan", nullptr},
     {"pengadaan.lacak", nullptr},
@@ -424,8 +425,8 @@ constexpr Entri TABEL[] = {
     {"besi.item_simpan", nullptr},
     {"besi.versi_hapus", nullptr},
     {"item.pasang_ahsp", item_pasang_ahsp},
-    {"lapangan.periksa", nullptr},
-    {"lapangan.ringkas", nullptr},
+    {"lapangan.periksa", lapangan_periksa},
+    {"lapangan.ringkas", lapangan_ringkas},
     {"pajak.ekspor_xml", nullptr},
     {"permintaan.kirim", nullptr},
     {"upah.atur_simpan", nullptr},
@@ -452,7 +453,7 @@ constexpr Entri TABEL[] = {
     {"besi.impor_terapkan", nullptr},
     {"besi.versi_tetapkan", nullptr},
     {"kas.rekening_simpan", nullptr},
-    {"lapangan.foto_unduh", nullptr},
+    {"lapangan.foto_unduh", lapangan_foto_unduh},
     {"pajak.faktur_simpan", nullptr},
     {"termin.isi_lapangan", termin_isi_lapangan},
     {"borongan.opname_baca", nullptr},
@@ -465,7 +466,7 @@ constexpr Entri TABEL[] = {
     {"borongan.opname_hapus", nullptr},
     {"penutupan.arsip_tutup", nullptr},
     {"borongan.opname_status", nullptr},
-    {"lapangan.tukang_simpan", nullptr},
+    {"lapangan.tukang_simpan", lapangan_tukang_simpan},
     {"penutupan.arsip_simpan", nullptr},
     {"penutupan.cacat_simpan", nullptr},
     {"penutupan.cacat_status", nullptr},

@@ -229,7 +229,7 @@ TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {
       {"kas.baca", {{"id", 12}}, "Transaksi wajib diisi."},
       {"kas.baca", {{"id", "k-1"}}, belum("kas.baca")},
       {"lapangan.tukang", {{"id", "p-tawar"}}, "Proyek wajib diisi."},
-      {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, belum("lapangan.tukang")},
+      {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, "(berhasil) []"},
       // the acting user's name is never required
       {"rap.status", json::object(), "Proyek wajib diisi."},
       {"dokumen.unggah", {{"_oleh", "budi"}}, belum("dokumen.unggah")},

@@ -1,0 +1,251 @@
+// Daily site reports in a real browser against the program: a foreman with
+// the entry right only sends a report from a phone (weather, a worker added
+// on the phone, half a day with overtime, a volume with its reading hint, a
+// large photo shrunk on the phone, an equipment row); offline the report
+// and its photo wait in the queue and are stored once; a reload restores
+// the draft but not the photos; the site manager reviews at desktop size.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan } from './bantu.mjs';
+
+const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
+const PONSEL = { width: 390, height: 844 };
+const DESKTOP = { width: 1280, height: 800 };
+let prog, browser, sesi, id, sesiMandor, sesiSm, idGalian, idBeton;
+const op = async (nama, args = {}, s = sesi) => {
+  const r = await panggil(prog, nama, args, s);
+  if (r.galat) throw new Error(nama + ': ' + r.galat);
+  return r.hasil;
+};
+const hari = (geser) => {
+  const d = new Date();
+  d.setDate(d.getDate() + geser);
+  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+};
+const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
+const tab = () => '#/proyek/' + encodeURIComponent(id) + '/lapangan';
+const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
+const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+
+const ukuranFoto = (page, fotoId) => page.evaluate(async (f) => {
+  const j = await globalThis.KESTROVA.api('lapangan.foto_unduh', { id: f });
+  const img = new Image();
+  await new Promise((ok) => { img.onload = ok; img.src = 'data:' + j.mime + ';base64,' + j.isi; });
+  return [img.naturalWidth, img.naturalHeight, j.mime];
+}, fotoId);
+
+before(async () => {
+  if (lewati) return;
+  prog = await mulaiProgram();
+  browser = await bukaBrowser();
+  sesi = (await siapkanPemilik(prog)).sesi;
+  ({ id } = await op('proyek.buat', { nama: 'Gedung Serbaguna Desa Sukamaju', jenis: 'pemerintah', lokasi: 'Kab. Bandung' }));
+  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan tanah' })).id;
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian tanah pondasi', satuan: 'm3', volume: 1000, hs_manual: 85000 });
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Beton K-250 sloof', satuan: 'm3', volume: 42.5, hs_manual: 1950000 });
+  const rab = await op('proyek.hitung', { id });
+  [idGalian, idBeton] = rab.bagian[0].item.map((i) => i.id);
+  await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/017/2026', tanggal: hari(-30), mulai: hari(-20), waktu_hari: 150 });
+  await op('pengguna.simpan', { nama: 'Slamet Riyadi', login: 'slamet', sandi: 'sandi-slamet-1', peran: ['pelaksana'], proyek: [id] });
+  await op('pengguna.simpan', { nama: 'Sari Wulandari', login: 'sari', sandi: 'sandi-sari-1', peran: ['site_manager'], proyek: [id] });
+  sesiMandor = (await op('sesi.masuk', { login: 'slamet', sandi: 'sandi-slamet-1' }, '')).sesi;
+  sesiSm = (await op('sesi.masuk', { login: 'sari', sandi: 'sandi-sari-1' }, '')).sesi;
+  await op('lapangan.tukang_simpan', { proyek_id: id, nama: 'Budi Santoso', keahlian: 'Tukang batu' }, sesiMandor);
+});
+after(async () => { await browser?.close(); await prog?.berhenti(); });
+
+test('mandor di HP mengirim laporan: cuaca, tukang baru, setengah hari dengan lembur, volume dengan petunjuk, foto dikecilkan, alat', { skip: lewati }, async () => {
+  const ctx = await browser.newContext({ viewport: PONSEL, isMobile: true, hasTouch: true });
+  const page = await halamanMasuk(ctx, prog, sesiMandor);
+  await ke(page, tab());
+  await page.locator('.alat-rab', { hasText: 'Laporan Anda. Laporan yang terkirim diperiksa site manager.' }).waitFor();
+  // no recaps without the list right; the workers page with the attendance right
+  assert.deepEqual(await page.locator('.sub-lapangan button').allInnerTexts(), ['Laporan harian', 'Tukang']);
+  await page.locator('.kartu', { hasText: 'Belum ada laporan. Mulai dengan laporan hari ini.' }).waitFor();
+  await page.click('button:has-text("+ Laporan hari ini")');
+  await page.locator('.form-lap h2', { hasText: 'Laporan harian' }).waitFor();
+  assert.equal(await page.locator('#lap-minggu').innerText(), 'Minggu ke-3 sejak mulai kerja ' +
+    await page.evaluate((m) => globalThis.KESTROVA.tglPendek(m), hari(-20)));
+
+  await page.click('[data-cuaca="pagi-cerah"]');
+  await page.click('[data-cuaca="siang-mendung"]');
+  await page.click('[data-cuaca="sore-hujan"]');
+  await page.click('[data-cuaca="sore-hujan"]'); // a second click clears it
+  await page.fill('[name=jam_hujan]', '1,5');
+
+  // A worker added on the phone, then the same name again.
+  await page.click('button:has-text("+ Tambah nama tukang")');
+  await page.fill('.dialog input[name=nama]', '  Joko   Susilo ');
+  await page.selectOption('.dialog select[name=keahlian]', 'Tukang besi');
+  await page.click('.dialog button:has-text("Tambah")');
+  await page.locator('.tukang-lap', { hasText: 'Joko Susilo' }).waitFor();
+  await page.click('button:has-text("+ Tambah nama tukang")');
+  await page.fill('.dialog input[name=nama]', 'budi santoso');
+  await page.click('.dialog button:has-text("Tambah")');
+  await page.locator('.dialog .galat-form', { hasText: '"Budi Santoso" sudah ada di daftar. Bila orangnya berbeda, beri pembeda, mis. "budi santoso 2" atau "budi santoso (Kediri)".' }).waitFor();
+  await page.click('.dialog button:has-text("Batal")');
+
+  const budi = page.locator('.tukang-lap', { hasText: 'Budi Santoso' });
+  await budi.locator('button:has-text("½ hari")').click();
+  await budi.locator('button:has-text("+ lembur")').click();
+  await budi.locator('input.lembur').fill('2,5');
+  await page.locator('.blok-lap h3', { hasText: 'Tenaga hadir 1,5 orang' }).waitFor();
+
+  await page.click('button:has-text("+ Pilih pekerjaan")');
+  await page.fill('.dialog input.cari', 'galian');
+  assert.equal(await page.locator('.dialog .pilih-item').count(), 1);
+  await page.click('.dialog .pilih-item');
+  const vol = page.locator('input.vol');
+  assert.ok(await vol.evaluate((el) => el === document.activeElement));
+  await vol.fill('1.250');
+  await page.locator('.baris-vol .petunjuk-angka', { hasText: 'dibaca 1.250 m3 (1,25 ribu). Bila maksudnya desimal, pakai koma: 1,250' }).waitFor();
+  assert.match(await page.locator('.baris-vol').innerText(), /kontrak 1\.000 · terpasang 0 · sisa 1\.000/);
+
+  await page.locator('input[name=galeri]').setInputFiles(await jpegBuatan(page, 4000, 3000));
+  await page.locator('.jempol-foto img').waitFor();
+  // one chosen line: the photo is of that item
+  assert.equal(await page.locator('.jempol-foto select').inputValue(), idGalian);
+
+  const alatBlok = page.locator('.blok-lap', { hasText: 'Alat yang dipakai' });
+  await alatBlok.locator('button:has-text("+ Tambah")').click();
+  await alatBlok.locator('input[aria-label="nama alat"]').fill('Molen 350 L');
+  await alatBlok.locator('input[aria-label="jam kerja"]').fill('6');
+  await page.fill('textarea[name=catatan]', 'Galian pondasi as A–C');
+  assert.ok(await tidakMelebar(page));
+  assert.doesNotMatch(await page.locator('#badan-tab').innerText(), /\bnull\b|undefined/);
+
+  await page.click('button:has-text("Kirim laporan")');
+  const notis = page.locator('.dialog', { hasText: 'Volume melebihi kontrak' });
+  await notis.locator('p', { hasText: 'Kumulatif melebihi volume kontrak: Galian tanah pondasi (kumulatif 1250 dari kontrak 1000). Laporan tetap terkirim; site manager akan memeriksa. Bila salah ketik, minta site manager menolaknya lalu kirim perbaikan.' }).waitFor();
+  await notis.locator('button:has-text("Mengerti")').click();
+  await pesanTampil(page, 'Laporan terkirim. Menunggu diperiksa site manager.');
+  await page.locator('.detail-lap').waitFor();
+
+  const daftar = await op('lapangan.daftar', { proyek_id: id }, sesiSm);
+  assert.equal(daftar.laporan.length, 1);
+  const l = await op('lapangan.baca', { id: daftar.laporan[0].id }, sesiSm);
+  assert.deepEqual(l.cuaca, { pagi: 'cerah', siang: 'mendung', sore: '' });
+  assert.equal(l.jam_hujan, 1.5);
+  assert.equal(l.pembuat, 'Slamet Riyadi');
+  assert.deepEqual(l.absen.map((a) => [a.nama, a.keahlian, a.hadir, a.lembur]),
+    [['Budi Santoso', 'Tukang batu', 0.5, 2.5], ['Joko Susilo', 'Tukang besi', 1, 0]]);
+  assert.deepEqual(l.volume.map((v) => [v.uraian, v.volume]), [['Galian tanah pondasi', 1250]]);
+  assert.deepEqual(l.alat, [{ nama: 'Molen 350 L', jumlah: '', jam: '6', jam_idle: '', jam_rusak: '', hm_awal: '', hm_akhir: '', solar: '' }]);
+  assert.equal(l.foto_daftar.length, 1);
+  assert.equal(l.foto_daftar[0].item_id, idGalian);
+  assert.deepEqual(await ukuranFoto(page, l.foto_daftar[0].id), [1600, 1200, 'image/jpeg']);
+  // the draft is gone once the report is stored
+  assert.equal(await page.evaluate((k) => localStorage.getItem(k), 'lap-draf-' + id + '-' + (await page.evaluate(() => globalThis.KESTROVA.SAYA.id))), null);
+  await ctx.close();
+});
+
+test('tanpa sinyal: laporan dan foto masuk antrean, tersimpan sekali saat sinyal kembali; draf dipulihkan tanpa foto', { skip: lewati }, async () => {
+  const ctx = await browser.newContext({ viewport: PONSEL, isMobile: true, hasTouch: true });
+  const page = await halamanMasuk(ctx, prog, sesiMandor);
+  // The list seen once online is what the phone shows without signal.
+  await ke(page, tab());
+  await page.locator('.kartu-lap').first().waitFor();
+  await ke(page, tab() + '/baru');
+  await page.locator('.form-lap').waitFor();
+  await page.fill('input[name=tanggal]', hari(-1));
+  await page.locator('input[name=tanggal]').dispatchEvent('change');
+  await page.locator('.tukang-lap', { hasText: 'Budi Santoso' }).locator('button:has-text("Hadir")').click();
+  await page.fill('textarea[name=kendala]', 'Semen terlambat datang');
+  await page.locator('input[name=galeri]').setInputFiles(await jpegBuatan(page, 1200, 800));
+  await page.locator('.jempol-foto img').waitFor();
+
+  // A reload keeps what was typed, not the photo.
+  await page.reload();
+  await page.waitForSelector('.chip-pengguna');
+  await page.locator('.form-lap').waitFor();
+  await page.locator('#pesan.galat, #pesan', { hasText: 'Isian yang belum terkirim dipulihkan dari HP ini. 1 foto tidak ikut tersimpan — ambil/pilih ulang fotonya.' }).waitFor();
+  assert.equal(await page.inputValue('textarea[name=kendala]'), 'Semen terlambat datang');
+  assert.equal(await page.inputValue('input[name=tanggal]'), hari(-1));
+  assert.equal(await page.locator('.jempol-foto').count(), 0);
+  await page.locator('input[name=galeri]').setInputFiles(await jpegBuatan(page, 1200, 800));
+  await page.locator('.jempol-foto img').waitFor();
+  const idLap = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)).id, 'lap-draf-' + id + '-' + (await page.evaluate(() => globalThis.KESTROVA.SAYA.id)));
+
+  await ctx.setOffline(true);
+  await page.click('button:has-text("Kirim laporan")');
+  await pesanTampil(page, 'Tanpa sinyal — laporan dan 1 foto disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
+  await page.locator('.kartu', { hasText: '1 catatan belum terkirim (tersimpan di HP ini)' }).waitFor();
+  assert.equal((await op('lapangan.daftar', { proyek_id: id }, sesiSm)).laporan.filter((x) => x.id === idLap).length, 0);
+
+  await ctx.setOffline(false);
+  await page.evaluate(() => window.dispatchEvent(new Event('online')));
+  await pesanTampil(page, '1 catatan dari HP ini terkirim ke server.');
+  // A second pass of the queue finds nothing left to send.
+  await page.evaluate(() => globalThis.KESTROVA.sinkron(true));
+  const lap = await op('lapangan.baca', { id: idLap }, sesiSm);
+  assert.equal(lap.kendala, 'Semen terlambat datang');
+  assert.equal(lap.foto_daftar.length, 1);
+  assert.deepEqual(await ukuranFoto(page, lap.foto_daftar[0].id), [1200, 800, 'image/jpeg']);
+  assert.equal((await op('lapangan.daftar', { proyek_id: id }, sesiSm)).laporan.filter((x) => x.id === idLap).length, 1);
+  await ctx.close();
+});
+
+test('site manager memeriksa di desktop: mulai di "Perlu diperiksa", setujui lalu laporan berikutnya, tolak dengan alasan, pembuat mengirim perbaikan', { skip: lewati }, async () => {
+  // Two more waiting reports, older than the ones sent above.
+  for (const [geser, teks] of [[-5, 'Pasang bowplank'], [-4, 'Urug pasir']]) {
+    await op('lapangan.kirim', { proyek_id: id, id: 'lap-uji-' + (10 + geser) + '-0000', tanggal: hari(geser), catatan: teks,
+      volume: [{ item_id: idBeton, volume: '2,5' }] }, sesiMandor);
+  }
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesiSm);
+  await ke(page, tab());
+  const periksa = page.locator('.alat-rab .seg button', { hasText: 'Perlu diperiksa (4)' });
+  await periksa.waitFor();
+  assert.equal(await periksa.getAttribute('class'), 'on');
+  assert.deepEqual(await page.locator('.sub-lapangan button').allInnerTexts(),
+    ['Laporan harian', 'Rekap mingguan', 'Rekap bulanan', 'Kinerja alat', 'Tukang']);
+  assert.match(await page.locator('.kartu-lap').first().innerText(), /Slamet Riyadi/);
+  assert.doesNotMatch(await page.locator('#badan-tab').innerText(), /\bnull\b|undefined/);
+
+  // The oldest waiting report; Setujui comes alive only after 800 ms.
+  await ke(page, tab() + '/lap-uji-5-0000');
+  const setujui = page.locator('#lap-setujui');
+  await setujui.waitFor();
+  assert.equal(await setujui.isDisabled(), true);
+  await page.waitForFunction(() => !document.querySelector('#lap-setujui').disabled, null, { timeout: 3000 });
+  assert.match(await page.locator('.detail-lap').innerText(), /kontrak 42,5 · disetujui sebelumnya 0 · menjadi 2,5/);
+  await setujui.click();
+  await pesanTampil(page, 'Laporan disetujui; volume masuk rekap. Berikutnya: ');
+  await page.waitForFunction(() => location.hash.endsWith('/lap-uji-6-0000'));
+  await page.locator('.detail-lap', { hasText: 'Urug pasir' }).waitFor();
+
+  // Reject with a reason.
+  await page.click('#lap-tolak');
+  await page.locator('.dialog', { hasText: 'Tolak laporan' }).waitFor();
+  await page.click('.dialog button:has-text("Simpan")');
+  await pesanTampil(page, 'Penolakan dibatalkan: alasan wajib diisi.');
+  await page.click('#lap-tolak');
+  await page.fill('.dialog input', 'Volume beton belum diukur ulang');
+  await page.click('.dialog button:has-text("Simpan")');
+  await pesanTampil(page, 'Laporan ditolak; pembuat diminta mengirim perbaikan. Berikutnya: ');
+  const ditolak = await op('lapangan.baca', { id: 'lap-uji-6-0000' }, sesiSm);
+  assert.equal(ditolak.status, 'ditolak');
+  assert.equal(ditolak.periksa_catatan, 'Volume beton belum diukur ulang');
+  await ctx.close();
+
+  // Its author corrects it on the phone.
+  const hp = await browser.newContext({ viewport: PONSEL, isMobile: true, hasTouch: true });
+  const p2 = await halamanMasuk(hp, prog, sesiMandor);
+  await ke(p2, tab() + '/lap-uji-6-0000');
+  await p2.locator('.info-merah', { hasText: 'Ditolak: Volume beton belum diukur ulang' }).waitFor();
+  await p2.click('a:has-text("Perbaiki laporan")');
+  await p2.locator('.form-lap h2', { hasText: 'Perbaikan laporan' }).waitFor();
+  await p2.locator('.info-merah', { hasText: 'Ditolak: Volume beton belum diukur ulang oleh Sari Wulandari. Laporan lama tetap tersimpan; kirim perbaikan di bawah.' }).waitFor();
+  assert.equal(await p2.inputValue('input.vol'), '2,5');
+  assert.equal(await p2.locator('input[name=tanggal]').isDisabled(), true);
+  await p2.fill('input.vol', '2,25');
+  await p2.click('button:has-text("Kirim laporan")');
+  await pesanTampil(p2, 'Laporan terkirim. Menunggu diperiksa site manager.');
+  await p2.locator('.detail-lap', { hasText: 'Perbaikan dari' }).waitFor();
+  const lama = await op('lapangan.baca', { id: 'lap-uji-6-0000' }, sesiSm);
+  assert.ok(lama.diganti);
+  const baru = await op('lapangan.baca', { id: lama.perbaikan }, sesiSm);
+  assert.equal(baru.ganti_id, 'lap-uji-6-0000');
+  assert.deepEqual(baru.volume.map((v) => v.volume), [2.25]);
+  await hp.close();
+});
