@@ -108,10 +108,13 @@ TEST_F(Putus, TanpaCatatan) {
   EXPECT_EQ(b["alasan_ppk"][8], json({{"kode", "lain"}, {"nama", "Alasan lain menurut SSKK / perjanjian"}}));
   EXPECT_EQ(b["alasan_penyedia"].size(), 2u);
   const json& p = b["posisi"];
-  // No bill list in this build: its figures are unknown, not 0.
-  for (const char* k : {"nilai_kontrak", "prestasi_fisik", "bruto_ditagih", "diterima", "belum_dibayar",
-                        "sisa_uang_muka", "retensi_ditahan", "jaminan_cair"})
-    EXPECT_TRUE(p[k].is_null()) << k;
+  // The money figures are the bill list's summary: a project without bills
+  // (nor items here) has billed, received and retained nothing.
+  for (const char* k : {"nilai_kontrak", "bruto_ditagih", "diterima", "belum_dibayar", "sisa_uang_muka",
+                        "retensi_ditahan"})
+    EXPECT_EQ(p[k], 0.0) << k;
+  EXPECT_TRUE(p["prestasi_fisik"].is_null());
+  EXPECT_TRUE(p["jaminan_cair"].is_null());
   EXPECT_EQ(p["jaminan_pelaksanaan"], 8110000.0);
   EXPECT_EQ(p["jaminan_nomor"], "JP-0931");
   EXPECT_TRUE(p["keterangan"].get<std::string>().starts_with("SSUK 43.5: PPK membayar"));

@@ -5,6 +5,7 @@
 
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/rap/rap.hpp"
 #include "inti/src/rap/rap_dalam.hpp"
 
@@ -19,35 +20,6 @@ Bantu<TabelHargaRap> harga_rap(Db& db, std::string_view proyek_id) {
     while (COBA(st.langkah())) t[st.kolom_teks(0)] = st.kolom_real(1);
   }
   return t;
-}
-
-Bantu<std::vector<BarisVarianBesi>> daftar_varian_besi(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan(
-      "SELECT id, induk, kode, ukuran, panjang, aktif, harga_kg, urut FROM varian "
-      "WHERE proyek_id = ?1 AND jenis = 'besi' ORDER BY induk, ukuran, kode"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  std::vector<BarisVarianBesi> v;
-  while (COBA(st.langkah())) {
-    BarisVarianBesi b;
-    b.id = st.kolom_teks(0);
-    b.induk = st.kolom_teks(1);
-    b.kode = st.kolom_teks(2);
-    b.ukuran = st.kolom_real(3);
-    b.panjang = st.kolom_real(4);
-    b.aktif = st.kolom_int(5) != 0;
-    if (!st.kolom_null(6)) b.harga_kg = st.kolom_real(6);
-    b.urut = st.kolom_int(7);
-    v.push_back(std::move(b));
-  }
-  return v;
-}
-
-Bantu<std::vector<std::string>> induk_varian_besi(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan("SELECT DISTINCT induk FROM varian WHERE proyek_id = ?1 AND jenis = 'besi'"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  std::vector<std::string> v;
-  while (COBA(st.langkah())) v.push_back(st.kolom_teks(0));
-  return v;
 }
 
 Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id) {
@@ -127,7 +99,7 @@ Bantu<PetaHargaItem> hitung_rap_item(Db& db, std::string_view proyek_id, const T
   bool ada_harga_kg = false;
   for (auto& v : COBA(daftar_varian_besi(db, proyek_id))) {
     ada_harga_kg = ada_harga_kg || v.harga_kg.has_value();
-    d.varian[v.kode] = VarianBesi{std::move(v.induk), v.harga_kg};
+    d.varian[v.kode] = HargaVarianBesi{std::move(v.induk), v.harga_kg};
   }
   if (!ada_harga_kg) return PetaHargaItem{};
   if (COBA(versi_besi_berlaku(db, proyek_id)))
@@ -139,7 +111,7 @@ Bantu<PetaHargaItem> hitung_rap_item(Db& db, std::string_view proyek_id, const T
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) d.induk[st.kolom_teks(0)] = IndukBahan{st.kolom_teks(1), st.kolom_real(2)};
   }
-  d.induk_besi = COBA(induk_varian_besi(db, proyek_id));
+  for (auto& induk : COBA(induk_varian_besi(db, proyek_id))) d.induk_besi.push_back(induk);
   auto st = COBA(db.siapkan(
       "SELECT DISTINCT i.id, k.kode FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id "
       "AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1"));

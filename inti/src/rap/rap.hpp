@@ -54,7 +54,7 @@ std::optional<double> cari_kunci_peta(const PetaHargaItem& peta, const KunciPeta
 // The pieces of the rebar composition price, read from the materials and
 // rebar tables; kept apart so the composition rule can be exercised with
 // any weights.
-struct VarianBesi {
+struct HargaVarianBesi {
   std::string induk;
   std::optional<double> harga_kg;
 };
@@ -66,7 +66,7 @@ struct IndukBahan {
 using BeratBesi = std::unordered_map<std::string, std::map<std::string, double>>;
 
 struct DataHargaBesi {
-  std::unordered_map<std::string, VarianBesi> varian;   // by variant code
+  std::unordered_map<std::string, HargaVarianBesi> varian;  // by variant code
   std::unordered_map<std::string, IndukBahan> induk;    // bahan_induk by resource code
   std::vector<std::string> induk_besi;                  // parents of rebar variants
   BeratBesi berat;
@@ -74,16 +74,7 @@ struct DataHargaBesi {
 };
 PetaHargaItem susun_harga_besi(const DataHargaBesi& d, const TabelHargaRap& harga);
 
-// Small reads of the materials and rebar tables.
-struct BarisVarianBesi {
-  std::string id, induk, kode;
-  double ukuran = 0, panjang = 0;
-  bool aktif = true;
-  std::optional<double> harga_kg;
-  int64_t urut = 0;
-};
-Bantu<std::vector<BarisVarianBesi>> daftar_varian_besi(Db& db, std::string_view proyek_id);
-Bantu<std::vector<std::string>> induk_varian_besi(Db& db, std::string_view proyek_id);
+// The rebar takeoff version in force, if any.
 Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id);
 
 // ---- status --------------------------------------------------------------
