@@ -185,8 +185,9 @@ test('pemutusan: surat peringatan, pihak & alasan, ditetapkan direktur, lalu dib
     assert.deepEqual(await kartu.locator('.tombol-putus button').allInnerTexts(), ['+ Surat peringatan', 'Pihak & alasan']);
     const posisi = () => kartu.locator('#tabel-posisi tr').evaluateAll((tr) => tr.map((r) => [...r.cells].map((c) => c.innerText)));
     assert.deepEqual(await posisi(), [
-      ['Nilai kontrak', '—'], ['Prestasi sudah ditagih (bruto)', '—'], ['Sudah diterima', '—'], ['Belum dibayar', '—'],
-      ['Sisa uang muka (dilunasi, 44.2b)', '—'], ['Retensi ditahan', '—'], ['Jaminan pelaksanaan', 'Rp 36.250.000'],
+      ['Nilai kontrak', 'Rp 804.750.000'], ['Prestasi sudah ditagih (bruto)', 'Rp 0'], ['Sudah diterima', 'Rp 0'],
+      ['Belum dibayar', 'Rp 0'], ['Sisa uang muka (dilunasi, 44.2b)', 'Rp 0'], ['Retensi ditahan', 'Rp 0'],
+      ['Jaminan pelaksanaan', 'Rp 36.250.000'],
       ['Jaminan dicairkan', '—'],
     ]);
 
@@ -230,7 +231,7 @@ test('pemutusan: surat peringatan, pihak & alasan, ditetapkan direktur, lalu dib
       'Jaminan pelaksanaan dicairkan (44.2a)', 'Sisa uang muka dilunasi / jaminan uang muka dicairkan (44.2b)',
       'Denda dibayar (44.2c)', 'Sanksi daftar hitam (44.2d)']);
     assert.deepEqual((await posisi()).at(-1), ['Jaminan dicairkan', 'Rp 1.500.000']);
-    assert.equal((await posisi())[0][1], '—');
+    assert.equal((await posisi())[0][1], 'Rp 804.750.000');
     assert.match(await page.locator('#tabel-putus').innerText(), /Surat pemutusan\s+PK-3\/PPK\/2025 · 20 Feb 2025/);
     assert.match(await page.locator('#putus-keterangan').innerText(), /^SSUK 43\.5: PPK membayar prestasi/);
     assert.deepEqual(await kartu.locator('.tombol-putus button').allInnerTexts(), ['Batalkan catatan']);
