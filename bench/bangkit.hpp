@@ -63,7 +63,8 @@ inline void isi_proyek(Db& db, int k_proyek, int n) {
     auto st = pasti(db.siapkan("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
                                "VALUES (?1, ?2, ?3, 'm3', ?4, ?5, ?6)"),
                     "harga");
-    const char* jenis[] = {"upah", "bahan", "alat"};
+    // A labour, B material, C equipment, as the analyses store them.
+    const char* jenis[] = {"A", "B", "C"};
     for (int k = 0; k < KOMPONEN; ++k) {
       st.ulang();
       pasti(st.ikat_semua(proyek, kode('K', k), "Komponen " + std::to_string(k), jenis[k % 3],
