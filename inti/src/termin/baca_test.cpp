@@ -3,11 +3,37 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
 namespace kestrova {
 namespace {
+
+// A frozen calculation read for its totals: the top-level line array is cut
+// out, everything else (a nested "item", brackets and quotes inside texts)
+// stays as a full parse would give it.
+TEST(UraiTanpaBaris, SamaDenganUraianPenuhTanpaItem) {
+  const char* kasus[] = {
+      R"({"item":[{"a":1,"b":[2,3]}],"total":5})",
+      R"({"total":5,"item":[{"a":"x]}\"y"}],"pajak":{"item":7}})",
+      R"({"total":5 , "item" : [ ] })",
+      R"( { "item":[{"k":"{"}] } )",
+      R"({"total":5,"teks":"\"item\":[1]"})",
+      R"({"total":-1.5e3,"ok":true,"nol":null,"item":[1,[2,[3]]]})",
+      R"({})",
+  };
+  for (const char* k : kasus) {
+    json penuh = json::parse(k);
+    penuh.erase("item");
+    auto v = termin_rinci::urai_tanpa_baris(k);
+    ASSERT_TRUE(v) << k;
+    EXPECT_EQ(*v, penuh) << k;
+  }
+  for (const char* rusak : {"", "{", R"({"item":[1,2})", R"({"total":5,"item":)", "bukan json"})
+    EXPECT_FALSE(termin_rinci::urai_tanpa_baris(rusak)) << rusak;
+  EXPECT_EQ(*termin_rinci::urai_tanpa_baris("[1,2]"), json::parse("[1,2]"));
+}
 
 class Baca : public uji::UjiTermin {
  protected:

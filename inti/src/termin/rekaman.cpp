@@ -126,13 +126,84 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
   return json(std::move(o));
 }
 
+namespace {
+
+// Where the JSON value starting at `i` ends (one past it), or npos when the
+// text breaks off. Only strings and brackets matter for finding the end.
+size_t akhir_nilai(std::string_view t, size_t i) {
+  int dalam = 0;
+  bool teks = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (teks) {
+      if (c == '\\') ++i;
+      else if (c == '"') {
+        teks = false;
+        if (dalam == 0) return i + 1;
+      }
+      continue;
+    }
+    if (c == '"') teks = true;
+    else if (c == '[' || c == '{') ++dalam;
+    else if (c == ']' || c == '}') {
+      if (--dalam == 0) return i + 1;
+      if (dalam < 0) return i;
+    } else if (dalam == 0 && (c == ',' )) return i;
+  }
+  return dalam == 0 && !teks ? i : std::string_view::npos;
+}
+
+size_t lewati_spasi(std::string_view t, size_t i) {
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+  return i;
+}
+
+// The top-level member "item" cut out of an object's text, or none when the
+// text is not an object of that shape (the caller then parses it whole).
+std::optional<std::string> tanpa_item(std::string_view t) {
+  size_t i = lewati_spasi(t, 0);
+  if (i >= t.size() || t[i] != '{') return std::nullopt;
+  ++i;
+  while (true) {
+    i = lewati_spasi(t, i);
+    if (i >= t.size() || t[i] != '"') return std::nullopt;
+    size_t awal_kunci = i;
+    size_t akhir_kunci = akhir_nilai(t, i);
+    if (akhir_kunci == std::string_view::npos) return std::nullopt;
+    size_t titik2 = lewati_spasi(t, akhir_kunci);
+    if (titik2 >= t.size() || t[titik2] != ':') return std::nullopt;
+    size_t awal = lewati_spasi(t, titik2 + 1);
+    size_t akhir = akhir_nilai(t, awal);
+    if (akhir == std::string_view::npos || akhir == awal) return std::nullopt;
+    size_t sesudah = lewati_spasi(t, akhir);
+    if (sesudah >= t.size()) return std::nullopt;
+    if (t.substr(awal_kunci, akhir_kunci - awal_kunci) == "\"item\"") {
+      std::string hasil(t.substr(0, awal_kunci));
+      if (t[sesudah] == ',') {
+        hasil += t.substr(sesudah + 1);
+      } else {
+        // The last member: drop the comma before it instead.
+        size_t k = hasil.find_last_not_of(" \t\n\r");
+        if (k != std::string::npos && hasil[k] == ',') hasil.erase(k);
+        hasil += t.substr(sesudah);
+      }
+      return hasil;
+    }
+    if (t[sesudah] == '}') return std::string(t);
+    if (t[sesudah] != ',') return std::nullopt;
+    i = sesudah + 1;
+  }
+}
+
+}  // namespace
+
 std::optional<json> urai_tanpa_baris(std::string_view teks) {
-  // Discarding a key skips its value: the line array is lexed, never built.
-  json::parser_callback_t buang = [](int dalam, json::parse_event_t e, json& v) {
-    return !(e == json::parse_event_t::key && dalam == 1 && v == "item");
-  };
-  json v = json::parse(teks, buang, false);
+  // A frozen bill carries one line per item; the lists want its totals only.
+  // Cutting the line array out by its brackets is far cheaper than lexing it.
+  auto ringkas = tanpa_item(teks);
+  json v = json::parse(ringkas ? std::string_view(*ringkas) : teks, nullptr, false);
   if (v.is_discarded()) return std::nullopt;
+  if (!ringkas && v.is_object()) v.erase("item");
   return v;
 }
 
