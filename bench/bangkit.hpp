@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,17 @@ inline void buat_proyek(const fs::path& p, int n) {
   pasti(buka_database(db), "buka_database");
   isi_proyek(db, 0, n);
 }
+
+// Resident-set figures of this process in KiB: the current one and the peak
+// since the last reset (writing "5" to clear_refs resets the peak).
+inline long status_kib(const char* kunci) {
+  std::ifstream f("/proc/self/status");
+  std::string baris;
+  while (std::getline(f, baris))
+    if (baris.rfind(kunci, 0) == 0) return std::atol(baris.c_str() + std::string(kunci).size());
+  return -1;
+}
+inline void reset_puncak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 inline double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }
 

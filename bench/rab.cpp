@@ -84,16 +84,6 @@ int64_t hanya_sqlite(Db& db) {
   return baris;
 }
 
-// Resident-set figures of this process in KiB: the current one and the peak
-// since the last reset (writing "5" to clear_refs resets the peak).
-long status_kib(const char* kunci) {
-  std::ifstream f("/proc/self/status");
-  std::string baris;
-  while (std::getline(f, baris))
-    if (baris.rfind(kunci, 0) == 0) return std::atol(baris.c_str() + std::string(kunci).size());
-  return -1;
-}
-void reset_puncak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 json minta(httplib::Client& c, const std::string& op, const httplib::Headers& h, const std::string& isi,
            size_t* ukuran = nullptr) {

@@ -24,14 +24,6 @@ using namespace kestrova::bench;
 
 namespace {
 
-long status_kib(const char* kunci) {
-  std::ifstream f("/proc/self/status");
-  std::string baris;
-  while (std::getline(f, baris))
-    if (baris.rfind(kunci, 0) == 0) return std::atol(baris.c_str() + std::string(kunci).size());
-  return -1;
-}
-void reset_puncak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // What the fill must do at the least: every component line with its price
 // in one query, and one upsert per item.

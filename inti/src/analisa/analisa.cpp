@@ -1,6 +1,7 @@
 // The project's own analyses: listing them with their unit prices, making
 // an own analysis (from nothing or as a copy), changing and deleting one.
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/lib/angka.hpp"
 
 #include <cmath>
 #include <utility>
@@ -93,7 +94,7 @@ HasilOperasi analisa_daftar(Db& db, const json& args) {
                          {"sumber", st.kolom_json(3)},
                          {"asal", st.kolom_json(4)},
                          {"dipakai", st.kolom_int(5)},
-                         {"hs", std::isfinite(hs) ? json(hs) : json(nullptr)},
+                         {"hs", angka_json(hs)},
                          {"lengkap", lengkap}});
   }
   return hasil;

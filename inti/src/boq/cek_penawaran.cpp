@@ -24,8 +24,8 @@ constexpr std::string_view TIMPANG =
     "diumumkan, jadi dinilai Pokja; bila timpang, harga itu hanya berlaku untuk volume kontrak awal (penambahan "
     "volume memakai harga rincian HPS).";
 
-ordered_json angka_json(double x) { return std::isfinite(x) ? ordered_json(x) : ordered_json(nullptr); }
-ordered_json angka_json(const std::optional<double>& x) { return x ? angka_json(*x) : ordered_json(nullptr); }
+ordered_json angka_urut(double x) { return std::isfinite(x) ? ordered_json(x) : ordered_json(nullptr); }
+ordered_json angka_urut(const std::optional<double>& x) { return x ? angka_urut(*x) : ordered_json(nullptr); }
 
 }  // namespace
 
@@ -78,10 +78,10 @@ HasilUrut rab_cek_penawaran(Db& db, const json& args) {
   // stay in the sorted order of every other reply.
   return ordered_json{{"acuan", ACUAN},
                       {"belum_berharga", belum},
-                      {"hps", angka_json(hps)},
-                      {"jaminan_pelaksanaan", angka_json(jaminan)},
-                      {"nilai", angka_json(nilai)},
-                      {"persen", angka_json(persen)},
+                      {"hps", angka_urut(hps)},
+                      {"jaminan_pelaksanaan", angka_urut(jaminan)},
+                      {"nilai", angka_urut(nilai)},
+                      {"persen", angka_urut(persen)},
                       {"temuan", std::move(temuan)}};
 }
 

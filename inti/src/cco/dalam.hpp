@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova::cco_dalam {
@@ -21,8 +22,6 @@ inline constexpr int64_t WAKTU_MAKS = 3650;
 // The contract's time as stored (a missing row: none; NULL: 0) and whether
 // adding `tambah` days keeps it within the contract saver's range.
 Bantu<void> cek_waktu_kontrak(Db& db, std::string_view proyek_id, int64_t tambah);
-
-inline json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
 // The column's value when its stored kind fits, else galat_db's text naming
 // the column.

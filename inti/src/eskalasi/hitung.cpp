@@ -29,8 +29,6 @@ int64_t hari_terakhir() {
 
 double dua_desimal(double x) { return std::round(x * 100) / 100; }
 
-json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
-
 // The index of every component in one month, looked up once per month.
 using IndeksBulan = std::vector<std::optional<double>>;
 

@@ -1,4 +1,5 @@
 #include "inti/src/impor_rab3/rab3.hpp"
+#include "inti/src/lib/angka.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -515,7 +516,7 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
   }
   return json{{"id", id},
               {"nama", p["nama"]},
-              {"total", std::isfinite(total) ? json(total) : json(nullptr)},
+              {"total", angka_json(total)},
               {"jumlah_item", rab.contains("jumlah_item") ? rab["jumlah_item"] : json(nullptr)},
               {"sektor", sektor},
               {"peringatan", std::move(peringatan)},

@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view BELUM_KONTRAK = "Proyek ini belum tercatat sebagai kontrak.";
 constexpr std::string_view NOMOR_WAJIB = "Nomor kontrak / SPK wajib diisi.";
 
-json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
 double angka_anggota(const json& o, const char* kunci) {
   auto it = o.find(kunci);
@@ -43,7 +42,7 @@ std::optional<int64_t> bulat_positif(const json& v) {
 // A percentage column times the contract value, or null.
 json persen_dari(const json& kolom, double nilai) {
   if (!kolom.is_number()) return nullptr;
-  return angka_atau_null(kolom.get<double>() * nilai / 100);
+  return angka_json(kolom.get<double>() * nilai / 100);
 }
 
 Bantu<json> peringatan_pemerintah(const json& k) {
@@ -85,7 +84,7 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
   // change order applied since.
   auto rab = COBA(hitung_rab(db, proyek_id));
   double nilai = angka_anggota(rab, "total");
-  hasil["nilai"] = angka_atau_null(nilai);
+  hasil["nilai"] = angka_json(nilai);
   hasil["sub"] = angka_anggota(rab, "sub");
   hasil["ppn_persen"] = proyek.ppn;
   hasil["dibulatkan"] = rab.value("dibulatkan", json());
@@ -105,7 +104,7 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
   hasil["uang_muka_rp"] = persen_dari(k["uang_muka"], nilai);
   hasil["retensi_rp"] = persen_dari(k["retensi"], nilai);
   hasil["selisih_tertulis"] =
-      k["nilai_tertulis"].is_number() ? angka_atau_null(k["nilai_tertulis"].get<double>() - nilai) : json(nullptr);
+      k["nilai_tertulis"].is_number() ? angka_json(k["nilai_tertulis"].get<double>() - nilai) : json(nullptr);
 
   auto dok = COBA(db.nilai<int64_t>(
       "SELECT count(*) FROM dokumen WHERE proyek_id = ?1 AND ref_jenis = 'kontrak'", proyek_id));

@@ -1,6 +1,7 @@
 // Numbers as users type them, money, amounts in words and Roman numerals.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,11 @@
 #include <nlohmann/json.hpp>
 
 namespace kestrova {
+
+// A computed number for a reply: JSON has no inf or nan, so those are null.
+inline nlohmann::json angka_json(double x) {
+  return std::isfinite(x) ? nlohmann::json(x) : nlohmann::json(nullptr);
+}
 
 // A number as users type it: Indonesian (1.234,5) or English (1,234.5)
 // style, inner blanks ignored; none for anything else (inf, nan and

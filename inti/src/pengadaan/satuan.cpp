@@ -15,8 +15,6 @@ namespace kestrova {
 
 namespace {
 
-json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
-
 }  // namespace
 
 Bantu<std::unordered_map<std::string, json>> daftar_satuan_beli(Db& db, std::string_view proyek_id) {
@@ -30,7 +28,7 @@ Bantu<std::unordered_map<std::string, json>> daftar_satuan_beli(Db& db, std::str
     it->second.push_back({{"id", st.kolom_teks(1)},
                           {"nama", st.kolom_teks(2)},
                           {"satuan", st.kolom_teks(3)},
-                          {"faktor", angka_atau_null(st.kolom_real(4))},
+                          {"faktor", angka_json(st.kolom_real(4))},
                           {"catatan", st.kolom_teks(5)},
                           {"otomatis", st.kolom_int(6) == 1}});
   }
@@ -78,7 +76,7 @@ HasilOperasi satuan_daftar(Db& db, const json& args) {
     e->second["anggota"].push_back({{"kode", b.kode},
                                     {"nama", b.nama},
                                     {"satuan", b.satuan},
-                                    {"faktor", angka_atau_null(b.faktor)},
+                                    {"faktor", angka_json(b.faktor)},
                                     {"catatan", b.catatan}});
   }
   for (const auto& v : COBA(daftar_varian_besi(db, proyek_id))) {
@@ -91,9 +89,9 @@ HasilOperasi satuan_daftar(Db& db, const json& args) {
                     {"anggota", json::array()},
                     {"induk", v.induk},
                     {"varian", v.kode},
-                    {"ukuran", angka_atau_null(v.ukuran)},
-                    {"panjang", angka_atau_null(v.panjang)},
-                    {"berat_batang", angka_atau_null(berat_batang(v.ukuran, v.panjang))},
+                    {"ukuran", angka_json(v.ukuran)},
+                    {"panjang", angka_json(v.panjang)},
+                    {"berat_batang", angka_json(berat_batang(v.ukuran, v.panjang))},
                     {"satuan_beli", satuan_kunci(kunci)},
                     {"varian_id", v.id}};
   }

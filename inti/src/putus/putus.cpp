@@ -20,8 +20,6 @@ constexpr std::string_view KETERANGAN =
     "masa pelaksanaan: jaminan pelaksanaan dicairkan dan sisa uang muka dilunasi (44.2). Buat tagihan prestasi "
     "terakhir di tab Termin (centang terakhir) — sisa uang muka ikut dipotong.";
 
-json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
-
 json tabel_json(std::span<const KodeNama> daftar) {
   json d = json::array();
   for (const auto& k : daftar) d.push_back({{"kode", k.kode}, {"nama", k.nama}});

@@ -10,13 +10,11 @@
 #include <unordered_map>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/angka.hpp"
 
 namespace kestrova::termin_rinci {
 
 inline constexpr std::string_view TIDAK_DITEMUKAN = "Tagihan tidak ditemukan.";
-
-// A number that is not finite is written as null.
-inline json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
 // The member as a number; `bawaan` when absent or not a number.
 inline double angka_di(const json& o, std::string_view kunci, double bawaan = 0) {

@@ -1,4 +1,5 @@
 #include "inti/src/lib/rab/cari.hpp"
+#include "inti/src/lib/angka.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,6 @@ double harga_satuan(double dasar, double oh, double rhs) {
   if (rhs > 0) hs = std::round(hs / rhs) * rhs;
   return hs;
 }
-
-json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
 std::size_t baca_batas(const json& args) {
   auto b = angka_opsional(args, "batas");
@@ -104,7 +103,7 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
       json hs = nullptr;
       if (proyek)
         if (auto t = tabel.find(kode); t != tabel.end())
-          hs = angka_atau_null(harga_satuan(t->second.dasar, proyek->oh, proyek->rhs));
+          hs = angka_json(harga_satuan(t->second.dasar, proyek->oh, proyek->rhs));
       hasil.push_back({{"kode", kode},
                        {"uraian", uraian},
                        {"satuan", b["satuan"]},
@@ -156,7 +155,7 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
           h = p->harga;
         dasar += l.koef * h;
       }
-      hs = angka_atau_null(harga_satuan(dasar, proyek->oh, proyek->rhs));
+      hs = angka_json(harga_satuan(dasar, proyek->oh, proyek->rhs));
     }
     hasil.push_back({{"kode", e.kode},
                      {"uraian", e.uraian},
@@ -182,10 +181,10 @@ json susun_rinci(const std::string& kode, const json& a, json komponen, double d
           {"asal", a["asal"]},
           {"catatan", a["catatan"]},
           {"komponen", std::move(komponen)},
-          {"dasar", angka_atau_null(dasar)},
+          {"dasar", angka_json(dasar)},
           {"oh_persen", proyek.oh},
-          {"oh", angka_atau_null(dasar * proyek.oh / 100)},
-          {"hs", angka_atau_null(harga_satuan(dasar, proyek.oh, proyek.rhs))},
+          {"oh", angka_json(dasar * proyek.oh / 100)},
+          {"hs", angka_json(harga_satuan(dasar, proyek.oh, proyek.rhs))},
           {"rhs", proyek.rhs}};
 }
 
@@ -202,9 +201,9 @@ void tambah_komponen(Pernyataan& st, json& komponen, double& dasar) {
   komponen.push_back({{"kode", st.kolom_teks(0)},
                       {"nama", st.kolom_null(2) ? st.kolom_teks(3) : st.kolom_teks(2)},
                       {"satuan", st.kolom_teks(4)},
-                      {"koef", angka_atau_null(koef)},
-                      {"harga", angka_atau_null(h)},
-                      {"jumlah", angka_atau_null(jumlah)},
+                      {"koef", angka_json(koef)},
+                      {"harga", angka_json(h)},
+                      {"jumlah", angka_json(jumlah)},
                       {"jenis", st.kolom_teks(6)}});
 }
 

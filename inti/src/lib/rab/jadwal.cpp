@@ -1,4 +1,5 @@
 #include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/angka.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,7 @@ HasilOperasi baca_jadwal(Db& db, const json& args) {
       o["uraian"] = anggota(it, "uraian");
       o["jumlah"] = anggota(it, "jumlah");
       o["bagian"] = anggota(b, "nama");
-      o["bobot"] = std::isfinite(bobot) ? json(bobot) : json(nullptr);
+      o["bobot"] = angka_json(bobot);
       o["mulai"] = mulai ? json(*mulai) : json(nullptr);
       o["durasi"] = durasi ? json(*durasi) : json(nullptr);
       item.push_back(std::move(o));
