@@ -5,10 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "inti/src/lib/db.hpp"
+
 namespace kestrova {
 
 // RFC 4648 with "+" "/" and the "=" fill required; no white space.
 std::optional<std::string> base64_dekode(std::string_view teks);
 std::string base64_enkode(std::string_view data);
+
+// A photo's bytes from its Base64 text, or "Foto rusak." when the text does
+// not decode.
+inline Bantu<std::string> galat_foto_rusak(std::optional<std::string> dekode) {
+  if (!dekode) return std::unexpected(std::string("Foto rusak."));
+  return std::move(*dekode);
+}
 
 }  // namespace kestrova

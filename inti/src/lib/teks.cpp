@@ -272,4 +272,8 @@ std::string sisipan_oleh(const std::optional<std::string>& nama) {
   return nama ? " oleh " + *nama : std::string();
 }
 
+bool teks_opsional_beda(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  return a != b;
+}
+
 }  // namespace kestrova

@@ -48,6 +48,10 @@ bool urutan_bahan_m3(const BahanUrut& a, const BahanUrut& b);
 // record; nothing without a name.
 std::string sisipan_oleh(const std::optional<std::string>& nama);
 
+// Whether two optional texts differ: exactly one absent, or both present
+// and not byte for byte equal.
+bool teks_opsional_beda(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
 // ---- message templates -------------------------------------------------------
 
 // Fills a template that may mix "{}" and numbered "{2}" placeholders:

@@ -161,5 +161,16 @@ TEST(IsiPesan, Tabel) {
   for (const auto& k : kasus) EXPECT_EQ(isi_pesan(k.tpl, k.nilai), k.hasil) << k.tpl;
 }
 
+// Absent and empty are different texts; only equal bytes are the same.
+TEST(Teks, TeksOpsionalBeda) {
+  using T = std::optional<std::string>;
+  struct Kasus { T a, b; bool beda; };
+  const Kasus kasus[] = {
+      {std::nullopt, std::nullopt, false}, {T(""), std::nullopt, true}, {std::nullopt, T("x"), true},
+      {T("p1"), T("p1"), false},           {T("p1"), T("P1"), true},    {T("a"), T("a "), true},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(teks_opsional_beda(k.a, k.b), k.beda);
+}
+
 }  // namespace
 }  // namespace kestrova
