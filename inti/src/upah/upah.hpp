@@ -1,0 +1,118 @@
+// Daily wages: the project's wage settings and rates, wage vouchers filled
+// from the attendance of approved daily reports, their approval workflow
+// and their payment from an account into the cash book.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// ---- settings and rates ----------------------------------------------------
+
+// The ten trades, in the order the settings view and the worker form show.
+inline constexpr std::string_view DAFTAR_KEAHLIAN[] = {
+    "Mandor",      "Kepala tukang", "Tukang batu", "Tukang kayu", "Tukang besi",
+    "Tukang cat",  "Tukang las",    "Pekerja",     "Operator",    "Lainnya"};
+
+// A worker's resolved rate: `lembur` none means the statutory overtime rule.
+struct TarifUpah {
+  double harian = 0;
+  std::optional<double> lembur;
+  std::string nama;
+  std::string keahlian;
+};
+
+// Every worker of the project (active or not) → his rate, or none when
+// neither he nor his trade has a daily rate.
+Bantu<std::unordered_map<std::string, std::optional<TarifUpah>>> tarif_upah_tukang(Db& db,
+                                                                                     std::string_view proyek_id);
+// The project's working days per week as stored; 6 without a settings row.
+Bantu<int64_t> hari_kerja_proyek(Db& db, std::string_view proyek_id);
+// The stored holiday switch; none without a settings row. Callers count 1
+// and none as on.
+Bantu<std::optional<int64_t>> baca_libur_otomatis(Db& db, std::string_view proyek_id);
+
+// upah.atur: `proyek_id`; the settings view with proposals and rule texts.
+HasilOperasi upah_atur(Db& db, const json& args);
+// upah.atur_simpan: `proyek_id`; optional `hari_kerja`, `libur_otomatis`,
+// `keahlian` [{keahlian, harian, lembur}], `tukang` [{id, upah, lembur}].
+HasilOperasi upah_atur_simpan(Db& db, const json& args);
+
+// ---- the computation ---------------------------------------------------------
+
+struct AbsenSiap {
+  std::string lap_id;
+  std::string tukang_id;
+  std::string tanggal;
+  double hadir = 0;
+  double lembur = 0;
+};
+// Attendance of the project's approved reports dated up to `sampai` that no
+// voucher holds, in date order.
+Bantu<std::vector<AbsenSiap>> absensi_siap_bon(Db& db, std::string_view proyek_id, std::string_view sampai);
+
+// The rest-day label of a day: a national holiday's name, Sunday, or
+// Saturday in a 5-day week; none for a working day.
+std::optional<std::string> nama_istirahat_mingguan(const std::unordered_map<int64_t, std::string>& jenis,
+                                                   const std::unordered_map<int64_t, std::string>& nama,
+                                                   int64_t hari, int64_t hari_kerja);
+
+// The income tax withheld from a daily worker's line: 0.5 % of the gross,
+// whole rupiah, once the gross per distinct working day (at least one)
+// exceeds 450,000.
+double pph_upah_harian(double bruto, int64_t hari_berbeda);
+
+// Rebuilds the voucher's attendance rows and worker lines from the
+// attendance ready up to `sd`, keeping each staying worker's typed
+// deduction, addition and notes. The number of attendance records taken.
+Bantu<int64_t> hitung_bon_upah(Db& db, std::string_view bon_id, std::string_view proyek_id, std::string_view sd);
+
+// ---- vouchers ------------------------------------------------------------------
+
+// The wage voucher record (the reply of upah.bon_baca); reads `id`.
+HasilOperasi baca_bon_upah(Db& db, const json& args);
+// The voucher's own columns; "Bon upah tidak ditemukan." without a row.
+Bantu<json> detail_bon_upah(Db& db, std::string_view id);
+// The header of a draft, or "Bon upah berstatus {}; hanya draf yang bisa
+// diubah.".
+Bantu<json> cek_bon_draf(Db& db, std::string_view id);
+// The list row of one voucher.
+Bantu<json> json_bon_upah(Db& db, std::string_view id);
+Bantu<int64_t> nomor_bon_baru(Db& db, std::string_view proyek_id);
+// The project's submitted daily reports that carry attendance.
+Bantu<int64_t> laporan_absen_diajukan(Db& db, std::string_view proyek_id);
+
+HasilOperasi upah_bon_daftar(Db& db, const json& args);
+HasilOperasi upah_bon_buat(Db& db, const json& args);
+HasilOperasi upah_bon_isi_ulang(Db& db, const json& args);
+HasilOperasi upah_bon_hapus(Db& db, const json& args);
+// upah.bon_ubah: `id`, optional `sd`, `potongan` [{tukang_id, nilai,
+// keterangan, awal, tambahan, tambahan_ket, awal_tambahan}].
+HasilOperasi upah_bon_ubah(Db& db, const json& args);
+// upah.bon_status: `id`, `aksi`, `catatan`; for "bayar" the payment keys.
+HasilOperasi upah_bon_status(Db& db, const json& args);
+
+// ---- payment -------------------------------------------------------------------
+
+struct HasilBayar {
+  std::string kas_id;
+  std::optional<std::string> peringatan;
+};
+// Writes the paid outgoing cash row of an approved voucher or claim: checks
+// the payer and the account, the date, the balance (a bank warns, cash
+// refuses), that the record has no live payment, and numbers the row in the
+// cash book's BKK sequence. Reads `rekening_id`, `tanggal`, `bukti`,
+// `_boleh_kas`, `_oleh_id`, `_oleh` from `args`.
+Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view proyek_id,
+                                      std::string_view sumber, std::string_view ref_id, std::string_view kategori,
+                                      double nilai, std::string_view keterangan, std::string_view pihak);
+
+}  // namespace kestrova
