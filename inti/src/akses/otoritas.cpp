@@ -8,6 +8,7 @@
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
 
@@ -106,14 +107,8 @@ Bantu<double> nilai_kas_otoritas(Db& db, std::string_view id) {
 }
 
 Bantu<double> bruto_bon_otoritas(Db& db, std::string_view id) {
-  if (pangkas(id).empty()) return std::unexpected(std::string("Bon upah wajib diisi."));
-  auto ada = COBA(db.nilai<int64_t>("SELECT count(*) FROM bon_upah WHERE id = ?1", pangkas(id)));
-  if (ada.value_or(0) == 0) return std::unexpected(std::string("Bon upah tidak ditemukan."));
-  auto v = COBA(db.nilai<double>(
-      "SELECT sum(b.upah_pokok + b.lembur_nilai + b.tambahan) FROM bon_upah_baris b "
-      "JOIN tukang t ON t.id = b.tukang_id WHERE b.bon_id = ?1",
-      pangkas(id)));
-  return v.value_or(0);
+  json bon = COBA(baca_bon_upah(db, json{{"id", std::string(id)}}));
+  return angka_atau_nol(bon["total"]["bruto"]);
 }
 
 Bantu<double> bruto_opname_otoritas(Db& db, std::string_view id_mentah) {

@@ -38,6 +38,7 @@
 #include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/rincian/rincian.hpp"
 #include "inti/src/termin/termin.hpp"
+#include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
 
@@ -288,7 +289,7 @@ constexpr Entri TABEL[] = {
     {"po.simpan", nullptr},
     {"po.status", nullptr},
     {"rap.harga", rap_harga},
-    {"upah.atur", nullptr},
+    {"upah.atur", upah_atur},
     {"ahsp.rinci", ahsp_rinci},
     {"besi.harga", nullptr},
     {"cco.daftar", nullptr},
@@ -382,9 +383,9 @@ constexpr Entri TABEL[] = {
     {"satuan.simpan", satuan_simpan},
     {"termin.daftar", termin_daftar},
     {"termin.status", termin_status},
-    {"upah.bon_baca", nullptr},
-    {"upah.bon_buat", nullptr},
-    {"upah.bon_ubah", nullptr},
+    {"upah.bon_baca", baca_bon_upah},
+    {"upah.bon_buat", upah_bon_buat},
+    {"upah.bon_ubah", upah_bon_ubah},
     {"analisa.daftar", analisa_daftar},
     {"dokumen.daftar", nullptr},
     {"dokumen.unggah", adaptor_dokumen_unggah},
@@ -400,7 +401,7 @@ constexpr Entri TABEL[] = {
     {"rab.impor_baca", rab_impor_baca},
     {"rap.harga_ubah", rap_harga_ubah},
     {"rap.impor_baca", rap_impor_baca},
-    {"upah.bon_hapus", nullptr},
+    {"upah.bon_hapus", upah_bon_hapus},
     {"besi.harga_ubah", nullptr},
     {"besi.impor_baca", nullptr},
     {"besi.versi_baru", nullptr},
@@ -418,8 +419,8 @@ constexpr Entri TABEL[] = {
     {"perusahaan.ubah", ubah_perusahaan},
     {"rap.isi_analisa", rap_isi_analisa},
     {"stok.po_terbuka", nullptr},
-    {"upah.bon_daftar", nullptr},
-    {"upah.bon_status", nullptr},
+    {"upah.bon_daftar", upah_bon_daftar},
+    {"upah.bon_status", upah_bon_status},
     {"akun.aset_daftar", nullptr},
     {"akun.aset_simpan", nullptr},
     {"besi.item_simpan", nullptr},
@@ -429,7 +430,7 @@ constexpr Entri TABEL[] = {
     {"lapangan.ringkas", lapangan_ringkas},
     {"pajak.ekspor_xml", nullptr},
     {"permintaan.kirim", nullptr},
-    {"upah.atur_simpan", nullptr},
+    {"upah.atur_simpan", upah_atur_simpan},
     {"akun.jurnal_batal", nullptr},
     {"pajak.bupot_batal", nullptr},
     {"pengadaan.pemasok", nullptr},
@@ -449,7 +450,7 @@ constexpr Entri TABEL[] = {
     {"permintaan.periksa", nullptr},
     {"rab.impor_terapkan", impor_terapkan},
     {"rap.impor_terapkan", rap_impor_terapkan},
-    {"upah.bon_isi_ulang", nullptr},
+    {"upah.bon_isi_ulang", upah_bon_isi_ulang},
     {"besi.impor_terapkan", nullptr},
     {"besi.versi_tetapkan", nullptr},
     {"kas.rekening_simpan", nullptr},
