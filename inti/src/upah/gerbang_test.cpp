@@ -1,0 +1,74 @@
+// A voucher's way through the gate: who the gate says is acting, the
+// approval by a project manager, and the payment that only finance may
+// record from a bank.
+#include <gtest/gtest.h>
+
+#include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/sesi.hpp"
+#include "inti/src/upah/uji_upah.hpp"
+
+namespace kestrova::uji {
+namespace {
+
+class LewatGerbang : public Upah {
+ protected:
+  void SetUp() override {
+    Upah::SetUp();
+    tarif("Pekerja", 100000);
+    absen("lap-1", "2026-05-04", "tk-slamet", 1, 2);
+    sql("INSERT INTO rekening(id, nama, jenis, saldo_awal, aktif, dibuat) VALUES ('rek-bank', 'BRI', 'bank', 500000, "
+        "1, '1')");
+  }
+  std::string akun(const std::string& login, const std::string& peran) {
+    std::string id = login + "-id";
+    EXPECT_TRUE(db.ubah("INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) "
+                        "VALUES (?1, ?2, ?3, 'x', 1, '1', '1')",
+                        id, "Nama " + login, login));
+    EXPECT_TRUE(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES (?1, ?2)", id, peran));
+    EXPECT_TRUE(db.ubah("INSERT INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, 'p1')", id));
+    auto t = buat_sesi(db, id);
+    EXPECT_TRUE(t) << t.error();
+    return t ? *t : std::string();
+  }
+  HasilOperasi lewat(const std::string& tok, std::string_view op, const json& args) {
+    std::optional<int64_t> rev;
+    return jalankan_operasi(db, tok, op, args, rev);
+  }
+};
+
+TEST_F(LewatGerbang, BuatSetujuiBayar) {
+  const std::string sm = akun("sm", "site_manager");
+  const std::string pm = akun("pm", "pm");
+  const std::string keu = akun("keu", "keuangan");
+  const std::string id = "bon-000000000000000000000001";
+
+  auto r = lewat(sm, "upah.bon_buat", {{"proyek_id", "p1"}, {"id", id}, {"sd", "2026-05-20"}, {"_oleh", "Palsu"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(satu("SELECT pembuat FROM bon_upah")["pembuat"], "Nama sm");
+
+  // A stale screen value comes back as the conflict the server answers 409.
+  r = lewat(sm, "upah.bon_ubah", {{"id", id}, {"potongan", {{{"tukang_id", "tk-slamet"}, {"nilai", 0}, {"awal", 5000}}}}});
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().starts_with("BENTROK: Potongan Slamet baru saja diubah")) << r.error();
+
+  ASSERT_TRUE(lewat(sm, "upah.bon_status", {{"id", id}, {"aksi", "ajukan"}}));
+  r = lewat(pm, "upah.bon_status", {{"id", id}, {"aksi", "setujui"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(satu("SELECT setuju_oleh FROM bon_upah")["setuju_oleh"], "Nama pm");
+
+  const json bayar = {{"id", id}, {"aksi", "bayar"}, {"rekening_id", "rek-bank"}, {"tanggal", "2026-05-20"},
+                      {"_boleh_kas", true}};
+  r = lewat(sm, "upah.bon_status", bayar);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Pembayaran dari bank / kas kantor dicatat oleh keuangan (hak isi \"Kas, utang pemasok, pembayaran\").");
+  r = lewat(keu, "upah.bon_status", bayar);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["status"], "dibayar");
+  EXPECT_EQ((*r)["peringatan"], nullptr);
+  EXPECT_EQ(satu("SELECT bayar_oleh, pembuat_id, nilai FROM kas WHERE sumber = 'bon_upah'"),
+            (json{{"bayar_oleh", "Nama keu"}, {"pembuat_id", "keu-id"}, {"nilai", 150578.0}}));
+}
+
+}  // namespace
+}  // namespace kestrova::uji
