@@ -205,6 +205,29 @@ TEST_F(Po, SimpanBaruDanUbah) {
             json::parse(R"([{"id":"po-dari-layar-1-0","jumlah":3.0}])"));
 }
 
+// A steel line bought in bars of one diameter is stored under that
+// diameter, with its name; the undivided parent is refused.
+TEST_F(Po, BesiPerDiameter) {
+  sql("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('p', 'BU', 'Besi beton ulir', 'kg', "
+      "'B', 1, '1'); INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('p', 'X', 10, 'BU', 1)");
+  susun();
+  const std::string d16 = satu_teks("SELECT id FROM satuan_beli WHERE kunci = 'BU#D16' AND satuan = 'batang'");
+  ASSERT_FALSE(d16.empty());
+  json besi = {{"kode", "BU"}, {"nama", "besi 16"}, {"satuan", "kg"}, {"jumlah", 3}, {"harga", 250000},
+               {"satuan_beli_id", d16}};
+  ASSERT_TRUE(hasil(po_simpan, po_args({besi}, "po-besi-0001")).is_object());
+  json mr = besi;
+  mr["item_id"] = "i-p";
+  ASSERT_TRUE(hasil(permintaan_kirim, mr_args("mr-besi-0001", {mr})).is_object());
+  const json harap = {{"kode", "BU"}, {"kunci", "BU#D16"}, {"nama", "Besi ulir D16"}, {"satuan_beli", "batang"},
+                      {"jumlah", 3 * 18.94}};
+  for (const char* t : {"po_baris", "mr_baris"})
+    EXPECT_EQ(semua(std::string("SELECT kode, kunci, nama, satuan_beli, jumlah FROM ") + t)[0], harap) << t;
+  besi.erase("satuan_beli_id");
+  EXPECT_EQ(hasil(po_simpan, po_args({besi}, "po-besi-0002")),
+            json("\"besi 16\": pilih diameternya (mis. batang D16), agar stok per diameter tidak tercampur."));
+}
+
 // A request line of 100 kg with 40 kg on another live order.
 TEST_F(Po, BatasSisaPermintaan) {
   const std::string mb = kirim_semen("mr-seratus-1", 100);
