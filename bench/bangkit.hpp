@@ -111,6 +111,24 @@ inline void isi_proyek(Db& db, int k_proyek, int n) {
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
+// Steps a statement to its end and resets it for the next binding.
+inline void jalan_habis(Pernyataan& st) {
+  while (pasti(st.langkah(), "langkah")) {
+  }
+  st.ulang();
+}
+
+// The floor of a read: every row of a query on the single project (?1),
+// every column looked at.
+inline int64_t baca_saja(Db& db, std::string_view sql) {
+  auto st = pasti(db.siapkan(sql), "siapkan");
+  pasti(st.ikat(1, PROYEK), "ikat");
+  int64_t n = 0;
+  while (pasti(st.langkah(), "langkah"))
+    for (int i = 0; i < st.jumlah_kolom(); ++i) n += st.kolom_teks_lihat(i).size();
+  return n;
+}
+
 // A fresh workspace file holding one project of `n` items.
 inline void buat_proyek(const fs::path& p, int n) {
   auto db = pasti(Db::buka(p.string()), "buka");

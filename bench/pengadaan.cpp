@@ -21,12 +21,6 @@ namespace {
 
 const std::string T = "1765000000000";
 
-void jalan(Pernyataan& st) {
-  while (pasti(st.langkah(), "langkah")) {
-  }
-  st.ulang();
-}
-
 // A contracted project of `bahan` materials (cement, sand per m³ and per
 // kg, two steel parents, the rest plain materials in pairs of one name) and
 // `n` items, each priced from its own analysis of 10 of them.
@@ -50,7 +44,7 @@ void isi(Db& db, int bahan, int n) {
       default: nama = "Bahan " + std::to_string(k / 2); satuan = k % 4 < 2 ? "m2" : "kg";
     }
     pasti(h.ikat_semua(PROYEK, kode('B', k), nama, satuan, T), "harga");
-    jalan(h);
+    jalan_habis(h);
   }
   auto a = pasti(db.siapkan("INSERT INTO ahsp(proyek_id, kode, uraian, satuan) VALUES (?1, ?2, 'Analisa', 'm3')"), "ahsp");
   auto ak = pasti(db.siapkan("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, ?3, ?4, 0.5)"),
@@ -65,17 +59,17 @@ void isi(Db& db, int bahan, int n) {
     if (i % ITEM_PER_BAGIAN == 0) {
       bagian_id = id("bbbbbbbb", i / ITEM_PER_BAGIAN);
       pasti(b.ikat_semua(bagian_id, PROYEK, double(i / ITEM_PER_BAGIAN + 1), T), "bagian");
-      jalan(b);
+      jalan_habis(b);
     }
     const std::string ka = kode('A', i);
     pasti(a.ikat_semua(PROYEK, ka), "ahsp");
-    jalan(a);
+    jalan_habis(a);
     for (int j = 0; j < BARIS_ANALISA; ++j) {
       pasti(ak.ikat_semua(PROYEK, ka, j + 1, kode('B', (i * 7 + j * 31) % bahan)), "ahsp_komp");
-      jalan(ak);
+      jalan_habis(ak);
     }
     pasti(it.ikat_semua(id("iiiiiiii", i), PROYEK, bagian_id, double(i % ITEM_PER_BAGIAN + 1), ka, T), "item");
-    jalan(it);
+    jalan_habis(it);
   }
   pasti(db.jalankan("COMMIT"), "commit");
 }
@@ -102,24 +96,9 @@ void isi_baris(Db& db, int baris) {
   for (int i = 0; i < baris; ++i) {
     Pernyataan& st = i % 2 ? pb : tb;
     pasti(st.ikat_semua("l-" + std::to_string(i), induk), "baris");
-    jalan(st);
+    jalan_habis(st);
   }
   pasti(db.jalankan("COMMIT"), "commit");
-}
-
-template <class F>
-void dalam_savepoint(Db& db, F&& kerja) {
-  pasti(db.jalankan("SAVEPOINT bench"), "savepoint");
-  kerja();
-  pasti(db.jalankan("ROLLBACK TO bench; RELEASE bench"), "rollback");
-}
-
-void baca_saja(Db& db, std::string_view sql) {
-  auto st = pasti(db.siapkan(sql), "siapkan");
-  pasti(st.ikat(1, PROYEK), "ikat");
-  int64_t n = 0;
-  while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
-  if (n < 0) gagal("tidak terjadi");
 }
 
 constexpr std::string_view BACA_BAHAN =

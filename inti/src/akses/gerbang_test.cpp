@@ -617,6 +617,13 @@ TEST_F(Otoritas, BatasPerPeranDanPenolakanGerbang) {
             "PO senilai Rp 50.000.001: Melebihi batas otoritas Anda; perlu persetujuan Direktur.");
   EXPECT_EQ(tolakan(dir, "po.status", setujui), "");
   EXPECT_EQ(tolakan(pm, "po.status", {{"id", "po-tidak-ada"}, {"aksi", "setujui"}}), "PO tidak ditemukan.");
+  // Four 50 kg bags at 10,000,000 a bag are 40,000,000, not 200 kg × 10,000,000.
+  po(10000000);
+  sql("UPDATE po_baris SET jumlah = 200, jumlah_beli = 4, faktor = 50");
+  EXPECT_EQ(tolakan(pm, "po.status", setujui), "");
+  sql("UPDATE po_baris SET jumlah = 300, jumlah_beli = 6");
+  EXPECT_EQ(tolakan(pm, "po.status", setujui),
+            "PO senilai Rp 60.000.000: Melebihi batas otoritas Anda; perlu persetujuan Direktur.");
   // Tolerance of 1e-9 on the maximum.
   aturan("cco", "pm", 100);
   EXPECT_EQ(periksa(pm, "cco", 100.0000000005)["boleh"], true);

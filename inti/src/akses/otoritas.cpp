@@ -9,6 +9,7 @@
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/upah/upah.hpp"
+#include "inti/src/pengadaan/pengadaan.hpp"
 
 namespace kestrova {
 
@@ -92,13 +93,9 @@ Bantu<PutusanOtoritas> periksa_otoritas(Db& db, const ProfilPengguna& p, std::st
 // records' own readers.
 
 Bantu<double> nilai_po_otoritas(Db& db, std::string_view id) {
-  auto po = COBA(db.satu("SELECT ppn_persen, ongkir FROM po WHERE id = ?1", id));
-  if (!po) return std::unexpected(std::string("PO tidak ditemukan."));
-  auto sub = COBA(db.nilai<double>("SELECT sum(jumlah * harga) FROM po_baris WHERE po_id = ?1", id));
-  double subtotal = sub.value_or(0);
-  double ongkir = angka_atau_nol((*po)["ongkir"]);
-  double ppn = angka_atau_nol((*po)["ppn_persen"]);
-  return subtotal + ongkir + ppn * (subtotal + ongkir) / 100;
+  // The order's own total, so a line bought in bags is valued per bag.
+  auto po = COBA(detail_po(db, id));
+  return angka_atau_nol(po["total"]);
 }
 
 Bantu<double> nilai_kas_otoritas(Db& db, std::string_view id) {

@@ -35,6 +35,7 @@
 #include "inti/src/rap/rap.hpp"
 #include "inti/src/libur/libur.hpp"
 #include "inti/src/putus/putus.hpp"
+#include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/rincian/rincian.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -271,7 +272,7 @@ constexpr Entri TABEL[] = {
     {"mc.baca", nullptr},
     {"mc.buat", nullptr},
     {"mc.ubah", nullptr},
-    {"po.baca", nullptr},
+    {"po.baca", po_baca},
     {"cco.baca", cco_baca},
     {"cco.buat", cco_buat},
     {"kas.baca", adaptor_kas_baca},
@@ -285,9 +286,9 @@ constexpr Entri TABEL[] = {
     {"item.ubah", item_ubah},
     {"kebutuhan", kebutuhan},
     {"mc.status", nullptr},
-    {"po.daftar", nullptr},
-    {"po.simpan", nullptr},
-    {"po.status", nullptr},
+    {"po.daftar", po_daftar},
+    {"po.simpan", po_simpan},
+    {"po.status", po_status},
     {"rap.harga", rap_harga},
     {"upah.atur", upah_atur},
     {"ahsp.rinci", ahsp_rinci},
@@ -350,7 +351,7 @@ constexpr Entri TABEL[] = {
     {"mc.ubah_item", nullptr},
     {"proyek.hapus", hapus_proyek},
     {"putus.simpan", putus_simpan},
-    {"rap.harga_po", nullptr},
+    {"rap.harga_po", rap_harga_po},
     {"stok.ringkas", nullptr},
     {"stok.riwayat", nullptr},
     {"termin.hapus", termin_hapus},
@@ -414,7 +415,7 @@ constexpr Entri TABEL[] = {
     {"lapangan.tukang", adaptor_lapangan_tukang},
     {"pengadaan.bahan", nullptr},
     {"pengadaan.lacak", nullptr},
-    {"permintaan.baca", nullptr},
+    {"permintaan.baca", permintaan_baca},
     {"perusahaan.baca", perusahaan_baca},
     {"perusahaan.ubah", ubah_perusahaan},
     {"rap.isi_analisa", rap_isi_analisa},
@@ -429,12 +430,12 @@ constexpr Entri TABEL[] = {
     {"lapangan.periksa", lapangan_periksa},
     {"lapangan.ringkas", lapangan_ringkas},
     {"pajak.ekspor_xml", nullptr},
-    {"permintaan.kirim", nullptr},
+    {"permintaan.kirim", permintaan_kirim},
     {"upah.atur_simpan", upah_atur_simpan},
     {"akun.jurnal_batal", nullptr},
     {"pajak.bupot_batal", nullptr},
-    {"pengadaan.pemasok", nullptr},
-    {"permintaan.daftar", nullptr},
+    {"pengadaan.pemasok", pengadaan_pemasok},
+    {"permintaan.daftar", permintaan_daftar},
     {"rab.cek_penawaran", urut_ke_json<rab_cek_penawaran>},
     {"rab.impor_periksa", impor_periksa},
     {"rap.pakai_analisa", rap_pakai_analisa},
@@ -447,7 +448,7 @@ constexpr Entri TABEL[] = {
     {"pajak.bupot_simpan", nullptr},
     {"pajak.ekspor_bupot", nullptr},
     {"pajak.faktur_batal", nullptr},
-    {"permintaan.periksa", nullptr},
+    {"permintaan.periksa", permintaan_periksa},
     {"rab.impor_terapkan", impor_terapkan},
     {"rap.impor_terapkan", rap_impor_terapkan},
     {"upah.bon_isi_ulang", upah_bon_isi_ulang},
@@ -473,7 +474,7 @@ constexpr Entri TABEL[] = {
     {"penutupan.cacat_status", nullptr},
     {"penutupan.serah_simpan", nullptr},
     {"penutupan.serah_status", nullptr},
-    {"pengadaan.pemasok_simpan", nullptr},
+    {"pengadaan.pemasok_simpan", pengadaan_pemasok_simpan},
     {"penutupan.catatan_simpan", nullptr},
     {"penutupan.cacat_foto_unduh", nullptr},
 };

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "inti/src/pengadaan/pengadaan.hpp"
+#include "inti/src/pengadaan/uji_pengadaan.hpp"
+
+namespace kestrova {
+namespace {
+
+class Kebutuhan : public uji::Pengadaan {
+ protected:
+  void bahan(const std::string& kode, const std::string& nama, const std::string& satuan, const std::string& jenis = "B") {
+    auto r = db.ubah("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('p', ?1, ?2, ?3, ?4, 1, '1')",
+                     kode, nama, satuan, jenis);
+    ASSERT_TRUE(r) << r.error();
+  }
+  // Requests of project p: one head per status, lines added by hand.
+  void mr(const std::string& id, const std::string& status, int diganti = 0) {
+    auto r = db.ubah("INSERT INTO mr(id, proyek_id, nomor, tanggal, pembuat_id, pembuat, dibuat, status, diganti) "
+                     "VALUES (?1, 'p', 'PM', '2026-01-05', 'u', 'U', '1', ?2, ?3)",
+                     id, status, diganti);
+    ASSERT_TRUE(r) << r.error();
+  }
+  void mr_baris(const std::string& mr_id, int urut, const json& item, const std::string& kunci, double jumlah) {
+    auto r = db.ubah("INSERT INTO mr_baris(id, mr_id, urut, kunci, nama, satuan, jumlah, item_id) "
+                     "VALUES (?1 || '-' || ?2, ?1, ?2, ?3, 'n', 'kg', ?4, ?5)",
+                     mr_id, urut, kunci, jumlah, item);
+    ASSERT_TRUE(r) << r.error();
+  }
+};
+
+TEST_F(Kebutuhan, PenjagaKontrak) {
+  proyek("tawar");
+  proyek("kontrak", 10, 11, 0, "kontrak");
+  const std::string tolak = "Pengadaan dimulai setelah kontrak dicatat (tab Kontrak).";
+  EXPECT_EQ(cek_kontrak_pengadaan(db, "tawar").error(), tolak);
+  EXPECT_EQ(cek_kontrak_pengadaan(db, "tidak-ada").error(), tolak);
+  EXPECT_TRUE(cek_kontrak_pengadaan(db, "kontrak"));
+}
+
+// Needs follow the estimate's order, sum under one parent per item, take
+// the contract volume over the estimate volume and skip what is no
+// analysed material.
+TEST_F(Kebutuhan, KebutuhanPerPekerjaan) {
+  proyek("p", 10, 11, 0, "kontrak");
+  bahan("S1", "Semen Portland", "kg");
+  bahan("S2", "semen portland (PC)", "kg");
+  bahan("P3", "Pasir beton", "m3");
+  bahan("PK", "Pasir beton", "kg");
+  bahan("K1", "Kayu kelas II", "m3");
+  bahan("L1", "Pekerja", "OH", "A");
+  ahsp("p", "X");
+  komp("p", "X", 1, "S1", 2);
+  komp("p", "X", 2, "P3", 0.5);
+  komp("p", "X", 3, "S2", 3);
+  komp("p", "X", 4, "PK", 700);
+  komp("p", "X", 5, "L1", 1);    // labour
+  komp("p", "X", 6, "ZZ", 1);    // no price row
+  komp("p", "X", 7, "K1", 1);    // grouped by hand under a code without a price
+  sql("INSERT INTO bahan_induk(proyek_id, kode, induk, faktor, otomatis) VALUES ('p', 'K1', 'HANTU', 2, 0)");
+  bagian("s1", "p", 1);
+  bagian("s0", "p", 0);
+  item("i1", "p", "s1", 1, "X", 10);
+  item("i2", "p", "s1", 2, "X", 5);
+  item("i3", "p", "s1", 3, "X", 5, 100);  // price by hand
+  item("i4", "p", "s1", 4, nullptr, 5);   // no analysis
+  item("i5", "p", "s0", 1, "X", 4);
+  sql("UPDATE item SET vol_kontrak = 0 WHERE id = 'i2'; UPDATE item SET vol_kontrak = 2 WHERE id = 'i5'");
+
+  auto k = kebutuhan_bahan(db, "p");
+  ASSERT_TRUE(k) << k.error();
+  auto induk = faktor_bahan_induk(db, "p");
+  ASSERT_TRUE(induk);
+  ASSERT_EQ(induk->at("PK").induk, "P3");
+  ASSERT_EQ(induk->at("S2").induk, "S1");
+  const double f = induk->at("PK").faktor;  // m³ per kg of sand
+  json dapat = json::array();
+  for (const auto& b : *k) dapat.push_back({b.item_id, b.kunci, b.nama, b.satuan});
+  EXPECT_EQ(dapat, json::parse(R"([["i5","S1","Semen Portland","kg"],["i5","P3","Pasir beton","m3"],["i5","HANTU","",""],
+    ["i1","S1","Semen Portland","kg"],["i1","P3","Pasir beton","m3"],["i1","HANTU","",""],
+    ["i2","S1","Semen Portland","kg"],["i2","P3","Pasir beton","m3"],["i2","HANTU","",""]])"));
+  ASSERT_EQ(k->size(), 9u);
+  EXPECT_DOUBLE_EQ((*k)[0].jumlah, 2 * (2 + 3));
+  EXPECT_DOUBLE_EQ((*k)[1].jumlah, 2 * 0.5 + 2 * 700 * f);
+  EXPECT_DOUBLE_EQ((*k)[2].jumlah, 2 * 2);
+  EXPECT_DOUBLE_EQ((*k)[3].jumlah, 10 * 5);
+  EXPECT_DOUBLE_EQ((*k)[4].jumlah, 10 * 0.5 + 10 * 700 * f);
+  EXPECT_DOUBLE_EQ((*k)[6].jumlah, 0);  // contract volume 0 over estimate volume 5
+}
+
+TEST_F(Kebutuhan, JumlahDimintaHanyaPermintaanHidup) {
+  proyek_bahan({});
+  mr("a", "diajukan");
+  mr("b", "disetujui");
+  mr("c", "ditolak");
+  mr("d", "disetujui", 1);  // replaced
+  mr_baris("a", 0, "i-p", "S1", 10);
+  mr_baris("a", 1, "i-p", "S1", 2.5);
+  mr_baris("a", 2, nullptr, "S1", 7);
+  mr_baris("b", 0, "i-p", "S1", 1);
+  mr_baris("b", 1, "i-p", "P3", 3);
+  mr_baris("c", 0, "i-p", "S1", 100);
+  mr_baris("d", 0, "i-p", "S1", 100);
+  auto d = jumlah_diminta(db, "p");
+  ASSERT_TRUE(d) << d.error();
+  PetaDiminta harap{{{"i-p", "S1"}, 13.5}, {{"", "S1"}, 7}, {{"i-p", "P3"}, 3}};
+  EXPECT_EQ(*d, harap);
+  EXPECT_TRUE(jumlah_diminta(db, "lain")->empty());
+}
+
+TEST_F(Kebutuhan, BesiMenungguMesinRincian) {
+  proyek("p", 10, 11, 0, "kontrak");
+  auto kosong = kebutuhan_besi_versi(db, "p");
+  ASSERT_TRUE(kosong) << kosong.error();
+  EXPECT_TRUE(kosong->empty());
+  sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('v1', 'p', 1, 'gambar', 'draf', '1')");
+  EXPECT_TRUE(kebutuhan_besi_versi(db, "p")->empty());
+  sql("UPDATE besi_versi SET status = 'berlaku'");
+  EXPECT_EQ(kebutuhan_besi_versi(db, "p").error(), "Perhitungan rincian besi belum tersedia di versi ini.");
+}
+
+TEST_F(Kebutuhan, NomorDokumen) {
+  proyek("p", 10, 11, 0, "kontrak");
+  proyek("q", 10, 11, 0, "kontrak");
+  auto nomor = [&](const std::string& tabel, const std::string& p, const std::string& awalan, const std::string& t) {
+    auto r = nomor_dokumen_baru(db, tabel, p, awalan, t);
+    return r ? *r : "galat: " + r.error();
+  };
+  auto isi_mr = [&](int n, const std::string& status) {
+    sql("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + std::to_string(n) +
+        ") INSERT INTO mr(id, proyek_id, nomor, tanggal, pembuat_id, pembuat, dibuat, status) "
+        "SELECT '" + status + "-' || x, 'p', 'PM', '2025-01-01', 'u', 'U', '1', '" + status + "' FROM n");
+  };
+  struct {
+    const char *tabel, *awalan, *tanggal, *harap;
+  } kasus[] = {
+      {"mr", "PM", "2025-01-09", "PM-001/I/2025"},
+      {"po", "PO", "2025-01-20", "PO-001/I/2025"},
+      {"mr", "PM", "2025-12-30", "PM-001/XII/2025"},
+      {"mr", "PM", "2025-3-05", "PM-001/I/2025"},  // fixed positions: the caller stores 2025-03-05
+      {"mr", "PM", "2025-00-05", "PM-001/I/2025"},
+      {"mr", "PM", "2025-13-05", "PM-001/XII/2025"},
+      {"mr", "PM", "20", "PM-001/I/"},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(nomor(k.tabel, "p", k.awalan, k.tanggal), k.harap) << k.tanggal;
+
+  // Every stored request counts, whatever became of it, and orders apart.
+  isi_mr(1, "ditolak");
+  sql("UPDATE mr SET diganti = 1");
+  isi_mr(12, "diajukan");
+  EXPECT_EQ(nomor("mr", "p", "PM", "2026-01-02"), "PM-014/I/2026");
+  EXPECT_EQ(nomor("po", "p", "PO", "2026-01-02"), "PO-001/I/2026");
+  EXPECT_EQ(nomor("mr", "q", "PM", "2026-01-02"), "PM-001/I/2026");
+  isi_mr(986, "batal");
+  EXPECT_EQ(nomor("mr", "p", "PM", "2026-02-02"), "PM-1000/II/2026");
+  EXPECT_TRUE(nomor("proyek", "p", "PM", "2026-02-02").starts_with("galat: Galat database"));
+}
+
+}  // namespace
+}  // namespace kestrova
