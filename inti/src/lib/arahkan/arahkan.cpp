@@ -291,7 +291,7 @@ constexpr Entri TABEL[] = {
     {"upah.atur", nullptr},
     {"ahsp.rinci", ahsp_rinci},
     {"besi.harga", nullptr},
-    {"cco.daftar", nullptr},
+    {"cco.daftar", cco_daftar},
     {"cco.simpan", cco_simpan},
     {"cco.status", cco_status},
     {"ekspor.rap", ekspor_rap},
