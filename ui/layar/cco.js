@@ -159,7 +159,6 @@
       h('div', { class: 'baris', id: 'kepala-cco' },
         h('a', { href: alamatDaftar(pid), 'data-baca': true }, '← Daftar perubahan'),
         h('h2', { style: 'margin:0' }, 'CCO-' + v.nomor), lencanaSt(STATUS_CCO, v.status)),
-      h('h3', { style: 'margin:6px 0' }, teks(v.judul)),
       info ? h('div', { class: 'redup', id: 'cco-info' }, info) : null,
       v.status_catatan ? h('div', { class: 'info-merah', id: 'cco-catatan' }, v.status_catatan) : null,
       r.lebih_10 ? h('div', { class: 'peringatan', id: 'cco-lebih-10' },
@@ -215,13 +214,13 @@
       const d = it ? (bacaNilai(e, 'vol_baru') - it.volume) * it.hs : 0;
       return h('tr', {},
         h('td', {}, it ? it.no : ''),
-        h('td', {}, it ? [it.uraian, h('div', { class: 'kecil redup' }, it.bagian)] : ''),
+        h('td', { class: 'kol-pekerjaan' }, it ? [it.uraian, h('div', { class: 'kecil redup' }, it.bagian)] : ''),
         h('td', {}, it ? it.satuan : ''),
         h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
         h('td', { class: 'n' }, it ? ang(it.volume) : ''),
         h('td', { class: 'n' }, isian(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; })),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
-        h('td', {}, ketIsian(e)),
+        h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
     }
 
@@ -247,7 +246,7 @@
       const jumlah = Number.isFinite(vol) && Number.isFinite(harga) && vol && harga ? '+' + rp(vol * harga) : '';
       return h('tr', { class: 'baris-baru' },
         h('td', {}, h('span', { class: 'lencana biru' }, 'baru')),
-        h('td', {},
+        h('td', { class: 'kol-pekerjaan' },
           isian(e.uraian, { placeholder: 'uraian pekerjaan tambah', 'aria-label': 'Uraian pekerjaan tambah' }, (x) => { e.uraian = x; }),
           h('div', { class: 'baris kecil' }, 'bagian:', pilihBagian,
             e.bagian_id ? null : isian(e.bagian_baru, { 'aria-label': 'Nama bagian baru', placeholder: 'nama bagian baru' }, (x) => { e.bagian_baru = x; })),
@@ -258,7 +257,7 @@
         h('td', { class: 'n redup' }, '0'),
         h('td', { class: 'n' }, isian(e.volume, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume pekerjaan tambah' }, (x) => { e.volume = x; })),
         h('td', { class: 'n' }, jumlah),
-        h('td', {}, ketIsian(e)),
+        h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
     }
 
