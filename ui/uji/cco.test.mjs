@@ -263,3 +263,47 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     await ctx.close();
   }
 });
+
+test('tarik, tolak dengan alasan, lalu hapus: tiap langkah dengan pesannya, daftar kosong lagi', { skip: lewati }, async () => {
+  const id = await proyek('Drainase Pasar Prambanan', true);
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const cid = 'cco-' + 'ab'.repeat(12);
+  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Pengurangan pagar' });
+  await op('cco.simpan', { id: cid, baris: [{ item_id: (await op('proyek.hitung', { id })).bagian[0].item[1].id, vol_baru: 0 }] });
+  await op('cco.status', { id: cid, aksi: 'ajukan' });
+  await ke(page, '#/proyek/' + id + '/cco/' + cid);
+  await page.locator('#detail-cco').waitFor();
+  // The owner may fill and approve.
+  assert.deepEqual(await tombolAlur(page), ['Tarik ke draf', 'Tolak…', 'Setujui']);
+  await page.click('#cco-alur button:has-text("Tarik ke draf")');
+  await pesanTampil(page, 'Ditarik ke draf.');
+  await page.locator('#kepala-cco .lencana', { hasText: 'Draf' }).waitFor();
+  assert.deepEqual(await tombolAlur(page), ['Simpan & ajukan', 'Hapus']);
+
+  // A rejection needs a reason; a cancelled or empty prompt sends nothing.
+  await op('cco.status', { id: cid, aksi: 'ajukan' });
+  await page.reload();
+  await page.locator('#detail-cco').waitFor();
+  const status = catat(page, 'cco.status');
+  await page.click('#cco-alur button:has-text("Tolak…")');
+  await jawab(page, 'Tolak usulan', '  ');
+  assert.equal(status.length, 0);
+  await page.click('#cco-alur button:has-text("Tolak…")');
+  await jawab(page, 'Tolak usulan', 'Pagar tetap dibutuhkan');
+  await pesanTampil(page, 'Usulan ditolak.');
+  await page.locator('#kepala-cco .lencana', { hasText: 'Ditolak' }).waitFor();
+  assert.equal(await page.locator('#cco-catatan').innerText(), 'Pagar tetap dibutuhkan');
+  assert.deepEqual(await tombolAlur(page), ['Buka ulang…', 'Hapus']);
+  // The whole fence removed: its contract amount with VAT is the deduction.
+  assert.match(await page.locator('#ringkas-cco').innerText(), /Pekerjaan kurang\s+− Rp 1\.370\.362/);
+
+  await page.click('#cco-alur button:has-text("Hapus")');
+  const d = page.locator('.dialog', { hasText: 'Hapus usulan' });
+  await d.locator('p', { hasText: 'CCO-1 dihapus.' }).waitFor();
+  await d.locator('button:has-text("Hapus")').click();
+  await page.locator('#cco-kosong').waitFor();
+  assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + id + '/cco');
+  assert.equal((await op('cco.daftar', { proyek_id: id })).cco.length, 0);
+  await ctx.close();
+});
