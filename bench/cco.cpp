@@ -6,8 +6,10 @@
 // their sections; for the application, the same updates and inserts with
 // prepared statements. Half the lines change a contract volume, half add
 // new work in one new section. Each application runs in a savepoint that is
-// rolled back, so every round applies the same order. Prints a Markdown
-// table.
+// rolled back, so every round applies the same order. Then the list of
+// the project's orders (`cco.daftar`) with 10 and 100 orders of ten lines,
+// beside one `cco.baca` per order and SQLite reading the same rows. Prints
+// Markdown tables.
 //
 //   bench_cco [rounds]    rounds per size and way, 9 unless told
 #include <unistd.h>
@@ -87,6 +89,39 @@ void tulis_sqlite(Db& db, const std::string& id) {
   }
 }
 
+// `n` orders of ten lines each on the project, all but the last rejected
+// (one open order at a time); the earlier orders stay.
+void tambah_cco(Db& db, int sampai) {
+  auto ada = pasti(db.nilai<int64_t>("SELECT count(*) FROM cco WHERE proyek_id = ?1 AND id LIKE 'cco-d%'", PROYEK),
+                   "hitung");
+  for (int k = int(ada.value_or(0)); k < sampai; ++k) {
+    pasti(db.ubah("UPDATE cco SET status = 'ditolak' WHERE proyek_id = ?1 AND status = 'draf'", PROYEK), "tutup");
+    const std::string cco_id = id("cco-d", k);
+    auto r = cco_buat(db, {{"proyek_id", PROYEK}, {"id", cco_id}, {"judul", "Daftar " + std::to_string(k)}});
+    if (!r) gagal("cco.buat: " + r.error());
+    json baris = json::array();
+    for (int j = 0; j < 10; ++j) baris.push_back({{"item_id", id("iiiiiiii", (k * 37 + j * 997) % ITEM)}, {"vol_baru", 4.5 + j}});
+    auto s = cco_simpan(db, {{"id", cco_id}, {"baris", baris}});
+    if (!s) gagal("cco.simpan: " + s.error());
+  }
+}
+
+// The list's reads without its arithmetic: the orders, every line of the
+// project's orders, the items with their sections.
+void daftar_sqlite(Db& db) {
+  size_t n = 0;
+  for (const char* q : {"SELECT id, nomor, judul, status FROM cco WHERE proyek_id = ?1 ORDER BY nomor",
+                        "SELECT ci.id, ci.item_id, ci.uraian, ci.hs, ci.vol_lama, ci.vol_baru FROM cco_item ci "
+                        "JOIN cco c ON c.id = ci.cco_id WHERE c.proyek_id = ?1 ORDER BY c.nomor, ci.urut",
+                        "SELECT i.id, i.satuan, b.nama, i.uraian FROM item i JOIN bagian b ON b.id = i.bagian_id "
+                        "WHERE i.proyek_id = ?1"}) {
+    auto st = pasti(db.siapkan(q), "daftar");
+    pasti(st.ikat(1, PROYEK), "ikat");
+    while (pasti(st.langkah(), "daftar")) n += st.kolom_teks_lihat(0).size();
+  }
+  if (n == 0) gagal("tidak ada baris");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +156,31 @@ int main(int argc, char** argv) {
                 baca_lantai.median, terapkan.median, terapkan.median / rab.median, tulis_lantai.median);
     std::fflush(stdout);
   }
-  std::printf("\nA contract of %d items; medians of %d timed rounds after 2 warm-up rounds.\n", ITEM, ulang);
+  std::printf("\nA contract of %d items; medians of %d timed rounds after 2 warm-up rounds.\n\n", ITEM, ulang);
+
+  // The list: every order's view, of ten lines each, against one view per
+  // order called on its own (each computing the estimate again).
+  pasti(db.jalankan("DELETE FROM cco_item; DELETE FROM cco"), "kosongkan");
+  const int ulang_satu = std::max(3, ulang / 3);
+  std::printf("| Orders | `hitung_rab` ms | `cco.daftar` ms | × `hitung_rab` | `cco.baca` of each order ms | "
+              "SQLite reads alone ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  for (int n : {10, 100}) {
+    tambah_cco(db, n);
+    Ringkas rab = ukur(ulang, [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); });
+    Ringkas daftar = ukur(ulang, [&] {
+      auto r = cco_daftar(db, {{"proyek_id", PROYEK}});
+      if (!r || (*r)["cco"].size() != size_t(n)) gagal("cco.daftar" + (r ? std::string() : ": " + r.error()));
+    });
+    Ringkas satu = ukur(ulang_satu, [&] {
+      for (int k = 0; k < n; ++k) pasti(cco_baca(db, {{"id", id("cco-d", k)}}), "cco.baca");
+    });
+    Ringkas lantai = ukur(ulang, [&] { daftar_sqlite(db); });
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, rab.median, daftar.median, daftar.median / rab.median,
+                satu.median, lantai.median);
+    std::fflush(stdout);
+  }
+  std::printf("\nTen lines per order; the per-order views are medians of %d rounds.\n", ulang_satu);
   fs::remove_all(dir);
   return 0;
 }

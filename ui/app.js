@@ -504,6 +504,12 @@ function lencanaSumber(s) {
   const x = SUMBER[s];
   return x ? h('span', { class: 'lencana ' + x[1] }, x[0]) : null;
 }
+// A status badge from a table status → [label, style]; a status the table
+// lacks shows its own text without a style.
+function lencanaSt(tabel, status) {
+  const x = tabel && Object.hasOwn(tabel, status) ? tabel[status] : null;
+  return h('span', { class: 'lencana' + (x && x[1] ? ' ' + x[1] : '') }, x ? x[0] : String(status ?? ''));
+}
 function kartuAngka(kap, nilai, kap2, id, warna) {
   return h('div', { class: 'kartu ringkas' + (warna ? ' angka-' + warna : ''), id: id || null },
     h('div', { class: 'kap' }, kap), h('div', { class: 'nil' }, nilai), kap2 ? h('div', { class: 'kap2' }, kap2) : null);
@@ -1513,7 +1519,7 @@ Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
   kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
-  lencanaTahap, lencanaSumber, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
+  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
   antreSimpan, antreSaya, sinkron, tandaAntre, dialogAntrean, tempelAntre, nomorBaru, kecilkanFoto,
   siapCetak, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,

@@ -77,25 +77,6 @@ Bantu<json> kepala_cco(Db& db, std::string_view id) {
   return o;
 }
 
-struct ItemProyek {
-  std::string satuan;
-  std::string bagian;
-  std::string uraian;
-};
-
-// Every item of the project with its unit, section and description, read
-// once for all lines.
-Bantu<std::unordered_map<std::string, ItemProyek>> item_proyek(Db& db, std::string_view proyek_id) {
-  std::unordered_map<std::string, ItemProyek> peta;
-  auto st = COBA(db.siapkan(
-      "SELECT i.id, i.satuan, b.nama, i.uraian FROM item i JOIN bagian b ON b.id = i.bagian_id "
-      "WHERE i.proyek_id = ?1"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  while (COBA(st.langkah()))
-    peta.emplace(st.kolom_teks(0), ItemProyek{st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3)});
-  return peta;
-}
-
 // The array member `kunci` of an object, read in place (json::value would
 // copy the whole estimate).
 const json& daftar_anggota(const json& o, const char* kunci) {
@@ -131,16 +112,28 @@ json uraian_item_lain(Db& db, const std::string& id) {
 
 }  // namespace
 
-HasilOperasi cco_baca(Db& db, const json& args) {
-  auto id = COBA(teks_wajib(args, "id", "CCO"));
-  auto cco = COBA(cek_cco(db, id));
-  json o = COBA(kepala_cco(db, id));
+namespace cco_dalam {
 
+Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id) {
   // One estimate serves both the contract value and the item numbers.
-  auto rab = hitung_rab(db, cco.proyek_id);
-  auto nilai = COBA(nilai_kontrak(db, cco.proyek_id, rab));
-  const auto items = COBA(item_proyek(db, cco.proyek_id));
-  const auto nomor = nomor_item(*rab);
+  auto rab = hitung_rab(db, proyek_id);
+  ProyekCco p;
+  p.nilai = COBA(nilai_kontrak(db, proyek_id, rab));
+  auto st = COBA(db.siapkan(
+      "SELECT i.id, i.satuan, b.nama, i.uraian FROM item i JOIN bagian b ON b.id = i.bagian_id "
+      "WHERE i.proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah()))
+    p.items.emplace(st.kolom_teks(0), ItemProyek{st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3)});
+  p.nomor = nomor_item(*rab);
+  return p;
+}
+
+Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& p) {
+  json o = COBA(kepala_cco(db, id));
+  const auto& items = p.items;
+  const auto& nomor = p.nomor;
+  const auto& nilai = p.nilai;
 
   double tambah = 0, kurang = 0;
   int64_t vol_lebih = 0;
@@ -194,6 +187,15 @@ HasilOperasi cco_baca(Db& db, const json& args) {
                       {"ppn_persen", angka_json(nilai.ppn_persen)},
                       {"sub_sekarang", angka_json(nilai.sub)}};
   return o;
+}
+
+}  // namespace cco_dalam
+
+HasilOperasi cco_baca(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "CCO"));
+  auto cco = COBA(cek_cco(db, id));
+  auto proyek = COBA(baca_proyek_cco(db, cco.proyek_id));
+  return pandangan_cco(db, cco, id, proyek);
 }
 
 }  // namespace kestrova

@@ -58,6 +58,9 @@ Bantu<void> terapkan_cco(Db& db, std::string_view proyek_id, std::string_view cc
 // cco.baca: `id`; the order, its lines under `baris`, the comparison under
 // `ringkas`.
 HasilOperasi cco_baca(Db& db, const json& args);
+// cco.daftar: `proyek_id`; every order's view by number, the contract value
+// now and at first, its time, and the history of the addenda in force.
+HasilOperasi cco_daftar(Db& db, const json& args);
 // cco.buat: `proyek_id`, `id` (made by the client), `judul`, `alasan`.
 HasilOperasi cco_buat(Db& db, const json& args);
 // cco.simpan: `id`; optional `judul`, `alasan`, `waktu_tambah`, `baris`.

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/cco/cco.hpp"
 
 namespace kestrova::cco_dalam {
 
@@ -30,5 +33,22 @@ Bantu<json> kolom_teks_atau_null(const Pernyataan& st, int i);
 Bantu<double> kolom_angka(const Pernyataan& st, int i);
 Bantu<json> kolom_angka_atau_null(const Pernyataan& st, int i);
 Bantu<int64_t> kolom_bulat(const Pernyataan& st, int i);
+
+// What the view of an order needs of its project, computed once for all the
+// project's orders: the contract value, every item with its unit, section
+// and description, and each item's number in the estimate.
+struct ItemProyek {
+  std::string satuan;
+  std::string bagian;
+  std::string uraian;
+};
+struct ProyekCco {
+  NilaiKontrak nilai;
+  std::unordered_map<std::string, ItemProyek> items;
+  std::unordered_map<std::string, std::string> nomor;  // item id → "II.3"
+};
+Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id);
+// The change-order view of one order of that project.
+Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& proyek);
 
 }  // namespace kestrova::cco_dalam

@@ -293,7 +293,7 @@ constexpr Entri TABEL[] = {
     {"upah.atur", upah_atur},
     {"ahsp.rinci", ahsp_rinci},
     {"besi.harga", nullptr},
-    {"cco.daftar", nullptr},
+    {"cco.daftar", cco_daftar},
     {"cco.simpan", cco_simpan},
     {"cco.status", cco_status},
     {"ekspor.rap", ekspor_rap},

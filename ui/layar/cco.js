@@ -1,0 +1,420 @@
+// ---- Change orders (CCO) -------------------------------------------------------
+{
+  // The project's tab "Perubahan (CCO)": the list of change orders with the
+  // contract value now against the initial one, the detail screen of one
+  // order (its value panel, the editing area of a draft and the workflow
+  // bar), and the printable attachment of the addendum. Registers tabCco,
+  // detailCco and halamanCetakCco in LAYAR.
+  //
+  // The server decides every move again; the screen only offers what the
+  // user's rights and the order's status allow. Every text from the server
+  // or a user enters the page as text (h).
+  const K = globalThis.KESTROVA;
+  const {
+    h, api, coba, pesan, tanya, konfirmasi, boleh, nomorBaru, bacaAngkaID, hariIni10, rp, rp2, ang, pct,
+    tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel,
+  } = K;
+
+  const STATUS_CCO = {
+    draf: ['Draf', ''],
+    diajukan: ['Diajukan', 'warn'],
+    disetujui: ['Disetujui internal', 'biru'],
+    berlaku: ['Berlaku (addendum)', 'ok'],
+    ditolak: ['Ditolak', 'merah'],
+  };
+  const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
+  const teks = (v) => (v === null || v === undefined ? '' : String(v));
+  const alamatDaftar = (pid) => '#/proyek/' + encodeURIComponent(pid) + '/cco';
+  const alamatDetail = (pid, id) => alamatDaftar(pid) + '/' + encodeURIComponent(id);
+  const addendumTeks = (v) => (v.addendum_nomor ? v.addendum_nomor + ' (' + tglPendek(v.addendum_tanggal) + ')' : '');
+
+  /* ------------------------------- The list ------------------------------- */
+  async function tabCco(badan) {
+    const pr = (K.P && K.P.proyek) || {};
+    const pid = pr.id;
+    if (pr.tahap !== 'kontrak') {
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'cco-belum-kontrak' }, h('b', {}, 'Perubahan dicatat setelah kontrak'),
+        h('p', {}, 'CCO / addendum mengubah item kontrak yang sudah dibekukan.')));
+      return;
+    }
+    const m = /^#\/?proyek\/[^/]+\/cco\/([^/?]+)/.exec(location.hash);
+    if (m) return detailCco(badan, pid, decodeURIComponent(m[1]));
+
+    let d;
+    // A failed list leaves the tab empty; the call's own refusal says why
+    // elsewhere (the stage, the rights), so nothing is shown here.
+    try { d = await api('cco.daftar', { proyek_id: pid }); } catch { return; }
+    if (!badan.isConnected) return;
+    const daftar = Array.isArray(d.cco) ? d.cco : [];
+    const persen = angka(d.persen_dari_awal);
+    const baris = daftar.map((c) => {
+      const r = c.ringkas || {};
+      const ke = alamatDetail(pid, c.id);
+      return h('tr', { class: 'klik', onclick: () => { location.hash = ke; } },
+        h('td', {}, h('a', { href: ke }, h('b', {}, 'CCO-' + c.nomor))),
+        h('td', {}, teks(c.judul)),
+        h('td', {}, lencanaSt(STATUS_CCO, c.status)),
+        h('td', { class: 'n' }, rp(r.tambah)),
+        h('td', { class: 'n' }, rp(r.kurang)),
+        h('td', { class: 'n' }, rp(r.nilai_sesudah)),
+        h('td', { class: 'n' }, c.waktu_tambah ? c.waktu_tambah + ' hari' : ''),
+        h('td', { class: 'kecil' }, addendumTeks(c)));
+    });
+    badan.gantiIsi(
+      h('div', { class: 'kartu-butuh', id: 'kartu-cco' },
+        kartuAngka('Nilai kontrak awal', rp(d.kontrak_awal), 'termasuk PPN, saat kontrak dicatat'),
+        kartuAngka('Nilai kontrak sekarang', rp(d.nilai_kontrak), 'setelah addendum berlaku', 'nilai-kontrak-cco'),
+        kartuAngka('Perubahan dari awal', pct(persen), persen > 10 ? 'melebihi 10% (Perpres Pasal 54)' : null, 'persen-cco'),
+        kartuAngka('Waktu pelaksanaan', d.waktu_hari ? d.waktu_hari + ' hari' : '—', d.mulai ? 'mulai ' + tglPendek(d.mulai) : null)),
+      h('div', { class: 'baris alat-rab' },
+        h('span', { class: 'redup', id: 'jumlah-cco' }, daftar.length + ' usulan/addendum'),
+        h('span', { class: 'spasi' }),
+        boleh('cco', 'I') ? h('button', { class: 'btn utama', type: 'button', id: 'buat-cco', onclick: () => buatCco(pid) }, '+ Usulan perubahan (CCO)') : null),
+      daftar.length
+        ? kotakTabel(h('table', { class: 'tbl', id: 'tabel-cco' },
+          h('thead', {}, h('tr', {}, ['No', 'Judul', 'Status', 'Tambah', 'Kurang', 'Nilai sesudah', 'Waktu +', 'Addendum']
+            .map((k, i) => h('th', { class: i >= 3 && i <= 6 ? 'n' : null }, k)))),
+          h('tbody', {}, baris)))
+        : h('div', { class: 'kartu kosong', id: 'cco-kosong' }, h('p', {}, 'Belum ada perubahan kontrak. Usulan CCO bisa diisi dari hasil MC-0.')),
+      h('p', { class: 'redup kecil' }, 'Item tidak pernah dihapus: volume sebelumnya tersimpan per addendum. Pekerjaan tambah menyimpan item asalnya. Termin yang sudah disetujui tidak berubah oleh addendum.'));
+  }
+
+  async function buatCco(pid) {
+    const judul = await tanya('Usulan perubahan (CCO)', 'Judul (mis. Penyesuaian hasil MC-0)');
+    if (judul === null || judul === undefined) return;
+    if (!judul) { pesan('Judul wajib diisi.', true); return; }
+    let r;
+    try { r = await coba(() => api('cco.buat', { proyek_id: pid, id: nomorBaru('cco'), judul })); } catch { return; }
+    location.hash = alamatDetail(pid, r.id);
+  }
+
+  /* ------------------------------ The detail ------------------------------ */
+  // Every item of the estimate in section order, with its section.
+  function itemRab(rab) {
+    const daftar = [];
+    for (const b of (rab && rab.bagian) || []) {
+      for (const it of b.item || []) {
+        daftar.push({ id: it.id, no: it.no, uraian: it.uraian, satuan: it.satuan, hs: angka(it.hs), volume: angka(it.volume), bagian: b.nama, bagian_id: b.id });
+      }
+    }
+    return daftar;
+  }
+
+  // A number field of the editing state remembers the text it was drawn
+  // with and the stored number: the field shows at most three decimals, so
+  // a field the user left as it was sends the stored value, and saving
+  // never rounds what nobody touched.
+  function angkaAwal(e, kunci, nilai) {
+    e[kunci] = ang(nilai);
+    e.asli = e.asli || {};
+    e.asli[kunci] = { teks: e[kunci], nilai };
+  }
+  const nilaiAngka = (e, kunci) => {
+    const a = e.asli && e.asli[kunci];
+    return a && String(e[kunci]).trim() === a.teks ? a.nilai : e[kunci];
+  };
+  const bacaNilai = (e, kunci) => {
+    const v = nilaiAngka(e, kunci);
+    return typeof v === 'number' ? v : bacaAngkaID(v);
+  };
+
+  function keadaanAwal(v) {
+    const baris = (v.baris || []).map((b) => {
+      if (b.baru) {
+        const e = {
+          baru: true, uraian: teks(b.uraian), satuan: teks(b.satuan), ahsp_kode: teks(b.ahsp_kode),
+          bagian_id: teks(b.bagian_id), bagian_baru: teks(b.bagian_baru), asal_id: teks(b.asal_id), keterangan: teks(b.keterangan),
+        };
+        angkaAwal(e, 'volume', angka(b.vol_baru));
+        angkaAwal(e, 'hs', angka(b.hs));
+        return e;
+      }
+      const e = { item_id: b.item_id, keterangan: teks(b.keterangan) };
+      angkaAwal(e, 'vol_baru', angka(b.vol_baru));
+      return e;
+    });
+    return { judul: teks(v.judul), alasan: teks(v.alasan), waktu_tambah: v.waktu_tambah ? String(v.waktu_tambah) : '', baris };
+  }
+
+  function kirimanSimpan(id, s) {
+    const baris = s.baris.map((e) => {
+      if (e.baru) {
+        return {
+          baru: true, uraian: e.uraian, satuan: e.satuan, volume: nilaiAngka(e, 'volume'), hs: nilaiAngka(e, 'hs'),
+          ahsp_kode: e.ahsp_kode, bagian_id: e.bagian_id, bagian_baru: e.bagian_baru, asal_id: e.asal_id, keterangan: e.keterangan,
+        };
+      }
+      return { item_id: e.item_id, vol_baru: nilaiAngka(e, 'vol_baru'), keterangan: e.keterangan };
+    });
+    return { id, judul: s.judul, alasan: s.alasan, waktu_tambah: s.waktu_tambah, baris };
+  }
+
+  function panelNilai(v, pid) {
+    const r = v.ringkas || {};
+    const persen = angka(r.persen_dari_awal);
+    const info = [v.pembuat ? 'dibuat ' + v.pembuat : '', v.setuju_oleh ? 'diperiksa ' + v.setuju_oleh : '',
+      v.addendum_nomor ? 'addendum ' + addendumTeks(v) : ''].filter(Boolean).join(' · ');
+    const waktu = angka(v.waktu_tambah);
+    return [
+      h('div', { class: 'baris', id: 'kepala-cco' },
+        h('a', { href: alamatDaftar(pid), 'data-baca': true }, '← Daftar perubahan'),
+        h('h2', { style: 'margin:0' }, 'CCO-' + v.nomor), lencanaSt(STATUS_CCO, v.status)),
+      info ? h('div', { class: 'redup', id: 'cco-info' }, info) : null,
+      v.status_catatan ? h('div', { class: 'info-merah', id: 'cco-catatan' }, v.status_catatan) : null,
+      r.lebih_10 ? h('div', { class: 'peringatan', id: 'cco-lebih-10' },
+        ['Penambahan nilai kontrak akhir', pct(persen),
+          'dari kontrak awal — melebihi 10% (Perpres 16/2018 s.t.d.t.d. Perpres 46/2025 Pasal 54 ayat 2; kecuali keadaan darurat dengan persetujuan PA). Periksa sebelum diajukan.'].join(' ')) : null,
+      r.item_vol_lebih_10 ? h('div', { class: 'info-biru', id: 'cco-vol-10' },
+        r.item_vol_lebih_10 + ' pekerjaan berubah volume lebih dari 10%. Bila pekerjaan itu termasuk mata pembayaran utama, harga satuannya dapat dinegosiasi ulang sesuai SSUK (perubahan kuantitas mata pembayaran utama > 10%). Harga satuan tidak diubah otomatis.') : null,
+      h('div', { class: 'kartu-butuh', id: 'ringkas-cco' },
+        kartuAngka('Nilai sebelum', rp(r.nilai_sebelum), 'termasuk PPN'),
+        kartuAngka('Pekerjaan tambah', '+ ' + rp(r.tambah)),
+        kartuAngka('Pekerjaan kurang', '− ' + rp(r.kurang)),
+        kartuAngka('Nilai sesudah', rp(r.nilai_sesudah), pct(persen) + ' dari kontrak awal', 'nilai-sesudah-cco'),
+        kartuAngka('Waktu', waktu ? '+ ' + waktu + ' hari' : 'tetap')),
+    ];
+  }
+
+  async function detailCco(badan, pid, id) {
+    let v, rab;
+    try {
+      [v, rab] = await coba(() => Promise.all([api('cco.baca', { id }), api('proyek.hitung', { id: pid })]));
+    } catch { return; }
+    if (!badan.isConnected) return;
+    const items = itemRab(rab);
+    const itemDari = new Map(items.map((it) => [it.id, it]));
+    const bagian = ((rab && rab.bagian) || []).map((b) => ({ id: b.id, no: b.no, nama: b.nama }));
+    const bolehIsi = boleh('cco', 'I'), bolehSetuju = boleh('cco', 'S');
+    const st = v.status;
+    const bisaUbah = st === 'draf' && bolehIsi;
+    const s = keadaanAwal(v);
+    const muatUlang = () => K.halamanProyek(pid, 'cco');
+
+    // ---- the editing area ----
+    const kotakGalat = h('div', { class: 'galat-form', id: 'cco-galat', hidden: true });
+    const mati = !bisaUbah;
+    const isian = (nilai, attr, ubah) => {
+      const el = h('input', { class: 'isian', type: 'text', value: nilai, disabled: mati, ...attr });
+      el.addEventListener('input', () => ubah(el.value));
+      return el;
+    };
+    const judul = isian(s.judul, { name: 'judul' }, (x) => { s.judul = x; });
+    const alasan = h('textarea', { class: 'isian', name: 'alasan', rows: 2, disabled: mati }, s.alasan);
+    alasan.addEventListener('input', () => { s.alasan = alasan.value; });
+    const waktu = isian(s.waktu_tambah, { name: 'waktu_tambah', inputmode: 'numeric', class: 'isian pendek' }, (x) => { s.waktu_tambah = x; });
+
+    const tbody = h('tbody');
+    const selisihTeks = (d) => (d ? h('span', { style: d < 0 ? 'color: var(--bad)' : null }, (d > 0 ? '+' : '−') + rp(Math.abs(d))) : '');
+    const hapusTombol = (i) => (bisaUbah ? h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus baris', 'aria-label': 'Hapus baris ' + (i + 1),
+      onclick: () => { s.baris.splice(i, 1); gambarTabel(); } }, '✕') : null);
+    const ketIsian = (e) => isian(e.keterangan, { placeholder: 'alasan', 'aria-label': 'Keterangan' }, (x) => { e.keterangan = x; });
+
+    function barisItem(e, i) {
+      const it = itemDari.get(e.item_id);
+      const d = it ? (bacaNilai(e, 'vol_baru') - it.volume) * it.hs : 0;
+      return h('tr', {},
+        h('td', {}, it ? it.no : ''),
+        h('td', { class: 'kol-pekerjaan' }, it ? [it.uraian, h('div', { class: 'kecil redup' }, it.bagian)] : ''),
+        h('td', {}, it ? it.satuan : ''),
+        h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
+        h('td', { class: 'n' }, it ? ang(it.volume) : ''),
+        h('td', { class: 'n' }, isian(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; })),
+        h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
+        h('td', { class: 'kol-ket' }, ketIsian(e)),
+        h('td', {}, hapusTombol(i)));
+    }
+
+    function barisBaru(e, i) {
+      const pilihBagian = h('select', { class: 'isian', 'aria-label': 'Bagian', disabled: mati },
+        bagian.map((b) => h('option', { value: b.id, selected: b.id === e.bagian_id }, b.no + '. ' + b.nama)),
+        h('option', { value: '', selected: !e.bagian_id }, '+ bagian baru…'));
+      pilihBagian.addEventListener('change', () => {
+        e.bagian_id = pilihBagian.value;
+        if (!e.bagian_id && !e.bagian_baru) e.bagian_baru = 'Pekerjaan Tambah';
+        gambarTabel();
+      });
+      const pilihAsal = h('select', { class: 'isian', 'aria-label': 'Item asal', disabled: mati },
+        h('option', { value: '' }, '— tidak ada —'),
+        items.map((it) => h('option', { value: it.id, selected: it.id === e.asal_id }, it.no + ' ' + it.uraian)));
+      pilihAsal.addEventListener('change', () => { e.asal_id = pilihAsal.value; });
+      const hs = isian(e.hs, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
+      const kode = isian(e.ahsp_kode, { 'aria-label': 'Kode AHSP', placeholder: 'mis. 3.3.1.3' }, (x) => {
+        e.ahsp_kode = x;
+        hs.placeholder = x.trim() ? 'dari analisa' : 'Rp';
+      });
+      const vol = bacaNilai(e, 'volume'), harga = bacaNilai(e, 'hs');
+      const jumlah = Number.isFinite(vol) && Number.isFinite(harga) && vol && harga ? '+' + rp(vol * harga) : '';
+      return h('tr', { class: 'baris-baru' },
+        h('td', {}, h('span', { class: 'lencana biru' }, 'baru')),
+        h('td', { class: 'kol-pekerjaan' },
+          isian(e.uraian, { placeholder: 'uraian pekerjaan tambah', 'aria-label': 'Uraian pekerjaan tambah' }, (x) => { e.uraian = x; }),
+          h('div', { class: 'baris kecil' }, 'bagian:', pilihBagian,
+            e.bagian_id ? null : isian(e.bagian_baru, { 'aria-label': 'Nama bagian baru', placeholder: 'nama bagian baru' }, (x) => { e.bagian_baru = x; })),
+          h('div', { class: 'baris kecil' }, 'asal:', pilihAsal),
+          h('div', { class: 'baris kecil' }, 'analisa AHSP (opsional):', kode)),
+        h('td', {}, isian(e.satuan, { class: 'isian pendek', 'aria-label': 'Satuan' }, (x) => { e.satuan = x; })),
+        h('td', { class: 'n' }, hs),
+        h('td', { class: 'n redup' }, '0'),
+        h('td', { class: 'n' }, isian(e.volume, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume pekerjaan tambah' }, (x) => { e.volume = x; })),
+        h('td', { class: 'n' }, jumlah),
+        h('td', { class: 'kol-ket' }, ketIsian(e)),
+        h('td', {}, hapusTombol(i)));
+    }
+
+    function gambarTabel() {
+      tbody.gantiIsi(s.baris.map((e, i) => (e.baru ? barisBaru(e, i) : barisItem(e, i))));
+    }
+    gambarTabel();
+
+    const simpan = async (ikut) => {
+      kotakGalat.hidden = true;
+      try {
+        await api('cco.simpan', kirimanSimpan(id, s));
+        if (ikut) await ikut();
+      } catch (e) {
+        if (!(e.sesi || e.bentrok)) {
+          kotakGalat.textContent = e.message || String(e);
+          kotakGalat.hidden = false;
+          kotakGalat.scrollIntoView({ block: 'center' });
+        }
+        return;
+      }
+      area.removeAttribute('data-sedang-isi');
+      pesan('Usulan disimpan.');
+      await muatUlang();
+    };
+
+    let kontrol = null;
+    if (bisaUbah) {
+      const tambahItem = h('select', { class: 'isian', id: 'cco-tambah-item', 'aria-label': 'Ubah volume pekerjaan kontrak' },
+        h('option', { value: '' }, '+ Ubah volume pekerjaan kontrak…'),
+        items.map((it) => h('option', { value: it.id }, it.no + ' ' + it.uraian + ' (' + ang(it.volume) + ' ' + it.satuan + ')')));
+      tambahItem.addEventListener('change', () => {
+        const it = itemDari.get(tambahItem.value);
+        tambahItem.value = '';
+        if (!it || s.baris.some((e) => !e.baru && e.item_id === it.id)) return;
+        const e = { item_id: it.id, keterangan: '' };
+        angkaAwal(e, 'vol_baru', it.volume);
+        s.baris.push(e);
+        gambarTabel();
+      });
+      const tambahBaru = () => {
+        const akhir = bagian.length ? bagian[bagian.length - 1].id : '';
+        s.baris.push({ baru: true, uraian: '', satuan: '', volume: '', hs: '', ahsp_kode: '', bagian_id: akhir, bagian_baru: '', asal_id: '', keterangan: '' });
+        gambarTabel();
+      };
+      const isiMc0 = () => simpan(async () => {
+        const r = await api('cco.isi_mc0', { id });
+        pesan(angka(r && r.ditambah) + ' pekerjaan dari MC-0.');
+      });
+      kontrol = [
+        h('div', { class: 'baris', id: 'cco-kontrol', style: 'margin:10px 0' }, tambahItem,
+          h('button', { class: 'btn', type: 'button', id: 'cco-tambah-baru', onclick: tambahBaru }, '+ Pekerjaan tambah (item baru)'),
+          h('button', { class: 'btn', type: 'button', id: 'cco-isi-mc0', onclick: isiMc0 }, 'Isi dari MC-0')),
+        h('div', { class: 'baris' }, h('button', { class: 'btn', type: 'button', id: 'cco-simpan', onclick: () => simpan() }, 'Simpan usulan')),
+      ];
+    }
+
+    const area = h('div', { class: 'kartu pad', id: 'cco-isian', 'data-sedang-isi': bisaUbah ? '' : null },
+      kotakGalat,
+      h('div', { class: 'form' },
+        h('label', { class: 'l' }, 'Judul'), judul,
+        h('label', { class: 'l' }, 'Alasan / dasar'), alasan,
+        h('label', { class: 'l' }, 'Tambahan waktu'), h('span', { class: 'baris' }, waktu, 'hari kalender')),
+      kotakTabel(h('table', { class: 'tbl', id: 'tabel-baris-cco' },
+        h('thead', {}, h('tr', {}, ['No', 'Pekerjaan', 'Sat.', 'Harga satuan', 'Vol. kontrak', 'Vol. baru', 'Selisih (Rp)', 'Keterangan', '']
+          .map((k, i) => h('th', { class: i >= 3 && i <= 6 ? 'n' : null }, k)))),
+        tbody)),
+      kontrol);
+
+    // ---- the workflow bar ----
+    const ubahStatus = async (args, teksBerhasil) => {
+      try { await coba(() => api('cco.status', { id, ...args })); } catch { return; }
+      pesan(teksBerhasil);
+      await muatUlang();
+    };
+    const alasanLalu = async (judulTanya, aksi, teksBerhasil) => {
+      const catatan = await tanya(judulTanya, 'Alasan');
+      if (!catatan) return;
+      await ubahStatus({ aksi, catatan }, teksBerhasil);
+    };
+    const berlakukan = async () => {
+      const nomor = await tanya('Addendum ditandatangani', 'Nomor addendum');
+      if (!nomor) return;
+      const tanggal = await tanya('Addendum ditandatangani', 'Tanggal addendum (TTTT-BB-HH)', hariIni10());
+      if (!tanggal) return;
+      const ya = await konfirmasi('Berlakukan addendum?', 'Volume kontrak, pekerjaan tambah, dan waktu diubah sesuai CCO-' + v.nomor +
+        '. Tidak bisa dibatalkan; koreksi dibuat sebagai CCO berikutnya.', 'Berlakukan');
+      if (!ya) return;
+      await ubahStatus({ aksi: 'berlaku', addendum_nomor: nomor, addendum_tanggal: tanggal }, 'Addendum berlaku: kontrak diperbarui.');
+    };
+    const hapus = async () => {
+      if (!(await konfirmasi('Hapus usulan', 'CCO-' + v.nomor + ' dihapus.', 'Hapus'))) return;
+      try { await coba(() => api('cco.hapus', { id })); } catch { return; }
+      location.hash = alamatDaftar(pid);
+    };
+    const tombol = (label, kelas, aksi, syarat) => (syarat ? h('button', { class: 'btn' + (kelas ? ' ' + kelas : ''), type: 'button', onclick: aksi }, label) : null);
+    const bar = h('div', { class: 'baris', id: 'cco-alur', style: 'margin:14px 0' },
+      h('a', { class: 'btn', href: '#/proyek/' + encodeURIComponent(pid) + '/cetak-cco/' + encodeURIComponent(id), 'data-baca': true }, 'Cetak lampiran addendum'),
+      h('span', { class: 'spasi' }),
+      tombol('Simpan & ajukan', 'utama', () => simpan(() => api('cco.status', { id, aksi: 'ajukan' })), bisaUbah),
+      tombol('Tarik ke draf', '', () => ubahStatus({ aksi: 'tarik' }, 'Ditarik ke draf.'), st === 'diajukan' && bolehIsi),
+      tombol('Tolak…', '', () => alasanLalu('Tolak usulan', 'tolak', 'Usulan ditolak.'), (st === 'diajukan' || st === 'disetujui') && bolehSetuju),
+      tombol('Setujui', 'utama', () => ubahStatus({ aksi: 'setujui' }, 'Disetujui internal. Catat nomor addendum setelah ditandatangani PPK.'), st === 'diajukan' && bolehSetuju),
+      tombol('Catat addendum (berlaku)…', 'utama', berlakukan, st === 'disetujui' && bolehIsi),
+      tombol('Buka ulang…', '', () => alasanLalu('Buka ulang ke draf', 'buka', 'Dibuka ulang ke draf.'), (st === 'disetujui' || st === 'ditolak') && (bolehSetuju || bolehIsi)),
+      tombol('Hapus', 'bahaya', hapus, (st === 'draf' || st === 'ditolak') && bolehIsi));
+
+    badan.gantiIsi(h('div', { id: 'detail-cco' }, panelNilai(v, pid), area, bar));
+  }
+
+  /* ---------------------------- The attachment ---------------------------- */
+  async function halamanCetakCco(pid, ccoId) {
+    let v, c, kb;
+    try {
+      [v, c] = await Promise.all([coba(() => api('cco.baca', { id: decodeURIComponent(ccoId || '') })), siapCetak(pid, 'Lampiran addendum')]);
+      kb = await coba(() => api('kontrak.baca', { proyek_id: pid }));
+    } catch { return; }
+    const k = (kb && kb.kontrak) || {};
+    const pr = c.proyek || {};
+    const r = v.ringkas || {};
+    const persen = pct(angka(r.persen_dari_awal)) + ' dari kontrak awal';
+    const baris = (v.baris || []).map((b) => h('tr', {},
+      h('td', {}, b.baru ? 'baru' : teks(b.no)),
+      h('td', {}, teks(b.uraian), b.asal_uraian !== undefined && b.asal_uraian !== null
+        ? h('div', { class: 'kecil' }, 'asal: ' + teks(b.asal_no) + ' ' + b.asal_uraian) : null),
+      h('td', {}, teks(b.satuan)),
+      h('td', { class: 'n' }, rp2(b.hs)),
+      h('td', { class: 'n' }, ang(b.vol_lama)),
+      h('td', { class: 'n' }, ang(b.vol_baru)),
+      h('td', { class: 'n' }, rp(b.nilai_lama)),
+      h('td', { class: 'n' }, rp(b.nilai_baru)),
+      h('td', { class: 'n' }, angka(b.selisih) > 0 ? '+' + rp(b.selisih) : rp(b.selisih)),
+      h('td', { class: 'kecil' }, teks(b.keterangan))));
+    const kosongTtd = '(..............................)';
+    const ttd = (peran, nama) => h('div', { class: 'ttd' }, h('div', {}, peran), h('div', { class: 'ruang' }), h('div', { class: 'nama' }, nama || kosongTtd));
+    const waktu = angka(v.waktu_tambah);
+    const sheet = lembar('cco', [
+      c.kop('DAFTAR KUANTITAS DAN HARGA PERUBAHAN (CCO-' + v.nomor + ')', [
+        ['Pekerjaan', pr.nama],
+        ['Kontrak', (k.nomor || '—') + ' tanggal ' + tglID(k.tanggal)],
+        ['Addendum', v.addendum_nomor ? v.addendum_nomor + ' tanggal ' + tglID(v.addendum_tanggal) : '........................'],
+        ['Perihal', v.judul],
+      ]),
+      h('table', { class: 'ct', id: 'cetak-cco-tabel' },
+        h('thead', {}, h('tr', {}, ['No', 'Uraian pekerjaan', 'Sat.', 'Harga satuan', 'Vol. kontrak', 'Vol. perubahan', 'Jumlah kontrak',
+          'Jumlah perubahan', 'Tambah / kurang', 'Keterangan'].map((x, i) => h('th', { class: i >= 3 && i <= 8 ? 'n' : null }, x)))),
+        h('tbody', {}, baris,
+          h('tr', { class: 'tt' }, h('td', { colspan: 8 }, 'Pekerjaan tambah / kurang (termasuk PPN ' + ang(r.ppn_persen) + '%)'),
+            h('td', { class: 'n' }, '+' + rp(r.tambah) + ' / −' + rp(r.kurang)), h('td')),
+          h('tr', { class: 'tt' }, h('td', { colspan: 8 }, 'Nilai kontrak sebelum → sesudah'),
+            h('td', { class: 'n' }, rp(r.nilai_sebelum) + ' → ' + rp(r.nilai_sesudah)), h('td', {}, persen)))),
+      waktu ? h('p', { id: 'cetak-cco-waktu' }, 'Tambahan waktu pelaksanaan: ' + waktu + ' hari kalender.') : null,
+      h('div', { class: 'ttd-tiga', id: 'cetak-cco-ttd' },
+        ttd('Penyedia', k.penyedia_nama), ttd('Pengawas', ''), ttd('PPK', k.pihak_nama)),
+    ], { lanskap: true });
+    c.halaman(alamatDetail(pid, v.id), 'CCO-' + v.nomor, [sheet]);
+  }
+
+  Object.assign(K.LAYAR, { tabCco, detailCco, halamanCetakCco });
+}
