@@ -23,6 +23,7 @@
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/mc/mc.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/harga.hpp"
@@ -245,8 +246,7 @@ HasilOperasi adaptor_rap_status(Db& db, const json& args) {
 }
 
 HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
-  std::string oleh = nama_pelaku(args);
-  return belum_tersedia("dokumen.unggah");  // the document upload handler with oleh
+  return dokumen_unggah(db, args, nama_pelaku(args));
 }
 
 // ---- the name table ------------------------------------------------------
@@ -267,9 +267,9 @@ constexpr Entri TABEL[] = {
     {"info", info_program},
     {"jadwal", baca_jadwal},
     {"laporan", laporan},
-    {"mc.baca", nullptr},
-    {"mc.buat", nullptr},
-    {"mc.ubah", nullptr},
+    {"mc.baca", mc_baca},
+    {"mc.buat", mc_buat},
+    {"mc.ubah", mc_ubah},
     {"po.baca", nullptr},
     {"cco.baca", cco_baca},
     {"cco.buat", cco_buat},
@@ -283,7 +283,7 @@ constexpr Entri TABEL[] = {
     {"cco.hapus", cco_hapus},
     {"item.ubah", item_ubah},
     {"kebutuhan", kebutuhan},
-    {"mc.status", nullptr},
+    {"mc.status", mc_status},
     {"po.daftar", nullptr},
     {"po.simpan", nullptr},
     {"po.status", nullptr},
@@ -346,7 +346,7 @@ constexpr Entri TABEL[] = {
     {"kontrak.ubah", kontrak_ubah},
     {"libur.daftar", libur_daftar},
     {"libur.simpan", libur_simpan},
-    {"mc.ubah_item", nullptr},
+    {"mc.ubah_item", mc_ubah_item},
     {"proyek.hapus", hapus_proyek},
     {"putus.simpan", putus_simpan},
     {"rap.harga_po", nullptr},
@@ -360,8 +360,8 @@ constexpr Entri TABEL[] = {
     {"bagian.pindah", bagian_pindah},
     {"bagian.tambah", bagian_tambah},
     {"borongan.baca", nullptr},
-    {"dokumen.hapus", nullptr},
-    {"dokumen.unduh", nullptr},
+    {"dokumen.hapus", dokumen_hapus},
+    {"dokumen.unduh", dokumen_unduh},
     {"eskalasi.atur", eskalasi_atur},
     {"eskalasi.baca", eskalasi_baca},
     {"harga.rincian", harga_rincian},
@@ -386,7 +386,7 @@ constexpr Entri TABEL[] = {
     {"upah.bon_buat", nullptr},
     {"upah.bon_ubah", nullptr},
     {"analisa.daftar", analisa_daftar},
-    {"dokumen.daftar", nullptr},
+    {"dokumen.daftar", dokumen_daftar},
     {"dokumen.unggah", adaptor_dokumen_unggah},
     {"harga.otomatis", harga_otomatis},
     {"impor.kestrova", impor_kestrova},

@@ -203,7 +203,7 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"proyek.revisi", asing("proyek.revisi")},
       {"server.info", asing("server.info")},
       // names of the table whose modules are not in this build
-      {"mc.baca", belum("mc.baca")},
+      {"phos.daftar", belum("phos.daftar")},
       {"penutupan.cacat_foto_unduh", belum("penutupan.cacat_foto_unduh")},
       {"akun.jurnal_batal", belum("akun.jurnal_batal")},
   };
@@ -232,9 +232,19 @@ TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {
       {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, "(berhasil) []"},
       // the acting user's name is never required
       {"rap.status", json::object(), "Proyek wajib diisi."},
-      {"dokumen.unggah", {{"_oleh", "budi"}}, belum("dokumen.unggah")},
+      {"dokumen.unggah", {{"_oleh", "budi"}}, "Proyek wajib diisi."},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, k.args), k.hasil) << k.nama << " " << k.args.dump();
+}
+
+TEST_F(Arahkan, UnggahDokumenMencatatPengunggahAtauSistem) {
+  json a = {{"proyek_id", "p-tawar"}, {"kategori", "Surat"}, {"nama_file", "s.pdf"}, {"isi", "JVBERg=="}};
+  ASSERT_TRUE(arahkan_operasi(db, "dokumen.unggah", a));
+  a["_oleh"] = "Bu Ani";
+  ASSERT_TRUE(arahkan_operasi(db, "dokumen.unggah", a));
+  auto oleh = db.semua("SELECT oleh FROM dokumen ORDER BY oleh");
+  ASSERT_TRUE(oleh) << oleh.error();
+  EXPECT_EQ(*oleh, json::parse(R"([{"oleh":"Bu Ani"},{"oleh":"sistem"}])"));
 }
 
 TEST_F(Arahkan, ProyekHitungSampaiKeRab) {
