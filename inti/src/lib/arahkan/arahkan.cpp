@@ -24,6 +24,7 @@
 #include "inti/src/laporan/penawaran.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/mc/mc.hpp"
+#include "inti/src/penutupan/penutupan.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/harga.hpp"
@@ -394,8 +395,8 @@ constexpr Entri TABEL[] = {
     {"lapangan.kirim", lapangan_kirim},
     {"lapangan.kurva", nullptr},
     {"lapangan.rekap", nullptr},
-    {"penutupan.atur", nullptr},
-    {"penutupan.baca", nullptr},
+    {"penutupan.atur", penutupan_atur},
+    {"penutupan.baca", penutupan_baca},
     {"pustaka.daftar", pustaka_daftar},
     {"rab.impor_baca", rab_impor_baca},
     {"rap.harga_ubah", rap_harga_ubah},
@@ -470,8 +471,8 @@ constexpr Entri TABEL[] = {
     {"penutupan.arsip_simpan", nullptr},
     {"penutupan.cacat_simpan", nullptr},
     {"penutupan.cacat_status", nullptr},
-    {"penutupan.serah_simpan", nullptr},
-    {"penutupan.serah_status", nullptr},
+    {"penutupan.serah_simpan", penutupan_serah_simpan},
+    {"penutupan.serah_status", penutupan_serah_status},
     {"pengadaan.pemasok_simpan", nullptr},
     {"penutupan.catatan_simpan", nullptr},
     {"penutupan.cacat_foto_unduh", nullptr},
