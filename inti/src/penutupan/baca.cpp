@@ -43,10 +43,6 @@ bool teks_terisi(const json& rekaman, const char* kunci) {
 
 bool disetujui(const json& rekaman) { return anggota(rekaman, "status") == "disetujui"; }
 
-std::optional<int64_t> hari_dari(const json& v) {
-  return v.is_string() ? tanggal_ke_hari(v.get_ref<const std::string&>()) : std::nullopt;
-}
-
 // A whole JSON number that fits 64 bits, of any sign.
 std::optional<int64_t> bulat_json(const json& v) {
   if (v.is_number_integer()) return v.get<int64_t>();

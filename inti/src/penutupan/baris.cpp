@@ -10,11 +10,11 @@
 
 namespace kestrova::penutupan_dalam {
 
-namespace {
-
 std::optional<int64_t> hari_dari(const json& v) {
   return v.is_string() ? tanggal_ke_hari(v.get_ref<const std::string&>()) : std::nullopt;
 }
+
+namespace {
 
 enum class Jenis { teks, teks_null, bulat, bulat_null, angka_null };
 

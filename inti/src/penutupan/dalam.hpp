@@ -4,11 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "inti/src/lib/db.hpp"
 
 namespace kestrova::penutupan_dalam {
+
+// The day number of a JSON date text; none for anything else.
+std::optional<int64_t> hari_dari(const json& v);
 
 // Days late and the repair-delay charge of one defect row (with `fase`,
 // `batas`, `biaya`, `perbaiki_tanggal`), on the day `hari_ini`.
