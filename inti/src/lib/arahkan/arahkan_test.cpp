@@ -204,7 +204,7 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"server.info", asing("server.info")},
       // names of the table whose modules are not in this build
       {"phos.daftar", belum("phos.daftar")},
-      {"penutupan.cacat_foto_unduh", belum("penutupan.cacat_foto_unduh")},
+      {"penutupan.arsip_tutup", belum("penutupan.arsip_tutup")},
       {"akun.jurnal_batal", belum("akun.jurnal_batal")},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, json::object()), k.hasil) << k.nama;
