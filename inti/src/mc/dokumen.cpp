@@ -72,9 +72,11 @@ HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh) {
   if (std::find(KATEGORI.begin(), KATEGORI.end(), kategori) == KATEGORI.end())
     return galat_pesan("Kategori dokumen tidak dikenal.");
   auto nama_file = COBA(teks_wajib(args, "nama_file", "Nama file"));
-  auto isi_b64 = COBA(teks_wajib(args, "isi", "Isi file"));
+  // Read in place: the content is the one large value of the call.
+  auto b64 = args.find("isi");
+  std::string_view isi_b64 = b64 != args.end() && b64->is_string() ? pangkas(b64->get_ref<const std::string&>()) : "";
+  if (isi_b64.empty()) return galat_pesan("Isi file wajib diisi.");
   auto isi = COBA(cek_isi_file(isi_b64));
-  isi_b64 = std::string();  // the encoded copy is not needed past here
   if (isi.empty()) return galat_pesan("File kosong.");
   if (static_cast<int64_t>(isi.size()) > DOKUMEN_MAKS)
     return galat_pesan(

@@ -155,6 +155,10 @@ HasilOperasi mc_buat(Db& db, const json& args) {
 HasilOperasi mc_baca(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto jenis = COBA(jenis_mc(args));
+  return baca_mc_dengan(db, proyek_id, jenis, nullptr);
+}
+
+Bantu<json> baca_mc_dengan(Db& db, std::string_view proyek_id, std::string_view jenis, const json* rab_siap) {
   auto tahap = COBA(baca_tahap(db, proyek_id));
   auto baris = COBA(db.satu(
       "SELECT id, nomor, tanggal, lokasi, pihak, status, catatan, diubah, jenis FROM mc "
@@ -174,7 +178,9 @@ HasilOperasi mc_baca(Db& db, const json& args) {
     PASTIKAN(st.ikat(1, mc_id));
     while (COBA(st.langkah())) tersimpan.emplace(st.kolom_teks(0), Baris{st.kolom_real(1), st.kolom_teks(2)});
   }
-  auto rab = COBA(hitung_rab(db, proyek_id));
+  json rab_baru;
+  if (!rab_siap) rab_baru = COBA(hitung_rab(db, proyek_id));
+  const json& rab = rab_siap ? *rab_siap : rab_baru;
   const double ppn_persen = angka_atau(rab, "ppn_persen", 0);
   auto terpasang = COBA(volume_terpasang(db, proyek_id));
 

@@ -35,6 +35,10 @@ Bantu<int64_t> hitung_dokumen_mc(Db& db, std::string_view mc_id);
 // further than 1e-9 from 0.
 int64_t hitung_item_berbeda(const json& bagian);
 
+// The reading that mc.baca answers, for a kind already checked; over the
+// estimate `rab` (the project's hitung_rab) when the caller has computed it.
+Bantu<json> baca_mc_dengan(Db& db, std::string_view proyek_id, std::string_view jenis, const json* rab);
+
 HasilOperasi mc_buat(Db& db, const json& args);       // `proyek_id`, `jenis`
 HasilOperasi mc_baca(Db& db, const json& args);       // `proyek_id`, `jenis`
 HasilOperasi mc_ubah(Db& db, const json& args);       // `id` and header fields

@@ -217,7 +217,7 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   json mc100 = nullptr;
   if (mc100_baris) {
     mc100 = std::move(*mc100_baris);
-    auto m = COBA(mc_baca(db, json{{"proyek_id", proyek_id}, {"jenis", "mc100"}}));
+    auto m = COBA(baca_mc_dengan(db, proyek_id, "mc100", &rab));
     mc100["berbeda"] = anggota(m, "berbeda");
     if (uang) {
       mc100["nilai_akhir_ppn"] = anggota(m, "nilai_akhir_ppn");
