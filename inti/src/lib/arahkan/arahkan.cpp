@@ -23,6 +23,8 @@
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/mc/mc.hpp"
+#include "inti/src/penutupan/penutupan.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/harga.hpp"
@@ -247,8 +249,7 @@ HasilOperasi adaptor_rap_status(Db& db, const json& args) {
 }
 
 HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
-  std::string oleh = nama_pelaku(args);
-  return belum_tersedia("dokumen.unggah");  // the document upload handler with oleh
+  return dokumen_unggah(db, args, nama_pelaku(args));
 }
 
 // ---- the name table ------------------------------------------------------
@@ -269,9 +270,9 @@ constexpr Entri TABEL[] = {
     {"info", info_program},
     {"jadwal", baca_jadwal},
     {"laporan", laporan},
-    {"mc.baca", nullptr},
-    {"mc.buat", nullptr},
-    {"mc.ubah", nullptr},
+    {"mc.baca", mc_baca},
+    {"mc.buat", mc_buat},
+    {"mc.ubah", mc_ubah},
     {"po.baca", po_baca},
     {"cco.baca", cco_baca},
     {"cco.buat", cco_buat},
@@ -285,7 +286,7 @@ constexpr Entri TABEL[] = {
     {"cco.hapus", cco_hapus},
     {"item.ubah", item_ubah},
     {"kebutuhan", kebutuhan},
-    {"mc.status", nullptr},
+    {"mc.status", mc_status},
     {"po.daftar", po_daftar},
     {"po.simpan", po_simpan},
     {"po.status", po_status},
@@ -348,7 +349,7 @@ constexpr Entri TABEL[] = {
     {"kontrak.ubah", kontrak_ubah},
     {"libur.daftar", libur_daftar},
     {"libur.simpan", libur_simpan},
-    {"mc.ubah_item", nullptr},
+    {"mc.ubah_item", mc_ubah_item},
     {"proyek.hapus", hapus_proyek},
     {"putus.simpan", putus_simpan},
     {"rap.harga_po", rap_harga_po},
@@ -362,8 +363,8 @@ constexpr Entri TABEL[] = {
     {"bagian.pindah", bagian_pindah},
     {"bagian.tambah", bagian_tambah},
     {"borongan.baca", nullptr},
-    {"dokumen.hapus", nullptr},
-    {"dokumen.unduh", nullptr},
+    {"dokumen.hapus", dokumen_hapus},
+    {"dokumen.unduh", dokumen_unduh},
     {"eskalasi.atur", eskalasi_atur},
     {"eskalasi.baca", eskalasi_baca},
     {"harga.rincian", harga_rincian},
@@ -388,7 +389,7 @@ constexpr Entri TABEL[] = {
     {"upah.bon_buat", upah_bon_buat},
     {"upah.bon_ubah", upah_bon_ubah},
     {"analisa.daftar", analisa_daftar},
-    {"dokumen.daftar", nullptr},
+    {"dokumen.daftar", dokumen_daftar},
     {"dokumen.unggah", adaptor_dokumen_unggah},
     {"harga.otomatis", harga_otomatis},
     {"impor.kestrova", impor_kestrova},
@@ -396,8 +397,8 @@ constexpr Entri TABEL[] = {
     {"lapangan.kirim", lapangan_kirim},
     {"lapangan.kurva", nullptr},
     {"lapangan.rekap", nullptr},
-    {"penutupan.atur", nullptr},
-    {"penutupan.baca", nullptr},
+    {"penutupan.atur", penutupan_atur},
+    {"penutupan.baca", penutupan_baca},
     {"pustaka.daftar", pustaka_daftar},
     {"rab.impor_baca", rab_impor_baca},
     {"rap.harga_ubah", rap_harga_ubah},
@@ -464,19 +465,19 @@ constexpr Entri TABEL[] = {
     {"ekspor.penawaran_boq", ekspor_penawaran_boq},
     {"harga.rincian_simpan", harga_rincian_simpan},
     {"penutupan.arsip_buka", nullptr},
-    {"penutupan.cacat_foto", nullptr},
+    {"penutupan.cacat_foto", penutupan_cacat_foto},
     {"borongan.opname_hapus", nullptr},
     {"penutupan.arsip_tutup", nullptr},
     {"borongan.opname_status", nullptr},
     {"lapangan.tukang_simpan", lapangan_tukang_simpan},
     {"penutupan.arsip_simpan", nullptr},
-    {"penutupan.cacat_simpan", nullptr},
-    {"penutupan.cacat_status", nullptr},
-    {"penutupan.serah_simpan", nullptr},
-    {"penutupan.serah_status", nullptr},
+    {"penutupan.cacat_simpan", penutupan_cacat_simpan},
+    {"penutupan.cacat_status", penutupan_cacat_status},
+    {"penutupan.serah_simpan", penutupan_serah_simpan},
+    {"penutupan.serah_status", penutupan_serah_status},
     {"pengadaan.pemasok_simpan", pengadaan_pemasok_simpan},
-    {"penutupan.catatan_simpan", nullptr},
-    {"penutupan.cacat_foto_unduh", nullptr},
+    {"penutupan.catatan_simpan", penutupan_catatan_simpan},
+    {"penutupan.cacat_foto_unduh", penutupan_cacat_foto_unduh},
 };
 
 constexpr bool tabel_urut() {

@@ -203,8 +203,8 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"proyek.revisi", asing("proyek.revisi")},
       {"server.info", asing("server.info")},
       // names of the table whose modules are not in this build
-      {"mc.baca", belum("mc.baca")},
-      {"penutupan.cacat_foto_unduh", belum("penutupan.cacat_foto_unduh")},
+      {"phos.daftar", belum("phos.daftar")},
+      {"penutupan.arsip_tutup", belum("penutupan.arsip_tutup")},
       {"akun.jurnal_batal", belum("akun.jurnal_batal")},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, json::object()), k.hasil) << k.nama;
@@ -232,9 +232,44 @@ TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {
       {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, "(berhasil) []"},
       // the acting user's name is never required
       {"rap.status", json::object(), "Proyek wajib diisi."},
-      {"dokumen.unggah", {{"_oleh", "budi"}}, belum("dokumen.unggah")},
+      {"dokumen.unggah", {{"_oleh", "budi"}}, "Proyek wajib diisi."},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, k.args), k.hasil) << k.nama << " " << k.args.dump();
+}
+
+// Each closing and certificate name reaches its own handler: its first
+// required argument is the one refused.
+TEST_F(Arahkan, NamaPenutupanSampaiKePenanganannya) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"mc.buat", "Proyek wajib diisi."},
+      {"mc.baca", "Proyek wajib diisi."},
+      {"mc.ubah", "BA MC wajib diisi."},
+      {"mc.ubah_item", "BA MC wajib diisi."},
+      {"mc.status", "BA MC wajib diisi."},
+      {"dokumen.daftar", "Proyek wajib diisi."},
+      {"dokumen.unduh", "Dokumen wajib diisi."},
+      {"dokumen.hapus", "Dokumen wajib diisi."},
+      {"penutupan.baca", "Proyek wajib diisi."},
+      {"penutupan.serah_simpan", "Proyek wajib diisi."},
+      {"penutupan.serah_status", "Serah terima wajib diisi."},
+      {"penutupan.atur", "Proyek wajib diisi."},
+      {"penutupan.cacat_simpan", "Nomor catatan wajib diisi."},
+      {"penutupan.cacat_status", "Catatan cacat wajib diisi."},
+      {"penutupan.cacat_foto", "Catatan cacat wajib diisi."},
+      {"penutupan.cacat_foto_unduh", "Catatan cacat wajib diisi."},
+      {"penutupan.catatan_simpan", "Proyek wajib diisi."},
+  };
+  for (const auto& [nama, pesan] : kasus) EXPECT_EQ(galat(nama, json::object()), pesan) << nama;
+}
+
+TEST_F(Arahkan, UnggahDokumenMencatatPengunggahAtauSistem) {
+  json a = {{"proyek_id", "p-tawar"}, {"kategori", "Surat"}, {"nama_file", "s.pdf"}, {"isi", "JVBERg=="}};
+  ASSERT_TRUE(arahkan_operasi(db, "dokumen.unggah", a));
+  a["_oleh"] = "Bu Ani";
+  ASSERT_TRUE(arahkan_operasi(db, "dokumen.unggah", a));
+  auto oleh = db.semua("SELECT oleh FROM dokumen ORDER BY oleh");
+  ASSERT_TRUE(oleh) << oleh.error();
+  EXPECT_EQ(*oleh, json::parse(R"([{"oleh":"Bu Ani"},{"oleh":"sistem"}])"));
 }
 
 TEST_F(Arahkan, ProyekHitungSampaiKeRab) {

@@ -1,0 +1,67 @@
+// Mutual-check certificates (MC-0 from the contract volumes, MC-100 from the
+// approved installed volumes; one of each per project) and the project's
+// document store. Other modules read the tables `mc`, `mc_item` and
+// `dokumen` directly; the closing overview calls mc_baca.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// ---- certificates ----------------------------------------------------------
+
+// The certificate kind asked for: "mc0" when absent, not a text or empty;
+// "mc0" and "mc100" exactly as written; else "Jenis BA MC tidak dikenal.".
+Bantu<std::string> jenis_mc(const json& args);
+// "BA MC-100" or "BA MC-0": the name that fills the certificate messages.
+std::string nama_jenis_mc(std::string_view jenis);
+
+struct CariMc {
+  std::string proyek_id;
+  std::string status;
+  std::string jenis;
+};
+// "BA MC tidak ditemukan." without a row.
+Bantu<CariMc> cari_mc(Db& db, std::string_view id);
+// Header and items change only in "draf" and "ditolak".
+Bantu<void> cek_mc_draf(std::string_view status, std::string_view jenis);
+// Documents whose reference is this certificate.
+Bantu<int64_t> hitung_dokumen_mc(Db& db, std::string_view mc_id);
+// Item rows (flattened over the sections) whose `selisih` is a number
+// further than 1e-9 from 0.
+int64_t hitung_item_berbeda(const json& bagian);
+
+// The reading that mc.baca answers, for a kind already checked; over the
+// estimate `rab` (the project's hitung_rab) when the caller has computed it.
+Bantu<json> baca_mc_dengan(Db& db, std::string_view proyek_id, std::string_view jenis, const json* rab);
+
+HasilOperasi mc_buat(Db& db, const json& args);       // `proyek_id`, `jenis`
+HasilOperasi mc_baca(Db& db, const json& args);       // `proyek_id`, `jenis`
+HasilOperasi mc_ubah(Db& db, const json& args);       // `id` and header fields
+HasilOperasi mc_ubah_item(Db& db, const json& args);  // `id`, `item_id`, `volume`, `keterangan`
+HasilOperasi mc_status(Db& db, const json& args);     // `id`, `aksi`, `catatan`
+
+// ---- documents -------------------------------------------------------------
+
+// The largest stored document: 25 MiB of decoded content.
+inline constexpr int64_t DOKUMEN_MAKS = 26'214'400;
+
+// A list row of a `dokumen` query that selected every column but `isi`.
+json baris_dokumen(const Pernyataan& st);
+// The decoded content, or "Isi file tidak valid.".
+Bantu<std::string> cek_isi_file(std::string_view isi_b64);
+// The certificates with this id in this project (0 or 1).
+Bantu<int64_t> cek_mc_proyek(Db& db, std::string_view mc_id, std::string_view proyek_id);
+
+HasilOperasi dokumen_daftar(Db& db, const json& args);  // `proyek_id`
+// `oleh`: the uploader's display name (the dispatch passes `_oleh`, or
+// "sistem").
+HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh);
+HasilOperasi dokumen_unduh(Db& db, const json& args);  // `id`
+HasilOperasi dokumen_hapus(Db& db, const json& args);  // `id`
+
+}  // namespace kestrova
