@@ -128,7 +128,7 @@
     pilih.id = 'rekap-periode';
     pilih.setAttribute('aria-label', jenis === 'bulan' ? 'Bulan' : 'Minggu');
     pilih.addEventListener('change', () => { location.hash = alamatRekap(pid, jenis, pilih.value); });
-    const alat = h('div', { class: 'alat-rab' }, pilih,
+    const alat = h('div', { class: 'alat-rab baris' }, pilih,
       h('span', { class: 'redup', id: 'rekap-rentang' }, tglPendek(r.dari) + ' – ' + tglPendek(r.sampai)),
       h('span', { class: 'spasi' }),
       h('a', { class: 'btn', href: alamatCetak(pid, jenis, r.ke), id: 'rekap-cetak' }, 'Cetak laporan ' + KATA[jenis]));
@@ -238,7 +238,7 @@
     };
 
     const jumlahAktif = daftar.filter((t) => t.aktif).length;
-    const alat = h('div', { class: 'alat-rab' }, h('b', { id: 'tukang-aktif' }, jumlahAktif + ' tukang aktif'), h('span', { class: 'spasi' }),
+    const alat = h('div', { class: 'alat-rab baris' }, h('b', { id: 'tukang-aktif' }, jumlahAktif + ' tukang aktif'), h('span', { class: 'spasi' }),
       bolehIsi ? h('button', { class: 'btn utama', type: 'button', onclick: () => ubah(null) }, '+ Tukang') : null);
     const tabel = h('table', { class: 'tbl tbl-tukang', id: 'tabel-tukang' },
       h('thead', {}, h('tr', {}, h('th', {}, 'Nama'), h('th', {}, 'Keahlian'), h('th', {}, 'Status'))),

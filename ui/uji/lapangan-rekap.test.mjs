@@ -194,6 +194,8 @@ test('cetak rekap mingguan: kop dengan nomor kontrak, tabel dengan desimal cetak
     'Tenaga kerja: Tukang batu 2 hari-orang, Pekerja 1 hari-orang, Operator 0,5 hari-orang. Hari hujan: 2 (1,5 jam). Laporan harian disetujui: 2 dari 3.');
   const ttd = await page.locator('.ttd-tiga .ttd').allInnerTexts();
   assert.equal(ttd.length, 3);
+  // side by side on the sheet at desktop size
+  assert.equal(await page.locator('.ttd-tiga').evaluate((el) => getComputedStyle(el).display), 'flex');
   assert.match(ttd[0], /^Dibuat oleh\nCV Karya Mandiri\nSite Manager\n\n?\(\.+\)$/);
   assert.match(ttd[1], /^Diperiksa\nCV Karya Mandiri\nManajer Proyek\n\n?\(\.+\)$/);
   assert.match(ttd[2], /^Disetujui\nKonsultan pengawas\n\n?\(\.+\)$/);
