@@ -1519,7 +1519,7 @@ Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
   kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
-  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
+  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
   antreSimpan, antreSaya, sinkron, tandaAntre, dialogAntrean, tempelAntre, nomorBaru, kecilkanFoto,
   siapCetak, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,

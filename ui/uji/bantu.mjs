@@ -89,6 +89,13 @@ export async function halamanMasuk(ctx, prog, sesi) {
   return page;
 }
 
+// The local date `geser` days from today as "TTTT-BB-HH".
+export function hariGeser(geser) {
+  const d = new Date();
+  d.setDate(d.getDate() + geser);
+  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+}
+
 // Answers an operation through request interception with the server's envelope.
 export function jawabOp(page, nama, f) {
   return page.route('**/api/' + nama, async (route) => {

@@ -452,7 +452,7 @@ test('jadwal tahap kontrak: realisasi digambar; bila gagal dibaca, rencana saja 
   });
   await ke(page, '#/proyek/' + id + '/jadwal');
   await page.locator('.tbl-jadwal').waitFor();
-  // The server of this version refuses lapangan.kurva: the plan alone, no error on screen.
+  // The project is not really under contract, so the server refuses lapangan.kurva: the plan alone, no error on screen.
   await page.waitForFunction(() => document.querySelector('#keterangan-kurva'));
   assert.deepEqual(dari('lapangan.kurva'), [{ proyek_id: id }]);
   assert.equal(await page.locator('.kartu-kurva h2').innerText(), 'Kurva S rencana');

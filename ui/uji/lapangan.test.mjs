@@ -6,7 +6,7 @@
 // the draft but not the photos; the site manager reviews at desktop size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -17,11 +17,7 @@ const op = async (nama, args = {}, s = sesi) => {
   if (r.galat) throw new Error(nama + ': ' + r.galat);
   return r.hasil;
 };
-const hari = (geser) => {
-  const d = new Date();
-  d.setDate(d.getDate() + geser);
-  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-};
+const hari = hariGeser;
 const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
 const tab = () => '#/proyek/' + encodeURIComponent(id) + '/lapangan';
 const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();

@@ -1,6 +1,7 @@
 // What the report form needs in one call, and the project's workers.
 #include <string>
 
+#include "inti/src/lapangan/dalam.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/rab/rab.hpp"
@@ -11,8 +12,6 @@ namespace kestrova {
 
 namespace {
 
-const json KEAHLIAN = {"Mandor",     "Kepala tukang", "Tukang batu", "Tukang kayu", "Tukang besi",
-                       "Tukang cat", "Tukang las",    "Pekerja",     "Operator",    "Lainnya"};
 const json CUACA = {"cerah", "mendung", "hujan"};
 
 double angka_atau(const json& o, const char* kunci, double atau) {
@@ -108,7 +107,7 @@ HasilOperasi lapangan_ringkas(Db& db, const json& args) {
               {"bagian", std::move(bagian)},
               {"tukang", COBA(daftar_tukang(db, proyek_id))},
               {"absen_akhir", COBA(absen_terakhir(db, proyek_id, oleh_id))},
-              {"keahlian", KEAHLIAN},
+              {"keahlian", lapangan_dalam::daftar_keahlian()},
               {"cuaca", CUACA},
               {"alat", COBA(daftar_alat_aktif(db, proyek_id))}};
 }

@@ -60,6 +60,21 @@ Bantu<json> daftar_tukang(Db& db, std::string_view proyek_id);
 // `aktif`); the worker's id.
 Bantu<std::string> simpan_tukang(Db& db, const json& args);
 
+// ---- recaps and the S-curve ---------------------------------------------------
+
+// The planned cumulative progress on a day: the schedule's cumulative plan
+// (`kumulatif`, percent at the end of week 1, 2, ...) at the end of that
+// day's week, the last value beyond the list; 0 before `mulai`, for an empty
+// list or an element that is no number.
+double rencana_pada_hari(int64_t mulai, const json& kumulatif, int64_t hari);
+// "Mei 2024" of a "TTTT-BB" text; a month that does not read is January, one
+// above 12 December.
+std::string nama_bulan(std::string_view bulan);
+// The critical-contract judgement of a `lapangan.kurva` answer: {ada: false}
+// when there is nothing to judge, else the week, its plan and actual
+// progress, the period, the level and its sentence.
+json nilai_kritis(const json& kurva);
+
 // ---- operations ---------------------------------------------------------------
 // lapangan.kirim: stores one daily report.
 HasilOperasi lapangan_kirim(Db& db, const json& args);
@@ -77,5 +92,11 @@ HasilOperasi lapangan_periksa(Db& db, const json& args);
 HasilOperasi lapangan_foto(Db& db, const json& args);
 // lapangan.foto_unduh: one photo's content.
 HasilOperasi lapangan_foto_unduh(Db& db, const json& args);
+// lapangan.rekap: one week or month of site work against the schedule.
+HasilOperasi lapangan_rekap(Db& db, const json& args);
+// lapangan.kurva: the planned and actual cumulative progress per week.
+HasilOperasi lapangan_kurva(Db& db, const json& args);
+// scm.kritis: the current week judged against the critical-contract limits.
+HasilOperasi scm_kritis(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -71,6 +71,28 @@ class Lapangan : public RuangKerja {
     EXPECT_TRUE(r) << r.error();
     return r && *r ? **r : json();
   }
+  // A report written as the tables hold it.
+  void lap(const std::string& id, const std::string& tanggal, const std::string& status = "disetujui",
+           const std::string& cuaca = "{}", const json& jam_hujan = nullptr, int diganti = 0,
+           const std::string& oleh = "u1") {
+    auto r = db.ubah(
+        "INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, cuaca, jam_hujan, status, "
+        "diganti) VALUES (?1, 'p1', ?2, ?6, 'Mandor', '1', ?3, ?4, ?5, ?7)",
+        id, tanggal, cuaca, jam_hujan, status, oleh, diganti);
+    ASSERT_TRUE(r) << r.error();
+  }
+  void vol(const std::string& lap_id, const std::string& item_id, double v) {
+    auto r = db.ubah("INSERT INTO lap_volume(lap_id, item_id, volume) VALUES (?1, ?2, ?3)", lap_id, item_id, v);
+    ASSERT_TRUE(r) << r.error();
+  }
+  void absen(const std::string& lap_id, const std::string& tukang_id, double hadir, double lembur = 0) {
+    auto r = db.ubah("INSERT INTO lap_absen(lap_id, tukang_id, hadir, lembur) VALUES (?1, ?2, ?3, ?4)", lap_id,
+                     tukang_id, hadir, lembur);
+    ASSERT_TRUE(r) << r.error();
+  }
+  // Today set to that date (an hour past midnight UTC, the same date in
+  // every company zone).
+  void hari_ini_tanggal(const std::string& t) { atur_jam_uji(*tanggal_ke_hari(t) * 86'400'000 + 3'600'000); }
   int64_t hitung(const std::string& q) {
     auto r = db.nilai<int64_t>(q);
     EXPECT_TRUE(r) << r.error();

@@ -183,7 +183,7 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"mutu.berkas_tambah", belum("mutu.berkas_tambah")},
       // … decline the rest, which the table answers when it knows the name
       {"k3.bulanan", belum("k3.bulanan")},
-      {"scm.kritis", belum("scm.kritis")},
+      {"scm.kritis", "Proyek wajib diisi."},
       {"mutu.bulanan", asing("mutu.bulanan")},
       {"surat.rekap", asing("surat.rekap")},
       {"k3.rencana_daftar", asing("k3.rencana_daftar")},

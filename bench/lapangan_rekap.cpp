@@ -1,0 +1,151 @@
+// Field recaps and the S-curve on a generated contracted project of 1,000
+// scheduled items with one, two and four years of approved daily reports
+// of 20 volume lines and 10 workers each (7,300, 14,600 and 29,200 lines),
+// today being the last report's day: the weekly recap of the current week
+// and the monthly recap of the current month (`lapangan.rekap`), and the
+// S-curve (`lapangan.kurva`). Beside each, its floor measured in the same
+// run: SQLite alone stepping through the rows the operation reads (the
+// project's counting volume lines, and for the recap the period's reports
+// and attendance); and the schedule alone (`jadwal`, which runs the
+// estimate computation), which both call. Prints a Markdown table.
+//
+//   bench_lapangan_rekap [rounds]   rounds per size and way, 9 unless told
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bangkit.hpp"
+#include "inti/src/lapangan/lapangan.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/tanggal.hpp"
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+namespace {
+
+constexpr int ITEM = 1000, TUKANG = 10, BARIS = 20;
+const char* MULAI = "2020-01-01";
+
+void siapkan(Db& db, int laporan) {
+  pasti(db.jalankan("BEGIN"), "begin");
+  pasti(db.ubah("UPDATE proyek SET tahap = 'kontrak' WHERE id = ?1", PROYEK), "tahap");
+  // Every item scheduled over a quarter of the four years, staggered.
+  pasti(db.ubah("UPDATE item SET vol_kontrak = volume * 400, hs_kontrak = 1000, mulai = 1 + (rowid % 157), "
+                "durasi = 52 WHERE proyek_id = ?1",
+                PROYEK),
+        "item");
+  pasti(db.ubah("INSERT INTO kontrak(proyek_id, nomor, tanggal, mulai, waktu_hari, dibuat, diubah) "
+                "VALUES (?1, 'K', '2019-12-01', ?2, 1460, '1', '1')",
+                PROYEK, MULAI),
+        "kontrak");
+  for (int i = 0; i < TUKANG; ++i)
+    pasti(db.ubah("INSERT INTO tukang(id, proyek_id, nama, keahlian, dibuat) VALUES (?1, ?2, ?3, ?4, '1')",
+                  id("tttttttt", i), PROYEK, "Tukang " + std::to_string(i), i % 2 ? "Pekerja" : "Tukang batu"),
+          "tukang");
+  // Report r, one a day from the start, installs 20 consecutive items.
+  pasti(db.ubah("WITH RECURSIVE n(r) AS (SELECT 0 UNION ALL SELECT r + 1 FROM n WHERE r < ?2 - 1) "
+                "INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, status, cuaca, jam_hujan) "
+                "SELECT printf('lap-bench-%06d', r), ?1, date(?3, '+' || r || ' days'), 'u1', 'Mandor', "
+                "printf('%013d', r), 'disetujui', CASE WHEN r % 5 = 0 THEN '{\"siang\":\"hujan\"}' ELSE '{}' END, "
+                "NULL FROM n",
+                PROYEK, laporan, MULAI),
+        "laporan");
+  pasti(db.ubah("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < ?1 * ?2 - 1) "
+                "INSERT INTO lap_volume(lap_id, item_id, volume) "
+                "SELECT printf('lap-bench-%06d', k / ?2), "
+                "printf('iiiiiiii-0000-4000-8000-%012d', ((k / ?2) * ?2 + k % ?2) % 1000), 0.5 FROM n",
+                laporan, BARIS),
+        "volume");
+  pasti(db.ubah("INSERT INTO lap_absen(lap_id, tukang_id, hadir, lembur) SELECT h.id, t.id, 1, 0 FROM lap_harian h, "
+                "tukang t"),
+        "absen");
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+
+int64_t langkahi(Db& db, const char* sql, const std::string& a, const std::string& b = "",
+                 const std::string& c = "") {
+  auto st = pasti(db.siapkan(sql), "select");
+  pasti(st.ikat(1, a), "ikat");
+  if (!b.empty()) pasti(st.ikat(2, b), "ikat");
+  if (!c.empty()) pasti(st.ikat(3, c), "ikat");
+  int64_t n = 0;
+  while (pasti(st.langkah(), "langkah")) {
+    for (int k = 0, m = st.jumlah_kolom(); k < m; ++k) (void)st.kolom_null(k);
+    ++n;
+  }
+  return n;
+}
+
+void garis_sqlite(Db& db) {
+  langkahi(db,
+           "SELECT v.item_id, v.volume, h.tanggal FROM lap_volume v JOIN lap_harian h ON h.id = v.lap_id "
+           "WHERE h.proyek_id = ?1 AND h.status = 'disetujui'",
+           PROYEK);
+}
+
+void rekap_sqlite(Db& db, const std::string& dari, const std::string& sampai) {
+  garis_sqlite(db);
+  langkahi(db, "SELECT * FROM lap_harian WHERE proyek_id = ?1 AND tanggal BETWEEN ?2 AND ?3", PROYEK, dari, sampai);
+  langkahi(db,
+           "SELECT * FROM lap_harian h JOIN lap_absen a ON a.lap_id = h.id JOIN tukang t ON t.id = a.tukang_id "
+           "WHERE h.proyek_id = ?1 AND h.tanggal BETWEEN ?2 AND ?3",
+           PROYEK, dari, sampai);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int ulang = argc > 1 ? std::atoi(argv[1]) : 9;
+  const fs::path dir = fs::temp_directory_path() / ("bench-rekap-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::printf("| years | lines | weeks | rekap week ms | rekap month ms | floor ms | kurva ms | floor ms | jadwal ms |\n"
+              "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::vector<double> minggu_ms, kurva_ms;
+  atur_zona("WIB");
+  for (int tahun : {1, 2, 4}) {
+    const int laporan = 365 * tahun;
+    const fs::path p = dir / ("rekap-" + std::to_string(tahun) + ".db");
+    buat_proyek(p, ITEM);
+    auto db = pasti(Db::buka(p.string()), "buka");
+    pasti(buka_database(db), "buka_database");
+    siapkan(db, laporan);
+    const int64_t akhir = *tanggal_ke_hari(MULAI) + laporan - 1;
+    atur_jam_uji(akhir * 86'400'000 + 3'600'000);
+    const std::string sampai = tanggal_dari_hari(akhir), dari = tanggal_dari_hari(akhir - 6);
+
+    auto op = [&](const char* apa, json args, Penangan f) -> std::function<void()> {
+      return [&db, apa, args = std::move(args), f] {
+        auto r = f(db, args);
+        if (!r) gagal(std::string(apa) + ": " + r.error());
+      };
+    };
+    const json arg = {{"proyek_id", PROYEK}};
+    // Measured in turn, round by round, so that the machine's load falls on
+    // every way alike.
+    const auto m = ukur_bergilir(ulang, {
+                                            op("rekap", arg, lapangan_rekap),
+                                            op("rekap bulan", {{"proyek_id", PROYEK}, {"jenis", "bulan"}}, lapangan_rekap),
+                                            [&] { rekap_sqlite(db, dari, sampai); },
+                                            op("kurva", arg, lapangan_kurva),
+                                            [&] { garis_sqlite(db); },
+                                            op("jadwal", arg, baca_jadwal),
+                                        });
+    const auto &minggu = m[0], &bulan = m[1], &rekap_dasar = m[2], &kurva = m[3], &kurva_dasar = m[4],
+               &jadwal = m[5];
+    auto k = pasti(lapangan_kurva(db, arg), "kurva");
+    std::printf("| %d | %d | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", tahun, laporan * BARIS,
+                k["realisasi"].size(), minggu.median, bulan.median, rekap_dasar.median, kurva.median,
+                kurva_dasar.median, jadwal.median);
+    minggu_ms.push_back(minggu.median);
+    kurva_ms.push_back(kurva.median);
+  }
+  atur_jam_uji(std::nullopt);
+  std::printf("\nGrowth per doubled years: rekap %.2f× then %.2f×, kurva %.2f× then %.2f×.\n",
+              minggu_ms[1] / minggu_ms[0], minggu_ms[2] / minggu_ms[1], kurva_ms[1] / kurva_ms[0],
+              kurva_ms[2] / kurva_ms[1]);
+  fs::remove_all(dir);
+  return 0;
+}
