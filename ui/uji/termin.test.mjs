@@ -261,3 +261,187 @@ test('termin: volume dari laporan, ubah di tabel dengan Enter, bentrok sesi lain
   assert.match(ttd, /Ir\. Hendra Gunawan\s+Direktur Utama/);
   await ctx.close();
 });
+
+// A row of the bill register as termin.daftar gives it.
+const barisDaftar = (lain) => ({
+  id: 'tm-uji', jenis: 'termin', nomor: 1, status: 'dikirim', tanggal_sd: '2026-10-31', tanggal: '2026-11-02', tagihan: 1000000,
+  bruto: 1200000, fisik: 12.345, ba_nomor: '', kirim_tanggal: '2026-11-05', bayar_tanggal: null, bayar_nilai: null, umur_hari: null,
+  status_catatan: '', syarat_kurang: null, ...lain,
+});
+const daftarUji = (tagihan, lain = {}) => ({
+  tagihan, label: 'Termin', skema: 'prestasi', jadwal: [], uang_muka_persen: 0, retensi_persen: 5, retensi_potong: true, potongan: [],
+  pph_persen: null, ringkas: { nilai_kontrak: 1e9, prestasi_fisik: null, bruto_ditagih: 0, ditagih: 0, diterima: 0, belum_dibayar: 0,
+    pajak_dipotong: 0, selisih_bayar: 0, retensi_ditahan: 0, sisa_um: 0 }, ...lain,
+});
+
+test('daftar: umur merah di atas 30 hari, catatan selisih mulai Rp 1, tanpa tombol uang muka, skema termin tetap', { skip: lewati }, async () => {
+  const { id } = await proyekKontrak('Jalan Desa Mekarsari');
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const KASUS = [
+    // [register answer, note under "Belum dibayar", offers "+ Tagihan uang muka"]
+    [daftarUji([barisDaftar({ umur_hari: 31 }), barisDaftar({ id: 'tm-uji-2', nomor: 2, umur_hari: 30, status: 'ditolak', syarat_kurang: 'kurang' })],
+      { ringkas: { ...daftarUji([]).ringkas, selisih_bayar: 0.6 } }), 'dikirim/disetujui, belum diterima', false],
+    [daftarUji([barisDaftar({ jenis: 'uang_muka', nomor: 0, fisik: null, tanggal_sd: null, status: 'dibayar', kirim_tanggal: null, bayar_nilai: 5e6, bayar_tanggal: '2026-11-20' })],
+      { uang_muka_persen: 10, ringkas: { ...daftarUji([]).ringkas, selisih_bayar: -1, pajak_dipotong: 250000 } }),
+    'pajak dipotong Rp 250.000 · selisih lain Rp -1 (lihat keterangan)', false],
+    [daftarUji([], { uang_muka_persen: 10, skema: 'termin', jadwal: [{ persen: 30, syarat: 25 }, { persen: 100, syarat: 100 }], retensi_potong: false,
+      potongan: [{ nama: 'Fee kontraktor utama', persen: 2.5 }] }), 'dikirim/disetujui, belum diterima', true],
+  ];
+  let jawab;
+  await jawabOp(page, 'termin.daftar', () => [200, { hasil: jawab }]);
+  for (const [d, catatan, adaUm] of KASUS) {
+    jawab = d;
+    await ke(page, '#/');
+    await page.locator('#tabel-proyek').waitFor();
+    await ke(page, tab(id));
+    await page.locator('#kt-belum .kap2').waitFor();
+    assert.equal(await page.locator('#kt-belum .kap2').innerText(), catatan);
+    assert.equal(await page.locator('#termin-um-baru').count(), adaUm ? 1 : 0);
+  }
+  // The last case: the fixed schedule, retention as a bond, a standing deduction.
+  assert.equal(await page.locator('#termin-skema').innerText(),
+    'Termin tetap: T1 30% (fisik ≥ 25%) · T2 100% (fisik ≥ 100%) · uang muka 10% · retensi 5% (jaminan) · potongan Fee kontraktor utama 2,5%');
+
+  jawab = KASUS[0][0];
+  await ke(page, '#/');
+  await page.locator('#tabel-proyek').waitFor();
+  await ke(page, tab(id));
+  await page.locator('#tabel-termin').waitFor();
+  const umur = page.locator('#tabel-termin tbody td:nth-child(7) span');
+  assert.deepEqual(await umur.allInnerTexts(), ['31 hari', '30 hari']);
+  assert.deepEqual(await umur.evaluateAll((s) => s.map((x) => x.className)), ['teks-merah', '']);
+  // An unknown status shows its own text without colour; the shortfall is noted.
+  const kedua = page.locator('#tabel-termin tbody tr').nth(1);
+  assert.equal(await kedua.locator('.lencana').getAttribute('class'), 'lencana');
+  assert.equal(await kedua.locator('td').nth(3).innerText(), 'ditolak\nbelum memenuhi syarat fisik');
+  assert.equal(await kedua.locator('td').nth(2).innerText(), '12,35%');
+  await page.locator('#tabel-termin tbody tr').first().click();
+  await page.waitForFunction(() => location.hash.endsWith('/termin/tm-uji'));
+  await ctx.close();
+});
+
+test('material di lokasi: isian pertama minta keterangan, jawaban kosong ditolak tanpa kirim; termin tetap tanpa kolom material', { skip: lewati }, async () => {
+  const { id, galian } = await proyekKontrak('Drainase Jalan Cikutra');
+  await op('kontrak.ubah', { proyek_id: id, mos_persen: 30 });
+  const tid = (await op('termin.buat', { proyek_id: id, id: 'tm-mos-000000000001', jenis: 'termin', tanggal_sd: hari(-1) })).id;
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const ubah = catat(page, 'termin.ubah');
+  await ke(page, tab(id) + '/' + tid);
+  await page.locator('#tabel-item-termin').waitFor();
+  assert.equal(await page.locator('#tabel-item-termin thead th').last().innerText(), 'Material di lokasi (30% HSP)');
+  await page.locator('.info-biru', { hasText: 'Material on site (SSUK 71.3b)' }).waitFor();
+  const mos = page.locator(`input[data-item="${galian}"][data-kolom=mos_vol]`);
+
+  await mos.fill('40');
+  await mos.press('Enter');
+  let dlg = page.locator('.dialog', { hasText: 'Material di lokasi' });
+  assert.equal(await dlg.locator('label.l').innerText(), 'Keterangan material "Galian tanah pondasi" (jenis, jumlah, sertifikat uji mutu / persetujuan PPK)');
+  await dlg.locator('button:has-text("Simpan")').click();
+  await pesanTampil(page, 'Keterangan wajib diisi.');
+  assert.equal(await mos.inputValue(), '0');
+  assert.equal(ubah.length, 0);
+
+  await mos.fill('40');
+  await mos.press('Enter');
+  dlg = page.locator('.dialog', { hasText: 'Material di lokasi' });
+  await dlg.locator('input').fill('besi D13 2 ton, sertifikat uji no. 17');
+  await dlg.locator('button:has-text("Simpan")').click();
+  await page.locator(`input[data-item="${galian}"][data-kolom=mos_vol][value="40"]`).waitFor();
+  assert.deepEqual(ubah, [{ id: tid, volume: [{ item_id: galian, mos_vol: '40', mos_awal: 0, mos_ket: 'besi D13 2 ton, sertifikat uji no. 17' }] }]);
+  assert.match(await page.locator('#termin-ringkas').innerText(), /Material on site s\.d\. periode ini \(30% HSP, termasuk PPN\)\s+\+ Rp 1\.132\.200/);
+
+  // The same bill as a fixed-percentage scheme answers it: no material column.
+  const asli = await op('termin.baca', { id: tid });
+  await jawabOp(page, 'termin.baca', () => [200, { hasil: { ...asli, hitung: { ...asli.hitung, skema: 'termin', persen_bayar: 30, syarat: 25, mos_sd: 0 } } }]);
+  await ke(page, tab(id));
+  await page.locator('#tabel-termin').waitFor();
+  await ke(page, tab(id) + '/' + tid);
+  await page.locator('#tabel-item-termin').waitFor();
+  assert.equal(await page.locator('#tabel-item-termin thead th').last().innerText(), 'Bobot');
+  assert.equal(await page.locator('input[data-kolom=mos_vol]').count(), 0);
+  assert.match(await page.locator('#termin-ringkas').innerText(), /Termin: 30% × nilai kontrak Rp 186\.341\.250 − sudah ditagih Rp 0 \(syarat fisik ≥ 25%\)/);
+  await ctx.close();
+});
+
+test('pencairan retensi: rincian dari tagihan bila perhitungan tanpa rincian, ubah tiga potongan', { skip: lewati }, async () => {
+  const { id } = await proyekKontrak('Pasar Rakyat Ujungberung');
+  const T = {
+    id: 'ret-uji-000000000001', proyek_id: id, jenis: 'retensi', nomor: 1, status: 'draf', tanggal_sd: null, nilai_um: 9000000,
+    retensi_rinci: { ditahan: 10000000, potongan: [{ nama: 'Denda keterlambatan perbaikan (SSUK 78.5)', nilai: 1000000 }], bagian: null },
+    ba_nomor: '', status_catatan: '', jaminan: '',
+    hitung: { tagihan: 9000000, terbilang: 'Sembilan juta rupiah', ppn_persen: 11,
+      pajak: { dasar_pajak: 10000000, dpp: 9009009, ppn_tagihan: 990991, pph_persen: null, pph: null, pemungut: false, diterima: 9000000 } },
+  };
+  const ctx = await browser.newContext({ viewport: PONSEL });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await jawabOp(page, 'termin.baca', () => [200, { hasil: T }]);
+  const ubah = [];
+  await jawabOp(page, 'termin.ubah', (a) => { ubah.push(a); return [200, { hasil: { ok: true, nilai: 9000000 } }]; });
+  await ke(page, tab(id) + '/' + T.id);
+  await page.locator('#termin-retensi').waitFor();
+  assert.equal(await page.locator('#termin-nama').innerText(), 'Pencairan retensi');
+  assert.deepEqual(await selTeks(page.locator('#termin-retensi tr')), [['Retensi yang ditahan pada termin', 'Rp 10.000.000'],
+    ['− Denda keterlambatan perbaikan (SSUK 78.5)', '− Rp 1.000.000'], ['Tagihan pencairan retensi', 'Rp 9.000.000']]);
+  const pajak = await page.locator('#termin-pajak').innerText();
+  assert.match(pajak, /Dasar \(retensi yang ditahan, termasuk PPN — potongan tidak mengurangi harga kontrak\)\s+Rp 10\.000\.000/);
+  assert.match(pajak, /PPN 11% — dibayar ke penyedia, disetor sendiri/);
+  assert.match(pajak, /PPh final \(tarif belum diisi di tab Kontrak\)\s+—/);
+  assert.match(pajak, /PPN diterima penuh dan disetor sendiri\./);
+
+  await page.click('#termin-ubah-potongan');
+  const dlg = page.locator('.dialog', { hasText: 'Potongan pencairan retensi' });
+  assert.equal(await dlg.locator('[name=nama1]').inputValue(), 'Denda keterlambatan perbaikan (SSUK 78.5)');
+  assert.equal(await dlg.locator('[name=nilai1]').inputValue(), '1.000.000');
+  await dlg.locator('[name=nama2]').fill('Perbaikan oleh PPK (SSUK 78.3)');
+  await dlg.locator('[name=nilai2]').fill('500.000');
+  await dlg.locator('button:has-text("Simpan")').click();
+  await pesanTampil(page, 'Disimpan.');
+  assert.deepEqual(ubah[0].potongan, [{ nama: 'Denda keterlambatan perbaikan (SSUK 78.5)', nilai: '1.000.000' },
+    { nama: 'Perbaikan oleh PPK (SSUK 78.3)', nilai: '500.000' }, { nama: '', nilai: '' }]);
+  assert.ok(await tidakMelebar(page));
+  await ctx.close();
+});
+
+test('kartu retensi penutupan: jaminan, sebelum FHO, tombol buat dengan potongan denda perbaikan, tagihan yang sudah ada', { skip: lewati }, async () => {
+  const { id } = await proyekKontrak('Balai Desa Cipadung');
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, tab(id));
+  await page.locator('#termin-kartu').waitFor();
+  const R = { cara: 'potong', persen: 5, dipotong: 12000000, ditahan: 12000000, cair: 0, tagihan: null };
+  const kartu = (D) => page.evaluate(([d, p]) => {
+    const el = globalThis.KESTROVA.LAYAR.kartuRetensi(d, p);
+    document.querySelectorAll('#kartu-retensi').forEach((x) => x.remove());
+    if (el) document.querySelector('#badan-tab').append(el);
+    return el ? el.innerText : null;
+  }, [D, id]);
+  assert.equal(await kartu({ uang: false, retensi_cara: 'potong' }), null);
+  assert.match(await kartu({ retensi_cara: 'jaminan', retensi: { ...R, cara: 'jaminan' } }), /^Jaminan pemeliharaan\s+Retensi diganti jaminan pemeliharaan 5% \(SSUK 33\.6\)/);
+  const sebelum = await kartu({ retensi_cara: 'potong', retensi: R, fho: { status: 'draf' }, denda_perbaikan: 0 });
+  assert.match(sebelum, /Retensi dipotong di termin\s+Rp 12\.000\.000\s+5% \(SSKK\)\s+Masih ditahan\s+Rp 12\.000\.000/);
+  assert.match(sebelum, /Retensi dicairkan setelah BA FHO dicatat \(SSUK 33\.12\)\.$/);
+  assert.doesNotMatch(sebelum, /Denda keterlambatan perbaikan/);
+
+  await kartu({ retensi_cara: 'potong', retensi: R, fho: { status: 'disetujui' }, denda_perbaikan: 350000, arsip: null });
+  assert.equal(await page.locator('#kartu-retensi .angka-bad .kap').innerText(), 'Denda keterlambatan perbaikan');
+  const buat = catat(page, 'termin.buat');
+  await page.click('#retensi-buat');
+  const dlg = page.locator('.dialog', { hasText: 'Pencairan retensi — ditahan Rp 12.000.000' });
+  assert.equal(await dlg.locator('[name=nama1]').inputValue(), 'Denda keterlambatan perbaikan (SSUK 78.5)');
+  assert.equal(await dlg.locator('[name=nilai1]').inputValue(), '350.000');
+  assert.equal(await dlg.locator('[name=nama2]').getAttribute('placeholder'), 'mis. perbaikan oleh PPK (SSUK 78.3)');
+  await dlg.locator('button:has-text("Buat tagihan")').click();
+  // No retention was deducted on this project: the server refuses, the form stays.
+  await dlg.locator('.galat-form').waitFor();
+  assert.equal(buat[0].jenis, 'retensi');
+  assert.match(buat[0].id, /^ret-[0-9a-f]{24}$/);
+  assert.deepEqual(buat[0].potongan, [{ nama: 'Denda keterlambatan perbaikan (SSUK 78.5)', nilai: '350.000' }, { nama: '', nilai: '' }]);
+  await dlg.locator('button:has-text("Batal")').click();
+
+  const ada = await kartu({ retensi_cara: 'potong', retensi: { ...R, tagihan: { id: 'ret-1', status: 'dikirim', tagihan: 11650000, bayar_tanggal: null } }, fho: { status: 'disetujui' } });
+  assert.match(ada, /Tagihan pencairan retensi: Dikirim, menunggu bayar Rp 11\.650\.000 Buka tagihan →/);
+  assert.equal(await page.locator('#kartu-retensi a').getAttribute('href'), tab(id) + '/ret-1');
+  await ctx.close();
+});
