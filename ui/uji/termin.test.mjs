@@ -445,3 +445,24 @@ test('kartu retensi penutupan: jaminan, sebelum FHO, tombol buat dengan potongan
   assert.equal(await page.locator('#kartu-retensi a').getAttribute('href'), tab(id) + '/ret-1');
   await ctx.close();
 });
+
+// A block left open in the stylesheet swallows every later rule into a
+// narrow-screen media query: the billing screens' rules must apply on a
+// desktop too.
+test('lembar gaya: aturan terakhir berlaku di desktop, tidak tertelan blok media yang terbuka', { skip: lewati }, async () => {
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const r = await page.evaluate(async () => {
+    const sheet = [...document.styleSheets].find((s) => (s.href || '').endsWith('/gaya.css'));
+    const atas = [...sheet.cssRules];
+    // The last rule written at the start of a line in the file itself.
+    const sumber = (await (await fetch(sheet.href)).text()).split('\n').filter((l) => /^[.#a-z[][^{]*\{/i.test(l));
+    return {
+      terakhir: atas.at(-1).selectorText || '', ditulis: sumber.at(-1).split('{')[0].trim(),
+      media: atas.filter((x) => x.media).map((x) => x.media.mediaText),
+    };
+  });
+  assert.equal(r.terakhir, r.ditulis);
+  assert.ok(r.media.every((m) => /^(print|\(max-width: \d+px\))$/.test(m)), JSON.stringify(r.media));
+  await ctx.close();
+});
