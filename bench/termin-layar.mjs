@@ -2,7 +2,9 @@
 // drawn item table, in Debian's Chromium, for a bill of 10,000 items in
 // 100 sections (draft, so every quantity is an input field) beside the same
 // route for a bill of one item (the frame, the project read and the page
-// around the table). The bill's calculation is a real answer of
+// around the table), and the floor: a plain table of as many rows of the
+// same twelve cells with an input each, made with bare DOM calls in the
+// same page and measured until painted. The bill's calculation is a real answer of
 // `termin.baca` for a small contracted project, its lines repeated to the
 // size; the server's time for a bill this large is bench_termin's figure.
 // Prints a Markdown table.
@@ -58,6 +60,30 @@ try {
     return performance.now() - mulai;
   }, [alamat, baris]);
 
+  // The floor: the same rows as a bare table, appended and painted.
+  const lantai = (jumlah) => page.evaluate(async (j) => {
+    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
+    await new Promise((ok) => requestAnimationFrame(() => ok()));
+    const mulai = performance.now();
+    const tb = document.createElement('tbody');
+    for (let i = 0; i < j; i++) {
+      const tr = document.createElement('tr');
+      for (let c = 0; c < 12; c++) {
+        const td = document.createElement('td');
+        if (c === 7) { const inp = document.createElement('input'); inp.className = 'isian pendek'; inp.value = String(i % 97) + ',125'; td.append(inp); } else td.textContent = String(i * 12 + c);
+        tr.append(td);
+      }
+      tb.append(tr);
+    }
+    const t = document.createElement('table');
+    t.className = 'tbl lantai-uji';
+    t.append(tb);
+    document.querySelector('#utama').append(t);
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
+    return performance.now() - mulai;
+  }, jumlah);
+
+  const ke0 = () => page.evaluate(() => { location.hash = '#/'; });
   const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
   const hasil = {};
   for (const jumlah of [1, 10000]) {
@@ -67,9 +93,15 @@ try {
     for (let i = 0; i < ulang; i++) waktu.push(await ukur(jumlah));
     hasil[jumlah] = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
   }
-  console.log('| bill items | route to drawn item table, median ms | min | max |');
+  await ke0();
+  await lantai(10000);
+  const waktu = [];
+  for (let i = 0; i < ulang; i++) waktu.push(await lantai(10000));
+  hasil.lantai = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+  console.log('| case | median ms | min | max |');
   console.log('|---|---|---|---|');
-  for (const [k, v] of Object.entries(hasil)) console.log(`| ${Number(k).toLocaleString('en-US')} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
+  const nama = { 1: 'bill of 1 item: route to drawn item table', 10000: 'bill of 10,000 items: route to drawn item table', lantai: 'floor: bare table of 10,000 rows, appended and painted' };
+  for (const [k, v] of Object.entries(hasil)) console.log(`| ${nama[k]} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
   await ctx.close();
 } finally {
   await browser.close();

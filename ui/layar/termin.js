@@ -557,7 +557,7 @@
     const ba = jenis === 'ba';
     let c, T, KB;
     try {
-      c = await siapCetak(pid, ba ? 'BA termin' : 'Rekap tagihan');
+      c = await siapCetak(pid, ba ? 'BA' : 'Rekap tagihan');
       [T, KB] = await coba(() => Promise.all([api('termin.baca', { id: tid }), api('kontrak.baca', { proyek_id: pid })]));
     } catch { return; }
     const pr = c.proyek || {};
@@ -576,6 +576,7 @@
       ['Nilai kontrak', rp(nilaiKontrak)]];
     const kembali = alamatTagihan(pr.id ?? pid, tid);
     const judulHalaman = ba ? 'BA ' + label + ' ' + teks(T.nomor) : 'Rekap tagihan';
+    K.jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + idE(pr.id ?? pid) + '/termin' }, pr.nama || ''), h('b', {}, judulHalaman));
     let sheet;
     if (ba) {
       if (!progres) {

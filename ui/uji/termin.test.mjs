@@ -234,6 +234,7 @@ test('termin: volume dari laporan, ubah di tabel dengan Enter, bentrok sesi lain
   await page.click('a:has-text("Cetak BA kemajuan")');
   await page.locator('.lembar.lanskap[data-dok=ba]').waitFor();
   assert.equal(await page.locator('.judul-dok').innerText(), 'BERITA ACARA PEMERIKSAAN KEMAJUAN PEKERJAAN — TERMIN 1');
+  assert.equal(await page.locator('#jejak b').innerText(), 'BA Termin 1');
   const kop = await page.locator('.kop table.info').innerText();
   assert.match(kop, /Kontrak\s*:\s*HK\.02\/017\/2026 tanggal \d+ \w+ \d{4}/);
   assert.match(kop, /Nilai kontrak\s*:\s*Rp 186\.341\.250/);
@@ -251,6 +252,7 @@ test('termin: volume dari laporan, ubah di tabel dengan Enter, bentrok sesi lain
   await page.click('a:has-text("Cetak rekap tagihan")');
   await page.locator('.lembar[data-dok=tagihan]').waitFor();
   assert.equal(await page.locator('.judul-dok').innerText(), 'REKAPITULASI TAGIHAN TERMIN 1');
+  assert.equal(await page.locator('#jejak b').innerText(), 'Rekap tagihan');
   const rekap = await selTeks(page.locator('#rekap-tagihan tr'));
   assert.deepEqual(rekap.map((r) => r[0]), ['Prestasi fisik s.d. periode ini', 'Prestasi s.d. periode ini (termasuk PPN)', 'Prestasi s.d. termin lalu',
     'Nilai prestasi periode ini', 'Dikurangi angsuran uang muka', 'Dikurangi retensi 5%', 'Dikurangi Air kerja dari pemberi kerja',
