@@ -196,6 +196,11 @@
       return;
     }
     if (!badan.isConnected) return;
+    // A bill of another project is not shown under this project's frame.
+    if (T.proyek_id && pr.id && T.proyek_id !== pr.id) {
+      badan.replaceChildren(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, 'Tagihan tidak ditemukan.')));
+      return;
+    }
     const H = T.hitung || {};
     const label = H.label || labelTermin(pr);
     const nama = namaTag(T, label);

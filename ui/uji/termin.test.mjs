@@ -403,6 +403,14 @@ test('pencairan retensi: rincian dari tagihan bila perhitungan tanpa rincian, ub
   assert.deepEqual(ubah[0].potongan, [{ nama: 'Denda keterlambatan perbaikan (SSUK 78.5)', nilai: '1.000.000' },
     { nama: 'Perbaikan oleh PPK (SSUK 78.3)', nilai: '500.000' }, { nama: '', nilai: '' }]);
   assert.ok(await tidakMelebar(page));
+
+  // The same address naming a bill of another project shows no bill.
+  T.proyek_id = 'p-lain-000000001';
+  await ke(page, tab(id));
+  await page.locator('#termin-kartu').waitFor();
+  await ke(page, tab(id) + '/' + T.id);
+  await page.locator('#badan-tab .kartu.kosong', { hasText: 'Tagihan tidak ditemukan.' }).waitFor();
+  assert.equal(await page.locator('#termin-retensi').count(), 0);
   await ctx.close();
 });
 
