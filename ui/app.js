@@ -535,6 +535,33 @@ async function panggilLayar(nama, judul, ...args) {
 function kotakTabel(tabel, { kolomTetap = true } = {}) {
   return h('div', { class: 'kotak-tabel' + (kolomTetap ? ' kolom-pertama' : '') }, tabel);
 }
+// The phone form of a list table: every cell carries the label of its
+// column (shown above it on a narrow screen, where the rows become cards)
+// and empty cells are marked so the card leaves them out.
+function kartuHP(tabel) {
+  const label = [];
+  const kepala = tabel.tHead && tabel.tHead.rows[0];
+  if (kepala) for (const th of kepala.cells) for (let i = 0; i < (th.colSpan || 1); i++) label.push(th.textContent.trim());
+  tabel.classList.add('tbl-kartu');
+  for (const tb of tabel.tBodies) {
+    for (const tr of tb.rows) {
+      let kolom = 0;
+      for (const td of tr.cells) {
+        const l = label[kolom];
+        if (l && !td.hasAttribute('data-l')) td.setAttribute('data-l', l);
+        td.classList.toggle('sel-kosong', td.textContent.trim() === '' && !td.querySelector('input, select, button, img'));
+        kolom += td.colSpan || 1;
+      }
+    }
+  }
+  return tabel;
+}
+// The badge of a status from a table status → [label, colour class]; an
+// unknown status shows its own text without colour.
+function lencanaSt(tabel, status) {
+  const x = tabel && Object.hasOwn(tabel, status) ? tabel[status] : null;
+  return h('span', { class: 'lencana' + (x && x[1] ? ' ' + x[1] : '') }, x ? x[0] : String(status ?? ''));
+}
 // A bar of tabs scrolls sideways when it holds more than the page is wide;
 // the active tab is moved into its visible part (to the middle when it has
 // to move), on every draw and when the window changes size.
@@ -1517,7 +1544,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, kartuHP, lencanaSt, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

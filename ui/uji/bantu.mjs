@@ -137,3 +137,20 @@ export async function jpegBuatan(page, lebar, tinggi) {
   }, [lebar, tinggi]);
   return { name: 'lokasi.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(b64, 'base64') };
 }
+
+// Small page helpers that several browser tests use.
+export const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
+export const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
+export const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+// The arguments of every call of one operation the page makes, in order.
+export function catatOp(page, nama) {
+  const daftar = [];
+  page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
+  return daftar;
+}
+// The local date `geser` days from today as "TTTT-BB-HH".
+export function hariGeser(geser) {
+  const d = new Date();
+  d.setDate(d.getDate() + geser);
+  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+}

@@ -1,0 +1,109 @@
+// How long the web client takes from the route of a bill's page to its
+// drawn item table, in Debian's Chromium, for a bill of 10,000 items in
+// 100 sections (draft, so every quantity is an input field) beside the same
+// route for a bill of one item (the frame, the project read and the page
+// around the table), and the floor: a plain table of as many rows of the
+// same twelve cells with an input each, made with bare DOM calls in the
+// same page and measured until painted. The bill's calculation is a real answer of
+// `termin.baca` for a small contracted project, its lines repeated to the
+// size; the server's time for a bill this large is bench_termin's figure.
+// Prints a Markdown table.
+//
+//   node bench/termin-layar.mjs [rounds]     after make build; 7 unless told
+import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
+
+const ulang = Math.max(3, Number(process.argv[2]) || 7);
+const prog = await mulaiProgram();
+const browser = await bukaBrowser();
+try {
+  const sesi = (await siapkanPemilik(prog)).sesi;
+  const op = async (n, a = {}) => { const r = await panggil(prog, n, a, sesi); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+  const { id } = await op('proyek.buat', { nama: 'Bangku uji termin', jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
+  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan tanah' })).id;
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian tanah pondasi', satuan: 'm3', volume: 1000, hs_manual: 85000 });
+  await op('kontrak.catat', { proyek_id: id, nomor: 'HK/1', tanggal: '2026-01-01', mulai: '2026-01-05', waktu_hari: 365, retensi: 5 });
+  const tid = (await op('termin.buat', { proyek_id: id, id: 'tm-bangku-0000000001', jenis: 'termin', tanggal_sd: '2026-02-01' })).id;
+  const asli = await op('termin.baca', { id: tid });
+  const contoh = asli.hitung.item[0];
+  const besar = (n) => ({
+    ...asli,
+    hitung: {
+      ...asli.hitung,
+      item: Array.from({ length: n }, (_, i) => ({
+        ...contoh, item_id: 'it-' + i, no: String(i + 1), uraian: contoh.uraian + ' ' + (i + 1), bagian: 'Bagian ' + Math.floor(i / 100),
+        vol_sd: (i % 97) + 0.125, vol_lalu: i % 13,
+      })),
+    },
+  });
+  const jawaban = { 1: JSON.stringify({ hasil: besar(1) }), 10000: JSON.stringify({ hasil: besar(10000) }) };
+
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  let n = 1;
+  await jawabOp(page, 'termin.baca', async () => [200, JSON.parse(jawaban[n])]);
+  const alamat = '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid;
+  // One round: away from the page, then the route, until the table holds
+  // every line and the next frame has been painted.
+  const ukur = (baris) => page.evaluate(async ([a, jumlah]) => {
+    location.hash = '#/';
+    await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
+    const mulai = performance.now();
+    location.hash = a;
+    await new Promise((ok) => {
+      const cek = () => {
+        const t = document.querySelector('#tabel-item-termin tbody');
+        if (t && t.querySelectorAll('tr[data-item]').length === jumlah) requestAnimationFrame(() => ok());
+        else requestAnimationFrame(cek);
+      };
+      cek();
+    });
+    return performance.now() - mulai;
+  }, [alamat, baris]);
+
+  // The floor: the same rows as a bare table, appended and painted.
+  const lantai = (jumlah) => page.evaluate(async (j) => {
+    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
+    await new Promise((ok) => requestAnimationFrame(() => ok()));
+    const mulai = performance.now();
+    const tb = document.createElement('tbody');
+    for (let i = 0; i < j; i++) {
+      const tr = document.createElement('tr');
+      for (let c = 0; c < 12; c++) {
+        const td = document.createElement('td');
+        if (c === 7) { const inp = document.createElement('input'); inp.className = 'isian pendek'; inp.value = String(i % 97) + ',125'; td.append(inp); } else td.textContent = String(i * 12 + c);
+        tr.append(td);
+      }
+      tb.append(tr);
+    }
+    const t = document.createElement('table');
+    t.className = 'tbl lantai-uji';
+    t.append(tb);
+    document.querySelector('#utama').append(t);
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
+    return performance.now() - mulai;
+  }, jumlah);
+
+  const ke0 = () => page.evaluate(() => { location.hash = '#/'; });
+  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
+  const hasil = {};
+  for (const jumlah of [1, 10000]) {
+    n = jumlah;
+    await ukur(jumlah);
+    const waktu = [];
+    for (let i = 0; i < ulang; i++) waktu.push(await ukur(jumlah));
+    hasil[jumlah] = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+  }
+  await ke0();
+  await lantai(10000);
+  const waktu = [];
+  for (let i = 0; i < ulang; i++) waktu.push(await lantai(10000));
+  hasil.lantai = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+  console.log('| case | median ms | min | max |');
+  console.log('|---|---|---|---|');
+  const nama = { 1: 'bill of 1 item: route to drawn item table', 10000: 'bill of 10,000 items: route to drawn item table', lantai: 'floor: bare table of 10,000 rows, appended and painted' };
+  for (const [k, v] of Object.entries(hasil)) console.log(`| ${nama[k]} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
+  await ctx.close();
+} finally {
+  await browser.close();
+  await prog.berhenti();
+}
