@@ -556,12 +556,6 @@ function kartuHP(tabel) {
   }
   return tabel;
 }
-// The badge of a status from a table status → [label, colour class]; an
-// unknown status shows its own text without colour.
-function lencanaSt(tabel, status) {
-  const x = tabel && Object.hasOwn(tabel, status) ? tabel[status] : null;
-  return h('span', { class: 'lencana' + (x && x[1] ? ' ' + x[1] : '') }, x ? x[0] : String(status ?? ''));
-}
 // A bar of tabs scrolls sideways when it holds more than the page is wide;
 // the active tab is moved into its visible part (to the middle when it has
 // to move), on every draw and when the window changes size.
@@ -1544,7 +1538,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, kartuHP, lencanaSt, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, kartuHP, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -148,9 +148,3 @@ export function catatOp(page, nama) {
   page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
   return daftar;
 }
-// The local date `geser` days from today as "TTTT-BB-HH".
-export function hariGeser(geser) {
-  const d = new Date();
-  d.setDate(d.getDate() + geser);
-  return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-}
