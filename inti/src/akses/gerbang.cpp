@@ -14,6 +14,7 @@
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
@@ -114,13 +115,6 @@ Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std
   PASTIKAN(st.ikat_semua(proyek_id, pengguna_id));
   if (!COBA(st.langkah())) return KeadaanProyek{};
   return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
-}
-
-Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::string_view proyek_id,
-                                                              std::string_view pengguna_id) {
-  return db.nilai<std::string>(
-      "SELECT id FROM rekening WHERE jenis = 'kas_kecil' AND proyek_id = ?1 AND pemegang_id = ?2 AND aktif = 1",
-      proyek_id, pengguna_id);
 }
 
 // `proyek.buka` with what the caller may see and the caller's petty cash.

@@ -19,7 +19,16 @@ Bantu<std::string> nomor_kas_berikut(Db& db, std::string_view arah, std::string_
   std::string_view tahun = tanggal.substr(0, 4);
   std::string_view awalan = arah == "masuk" ? "BKM" : arah == "keluar" ? "BKK" : "PK";
   std::string pola = std::string(awalan) + "-%/" + std::string(tahun);
-  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM kas WHERE nomor LIKE ?1", pola)).value_or(0);
+  // The highest sequence in use, not the count: once numbered rows are gone
+  // (a deleted project takes its cash rows along) a count would hand out a
+  // number that still stands. On a book without gaps the two agree. Only a
+  // middle of digits is a sequence.
+  auto n = COBA(db.nilai<int64_t>(
+                    "SELECT coalesce(max(CAST(urut AS INTEGER)), 0) FROM ("
+                    " SELECT substr(nomor, ?2 + 2, length(nomor) - ?2 - 2 - ?3) AS urut FROM kas WHERE nomor LIKE ?1)"
+                    " WHERE urut != '' AND urut NOT GLOB '*[^0-9]*'",
+                    pola, static_cast<int64_t>(awalan.size()), static_cast<int64_t>(tahun.size())))
+               .value_or(0);
   std::string urut = std::to_string(n + 1);
   if (urut.size() < 4) urut.insert(0, 4 - urut.size(), '0');
   return std::string(awalan) + "-" + urut + "/" + std::string(tahun);

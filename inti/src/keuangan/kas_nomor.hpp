@@ -22,9 +22,10 @@ Bantu<RekeningAktif> cek_rekening_aktif(Db& db, std::string_view rekening_id);
 
 // The next voucher number for direction `arah` on date `tanggal`
 // ("TTTT-BB-HH"): "BKM" for "masuk", "BKK" for "keluar", "PK" otherwise,
-// then "-", the count so far of that prefix in that year plus one with at
-// least four digits, "/" and the year: BKM-0007/2026. The sequence runs over
-// the whole cash book, whatever the project, account or status.
+// then "-", one more than the highest sequence in use for that prefix and
+// year with at least four digits, "/" and the year: BKM-0007/2026. The
+// sequence runs over the whole cash book, whatever the project, account or
+// status; every writer of a numbered row draws from it.
 Bantu<std::string> nomor_kas_berikut(Db& db, std::string_view arah, std::string_view tanggal);
 
 }  // namespace kestrova

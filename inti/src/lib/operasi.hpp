@@ -41,6 +41,21 @@ inline std::unexpected<std::string> galat_bantu(std::string_view teks) {
 // found no row.
 HasilOperasi proyek_ditemukan(const std::optional<json>& baris);
 
+// Runs a changing handler inside its own savepoint, so a refusal after a
+// write leaves nothing behind even where no caller opened one (the gate's
+// savepoint of the same name encloses it).
+template <class F>
+HasilOperasi dalam_savepoint(Db& db, F&& f) {
+  auto tx = Tx::mulai(db);
+  if (!tx) return std::unexpected(tx.error());
+  HasilOperasi r = f();
+  if (r) {
+    auto s = tx->selesai();
+    if (!s) return std::unexpected(s.error());
+  }
+  return r;
+}
+
 // ---- argument readers ----------------------------------------------------
 // An absent key and a key holding JSON null are alike to every reader.
 

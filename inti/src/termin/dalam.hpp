@@ -74,21 +74,6 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
 // its totals); none when the text is no JSON.
 std::optional<json> urai_tanpa_baris(std::string_view teks);
 
-// Runs a changing handler inside its own savepoint, so a refusal after a
-// write leaves nothing behind even where no caller opened one (the gate's
-// savepoint of the same name encloses it).
-template <class F>
-HasilOperasi dalam_savepoint(Db& db, F&& f) {
-  auto tx = Tx::mulai(db);
-  if (!tx) return std::unexpected(tx.error());
-  HasilOperasi r = f();
-  if (r) {
-    auto s = tx->selesai();
-    if (!s) return std::unexpected(s.error());
-  }
-  return r;
-}
-
 // item id → summed installed volume of the project's approved daily
 // reports up to and including `tanggal_sd` (cumulative from the first).
 Bantu<std::unordered_map<std::string, double>> volume_lapangan_sd(Db& db, std::string_view proyek_id,

@@ -17,6 +17,7 @@
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/impor/impor.hpp"
+#include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/laporan/excel.hpp"
@@ -218,12 +219,6 @@ HasilOperasi adaptor_proyek_hitung(Db& db, const json& args) {
   return hitung_rab(db, *id);
 }
 
-HasilOperasi adaptor_kas_baca(Db& db, const json& args) {
-  auto id = teks_wajib(args, "id", "Transaksi");
-  if (!id) return galat_pesan(id.error());
-  return belum_tersedia("kas.baca");  // the cash voucher reader for *id
-}
-
 HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
   auto proyek = teks_wajib(args, "proyek_id", "Proyek");
   if (!proyek) return galat_pesan(proyek.error());
@@ -276,8 +271,8 @@ constexpr Entri TABEL[] = {
     {"po.baca", po_baca},
     {"cco.baca", cco_baca},
     {"cco.buat", cco_buat},
-    {"kas.baca", adaptor_kas_baca},
-    {"kas.foto", nullptr},
+    {"kas.baca", kas_baca},
+    {"kas.foto", kas_foto},
     {"keu.bpjs", nullptr},
     {"keu.laba", nullptr},
     {"rap.ubah", rap_ubah},
@@ -301,9 +296,9 @@ constexpr Entri TABEL[] = {
     {"harga.ubah", harga_ubah},
     {"item.hapus", item_hapus},
     {"k3.bulanan", nullptr},
-    {"kas.daftar", nullptr},
-    {"kas.simpan", nullptr},
-    {"kas.status", nullptr},
+    {"kas.daftar", kas_daftar},
+    {"kas.simpan", kas_simpan},
+    {"kas.status", kas_status},
     {"putus.baca", putus_baca},
     {"rap.daftar", rap_daftar},
     {"rap.status", adaptor_rap_status},
@@ -344,7 +339,7 @@ constexpr Entri TABEL[] = {
     {"ekspor.excel", ekspor_excel},
     {"harga.daftar", daftar_harga},
     {"jadwal.waktu", jadwal_waktu},
-    {"kas.rekening", nullptr},
+    {"kas.rekening", kas_rekening},
     {"kontrak.baca", kontrak_baca},
     {"kontrak.ubah", kontrak_ubah},
     {"libur.daftar", libur_daftar},
@@ -368,8 +363,8 @@ constexpr Entri TABEL[] = {
     {"eskalasi.atur", eskalasi_atur},
     {"eskalasi.baca", eskalasi_baca},
     {"harga.rincian", harga_rincian},
-    {"kaskecil.baca", nullptr},
-    {"kaskecil.foto", nullptr},
+    {"kaskecil.baca", kaskecil_baca},
+    {"kaskecil.foto", kaskecil_foto},
     {"komponen.buat", komponen_buat},
     {"komponen.cari", komponen_cari},
     {"kontrak.batal", kontrak_batal},
@@ -393,7 +388,7 @@ constexpr Entri TABEL[] = {
     {"dokumen.unggah", adaptor_dokumen_unggah},
     {"harga.otomatis", harga_otomatis},
     {"impor.kestrova", impor_kestrova},
-    {"kaskecil.kirim", nullptr},
+    {"kaskecil.kirim", kaskecil_kirim},
     {"lapangan.kirim", lapangan_kirim},
     {"lapangan.kurva", lapangan_kurva},
     {"lapangan.rekap", lapangan_rekap},
@@ -455,7 +450,7 @@ constexpr Entri TABEL[] = {
     {"upah.bon_isi_ulang", upah_bon_isi_ulang},
     {"besi.impor_terapkan", nullptr},
     {"besi.versi_tetapkan", nullptr},
-    {"kas.rekening_simpan", nullptr},
+    {"kas.rekening_simpan", kas_rekening_simpan},
     {"lapangan.foto_unduh", lapangan_foto_unduh},
     {"pajak.faktur_simpan", nullptr},
     {"termin.isi_lapangan", termin_isi_lapangan},

@@ -227,7 +227,7 @@ TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {
       {"proyek.hitung", {{"proyek_id", "p-tawar"}}, "Proyek wajib diisi."},
       {"kas.baca", json::object(), "Transaksi wajib diisi."},
       {"kas.baca", {{"id", 12}}, "Transaksi wajib diisi."},
-      {"kas.baca", {{"id", "k-1"}}, belum("kas.baca")},
+      {"kas.baca", {{"id", "k-1"}}, "Transaksi kas tidak ditemukan."},
       {"lapangan.tukang", {{"id", "p-tawar"}}, "Proyek wajib diisi."},
       {"lapangan.tukang", {{"proyek_id", "p-tawar"}}, "(berhasil) []"},
       // the acting user's name is never required

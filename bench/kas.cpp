@@ -1,0 +1,92 @@
+// How long the cash book takes over 10,000 and 100,000 vouchers of one
+// bank account in one project: `kas.daftar` in its account form (with the
+// running balance) and its project form, and `kas.rekening`, beside SQLite
+// alone stepping the same voucher rows with every column read. Prints a
+// Markdown table.
+//
+//   bench_kas [rounds]     rounds per case, 5 unless told
+#include <unistd.h>
+
+#include "bench/bangkit.hpp"
+#include "inti/src/keuangan/keuangan.hpp"
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+namespace {
+
+void isi_kas(Db& db, int n) {
+  pasti(db.jalankan("BEGIN"), "begin");
+  pasti(db.ubah("INSERT INTO rekening(id, nama, jenis, saldo_awal, dibuat) VALUES"
+                " ('bank-bench', 'Bank bench', 'bank', 1000000000, '1'), ('kas-bench', 'Kas bench', 'kas', 0, '1')"),
+        "rekening");
+  auto st = pasti(db.siapkan("INSERT INTO kas(id, nomor, arah, rekening_id, rekening_ke, tanggal, nilai, kategori,"
+                             " proyek_id, sumber, keterangan, status, pembuat, dibuat) VALUES"
+                             " (?1, ?2, ?3, 'bank-bench', ?4, ?5, ?6, ?7, ?8, 'manual', 'Transaksi bench', ?9,"
+                             " 'bench', ?10)"),
+                  "kas");
+  for (int i = 0; i < n; ++i) {
+    const int j = i % 10;
+    const char* arah = j < 3 ? "masuk" : j < 9 ? "keluar" : "pindah";
+    const char* status = j == 5 ? "diajukan" : "dibayar";
+    std::string tanggal = tanggal_dari_hari(*tanggal_ke_hari("2020-01-01") + i / 40);
+    st.ulang();
+    pasti(st.ikat_semua(id("kkkkkkkk", i), std::string(j == 5 ? "" : "BKK-" + std::to_string(i) + "/2026"), arah,
+                        j == 9 ? std::optional<std::string>("kas-bench") : std::nullopt, tanggal, 1000.0 + i % 977,
+                        j < 3 ? "modal" : j < 9 ? "lain" : "pindah", std::string(PROYEK), status,
+                        std::to_string(1765000000000LL + i)),
+          "ikat");
+    while (pasti(st.langkah(), "kas")) {
+    }
+  }
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+
+// The floor: the same rows with every column read, nothing built.
+void sqlite_saja(Db& db) {
+  auto st = pasti(db.siapkan("SELECT * FROM kas WHERE rekening_id = ?1 OR rekening_ke = ?1 ORDER BY tanggal, dibuat"),
+                  "floor");
+  pasti(st.ikat(1, "bank-bench"), "ikat");
+  long n = 0;
+  while (pasti(st.langkah(), "floor"))
+    for (int i = 0; i < st.jumlah_kolom(); ++i) n += st.kolom_teks_lihat(i).size();
+  if (n == 0) gagal("floor kosong");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
+  const fs::path dir = fs::temp_directory_path() / ("bench-kas-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::printf("| Vouchers | SQLite alone ms | `kas.daftar` account ms | × SQLite | `kas.daftar` project ms | "
+              "`kas.rekening` ms | µs per voucher (account form) |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (int n : {10000, 100000}) {
+    const fs::path p = dir / (std::to_string(n) + ".db");
+    buat_proyek(p, 10);
+    auto db = pasti(Db::buka(p.string()), "buka");
+    pasti(buka_database(db), "buka_database");
+    isi_kas(db, n);
+    const json per_rekening = {{"rekening_id", "bank-bench"}};
+    const json per_proyek = {{"proyek_id", PROYEK}};
+    auto r = ukur_bergilir(ulang, {
+                                      [&] { sqlite_saja(db); },
+                                      [&] {
+                                        auto h = kas_daftar(db, per_rekening);
+                                        if (!h || (*h)["kas"].size() != size_t(n)) gagal("kas.daftar rekening");
+                                      },
+                                      [&] {
+                                        auto h = kas_daftar(db, per_proyek);
+                                        if (!h || (*h)["kas"].size() != size_t(n)) gagal("kas.daftar proyek");
+                                      },
+                                      [&] { pasti(kas_rekening(db, json::object()), "kas.rekening"); },
+                                  });
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median,
+                r[1].median / r[0].median, r[2].median, r[3].median, r[1].median * 1000 / n);
+    std::fflush(stdout);
+  }
+  std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// What the cash operations share inside this module.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inti/src/lib/db.hpp"
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova::kas_dalam {
+
+// Every voucher-object column, in the order json_kas reads them; a list
+// appends its WHERE and ORDER BY. The photo counts come from one grouped
+// read, so a list of any length is still one query.
+inline constexpr std::string_view PILIH_KAS =
+    "SELECT k.id, k.nomor, k.arah, k.rekening_id, coalesce(r1.nama, ''), k.rekening_ke, coalesce(r2.nama, ''),"
+    " k.tanggal, k.nilai, k.kategori, k.proyek_id, k.item_id, coalesce(i.uraian, ''), k.sumber, k.ref_id,"
+    " k.utang_id, k.pihak, k.keterangan, k.bukti, k.status, k.pembuat, k.dibuat, k.setuju_oleh, k.setuju_waktu,"
+    " k.status_catatan, k.bayar_oleh, k.bayar_waktu, k.balik_dari, k.ganti_id, k.pembuat_id, coalesce(f.n, 0),"
+    " coalesce(r1.jenis, '')"
+    " FROM kas k LEFT JOIN rekening r1 ON r1.id = k.rekening_id LEFT JOIN rekening r2 ON r2.id = k.rekening_ke"
+    " LEFT JOIN item i ON i.id = k.item_id"
+    " LEFT JOIN (SELECT kas_id, count(*) AS n FROM kas_foto GROUP BY kas_id) f ON f.kas_id = k.id ";
+
+// The voucher object of the current row of a PILIH_KAS statement.
+json json_kas(const Pernyataan& st);
+
+// Every voucher object of a PILIH_KAS statement with its parameters bound.
+Bantu<json> semua_kas(Pernyataan& st);
+
+// A nullable text column as JSON: its text or null.
+inline json teks_atau_null(const Pernyataan& st, int i) {
+  return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i));
+}
+
+// Whether the argument is the JSON value true (only that counts).
+inline bool argumen_benar(const json& args, const char* k) {
+  if (!args.is_object()) return false;
+  auto it = args.find(k);
+  return it != args.end() && it->is_boolean() && it->get<bool>();
+}
+
+// The text of a JSON member, "" when it is no text.
+inline std::string teks_di(const json& o, const char* k) {
+  auto it = o.find(k);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace kestrova::kas_dalam
