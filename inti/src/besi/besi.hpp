@@ -123,8 +123,13 @@ Bantu<int64_t> hitung_ulang_rap_besi(Db& db, std::string_view proyek_id);
 
 // SipHash-1-3 with an all-zero key.
 uint64_t siphash13(std::string_view data);
+// 16 lower-case hexadecimal digits, leading zeros kept.
+std::string hex16(uint64_t x);
 // The fingerprint of an item's detail in a version: 16 hexadecimal digits.
 Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::string_view item_id);
+// The fingerprints of every item with rows in the version, read in one pass;
+// an item without rows has siphash13 of nothing.
+Bantu<std::map<std::string, std::string>> sidik_versi_besi(Db& db, std::string_view versi_id);
 // Who last saved or imported a detail naming the item, by the audit trail.
 Bantu<std::optional<std::string>> pengubah_terakhir_besi(Db& db, std::string_view item_id);
 

@@ -46,6 +46,8 @@ TEST_F(Rincian, Sidik) {
   sql("DELETE FROM besi_persen");
   ASSERT_EQ(potong({k1({{"batang", 2}, {"panjang", 3}}), k1({{"batang", 4}, {"panjang", 5}})}), "(diterima)");
   const std::string a = sidik();
+  // the whole version read at once gives the same
+  EXPECT_EQ(sidik_versi_besi(db, "v1")->at("i1"), a);
   sql("UPDATE besi_potong SET catatan = 'lain'");
   EXPECT_EQ(sidik(), a);
   sql("UPDATE besi_potong SET urut = 1 - urut");

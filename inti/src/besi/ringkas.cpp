@@ -98,11 +98,14 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
   auto rab = COBA(hitung_rab(db, proyek_id));
 
   PetaBeratBesi berat;
+  std::map<std::string, std::string> sidik_item;
   if (pilih) {
     auto pemilik = COBA(db.nilai<std::string>("SELECT proyek_id FROM besi_versi WHERE id = ?1", *pilih));
     if (!pemilik || *pemilik != proyek_id) return galat_pesan("Versi rincian besi bukan milik proyek ini.");
     berat = COBA(hitung_berat_besi(db, proyek_id, *pilih));
+    sidik_item = COBA(sidik_versi_besi(db, *pilih));
   }
+  const std::string sidik_kosong = hex16(siphash13(""));
 
   std::map<std::string, Kumpulan> kumpulan;
   json pekerjaan = json::array();
@@ -152,7 +155,11 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
           kg_bersih += bv.kg_bersih;
         }
       }
-      const std::string sidik = pilih ? COBA(sidik_rincian_besi(db, *pilih, item_id)) : std::string();
+      std::string sidik;
+      if (pilih) {
+        auto f = sidik_item.find(item_id);
+        sidik = f == sidik_item.end() ? sidik_kosong : f->second;
+      }
       const double banding = (s / 100 + 1) * kg_bersih;
       json vol = it.contains("vol_kontrak") && it["vol_kontrak"].is_number() ? it["vol_kontrak"]
                                                                               : angka_atau_nol(it.value("volume", json()));
