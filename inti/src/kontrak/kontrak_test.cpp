@@ -122,14 +122,17 @@ TEST_F(Kontrak, CatatTanpaIsiRapBilaRapTidakDraf) {
 }
 
 TEST_F(Kontrak, IsiRapGagalMembatalkanPencatatan) {
-  // priced rebar with a takeoff in force whose weights cannot be read
+  // priced rebar with a takeoff in force whose cut list is too large to
+  // plan: the budget fill fails
   sql("INSERT INTO varian(id, proyek_id, induk, kode, ukuran, harga_kg, dibuat) "
       "VALUES ('v1', 'p1', 'L.01', 'D10', 10, 13000, '1')");
   sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('bv', 'p1', 1, 'x', 'berlaku', '1')");
+  sql("INSERT INTO besi_potong(id, versi_id, item_id, urut, varian, batang, panjang) "
+      "VALUES ('bp', 'bv', 'i2', 0, 'D10', 3000000, 3)");
   json awal = keadaan();
   auto r = arahkan_operasi(db, "kontrak.catat", {{"proyek_id", "p1"}, {"nomor", "K"}, {"tanggal", "2026-01-05"}});
   ASSERT_FALSE(r);
-  EXPECT_NE(r.error().find("belum tersedia"), std::string::npos) << r.error();
+  EXPECT_NE(r.error().find("Rencana potong terlalu besar"), std::string::npos) << r.error();
   EXPECT_EQ(keadaan(), awal);
 }
 

@@ -22,12 +22,6 @@ Bantu<TabelHargaRap> harga_rap(Db& db, std::string_view proyek_id) {
   return t;
 }
 
-Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id) {
-  return db.nilai<std::string>(
-      "SELECT id FROM besi_versi WHERE proyek_id = ?1 AND status = 'berlaku' ORDER BY nomor DESC LIMIT 1",
-      proyek_id);
-}
-
 PetaHargaItem susun_harga_besi(const DataHargaBesi& d, const TabelHargaRap& harga) {
   PetaHargaItem hasil;
   using Komposisi = std::map<std::string, double>;
@@ -102,10 +96,11 @@ Bantu<PetaHargaItem> hitung_rap_item(Db& db, std::string_view proyek_id, const T
     d.varian[v.kode] = HargaVarianBesi{std::move(v.induk), v.harga_kg};
   }
   if (!ada_harga_kg) return PetaHargaItem{};
-  if (COBA(versi_besi_berlaku(db, proyek_id)))
-    // The weights of a takeoff come from the rebar schedules, which this
-    // build does not have: steel is never priced without them.
-    return galat_bantu(rap_dalam::PESAN_BERAT_BESI_BELUM);
+  // The item's own composition: the net kilograms per diameter of the
+  // takeoff in force, waste left out.
+  if (auto versi = COBA(versi_besi_berlaku(db, proyek_id)))
+    for (const auto& [item_id, item] : COBA(hitung_berat_besi(db, proyek_id, *versi)))
+      for (const auto& [kode, bv] : item.per_varian) d.berat[item_id][kode] = bv.kg_bersih;
   {
     auto st = COBA(db.siapkan("SELECT kode, induk, faktor FROM bahan_induk WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));

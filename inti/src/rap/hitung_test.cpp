@@ -148,26 +148,31 @@ TEST_F(HitungRap, HitungUlangHanyaBarisAnalisa) {
   EXPECT_EQ(hitung_ulang_rap(db, "p1").value_or(-1), 0);
 }
 
-TEST_F(HitungRap, BesiTanpaBeratTakeoffTidakPernahDihargai) {
+TEST_F(HitungRap, BesiDihargaiDariBeratTakeoffBerlaku) {
   harga_jenis("BESI", "B", 12000);
   komp("p1", "A.1", 4, "BESI", 10);
-  sql("INSERT INTO varian(id, proyek_id, induk, kode, ukuran, dibuat) VALUES ('v1', 'p1', 'BESI', 'D10', 10, '1')");
+  sql("INSERT INTO varian(id, proyek_id, induk, kode, ukuran, dibuat) VALUES ('v1', 'p1', 'BESI', 'D10', 10, '1'), "
+      "('v2', 'p1', 'BESI', 'D13', 13, '1')");
   // no diameter price: the table is empty and the base price counts
   auto harga = harga_rap(db, "p1");
   auto peta = hitung_rap_item(db, "p1", *harga);
   ASSERT_TRUE(peta) << peta.error();
   EXPECT_TRUE(peta->empty());
   // priced diameters but no takeoff in force: no item gets a rebar price
-  sql("UPDATE varian SET harga_kg = 13000");
+  sql("UPDATE varian SET harga_kg = 13000 WHERE kode = 'D10'");
   peta = hitung_rap_item(db, "p1", *harga);
   ASSERT_TRUE(peta);
   EXPECT_TRUE(peta->empty());
-  // a takeoff in force whose weights this build cannot read: refused,
-  // never priced without them
-  sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('bv', 'p1', 1, 'x', 'berlaku', '1')");
+  // a takeoff in force splitting i1's 100 kg 25/75: its net weights weigh
+  // 13,000 against the unpriced D13 at the base price; i2, without rows of
+  // its own, takes the project's composition
+  sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('bv', 'p1', 1, 'x', 'berlaku', '1');"
+      "INSERT INTO besi_persen(versi_id, item_id, varian, persen) VALUES ('bv', 'i1', 'D10', 25), "
+      "('bv', 'i1', 'D13', 75)");
   peta = hitung_rap_item(db, "p1", *harga);
-  ASSERT_FALSE(peta);
-  EXPECT_NE(peta.error().find("belum tersedia"), std::string::npos);
+  ASSERT_TRUE(peta) << peta.error();
+  EXPECT_DOUBLE_EQ(*cari_kunci_peta(*peta, {"i1", "BESI"}), 12250);
+  EXPECT_DOUBLE_EQ(*cari_kunci_peta(*peta, {"i2", "BESI"}), 12250);
 }
 
 TEST_F(HitungRap, PenjagaStatus) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -74,8 +75,8 @@ struct DataHargaBesi {
 };
 PetaHargaItem susun_harga_besi(const DataHargaBesi& d, const TabelHargaRap& harga);
 
-// The rebar takeoff version in force, if any.
-Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id);
+// versi_besi_berlaku and hitung_berat_besi, which the budget prices steel
+// from, are the rebar schedules' own (inti/src/besi/besi.hpp).
 
 // ---- status --------------------------------------------------------------
 

@@ -11,9 +11,6 @@
 
 namespace kestrova::rap_dalam {
 
-inline constexpr std::string_view PESAN_BERAT_BESI_BELUM =
-    "Harga besi per pekerjaan belum bisa dihitung: berat besi dari daftar potong belum tersedia di versi ini.";
-
 // One component line of an analysis with a base-price row: its code, the
 // coefficient in force (the own one over the analysis one) and its kind.
 struct BarisKomponen {

@@ -39,15 +39,6 @@ class ProyekRap : public RuangKerja {
         p, kode, jenis, h);
     ASSERT_TRUE(r) << r.error();
   }
-  json jalan(HasilOperasi (*op)(Db&, const json&), const json& args) {
-    auto r = op(db, args);
-    EXPECT_TRUE(r) << r.error() << " " << args.dump();
-    return r ? *r : json();
-  }
-  std::string tolak(HasilOperasi (*op)(Db&, const json&), const json& args) {
-    auto r = op(db, args);
-    return r ? "(diterima)" : r.error();
-  }
   json baris(const std::string& item_id) {
     auto r = db.satu(
         "SELECT volume, upah, bahan, alat, subkon, lain, sumber, catatan FROM rap_item WHERE item_id = ?1", item_id);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/besi/besi.hpp"
 #include "inti/src/boq/cek_penawaran.hpp"
 #include "inti/src/eskalasi/eskalasi.hpp"
 #include "inti/src/boq/pasang.hpp"
@@ -277,7 +278,7 @@ constexpr Entri TABEL[] = {
     {"keu.laba", nullptr},
     {"rap.ubah", rap_ubah},
     {"ahsp.cari", ahsp_cari},
-    {"besi.atur", nullptr},
+    {"besi.atur", besi_atur},
     {"cco.hapus", cco_hapus},
     {"item.ubah", item_ubah},
     {"kebutuhan", kebutuhan},
@@ -288,7 +289,7 @@ constexpr Entri TABEL[] = {
     {"rap.harga", rap_harga},
     {"upah.atur", upah_atur},
     {"ahsp.rinci", ahsp_rinci},
-    {"besi.harga", nullptr},
+    {"besi.harga", besi_harga},
     {"cco.daftar", cco_daftar},
     {"cco.simpan", cco_simpan},
     {"cco.status", cco_status},
@@ -335,7 +336,7 @@ constexpr Entri TABEL[] = {
     {"analisa.buat", analisa_buat},
     {"analisa.ubah", analisa_ubah},
     {"bagian.hapus", bagian_hapus},
-    {"besi.ringkas", nullptr},
+    {"besi.ringkas", besi_ringkas},
     {"ekspor.excel", ekspor_excel},
     {"harga.daftar", daftar_harga},
     {"jadwal.waktu", jadwal_waktu},
@@ -399,10 +400,10 @@ constexpr Entri TABEL[] = {
     {"rap.harga_ubah", rap_harga_ubah},
     {"rap.impor_baca", rap_impor_baca},
     {"upah.bon_hapus", upah_bon_hapus},
-    {"besi.harga_ubah", nullptr},
+    {"besi.harga_ubah", besi_harga_ubah},
     {"besi.impor_baca", nullptr},
-    {"besi.versi_baru", nullptr},
-    {"besi.versi_ubah", nullptr},
+    {"besi.versi_baru", besi_versi_baru},
+    {"besi.versi_ubah", besi_versi_ubah},
     {"borongan.daftar", nullptr},
     {"borongan.simpan", nullptr},
     {"eskalasi.indeks", eskalasi_indeks},
@@ -420,8 +421,8 @@ constexpr Entri TABEL[] = {
     {"upah.bon_status", upah_bon_status},
     {"akun.aset_daftar", nullptr},
     {"akun.aset_simpan", nullptr},
-    {"besi.item_simpan", nullptr},
-    {"besi.versi_hapus", nullptr},
+    {"besi.item_simpan", besi_item_simpan},
+    {"besi.versi_hapus", besi_versi_hapus},
     {"item.pasang_ahsp", item_pasang_ahsp},
     {"lapangan.periksa", lapangan_periksa},
     {"lapangan.ringkas", lapangan_ringkas},
@@ -439,7 +440,7 @@ constexpr Entri TABEL[] = {
     {"akun.jurnal_daftar", nullptr},
     {"akun.jurnal_simpan", nullptr},
     {"analisa.ke_pustaka", analisa_ke_pustaka},
-    {"besi.varian_simpan", nullptr},
+    {"besi.varian_simpan", besi_varian_simpan},
     {"eskalasi.ke_termin", eskalasi_ke_termin},
     {"pajak.bupot_simpan", nullptr},
     {"pajak.ekspor_bupot", nullptr},
@@ -449,7 +450,7 @@ constexpr Entri TABEL[] = {
     {"rap.impor_terapkan", rap_impor_terapkan},
     {"upah.bon_isi_ulang", upah_bon_isi_ulang},
     {"besi.impor_terapkan", nullptr},
-    {"besi.versi_tetapkan", nullptr},
+    {"besi.versi_tetapkan", besi_versi_tetapkan},
     {"kas.rekening_simpan", kas_rekening_simpan},
     {"lapangan.foto_unduh", lapangan_foto_unduh},
     {"pajak.faktur_simpan", nullptr},

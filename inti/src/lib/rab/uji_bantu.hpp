@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/skema.hpp"
 
 namespace kestrova::uji {
@@ -82,6 +83,17 @@ class RuangKerja : public ::testing::Test {
         "hs_kontrak, dibuat, diubah) VALUES (?1, ?2, ?3, ?4, ?5, 'Uraian ' || ?1, 'm3', ?6, ?7, ?8, '1', '1')",
         id, proyek_id, bagian_id, urut, kode, volume, hs_manual, hs_kontrak);
     ASSERT_TRUE(r) << r.error();
+  }
+
+  // An operation expected to pass, and one expected to refuse (its text).
+  json jalan(HasilOperasi (*op)(Db&, const json&), const json& args) {
+    auto r = op(db, args);
+    EXPECT_TRUE(r) << r.error() << " " << args.dump();
+    return r ? *r : json();
+  }
+  std::string tolak(HasilOperasi (*op)(Db&, const json&), const json& args) {
+    auto r = op(db, args);
+    return r ? "(diterima)" : r.error();
   }
 
   Db db;

@@ -1,0 +1,117 @@
+// Rebar costs: the cutting plan of 10^3 to 10^6 pieces beside sorting the
+// same number of lengths (the n log n floor), and the rebar summary of
+// projects of 1,000 and 10,000 items, each with a 10-line cut list, beside
+// the estimate computation alone that the summary also runs. Prints
+// Markdown tables.
+//
+//   bench_besi [rounds]    rounds per case, 5 unless told
+#include <unistd.h>
+
+#include <random>
+
+#include "bench/bangkit.hpp"
+#include "inti/src/besi/besi.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+namespace {
+
+// n pieces of lengths 300 to 14,000 mm (a few longer than a 12 m bar),
+// in entries of one to ten pieces.
+std::vector<Potongan> potongan_acak(int64_t n) {
+  std::mt19937_64 g(42);
+  std::uniform_int_distribution<int64_t> panjang(300, 14000), jumlah(1, 10);
+  std::vector<Potongan> v;
+  for (int64_t ada = 0; ada < n;) {
+    int64_t k = std::min(jumlah(g), n - ada);
+    v.push_back({panjang(g), k});
+    ada += k;
+  }
+  return v;
+}
+
+// Steel in every analysis, four diameters and a draft of 10 cut-list lines
+// per item.
+void isi_besi(Db& db, int n) {
+  const std::string t = "1765000000000";
+  pasti(db.jalankan("BEGIN"), "begin");
+  pasti(db.ubah("UPDATE proyek SET tahap = 'kontrak' WHERE id = ?1", PROYEK), "tahap");
+  pasti(db.ubah("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES (?1, 'BESI', "
+                "'Besi beton ulir', 'kg', 'B', 12000, ?2)",
+                PROYEK, t),
+        "harga");
+  pasti(db.ubah("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) SELECT proyek_id, kode, 99, 'BESI', 110 "
+                "FROM ahsp WHERE proyek_id = ?1",
+                PROYEK),
+        "komp");
+  const char* kode[] = {"D10", "D13", "D16", "D19"};
+  const double ukuran[] = {10, 13, 16, 19};
+  for (int k = 0; k < 4; ++k)
+    pasti(db.ubah("INSERT INTO varian(id, proyek_id, induk, kode, jenis, ukuran, panjang, dibuat) "
+                  "VALUES (?1, ?2, 'BESI', ?3, 'besi', ?4, 12, ?5)",
+                  id("vvvvvvvv", k), PROYEK, kode[k], ukuran[k], t),
+          "varian");
+  pasti(db.ubah("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, gambar, status, dibuat) "
+                "VALUES ('versi-bench', ?1, 1, 'kerja', 'S-01', 'draf', ?2)",
+                PROYEK, t),
+        "versi");
+  auto st = pasti(db.siapkan("INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, "
+                             "batang, panjang) VALUES (?1, 'versi-bench', ?2, ?3, 'K', ?4, ?5, ?6, ?7)"),
+                  "potong");
+  std::mt19937_64 g(7);
+  for (int i = 0; i < n; ++i)
+    for (int b = 0; b < 10; ++b) {
+      st.ulang();
+      pasti(st.ikat_semua(id("pppppppp", i * 10 + b), id("iiiiiiii", i), b, double(1 + g() % 4), kode[g() % 4],
+                          double(2 + g() % 8), 0.5 + double(g() % 1400) / 100),
+            "potong");
+      while (pasti(st.langkah(), "potong")) {
+      }
+    }
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
+  const fs::path dir = fs::temp_directory_path() / ("bench-besi-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+
+  std::printf("Cutting plan of one diameter (12 m bars, 520 mm lap), median ms of %d rounds\n\n", ulang);
+  std::printf("| pieces | `potong_batang` | sorting as many lengths | × | ns per piece and log₂ n |\n"
+              "|---:|---:|---:|---:|---:|\n");
+  for (int64_t n : {1'000, 10'000, 100'000, 1'000'000}) {
+    auto p = potongan_acak(n);
+    std::vector<int64_t> lepas;
+    for (const auto& x : p)
+      for (int64_t k = 0; k < x.jumlah; ++k) lepas.push_back(x.panjang);
+    auto s = ukur(ulang, [&] { pasti(potong_batang(p, 12000, 520), "potong"); });
+    auto f = ukur(ulang, [&] {
+      auto salin = lepas;
+      std::stable_sort(salin.begin(), salin.end(), std::greater<>());
+    });
+    std::printf("| %lld | %.2f | %.2f | %.1f | %.1f |\n", static_cast<long long>(n), s.median, f.median,
+                s.median / f.median, s.median * 1e6 / (double(n) * std::log2(double(n))));
+  }
+
+  std::printf("\n`besi.ringkas` of a draft with 10 cut-list lines per item, median ms of %d rounds\n\n", ulang);
+  std::printf("| items | `besi.ringkas` | `hitung_rab` alone | × |\n|---:|---:|---:|---:|\n");
+  for (int n : {1000, 10000}) {
+    const fs::path f = dir / ("ringkas-" + std::to_string(n) + ".db");
+    buat_proyek(f, n);
+    auto db = pasti(Db::buka(f.string()), "buka");
+    pasti(buka_database(db), "buka_database");
+    isi_besi(db, n);
+    const json arg = {{"proyek_id", PROYEK}};
+    auto hasil = pasti(besi_ringkas(db, arg), "besi.ringkas");
+    if (hasil["pekerjaan"].size() != size_t(n)) gagal("jumlah pekerjaan");
+    auto r = ukur_bergilir(ulang, {[&] { pasti(besi_ringkas(db, arg), "besi.ringkas"); },
+                                   [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); }});
+    std::printf("| %d | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[0].median / r[1].median);
+  }
+  std::error_code e;
+  fs::remove_all(dir, e);
+}

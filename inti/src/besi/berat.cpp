@@ -1,0 +1,147 @@
+// The three reads every rebar computation starts from, the estimate steel
+// of each work item, and the weights of a version per item and diameter.
+#include <cmath>
+
+#include "inti/src/besi/besi.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+json angka_atau_null(const Pernyataan& st, int i) {
+  return st.kolom_null(i) ? json(nullptr) : angka_json(st.kolom_real(i));
+}
+
+}  // namespace
+
+Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id) {
+  return db.nilai<std::string>(
+      "SELECT id FROM besi_versi WHERE proyek_id = ?1 AND status = 'berlaku' ORDER BY nomor DESC LIMIT 1",
+      proyek_id);
+}
+
+Bantu<double> baca_sisa_potong(Db& db, std::string_view proyek_id) {
+  auto v = COBA(db.nilai<double>("SELECT sisa_potong FROM besi_atur WHERE proyek_id = ?1", proyek_id));
+  return v.value_or(5.0);
+}
+
+Bantu<double> baca_lewatan_d(Db& db, std::string_view proyek_id) {
+  auto v = COBA(db.nilai<double>("SELECT lewatan_d FROM besi_atur WHERE proyek_id = ?1", proyek_id));
+  return v.value_or(40.0);
+}
+
+Bantu<KebutuhanBesi> kebutuhan_besi(Db& db, std::string_view proyek_id) {
+  auto induk_besi = COBA(induk_varian_besi(db, proyek_id));
+  auto induk = COBA(faktor_bahan_induk(db, proyek_id));
+  auto st = COBA(db.siapkan(
+      "SELECT i.id, k.kode, coalesce(i.vol_kontrak, i.volume) * k.koef FROM item i JOIN ahsp_komp k "
+      "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode\n"
+      "        WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  KebutuhanBesi hasil;
+  while (COBA(st.langkah())) {
+    std::string kode = st.kolom_teks(1);
+    std::string induk_kode = kode;
+    double faktor = 1;
+    if (auto f = induk.find(kode); f != induk.end()) {
+      induk_kode = f->second.induk;
+      faktor = f->second.faktor;
+    }
+    if (!induk_besi.contains(induk_kode)) continue;
+    hasil[st.kolom_teks(0)][induk_kode] += st.kolom_real(2) * faktor;
+  }
+  return hasil;
+}
+
+Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::string_view versi_id) {
+  auto varian = COBA(peta_varian_kode(db, proyek_id));
+  const double s = COBA(baca_sisa_potong(db, proyek_id));
+  const double n = COBA(baca_lewatan_d(db, proyek_id));
+  auto rab = COBA(kebutuhan_besi(db, proyek_id));
+  const double f = s / 100 + 1;
+  PetaBeratBesi hasil;
+
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, varian, persen FROM besi_persen WHERE versi_id = ?1 ORDER BY item_id, rowid"));
+    PASTIKAN(st.ikat(1, versi_id));
+    while (COBA(st.langkah())) {
+      const std::string item_id = st.kolom_teks(0);
+      const std::string kode = st.kolom_teks(1);
+      const double bagian = st.kolom_real(2);
+      auto& item = hasil[item_id];
+      item.cara = "persen";
+      item.persen.emplace_back(kode, bagian);
+      double e = 0;
+      if (auto r = rab.find(item_id); r != rab.end())
+        for (const auto& [_, kg] : r->second) e += kg;
+      const double kg = bagian * e / 100;
+      auto v = varian.find(kode);
+      const double w = v == varian.end() ? 0 : berat_batang(v->second.ukuran, v->second.panjang);
+      auto& bv = item.per_varian[kode];
+      bv.kg_beli += kg;
+      bv.kg_bersih += kg / f;
+      bv.kg_tanpa_potong += kg;
+      if (w > 0) bv.batang = std::ceil(bv.kg_beli / w);
+    }
+  }
+
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, jarak, kg, catatan "
+        "FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
+    PASTIKAN(st.ikat(1, versi_id));
+    while (COBA(st.langkah())) {
+      auto& item = hasil[st.kolom_teks(0)];
+      item.cara = "potong";
+      const std::string kode = st.kolom_teks(5);
+      auto v = varian.find(kode);
+      const double g = v == varian.end() ? 0 : berat_besi_m(v->second.ukuran);
+      const double jumlah_elemen = st.kolom_real(4);
+      const bool ada_batang = !st.kolom_null(6), ada_panjang = !st.kolom_null(7);
+      const double batang = st.kolom_real(6), panjang = st.kolom_real(7);
+      double kg_hitung = 0;
+      if (ada_batang && ada_panjang)
+        kg_hitung = batang * jumlah_elemen * panjang * g;
+      else if (!st.kolom_null(10))
+        kg_hitung = st.kolom_real(10);
+      item.baris.push_back({{"id", st.kolom_teks(1)},
+                            {"urut", st.kolom_int(2)},
+                            {"elemen", st.kolom_teks(3)},
+                            {"jumlah_elemen", angka_json(jumlah_elemen)},
+                            {"varian", kode},
+                            {"batang", angka_atau_null(st, 6)},
+                            {"panjang", angka_atau_null(st, 7)},
+                            {"bentang", angka_atau_null(st, 8)},
+                            {"jarak", angka_atau_null(st, 9)},
+                            {"kg", angka_atau_null(st, 10)},
+                            {"kg_hitung", angka_json(kg_hitung)},
+                            {"jumlah_potong", ada_batang ? json(bulat_jenuh(batang * jumlah_elemen)) : json(nullptr)},
+                            {"catatan", st.kolom_teks(11)}});
+      auto& bv = item.per_varian[kode];
+      bv.kg_bersih += kg_hitung;
+      if (ada_batang && ada_panjang)
+        bv.potongan.push_back({bulat_jenuh(panjang * 1000), bulat_jenuh(batang * jumlah_elemen)});
+      else
+        bv.kg_tanpa_potong += kg_hitung * f;
+    }
+  }
+
+  for (auto& [_, item] : hasil) {
+    if (item.cara != "potong") continue;
+    for (auto& [kode, bv] : item.per_varian) {
+      auto v = varian.find(kode);
+      if (v == varian.end()) continue;
+      const double w = berat_batang(v->second.ukuran, v->second.panjang);
+      auto r = COBA(rencana_varian(bv.potongan, v->second, n));
+      const double x = w > 0 ? bv.kg_tanpa_potong / w : 0;
+      bv.batang = std::ceil(static_cast<double>(r.batang) + x);
+      bv.kg_beli = w * bv.batang;
+    }
+  }
+  return hasil;
+}
+
+}  // namespace kestrova

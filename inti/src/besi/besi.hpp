@@ -1,0 +1,156 @@
+// Rebar schedules: a project's reinforcing steel taken off per version of
+// the drawings, each work item by percentages of its estimate steel or by a
+// cut list; the weight per diameter, the cutting plan of stock bars, the
+// settings, the diameters and their prices, and the summary.
+//
+// The execution budget, procurement and stock read the version in force
+// and its weights through versi_besi_berlaku and hitung_berat_besi.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/pengadaan/bahan.hpp"
+
+namespace kestrova {
+
+// ---- tables and settings -----------------------------------------------------
+
+// The id of the project's version in force (the highest number when, against
+// the rule, two are), or none.
+Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id);
+// Cutting waste in percent; 5 without a settings row.
+Bantu<double> baca_sisa_potong(Db& db, std::string_view proyek_id);
+// Lap length as a multiple of the bar diameter; 40 without a settings row.
+Bantu<double> baca_lewatan_d(Db& db, std::string_view proyek_id);
+
+// Kilograms per metre of a bar of d mm: d × 0.0061654 × d.
+double berat_besi_m(double d);
+// A length in metres or a product in millimetres, rounded half away from
+// zero into a 64-bit integer with saturation (not-a-number gives 0).
+int64_t bulat_jenuh(double x);
+
+// ---- cutting plan --------------------------------------------------------------
+
+// Pieces of one cut length: length in mm and how many.
+struct Potongan {
+  int64_t panjang = 0;
+  int64_t jumlah = 0;
+};
+
+struct HasilPotong {
+  int64_t batang = 0;     // stock bars
+  int64_t terpakai = 0;   // mm the pieces take, laps included
+  int64_t panjang = 0;    // the stock length in mm
+  int64_t dipecah = 0;    // pieces longer than a stock bar
+  int64_t sambungan = 0;  // laps in those pieces
+};
+
+// The most pieces one cut-list line may ask for, and one plan may hold: the
+// plan keeps a tree of twice the next power of two at or above its pieces.
+inline constexpr int64_t BATAS_POTONGAN = 2'000'000;
+
+// Splices the pieces longer than the stock bar, then packs the rest longest
+// first into the first bar with room. Refuses a plan of more than
+// BATAS_POTONGAN pieces and one whose lengths overflow 64 bits.
+Bantu<HasilPotong> potong_batang(const std::vector<Potongan>& potongan, int64_t stok, int64_t lewatan);
+// The plan of pieces of one diameter: its stock length, a lap of
+// lewatan_d × the diameter; a refusal begins with the diameter's code.
+Bantu<HasilPotong> rencana_varian(const std::vector<Potongan>& potongan, const VarianBesi& v, double lewatan_d);
+// Waste of a plan in percent; none when it uses no bar.
+std::optional<double> sisa_rencana(const HasilPotong& r);
+
+// ---- weights -----------------------------------------------------------------
+
+struct BeratBesiVarian {
+  std::vector<Potongan> potongan;
+  double kg_bersih = 0;        // ends up in the structure
+  double kg_beli = 0;          // to buy
+  double batang = 0;           // stock bars to buy
+  double kg_tanpa_potong = 0;  // bought by weight, waste included
+};
+
+struct BeratBesiItem {
+  std::string cara;                                      // "persen" or "potong"
+  std::vector<std::pair<std::string, double>> persen;    // stored order
+  json baris = json::array();                            // cut-list lines by urut
+  std::map<std::string, BeratBesiVarian> per_varian;     // by code, byte order
+};
+
+// Work item id → its rebar in one version.
+using PetaBeratBesi = std::map<std::string, BeratBesiItem>;
+// Work item id → parent material → estimate kilograms.
+using KebutuhanBesi = std::map<std::string, std::map<std::string, double>>;
+
+// The kilograms of reinforcing steel that each item's analysis asks for.
+Bantu<KebutuhanBesi> kebutuhan_besi(Db& db, std::string_view proyek_id);
+// Every item of the version with rows, weighed per diameter. Only reads; the
+// version is not checked against the project.
+Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::string_view versi_id);
+
+// ---- versions ------------------------------------------------------------------
+
+struct JenisVersi {
+  std::string_view kode, nama;
+};
+inline constexpr JenisVersi JENIS_VERSI_BESI[] = {
+    {"tender", "Gambar tender"},
+    {"kerja", "Gambar kerja / shop drawing"},
+    {"addendum", "Addendum / CCO"},
+};
+
+struct VersiBesi {
+  std::string proyek_id, status;
+};
+Bantu<VersiBesi> baca_versi_besi(Db& db, std::string_view id);
+// The project of a draft version; refuses any other.
+Bantu<std::string> wajib_versi_draf(Db& db, std::string_view id);
+Bantu<int64_t> nomor_versi_besi_berikut(Db& db, std::string_view proyek_id);
+// The version detail objects, in the order of the ids.
+Bantu<std::vector<json>> detail_versi_besi(Db& db, const std::vector<std::string>& ids);
+// 1 when the document belongs to the project, else 0.
+Bantu<int64_t> dokumen_milik_proyek(Db& db, std::string_view dokumen_id, std::string_view proyek_id);
+// Recomputes a draft budget under contract; the number of items.
+Bantu<int64_t> hitung_ulang_rap_besi(Db& db, std::string_view proyek_id);
+
+// ---- item detail -----------------------------------------------------------------
+
+// SipHash-1-3 with an all-zero key.
+uint64_t siphash13(std::string_view data);
+// 16 lower-case hexadecimal digits, leading zeros kept.
+std::string hex16(uint64_t x);
+// The fingerprint of an item's detail in a version: 16 hexadecimal digits.
+Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::string_view item_id);
+// The fingerprints of every item with rows in the version, read in one pass;
+// an item without rows has siphash13 of nothing.
+Bantu<std::map<std::string, std::string>> sidik_versi_besi(Db& db, std::string_view versi_id);
+// Who last saved or imported a detail naming the item, by the audit trail.
+Bantu<std::optional<std::string>> pengubah_terakhir_besi(Db& db, std::string_view item_id);
+
+// ---- diameters -------------------------------------------------------------------
+
+// One diameter as the summary and the prices show it.
+json objek_varian_besi(const VarianBesi& v);
+// Permitted weight deviation in percent by diameter.
+double toleransi_berat(double ukuran);
+
+// ---- operations ------------------------------------------------------------------
+
+HasilOperasi besi_ringkas(Db& db, const json& args);
+HasilOperasi besi_versi_baru(Db& db, const json& args);
+HasilOperasi besi_versi_ubah(Db& db, const json& args);
+HasilOperasi besi_versi_tetapkan(Db& db, const json& args);
+HasilOperasi besi_versi_hapus(Db& db, const json& args);
+HasilOperasi besi_item_simpan(Db& db, const json& args);
+HasilOperasi besi_atur(Db& db, const json& args);
+HasilOperasi besi_varian_simpan(Db& db, const json& args);
+HasilOperasi besi_harga(Db& db, const json& args);
+HasilOperasi besi_harga_ubah(Db& db, const json& args);
+
+}  // namespace kestrova

@@ -1,0 +1,291 @@
+// The rebar detail of one work item in a draft version: percentages per
+// diameter or a cut list, checked line by line, and the fingerprint that
+// turns away a save made over a detail that changed since it was read.
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "inti/src/besi/besi.hpp"
+#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+// The member `kunci` of an element, or null when the element has none.
+const json& anggota(const json& baris, std::string_view kunci) {
+  static const json kosong;
+  if (!baris.is_object()) return kosong;
+  auto it = baris.find(kunci);
+  return it == baris.end() ? kosong : *it;
+}
+
+std::string teks_anggota(const json& baris, std::string_view kunci) { return teks_json(anggota(baris, kunci)); }
+
+bool isian_kosong(const json& baris, std::string_view kunci) { return json_kosong(anggota(baris, kunci)); }
+
+Bantu<std::optional<double>> angka_baris_opsional(const json& baris, std::string_view kunci, std::string_view label) {
+  if (isian_kosong(baris, kunci)) return std::optional<double>{};
+  auto x = angka_opsional(baris, kunci);
+  if (!x) return galat_bantu(isi_pesan("{}: {} harus angka.", {std::string(label), std::string(kunci)}));
+  return x;
+}
+
+Bantu<double> bilangan_bulat_positif(double x, std::string_view label) {
+  if (!(x > 0)) return galat_bantu(std::string(label) + " harus lebih dari 0.");
+  const double bulat = std::round(x);
+  if (std::fabs(x - bulat) > 1e-6)
+    return galat_bantu(isi_pesan("{} harus bilangan bulat (tertulis {}).", {std::string(label), format_angka(x)}));
+  return bulat;
+}
+
+Bantu<std::string> kode_varian_aktif(const std::map<std::string, VarianBesi>& peta, std::string_view teks) {
+  const std::string kode(pangkas(teks));
+  auto v = peta.find(kode);
+  if (v == peta.end()) return galat_bantu(isi_pesan("Diameter \"{}\" belum ada di daftar diameter proyek.", {kode}));
+  if (!v->second.aktif) return galat_bantu(isi_pesan("Diameter {} dinonaktifkan di proyek ini.", {kode}));
+  return v->second.kode;
+}
+
+template <class T>
+Bantu<T> galat_berlabel(Bantu<T> r, std::string_view label) {
+  if (!r) return galat_bantu(std::string(label) + ": " + r.error());
+  return r;
+}
+
+uint64_t rotl(uint64_t x, int b) { return std::rotl(x, b); }
+
+HasilOperasi simpan_persen(Db& db, const json& args, const std::map<std::string, VarianBesi>& peta,
+                           const std::string& versi_id, const std::string& item_id) {
+  const json& daftar = anggota(args, "persen");
+  std::set<std::string> terlihat;
+  int64_t ditulis = 0;
+  double total = 0;
+  if (daftar.is_array()) {
+    for (const auto& e : daftar) {
+      auto persen = angka_opsional(e, "persen");
+      if (!persen || *persen == 0) continue;
+      if (*persen < 0) return galat_pesan("Persentase tidak boleh negatif.");
+      auto kode = COBA(kode_varian_aktif(peta, teks_anggota(e, "varian")));
+      if (!terlihat.insert(kode).second) return galat_pesan(isi_pesan("Diameter {} tertulis dua kali.", {kode}));
+      PASTIKAN(db.ubah("INSERT INTO besi_persen(versi_id, item_id, varian, persen) VALUES (?1,?2,?3,?4)", versi_id,
+                       item_id, kode, *persen));
+      ++ditulis;
+      total += *persen;
+    }
+  }
+  if (ditulis == 0) return galat_pesan("Isi persentase minimal satu diameter.");
+  if (std::fabs(total - 100) > 0.05)
+    return galat_pesan(
+        isi_pesan("Jumlah persentase {}%, harus 100%.", {format_angka(std::round(total * 100) / 100)}));
+  return json{{"ok", true}};
+}
+
+HasilOperasi simpan_potong(Db& db, const json& args, const std::map<std::string, VarianBesi>& peta,
+                           const std::string& versi_id, const std::string& item_id) {
+  const json& daftar = anggota(args, "potong");
+  int64_t ditulis = 0;
+  int64_t p = -1;
+  for (const auto& e : daftar.is_array() ? daftar : json::array()) {
+    ++p;
+    const std::string elemen = teks_anggota(e, "elemen");
+    const std::string varian = teks_anggota(e, "varian");
+    std::string label = elemen;
+    if (elemen.empty()) {
+      if (varian.empty() && isian_kosong(e, "batang") && isian_kosong(e, "panjang") && isian_kosong(e, "kg")) continue;
+      label = "baris " + std::to_string(p + 1);
+    }
+    auto kode = COBA(galat_berlabel(kode_varian_aktif(peta, varian), label));
+
+    double jumlah_elemen = 1;
+    if (!isian_kosong(e, "jumlah_elemen")) {
+      auto j = angka_opsional(e, "jumlah_elemen");
+      if (!j) return galat_pesan(label + ": jumlah elemen harus angka.");
+      jumlah_elemen = COBA(bilangan_bulat_positif(*j, label + ": jumlah elemen"));
+    }
+    auto bentang = COBA(angka_baris_opsional(e, "bentang", label));
+    auto jarak = COBA(angka_baris_opsional(e, "jarak", label));
+    auto batang = COBA(angka_baris_opsional(e, "batang", label));
+    if (bentang && jarak) {
+      if (!(*bentang > 0) || !(*jarak > 0))
+        return galat_pesan(label + ": bentang dan jarak sengkang harus lebih dari 0.");
+      if (*jarak > *bentang)
+        return galat_pesan(isi_pesan("{}: jarak sengkang ({} m) lebih besar dari bentang ({} m) — periksa satuan (meter).",
+                                     {label, format_angka(*jarak), format_angka(*bentang)}));
+      batang = std::floor(*bentang / *jarak + 1e-9) + 1;
+    }
+    auto panjang = COBA(angka_baris_opsional(e, "panjang", label));
+    auto kg = COBA(angka_baris_opsional(e, "kg", label));
+    if (panjang && !(*panjang > 0)) return galat_pesan(label + ": panjang potong harus lebih dari 0.");
+    if (panjang && *panjang > 60)
+      return galat_pesan(isi_pesan("{}: panjang potong {} m terlalu besar — isi dalam meter (mis. 3,45).",
+                                   {label, format_angka(*panjang)}));
+    if (kg && !(*kg > 0)) return galat_pesan(label + ": berat harus lebih dari 0.");
+    if (batang) batang = COBA(bilangan_bulat_positif(*batang, label + ": jumlah batang per elemen"));
+    if (!kg && (!batang || !panjang))
+      return galat_pesan(label + ": isi jumlah batang dan panjang potong (atau berat kg).");
+    // Every piece of a line is a leaf of the cutting plan: a line may not ask
+    // for more than one plan holds.
+    if (batang && !(*batang * jumlah_elemen <= static_cast<double>(BATAS_POTONGAN)))
+      return galat_pesan(isi_pesan("{}: {} potongan dalam satu baris, paling banyak {}.",
+                                   {label, format_angka(*batang * jumlah_elemen),
+                                    format_angka(static_cast<double>(BATAS_POTONGAN))}));
+
+    const bool lengkap = batang && panjang;
+    PASTIKAN(db.ubah(
+        "INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, "
+        "jarak, kg, catatan) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)",
+        uuid_v4(), versi_id, item_id, p, elemen, jumlah_elemen, kode, batang, panjang, bentang, jarak,
+        lengkap ? std::optional<double>{} : kg, teks_anggota(e, "catatan")));
+    ++ditulis;
+  }
+  if (ditulis == 0) return galat_pesan("Daftar potong masih kosong.");
+  return json{{"ok", true}};
+}
+
+}  // namespace
+
+uint64_t siphash13(std::string_view data) {
+  uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull,
+           v3 = 0x7465646279746573ull;
+  auto putar = [&] {
+    v0 += v1;
+    v1 = rotl(v1, 13);
+    v1 ^= v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = rotl(v1, 17);
+    v1 ^= v2;
+    v2 = rotl(v2, 32);
+  };
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+  const size_t n = data.size();
+  auto blok = [&](uint64_t m) {
+    v3 ^= m;
+    putar();
+    v0 ^= m;
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t m = 0;
+    for (int k = 7; k >= 0; --k) m = (m << 8) | b[i + k];
+    blok(m);
+  }
+  uint64_t akhir = static_cast<uint64_t>(n) << 56;
+  for (size_t k = 0; i + k < n; ++k) akhir |= static_cast<uint64_t>(b[i + k]) << (8 * k);
+  blok(akhir);
+  v2 ^= 0xff;
+  putar();
+  putar();
+  putar();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+namespace {
+
+constexpr std::string_view SQL_SIDIK_POTONG =
+    "elemen || '|' || jumlah_elemen || '|' || varian || '|' || coalesce(batang,'') || '|' || "
+    "coalesce(panjang,'') || '|' || coalesce(bentang,'') || '|' || coalesce(jarak,'') || '|' || coalesce(kg,'')";
+
+void tambah_persen(std::string& aliran, std::string_view varian, double persen) {
+  aliran += varian;
+  aliran += '\xff';
+  const uint64_t bit = std::bit_cast<uint64_t>(persen);
+  for (int k = 0; k < 8; ++k) aliran += static_cast<char>((bit >> (8 * k)) & 0xff);
+}
+
+}  // namespace
+
+std::string hex16(uint64_t x) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(x));
+  return std::string(hex);
+}
+
+Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::string_view item_id) {
+  std::string aliran;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT varian, persen FROM besi_persen WHERE versi_id = ?1 AND item_id = ?2 ORDER BY varian"));
+    PASTIKAN(st.ikat_semua(versi_id, item_id));
+    while (COBA(st.langkah())) tambah_persen(aliran, st.kolom_teks_lihat(0), st.kolom_real(1));
+  }
+  {
+    auto st = COBA(db.siapkan("SELECT " + std::string(SQL_SIDIK_POTONG) +
+                              " FROM besi_potong WHERE versi_id = ?1 AND item_id = ?2 ORDER BY urut"));
+    PASTIKAN(st.ikat_semua(versi_id, item_id));
+    while (COBA(st.langkah())) {
+      aliran += st.kolom_teks_lihat(0);
+      aliran += '\xff';
+    }
+  }
+  return hex16(siphash13(aliran));
+}
+
+Bantu<std::map<std::string, std::string>> sidik_versi_besi(Db& db, std::string_view versi_id) {
+  std::map<std::string, std::string> aliran;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, varian, persen FROM besi_persen WHERE versi_id = ?1 ORDER BY item_id, varian"));
+    PASTIKAN(st.ikat(1, versi_id));
+    while (COBA(st.langkah())) tambah_persen(aliran[st.kolom_teks(0)], st.kolom_teks_lihat(1), st.kolom_real(2));
+  }
+  {
+    auto st = COBA(db.siapkan("SELECT item_id, " + std::string(SQL_SIDIK_POTONG) +
+                              " FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
+    PASTIKAN(st.ikat(1, versi_id));
+    while (COBA(st.langkah())) {
+      auto& a = aliran[st.kolom_teks(0)];
+      a += st.kolom_teks_lihat(1);
+      a += '\xff';
+    }
+  }
+  for (auto& [_, a] : aliran) a = hex16(siphash13(a));
+  return aliran;
+}
+
+Bantu<std::optional<std::string>> pengubah_terakhir_besi(Db& db, std::string_view item_id) {
+  return db.nilai<std::string>(
+      "SELECT pengguna_nama FROM jejak WHERE operasi IN ('besi.item_simpan','besi.impor_terapkan') AND data LIKE ?1 "
+      "ORDER BY waktu DESC LIMIT 1",
+      "%" + std::string(item_id) + "%");
+}
+
+HasilOperasi besi_item_simpan(Db& db, const json& args) {
+  auto versi_id = COBA(teks_wajib(args, "versi_id", "Versi"));
+  auto proyek_id = COBA(wajib_versi_draf(db, versi_id));
+  auto item_id = COBA(teks_wajib(args, "item_id", "Pekerjaan"));
+  if (COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE id = ?1 AND proyek_id = ?2", item_id, proyek_id))
+          .value_or(0) == 0)
+    return galat_pesan("Pekerjaan tidak ada di proyek ini.");
+  auto peta = COBA(peta_varian_kode(db, proyek_id));
+  auto cara = COBA(teks_wajib(args, "cara", "Cara isi"));
+
+  if (auto awal = teks_opsional(args, "sidik_awal"); awal && !awal->empty()) {
+    if (COBA(sidik_rincian_besi(db, versi_id, item_id)) != *awal) {
+      auto oleh = COBA(pengubah_terakhir_besi(db, item_id));
+      return galat_pesan(isi_pesan(
+          "BENTROK: Rincian besi pekerjaan ini baru saja diubah{} sejak Anda membukanya. Isian Anda belum disimpan. "
+          "Klik Muat ulang, buka lagi pekerjaannya, lalu ulangi bila masih perlu.",
+          {sisipan_oleh(oleh)}));
+    }
+  }
+
+  PASTIKAN(db.ubah("DELETE FROM besi_persen WHERE versi_id = ?1 AND item_id = ?2", versi_id, item_id));
+  PASTIKAN(db.ubah("DELETE FROM besi_potong WHERE versi_id = ?1 AND item_id = ?2", versi_id, item_id));
+  if (cara == "kosong") return json{{"ok", true}};
+  if (cara == "persen") return simpan_persen(db, args, peta, versi_id, item_id);
+  if (cara == "potong") return simpan_potong(db, args, peta, versi_id, item_id);
+  return galat_pesan("Cara isi tidak dikenal (persen / potong / kosong).");
+}
+
+}  // namespace kestrova
