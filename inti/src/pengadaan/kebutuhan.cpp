@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
@@ -74,10 +75,18 @@ Bantu<PetaDiminta> jumlah_diminta(Db& db, std::string_view proyek_id) {
 }
 
 Bantu<PetaBesi> kebutuhan_besi_versi(Db& db, std::string_view proyek_id) {
-  if (!COBA(versi_besi_berlaku(db, proyek_id))) return PetaBesi{};
-  // The weights of a takeoff come from the rebar engine; without it no
-  // need is made up from a version that cannot be weighed.
-  return galat_bantu("Perhitungan rincian besi belum tersedia di versi ini.");
+  const auto versi = COBA(versi_besi_berlaku(db, proyek_id));
+  if (!versi) return PetaBesi{};
+  const auto varian = COBA(peta_varian_kode(db, proyek_id));
+  const auto berat = COBA(hitung_berat_besi(db, proyek_id, *versi));
+  PetaBesi hasil;
+  // A code of the takeoff that names none of the project's diameters has
+  // no material key to request under: it is left out, not guessed.
+  for (const auto& [item_id, item] : berat)
+    for (const auto& [kode, b] : item.per_varian)
+      if (auto v = varian.find(kode); v != varian.end())
+        hasil[{item_id, v->second.kunci()}] = {b.kg_bersih, b.kg_beli, b.batang};
+  return hasil;
 }
 
 Bantu<std::string> nomor_dokumen_baru(Db& db, std::string_view tabel, std::string_view proyek_id,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "inti/src/besi/besi.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/pengadaan/uji_pengadaan.hpp"
 
@@ -109,15 +110,31 @@ TEST_F(Kebutuhan, JumlahDimintaHanyaPermintaanHidup) {
   EXPECT_TRUE(jumlah_diminta(db, "lain")->empty());
 }
 
-TEST_F(Kebutuhan, BesiMenungguMesinRincian) {
+// Only the version in force counts; its weights are filed under the
+// diameter's material key, and a code the project has no diameter for is
+// left out rather than requested under a made-up key.
+TEST_F(Kebutuhan, BesiDariVersiBerlaku) {
   proyek("p", 10, 11, 0, "kontrak");
+  bagian("s", "p", 1, "Struktur");
+  item("i-p", "p", "s", 1, nullptr, 1);
   auto kosong = kebutuhan_besi_versi(db, "p");
   ASSERT_TRUE(kosong) << kosong.error();
   EXPECT_TRUE(kosong->empty());
+  sql("INSERT INTO varian(id, proyek_id, induk, kode, jenis, ukuran, panjang, dibuat)"
+      " VALUES ('v-d13', 'p', 'BU', 'D13', 'besi', 13, 12, '1')");
   sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('v1', 'p', 1, 'gambar', 'draf', '1')");
+  // 4 bars of 5 m of D13 (two to a 12 m bar) and a line of an unknown code
+  sql("INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, batang, panjang)"
+      " VALUES ('bp1', 'v1', 'i-p', 0, 'K1', 1, 'D13', 4, 5), ('bp2', 'v1', 'i-p', 1, 'K1', 1, 'D99', 2, 3)");
   EXPECT_TRUE(kebutuhan_besi_versi(db, "p")->empty());
   sql("UPDATE besi_versi SET status = 'berlaku'");
-  EXPECT_EQ(kebutuhan_besi_versi(db, "p").error(), "Perhitungan rincian besi belum tersedia di versi ini.");
+  auto peta = kebutuhan_besi_versi(db, "p");
+  ASSERT_TRUE(peta) << peta.error();
+  ASSERT_EQ(peta->size(), 1u);
+  const auto& b = peta->at({"i-p", "BU#D13"});
+  EXPECT_DOUBLE_EQ(b.bersih, 4 * 5 * berat_besi_m(13));
+  EXPECT_EQ(b.batang, 2);
+  EXPECT_DOUBLE_EQ(b.beli, 2 * berat_batang(13, 12));
 }
 
 TEST_F(Kebutuhan, NomorDokumen) {

@@ -79,11 +79,15 @@ TEST_F(Permintaan, PemeriksaanBerurutan) {
     EXPECT_EQ(hasil(permintaan_kirim, args), json(k.harap)) << k.nama;
     EXPECT_EQ(hitung("SELECT count(*) FROM mr WHERE id = 'mr-baru-0001'"), 0) << k.nama;
   }
-  // A failure after the rows are written (the needs of a rebar takeoff
-  // that cannot be weighed yet) leaves none of them.
+  // A failure after the rows are written (a rebar takeoff in force whose
+  // cutting plan is too large to weigh) leaves none of them.
+  sql("INSERT INTO varian(id, proyek_id, induk, kode, jenis, ukuran, panjang, dibuat)"
+      " VALUES ('v-d10', 'p', 'BU', 'D10', 'besi', 10, 12, '1')");
   sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('v1', 'p', 1, 'gambar', 'berlaku', '1')");
+  sql("INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, batang, panjang)"
+      " VALUES ('bp1', 'v1', 'i-p', 0, 'K1', 3000000, 'D10', 1, 1)");
   EXPECT_EQ(hasil(permintaan_kirim, mr_args("mr-baru-0001", baik)),
-            json("Perhitungan rincian besi belum tersedia di versi ini."));
+            json("D10: Rencana potong terlalu besar: lebih dari 2.000.000 potongan satu diameter."));
   EXPECT_EQ(hitung("SELECT count(*) FROM mr_baris WHERE mr_id = 'mr-baru-0001'"), 0);
 }
 
