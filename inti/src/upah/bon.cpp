@@ -6,23 +6,12 @@
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
 
 namespace {
-
-// The cash row that paid a voucher, with the paying account's name.
-// The cash book's own row reader takes this place once it is in.
-Bantu<json> baca_kas_bayar(Db& db, std::string_view kas_id) {
-  auto r = COBA(db.satu(
-      "SELECT k.id, k.nomor, k.arah, k.rekening_id, coalesce(r.nama, '') AS rekening, k.tanggal, k.nilai, "
-      "k.kategori, k.proyek_id, k.sumber, k.ref_id, k.keterangan, k.bukti, k.status, k.bayar_oleh, k.bayar_waktu, "
-      "k.balik_dari, k.ganti_id FROM kas k LEFT JOIN rekening r ON r.id = k.rekening_id WHERE k.id = ?1",
-      kas_id));
-  if (!r) return galat_bantu("Transaksi kas tidak ditemukan.");
-  return std::move(*r);
-}
 
 json kunci_atau_null(const json& obj, const char* kunci) {
   auto it = obj.find(kunci);
@@ -131,7 +120,7 @@ HasilOperasi baca_bon_upah(Db& db, const json& args) {
   rekam["baris"] = std::move(baris);
   rekam["absen"] = std::move(absen);
   rekam["hari_kerja"] = COBA(hari_kerja_proyek(db, rekam["proyek_id"].get<std::string>()));
-  if (rekam["kas_id"].is_string()) rekam["kas"] = COBA(baca_kas_bayar(db, rekam["kas_id"].get<std::string>()));
+  if (rekam["kas_id"].is_string()) rekam["kas"] = COBA(baca_kas(db, rekam["kas_id"].get<std::string>()));
   return rekam;
 }
 
