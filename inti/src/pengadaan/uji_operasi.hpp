@@ -27,14 +27,7 @@ class Operasi : public Pengadaan {
   // The handler in its own savepoint, released on success and rolled back
   // on a refusal, as the gate does.
   HasilOperasi jalan(Penangan f, json args) {
-    auto tx = Tx::mulai(db);
-    if (!tx) return std::unexpected(tx.error());
-    auto r = f(db, args);
-    if (r) {
-      auto s = tx->selesai();
-      if (!s) return std::unexpected(s.error());
-    }
-    return r;
+    return dalam_savepoint(db, [&] { return f(db, args); });
   }
   // The result, or the refusal text as a JSON string.
   json hasil(Penangan f, json args) {

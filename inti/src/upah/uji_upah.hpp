@@ -57,14 +57,7 @@ class Upah : public RuangKerja {
   // Runs a handler in its own savepoint, as the gate does: a refusal leaves
   // nothing behind.
   HasilOperasi jalan(Penangan f, const json& args) {
-    auto tx = Tx::mulai(db);
-    if (!tx) return std::unexpected(tx.error());
-    auto r = f(db, args);
-    if (r) {
-      auto s = tx->selesai();
-      if (!s) return std::unexpected(s.error());
-    }
-    return r;
+    return dalam_savepoint(db, [&] { return f(db, args); });
   }
   json ok(Penangan f, const json& args) {
     auto r = jalan(f, args);
