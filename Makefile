@@ -16,12 +16,14 @@ build: pasang $(BUILD)/build.ninja
 run: build
 	$(BUILD)/kestrova-erp
 
-test: build
+# The benchmarks are built (not run) with the tests, so that none of them
+# stops compiling unnoticed when an interface it uses changes.
+test: bench
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@if [ -f package.json ] && [ -d ui/uji ]; then KESTROVA_PROGRAM=$(abspath $(BUILD))/kestrova-erp node --test --test-concurrency=4 ui/uji/; fi
 
 bench: build
-	cmake --build $(BUILD) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[a-z_0-9]*\):.*/\1/p')
+	cmake --build $(BUILD) -j $(JOBS) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[a-z_0-9]*\):.*/\1/p')
 
 clean:
 	rm -rf $(BUILD)

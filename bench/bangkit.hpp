@@ -163,7 +163,7 @@ inline Ringkas ringkas(std::vector<double> v) {
 // Runs `kerja` inside a savepoint that is then rolled back, so that every
 // round changes the same data.
 template <class F>
-void dalam_savepoint(Db& db, F&& kerja) {
+void lalu_batalkan(Db& db, F&& kerja) {
   pasti(db.jalankan("SAVEPOINT bench"), "savepoint");
   kerja();
   pasti(db.jalankan("ROLLBACK TO bench; RELEASE bench"), "rollback");

@@ -148,9 +148,9 @@ int main(int argc, char** argv) {
     });
     Ringkas baca_lantai = ukur(ulang, [&] { baca_sqlite(db, id); });
     Ringkas terapkan = ukur(ulang, [&] {
-      dalam_savepoint(db, [&] { pasti(terapkan_cco(db, PROYEK, id), "terapkan_cco"); });
+      lalu_batalkan(db, [&] { pasti(terapkan_cco(db, PROYEK, id), "terapkan_cco"); });
     });
-    Ringkas tulis_lantai = ukur(ulang, [&] { dalam_savepoint(db, [&] { tulis_sqlite(db, id); }); });
+    Ringkas tulis_lantai = ukur(ulang, [&] { lalu_batalkan(db, [&] { tulis_sqlite(db, id); }); });
     std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, rab.median, baca.median,
                 baca.median / rab.median,
                 baca_lantai.median, terapkan.median, terapkan.median / rab.median, tulis_lantai.median);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "inti/src/lib/tanggal.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 
 using namespace kestrova;

@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
 
     Ringkas hitung = ukur(ulang, [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); });
     Ringkas catat = ukur(ulang, [&] {
-      dalam_savepoint(db, [&] {
+      lalu_batalkan(db, [&] {
         auto r = kontrak_catat(db, ARG);
         if (!r) gagal("kontrak.catat: " + r.error());
       });
     });
-    Ringkas lantai = ukur(ulang, [&] { dalam_savepoint(db, [&] { bekukan_sqlite(db, harga); }); });
+    Ringkas lantai = ukur(ulang, [&] { lalu_batalkan(db, [&] { bekukan_sqlite(db, harga); }); });
 
     pasti(kontrak_catat(db, ARG), "kontrak.catat");
     Ringkas baca = ukur(ulang, [&] {

@@ -70,13 +70,6 @@ json laporan_kirim() {
           {"cuaca", {{"pagi", "cerah"}}}, {"alat", json::array({{{"nama", "Molen"}, {"jam", 6}}})}};
 }
 
-template <class F>
-void dalam_savepoint(Db& db, F&& kerja) {
-  pasti(db.jalankan("SAVEPOINT bench"), "savepoint");
-  kerja();
-  pasti(db.jalankan("ROLLBACK TO bench; RELEASE bench"), "rollback");
-}
-
 // The same rows written by SQLite alone.
 void tulis_sqlite(Db& db) {
   pasti(db.ubah("INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, cuaca, alat) VALUES "
@@ -148,12 +141,12 @@ int main(int argc, char** argv) {
     const std::string lap = "lap-bench-000010";
 
     auto kirim = ukur(ulang, [&] {
-      dalam_savepoint(db, [&] {
+      lalu_batalkan(db, [&] {
         auto r = lapangan_kirim(db, arg);
         if (!r) gagal("kirim: " + r.error());
       });
     });
-    auto kirim_dasar = ukur(ulang, [&] { dalam_savepoint(db, [&] { tulis_sqlite(db); }); });
+    auto kirim_dasar = ukur(ulang, [&] { lalu_batalkan(db, [&] { tulis_sqlite(db); }); });
     auto baca = ukur(ulang, [&] {
       auto r = lapangan_baca(db, {{"id", lap}});
       if (!r) gagal("baca: " + r.error());

@@ -144,14 +144,14 @@ int main(int argc, char** argv) {
     isi(db, 200, 1000);
     isi_baris(db, l);
     auto s = ukur(ulang, [&] {
-      dalam_savepoint(db, [&] {
+      lalu_batalkan(db, [&] {
         pasti(susun_bahan_induk(db, PROYEK), "susun");
         auto n = pasti(db.nilai<int64_t>("SELECT count(*) FROM terima_baris WHERE kunci LIKE '%#D13'"), "cek");
         if (n.value_or(0) != l / 2) gagal("baris tidak pindah ke D13");
       });
     });
     auto f = ukur(ulang, [&] {
-      dalam_savepoint(db, [&] {
+      lalu_batalkan(db, [&] {
         for (const char* t : {"terima_baris", "pakai_baris"})
           for (double w : {2.663, 4.735, 7.398, 12.503, 18.94})  // one update per diameter and table
             pasti(db.ubah(std::string("UPDATE ") + t + " SET kunci = ?1 WHERE kunci = ?2 AND satuan_beli = 'batang' "

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     pasti(susun_bahan_induk(db, PROYEK), "susun");  // the first grouping, outside the rounds
     auto r = ukur_bergilir(ulang, {
         [&] {
-          dalam_savepoint(db, [&] {
+          lalu_batalkan(db, [&] {
             auto d = pasti(permintaan_kirim(db, kirim), "permintaan.kirim");
             if (!d.contains("nomor")) gagal("permintaan.kirim: tanpa nomor");
           });

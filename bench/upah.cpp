@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
     siapkan_tukang(db);
     siapkan_laporan(db, catatan / TUKANG, TUKANG);
     pasti(db.jalankan("COMMIT"), "commit");
-    auto r = ukur_bergilir(ulang, {[&] { dalam_savepoint(db, [&] { isi_bon(db); }); },
-                                   [&] { dalam_savepoint(db, [&] { hitung_sqlite(db); }); }});
+    auto r = ukur_bergilir(ulang, {[&] { lalu_batalkan(db, [&] { isi_bon(db); }); },
+                                   [&] { lalu_batalkan(db, [&] { hitung_sqlite(db); }); }});
     std::printf("| %d | %.2f | %.2f | %.1f |\n", catatan, r[0].median, r[1].median, r[0].median / r[1].median);
     hitung_ms.push_back(r[0].median);
   }
