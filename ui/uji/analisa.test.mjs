@@ -5,7 +5,7 @@
 // page.route on top of the server's real project.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, contoh;
@@ -44,7 +44,6 @@ const tombolKaki = async (d) => {
   await d.locator('.kki button').first().waitFor();
   return d.locator('.kki button').allInnerTexts();
 };
-const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
 const baris = (page, kode) => page.locator(`#tabel-analisa tr[data-kode="${kode}"]`);
 const fokusKoef = (page) => page.evaluate(() => document.activeElement && document.activeElement.getAttribute('data-koef'));
 async function pilihKomponen(d, q, kode) {

@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const LAYAR = [['desktop', { width: 1280, height: 800 }], ['HP', { width: 390, height: 844 }]];
@@ -53,8 +53,6 @@ async function sampai(syarat, batas = 10000) {
     await new Promise((ok) => setTimeout(ok, 50));
   }
 }
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
 // Closes a context without failing on requests still held by a route (the
 // revision poll or a redraw may be reading when the test ends).
 async function tutup(ctx) {

@@ -5,7 +5,7 @@
 // text pieces of a PDF.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil } from './bantu.mjs';
 import { bukuXlsx } from './xlsx-kecil.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -24,8 +24,6 @@ const op = async (nama, args) => {
   if (r.galat) throw new Error(nama + ': ' + r.galat);
   return r.hasil;
 };
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
 
 async function bukaRab(ctx, id) {
   const page = await halamanMasuk(ctx, prog, sesi);

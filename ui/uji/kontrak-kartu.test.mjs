@@ -4,7 +4,7 @@
 // result table of a computed escalation, and who sees which card.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp as catat } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -23,12 +23,6 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-function catat(page, nama) {
-  const daftar = [];
-  page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
-  return daftar;
-}
 // A project under contract: started 2024-03-10 for 720 days.
 async function proyekKontrak(nama, dicatat = true) {
   const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', pemilik: 'Dinas PUPR Kab. Sleman', lokasi: 'Kab. Sleman' });
@@ -52,7 +46,6 @@ async function bukaKontrak(page, id) {
   await ke(page, '#/proyek/' + encodeURIComponent(id) + '/kontrak');
   await page.locator('#kontrak-angka, #kontrak-penawaran').first().waitFor();
 }
-const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 const terbuka = (page, sel) => page.locator(sel).evaluate((d) => d.open);
 
 test('eskalasi: usulan komponen, bobot ditolak tetap di dialog, aktif dengan tabel indeks', { skip: lewati }, async () => {

@@ -4,7 +4,7 @@
 // director and the read-only form of a user who may only look.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp as catat } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -23,13 +23,6 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
-function catat(page, nama) {
-  const daftar = [];
-  page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
-  return daftar;
-}
 // A tender project priced by hand: 2 items, 12,500,000 before VAT.
 async function proyekBerharga(nama, jenis = 'pemerintah') {
   const { id } = await op('proyek.buat', { nama, jenis, pemilik: 'Dinas PUPR Kab. Sleman', lokasi: 'Kab. Sleman' });
@@ -44,7 +37,6 @@ async function bukaKontrak(page, id) {
   await page.locator('#kontrak-dokumen').waitFor();
 }
 const isi = (page, nama) => page.inputValue(`#badan-tab [name=${nama}]`);
-const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 
 test('tender: ditolak tetap di form, lalu dicatat; tahap kontrak dengan angka, peringatan dan tab RAB terkunci', { skip: lewati }, async () => {
   for (const [ukuran, viewport] of UKURAN) {

@@ -5,7 +5,7 @@
 // tab drawing the realised line. Desktop and phone size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser, ke, tidakMelebar } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -21,9 +21,7 @@ const op = async (nama, args = {}, s = sesi) => {
 };
 const hari = hariGeser;
 const MULAI = -15; // today lies in week 3
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
 const lap = (sub) => '#/proyek/' + encodeURIComponent(id) + '/lapangan/' + sub;
-const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 const teksSel = (loc) => loc.evaluateAll((rs) => rs.map((r) => [...r.children].map((c) => c.textContent)));
 
 before(async () => {

@@ -6,7 +6,7 @@
 // the draft but not the photos; the site manager reviews at desktop size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser, ke, pesanTampil, tidakMelebar } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -18,10 +18,7 @@ const op = async (nama, args = {}, s = sesi) => {
   return r.hasil;
 };
 const hari = hariGeser;
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
 const tab = () => '#/proyek/' + encodeURIComponent(id) + '/lapangan';
-const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
-const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 
 const ukuranFoto = (page, fotoId) => page.evaluate(async (f) => {
   const j = await globalThis.KESTROVA.api('lapangan.foto_unduh', { id: f });

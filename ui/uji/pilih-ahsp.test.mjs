@@ -4,7 +4,7 @@
 // program) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, catatOp as catat } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -25,12 +25,6 @@ const op = async (nama, args) => {
   if (r.galat) throw new Error(nama + ': ' + r.galat);
   return r.hasil;
 };
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-function catat(page, nama) {
-  const daftar = [];
-  page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
-  return daftar;
-}
 // A tender project with one section holding a free item measured in m3.
 async function proyekBebas(nama, item = { uraian: 'Plesteran dinding', satuan: 'm3', volume: 12.5 }) {
   const id = (await op('proyek.buat', { nama, lokasi: LOKASI })).id;

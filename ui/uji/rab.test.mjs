@@ -4,7 +4,7 @@
 // failing list, a large database) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -24,15 +24,8 @@ const op = async (nama, args, s = sesi) => {
   if (r.galat) throw new Error(nama + ': ' + r.galat);
   return r.hasil;
 };
-const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
 const rp = (page, x) => page.evaluate((n) => globalThis.KESTROVA.rp(n), x);
 // The arguments of every call of one operation made by the page.
-function catat(page, nama) {
-  const daftar = [];
-  page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
-  return daftar;
-}
 async function bukaRab(ctx, id) {
   const page = await halamanMasuk(ctx, prog, sesi);
   await ke(page, '#/proyek/' + id + '/rab');
