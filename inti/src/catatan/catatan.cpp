@@ -8,4 +8,8 @@ Bantu<int64_t> item_di_proyek(Db& db, std::string_view item_id, std::string_view
   return n.value_or(0);
 }
 
+Bantu<std::optional<std::string>> uraian_item(Db& db, std::string_view item_id) {
+  return db.nilai<std::string>("SELECT uraian FROM item WHERE id = ?1", item_id);
+}
+
 }  // namespace kestrova

@@ -35,6 +35,6 @@ inline json teks_atau_null(const Pernyataan& st, int i) {
 }
 
 // The project's work items: id → description.
-Bantu<std::unordered_map<std::string, std::string>> uraian_item(Db& db, std::string_view proyek_id);
+Bantu<std::unordered_map<std::string, std::string>> uraian_item_proyek(Db& db, std::string_view proyek_id);
 
 }  // namespace kestrova

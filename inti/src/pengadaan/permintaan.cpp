@@ -23,7 +23,7 @@ Bantu<std::string> tanggal_dokumen(std::string_view teks) {
   return *baku;
 }
 
-Bantu<std::unordered_map<std::string, std::string>> uraian_item(Db& db, std::string_view proyek_id) {
+Bantu<std::unordered_map<std::string, std::string>> uraian_item_proyek(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan("SELECT id, uraian FROM item WHERE proyek_id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));
   std::unordered_map<std::string, std::string> hasil;
@@ -95,7 +95,7 @@ HasilOperasi permintaan_kirim(Db& db, const json& args) {
     if (*perlu < tanggal) return galat_pesan("Tanggal diperlukan tidak boleh sebelum tanggal permintaan.");
   }
 
-  auto uraian = COBA(uraian_item(db, proyek_id));
+  auto uraian = COBA(uraian_item_proyek(db, proyek_id));
   PASTIKAN(susun_bahan_induk(db, proyek_id));
   auto varian = COBA(peta_varian_kunci(db, proyek_id));
 
@@ -194,7 +194,7 @@ HasilOperasi permintaan_periksa(Db& db, const json& args) {
 }
 
 Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, const std::vector<std::string>& ids) {
-  auto uraian = COBA(uraian_item(db, proyek_id));
+  auto uraian = COBA(uraian_item_proyek(db, proyek_id));
   std::unordered_map<std::string, double> dipesan;
   {
     auto st = COBA(db.siapkan(

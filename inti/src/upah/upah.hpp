@@ -115,4 +115,11 @@ Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view
                                       std::string_view sumber, std::string_view ref_id, std::string_view kategori,
                                       double nilai, std::string_view keterangan, std::string_view pihak);
 
+// ---- what the project still owes ---------------------------------------------
+
+// Wages and piecework the project still owes: {bon, opname,
+// absensi_belum_dibon, total}. Read by the payables list and the profit
+// report, which have checked the caller's rights.
+Bantu<json> utang_upah(Db& db, std::string_view proyek_id);
+
 }  // namespace kestrova
