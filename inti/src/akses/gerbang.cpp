@@ -17,6 +17,7 @@
 #include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
+#include "inti/src/pindah/pindah.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -98,23 +99,22 @@ std::string teks_tidak_berhak(char level, std::string_view bagian) {
 // ---- services of neighbouring modules that the gate reads ------------------
 
 // What the gate's steps ask of the call's project: whether the caller is
-// assigned to it, whether it is archived, whether its contract is
-// terminated. One statement answers all three; a project that does not
-// exist is none of them.
+// assigned to it, whether its contract is terminated. One statement
+// answers both; a project that does not exist is neither. The archive mark
+// is the transfers' own predicate (proyek_diarsipkan), which they also ask
+// of a target project.
 struct KeadaanProyek {
   bool ditugaskan = false;
-  bool diarsipkan = false;
   bool diputus = false;
 };
 
 Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std::string_view pengguna_id) {
   auto st = COBA(db.siapkan(
       "SELECT EXISTS (SELECT 1 FROM akses_proyek WHERE pengguna_id = ?2 AND proyek_id = ?1), "
-      "EXISTS (SELECT 1 FROM proyek WHERE id = ?1 AND tutup_arsip IS NOT NULL), "
       "EXISTS (SELECT 1 FROM putus WHERE proyek_id = ?1 AND status = 'diputus')"));
   PASTIKAN(st.ikat_semua(proyek_id, pengguna_id));
   if (!COBA(st.langkah())) return KeadaanProyek{};
-  return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
+  return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0};
 }
 
 // `proyek.buka` with what the caller may see and the caller's petty cash.
@@ -320,7 +320,7 @@ std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std:
     bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
                    dalam(operasi, BACAAN_TERKUNCI) ||
                    dalam(operasi, {"kas.status", "upah.bon_status", "borongan.opname_status"});
-    if (berlaku && COBA(keadaan_proyek()).diarsipkan)
+    if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
       return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
                    "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
   }
@@ -474,6 +474,10 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))
       revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
+    // A transfer changes the target's stock too: its screens must reload.
+    if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+      if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty())
+        PASTIKAN(naikkan_revisi(db, *ke, p.id, p.nama, operasi));
   }
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;

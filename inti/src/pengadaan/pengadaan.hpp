@@ -78,6 +78,9 @@ HasilOperasi po_baca(Db& db, const json& args);
 HasilOperasi po_daftar(Db& db, const json& args);
 // One order with its supplier, lines, what was received, totals and words.
 Bantu<json> detail_po(Db& db, std::string_view id);
+// The orders of one project (ids of that project), in the order of `ids`;
+// one read of each shared table for all of them.
+Bantu<std::vector<json>> detail_po_proyek(Db& db, std::string_view proyek_id, const std::vector<std::string>& ids);
 
 // ---- prices for the budget -----------------------------------------------------
 

@@ -316,6 +316,11 @@ Bantu<json> detail_po(Db& db, std::string_view id) {
   return std::move(hasil.front());
 }
 
+Bantu<std::vector<json>> detail_po_proyek(Db& db, std::string_view proyek_id, const std::vector<std::string>& ids) {
+  if (ids.empty()) return std::vector<json>{};
+  return susun_po(db, proyek_id, ids);
+}
+
 HasilOperasi po_baca(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "PO"));
   return detail_po(db, id);

@@ -41,6 +41,8 @@
 #include "inti/src/putus/putus.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
+#include "inti/src/pengadaan/stok.hpp"
+#include "inti/src/pindah/pindah.hpp"
 #include "inti/src/rincian/rincian.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/upah/upah.hpp"
@@ -304,7 +306,7 @@ constexpr Entri TABEL[] = {
     {"rap.daftar", rap_daftar},
     {"rap.status", adaptor_rap_status},
     {"scm.kritis", scm_kritis},
-    {"stok.pakai", nullptr},
+    {"stok.pakai", stok_pakai},
     {"utang.baca", nullptr},
     {"utang.usul", nullptr},
     {"alat.daftar", nullptr},
@@ -324,9 +326,9 @@ constexpr Entri TABEL[] = {
     {"proyek.ubah", ubah_proyek},
     {"rab.boq_cek", boq_cek},
     {"rap.analisa", rap_analisa},
-    {"stok.opname", nullptr},
-    {"stok.pindah", nullptr},
-    {"stok.terima", nullptr},
+    {"stok.opname", stok_opname},
+    {"stok.pindah", stok_pindah},
+    {"stok.terima", stok_terima},
     {"termin.baca", termin_baca},
     {"termin.buat", termin_buat},
     {"termin.ubah", termin_ubah},
@@ -349,8 +351,8 @@ constexpr Entri TABEL[] = {
     {"proyek.hapus", hapus_proyek},
     {"putus.simpan", putus_simpan},
     {"rap.harga_po", rap_harga_po},
-    {"stok.ringkas", nullptr},
-    {"stok.riwayat", nullptr},
+    {"stok.ringkas", stok_ringkas},
+    {"stok.riwayat", stok_riwayat},
     {"termin.hapus", termin_hapus},
     {"utang.daftar", nullptr},
     {"utang.simpan", nullptr},
@@ -416,7 +418,7 @@ constexpr Entri TABEL[] = {
     {"perusahaan.baca", perusahaan_baca},
     {"perusahaan.ubah", ubah_perusahaan},
     {"rap.isi_analisa", rap_isi_analisa},
-    {"stok.po_terbuka", nullptr},
+    {"stok.po_terbuka", stok_po_terbuka},
     {"upah.bon_daftar", upah_bon_daftar},
     {"upah.bon_status", upah_bon_status},
     {"akun.aset_daftar", nullptr},

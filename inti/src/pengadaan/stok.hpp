@@ -1,0 +1,70 @@
+// Stock on site: the rules every record made on a phone passes (its id,
+// resent safely, and its date), goods receipts against an order or
+// without one, material use on a work item, stock-takes, and the ledger
+// that computes the stock of every material key from those rows, with the
+// summary and the history built on it. Stock is never stored.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/pengadaan/bahan.hpp"
+
+namespace kestrova {
+
+// ---- record rules ---------------------------------------------------------------
+
+// The tables whose records carry an id made by the sending client.
+enum class CatatanStok { terima, pakai, opname };
+
+// The record id of `args` checked: an error text; none for a new record;
+// or, for one already stored by the same author (`_oleh_id`) in the same
+// project, the answer {id, sudah: true} that the operation returns at once.
+// A stock-take has no head row: its first row "<id>-0" stands for it.
+Bantu<std::optional<json>> cek_nomor_catatan(Db& db, CatatanStok tabel, const json& args, std::string_view proyek_id);
+
+// The record date: not after tomorrow (company time zone), not more than
+// 30 days before the contract's start of work. Gives the date in its
+// stored form, which the history sorts as text.
+Bantu<std::string> cek_tanggal_stok(Db& db, std::string_view proyek_id, std::string_view tanggal);
+
+// What the three record operations read first, in one order: the project,
+// the contract guard, the record id, the date.
+struct KepalaCatatan {
+  std::string proyek_id, id, tanggal, oleh_id, oleh;
+};
+// The head, or the ready answer of a resend.
+using BukaCatatan = std::variant<KepalaCatatan, json>;
+Bantu<BukaCatatan> buka_catatan_stok(Db& db, CatatanStok tabel, const json& args);
+
+// ---- ledger ------------------------------------------------------------------------
+
+struct StokBahan {
+  std::string kode, nama, satuan;  // of the first row read for the key
+  double diterima = 0, terpakai = 0, penyesuaian = 0, stok = 0;
+};
+// Material key → its record, keys in byte order.
+using PetaStok = std::map<std::string, StokBahan, std::less<>>;
+
+// Receipts add, use (on site, moved out, returned) subtracts, stock-take
+// rows adjust by their difference. Refreshes the grouping first.
+Bantu<PetaStok> hitung_stok(Db& db, std::string_view proyek_id);
+
+// The theoretical weight of one stock bar of the diameter, kg.
+inline double berat_batang_varian(const VarianBesi& v) { return berat_batang(v.ukuran, v.panjang); }
+
+// ---- operations ------------------------------------------------------------------
+
+HasilOperasi stok_po_terbuka(Db& db, const json& args);
+HasilOperasi stok_terima(Db& db, const json& args);
+HasilOperasi stok_pakai(Db& db, const json& args);
+HasilOperasi stok_opname(Db& db, const json& args);
+HasilOperasi stok_ringkas(Db& db, const json& args);
+HasilOperasi stok_riwayat(Db& db, const json& args);
+
+}  // namespace kestrova
