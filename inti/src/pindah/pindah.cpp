@@ -102,9 +102,10 @@ HasilOperasi stok_pindah(Db& db, const json& args) {
   const json kosong = json::object();
   const json& masukan = args.contains("baris") && args["baris"].is_array() ? args["baris"] : kosong;
   std::vector<BarisPindah> baris;
-  // Lines of one key are added up before they are compared with its stock.
+  // Lines of one key are added up before they are compared with its stock,
+  // and an over-drawn key is named once, in the order keys first appear.
   std::unordered_map<std::string, double> keluar;
-  std::string lebih;
+  std::vector<const std::pair<const std::string, StokBahan>*> urutan;
   for (const auto& e : masukan) {
     const json& o = e.is_object() ? e : kosong;
     const std::string kunci = teks_opsional(o, "kunci").value_or("");
@@ -114,14 +115,20 @@ HasilOperasi stok_pindah(Db& db, const json& args) {
     const StokBahan& r = s->second;
     auto q = jumlah_pindah(o);
     if (!q || !(*q > 0)) return galat_pesan(isi_pesan("Jumlah \"{}\" harus angka lebih dari 0.", {r.nama}));
-    double& total = keluar[kunci];
-    total += *q;
-    if (total > r.stok + 0.000000001)
-      lebih += (lebih.empty() ? "" : "; ") +
-               isi_pesan("{}: {} {} > stok {}", {r.nama, angka_titik(total), r.satuan, angka_titik(r.stok)});
+    auto [it, baru] = keluar.try_emplace(kunci, 0.0);
+    if (baru) urutan.push_back(&*s);
+    it->second += *q;
     baris.push_back({kunci, r.kode, r.nama, r.satuan, *q});
   }
   if (baris.empty()) return galat_pesan("Pilih material dan jumlahnya.");
+  std::string lebih;
+  for (const auto* s : urutan) {
+    const double total = keluar[s->first];
+    const StokBahan& r = s->second;
+    if (total > r.stok + 0.000000001)
+      lebih += (lebih.empty() ? "" : "; ") +
+               isi_pesan("{}: {} {} > stok {}", {r.nama, angka_titik(total), r.satuan, angka_titik(r.stok)});
+  }
   if (!lebih.empty())
     return galat_pesan(isi_pesan("Melebihi stok tercatat: {}. Opname dulu bila stok fisik berbeda.", {lebih}));
 
