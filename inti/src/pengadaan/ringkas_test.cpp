@@ -118,6 +118,22 @@ TEST_F(Ringkas, RantaiAngkaPerKunci) {
   EXPECT_EQ(hasil(stok_ringkas, {{"proyek_id", "p"}}), json("Pengadaan dimulai setelah kontrak dicatat (tab Kontrak)."));
 }
 
+// The rebar takeoff in force adds the weight to obtain to its diameters'
+// need, which the bar figures then show in whole bars.
+TEST_F(Ringkas, KebutuhanBesiDariVersiBerlaku) {
+  sql("INSERT INTO besi_versi(id, proyek_id, nomor, jenis, status, dibuat) VALUES ('v1', 'p', 1, 'gambar', "
+      "'berlaku', '1');"
+      "INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, batang, panjang) "
+      "VALUES ('bp1', 'v1', 'i-p', 0, 'K1', 1, 'D13', 4, 5)");
+  auto d13 = baris(ringkas(), "BU#D13");
+  auto berat = kebutuhan_besi_versi(db, "p");
+  ASSERT_TRUE(berat) << berat.error();
+  EXPECT_DOUBLE_EQ(d13["kebutuhan"].get<double>(), berat->at({"i-p", "BU#D13"}).beli);
+  EXPECT_DOUBLE_EQ(d13["kebutuhan_batang"].get<double>(), berat->at({"i-p", "BU#D13"}).batang);
+  EXPECT_EQ(d13["di_luar_rab"], false);
+  EXPECT_EQ(baris(ringkas(), "BU#D16")["kebutuhan"], 0.0);
+}
+
 // A contracted project with no procurement yet: its estimate's materials
 // with their need, and the diameters of its steel with zeros.
 TEST_F(Ringkas, ProyekTanpaPengadaan) {
