@@ -318,6 +318,14 @@ TEST_F(Utang, TagihanPoDibatasiPesananDanPenerimaan) {
   // A cancelled bill frees its share of the order.
   ASSERT_TRUE(utang_batal(db, {{"id", "tg-po-00002"}, {"catatan", "salah"}}));
   EXPECT_TRUE(po_bill("tg-po-00003", 1, {{"keterangan", "uang muka"}}));
+  // Stored values with a fraction (written before amounts were rounded):
+  // half a rupiah over the order passes, more does not.
+  sql("UPDATE utang SET nilai = 6992999.5 WHERE id = 'tg-po-00003'");
+  EXPECT_TRUE(po_bill("tg-po-00004", 1, {{"keterangan", "uang muka"}}));
+  EXPECT_EQ(galat(po_bill("tg-po-00005", 1, {{"keterangan", "uang muka"}})),
+            "Total tagihan PO PO-po-00000001 menjadi Rp 11.655.002, melebihi nilai PO Rp 11.655.000. Periksa nilai "
+            "faktur (atau PO perlu diubah).");
+  sql("DELETE FROM utang WHERE id IN ('tg-po-00003', 'tg-po-00004')");
   for (const char* status : {"diajukan", "ditolak", "batal"}) {
     sql(std::string("UPDATE po SET status = '") + status + "'");
     EXPECT_EQ(galat(po_bill("tg-po-00004", 1, {{"keterangan", "x"}})),
