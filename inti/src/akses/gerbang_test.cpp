@@ -269,6 +269,30 @@ TEST_F(Lingkup, SemuaCaraMenyebutRekamanProyekLainDitolak) {
   for (const auto& k : kasus) EXPECT_EQ(tolakan(sm, k.operasi, k.args), k.hasil) << k.operasi << " " << k.args.dump();
 }
 
+// A bill proposal reads an order's or a unit's figures: its project is the
+// record's, whatever proyek_id says, with the ids read as the handler reads
+// them (trimmed, the order before the unit).
+TEST_F(Lingkup, UsulTagihanMengikutiPesananAtauAlat) {
+  ASSERT_TRUE(db.jalankan(
+      "INSERT INTO po(id, proyek_id, nomor, tanggal, pembuat_id, pembuat, dibuat) VALUES "
+      "('po-bbbbbbbb', 'proyek-bbb', 'PO-1', '2026-01-01', 'x', 'X', '1');"
+      "INSERT INTO alat(id, proyek_id, nama, dibuat) VALUES ('alat-bbbbbb', 'proyek-bbb', 'Crane', '1'),"
+      " ('alat-aaaaaa', 'proyek-aaa', 'Stamper', '1');"));
+  struct Kasus {
+    json args;
+    std::string hasil;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"po_id", "po-bbbbbbbb"}}, TIDAK_DITUGASKAN},
+      {{{"po_id", " po-bbbbbbbb "}, {"proyek_id", "proyek-aaa"}}, TIDAK_COCOK},
+      {{{"alat_id", "alat-bbbbbb"}, {"proyek_id", "proyek-aaa"}}, TIDAK_COCOK},
+      {{{"po_id", ""}, {"alat_id", "alat-bbbbbb"}}, TIDAK_DITUGASKAN},
+      {{{"po_id", "po-bbbbbbbb"}, {"alat_id", "alat-aaaaaa"}}, TIDAK_DITUGASKAN},
+      {{{"alat_id", "alat-aaaaaa"}}, ""},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(tolakan(sm, "utang.usul", k.args), k.hasil) << k.args.dump();
+}
+
 TEST_F(Lingkup, ProyekOperasiTanpaProyekAtauProyekKosong) {
   auto r = proyek_operasi(db, "proyek.buka", json::object());
   ASSERT_TRUE(r);

@@ -2,6 +2,7 @@
 #include "inti/src/akses/lingkup.hpp"
 
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
 
@@ -40,6 +41,7 @@ constexpr TabelRekaman TABEL_REKAMAN[] = {
     {"catatan_berkas",
      "SELECT c.proyek_id FROM catatan_berkas b JOIN catatan c ON c.id = b.catatan_id WHERE b.id = ?1"},
     {"mutu_rencana", "SELECT proyek_id FROM mutu_rencana WHERE id = ?1"},
+    {"alat", "SELECT proyek_id FROM alat WHERE id = ?1"},
 };
 
 enum class Jenis {
@@ -47,6 +49,7 @@ enum class Jenis {
   Rekaman,         // the record's project
   RekamanArgumen,  // the record's project, else proyek_id
   BaruRekaman,     // empty id: proyek_id; otherwise the record's project
+  SalahSatu,       // the first of the operation's rows whose key is given
 };
 
 struct Resolusi {
@@ -134,6 +137,10 @@ constexpr Resolusi TABEL_RESOLUSI[] = {
     {"pajak.bupot_batal", Jenis::RekamanArgumen, "bupot", "id"},
     {"mutu.rencana_hapus", Jenis::Rekaman, "mutu_rencana", "id"},
     {"mutu.rencana_simpan", Jenis::BaruRekaman, "mutu_rencana", "id"},
+    // A bill proposal names an order or else a unit, read trimmed as the
+    // handler reads them.
+    {"utang.usul", Jenis::SalahSatu, "po", "po_id"},
+    {"utang.usul", Jenis::SalahSatu, "alat", "alat_id"},
 };
 
 // The register groups share one set of record actions.
@@ -192,6 +199,18 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
   auto r = cari_resolusi(operasi);
   if (!r) return proyek_arg;
   if (r->jenis == Jenis::IdSendiri) return cocokkan(id, proyek_arg);
+  if (r->jenis == Jenis::SalahSatu) {
+    for (const auto& b : TABEL_RESOLUSI) {
+      if (b.operasi != operasi) continue;
+      auto t = teks_opsional(args, b.kunci);
+      std::string_view kunci = t ? pangkas(*t) : std::string_view();
+      if (kunci.empty()) continue;
+      auto dari_rekaman = COBA(proyek_dari_tabel(db, b.tabel, kunci));
+      if (!dari_rekaman) return proyek_arg;
+      return cocokkan(std::move(*dari_rekaman), proyek_arg);
+    }
+    return proyek_arg;
+  }
   std::string kunci = r->kunci == "id" ? id : teks_opsional(args, r->kunci).value_or("");
   if (r->jenis == Jenis::BaruRekaman && kunci.empty()) return proyek_arg;
   auto dari_rekaman = COBA(proyek_dari_tabel(db, r->tabel, kunci));

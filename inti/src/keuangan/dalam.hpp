@@ -46,4 +46,12 @@ inline std::string teks_di(const json& o, const char* k) {
   return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The number of a JSON member, 0 when it is absent or no number (also when
+// the value is no object).
+inline double angka_di(const json& o, const char* k) {
+  if (!o.is_object()) return 0;
+  auto it = o.find(k);
+  return it != o.end() && it->is_number() ? it->get<double>() : 0;
+}
+
 }  // namespace kestrova::kas_dalam

@@ -18,7 +18,9 @@
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/impor/impor.hpp"
+#include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/keuangan/utang.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/laporan/excel.hpp"
@@ -307,10 +309,10 @@ constexpr Entri TABEL[] = {
     {"rap.status", adaptor_rap_status},
     {"scm.kritis", scm_kritis},
     {"stok.pakai", stok_pakai},
-    {"utang.baca", nullptr},
-    {"utang.usul", nullptr},
-    {"alat.daftar", nullptr},
-    {"alat.simpan", nullptr},
+    {"utang.baca", utang_baca},
+    {"utang.usul", utang_usul},
+    {"alat.daftar", alat_daftar},
+    {"alat.simpan", alat_simpan},
     {"bagian.ubah", bagian_ubah},
     {"cco.isi_mc0", cco_isi_mc0},
     {"item.pindah", item_pindah},
@@ -332,9 +334,9 @@ constexpr Entri TABEL[] = {
     {"termin.baca", termin_baca},
     {"termin.buat", termin_buat},
     {"termin.ubah", termin_ubah},
-    {"utang.batal", nullptr},
+    {"utang.batal", utang_batal},
     {"akun.laporan", nullptr},
-    {"alat.kinerja", nullptr},
+    {"alat.kinerja", alat_kinerja},
     {"analisa.buat", analisa_buat},
     {"analisa.ubah", analisa_ubah},
     {"bagian.hapus", bagian_hapus},
@@ -354,8 +356,8 @@ constexpr Entri TABEL[] = {
     {"stok.ringkas", stok_ringkas},
     {"stok.riwayat", stok_riwayat},
     {"termin.hapus", termin_hapus},
-    {"utang.daftar", nullptr},
-    {"utang.simpan", nullptr},
+    {"utang.daftar", utang_daftar},
+    {"utang.simpan", utang_simpan},
     {"analisa.ambil", analisa_ambil},
     {"analisa.hapus", analisa_hapus},
     {"bagian.pindah", bagian_pindah},

@@ -1,0 +1,258 @@
+// Equipment units, their usage from approved daily reports and their
+// rental charge. The charge is never stored: every read recomputes it from
+// the reports and the terms of that moment.
+#include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/alat_dalam.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "inti/src/keuangan/cek.hpp"
+#include "inti/src/keuangan/dalam.hpp"
+#include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+using namespace alat_dalam;
+
+Bantu<PetaPakaiAlat> pemakaian_alat(Db& db, std::string_view proyek_id) {
+  PetaPakaiAlat peta;
+  PASTIKAN(tiap_baris_alat(db, proyek_id,
+                           [&](const std::string& kunci, const std::string&, const json& el, const std::string& lap_id,
+                               const std::string& tanggal) {
+                             peta[kunci].push_back(PakaiAlat{tanggal, jam_baris(el, "jam"), jumlah_baris(el), lap_id});
+                           }));
+  return peta;
+}
+
+Bantu<std::vector<BarisAlat>> daftar_alat_proyek(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT a.id, a.nama, a.milik, a.rekanan_id, coalesce(p.nama, ''), a.cara, a.tarif, a.jam_min, a.mob, a.mulai,"
+      " a.selesai, a.aktif, a.catatan FROM alat a LEFT JOIN pemasok p ON p.id = a.rekanan_id"
+      " WHERE a.proyek_id = ?1 ORDER BY a.aktif DESC, a.nama"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  auto opsional = [&](int i) { return st.kolom_null(i) ? std::nullopt : std::optional<std::string>(st.kolom_teks(i)); };
+  std::vector<BarisAlat> hasil;
+  while (COBA(st.langkah()))
+    hasil.push_back(BarisAlat{st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2), opsional(3), st.kolom_teks(4),
+                              st.kolom_teks(5), st.kolom_real(6), st.kolom_real(7), st.kolom_real(8), opsional(9),
+                              opsional(10), st.kolom_int(11) != 0, st.kolom_teks(12)});
+  return hasil;
+}
+
+SewaAlat hitung_sewa_alat(const BarisAlat& a, const std::vector<PakaiAlat>& pakai) {
+  SewaAlat s;
+  std::unordered_set<std::string> hari_ada;
+  double jam = 0, jam_tagih = 0, jumlah_rincian = 0;
+  for (const auto& p : pakai) {
+    hari_ada.insert(p.tanggal);
+    jam += p.jam * p.jumlah;
+    const double tagih = p.jam > 0 ? std::max(p.jam, a.jam_min) * p.jumlah : 0;
+    jam_tagih += tagih;
+    double nilai = 0;
+    if (a.cara == "jam") nilai = tagih * a.tarif;
+    else if (a.cara == "hari") nilai = p.jumlah * a.tarif;
+    if (nilai > 0) {
+      s.rincian.push_back(RincianSewa{p.tanggal, p.lap_id, nilai});
+      jumlah_rincian += nilai;
+    }
+  }
+  double biaya = 0;
+  json bulan = nullptr;
+  if (a.cara == "jam") {
+    biaya = a.tarif * jam_tagih;
+  } else if (a.cara == "hari") {
+    biaya = jumlah_rincian;
+  } else if (a.cara == "bulan") {
+    auto mulai = a.mulai ? tanggal_ke_hari(*a.mulai) : std::nullopt;
+    auto selesai = a.selesai ? tanggal_ke_hari(*a.selesai) : std::nullopt;
+    const int64_t akhir = selesai ? *selesai : hari_ini();
+    int64_t n = 0;
+    if (mulai && akhir >= *mulai) n = (akhir - *mulai + 1 + 29) / 30;
+    biaya = a.tarif * static_cast<double>(n);
+    bulan = n;
+  } else {
+    biaya = pakai.empty() && !a.mulai ? 0 : a.tarif;
+  }
+  s.biaya = std::round(biaya + a.mob);
+  s.pakai = {{"jam", angka_json(jam)},
+             {"jam_tagih", angka_json(jam_tagih)},
+             {"hari", static_cast<int64_t>(hari_ada.size())},
+             {"bulan", bulan},
+             {"biaya_pakai", angka_json(std::round(biaya))},
+             {"mob", angka_json(a.mob)}};
+  return s;
+}
+
+Bantu<json> detail_alat(Db& db, const BarisAlat& a, const PetaPakaiAlat& peta) {
+  static const std::vector<PakaiAlat> KOSONG;
+  auto it = peta.find(rapikan_teks(a.nama));
+  const auto& pakai = it == peta.end() ? KOSONG : it->second;
+  SewaAlat sewa = hitung_sewa_alat(a, pakai);
+  const double ditagih =
+      COBA(db.nilai<double>("SELECT coalesce(sum(dpp),0) FROM utang WHERE alat_id = ?1 AND status = 'aktif'", a.id))
+          .value_or(0);
+  // The fuel norm is an extra of the view: an unreadable one is no failure.
+  json solar_jam = nullptr;
+  if (auto s = db.nilai<double>("SELECT solar_jam FROM alat WHERE id = ?1", a.id); s && *s) solar_jam = angka_json(**s);
+  const double sisa = sewa.biaya - ditagih;
+  json riwayat = json::array();
+  for (const auto& p : pakai)
+    riwayat.push_back({{"tanggal", p.tanggal}, {"jam", angka_json(p.jam)}, {"unit", angka_json(p.jumlah)}});
+  auto teks_atau_null = [](const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); };
+  return json{{"id", a.id},
+              {"nama", a.nama},
+              {"milik", a.milik},
+              {"rekanan_id", teks_atau_null(a.rekanan_id)},
+              {"rekanan", a.rekanan},
+              {"cara", a.cara},
+              {"tarif", angka_json(a.tarif)},
+              {"jam_min", angka_json(a.jam_min)},
+              {"mob", angka_json(a.mob)},
+              {"mulai", teks_atau_null(a.mulai)},
+              {"selesai", teks_atau_null(a.selesai)},
+              {"aktif", a.aktif},
+              {"catatan", a.catatan},
+              {"solar_jam", solar_jam},
+              {"pakai", std::move(sewa.pakai)},
+              {"biaya", angka_json(sewa.biaya)},
+              {"ditagih", angka_json(ditagih)},
+              {"belum_ditagih", angka_json(a.rekanan_id && sisa > 0 ? sisa : 0)},
+              {"riwayat", std::move(riwayat)}};
+}
+
+namespace {
+
+Bantu<json> rinci_dengan(Db& db, const std::vector<BarisAlat>& daftar, const PetaPakaiAlat& peta) {
+  json hasil = json::array();
+  for (const auto& a : daftar) hasil.push_back(COBA(detail_alat(db, a, peta)));
+  return hasil;
+}
+
+}  // namespace
+
+Bantu<json> daftar_alat_rinci(Db& db, std::string_view proyek_id) {
+  auto peta = COBA(pemakaian_alat(db, proyek_id));
+  auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
+  return rinci_dengan(db, daftar, peta);
+}
+
+Bantu<int64_t> hitung_nama_alat_sama(Db& db, std::string_view proyek_id, std::string_view kunci,
+                                     std::string_view alat_id) {
+  // Compared by the same key the reports are matched with, not by SQL's
+  // lower(trim()): names that differ in inner blanks or in non-ASCII case
+  // would otherwise both register and both take the same hours.
+  auto st = COBA(db.siapkan("SELECT nama FROM alat WHERE proyek_id = ?1 AND id != ?2"));
+  PASTIKAN(st.ikat_semua(proyek_id, alat_id));
+  int64_t n = 0;
+  while (COBA(st.langkah()))
+    if (rapikan_teks(st.kolom_teks_lihat(0)) == kunci) ++n;
+  return n;
+}
+
+Bantu<double> angka_tak_negatif(const json& args, std::string_view kunci, std::string_view label) {
+  if (!args.is_object()) return 0.0;
+  auto it = args.find(kunci);
+  if (it == args.end() || json_kosong(*it)) return 0.0;
+  auto v = angka_opsional(args, kunci);
+  if (v && *v >= 0) return *v;
+  return galat_bantu(std::string(label) + " harus angka tidak negatif.");
+}
+
+Bantu<int64_t> galat_tanggal_sewa(std::optional<int64_t> hari) {
+  if (!hari) return galat_bantu("Tanggal sewa tidak valid (TTTT-BB-HH).");
+  return *hari;
+}
+
+namespace {
+
+HasilOperasi simpan(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto id = COBA(teks_wajib(args, "id", "Nomor alat"));
+  if (!id_sah(id)) return galat_pesan("Nomor alat tidak valid.");
+  auto milik_lama = COBA(db.nilai<std::string>("SELECT proyek_id FROM alat WHERE id = ?1", id));
+  if (milik_lama && *milik_lama != proyek_id) return galat_pesan("Data alat tidak cocok dengan proyeknya.");
+  auto nama = COBA(teks_wajib(args, "nama", "Nama alat"));
+  if (COBA(hitung_nama_alat_sama(db, proyek_id, rapikan_teks(nama), id)) > 0)
+    return galat_pesan(isi_pesan("Alat \"{}\" sudah ada di daftar. Beri nama pembeda (mis. \"{} 2\").", {nama, nama}));
+  const std::string milik = teks_opsional(args, "milik").value_or("sewa");
+  if (milik != "sewa" && milik != "sendiri") return galat_pesan("Kepemilikan: sewa atau milik sendiri.");
+  auto rekanan_id = teks_terisi(args, "rekanan_id");
+  if (milik == "sewa" && !rekanan_id) return galat_pesan("Alat sewa: pilih pemilik/penyewa (rekanan).");
+  const std::string cara = teks_opsional(args, "cara").value_or("jam");
+  if (cara != "jam" && cara != "hari" && cara != "bulan" && cara != "lumsum")
+    return galat_pesan("Cara tarif: per jam, per hari, per bulan, atau lumsum.");
+  const double tarif = COBA(angka_tak_negatif(args, "tarif", "Tarif"));
+  if (!(tarif > 0)) return galat_pesan("Isi tarif dari perjanjian sewa (atau tarif internal untuk alat milik sendiri).");
+  const double jam_min = COBA(angka_tak_negatif(args, "jam_min", "Jam minimum"));
+  if (jam_min > 24) return galat_pesan("Jam minimum per hari paling banyak 24.");
+  const double mob = COBA(angka_tak_negatif(args, "mob", "Mobilisasi"));
+  const bool ada_solar = args.contains("solar_jam");
+  std::optional<double> solar_jam;
+  if (ada_solar && !json_kosong(args["solar_jam"])) solar_jam = COBA(angka_tak_negatif(args, "solar_jam", "Konsumsi solar"));
+  // Dates are stored in their normal form, so that the text comparison
+  // below and every later sort see 2025-02-01, never 2025-2-1.
+  auto tanggal = [&](const char* kunci) -> Bantu<std::optional<std::string>> {
+    auto t = teks_terisi(args, kunci);
+    if (!t) return std::optional<std::string>{};
+    PASTIKAN(galat_tanggal_sewa(tanggal_ke_hari(*t)));
+    auto baku = tanggal_baku(*t);
+    if (!baku) return galat_bantu("Tanggal sewa tidak valid (TTTT-BB-HH).");
+    return baku;
+  };
+  auto mulai = COBA(tanggal("mulai"));
+  auto selesai = COBA(tanggal("selesai"));
+  if (cara == "bulan" && !mulai) return galat_pesan("Sewa bulanan: isi tanggal mulai sewa.");
+  if (mulai && selesai && *selesai < *mulai) return galat_pesan("Tanggal selesai sewa sebelum tanggal mulai.");
+  if (milik == "sendiri") rekanan_id.reset();
+  const bool aktif = !(args.contains("aktif") && args["aktif"].is_boolean()) || args["aktif"].get<bool>();
+  const std::string catatan = teks_terisi(args, "catatan").value_or("");
+  PASTIKAN(db.ubah(
+      "INSERT INTO alat(id, proyek_id, nama, milik, rekanan_id, cara, tarif, jam_min, mob, mulai, selesai, aktif,"
+      " catatan, dibuat) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)"
+      " ON CONFLICT(id) DO UPDATE SET nama = excluded.nama, milik = excluded.milik, rekanan_id = excluded.rekanan_id,"
+      " cara = excluded.cara, tarif = excluded.tarif, jam_min = excluded.jam_min, mob = excluded.mob,"
+      " mulai = excluded.mulai, selesai = excluded.selesai, aktif = excluded.aktif, catatan = excluded.catatan",
+      id, proyek_id, nama, milik, rekanan_id, cara, tarif, jam_min, mob, mulai, selesai, aktif ? 1 : 0, catatan,
+      waktu_teks()));
+  if (ada_solar) PASTIKAN(db.ubah("UPDATE alat SET solar_jam = ?2 WHERE id = ?1", id, solar_jam));
+  return json{{"id", id}};
+}
+
+}  // namespace
+
+HasilOperasi alat_simpan(Db& db, const json& args) {
+  return dalam_savepoint(db, [&] { return simpan(db, args); });
+}
+
+HasilOperasi alat_daftar(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  // One pass over the reports serves both the details and the names that
+  // match no unit.
+  auto peta = COBA(pemakaian_alat(db, proyek_id));
+  auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
+  json alat = COBA(rinci_dengan(db, daftar, peta));
+  std::unordered_set<std::string> terdaftar;
+  for (const auto& a : daftar) terdaftar.insert(rapikan_teks(a.nama));
+  json belum = json::array();
+  for (const auto& [kunci, baris] : peta)  // the map is in byte order of the key
+    if (!terdaftar.contains(kunci)) belum.push_back({{"nama", kunci}, {"laporan", static_cast<int64_t>(baris.size())}});
+  if (kas_dalam::argumen_benar(args, "_tanpa_tarif")) {
+    json ringkas = json::array();
+    for (const auto& d : alat) {
+      const json& p = d["pakai"];
+      ringkas.push_back({{"id", d["id"]},
+                         {"nama", d["nama"]},
+                         {"milik", d["milik"]},
+                         {"aktif", d["aktif"]},
+                         {"pakai", {{"jam", p.value("jam", json(nullptr))}, {"hari", p.value("hari", json(nullptr))}}}});
+    }
+    alat = std::move(ringkas);
+  }
+  return json{{"alat", std::move(alat)}, {"belum_terdaftar", std::move(belum)}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,83 @@
+// Equipment performance from the approved daily reports: days on site,
+// working, idle and broken-down hours, the hour meter and fuel against the
+// unit's specified consumption.
+#include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/alat_dalam.hpp"
+#include "inti/src/lib/angka.hpp"
+
+namespace kestrova {
+
+json kinerja_alat(const std::map<std::string, TallyAlat>& tally,
+                  const std::unordered_map<std::string, AlatTerdaftar>& terdaftar) {
+  auto atau_null = [](bool ada, double x) { return ada ? angka_json(x) : json(nullptr); };
+  json hasil = json::array();
+  for (const auto& [kunci, t] : tally) {
+    auto r = terdaftar.find(kunci);
+    const bool daftar = r != terdaftar.end();
+    const double total = t.jam_kerja + t.jam_idle + t.jam_rusak;
+    const bool ada_per_jam = t.ada_solar && t.jam_solar > 0;
+    const double per_jam = ada_per_jam ? t.solar / t.jam_solar : 0;
+    const bool ada_standar = daftar && r->second.solar_jam.has_value();
+    const double standar = ada_standar ? *r->second.solar_jam : 0;
+    hasil.push_back({{"nama", t.nama},
+                     {"terdaftar", daftar},
+                     {"hari", static_cast<int64_t>(t.tanggal.size())},
+                     {"jam_kerja", angka_json(t.jam_kerja)},
+                     {"jam_idle", angka_json(t.jam_idle)},
+                     {"jam_rusak", angka_json(t.jam_rusak)},
+                     {"utilisasi", atau_null(total > 0, total > 0 ? t.jam_kerja / total * 100 : 0)},
+                     {"hm", atau_null(t.ada_hm, t.hm)},
+                     {"selisih_hm", atau_null(t.ada_hm, t.hm - t.jam_kerja)},
+                     {"solar", atau_null(t.ada_solar, t.solar)},
+                     {"solar_per_jam", atau_null(ada_per_jam, per_jam)},
+                     {"solar_standar", atau_null(ada_standar, standar)},
+                     {"solar_lebih_persen",
+                      atau_null(ada_per_jam && ada_standar && standar > 0, (per_jam / standar - 1) * 100)}});
+  }
+  return hasil;
+}
+
+HasilOperasi alat_kinerja(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  std::unordered_map<std::string, AlatTerdaftar> terdaftar;
+  {
+    auto st = COBA(db.siapkan("SELECT nama, solar_jam FROM alat WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      AlatTerdaftar a{st.kolom_teks(0), std::nullopt};
+      if (!st.kolom_null(1)) a.solar_jam = st.kolom_real(1);
+      terdaftar[rapikan_teks(a.nama)] = std::move(a);
+    }
+  }
+  std::map<std::string, TallyAlat> tally;
+  PASTIKAN(alat_dalam::tiap_baris_alat(
+      db, proyek_id,
+      [&](const std::string& kunci, const std::string& nama, const json& el, const std::string&,
+          const std::string& tanggal) {
+        auto [it, baru] = tally.try_emplace(kunci);
+        TallyAlat& t = it->second;
+        if (baru) {
+          auto r = terdaftar.find(kunci);
+          t.nama = r != terdaftar.end() ? r->second.nama : nama;
+        }
+        const double n = alat_dalam::jumlah_baris(el);
+        const double jam = alat_dalam::jam_baris(el, "jam") * n;
+        t.tanggal.insert(tanggal);
+        t.jam_kerja += jam;
+        t.jam_idle += alat_dalam::jam_baris(el, "jam_idle") * n;
+        t.jam_rusak += alat_dalam::jam_baris(el, "jam_rusak") * n;
+        auto awal = angka_opsional(el, "hm_awal"), akhir = angka_opsional(el, "hm_akhir");
+        if (awal && akhir) {
+          t.hm += std::max(*akhir - *awal, 0.0);
+          t.ada_hm = true;
+        }
+        if (auto solar = angka_opsional(el, "solar")) {
+          t.solar += std::max(*solar, 0.0);
+          t.ada_solar = true;
+          t.jam_solar += jam;
+        }
+      }));
+  return json{{"alat", kinerja_alat(tally, terdaftar)}};
+}
+
+}  // namespace kestrova

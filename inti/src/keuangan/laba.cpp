@@ -1,0 +1,88 @@
+// The profit report's steps that the cash module keeps.
+#include "inti/src/keuangan/laba.hpp"
+
+#include <cmath>
+
+#include "inti/src/lib/angka.hpp"
+
+namespace kestrova {
+
+std::unordered_map<std::string, size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai) {
+  std::unordered_map<std::string, size_t> indeks;
+  indeks.reserve(baris.size());
+  for (size_t i = 0; i < baris.size(); ++i) indeks[baris[i].id] = mulai + i;
+  return indeks;
+}
+
+namespace {
+
+// The pairs whose item is known and whose weight is a number above 0; a
+// negative volume or cost, or a weight that is no number, gives none.
+template <class F>
+Bobot bobot(std::span<const PasanganAlokasi> pasangan, const std::unordered_map<std::string, size_t>& indeks,
+            const std::vector<BarisLabaItem>& baris, F&& per_unit) {
+  Bobot hasil;
+  for (const auto& p : pasangan) {
+    auto it = indeks.find(p.item_id);
+    if (it == indeks.end()) continue;
+    const double w = p.volume * per_unit(baris[it->second]);
+    if (w > 0) hasil.emplace_back(p.item_id, w);
+  }
+  return hasil;
+}
+
+double jumlah_arah(const PetaKas& peta, std::string_view arah) {
+  double n = 0;
+  for (auto it = peta.lower_bound({std::string(arah), std::string()}); it != peta.end() && it->first.first == arah; ++it)
+    n += it->second;
+  return n;
+}
+
+}  // namespace
+
+Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan,
+                          const std::unordered_map<std::string, size_t>& indeks,
+                          const std::vector<BarisLabaItem>& baris, size_t jenis) {
+  return bobot(pasangan, indeks, baris, [&](const BarisLabaItem& b) { return b.rap[jenis]; });
+}
+
+Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan,
+                         const std::unordered_map<std::string, size_t>& indeks,
+                         const std::vector<BarisLabaItem>& baris) {
+  return bobot(pasangan, indeks, baris, [](const BarisLabaItem& b) { return b.hs; });
+}
+
+double jumlah_masuk(const PetaKas& peta) { return jumlah_arah(peta, "masuk"); }
+double jumlah_keluar(const PetaKas& peta) { return jumlah_arah(peta, "keluar"); }
+
+json baris_per_kategori(std::span<const std::string_view> jenis, size_t mulai, std::span<const double> rap,
+                        const BarisLabaItem& baris) {
+  json hasil = json::object();
+  for (size_t i = 0; i < jenis.size(); ++i) {
+    const size_t k = mulai + i;
+    hasil[std::string(jenis[i])] = {{"rap", angka_json(i < rap.size() ? rap[i] : 0)},
+                                    {"real", angka_json(k < baris.real.size() ? baris.real[k] : 0)}};
+  }
+  return hasil;
+}
+
+ordered_json baris_material_laba(std::map<std::string, BiayaMaterial>&& per_kunci) {
+  ordered_json hasil = ordered_json::array();
+  hasil.get_ref<ordered_json::array_t&>().reserve(per_kunci.size());
+  auto angka = [](double x) { return std::isfinite(x) ? ordered_json(x) : ordered_json(nullptr); };
+  for (auto& [kunci, m] : per_kunci) {
+    ordered_json baris = ordered_json::object();
+    baris["kunci"] = kunci;
+    baris["nama"] = std::move(m.nama);
+    baris["satuan"] = std::move(m.satuan);
+    baris["terpakai"] = angka(m.terpakai);
+    baris["harga"] = angka(m.harga);
+    baris["sumber_harga"] = std::move(m.sumber_harga);
+    baris["biaya"] = angka(m.biaya);
+    hasil.push_back(std::move(baris));
+  }
+  per_kunci.clear();
+  return hasil;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,405 @@
+// Payables: the billing position of a purchase order, recording and
+// cancelling bills with their checks, the payment state read from the cash
+// book, the proposals and the project's payables list.
+#include <gtest/gtest.h>
+
+#include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/uji_kas.hpp"
+#include "inti/src/keuangan/utang.hpp"
+
+namespace kestrova::uji {
+namespace {
+
+TEST(TempoHari, DariSyaratPembayaran) {
+  const std::vector<std::pair<const char*, std::optional<int64_t>>> kasus = {
+      {"Tempo 30 Hari", 30}, {"30hari", 30}, {"0 hari", 0}, {"DP 30%, pelunasan 30 hari", 30},
+      {"DP 20%, 45  hari setelah BAST", 45}, {"14 (empat belas) hari", std::nullopt}, {"net 30", std::nullopt},
+      {"2 minggu", std::nullopt}, {"", std::nullopt}, {"99999999999999999999 hari, atau 7 hari", 7},
+  };
+  for (const auto& [syarat, hari] : kasus) EXPECT_EQ(tempo_hari(syarat), hari) << syarat;
+}
+
+// An order record with the keys of po.baca.
+json rekaman_po(double subtotal, double ongkir, double ppn, json baris, json syarat = "Tempo 30 hari") {
+  return {{"nomor", "PO-0001/2026"}, {"pemasok_id", "sup-0001"}, {"pemasok", "PT Semen"}, {"status", "disetujui"},
+          {"subtotal", subtotal},   {"ongkir", ongkir},         {"ppn_persen", ppn},     {"syarat", syarat},
+          {"total", (subtotal + ongkir) * (1 + ppn / 100)},      {"baris", std::move(baris)}};
+}
+
+TEST(HitungPo, DariRekaman) {
+  // 40 of 100 units at 100,000 received; one earlier bill of 1,000,000 + VAT.
+  json po = rekaman_po(10000000, 500000, 11, {{{"diterima", 40}, {"harga_dasar", 100000}}});
+  json h = hitung_po_rekaman("po-00000001", po, 1000000, 1110000);
+  EXPECT_EQ(h, json::parse(R"({"po_id":"po-00000001","po_nomor":"PO-0001/2026","pemasok_id":"sup-0001",
+      "pemasok":"PT Semen","po_status":"disetujui","total_po":11655000,"ppn_persen":11,"diterima_dpp":4200000,
+      "diterima_nilai":4662000,"sudah_ditagih":1110000,"usul_dpp":3200000,"usul_ppn":352000,"usul_nilai":3552000,
+      "sisa_po":10545000,"tempo_hari":30})"));
+
+  struct Kasus {
+    const char* nama;
+    json po;
+    double dpp, nilai;
+    double diterima_dpp, usul_dpp, usul_ppn, usul_nilai, sisa_po;
+  };
+  const std::vector<Kasus> kasus = {
+      // Received beyond the subtotal: the shipping share stays at 1.
+      {"lebih dari subtotal", rekaman_po(1000000, 100000, 0, {{{"diterima", 12}, {"harga_dasar", 100000}}}), 0, 0,
+       1300000, 1300000, 0, 1300000, 1100000},
+      {"subtotal 0", rekaman_po(0, 100000, 10, {{{"diterima", 2.5}, {"harga_dasar", 1000.4}}}), 0, 0, 2501, 2501, 250,
+       2751, 110000},
+      {"ditagih melebihi diterima dan total", rekaman_po(1000, 0, 10, {{{"diterima", 1}, {"harga_dasar", 1000}}}), 900,
+       2000, 1000, 100, 10, 0, -900},
+      {"tanpa baris", rekaman_po(1000, 0, 10, json::array()), 0, 0, 0, 0, 0, 0, 1100},
+      {"baris tanpa angka", rekaman_po(1000, 0, 10, {{{"diterima", "x"}}, 7}), 0, 0, 0, 0, 0, 0, 1100},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    json r = hitung_po_rekaman("po-x", k.po, k.dpp, k.nilai);
+    EXPECT_EQ(r["diterima_dpp"], k.diterima_dpp);
+    EXPECT_EQ(r["usul_dpp"], k.usul_dpp);
+    EXPECT_EQ(r["usul_ppn"], k.usul_ppn);
+    EXPECT_EQ(r["usul_nilai"], k.usul_nilai);
+    EXPECT_EQ(r["sisa_po"], k.sisa_po);
+  }
+  json kosong = hitung_po_rekaman("po-x", json::object(), 0, 0);
+  EXPECT_EQ(kosong["po_nomor"], nullptr);
+  EXPECT_EQ(kosong["total_po"], 0);
+  EXPECT_EQ(kosong["tempo_hari"], nullptr);
+}
+
+// A project with two partners, an approved order of 100 × 100,000 with
+// shipping 500,000 and 11 % VAT (total 11,655,000), 40 units received, and
+// a rented unit.
+class Utang : public UjiKas {
+ protected:
+  void SetUp() override {
+    UjiKas::SetUp();
+    sql("INSERT INTO pemasok(id, nama, dibuat) VALUES ('sup-0001', 'PT Semen', '1'), ('sup-0002', 'CV Alat', '1')");
+    po("po-00000001", "p1", "disetujui");
+    sql("INSERT INTO terima(id, proyek_id, po_id, tanggal, pembuat_id, pembuat, dibuat) VALUES"
+        " ('tr-00000001', 'p1', 'po-00000001', '2026-06-02', 'u', 'U', '1');"
+        "INSERT INTO terima_baris(id, terima_id, po_baris_id, kunci, nama, satuan, jumlah) VALUES"
+        " ('trb-0000001', 'tr-00000001', 'po-00000001-b', 'semen', 'Semen', 'zak', 40)");
+    sql("INSERT INTO alat(id, proyek_id, nama, milik, rekanan_id, cara, tarif, dibuat) VALUES"
+        " ('alat-0001', 'p1', 'Excavator', 'sewa', 'sup-0002', 'lumsum', 5000000, '1'),"
+        " ('alat-0002', 'p1', 'Stamper', 'sendiri', NULL, 'hari', 1, '1'),"
+        " ('alat-0003', 'p2', 'Crane', 'sewa', 'sup-0002', 'lumsum', 1, '1')");
+    sql("UPDATE alat SET mulai = '2026-06-01' WHERE id = 'alat-0001'");
+  }
+  void po(const std::string& id, const std::string& proyek, const std::string& status,
+          const std::string& tanggal = "2026-06-01") {
+    auto r = db.ubah("INSERT INTO po(id, proyek_id, nomor, tanggal, pemasok_id, status, ppn_persen, ongkir, syarat,"
+                     " pembuat_id, pembuat, dibuat) VALUES (?1, ?2, 'PO-' || ?1, ?4, 'sup-0001', ?3, 11, 500000,"
+                     " 'DP 30%, pelunasan 30 hari', 'u', 'U', '1')",
+                     id, proyek, status, tanggal);
+    ASSERT_TRUE(r) << r.error();
+    r = db.ubah("INSERT INTO po_baris(id, po_id, urut, kunci, nama, satuan, jumlah, harga) VALUES"
+                " (?1 || '-b', ?1, 1, 'semen', 'Semen', 'zak', 100, 100000)",
+                id);
+    ASSERT_TRUE(r) << r.error();
+  }
+  json dengan(json a) {
+    json dasar = {{"proyek_id", "p1"}, {"id", "tg-00000001"}, {"jenis", "lain"}, {"nomor", "INV-1"},
+                  {"tanggal", "2026-06-01"}, {"dpp", 1000}, {"rekanan_id", "sup-0001"}, {"keterangan", "jasa ukur"},
+                  {"_oleh", "Dina"}};
+    dasar.update(a);
+    return dasar;
+  }
+  HasilOperasi simpan(json a) { return utang_simpan(db, dengan(std::move(a))); }
+  json rekam(const std::string& id) {
+    auto r = detail_utang(db, id);
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : json();
+  }
+  json daftar(const std::string& proyek = "p1") {
+    auto r = utang_daftar(db, {{"proyek_id", proyek}});
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : json();
+  }
+  // A payment row of the payable.
+  void bayar(const std::string& kas_id, const std::string& utang_id, double nilai, const std::string& status,
+             json lain = json::object()) {
+    json k = {{"utang_id", utang_id}, {"proyek_id", "p1"}, {"kategori", "utang"}, {"nilai", nilai}, {"status", status}};
+    k.update(lain);
+    kas(kas_id, k);
+  }
+};
+
+TEST_F(Utang, HitungPoMembacaPesanan) {
+  sql("INSERT INTO utang(id, proyek_id, rekanan_id, jenis, po_id, nomor, tanggal, dpp, ppn, nilai, kategori, status,"
+      " dibuat) VALUES ('tg-lama-01', 'p1', 'sup-0001', 'po', 'po-00000001', 'A', '2026-06-01', 1000000, 110000,"
+      " 1110000, 'bahan', 'aktif', '1'), ('tg-batal-1', 'p1', 'sup-0001', 'po', 'po-00000001', 'B', '2026-06-01',"
+      " 5000000, 0, 5000000, 'bahan', 'batal', '1')");
+  auto h = hitung_po(db, "po-00000001");
+  ASSERT_TRUE(h) << h.error();
+  EXPECT_EQ((*h)["diterima_dpp"], 4200000);
+  EXPECT_EQ((*h)["sudah_ditagih"], 1110000) << "the cancelled bill counts nowhere";
+  EXPECT_EQ((*h)["usul_nilai"], 3552000);
+  EXPECT_EQ((*h)["tempo_hari"], 30);
+  EXPECT_EQ(*tagihan_po_lain(db, "po-00000001", "tg-baru-01"), 1110000);
+  EXPECT_EQ(*tagihan_po_lain(db, "po-00000001", "tg-lama-01"), 0);
+  EXPECT_EQ(hitung_po(db, "po-hilang-1").error(), "PO tidak ditemukan.");
+  // The proposal answers the same object.
+  EXPECT_EQ(*utang_usul(db, {{"po_id", " po-00000001 "}}), *h);
+}
+
+TEST_F(Utang, SimpanMenolakBerurutan) {
+  po("po-draf-001", "p1", "draf");
+  po("po-lain-001", "p2", "disetujui");
+  sql("INSERT INTO utang(id, proyek_id, jenis, nomor, tanggal, nilai, dibuat) VALUES"
+      " ('tg-p2-0001', 'p2', 'lain', 'X', '2026-06-01', 1, '1')");
+  struct Kasus {
+    json ubah;
+    std::string galat;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"proyek_id", ""}}, "Proyek wajib diisi."},
+      {{{"id", nullptr}}, "Nomor tagihan wajib diisi."},
+      {{{"id", "tg 1"}}, "Nomor tagihan tidak valid."},
+      {{{"id", "tg-p2-0001"}}, "Nomor tagihan sudah dipakai."},
+      {{{"jenis", nullptr}}, "Jenis tagihan wajib diisi."},
+      {{{"jenis", "kontan"}}, "Jenis tagihan: PO pemasok, sewa alat, atau lain."},
+      {{{"nomor", "  "}}, "Nomor faktur / nota wajib diisi."},
+      {{{"tanggal", "2026-06-16"}}, "Tanggal faktur tidak boleh di masa depan."},
+      {{{"tanggal", "1 Juni"}}, "Tanggal faktur tidak valid (TTTT-BB-HH)."},
+      {{{"jatuh_tempo", "2026-13-01"}}, "Jatuh tempo tidak valid (TTTT-BB-HH)."},
+      {{{"jatuh_tempo", "2026-05-31"}}, "Jatuh tempo sebelum tanggal faktur."},
+      {{{"dpp", 0}}, "Nilai sebelum PPN (DPP) harus angka lebih dari 0."},
+      {{{"dpp", "seribu"}}, "Nilai sebelum PPN (DPP) harus angka lebih dari 0."},
+      {{{"dpp", nullptr}}, "Nilai sebelum PPN (DPP) harus angka lebih dari 0."},
+      {{{"ppn", -1}}, "PPN harus angka tidak negatif."},
+      {{{"ppn", "sebelas"}}, "PPN harus angka tidak negatif."},
+      {{{"item_id", "hilang"}}, "Pekerjaan tidak ada di proyek ini."},
+      {{{"proyek_id", "p2"}, {"item_id", "p1-i1"}}, "Pekerjaan tidak ada di proyek ini."},
+      {{{"jenis", "po"}}, "PO wajib diisi."},
+      {{{"jenis", "po"}, {"po_id", "po-hilang-1"}}, "PO tidak ditemukan."},
+      {{{"jenis", "po"}, {"po_id", "po-lain-001"}}, "PO dari proyek lain."},
+      {{{"jenis", "po"}, {"po_id", "po-draf-001"}}, "PO berstatus draf; tagihan hanya untuk PO yang disetujui."},
+      {{{"jenis", "sewa"}}, "Alat wajib diisi."},
+      {{{"jenis", "sewa"}, {"alat_id", "alat-hilang"}}, "Alat tidak ditemukan."},
+      {{{"jenis", "sewa"}, {"alat_id", "alat-0003"}}, "Alat dari proyek lain."},
+      {{{"jenis", "sewa"}, {"alat_id", "alat-0002"}},
+       "Alat milik sendiri tidak punya tagihan sewa. Atur pemilik alat (rekanan) di daftar alat bila disewa."},
+      {{{"rekanan_id", nullptr}}, "Rekanan wajib diisi."},
+      {{{"rekanan_id", "sup-hilang"}}, "Rekanan tidak ditemukan."},
+      {{{"kategori", " bahan"}}, "Jenis biaya: bahan, alat, subkon, upah, atau lain."},
+      {{{"keterangan", " "}}, "Tulis untuk apa tagihan ini."},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.ubah.dump());
+    EXPECT_EQ(galat(simpan(k.ubah)), k.galat);
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM utang"), 1);
+}
+
+TEST_F(Utang, NilaiTanggalDanPerubahan) {
+  struct Kasus {
+    json dpp, ppn;
+    double nilai;
+  };
+  for (const auto& k : std::vector<Kasus>{{1000.4, 110.2, 1111}, {0.25, 0.25, 1}, {"1.000", " ", 1000},
+                                          {"2,500.5", nullptr, 2501}}) {
+    auto r = simpan({{"dpp", k.dpp}, {"ppn", k.ppn}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["nilai"], k.nilai) << k.dpp.dump();
+  }
+  json b = baris("SELECT dpp, ppn FROM utang");
+  EXPECT_EQ(b, json({{"dpp", 2500.5}, {"ppn", 0.0}})) << "stored unchanged";
+
+  ASSERT_TRUE(simpan({{"jatuh_tempo", "2026-6-1"}, {"item_id", "p1-i1"}, {"tanggal", "2026-6-1"}}));
+  EXPECT_EQ(baris("SELECT tanggal, jatuh_tempo, item_id FROM utang"),
+            json({{"tanggal", "2026-06-01"}, {"jatuh_tempo", "2026-06-01"}, {"item_id", "p1-i1"}}));
+  ASSERT_TRUE(utang_batal(db, {{"id", "tg-00000001"}, {"catatan", "salah"}, {"_oleh", "Dina"}}));
+  // A change without the new mark keeps who made it, when, and its state,
+  // and clears what it does not send.
+  ASSERT_TRUE(simpan({{"nomor", "INV-2"}, {"_oleh", "Sari"}}));
+  EXPECT_EQ(baris("SELECT nomor, pembuat, status, status_catatan, jatuh_tempo, item_id FROM utang"),
+            json({{"nomor", "INV-2"}, {"pembuat", "Dina"}, {"status", "batal"}, {"status_catatan", "Dibatalkan Dina: salah"},
+                  {"jatuh_tempo", nullptr}, {"item_id", nullptr}}));
+}
+
+TEST_F(Utang, KirimUlangDanPembayaran) {
+  ASSERT_TRUE(simpan({{"_baru", true}, {"dpp", 1000}}));
+  auto ulang = simpan({{"_baru", true}, {"dpp", 9000}, {"nomor", "LAIN"}});
+  EXPECT_EQ(galat(ulang), "(berhasil) {\"id\":\"tg-00000001\",\"sudah\":true}");
+  EXPECT_EQ(baris("SELECT nomor, nilai FROM utang"), json({{"nomor", "INV-1"}, {"nilai", 1000.0}}));
+
+  bayar("kas-b00001", "tg-00000001", 400, "dibayar");
+  bayar("kas-b00002", "tg-00000001", 300, "diajukan");
+  bayar("kas-b00003", "tg-00000001", 999, "ditolak");
+  json r = rekam("tg-00000001");
+  EXPECT_EQ(r["dibayar"], 400);
+  EXPECT_EQ(r["proses"], 300);
+  EXPECT_EQ(r["sisa"], 600) << "what is in process is not subtracted";
+  EXPECT_EQ(r["pembayaran"].size(), 3u);
+  EXPECT_EQ(r["pembayaran"][0]["id"], "kas-b00001");
+  const std::string beku =
+      "Tagihan ini sudah ada pembayarannya (atau sedang diajukan); tidak bisa diubah. Batalkan pengajuannya dulu.";
+  EXPECT_EQ(galat(simpan({{"_baru", true}})), beku) << "a resend once paid is refused, not answered sudah";
+  EXPECT_EQ(galat(simpan({{"dpp", 2000}})), beku);
+  EXPECT_EQ(galat(utang_batal(db, {{"id", "tg-00000001"}, {"catatan", "x"}})),
+            "Tagihan ini sudah ada pembayaran / pengajuan. Batalkan pengajuannya atau balik pembayarannya dulu.");
+
+  // The submitted payment rejected and the paid one reversed: free again.
+  sql("UPDATE kas SET status = 'ditolak' WHERE id = 'kas-b00002';"
+      "UPDATE kas SET ganti_id = 'kas-b00001-b' WHERE id = 'kas-b00001'");
+  bayar("kas-b00001-b", "tg-00000001", 400, "dibayar", {{"sumber", "balik"}, {"arah", "masuk"}});
+  r = rekam("tg-00000001");
+  EXPECT_EQ(r["dibayar"], 0);
+  EXPECT_EQ(r["sisa"], 1000);
+  ASSERT_TRUE(utang_batal(db, {{"id", "tg-00000001"}, {"catatan", "dobel"}, {"_oleh", "Dina"}}));
+  ASSERT_TRUE(utang_batal(db, {{"id", "tg-00000001"}, {"catatan", "dobel faktur"}, {"_oleh", "Sari"}}));
+  EXPECT_EQ(baris("SELECT status, status_catatan FROM utang"),
+            json({{"status", "batal"}, {"status_catatan", "Dibatalkan Sari: dobel faktur"}}));
+  EXPECT_EQ(galat(utang_batal(db, {{"id", "tg-tidak-ada"}, {"catatan", "x"}})), "Tagihan tidak ditemukan.");
+  EXPECT_EQ(galat(utang_batal(db, {{"id", "tg-00000001"}})), "Alasan pembatalan wajib diisi.");
+  EXPECT_EQ(galat(utang_baca(db, {{"id", "tg-tidak-ada"}})), "Tagihan tidak ditemukan.");
+}
+
+TEST_F(Utang, LunasDanLewatTempo) {
+  struct Kasus {
+    const char* id;
+    double dpp, dibayar;
+    json tempo;
+    bool batal, lunas;
+    json lewat;
+  };
+  // Today is 2026-06-15.
+  const std::vector<Kasus> kasus = {
+      {"tg-sisa-04", 1000, 999.6, "2026-06-01", false, true, nullptr},
+      {"tg-kemarin", 100, 0, "2026-06-14", false, false, 1},
+      {"tg-hari-in", 100, 0, "2026-06-15", false, false, nullptr},
+      {"tg-tanpa-t", 100, 0, nullptr, false, false, nullptr},
+      {"tg-batal-1", 100, 0, "2026-06-05", true, false, 10},
+  };
+  for (const auto& k : kasus) {
+    json a = {{"id", k.id}, {"dpp", k.dpp}};
+    if (!k.tempo.is_null()) a["jatuh_tempo"] = k.tempo;
+    ASSERT_TRUE(simpan(a)) << k.id;
+    if (k.dibayar > 0) bayar(std::string("kas-") + k.id, k.id, k.dibayar, "dibayar");
+    if (k.batal) ASSERT_TRUE(utang_batal(db, {{"id", k.id}, {"catatan", "x"}}));
+  }
+  for (const auto& k : kasus) {
+    json r = rekam(k.id);
+    EXPECT_EQ(r["lunas"], k.lunas) << k.id;
+    EXPECT_EQ(r["lewat_hari"], k.lewat) << k.id;
+  }
+  EXPECT_EQ(rekam("tg-batal-1")["sisa"], 100);
+}
+
+TEST_F(Utang, TagihanPoDibatasiPesananDanPenerimaan) {
+  auto po_bill = [&](const std::string& id, double dpp, json lain = json::object()) {
+    json a = {{"id", id}, {"jenis", "po"}, {"po_id", "po-00000001"}, {"dpp", dpp}, {"keterangan", nullptr}};
+    a.update(lain);
+    return simpan(a);
+  };
+  // Received: 4,200,000 + 11 % = 4,662,000.
+  EXPECT_EQ(galat(po_bill("tg-po-00001", 4662001)),
+            "Tagihan melebihi barang yang sudah diterima (Rp 4.662.000). Bila ini uang muka pemasok atau barang belum "
+            "dicatat diterima, tulis keterangannya.");
+  auto r = po_bill("tg-po-00001", 4000000, {{"rekanan_id", "sup-0002"}, {"kategori", "upah"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["peringatan"], nullptr);
+  EXPECT_EQ(baris("SELECT rekanan_id, kategori, po_id, alat_id FROM utang WHERE id = 'tg-po-00001'"),
+            json({{"rekanan_id", "sup-0001"}, {"kategori", "bahan"}, {"po_id", "po-00000001"}, {"alat_id", nullptr}}));
+  // Changing the bill does not count it twice.
+  ASSERT_TRUE(po_bill("tg-po-00001", 4662000));
+  EXPECT_EQ(galat(po_bill("tg-po-00002", 1)),
+            "Tagihan melebihi barang yang sudah diterima (Rp 0). Bila ini uang muka pemasok atau barang belum dicatat "
+            "diterima, tulis keterangannya.");
+  r = po_bill("tg-po-00002", 100000, {{"keterangan", "uang muka"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["peringatan"], "Tagihan melebihi barang diterima Rp 100.000 — uang muka");
+  // The order's total 11,655,000: exactly reached passes, a rupiah more not.
+  ASSERT_TRUE(po_bill("tg-po-00002", 11655000 - 4662000, {{"keterangan", "uang muka"}}));
+  EXPECT_EQ(galat(po_bill("tg-po-00003", 1, {{"keterangan", "uang muka"}})),
+            "Total tagihan PO PO-po-00000001 menjadi Rp 11.655.001, melebihi nilai PO Rp 11.655.000. Periksa nilai "
+            "faktur (atau PO perlu diubah).");
+  // A cancelled bill frees its share of the order.
+  ASSERT_TRUE(utang_batal(db, {{"id", "tg-po-00002"}, {"catatan", "salah"}}));
+  EXPECT_TRUE(po_bill("tg-po-00003", 1, {{"keterangan", "uang muka"}}));
+  // Stored values with a fraction (written before amounts were rounded):
+  // half a rupiah over the order passes, more does not.
+  sql("UPDATE utang SET nilai = 6992999.5 WHERE id = 'tg-po-00003'");
+  EXPECT_TRUE(po_bill("tg-po-00004", 1, {{"keterangan", "uang muka"}}));
+  EXPECT_EQ(galat(po_bill("tg-po-00005", 1, {{"keterangan", "uang muka"}})),
+            "Total tagihan PO PO-po-00000001 menjadi Rp 11.655.002, melebihi nilai PO Rp 11.655.000. Periksa nilai "
+            "faktur (atau PO perlu diubah).");
+  sql("DELETE FROM utang WHERE id IN ('tg-po-00003', 'tg-po-00004')");
+  for (const char* status : {"diajukan", "ditolak", "batal"}) {
+    sql(std::string("UPDATE po SET status = '") + status + "'");
+    EXPECT_EQ(galat(po_bill("tg-po-00004", 1, {{"keterangan", "x"}})),
+              std::string("PO berstatus ") + status + "; tagihan hanya untuk PO yang disetujui.");
+  }
+}
+
+TEST_F(Utang, UsulSewaDanPilihan) {
+  EXPECT_EQ(galat(utang_usul(db, {{"po_id", " "}})), "Pilih PO atau alat.");
+  EXPECT_EQ(galat(utang_usul(db, {{"alat_id", "alat-hilang"}})), "Alat tidak ditemukan.");
+  auto u = utang_usul(db, {{"alat_id", "alat-0001"}});
+  ASSERT_TRUE(u) << u.error();
+  EXPECT_EQ((*u)["biaya"], 5000000);
+  EXPECT_EQ((*u)["usul_dpp"], 5000000);
+  EXPECT_FALSE(u->contains("usul_ppn"));
+  ASSERT_TRUE(simpan({{"jenis", "sewa"}, {"alat_id", "alat-0001"}, {"dpp", 6000000}, {"rekanan_id", "sup-0001"}}));
+  EXPECT_EQ(baris("SELECT rekanan_id, kategori FROM utang"), json({{"rekanan_id", "sup-0002"}, {"kategori", "alat"}}));
+  EXPECT_EQ((*utang_usul(db, {{"alat_id", "alat-0001"}}))["usul_dpp"], 0) << "billed beyond the charge";
+}
+
+TEST_F(Utang, DaftarUrutDanRingkas) {
+  json kosong = daftar("p2");
+  EXPECT_EQ(kosong["utang"], json::array());
+  EXPECT_EQ(kosong["belum_ditagih_alat"], json::array()) << "a lessor's unit without charge";
+  EXPECT_EQ(kosong["ringkas"], json::parse(R"({"sisa":0,"lewat_tempo":0,"per_rekanan":[]})"));
+  EXPECT_EQ(kosong["upah_belum_dibayar"]["total"], 0);
+
+  atur_jam_uji(JAM_KAS - 3);  // creation order follows the clock
+  ASSERT_TRUE(simpan({{"id", "tg-maret-01"}, {"tanggal", "2026-03-01"}, {"dpp", 500}}));
+  atur_jam_uji(JAM_KAS - 2);
+  ASSERT_TRUE(simpan({{"id", "tg-tempo-01"}, {"tanggal", "2026-02-01"}, {"jatuh_tempo", "2026-02-15"},
+                      {"dpp", 1000}, {"rekanan_id", "sup-0002"}}));
+  atur_jam_uji(JAM_KAS - 1);
+  ASSERT_TRUE(simpan({{"id", "tg-batal-01"}, {"tanggal", "2026-01-01"}, {"dpp", 7000}}));
+  ASSERT_TRUE(utang_batal(db, {{"id", "tg-batal-01"}, {"catatan", "x"}}));
+  atur_jam_uji(JAM_KAS);
+  ASSERT_TRUE(simpan({{"id", "tg-hampir-1"}, {"tanggal", "2026-04-01"}, {"jatuh_tempo", "2026-04-02"}, {"dpp", 100},
+                      {"rekanan_id", "sup-0002"}}));
+  bayar("kas-h00001", "tg-hampir-1", 99.6, "dibayar");
+  bayar("kas-p00001", "tg-maret-01", 200, "diajukan");
+  // A partner row gone from the table: summed under the empty name.
+  sql("INSERT INTO pemasok(id, nama, dibuat) VALUES ('sup-hapus', 'Hapus', '1')");
+  ASSERT_TRUE(simpan({{"id", "tg-yatim-01"}, {"tanggal", "2026-05-01"}, {"dpp", 50}, {"rekanan_id", "sup-hapus"}}));
+  sql("PRAGMA foreign_keys = OFF; DELETE FROM pemasok WHERE id = 'sup-hapus'; PRAGMA foreign_keys = ON");
+
+  json d = daftar();
+  std::vector<std::string> urut;
+  for (const auto& u : d["utang"]) urut.push_back(u["id"]);
+  EXPECT_EQ(urut, (std::vector<std::string>{"tg-tempo-01", "tg-maret-01", "tg-hampir-1", "tg-yatim-01", "tg-batal-01"}));
+  // Open: 1000 (overdue) + 500 (200 only in process) + 0.4 + 50.
+  EXPECT_DOUBLE_EQ(d["ringkas"]["sisa"].get<double>(), 1550.4);
+  EXPECT_EQ(d["ringkas"]["lewat_tempo"], 1000) << "0.4 open past its due date is settled";
+  EXPECT_EQ(d["ringkas"]["per_rekanan"][0], json::parse(R"({"rekanan":"","nilai":50,"sisa":50})"));
+  EXPECT_EQ(d["ringkas"]["per_rekanan"][1]["rekanan"], "CV Alat");
+  EXPECT_DOUBLE_EQ(d["ringkas"]["per_rekanan"][1]["sisa"].get<double>(), 1000.4);
+  EXPECT_EQ(d["ringkas"]["per_rekanan"][2], json::parse(R"({"rekanan":"PT Semen","nilai":500,"sisa":500})"));
+
+  // The approved order is listed with its proposal.
+  ASSERT_EQ(d["belum_ditagih_po"].size(), 1u);
+  EXPECT_EQ(d["belum_ditagih_po"][0]["usul_nilai"], 4662000);
+  ASSERT_EQ(d["belum_ditagih_alat"].size(), 1u);
+  EXPECT_EQ(d["belum_ditagih_alat"][0]["id"], "alat-0001");
+}
+
+TEST_F(Utang, DaftarPoDiAtasSetengahRupiah) {
+  // A bill leaving exactly 0.5 of the received value open is not listed;
+  // 0.51 is. 40 × 100.0125 = 4000.5 received rounds to 4001.
+  sql("UPDATE po SET ppn_persen = 0, ongkir = 0; UPDATE po_baris SET harga = 100.0125");
+  sql("INSERT INTO utang(id, proyek_id, jenis, po_id, nomor, tanggal, dpp, ppn, nilai, dibuat) VALUES"
+      " ('tg-po-00001', 'p1', 'po', 'po-00000001', 'A', '2026-06-01', 4000, 0, 4000.5, '1')");
+  EXPECT_EQ(daftar()["belum_ditagih_po"], json::array()) << "4001 received, 4000.5 billed";
+  sql("UPDATE utang SET nilai = 4000.49");
+  EXPECT_EQ(daftar()["belum_ditagih_po"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrova::uji
