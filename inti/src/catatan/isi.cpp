@@ -12,19 +12,19 @@
 namespace kestrova {
 
 const json& k3_kategori() {
-  static const json t = {{"induksi", "Safety induction"},
-                         {"toolbox", "Toolbox meeting"},
-                         {"inspeksi", "Inspeksi APD / alat / tempat kerja"},
-                         {"insiden", "Insiden / kecelakaan"}};
+  static const json t = json::array({json::array({"induksi", "Safety induction"}),
+                                     json::array({"toolbox", "Toolbox meeting"}),
+                                     json::array({"inspeksi", "Inspeksi APD / alat / tempat kerja"}),
+                                     json::array({"insiden", "Insiden / kecelakaan"})});
   return t;
 }
 
 const json& k3_tingkat() {
-  static const json t = {{"nyaris", "Nyaris celaka"},
-                         {"ringan", "Ringan (P3K)"},
-                         {"sedang", "Sedang (perawatan medis)"},
-                         {"berat", "Berat (hilang hari kerja)"},
-                         {"fatal", "Fatal"}};
+  static const json t = json::array({json::array({"nyaris", "Nyaris celaka"}),
+                                     json::array({"ringan", "Ringan (P3K)"}),
+                                     json::array({"sedang", "Sedang (perawatan medis)"}),
+                                     json::array({"berat", "Berat (hilang hari kerja)"}),
+                                     json::array({"fatal", "Fatal"})});
   return t;
 }
 

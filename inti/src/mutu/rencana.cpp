@@ -9,11 +9,11 @@ namespace kestrova {
 namespace {
 
 const json& usulan_uji() {
-  static const json t = {{"Slump beton segar", "SNI 1972:2008"},
-                         {"Kuat tekan beton (silinder)", "SNI 1974:2011"},
-                         {"Kepadatan lapangan (sand cone)", "SNI 2828:2011"},
-                         {"Pemadatan standar (proctor) laboratorium", "SNI 1742:2008"},
-                         {"Campuran beraspal (Marshall)", "SNI 06-2489-1991"}};
+  static const json t = json::array({json::array({"Slump beton segar", "SNI 1972:2008"}),
+                                     json::array({"Kuat tekan beton (silinder)", "SNI 1974:2011"}),
+                                     json::array({"Kepadatan lapangan (sand cone)", "SNI 2828:2011"}),
+                                     json::array({"Pemadatan standar (proctor) laboratorium", "SNI 1742:2008"}),
+                                     json::array({"Campuran beraspal (Marshall)", "SNI 06-2489-1991"})});
   return t;
 }
 
