@@ -11,10 +11,7 @@
 
 namespace kestrova {
 
-// The warning texts of the project. Until the quality recap is in this
-// build the answer is known only for a project without test plans and
-// without non-conformance reports (no warnings); any other project is
-// answered with the not-available error rather than a guessed list.
+// The warning texts of the project, from its quality recap, in order.
 Bantu<std::vector<std::string>> kelengkapan_uji(Db& db, std::string_view proyek_id);
 
 }  // namespace kestrova

@@ -212,10 +212,13 @@ TEST_F(Hitung, KesalahanDiteruskan) {
   EXPECT_EQ(galat_hitung("tagihan-3"),
             "Jadwal termin di kontrak hanya 2 termin; termin ke-3 tidak ada. Atur di tab Kontrak › Pembayaran.");
 
-  // A quality plan the stand-in cannot judge is no made-up empty list.
-  sql("INSERT INTO mutu_rencana(id, proyek_id, urut, uji) VALUES ('mr-00001', 'p1', 1, 'Slump')");
+  // The quality warnings come in as the recap gives them: an open NCR.
+  sql("INSERT INTO catatan(id, proyek_id, jenis, nomor, tanggal, status, dibuat, diubah) VALUES "
+      "('ncr-00001', 'p1', 'ncr', 'NCR-001', '2024-01-05', 'perbaikan', '1', '1')");
   tagihan("tagihan-1", "p1");
-  EXPECT_EQ(galat_hitung("tagihan-1"), "Pemeriksaan kelengkapan uji mutu belum tersedia di versi ini.");
+  EXPECT_EQ(hitung("tagihan-1")["mutu_peringatan"],
+            json::array({"1 ketidaksesuaian (NCR) mutu masih terbuka — pengawas biasanya meminta perbaikan selesai "
+                         "sebelum volume itu dibayar."}));
 
   sql("DELETE FROM kontrak");
   EXPECT_EQ(galat_hitung("tagihan-1"), "Kontrak belum dicatat.");

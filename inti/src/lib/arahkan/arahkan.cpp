@@ -16,6 +16,7 @@
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/boq/unggah.hpp"
+#include "inti/src/catatan/catatan.hpp"
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/keuangan/alat.hpp"
@@ -27,6 +28,7 @@
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/mutu/mutu.hpp"
 #include "inti/src/mc/mc.hpp"
 #include "inti/src/penutupan/penutupan.hpp"
 #include "inti/src/lib/rab/cari.hpp"
@@ -165,51 +167,16 @@ Bantu<void> kunci_kontrak(Db& db, std::string_view nama, const json& args) {
 }
 
 // ---- register handlers ---------------------------------------------------
-// The registers (safety, supply-chain meetings, letters, quality) answer
-// their own actions or decline; a declined name goes on to the table. Their
-// module is not in this build: these stand-ins know the same actions and
-// answer them with the not-built error, so a register name is never taken
-// for an unknown one. Swap in operasi_catatan / operasi_mutu when they land.
-
-using JawabanRegister = std::optional<HasilOperasi>;  // none: declined
-
-constexpr std::array<std::string_view, 7> AKSI_CATATAN{
-    "catatan_daftar", "catatan_simpan", "catatan_status", "catatan_hapus",
-    "berkas_tambah",  "berkas_hapus",   "berkas_unduh"};
-constexpr std::array<std::string_view, 4> AKSI_MUTU{"rekap", "rencana_daftar", "rencana_simpan",
-                                                    "rencana_hapus"};
-
-template <std::size_t N>
-bool ada(const std::array<std::string_view, N>& daftar, std::string_view aksi) {
-  return std::find(daftar.begin(), daftar.end(), aksi) != daftar.end();
-}
-
-HasilOperasi register_belum_tersedia(std::string_view jenis, std::string_view aksi) {
-  std::string nama(jenis);
-  nama += '.';
-  nama += aksi;
-  return belum_tersedia(nama);
-}
-
-JawabanRegister catatan_sementara(Db& db, std::string_view jenis, std::string_view aksi,
-                                  const json& args) {
-  if (!ada(AKSI_CATATAN, aksi)) return std::nullopt;
-  return register_belum_tersedia(jenis, aksi);
-}
-
-JawabanRegister mutu_sementara(Db& db, std::string_view aksi, const json& args) {
-  if (ada(AKSI_MUTU, aksi)) return register_belum_tersedia("mutu", aksi);
-  return catatan_sementara(db, "mutu", aksi, args);
-}
+// The registers (safety, show-cause meetings, letters, quality) answer their
+// own actions or decline; a declined name goes on to the table.
 
 JawabanRegister arahkan_register(Db& db, std::string_view nama, const json& args) {
   auto titik = nama.find('.');
   if (titik == std::string_view::npos) return std::nullopt;
   auto awalan = nama.substr(0, titik);
   auto aksi = nama.substr(titik + 1);
-  if (awalan == "k3" || awalan == "scm" || awalan == "surat")
-    return catatan_sementara(db, awalan, aksi, args);
-  if (awalan == "mutu") return mutu_sementara(db, aksi, args);
+  if (awalan == "k3" || awalan == "scm" || awalan == "surat") return operasi_catatan(db, awalan, aksi, args);
+  if (awalan == "mutu") return operasi_mutu(db, aksi, args);
   return std::nullopt;
 }
 
@@ -300,7 +267,7 @@ constexpr Entri TABEL[] = {
     {"ekspor.rap", ekspor_rap},
     {"harga.ubah", harga_ubah},
     {"item.hapus", item_hapus},
-    {"k3.bulanan", nullptr},
+    {"k3.bulanan", k3_bulanan},
     {"kas.daftar", kas_daftar},
     {"kas.simpan", kas_simpan},
     {"kas.status", kas_status},

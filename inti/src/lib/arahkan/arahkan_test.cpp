@@ -175,14 +175,14 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
   };
   const std::vector<Kasus> kasus = {
       // the registers answer their own actions …
-      {"k3.catatan_daftar", belum("k3.catatan_daftar")},
-      {"scm.catatan_simpan", belum("scm.catatan_simpan")},
-      {"surat.berkas_unduh", belum("surat.berkas_unduh")},
-      {"mutu.rekap", belum("mutu.rekap")},
-      {"mutu.rencana_hapus", belum("mutu.rencana_hapus")},
-      {"mutu.berkas_tambah", belum("mutu.berkas_tambah")},
+      {"k3.catatan_daftar", "Proyek wajib diisi."},
+      {"scm.catatan_simpan", "Proyek wajib diisi."},
+      {"surat.berkas_unduh", "Berkas wajib diisi."},
+      {"mutu.rekap", "Proyek wajib diisi."},
+      {"mutu.rencana_hapus", "Rencana uji wajib diisi."},
+      {"mutu.berkas_tambah", "Catatan wajib diisi."},
       // … decline the rest, which the table answers when it knows the name
-      {"k3.bulanan", belum("k3.bulanan")},
+      {"k3.bulanan", "Proyek wajib diisi."},
       {"scm.kritis", "Proyek wajib diisi."},
       {"mutu.bulanan", asing("mutu.bulanan")},
       {"surat.rekap", asing("surat.rekap")},
