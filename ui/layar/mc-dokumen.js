@@ -280,7 +280,7 @@
       setTimeout(cari, 0);
     };
     const isian = (it, kolom) => {
-      const awal = kolom === 'volume' ? ang(it.volume, 3) : teks(it.keterangan);
+      let awal = kolom === 'volume' ? ang(it.volume, 3) : teks(it.keterangan);
       if (terkunci) return kolom === 'volume' ? awal : teks(it.keterangan);
       const inp = h('input', {
         class: 'isian' + (kolom === 'volume' ? ' n' : ''), type: 'text', value: awal, 'data-kolom': kolom, 'data-item': it.id,
@@ -297,6 +297,9 @@
         }));
         sibuk = false;
         if (!ok) return;
+        // The redraw takes the field away, which can fire its change event
+        // once more: the saved value counts as shown from here on.
+        awal = nilai;
         await muat();
         if (lanjut) fokusSesudah(it.id, kolom);
       };

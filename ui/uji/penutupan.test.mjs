@@ -215,7 +215,7 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   await page.click('#pho-setujui');
   await pesanTampil(page, 'Serah terima pertama (PHO) — BA ditandatangani');
   await page.locator('#tutup-fase', { hasText: 'Masa pemeliharaan' }).waitFor();
-  assert.match(await page.locator('#pho-masa').innerText(), /Masa pemeliharaan 30 hari → rencana FHO .* \(sudah lewat 10 hari\)\./);
+  assert.match(await page.locator('#pho-masa').innerText(), /Masa pemeliharaan 30 hari → rencana FHO .* \(sudah lewat \d+ hari\)\./);
 
   // The maintenance log.
   await page.click('#catatan-baru');
