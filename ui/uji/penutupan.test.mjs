@@ -116,7 +116,8 @@ test('MC-0: dibuat, volume diubah di tabel, volume negatif ditolak, disetujui pe
     await p2.locator('.judul-dok', { hasText: 'BERITA ACARA PENGUKURAN AWAL BERSAMA (MC-0)' }).waitFor();
     const kop = await p2.locator('.kop table.info').innerText();
     assert.match(kop, /Nomor\s+:\s+BA-MC0\/031\/2026/);
-    assert.match(kop, /Nilai kontrak\s+:\s+Rp /);
+    // The supervisor may not read the contract: its rows print as "—".
+    assert.match(kop, /Nilai kontrak\s+:\s+—/);
     assert.match(await p2.locator('#cetak-mc-tabel').innerText(), /Beton K-250 <i>kolom<\/i>\s+m3\s+20\s+21,5\s+\+1,5/);
     await ctx2.close();
   }
@@ -144,7 +145,7 @@ test('tab Dokumen: unggah, saring per kategori, unduh, hapus', { skip: lewati },
   await page.locator('#dokumen-filter button', { hasText: 'Semua (2)' }).waitFor();
   assert.deepEqual(await page.locator('#dokumen-filter button').allInnerTexts(), ['Semua (2)', 'SPMK (1)', 'Gambar (1)']);
   await page.locator('#dokumen-filter button', { hasText: 'Gambar (1)' }).click();
-  await page.locator('.tbl-dokumen tbody tr').first().waitFor();
+  await page.locator('#dokumen-filter button.on', { hasText: 'Gambar (1)' }).waitFor();
   assert.deepEqual(await page.locator('.tbl-dokumen tbody tr td:nth-child(2)').allInnerTexts(), ['Denah <b>lantai 1</b>']);
   const unduh = page.waitForEvent('download').catch(() => null);
   await page.locator('.tbl-dokumen button:has-text("Unduh")').click();
