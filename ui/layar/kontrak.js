@@ -384,13 +384,28 @@
           ' dari nilai RAB yang dibekukan (' + rp(v.nilai) + '). Periksa pembulatan atau koreksi aritmatik.') : null,
       (Array.isArray(v.peringatan) ? v.peringatan : []).map((t) => h('div', { class: 'peringatan' }, t)),
       kotakGalat, form,
-      // Scans of the signed documents need the document register, which
-      // this version does not have yet.
-      h('div', { class: 'kartu kosong', id: 'kontrak-pindaian' }, h('b', {}, 'Dokumen ' + w.dokKecil),
-        h('p', {}, 'Layar ini belum tersedia di versi program ini.')),
+      kartuPindaian(id, k, w, () => tabKontrak(badan)),
       h('div', { class: 'baris', style: 'margin-bottom:14px' }, tombolSimpan,
         boleh('proyek', 'S') ? h('button', { class: 'btn bahaya', type: 'button', 'data-baca': true, id: 'kontrak-batal', onclick: batalkan },
           'Batalkan ' + w.dokKecil + '…') : null));
+  }
+
+  // The scans of the signed contract: the documents that reference it.
+  function kartuPindaian(pid, k, w, muat) {
+    const isi = h('div', {});
+    const kotak = h('div', { class: 'kartu pad', id: 'kontrak-pindaian', style: 'margin-bottom:14px' },
+      h('div', { class: 'baris' }, h('h3', {}, 'Dokumen ' + w.dokKecil), h('span', { class: 'spasi' }),
+        boleh('dokumen', 'I') ? h('button', {
+          class: 'btn', type: 'button', 'data-baca': true, id: 'kontrak-unggah',
+          onclick: () => K.LAYAR.dialogUnggah(pid, { kategori: 'Kontrak', ref_jenis: 'kontrak', nomor: k.nomor || '', tanggal: k.tanggal || '', judul: w.dok + ' ' + (k.nomor || '') }, muat),
+        }, '+ Unggah pindaian') : null),
+      isi);
+    api('dokumen.daftar', { proyek_id: pid }).then((D) => {
+      const dok = ((D && D.dokumen) || []).filter((d) => d.ref_jenis === 'kontrak');
+      isi.replaceChildren(dok.length ? K.LAYAR.tabelDokumen(dok, pid, muat, boleh('dokumen', 'I'))
+        : h('p', { class: 'redup' }, 'Belum ada pindaian. Unggah ' + w.dokKecil + ' yang sudah ditandatangani, SPMK, dan jaminan.'));
+    }, () => {});
+    return kotak;
   }
 
   Object.assign(K.LAYAR, { tabKontrak });

@@ -94,8 +94,8 @@ test('bingkai proyek: tab yang belum tersedia, total RAB, _revisi pada operasi b
   assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + ID);
   await page.locator('#total-atas', { hasText: 'Rp 1.110.000' }).waitFor();
   // A tab whose screen is not in this version shows the card, not empty data.
-  await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/mc0'; }, ID);
-  await page.locator('#badan-tab .kartu.kosong', { hasText: 'MC-0' }).filter({ hasText: 'Tab ini belum tersedia di versi program ini.' }).waitFor();
+  await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/pengadaan'; }, ID);
+  await page.locator('#badan-tab .kartu.kosong', { hasText: 'Pengadaan & stok' }).filter({ hasText: 'Tab ini belum tersedia di versi program ini.' }).waitFor();
   // An unknown tab key moves to the first allowed tab and fixes the address.
   await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/tidak-ada'; }, ID);
   await page.waitForFunction((id) => location.hash === '#/proyek/' + id + '/rab', ID);

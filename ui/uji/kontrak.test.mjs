@@ -93,7 +93,9 @@ test('tender: ditolak tetap di form, lalu dicatat; tahap kontrak dengan angka, p
     assert.match(kartu[3], /Uang muka\s+Rp 1\.712\.869\s+12,35%/);
     await page.locator('#kontrak-selisih', { hasText: 'Nilai tertulis di kontrak berbeda Rp 1.000 dari nilai RAB yang dibekukan (Rp 13.875.000). Periksa pembulatan atau koreksi aritmatik.' }).waitFor();
     assert.equal(await isi(page, 'uang_muka'), '12,35');
-    assert.match(await page.locator('#kontrak-pindaian').innerText(), /^Dokumen kontrak\s+Layar ini belum tersedia di versi program ini\.$/);
+    // The signed scans: none yet, and no upload for a user who may only view documents.
+    await page.locator('#kontrak-pindaian', { hasText: 'Belum ada pindaian. Unggah kontrak yang sudah ditandatangani, SPMK, dan jaminan.' }).waitFor();
+    assert.equal(await page.locator('#kontrak-unggah').count(), 0);
     assert.ok(await tidakMelebar(page), ukuran);
 
     // Saving with the advance untouched keeps 12.345, not the 12,35 shown;

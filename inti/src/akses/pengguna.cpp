@@ -33,10 +33,7 @@ std::optional<std::vector<std::string>> daftar_teks(const json& args, const char
   if (!args.is_object()) return std::nullopt;
   auto it = args.find(kunci);
   if (it == args.end() || !it->is_array()) return std::nullopt;
-  std::vector<std::string> hasil;
-  for (const auto& v : *it)
-    if (v.is_string()) hasil.push_back(v.get<std::string>());
-  return hasil;
+  return kumpulkan_teks_json(*it);
 }
 
 Bantu<std::optional<std::string>> login_terpakai(Db& db, std::string_view login) {

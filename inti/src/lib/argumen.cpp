@@ -60,6 +60,14 @@ bool apakah_angka(const json& v) {
   return v.is_string() && baca_angka(v.get_ref<const std::string&>()).has_value();
 }
 
+std::vector<std::string> kumpulkan_teks_json(const json& daftar) {
+  std::vector<std::string> hasil;
+  if (!daftar.is_array()) return hasil;
+  for (const auto& v : daftar)
+    if (v.is_string()) hasil.push_back(v.get<std::string>());
+  return hasil;
+}
+
 bool json_kosong(const json& v) {
   return v.is_null() || (v.is_string() && pangkas(v.get_ref<const std::string&>()).empty());
 }

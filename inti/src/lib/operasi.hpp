@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "inti/src/lib/db.hpp"
 
@@ -79,5 +80,9 @@ bool json_kosong(const json& v);
 Bantu<std::string> ambil_tanggal(const json& args, std::string_view kunci, std::string_view label);
 // 8 to 64 ASCII letters, digits or hyphens.
 bool id_sah(std::string_view id);
+// The elements of a JSON array that are strings, in order and as sent
+// (duplicates and empty texts kept); other elements, and anything that is
+// not an array, give nothing.
+std::vector<std::string> kumpulkan_teks_json(const json& daftar);
 
 }  // namespace kestrova

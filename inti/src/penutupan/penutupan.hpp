@@ -53,5 +53,8 @@ HasilOperasi penutupan_cacat_status(Db& db, const json& args);
 HasilOperasi penutupan_cacat_foto(Db& db, const json& args);
 HasilOperasi penutupan_cacat_foto_unduh(Db& db, const json& args);
 HasilOperasi penutupan_catatan_simpan(Db& db, const json& args);
+HasilOperasi penutupan_arsip_simpan(Db& db, const json& args);
+HasilOperasi penutupan_arsip_tutup(Db& db, const json& args);
+HasilOperasi penutupan_arsip_buka(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -31,6 +31,7 @@
 #include "inti/src/mutu/mutu.hpp"
 #include "inti/src/mc/mc.hpp"
 #include "inti/src/penutupan/penutupan.hpp"
+#include "inti/src/phosebagian/phosebagian.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/harga.hpp"
@@ -287,9 +288,9 @@ constexpr Entri TABEL[] = {
     {"jadwal.ubah", ubah_jadwal},
     {"keu.ringkas", nullptr},
     {"libur.hapus", libur_hapus},
-    {"phos.daftar", nullptr},
-    {"phos.simpan", nullptr},
-    {"phos.status", nullptr},
+    {"phos.daftar", phos_daftar},
+    {"phos.simpan", phos_simpan},
+    {"phos.status", phos_status},
     {"proyek.buat", buat_proyek},
     {"proyek.buka", buka_proyek},
     {"proyek.ubah", ubah_proyek},
@@ -431,13 +432,13 @@ constexpr Entri TABEL[] = {
     {"borongan.opname_ubah", nullptr},
     {"ekspor.penawaran_boq", ekspor_penawaran_boq},
     {"harga.rincian_simpan", harga_rincian_simpan},
-    {"penutupan.arsip_buka", nullptr},
+    {"penutupan.arsip_buka", penutupan_arsip_buka},
     {"penutupan.cacat_foto", penutupan_cacat_foto},
     {"borongan.opname_hapus", nullptr},
-    {"penutupan.arsip_tutup", nullptr},
+    {"penutupan.arsip_tutup", penutupan_arsip_tutup},
     {"borongan.opname_status", nullptr},
     {"lapangan.tukang_simpan", lapangan_tukang_simpan},
-    {"penutupan.arsip_simpan", nullptr},
+    {"penutupan.arsip_simpan", penutupan_arsip_simpan},
     {"penutupan.cacat_simpan", penutupan_cacat_simpan},
     {"penutupan.cacat_status", penutupan_cacat_status},
     {"penutupan.serah_simpan", penutupan_serah_simpan},
