@@ -7,18 +7,10 @@
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/upah/dalam.hpp"
 #include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
-
-namespace {
-
-json kunci_atau_null(const json& obj, const char* kunci) {
-  auto it = obj.find(kunci);
-  return it == obj.end() ? json(nullptr) : *it;
-}
-
-}  // namespace
 
 Bantu<json> detail_bon_upah(Db& db, std::string_view id) {
   auto st = COBA(db.siapkan(
