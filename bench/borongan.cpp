@@ -80,16 +80,6 @@ void buat_opname(Db& db, int s, int k) {
   }
 }
 
-int64_t langkahi(Pernyataan& st) {
-  int64_t n = 0;
-  while (pasti(st.langkah(), "langkah")) {
-    for (int c = 0, m = st.jumlah_kolom(); c < m; ++c) (void)st.kolom_null(c);
-    ++n;
-  }
-  st.ulang();
-  return n;
-}
-
 // SQLite alone: the list's queries, every row stepped.
 void daftar_sqlite(Db& db) {
   auto spk = pasti(db.siapkan("SELECT id FROM borongan WHERE proyek_id = ?1 ORDER BY status, tanggal"), "spk");
@@ -109,25 +99,15 @@ void daftar_sqlite(Db& db) {
   pasti(spk.ikat(1, PROYEK), "ikat");
   while (pasti(spk.langkah(), "spk")) {
     const std::string s = spk.kolom_teks(0);
-    for (Pernyataan* st : {&kepala, &item}) {
-      pasti(st->ikat(1, s), "ikat");
-      langkahi(*st);
-    }
+    langkahi_dengan({&kepala, &item}, s);
     pasti(ids.ikat(1, s), "ikat");
     while (pasti(ids.langkah(), "ids")) {
       const std::string o = ids.kolom_teks(0);
       // Each claim reads its contract again, as the claim computation does.
-      for (Pernyataan* st : {&kepala, &item}) {
-        pasti(st->ikat(1, s), "ikat");
-        langkahi(*st);
-      }
-      for (Pernyataan* st : {&klaim, &kas}) {
-        pasti(st->ikat(1, o), "ikat");
-        langkahi(*st);
-      }
+      langkahi_dengan({&kepala, &item}, s);
+      langkahi_dengan({&klaim, &kas}, o);
       if (ids.kolom_int(2) == 0) continue;  // frozen: its calculation is read with the claim
-      pasti(garis.ikat(1, o), "ikat");
-      langkahi(garis);
+      langkahi_dengan({&garis}, o);
       pasti(lalu.ikat_semua(s, ids.kolom_int(1)), "ikat");
       langkahi(lalu);
     }
@@ -217,10 +197,7 @@ void utang_sqlite(Db& db) {
   pasti(bon.ikat(1, PROYEK), "ikat");
   while (pasti(bon.langkah(), "bon")) {
     const std::string b = bon.kolom_teks(0);
-    for (Pernyataan* st : {&baris, &hari}) {
-      pasti(st->ikat(1, b), "ikat");
-      langkahi(*st);
-    }
+    langkahi_dengan({&baris, &hari}, b);
   }
 }
 
