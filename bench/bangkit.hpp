@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -116,6 +117,25 @@ inline void jalan_habis(Pernyataan& st) {
   while (pasti(st.langkah(), "langkah")) {
   }
   st.ulang();
+}
+
+// Steps a statement to its end with every column looked at, and resets it
+// for the next binding; the number of rows.
+inline int64_t langkahi(Pernyataan& st) {
+  int64_t n = 0;
+  while (pasti(st.langkah(), "langkah")) {
+    for (int c = 0, m = st.jumlah_kolom(); c < m; ++c) (void)st.kolom_null(c);
+    ++n;
+  }
+  st.ulang();
+  return n;
+}
+// Each statement with `id` bound as ?1, stepped through.
+inline void langkahi_dengan(std::initializer_list<Pernyataan*> daftar, const std::string& id) {
+  for (Pernyataan* st : daftar) {
+    pasti(st->ikat(1, id), "ikat");
+    langkahi(*st);
+  }
 }
 
 // The floor of a read: every row of a query on the single project (?1),

@@ -119,16 +119,6 @@ void siapkan_daftar(Db& db, int bon) {
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
-int64_t langkahi(Pernyataan& st) {
-  int64_t n = 0;
-  while (pasti(st.langkah(), "langkah")) {
-    for (int c = 0, m = st.jumlah_kolom(); c < m; ++c) (void)st.kolom_null(c);
-    ++n;
-  }
-  st.ulang();
-  return n;
-}
-
 void daftar_sqlite(Db& db) {
   auto ids = pasti(db.siapkan("SELECT id FROM bon_upah WHERE proyek_id = ?1 ORDER BY nomor DESC"), "ids");
   pasti(ids.ikat(1, PROYEK), "ikat");
@@ -140,10 +130,7 @@ void daftar_sqlite(Db& db) {
   auto absen = pasti(db.siapkan("SELECT * FROM bon_absen WHERE bon_id = ?1 ORDER BY tanggal"), "absen");
   while (pasti(ids.langkah(), "ids")) {
     std::string id = ids.kolom_teks(0);
-    for (Pernyataan* st : {&kepala, &baris, &absen}) {
-      pasti(st->ikat(1, id), "ikat");
-      langkahi(*st);
-    }
+    langkahi_dengan({&kepala, &baris, &absen}, id);
   }
 }
 

@@ -108,44 +108,9 @@ Bantu<double> bruto_bon_otoritas(Db& db, std::string_view id) {
   return angka_atau_nol(bon["total"]["bruto"]);
 }
 
-Bantu<double> bruto_opname_otoritas(Db& db, std::string_view id_mentah) {
-  std::string id(pangkas(id_mentah));
-  if (id.empty()) return std::unexpected(std::string("Opname borongan wajib diisi."));
-  auto klaim = COBA(db.satu("SELECT borongan_id, nomor, hitung FROM opname_bor WHERE id = ?1", id));
-  if (!klaim) return std::unexpected(std::string("Opname borongan tidak ditemukan."));
-  std::string borongan_id = (*klaim)["borongan_id"].is_string() ? (*klaim)["borongan_id"].get<std::string>() : "";
-  auto spk = COBA(db.nilai<int64_t>("SELECT count(*) FROM borongan WHERE id = ?1", borongan_id));
-  if (spk.value_or(0) == 0) return std::unexpected(std::string("SPK borongan tidak ditemukan."));
-  // An approved claim keeps its frozen calculation.
-  if ((*klaim)["hitung"].is_string()) {
-    json beku = json::parse((*klaim)["hitung"].get<std::string>(), nullptr, false);
-    if (beku.is_object()) return angka_atau_nol(beku.value("bruto", json()));
-  }
-  json lalu_vol = json::object();
-  auto lalu = COBA(db.nilai<std::string>(
-      "SELECT hitung FROM opname_bor WHERE borongan_id = ?1 AND nomor < ?2 AND status IN "
-      "('disetujui','dibayar') ORDER BY nomor DESC LIMIT 1",
-      borongan_id, (*klaim)["nomor"]));
-  if (lalu) {
-    json h = json::parse(*lalu, nullptr, false);
-    if (h.is_object() && h.contains("item") && h["item"].is_array())
-      for (const auto& it : h["item"])
-        if (it.is_object() && it.value("item_id", json()).is_string())
-          lalu_vol[it["item_id"].get<std::string>()] = angka_atau_nol(it.value("vol_sd", json()));
-  }
-  auto baris = COBA(db.semua(
-      "SELECT bi.item_id AS item_id, bi.harga AS harga, o.vol_sd AS vol_sd FROM borongan_item bi "
-      "LEFT JOIN opname_bor_item o ON o.opname_id = ?1 AND o.item_id = bi.item_id "
-      "LEFT JOIN item i ON i.id = bi.item_id WHERE bi.borongan_id = ?2 ORDER BY i.urut",
-      id, borongan_id));
-  double bruto = 0;
-  for (const auto& b : baris) {
-    std::string item = b["item_id"].is_string() ? b["item_id"].get<std::string>() : "";
-    double v_lalu = lalu_vol.contains(item) ? lalu_vol[item].get<double>() : 0.0;
-    double v_sd = b["vol_sd"].is_number() ? b["vol_sd"].get<double>() : v_lalu;
-    bruto += std::round((v_sd - v_lalu) * angka_atau_nol(b["harga"]));
-  }
-  return bruto;
+Bantu<double> bruto_opname_otoritas(Db& db, std::string_view id) {
+  json klaim = COBA(hitung_opname_borongan(db, json{{"id", std::string(id)}}));
+  return angka_atau_nol(klaim["hitung"]["bruto"]);
 }
 
 Bantu<double> nilai_otoritas_cco(Db& db, std::string_view id_mentah) {

@@ -2,23 +2,16 @@
 // and deletion of drafts.
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/upah/dalam.hpp"
 #include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
-
-namespace {
-
-json kunci_atau_null(const json& obj, const char* kunci) {
-  auto it = obj.find(kunci);
-  return it == obj.end() ? json(nullptr) : *it;
-}
-
-}  // namespace
 
 Bantu<json> detail_bon_upah(Db& db, std::string_view id) {
   auto st = COBA(db.siapkan(
@@ -47,17 +40,26 @@ HasilOperasi baca_bon_upah(Db& db, const json& args) {
   double hari_orang = 0, lembur_jam = 0, pokok = 0, lembur = 0, tambahan = 0;
   double bruto = 0, potongan = 0, pph = 0, dibayar = 0;
   {
+    // Distinct working days per worker in one pass over the voucher's
+    // attendance, not one count per line.
+    std::unordered_map<std::string, int64_t> hari_berbeda;
+    {
+      auto st = COBA(db.siapkan(
+          "SELECT tukang_id, count(DISTINCT tanggal) FROM bon_absen WHERE bon_id = ?1 GROUP BY tukang_id"));
+      PASTIKAN(st.ikat(1, id));
+      while (COBA(st.langkah())) hari_berbeda[st.kolom_teks(0)] = st.kolom_int(1);
+    }
     auto st = COBA(db.siapkan(
         "SELECT b.tukang_id, t.nama, t.keahlian, b.hari, b.lembur_jam, b.upah_harian, b.lembur_tarif, "
         "b.upah_pokok, b.lembur_nilai, b.tambahan, b.tambahan_ket, b.libur_hari, b.potongan, b.potongan_ket, "
-        "b.pph, (SELECT count(DISTINCT a.tanggal) FROM bon_absen a WHERE a.bon_id = b.bon_id "
-        "AND a.tukang_id = b.tukang_id) FROM bon_upah_baris b JOIN tukang t ON t.id = b.tukang_id "
+        "b.pph FROM bon_upah_baris b JOIN tukang t ON t.id = b.tukang_id "
         "WHERE b.bon_id = ?1 ORDER BY t.keahlian, t.nama"));
     PASTIKAN(st.ikat(1, id));
     while (COBA(st.langkah())) {
       const double g = st.kolom_real(7) + st.kolom_real(8) + st.kolom_real(9);
       const double bayar = g - st.kolom_real(12) - st.kolom_real(14);
-      const int64_t hk = st.kolom_int(15);
+      auto ditemukan = hari_berbeda.find(st.kolom_teks(0));
+      const int64_t hk = ditemukan == hari_berbeda.end() ? 0 : ditemukan->second;
       const double rata = hk >= 2 ? g / static_cast<double>(hk) : g;
       json b = {{"tukang_id", st.kolom_teks(0)},
                 {"nama", st.kolom_teks(1)},

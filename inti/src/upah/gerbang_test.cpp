@@ -1,19 +1,19 @@
-// A voucher's way through the gate: who the gate says is acting, the
-// approval by a project manager, and the payment that only finance may
-// record from a bank.
+// A voucher's and a claim's way through the gate: who the gate says is
+// acting, the approval by a project manager within his limit, and the
+// payment that only finance may record from a bank.
 #include <gtest/gtest.h>
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
-#include "inti/src/upah/uji_upah.hpp"
+#include "inti/src/upah/uji_borongan.hpp"
 
 namespace kestrova::uji {
 namespace {
 
-class LewatGerbang : public Upah {
+class LewatGerbang : public Borongan {
  protected:
   void SetUp() override {
-    Upah::SetUp();
+    Borongan::SetUp();
     tarif("Pekerja", 100000);
     absen("lap-1", "2026-05-04", "tk-slamet", 1, 2);
     sql("INSERT INTO rekening(id, nama, jenis, saldo_awal, aktif, dibuat) VALUES ('rek-bank', 'BRI', 'bank', 500000, "
@@ -68,6 +68,36 @@ TEST_F(LewatGerbang, BuatSetujuiBayar) {
   EXPECT_EQ((*r)["peringatan"], nullptr);
   EXPECT_EQ(satu("SELECT bayar_oleh, pembuat_id, nilai FROM kas WHERE sumber = 'bon_upah'"),
             (json{{"bayar_oleh", "Nama keu"}, {"pembuat_id", "keu-id"}, {"nilai", 150578.0}}));
+}
+
+// The approval limit weighs the claim's own gross for this period, not
+// the contract's cumulative value.
+TEST_F(LewatGerbang, OpnameDalamBatasOtoritas) {
+  const std::string sm = akun("sm", "site_manager");
+  const std::string pm = akun("pm", "pm");
+  sql("INSERT INTO batas_otoritas(id, jenis, peran, maks, dibuat, diubah) VALUES ('b1', 'upah', 'pm', 3000, '1', '1')");
+  auto r = lewat(sm, "borongan.simpan",
+                 {{"proyek_id", "p1"}, {"id", "spk-gerbang-01"}, {"nomor", "SPK-1"}, {"rekanan_id", "rk-tono"},
+                  {"judul", "Galian"}, {"tanggal", "2026-05-01"}, {"item", {{{"item_id", "i-galian"}, {"harga", 1000}}}}});
+  ASSERT_TRUE(r) << r.error();
+  const std::string a = "opb-000000000000000000000001", b = "opb-000000000000000000000002";
+  auto klaim = [&](const std::string& id, double vol) {
+    ASSERT_TRUE(lewat(sm, "borongan.opname_buat", {{"borongan_id", "spk-gerbang-01"}, {"id", id}, {"sd", "2026-05-20"}}));
+    ASSERT_TRUE(lewat(sm, "borongan.opname_ubah", {{"id", id}, {"volume", {{{"item_id", "i-galian"}, {"volume", vol}}}}}));
+    ASSERT_TRUE(lewat(sm, "borongan.opname_status", {{"id", id}, {"aksi", "ajukan"}}));
+  };
+  klaim(a, 2.5);
+  r = lewat(pm, "borongan.opname_status", {{"id", a}, {"aksi", "setujui"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(satu("SELECT pembuat, setuju_oleh FROM opname_bor"), (json{{"pembuat", "Nama sm"}, {"setuju_oleh", "Nama pm"}}));
+
+  klaim(b, 5.5);  // 3,000 this period
+  r = lewat(pm, "borongan.opname_status", {{"id", b}, {"aksi", "setujui"}});
+  ASSERT_TRUE(r) << r.error();
+  klaim("opb-000000000000000000000003", 8.6);
+  r = lewat(pm, "borongan.opname_status", {{"id", "opb-000000000000000000000003"}, {"aksi", "setujui"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Opname borongan Rp 3.100: Nilai melebihi semua batas otoritas yang diatur.");
 }
 
 }  // namespace

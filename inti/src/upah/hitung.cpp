@@ -62,6 +62,13 @@ std::optional<std::string> nama_istirahat_mingguan(const std::unordered_map<int6
   return std::nullopt;
 }
 
+double upah_per_jam(double harian, int64_t hari_kerja) { return harian * (hari_kerja == 5 ? 21 : 25) / 173; }
+
+double lembur_hari_kerja(const TarifUpah& t, double jam, double per_jam) {
+  if (!(jam > 0)) return 0;
+  return t.lembur ? jam * *t.lembur : (1.5 * std::min(jam, 1.0) + 2 * std::max(jam - 1, 0.0)) * per_jam;
+}
+
 double pph_upah_harian(double bruto, int64_t hari_berbeda) {
   const double d = static_cast<double>(std::max<int64_t>(1, hari_berbeda));
   return bruto / d > 450000 ? std::round(bruto * 0.005) : 0;
@@ -114,9 +121,7 @@ Bantu<int64_t> hitung_bon_upah(Db& db, std::string_view bon_id, std::string_view
   const bool otomatis = !libur_otomatis || *libur_otomatis == 1;
   auto jenis_libur = COBA(muat_libur(db));
   auto nama_hari_libur = COBA(nama_libur(db));
-  const bool lima = hari_kerja == 5;
-  const double F = lima ? 21 : 25;
-  const double N = lima ? 8 : 7;
+  const double N = hari_kerja == 5 ? 8 : 7;
 
   std::map<std::string, Jumlah> jumlah;
   auto sisip = COBA(db.siapkan(
@@ -124,7 +129,7 @@ Bantu<int64_t> hitung_bon_upah(Db& db, std::string_view bon_id, std::string_view
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
   for (const auto& a : absen) {
     const TarifUpah& t = *tarif[a.tukang_id];
-    const double W = t.harian * F / 173;
+    const double W = upah_per_jam(t.harian, hari_kerja);
     const double h = a.hadir, L = a.lembur;
     std::optional<std::string> label;
     if (otomatis && !t.lembur)
@@ -137,7 +142,7 @@ Bantu<int64_t> hitung_bon_upah(Db& db, std::string_view bon_id, std::string_view
                4 * std::max(H - (N + 1), 0.0));
     } else {
       B = t.harian * h;
-      if (L > 0) O = t.lembur ? L * *t.lembur : (1.5 * std::min(L, 1.0) + 2 * std::max(L - 1, 0.0)) * W;
+      O = lembur_hari_kerja(t, L, W);
     }
     PASTIKAN(sisip.ikat_semua(bon_id, a.lap_id, a.tukang_id, a.tanggal, h, L, B + O, label.value_or("")));
     while (COBA(sisip.langkah())) {

@@ -1,6 +1,7 @@
-// Daily wages: the project's wage settings and rates, wage vouchers filled
-// from the attendance of approved daily reports, their approval workflow
-// and their payment from an account into the cash book.
+// Daily wages and piecework: the project's wage settings and rates, wage
+// vouchers filled from the attendance of approved daily reports, piecework
+// contracts and their measured claims, their approval workflows and their
+// payment from an account into the cash book, and what is still owed.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
@@ -65,6 +67,14 @@ std::optional<std::string> nama_istirahat_mingguan(const std::unordered_map<int6
                                                    const std::unordered_map<int64_t, std::string>& nama,
                                                    int64_t hari, int64_t hari_kerja);
 
+// A daily wage per hour: a month of 25 working days (21 in a 5-day week)
+// over 173 hours.
+double upah_per_jam(double harian, int64_t hari_kerja);
+// Overtime pay of `jam` hours on a working day: the typed rate per hour,
+// else 1.5 times the hourly wage for the first hour and twice for the rest;
+// nothing for no hours.
+double lembur_hari_kerja(const TarifUpah& t, double jam, double per_jam);
+
 // The income tax withheld from a daily worker's line: 0.5 % of the gross,
 // whole rupiah, once the gross per distinct working day (at least one)
 // exceeds 450,000.
@@ -115,7 +125,73 @@ Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view
                                       std::string_view sumber, std::string_view ref_id, std::string_view kategori,
                                       double nilai, std::string_view keterangan, std::string_view pihak);
 
+// ---- piecework contracts ----------------------------------------------------------
+
+// The contract record: its columns, the rekanan's name ("" without a
+// supplier row), its priced items in the work items' order and `nilai`, the
+// sum of the items' rounded values. "SPK borongan tidak ditemukan." without
+// a row.
+Bantu<json> detail_spk_borongan(Db& db, std::string_view id);
+// Claims of the contract submitted, approved or paid: while there is one,
+// its prices and items stay as they are.
+Bantu<int64_t> opname_berjalan(Db& db, std::string_view borongan_id);
+// 1 when a supplier row has the id (active or not), else 0.
+Bantu<int64_t> rekanan_ada(Db& db, std::string_view id);
+
+HasilOperasi borongan_baca(Db& db, const json& args);
+// borongan.simpan: `proyek_id`, `id`, `nomor`, `rekanan_id`, `judul`,
+// `tanggal`, optional `retensi`, `jenis_biaya`, `status`, `item`
+// [{item_id, harga}] (the whole new list).
+HasilOperasi borongan_simpan(Db& db, const json& args);
+// borongan.daftar: `proyek_id`; every contract with its computed claims.
+HasilOperasi borongan_daftar(Db& db, const json& args);
+
+// ---- piecework claims ----------------------------------------------------------------
+
+// One claim row as its record; `hitung_simpan` is the frozen calculation or
+// null. "Opname borongan tidak ditemukan." without a row.
+Bantu<json> detail_opname_borongan(Db& db, std::string_view id);
+// borongan.opname_baca and every reader of a claim's money: reads `id`; the
+// claim record with `hitung` (live while draft or submitted, else the
+// frozen one), `borongan` (the contract record) and `kas` while a payment
+// row stands.
+HasilOperasi hitung_opname_borongan(Db& db, const json& args);
+// The claim's gross `bruto`, for the tax summary.
+Bantu<double> bruto_opname_pajak(Db& db, std::string_view id);
+
+// Claims of the contract still draft or submitted.
+Bantu<int64_t> opname_terbuka(Db& db, std::string_view borongan_id);
+// The contract's highest claim number plus one.
+Bantu<int64_t> nomor_opname_baru(Db& db, std::string_view borongan_id);
+// Claims of the contract numbered above `nomor`, whatever their status.
+Bantu<int64_t> opname_sesudah(Db& db, std::string_view borongan_id, int64_t nomor);
+// Writes the claim's cumulative volumes from the approved daily reports up
+// to `sd`, each cut to its contract volume; items held by more than one
+// active contract are left for the user to type.
+Bantu<void> isi_volume_lapangan(Db& db, std::string_view opname_id, const json& spk, std::string_view proyek_id,
+                                std::string_view sd);
+
+// borongan.opname_buat: `borongan_id`, `id`, `sd`.
+HasilOperasi borongan_opname_buat(Db& db, const json& args);
+HasilOperasi borongan_opname_hapus(Db& db, const json& args);
+// borongan.opname_ubah: `id`, optional `volume` [{item_id, volume, awal,
+// keterangan}], `potongan`, `potongan_ket`, `isi_lapangan` "ya".
+HasilOperasi borongan_opname_ubah(Db& db, const json& args);
+// borongan.opname_status: `id`, `aksi`, `catatan`; for "bayar" the payment
+// keys.
+HasilOperasi borongan_opname_status(Db& db, const json& args);
+
 // ---- what the project still owes ---------------------------------------------
+
+// Every approved attendance record of the project valued: what a voucher
+// froze for it, else the current rate by the plain working-day rule.
+struct NilaiAbsensi {
+  // (report id, value), ascending by report id.
+  std::vector<std::pair<std::string, double>> per_laporan;
+  // {dibon, belum_dibon, hari_orang, tanpa_tarif, tambahan}
+  json ringkasan;
+};
+Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id);
 
 // Wages and piecework the project still owes: {bon, opname,
 // absensi_belum_dibon, total}. Read by the payables list and the profit

@@ -1,20 +1,110 @@
-// What the project still owes its workers and piecework subcontractors.
+// What the project's approved attendance is worth, and what the project
+// still owes its workers and piecework subcontractors.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/upah/dalam.hpp"
 #include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
 
-// Until the attendance valuation and the piecework claims are in this build,
-// only a project with nothing to owe gets a figure: the empty answer is then
-// exact. Anything else is refused rather than shown as a made-up zero.
-Bantu<json> utang_upah(Db& db, std::string_view proyek_id) {
-  auto ada = COBA(db.nilai<int64_t>(
-      "SELECT EXISTS (SELECT 1 FROM bon_upah WHERE proyek_id = ?1) "
-      "OR EXISTS (SELECT 1 FROM opname_bor WHERE proyek_id = ?1 AND status = 'disetujui') "
-      "OR EXISTS (SELECT 1 FROM lap_absen a JOIN lap_harian h ON h.id = a.lap_id "
-      "           WHERE h.proyek_id = ?1 AND h.status = 'disetujui')",
+// Attendance in no voucher yet is valued by the plain working-day rule
+// (no rest-day or holiday ladder, nothing rounded): an estimate that the
+// voucher's frozen value replaces once it takes the day.
+Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
+  auto tarif = COBA(tarif_upah_tukang(db, proyek_id));
+  const int64_t hari_kerja = COBA(hari_kerja_proyek(db, proyek_id));
+
+  double dibon = 0, belum_dibon = 0, hari_orang = 0;
+  json tanpa_tarif = json::array();
+  std::unordered_map<std::string, std::string> keahlian;  // workers without a rate, looked up once
+  std::map<std::string, double> per_laporan;
+  auto st = COBA(db.siapkan(
+      "SELECT h.id, a.tukang_id, a.hadir, a.lembur, (SELECT b.nilai FROM bon_absen b WHERE b.lap_id = a.lap_id AND "
+      "b.tukang_id = a.tukang_id)\n"
+      "FROM lap_absen a JOIN lap_harian h ON h.id = a.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    const std::string tukang_id = st.kolom_teks(1);
+    const double hadir = st.kolom_real(2), lembur = st.kolom_real(3);
+    double nilai = 0;
+    if (!st.kolom_null(4)) {
+      nilai = st.kolom_real(4);
+      dibon += nilai;
+    } else if (auto t = tarif.find(tukang_id); t != tarif.end() && t->second) {
+      nilai = t->second->harian * hadir +
+              lembur_hari_kerja(*t->second, lembur, upah_per_jam(t->second->harian, hari_kerja));
+      belum_dibon += nilai;
+    } else {
+      auto k = keahlian.find(tukang_id);
+      if (k == keahlian.end()) {
+        auto nama = COBA(db.satu("SELECT keahlian FROM tukang WHERE id = ?1", tukang_id));
+        if (!nama) return galat_bantu(galat_db("tukang " + tukang_id + " tidak ditemukan"));
+        k = keahlian.emplace(tukang_id, teks_json((*nama)["keahlian"])).first;
+      }
+      if (std::find(tanpa_tarif.begin(), tanpa_tarif.end(), json(k->second)) == tanpa_tarif.end())
+        tanpa_tarif.push_back(k->second);
+    }
+    hari_orang += hadir;
+    per_laporan[st.kolom_teks(0)] += nilai;
+  }
+  auto tambahan = COBA(db.nilai<double>(
+      "SELECT coalesce(sum(b.tambahan), 0) FROM bon_upah_baris b JOIN bon_upah u ON u.id = b.bon_id "
+      "WHERE u.proyek_id = ?1",
       proyek_id));
-  if (ada.value_or(0) != 0) return std::unexpected(std::string("Upah & borongan terutang belum tersedia di versi ini."));
-  return json{{"bon", json::array()}, {"opname", json::array()}, {"absensi_belum_dibon", 0}, {"total", 0}};
+
+  NilaiAbsensi hasil;
+  hasil.per_laporan.assign(per_laporan.begin(), per_laporan.end());
+  hasil.ringkasan = {{"dibon", angka_json(dibon)},
+                     {"belum_dibon", angka_json(belum_dibon)},
+                     {"hari_orang", angka_json(hari_orang)},
+                     {"tanpa_tarif", std::move(tanpa_tarif)},
+                     {"tambahan", angka_json(tambahan.value_or(0))}};
+  return hasil;
+}
+
+Bantu<json> utang_upah(Db& db, std::string_view proyek_id) {
+  json bon = json::array();
+  double jumlah_bon = 0;
+  auto vouchers = COBA(db.semua("SELECT id, status FROM bon_upah WHERE proyek_id = ?1 AND status != 'dibayar'",
+                                proyek_id));
+  for (const auto& v : vouchers) {
+    json r = COBA(baca_bon_upah(db, json{{"id", v["id"]}}));
+    const json total = kunci_atau_null(r, "total");
+    const double bruto = angka_atau_nol(kunci_atau_null(total, "bruto"));
+    jumlah_bon += bruto;
+    bon.push_back({{"id", v["id"]},
+                   {"nomor", kunci_atau_null(r, "nomor")},
+                   {"status", v["status"]},
+                   {"bruto", angka_json(bruto)},
+                   {"dibayar", kunci_atau_null(total, "dibayar")},
+                   {"sd", kunci_atau_null(r, "sd")}});
+  }
+  auto absensi = COBA(nilai_absensi(db, proyek_id));
+  const double belum = angka_atau_nol(kunci_atau_null(absensi.ringkasan, "belum_dibon"));
+
+  json opname = json::array();
+  double jumlah_opname = 0;
+  auto klaim = COBA(db.semua("SELECT o.id FROM opname_bor o WHERE o.proyek_id = ?1 AND o.status = 'disetujui'",
+                             proyek_id));
+  for (const auto& k : klaim) {
+    json r = COBA(hitung_opname_borongan(db, json{{"id", k["id"]}}));
+    const json spk = kunci_atau_null(r, "borongan");
+    const double tagihan = angka_atau_nol(kunci_atau_null(kunci_atau_null(r, "hitung"), "tagihan"));
+    jumlah_opname += tagihan;
+    opname.push_back({{"id", k["id"]},
+                      {"nomor", kunci_atau_null(r, "nomor")},
+                      {"borongan", kunci_atau_null(spk, "judul")},
+                      {"rekanan", kunci_atau_null(spk, "rekanan")},
+                      {"tagihan", angka_json(tagihan)}});
+  }
+  return json{{"bon", std::move(bon)},
+              {"opname", std::move(opname)},
+              {"absensi_belum_dibon", angka_json(belum)},
+              {"total", angka_json((jumlah_bon + belum) + jumlah_opname)}};
 }
 
 }  // namespace kestrova
