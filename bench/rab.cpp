@@ -1,21 +1,23 @@
-// How long `proyek.hitung` (hitung_rab) takes for generated projects of
-// 100, 1,000 and 10,000 work items, each item priced from its own analysis
-// of 10 component lines, 25 items to a section, one project per fresh
-// workspace file. Three ways: the engine alone on an open connection, the
-// HTTP API of the program (its desktop server started in-process on a copy
-// of the file, signed in as the first owner, one keep-alive connection), and
-// SQLite alone stepping through the rows the computation reads (the same
-// SELECTs, no arithmetic, no JSON). Then the estimate workbook of each
-// project (time and peak memory), and `proyek.daftar` over one file of 50
-// projects of 1,000 items. Prints Markdown tables, each ratio beside its
+// How long `proyek.hitung` takes for generated projects of 100, 1,000 and
+// 10,000 work items, each item priced from its own analysis of 10 component
+// lines, 25 items to a section, one project per fresh workspace file. Four
+// ways: the engine writing the operation's reply as text
+// (hitung_rab_teks), the same computation as the json tree the engine's
+// other readers take (hitung_rab), the HTTP API of the program (its desktop
+// server started in-process on a copy of the file, signed in as the first
+// owner, one keep-alive connection), and SQLite alone stepping through the
+// rows the computation reads (the same SELECTs, no arithmetic, no JSON).
+// Then the estimate workbook of each project (time and peak memory), and
+// `proyek.daftar` over one file of 50 projects of 1,000 items beside SQLite
+// alone on the same rows. Prints Markdown tables, each ratio beside its
 // target.
 //
 //   bench_rab [rounds] [items …]   rounds per size and way, 15 unless told;
 //                                  only the sizes named (then without the
 //                                  project list), else 100, 1,000, 10,000
 //
-// The engine, the HTTP API and SQLite alone run round by round in turn, so
-// a load that comes and goes on the machine falls on all three alike.
+// The ways run round by round in turn, so a load that comes and goes on the
+// machine falls on all of them alike.
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ namespace {
 
 // The SELECTs of hitung_rab, stepped through with no arithmetic and no JSON:
 // only the section ids are kept, to run the item query once per section.
-int64_t hanya_sqlite(Db& db) {
+int64_t hanya_sqlite(Db& db, const std::string& proyek = PROYEK) {
   int64_t baris = 0;
   auto habiskan = [&](Pernyataan& st) {
     while (pasti(st.langkah(), "langkah")) {
@@ -56,20 +58,20 @@ int64_t hanya_sqlite(Db& db) {
   };
   {
     auto st = pasti(db.siapkan("SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1"), "proyek");
-    pasti(st.ikat(1, PROYEK), "ikat");
+    pasti(st.ikat(1, proyek), "ikat");
     habiskan(st);
   }
   for (const char* sql : {"SELECT kode, harga FROM harga WHERE proyek_id = ?1",
                           "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut",
                           "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"}) {
     auto st = pasti(db.siapkan(sql), "select");
-    pasti(st.ikat(1, PROYEK), "ikat");
+    pasti(st.ikat(1, proyek), "ikat");
     habiskan(st);
   }
   std::vector<std::string> bagian;
   {
     auto st = pasti(db.siapkan("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut"), "bagian");
-    pasti(st.ikat(1, PROYEK), "ikat");
+    pasti(st.ikat(1, proyek), "ikat");
     while (pasti(st.langkah(), "bagian")) bagian.push_back(st.kolom_teks(0)), ++baris;
   }
   auto st = pasti(db.siapkan("SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
@@ -77,7 +79,7 @@ int64_t hanya_sqlite(Db& db) {
                   "item");
   for (const auto& b : bagian) {
     st.ulang();
-    pasti(st.ikat(1, PROYEK), "ikat");
+    pasti(st.ikat(1, proyek), "ikat");
     pasti(st.ikat(2, b), "ikat");
     habiskan(st);
   }
@@ -156,18 +158,29 @@ int main(int argc, char** argv) {
       json r_http = minta(c, "proyek.hitung", h, isi, &ukuran_http);
       if (r_http.at("jumlah_item") != n || r_http.at("dibulatkan").get<double>() != dibulatkan)
         gagal("HTTP dan engine tidak sama");
+      // The operation's reply is written as text; the engine's other
+      // readers take the tree. Both must be the same JSON.
+      {
+        auto teks = hitung_rab_teks(db, PROYEK);
+        if (!teks || *teks != r->dump()) gagal("teks dan pohon tidak sama");
+      }
       auto ms = ukur_bergilir(ulang, {[&] {
-                                        auto x = hitung_rab(db, PROYEK);
-                                        if (!x) gagal("hitung_rab");
+                                        auto x = hitung_rab_teks(db, PROYEK);
+                                        if (!x) gagal("hitung_rab_teks");
                                       },
                                       [&] {
                                         auto x = c.Post("/api/proyek.hitung", h, isi, "application/json");
                                         if (!x || x->status != 200) gagal("proyek.hitung lewat HTTP");
                                       },
-                                      [&] { (void)hanya_sqlite(db); }});
-      hasil.push_back({n, "engine (`hitung_rab`)", ms[0]});
+                                      [&] { (void)hanya_sqlite(db); },
+                                      [&] {
+                                        auto x = hitung_rab(db, PROYEK);
+                                        if (!x) gagal("hitung_rab");
+                                      }});
+      hasil.push_back({n, "engine, the reply as text (`proyek.hitung`)", ms[0]});
       hasil.push_back({n, "HTTP API (`POST /api/proyek.hitung`)", ms[1]});
       hasil.push_back({n, "SQLite alone (same SELECTs)", ms[2]});
+      hasil.push_back({n, "engine, the json tree (`hitung_rab`)", ms[3]});
       char bh[96];
       std::snprintf(bh, sizeof bh, "%d items: HTTP response %.1f KB", n, ukuran_http / 1024.0);
       catatan.push_back(bh);
@@ -228,7 +241,7 @@ int main(int argc, char** argv) {
   }
 
   // The project list computes every listed project's estimate.
-  Ringkas daftar_engine{}, daftar_http{};
+  Ringkas daftar_engine{}, daftar_http{}, daftar_sqlite{};
   if (dengan_daftar) {
     const fs::path ruang = dir / "daftar";
     fs::create_directories(ruang / "xdg" / "kestrova-erp");
@@ -239,7 +252,6 @@ int main(int argc, char** argv) {
       for (int k = 1; k <= 50; ++k) isi_proyek(db, k, 1000);
       auto d = pasti(arahkan_operasi(db, "proyek.daftar", json::object()), "proyek.daftar");
       if (d.size() != 50 || d[0].at("jumlah_item") != 1000) gagal("proyek.daftar tidak sesuai");
-      daftar_engine = ukur(std::max(3, ulang / 3), [&] { (void)arahkan_operasi(db, "proyek.daftar", json::object()); });
     }
     setenv("XDG_DATA_HOME", (ruang / "xdg").c_str(), 1);
     const std::string token = "0123456789abcdef0123456789abcdef";
@@ -251,17 +263,32 @@ int main(int argc, char** argv) {
     minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
     json m = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
     const httplib::Headers h{{"x-token", token}, {"x-sesi", m.at("sesi").get<std::string>()}};
-    daftar_http = ukur(std::max(3, ulang / 3), [&] {
-      auto x = c.Post("/api/proyek.daftar", h, "{}", "application/json");
-      if (!x || x->status != 200) gagal("proyek.daftar lewat HTTP");
-    });
+    // The floor: the list's own query, then SQLite alone over each
+    // project's rows as for one `proyek.hitung`.
+    auto db = pasti(Db::buka(jalur.string()), "buka");
+    pasti(buka_database(db), "buka_database");
+    std::vector<std::string> ids;
+    for (auto& b : pasti(db.semua("SELECT id FROM proyek WHERE arsip = 0 ORDER BY diubah DESC"), "ids"))
+      ids.push_back(b.at("id").get<std::string>());
+    auto ms = ukur_bergilir(std::max(3, ulang / 3),
+                            {[&] { (void)arahkan_operasi(db, "proyek.daftar", json::object()); },
+                             [&] {
+                               auto x = c.Post("/api/proyek.daftar", h, "{}", "application/json");
+                               if (!x || x->status != 200) gagal("proyek.daftar lewat HTTP");
+                             },
+                             [&] {
+                               (void)pasti(db.semua("SELECT * FROM proyek WHERE arsip = 0 ORDER BY diubah DESC"), "daftar");
+                               for (const auto& id : ids) (void)hanya_sqlite(db, id);
+                             }});
+    daftar_engine = ms[0], daftar_http = ms[1], daftar_sqlite = ms[2];
     c.stop();
   }
 
   std::printf("| Items | Way | Median (ms) | p90 (ms) | Median per item (µs) |\n");
   std::printf("|---:|---|---:|---:|---:|\n");
-  const char* urutan[] = {"engine (`hitung_rab`)", "HTTP API (`POST /api/proyek.hitung`)", "SQLite alone (same SELECTs)",
-                          "workbook (`ekspor.excel`)", "workbook from the whole payload"};
+  const char* urutan[] = {"engine, the reply as text (`proyek.hitung`)", "HTTP API (`POST /api/proyek.hitung`)",
+                          "SQLite alone (same SELECTs)", "workbook (`ekspor.excel`)", "workbook from the whole payload",
+                          "engine, the json tree (`hitung_rab`)"};
   for (int n : ukuran)
     for (const char* cara : urutan)
       for (auto& b : hasil)
@@ -273,17 +300,23 @@ int main(int argc, char** argv) {
       if (b.n == n && std::string(b.cara) == cara) return b.r.median;
     return 0.0;
   };
-  std::printf("\n| Items | engine / SQLite alone (target ≤ 1.5) | HTTP / SQLite alone (target ≤ 2.5) |\n|---:|---:|---:|\n");
+  std::printf("\n| Items | `proyek.hitung` engine / SQLite alone (target ≤ 1.5) | HTTP / SQLite alone (target ≤ 2.5) "
+              "| `hitung_rab` tree / SQLite alone |\n|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
     double floor = median(n, urutan[2]);
-    std::printf("| %d | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor, median(n, urutan[1]) / floor);
+    std::printf("| %d | %.2f | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor, median(n, urutan[1]) / floor,
+                median(n, urutan[5]) / floor);
   }
   std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms; from the whole payload %.0f ms), peak memory "
               "in the notes (target ≤ 64 MB).\n",
               median(10000, urutan[3]), median(10000, urutan[4]));
-  std::printf("\n`proyek.daftar`, 50 projects of 1,000 items: engine median %.1f ms (p90 %.1f), HTTP median %.1f ms "
-              "(p90 %.1f); one `proyek.hitung` of 1,000 items on the engine: %.2f ms.\n",
-              daftar_engine.median, daftar_engine.p90, daftar_http.median, daftar_http.p90, median(1000, urutan[0]));
+  if (dengan_daftar)
+    std::printf("\n`proyek.daftar`, 50 projects of 1,000 items: engine median %.1f ms (p90 %.1f), HTTP median %.1f ms "
+                "(p90 %.1f), SQLite alone on the same rows %.1f ms (p90 %.1f): engine %.2f×, HTTP %.2f× SQLite alone; "
+                "one `proyek.hitung` of 1,000 items on the engine: %.2f ms.\n",
+                daftar_engine.median, daftar_engine.p90, daftar_http.median, daftar_http.p90, daftar_sqlite.median,
+                daftar_sqlite.p90, daftar_engine.median / daftar_sqlite.median,
+                daftar_http.median / daftar_sqlite.median, median(1000, urutan[0]));
   for (auto& c : catatan) std::printf("- %s\n", c.c_str());
   fs::remove_all(dir);
   std::fflush(stdout);

@@ -455,11 +455,11 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   else if (operasi == "otoritas.hapus") nilai = COBA(otoritas_hapus(db, akhir));
   else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
   // What the gate reads of the reply, it reads as sorted json; an ordered
-  // reply is copied into that form only when it is read.
+  // or written reply is put into that form only when it is read.
   std::optional<json> salinan;
   auto jawaban = [&]() -> const json& {
     if (const json* j = std::get_if<json>(&nilai)) return *j;
-    if (!salinan) salinan = json(std::get<ordered_json>(nilai));
+    if (!salinan) salinan = jawaban_json(nilai);
     return *salinan;
   };
 
@@ -488,7 +488,7 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
                               std::optional<int64_t>& revisi) {
   auto r = COBA(jalankan_operasi_jawaban(db, token, operasi, args, revisi));
   if (json* j = std::get_if<json>(&r)) return std::move(*j);
-  return json(std::get<ordered_json>(r));
+  return jawaban_json(r);
 }
 
 }  // namespace kestrova

@@ -1,4 +1,4 @@
-// The argument readers and the project lookup result.
+// The argument readers, the project lookup result and a reply read as json.
 #include <string>
 
 #include "inti/src/lib/angka.hpp"
@@ -18,6 +18,12 @@ const json* nilai_kunci(const json& args, std::string_view kunci) {
 }
 
 }  // namespace
+
+json jawaban_json(const NilaiJawaban& nilai) {
+  if (const json* j = std::get_if<json>(&nilai)) return *j;
+  if (const auto* u = std::get_if<ordered_json>(&nilai)) return json(*u);
+  return json::parse(std::get<TeksJson>(nilai).isi, nullptr, false);
+}
 
 HasilOperasi proyek_ditemukan(const std::optional<json>& baris) {
   if (!baris) return galat_pesan("Proyek tidak ditemukan.");

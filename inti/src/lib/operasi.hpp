@@ -27,9 +27,20 @@ using Penangan = HasilOperasi (*)(Db&, const json&);
 using ordered_json = nlohmann::ordered_json;
 using HasilUrut = std::expected<ordered_json, std::string>;
 using PenanganUrut = HasilUrut (*)(Db&, const json&);
-// What the gate hands the reply writer: either kind of value.
-using NilaiJawaban = std::variant<json, ordered_json>;
+// A reply already written as JSON text, byte for byte what the sorted json
+// of the same value would be written as (for replies too large to build as
+// a tree first).
+struct TeksJson {
+  std::string isi;
+};
+using HasilTeks = std::expected<TeksJson, std::string>;
+using PenanganTeks = HasilTeks (*)(Db&, const json&);
+// What the gate hands the reply writer: any of the three kinds of value.
+using NilaiJawaban = std::variant<json, ordered_json, TeksJson>;
 using HasilJawaban = std::expected<NilaiJawaban, std::string>;
+// The reply as sorted json, for a reader inside the engine (a copy, or the
+// text read back; the reply itself stays as it is).
+json jawaban_json(const NilaiJawaban& nilai);
 
 inline HasilOperasi galat_pesan(std::string_view teks) {
   return std::unexpected(std::string(teks));

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/profil.hpp"
@@ -111,7 +112,12 @@ Jawaban amplop(const HasilJawaban& hasil, const std::optional<int64_t>& revisi) 
     // Keys in sorted order, as the envelope object would write them.
     Jawaban j;
     j.isi = "{\"hasil\":";
-    std::visit([&](const auto& nilai) { tulis_json(j.isi, nilai); }, *hasil);
+    std::visit(
+        [&](const auto& nilai) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(nilai)>, TeksJson>) j.isi += nilai.isi;
+          else tulis_json(j.isi, nilai);
+        },
+        *hasil);
     if (revisi) j.isi += ",\"revisi\":" + std::to_string(*revisi);
     j.isi += '}';
     return j;

@@ -79,12 +79,14 @@ TEST(Header, NilaiDenganByteDiLuarAsciiTerlihatDianggapTidakAda) {
 
 TEST(Amplop, StatusDariAwalanPesan) {
   struct Kasus {
-    HasilOperasi hasil;
+    HasilJawaban hasil;
     std::optional<int64_t> revisi;
     int status;
     json badan;
   } kasus[] = {
       {json{{"a", 1}}, 7, 200, {{"hasil", {{"a", 1}}}, {"revisi", 7}}},
+      {TeksJson{R"({"a":[1,-0.0,"m³"]})"}, 8, 200, {{"hasil", {{"a", {1, -0.0, "m³"}}}}, {"revisi", 8}}},
+      {TeksJson{"[]"}, std::nullopt, 200, {{"hasil", json::array()}}},
       {json(nullptr), std::nullopt, 200, {{"hasil", nullptr}}},
       {std::unexpected(std::string("SESI: Silakan masuk dulu.")), {}, 401, {{"galat", "Silakan masuk dulu."}, {"masuk", true}}},
       {std::unexpected(std::string("BENTROK: Sudah diubah.")), {}, 409, {{"galat", "Sudah diubah."}, {"bentrok", true}}},
@@ -95,6 +97,8 @@ TEST(Amplop, StatusDariAwalanPesan) {
     Jawaban j = amplop(k.hasil, k.revisi);
     EXPECT_EQ(j.status, k.status);
     EXPECT_EQ(json::parse(j.isi), k.badan);
+    // The body is the sorted, compact form, whichever kind the value was.
+    if (k.status == 200) EXPECT_EQ(j.isi, k.badan.dump());
     EXPECT_EQ(j.tipe, "application/json");
   }
 }

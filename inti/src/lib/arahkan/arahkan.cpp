@@ -472,14 +472,33 @@ constexpr EntriUrut TABEL_URUT[] = {
     {"rab.cek_penawaran", rab_cek_penawaran},
 };
 
+// The operations whose reply is written as text without building the tree
+// (the engine's callers still get the tree through arahkan_operasi).
+struct EntriTeks {
+  std::string_view nama;
+  PenanganTeks penangan;
+};
+constexpr EntriTeks TABEL_TEKS[] = {
+    {"proyek.hitung", proyek_hitung_teks},
+};
+
+// The entry of one of the reply tables above, run as the dispatch runs
+// every operation; none when the name is not in that table.
+template <class Tabel>
+std::optional<HasilJawaban> jawaban_dari(const Tabel& tabel, Db& db, std::string_view nama, const json& args) {
+  for (const auto& e : tabel) {
+    if (e.nama != nama) continue;
+    if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return std::unexpected(kunci.error());
+    return HasilJawaban(e.penangan(db, args));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
-  for (const auto& e : TABEL_URUT) {
-    if (e.nama != nama) continue;
-    if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return std::unexpected(kunci.error());
-    return e.penangan(db, args);
-  }
+  if (auto r = jawaban_dari(TABEL_URUT, db, nama, args)) return std::move(*r);
+  if (auto r = jawaban_dari(TABEL_TEKS, db, nama, args)) return std::move(*r);
   return arahkan_operasi(db, nama, args);
 }
 

@@ -276,6 +276,20 @@ TEST_F(Arahkan, ProyekHitungSampaiKeRab) {
   auto r = arahkan_operasi(db, "proyek.hitung", {{"id", " p-tawar "}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_TRUE(r->is_object());
+
+  // The reply is written as text, the same bytes the tree is written as;
+  // a refusal stays the same refusal.
+  auto j = arahkan_jawaban(db, "proyek.hitung", {{"id", " p-tawar "}});
+  ASSERT_TRUE(j) << j.error();
+  const TeksJson* t = std::get_if<TeksJson>(&*j);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->isi, r->dump());
+  EXPECT_EQ(jawaban_json(*j), *r);
+  for (const json& args : {json::object(), json{{"id", "p-tidak-ada"}}}) {
+    auto g = arahkan_jawaban(db, "proyek.hitung", args);
+    ASSERT_FALSE(g);
+    EXPECT_EQ(g.error(), arahkan_operasi(db, "proyek.hitung", args).error());
+  }
 }
 
 TEST_F(Arahkan, LiburSampaiKePenanganKalender) {

@@ -137,9 +137,10 @@ HasilOperasi daftar_proyek(Db& db, const json& args) {
     json total = nullptr;
     json jumlah_item = nullptr;
     auto id = p.at("id").get<std::string>();
-    if (auto rab = hitung_rab(db, id); rab && rab->is_object()) {
-      if (auto it = rab->find("total"); it != rab->end()) total = *it;
-      if (auto it = rab->find("jumlah_item"); it != rab->end()) jumlah_item = *it;
+    // Only the two figures: the items are priced but no item is built.
+    if (auto rab = ringkas_rab(db, id)) {
+      total = rab->total;
+      jumlah_item = rab->jumlah_item;
     }
     p["total"] = std::move(total);
     p["jumlah_item"] = std::move(jumlah_item);

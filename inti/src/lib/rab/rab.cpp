@@ -1,9 +1,13 @@
 #include "inti/src/lib/rab/rab.hpp"
 
 #include <cmath>
+#include <charconv>
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -14,21 +18,6 @@ namespace {
 std::optional<double> real_opsional(const Pernyataan& st, int i) {
   if (st.kolom_null(i)) return std::nullopt;
   return st.kolom_real(i);
-}
-
-json real_atau_null(const Pernyataan& st, int i) {
-  if (st.kolom_null(i)) return nullptr;
-  return st.kolom_real(i);
-}
-
-json int_atau_null(const Pernyataan& st, int i) {
-  if (st.kolom_null(i)) return nullptr;
-  return st.kolom_int(i);
-}
-
-json teks_atau_null(const Pernyataan& st, int i) {
-  if (st.kolom_null(i)) return nullptr;
-  return st.kolom_teks(i);
 }
 
 }  // namespace
@@ -46,13 +35,53 @@ HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double o
 
 double bulat_ribuan(double total) { return std::round(total / 1000) * 1000; }
 
-HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
+namespace {
+
+// One priced item as the walk hands it on. The texts are views into the
+// current row: valid only during the call.
+struct ItemRab {
+  std::string_view id, uraian, satuan;
+  const std::optional<std::string>& kode;
+  std::optional<std::string_view> jenis_biaya;
+  const std::string* sumber;  // none: null
+  std::optional<int64_t> mulai, durasi;
+  std::optional<double> vol_kontrak;
+  double volume, hs, jumlah;
+  bool dibekukan, manual, lengkap;
+  std::string_view romawi;  // the section's numeral; `no` is romawi.n
+  uint64_t n;
+};
+
+struct TotalRab {
+  double sub, ppn_persen, ppn, total, dibulatkan;
+  int64_t jumlah_item, belum_berharga;
+};
+
+std::optional<std::string_view> teks_opsional_kolom(const Pernyataan& st, int i) {
+  if (st.kolom_null(i)) return std::nullopt;
+  return st.kolom_teks_lihat(i);
+}
+std::optional<int64_t> int_opsional(const Pernyataan& st, int i) {
+  if (st.kolom_null(i)) return std::nullopt;
+  return st.kolom_int(i);
+}
+
+struct CariTeks {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The computation itself, once for every form of its result: `tujuan`
+// hears each section as it begins (bagian_mulai), each of its items
+// (item), its end with its sum (bagian_selesai), then the totals (selesai).
+template <class Tujuan>
+Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
   auto tabel = COBA(harga_ahsp(db, proyek_id));
 
   json bagian = COBA(db.semua("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut", proyek_id));
 
-  std::unordered_map<std::string, std::string> sumber;
+  std::unordered_map<std::string, std::string, CariTeks, std::equal_to<>> sumber;
   {
     auto st = COBA(db.siapkan("SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
@@ -69,8 +98,8 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
   double sub = 0;
   int64_t jumlah_item = 0;
   int64_t belum_berharga = 0;
-  json daftar_bagian = json::array();
   uint64_t k = 0;
+  SumberHarga s;
   for (const auto& b : bagian) {
     ++k;
     const std::string romawi = angka_romawi(k);
@@ -78,13 +107,13 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
     st.ulang();
     PASTIKAN(st.ikat(1, proyek_id));
     PASTIKAN(st.ikat(2, bagian_id));
+    tujuan.bagian_mulai(b);
     double jumlah_bagian = 0;
-    json items = json::array();
     uint64_t n = 0;
     while (COBA(st.langkah())) {
       ++n;
-      SumberHarga s;
-      if (!st.kolom_null(1)) s.ahsp_kode = st.kolom_teks(1);
+      if (st.kolom_null(1)) s.ahsp_kode.reset();
+      else s.ahsp_kode = st.kolom_teks_lihat(1);
       s.hs_manual = real_opsional(st, 5);
       s.hs_kontrak = real_opsional(st, 9);
       auto h = harga_item(s, tabel, proyek.oh, proyek.rhs);
@@ -95,67 +124,204 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
       ++jumlah_item;
       if (!h.lengkap) ++belum_berharga;
 
-      json sumber_item = nullptr;
+      const std::string* sumber_item = nullptr;
       if (s.ahsp_kode)
-        if (auto it = sumber.find(*s.ahsp_kode); it != sumber.end()) sumber_item = it->second;
+        if (auto it = sumber.find(*s.ahsp_kode); it != sumber.end()) sumber_item = &it->second;
 
-      // Built in key order with a hint at the end: each member goes in
-      // without a search of the object (this runs once per item of the
-      // project on every recalculation).
-      json::object_t o;
-      auto isi = [&o](const char* kunci, json v) { o.emplace_hint(o.end(), kunci, std::move(v)); };
-      isi("dibekukan", s.hs_kontrak.has_value());
-      isi("durasi", int_atau_null(st, 8));
-      isi("hs", h.hs);
-      isi("id", st.kolom_teks(0));
-      isi("jenis_biaya", teks_atau_null(st, 6));
-      isi("jumlah", jumlah);
-      isi("kode", s.ahsp_kode ? json(*s.ahsp_kode) : json(nullptr));
-      isi("lengkap", h.lengkap);
-      isi("manual", s.hs_manual.has_value());
-      isi("mulai", int_atau_null(st, 7));
-      std::string no = romawi;
-      no += '.';
-      no += std::to_string(n);
-      isi("no", std::move(no));
-      isi("satuan", st.kolom_teks(3));
-      isi("sumber", std::move(sumber_item));
-      isi("uraian", st.kolom_teks(2));
-      isi("vol_kontrak", real_atau_null(st, 10));
-      isi("volume", volume);
-      json item(std::move(o));
-      items.push_back(std::move(item));
+      tujuan.item(ItemRab{
+          .id = st.kolom_teks_lihat(0),
+          .uraian = st.kolom_teks_lihat(2),
+          .satuan = st.kolom_teks_lihat(3),
+          .kode = s.ahsp_kode,
+          .jenis_biaya = teks_opsional_kolom(st, 6),
+          .sumber = sumber_item,
+          .mulai = int_opsional(st, 7),
+          .durasi = int_opsional(st, 8),
+          .vol_kontrak = real_opsional(st, 10),
+          .volume = volume,
+          .hs = h.hs,
+          .jumlah = jumlah,
+          .dibekukan = s.hs_kontrak.has_value(),
+          .manual = s.hs_manual.has_value(),
+          .lengkap = h.lengkap,
+          .romawi = romawi,
+          .n = n,
+      });
     }
-    json o = json::object();
-    o["id"] = b.at("id");
-    o["no"] = romawi;
-    o["nama"] = b.at("nama");
-    o["item"] = std::move(items);
-    o["jumlah"] = jumlah_bagian;
-    daftar_bagian.push_back(std::move(o));
+    tujuan.bagian_selesai(b, romawi, jumlah_bagian);
   }
 
   // VAT on the unrounded subtotal; only the grand total is rounded.
   double ppn = (sub * proyek.ppn) / 100;
   double total = sub + ppn;
-  double dibulatkan = bulat_ribuan(total);
+  tujuan.selesai(TotalRab{sub, proyek.ppn, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga});
+  return {};
+}
 
+std::string nomor_item(const ItemRab& it) {
+  std::string no(it.romawi);
+  no += '.';
+  no += std::to_string(it.n);
+  return no;
+}
+
+template <class T>
+json atau_null(const std::optional<T>& v) {
+  if (!v) return nullptr;
+  if constexpr (std::is_same_v<T, std::string_view>) return std::string(*v);
+  else return *v;
+}
+
+// The result as a json tree, for the engine's own readers of the estimate.
+struct KePohon {
+  json daftar_bagian = json::array();
+  json items;
   json hasil = json::object();
-  hasil["bagian"] = std::move(daftar_bagian);
-  hasil["sub"] = sub;
-  hasil["ppn_persen"] = proyek.ppn;
-  hasil["ppn"] = ppn;
-  hasil["total"] = total;
-  hasil["dibulatkan"] = dibulatkan;
-  hasil["terbilang"] = terbilang_rupiah(dibulatkan);
-  hasil["jumlah_item"] = jumlah_item;
-  hasil["belum_berharga"] = belum_berharga;
-  return hasil;
+
+  void bagian_mulai(const json&) { items = json::array(); }
+  void item(const ItemRab& it) {
+    // Built in key order with a hint at the end: each member goes in
+    // without a search of the object (this runs once per item of the
+    // project on every recalculation).
+    json::object_t o;
+    auto isi = [&o](const char* kunci, json v) { o.emplace_hint(o.end(), kunci, std::move(v)); };
+    isi("dibekukan", it.dibekukan);
+    isi("durasi", atau_null(it.durasi));
+    isi("hs", it.hs);
+    isi("id", std::string(it.id));
+    isi("jenis_biaya", atau_null(it.jenis_biaya));
+    isi("jumlah", it.jumlah);
+    isi("kode", atau_null(it.kode));
+    isi("lengkap", it.lengkap);
+    isi("manual", it.manual);
+    isi("mulai", atau_null(it.mulai));
+    isi("no", nomor_item(it));
+    isi("satuan", std::string(it.satuan));
+    isi("sumber", it.sumber ? json(*it.sumber) : json(nullptr));
+    isi("uraian", std::string(it.uraian));
+    isi("vol_kontrak", atau_null(it.vol_kontrak));
+    isi("volume", it.volume);
+    items.push_back(json(std::move(o)));
+  }
+  void bagian_selesai(const json& b, const std::string& romawi, double jumlah) {
+    json o = json::object();
+    o["id"] = b.at("id");
+    o["no"] = romawi;
+    o["nama"] = b.at("nama");
+    o["item"] = std::move(items);
+    o["jumlah"] = jumlah;
+    daftar_bagian.push_back(std::move(o));
+  }
+  void selesai(const TotalRab& t) {
+    hasil["bagian"] = std::move(daftar_bagian);
+    hasil["sub"] = t.sub;
+    hasil["ppn_persen"] = t.ppn_persen;
+    hasil["ppn"] = t.ppn;
+    hasil["total"] = t.total;
+    hasil["dibulatkan"] = t.dibulatkan;
+    hasil["terbilang"] = terbilang_rupiah(t.dibulatkan);
+    hasil["jumlah_item"] = t.jumlah_item;
+    hasil["belum_berharga"] = t.belum_berharga;
+  }
+};
+
+// The same result written as JSON text as it goes, members in the sorted
+// order of the tree: no tree, no copy of a row's texts.
+struct KeTeks {
+  std::string isi;
+  PenulisJson w{isi};
+  std::string no;  // kept: its room is reused item after item
+
+  void bagian_mulai(const json& b) {
+    w.buka_objek();
+    w.kunci("id").nilai(b.at("id"));
+    w.kunci("item").buka_larik();
+  }
+  void item(const ItemRab& it) {
+    w.buka_objek();
+    w.kunci("dibekukan").logika(it.dibekukan);
+    w.kunci("durasi").atau_kosong(it.durasi);
+    w.kunci("hs").angka(it.hs);
+    w.kunci("id").teks(it.id);
+    w.kunci("jenis_biaya").atau_kosong(it.jenis_biaya);
+    w.kunci("jumlah").angka(it.jumlah);
+    w.kunci("kode").atau_kosong(it.kode);
+    w.kunci("lengkap").logika(it.lengkap);
+    w.kunci("manual").logika(it.manual);
+    w.kunci("mulai").atau_kosong(it.mulai);
+    no.assign(it.romawi);
+    no += '.';
+    char d[24];
+    no.append(d, std::to_chars(d, d + sizeof d, it.n).ptr);
+    w.kunci("no").teks(no);
+    w.kunci("satuan").teks(it.satuan);
+    if (it.sumber) w.kunci("sumber").teks(*it.sumber);
+    else w.kunci("sumber").kosong();
+    w.kunci("uraian").teks(it.uraian);
+    w.kunci("vol_kontrak").atau_kosong(it.vol_kontrak);
+    w.kunci("volume").angka(it.volume);
+    w.tutup_objek();
+  }
+  void bagian_selesai(const json& b, const std::string& romawi, double jumlah) {
+    w.tutup_larik();
+    w.kunci("jumlah").angka(jumlah);
+    w.kunci("nama").nilai(b.at("nama"));
+    w.kunci("no").teks(romawi);
+    w.tutup_objek();
+  }
+  void selesai(const TotalRab& t) {
+    w.tutup_larik();
+    w.kunci("belum_berharga").bulat(t.belum_berharga);
+    w.kunci("dibulatkan").angka(t.dibulatkan);
+    w.kunci("jumlah_item").bulat(t.jumlah_item);
+    w.kunci("ppn").angka(t.ppn);
+    w.kunci("ppn_persen").angka(t.ppn_persen);
+    w.kunci("sub").angka(t.sub);
+    w.kunci("terbilang").teks(terbilang_rupiah(t.dibulatkan));
+    w.kunci("total").angka(t.total);
+    w.tutup_objek();
+  }
+};
+
+// Totals alone, for the list of projects.
+struct KeRingkas {
+  TotalRab t{};
+  void bagian_mulai(const json&) {}
+  void item(const ItemRab&) {}
+  void bagian_selesai(const json&, const std::string&, double) {}
+  void selesai(const TotalRab& x) { t = x; }
+};
+
+}  // namespace
+
+HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
+  KePohon pohon;
+  PASTIKAN(jalani_rab(db, proyek_id, pohon));
+  return std::move(pohon.hasil);
+}
+
+Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id) {
+  KeTeks teks;
+  teks.w.buka_objek();
+  teks.w.kunci("bagian").buka_larik();
+  PASTIKAN(jalani_rab(db, proyek_id, teks));
+  return std::move(teks.isi);
+}
+
+Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
+  KeRingkas r;
+  PASTIKAN(jalani_rab(db, proyek_id, r));
+  return RingkasRab{r.t.total, r.t.jumlah_item};
 }
 
 HasilOperasi proyek_hitung(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Proyek"));
   return hitung_rab(db, id);
+}
+
+HasilTeks proyek_hitung_teks(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Proyek"));
+  return TeksJson{COBA(hitung_rab_teks(db, id))};
 }
 
 }  // namespace kestrova

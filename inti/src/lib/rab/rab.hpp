@@ -4,6 +4,7 @@
 // need a project's totals or item prices, read them from hitung_rab.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,7 +39,20 @@ double bulat_ribuan(double total);
 // savepoint). "Proyek tidak ditemukan." when there is no such project.
 HasilOperasi hitung_rab(Db& db, std::string_view proyek_id);
 
-// proyek.hitung: argument `id`; the RAB result unchanged.
+// The same result as JSON text, byte for byte what the reply writer makes
+// of hitung_rab's tree, without building the tree.
+Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id);
+
+// The two figures the project list shows, from the same computation.
+struct RingkasRab {
+  double total = 0;
+  int64_t jumlah_item = 0;
+};
+Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
+
+// proyek.hitung: argument `id`; the RAB result unchanged. The engine's
+// callers take the tree; the reply is written as text.
 HasilOperasi proyek_hitung(Db& db, const json& args);
+HasilTeks proyek_hitung_teks(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -307,6 +307,83 @@ TEST_F(HitungRab, BilanganTakHinggaDitulisNull) {
   EXPECT_EQ(kembali["bagian"][0]["item"][0]["jumlah"], 1e308);
 }
 
+// ---- the result written as text ---------------------------------------------
+
+// The reply writer's form of the tree: compact, invalid UTF-8 replaced.
+std::string tulis(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Odd values in every member the reply carries: negative zero (a negative
+// price times a zero volume), the largest and the smallest numbers, an
+// overflow to infinity (null), texts with non-ASCII, control characters,
+// quotes and bytes that are not UTF-8, every nullable member both null and
+// set, an empty section between two full ones, and a project with no
+// section at all.
+TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
+  proyek("p", 12.5, 11, 0);
+  proyek("q", 0, 0, 0);
+  proyek("r", 10, 11, 250);
+  proyek("kosong", 0, 0, 0);
+  for (const char* p : {"p", "q", "r"}) {
+    harga(p, "L.01", 187500);
+    harga(p, "M.02", 0.1);
+    ahsp(p, "A.1", "pupr");
+    komp(p, "A.1", 0, "L.01", 0.333);
+    komp(p, "A.1", 1, "M.02", 7);
+    ahsp(p, "B.\xC3\xA9", "sendiri \"lama\"");
+    komp(p, "B.\xC3\xA9", 0, "L.01", 1e-9);
+  }
+  bagian("pb1", "p", 1, "Pekerjaan \"Persiapan\"\n\xF0\x9F\x8F\x97");
+  bagian("pb2", "p", 2, "");
+  bagian("pb3", "p", 3, "Struktur \xC0\xAF");
+  item("i1", "p", "pb1", 1, "A.1", -0.0);
+  item("i2", "p", "pb1", 2, nullptr, 1e20, 1e-300);
+  item("i3", "p", "pb1", 3, "B.\xC3\xA9", 4.9e-324);
+  item("i4", "p", "pb3", 1, "HILANG", 3);
+  item("i5", "p", "pb3", 2, "A.1", 2.5, 700, 333.3);
+  item("i6", "p", "pb3", 3, nullptr, 1e308, 10);
+  item("i7", "p", "pb3", 4, nullptr, 0, -12.5);
+  sql("UPDATE item SET uraian = 'tab\t' || char(1) || 'pipa 4\" C:\\data', satuan = 'm' || char(179) WHERE id = 'i1'");
+  sql("UPDATE item SET uraian = CAST(x'41C0AF42E282' AS TEXT), satuan = '', jenis_biaya = 'upah', mulai = 3, "
+      "durasi = 0, vol_kontrak = -0.0 WHERE id = 'i2'");
+  sql("UPDATE item SET mulai = -4, durasi = 9007199254740993, vol_kontrak = 1e300, jenis_biaya = '' WHERE id = 'i5'");
+  bagian("qb1", "q", 1);
+  item("j1", "q", "qb1", 1, nullptr, 1, 1e308);
+  item("j2", "q", "qb1", 2, nullptr, 10, 1e308);
+  bagian("rb1", "r", 1);
+  item("k1", "r", "rb1", 1, "A.1", 12.75);
+  item("k2", "r", "rb1", 2, "B.\xC3\xA9", 1);
+
+  for (const char* p : {"p", "q", "r", "kosong"}) {
+    SCOPED_TRACE(p);
+    json pohon = rab(p);
+    auto teks = hitung_rab_teks(db, p);
+    ASSERT_TRUE(teks) << teks.error();
+    EXPECT_EQ(*teks, tulis(pohon));
+    auto ringkas = ringkas_rab(db, p);
+    ASSERT_TRUE(ringkas) << ringkas.error();
+    EXPECT_EQ(tulis(ringkas->total), tulis(pohon["total"]));
+    EXPECT_EQ(ringkas->jumlah_item, pohon["jumlah_item"]);
+  }
+  // The fixture does reach the odd cases it is meant to.
+  const std::string p = *hitung_rab_teks(db, "p");
+  for (const char* potong : {"\"jumlah\":-0.0", "\"jumlah\":null", "\"vol_kontrak\":1e+300", "\"hs\":1e-300",
+                             "\"volume\":5e-324", "\\u0001", "\xEF\xBF\xBD", "\"sumber\":null", "\"kode\":null",
+                             "\"bagian\":[{", "\"item\":[]", "\"mulai\":-4"})
+    EXPECT_NE(p.find(potong), std::string::npos) << potong;
+  EXPECT_EQ(*hitung_rab_teks(db, "kosong"),
+            "{\"bagian\":[],\"belum_berharga\":0,\"dibulatkan\":0.0,\"jumlah_item\":0,\"ppn\":0.0,\"ppn_persen\":0.0,"
+            "\"sub\":0.0,\"terbilang\":\"Nol rupiah\",\"total\":0.0}");
+
+  for (const char* id : {"tidak-ada", ""}) {
+    EXPECT_EQ(hitung_rab_teks(db, id).error(), "Proyek tidak ditemukan.");
+    EXPECT_EQ(ringkas_rab(db, id).error(), "Proyek tidak ditemukan.");
+  }
+  auto op = proyek_hitung_teks(db, json{{"id", " r "}});
+  ASSERT_TRUE(op) << op.error();
+  EXPECT_EQ(op->isi, tulis(rab("r")));
+  EXPECT_EQ(proyek_hitung_teks(db, json{{"id", "  "}}).error(), "Proyek wajib diisi.");
+}
+
 // ---- the operation and its failures ----------------------------------------
 
 TEST_F(HitungRab, OperasiProyekHitung) {

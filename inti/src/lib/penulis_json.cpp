@@ -1,0 +1,104 @@
+#include "inti/src/lib/penulis_json.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `s` that the
+// JSON library writes unchanged, or 0: a control character, a quote or a
+// backslash (written escaped), or a byte sequence that is not UTF-8
+// (replaced). Overlong forms, surrogates and code points above U+10FFFF are
+// not UTF-8.
+size_t panjang_polos(std::string_view s) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  auto lanjut = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+    return i < s.size() && b(i) >= lo && b(i) <= hi;
+  };
+  unsigned c = b(0);
+  if (c < 0x80) return (c < 0x20 || c == '"' || c == '\\') ? 0 : 1;
+  if (c >= 0xC2 && c <= 0xDF) return lanjut(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    return lanjut(1, lo, hi) && lanjut(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    return lanjut(1, lo, hi) && lanjut(2) && lanjut(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+void tulis_lewat_pustaka(std::string& ke, const json& v) {
+  nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char>(ke), ' ',
+                                       json::error_handler_t::replace);
+  s.dump(v, false, false, 0);
+}
+
+}  // namespace
+
+PenulisJson& PenulisJson::kunci(std::string_view k) {
+  pisah();
+  ke_ += '"';
+  ke_ += k;
+  ke_ += "\":";
+  koma_ = false;
+  return *this;
+}
+
+void PenulisJson::teks(std::string_view t) {
+  pisah();
+  koma_ = true;
+  // Most texts are written as they are; anything to escape or replace goes
+  // through the library's own writer, so the bytes stay exactly its.
+  for (size_t i = 0; i < t.size();) {
+    size_t n = panjang_polos(t.substr(i));
+    if (n == 0) return tulis_lewat_pustaka(ke_, json(std::string(t)));
+    i += n;
+  }
+  ke_ += '"';
+  ke_ += t;
+  ke_ += '"';
+}
+
+void PenulisJson::angka(double x) {
+  pisah();
+  koma_ = true;
+  if (!std::isfinite(x)) {
+    ke_ += "null";
+    return;
+  }
+  char buf[64];
+  char* akhir = nlohmann::detail::to_chars(buf, buf + sizeof buf, x);
+  ke_.append(buf, akhir);
+}
+
+void PenulisJson::bulat(int64_t n) {
+  pisah();
+  koma_ = true;
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  ke_.append(buf, r.ptr);
+}
+
+void PenulisJson::logika(bool b) {
+  pisah();
+  koma_ = true;
+  ke_ += b ? "true" : "false";
+}
+
+void PenulisJson::kosong() {
+  pisah();
+  koma_ = true;
+  ke_ += "null";
+}
+
+void PenulisJson::nilai(const json& v) {
+  pisah();
+  koma_ = true;
+  tulis_lewat_pustaka(ke_, v);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,64 @@
+// JSON text written straight from values, byte for byte as the reply writer
+// dumps the same sorted json tree (compact, UTF-8 kept, invalid UTF-8
+// replaced, non-finite numbers as null): for replies too large to build as
+// a tree first. The caller writes each object's members in the order the
+// sorted tree holds them (bytewise by key).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+class PenulisJson {
+ public:
+  explicit PenulisJson(std::string& ke) : ke_(ke) {}
+
+  void buka_objek() { buka('{'); }
+  void tutup_objek() { tutup('}'); }
+  void buka_larik() { buka('['); }
+  void tutup_larik() { tutup(']'); }
+
+  // A member's key: plain ASCII that needs no escaping (the program's own
+  // names). The member's value comes next.
+  PenulisJson& kunci(std::string_view k);
+
+  void teks(std::string_view t);
+  void angka(double x);
+  void bulat(int64_t n);
+  void logika(bool b);
+  void kosong();
+  // Any value already held as json.
+  void nilai(const json& v);
+
+  template <class T>
+  void atau_kosong(const std::optional<T>& v) {
+    if (!v) return kosong();
+    if constexpr (std::is_same_v<T, double>) angka(*v);
+    else if constexpr (std::is_integral_v<T>) bulat(*v);
+    else teks(*v);
+  }
+
+ private:
+  void pisah() {
+    if (koma_) ke_ += ',';
+  }
+  void buka(char c) {
+    pisah();
+    ke_ += c;
+    koma_ = false;
+  }
+  void tutup(char c) {
+    ke_ += c;
+    koma_ = true;
+  }
+  std::string& ke_;
+  bool koma_ = false;
+};
+
+}  // namespace kestrova

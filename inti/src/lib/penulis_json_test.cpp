@@ -1,0 +1,94 @@
+#include "inti/src/lib/penulis_json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+// What the reply writer makes of the same value.
+std::string dump(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+TEST(PenulisJson, AngkaSepertiPustaka) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> kasus = {
+      0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3, -1234.5, 1100, 2.5e-5, 1e-4, 0.001, 123456789012345.0,
+      1e15, 1e16, 1.5e17, 1e21, 4.9e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+      -9007199254740993.0, 1e300 * 1e10, std::nan(""), inf, -inf,
+  };
+  for (double x : kasus) {
+    std::string s;
+    PenulisJson(s).angka(x);
+    EXPECT_EQ(s, dump(x)) << x;
+  }
+  for (int64_t n : {int64_t{0}, int64_t{-7}, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}) {
+    std::string s;
+    PenulisJson(s).bulat(n);
+    EXPECT_EQ(s, dump(n)) << n;
+  }
+}
+
+TEST(PenulisJson, TeksSepertiPustaka) {
+  using namespace std::string_literals;
+  const std::vector<std::string> kasus = {
+      "",
+      "Galian tanah biasa",
+      "m\xC2\xB2 dan m\xC2\xB3",             // two-byte UTF-8
+      "Beton \xE2\x80\x94 K-250 \xE2\x82\xAC", // three-byte
+      "\xF0\x9F\x8F\x97 gedung",              // four-byte
+      "\xEF\xBF\xBF dan \xF4\x8F\xBF\xBF",    // the highest of their lengths
+      "pipa 4\" dan C:\\data",
+      "tab\tbaris\nCR\rFF\fBS\b",
+      "\x01\x1F\x7F",
+      "nol\0tengah"s,
+      "\x80 lepas",
+      "\xE2\x82 terpotong",
+      "terpotong di akhir \xE2\x82",
+      "\xC0\xAF lewat panjang",
+      "\xE0\x80\xAF lewat panjang",
+      "\xED\xA0\x80 pengganti",
+      "\xF4\x90\x80\x80 di atas U+10FFFF",
+      "\xF5\x80\x80\x80",
+      "\xFF\xFE",
+  };
+  for (const auto& t : kasus) {
+    std::string s;
+    PenulisJson(s).teks(t);
+    EXPECT_EQ(s, dump(t)) << t;
+  }
+}
+
+TEST(PenulisJson, SusunanDanPemisah) {
+  std::string s;
+  PenulisJson w(s);
+  w.buka_objek();
+  w.kunci("a").buka_larik();
+  w.tutup_larik();
+  w.kunci("b").buka_larik();
+  w.buka_objek();
+  w.tutup_objek();
+  w.logika(true);
+  w.kosong();
+  w.atau_kosong(std::optional<double>{});
+  w.atau_kosong(std::optional<double>{2.5});
+  w.atau_kosong(std::optional<int64_t>{3});
+  w.atau_kosong(std::optional<std::string_view>{"x"});
+  w.tutup_larik();
+  w.kunci("c").nilai(json{{"z", 1}, {"y", {nullptr, false}}});
+  w.kunci("d").buka_objek();
+  w.kunci("e").logika(false);
+  w.tutup_objek();
+  w.tutup_objek();
+  const json harap = {{"a", json::array()},
+                      {"b", {json::object(), true, nullptr, nullptr, 2.5, 3, "x"}},
+                      {"c", {{"y", {nullptr, false}}, {"z", 1}}},
+                      {"d", {{"e", false}}}};
+  EXPECT_EQ(s, dump(harap));
+}
+
+}  // namespace
+}  // namespace kestrova
