@@ -297,3 +297,46 @@ test('Besi: harga per diameter dari RAP, dialog diameter, dan pengguna yang hany
   assert.ok(await tidakMelebar(page));
   await ctx.close();
 });
+
+test('Besi: diameter yang sudah nonaktif, persen tersimpan dikirim apa adanya, teks bukan markah', { skip: lewati }, async () => {
+  const id = await proyekBesi('Gudang Nonaktif');
+  const v = await op('besi.versi_baru', { proyek_id: id, jenis: 'tender', gambar: 'S-01' });
+  const r = await op('besi.ringkas', { proyek_id: id, versi_id: v.id });
+  const kolom = r.pekerjaan.find((x) => x.uraian === 'Kolom K1');
+  const balok = r.pekerjaan.find((x) => x.uraian === 'Balok B1');
+  await op('besi.item_simpan', { versi_id: v.id, item_id: kolom.item_id, cara: 'potong', potong: [{ elemen: '<img src=x onerror="window.kena=1">K1', varian: 'D10', batang: 4, panjang: 3 }] });
+  await op('besi.item_simpan', { versi_id: v.id, item_id: balok.item_id, cara: 'persen', persen: [{ varian: 'D13', persen: 33.33333 }, { varian: 'D16', persen: 66.66667 }] });
+  const d10 = r.varian.find((x) => x.kode === 'D10');
+  await op('besi.varian_simpan', { proyek_id: id, id: d10.id, panjang: '12', aktif: false });
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await bukaBesi(page, id);
+
+  // The stored line keeps D10 as a marked choice; saving names the refusal.
+  await page.locator('#besi-pekerjaan tr[data-item]', { hasText: 'Kolom K1' }).click();
+  const ek = dialogBerjudul(page, 'Rincian besi — I.1 Kolom K1');
+  const pilih = ek.locator('#besi-tabel-potong select[aria-label=Diameter]').first();
+  assert.equal(await pilih.inputValue(), 'D10');
+  assert.equal(await pilih.locator('option:checked').innerText(), 'D10 (nonaktif)');
+  assert.equal(await ek.locator('input[aria-label=Elemen]').first().inputValue(), '<img src=x onerror="window.kena=1">K1');
+  await ek.locator('button:has-text("Simpan")').click();
+  await ek.locator('.galat-form', { hasText: 'Diameter D10 dinonaktifkan di proyek ini.' }).waitFor();
+  await ek.locator('button:has-text("Batal")').click();
+
+  // Untouched percentages go back as stored, not as their three decimals.
+  const kirim = catatOp(page, 'besi.item_simpan');
+  await page.locator('#besi-pekerjaan tr[data-item]', { hasText: 'Balok B1' }).click();
+  const eb = dialogBerjudul(page, 'Rincian besi — I.2 Balok B1');
+  assert.equal(await eb.locator('input[aria-label="Persen D13"]').inputValue(), '33,333');
+  await eb.locator('button:has-text("Simpan")').click();
+  await pesanTampil(page, 'Rincian besi disimpan.');
+  const persen = Object.fromEntries(kirim[0].persen.filter((x) => x.persen !== '').map((x) => [x.varian, x.persen]));
+  assert.deepEqual(persen, { D13: 33.33333, D16: 66.66667 });
+
+  // The print shows the element as text.
+  await page.click('#besi-cetak');
+  await page.locator('.kertas td', { hasText: '<img src=x onerror="window.kena=1">K1' }).waitFor();
+  assert.equal(await page.locator('.kertas img').count(), 0);
+  assert.equal(await page.evaluate(() => window.kena), undefined);
+  await ctx.close();
+});
