@@ -319,11 +319,11 @@
           // choice, so that it is sent unchanged and the refusal names it.
           const opsi = aktif.map((v) => h('option', { value: v.kode, selected: v.kode === kode }, v.kode));
           if (kode && !kodeAktif.has(kode)) opsi.push(h('option', { value: kode, selected: true }, kode + ' (nonaktif)'));
-          return h('select', { class: 'isian', disabled: !bisa, 'aria-label': 'Diameter', 'data-baca': true }, opsi);
+          return h('select', { class: 'isian', style: 'min-width:84px', disabled: !bisa, 'aria-label': 'Diameter', 'data-baca': true }, opsi);
         }
         function tambahBaris(r, fokus) {
           const b = {
-            elemen: h('input', { class: 'isian', type: 'text', value: r.elemen ?? '', placeholder: 'mis. K1 tul. pokok', disabled: !bisa, 'aria-label': 'Elemen', 'data-baca': true }),
+            elemen: h('input', { class: 'isian', type: 'text', value: r.elemen ?? '', placeholder: 'mis. K1 tul. pokok', style: 'min-width:150px', disabled: !bisa, 'aria-label': 'Elemen', 'data-baca': true }),
             jumlah: isianAngka(r.jumlah_elemen ?? '1', { style: 'width:60px', disabled: !bisa, 'aria-label': 'Jml elemen' }),
             varian: pilihDiameter(r.varian),
             batang: isianAngka(r.sengkang ? null : r.batang, { style: 'width:60px', disabled: !bisa, 'aria-label': 'Batang / elemen' }),
@@ -341,7 +341,7 @@
           b.susunBatang = () => {
             const alih = bisa ? tombol(b.sengkang ? 'isi jumlah langsung' : 'bantu sengkang', () => { b.sengkang = !b.sengkang; b.susunBatang(); hitungPotong(); }, { class: 'btn kecil tipis' }) : null;
             b.selBatang.gantiIsi(b.sengkang
-              ? h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.bentang, '÷', b.jarak, '+ 1 =', b.hasil, alih)
+              ? h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.bentang, '÷', b.jarak, h('span', { style: 'white-space:nowrap' }, '+ 1 ='), b.hasil, alih)
               : h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.batang, alih));
           };
           b.susunBatang();

@@ -220,6 +220,16 @@ test('Besi: editor yang didahului sesi lain ditutup dengan pemberitahuan bentrok
   await ed.locator('button:has-text("Simpan")').click();
   await page.locator('.dialog h2', { hasText: 'Data sudah diubah orang lain' }).waitFor();
   assert.equal(await dialogBerjudul(page, 'Rincian besi — I.1 Kolom K1').count(), 0);
+
+  // Deleting the draft that the address names: the page without a version.
+  await page.locator('.dialog button:has-text("Muat ulang")').click();
+  await ke(page, '#/proyek/' + encodeURIComponent(id) + '/kebutuhan/besi/' + encodeURIComponent(v.id));
+  await page.locator('#besi-versi button', { hasText: 'Hapus draf' }).click();
+  await dialogBerjudul(page, 'Hapus draf').locator('p', { hasText: 'Hapus versi 1 (draf)? Versi lain tidak terpengaruh.' }).waitFor();
+  await dialogBerjudul(page, 'Hapus draf').locator('button:has-text("Hapus")').click();
+  await pesanTampil(page, 'Versi draf dihapus.');
+  await page.locator('#besi-ajakan').waitFor();
+  assert.match(page.url(), /\/kebutuhan\/besi$/);
   await ctx.close();
 });
 
