@@ -5,7 +5,8 @@
 // import of 2,000 and 20,000 rows over 1,000 items, preview and save, beside
 // reading the same file alone. Prints Markdown tables.
 //
-//   bench_besi [rounds]    rounds per case, 5 unless told
+//   bench_besi [rounds] [impor]    rounds per case, 5 unless told; "impor"
+//                                  runs the import table alone
 #include <unistd.h>
 
 #include <random>
@@ -80,9 +81,12 @@ void isi_besi(Db& db, int n) {
 
 int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
+  const bool hanya_impor = argc > 2 && std::string_view(argv[2]) == "impor";
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const fs::path dir = fs::temp_directory_path() / ("bench-besi-" + std::to_string(::getpid()));
   fs::create_directories(dir);
 
+  if (!hanya_impor) {
   std::printf("Cutting plan of one diameter (12 m bars, 520 mm lap), median ms of %d rounds\n\n", ulang);
   std::printf("| pieces | `potong_batang` | sorting as many lengths | × | ns per piece and log₂ n |\n"
               "|---:|---:|---:|---:|---:|\n");
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
                                    [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); }});
     std::printf("| %d | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[0].median / r[1].median);
   }
+  }
 
   std::printf("\n`besi.impor_terapkan` of a CSV over 1,000 items (by item number), median ms of %d rounds\n\n", ulang);
   std::printf("| rows | preview | save | `baca_excel` alone | preview × | save × |\n|---:|---:|---:|---:|---:|---:|\n");
@@ -125,7 +130,8 @@ int main(int argc, char** argv) {
     pasti(buka_database(db), "buka_database");
     isi_besi(db, 0);
     std::vector<std::string> no;
-    for (const auto& b : pasti(hitung_rab(db, PROYEK), "hitung_rab")["bagian"])
+    const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+    for (const auto& b : rab["bagian"])
       for (const auto& it : b["item"]) no.push_back(it["no"].get<std::string>());
     const char* kode[] = {"D10", "D13", "D16", "D19"};
     for (int n : {2000, 20000}) {
