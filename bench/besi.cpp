@@ -1,16 +1,20 @@
 // Rebar costs: the cutting plan of 10^3 to 10^6 pieces beside sorting the
 // same number of lengths (the n log n floor), and the rebar summary of
 // projects of 1,000 and 10,000 items, each with a 10-line cut list, beside
-// the estimate computation alone that the summary also runs. Prints
-// Markdown tables.
+// the estimate computation alone that the summary also runs; the cut-list
+// import of 2,000 and 20,000 rows over 1,000 items, preview and save, beside
+// reading the same file alone. Prints Markdown tables.
 //
-//   bench_besi [rounds]    rounds per case, 5 unless told
+//   bench_besi [rounds] [impor]    rounds per case, 5 unless told; "impor"
+//                                  runs the import table alone
 #include <unistd.h>
 
 #include <random>
 
 #include "bench/bangkit.hpp"
 #include "inti/src/besi/besi.hpp"
+#include "inti/src/lib/base64.hpp"
+#include "inti/src/rap/excel.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 
 using namespace kestrova;
@@ -77,9 +81,12 @@ void isi_besi(Db& db, int n) {
 
 int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
+  const bool hanya_impor = argc > 2 && std::string_view(argv[2]) == "impor";
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const fs::path dir = fs::temp_directory_path() / ("bench-besi-" + std::to_string(::getpid()));
   fs::create_directories(dir);
 
+  if (!hanya_impor) {
   std::printf("Cutting plan of one diameter (12 m bars, 520 mm lap), median ms of %d rounds\n\n", ulang);
   std::printf("| pieces | `potong_batang` | sorting as many lengths | × | ns per piece and log₂ n |\n"
               "|---:|---:|---:|---:|---:|\n");
@@ -111,6 +118,43 @@ int main(int argc, char** argv) {
     auto r = ukur_bergilir(ulang, {[&] { pasti(besi_ringkas(db, arg), "besi.ringkas"); },
                                    [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); }});
     std::printf("| %d | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[0].median / r[1].median);
+  }
+  }
+
+  std::printf("\n`besi.impor_terapkan` of a CSV over 1,000 items (by item number), median ms of %d rounds\n\n", ulang);
+  std::printf("| rows | preview | save | `baca_excel` alone | preview × | save × |\n|---:|---:|---:|---:|---:|---:|\n");
+  {
+    const fs::path f = dir / "impor.db";
+    buat_proyek(f, 1000);
+    auto db = pasti(Db::buka(f.string()), "buka");
+    pasti(buka_database(db), "buka_database");
+    isi_besi(db, 0);
+    std::vector<std::string> no;
+    const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+    for (const auto& b : rab["bagian"])
+      for (const auto& it : b["item"]) no.push_back(it["no"].get<std::string>());
+    const char* kode[] = {"D10", "D13", "D16", "D19"};
+    for (int n : {2000, 20000}) {
+      std::string csv = "Pekerjaan;Elemen;Jml;Dia;Btg;Pjg\n";
+      // Each item's rows together, as a schedule lists them.
+      for (int r = 0; r < n; ++r)
+        csv += no[size_t(r) * no.size() / size_t(n)] + ";K" + std::to_string(r % 7) + ";" + std::to_string(1 + r % 4) +
+               ";" + kode[r % 4] + ";" + std::to_string(2 + r % 8) + ";" + std::to_string(500 + r % 1300 * 10) + "\n";
+      json arg = {{"versi_id", "versi-bench"}, {"isi", base64_enkode(csv)}, {"nama_file", "bestat.csv"},
+                  {"peta", {{"kol_pekerjaan", 0}, {"kunci_pekerjaan", "no"}, {"kol_elemen", 1}, {"kol_jumlah_elemen", 2},
+                            {"kol_diameter", 3}, {"kol_batang", 4}, {"kol_panjang", 5}}}};
+      json simpan = arg;
+      simpan["terapkan"] = true;
+      auto cek = pasti(besi_impor_terapkan(db, simpan), "impor");
+      if (cek["baris"].size() != size_t(n) || !cek["salah"].empty() || cek["pekerjaan"].size() != 1000)
+        gagal("impor: " + cek["salah"].dump().substr(0, 200));
+      auto r = ukur_bergilir(
+          ulang, {[&] { pasti(besi_impor_terapkan(db, arg), "pratinjau"); },
+                  [&] { lalu_batalkan(db, [&] { pasti(besi_impor_terapkan(db, simpan), "simpan"); }); },
+                  [&] { pasti(baca_excel(csv, "bestat.csv", true), "baca_excel"); }});
+      std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[2].median,
+                  r[0].median / r[2].median, r[1].median / r[2].median);
+    }
   }
   std::error_code e;
   fs::remove_all(dir, e);

@@ -78,6 +78,11 @@ const NAMA_OPERASI = {
   'impor.kestrova': 'Membuka file .kestrova',
   'cco.buat': 'Membuat usulan CCO', 'cco.simpan': 'Mengubah usulan CCO', 'cco.isi_mc0': 'Mengisi CCO dari MC-0',
   'cco.status': 'Mengubah status CCO', 'cco.hapus': 'Menghapus usulan CCO',
+  'besi.versi_baru': 'Membuat versi rincian besi', 'besi.versi_ubah': 'Mengubah keterangan rincian besi',
+  'besi.versi_tetapkan': 'Menetapkan rincian besi', 'besi.versi_hapus': 'Menghapus draf rincian besi',
+  'besi.item_simpan': 'Mengisi rincian besi', 'besi.impor_terapkan': 'Mengimpor bestat',
+  'besi.atur': 'Mengubah sisa potong / lewatan besi', 'besi.varian_simpan': 'Mengubah daftar diameter',
+  'besi.harga_ubah': 'Mengubah harga besi per diameter',
 };
 
 const LAYAR = {};

@@ -282,14 +282,14 @@ for (const ukuran of ['desktop', 'hp']) {
     await pilih.selectOption('');
     await page.locator('#rekap-kebutuhan tr.total', { hasText: 'Jumlah = RAB sebelum PPN' }).waitFor();
 
-    // The rebar switch: its own address, not in this version; and back.
+    // The rebar switch: its own address, the rebar page; and back.
     await page.locator('.saklar-butuh button', { hasText: 'Rincian besi per diameter' }).click();
-    await page.locator('.kartu.kosong', { hasText: 'Bagian ini belum tersedia di versi program ini.' }).waitFor();
+    await page.locator('#besi-kosong, #besi-versi').first().waitFor();
     assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + id + '/kebutuhan/besi');
     assert.equal(await page.locator('.tab-bar a.aktif').innerText(), 'Kebutuhan');
     assert.equal(await page.locator('.saklar-butuh button.on').innerText(), 'Rincian besi per diameter');
     await page.reload();
-    await page.locator('.kartu.kosong', { hasText: 'Rincian besi per diameter' }).waitFor();
+    await page.locator('#besi-kosong, #besi-versi').first().waitFor();
     await page.locator('.saklar-butuh button', { hasText: 'Kebutuhan sumber daya' }).click();
     await page.locator('#rekap-kebutuhan').waitFor();
     assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + id + '/kebutuhan');

@@ -140,6 +140,16 @@ json objek_varian_besi(const VarianBesi& v);
 // Permitted weight deviation in percent by diameter.
 double toleransi_berat(double ukuran);
 
+// ---- cut-list import ------------------------------------------------------------
+
+// The code of the variant a bar mark names ('D13', 'Ø8', 'P8', 'sirip 13',
+// '13'): a variant's own code, active or not, or an active variant of that
+// diameter of the kind the mark's first letter asks for; a bare number
+// takes the only one, or with both kinds the one `diameter_bawaan` ("ulir"
+// or "polos") names. None when nothing fits.
+std::optional<std::string> cocokkan_diameter(std::string_view teks, const std::map<std::string, VarianBesi>& varian,
+                                             std::string_view diameter_bawaan);
+
 // ---- operations ------------------------------------------------------------------
 
 HasilOperasi besi_ringkas(Db& db, const json& args);
@@ -148,6 +158,8 @@ HasilOperasi besi_versi_ubah(Db& db, const json& args);
 HasilOperasi besi_versi_tetapkan(Db& db, const json& args);
 HasilOperasi besi_versi_hapus(Db& db, const json& args);
 HasilOperasi besi_item_simpan(Db& db, const json& args);
+HasilOperasi besi_impor_baca(Db& db, const json& args);
+HasilOperasi besi_impor_terapkan(Db& db, const json& args);
 HasilOperasi besi_atur(Db& db, const json& args);
 HasilOperasi besi_varian_simpan(Db& db, const json& args);
 HasilOperasi besi_harga(Db& db, const json& args);

@@ -163,13 +163,7 @@ HasilOperasi impor_periksa(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));
   auto lembar = COBA(baca_unggahan_boq(args));
-  const auto* dipakai = &lembar.front();
-  if (auto nama = teks_opsional(args, "lembar"))
-    for (const auto& l : lembar)
-      if (l.nama == *nama) {
-        dipakai = &l;
-        break;
-      }
+  const auto* dipakai = &pilih_lembar(lembar, teks_opsional(args, "lembar"));
   auto peta = COBA(baca_peta_boq(args.is_object() && args.contains("peta") ? args["peta"] : json()));
   const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
   return periksa_baris_boq(dipakai->baris, peta, pustaka);

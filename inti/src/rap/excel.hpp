@@ -53,6 +53,15 @@ inline json ringkas_lembar(const std::vector<LembarExcel>& lembar, std::size_t b
   return hasil;
 }
 
+// The sheet named exactly `nama`; the first when none is named or no sheet
+// has that name. `lembar` is never empty (baca_excel's promise).
+inline const LembarExcel& pilih_lembar(const std::vector<LembarExcel>& lembar, const std::optional<std::string>& nama) {
+  if (nama)
+    for (const auto& l : lembar)
+      if (l.nama == *nama) return l;
+  return lembar.front();
+}
+
 // One line of delimited text split into trimmed fields; quotes as
 // spreadsheet programs write them, a quote left open runs to the line's end.
 std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);

@@ -93,13 +93,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   else
     PASTIKAN(wajib_kontrak_rap(db, proyek_id));
   auto daftar_lembar = COBA(baca_unggahan(args));
-  const LembarExcel* lembar = &daftar_lembar.front();
-  if (auto nama = teks_opsional(args, "lembar"))
-    for (const auto& l : daftar_lembar)
-      if (l.nama == *nama) {
-        lembar = &l;
-        break;
-      }
+  const LembarExcel* lembar = &pilih_lembar(daftar_lembar, teks_opsional(args, "lembar"));
 
   static const json kosong = json::object();
   const json& peta = args.contains("peta") && args["peta"].is_object() ? args["peta"] : kosong;
