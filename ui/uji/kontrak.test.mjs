@@ -93,9 +93,9 @@ test('tender: ditolak tetap di form, lalu dicatat; tahap kontrak dengan angka, p
     assert.match(kartu[3], /Uang muka\s+Rp 1\.712\.869\s+12,35%/);
     await page.locator('#kontrak-selisih', { hasText: 'Nilai tertulis di kontrak berbeda Rp 1.000 dari nilai RAB yang dibekukan (Rp 13.875.000). Periksa pembulatan atau koreksi aritmatik.' }).waitFor();
     assert.equal(await isi(page, 'uang_muka'), '12,35');
-    // The signed scans: none yet, and no upload for a user who may only view documents.
+    // The signed scans: none yet; the director-PM may add documents, so the upload is offered.
     await page.locator('#kontrak-pindaian', { hasText: 'Belum ada pindaian. Unggah kontrak yang sudah ditandatangani, SPMK, dan jaminan.' }).waitFor();
-    assert.equal(await page.locator('#kontrak-unggah').count(), 0);
+    assert.equal(await page.locator('#kontrak-unggah').count(), 1);
     assert.ok(await tidakMelebar(page), ukuran);
 
     // Saving with the advance untouched keeps 12.345, not the 12,35 shown;
@@ -188,7 +188,8 @@ test('direktur membatalkan dengan alasan; pengguna hak lihat saja: form hanya di
     await bukaKontrak(page, id);
     await page.locator('#kontrak-angka').waitFor();
     assert.equal(await page.locator('#badan-tab input:not([disabled]), #badan-tab select:not([disabled]), #badan-tab textarea:not([disabled])').count(), 0);
-    assert.equal(await page.locator('#badan-tab button:visible').count(), 0, ukuran);
+    // The scans card's upload follows the document right, not the contract's.
+    assert.equal(await page.locator('#badan-tab button:visible:not(#kontrak-unggah)').count(), 0, ukuran);
     assert.equal(await isi(page, 'nomor'), 'K-77');
     await ctx.close();
   }
