@@ -138,11 +138,11 @@ inline void langkahi_dengan(std::initializer_list<Pernyataan*> daftar, const std
   }
 }
 
-// The floor of a read: every row of a query on the single project (?1),
-// every column looked at.
-inline int64_t baca_saja(Db& db, std::string_view sql) {
+// The floor of a read: every row of a query on one id bound as ?1 (the
+// single project unless told), every column looked at.
+inline int64_t baca_saja(Db& db, std::string_view sql, std::string_view id = PROYEK) {
   auto st = pasti(db.siapkan(sql), "siapkan");
-  pasti(st.ikat(1, PROYEK), "ikat");
+  pasti(st.ikat(1, id), "ikat");
   int64_t n = 0;
   while (pasti(st.langkah(), "langkah"))
     for (int i = 0; i < st.jumlah_kolom(); ++i) n += st.kolom_teks_lihat(i).size();

@@ -45,13 +45,9 @@ void isi_kas(Db& db, int n) {
 
 // The floor: the same rows with every column read, nothing built.
 void sqlite_saja(Db& db) {
-  auto st = pasti(db.siapkan("SELECT * FROM kas WHERE rekening_id = ?1 OR rekening_ke = ?1 ORDER BY tanggal, dibuat"),
-                  "floor");
-  pasti(st.ikat(1, "bank-bench"), "ikat");
-  long n = 0;
-  while (pasti(st.langkah(), "floor"))
-    for (int i = 0; i < st.jumlah_kolom(); ++i) n += st.kolom_teks_lihat(i).size();
-  if (n == 0) gagal("floor kosong");
+  if (baca_saja(db, "SELECT * FROM kas WHERE rekening_id = ?1 OR rekening_ke = ?1 ORDER BY tanggal, dibuat",
+                "bank-bench") == 0)
+    gagal("floor kosong");
 }
 
 }  // namespace

@@ -103,15 +103,10 @@ void isi(Db& db, int laporan) {
 
 // The floor: the approved reports and the payables with every column read.
 void sqlite_saja(Db& db) {
-  long n = 0;
-  for (const char* q : {"SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui'"
-                        " ORDER BY tanggal",
-                        "SELECT * FROM utang WHERE proyek_id = ?1"}) {
-    auto st = pasti(db.siapkan(q), "floor");
-    pasti(st.ikat(1, PROYEK), "ikat");
-    while (pasti(st.langkah(), "floor"))
-      for (int i = 0; i < st.jumlah_kolom(); ++i) n += st.kolom_teks_lihat(i).size();
-  }
+  const int64_t n = baca_saja(db,
+                              "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui'"
+                              " ORDER BY tanggal") +
+                    baca_saja(db, "SELECT * FROM utang WHERE proyek_id = ?1");
   if (n == 0) gagal("floor kosong");
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "inti/src/catatan/catatan.hpp"
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/cco/dalam.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
@@ -106,7 +107,7 @@ json nomor_atau_null(const std::unordered_map<std::string, std::string>& peta, c
 // The description of an origin item outside the project's section map; a
 // missing or unreadable row is no error.
 json uraian_item_lain(Db& db, const std::string& id) {
-  auto v = db.nilai<std::string>("SELECT uraian FROM item WHERE id = ?1", id);
+  auto v = uraian_item(db, id);
   return v && *v ? json(**v) : json(nullptr);
 }
 
