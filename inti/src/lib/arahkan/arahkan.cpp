@@ -47,6 +47,7 @@
 #include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/pengadaan/stok.hpp"
+#include "inti/src/pajak/pajak.hpp"
 #include "inti/src/pindah/pindah.hpp"
 #include "inti/src/rincian/rincian.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -345,7 +346,7 @@ constexpr Entri TABEL[] = {
     {"lapangan.baca", lapangan_baca},
     {"lapangan.foto", lapangan_foto},
     {"lokasi.daftar", daftar_lokasi},
-    {"pajak.ringkas", nullptr},
+    {"pajak.ringkas", pajak_ringkas},
     {"proyek.daftar", daftar_proyek},
     {"proyek.hitung", adaptor_proyek_hitung},
     {"rap.koef_ubah", rap_koef_ubah},
@@ -398,11 +399,11 @@ constexpr Entri TABEL[] = {
     {"item.pasang_ahsp", item_pasang_ahsp},
     {"lapangan.periksa", lapangan_periksa},
     {"lapangan.ringkas", lapangan_ringkas},
-    {"pajak.ekspor_xml", nullptr},
+    {"pajak.ekspor_xml", pajak_ekspor_xml},
     {"permintaan.kirim", permintaan_kirim},
     {"upah.atur_simpan", upah_atur_simpan},
     {"akun.jurnal_batal", nullptr},
-    {"pajak.bupot_batal", nullptr},
+    {"pajak.bupot_batal", pajak_bupot_batal},
     {"pengadaan.pemasok", pengadaan_pemasok},
     {"permintaan.daftar", permintaan_daftar},
     {"rab.cek_penawaran", urut_ke_json<rab_cek_penawaran>},
@@ -414,9 +415,9 @@ constexpr Entri TABEL[] = {
     {"analisa.ke_pustaka", analisa_ke_pustaka},
     {"besi.varian_simpan", besi_varian_simpan},
     {"eskalasi.ke_termin", eskalasi_ke_termin},
-    {"pajak.bupot_simpan", nullptr},
-    {"pajak.ekspor_bupot", nullptr},
-    {"pajak.faktur_batal", nullptr},
+    {"pajak.bupot_simpan", pajak_bupot_simpan},
+    {"pajak.ekspor_bupot", pajak_ekspor_bupot},
+    {"pajak.faktur_batal", pajak_faktur_batal},
     {"permintaan.periksa", permintaan_periksa},
     {"rab.impor_terapkan", impor_terapkan},
     {"rap.impor_terapkan", rap_impor_terapkan},
@@ -425,7 +426,7 @@ constexpr Entri TABEL[] = {
     {"besi.versi_tetapkan", besi_versi_tetapkan},
     {"kas.rekening_simpan", kas_rekening_simpan},
     {"lapangan.foto_unduh", lapangan_foto_unduh},
-    {"pajak.faktur_simpan", nullptr},
+    {"pajak.faktur_simpan", pajak_faktur_simpan},
     {"termin.isi_lapangan", termin_isi_lapangan},
     {"borongan.opname_baca", hitung_opname_borongan},
     {"borongan.opname_buat", borongan_opname_buat},

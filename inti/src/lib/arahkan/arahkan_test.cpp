@@ -204,7 +204,8 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"server.info", asing("server.info")},
       // names of the table whose modules are not in this build
       {"akun.jurnal_batal", belum("akun.jurnal_batal")},
-      {"pajak.ringkas", belum("pajak.ringkas")},
+      // the tax module answers its own names
+      {"pajak.faktur_batal", "Faktur wajib diisi."},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, json::object()), k.hasil) << k.nama;
 }

@@ -1,0 +1,29 @@
+// Argument and bill readers that the two registers share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova::pajak_dalam {
+
+// A text argument trimmed; "" when absent or not a text.
+inline std::string teks_rapi(const json& args, std::string_view kunci) {
+  auto t = teks_opsional(args, kunci);
+  return t ? std::string(pangkas(*t)) : std::string();
+}
+
+// The taxable value `hitung`.`pajak`.`dpp` of a bill as termin.baca gives
+// it; 0 when it is missing or no number.
+inline double dpp_tagihan(const json& t) {
+  auto h = t.find("hitung");
+  if (h == t.end() || !h->is_object()) return 0;
+  auto p = h->find("pajak");
+  if (p == h->end() || !p->is_object()) return 0;
+  auto d = p->find("dpp");
+  return d != p->end() && d->is_number() ? d->get<double>() : 0;
+}
+
+}  // namespace kestrova::pajak_dalam

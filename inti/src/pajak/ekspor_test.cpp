@@ -1,0 +1,299 @@
+// The two import files read back: the invoice XML through expat, the slip
+// table through a splitter of its own (lines at LF, fields at ";").
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/pajak/pajak.hpp"
+#include "inti/src/pajak/uji_pajak.hpp"
+
+namespace kestrova::uji {
+namespace {
+
+constexpr const char* NPWP_PT = "0123.4567.8901.2345";
+constexpr const char* NPWP_PT_ANGKA = "0123456789012345";
+constexpr const char* PEMBELI = "9876543210987654";
+constexpr const char* TOLAK_NPWP = "Isi NPWP perusahaan 16 digit di Pengaturan perusahaan terlebih dahulu.";
+
+// One element as expat reported it.
+struct Simpul {
+  std::string nama;
+  std::vector<std::pair<std::string, std::string>> atribut;
+  std::string teks;
+  std::vector<std::unique_ptr<Simpul>> anak;
+  const Simpul& ke(size_t i) const { return *anak.at(i); }
+};
+
+struct Pengurai {
+  std::unique_ptr<Simpul> akar;
+  std::vector<Simpul*> tumpuk;
+  std::string galat;
+
+  static void mulai(void* d, const XML_Char* nama, const XML_Char** atr) {
+    auto* p = static_cast<Pengurai*>(d);
+    auto s = std::make_unique<Simpul>();
+    s->nama = nama;
+    for (int i = 0; atr[i]; i += 2) s->atribut.emplace_back(atr[i], atr[i + 1]);
+    Simpul* mentah = s.get();
+    if (p->tumpuk.empty()) p->akar = std::move(s);
+    else p->tumpuk.back()->anak.push_back(std::move(s));
+    p->tumpuk.push_back(mentah);
+  }
+  static void akhir(void* d, const XML_Char*) { static_cast<Pengurai*>(d)->tumpuk.pop_back(); }
+  static void teks(void* d, const XML_Char* s, int n) {
+    auto* p = static_cast<Pengurai*>(d);
+    if (!p->tumpuk.empty()) p->tumpuk.back()->teks.append(s, static_cast<size_t>(n));
+  }
+  // Whether the whole document parses.
+  bool urai(const std::string& xml) {
+    XML_Parser x = XML_ParserCreate(nullptr);
+    XML_SetUserData(x, this);
+    XML_SetElementHandler(x, mulai, akhir);
+    XML_SetCharacterDataHandler(x, teks);
+    const bool ok = XML_Parse(x, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    if (!ok) galat = XML_ErrorString(XML_GetErrorCode(x));
+    XML_ParserFree(x);
+    return ok;
+  }
+};
+
+class Ekspor : public UjiPajak {
+ protected:
+  void SetUp() override {
+    UjiPajak::SetUp();
+    proyek_pajak("p-satu", "Gedung <Puskesmas>");
+    proyek_pajak("p-dua", "Jalan Desa", "swasta", 1);
+  }
+  json faktur(json tambah) {
+    json a = {{"proyek_id", "p-satu"}, {"tanggal", "2025-07-03"}, {"harga", 120}, {"lawan_npwp", PEMBELI}};
+    a.update(tambah);
+    return jalan(pajak_faktur_simpan, a);
+  }
+  json bupot(json tambah) {
+    json a = {{"proyek_id", "p-satu"}, {"arah", "dibuat"},      {"tanggal", "2025-07-10"},
+              {"kode_objek", "28-409-24"}, {"dpp", 1234.5}, {"lawan_npwp", PEMBELI}};
+    a.update(tambah);
+    return jalan(pajak_bupot_simpan, a);
+  }
+  static std::vector<std::string> pecah(const std::string& s, char c) {
+    std::vector<std::string> v;
+    std::string bagian;
+    for (char x : s) {
+      if (x == c) {
+        v.push_back(bagian);
+        bagian.clear();
+      } else bagian += x;
+    }
+    v.push_back(bagian);
+    return v;
+  }
+};
+
+TEST(TeksXml, EntitasDanKarakterTerlarang) {
+  EXPECT_EQ(teks_xml("A & <b> \"c\" 'd'"), "A &amp; &lt;b&gt; &quot;c&quot; &apos;d&apos;");
+  EXPECT_EQ(teks_xml("&amp;"), "&amp;amp;");
+  EXPECT_EQ(teks_xml("Tab\tLF\nCR\r é — 日"), "Tab\tLF\nCR\r é — 日");
+  EXPECT_EQ(teks_xml(std::string("a\x01" "b\x1f" "c\0d", 7) + "\xEF\xBF\xBE" "e\xEF\xBF\xBF" "f\xEF\xBF\xBD"),
+            "abcde" "f\xEF\xBF\xBD");
+}
+
+TEST(DuaDesimal, SeperseratusTerdekatSeriKeGenap) {
+  EXPECT_EQ(angka_dua_desimal(120), "120.00");
+  EXPECT_EQ(angka_dua_desimal(1.5), "1.50");
+  EXPECT_EQ(angka_dua_desimal(0.125), "0.12");
+  EXPECT_EQ(angka_dua_desimal(0.375), "0.38");
+  EXPECT_EQ(angka_dua_desimal(123456789012), "123456789012.00");
+  EXPECT_EQ(angka_dua_desimal(-2.5), "-2.50");
+}
+
+TEST_F(Ekspor, XmlDibacaUlang) {
+  npwp_pt(NPWP_PT);
+  faktur({{"uraian", "Pagar & <gerbang> \"utama\""}, {"lawan_nama", "Dinas PU"}, {"lawan_alamat", "Jl. Merdeka 1"},
+          {"kode", "03"}});
+  faktur({{"uraian", ""}, {"harga", 0.125}, {"tanggal", "2025-07-03"}});
+  // Not exported: numbered, cancelled, input, another period.
+  faktur({{"nomor", "0100002412345"}});
+  json batal = faktur({{"nomor", "0100002412346"}});
+  jalan(pajak_faktur_batal, {{"id", batal["id"]}, {"alasan", "x"}});
+  faktur({{"arah", "masukan"}});
+  faktur({{"tanggal", "2025-08-01"}});
+
+  json r = jalan(pajak_ekspor_xml, {{"masa", "2025-07"}});
+  EXPECT_EQ(r["nama"], "faktur-keluaran-2025-07.xml");
+  EXPECT_EQ(r["jumlah"], 2);
+  EXPECT_TRUE(r["petunjuk"].get<std::string>().starts_with("Di Coretax: e-Faktur"));
+  const std::string xml = r["xml"];
+
+  // The raw text: declaration first, LF endings, blank indents, no
+  // self-closing tag.
+  EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TaxInvoiceBulk xmlns:xsi=\"http://"
+                              "www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"TaxInvoice.xsd\">"
+                              "\n  <TIN>0123456789012345</TIN>\n  <ListOfTaxInvoice>\n    <TaxInvoice>\n"));
+  EXPECT_TRUE(xml.ends_with("    </TaxInvoice>\n  </ListOfTaxInvoice>\n</TaxInvoiceBulk>\n"));
+  EXPECT_EQ(xml.find('\r'), std::string::npos);
+  EXPECT_EQ(xml.find("/>"), std::string::npos);
+  EXPECT_NE(xml.find("\n      <AddInfo></AddInfo>\n"), std::string::npos);
+  EXPECT_NE(xml.find("\n          <Opt>B</Opt>\n"), std::string::npos);
+
+  Pengurai p;
+  ASSERT_TRUE(p.urai(xml)) << p.galat;
+  const Simpul& akar = *p.akar;
+  EXPECT_EQ(akar.nama, "TaxInvoiceBulk");
+  EXPECT_EQ(akar.atribut, (std::vector<std::pair<std::string, std::string>>{
+                              {"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+                              {"xsi:noNamespaceSchemaLocation", "TaxInvoice.xsd"}}));
+  ASSERT_EQ(akar.anak.size(), 2u);
+  EXPECT_EQ(akar.ke(0).nama, "TIN");
+  EXPECT_EQ(akar.ke(0).teks, NPWP_PT_ANGKA);
+  const Simpul& daftar = akar.ke(1);
+  ASSERT_EQ(daftar.anak.size(), 2u);
+
+  using Isi = std::vector<std::pair<std::string, std::string>>;
+  auto isi = [](const Simpul& s, size_t n) {
+    Isi v;
+    for (size_t i = 0; i < n; ++i) v.emplace_back(s.ke(i).nama, s.ke(i).teks);
+    return v;
+  };
+  const std::string ref = "Pagar & <gerbang> \"utama\" — Gedung <Puskesmas>";
+  const Simpul& f = daftar.ke(0);
+  ASSERT_EQ(f.anak.size(), 18u);
+  EXPECT_EQ(isi(f, 17), (Isi{{"TaxInvoiceDate", "2025-07-03"},
+                             {"TaxInvoiceOpt", "Normal"},
+                             {"TrxCode", "03"},
+                             {"AddInfo", ""},
+                             {"CustomDoc", ""},
+                             {"CustomDocMonthYear", ""},
+                             {"RefDesc", ref},
+                             {"FacilityStamp", ""},
+                             {"SellerIDTKU", std::string(NPWP_PT_ANGKA) + "000000"},
+                             {"BuyerTin", PEMBELI},
+                             {"BuyerDocument", "TIN"},
+                             {"BuyerCountry", "IDN"},
+                             {"BuyerDocumentNumber", ""},
+                             {"BuyerName", "Dinas PU"},
+                             {"BuyerAdress", "Jl. Merdeka 1"},
+                             {"BuyerEmail", ""},
+                             {"BuyerIDTKU", std::string(PEMBELI) + "000000"}}));
+  const Simpul& lgs = f.ke(17);
+  EXPECT_EQ(lgs.nama, "ListOfGoodService");
+  ASSERT_EQ(lgs.anak.size(), 1u);
+  EXPECT_EQ(isi(lgs.ke(0), 13), (Isi{{"Opt", "B"},
+                                     {"Code", "010000"},
+                                     {"Name", "Jasa konstruksi: " + ref},
+                                     {"Unit", "UM.0030"},
+                                     {"Price", "120.00"},
+                                     {"Qty", "1"},
+                                     {"TotalDiscount", "0.00"},
+                                     {"TaxBase", "120.00"},
+                                     {"OtherTaxBase", "110.00"},
+                                     {"VATRate", "12"},
+                                     {"VAT", "13.00"},
+                                     {"STLGRate", "0"},
+                                     {"STLG", "0.00"}}));
+  // The second: an empty description, the price of an exact tie.
+  const Simpul& g = daftar.ke(1).ke(17).ke(0);
+  EXPECT_EQ(daftar.ke(1).ke(6).teks, " — Gedung <Puskesmas>");
+  EXPECT_EQ(g.ke(2).teks, "Jasa konstruksi:  — Gedung <Puskesmas>");
+  EXPECT_EQ(g.ke(4).teks, "0.12");
+  EXPECT_EQ(daftar.ke(1).ke(2).teks, "02");
+}
+
+TEST_F(Ekspor, XmlIdentitasPenjualDanPenolakan) {
+  // The company NPWP: 15 digits or none refuse; 16 in groups pass.
+  EXPECT_EQ(tolak(pajak_ekspor_xml, json::object()), TOLAK_NPWP);
+  npwp_pt("0123.4567.8901-234");
+  EXPECT_EQ(tolak(pajak_ekspor_xml, json::object()), TOLAK_NPWP);
+  npwp_pt(NPWP_PT, "0123.4567.8901.2345.000.123");
+  EXPECT_EQ(tolak(pajak_ekspor_xml, json::object()),
+            "Tidak ada faktur keluaran berstatus draf (belum bernomor) untuk masa ini.");
+  faktur({{"nomor", "0100002412345"}});
+  EXPECT_EQ(tolak(pajak_ekspor_xml, json::object()),
+            "Tidak ada faktur keluaran berstatus draf (belum bernomor) untuk masa ini.");
+
+  json kosong = faktur({{"uraian", "Termin 1"}, {"lawan_npwp", ""}});
+  faktur({{"uraian", "Termin 2"}, {"proyek_id", "p-dua"}});
+  EXPECT_EQ(tolak(pajak_ekspor_xml, json::object()),
+            "Lengkapi dulu: Termin 1 (Gedung <Puskesmas>): NPWP pemberi kerja belum diisi.");
+  faktur({{"uraian", "Termin 3"}, {"lawan_npwp", ""}, {"proyek_id", "p-dua"}});
+  EXPECT_EQ(tolak(pajak_ekspor_xml, json::object()),
+            "Lengkapi dulu: Termin 1 (Gedung <Puskesmas>): NPWP pemberi kerja belum diisi; Termin 3 (Jalan Desa): "
+            "NPWP pemberi kerja belum diisi.");
+  sql("UPDATE faktur SET lawan_npwp = '" + std::string(PEMBELI) + "'");
+
+  // Every period without masa; the allowed projects reach the summary.
+  json r = jalan(pajak_ekspor_xml, {{"masa", ""}});
+  EXPECT_EQ(r["nama"], "faktur-keluaran-semua.xml");
+  EXPECT_EQ(r["jumlah"], 3);
+  EXPECT_NE(r["xml"].get<std::string>().find("<SellerIDTKU>0123456789012345000123</SellerIDTKU>"),
+            std::string::npos);
+  EXPECT_EQ(jalan(pajak_ekspor_xml, {{"_proyek_boleh", {"p-dua"}}})["jumlah"], 2);
+  EXPECT_EQ(jalan(pajak_ekspor_xml, {{"proyek_id", "p-satu"}})["jumlah"], 1);
+  (void)kosong;
+}
+
+TEST_F(Ekspor, XmlTetapTerbacaDenganKarakterKendali) {
+  npwp_pt(NPWP_PT);
+  faktur({{"lawan_nama", std::string("PT Ab\x01" "adi\x0b") + "\xEF\xBF\xBF"}, {"uraian", "Baris\nkedua\tTab"}});
+  Pengurai p;
+  ASSERT_TRUE(p.urai(jalan(pajak_ekspor_xml, json::object())["xml"])) << p.galat;
+  const Simpul& f = p.akar->ke(1).ke(0);
+  EXPECT_EQ(f.ke(13).teks, "PT Abadi");
+  EXPECT_EQ(f.ke(6).teks, "Baris\nkedua\tTab — Gedung <Puskesmas>");
+}
+
+TEST_F(Ekspor, TabelBuktiPotongDibacaUlang) {
+  EXPECT_EQ(tolak(pajak_ekspor_bupot, json::object()), TOLAK_NPWP);
+  npwp_pt("0123-4567-8901-234");
+  EXPECT_EQ(tolak(pajak_ekspor_bupot, json::object()), TOLAK_NPWP);
+  npwp_pt(NPWP_PT);
+  const std::string TIDAK_ADA = "Tidak ada bukti potong subkon / setor sendiri pada pilihan ini.";
+  // Only slips from the owner, or only cancelled ones: nothing to report.
+  bupot({{"arah", "diterima"}});
+  json batal = bupot({{"nomor", "9"}});
+  jalan(pajak_bupot_batal, {{"id", batal["id"]}, {"alasan", "salah"}});
+  EXPECT_EQ(tolak(pajak_ekspor_bupot, json::object()), TIDAK_ADA);
+
+  bupot({{"lawan_nama", "CV Maju; Jaya\r\nCabang 2"}, {"dokumen", "BA-1;SPK-2\nrev"}, {"nomor", "77"}});
+  bupot({{"arah", "setor_sendiri"}, {"lawan_npwp", ""}, {"kode_objek", "28-409-23"}, {"dpp", 10000000},
+         {"tanggal", "2025-07-02"}});
+  bupot({{"tanggal", "2025-08-01"}});
+
+  json r = jalan(pajak_ekspor_bupot, {{"masa", "2025-07"}});
+  EXPECT_EQ(r["nama"], "bukti-potong-2025-07.csv");
+  EXPECT_TRUE(r["petunjuk"].get<std::string>().starts_with("Salin kolom-kolom ini ke berkas resmi DJP \"BPU Excel to "
+                                                           "XML\" ("));
+  const std::string csv = r["csv"];
+  EXPECT_EQ(csv.find('\r'), std::string::npos);
+  ASSERT_TRUE(csv.ends_with("\n"));
+  auto baris = pecah(csv.substr(0, csv.size() - 1), '\n');
+  ASSERT_EQ(baris.size(), 3u) << csv;
+  EXPECT_EQ(baris[0],
+            "Masa;NPWP Pemotong;NPWP/NIK Lawan Transaksi;Nama;Kode Objek Pajak;Tarif (%);DPP;PPh;Dokumen Dasar;"
+            "Tanggal;Jenis");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(pecah(baris[1], ';'), (V{"2025-07", NPWP_PT_ANGKA, "", "", "28-409-23", "4", "10000000", "400000", "",
+                                     "2025-07-02", "setor sendiri"}));
+  EXPECT_EQ(pecah(baris[2], ';'), (V{"2025-07", NPWP_PT_ANGKA, PEMBELI, "CV Maju, Jaya Cabang 2", "28-409-24", "2,65",
+                                     "1234.5", "33", "BA-1,SPK-2 rev", "2025-07-10", "dipotong (subkon)"}));
+  // The rows keep the texts as they are.
+  ASSERT_EQ(r["baris"].size(), 2u);
+  EXPECT_EQ(r["baris"][1]["nama_lawan"], "CV Maju; Jaya\r\nCabang 2");
+  EXPECT_EQ(r["baris"][1]["dokumen"], "BA-1;SPK-2\nrev");
+  EXPECT_EQ(r["baris"][1]["tarif"], 2.65);
+  EXPECT_EQ(r["baris"][1]["npwp_pemotong"], NPWP_PT_ANGKA);
+  EXPECT_EQ(r["baris"][0]["jenis"], "setor sendiri");
+
+  // Every period, in date order, without masa.
+  json s = jalan(pajak_ekspor_bupot, json::object());
+  EXPECT_EQ(s["nama"], "bukti-potong-semua.csv");
+  ASSERT_EQ(s["baris"].size(), 3u);
+  EXPECT_EQ(s["baris"][2]["masa"], "2025-08");
+}
+
+}  // namespace
+}  // namespace kestrova::uji
