@@ -1206,7 +1206,7 @@ function menuPengguna() {
   const menu = h('div', { class: 'menu-turun', hidden: true },
     h('div', { class: 'kepala' }, h('b', {}, SAYA.nama || SAYA.login || ''), h('br', {}), (SAYA.nama_peran || []).join(', ')),
     h('a', { href: '#/pengguna' }, 'Pengguna & peran'),
-    h('a', { href: '#/pajak' }, 'Pajak'),
+    boleh('kas', 'L') ? h('a', { href: '#/pajak' }, 'Pajak (Coretax)') : null,
     h('a', { href: '#/akuntansi' }, 'Akuntansi'),
     h('a', { href: '#/libur' }, 'Hari libur nasional'),
     h('a', { href: '#/diagnosa' }, 'Diagnosa perangkat'),
