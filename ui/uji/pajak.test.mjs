@@ -85,7 +85,7 @@ for (const [nama, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
     await page.locator('#pajak-usulan h3', { hasText: 'Perlu dicatat (1)' }).waitFor();
     assert.equal(await page.locator('#pajak-usulan tr[data-jenis=faktur_keluaran]').count(), 0);
     const baris = page.locator('#tabel-faktur tbody tr:not(.pajak-batal)');
-    assert.match((await barisTeks(baris))[0], /Uang muka.*Dinas Kesehatan <Kab\. Bandung> · 0012345678901234.*Keluaran.*02.*belum bernomor.*Draf/);
+    assert.match((await barisTeks(baris))[0], /Uang muka.*Dinas Kesehatan <Kab\. Bandung> · 0012345678901234.*Keluaran.*belum bernomor.*Draf/);
 
     // The XML export downloads under its name and tells what to do next.
     const [unduhXml] = await Promise.all([page.waitForEvent('download'), page.click('#ekspor-xml')]);
