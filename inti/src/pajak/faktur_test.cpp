@@ -199,7 +199,7 @@ TEST_F(Faktur, DariTagihanSekaliSajaSelamaFakturnyaHidup) {
 
 TEST_F(Faktur, UraianTagihanMenurutJenisnya) {
   sql("UPDATE proyek SET ppn = 11 WHERE id = 'p-satu'");
-  sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, nilai_um, dibuat) VALUES "
+  sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, nilai, dibuat) VALUES "
       "('t-um', 'p-satu', 'uang_muka', 0, '2024-02-01', 'dibayar', 111000000, '1'), "
       "('t-ret', 'p-satu', 'retensi', 9, '2024-12-01', 'disetujui', 11100000, '1')");
   auto dari = [&](const char* ref) {

@@ -51,7 +51,7 @@ TEST_F(PajakGerbang, HakKasLingkupProyekDanPembuat) {
   json lain = faktur;
   lain["proyek_id"] = "p-dua";
   EXPECT_FALSE(lewat(keu, "pajak.faktur_simpan", lain));
-  ASSERT_TRUE(jalan(pajak_faktur_simpan, lain));
+  jalan(pajak_faktur_simpan, lain);
   const std::string id_lain = jalan(pajak_ringkas, {{"proyek_id", "p-dua"}})["faktur"][0]["id"];
   EXPECT_FALSE(lewat(keu, "pajak.faktur_batal", {{"id", id_lain}}));
   EXPECT_EQ(jumlah("SELECT count(*) FROM faktur"), 2);

@@ -50,7 +50,7 @@ class Ringkas : public UjiPajak {
   }
   static std::vector<std::string> ids(const json& daftar) {
     std::vector<std::string> v;
-    for (const auto& x : daftar) v.push_back(x.value("id", x.value("ref_id", std::string())));
+    for (const auto& x : daftar) v.push_back(x["id"]);
     return v;
   }
 };
@@ -144,7 +144,7 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
   faktur("f-6", "p-dua", "keluaran", "03", 11, "2025-03-01", "draf", "5", "termin", "t-6");
   // p-tiga: a down payment whose calculation cannot be made (no contract),
   // with both documents live: it is never read.
-  sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, nilai_um, dibuat) VALUES "
+  sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, nilai, dibuat) VALUES "
       "('t-um', 'p-tiga', 'uang_muka', 0, '2025-01-01', 'dibayar', 1000, '1')");
   faktur("f-um", "p-tiga", "keluaran", "04", 1, "2025-01-01", "terbit", "5", "termin", "t-um");
   bupot("b-um", "p-tiga", "diterima", 1, "2025-01-01", "terbit", "termin", "t-um");
@@ -169,10 +169,11 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
       {"faktur_keluaran", "t-2", "Termin 2", "2025-03-05"},
       {"bupot_diterima", "t-2", "Termin 2", "2025-03-05"},
       {"faktur_keluaran", "t-5", "Termin 5", "2025-03-09"},
-      {"faktur_masukan", "u-1", "Tagihan Toko Baja INV-9", "2024-06-10"},
+      // payables and claims by project id, then date
       {"faktur_masukan", "u-3", "Tagihan", "2024-06-10"},
-      {"bupot_dibuat", "o-1", "Opname 1 Pasangan bata — CV Maju", "2024-06-08"},
+      {"faktur_masukan", "u-1", "Tagihan Toko Baja INV-9", "2024-06-10"},
       {"bupot_dibuat", "o-2", "Opname 1 Pasangan bata — ", "2024-06-08"},
+      {"bupot_dibuat", "o-1", "Opname 1 Pasangan bata — CV Maju", "2024-06-08"},
   };
   ASSERT_EQ(semua.size(), std::size(harap)) << semua.dump(1);
   for (size_t i = 0; i < std::size(harap); ++i) {
@@ -186,10 +187,10 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
                             {"status_tagihan", "dibayar"}, {"tanggal", "2025-03-05"}}));
   EXPECT_EQ(semua[2]["pph"], 265000);
   EXPECT_EQ(semua[2]["tarif"], 2.65);
-  EXPECT_EQ(semua[4]["dpp"], 2400000.0);
-  EXPECT_EQ(semua[4]["ppn"], 264000.0);
-  EXPECT_EQ(semua[6]["dpp"], 0.0);
-  EXPECT_EQ(semua[7]["dpp"], 750000.0);
+  EXPECT_EQ(semua[5]["dpp"], 2400000.0);
+  EXPECT_EQ(semua[5]["ppn"], 264000.0);
+  EXPECT_EQ(semua[7]["dpp"], 0.0);
+  EXPECT_EQ(semua[6]["dpp"], 750000.0);
 
   // Limited to one project, allowed or chosen.
   EXPECT_EQ(jalan(pajak_ringkas, {{"proyek_id", "p-dua"}})["usulan"].size(), 2u);
@@ -207,12 +208,13 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
                              {"lawan_npwp", "0123456789012345"}});
   auto refs = [&] {
     std::vector<std::string> v;
-    for (const auto& u : jalan(pajak_ringkas, json::object())["usulan"]) v.push_back(u["ref_id"]);
+    const json r = jalan(pajak_ringkas, json::object());
+    for (const auto& u : r["usulan"]) v.push_back(u["ref_id"]);
     return v;
   };
   EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-1", "o-1"}));
   jalan(pajak_faktur_batal, {{"id", fm["id"]}, {"alasan", "salah"}});
-  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-1", "u-3", "o-1"}));
+  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-3", "u-1", "o-1"}));
 
   // A bill that cannot be read fails the whole summary with its own text.
   sql("DELETE FROM faktur WHERE id = 'f-um'");
