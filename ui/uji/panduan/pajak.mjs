@@ -20,9 +20,8 @@ export default async function ({ page, op, foto, fotoLayar, prog }) {
   const um = (await op('termin.buat', { proyek_id: id, id: 'um-pajak-contoh-00000001', jenis: 'uang_muka', jaminan: 'JUM-0211/BJB/2026' })).id;
   for (const aksi of ['ajukan', 'setujui']) await op('termin.status', { id: um, aksi });
   await op('termin.status', { id: um, aksi: 'kirim', ba_nomor: '004/UM/DS-CLY/2026', ba_tanggal: hari(-3) });
-  await op('utang.simpan', { proyek_id: id, jenis: 'lain', nomor: 'INV/0312/TB', tanggal: hari(-6), dpp: 18500000, ppn: 2035000, nilai: 20535000, kategori: 'bahan' });
 
-  await op('pengguna.simpan', { nama: 'Rina Kusumawati', login: 'rina-pajak', sandi: 'contoh-sandi-31', peran: ['keuangan'], proyek: [id] });
+  await op('pengguna.simpan', { nama: 'Rina Kusumawati', login: 'rina-pajak', sandi: 'contoh-sandi-31', peran: ['keuangan', 'logistik'], proyek: [id] });
   const keu = (await panggil(prog, 'sesi.masuk', { login: 'rina-pajak', sandi: 'contoh-sandi-31' })).hasil.sesi;
   const pemilik = await page.evaluate(() => sessionStorage.getItem('erp-sesi'));
   const masukSebagai = async (s) => {
@@ -31,7 +30,13 @@ export default async function ({ page, op, foto, fotoLayar, prog }) {
     await page.locator('.chip-pengguna').waitFor();
   };
   await masukSebagai(keu);
-  // A slip for a subcontractor recorded earlier in the month.
+  // A supplier bill with VAT, and a slip for a subcontractor recorded
+  // earlier in the month.
+  const toko = (await op('pengadaan.pemasok_simpan', { nama: 'Toko Bangunan Sinar Jaya' })).id;
+  await op('utang.simpan', {
+    proyek_id: id, id: 'utang-pajak-contoh-0001', rekanan_id: toko, jenis: 'lain', nomor: 'INV/0312/TB', tanggal: hari(-6),
+    dpp: 18500000, ppn: 2035000, kategori: 'bahan', keterangan: 'Semen dan pasir untuk kolom',
+  });
   await op('pajak.bupot_simpan', {
     proyek_id: id, arah: 'dibuat', tanggal: hari(-2), kode_objek: '28-409-22', dpp: 42000000, lawan_nama: 'CV Tukang Makmur',
     lawan_npwp: '0987.6543.2109.8765', dokumen: 'SPK-07/BRG/2026',
