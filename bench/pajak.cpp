@@ -75,7 +75,7 @@ void isi_register(Db& db, int faktur, int bupot) {
                  "faktur");
   for (int i = 0; i < faktur; ++i) {
     char tgl[16];
-    std::snprintf(tgl, sizeof tgl, "2025-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    std::snprintf(tgl, sizeof tgl, "2025-%02d-%02d", 1 + (i / 7) % 12, 1 + i % 28);
     pasti(f.ikat_semua(id("ffffffff", i), proyek_ke(i % PROYEK_N), i % 3 == 2 ? "masukan" : "keluaran",
                        std::string(tgl), "Termin " + std::to_string(i), std::to_string(1765000000000LL + i)),
           "ikat faktur");
@@ -89,7 +89,7 @@ void isi_register(Db& db, int faktur, int bupot) {
   const char* arah[] = {"diterima", "dibuat", "setor_sendiri"};
   for (int i = 0; i < bupot; ++i) {
     char tgl[16];
-    std::snprintf(tgl, sizeof tgl, "2025-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    std::snprintf(tgl, sizeof tgl, "2025-%02d-%02d", 1 + (i / 7) % 12, 1 + i % 28);
     pasti(b.ikat_semua(id("bbbbbbbb", i), proyek_ke(i % PROYEK_N), arah[i % 3], std::string(tgl),
                        std::to_string(1765000000000LL + i)),
           "ikat bupot");
