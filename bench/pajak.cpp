@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
 
   std::printf("| Register rows | SQLite alone ms | `pajak.ringkas` one month ms | `pajak.ringkas` all ms |"
-              " `pajak.ekspor_xml` one month ms | `pajak.ekspor_bupot` one month ms |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+              " `pajak.ekspor_xml` one month ms | `pajak.ekspor_bupot` one month ms | suggestions alone ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {10000, 100000}) {
     const fs::path p = workspace(dir, std::to_string(n));
     auto db = pasti(Db::buka(p.string()), "buka");
@@ -140,9 +140,10 @@ int main(int argc, char** argv) {
                                       [&] { pasti(pajak_ringkas(db, json::object()), "pajak.ringkas semua"); },
                                       [&] { pasti(pajak_ekspor_xml(db, bulan), "pajak.ekspor_xml"); },
                                       [&] { pasti(pajak_ekspor_bupot(db, bulan), "pajak.ekspor_bupot"); },
+                                      [&] { pasti(usulan_pajak(db, std::nullopt, std::nullopt), "usulan_pajak"); },
                                   });
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median, r[2].median, r[3].median,
-                r[4].median);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median, r[2].median,
+                r[3].median, r[4].median, r[5].median);
     std::fflush(stdout);
   }
 
