@@ -3,8 +3,7 @@
 // payment that only finance may record from a bank.
 #include <gtest/gtest.h>
 
-#include "inti/src/akses/gerbang.hpp"
-#include "inti/src/akses/sesi.hpp"
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/upah/uji_borongan.hpp"
 
 namespace kestrova::uji {
@@ -20,19 +19,10 @@ class LewatGerbang : public Borongan {
         "1, '1')");
   }
   std::string akun(const std::string& login, const std::string& peran) {
-    std::string id = login + "-id";
-    EXPECT_TRUE(db.ubah("INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) "
-                        "VALUES (?1, ?2, ?3, 'x', 1, '1', '1')",
-                        id, "Nama " + login, login));
-    EXPECT_TRUE(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES (?1, ?2)", id, peran));
-    EXPECT_TRUE(db.ubah("INSERT INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, 'p1')", id));
-    auto t = buat_sesi(db, id);
-    EXPECT_TRUE(t) << t.error();
-    return t ? *t : std::string();
+    return akun_gerbang(db, login, peran, "p1");
   }
   HasilOperasi lewat(const std::string& tok, std::string_view op, const json& args) {
-    std::optional<int64_t> rev;
-    return jalankan_operasi(db, tok, op, args, rev);
+    return lewat_gerbang(db, tok, op, args);
   }
 };
 
