@@ -110,6 +110,10 @@ test('pengadaan: kartu tahap penawaran tanpa menu, menu menurut hak, fungsi satu
       await ke(p, alamat('po'));
       await p.waitForFunction(() => document.querySelector('.sub-pengadaan button.on')?.textContent === 'Permintaan');
       assert.ok(await tidakMelebar(p));
+      // The rebar entry draws the rebar page inside the section.
+      await p.click('.sub-pengadaan button:has-text("Rincian besi")');
+      await p.locator('.isi-pengadaan #besi-versi').waitFor();
+      assert.match(p.url(), /\/pengadaan\/besi$/);
     }
     await c.close();
   }
@@ -183,9 +187,15 @@ test('pengadaan: mandor di ponsel mencari bahan, mengetik zak, terkirim dengan p
   const semua = (await op('permintaan.daftar', { proyek_id: id })).permintaan;
   assert.equal(semua.filter((m) => m.id === idAntre).length, 1);
 
-  // The same record sent again is answered as already sent.
-  const lagi = await op('permintaan.kirim', { proyek_id: id, id: idAntre, tanggal: hariIni(), baris: [{ kode: mr.baris[0].kode, nama: 'Semen', satuan: 'kg', jumlah: 1 }] }, sesiMandor);
-  assert.equal(lagi.sudah, true);
+  // A draft whose record the server already stored (its answer was lost)
+  // is answered as already sent, and no second request is made.
+  await page.evaluate(([k, x, kode]) => localStorage.setItem(k, JSON.stringify({ id: x, perlu_tanggal: '', catatan: '',
+    baris: [{ kode, nama: 'Semen Portland', satuan: 'kg', jumlah: '1', item_id: '', satuan_beli_id: '', pilihan_satuan: [] }] })), [kunci, idAntre, mr.baris[0].kode]);
+  await ke(page, alamat('permintaan', 'baru'));
+  await page.locator('#mr-pulih').waitFor();
+  await page.click('#mr-kirim');
+  await pesanTampil(page, 'Permintaan sudah terkirim sebelumnya.');
+  assert.equal((await op('permintaan.daftar', { proyek_id: id })).permintaan.filter((m) => m.id === idAntre).length, 1);
   await ctx.close();
 });
 const hariIni = () => hariGeser(0);
