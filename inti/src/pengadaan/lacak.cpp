@@ -50,6 +50,29 @@ json dokumen(const char* jenis, std::string id, std::string nomor, std::string t
           {"uraian", nama + " " + format_angka(jumlah) + " " + satuan}};
 }
 
+// One line of a request, order, receipt or use with its head: the
+// document row's number, date and status, and `kaitan` the line's id (for
+// a receipt, the order line it receives).
+struct Aliran {
+  std::string kunci, nama, satuan, id, nomor, tanggal, status, kaitan;
+  double jumlah = 0;
+};
+
+// The lines of one query whose columns are kunci, nama, satuan, jumlah,
+// head id, number, date, status and kaitan, with ?1 the project and ?2 the
+// work item.
+Bantu<std::vector<Aliran>> baca_aliran(Db& db, std::string_view sql, const std::string& proyek_id,
+                                       const std::string& item_id) {
+  auto st = COBA(db.siapkan(sql));
+  PASTIKAN(st.ikat(1, proyek_id));
+  PASTIKAN(st.ikat(2, item_id));
+  std::vector<Aliran> hasil;
+  while (COBA(st.langkah()))
+    hasil.push_back({st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(4), st.kolom_teks(5),
+                     st.kolom_teks(6), st.kolom_teks(7), st.kolom_teks(8), st.kolom_real(3)});
+  return hasil;
+}
+
 void hias_varian(json& b, const VarianBesi& v) {
   b["induk"] = v.induk;
   b["varian"] = v.kode;
@@ -138,80 +161,47 @@ HasilOperasi pengadaan_lacak(Db& db, const json& args) {
     peta.insert_or_assign(kunci.second, std::move(b));
   }
 
+  // The four flows, each read in one query; receipts count only through
+  // the counted order lines and follow them in the order those came.
   std::vector<json> dok;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT b.kunci, b.nama, b.satuan, b.jumlah, m.id, m.nomor, m.tanggal, m.status FROM mr_baris b "
-        "JOIN mr m ON m.id = b.mr_id WHERE m.proyek_id = ?1 AND b.item_id = ?2 AND m.diganti = 0 "
-        "AND m.status IN ('diajukan', 'disetujui')"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    PASTIKAN(st.ikat(2, item_id));
-    while (COBA(st.langkah())) {
-      const std::string kunci = st.kolom_teks(0), nama = st.kolom_teks(1), sat = st.kolom_teks(2);
-      const double jumlah = st.kolom_real(3);
-      baris_lacak_bahan(peta, kunci, nama, sat, "diminta", jumlah);
-      dok.push_back(dokumen("permintaan", st.kolom_teks(4), st.kolom_teks(5), st.kolom_teks(6), st.kolom_teks(7), nama,
-                            jumlah, sat));
-    }
+  auto catat = [&](const Aliran& a, const char* medan, const char* jenis) {
+    baris_lacak_bahan(peta, a.kunci, a.nama, a.satuan, medan, a.jumlah);
+    dok.push_back(dokumen(jenis, a.id, a.nomor, a.tanggal, a.status, a.nama, a.jumlah, a.satuan));
+  };
+  for (const auto& a : COBA(baca_aliran(
+           db,
+           "SELECT b.kunci, b.nama, b.satuan, b.jumlah, m.id, m.nomor, m.tanggal, m.status, b.id FROM mr_baris b "
+           "JOIN mr m ON m.id = b.mr_id WHERE m.proyek_id = ?1 AND b.item_id = ?2 AND m.diganti = 0 "
+           "AND m.status IN ('diajukan', 'disetujui')",
+           proyek_id, item_id)))
+    catat(a, "diminta", "permintaan");
+  const auto pesan = COBA(baca_aliran(
+      db,
+      "SELECT pb.kunci, pb.nama, pb.satuan, pb.jumlah, o.id, o.nomor, o.tanggal, o.status, pb.id FROM po_baris pb "
+      "JOIN po o ON o.id = pb.po_id JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
+      "WHERE o.proyek_id = ?1 AND mb.item_id = ?2 AND o.status NOT IN ('batal', 'ditolak')",
+      proyek_id, item_id));
+  for (const auto& a : pesan) catat(a, "dipesan", "po");
+  if (!pesan.empty()) {
+    std::unordered_map<std::string, std::vector<Aliran>> per_baris;
+    for (auto& a : COBA(baca_aliran(
+             db,
+             "SELECT tb.kunci, tb.nama, tb.satuan, tb.jumlah, t.id, t.nomor_sj, t.tanggal, '', tb.po_baris_id "
+             "FROM terima_baris tb JOIN terima t ON t.id = tb.terima_id JOIN po_baris pb ON pb.id = tb.po_baris_id "
+             "JOIN po o ON o.id = pb.po_id JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
+             "WHERE o.proyek_id = ?1 AND mb.item_id = ?2 AND o.status NOT IN ('batal', 'ditolak')",
+             proyek_id, item_id)))
+      per_baris[a.kaitan].push_back(std::move(a));
+    for (const auto& p : pesan)
+      if (auto it = per_baris.find(p.kaitan); it != per_baris.end())
+        for (const auto& a : it->second) catat(a, "diterima", "terima");
   }
-  // Orders of the item's request lines; their receipts follow them in the
-  // order the order lines came.
-  std::vector<std::string> baris_po;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT pb.id, pb.kunci, pb.nama, pb.satuan, pb.jumlah, o.id, o.nomor, o.tanggal, o.status FROM po_baris pb "
-        "JOIN po o ON o.id = pb.po_id JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
-        "WHERE o.proyek_id = ?1 AND mb.item_id = ?2 AND o.status NOT IN ('batal', 'ditolak')"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    PASTIKAN(st.ikat(2, item_id));
-    while (COBA(st.langkah())) {
-      const std::string kunci = st.kolom_teks(1), nama = st.kolom_teks(2), sat = st.kolom_teks(3);
-      const double jumlah = st.kolom_real(4);
-      baris_lacak_bahan(peta, kunci, nama, sat, "dipesan", jumlah);
-      dok.push_back(dokumen("po", st.kolom_teks(5), st.kolom_teks(6), st.kolom_teks(7), st.kolom_teks(8), nama, jumlah,
-                            sat));
-      baris_po.push_back(st.kolom_teks(0));
-    }
-  }
-  if (!baris_po.empty()) {
-    // One read of the receipts of all those order lines, grouped by line.
-    struct Terima {
-      std::string kunci, nama, satuan, id, nomor, tanggal;
-      double jumlah;
-    };
-    std::unordered_map<std::string, std::vector<Terima>> per_baris;
-    auto st = COBA(db.siapkan(
-        "SELECT tb.po_baris_id, tb.kunci, tb.nama, tb.satuan, tb.jumlah, t.id, t.nomor_sj, t.tanggal FROM terima_baris tb "
-        "JOIN terima t ON t.id = tb.terima_id JOIN po_baris pb ON pb.id = tb.po_baris_id "
-        "JOIN po o ON o.id = pb.po_id JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
-        "WHERE o.proyek_id = ?1 AND mb.item_id = ?2 AND o.status NOT IN ('batal', 'ditolak')"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    PASTIKAN(st.ikat(2, item_id));
-    while (COBA(st.langkah()))
-      per_baris[st.kolom_teks(0)].push_back({st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3), st.kolom_teks(5),
-                                             st.kolom_teks(6), st.kolom_teks(7), st.kolom_real(4)});
-    for (const auto& pb : baris_po) {
-      auto it = per_baris.find(pb);
-      if (it == per_baris.end()) continue;
-      for (auto& t : it->second) {
-        baris_lacak_bahan(peta, t.kunci, t.nama, t.satuan, "diterima", t.jumlah);
-        dok.push_back(dokumen("terima", t.id, t.nomor, t.tanggal, "", t.nama, t.jumlah, t.satuan));
-      }
-    }
-  }
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT b.kunci, b.nama, b.satuan, b.jumlah, p.id, p.tanggal, p.pembuat FROM pakai_baris b "
-        "JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1 AND p.item_id = ?2"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    PASTIKAN(st.ikat(2, item_id));
-    while (COBA(st.langkah())) {
-      const std::string kunci = st.kolom_teks(0), nama = st.kolom_teks(1), sat = st.kolom_teks(2);
-      const double jumlah = st.kolom_real(3);
-      baris_lacak_bahan(peta, kunci, nama, sat, "terpakai", jumlah);
-      dok.push_back(dokumen("pakai", st.kolom_teks(4), "", st.kolom_teks(5), st.kolom_teks(6), nama, jumlah, sat));
-    }
-  }
+  for (const auto& a : COBA(baca_aliran(
+           db,
+           "SELECT b.kunci, b.nama, b.satuan, b.jumlah, p.id, '', p.tanggal, p.pembuat, b.id FROM pakai_baris b "
+           "JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1 AND p.item_id = ?2",
+           proyek_id, item_id)))
+    catat(a, "terpakai", "pakai");
 
   for (auto& [kunci, b] : peta)
     if (auto v = varian.find(kunci); v != varian.end()) hias_varian(b, v->second);
