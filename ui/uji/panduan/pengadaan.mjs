@@ -3,12 +3,10 @@
 // over-need notice), the project manager's review, the order list with the
 // approved lines, the order form with its totals, the printed order and the
 // tracking of one work item.
+import { sebagai as gantiPengguna, hariGeser } from '../bantu.mjs';
+
 export default async function ({ page, op, foto, fotoLayar }) {
-  const hari = (geser) => {
-    const d = new Date();
-    d.setDate(d.getDate() + geser);
-    return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-  };
+  const hari = hariGeser;
   const { id } = await op('proyek.buat', { nama: 'Gedung Balai Warga Sidomulyo', jenis: 'swasta', pemilik: 'Yayasan Sidomulyo', lokasi: 'Kab. Bantul', tahun: 2026 });
   const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan struktur beton' })).id;
   const komp = {};
@@ -29,11 +27,7 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await op('pengguna.simpan', { nama: 'Hendra Site', login: 'hendra-pg', sandi: 'contoh-sandi-10', peran: ['site_manager'], proyek: [id] });
 
   const pemilik = await page.evaluate(() => globalThis.KESTROVA.SESI);
-  const sebagai = async (sesi) => {
-    await page.evaluate((s) => { sessionStorage.setItem('erp-sesi', s); location.hash = '#/'; }, sesi);
-    await page.reload();
-    await page.locator('.chip-pengguna').waitFor();
-  };
+  const sebagai = (sesi) => gantiPengguna(page, sesi);
   const masuk = async (login, sandi) => (await op('sesi.masuk', { login, sandi })).sesi;
   const mandor = await masuk('slamet-pg', 'contoh-sandi-8');
   const logistik = await masuk('rina', 'contoh-sandi-9');
