@@ -260,6 +260,10 @@ test('pengadaan: PM memeriksa di desktop, Setujui tertahan 800 ms lalu ke beriku
   assert.equal(await p2.inputValue('.jumlah-mr'), '200');
   await p2.fill('.jumlah-mr', '120');
   await p2.click('#mr-kirim');
+  // Earlier tests may have asked beyond the need already: then the notice comes first.
+  const lebih = dialogBerjudul(p2, 'Melebihi kebutuhan RAB');
+  await p2.locator('#pesan:has-text("terkirim. Menunggu persetujuan PM."), .dialog h2:has-text("Melebihi kebutuhan RAB")').first().waitFor();
+  if (await lebih.count()) await lebih.locator('button:has-text("Mengerti")').click();
   await pesanTampil(p2, 'terkirim. Menunggu persetujuan PM.');
   await ke(p2, alamat('permintaan'));
   await p2.locator('.kartu-mr.diganti[data-id="' + b + '"]', { hasText: 'Diganti perbaikan' }).waitFor();
