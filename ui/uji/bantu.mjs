@@ -89,6 +89,14 @@ export async function halamanMasuk(ctx, prog, sesi) {
   return page;
 }
 
+// Switches an open page to another signed-in user: the session, then a
+// reload on the project list.
+export async function sebagai(page, sesi) {
+  await page.evaluate((s) => { sessionStorage.setItem('erp-sesi', s); location.hash = '#/'; }, sesi);
+  await page.reload();
+  await page.locator('.chip-pengguna').waitFor();
+}
+
 // The local date `geser` days from today as "TTTT-BB-HH".
 export function hariGeser(geser) {
   const d = new Date();

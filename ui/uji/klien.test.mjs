@@ -93,8 +93,9 @@ test('bingkai proyek: tab yang belum tersedia, total RAB, _revisi pada operasi b
   const page = await bukaProyek(ctx);
   assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + ID);
   await page.locator('#total-atas', { hasText: 'Rp 1.110.000' }).waitFor();
-  // A tab whose screen is not in this version shows the card, not empty data.
-  await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/pengadaan'; }, ID);
+  // A tab whose screen is not in this version shows the card, not empty data
+  // (the screen is taken out of the registry here, as in a build without it).
+  await page.evaluate((id) => { delete globalThis.KESTROVA.LAYAR.tabPengadaan; location.hash = '#/proyek/' + id + '/pengadaan'; }, ID);
   await page.locator('#badan-tab .kartu.kosong', { hasText: 'Pengadaan & stok' }).filter({ hasText: 'Tab ini belum tersedia di versi program ini.' }).waitFor();
   // An unknown tab key moves to the first allowed tab and fixes the address.
   await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/tidak-ada'; }, ID);
