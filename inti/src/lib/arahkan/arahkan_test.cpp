@@ -203,7 +203,6 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"proyek.revisi", asing("proyek.revisi")},
       {"server.info", asing("server.info")},
       // names of the table whose modules are not in this build
-      {"akun.jurnal_batal", belum("akun.jurnal_batal")},
       {"pajak.ringkas", belum("pajak.ringkas")},
   };
   for (const auto& k : kasus) EXPECT_EQ(galat(k.nama, json::object()), k.hasil) << k.nama;
