@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "inti/src/lib/db.hpp"
+#include "inti/src/akuntansi/akuntansi.hpp"
 
 namespace kestrova::akun_dalam {
 
@@ -27,5 +27,9 @@ inline const json& anggota(const json& o, const char* kunci) {
   auto it = o.find(kunci);
   return it != o.end() ? *it : kosong;
 }
+
+// A debit or a credit line at the end of an entry's lines.
+inline void debet(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), x, 0}); }
+inline void kredit(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), 0, x}); }
 
 }  // namespace kestrova::akun_dalam

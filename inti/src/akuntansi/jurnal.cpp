@@ -18,8 +18,6 @@ using namespace akun_dalam;
 
 namespace {
 
-void debet(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), x, 0}); }
-void kredit(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), 0, x}); }
 
 bool bulat_teks(std::string_view t) {
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);

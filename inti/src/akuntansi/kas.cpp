@@ -22,8 +22,6 @@ struct BarisKas {
 
 bool ada(const std::optional<std::string>& t) { return t && !t->empty(); }
 
-void debet(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), x, 0}); }
-void kredit(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), 0, x}); }
 
 // A receipt of a bill: what the owner withheld of the amount due goes to
 // the tax owed, any other difference to 6-9000.
