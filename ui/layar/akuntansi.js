@@ -160,9 +160,12 @@
       if (sibuk) return;
       sibuk = true;
       galat.hidden = true;
-      const baris = [...badan.rows].map((tr) => ({
-        akun: tr.querySelector('[name=akun]').value, debet: tr.querySelector('[name=debet]').value.trim(), kredit: tr.querySelector('[name=kredit]').value.trim(),
-      }));
+      // A line left without amounts goes without its account, so the
+      // server drops it instead of refusing the journal over a spare line.
+      const baris = [...badan.rows].map((tr) => {
+        const debet = tr.querySelector('[name=debet]').value.trim(), kredit = tr.querySelector('[name=kredit]').value.trim();
+        return { akun: debet || kredit ? tr.querySelector('[name=akun]').value : '', debet, kredit };
+      });
       try {
         await api('akun.jurnal_simpan', { id_baru: nomorBaru('ju'), tanggal: tanggal.value, uraian: uraian.value, baris });
       } catch (e) {

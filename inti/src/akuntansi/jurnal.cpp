@@ -48,7 +48,7 @@ std::optional<std::pair<int, int>> tahun_bulan(std::string_view t) {
   return std::pair{y, m};
 }
 std::string teks_bulan(int y, int m) {
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d", y, m);
   return buf;
 }
