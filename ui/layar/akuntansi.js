@@ -61,7 +61,7 @@
             : tabNeraca(lap);
     const imbang = Array.isArray(lap.tidak_imbang) && lap.tidak_imbang.length
       ? h('div', { class: 'peringatan' }, 'Entri tidak seimbang: ' + lap.tidak_imbang.join('; ')) : null;
-    badan.replaceChildren(imbang, isi, h('p', { class: 'kecil redup akun-ket' }, lap.keterangan || ''));
+    badan.replaceChildren(...[imbang, isi, h('p', { class: 'kecil redup akun-ket' }, lap.keterangan || '')].filter(Boolean));
   }
 
   // One table of account rows with their balance, plus total rows.
