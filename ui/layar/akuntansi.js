@@ -213,15 +213,41 @@
       h('p', { class: 'kecil redup' }, 'Penyusutan garis lurus mulai bulan perolehan, masa manfaat menurut PMK 72/2023. Beli aset dengan uang perusahaan: catat kas keluar kategori "Pembelian aset tetap", lalu pilih bukti kasnya di sini.'));
   }
 
+  // The vouchers that can have paid for an asset: outgoing, of the asset
+  // category, neither rejected nor reversed; none when the cash book cannot
+  // be read (the field is then typed).
+  async function buktiAset() {
+    try {
+      const r = await api('kas.rekening', {});
+      const hasil = [];
+      for (const rek of r.rekening || []) {
+        const d = await api('kas.daftar', { rekening_id: rek.id });
+        for (const k of d.kas || []) {
+          if (k.arah === 'keluar' && k.kategori === 'aset' && k.status !== 'ditolak' && !k.ganti_id && k.sumber !== 'balik') hasil.push(k);
+        }
+      }
+      return hasil;
+    } catch { return null; }
+  }
+
   async function dialogAset(kelompok, a, ulang) {
     const teks = (x) => (x === null || x === undefined ? '' : String(x));
+    const bukti = await buktiAset();
+    let kas;
+    if (bukti) {
+      const opsi = [['', '— tidak dibeli dari kas —'], ...bukti.map((k) => [k.id, [k.nomor || 'tanpa nomor', tglPendek(k.tanggal), rp(k.nilai), k.keterangan].filter(Boolean).join(' · ')])];
+      if (a && a.kas_id && !bukti.some((k) => k.id === a.kas_id)) opsi.push([a.kas_id, a.kas_id]);
+      kas = pilihan('kas_id', opsi, a ? teks(a.kas_id) : '');
+    } else {
+      kas = h('input', { class: 'isian', type: 'text', value: a ? teks(a.kas_id) : '' });
+    }
     const medan = [
       { nama: 'nama', label: 'Nama aset', el: h('input', { class: 'isian', type: 'text', value: a ? a.nama : '' }) },
       { nama: 'kelompok', label: 'Kelompok penyusutan', el: pilihan('kelompok', kelompok.map((k) => [k.kode, k.nama]), a ? a.kelompok : '2') },
       { nama: 'tanggal', label: 'Tanggal perolehan', el: h('input', { class: 'isian', type: 'date', value: a ? a.tanggal : hariIni10() }) },
       { nama: 'harga', label: 'Harga perolehan (Rp)', el: isianRp('harga', a ? teks(a.harga) : '') },
       { nama: 'residu', label: 'Nilai sisa (Rp, biasanya 0)', el: isianRp('residu', a ? teks(a.residu) : '0') },
-      { nama: 'kas_id', label: 'Nomor transaksi kas pembelian (bila dibeli dari kas)', el: h('input', { class: 'isian', type: 'text', value: a ? teks(a.kas_id) : '' }), bantu: 'kosong = dicatat sebagai setoran modal berupa aset' },
+      { nama: 'kas_id', label: 'Nomor transaksi kas pembelian (bila dibeli dari kas)', el: kas, bantu: 'kosong = dicatat sebagai setoran modal berupa aset' },
       { nama: 'lepas_tanggal', label: 'Tanggal dijual/dilepas (bila ada)', el: h('input', { class: 'isian', type: 'date', value: a ? teks(a.lepas_tanggal) : '' }) },
     ];
     const r = await formDialog(a ? 'Ubah aset' : 'Aset tetap baru', medan, 'Simpan', false,

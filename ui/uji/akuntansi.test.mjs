@@ -154,3 +154,34 @@ test('akuntansi: hanya lihat tanpa tombol isian, tanpa hak kas ditolak', { skip:
     await ctx2.close();
   }
 });
+
+test('akuntansi: aset dipilihkan bukti kas pembelian aset yang masih berlaku', { skip: lewati }, async () => {
+  await op('kas.rekening_simpan', { id: 'bank-uji-aset-01', nama: 'Bank aset', jenis: 'bank', saldo_awal: 0 }, keu);
+  const kas = async (id, kategori, keterangan) => {
+    await op('kas.simpan', { id, arah: 'keluar', rekening_id: 'bank-uji-aset-01', tanggal: tahun + '-01-02', nilai: 25000000, kategori, keterangan }, keu);
+    const k = await op('kas.baca', { id }, keu);
+    if (k.status === 'diajukan') await op('kas.status', { id, aksi: 'setujui' }, direktur);
+    if ((await op('kas.baca', { id }, keu)).status === 'disetujui') await op('kas.status', { id, aksi: 'bayar', tanggal: tahun + '-01-02' }, keu);
+  };
+  await kas('kas-uji-aset-0001', 'aset', 'Beli genset');
+  await kas('kas-uji-alat-0001', 'alat', 'Sewa alat');
+  const ctx = await browser.newContext(UKURAN[0][1]);
+  const page = await halamanMasuk(ctx, prog, keu);
+  await ke(page, '#/akuntansi?tab=aset');
+  await page.click('button:has-text("+ Aset tetap")');
+  const da = page.locator('.dialog', { hasText: 'Aset tetap baru' });
+  const pilih = da.locator('select[name=kas_id]');
+  await pilih.waitFor();
+  // only the asset purchase is offered, besides "not bought from cash"
+  const opsi = await pilih.locator('option').allTextContents();
+  assert.equal(opsi.length, 2, opsi.join(' | '));
+  assert.match(opsi[1], /Beli genset/);
+  await da.locator('input[name=nama]').fill('Genset 20 kVA');
+  await da.locator('input[name=harga]').fill('25.000.000');
+  await pilih.selectOption('kas-uji-aset-0001');
+  await da.locator('button:has-text("Simpan")').click();
+  await pesanTampil(page, 'Aset tersimpan.');
+  const d = await op('akun.aset_daftar', {}, keu);
+  assert.equal(d.aset.find((a) => a.nama === 'Genset 20 kVA').kas_id, 'kas-uji-aset-0001');
+  await ctx.close();
+});
