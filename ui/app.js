@@ -1207,7 +1207,7 @@ function menuPengguna() {
     h('div', { class: 'kepala' }, h('b', {}, SAYA.nama || SAYA.login || ''), h('br', {}), (SAYA.nama_peran || []).join(', ')),
     h('a', { href: '#/pengguna' }, 'Pengguna & peran'),
     boleh('kas', 'L') ? h('a', { href: '#/pajak' }, 'Pajak (Coretax)') : null,
-    h('a', { href: '#/akuntansi' }, 'Akuntansi'),
+    boleh('kas', 'L') ? h('a', { href: '#/akuntansi' }, 'Akuntansi perusahaan') : null,
     h('a', { href: '#/libur' }, 'Hari libur nasional'),
     h('a', { href: '#/diagnosa' }, 'Diagnosa perangkat'),
     tautanDok('panduan/index.html', 'Buku panduan'),

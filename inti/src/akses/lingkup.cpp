@@ -42,6 +42,7 @@ constexpr TabelRekaman TABEL_REKAMAN[] = {
      "SELECT c.proyek_id FROM catatan_berkas b JOIN catatan c ON c.id = b.catatan_id WHERE b.id = ?1"},
     {"mutu_rencana", "SELECT proyek_id FROM mutu_rencana WHERE id = ?1"},
     {"alat", "SELECT proyek_id FROM alat WHERE id = ?1"},
+    {"jurnal", "SELECT proyek_id FROM jurnal WHERE id = ?1"},
 };
 
 enum class Jenis {
@@ -135,6 +136,7 @@ constexpr Resolusi TABEL_RESOLUSI[] = {
     {"pajak.faktur_batal", Jenis::RekamanArgumen, "faktur", "id"},
     {"pajak.bupot_simpan", Jenis::RekamanArgumen, "bupot", "id"},
     {"pajak.bupot_batal", Jenis::RekamanArgumen, "bupot", "id"},
+    {"akun.jurnal_batal", Jenis::Rekaman, "jurnal", "id"},
     {"mutu.rencana_hapus", Jenis::Rekaman, "mutu_rencana", "id"},
     {"mutu.rencana_simpan", Jenis::BaruRekaman, "mutu_rencana", "id"},
     // A bill proposal names an order or else a unit, read trimmed as the

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "inti/src/akuntansi/akuntansi.hpp"
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/boq/cek_penawaran.hpp"
@@ -304,7 +305,7 @@ constexpr Entri TABEL[] = {
     {"termin.buat", termin_buat},
     {"termin.ubah", termin_ubah},
     {"utang.batal", utang_batal},
-    {"akun.laporan", nullptr},
+    {"akun.laporan", akun_laporan},
     {"alat.kinerja", alat_kinerja},
     {"analisa.buat", analisa_buat},
     {"analisa.ubah", analisa_ubah},
@@ -392,8 +393,8 @@ constexpr Entri TABEL[] = {
     {"stok.po_terbuka", stok_po_terbuka},
     {"upah.bon_daftar", upah_bon_daftar},
     {"upah.bon_status", upah_bon_status},
-    {"akun.aset_daftar", nullptr},
-    {"akun.aset_simpan", nullptr},
+    {"akun.aset_daftar", akun_aset_daftar},
+    {"akun.aset_simpan", akun_aset_simpan},
     {"besi.item_simpan", besi_item_simpan},
     {"besi.versi_hapus", besi_versi_hapus},
     {"item.pasang_ahsp", item_pasang_ahsp},
@@ -402,7 +403,7 @@ constexpr Entri TABEL[] = {
     {"pajak.ekspor_xml", pajak_ekspor_xml},
     {"permintaan.kirim", permintaan_kirim},
     {"upah.atur_simpan", upah_atur_simpan},
-    {"akun.jurnal_batal", nullptr},
+    {"akun.jurnal_batal", akun_jurnal_batal},
     {"pajak.bupot_batal", pajak_bupot_batal},
     {"pengadaan.pemasok", pengadaan_pemasok},
     {"permintaan.daftar", permintaan_daftar},
@@ -410,8 +411,8 @@ constexpr Entri TABEL[] = {
     {"rab.impor_periksa", impor_periksa},
     {"rap.pakai_analisa", rap_pakai_analisa},
     {"satuan.induk_ubah", satuan_induk_ubah},
-    {"akun.jurnal_daftar", nullptr},
-    {"akun.jurnal_simpan", nullptr},
+    {"akun.jurnal_daftar", akun_jurnal_daftar},
+    {"akun.jurnal_simpan", akun_jurnal_simpan},
     {"analisa.ke_pustaka", analisa_ke_pustaka},
     {"besi.varian_simpan", besi_varian_simpan},
     {"eskalasi.ke_termin", eskalasi_ke_termin},

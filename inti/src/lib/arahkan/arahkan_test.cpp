@@ -14,9 +14,6 @@ const std::string KUNCI =
     "RAB sudah menjadi kontrak dan dikunci. Perubahan isi kontrak dicatat lewat "
     "addendum/CCO; bila kontrak salah catat, direktur bisa membatalkannya di tab Kontrak.";
 
-std::string belum(const std::string& nama) {
-  return "Operasi " + nama + " belum tersedia di versi ini.";
-}
 std::string asing(const std::string& nama) { return "Operasi tidak dikenal: " + nama; }
 
 // Two projects, one under contract and one still at tender, each with one
@@ -202,8 +199,6 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
       {"sesi.masuk", asing("sesi.masuk")},
       {"proyek.revisi", asing("proyek.revisi")},
       {"server.info", asing("server.info")},
-      // names of the table whose modules are not in this build
-      {"akun.jurnal_batal", belum("akun.jurnal_batal")},
       // the tax module answers its own names
       {"pajak.faktur_batal", "Faktur wajib diisi."},
   };

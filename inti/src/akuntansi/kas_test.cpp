@@ -1,0 +1,188 @@
+// The journal entries of paid cash vouchers.
+#include <gtest/gtest.h>
+
+#include "inti/src/akuntansi/uji_akuntansi.hpp"
+
+namespace kestrova::uji {
+namespace {
+
+using Baris = std::vector<std::string>;
+
+class PostingKas : public UjiAkun {
+ protected:
+  void SetUp() override {
+    UjiAkun::SetUp();
+    rekening("rek-a", "Kas kantor");
+    rekening("rek-b", "Bank BRI");
+    // A wage voucher of 5,000,000 gross with 300,000 of advances repaid,
+    // and a piecework claim with 500,000 of retention.
+    sql("INSERT INTO bon_upah(id, proyek_id, nomor, sd, status, dibuat) VALUES ('bon-1', 'p1', 1, '2026-05-31', 'dibayar', '1');"
+        "INSERT INTO bon_upah_baris(bon_id, tukang_id, hari, lembur_jam, upah_harian, upah_pokok, lembur_nilai, potongan)"
+        " VALUES ('bon-1', 'tk-1', 25, 0, 200000, 5000000, 0, 300000);"
+        "INSERT INTO borongan(id, proyek_id, nomor, judul, tanggal, dibuat) VALUES ('bor-1', 'p1', 'SPK-1', 'Pasangan bata',"
+        " '2026-03-01', '1');"
+        "INSERT INTO opname_bor(id, borongan_id, proyek_id, nomor, sd, status, hitung, dibuat) VALUES ('op-1', 'bor-1', 'p1',"
+        " 1, '2026-05-31', 'dibayar', '{\"bruto\":10000000,\"retensi\":500000,\"item\":[]}', '1')");
+  }
+  std::vector<EntriJurnal> posting(const DaftarTagihan& tagihan = {}) {
+    auto r = posting_kas(db, tagihan);
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : std::vector<EntriJurnal>{};
+  }
+  // The entry of each named voucher, by id (ids are the keterangan here).
+  std::map<std::string, EntriJurnal> per_kas(const DaftarTagihan& tagihan = {}) {
+    std::map<std::string, EntriJurnal> m;
+    for (auto& e : posting(tagihan)) m[e.uraian.substr(e.uraian.rfind(' ') + 1)] = e;
+    return m;
+  }
+};
+
+TEST_F(PostingKas, PenerimaanTagihan) {
+  const DaftarTagihan daftar = {{"t-1", {83250000, {{"ppn_dipungut", 8250000}, {"pph", 1987500}}}}};
+  const json masuk = {{"arah", "masuk"}, {"sumber", "termin"}, {"kategori", "termin"}, {"rekening_id", "rek-b"}};
+  struct Kasus {
+    std::string id;
+    json kolom;
+    Baris baris;
+  };
+  const std::vector<Kasus> kasus = {
+      {"pas", {{"nilai", 73012500}, {"ref_id", "t-1"}},
+       {"D 1-1100:rek-b 73012500", "D 2-1300 10237500", "K 1-1200 83250000"}},
+      {"kurang", {{"nilai", 70000000}, {"ref_id", "t-1"}},
+       {"D 1-1100:rek-b 70000000", "D 2-1300 10237500", "D 6-9000 3012500", "K 1-1200 83250000"}},
+      {"lebih", {{"nilai", 84000000}, {"ref_id", "t-1"}},
+       {"D 1-1100:rek-b 84000000", "K 6-9000 750000", "K 1-1200 83250000"}},
+      {"tanpa-ref", {{"nilai", 5000000}}, {"D 1-1100:rek-b 5000000", "K 1-1200 5000000"}},
+      {"tagihan-draf", {{"nilai", 5000000}, {"ref_id", "t-draf"}}, {"D 1-1100:rek-b 5000000", "K 1-1200 5000000"}},
+  };
+  for (const auto& k : kasus) {
+    json kolom = masuk;
+    kolom.update(k.kolom);
+    kolom["keterangan"] = "Bayar " + k.id;
+    kas(k.id, kolom);
+  }
+  auto m = per_kas(daftar);
+  for (const auto& k : kasus) {
+    EXPECT_EQ(teks_baris(m[k.id].baris), k.baris) << k.id;
+    // a receipt of a bill is described by its text alone
+    EXPECT_EQ(m[k.id].uraian, "Bayar " + k.id);
+    EXPECT_EQ(m[k.id].sumber, "Kas");
+  }
+}
+
+TEST_F(PostingKas, MasukPindahKeluar) {
+  struct Kasus {
+    std::string id;
+    json kolom;
+    Baris baris;
+    std::string awalan;
+  };
+  const std::vector<Kasus> kasus = {
+      {"modal", {{"arah", "masuk"}, {"kategori", "modal"}, {"rekening_id", "rek-a"}}, {"D 1-1100:rek-a 1000", "K 3-1000 1000"}, "Kas masuk: "},
+      {"pinjam", {{"arah", "masuk"}, {"kategori", "pinjaman"}, {"rekening_id", "rek-a"}}, {"D 1-1100:rek-a 1000", "K 2-1500 1000"}, "Kas masuk: "},
+      {"lainmasuk", {{"arah", "masuk"}, {"kategori", "lain_masuk"}, {"rekening_id", "rek-a"}}, {"D 1-1100:rek-a 1000", "K 4-9000 1000"}, "Kas masuk: "},
+      {"terminmanual", {{"arah", "masuk"}, {"kategori", "termin"}, {"rekening_id", "rek-a"}}, {"D 1-1100:rek-a 1000", "K 4-9000 1000"}, "Kas masuk: "},
+      {"pindah", {{"arah", "pindah"}, {"kategori", "pindah"}, {"rekening_id", "rek-a"}, {"rekening_ke", "rek-b"}, {"nilai", 2000000}},
+       {"D 1-1100:rek-b 2000000", "K 1-1100:rek-a 2000000"}, "Pindah kas "},
+      {"utang", {{"kategori", "alat"}, {"utang_id", "u-1"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}},
+       {"D 2-1100 1000", "K 1-1100:rek-a 1000"}, "Kas keluar: "},
+      {"lainproyek", {{"proyek_id", "p1"}, {"rekening_id", "rek-a"}}, {"D 5-1500 1000", "K 1-1100:rek-a 1000"}, "Kas keluar: "},
+      {"lainkantor", {{"rekening_id", "rek-a"}}, {"D 6-1000 1000", "K 1-1100:rek-a 1000"}, "Kas keluar: "},
+      {"kasbon", {{"kategori", "kasbon"}, {"rekening_id", "rek-a"}}, {"D 1-1400 1000", "K 1-1100:rek-a 1000"}, "Kas keluar: "},
+      {"beliaset", {{"kategori", "aset"}, {"rekening_id", "rek-a"}}, {"D 1-2100 1000", "K 1-1100:rek-a 1000"}, "Kas keluar: "},
+      {"tanparekening", {{"kategori", "alat"}, {"proyek_id", "p1"}}, {"D 5-1300 1000", "K 1-1100: 1000"}, "Kas keluar: "},
+      // the advances and tax of the voucher, and the 50,000 it was underpaid
+      {"upah", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"}, {"nilai", 4700000}, {"rekening_id", "rek-a"}},
+       {"D 5-1100 5000000", "K 1-1400 300000", "K 1-1100:rek-a 4700000"}, "Kas keluar: "},
+      {"upahkurang", {{"sumber", "upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"}, {"nilai", 4650000}, {"rekening_id", "rek-a"}},
+       {"D 5-1100 5000000", "K 1-1400 300000", "K 6-9000 50000", "K 1-1100:rek-a 4650000"}, "Kas keluar: "},
+      {"upahlebih", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"}, {"nilai", 4800000}, {"rekening_id", "rek-a"}},
+       {"D 5-1100 5000000", "K 1-1400 300000", "D 6-9000 100000", "K 1-1100:rek-a 4800000"}, "Kas keluar: "},
+      {"borongan", {{"sumber", "borongan"}, {"kategori", "borongan"}, {"ref_id", "op-1"}, {"nilai", 9500000}, {"rekening_id", "rek-a"}},
+       {"D 5-1400 10000000", "K 2-1400 500000", "K 1-1100:rek-a 9500000"}, "Kas keluar: "},
+      // a wage or claim payment whose record is gone posts by its category
+      {"bonhilang", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-hapus"}, {"nilai", 700}, {"rekening_id", "rek-a"}},
+       {"D 5-1100 700", "K 1-1100:rek-a 700"}, "Kas keluar: "},
+      {"opnamehilang", {{"sumber", "borongan"}, {"kategori", "borongan"}, {"ref_id", "op-hapus"}, {"nilai", 800}, {"rekening_id", "rek-a"}},
+       {"D 5-1400 800", "K 1-1100:rek-a 800"}, "Kas keluar: "},
+  };
+  for (const auto& k : kasus) {
+    json kolom = k.kolom;
+    kolom["keterangan"] = k.id;
+    kas(k.id, kolom);
+  }
+  for (const char* s : {"diajukan", "disetujui", "ditolak"}) kas(std::string("st-") + s, {{"status", s}, {"keterangan", s}});
+  auto m = per_kas();
+  EXPECT_EQ(m.size(), kasus.size());
+  for (const auto& k : kasus) {
+    EXPECT_EQ(teks_baris(m[k.id].baris), k.baris) << k.id;
+    EXPECT_EQ(m[k.id].uraian, k.awalan + k.id);
+  }
+  EXPECT_EQ(m["lainproyek"].proyek_id, std::optional<std::string>("p1"));
+  EXPECT_FALSE(m["lainkantor"].proyek_id);
+}
+
+TEST_F(PostingKas, PembalikMeniadakanBarisAsalnya) {
+  // reversals written as the cash book writes them: opposite direction,
+  // same value, category, project and reference, dated the day of reversing
+  kas("alat", {{"kategori", "alat"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 1000000}, {"keterangan", "alat"}});
+  kas("alat-b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "alat"}, {"kategori", "alat"}, {"proyek_id", "p1"},
+                 {"rekening_id", "rek-a"}, {"nilai", 1000000}, {"tanggal", "2026-06-10"}, {"keterangan", "alat-b"}});
+  kas("pindah", {{"arah", "pindah"}, {"rekening_id", "rek-a"}, {"rekening_ke", "rek-b"}, {"nilai", 2000000}, {"keterangan", "pindah"}});
+  kas("pindah-b", {{"arah", "pindah"}, {"sumber", "balik"}, {"balik_dari", "pindah"}, {"rekening_id", "rek-b"},
+                   {"rekening_ke", "rek-a"}, {"nilai", 2000000}, {"tanggal", "2026-06-10"}, {"keterangan", "pindah-b"}});
+  kas("upah", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"}, {"nilai", 4700000}, {"rekening_id", "rek-a"},
+               {"keterangan", "upah"}});
+  kas("upah-b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"},
+                 {"nilai", 4700000}, {"rekening_id", "rek-a"}, {"tanggal", "2026-06-10"}, {"keterangan", "upah-b"}});
+  // reversed row dated after its reversal: the reversal stands alone
+  kas("awal-b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "awal"}, {"kategori", "alat"}, {"proyek_id", "p1"},
+                 {"rekening_id", "rek-a"}, {"nilai", 300}, {"tanggal", "2026-06-10"}, {"keterangan", "awal-b"}});
+  kas("awal", {{"kategori", "alat"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 300}, {"tanggal", "2026-06-12"},
+               {"keterangan", "awal"}});
+  // a wage payment whose voucher was reversed, reopened and deleted
+  kas("hilang", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-hapus"}, {"nilai", 700}, {"rekening_id", "rek-a"},
+                 {"keterangan", "hilang"}});
+  kas("hilang-b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "hilang"}, {"kategori", "upah"}, {"ref_id", "bon-hapus"},
+                   {"nilai", 700}, {"rekening_id", "rek-a"}, {"tanggal", "2026-06-10"}, {"keterangan", "hilang-b"}});
+  auto m = per_kas();
+  EXPECT_EQ(teks_baris(m["alat-b"].baris), (Baris{"D 5-1300 -1000000", "K 1-1100:rek-a -1000000"}));
+  EXPECT_EQ(m["alat-b"].sumber, "Kas (dibalik)");
+  EXPECT_EQ(m["alat-b"].uraian, "Kas masuk: alat-b");
+  EXPECT_EQ(m["alat-b"].proyek_id, std::optional<std::string>("p1"));
+  EXPECT_EQ(teks_baris(m["pindah-b"].baris), (Baris{"D 1-1100:rek-b -2000000", "K 1-1100:rek-a -2000000"}));
+  EXPECT_EQ(m["pindah-b"].uraian, "Pindah kas pindah-b");
+  EXPECT_EQ(teks_baris(m["upah-b"].baris),
+            (Baris{"D 5-1100 -5000000", "K 1-1400 -300000", "K 1-1100:rek-a -4700000"}));
+  EXPECT_EQ(teks_baris(m["awal-b"].baris), (Baris{"D 5-1300 -300", "K 1-1100:rek-a -300"}));
+  EXPECT_EQ(teks_baris(m["awal"].baris), (Baris{"D 5-1300 300", "K 1-1100:rek-a 300"}));
+  EXPECT_EQ(teks_baris(m["hilang-b"].baris), (Baris{"D 5-1100 -700", "K 1-1100:rek-a -700"}));
+
+  // the entries of each pair together leave every account where it was
+  std::map<std::string, double> sisa;
+  for (const auto& e : posting())
+    for (const auto& b : e.baris) sisa[b.akun] += b.debet - b.kredit;
+  for (const auto& [akun, s] : sisa) EXPECT_NEAR(s, 0, 1e-6) << akun;
+}
+
+TEST_F(PostingKas, UrutanTanggalLaluWaktuDibuat) {
+  kas("b", {{"tanggal", "2026-06-02"}, {"keterangan", "b"}});
+  kas("a", {{"tanggal", "2026-06-02"}, {"keterangan", "a"}});
+  kas("c", {{"tanggal", "2026-06-01"}, {"keterangan", "c"}});
+  std::vector<std::string> urut;
+  for (const auto& e : posting()) urut.push_back(e.uraian);
+  EXPECT_EQ(urut, (std::vector<std::string>{"Kas keluar: c", "Kas keluar: b", "Kas keluar: a"}));
+}
+
+TEST_F(PostingKas, BonTakTerbacaMenghentikanSusunan) {
+  // a voucher that is there but cannot be read is not guessed at: the
+  // reports fail with the reader's text
+  sql("DROP TABLE bon_absen");
+  kas("upah", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"}, {"rekening_id", "rek-a"}});
+  auto r = posting_kas(db, {});
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().starts_with("Galat database: ")) << r.error();
+}
+
+}  // namespace
+}  // namespace kestrova::uji

@@ -1,0 +1,152 @@
+// The ledger reports: trial balance, profit and loss of a period, balance
+// sheet with its check, the entries that do not balance, and the journal
+// itself, over the entries the caller may see.
+#include <cmath>
+#include <unordered_set>
+
+#include "inti/src/akuntansi/akuntansi.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view KETERANGAN =
+    "Jurnal disusun otomatis dari tagihan yang disetujui (pendapatan diakui menurut prestasi terverifikasi — SAK EP), "
+    "kas, utang rekanan, bon upah, opname borongan, dan penyusutan aset (PMK 72/2023, garis lurus), ditambah jurnal "
+    "umum. Beban bahan dicatat saat faktur/pembelian (bukan saat pemakaian seperti laporan laba proyek).";
+
+// A date argument in its full form, so that text comparison orders it with
+// the stored dates; none when it is not a date.
+std::optional<std::string> tanggal_arg(const json& args, std::string_view kunci) {
+  auto t = teks_opsional(args, kunci);
+  return t ? tanggal_baku(pangkas(*t)) : std::nullopt;
+}
+
+// Sums of the rows' rounded balances per class.
+std::unordered_map<std::string, double> jumlah_kelas(const json& baris) {
+  std::unordered_map<std::string, double> j;
+  for (const auto& b : baris)
+    if (b["saldo"].is_number()) j[b["jenis"].get<std::string>()] += b["saldo"].get<double>();
+  return j;
+}
+
+json baris_kelas(const json& baris, std::string_view jenis) {
+  json hasil = json::array();
+  for (const auto& b : baris)
+    if (b["jenis"] == jenis) hasil.push_back(b);
+  return hasil;
+}
+
+bool sentuh_akun(const EntriJurnal& e, std::string_view akun) {
+  if (akun.empty()) return false;
+  for (const auto& b : e.baris) {
+    std::string_view k = b.akun;
+    if (k == akun || (k.size() > akun.size() && k.starts_with(akun) && k[akun.size()] == ':')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HasilOperasi akun_laporan(Db& db, const json& args) {
+  const std::string sd = tanggal_arg(args, "sd").value_or(tanggal_dari_hari(hari_ini()));
+  const std::string dari = tanggal_arg(args, "dari").value_or(sd.substr(0, 4) + "-01-01");
+  std::optional<std::string> proyek_id = teks_opsional(args, "proyek_id");
+  if (proyek_id && proyek_id->empty()) proyek_id.reset();
+  const std::optional<std::string> akun = teks_opsional(args, "akun");
+  const bool minta_jurnal = teks_opsional(args, "jenis") == std::optional<std::string>("jurnal") || akun.has_value();
+
+  std::vector<EntriJurnal> jurnal = COBA(susun_jurnal(db, sd));
+  if (args.is_object() && args.contains("_proyek_boleh") && args["_proyek_boleh"].is_array()) {
+    std::unordered_set<std::string> boleh;
+    for (auto& p : kumpulkan_teks_json(args["_proyek_boleh"])) boleh.insert(std::move(p));
+    std::erase_if(jurnal, [&](const EntriJurnal& e) { return e.proyek_id && !boleh.contains(*e.proyek_id); });
+  }
+  if (proyek_id) std::erase_if(jurnal, [&](const EntriJurnal& e) { return e.proyek_id != proyek_id; });
+
+  NamaRekening nama;
+  {
+    auto st = COBA(db.siapkan("SELECT id, nama FROM rekening"));
+    while (COBA(st.langkah())) nama[st.kolom_teks(0)] = st.kolom_teks(1);
+  }
+
+  json tidak_imbang = json::array();
+  TotalAkun kumulatif, periode;
+  for (const auto& e : jurnal) {
+    double d = 0, k = 0;
+    const bool dalam = e.tanggal >= dari;
+    for (const auto& b : e.baris) {
+      d += b.debet;
+      k += b.kredit;
+      auto& t = kumulatif[b.akun];
+      t.first += b.debet;
+      t.second += b.kredit;
+      if (dalam) {
+        auto& p = periode[b.akun];
+        p.first += b.debet;
+        p.second += b.kredit;
+      }
+    }
+    if (std::fabs(d - k) > 0.02) tidak_imbang.push_back(e.tanggal + " " + e.sumber + " " + e.uraian);
+  }
+
+  json neraca_saldo = baris_saldo_akun(kumulatif, nama);
+  json baris_periode = baris_saldo_akun(periode, nama);
+  json laba_baris = json::array();
+  for (auto& b : baris_periode)
+    if (b["jenis"] == "pendapatan" || b["jenis"] == "beban") laba_baris.push_back(std::move(b));
+  auto kp = jumlah_kelas(laba_baris);
+  auto kk = jumlah_kelas(neraca_saldo);
+  const double laba_berjalan = kk["pendapatan"] - kk["beban"];
+  const double selisih = kk["aset"] - kk["kewajiban"] - (kk["ekuitas"] + laba_berjalan);
+
+  json bagan = json::array();
+  for (const auto& a : bagan_akun()) bagan.push_back({{"kode", a.kode}, {"nama", a.nama}, {"jenis", a.jenis}});
+
+  json hasil = {
+      {"dari", dari},
+      {"sd", sd},
+      {"laba_rugi",
+       {{"baris", std::move(laba_baris)},
+        {"pendapatan", angka_json(bulat_sen(kp["pendapatan"]))},
+        {"beban", angka_json(bulat_sen(kp["beban"]))},
+        {"laba", angka_json(bulat_sen(kp["pendapatan"] - kp["beban"]))}}},
+      {"neraca",
+       {{"aset", baris_kelas(neraca_saldo, "aset")},
+        {"kewajiban", baris_kelas(neraca_saldo, "kewajiban")},
+        {"ekuitas", baris_kelas(neraca_saldo, "ekuitas")},
+        {"laba_berjalan", angka_json(bulat_sen(laba_berjalan))},
+        {"total_aset", angka_json(bulat_sen(kk["aset"]))},
+        {"total_kewajiban", angka_json(bulat_sen(kk["kewajiban"]))},
+        {"total_ekuitas", angka_json(bulat_sen(kk["ekuitas"] + laba_berjalan))},
+        {"seimbang", std::fabs(selisih) < 1}}},
+      {"tidak_imbang", std::move(tidak_imbang)},
+      {"akun", std::move(bagan)},
+      {"keterangan", KETERANGAN},
+  };
+  hasil["neraca_saldo"] = std::move(neraca_saldo);
+  if (minta_jurnal) {
+    json daftar = json::array();
+    for (const auto& e : jurnal) {
+      if (e.tanggal < dari || (akun && !sentuh_akun(e, *akun))) continue;
+      json baris = json::array();
+      for (const auto& b : e.baris)
+        baris.push_back({{"akun", b.akun},
+                         {"nama", cari_akun(b.akun, nama)},
+                         {"debet", angka_json(bulat_sen(b.debet))},
+                         {"kredit", angka_json(bulat_sen(b.kredit))}});
+      daftar.push_back({{"tanggal", e.tanggal},
+                        {"sumber", e.sumber},
+                        {"uraian", e.uraian},
+                        {"proyek_id", e.proyek_id ? json(*e.proyek_id) : json(nullptr)},
+                        {"baris", std::move(baris)}});
+    }
+    hasil["jurnal"] = std::move(daftar);
+  }
+  return hasil;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,219 @@
+// The ledger reports over a small company.
+#include <gtest/gtest.h>
+
+#include "inti/src/akses/lingkup.hpp"
+#include "inti/src/akuntansi/uji_akuntansi.hpp"
+
+namespace kestrova::uji {
+namespace {
+
+class Laporan : public UjiAkun {
+ protected:
+  void SetUp() override {
+    UjiAkun::SetUp();
+    // capital in the bank, a p1 bill and its receipt, office rent, a p2
+    // expense, a truck bought with cash and a company-level manual journal
+    rekening("rek-b", "Bank BRI", {{"saldo_awal", 100000000}, {"saldo_tanggal", "2025-12-31"}});
+    rekening("rek-a", "Kas proyek A", {{"proyek_id", "p1"}});
+    const std::string beku = json({{"tagihan", 55500000},
+                                   {"bruto", 55500000},
+                                   {"angsuran_um", 0},
+                                   {"retensi", 0},
+                                   {"eskalasi", 0},
+                                   {"pajak", {{"ppn_tagihan", 5500000}, {"ppn_dipungut", 0}, {"pph", 0}}}})
+                                 .dump();
+    termin("t-1", {{"hitung", beku}, {"ba_tanggal", "2026-03-31"}});
+    kas("k-terima", {{"arah", "masuk"}, {"sumber", "termin"}, {"ref_id", "t-1"}, {"nilai", 55500000}, {"proyek_id", "p1"},
+                     {"rekening_id", "rek-b"}, {"tanggal", "2026-04-15"}, {"kategori", "termin"}});
+    kas("k-sewa", {{"nilai", 2000000}, {"rekening_id", "rek-b"}, {"tanggal", "2026-02-01"}, {"keterangan", "sewa kantor"}});
+    kas("k-p2", {{"nilai", 3000000}, {"rekening_id", "rek-b"}, {"proyek_id", "p2"}, {"tanggal", "2026-05-01"}});
+    kas("k-pindah", {{"arah", "pindah"}, {"rekening_id", "rek-b"}, {"rekening_ke", "rek-a"}, {"nilai", 1000000},
+                     {"proyek_id", "p1"}, {"tanggal", "2026-05-02"}});
+    kas("k-truk", {{"kategori", "aset"}, {"nilai", 9600000}, {"rekening_id", "rek-b"}, {"tanggal", "2025-11-10"}});
+    aset("a-truk", {{"nama", "Truk"}, {"kelompok", "2"}, {"harga", 9600000}, {"tanggal", "2025-11-10"}, {"kas_id", "k-truk"}});
+    jurnal("j-1", "2026-01-20",
+           json::array({{{"akun", "6-1000"}, {"debet", 500000}, {"kredit", 0}},
+                        {{"akun", "1-1100:rek-b"}, {"debet", 0}, {"kredit", 500000}}}));
+  }
+  static json baris(const json& daftar, const std::string& akun) {
+    for (const auto& b : daftar)
+      if (b["akun"] == akun) return b;
+    return json();
+  }
+  static std::vector<std::string> uraian(const json& jurnal) {
+    std::vector<std::string> u;
+    for (const auto& e : jurnal) u.push_back(e["sumber"].get<std::string>() + ": " + e["uraian"].get<std::string>());
+    return u;
+  }
+};
+
+TEST_F(Laporan, TanpaArgumen) {
+  const json r = laporan();
+  EXPECT_EQ(r["sd"], "2026-06-15");
+  EXPECT_EQ(r["dari"], "2026-01-01");
+  EXPECT_FALSE(r.contains("jurnal"));
+  EXPECT_EQ(r["akun"].size(), 27u);
+  EXPECT_EQ(r["akun"][0], (json{{"kode", "1-1100"}, {"nama", "Kas & bank"}, {"jenis", "aset"}}));
+  EXPECT_TRUE(r["keterangan"].get<std::string>().starts_with("Jurnal disusun otomatis dari tagihan yang disetujui"));
+  EXPECT_EQ(r["tidak_imbang"], json::array());
+  EXPECT_TRUE(r["neraca"]["seimbang"]);
+
+  // revenue 50,000,000; expenses of the year: rent, p2, the journal and
+  // depreciation January to May (June's stands on the 30th, after the
+  // cut-off); 2025's two months count only in the balance sheet
+  const json& lr = r["laba_rugi"];
+  EXPECT_EQ(lr["pendapatan"], 50000000.0);
+  EXPECT_EQ(lr["beban"], 2000000.0 + 3000000 + 500000 + 500000);
+  EXPECT_EQ(lr["laba"], 50000000.0 - 6000000);
+  EXPECT_EQ(baris(lr["baris"], "6-2000")["saldo"], 500000.0);
+  EXPECT_EQ(r["neraca"]["laba_berjalan"], 50000000.0 - 6000000 - 200000);
+  EXPECT_EQ(baris(r["neraca_saldo"], "6-2000")["saldo"], 700000.0);
+  EXPECT_EQ(baris(r["neraca_saldo"], "1-1100:rek-b")["nama"], "Kas & bank — Bank BRI");
+  EXPECT_EQ(baris(r["neraca_saldo"], "1-1100:rek-b")["saldo"],
+            100000000.0 + 55500000 - 2000000 - 3000000 - 1000000 - 9600000 - 500000);
+  EXPECT_EQ(baris(r["neraca"]["aset"], "1-2200")["saldo"], -700000.0);
+  EXPECT_EQ(r["neraca"]["total_aset"].get<double>(),
+            r["neraca"]["total_kewajiban"].get<double>() + r["neraca"]["total_ekuitas"].get<double>());
+
+  // naming another report kind changes nothing
+  EXPECT_EQ(laporan({{"jenis", "neraca"}}), r);
+  EXPECT_EQ(laporan({{"jenis", "laba_rugi"}, {"proyek_id", ""}}), r);
+}
+
+TEST_F(Laporan, TanggalArgumen) {
+  struct Kasus {
+    json args;
+    std::string dari, sd;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"sd", "2024-06-30"}}, "2024-01-01", "2024-06-30"},
+      {{{"sd", "2026-13-01"}}, "2026-01-01", "2026-06-15"},
+      {{{"sd", 20260101}}, "2026-01-01", "2026-06-15"},
+      // short forms are read in full, so that "2026-3-5" does not take in
+      // entries up to September as text
+      {{{"sd", "2026-3-5"}, {"dari", "2026-2-1"}}, "2026-02-01", "2026-03-05"},
+      {{{"dari", "kemarin"}, {"sd", "2025-12-31"}}, "2025-01-01", "2025-12-31"},
+  };
+  for (const auto& k : kasus) {
+    const json r = laporan(k.args);
+    EXPECT_EQ(r["dari"], k.dari) << k.args.dump();
+    EXPECT_EQ(r["sd"], k.sd) << k.args.dump();
+  }
+  const json r = laporan({{"sd", "2026-3-5"}});
+  // the March bill (2026-03-31) is after the cut-off
+  EXPECT_TRUE(baris(r["neraca_saldo"], "4-1000").is_null());
+}
+
+TEST_F(Laporan, DariSesudahSd) {
+  const json biasa = laporan({{"sd", "2026-04-30"}, {"jenis", "jurnal"}});
+  const json r = laporan({{"sd", "2026-04-30"}, {"dari", "2026-05-01"}, {"jenis", "jurnal"}});
+  EXPECT_EQ(r["laba_rugi"], (json{{"baris", json::array()}, {"pendapatan", 0.0}, {"beban", 0.0}, {"laba", 0.0}}));
+  EXPECT_EQ(r["jurnal"], json::array());
+  EXPECT_EQ(r["neraca"], biasa["neraca"]);
+  EXPECT_EQ(r["neraca_saldo"], biasa["neraca_saldo"]);
+  EXPECT_EQ(r["tidak_imbang"], biasa["tidak_imbang"]);
+}
+
+TEST_F(Laporan, JurnalDanSaringanAkun) {
+  const json semua = laporan({{"jenis", "jurnal"}, {"dari", "2026-04-01"}, {"sd", "2026-04-30"}});
+  EXPECT_EQ(uraian(semua["jurnal"]), (std::vector<std::string>{"Kas: ",
+                                                               "Penyusutan: Penyusutan Truk 2026-04 (garis lurus 8 th, PMK 72/2023)"}));
+  const json& terima = semua["jurnal"][0];
+  EXPECT_EQ(terima["proyek_id"], "p1");
+  EXPECT_EQ(terima["baris"][0], (json{{"akun", "1-1100:rek-b"}, {"nama", "Kas & bank — Bank BRI"}, {"debet", 55500000.0},
+                                      {"kredit", 0.0}}));
+  EXPECT_TRUE(semua["jurnal"][1]["proyek_id"].is_null());
+
+  struct Kasus {
+    std::string akun;
+    size_t jumlah;
+  };
+  const std::vector<Kasus> kasus = {
+      {"1-1100", 5},        // every cash account: rent, p2, transfer, journal, receipt; the opening is before `dari`
+      {"1-1100:rek-a", 1},  // one account: the transfer in
+      {"1-11", 0},          // the start of a code is no code
+      {"", 0},
+      {"6-1000", 2},  // rent and the manual journal
+  };
+  for (const auto& k : kasus) {
+    const json r = laporan({{"akun", k.akun}, {"dari", "2026-01-01"}});
+    ASSERT_TRUE(r.contains("jurnal")) << k.akun;
+    EXPECT_EQ(r["jurnal"].size(), k.jumlah) << k.akun;
+  }
+  // an entry that touches the account is listed with all of its lines
+  const json r = laporan({{"akun", "6-1000"}});
+  for (const auto& e : r["jurnal"]) EXPECT_EQ(e["baris"].size(), 2u);
+}
+
+TEST_F(Laporan, ProyekDanLingkup) {
+  // p1 alone: the bill, its receipt and the transfer; the transfer moves
+  // money between two accounts, so p1's sheet balances
+  const json p1 = laporan({{"proyek_id", "p1"}, {"jenis", "jurnal"}});
+  EXPECT_EQ(p1["jurnal"].size(), 3u);
+  EXPECT_TRUE(p1["neraca"]["seimbang"]);
+  EXPECT_EQ(p1["laba_rugi"]["pendapatan"], 50000000.0);
+  EXPECT_TRUE(baris(p1["neraca_saldo"], "3-1000").is_null());
+
+  struct Kasus {
+    json boleh;
+    std::optional<std::string> proyek;
+    size_t jumlah;
+  };
+  const std::vector<Kasus> kasus = {
+      {json::array(), std::nullopt, 11},          // company entries only: opening, rent, truck and its 7 months, journal
+      {json::array({"p1"}), std::nullopt, 14},    // and p1's three
+      {json::array({"p1", 7}), std::nullopt, 14}, // elements that are not texts are ignored
+      {json::array({"p1"}), "p2", 0},             // a project outside the list gives empty reports
+      {"p1", std::nullopt, 15},                   // not an array: no limit
+  };
+  for (const auto& k : kasus) {
+    json args = {{"_proyek_boleh", k.boleh}, {"jenis", "jurnal"}, {"dari", "2025-01-01"}};
+    if (k.proyek) args["proyek_id"] = *k.proyek;
+    EXPECT_EQ(laporan(args)["jurnal"].size(), k.jumlah) << args.dump();
+  }
+}
+
+TEST_F(Laporan, EntriTidakImbang) {
+  struct Kasus {
+    double kredit;
+    bool disebut;
+  };
+  for (const auto& k : std::vector<Kasus>{{100.02, false}, {100.03, true}}) {
+    sql("DELETE FROM jurnal");
+    jurnal("j-x", "2025-06-01",
+           json::array({{{"akun", "6-9000"}, {"debet", 100.0}, {"kredit", 0}}, {{"akun", "3-1000"}, {"debet", 0}, {"kredit", k.kredit}}}),
+           {{"uraian", "Salah ketik"}});
+    const json r = laporan();
+    // dated before `dari`, it is still named
+    EXPECT_EQ(r["tidak_imbang"], k.disebut ? json::array({"2025-06-01 Jurnal umum JU-0001/2026 Salah ketik"}) : json::array())
+        << k.kredit;
+    EXPECT_TRUE(r["neraca"]["seimbang"]);
+  }
+  sql("DELETE FROM jurnal");
+  jurnal("j-y", "2026-02-01", json::array({{{"akun", "6-9000"}, {"debet", 5.0}}}));
+  const json r = laporan();
+  EXPECT_EQ(r["tidak_imbang"].size(), 1u);
+  EXPECT_FALSE(r["neraca"]["seimbang"]);
+}
+
+TEST_F(Laporan, RugiDanGalatSusunan) {
+  sql("DELETE FROM termin; DELETE FROM kas WHERE id = 'k-terima'");
+  EXPECT_LT(laporan()["laba_rugi"]["laba"].get<double>(), 0);
+  EXPECT_TRUE(laporan()["neraca"]["seimbang"]);
+  termin("t-2", {{"jenis", "uang_muka"}, {"nomor", 0}, {"nilai", 1000}});
+  sql("DELETE FROM kontrak");
+  EXPECT_EQ(galat(akun_laporan(db, json::object())), "Kontrak belum dicatat.");
+}
+
+TEST_F(Laporan, GerbangMembacaProyekJurnal) {
+  jurnal("j-p2", "2026-01-20", json::array(), {{"proyek_id", "p2"}});
+  auto r = proyek_operasi(db, "akun.jurnal_batal", {{"id", "j-p2"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, std::optional<std::string>("p2"));
+  r = proyek_operasi(db, "akun.jurnal_batal", {{"id", "j-1"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, std::optional<std::string>(""));
+}
+
+}  // namespace
+}  // namespace kestrova::uji
