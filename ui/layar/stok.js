@@ -15,7 +15,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, boleh, ang, tglPendek, hariIni10, antreSimpan, nomorBaru, bacaAngkaID,
-    angkaIsian, kotakTabel, kartuHP, terbilangSingkat,
+    angkaIsian, kotakTabel, kartuHP, petunjukJumlah,
   } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -38,27 +38,6 @@
     let s = Math.abs(n) < 1e-6 && n !== 0 ? n.toFixed(12).replace(/0+$/, '') : String(n);
     if (s.includes('e')) s = n.toFixed(0);
     return s.replace('.', ',');
-  }
-  // The reading hint under a quantity: how the typed text is read, and a
-  // warning when a point may have been meant as the decimal mark.
-  function petunjukJumlah(inp, satuan) {
-    const p = h('div', { class: 'petunjuk-angka' });
-    const isi = () => {
-      const t = inp.value;
-      const n = bacaAngkaID(t);
-      p.classList.remove('salah', 'ragu');
-      p.textContent = '';
-      if (n === undefined) return;
-      if (Number.isNaN(n)) { p.textContent = 'bukan angka'; p.classList.add('salah'); return; }
-      if (t.includes('.') && !t.includes(',')) {
-        p.textContent = 'dibaca ' + ang(n) + ' ' + (satuan() || '') + (Math.abs(n) >= 1000
-          ? ' (' + terbilangSingkat(n) + '). Bila maksudnya desimal, pakai koma: ' + t.replace('.', ',') : '');
-        p.classList.add('ragu');
-      }
-    };
-    inp.addEventListener('input', isi);
-    isi();
-    return { el: p, isi };
   }
   const isianJumlah = (attr = {}) => h('input', { class: 'isian jml-stok', type: 'text', inputmode: 'decimal', autocomplete: 'off', ...attr });
   const isianTanggal = (nilai, ubah) => {
@@ -83,6 +62,39 @@
   // The bar weight of a rebar diameter; 0 for any other material.
   const beratBatang = (r) => angka(r && r.berat_batang);
   const bagiBatang = (kg, berat) => (berat > 0 ? kg / berat : 0);
+
+  // Sends the record of a phone form. Without signal it goes to the
+  // phone's queue under its own id (a resend is stored once) and the screen
+  // moves to the stock page; any other refusal shows above the form. Gives
+  // the operation's result, or null when queued or refused.
+  async function kirimCatatan(f) {
+    const { op, args, label, pid, tombol, teksTombol, teksLuring, galatForm, kotak } = f;
+    tombol.disabled = true;
+    tombol.textContent = 'Menyimpan…';
+    const lepas = () => { tombol.disabled = false; tombol.textContent = teksTombol; };
+    try {
+      const jawab = await api(op, args);
+      kotak.removeAttribute('data-sedang-isi');
+      return jawab ?? {};
+    } catch (e) {
+      if (e.putus) {
+        try {
+          await antreSimpan(op, args, { id: args.id, label, proyek_id: pid });
+        } catch (e2) {
+          lepas();
+          galatForm.tampil(e2.message);
+          return null;
+        }
+        kotak.removeAttribute('data-sedang-isi');
+        pesan(teksLuring);
+        location.hash = alamat(pid, 'stok');
+        return null;
+      }
+      lepas();
+      if (!e.sesi && !e.bentrok) (f.gagal || galatForm.tampil)(e.message || String(e));
+      return null;
+    }
+  }
 
   /* ------------------------------------------------------------------ */
   /* Goods receipt                                                        */
@@ -156,7 +168,7 @@
       const faktor = b.faktor === null || b.faktor === undefined ? 1 : angka(b.faktor);
       const inp = isianJumlah({ value: s.jumlah[bid] ?? '', 'aria-label': 'Jumlah ' + (b.nama ?? ''), 'data-baris': bid });
       const setara = h('span', { class: 'padanan' });
-      const hint = petunjukJumlah(inp, () => b.satuan_beli);
+      const hint = petunjukJumlah(inp, b.satuan_beli ?? '');
       const tulisSetara = () => { setara.textContent = padanan(inp.value, faktor, b.satuan); };
       inp.addEventListener('input', () => { s.jumlah[bid] = inp.value; tulisSetara(); });
       tulisSetara();
@@ -173,7 +185,7 @@
         h('b', {}, b.nama ?? ''),
         h('div', { class: 'kecil redup' }, info),
         h('div', { class: 'baris' }, inp, h('span', {}, b.satuan_beli ?? ''), semua, setara),
-        hint.el,
+        hint,
         b.varian ? barisSampel(b, bid) : null);
     }
     function barisSampel(b, bid) {
@@ -262,44 +274,23 @@
         return;
       }
       const po = poIni();
-      const args = muatan();
-      tombolSimpan.disabled = true;
-      tombolSimpan.textContent = 'Menyimpan…';
-      let jawab;
-      try {
-        jawab = await api('stok.terima', args);
-      } catch (e) {
-        if (e.putus) {
-          try {
-            await antreSimpan('stok.terima', args, { id: s.id, label: 'Terima barang ' + (po ? po.nomor ?? '' : 'tanpa PO') + ' ' + tglPendek(s.tanggal), proyek_id: pid });
-          } catch (e2) {
-            lepas();
-            galatForm.tampil(e2.message);
-            return;
+      const jawab = await kirimCatatan({
+        op: 'stok.terima', args: muatan(), pid, tombol: tombolSimpan, teksTombol: 'Simpan penerimaan', galatForm, kotak,
+        label: 'Terima barang ' + (po ? po.nomor ?? '' : 'tanpa PO') + ' ' + tglPendek(s.tanggal),
+        teksLuring: 'Tanpa sinyal — penerimaan disimpan di HP ini dan tercatat otomatis saat sinyal kembali.',
+        gagal: (teks) => {
+          if (teks.startsWith('LEBIH')) {
+            s.tawarLebih = true;
+            gambar();
           }
-          pesan('Tanpa sinyal — penerimaan disimpan di HP ini dan tercatat otomatis saat sinyal kembali.');
-          pergi('stok');
-          return;
-        }
-        lepas();
-        if (e.sesi || e.bentrok) return;
-        const teks = e.message || String(e);
-        if (teks.startsWith('LEBIH')) {
-          s.tawarLebih = true;
-          gambar();
-        }
-        galatForm.tampil(teks.startsWith('LEBIH: ') ? 'Melebihi PO — ' + teks.slice(7) : teks);
-        return;
-      }
-      kotak.removeAttribute('data-sedang-isi');
-      const mutu = jawab && Array.isArray(jawab.mutu) ? jawab.mutu : [];
+          galatForm.tampil(teks.startsWith('LEBIH: ') ? 'Melebihi PO — ' + teks.slice(7) : teks);
+        },
+      });
+      if (!jawab) return;
+      const mutu = Array.isArray(jawab.mutu) ? jawab.mutu : [];
       if (mutu.length) await beritahu('Catatan mutu besi', 'Penerimaan dicatat. ' + mutu.join(' '));
-      pesan(jawab && jawab.sudah ? 'Penerimaan sudah tercatat sebelumnya.' : 'Penerimaan barang dicatat; stok bertambah.');
+      pesan(jawab.sudah ? 'Penerimaan sudah tercatat sebelumnya.' : 'Penerimaan barang dicatat; stok bertambah.');
       pergi('stok');
-    }
-    function lepas() {
-      tombolSimpan.disabled = false;
-      tombolSimpan.textContent = 'Simpan penerimaan';
     }
   }
 
@@ -417,7 +408,7 @@
         h('b', {}, b.nama ?? ''),
         h('div', { class: 'kecil redup petunjuk-bahan' }, petunjukBahan(b)),
         h('div', { class: 'baris' }, inp, pemilih || h('span', {}, b.satuan ?? ''), setara),
-        hint.el);
+        hint);
     }
 
     async function simpan() {
@@ -433,41 +424,19 @@
         proyek_id: pid, id: s.id, tanggal: s.tanggal, item_id: s.item_id, catatan: s.catatan.trim(),
         baris: [...s.baris.values()].map((l) => ({ ...l, jumlah: String(l.jumlah).trim() })),
       };
-      tombolSimpan.disabled = true;
-      tombolSimpan.textContent = 'Menyimpan…';
-      let jawab;
-      try {
-        jawab = await api('stok.pakai', args);
-      } catch (e) {
-        if (e.putus) {
-          try {
-            await antreSimpan('stok.pakai', args, { id: s.id, label: 'Pakai material ' + tglPendek(s.tanggal), proyek_id: pid });
-          } catch (e2) {
-            lepas();
-            galatForm.tampil(e2.message);
-            return;
-          }
-          pesan('Tanpa sinyal — pemakaian disimpan di HP ini dan tercatat otomatis saat sinyal kembali.');
-          pergi('stok');
-          return;
-        }
-        lepas();
-        if (e.sesi || e.bentrok) return;
-        galatForm.tampil(e.message || String(e));
-        return;
-      }
-      kotak.removeAttribute('data-sedang-isi');
-      const kurang = jawab && Array.isArray(jawab.stok_kurang) ? jawab.stok_kurang : [];
+      const jawab = await kirimCatatan({
+        op: 'stok.pakai', args, pid, tombol: tombolSimpan, teksTombol: 'Simpan pemakaian', galatForm, kotak,
+        label: 'Pakai material ' + tglPendek(s.tanggal),
+        teksLuring: 'Tanpa sinyal — pemakaian disimpan di HP ini dan tercatat otomatis saat sinyal kembali.',
+      });
+      if (!jawab) return;
+      const kurang = Array.isArray(jawab.stok_kurang) ? jawab.stok_kurang : [];
       if (kurang.length) {
         await beritahu('Stok tercatat kurang', 'Pemakaian dicatat, tetapi melebihi stok tercatat: ' + kurang.join('; ') +
           '. Kemungkinan ada penerimaan yang belum dicatat — beri tahu site manager.');
       }
-      pesan(jawab && jawab.sudah ? 'Pemakaian sudah tercatat sebelumnya.' : 'Pemakaian material dicatat.');
+      pesan(jawab.sudah ? 'Pemakaian sudah tercatat sebelumnya.' : 'Pemakaian material dicatat.');
       pergi('stok');
-    }
-    function lepas() {
-      tombolSimpan.disabled = false;
-      tombolSimpan.textContent = 'Simpan pemakaian';
     }
   }
 
