@@ -12,6 +12,7 @@
 //
 //   node bench/stok-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
+import { lantaiTabel, ukurUlang } from './layar.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -66,43 +67,17 @@ try {
     return performance.now() - mulai;
   }, [dasar + hal, pilih, pemilih, jumlah]);
 
-  // The floor: the same number of bare rows, appended and painted.
-  const lantai = (jumlah, sel) => page.evaluate(async ([j, kolom]) => {
-    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
-    await new Promise((ok) => requestAnimationFrame(() => ok()));
-    const mulai = performance.now();
-    const tb = document.createElement('tbody');
-    for (let i = 0; i < j; i++) {
-      const tr = document.createElement('tr');
-      for (let c = 0; c < kolom; c++) {
-        const td = document.createElement('td');
-        if (kolom === 3 && c === 1) { const inp = document.createElement('input'); inp.className = 'isian'; td.append(inp); } else td.textContent = String(i * kolom + c);
-        tr.append(td);
-      }
-      tb.append(tr);
-    }
-    const t = document.createElement('table');
-    t.className = 'tbl lantai-uji';
-    t.append(tb);
-    document.querySelector('#utama').append(t);
-    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
-    return performance.now() - mulai;
-  }, [jumlah, sel]);
-
-  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
-  const ringkasan = (xs) => ({ med: median(xs), min: Math.min(...xs), max: Math.max(...xs) });
-  const kali = async (f) => { await f(); const w = []; for (let i = 0; i < ulang; i++) w.push(await f()); return ringkasan(w); };
   const hasil = [];
   kasus = 'stok1';
-  hasil.push(['stock page of 1 row: route to drawn table', await kali(() => ukur('stok', '', '#tabel-stok tbody tr', 1))]);
+  hasil.push(['stock page of 1 row: route to drawn table', await ukurUlang(ulang, () => ukur('stok', '', '#tabel-stok tbody tr', 1))]);
   kasus = 'stok2000';
-  hasil.push(['stock page of 2,000 rows: route to drawn table', await kali(() => ukur('stok', '', '#tabel-stok tbody tr', 2000))]);
-  hasil.push(['floor: bare table of 2,000 rows of 9 cells, appended and painted', await kali(() => lantai(2000, 9))]);
+  hasil.push(['stock page of 2,000 rows: route to drawn table', await ukurUlang(ulang, () => ukur('stok', '', '#tabel-stok tbody tr', 2000))]);
+  hasil.push(['floor: bare table of 2,000 rows of 9 cells, appended and painted', await ukurUlang(ulang, () => lantaiTabel(page, 2000, 9))]);
   kasus = 'pakai1';
-  hasil.push(['use form, item with 1 material: route and choice to drawn materials', await kali(() => ukur('pakai', item, '[data-bahan]', 1))]);
+  hasil.push(['use form, item with 1 material: route and choice to drawn materials', await ukurUlang(ulang, () => ukur('pakai', item, '[data-bahan]', 1))]);
   kasus = 'pakai500';
-  hasil.push(['use form, item beside 500 stocked materials: route and choice to drawn materials', await kali(() => ukur('pakai', item, '[data-bahan]', 501))]);
-  hasil.push(['floor: bare table of 501 rows with an input each, appended and painted', await kali(() => lantai(501, 3))]);
+  hasil.push(['use form, item beside 500 stocked materials: route and choice to drawn materials', await ukurUlang(ulang, () => ukur('pakai', item, '[data-bahan]', 501))]);
+  hasil.push(['floor: bare table of 501 rows with an input each, appended and painted', await ukurUlang(ulang, () => lantaiTabel(page, 501, 3, 1))]);
   console.log('| case | median ms | min | max |');
   console.log('|---|---:|---:|---:|');
   for (const [k, v] of hasil) console.log(`| ${k} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
