@@ -477,7 +477,7 @@ test('Satuan beli: truk lewat Bantu hitung, penggabungan pasir kg ke m³, pisahk
     assert.equal(await dd.locator('select[name=ulir]').inputValue(), '1');
     await dd.locator('input[name=ukuran]').fill('dua lima');
     await dd.locator('button', { hasText: 'Simpan' }).click();
-    await dd.locator('.galat-form:not([hidden])').waitFor();
+    await dd.locator('.galat-form', { hasText: 'Diameter harus angka 4–60 mm.' }).waitFor();
     await dd.locator('input[name=ukuran]').fill('25');
     await dd.locator('button', { hasText: 'Simpan' }).click();
     await pesanTampil(page, 'Diameter disimpan.');
