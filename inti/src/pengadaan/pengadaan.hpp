@@ -44,6 +44,13 @@ struct BeratKebutuhanBesi {
 using PetaBesi = std::map<std::pair<std::string, std::string>, BeratKebutuhanBesi>;
 Bantu<PetaBesi> kebutuhan_besi_versi(Db& db, std::string_view proyek_id);
 
+// pengadaan.bahan: `proyek_id`; the needs per work item (`pekerjaan`) and
+// per material (`material`), rebar parents replaced by their diameters.
+HasilOperasi pengadaan_bahan(Db& db, const json& args);
+// pengadaan.lacak: `proyek_id`, `item_id`; one work item's materials from
+// need to use, with the documents that moved them.
+HasilOperasi pengadaan_lacak(Db& db, const json& args);
+
 // ---- document numbers ---------------------------------------------------------
 
 // The next "PM-001/I/2025" of table "mr" or "po" for the project: the count
