@@ -12,7 +12,8 @@ import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halam
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
-let prog, browser, sesi, pemasok;
+let prog, browser, sesi, sesiGudang, gudang, pemasok;
+const proyekGudang = [];
 const op = async (nama, args = {}, s = sesi) => {
   const r = await panggil(prog, nama, args, s);
   if (r.galat) throw new Error(nama + ': ' + r.galat);
@@ -23,8 +24,18 @@ before(async () => {
   prog = await mulaiProgram();
   browser = await bukaBrowser();
   sesi = (await siapkanPemilik(prog)).sesi;
-  pemasok = (await op('pengadaan.pemasok_simpan', { nama: 'TB Sinar Jaya' })).id;
+  // The store keeper and site manager of the projects: orders, receipts,
+  // use, stock-takes and transfers.
+  gudang = (await op('pengguna.simpan', { nama: 'Lina Gudang', login: 'lina', sandi: 'sandi-lina-1', peran: PERAN_GUDANG, proyek: [] })).id;
+  sesiGudang = (await op('sesi.masuk', { login: 'lina', sandi: 'sandi-lina-1' }, '')).sesi;
+  pemasok = (await g('pengadaan.pemasok_simpan', { nama: 'TB Sinar Jaya' })).id;
 });
+const PERAN_GUDANG = ['logistik', 'site_manager'];
+const g = (nama, args = {}) => op(nama, args, sesiGudang);
+const untukGudang = async (id) => {
+  proyekGudang.push(id);
+  await op('pengguna.simpan', { id: gudang, nama: 'Lina Gudang', login: 'lina', aktif: true, peran: PERAN_GUDANG, proyek: proyekGudang });
+};
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
 let nomorCatatan = 0;
@@ -51,7 +62,8 @@ async function proyekStok(nama) {
   const kolom = (await op('item.tambah', { proyek_id: id, bagian_id: b, kode: beton, uraian: 'Kolom K1', volume: 2 })).id;
   const plesteran = (await op('item.tambah', { proyek_id: id, bagian_id: b, kode: plester, uraian: 'Plesteran dinding', volume: 100 })).id;
   await op('kontrak.catat', { proyek_id: id, nomor: 'SPK-01', tanggal: hariGeser(-20) });
-  const daftar = await op('satuan.daftar', { proyek_id: id });
+  await untukGudang(id);
+  const daftar = await g('satuan.daftar', { proyek_id: id });
   const d13 = daftar.find((e) => e.induk === kode.besi && e.varian === 'D13');
   const sb = {
     zak: daftar.find((e) => e.kunci === kode.semen).satuan_beli.find((u) => u.nama === 'zak 50 kg').id,
@@ -61,21 +73,23 @@ async function proyekStok(nama) {
   return { id, kolom, plesteran, kode, sb, d13: { kunci: d13.kunci, nama: d13.nama } };
 }
 // Goods without an order and use, written through the operations.
-const terimaBebas = (p, baris, alasan = 'beli tunai') => op('stok.terima', { proyek_id: p.id, id: idBaru('trm'), tanggal: hariGeser(-3), alasan_tanpa_po: alasan, baris });
-const pakai = (p, item, baris) => op('stok.pakai', { proyek_id: p.id, id: idBaru('pk'), tanggal: hariGeser(-2), item_id: item, catatan: 'cor kolom', baris });
+const terimaBebas = (p, baris, alasan = 'beli tunai') => g('stok.terima', { proyek_id: p.id, id: idBaru('trm'), tanggal: hariGeser(-3), alasan_tanpa_po: alasan, baris });
+const pakai = (p, item, baris) => g('stok.pakai', { proyek_id: p.id, id: idBaru('pk'), tanggal: hariGeser(-2), item_id: item, catatan: 'cor kolom', baris });
 
 // A sent order of 10 bags of cement, 2 m³ of sand and 5 bars of D13, whose
 // sand has already arrived in full.
 async function poTerkirim(p) {
-  const { id } = await op('po.simpan', { proyek_id: p.id, tanggal: hariGeser(-5), pemasok_id: pemasok, baris: [
+  const { id } = await g('po.simpan', { proyek_id: p.id, tanggal: hariGeser(-5), pemasok_id: pemasok, baris: [
     { kode: p.kode.semen, nama: 'Semen Portland', satuan: 'kg', jumlah: 10, harga: 65000, satuan_beli_id: p.sb.zak },
     { kode: p.kode.pasir, nama: 'Pasir beton', satuan: 'm3', jumlah: 2, harga: 250000 },
     { kode: p.kode.besi, nama: p.d13.nama, satuan: 'kg', jumlah: 5, harga: 160000, satuan_beli_id: p.sb.d13Batang },
   ] });
-  for (const aksi of ['ajukan', 'setujui', 'kirim']) await op('po.status', { id, aksi });
-  const po = (await op('stok.po_terbuka', { proyek_id: p.id })).find((x) => x.id === id);
+  await g('po.status', { id, aksi: 'ajukan' });
+  await op('po.status', { id, aksi: 'setujui' });
+  await g('po.status', { id, aksi: 'kirim' });
+  const po = (await g('stok.po_terbuka', { proyek_id: p.id })).find((x) => x.id === id);
   const pasir = po.baris.find((b) => b.nama === 'Pasir beton');
-  await op('stok.terima', { proyek_id: p.id, id: idBaru('trm'), tanggal: hariGeser(-4), po_id: id, baris: [{ po_baris_id: pasir.id, jumlah: 2 }] });
+  await g('stok.terima', { proyek_id: p.id, id: idBaru('trm'), tanggal: hariGeser(-4), po_id: id, baris: [{ po_baris_id: pasir.id, jumlah: 2 }] });
   return { id, nomor: po.nomor, baris: po.baris };
 }
 
@@ -84,7 +98,7 @@ test('Terima barang: baris PO yang masih terbuka, semua, zak, kelebihan, sampel 
     const p = await proyekStok('Gudang Terima ' + ukuran);
     const po = await poTerkirim(p);
     const ctx = await browser.newContext({ viewport });
-    const page = await halamanMasuk(ctx, prog, sesi);
+    const page = await halamanMasuk(ctx, prog, sesiGudang);
     const kirim = catatOp(page, 'stok.terima');
     await ke(page, alamat(p.id, 'terima'));
     await page.locator('#form-terima').waitFor();
@@ -172,7 +186,7 @@ test('Terima barang: baris PO yang masih terbuka, semua, zak, kelebihan, sampel 
     await pesanTampil(page, 'Tanpa sinyal — penerimaan disimpan di HP ini dan tercatat otomatis saat sinyal kembali.');
     await page.waitForFunction(() => location.hash.endsWith('/pengadaan/stok'));
     await page.locator('[data-antre]', { hasText: 'Terima barang tanpa PO ' }).waitFor();
-    const kawat = async () => (await op('stok.riwayat', { proyek_id: p.id })).filter((m) => m.nama === 'Kawat bendrat');
+    const kawat = async () => (await g('stok.riwayat', { proyek_id: p.id })).filter((m) => m.nama === 'Kawat bendrat');
     assert.equal((await kawat()).length, 0);
     await ctx.setOffline(false);
     await page.evaluate(() => window.dispatchEvent(new Event('online')));
@@ -196,7 +210,7 @@ test('Pakai material: bahan pekerjaan dengan stok dan kebutuhan, bahan lain bert
     ]);
     await pakai(p, p.kolom, [{ nama: 'Paku 7 cm', satuan: 'kg', jumlah: 2 }]);
     const ctx = await browser.newContext({ viewport });
-    const page = await halamanMasuk(ctx, prog, sesi);
+    const page = await halamanMasuk(ctx, prog, sesiGudang);
     const kirim = catatOp(page, 'stok.pakai');
     await ke(page, alamat(p.id, 'pakai'));
     await page.locator('#form-pakai').waitFor();
@@ -261,7 +275,7 @@ test('Halaman stok: baris bawaan dan semua bahan RAB, subtotal besi, stok minus,
   for (const [ukuran, viewport] of UKURAN) {
     const p = await proyekStok('Gudang Stok ' + ukuran);
     const ctx = await browser.newContext({ viewport });
-    const page = await halamanMasuk(ctx, prog, sesi);
+    const page = await halamanMasuk(ctx, prog, sesiGudang);
     await ke(page, alamat(p.id, 'stok'));
     await page.locator('#stok-kosong', { hasText: 'Belum ada gerak material. Centang "Tampilkan semua bahan RAB" untuk melihat kebutuhan.' }).waitFor();
 
@@ -310,8 +324,8 @@ test('Halaman stok: baris bawaan dan semua bahan RAB, subtotal besi, stok minus,
     await riwayat.waitFor();
     const baris = await riwayat.locator('#tabel-riwayat tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
     assert.deepEqual(baris.map((b) => b.slice(1)), [
-      ['Dipakai', '-1,5 kg', 'Kolom K1 · cor kolom', 'Budi Santoso'],
-      ['Diterima', '+1 kg', 'kiriman gudang pusat', 'Budi Santoso'],
+      ['Dipakai', '-1,5 kg', 'Kolom K1 · cor kolom', 'Lina Gudang'],
+      ['Diterima', '+1 kg', 'kiriman gudang pusat', 'Lina Gudang'],
     ]);
     assert.match(await riwayat.locator('#tabel-riwayat tbody tr').first().locator('td').nth(2).getAttribute('class'), /teks-merah/);
     await riwayat.locator('button', { hasText: 'Tutup' }).click();
@@ -323,12 +337,13 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
   const p = await proyekStok('Gudang Asal');
   const q = await proyekStok('Gedung Tujuan');
   const { id: tender } = await op('proyek.buat', { nama: 'Proyek Masih Tender', jenis: 'swasta' });
+  await untukGudang(tender);
   await terimaBebas(p, [
     { kode: p.kode.semen, nama: 'Semen Portland', satuan: 'kg', jumlah: 500 },
     { kode: p.kode.besi, nama: p.d13.nama, satuan: 'kg', jumlah: 5, satuan_beli_id: p.sb.d13Batang },
   ]);
   const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
-  const page = await halamanMasuk(ctx, prog, sesi);
+  const page = await halamanMasuk(ctx, prog, sesiGudang);
   const opname = catatOp(page, 'stok.opname');
   const pindah = catatOp(page, 'stok.pindah');
   await ke(page, alamat(p.id, 'stok'));
@@ -403,9 +418,9 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
 test('Satuan beli: truk lewat Bantu hitung, penggabungan pasir kg ke m³, pisahkan, dialog diameter', { skip: lewati }, async () => {
   for (const [ukuran, viewport] of UKURAN) {
     const p = await proyekStok('Gudang Satuan ' + ukuran);
-    await op('satuan.induk_ubah', { proyek_id: p.id, kode: p.kode.pasirKg, induk: p.kode.pasir, faktor: 0.000714, catatan: '' });
+    await g('satuan.induk_ubah', { proyek_id: p.id, kode: p.kode.pasirKg, induk: p.kode.pasir, faktor: 0.000714, catatan: '' });
     const ctx = await browser.newContext({ viewport });
-    const page = await halamanMasuk(ctx, prog, sesi);
+    const page = await halamanMasuk(ctx, prog, sesiGudang);
     const simpan = catatOp(page, 'satuan.simpan');
     const gabung = catatOp(page, 'satuan.induk_ubah');
     await ke(page, alamat(p.id, 'satuan'));
