@@ -25,6 +25,17 @@ export default async function ({ page, op, foto, fotoLayar }) {
   const a2 = (await op('analisa.buat', { proyek_id: lain, uraian: 'Pasangan bata 1:4', satuan: 'm2', komponen: [{ kode: s2, koef: 11.5 }] })).kode;
   await op('item.tambah', { proyek_id: lain, bagian_id: b2, kode: a2, uraian: 'Pasangan bata pagar', volume: 180 });
   await op('kontrak.catat', { proyek_id: lain, nomor: '031/PPK-DISDIK/2026', tanggal: hari(-20) });
+  // The store keeper who is also the site manager records the stock; the
+  // director approves the order.
+  await op('pengguna.simpan', { nama: 'Lina Marlina', login: 'lina-gudang', sandi: 'contoh-sandi-11', peran: ['logistik', 'site_manager'], proyek: [id, lain] });
+  const pemilik = await page.evaluate(() => globalThis.KESTROVA.SESI);
+  const gudang = (await op('sesi.masuk', { login: 'lina-gudang', sandi: 'contoh-sandi-11' })).sesi;
+  const sebagai = async (sesi) => {
+    await page.evaluate((s) => { sessionStorage.setItem('erp-sesi', s); location.hash = '#/'; }, sesi);
+    await page.reload();
+    await page.locator('.chip-pengguna').waitFor();
+  };
+  await sebagai(gudang);
 
   const daftar = await op('satuan.daftar', { proyek_id: id });
   const zak = daftar.find((e) => e.kunci === semen).satuan_beli.find((u) => u.nama === 'zak 50 kg').id;
@@ -37,7 +48,11 @@ export default async function ({ page, op, foto, fotoLayar }) {
     { kode: besi, nama: d13.nama, satuan: 'kg', jumlah: 40, harga: 175000, satuan_beli_id: batang(d13) },
     { kode: besi, nama: d10.nama, satuan: 'kg', jumlah: 30, harga: 105000, satuan_beli_id: batang(d10) },
   ] })).id;
-  for (const aksi of ['ajukan', 'setujui', 'kirim']) await op('po.status', { id: po, aksi });
+  await op('po.status', { id: po, aksi: 'ajukan' });
+  await sebagai(pemilik);
+  await op('po.status', { id: po, aksi: 'setujui' });
+  await sebagai(gudang);
+  await op('po.status', { id: po, aksi: 'kirim' });
   const idE = encodeURIComponent(id);
   const ke = (hal) => page.evaluate((a) => { location.hash = a; }, '#/proyek/' + idE + '/pengadaan/' + hal);
 
@@ -63,9 +78,10 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await page.locator('#form-pakai').waitFor();
   await page.selectOption('#pakai-item', kolom);
   await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).locator('input[data-kunci]').fill('12');
-  await page.locator('[data-bahan="' + d13.kunci + '"]').locator('input[data-kunci]').fill('125');
+  await page.locator('[data-bahan="' + d13.kunci + '"]').locator('input[data-kunci]').fill('12');
   await page.fill('#form-pakai input[name=catatan]', 'cor balok as C–D');
   await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).scrollIntoViewIfNeeded();
+  await page.evaluate(() => { document.getElementById('pesan').hidden = true; });
   await foto('stok-pakai.jpg');
   await page.click('#pakai-simpan');
   await page.locator('#tabel-stok').waitFor();
@@ -122,4 +138,5 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await page.locator('.dialog', { hasText: 'Penggabungan' }).waitFor();
   await foto('stok-gabung.jpg');
   await page.click('.dialog button:has-text("Batal")');
+  await sebagai(pemilik);
 }
