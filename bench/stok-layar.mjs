@@ -26,10 +26,14 @@ try {
   const { kode: as } = await op('analisa.buat', { proyek_id: id, uraian: 'Beton K-250', satuan: 'm3', komponen: [{ kode: semen, koef: 384 }] });
   const item = (await op('item.tambah', { proyek_id: id, bagian_id: b, kode: as, uraian: 'Kolom K1', volume: 2 })).id;
   await op('kontrak.catat', { proyek_id: id, nomor: 'SPK-1', tanggal: hariGeser(-20) });
-  await op('stok.terima', { proyek_id: id, id: 'trm-bangku-00000001', tanggal: hariGeser(-1), alasan_tanpa_po: 'beli tunai',
+  // The stock screens are a store keeper's: receipts and use need that right.
+  await op('pengguna.simpan', { nama: 'Lina Gudang', login: 'lina', sandi: 'sandi-lina-1', peran: ['logistik', 'site_manager'], proyek: [id] });
+  const gudang = (await op('sesi.masuk', { login: 'lina', sandi: 'sandi-lina-1' })).sesi;
+  const og = async (n, a = {}) => { const r = await panggil(prog, n, a, gudang); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+  await og('stok.terima', { proyek_id: id, id: 'trm-bangku-00000001', tanggal: hariGeser(-1), alasan_tanpa_po: 'beli tunai',
     baris: [{ kode: semen, nama: 'Semen Portland', satuan: 'kg', jumlah: 500 }] });
-  const ringkas = await op('stok.ringkas', { proyek_id: id });
-  const bahan = await op('pengadaan.bahan', { proyek_id: id });
+  const ringkas = await og('stok.ringkas', { proyek_id: id });
+  const bahan = await og('pengadaan.bahan', { proyek_id: id });
   const contoh = ringkas.material.find((r) => r.kunci === semen);
   const lain = (n) => Array.from({ length: n }, (_, i) => ({
     ...contoh, kunci: 'B' + String(i).padStart(5, '0'), kode: 'B' + i, nama: 'Bahan ' + (i + 1), kebutuhan: 0,
@@ -41,7 +45,7 @@ try {
   };
   let kasus = 'stok1';
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await halamanMasuk(ctx, prog, sesi);
+  const page = await halamanMasuk(ctx, prog, gudang);
   await jawabOp(page, 'stok.ringkas', async () => [200, { hasil: jawaban[kasus] }]);
   await jawabOp(page, 'pengadaan.bahan', async () => [200, { hasil: bahan }]);
   const dasar = '#/proyek/' + encodeURIComponent(id) + '/pengadaan/';
