@@ -331,6 +331,16 @@ test('Halaman stok: baris bawaan dan semua bahan RAB, subtotal besi, stok minus,
     await riwayat.locator('button', { hasText: 'Tutup' }).click();
     await ctx.close();
   }
+  // The director may view stock, not count or move it.
+  const p = await proyekStok('Gudang Lihat');
+  await terimaBebas(p, [{ nama: 'Kawat bendrat', satuan: 'kg', jumlah: 2 }]);
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, alamat(p.id, 'stok'));
+  await page.locator('#tabel-stok tr', { hasText: 'Kawat bendrat' }).click();
+  await dialogBerjudul(page, 'Riwayat Kawat bendrat').locator('#tabel-riwayat tbody tr').waitFor();
+  assert.equal(await page.locator('#stok-opname, #stok-pindah').count(), 0);
+  await ctx.close();
 });
 
 test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur ke pemasok', { skip: lewati }, async () => {
