@@ -11,6 +11,7 @@
 //
 //   node bench/termin-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
+import { lantaiTabel, ukurUlang } from './layar.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -60,44 +61,15 @@ try {
     return performance.now() - mulai;
   }, [alamat, baris]);
 
-  // The floor: the same rows as a bare table, appended and painted.
-  const lantai = (jumlah) => page.evaluate(async (j) => {
-    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
-    await new Promise((ok) => requestAnimationFrame(() => ok()));
-    const mulai = performance.now();
-    const tb = document.createElement('tbody');
-    for (let i = 0; i < j; i++) {
-      const tr = document.createElement('tr');
-      for (let c = 0; c < 12; c++) {
-        const td = document.createElement('td');
-        if (c === 7) { const inp = document.createElement('input'); inp.className = 'isian pendek'; inp.value = String(i % 97) + ',125'; td.append(inp); } else td.textContent = String(i * 12 + c);
-        tr.append(td);
-      }
-      tb.append(tr);
-    }
-    const t = document.createElement('table');
-    t.className = 'tbl lantai-uji';
-    t.append(tb);
-    document.querySelector('#utama').append(t);
-    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
-    return performance.now() - mulai;
-  }, jumlah);
-
   const ke0 = () => page.evaluate(() => { location.hash = '#/'; });
-  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
   const hasil = {};
   for (const jumlah of [1, 10000]) {
     n = jumlah;
-    await ukur(jumlah);
-    const waktu = [];
-    for (let i = 0; i < ulang; i++) waktu.push(await ukur(jumlah));
-    hasil[jumlah] = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+    hasil[jumlah] = await ukurUlang(ulang, () => ukur(jumlah));
   }
   await ke0();
-  await lantai(10000);
-  const waktu = [];
-  for (let i = 0; i < ulang; i++) waktu.push(await lantai(10000));
-  hasil.lantai = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+  // The floor: the same rows as a bare table, appended and painted.
+  hasil.lantai = await ukurUlang(ulang, () => lantaiTabel(page, 10000, 12, 7));
   console.log('| case | median ms | min | max |');
   console.log('|---|---|---|---|');
   const nama = { 1: 'bill of 1 item: route to drawn item table', 10000: 'bill of 10,000 items: route to drawn item table', lantai: 'floor: bare table of 10,000 rows, appended and painted' };

@@ -697,6 +697,31 @@ function petunjukAngka(inp) {
   isi();
   return p;
 }
+// The reading hint under a quantity field: how the typed text is read, and
+// a warning when a point may have been meant as the decimal mark. The unit
+// is a text, or a function when the field's unit can change; the hint's
+// `isi` writes it again (after a change of unit).
+function petunjukJumlah(inp, satuan) {
+  const p = h('div', { class: 'petunjuk-angka' });
+  const isi = () => {
+    const t = inp.value;
+    const n = bacaAngkaID(t);
+    p.classList.remove('salah', 'ragu');
+    p.textContent = '';
+    if (n === undefined) return;
+    if (Number.isNaN(n)) { p.textContent = 'bukan angka'; p.classList.add('salah'); return; }
+    if (t.includes('.') && !t.includes(',')) {
+      const sat = typeof satuan === 'function' ? satuan() : satuan;
+      p.textContent = 'dibaca ' + ang(n) + ' ' + (sat || '') + (Math.abs(n) >= 1000
+        ? ' (' + terbilangSingkat(n) + '). Bila maksudnya desimal, pakai koma: ' + t.replace('.', ',') : '');
+      p.classList.add('ragu');
+    }
+  };
+  inp.addEventListener('input', isi);
+  isi();
+  p.isi = isi;
+  return p;
+}
 function formDialog(judul, medan, label = 'Simpan', lebar = false, simpan) {
   return new Promise((ok) => {
     let jawab, d;
@@ -1543,7 +1568,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, kotakTabel, kartuHP, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

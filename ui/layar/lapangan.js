@@ -10,7 +10,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, tanya, formDialog, pilihan, boleh, ang, tgl, tglPendek, antreSimpan,
-    nomorBaru, kecilkanFoto, bacaAngkaID, terbilangSingkat, hariIni10,
+    nomorBaru, kecilkanFoto, hariIni10,
   } = K;
 
   const CUACA_LABEL = { cerah: '☀ Cerah', mendung: '☁ Mendung', hujan: '🌧 Hujan' };
@@ -45,28 +45,6 @@
   const alamatTab = (pid) => '#/proyek/' + encodeURIComponent(pid) + '/lapangan';
   const angkaKetik = (teks) => { const n = Number(String(teks ?? '').trim().replace(',', '.')); return Number.isFinite(n) ? n : 0; };
   const kartuBelum = (judul) => h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
-
-  // The reading hint under a volume input: how the typed text is read, and
-  // a warning when a point may have been meant as the decimal mark.
-  function petunjukVolume(inp, satuan) {
-    const p = h('div', { class: 'petunjuk-angka' });
-    const isi = () => {
-      const t = inp.value;
-      const n = bacaAngkaID(t);
-      p.classList.remove('salah', 'ragu');
-      p.textContent = '';
-      if (n === undefined) return;
-      if (Number.isNaN(n)) { p.textContent = 'bukan angka'; p.classList.add('salah'); return; }
-      if (t.includes('.') && !t.includes(',')) {
-        p.textContent = 'dibaca ' + ang(n) + ' ' + (satuan || '') + (Math.abs(n) >= 1000
-          ? ' (' + terbilangSingkat(n) + '). Bila maksudnya desimal, pakai koma: ' + t.replace('.', ',') : '');
-        p.classList.add('ragu');
-      }
-    };
-    inp.addEventListener('input', isi);
-    isi();
-    return p;
-  }
 
   /* ---------------------------------------------------------------- */
   /* The tab and its sub-pages                                          */
@@ -275,7 +253,7 @@
             h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus', onclick: () => { s.volume.splice(i, 1); simpan(); gambar(); } }, '✕')),
           h('div', {}, h('b', {}, it ? it.uraian : '?')),
           h('div', { class: 'baris' }, inp, h('span', {}, it ? it.satuan : '')),
-          petunjukVolume(inp, it ? it.satuan : ''),
+          K.petunjukJumlah(inp, it ? it.satuan : ''),
           it ? h('div', { class: 'kecil mut' }, 'kontrak ' + ang(it.vol_kontrak) + ' · terpasang ' + ang(it.terpasang) +
             (it.diajukan ? ' (+' + ang(it.diajukan) + ' belum diperiksa)' : '') + ' · sisa ' + ang(sisa)) : null,
           isianTeks(v.catatan, { placeholder: 'keterangan (opsional), mis. as 1–3' }, (x) => { v.catatan = x; }));
