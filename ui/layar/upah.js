@@ -34,8 +34,12 @@
   // A figure that is 0 (or missing) leaves its cell empty, not "Rp 0".
   const kecuali0 = (v, f) => (angkaAtau0(v) !== 0 ? f(v) : '');
 
-  // Rights of the signed-in user for wages and piecework.
-  function bolehSetujui(_jenis, bagian) { return boleh(bagian, 'S'); }
+  // Rights of the signed-in user for wages and piecework. The approval
+  // predicate is the finance screens' one when they register it.
+  function bolehSetujui(jenis, bagian) {
+    if (typeof K.bolehSetujui === 'function') return K.bolehSetujui(jenis, bagian);
+    return boleh(bagian, 'S');
+  }
   const hakL = () => boleh('absensi', 'L');
   const hakI = () => boleh('absensi', 'I');
   const hakS = () => bolehSetujui('upah', 'absensi');
@@ -647,5 +651,5 @@
   Object.assign(K.LAYAR, {
     keuUpah, detailBon, dialogTarif, dialogBayarDari, halamanCetakUpah, keuBorongan, detailOpname, dialogBorongan,
   });
-  Object.assign(K, { STATUS_BON, JENIS_REK, bolehSetujui });
+  Object.assign(K, { STATUS_BON, JENIS_REK });
 }
