@@ -225,9 +225,10 @@
       'data-kolom': jenis + '_ket', placeholder: tambah ? 'lembur hari libur, uang makan …' : 'keterangan (kasbon …)',
       'aria-label': 'Keterangan ' + jenis + ' ' + nama,
     });
-    let sibuk = false;
+    let sibuk = false, selesai = false;
     const simpan = async () => {
-      if (sibuk) return;
+      // A pair already saved waits for the redraw that replaces it.
+      if (sibuk || selesai || !jumlah.isConnected) return;
       const t = jumlah.value.trim();
       if (t === awalTeks && catatan.value === ket) return;
       // An amount left as drawn goes as the stored number, not its rounded text.
@@ -246,11 +247,14 @@
         sibuk = false;
         for (const x of [jumlah, catatan]) x.removeAttribute('data-sedang-isi');
       }
+      selesai = true;
       await ulang();
     };
-    for (const x of [jumlah, catatan]) {
+    // Leaving the amount for its own note is not yet a save: an amount
+    // typed first would otherwise be refused for its missing note.
+    for (const [x, lain] of [[jumlah, catatan], [catatan, jumlah]]) {
       x.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); simpan(); } });
-      x.addEventListener('change', () => simpan());
+      x.addEventListener('focusout', (e) => { if (e.relatedTarget !== lain) simpan(); });
     }
     return h('div', { class: 'pasangan-bon' }, jumlah, catatan);
   }
@@ -562,7 +566,9 @@
       });
       let sibuk = false;
       const simpan = async () => {
-        if (sibuk || inp.value.trim() === awalTeks) return;
+        // data-simpan stays on a saved field until the redraw replaces it:
+        // taking the field away fires its change event once more.
+        if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awalTeks) return;
         sibuk = true;
         // awal is the volume as read, not its rounded text: a volume with
         // more decimals than shown must not conflict with itself.

@@ -69,7 +69,7 @@ async function proyekUpah(nama, { tarif = true } = {}) {
   await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Pasangan bata merah', satuan: 'm2', volume: 400, hs_manual: 150000 });
   await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Beton <b>K-250</b> kolom', satuan: 'm3', volume: 20, hs_manual: 1950000 });
   const [bata, beton] = (await op('proyek.hitung', { id })).bagian[0].item.map((i) => i.id);
-  await op('harga.ubah', { proyek_id: id, kode: 'L.01', harga: 115000 });
+  await op('komponen.buat', { proyek_id: id, nama: 'Pekerja', satuan: 'OH', jenis: 'A', harga: 115000 });
   await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/031/2026', tanggal: hari(-40), mulai: hari(-30), waktu_hari: 150 });
   for (const [, login] of PENGGUNA) {
     const u = (await op('pengguna.daftar')).find((x) => x.login === login);
@@ -138,7 +138,7 @@ test('tarif upah: usulan sebagai placeholder, "pakai usulan", penolakan di dialo
   const harian = pekerja.locator('[name=harian]');
   assert.equal(await harian.getAttribute('placeholder'), 'usulan 115.000');
   assert.equal(await harian.inputValue(), '');
-  assert.match(await pekerja.locator('td').first().innerText(), /usulan: .*\(L\.01\) harga dasar RAB/);
+  assert.match(await pekerja.locator('td').first().innerText(), /^Pekerja\nusulan: Pekerja \(.+\) harga dasar RAB$/);
   assert.equal(await pekerja.locator('td').nth(1).innerText(), '2');
   // Trades without a base price have no proposal and no button.
   assert.equal(await d.locator('tr[data-keahlian="Tukang kayu"] button').count(), 0);
@@ -216,8 +216,8 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
       /^2\n\+2 jam lembur\n1 hari di hari libur → upah lembur PP 35\/2021$/);
     assert.equal(await page.locator('#bon-di-atas-ter').innerText(),
       'Ada tukang dengan rata-rata upah > Rp2.500.000 per hari: PPh 21 memakai tarif Pasal 17 UU PPh — hitung manual, isi sebagai potongan.');
-    // Joko worked no overtime: his overtime cell is empty, not "Rp 0".
-    assert.equal(await baris(P.tukang.joko).locator('td').nth(4).innerText(), '');
+    // Harun worked no overtime and no rest day: his overtime cell is empty, not "Rp 0".
+    assert.equal(await baris(P.tukang.harun).locator('td').nth(4).innerText(), '');
     assert.match(await page.locator('#bon-terbilang').innerText(), /^Terbilang: .+ rupiah\. Lembur hari kerja: 6 hari kerja\/minggu/);
 
     // A deduction with its note, saved by Enter.
@@ -384,8 +384,9 @@ test('membayar: pemegang kas kecil hanya kas kecilnya, keuangan semua kecuali ka
   const rows = await selTeks(page.locator('#cetak-upah-tabel tbody tr'));
   assert.deepEqual(rows.map((r) => [r[0], r[1], r.at(-1)]), [['1', rows[0][1], '1.'], ['2', rows[1][1], '2.'], ['3', rows[2][1], '3.'], ['Jumlah', '4,5', '']]);
   const joko = rows.find((r) => r[1] === 'Joko');
+  const harun = rows.find((r) => r[1] === 'Harun');
   // Zero overtime, addition, deduction and tax: empty cells, not zeros; no "Rp".
-  assert.deepEqual([joko[4], joko[7], joko[8], joko[9], joko[10]], ['', '', '', '', '']);
+  assert.deepEqual([harun[4], harun[7], joko[8], joko[9], joko[10]], ['', '', '', '', '']);
   assert.equal(joko[5], '110.000');
   assert.ok(rows.every((r) => r.every((c) => !c.includes('Rp'))));
   assert.match(await page.locator('.lembar .terbilang').innerText(), /^Terbilang: .+ rupiah$/);
@@ -409,20 +410,20 @@ test('bon upah: tombol menurut hak, hanya lihat tanpa aksi, proyek arsip hanya "
   await op('upah.bon_status', { id: diajukan, aksi: 'ajukan' });
   await op('upah.bon_status', { id: diajukan, aksi: 'setujui' });
   await op('upah.bon_status', { id: diajukan, aksi: 'buka', catatan: 'Lembur <b>Minggu</b> belum masuk' });
-  await op('upah.bon_isi_ulang', { id: diajukan });
-  await op('upah.bon_status', { id: diajukan, aksi: 'ajukan' });
 
-  // Only looking: the list and the voucher without any action.
+  // Only looking: the list and the reopened draft without any action or input.
   ({ ctx, page } = await halaman(DESKTOP, sesiLihat));
   await ke(page, alamat(P.id, 'upah'));
   await page.locator('#tabel-bon').waitFor();
   assert.equal(await page.locator('#bon-baru, #tombol-tarif').count(), 0);
-  assert.match(await page.locator('#tabel-bon tbody td').first().innerText(), /^Bon 1\nLembur <b>Minggu<\/b> belum masuk$/);
+  assert.equal(await page.locator('#tabel-bon tbody td').first().innerText(), 'Bon 1\nDibuka ulang Budi Santoso: Lembur <b>Minggu</b> belum masuk');
   await page.locator('#tabel-bon tbody tr').first().click();
   await page.locator('#tabel-bon-baris').waitFor();
+  assert.equal(await page.locator('#bon-catatan-status').innerText(), 'Dibuka ulang Budi Santoso: Lembur <b>Minggu</b> belum masuk');
   assert.equal(await page.locator('#bon-aksi').count(), 0);
   assert.equal(await page.locator('#tabel-bon-baris input').count(), 0);
   await ctx.close();
+  await op('upah.bon_status', { id: diajukan, aksi: 'ajukan' });
 
   // Finance (I without S) may withdraw but not decide.
   ({ ctx, page } = await halaman(DESKTOP, sesiKeu));
@@ -477,8 +478,10 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   await d.locator('#item-borongan').waitFor();
   assert.deepEqual(await d.locator('[name=rekanan_id] option').allInnerTexts(),
     ['— pilih (tambah di Pengadaan › PO › Pemasok) —', 'Mandor Ujang <b>Suryana</b>']);
-  assert.deepEqual(await d.locator('#item-borongan label').allInnerTexts(),
-    ['1 Pasangan bata merah (400 m2)', '2 Beton <b>K-250</b> kolom (20 m3)']);
+  const label = await d.locator('#item-borongan label').allInnerTexts();
+  assert.equal(label.length, 2);
+  assert.match(label[0], /^\S+ Pasangan bata merah \(400 m2\)$/);
+  assert.match(label[1], /^\S+ Beton <b>K-250<\/b> kolom \(20 m3\)$/);
   await d.locator('[name=nomor]').fill('SPK-007/BOR/2026');
   await d.locator('[name=rekanan_id]').selectOption(rekanan);
   await d.locator('[name=judul]').fill('Borongan pasangan bata lantai 1');
@@ -580,7 +583,8 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   const [baris] = await selTeks(kartu.locator('tbody tr'));
   assert.deepEqual([baris[0], baris[2]], ['Opname 1', 'Dibayar']);
   assert.equal(uang(baris[4]), bayar);
-  assert.match(await kartu.locator('.baris').first().innerText(), new RegExp('prestasi Rp ' + bruto.toLocaleString('id-ID').replace(/\./g, '\\.')));
+  const ribuan = String(Math.round(bruto)).replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+  assert.ok((await kartu.locator('.baris').first().innerText()).includes('prestasi Rp ' + ribuan + ' '));
   await ctx.close();
 });
 

@@ -24,7 +24,7 @@ export default async function ({ page, op, fotoLayar }) {
   await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Plesteran 1:4 tebal 15 mm', satuan: 'm2', volume: 840, hs_manual: 68000 });
   await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Beton kolom K-250', satuan: 'm3', volume: 18, hs_manual: 1950000 });
   const [bata, plester] = (await op('proyek.hitung', { id })).bagian[0].item.map((i) => i.id);
-  await op('harga.ubah', { proyek_id: id, kode: 'L.01', harga: 115000 });
+  await op('komponen.buat', { proyek_id: id, nama: 'Pekerja', satuan: 'OH', jenis: 'A', harga: 115000 });
   await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/052/DINKES/2026', tanggal: hari(-30), mulai: hari(-21), waktu_hari: 120 });
   await op('perusahaan.ubah', { nama: 'CV Karya Mandiri Konstruksi', alamat: 'Jl. Soekarno-Hatta 210', kota: 'Bandung' });
   await op('pengguna.simpan', { nama: 'Asep Sunandar', login: 'asep-upah', sandi: 'contoh-sandi-21', peran: ['pelaksana'], proyek: [id] });
