@@ -12,7 +12,8 @@ export default async function ({ page, op, fotoLayar }) {
     await page.reload();
     await page.locator('.chip-pengguna').waitFor();
   };
-  const ke = (a) => page.evaluate((x) => { location.hash = x; }, a);
+  // The same address again draws the page anew.
+  const ke = (a) => page.evaluate((x) => { if (location.hash === x) globalThis.KESTROVA.rute(); else location.hash = x; }, a);
   // The director keeps wages, cash and suppliers for these pictures; the
   // rights go back as they were at the end.
   const hakLama = [['absensi', 'L'], ['kas', 'LS'], ['po', 'LS']];
