@@ -11,6 +11,7 @@
 //
 //   node bench/termin-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
+import { ukurRute, lantaiTabel, median } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -42,49 +43,10 @@ try {
   let n = 1;
   await jawabOp(page, 'termin.baca', async () => [200, JSON.parse(jawaban[n])]);
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid;
-  // One round: away from the page, then the route, until the table holds
-  // every line and the next frame has been painted.
-  const ukur = (baris) => page.evaluate(async ([a, jumlah]) => {
-    location.hash = '#/';
-    await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
-    const mulai = performance.now();
-    location.hash = a;
-    await new Promise((ok) => {
-      const cek = () => {
-        const t = document.querySelector('#tabel-item-termin tbody');
-        if (t && t.querySelectorAll('tr[data-item]').length === jumlah) requestAnimationFrame(() => ok());
-        else requestAnimationFrame(cek);
-      };
-      cek();
-    });
-    return performance.now() - mulai;
-  }, [alamat, baris]);
-
-  // The floor: the same rows as a bare table, appended and painted.
-  const lantai = (jumlah) => page.evaluate(async (j) => {
-    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
-    await new Promise((ok) => requestAnimationFrame(() => ok()));
-    const mulai = performance.now();
-    const tb = document.createElement('tbody');
-    for (let i = 0; i < j; i++) {
-      const tr = document.createElement('tr');
-      for (let c = 0; c < 12; c++) {
-        const td = document.createElement('td');
-        if (c === 7) { const inp = document.createElement('input'); inp.className = 'isian pendek'; inp.value = String(i % 97) + ',125'; td.append(inp); } else td.textContent = String(i * 12 + c);
-        tr.append(td);
-      }
-      tb.append(tr);
-    }
-    const t = document.createElement('table');
-    t.className = 'tbl lantai-uji';
-    t.append(tb);
-    document.querySelector('#utama').append(t);
-    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
-    return performance.now() - mulai;
-  }, jumlah);
+  const ukur = (baris) => ukurRute(page, alamat, '#tabel-item-termin tbody tr[data-item]', baris);
+  const lantai = (jumlah) => lantaiTabel(page, jumlah, 12, [7], 'isian pendek');
 
   const ke0 = () => page.evaluate(() => { location.hash = '#/'; });
-  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
   const hasil = {};
   for (const jumlah of [1, 10000]) {
     n = jumlah;

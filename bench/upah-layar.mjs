@@ -13,6 +13,7 @@
 //
 //   node bench/upah-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
+import { ukurRute, lantaiTabel, ringkas } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -58,48 +59,9 @@ try {
   await jawabOp(page, 'upah.bon_baca', async () => [200, { hasil: jawab.bon[n.bon] }]);
   await jawabOp(page, 'borongan.opname_baca', async () => [200, { hasil: jawab.opname[n.opname] }]);
   const keu = (hal, rid) => '#/proyek/' + encodeURIComponent(id) + '/keuangan/' + hal + '/' + rid;
-  // One round: away from the page, then the route, until the table holds
-  // every line and the next frame has been painted.
-  const ukur = (alamat, tabel, jumlah) => page.evaluate(async ([a, t, j]) => {
-    location.hash = '#/';
-    await new Promise((ok) => { const x = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(x); ok(); } }, 5); });
-    const mulai = performance.now();
-    location.hash = a;
-    await new Promise((ok) => {
-      const cek = () => {
-        const tb = document.querySelector(t + ' tbody');
-        if (tb && tb.querySelectorAll('tr[data-tukang], tr[data-item]').length === j) requestAnimationFrame(() => ok());
-        else requestAnimationFrame(cek);
-      };
-      cek();
-    });
-    return performance.now() - mulai;
-  }, [alamat, tabel, jumlah]);
-  // The floor: as many bare rows of the same cells, with the same inputs.
-  const lantai = (jumlah, sel, isian) => page.evaluate(async ([j, s, m]) => {
-    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
-    await new Promise((ok) => requestAnimationFrame(() => ok()));
-    const mulai = performance.now();
-    const tb = document.createElement('tbody');
-    for (let i = 0; i < j; i++) {
-      const tr = document.createElement('tr');
-      for (let c = 0; c < s; c++) {
-        const td = document.createElement('td');
-        if (c < m) { const inp = document.createElement('input'); inp.className = 'isian'; inp.value = String(i % 97); td.append(inp); } else td.textContent = String(i * s + c);
-        tr.append(td);
-      }
-      tb.append(tr);
-    }
-    const t = document.createElement('table');
-    t.className = 'tbl lantai-uji';
-    t.append(tb);
-    document.querySelector('#utama').append(t);
-    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
-    return performance.now() - mulai;
-  }, [jumlah, sel, isian]);
+  const ukur = (alamat, tabel, jumlah) => ukurRute(page, alamat, tabel + ' tbody tr[data-tukang], ' + tabel + ' tbody tr[data-item]', jumlah);
+  const lantai = (jumlah, sel, isian) => lantaiTabel(page, jumlah, sel, Array.from({ length: isian }, (_, i) => i + 1));
 
-  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
-  const ringkas = (w) => ({ med: median(w), min: Math.min(...w), max: Math.max(...w) });
   const kali = async (f) => { await f(); const w = []; for (let i = 0; i < ulang; i++) w.push(await f()); return ringkas(w); };
   const baris = [];
   for (const j of [1, 300]) {
