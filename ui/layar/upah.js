@@ -34,15 +34,18 @@
   // A figure that is 0 (or missing) leaves its cell empty, not "Rp 0".
   const kecuali0 = (v, f) => (angkaAtau0(v) !== 0 ? f(v) : '');
 
-  // Rights of the signed-in user for wages and piecework. The approval
-  // predicate is the finance screens' one when they register it.
+  // Rights of the signed-in user for wages and piecework. Approving is the
+  // finance screens' shared predicate when they register it (the server
+  // also lets a holder of a wage approval limit approve); rejecting and
+  // reopening stay with the approve right of absensi, as the server wants.
   function bolehSetujui(jenis, bagian) {
-    if (typeof K.bolehSetujui === 'function') return K.bolehSetujui(jenis, bagian);
-    return boleh(bagian, 'S');
+    const f = K.LAYAR.bolehSetujui || K.bolehSetujui;
+    return typeof f === 'function' ? f(jenis, bagian) : boleh(bagian, 'S');
   }
   const hakL = () => boleh('absensi', 'L');
   const hakI = () => boleh('absensi', 'I');
-  const hakS = () => bolehSetujui('upah', 'absensi');
+  const hakS = () => boleh('absensi', 'S');
+  const hakSetujui = () => bolehSetujui('upah', 'absensi');
   const bolehBayar = () => boleh('kas', 'I') || !!(K.P && K.P.kas_kecil_saya);
 
   const proyekBuka = () => (K.P && K.P.proyek) || {};
@@ -335,6 +338,8 @@
         if (!alasan) { pesan('Alasan wajib diisi.', true); return; }
         jalankanAksi(status('tolak', { catatan: alasan }), 'Dikembalikan ke draf.', ulang);
       }, { id: 'bon-tolak', kelas: 'bahaya' }));
+    }
+    if (st === 'diajukan' && hakSetujui()) {
       b.push(tombol('Setujui', () => jalankanAksi(status('setujui'), 'Bon disetujui.', ulang), { id: 'bon-setujui', kelas: 'utama', disabled: true }));
     }
     if (st === 'disetujui' && bolehBayar()) {
@@ -635,6 +640,8 @@
         if (!alasan) return;
         jalankanAksi(status('tolak', { catatan: alasan }), 'Dikembalikan ke draf.', ulang);
       }, { id: 'opname-tolak', kelas: 'bahaya' }));
+    }
+    if (st === 'diajukan' && hakSetujui()) {
       b.push(tombol('Setujui', () => jalankanAksi(status('setujui'), 'Opname disetujui.', ulang), { id: 'opname-setujui', kelas: 'utama' }));
     }
     if (st === 'disetujui' && bolehBayar()) {
