@@ -634,3 +634,65 @@ test('borongan menurut hak dan status: "+ Opname" hanya SPK aktif untuk I+L, han
   assert.equal(await d.locator('[name=judul]').inputValue(), 'Pasangan bata saluran tersier');
   await ctx.close();
 });
+
+test('bon baru ditolak (tanggal masa depan, tanpa absensi); bon tanpa "dari" tampil "s.d." di daftar, halaman dan cetak; hapus draf', { skip: lewati }, async () => {
+  const P = await proyekUpah('Balai Desa Mekarmanik');
+  const { ctx, page } = await halaman();
+  const buat = catatOp(page, 'upah.bon_buat');
+  await ke(page, alamat(P.id, 'upah'));
+  await page.locator('#bon-kosong').waitFor();
+  const tanyaBon = async (tanggal) => {
+    await page.click('#bon-baru');
+    const d = dialogNya(page, 'Bon upah baru');
+    await d.locator('input').fill(tanggal);
+    await d.locator('button', { hasText: 'Simpan' }).click();
+  };
+  // Refusals come as red notices; nothing is made and the list stays.
+  await tanyaBon(hari(3));
+  await page.locator('#pesan.galat', { hasText: 'Absensi s.d. tanggal tidak boleh di masa depan.' }).waitFor();
+  await tanyaBon(hari(-25));
+  await page.locator('#pesan.galat', { hasText: 'Tidak ada absensi yang belum dibayar s.d. ' }).waitFor();
+  assert.equal(await page.locator('#bon-kosong').count(), 1);
+  assert.equal(buat.length, 2);
+  assert.match(await page.evaluate(() => location.hash), /\/keuangan\/upah$/);
+
+  await tanyaBon(hari(0));
+  await pesanTampil(page, 'Bon upah 1 dibuat dari 5 catatan absensi.');
+  await page.locator('#tabel-bon-baris').waitFor();
+  // Each new voucher gets its own id.
+  assert.equal(new Set(buat.map((a) => a.id)).size, 3);
+  const bid = await idDariAlamat(page);
+
+  // A voucher whose record carries no first attendance day shows its cut-off.
+  const tanpaDari = async (route) => {
+    const r = await route.fetch();
+    const j = await r.json();
+    for (const b of [j.hasil, ...((j.hasil && j.hasil.bon) || [])]) if (b) { delete b.dari; delete b.sampai; }
+    await route.fulfill({ response: r, body: JSON.stringify(j) });
+  };
+  await page.route('**/api/upah.bon_baca', tanpaDari);
+  await page.route('**/api/upah.bon_daftar', tanpaDari);
+  const sd = (await op('upah.bon_baca', { id: bid })).sd;
+  const [pendek, panjang] = await page.evaluate((t) => [globalThis.KESTROVA.tglPendek(t), globalThis.KESTROVA.tglID(t)], sd);
+  await page.click('#bon-kembali');
+  await page.locator('#tabel-bon').waitFor();
+  assert.equal((await selTeks(page.locator('#tabel-bon tbody tr')))[0][1], 's.d. ' + pendek);
+  await page.locator('#tabel-bon tbody tr').first().click();
+  await page.locator('#tabel-bon-baris').waitFor();
+  assert.equal(await page.locator('#bon-info').innerText(), 'dibuat Budi Santoso');
+  await page.click('#cetak-bon');
+  await page.locator('#cetak-upah-tabel').waitFor();
+  assert.match(await page.locator('.kop table.info').innerText(), new RegExp('Bon\\s*: 1 — absensi s\\.d\\. ' + panjang + '$'));
+  await page.unroute('**/api/upah.bon_baca');
+  await page.unroute('**/api/upah.bon_daftar');
+
+  await page.click('a:has-text("← Kembali")');
+  await page.click('#bon-hapus');
+  const k = dialogNya(page, 'Hapus bon draf');
+  assert.equal(await k.locator('p').innerText(), 'Bon 1 dihapus; absensinya bisa dibon lagi.');
+  await k.locator('button', { hasText: 'Hapus' }).click();
+  await page.locator('#bon-kosong').waitFor();
+  assert.match(await page.evaluate(() => location.hash), /\/keuangan\/upah$/);
+  assert.match(await page.locator('#upah-alat').innerText(), /\(5 catatan\)/);
+  await ctx.close();
+});
