@@ -12,7 +12,7 @@
 //
 //   node bench/stok-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
-import { lantaiTabel, ukurUlang } from './layar.mjs';
+import { lantaiTabel, ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();

@@ -11,7 +11,7 @@
 //
 //   node bench/termin-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
-import { lantaiTabel, ukurUlang } from './layar.mjs';
+import { ukurRute, lantaiTabel, ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -43,23 +43,7 @@ try {
   let n = 1;
   await jawabOp(page, 'termin.baca', async () => [200, JSON.parse(jawaban[n])]);
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid;
-  // One round: away from the page, then the route, until the table holds
-  // every line and the next frame has been painted.
-  const ukur = (baris) => page.evaluate(async ([a, jumlah]) => {
-    location.hash = '#/';
-    await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
-    const mulai = performance.now();
-    location.hash = a;
-    await new Promise((ok) => {
-      const cek = () => {
-        const t = document.querySelector('#tabel-item-termin tbody');
-        if (t && t.querySelectorAll('tr[data-item]').length === jumlah) requestAnimationFrame(() => ok());
-        else requestAnimationFrame(cek);
-      };
-      cek();
-    });
-    return performance.now() - mulai;
-  }, [alamat, baris]);
+  const ukur = (baris) => ukurRute(page, alamat, '#tabel-item-termin tbody tr[data-item]', baris);
 
   const ke0 = () => page.evaluate(() => { location.hash = '#/'; });
   const hasil = {};

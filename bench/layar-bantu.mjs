@@ -1,0 +1,61 @@
+// Shared pieces of the browser benchmarks: the time from a route to a drawn
+// table, the floor of a bare table of as many rows, and their summary.
+
+// One round: away from the page (to the project list), then the route, until
+// `baris` (a selector of the table's rows) finds `jumlah` rows and the next
+// frame has been painted.
+export function ukurRute(page, alamat, baris, jumlah) {
+  return page.evaluate(async ([a, sel, j]) => {
+    location.hash = '#/';
+    await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
+    const mulai = performance.now();
+    location.hash = a;
+    await new Promise((ok) => {
+      const cek = () => {
+        if (document.querySelectorAll(sel).length === j) requestAnimationFrame(() => ok());
+        else requestAnimationFrame(cek);
+      };
+      cek();
+    });
+    return performance.now() - mulai;
+  }, [alamat, baris, jumlah]);
+}
+
+// The floor: `jumlah` bare rows of `sel` cells, an input of class `kelas`
+// in each column of `isian` (a list, or one column; none when left out),
+// appended to the page and painted.
+export function lantaiTabel(page, jumlah, sel, isian = [], kelas = 'isian pendek') {
+  if (!Array.isArray(isian)) isian = isian >= 0 ? [isian] : [];
+  return page.evaluate(async ([j, s, m, k]) => {
+    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
+    await new Promise((ok) => requestAnimationFrame(() => ok()));
+    const mulai = performance.now();
+    const tb = document.createElement('tbody');
+    for (let i = 0; i < j; i++) {
+      const tr = document.createElement('tr');
+      for (let c = 0; c < s; c++) {
+        const td = document.createElement('td');
+        if (m.includes(c)) { const inp = document.createElement('input'); inp.className = k; inp.value = String(i % 97) + ',125'; td.append(inp); } else td.textContent = String(i * s + c);
+        tr.append(td);
+      }
+      tb.append(tr);
+    }
+    const t = document.createElement('table');
+    t.className = 'tbl lantai-uji';
+    t.append(tb);
+    document.querySelector('#utama').append(t);
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
+    return performance.now() - mulai;
+  }, [jumlah, sel, isian, kelas]);
+}
+
+export const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
+export const ringkas = (xs) => ({ med: median(xs), min: Math.min(...xs), max: Math.max(...xs) });
+
+// One warm-up round of `f`, then `ulang` measured rounds: median, min, max.
+export async function ukurUlang(ulang, f) {
+  await f();
+  const w = [];
+  for (let i = 0; i < ulang; i++) w.push(await f());
+  return ringkas(w);
+}
