@@ -41,4 +41,13 @@ HasilOperasi kaskecil_baca(Db& db, const json& args);
 HasilOperasi kaskecil_kirim(Db& db, const json& args);
 HasilOperasi kaskecil_foto(Db& db, const json& args);
 
+// ---- social-security contribution ---------------------------------------------------
+
+// The JKK + JKM contribution on a contract value before VAT (rounded to the
+// rupiah first), layer by layer: `nilai_kontrak_dpp`, `lapis`, `jkk`, `jkm`,
+// `total`, `acuan`.
+json iuran_bpjs(double nilai_dpp);
+// iuran_bpjs of the project's contract value, with `sudah_dicatat`.
+HasilOperasi keu_bpjs(Db& db, const json& args);
+
 }  // namespace kestrova

@@ -247,7 +247,7 @@ constexpr Entri TABEL[] = {
     {"cco.buat", cco_buat},
     {"kas.baca", kas_baca},
     {"kas.foto", kas_foto},
-    {"keu.bpjs", nullptr},
+    {"keu.bpjs", keu_bpjs},
     {"keu.laba", nullptr},
     {"rap.ubah", rap_ubah},
     {"ahsp.cari", ahsp_cari},
