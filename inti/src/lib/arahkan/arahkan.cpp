@@ -21,6 +21,7 @@
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
@@ -286,7 +287,7 @@ constexpr Entri TABEL[] = {
     {"item.pindah", item_pindah},
     {"item.tambah", item_tambah},
     {"jadwal.ubah", ubah_jadwal},
-    {"keu.ringkas", nullptr},
+    {"keu.ringkas", keu_ringkas},
     {"libur.hapus", libur_hapus},
     {"phos.daftar", phos_daftar},
     {"phos.simpan", phos_simpan},
