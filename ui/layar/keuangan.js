@@ -350,6 +350,7 @@
       h('td', { class: 'n' }, merah(rp(r.saldo), angka0(r.saldo) < 0)),
       h('td', { class: 'aksi' },
         h('button', { class: 'btn kecil', type: 'button', 'data-baca': true, onclick: () => bukuKas(r) }, 'Buku kas'),
+        bolehIsi ? ' ' : null,
         bolehIsi ? h('button', { class: 'btn kecil', type: 'button', onclick: () => dialogRekening(r, pengguna, pid) }, 'Ubah') : null)));
     return h('div', { class: 'kartu pad', id: 'kartu-rekening' },
       h('h2', {}, 'Rekening perusahaan'),
