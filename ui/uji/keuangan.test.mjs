@@ -229,6 +229,27 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
   await ctx2.close();
 });
 
+test('kas kecil proyek lain diubah dari halaman kas proyek ini tetap milik proyeknya', { skip: lewati }, async () => {
+  const { id: lain } = await op('proyek.buat', { nama: 'Drainase Jalan Cibeunying', jenis: 'pemerintah', lokasi: 'Kota Bandung' });
+  const b = (await op('bagian.tambah', { proyek_id: lain, nama: 'Saluran' })).id;
+  await op('item.tambah', { proyek_id: lain, bagian_id: b, uraian: 'Pasangan batu kali', satuan: 'm3', volume: 10, hs_manual: 900000 });
+  await op('kontrak.catat', { proyek_id: lain, nomor: 'HK.02/030/2026', tanggal: hariGeser(-10), mulai: hariGeser(-5), waktu_hari: 60 });
+  await op('pengguna.simpan', { nama: 'Dina Keuangan', login: 'dina', peran: ['keuangan'], proyek: [id, idTender, lain],
+    id: (await op('sesi.saya', {}, sesiKeu)).pengguna.id });
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesiKeu);
+  await ke(page, keu('kas/rekening', lain));
+  await page.locator('#tabel-rekening tr', { hasText: 'Kas kecil lapangan' }).locator('button:has-text("Ubah")').click();
+  await dlg(page).locator('h2', { hasText: 'Ubah rekening' }).waitFor();
+  await isiDialog(page, { nama: 'Kas kecil lapangan Sukamaju' });
+  await simpanDialog(page);
+  await pesanTampil(page, 'Rekening disimpan.');
+  const kk = (await op('kas.rekening', {}, sesiKeu)).rekening.find((r) => r.jenis === 'kas_kecil');
+  assert.deepEqual([kk.nama, kk.proyek_id], ['Kas kecil lapangan Sukamaju', id]);
+  await op('kas.rekening_simpan', { ...kk, nama: 'Kas kecil lapangan' }, sesiKeu);
+  await ctx.close();
+});
+
 test('menu menurut hak: petugas absensi dan pemegang kas kecil tanpa hak baca', { skip: lewati }, async () => {
   for (const [ukuran, opsi] of UKURAN) {
     const ctx = await browser.newContext(opsi);
