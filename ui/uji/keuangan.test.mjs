@@ -77,7 +77,7 @@ test('tahap penawaran: hanya kartu pemberitahuan, apa pun haknya', { skip: lewat
     await ke(page, keu('kas', idTender));
     const kartu = page.locator('#keu-belum-kontrak');
     await kartu.waitFor();
-    assert.equal(await kartu.innerText(), 'Keuangan proyek dimulai setelah kontrak\nCatat kontrak dulu. Kas, upah, alat, dan laba proyek memakai pekerjaan kontrak dan laporan lapangan.', ukuran);
+    assert.equal((await kartu.innerText()).replace(/\n+/g, '\n'), 'Keuangan proyek dimulai setelah kontrak\nCatat kontrak dulu. Kas, upah, alat, dan laba proyek memakai pekerjaan kontrak dan laporan lapangan.', ukuran);
     assert.equal(await page.locator('#menu-keuangan').count(), 0);
     await ctx.close();
   }
@@ -210,7 +210,7 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
   const pembalik = (await daftarKas()).kas.find((k) => k.balik_dari === bayar.id);
   assert.deepEqual([pembalik.arah, pembalik.status, pembalik.rekening_id, pembalik.nomor], ['masuk', 'dibayar', bank.id, 'BKM-0002/' + TAHUN]);
   for (const k of [bayar, pembalik]) {
-    await dir.locator('#tabel-kas tbody tr', { hasText: k.nomor }).click();
+    await dir.locator(`#tabel-kas tbody tr[data-id="${k.id}"]`).click();
     await dlg(dir).locator('h2', { hasText: k.nomor }).waitFor();
     assert.equal(await dlg(dir).locator('button:has-text("Balik transaksi…")').count(), 0, k.nomor);
     await dir.keyboard.press('Escape');
@@ -294,7 +294,7 @@ test('alat dan utang: alat sewa dari laporan, "Daftarkan", tagihan sewa dari usu
   await baris.waitFor();
   assert.deepEqual((await baris.locator('td').allInnerTexts()).map((t) => t.replace(/\n/g, ' | ')),
     ['Excavator PC200 | sewa · CV Alat Berat Jaya', 'Rp 250.000 per jam · mob Rp 1.000.000', '8 jam · 1 hari', 'Rp 3.000.000', 'Rp 0', 'Rp 3.000.000']);
-  assert.match(await belum.innerText(), /"molen 350" \(1 laporan\)$/);
+  assert.match(await belum.innerText(), /terhitung\): "molen 350" \(1 laporan\)\n/);
 
   // The stored rates come back in Indonesian notation and go out unchanged.
   const simpanAlat = catatOp(page, 'alat.simpan');
