@@ -68,11 +68,11 @@ try {
   const ukurBuku = () => page.evaluate(async ([a, j]) => {
     if (location.hash !== a + '/rekening') {
       location.hash = a + '/rekening';
-      await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-rekening button')) { clearInterval(t); ok(); } }, 5); });
+      await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#panel-rekening:not([hidden]) #tabel-rekening button')) { clearInterval(t); ok(); } }, 5); });
     }
     document.querySelectorAll('.latar').forEach((x) => x.remove());
     const mulai = performance.now();
-    document.querySelector('#tabel-rekening button').click();
+    document.querySelector('#panel-rekening:not([hidden]) #tabel-rekening button').click();
     await globalThis.tungguBaris('#tabel-buku-kas tbody', j + 1);
     const t = performance.now() - mulai;
     document.querySelector('.dialog .kki button').click();
