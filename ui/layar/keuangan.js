@@ -791,7 +791,7 @@
       if (adaAngka(p.bulan)) pakai += ' · ' + ang(p.bulan, 0) + ' bulan';
       const attr = { 'data-id': a.id, class: a.aktif === false ? 'baris-redup' : '' };
       return h('tr', bolehUbah ? klikBaris(() => dialogAlat(a, pid), attr) : attr,
-        h('td', {}, h('b', {}, teks(a.nama)), kecil(a.milik === 'sewa' ? 'sewa · ' + teks(a.rekanan) : 'milik sendiri')),
+        h('td', {}, h('b', {}, teks(a.nama)), kecil(a.milik === 'sewa' ? (a.rekanan ? 'sewa · ' + teks(a.rekanan) : 'sewa') : 'milik sendiri')),
         h('td', {}, tarif),
         h('td', {}, pakai),
         h('td', { class: 'n' }, uang(a.biaya)),

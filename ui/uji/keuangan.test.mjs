@@ -360,6 +360,48 @@ test('alat dan utang: alat sewa dari laporan, "Daftarkan", tagihan sewa dari usu
   assert.match(await batal.innerText(), /sewa Excavator PC200 · batal/);
   await page.locator('#belum-ditagih', { hasText: 'Sewa Excavator PC200' }).waitFor();
   await ctx.close();
+
+  // The attendance clerk sees the units without rates or charges.
+  const ctx2 = await browser.newContext(PONSEL);
+  const absen = await halamanMasuk(ctx2, prog, sesiAbsen);
+  await ke(absen, keu('alat'));
+  const unit = absen.locator('#tabel-alat tbody tr', { hasText: 'Excavator PC200' });
+  await unit.waitFor();
+  assert.deepEqual((await unit.locator('td').allInnerTexts()).map((t) => t.trim().replace(/\n/g, ' | ')),
+    ['Excavator PC200 | sewa', '', '8 jam · 1 hari', '', '', '']);
+  assert.equal(await absen.locator('#alat-baru').count(), 0);
+  await ctx2.close();
+});
+
+test('tagihan PO: jatuh tempo dari syarat PO mengikuti tanggal faktur', { skip: lewati }, async () => {
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesiKeu);
+  const po = { po_id: 'po-uji-tempo-0001', po_nomor: 'PO-0007/2026', pemasok: 'TB Maju Jaya', pemasok_id: null, po_status: 'disetujui',
+    total_po: 22200000, ppn_persen: 11, diterima_dpp: 10000000, diterima_nilai: 11100000, sudah_ditagih: 0,
+    usul_dpp: 10000000, usul_ppn: 1100000, usul_nilai: 11100000, sisa_po: 22200000, tempo_hari: 30 };
+  // The order comes from the answers: the walk has no purchase order.
+  await page.route('**/api/utang.daftar', async (route) => {
+    const r = await route.fetch();
+    const j = await r.json();
+    j.hasil.belum_ditagih_po = [po];
+    await route.fulfill({ response: r, body: JSON.stringify(j) });
+  });
+  await page.route('**/api/utang.usul', (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify({ hasil: po }) }));
+  await ke(page, keu('utang'));
+  await page.locator('#belum-ditagih button:has-text("Catat faktur Rp 11.100.000")').click();
+  await dlg(page).locator('h2', { hasText: 'Tagihan pemasok — PO-0007/2026 (TB Maju Jaya)' }).waitFor();
+  const teks = await dlg(page).innerText();
+  for (const bantu of ['Dari syarat PO: tempo 30 hari.', 'PPN PO 11%.', 'Usulan = barang diterima Rp 10.000.000 (+ ongkir sebanding) − sudah ditagih. Total PO Rp 22.200.000.']) {
+    assert.ok(teks.includes(bantu), bantu);
+  }
+  assert.deepEqual([await dlg(page).locator('[name=dpp]').inputValue(), await dlg(page).locator('[name=ppn]').inputValue()], ['10.000.000', '1.100.000']);
+  assert.equal(await dlg(page).locator('[name=jatuh_tempo]').inputValue(), hariGeser(30));
+  for (const [tanggal, tempo] of [['2025-01-30', '2025-03-01'], ['2024-02-01', '2024-03-02'], ['2025-12-15', '2026-01-14']]) {
+    await dlg(page).locator('[name=tanggal]').fill(tanggal);
+    assert.equal(await dlg(page).locator('[name=jatuh_tempo]').inputValue(), tempo, tanggal);
+  }
+  await dlg(page).locator('button:has-text("Batal")').click();
+  await ctx.close();
 });
 
 test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa sinyal tersimpan sekali, kirim ulang "sudah", perbaikan bon ditolak', { skip: lewati }, async () => {
