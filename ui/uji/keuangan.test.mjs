@@ -142,7 +142,14 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
   const untuk = dlg(page).locator('[name=kategori]');
   assert.equal(await untuk.inputValue(), 'lain');
   assert.equal(await untuk.locator('option[value=utang]').count(), 0);
-  await isiDialog(page, { pihak: 'Toko Bangunan Sinar', nilai: '1.250.000', keterangan: 'Sewa genset' });
+  // An amount that is no number is refused on the screen, never sent.
+  const kirimKas = catatOp(page, 'kas.simpan');
+  await isiDialog(page, { pihak: 'Toko Bangunan Sinar', nilai: 'satu juta', keterangan: 'Sewa genset' });
+  assert.equal(await dlg(page).locator('.petunjuk-angka').innerText(), 'bukan angka');
+  await simpanDialog(page);
+  await dlg(page).locator('.galat-form', { hasText: 'Nilai harus angka.' }).waitFor();
+  assert.equal(kirimKas.length, 0);
+  await isiDialog(page, { nilai: '1.250.000' });
   await simpanDialog(page);
   await pesanTampil(page, 'Pengajuan pembayaran dibuat — menunggu persetujuan.');
   const aju = barisKas(page, 'Sewa genset');
