@@ -556,19 +556,16 @@
         aksi: () => alasan('Balik transaksi yang sudah dibayar', 'Alasan (tercatat; transaksi pembalik dibuat hari ini)', 'balik', 'Transaksi dibalik.', false),
       });
     }
-    // A receipt photo that failed after its bon was stored is sent again
-    // from the bon by its maker.
-    if (bon && k.status === 'diajukan' && angka0(k.foto) === 0 && K.SAYA && String(k.pembuat_id) === String(K.SAYA.id)) {
-      tombol.push({ label: 'Kirim foto nota…', aksi: () => kirimUlangFoto(k, async () => { d.tutup(); await selesai('Foto nota terkirim.'); }) });
-    }
     d = dialog({ judul: judulKas(k), isi: badan, tombol });
   }
 
-  function kirimUlangFoto(k, lanjut) {
+  // A receipt photo that failed after its bon was stored is sent again from
+  // the bon's row by its maker (the holder may not read vouchers).
+  function tombolFotoUlang(k, lanjut) {
     const berkas = h('input', {
-      type: 'file', accept: 'image/*', hidden: true, onchange: async () => {
+      type: 'file', accept: 'image/*', capture: 'environment', hidden: true, 'data-foto-ulang': k.id, onchange: async () => {
         const f = berkas.files && berkas.files[0];
-        berkas.remove();
+        berkas.value = '';
         if (!f) return;
         if (f.type && !f.type.startsWith('image/')) { pesan('Itu bukan foto. Pilih foto nota.', true); return; }
         let foto;
@@ -582,8 +579,7 @@
         await lanjut();
       },
     });
-    document.body.append(berkas);
-    berkas.click();
+    return [h('button', { class: 'btn kecil', type: 'button', onclick: () => berkas.click() }, 'Kirim foto nota'), berkas];
   }
 
   /* ------------------------------------------------------------------ */
@@ -906,7 +902,9 @@
           h('td', {}, h('b', {}, teks(k.keterangan)),
             kecil(gabung([k.kategori_nama, k.pekerjaan, angka0(k.foto) > 0 ? 'foto nota ✓' : null, k.status_catatan,
               k.status === 'ditolak' && k.ganti_id ? 'sudah diperbaiki' : null])),
-            pemegang && tolakTerbuka ? h('button', { class: 'btn kecil', type: 'button', onclick: () => perbaikiBon(k, pid) }, 'Perbaiki') : null),
+            pemegang && tolakTerbuka ? h('button', { class: 'btn kecil', type: 'button', onclick: () => perbaikiBon(k, pid) }, 'Perbaiki') : null,
+            pemegang && k.status === 'diajukan' && angka0(k.foto) === 0 && K.SAYA && String(k.pembuat_id) === String(K.SAYA.id)
+              ? tombolFotoUlang(k, () => segarkanLayar('Foto nota terkirim.')) : null),
           h('td', {}, lencanaSt(STATUS_KAS, k.status), periksa && k.status === 'diajukan' ? kecil('ketuk untuk memeriksa') : null),
           h('td', { class: 'n' }, rp(k.nilai)));
       }), 'Belum ada bon.'));

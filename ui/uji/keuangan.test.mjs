@@ -550,6 +550,29 @@ test('ringkasan: kartu angka dan iuran BPJS, "Ajukan pembayaran iuran", lalu "Su
   await ctx3.close();
 });
 
+test('foto nota yang gagal terkirim dikirim ulang dari bonnya', { skip: lewati }, async () => {
+  const ctx = await browser.newContext(PONSEL);
+  const page = await halamanMasuk(ctx, prog, sesiMandor);
+  await ke(page, keu('kaskecil'));
+  const form = page.locator('#form-bon');
+  await form.waitFor();
+  await form.locator('[name=nilai]').fill('60.000');
+  await form.locator('[name=keterangan]').fill('Bensin pompa air');
+  await page.locator('#foto-nota').setInputFiles(await jpegBuatan(page, 1200, 900));
+  await page.locator('#pratinjau-foto img').waitFor();
+  await page.route('**/api/kaskecil.foto', (route) => route.fulfill({ status: 422, contentType: 'application/json', body: JSON.stringify({ galat: 'Foto terlalu besar.' }) }), { times: 1 });
+  await page.click('#kirim-bon');
+  await pesanTampil(page, 'Bon terkirim, tetapi foto nota gagal: Foto terlalu besar.. Buka bon dan kirim ulang fotonya.');
+  const bon = page.locator('#tabel-bon tbody tr', { hasText: 'Bensin pompa air' });
+  await bon.waitFor();
+  assert.doesNotMatch(await bon.innerText(), /foto nota ✓/);
+  await bon.locator('button:has-text("Kirim foto nota")').waitFor();
+  await bon.locator('[data-foto-ulang]').setInputFiles(await jpegBuatan(page, 1200, 900));
+  await pesanTampil(page, 'Foto nota terkirim.');
+  await page.locator('#tabel-bon tbody tr', { hasText: 'Bensin pompa air' }).locator('text=foto nota ✓').waitFor();
+  await ctx.close();
+});
+
 test('terbilang rupiah di bukti kas', { skip: lewati }, async () => {
   const ctx = await browser.newContext(DESKTOP);
   const page = await halamanMasuk(ctx, prog, sesiKeu);
