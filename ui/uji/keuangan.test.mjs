@@ -37,6 +37,15 @@ const isiDialog = async (page, isian) => {
 const simpanDialog = (page) => dlg(page).locator('.kki .btn.utama').click();
 const barisKas = (page, teks) => page.locator('#tabel-kas tbody tr', { hasText: teks });
 const daftarKas = () => op('kas.daftar', { proyek_id: id }, sesiKeu);
+// The holder's petty-cash page on a phone, its bon form drawn.
+async function formBonHp() {
+  const ctx = await browser.newContext(PONSEL);
+  const page = await halamanMasuk(ctx, prog, sesiMandor);
+  await ke(page, keu('kaskecil'));
+  const form = page.locator('#form-bon');
+  await form.waitFor();
+  return { ctx, page, form };
+}
 
 before(async () => {
   if (lewati) return;
@@ -412,11 +421,7 @@ test('tagihan PO: jatuh tempo dari syarat PO mengikuti tanggal faktur', { skip: 
 });
 
 test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa sinyal tersimpan sekali, kirim ulang "sudah", perbaikan bon ditolak', { skip: lewati }, async () => {
-  const ctx = await browser.newContext(PONSEL);
-  const page = await halamanMasuk(ctx, prog, sesiMandor);
-  await ke(page, keu('kaskecil'));
-  const form = page.locator('#form-bon');
-  await form.waitFor();
+  const { ctx, page, form } = await formBonHp();
   assert.equal(await form.locator('h2').innerText(), 'Catat pengeluaran (bon)');
   await form.locator('[name=nilai]').fill('150.000');
   assert.equal(await page.locator('#baca-nilai-bon').innerText(), '= Rp 150.000');
@@ -551,11 +556,7 @@ test('ringkasan: kartu angka dan iuran BPJS, "Ajukan pembayaran iuran", lalu "Su
 });
 
 test('foto nota yang gagal terkirim dikirim ulang dari bonnya', { skip: lewati }, async () => {
-  const ctx = await browser.newContext(PONSEL);
-  const page = await halamanMasuk(ctx, prog, sesiMandor);
-  await ke(page, keu('kaskecil'));
-  const form = page.locator('#form-bon');
-  await form.waitFor();
+  const { ctx, page, form } = await formBonHp();
   await form.locator('[name=nilai]').fill('60.000');
   await form.locator('[name=keterangan]').fill('Bensin pompa air');
   await page.locator('#foto-nota').setInputFiles(await jpegBuatan(page, 1200, 900));
