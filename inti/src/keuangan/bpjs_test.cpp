@@ -61,7 +61,7 @@ TEST(IuranBpjs, IsiSetiapLapis) {
     l.erase("jkm");
     EXPECT_EQ(l, harap[i]) << i;
   }
-  EXPECT_EQ(iuran_bpjs(100'000'001)["lapis"][1]["jkk"].get<double>(), 0.0017);
+  EXPECT_DOUBLE_EQ(iuran_bpjs(100'000'001)["lapis"][1]["jkk"].get<double>(), 0.0017);
 }
 
 class Bpjs : public uji::UjiKas {

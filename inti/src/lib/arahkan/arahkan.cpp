@@ -22,6 +22,7 @@
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
@@ -288,7 +289,7 @@ constexpr Entri TABEL[] = {
     {"item.pindah", item_pindah},
     {"item.tambah", item_tambah},
     {"jadwal.ubah", ubah_jadwal},
-    {"keu.ringkas", nullptr},
+    {"keu.ringkas", keu_ringkas},
     {"libur.hapus", libur_hapus},
     {"phos.daftar", phos_daftar},
     {"phos.simpan", phos_simpan},
