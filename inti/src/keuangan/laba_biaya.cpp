@@ -7,7 +7,6 @@
 
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 
 namespace kestrova {
@@ -82,7 +81,10 @@ const typename M::mapped_type* cari(const M& peta, const std::string& kunci) {
 
 Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pkp) {
   const auto rata = COBA(harga_rata_po(db, proyek_id, pkp));
-  PASTIKAN(susun_bahan_induk(db, proyek_id));
+  // The stock brings the material grouping up to date before it reads, and
+  // nothing below writes: taken here, the grouping (the slow part on a large
+  // estimate) runs once, before the receipts and use lines are read.
+  const auto stok = COBA(hitung_stok(db, proyek_id));
   const auto terima = COBA(baca_terima(db, proyek_id));
   const auto rap = COBA(harga_rap(db, proyek_id));
   const auto varian = COBA(peta_varian_kunci(db, proyek_id));
@@ -127,9 +129,6 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
     it->second.terpakai += jumlah;
     it->second.biaya += biaya;
   }
-  st = Pernyataan();
-
-  const auto stok = COBA(hitung_stok(db, proyek_id));
   for (const auto& [kunci, s] : stok) {
     if (!(s.stok > DEBU)) continue;
     double harga = 0;
