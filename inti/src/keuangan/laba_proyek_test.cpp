@@ -41,7 +41,8 @@ class Realisasi : public uji::UjiLaba {
 
     // L1: A and B installed; the day's labour and digger hours go by the
     // budget of their kind, which only A has.
-    laporan("L1", "2026-06-01", {{"A", 2}, {"B", 4}}, json::array({{{"nama", "excavator  pc200"}, {"jam", 2}}}));
+    laporan("L1", "2026-06-01", {{"A", 2}, {"B", 4}},
+            json::array({{{"nama", "excavator  pc200"}, {"jam", 2}}, {{"nama", "Stamper"}, {"jam", 3}}}));
     hadir("L1", "tk-1", "Tukang", 120000);
     // L2: only C, which has no budget: by installed value.
     laporan("L2", "2026-06-02", {{"C", 1}});
@@ -56,11 +57,13 @@ class Realisasi : public uji::UjiLaba {
     laporan("L5", "2026-06-05", {{"B", 30}});
     laporan("L6", "2026-06-06", {{"C", -3}});
 
-    // Per hour with mobilisation, and a monthly rent of one month.
+    // Per hour with mobilisation, a monthly rent of one month, a lump sum.
     jalan_sql("INSERT INTO alat(id, proyek_id, nama, cara, tarif, mob, dibuat) VALUES"
               " ('al-1', 'p1', 'Excavator PC200', 'jam', 100, 1000, '1')");
     jalan_sql("INSERT INTO alat(id, proyek_id, nama, cara, tarif, mulai, selesai, dibuat) VALUES"
               " ('al-2', 'p1', 'Genset', 'bulan', 3000, '2026-01-01', '2026-01-30', '1')");
+    jalan_sql("INSERT INTO alat(id, proyek_id, nama, cara, tarif, dibuat) VALUES ('al-3', 'p1', 'Stamper', 'lumsum',"
+              " 500, '1')");
 
     // Material: 10 on B and 1 without an item, at the base price 7.
     jalan_sql("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('p1', 'PASIR', 'Pasir',"
@@ -140,24 +143,26 @@ TEST_F(Realisasi, PerPekerjaanDanJenis) {
   EXPECT_EQ(item[0]["vol_kontrak"], 10.0);
 
   // Unallocated: the empty day's labour; material without an item and
-  // cash for a bag of nails; mobilisation, the monthly rent and cash on an
-  // unknown item; piecework without an item; an other bill of an odd kind.
-  harap_jenis(r["tidak_teralokasi"], {120000, 57, 4025, 300, 200}, "tidak_teralokasi");
-  harap_jenis(r["biaya"], {320060, 127, 4225, 6300, 340}, "biaya");
-  EXPECT_NEAR(r["biaya_total"].get<double>(), 320060 + 127 + 4225 + 6300 + 340, 1e-6);
+  // cash for a bag of nails; mobilisation, the monthly rent, the lump sum
+  // and cash on an unknown item; piecework without an item; an other bill
+  // of an odd kind.
+  harap_jenis(r["tidak_teralokasi"], {120000, 57, 4525, 300, 200}, "tidak_teralokasi");
+  harap_jenis(r["biaya"], {320060, 127, 4725, 6300, 340}, "biaya");
+  EXPECT_NEAR(r["biaya_total"].get<double>(), 320060 + 127 + 4725 + 6300 + 340, 1e-6);
   harap_jenis(r["kas_langsung"], {60, 50, 25, 0, 100}, "kas_langsung");
   harap_jenis(r["rap_terpasang"], {200, 200, 100, 0, 0}, "rap_terpasang");
   harap_jenis(r["rap_total"], {1008, 200, 500, 0, 12}, "rap_total");
   // A's remaining 80 % of its budget, all of D (volume 0) and of E.
-  harap_jenis(r["perkiraan_akhir"], {320868, 127, 4625, 6300, 352}, "perkiraan_akhir");
+  harap_jenis(r["perkiraan_akhir"], {320868, 127, 5125, 6300, 352}, "perkiraan_akhir");
   EXPECT_NEAR(r["rap_jumlah"].get<double>(), 1720, 1e-9);
 
-  ASSERT_EQ(r["alat"].size(), 2u);
+  ASSERT_EQ(r["alat"].size(), 3u);
   EXPECT_EQ(r["alat"][0]["nama"], "Excavator PC200");
   EXPECT_EQ(r["alat"][0]["biaya"], 1200.0);
   EXPECT_EQ(r["alat"][1]["cara"], "bulan");
   EXPECT_EQ(r["alat"][1]["biaya"], 3000.0);
-  EXPECT_EQ(r["alat_total"], 4200.0);
+  EXPECT_EQ(r["alat"][2]["biaya"], 500.0);
+  EXPECT_EQ(r["alat_total"], 4700.0);
   EXPECT_EQ(r["upah"]["hari_orang"], 3.0);
   ASSERT_EQ(r["bahan"].size(), 1u);
   EXPECT_EQ(r["bahan"][0]["biaya"], 77.0);
