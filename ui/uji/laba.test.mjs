@@ -7,7 +7,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp, hariGeser,
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp,
+  proyekKontrakLapangan,
 } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -36,28 +37,10 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-// A contracted project (final tax 2.65 %) with one approved daily report:
-// 250 of 1,000 m3 of excavation at 85,000 and 10 of 42.5 m3 of concrete at
-// 1,950,000, so revenue 40,750,000 of a contract of 167,875,000.
-async function proyekKontrak(nama) {
-  const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
-  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan tanah' })).id;
-  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian tanah pondasi', satuan: 'm3', volume: 1000, hs_manual: 85000 });
-  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Beton <b>K-250</b> sloof', satuan: 'm3', volume: 42.5, hs_manual: 1950000 });
-  const [galian, beton] = (await op('proyek.hitung', { id })).bagian[0].item.map((i) => i.id);
-  await op('kontrak.catat', {
-    proyek_id: id, nomor: 'HK.02/017/2026', tanggal: hariGeser(-40), mulai: hariGeser(-30), waktu_hari: 150,
-    uang_muka: 20, retensi: 5, pph_persen: 2.65, penyedia_nama: 'Ir. Hendra Gunawan', penyedia_jabatan: 'Direktur Utama',
-  });
-  for (const login of ['slamet', 'sari', 'rina']) {
-    const u = (await op('pengguna.daftar')).find((x) => x.login === login);
-    await op('pengguna.simpan', { id: u.id, nama: u.nama, login, aktif: true, peran: u.peran, proyek: [...u.proyek, id] });
-  }
-  const lap = 'lap-' + id.slice(0, 8) + '-0001';
-  await op('lapangan.kirim', { proyek_id: id, id: lap, tanggal: hariGeser(-5), volume: [{ item_id: galian, volume: '250' }, { item_id: beton, volume: '10' }] }, sesiMandor);
-  await op('lapangan.periksa', { id: lap, aksi: 'setujui' }, sesiSm);
-  return { id, galian, beton };
-}
+// The shared contracted project: 250 of 1,000 m3 of excavation at 85,000
+// and 10.1234 of 42.5 m3 of concrete at 1,950,000 approved, so revenue
+// 40,990,630 of a contract of 167,875,000, final tax 2.65 %.
+const proyekKontrak = (nama) => proyekKontrakLapangan(op, nama, { login: ['slamet', 'sari', 'rina'], sesiMandor, sesiSm });
 
 test('laba proyek dari program: kartu, tabel, rekap dengan PPh, cetak; desktop dan HP', { skip: lewati }, async () => {
   for (const [ukuran, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
@@ -70,26 +53,26 @@ test('laba proyek dari program: kartu, tabel, rekap dengan PPh, cetak; desktop d
     assert.deepEqual(laba, [{ proyek_id: id }]);
     assert.equal(await page.locator('#menu-keuangan [data-hal="laba"]').getAttribute('aria-current'), 'page');
     assert.match(await page.locator('.info-rahasia').innerText(), /^RAHASIA \(internal kontraktor\)\. Pendapatan = prestasi fisik/);
-    assert.equal(await page.locator('#laba-pendapatan .nil').innerText(), 'Rp 40.750.000');
-    assert.equal(await page.locator('#laba-pendapatan .kap2').innerText(), 'progres 24,27% dari Rp 167.875.000');
+    assert.equal(await page.locator('#laba-pendapatan .nil').innerText(), 'Rp 40.990.630');
+    assert.equal(await page.locator('#laba-pendapatan .kap2').innerText(), 'progres 24,42% dari Rp 167.875.000');
     // Items without an analysis are budgeted at their contract price when
     // the contract is recorded; no cost yet: the whole revenue is profit.
-    assert.equal(await page.locator('#laba-biaya .kap2').innerText(), 'RAP untuk volume ini Rp 40.750.000');
+    assert.equal(await page.locator('#laba-biaya .kap2').innerText(), 'RAP untuk volume ini Rp 40.990.630');
     assert.equal(await page.locator('#laba-kotor .kap2').innerText(), 'margin 100% · rencana RAP Rp 0');
     assert.equal(await page.locator('#laba-kotor.angka-merah').count(), 0);
     const rekap = await selTeks(page.locator('#rekap-laba tr'));
     assert.deepEqual(rekap, [
-      ['Pendapatan prestasi (sebelum PPN)', 'Rp 40.750.000'],
+      ['Pendapatan prestasi (sebelum PPN)', 'Rp 40.990.630'],
       ['Biaya terjadi', '− Rp 0'],
-      ['Laba kotor', 'Rp 40.750.000'],
-      ['PPh final 2,65% × pendapatan (perkiraan)', '− Rp 1.079.875'],
-      ['Laba setelah PPh final', 'Rp 39.670.125'],
+      ['Laba kotor', 'Rp 40.990.630'],
+      ['PPh final 2,65% × pendapatan (perkiraan)', '− Rp 1.086.252'],
+      ['Laba setelah PPh final', 'Rp 39.904.378'],
     ]);
     assert.equal(await page.locator('#rekap-laba p').innerText(), 'Proyek ber-PPN: PPN masukan pembelian dikreditkan (bukan biaya).');
     const item = await selTeks(page.locator('#tabel-laba-item tbody tr'));
     assert.equal(item.length, 2);
     assert.equal(item[1][1], 'Beton <b>K-250</b> sloof');
-    assert.equal(item[1][2], '23,5%');
+    assert.equal(item[1][2], '23,8%');
     assert.equal(await page.locator('#tabel-laba-item b').count(), 0);
     assert.ok(await tidakMelebar(page), 'halaman laba melebar di ' + ukuran);
 
@@ -99,12 +82,12 @@ test('laba proyek dari program: kartu, tabel, rekap dengan PPh, cetak; desktop d
     assert.equal(await page.locator('.lembar .judul-dok').innerText(), 'LAPORAN LABA PROYEK');
     const kop = await selTeks(page.locator('.lembar .kop table.info tr'));
     assert.deepEqual(kop.slice(0, 3), [['Proyek', ': Puskesmas Cibiru ' + ukuran], ['Nilai kontrak (sebelum PPN)', ': 167.875.000'],
-      ['Progres terverifikasi', ': 24,27%']]);
+      ['Progres terverifikasi', ': 24,42%']]);
     assert.match(kop[3][1], /^: \d{1,2} [A-Z][a-z]+ \d{4}$/);
     const hasil = await selTeks(page.locator('#cetak-laba-hasil tr'));
     assert.deepEqual(hasil.map((r) => r[0]), ['Pendapatan prestasi (sebelum PPN)', 'Biaya terjadi', 'Denda keterlambatan (sebelum PPN)',
       'Potongan tagihan (sebelum PPN)', 'Laba kotor', 'PPh final (perkiraan)', 'Laba setelah PPh final', 'Perkiraan laba akhir proyek', 'Laba rencana (RAP)']);
-    assert.deepEqual(hasil[5], ['PPh final (perkiraan)', '-1.079.875']);
+    assert.deepEqual(hasil[5], ['PPh final (perkiraan)', '-1.086.252']);
     assert.equal(await page.locator('#utama a.btn', { hasText: '← Kembali' }).getAttribute('href'), alamat(id, 'keuangan/laba'));
     await ctx.close();
   }
