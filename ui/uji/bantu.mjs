@@ -174,3 +174,17 @@ export async function proyekKontrakLapangan(op, nama, { login, sesiMandor, sesiS
   await op('lapangan.periksa', { id: lap, aksi: 'setujui' }, sesiSm);
   return { id, galian, beton };
 }
+
+// The foreman, the site manager and the finance clerk of the billing and
+// profit tests, each signed in; `op` calls an operation as the owner.
+export async function penggunaLapangan(op) {
+  const masuk = async (nama, login, sandi, peran) => {
+    await op('pengguna.simpan', { nama, login, sandi, peran: [peran], proyek: [] });
+    return (await op('sesi.masuk', { login, sandi }, '')).sesi;
+  };
+  return {
+    sesiMandor: await masuk('Slamet Riyadi', 'slamet', 'sandi-slamet-1', 'pelaksana'),
+    sesiSm: await masuk('Sari Wulandari', 'sari', 'sandi-sari-1', 'site_manager'),
+    sesiKeu: await masuk('Rina Kartika', 'rina', 'sandi-rina-1', 'keuangan'),
+  };
+}

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, tidakMelebar, catatOp, hariGeser,
-  proyekKontrakLapangan,
+  proyekKontrakLapangan, penggunaLapangan,
 } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -29,12 +29,7 @@ before(async () => {
   prog = await mulaiProgram();
   browser = await bukaBrowser();
   sesi = (await siapkanPemilik(prog)).sesi;
-  await op('pengguna.simpan', { nama: 'Slamet Riyadi', login: 'slamet', sandi: 'sandi-slamet-1', peran: ['pelaksana'], proyek: [] });
-  await op('pengguna.simpan', { nama: 'Sari Wulandari', login: 'sari', sandi: 'sandi-sari-1', peran: ['site_manager'], proyek: [] });
-  sesiMandor = (await op('sesi.masuk', { login: 'slamet', sandi: 'sandi-slamet-1' }, '')).sesi;
-  sesiSm = (await op('sesi.masuk', { login: 'sari', sandi: 'sandi-sari-1' }, '')).sesi;
-  await op('pengguna.simpan', { nama: 'Rina Kartika', login: 'rina', sandi: 'sandi-rina-1', peran: ['keuangan'], proyek: [] });
-  sesiKeu = (await op('sesi.masuk', { login: 'rina', sandi: 'sandi-rina-1' }, '')).sesi;
+  ({ sesiMandor, sesiSm, sesiKeu } = await penggunaLapangan(op));
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
