@@ -156,3 +156,43 @@ export function catatOp(page, nama) {
   page.on('request', (r) => { if (r.url().endsWith('/api/' + nama)) daftar.push(JSON.parse(r.postData() || '{}')); });
   return daftar;
 }
+
+// A project under contract (20% down payment, 5% retention, PPh 2.65%) of
+// 1,000 m3 of excavation at 85,000 and 42.5 m3 of concrete at 1,950,000,
+// shared with the users of `login`, with one daily report sent by the
+// foreman's session and approved by the site manager's: 250 m3 of
+// excavation and 10.1234 m3 of concrete, a volume with more decimals than
+// the screens show. `op` calls an operation as the owner.
+export async function proyekKontrakLapangan(op, nama, { login, sesiMandor, sesiSm }) {
+  const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
+  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan tanah' })).id;
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian tanah pondasi', satuan: 'm3', volume: 1000, hs_manual: 85000 });
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Beton <b>K-250</b> sloof', satuan: 'm3', volume: 42.5, hs_manual: 1950000 });
+  const [galian, beton] = (await op('proyek.hitung', { id })).bagian[0].item.map((i) => i.id);
+  await op('kontrak.catat', {
+    proyek_id: id, nomor: 'HK.02/017/2026', tanggal: hariGeser(-40), mulai: hariGeser(-30), waktu_hari: 150,
+    uang_muka: 20, retensi: 5, pph_persen: 2.65, penyedia_nama: 'Ir. Hendra Gunawan', penyedia_jabatan: 'Direktur Utama',
+  });
+  for (const l of login) {
+    const u = (await op('pengguna.daftar')).find((x) => x.login === l);
+    await op('pengguna.simpan', { id: u.id, nama: u.nama, login: l, aktif: true, peran: u.peran, proyek: [...u.proyek, id] });
+  }
+  const lap = 'lap-' + id.slice(0, 8) + '-0001';
+  await op('lapangan.kirim', { proyek_id: id, id: lap, tanggal: hariGeser(-5), volume: [{ item_id: galian, volume: '250' }, { item_id: beton, volume: '10,1234' }] }, sesiMandor);
+  await op('lapangan.periksa', { id: lap, aksi: 'setujui' }, sesiSm);
+  return { id, galian, beton };
+}
+
+// The foreman, the site manager and the finance clerk of the billing and
+// profit tests, each signed in; `op` calls an operation as the owner.
+export async function penggunaLapangan(op) {
+  const masuk = async (nama, login, sandi, peran) => {
+    await op('pengguna.simpan', { nama, login, sandi, peran: [peran], proyek: [] });
+    return (await op('sesi.masuk', { login, sandi }, '')).sesi;
+  };
+  return {
+    sesiMandor: await masuk('Slamet Riyadi', 'slamet', 'sandi-slamet-1', 'pelaksana'),
+    sesiSm: await masuk('Sari Wulandari', 'sari', 'sandi-sari-1', 'site_manager'),
+    sesiKeu: await masuk('Rina Kartika', 'rina', 'sandi-rina-1', 'keuangan'),
+  };
+}

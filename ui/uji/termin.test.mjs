@@ -8,6 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, tidakMelebar, catatOp, hariGeser,
+  proyekKontrakLapangan, penggunaLapangan,
 } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -28,37 +29,12 @@ before(async () => {
   prog = await mulaiProgram();
   browser = await bukaBrowser();
   sesi = (await siapkanPemilik(prog)).sesi;
-  await op('pengguna.simpan', { nama: 'Slamet Riyadi', login: 'slamet', sandi: 'sandi-slamet-1', peran: ['pelaksana'], proyek: [] });
-  await op('pengguna.simpan', { nama: 'Sari Wulandari', login: 'sari', sandi: 'sandi-sari-1', peran: ['site_manager'], proyek: [] });
-  sesiMandor = (await op('sesi.masuk', { login: 'slamet', sandi: 'sandi-slamet-1' }, '')).sesi;
-  sesiSm = (await op('sesi.masuk', { login: 'sari', sandi: 'sandi-sari-1' }, '')).sesi;
-  await op('pengguna.simpan', { nama: 'Rina Kartika', login: 'rina', sandi: 'sandi-rina-1', peran: ['keuangan'], proyek: [] });
-  sesiKeu = (await op('sesi.masuk', { login: 'rina', sandi: 'sandi-rina-1' }, '')).sesi;
+  ({ sesiMandor, sesiSm, sesiKeu } = await penggunaLapangan(op));
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-// A project under contract (20% down payment, 5% retention, PPh 2.65%)
-// with one approved daily report: 250 m3 of excavation and 10.1234 m3 of
-// concrete, a volume with more decimals than the screen shows.
-async function proyekKontrak(nama) {
-  const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
-  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan tanah' })).id;
-  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian tanah pondasi', satuan: 'm3', volume: 1000, hs_manual: 85000 });
-  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Beton <b>K-250</b> sloof', satuan: 'm3', volume: 42.5, hs_manual: 1950000 });
-  const [galian, beton] = (await op('proyek.hitung', { id })).bagian[0].item.map((i) => i.id);
-  await op('kontrak.catat', {
-    proyek_id: id, nomor: 'HK.02/017/2026', tanggal: hari(-40), mulai: hari(-30), waktu_hari: 150,
-    uang_muka: 20, retensi: 5, pph_persen: 2.65, penyedia_nama: 'Ir. Hendra Gunawan', penyedia_jabatan: 'Direktur Utama',
-  });
-  for (const login of ['slamet', 'sari', 'rina']) {
-    const u = (await op('pengguna.daftar')).find((x) => x.login === login);
-    await op('pengguna.simpan', { id: u.id, nama: u.nama, login, aktif: true, peran: u.peran, proyek: [...u.proyek, id] });
-  }
-  const lap = 'lap-' + id.slice(0, 8) + '-0001';
-  await op('lapangan.kirim', { proyek_id: id, id: lap, tanggal: hari(-5), volume: [{ item_id: galian, volume: '250' }, { item_id: beton, volume: '10,1234' }] }, sesiMandor);
-  await op('lapangan.periksa', { id: lap, aksi: 'setujui' }, sesiSm);
-  return { id, galian, beton };
-}
+// The shared contracted project with its approved daily report.
+const proyekKontrak = (nama) => proyekKontrakLapangan(op, nama, { login: ['slamet', 'sari', 'rina'], sesiMandor, sesiSm });
 const tab = (id) => '#/proyek/' + encodeURIComponent(id) + '/termin';
 
 test('uang muka dari dibuat sampai dibayar, di desktop dan HP; daftar jadi kartu di HP', { skip: lewati }, async () => {

@@ -69,8 +69,9 @@ TEST_F(KasRingkas, PembalikPindahDanPengajuan) {
 }
 
 TEST_F(KasRingkas, PembalikTerminBisaNegatif) {
+  rekening("bank-001", "Bank proyek", "bank");
   kas("balik-m01", {{"proyek_id", "p1"}, {"arah", "keluar"}, {"nilai", 750}, {"sumber", "balik"},
-                    {"rekening_id", "x"}});
+                    {"rekening_id", "bank-001"}});
   json r = ringkas();
   EXPECT_EQ(r["kas_masuk"], -750.0);
   EXPECT_EQ(r["kas_keluar"], 0.0);

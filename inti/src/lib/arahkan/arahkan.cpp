@@ -250,7 +250,7 @@ constexpr Entri TABEL[] = {
     {"kas.baca", kas_baca},
     {"kas.foto", kas_foto},
     {"keu.bpjs", keu_bpjs},
-    {"keu.laba", nullptr},
+    {"keu.laba", keu_laba},
     {"rap.ubah", rap_ubah},
     {"ahsp.cari", ahsp_cari},
     {"besi.atur", besi_atur},

@@ -1,0 +1,169 @@
+// Material and piecework cost of a project, line by line, for the profit
+// report. Material is costed when used, at what the company actually paid
+// for that key on this project; piecework when a claim is approved, from the
+// calculation frozen with the claim.
+#include <cmath>
+#include <unordered_map>
+
+#include "inti/src/keuangan/laba_proyek.hpp"
+#include "inti/src/pengadaan/bahan.hpp"
+#include "inti/src/pengadaan/stok.hpp"
+
+namespace kestrova {
+
+namespace {
+
+// Below this a quantity counts as none: sums of decimal quantities leave
+// dust that must not decide a share or a stock value.
+constexpr double DEBU = 1e-9;
+
+struct Terima {
+  double semua = 0, dengan_po = 0;
+};
+
+// Landed value and quantity of every key ordered, and the average from them.
+Bantu<std::unordered_map<std::string, double>> harga_rata_po(Db& db, std::string_view proyek_id, bool pkp) {
+  auto st = COBA(db.siapkan(
+      "SELECT pb.kunci, pb.jumlah, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga, p.ongkir, p.ppn_persen,"
+      " sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id)"
+      " FROM po_baris pb JOIN po p ON p.id = pb.po_id"
+      " WHERE p.proyek_id = ?1 AND p.status IN ('disetujui','dikirim','selesai')"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::unordered_map<std::string, std::pair<double, double>> jumlah;  // key → (landed value, quantity)
+  while (COBA(st.langkah())) {
+    const double v = st.kolom_real(2), ongkir = st.kolom_real(3), ppn = st.kolom_real(4), s = st.kolom_real(5);
+    // Freight is shared over the order's lines by value; an order priced 0
+    // throughout has nothing to share it by.
+    double w = v + (s > 0 ? v * ongkir / s : 0);
+    if (!pkp) w *= 1 + ppn / 100;
+    auto& j = jumlah[st.kolom_teks(0)];
+    j.first += w;
+    j.second += st.kolom_real(1);
+  }
+  std::unordered_map<std::string, double> rata;
+  rata.reserve(jumlah.size());
+  for (const auto& [kunci, j] : jumlah)
+    if (j.second > 0) rata.emplace(kunci, j.first / j.second);
+  return rata;
+}
+
+Bantu<std::unordered_map<std::string, Terima>> baca_terima(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan("SELECT tb.kunci, tb.jumlah, t.po_id IS NOT NULL FROM terima_baris tb"
+                            " JOIN terima t ON t.id = tb.terima_id WHERE t.proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::unordered_map<std::string, Terima> hasil;
+  while (COBA(st.langkah())) {
+    auto& t = hasil[st.kolom_teks(0)];
+    const double n = st.kolom_real(1);
+    t.semua += n;
+    if (st.kolom_int(2) != 0) t.dengan_po += n;
+  }
+  return hasil;
+}
+
+// The execution-budget price of each code, else its base price (0 counts).
+Bantu<std::unordered_map<std::string, double>> harga_rap(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan("SELECT h.kode, coalesce(r.harga, h.harga) FROM harga h LEFT JOIN rap_harga r"
+                            " ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::unordered_map<std::string, double> hasil;
+  while (COBA(st.langkah())) hasil[st.kolom_teks(0)] = st.kolom_real(1);
+  return hasil;
+}
+
+template <class M>
+const typename M::mapped_type* cari(const M& peta, const std::string& kunci) {
+  auto it = peta.find(kunci);
+  return it == peta.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pkp) {
+  const auto rata = COBA(harga_rata_po(db, proyek_id, pkp));
+  // The stock brings the material grouping up to date before it reads, and
+  // nothing below writes: taken here, the grouping (the slow part on a large
+  // estimate) runs once, before the receipts and use lines are read.
+  const auto stok = COBA(hitung_stok(db, proyek_id));
+  const auto terima = COBA(baca_terima(db, proyek_id));
+  const auto rap = COBA(harga_rap(db, proyek_id));
+  const auto varian = COBA(peta_varian_kunci(db, proyek_id));
+  auto harga_besi = [&](const std::string& kunci) -> std::optional<double> {
+    auto v = cari(varian, kunci);
+    return v ? v->harga_kg : std::nullopt;
+  };
+
+  MaterialProyek hasil;
+  std::map<std::string, BiayaMaterial> per_kunci;
+  auto st = COBA(db.siapkan("SELECT p.item_id, pb.kunci, pb.kode, pb.nama, pb.satuan, pb.jumlah FROM pakai_baris pb"
+                            " JOIN pakai p ON p.id = pb.pakai_id WHERE p.proyek_id = ?1 AND p.jenis = 'pakai'"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    const std::string kunci = st.kolom_teks(1), kode = st.kolom_teks(2);
+    const double jumlah = st.kolom_real(5);
+    double harga = 0, f = 1;
+    std::string_view sumber = "tanpa harga";
+    if (auto po = cari(rata, kunci)) {
+      harga = *po;
+      sumber = "PO";
+      // Material that also came without an order (bought for cash, moved
+      // in from another project) is costed elsewhere for its part.
+      if (auto t = cari(terima, kunci); t && t->semua > 0 && t->semua - t->dengan_po > DEBU)
+        f = t->dengan_po / t->semua;
+    } else if (auto besi = harga_besi(kunci)) {
+      harga = *besi;
+      sumber = "RAP";
+    } else if (auto r = cari(rap, kode)) {
+      harga = *r;
+      sumber = "RAP";
+    }
+    const double biaya = jumlah * harga * f;
+    hasil.baris_pakai.emplace_back(st.kolom_null(0) ? std::nullopt : std::optional(st.kolom_teks(0)), biaya);
+    auto [it, baru] = per_kunci.try_emplace(kunci);
+    if (baru) {
+      it->second.nama = st.kolom_teks(3);
+      it->second.satuan = st.kolom_teks(4);
+      it->second.harga = harga;
+      it->second.sumber_harga = sumber;
+    }
+    it->second.terpakai += jumlah;
+    it->second.biaya += biaya;
+  }
+  for (const auto& [kunci, s] : stok) {
+    if (!(s.stok > DEBU)) continue;
+    double harga = 0;
+    if (auto po = cari(rata, kunci)) harga = *po;
+    else if (auto besi = harga_besi(kunci)) harga = *besi;
+    else if (auto r = cari(rap, s.kode)) harga = *r;
+    hasil.material_on_site += s.stok * harga;
+  }
+  hasil.bahan = baris_material_laba(std::move(per_kunci));
+  return hasil;
+}
+
+Bantu<std::vector<BiayaBorongan>> biaya_borongan(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan("SELECT o.hitung, b.jenis_biaya FROM opname_bor o JOIN borongan b ON b.id = o.borongan_id"
+                            " WHERE o.proyek_id = ?1 AND o.status IN ('disetujui','dibayar')"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::vector<BiayaBorongan> hasil;
+  while (COBA(st.langkah())) {
+    // The snapshot is frozen at approval; one that cannot be read adds
+    // nothing rather than stopping the whole report.
+    const json h = json::parse(st.kolom_null(0) ? std::string_view() : st.kolom_teks_lihat(0), nullptr, false);
+    if (!h.is_object()) continue;
+    auto item = h.find("item");
+    if (item == h.end() || !item->is_array()) continue;
+    const std::string jenis = st.kolom_teks(1);
+    for (const auto& el : *item) {
+      BiayaBorongan b{.jenis_biaya = jenis};
+      if (el.is_object()) {
+        if (auto i = el.find("item_id"); i != el.end() && i->is_string()) b.item_id = i->get<std::string>();
+        if (auto n = el.find("nilai_ini"); n != el.end() && n->is_number()) b.nilai_ini = n->get<double>();
+      }
+      hasil.push_back(std::move(b));
+    }
+  }
+  return hasil;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,216 @@
+// The confidential profit and loss of a contracted project: revenue earned
+// by approved installed work at contract prices before VAT, the costs so far
+// by kind and by item against the execution budget, penalties and bill
+// deductions, the final-tax estimate, the forecast to completion, the cash
+// flow and the project's position. Computed afresh on every call.
+#include <cmath>
+#include <map>
+
+#include "inti/src/keuangan/dalam.hpp"
+#include "inti/src/keuangan/keuangan.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
+#include "inti/src/keuangan/utang.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/termin/termin.hpp"
+#include "inti/src/upah/upah.hpp"
+
+namespace kestrova {
+
+namespace {
+
+using Lima = std::array<double, 5>;
+
+double jumlah(const Lima& x) {
+  double n = 0;
+  for (double v : x) n += v;
+  return n;
+}
+
+using kas_dalam::angka_di;
+
+// A member copied as the computation gave it; null when it is absent.
+json salin(const json& o, const char* k) {
+  if (!o.is_object()) return nullptr;
+  auto it = o.find(k);
+  return it != o.end() ? *it : json(nullptr);
+}
+
+// Penalties and deductions as the approved progress bills froze them.
+struct DendaPotongan {
+  double denda = 0, potongan = 0;
+};
+Bantu<DendaPotongan> denda_potongan(Db& db, const std::string& proyek_id) {
+  std::vector<std::string> id;
+  {
+    auto st = COBA(db.siapkan("SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = 'termin'"
+                              " AND status IN ('disetujui','dikirim','dibayar')"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) id.push_back(st.kolom_teks(0));
+  }
+  DendaPotongan h;
+  for (const auto& t : id) {
+    const json tagihan = COBA(termin_baca(db, json{{"id", t}}));
+    const json hitung = salin(tagihan, "hitung");
+    h.denda += angka_di(hitung, "denda");
+    h.potongan += angka_di(hitung, "potongan_total");
+  }
+  return h;
+}
+
+struct ArusKas {
+  PetaKas per_kategori;
+  std::map<std::string, std::pair<double, double>> per_bulan;  // month → (in, out)
+};
+// Paid money of the project, transfers left out; a reversal is negated, so
+// it lands in the direction of the voucher it reverses, in its own month.
+Bantu<ArusKas> arus_kas(Db& db, const std::string& proyek_id) {
+  auto st = COBA(db.siapkan("SELECT arah, kategori, substr(tanggal, 1, 7), CASE WHEN sumber = 'balik' THEN -nilai"
+                            " ELSE nilai END FROM kas WHERE proyek_id = ?1 AND status = 'dibayar' AND arah != 'pindah'"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  ArusKas a;
+  while (COBA(st.langkah())) {
+    const double nilai = st.kolom_real(3);
+    std::string arah = st.kolom_teks(0);
+    if (nilai < 0) arah = arah == "masuk" ? "keluar" : "masuk";
+    auto& bulan = a.per_bulan[st.kolom_teks(2)];
+    (arah == "masuk" ? bulan.first : bulan.second) += nilai;
+    a.per_kategori[{std::move(arah), st.kolom_teks(1)}] += nilai;
+  }
+  return a;
+}
+
+json json_arus_kas(const ArusKas& a) {
+  json kategori = json::array(), bulan = json::array();
+  for (const auto& [k, nilai] : a.per_kategori)
+    kategori.push_back(
+        {{"arah", k.first}, {"kategori", k.second}, {"nama", label_kategori_kas(k.second)}, {"nilai", angka_json(nilai)}});
+  for (const auto& [b, n] : a.per_bulan)
+    bulan.push_back({{"bulan", b}, {"masuk", angka_json(n.first)}, {"keluar", angka_json(n.second)}});
+  const double masuk = jumlah_masuk(a.per_kategori), keluar = jumlah_keluar(a.per_kategori);
+  return {{"masuk", angka_json(masuk)},
+          {"keluar", angka_json(keluar)},
+          {"bersih", angka_json(masuk - keluar)},
+          {"per_kategori", std::move(kategori)},
+          {"per_bulan", std::move(bulan)}};
+}
+
+double bulat(double x) { return std::round(x); }  // std::round rounds halves away from zero
+
+}  // namespace
+
+HasilOperasi keu_laba(Db& db, const json& args) {
+  const std::string proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
+  const Bantu<json> rab = hitung_rab(db, proyek_id);
+  if (!rab) return std::unexpected(rab.error());
+  const double ppn_persen = angka_di(*rab, "ppn_persen");
+  const bool pkp = ppn_persen > 0;
+
+  RealisasiBiaya r = COBA(realisasi_biaya(db, proyek_id, *rab, pkp));
+
+  double pendapatan = 0;
+  Lima biaya{}, rap_terpasang{}, rap_total{}, perkiraan{};
+  json item = json::array();
+  for (size_t i = 0; i < r.baris.size(); ++i) {
+    const BarisLabaItem& b = r.baris[i];
+    const double volume = r.vol_kontrak[i];
+    const double p = volume > 0 ? b.volume / volume : 0;
+    const double sisa = std::max(1 - p, 0.0);
+    Lima rt{}, rj{};
+    for (size_t k = 0; k < 5; ++k) {
+      rt[k] = b.volume * b.rap[k];
+      rj[k] = b.rap[k] * b.vol_rap;
+      biaya[k] += b.real[k];
+      rap_terpasang[k] += rt[k];
+      rap_total[k] += rj[k];
+      perkiraan[k] += b.real[k] + sisa * rj[k];
+    }
+    const double nilai = b.hs * b.volume;
+    pendapatan += nilai;
+    const double realisasi = jumlah(b.real);
+    if (!(b.volume > 0) && !(std::fabs(realisasi) >= 1e-9)) continue;
+    const double rt_jumlah = jumlah(rt);
+    item.push_back({{"item_id", b.id},
+                    {"no", b.no},
+                    {"uraian", b.uraian},
+                    {"satuan", b.satuan},
+                    {"vol_kontrak", angka_json(volume)},
+                    {"vol_terpasang", angka_json(b.volume)},
+                    {"progres", angka_json(p * 100)},
+                    {"pendapatan", angka_json(nilai)},
+                    {"rap_terpasang", angka_json(rt_jumlah)},
+                    {"realisasi", angka_json(realisasi)},
+                    {"selisih", angka_json(rt_jumlah - realisasi)},
+                    {"rap_total", angka_json(jumlah(rj))},
+                    {"rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b)}});
+  }
+  for (size_t k = 0; k < 5; ++k) {
+    biaya[k] += r.tidak_teralokasi[k];
+    perkiraan[k] += r.tidak_teralokasi[k];
+  }
+  const double biaya_total = jumlah(biaya);
+
+  const json termin = COBA(termin_daftar(db, json{{"proyek_id", proyek_id}}));
+  const json ringkas_termin = salin(termin, "ringkas");
+  const DendaPotongan dp = COBA(denda_potongan(db, proyek_id));
+  const auto pph_persen = COBA(db.nilai<double>("SELECT pph_persen FROM kontrak WHERE proyek_id = ?1", proyek_id));
+  const NilaiKontrak kontrak = COBA(nilai_kontrak(db, proyek_id, rab));
+
+  const double d = 1 + ppn_persen / 100;
+  const double denda_dpp = dp.denda / d, potongan_dpp = dp.potongan / d;
+  const double laba_kotor = pendapatan - biaya_total - denda_dpp - potongan_dpp;
+  const double perkiraan_biaya_akhir = jumlah(perkiraan), rap_jumlah = jumlah(rap_total);
+  std::optional<double> pph_final;
+  if (pph_persen) pph_final = bulat(*pph_persen / 100 * pendapatan);
+
+  const ArusKas kas = COBA(arus_kas(db, proyek_id));
+  const json upah_terutang = COBA(utang_upah(db, proyek_id));
+  const json utang = COBA(utang_daftar(db, json{{"proyek_id", proyek_id}}));
+
+  auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };
+  return json{
+      {"pkp", pkp},
+      {"ppn_persen", angka_json(ppn_persen)},
+      {"nilai_kontrak_dpp", angka_json(kontrak.sub)},
+      {"pendapatan", angka_json(pendapatan)},
+      {"progres", angka_json(kontrak.sub > 0 ? pendapatan / kontrak.sub * 100 : 0)},
+      {"biaya", objek_jenis_biaya(biaya)},
+      {"biaya_total", angka_json(biaya_total)},
+      {"tidak_teralokasi", objek_jenis_biaya(r.tidak_teralokasi)},
+      {"rap_terpasang", objek_jenis_biaya(rap_terpasang)},
+      {"rap_total", objek_jenis_biaya(rap_total)},
+      {"rap_jumlah", angka_json(rap_jumlah)},
+      {"perkiraan_akhir", objek_jenis_biaya(perkiraan)},
+      {"perkiraan_biaya_akhir", angka_json(perkiraan_biaya_akhir)},
+      {"perkiraan_laba_akhir", angka_json(kontrak.sub - perkiraan_biaya_akhir)},
+      {"laba_rencana", angka_json(kontrak.sub - rap_jumlah)},
+      {"denda", angka_json(dp.denda)},
+      {"denda_dpp", angka_json(denda_dpp)},
+      {"potongan_tagihan", angka_json(dp.potongan)},
+      {"potongan_dpp", angka_json(potongan_dpp)},
+      {"laba_kotor", angka_json(laba_kotor)},
+      {"margin", angka_json(pendapatan > 0 ? laba_kotor / pendapatan * 100 : 0)},
+      {"laba_rap_terpasang", angka_json(pendapatan - jumlah(rap_terpasang))},
+      {"pph_persen", atau_null(pph_persen)},
+      {"pph_final", atau_null(pph_final)},
+      {"laba_setelah_pph", pph_final ? angka_json(laba_kotor - *pph_final) : json(nullptr)},
+      {"item", std::move(item)},
+      {"bahan", json(r.bahan)},
+      {"alat", std::move(r.alat)},
+      {"alat_total", angka_json(r.alat_total)},
+      {"upah", std::move(r.upah)},
+      {"kas_langsung", objek_jenis_biaya(r.kas_langsung)},
+      {"kas", json_arus_kas(kas)},
+      {"posisi",
+       {{"piutang_termin", salin(ringkas_termin, "belum_dibayar")},
+        {"retensi_ditahan", salin(ringkas_termin, "retensi_ditahan")},
+        {"sisa_uang_muka", salin(ringkas_termin, "sisa_um")},
+        {"utang_rekanan", angka_json(angka_di(salin(utang, "ringkas"), "sisa"))},
+        {"upah_terutang", salin(upah_terutang, "total")},
+        {"material_on_site", angka_json(r.material_on_site)},
+        {"prestasi_ditagih_bruto", salin(ringkas_termin, "bruto_ditagih")}}}};
+}
+
+}  // namespace kestrova

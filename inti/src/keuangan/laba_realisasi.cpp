@@ -1,0 +1,209 @@
+// The cost side of the profit report: every cost the project has incurred,
+// sorted into its kind and booked on a work item, directly where the record
+// names one, spread over the day's installed work where it comes from a
+// daily report, else kept per kind as unallocated. Each source is read once.
+#include <unordered_map>
+
+#include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/dalam.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/upah/upah.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr size_t UPAH = 0, BAHAN = 1, ALAT = 2, LAIN = 4;
+
+using kas_dalam::angka_di;
+using kas_dalam::teks_di;
+
+// Cash categories that are a project cost, by kind; the rest (advances,
+// tax, fixed assets, transfers …) are money movements, not cost here.
+std::optional<size_t> kategori_biaya_kas(std::string_view kategori) {
+  if (kategori == "alat") return ALAT;
+  if (kategori == "upah") return UPAH;
+  if (kategori == "bpjs" || kategori == "lain") return LAIN;
+  if (kategori == "bahan_tunai") return BAHAN;
+  return std::nullopt;
+}
+
+class Pembukuan {
+ public:
+  explicit Pembukuan(RealisasiBiaya& r) : r_(r) {}
+
+  void siapkan_indeks() { indeks_ = indeks_item(r_.baris, 0); }
+  std::unordered_map<std::string, std::vector<PasanganAlokasi>> hari;
+
+  void tambah(const std::optional<std::string>& item_id, size_t k, double nilai) {
+    if (item_id && !item_id->empty())
+      if (auto it = indeks_.find(*item_id); it != indeks_.end()) {
+        r_.baris[it->second].real[k] += nilai;
+        return;
+      }
+    r_.tidak_teralokasi[k] += nilai;
+  }
+
+  // Spread over the day's installed work by the budget of the kind, else
+  // by its contract value; a day without either keeps it unallocated.
+  void alokasi(const std::string& lap_id, size_t k, double nilai) {
+    auto h = hari.find(lap_id);
+    if (h == hari.end()) {
+      r_.tidak_teralokasi[k] += nilai;
+      return;
+    }
+    Bobot b = bobot_alokasi_jenis(h->second, indeks_, r_.baris, k);
+    if (b.empty()) b = bobot_alokasi_item(h->second, indeks_, r_.baris);
+    double w = 0;
+    for (const auto& [_, x] : b) w += x;
+    if (b.empty() || !(w > 0)) {
+      r_.tidak_teralokasi[k] += nilai;
+      return;
+    }
+    for (const auto& [id, x] : b) r_.baris[indeks_.at(id)].real[k] += nilai * x / w;
+  }
+
+ private:
+  RealisasiBiaya& r_;
+  std::unordered_map<std::string, size_t> indeks_;
+};
+
+}  // namespace
+
+size_t indeks_jenis_biaya(std::string_view nama) {
+  for (size_t i = 0; i < JENIS_BIAYA.size(); ++i)
+    if (JENIS_BIAYA[i] == nama) return i;
+  return LAIN;
+}
+
+json objek_jenis_biaya(const std::array<double, 5>& nilai) {
+  json o = json::object();
+  for (size_t i = 0; i < JENIS_BIAYA.size(); ++i) o[std::string(JENIS_BIAYA[i])] = angka_json(nilai[i]);
+  return o;
+}
+
+Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const json& rab, bool pkp) {
+  RealisasiBiaya r;
+  Pembukuan buku(r);
+
+  std::unordered_map<std::string, double> terpasang;
+  {
+    auto st = COBA(db.siapkan("SELECT h.id, h.tanggal, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h"
+                              " ON h.id = v.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      std::string item_id = st.kolom_teks(2);
+      const double v = st.kolom_real(3);
+      terpasang[item_id] += v;
+      buku.hari[st.kolom_teks(0)].push_back({std::move(item_id), v});
+    }
+  }
+  struct Rap {
+    double volume = 0;
+    std::array<double, 5> satuan{};
+  };
+  std::unordered_map<std::string, Rap> rap;
+  {
+    auto st =
+        COBA(db.siapkan("SELECT item_id, volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      Rap x{st.kolom_real(1), {}};
+      for (int k = 0; k < 5; ++k) x.satuan[k] = st.kolom_real(2 + k);
+      rap[st.kolom_teks(0)] = x;
+    }
+  }
+
+  if (auto bagian = rab.find("bagian"); bagian != rab.end() && bagian->is_array())
+    for (const auto& b : *bagian) {
+      if (!b.is_object()) continue;
+      auto item = b.find("item");
+      if (item == b.end() || !item->is_array()) continue;
+      for (const auto& it : *item) {
+        if (!it.is_object()) continue;
+        BarisLabaItem baris;
+        baris.id = teks_di(it, "id");
+        baris.no = teks_di(it, "no");
+        baris.uraian = teks_di(it, "uraian");
+        baris.satuan = teks_di(it, "satuan");
+        baris.hs = angka_di(it, "hs");
+        const double volume = angka_di(it, "volume");
+        auto t = terpasang.find(baris.id);
+        baris.volume = std::max(std::min(t == terpasang.end() ? 0.0 : t->second, volume), 0.0);
+        if (auto x = rap.find(baris.id); x != rap.end()) {
+          baris.vol_rap = x->second.volume;
+          baris.rap = x->second.satuan;
+        } else {
+          baris.vol_rap = volume;
+        }
+        r.baris.push_back(std::move(baris));
+        r.vol_kontrak.push_back(volume);
+      }
+    }
+  buku.siapkan_indeks();
+
+  // Labour: each approved report's attendance over that day's work; the
+  // additions on voucher lines belong to no day.
+  auto absensi = COBA(nilai_absensi(db, proyek_id));
+  for (const auto& [lap_id, nilai] : absensi.per_laporan) buku.alokasi(lap_id, UPAH, nilai);
+  r.tidak_teralokasi[UPAH] += angka_di(absensi.ringkasan, "tambahan");
+  r.upah = std::move(absensi.ringkasan);
+
+  // Equipment: per-use charges over the day's work; monthly and lump-sum
+  // rent, mobilisation and rounding stay unallocated.
+  const auto pakai = COBA(pemakaian_alat(db, proyek_id));
+  const auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
+  static const std::vector<PakaiAlat> tanpa_pakai;
+  for (const auto& a : daftar) {
+    auto p = pakai.find(rapikan_teks(a.nama));
+    SewaAlat sewa = hitung_sewa_alat(a, p == pakai.end() ? tanpa_pakai : p->second);
+    double dibagi = 0;
+    for (const auto& x : sewa.rincian) {
+      buku.alokasi(x.lap_id, ALAT, x.nilai);
+      dibagi += x.nilai;
+    }
+    r.tidak_teralokasi[ALAT] += sewa.biaya - dibagi;
+    r.alat.push_back({{"nama", a.nama}, {"cara", a.cara}, {"biaya", angka_json(sewa.biaya)}, {"pakai", sewa.pakai}});
+    r.alat_total += sewa.biaya;
+  }
+
+  auto material = COBA(biaya_material(db, proyek_id, pkp));
+  for (const auto& [item_id, biaya] : material.baris_pakai) buku.tambah(item_id, BAHAN, biaya);
+  r.bahan = std::move(material.bahan);
+  r.material_on_site = material.material_on_site;
+
+  for (const auto& b : COBA(biaya_borongan(db, proyek_id)))
+    buku.tambah(b.item_id, indeks_jenis_biaya(b.jenis_biaya), b.nilai_ini);
+
+  // Direct cash exists only once paid; a corrected voucher counts once (the
+  // replaced one carries ganti_id) and a payable's payment is the payable.
+  {
+    auto st = COBA(db.siapkan("SELECT item_id, kategori, nilai, sumber FROM kas WHERE proyek_id = ?1 AND arah = 'keluar'"
+                              " AND status = 'dibayar' AND ganti_id IS NULL AND sumber IN ('manual','bon_kk')"
+                              " AND utang_id IS NULL"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      auto k = kategori_biaya_kas(st.kolom_teks_lihat(1));
+      if (!k) continue;
+      const double nilai = st.kolom_real(2);
+      r.kas_langsung[*k] += nilai;
+      buku.tambah(st.kolom_null(0) ? std::nullopt : std::optional(st.kolom_teks(0)), *k, nilai);
+    }
+  }
+  // Other bills; purchase orders and rentals enter through use and charge.
+  {
+    auto st = COBA(db.siapkan("SELECT item_id, kategori, dpp, ppn FROM utang WHERE proyek_id = ?1 AND status = 'aktif'"
+                              " AND jenis = 'lain'"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const double nilai = pkp ? st.kolom_real(2) : st.kolom_real(2) + st.kolom_real(3);
+      buku.tambah(st.kolom_null(0) ? std::nullopt : std::optional(st.kolom_teks(0)),
+                  indeks_jenis_biaya(st.kolom_teks_lihat(1)), nilai);
+    }
+  }
+  return r;
+}
+
+}  // namespace kestrova
