@@ -11,6 +11,7 @@
 //
 //   node bench/kas-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
+import { lantaiTabel, ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const JUMLAH = 5000;
@@ -80,27 +81,8 @@ try {
   }, [alamat, JUMLAH]);
 
   // The floor: the same rows as a bare table, appended and painted.
-  const lantai = (jumlah) => page.evaluate(async (j) => {
-    document.querySelectorAll('.lantai-uji').forEach((x) => x.remove());
-    await new Promise((ok) => requestAnimationFrame(() => ok()));
-    const mulai = performance.now();
-    const tb = document.createElement('tbody');
-    for (let i = 0; i < j; i++) {
-      const tr = document.createElement('tr');
-      for (let c = 0; c < 7; c++) { const td = document.createElement('td'); td.textContent = 'Sel ' + (i * 7 + c); tr.append(td); }
-      tb.append(tr);
-    }
-    const t = document.createElement('table');
-    t.className = 'tbl lantai-uji';
-    t.append(tb);
-    document.querySelector('#utama').append(t);
-    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
-    return performance.now() - mulai;
-  }, jumlah);
-
-  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
-  const ringkas = (xs) => ({ med: median(xs), min: Math.min(...xs), max: Math.max(...xs) });
-  const putaran = async (f) => { await f(); const w = []; for (let i = 0; i < ulang; i++) w.push(await f()); return ringkas(w); };
+  const lantai = (jumlah) => lantaiTabel(page, jumlah, 7);
+  const putaran = (f) => ukurUlang(ulang, f);
   const hasil = {};
   for (const jumlah of [1, JUMLAH]) {
     n = jumlah;

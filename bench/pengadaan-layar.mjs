@@ -10,6 +10,7 @@
 //
 //   node bench/pengadaan-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
+import { ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -90,20 +91,13 @@ try {
     return performance.now() - mulai;
   }, jumlah);
 
-  const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
   const hasil = {};
   for (const jumlah of [1, 1000, 10000]) {
     n = jumlah;
-    await ukur(jumlah);
-    const waktu = [];
-    for (let i = 0; i < ulang; i++) waktu.push(await ukur(jumlah));
-    hasil[jumlah] = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+    hasil[jumlah] = await ukurUlang(ulang, () => ukur(jumlah));
   }
   await page.evaluate(() => { location.hash = '#/'; });
-  await lantai(10000);
-  const waktu = [];
-  for (let i = 0; i < ulang; i++) waktu.push(await lantai(10000));
-  hasil.lantai = { med: median(waktu), min: Math.min(...waktu), max: Math.max(...waktu) };
+  hasil.lantai = await ukurUlang(ulang, () => lantai(10000));
   console.log('| case | median ms | min | max |');
   console.log('|---|---|---|---|');
   const nama = {

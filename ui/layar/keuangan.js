@@ -118,6 +118,7 @@
   const JENIS_REK = { bank: 'Bank', kas: 'Kas kantor', kas_kecil: 'Kas kecil proyek' };
   const JENIS_BIAYA = { upah: 'Upah', bahan: 'Bahan', alat: 'Alat', subkon: 'Subkon / borongan', lain: 'Lain-lain' };
   const CARA_ALAT = { jam: 'per jam', hari: 'per hari', bulan: 'per bulan', lumsum: 'lumsum' };
+  Object.assign(K, { STATUS_BON, JENIS_REK });
 
   const teks = (v) => (v === null || v === undefined ? '' : String(v));
   const adaAngka = (v) => typeof v === 'number' && Number.isFinite(v);

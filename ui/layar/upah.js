@@ -18,13 +18,9 @@
     lembar, angkaAtau0,
   } = K;
 
-  const STATUS_BON = {
-    draf: ['Draf', ''],
-    diajukan: ['Menunggu persetujuan', 'warn'],
-    disetujui: ['Disetujui, belum dibayar', 'biru'],
-    dibayar: ['Dibayar', 'ok'],
-  };
-  const JENIS_REK = { bank: 'Bank', kas: 'Kas kantor', kas_kecil: 'Kas kecil proyek' };
+  // The wage-voucher statuses and account kinds are the finance screens'
+  // vocabularies (ui/layar/keuangan.js, joined before this file).
+  const { STATUS_BON, JENIS_REK } = K;
   const TITIK = '(..............................)';
 
   const teks = (v) => (v === null || v === undefined ? '' : String(v));
@@ -664,5 +660,4 @@
   Object.assign(K.LAYAR, {
     keuUpah, detailBon, dialogTarif, dialogBayarDari, halamanCetakUpah, keuBorongan, detailOpname, dialogBorongan,
   });
-  Object.assign(K, { STATUS_BON, JENIS_REK });
 }
