@@ -602,7 +602,13 @@ function dialog(judul, isi, tombol, lebar, saatTutup) {
   if (judul && typeof judul === 'object' && !(judul instanceof Node)) ({ judul, isi, tombol, lebar, saatTutup } = judul);
   const idJudul = 'dlg-' + Math.random().toString(36).slice(2);
   let tertutup = false;
-  const kunci = (e) => { if (e.key === 'Escape') { e.stopPropagation(); e.preventDefault(); tutup(); } };
+  // Every open dialog listens on the document, the oldest first, so a key
+  // is only the topmost dialog's: Escape on a prompt over a form closes the
+  // prompt and leaves the form with what was typed in it.
+  const kunci = (e) => {
+    if (e.key !== 'Escape' || [...DIALOG_TERBUKA].pop() !== tutup) return;
+    e.stopPropagation(); e.preventDefault(); tutup();
+  };
   const tutup = () => {
     if (tertutup) return;
     tertutup = true;

@@ -296,6 +296,21 @@ test('dialog: konfirmasi berbahaya, Escape, formulir yang ditolak tetap terisi, 
   });
   assert.deepEqual(kelas, ['btn bahaya isi-penuh', false, 'btn utama', false]);
 
+  // Escape closes only the topmost of stacked dialogs.
+  const tumpuk = await page.evaluate(async () => {
+    const K = globalThis.KESTROVA;
+    const bawah = K.dialog('Formulir', K.h('input', { name: 'isi', value: 'ketikan' }));
+    const jawab = K.konfirmasi('Yakin?', 'Teks', 'Lanjut');
+    const esc = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    esc();
+    const r = [await jawab, document.querySelectorAll('.dialog').length, document.querySelector('.dialog input[name=isi]').value];
+    esc();
+    r.push(document.querySelectorAll('.dialog').length);
+    bawah.tutup();
+    return r;
+  });
+  assert.deepEqual(tumpuk, [false, 1, 'ketikan', 0]);
+
   await jawabOp(page, 'contoh.simpan', async () => [422, { galat: 'Nilai kontrak harus angka.' }]);
   await page.evaluate(() => {
     const K = globalThis.KESTROVA;
