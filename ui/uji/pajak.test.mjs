@@ -139,7 +139,9 @@ for (const [nama, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
     await slip.locator('input[name=lawan_nama]').fill('CV Maju');
     await slip.locator('button:has-text("Simpan")').click();
     await pesanTampil(page, 'Bukti potong tersimpan: PPh Rp 200.000.');
-    await page.unroute('**/api/pajak.ringkas');
+    // The saved slip reloads the summary; let that answer finish before the
+    // route goes, or its late fulfil meets a request already handled.
+    await page.unrouteAll({ behavior: 'wait' });
 
     const [unduhCsv] = await Promise.all([page.waitForEvent('download'), page.click('#ekspor-bupot')]);
     assert.equal(unduhCsv.suggestedFilename(), 'bukti-potong-semua.csv');

@@ -20,12 +20,13 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
 
   double dibon = 0, belum_dibon = 0, hari_orang = 0;
   json tanpa_tarif = json::array();
-  std::unordered_map<std::string, std::string> keahlian;  // workers without a rate, looked up once
   std::map<std::string, double> per_laporan;
+  // The worker's trade comes with the row, for the workers without a rate.
   auto st = COBA(db.siapkan(
       "SELECT h.id, a.tukang_id, a.hadir, a.lembur, (SELECT b.nilai FROM bon_absen b WHERE b.lap_id = a.lap_id AND "
-      "b.tukang_id = a.tukang_id)\n"
-      "FROM lap_absen a JOIN lap_harian h ON h.id = a.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
+      "b.tukang_id = a.tukang_id), t.id IS NULL, t.keahlian\n"
+      "FROM lap_absen a JOIN lap_harian h ON h.id = a.lap_id LEFT JOIN tukang t ON t.id = a.tukang_id\n"
+      "WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
   PASTIKAN(st.ikat(1, proyek_id));
   while (COBA(st.langkah())) {
     const std::string tukang_id = st.kolom_teks(1);
@@ -39,14 +40,10 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
               lembur_hari_kerja(*t->second, lembur, upah_per_jam(t->second->harian, hari_kerja));
       belum_dibon += nilai;
     } else {
-      auto k = keahlian.find(tukang_id);
-      if (k == keahlian.end()) {
-        auto nama = COBA(db.satu("SELECT keahlian FROM tukang WHERE id = ?1", tukang_id));
-        if (!nama) return galat_bantu(galat_db("tukang " + tukang_id + " tidak ditemukan"));
-        k = keahlian.emplace(tukang_id, teks_json((*nama)["keahlian"])).first;
-      }
-      if (std::find(tanpa_tarif.begin(), tanpa_tarif.end(), json(k->second)) == tanpa_tarif.end())
-        tanpa_tarif.push_back(k->second);
+      if (st.kolom_int(5)) return galat_bantu(galat_db("tukang " + tukang_id + " tidak ditemukan"));
+      const json keahlian = st.kolom_null(6) ? json("") : json(st.kolom_teks(6));
+      if (std::find(tanpa_tarif.begin(), tanpa_tarif.end(), keahlian) == tanpa_tarif.end())
+        tanpa_tarif.push_back(keahlian);
     }
     hari_orang += hadir;
     per_laporan[st.kolom_teks(0)] += nilai;
