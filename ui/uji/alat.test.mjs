@@ -4,17 +4,13 @@
 // state. Desktop and phone size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser, ke, tidakMelebar } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser, ke, tidakMelebar, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { viewport: { width: 1280, height: 800 } }],
   ['ponsel', { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }]];
 let prog, browser, sesi, id;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const alamat = () => '#/proyek/' + encodeURIComponent(id) + '/lapangan/alat';
 
 before(async () => {

@@ -5,7 +5,7 @@
 // page.route on top of the server's real project.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, contoh;
@@ -20,11 +20,7 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-async function op(nama, args = {}) {
-  const r = await panggil(prog, nama, args, sesi);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-}
+function op(nama, args = {}) { return panggilPasti(prog, nama, args, sesi); }
 const proyekBaru = async (nama, lain = {}) => (await op('proyek.buat', { nama, contoh, lokasi: 'Kota Bandung', ...lain })).id;
 const UKURAN = { desktop: { width: 1280, height: 800 }, hp: { width: 390, height: 844 } };
 

@@ -70,6 +70,14 @@ export async function panggil(prog, nama, args = {}, sesi = '') {
   return { status: r.status, ...(await r.json()) };
 }
 
+// The answer of an operation that must succeed; a refusal fails the test
+// with the operation's name and its text.
+export async function panggilPasti(prog, nama, args, sesi) {
+  const r = await panggil(prog, nama, args, sesi);
+  if (r.galat) throw new Error(nama + ': ' + r.galat);
+  return r.hasil;
+}
+
 // Makes the owner account when the workspace has none; gives the login reply.
 export async function siapkanPemilik(prog, login = 'direktur', sandi = 'rahasia123') {
   const r = await panggil(prog, 'sesi.siapkan', { nama: 'Budi Santoso', login, sandi });

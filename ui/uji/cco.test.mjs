@@ -5,16 +5,12 @@
 // in the estimate.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp as catat } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp as catat, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
 let prog, browser, sesi;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 before(async () => {
   if (lewati) return;
   prog = await mulaiProgram();

@@ -7,17 +7,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const LAYAR = [['desktop', { width: 1280, height: 800 }], ['HP', { width: 390, height: 844 }]];
 
 let prog, browser, sesi, A, B;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const PT = {
   nama: 'CV Karya Mandiri Zozidazize', alamat: 'Jl. Veteran 12', kota: 'Surabaya', telepon: '031-555123',
   email: 'kantor@karyamandiri.co.id', direktur: 'Ir. Bambang Prasetyo, M.T.', jabatan: 'Direktur',

@@ -5,7 +5,7 @@
 // text pieces of a PDF.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, panggilPasti } from './bantu.mjs';
 import { bukuXlsx } from './xlsx-kecil.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -19,11 +19,7 @@ before(async () => {
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
-const op = async (nama, args) => {
-  const r = await panggil(prog, nama, args, sesi);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args) => panggilPasti(prog, nama, args, sesi);
 
 async function bukaRab(ctx, id) {
   const page = await halamanMasuk(ctx, prog, sesi);

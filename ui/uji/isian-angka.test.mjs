@@ -5,17 +5,13 @@
 // it. What counts is what the server stored afterwards.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, ctx, page, P;
 const kirim = [];
 
-async function op(nama, args) {
-  const r = await panggil(prog, nama, args, sesi);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-}
+function op(nama, args) { return panggilPasti(prog, nama, args, sesi); }
 const ke = (alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
 const tenang = () => page.waitForTimeout(300);
 const semuaItem = async () => (await op('proyek.hitung', { id: P.id })).bagian.flatMap((b) => b.item);

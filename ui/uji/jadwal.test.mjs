@@ -5,17 +5,13 @@
 // is answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, contoh;
 const UKURAN = { desktop: { width: 1280, height: 800 }, hp: { width: 390, height: 844 } };
 
-async function op(nama, args) {
-  const r = await panggil(prog, nama, args, sesi);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-}
+function op(nama, args) { return panggilPasti(prog, nama, args, sesi); }
 // A project from the first house template; with a location unless told otherwise.
 async function proyekBaru(nama, lain = { lokasi: 'Kota Bandung', provinsi: 'Jawa Barat' }) {
   return (await op('proyek.buat', { nama, contoh, ...lain })).id;

@@ -8,8 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar,
-  jpegBuatan, catatOp,
-} from './bantu.mjs';
+  jpegBuatan, catatOp, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { viewport: { width: 1280, height: 860 } };
@@ -18,11 +17,7 @@ const UKURAN = [['desktop', DESKTOP], ['ponsel', PONSEL]];
 const TAHUN = hariGeser(0).slice(0, 4);
 let prog, browser, sesiDir, sesiKeu, sesiSm, sesiMandor, sesiAbsen, sesiLog;
 let id, idTender, idMandor;
-const op = async (nama, args = {}, s = sesiDir) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesiDir) => panggilPasti(prog, nama, args, s);
 const keu = (hal = '', pid = id) => '#/proyek/' + encodeURIComponent(pid) + '/keuangan' + (hal ? '/' + hal : '');
 const masuk = async (login, sandi) => (await op('sesi.masuk', { login, sandi }, '')).sesi;
 const menu = (page) => page.locator('#menu-keuangan button').allInnerTexts();

@@ -4,17 +4,13 @@
 // result table of a computed escalation, and who sees which card.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp as catat } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp as catat, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
 const KUNCI = 'Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab Kontrak › Pemutusan.';
 let prog, browser, sesi;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 before(async () => {
   if (lewati) return;
   prog = await mulaiProgram();

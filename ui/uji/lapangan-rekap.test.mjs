@@ -5,7 +5,7 @@
 // tab drawing the realised line. Desktop and phone size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser, ke, tidakMelebar } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser, ke, tidakMelebar, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -14,11 +14,7 @@ const DESKTOP = { width: 1280, height: 800 };
 // pages are his.
 let prog, browser, sesi, sesiPemilik, id, idGalian, idBeton;
 const tk = {};
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const hari = hariGeser;
 const MULAI = -15; // today lies in week 3
 const lap = (sub) => '#/proyek/' + encodeURIComponent(id) + '/lapangan/' + sub;

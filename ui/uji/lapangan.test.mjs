@@ -6,17 +6,13 @@
 // the draft but not the photos; the site manager reviews at desktop size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser, ke, pesanTampil, tidakMelebar } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
 const DESKTOP = { width: 1280, height: 800 };
 let prog, browser, sesi, id, sesiMandor, sesiSm, idGalian, idBeton;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const hari = hariGeser;
 const tab = () => '#/proyek/' + encodeURIComponent(id) + '/lapangan';
 

@@ -6,17 +6,13 @@
 // orders from the approved lines to the print; the tracking of a work item.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
 const PONSEL = { width: 390, height: 844 };
 let prog, browser, sesi, id, idBeton, idKolom, sesiMandor, sesiLogistik;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const alamat = (...bagian) => '#/proyek/' + encodeURIComponent(id) + '/pengadaan' + bagian.map((x) => '/' + encodeURIComponent(x)).join('');
 const dialogBerjudul = (page, judul) => page.locator('.dialog', { has: page.locator('h2', { hasText: judul }) });
 let urutId = 0;

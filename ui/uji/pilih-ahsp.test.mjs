@@ -4,7 +4,7 @@
 // program) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, catatOp as catat } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, catatOp as catat, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -20,11 +20,7 @@ const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 3
 const LOKASI = 'Kab. Bandung';
 const ACUAN = 'Acuan: Perpres 16/2018 jo. 12/2021 Pasal 33 (jaminan pelaksanaan); Peraturan LKPP 12/2021 (evaluasi harga, harga satuan timpang)';
 
-const op = async (nama, args) => {
-  const r = await panggil(prog, nama, args, sesi);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args) => panggilPasti(prog, nama, args, sesi);
 // A tender project with one section holding a free item measured in m3.
 async function proyekBebas(nama, item = { uraian: 'Plesteran dinding', satuan: 'm3', volume: 12.5 }) {
   const id = (await op('proyek.buat', { nama, lokasi: LOKASI })).id;

@@ -4,7 +4,7 @@
 // failing list, a large database) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -19,11 +19,7 @@ after(async () => { await browser?.close(); await prog?.berhenti(); });
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
 const LOKASI = 'Kab. Bandung';
 
-const op = async (nama, args, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args, s = sesi) => panggilPasti(prog, nama, args, s);
 const rp = (page, x) => page.evaluate((n) => globalThis.KESTROVA.rp(n), x);
 // The arguments of every call of one operation made by the page.
 async function bukaRab(ctx, id) {

@@ -9,17 +9,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
 const DESKTOP = { width: 1280, height: 800 };
 let prog, browser, sesi, id, id2, idTawar, sesiSm, sesiMandor, idBeton;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const tab = (p, t) => '#/proyek/' + encodeURIComponent(p) + '/' + t;
 const PDF = { name: 'Laporan-lab.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n% uji\n%%EOF\n') };
 

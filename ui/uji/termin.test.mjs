@@ -8,18 +8,13 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, tidakMelebar, catatOp, hariGeser,
-  proyekKontrakLapangan, penggunaLapangan,
-} from './bantu.mjs';
+  proyekKontrakLapangan, penggunaLapangan, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
 const PONSEL = { width: 390, height: 844 };
 let prog, browser, sesi, sesiMandor, sesiSm, sesiKeu;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const hari = hariGeser;
 const catat = catatOp;
 const selTeks = (loc) => loc.evaluateAll((tr) => tr.map((r) => [...r.cells].map((c) => c.innerText.trim())));

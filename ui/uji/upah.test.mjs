@@ -9,19 +9,14 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser,
-} from './bantu.mjs';
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
 const PONSEL = { width: 390, height: 844 };
 const hari = hariGeser;
 let prog, browser, sesi, sesiMandor, sesiSm, sesiKeu, sesiLihat;
-const op = async (nama, args = {}, s = sesi) => {
-  const r = await panggil(prog, nama, args, s);
-  if (r.galat) throw new Error(nama + ': ' + r.galat);
-  return r.hasil;
-};
+const op = (nama, args = {}, s = sesi) => panggilPasti(prog, nama, args, s);
 const uang = (s) => Number(String(s).replace(/[^\d-]/g, ''));
 const selTeks = (loc) => loc.evaluateAll((tr) => tr.map((r) => [...r.cells].map((c) => c.innerText.trim())));
 const ttd = (page) => page.locator('#cetak-upah-ttd .ttd-blok').evaluateAll((b) => b.map((x) => x.innerText.split('\n').filter(Boolean)));
