@@ -20,6 +20,7 @@
 
 #include <httplib.h>
 
+#include "inti/src/akses/gerbang.hpp"
 #include "inti/src/lib/db.hpp"
 #include "server/src/desktop/mulai.hpp"
 #include "server/src/lib/router.hpp"
@@ -106,6 +107,25 @@ int main() {
     return 1;
   }
   std::string sesi = json::parse(r->body)["hasil"]["sesi"];
+  double detik = std::getenv("BENCH_DETIK") ? std::atof(std::getenv("BENCH_DETIK")) : 3.0;
+
+  // The same call without HTTP: the gate, the session check with its
+  // commit, and the reply, on the server's own connection under its lock.
+  const double mesin = [&] {
+    std::vector<double> lat;
+    auto akhir = Jam::now() + std::chrono::duration<double>(detik);
+    while (Jam::now() < akhir) {
+      auto a = Jam::now();
+      std::optional<int64_t> revisi;
+      {
+        std::lock_guard g(s->keadaan->db_kunci);
+        if (!jalankan_operasi_jawaban(s->keadaan->db, sesi, "sesi.saya", json::object(), revisi)) std::exit(1);
+      }
+      lat.push_back(std::chrono::duration<double, std::micro>(Jam::now() - a).count());
+    }
+    std::sort(lat.begin(), lat.end());
+    return lat[lat.size() / 2];
+  }();
 
   // The empty handler, on a server set up like the program's routers.
   httplib::Server kosong;
@@ -115,11 +135,20 @@ int main() {
   kosong.Post("/api/kosong", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"hasil\":null}", "application/json");
   });
+  // A second floor: a handler that does nothing but wait as long as the
+  // engine needs for the call. On a virtual machine a client that waits
+  // longer than a few tens of microseconds is put to sleep and woken late,
+  // which an empty handler never shows.
+  kosong.Post("/api/tunggu", [mesin](const httplib::Request&, httplib::Response& res) {
+    const auto sampai = Jam::now() + std::chrono::duration<double, std::micro>(mesin);
+    while (Jam::now() < sampai) {
+    }
+    res.set_content("{\"hasil\":null}", "application/json");
+  });
   kosong.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) { pasang_header_aman(res); });
   int pk = kosong.bind_to_any_port("127.0.0.1");
   std::thread tk([&] { kosong.listen_after_bind(); });
 
-  double detik = std::getenv("BENCH_DETIK") ? std::atof(std::getenv("BENCH_DETIK")) : 3.0;
   std::printf("data folder %s\n", dir.c_str());
   std::printf("%-10s %5s %10s %10s %10s %6s %12s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail",
               "p50/empty");
@@ -133,6 +162,10 @@ int main() {
     if (n == 1) saya_p50_1 = a.p50_us;
     std::fflush(stdout);
   }
+  auto tunggu = ukur(pk, "/api/tunggu", {}, 1, detik);
+  std::printf("engine alone (gate, session check and commit, reply; no HTTP): p50 %.1f us\n", mesin);
+  std::printf("handler waiting as long as the engine, 1 connection: p50 %.1f us; sesi.saya is %.2fx that\n",
+              tunggu.p50_us, saya_p50_1 / tunggu.p50_us);
   double mentah = p50_sqlite_alone(dir / "mentah.db", detik);
   std::printf("SQLite alone, select + update committed (FULL): p50 %.1f us; sesi.saya p50 at 1 connection is "
               "%.2fx that (floor 1.5x on disk)\n",

@@ -147,7 +147,7 @@ HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, 
 
 }  // namespace
 
-std::optional<HasilOperasi> periksa_operasi(Db& db, std::string_view token, std::string_view operasi,
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi,
                                             const json& args, PersiapanOperasi& siap) {
   // 1–2. Operations without a session.
   if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);

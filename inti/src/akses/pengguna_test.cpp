@@ -267,10 +267,11 @@ TEST_F(PenggunaAdmin, ProfilSesiGabunganHakDanOtoritas) {
   auto profil = muat_pengguna(db, budi);
   ASSERT_TRUE(profil) << profil.error();
 
-  auto r = sesi_saya(db, *profil);
-  ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ((*r)["sesi"], nullptr);
-  const json& u = (*r)["pengguna"];
+  auto teks = sesi_saya(db, *profil);
+  ASSERT_TRUE(teks) << teks.error();
+  const json r = json::parse(teks->isi);
+  EXPECT_EQ(r["sesi"], nullptr);
+  const json& u = r["pengguna"];
   EXPECT_EQ(u["peran"], (json{"estimator", "site_manager", "logistik"}));
   EXPECT_EQ(u["nama_peran"], (json{"Estimator / QS", "Site manager", "Logistik / gudang"}));
   EXPECT_EQ(u["semua_proyek"], false);

@@ -26,7 +26,10 @@ struct ProfilPengguna {
   std::string nama;
   std::string login;
   std::vector<std::string> peran;          // role codes, ordered by peran.urut
-  std::map<std::string, HakBagian> hak;    // union over the roles; only sections with a hak row
+  std::vector<std::string> nama_peran;     // their names, in the same order
+  // Union over the roles; only sections with a hak row. Looked up by
+  // string_view, without a copy of the code.
+  std::map<std::string, HakBagian, std::less<>> hak;
   bool semua_proyek = false;               // some role has semua_proyek > 0
 };
 

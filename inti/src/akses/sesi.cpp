@@ -71,11 +71,17 @@ Bantu<std::string> buat_sesi(Db& db, std::string_view pengguna_id) {
 
 Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   std::string digest = hash_token(token);
-  auto baris = COBA(db.satu("SELECT pengguna_id, terakhir FROM sesi WHERE token_hash = ?1", digest));
-  if (!baris) return galat_bantu("SESI: Silakan masuk dulu.");
-  auto teks = [](const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
-  std::string pengguna_id = teks((*baris)["pengguna_id"]);
-  std::string terakhir = teks((*baris)["terakhir"]);
+  std::string pengguna_id, terakhir;
+  {
+    auto st = COBA(db.siapkan("SELECT pengguna_id, terakhir FROM sesi WHERE token_hash = ?1"));
+    PASTIKAN(st.ikat(1, digest));
+    if (!COBA(st.langkah())) return galat_bantu("SESI: Silakan masuk dulu.");
+    auto teks = [&st](int i) {
+      return st.tipe_kolom(i) == Pernyataan::Tipe::teks ? st.kolom_teks(i) : std::string();
+    };
+    pengguna_id = teks(0);
+    terakhir = teks(1);
+  }
 
   std::string sekarang = waktu_teks();
   u128 kini = baca_u128(sekarang);

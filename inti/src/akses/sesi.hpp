@@ -64,8 +64,8 @@ HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& ar
 // The login reply {sesi: token or null, pengguna: the description}.
 HasilOperasi profil_sesi(Db& db, const ProfilPengguna& profil,
                          std::optional<std::string_view> token);
-// `sesi.saya`: profil_sesi without a token.
-HasilOperasi sesi_saya(Db& db, const ProfilPengguna& pemanggil);
+// `sesi.saya`: profil_sesi without a token, written as text.
+HasilTeks sesi_saya(Db& db, const ProfilPengguna& pemanggil);
 
 // ---- users and roles --------------------------------------------------------
 

@@ -236,7 +236,19 @@ Db& Db::operator=(Db&& o) noexcept {
 
 Db::~Db() { tutup(); }
 
+// SQLite counts every allocation under a process-wide mutex for its memory
+// statistics, which nothing here reads; without the count a short
+// statement costs noticeably less. Must run before the library starts.
+static void atur_sqlite_sekali() {
+  static const bool sekali = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)sekali;
+}
+
 static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out) {
+  atur_sqlite_sekali();
   int rc = sqlite3_open_v2(jalur.c_str(), out, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string pesan = *out ? sqlite3_errmsg(*out) : sqlite3_errstr(rc);

@@ -231,12 +231,11 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     if (!alamat.empty()) return teruskan_operasi(alamat, nama, token.value_or(""), isi);
   }
 
-  // 9. The gate, under the database lock.
+  // 9. The gate, in this request's turn on the connection.
   std::optional<int64_t> revisi;
-  HasilJawaban hasil = [&] {
-    std::lock_guard g(k.db_kunci);
-    return jalankan_operasi_jawaban(k.db, token.value_or(""), nama, args, revisi);
-  }();
+  HasilJawaban hasil;
+  k.giliran_db.jalankan(
+      [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, args, revisi); });
 
   // 10. Throttle update.
   if (masuk) k.gagal_masuk.catat(klien, hasil.has_value(), TabelGagalMasuk::Jam::now());

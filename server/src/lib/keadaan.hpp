@@ -13,6 +13,7 @@
 
 #include "inti/src/lib/db.hpp"
 #include "server/src/lib/balasan.hpp"
+#include "server/src/lib/giliran.hpp"
 
 namespace kestrova {
 
@@ -63,9 +64,11 @@ struct KeadaanServer {
   std::optional<std::string> folder_ui;
   std::optional<std::string> jalur_pengaturan;
 
-  // The one connection; held for the whole of one operation.
+  // The one connection; held for the whole of one operation. Requests take
+  // their turns through `giliran_db`.
   std::mutex db_kunci;
   Db db;
+  GiliranDb giliran_db{db_kunci};
 
   TabelGagalMasuk gagal_masuk;
 
