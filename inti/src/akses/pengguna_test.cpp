@@ -270,6 +270,8 @@ TEST_F(PenggunaAdmin, ProfilSesiGabunganHakDanOtoritas) {
   auto teks = sesi_saya(db, *profil);
   ASSERT_TRUE(teks) << teks.error();
   const json r = json::parse(teks->isi);
+  // Written as text, it must be byte for byte what the sorted tree writes.
+  EXPECT_EQ(teks->isi, r.dump());
   EXPECT_EQ(r["sesi"], nullptr);
   const json& u = r["pengguna"];
   EXPECT_EQ(u["peran"], (json{"estimator", "site_manager", "logistik"}));
@@ -285,6 +287,26 @@ TEST_F(PenggunaAdmin, ProfilSesiGabunganHakDanOtoritas) {
 
   auto login = profil_sesi(db, *profil, std::string_view("abc"));
   EXPECT_EQ((*login)["sesi"], "abc");
+}
+
+// A flag column that holds no integer is a database failure, not a right
+// granted or refused; a missing user is its own refusal.
+TEST_F(PenggunaAdmin, MuatPenggunaKolomBukanBilangan) {
+  EXPECT_EQ(muat_pengguna(db, "tidak-ada").error(), "Pengguna tidak ditemukan.");
+  std::string budi = buat_pengguna("budi", {"logistik"});
+  ASSERT_TRUE(muat_pengguna(db, budi));
+  const std::pair<const char*, const char*> rusak[] = {
+      {"UPDATE hak SET lihat = 'ya' WHERE peran = 'logistik' AND bagian = 'stok'",
+       "UPDATE hak SET lihat = 1 WHERE peran = 'logistik' AND bagian = 'stok'"},
+      {"UPDATE peran SET semua_proyek = 'x' WHERE kode = 'logistik'",
+       "UPDATE peran SET semua_proyek = 0 WHERE kode = 'logistik'"},
+  };
+  for (const auto& [ubah, pulih] : rusak) {
+    ASSERT_TRUE(db.ubah(ubah));
+    EXPECT_EQ(muat_pengguna(db, budi).error(), galat_db("datatype mismatch")) << ubah;
+    ASSERT_TRUE(db.ubah(pulih));
+  }
+  EXPECT_TRUE(muat_pengguna(db, budi));
 }
 
 TEST_F(PenggunaAdmin, ProfilSesiPeranTanpaBaris) {
