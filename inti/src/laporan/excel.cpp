@@ -1,10 +1,5 @@
 #include "inti/src/laporan/excel.hpp"
 
-#include <sodium.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -20,8 +15,6 @@ namespace kestrova {
 namespace {
 
 using namespace lembar;
-
-#define TULIS(ekspresi) PASTIKAN(cek(ekspresi))
 
 bool bilangan_bulat(const json* v, long long& keluar) {
   if (!v || !v->is_number()) return false;
@@ -41,7 +34,7 @@ std::string label_sumber_analisa(const json& a) {
 Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rekap"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
   PASTIKAN(t.kepala(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
   const json& rab = anak(p, "rab");
   for (const auto& b : daftar(rab, "bagian")) {
@@ -69,7 +62,7 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
 Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("RAB"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
   PASTIKAN(t.kepala(r++,
                   {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"},
                   g.kepala));
@@ -107,8 +100,8 @@ struct LembarAnalisa {
   const GayaExcel& g;
   Penulis hs{nullptr};
   Penulis an{nullptr};
-  lxw_row_t r_hs = 0;
-  lxw_row_t r_an = 0;
+  BarisXl r_hs = 0;
+  BarisXl r_an = 0;
 
   Bantu<void> mulai(BukuExcel& buku, const json& kop) {
     hs.ws = COBA(buku.lembar("Harga satuan"));
@@ -127,7 +120,7 @@ struct LembarAnalisa {
     PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a), g.teks));
     ++r_hs;
 
-    lxw_row_t& r = r_an;
+    BarisXl& r = r_an;
     PASTIKAN(an.gabung(r++, 0, 5,
                        isi_pesan("{} — {} (per 1 {})",
                                  {teks_nilai(a, "kode"), teks_nilai(a, "uraian"), teks_nilai(a, "satuan")}),
@@ -165,7 +158,7 @@ struct LembarAnalisa {
 Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Harga dasar"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
   PASTIKAN(t.kepala(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
   for (const auto& h : daftar(p, "harga")) {
     PASTIKAN(t.teks(r, 0, teks_nilai(h, "kode"), g.teks));
@@ -182,7 +175,7 @@ Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& 
 Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rincian"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "RINCIAN BIAYA LUMP SUM (SMKK, MOBILISASI)", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "RINCIAN BIAYA LUMP SUM (SMKK, MOBILISASI)", p, g.judul));
   for (const auto& rc : daftar(p, "rincian")) {
     PASTIKAN(t.teks(r++, 0, isi_pesan("{} ({})", {teks_nilai(rc, "judul"), teks_nilai(rc, "kode")}), g.kepala));
     PASTIKAN(t.kepala(r++, {"Kelompok", "Uraian", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah (Rp)"},
@@ -208,7 +201,7 @@ Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
 Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Kebutuhan"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
   PASTIKAN(t.kepala(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
                   g.kepala));
   for (const auto& k : daftar(anak(p, "kebutuhan"), "komponen")) {
@@ -227,11 +220,11 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p)
 Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Jadwal"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
   const json& jd = anak(p, "jadwal");
   long long n = 0;
   if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), n) || n < 0) n = 0;
-  n = std::min<long long>(n, LXW_COL_MAX - 5);
+  n = std::min<long long>(n, KOLOM_MAKS_XL - 5);
   std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
   for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
   PASTIKAN(t.kepala(r++, kepala, g.kepala));
@@ -244,7 +237,7 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
     long long mulai = 0, durasi = 0;
     if (bilangan_bulat(ambil(it, "mulai"), mulai) && bilangan_bulat(ambil(it, "durasi"), durasi) && mulai >= 1) {
       for (long long w = mulai; w <= n && w < mulai + durasi; ++w)
-        TULIS(worksheet_write_blank(ws, r, static_cast<lxw_col_t>(4 + w), g.batang));
+        PASTIKAN(ws->kosong(r, static_cast<KolomXl>(4 + w), g.batang));
     }
     ++r;
   }
@@ -253,13 +246,13 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   for (const auto& [label, kunci] : baris) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
     const json& isi = daftar(jd, kunci);
-    for (size_t i = 0; i < isi.size() && 5 + i < LXW_COL_MAX; ++i)
-      PASTIKAN(t.angka(r, static_cast<lxw_col_t>(5 + i), angka_nilai(&isi[i]), g.persen));
+    for (size_t i = 0; i < isi.size() && 5 + i < KOLOM_MAKS_XL; ++i)
+      PASTIKAN(t.angka(r, static_cast<KolomXl>(5 + i), angka_nilai(&isi[i]), g.persen));
     ++r;
   }
   std::vector<double> lebar = {7, 44};
   PASTIKAN(t.lebar(lebar));
-  if (n > 0) TULIS(worksheet_set_column(ws, 5, static_cast<lxw_col_t>(4 + n), 6, nullptr));
+  if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
   return {};
 }
 
@@ -304,45 +297,34 @@ std::string nama_berkas_aman(std::string_view teks) {
   return s;
 }
 
-std::string galat_excel(lxw_error kode) { return isi_pesan("Gagal membuat Excel: {}", {lxw_strerror(kode)}); }
-
-std::string galat_excel_isi(std::string_view keterangan) {
-  return isi_pesan("Gagal membuat Excel: {}", {std::string(keterangan)});
-}
-
-GayaExcel buat_gaya_excel(lxw_workbook* wb) {
-  auto baru = [wb](bool tebal, uint32_t isian, const char* format, bool garis) {
-    lxw_format* f = workbook_add_format(wb);
-    if (tebal) format_set_bold(f);
-    if (isian) {
-      format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, isian);
-    }
-    if (format) format_set_num_format(f, format);
-    if (garis) format_set_border(f, LXW_BORDER_THIN);
-    return f;
+GayaExcel buat_gaya_excel(BukuExcel& buku) {
+  auto baru = [&buku](bool tebal, std::optional<uint32_t> isian, const char* format, bool garis,
+                      auto&&... ubah) {
+    FormatExcel f;
+    f.tebal = tebal;
+    f.isian = isian;
+    if (format) f.format_angka = format;
+    f.garis = garis;
+    (ubah(f), ...);
+    return buku.gaya(std::move(f));
   };
+  auto tengah = [](FormatExcel& f) { f.rata_tengah = f.tengah_vertikal = f.bungkus = true; };
+  auto teks = [](FormatExcel& f) { f.tengah_vertikal = f.bungkus = true; };
   GayaExcel g;
-  g.judul = baru(true, 0, nullptr, false);
-  format_set_font_size(g.judul, 13);
-  g.kepala = baru(true, 0xE8F0FC, nullptr, true);
-  format_set_align(g.kepala, LXW_ALIGN_CENTER);
-  format_set_align(g.kepala, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_text_wrap(g.kepala);
-  g.teks = baru(false, 0, nullptr, true);
-  format_set_align(g.teks, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_text_wrap(g.teks);
+  g.judul = baru(true, std::nullopt, nullptr, false, [](FormatExcel& f) { f.ukuran_huruf = 13; });
+  g.kepala = baru(true, 0xE8F0FC, nullptr, true, tengah);
+  g.teks = baru(false, std::nullopt, nullptr, true, teks);
   g.bagian = baru(true, 0xF3F6FB, nullptr, true);
-  g.uang = baru(false, 0, "#,##0.00", true);
+  g.uang = baru(false, std::nullopt, "#,##0.00", true);
   g.total = baru(true, 0xF3F6FB, "#,##0", true);
-  g.koef = baru(false, 0, "#,##0.0000", true);
-  g.persen = baru(false, 0, "0.00", true);
+  g.koef = baru(false, std::nullopt, "#,##0.0000", true);
+  g.persen = baru(false, std::nullopt, "0.00", true);
   g.batang = baru(false, 0x8FB2E6, nullptr, true);
   return g;
 }
 
-Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, const json& laporan,
-                                  lxw_format* gaya_judul) {
+Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const json& laporan,
+                                const FormatExcel* gaya_judul) {
   Penulis t{ws};
   const json& proyek = anak(laporan, "proyek");
   std::string tahun = teks_nilai(proyek, "tahun");
@@ -355,56 +337,7 @@ Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, con
                                                 tahun.empty() ? std::string() : isi_pesan(" · TA {}", {tahun})}),
                 nullptr));
   PASTIKAN(t.teks(3, 0, isi_pesan("Penyedia  : {}", {penyedia}), nullptr));
-  return lxw_row_t{5};
-}
-
-BukuExcel::BukuExcel(bool per_baris) {
-  fd_ = memfd_create("excel", MFD_CLOEXEC);
-  if (fd_ < 0) {
-    galat_ = galat_excel(LXW_ERROR_CREATING_TMPFILE);
-    return;
-  }
-  std::string jalur = "/proc/self/fd/" + std::to_string(fd_);
-  // The writer keeps its XML parts in temporary files until it zips them;
-  // a memory file system keeps those off the disk where there is one.
-  static char memori[] = "/dev/shm";
-  lxw_workbook_options opsi{};
-  if (access(memori, W_OK) == 0) opsi.tmpdir = memori;
-  if (per_baris) opsi.constant_memory = LXW_TRUE;
-  wb_ = workbook_new_opt(jalur.c_str(), &opsi);
-  if (!wb_) galat_ = galat_excel(LXW_ERROR_MEMORY_MALLOC_FAILED);
-}
-
-BukuExcel::~BukuExcel() {
-  if (wb_) lxw_workbook_free(wb_);
-  if (fd_ >= 0) close(fd_);
-}
-
-Bantu<lxw_worksheet*> BukuExcel::lembar(std::string_view nama) {
-  std::string n(nama);
-  lxw_worksheet* ws = workbook_add_worksheet(wb_, n.c_str());
-  if (ws) return ws;
-  lxw_error e = workbook_validate_sheet_name(wb_, n.c_str());
-  return std::unexpected(galat_excel(e == LXW_NO_ERROR ? LXW_ERROR_MEMORY_MALLOC_FAILED : e));
-}
-
-Bantu<std::string> BukuExcel::selesai() {
-  lxw_workbook* wb = wb_;
-  wb_ = nullptr;  // workbook_close releases it whatever it answers
-  PASTIKAN(cek(workbook_close(wb)));
-  struct stat st {};
-  if (fstat(fd_, &st) != 0 || st.st_size <= 0) return std::unexpected(galat_excel_isi("berkas kosong"));
-  std::vector<unsigned char> isi(static_cast<size_t>(st.st_size));
-  size_t dibaca = 0;
-  while (dibaca < isi.size()) {
-    ssize_t k = pread(fd_, isi.data() + dibaca, isi.size() - dibaca, static_cast<off_t>(dibaca));
-    if (k <= 0) return std::unexpected(galat_excel_isi("berkas tidak terbaca"));
-    dibaca += static_cast<size_t>(k);
-  }
-  std::string b64(sodium_base64_ENCODED_LEN(isi.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(b64.data(), b64.size(), isi.data(), isi.size(), sodium_base64_VARIANT_ORIGINAL);
-  b64.resize(b64.size() - 1);  // the terminating zero
-  return b64;
+  return BarisXl{5};
 }
 
 namespace {
@@ -471,11 +404,8 @@ class SumberDb final : public SumberBuku {
 };
 
 HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
-  // Every sheet below is written top to bottom; a large estimate would
-  // otherwise hold each of its cells in memory until the file is closed.
-  BukuExcel buku(true);
-  if (!buku.galat().empty()) return galat_pesan(buku.galat());
-  GayaExcel g = buat_gaya_excel(buku.wb());
+  BukuExcel buku;
+  GayaExcel g = buat_gaya_excel(buku);
 
   const json* p = COBA(sumber.bagian("rab"));
   const std::string nama = nama_berkas_aman(teks_nilai(anak(*p, "proyek"), "nama"));
