@@ -34,7 +34,8 @@ Potongan mampatkan(const std::string& masuk, const std::string& kamus, bool akhi
   if (deflateInit2(&s, TINGKAT, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
   if (!kamus.empty())
     deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(kamus.data()), static_cast<uInt>(kamus.size()));
-  p.z.resize(deflateBound(&s, masuk.size()) + 64);
+  // XML shrinks to a tenth or less; the buffer grows when it does not.
+  p.z.resize(masuk.size() / 4 + 1024);
   s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(masuk.data()));
   s.avail_in = static_cast<uInt>(masuk.size());
   for (;;) {
@@ -49,6 +50,7 @@ Potongan mampatkan(const std::string& masuk, const std::string& kamus, bool akhi
     p.z.resize(p.z.size() * 2);
   }
   p.z.resize(s.total_out);
+  p.z.shrink_to_fit();  // held until the end: only what it needs
   deflateEnd(&s);
   return p;
 }
@@ -56,8 +58,8 @@ Potongan mampatkan(const std::string& masuk, const std::string& kamus, bool akhi
 }  // namespace
 
 // The workers that deflate pieces while the sheets go on being written. At
-// most twice as many pieces as workers wait or run at once: the writer waits
-// for a free place rather than holding an unbounded backlog.
+// most one piece more than there are workers waits or runs at once: the
+// writer waits for a free place rather than holding a backlog.
 class Kolam {
  public:
   Kolam() {
@@ -74,15 +76,21 @@ class Kolam {
   }
 
   std::future<Potongan> kirim(std::string masuk, std::string kamus, bool akhir) {
-    std::packaged_task<Potongan()> tugas(
-        [masuk = std::move(masuk), kamus = std::move(kamus), akhir] { return mampatkan(masuk, kamus, akhir); });
+    // The task lives on in the future's shared state until the workbook is
+    // assembled: the raw piece is dropped as soon as it is deflated.
+    std::packaged_task<Potongan()> tugas([masuk = std::move(masuk), kamus = std::move(kamus), akhir]() mutable {
+      Potongan p = mampatkan(masuk, kamus, akhir);
+      std::string().swap(masuk);
+      std::string().swap(kamus);
+      return p;
+    });
     auto hasil = tugas.get_future();
     if (maks_ == 0) {
       tugas();
       return hasil;
     }
     std::unique_lock k(m_);
-    lega_.wait(k, [this] { return beban_ < 2 * maks_; });
+    lega_.wait(k, [this] { return beban_ <= maks_; });
     ++beban_;
     antre_.push_back(std::move(tugas));
     if (t_.size() < maks_ && t_.size() < beban_) t_.emplace_back([this] { kerja(); });
@@ -366,7 +374,7 @@ void LembarTulis::kirim(bool akhir) {
   }
   potongan_.push_back(kolam_.kirim(std::move(isi_), std::move(kamus), akhir));
   isi_ = std::string();
-  isi_.reserve(UKURAN_POTONGAN + 64 * 1024);
+  if (!akhir) isi_.reserve(UKURAN_POTONGAN + 64 * 1024);
 }
 
 std::vector<std::future<Potongan>> LembarTulis::tutup() {
