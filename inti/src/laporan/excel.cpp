@@ -8,6 +8,7 @@
 #include "inti/src/laporan/lembar.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/cari.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -24,8 +25,36 @@ bool bilangan_bulat(const json* v, long long& keluar) {
   return true;
 }
 
-std::string label_sumber_analisa(const json& a) {
-  std::string s = teks_nilai(a, "sumber");
+// A number as the payload's JSON carries it: no infinity or NaN (null,
+// read as 0).
+double terhingga(double x) { return std::isfinite(x) ? x : 0; }
+
+// An analysis of the payload read as leniently as every other part.
+RinciAhsp rinci_dari_payload(const json& a) {
+  RinciAhsp r;
+  r.kode = teks_nilai(a, "kode");
+  auto salin = [&a](const char* kunci) {
+    const json* v = ambil(a, kunci);
+    return v ? *v : json(nullptr);
+  };
+  r.uraian = salin("uraian");
+  r.satuan = salin("satuan");
+  r.sumber = salin("sumber");
+  for (const auto& k : daftar(a, "komponen")) {
+    const json* j = ambil(k, "jenis");
+    r.komponen.push_back({teks_nilai(k, "kode"), teks_nilai(k, "nama"), teks_nilai(k, "satuan"),
+                          j && j->is_string() ? j->get<std::string>() : std::string(), angka_nilai(k, "koef"),
+                          angka_nilai(k, "harga"), angka_nilai(k, "jumlah")});
+  }
+  r.dasar = angka_nilai(a, "dasar");
+  r.oh_persen = angka_nilai(a, "oh_persen");
+  r.oh = angka_nilai(a, "oh");
+  r.hs = angka_nilai(a, "hs");
+  return r;
+}
+
+std::string label_sumber_analisa(const json& sumber) {
+  std::string s = teks_nilai(&sumber);
   if (s == "pupr") return "AHSP PUPR";
   if (s == "proyek") return "Analisa sendiri";
   return "Pustaka perusahaan";
@@ -112,37 +141,35 @@ struct LembarAnalisa {
     return {};
   }
 
-  Bantu<void> tulis(const json& a) {
-    PASTIKAN(hs.teks(r_hs, 0, teks_nilai(a, "kode"), g.teks));
-    PASTIKAN(hs.teks(r_hs, 1, teks_nilai(a, "uraian"), g.teks));
-    PASTIKAN(hs.teks(r_hs, 2, teks_nilai(a, "satuan"), g.teks));
-    PASTIKAN(hs.angka(r_hs, 3, angka_nilai(a, "hs"), g.uang));
-    PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a), g.teks));
+  Bantu<void> tulis(const RinciAhsp& a) {
+    const std::string kode = a.kode, uraian = teks_nilai(&a.uraian), satuan = teks_nilai(&a.satuan);
+    PASTIKAN(hs.teks(r_hs, 0, kode, g.teks));
+    PASTIKAN(hs.teks(r_hs, 1, uraian, g.teks));
+    PASTIKAN(hs.teks(r_hs, 2, satuan, g.teks));
+    PASTIKAN(hs.angka(r_hs, 3, terhingga(a.hs), g.uang));
+    PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a.sumber), g.teks));
     ++r_hs;
 
     BarisXl& r = r_an;
-    PASTIKAN(an.gabung(r++, 0, 5,
-                       isi_pesan("{} — {} (per 1 {})",
-                                 {teks_nilai(a, "kode"), teks_nilai(a, "uraian"), teks_nilai(a, "satuan")}),
-                       g.bagian));
+    PASTIKAN(an.gabung(r++, 0, 5, isi_pesan("{} — {} (per 1 {})", {kode, uraian, satuan}), g.bagian));
     PASTIKAN(an.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
-    for (const auto& k : daftar(a, "komponen")) {
-      PASTIKAN(an.teks(r, 0, label_jenis(k), g.teks));
-      PASTIKAN(an.teks(r, 1, teks_nilai(k, "nama"), g.teks));
-      PASTIKAN(an.teks(r, 2, teks_nilai(k, "satuan"), g.teks));
-      PASTIKAN(an.angka(r, 3, angka_nilai(k, "koef"), g.koef));
-      PASTIKAN(an.angka(r, 4, angka_nilai(k, "harga"), g.uang));
-      PASTIKAN(an.angka(r, 5, angka_nilai(k, "jumlah"), g.uang));
+    for (const auto& k : a.komponen) {
+      PASTIKAN(an.teks(r, 0, label_jenis_kode(k.jenis), g.teks));
+      PASTIKAN(an.teks(r, 1, k.nama, g.teks));
+      PASTIKAN(an.teks(r, 2, k.satuan, g.teks));
+      PASTIKAN(an.angka(r, 3, terhingga(k.koef), g.koef));
+      PASTIKAN(an.angka(r, 4, terhingga(k.harga), g.uang));
+      PASTIKAN(an.angka(r, 5, terhingga(k.jumlah), g.uang));
       ++r;
     }
-    const std::pair<std::string, const char*> total[] = {
-        {"Jumlah upah, bahan, alat", "dasar"},
-        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(angka_nilai(a, "oh_persen"))}), "oh"},
-        {"Harga satuan pekerjaan", "hs"},
+    const std::pair<std::string, double> total[] = {
+        {"Jumlah upah, bahan, alat", a.dasar},
+        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(terhingga(a.oh_persen))}), a.oh},
+        {"Harga satuan pekerjaan", a.hs},
     };
-    for (const auto& [label, kunci] : total) {
+    for (const auto& [label, nilai] : total) {
       PASTIKAN(an.gabung(r, 0, 4, label, g.bagian));
-      PASTIKAN(an.angka(r, 5, angka_nilai(a, kunci), g.total));
+      PASTIKAN(an.angka(r, 5, terhingga(nilai), g.total));
       ++r;
     }
     ++r;
@@ -276,10 +303,12 @@ double angka_nilai(const json& obj, std::string_view kunci) { return angka_nilai
 
 std::string label_jenis(const json& obj) {
   const json* j = ambil(obj, "jenis");
-  if (j && j->is_string()) {
-    if (*j == "A") return "Upah";
-    if (*j == "C") return "Alat";
-  }
+  return label_jenis_kode(j && j->is_string() ? j->get_ref<const std::string&>() : std::string_view());
+}
+
+std::string label_jenis_kode(std::string_view jenis) {
+  if (jenis == "A") return "Upah";
+  if (jenis == "C") return "Alat";
   return "Bahan";
 }
 
@@ -352,7 +381,7 @@ class SumberBuku {
   // until the next call.
   virtual Bantu<const json*> bagian(const char* kunci) = 0;
   // Each used analysis with its lines, in the list's order.
-  virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) = 0;
+  virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) = 0;
 };
 
 // A whole payload held by the caller.
@@ -360,8 +389,8 @@ class SumberPayload final : public SumberBuku {
  public:
   explicit SumberPayload(const json& p) : p_(p) {}
   Bantu<const json*> bagian(const char*) override { return &p_; }
-  Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) override {
-    for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(a));
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
+    for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(rinci_dari_payload(a)));
     return {};
   }
 
@@ -385,22 +414,53 @@ class SumberDb final : public SumberBuku {
   }
   Bantu<const json*> bagian(const char* kunci) override {
     aktif_ = json();  // the previous part goes before the next is read
-    json isi = std::string_view(kunci) == "rab" ? std::move(rab_)
-                                                : COBA(bagian_laporan(db_, proyek_id_, kunci, jalan_));
+    json isi;
+    if (std::string_view(kunci) == "rab") {
+      // The schedule is the estimate's items in time: made now from the
+      // estimate at hand rather than computing the estimate again for it.
+      jadwal_ = COBA(jadwal_dari_rab(db_, proyek_id_, rab_));
+      isi = std::move(rab_);
+    } else if (std::string_view(kunci) == "jadwal") {
+      isi = std::move(jadwal_);
+    } else if (std::string_view(kunci) == "harga") {
+      isi = COBA(harga_dasar());
+    } else {
+      isi = COBA(bagian_laporan(db_, proyek_id_, kunci, jalan_));
+    }
     aktif_ = kop_;
     aktif_[kunci] = std::move(isi);
     return &aktif_;
   }
-  Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) override {
-    return tiap_rinci_ahsp_dipakai(db_, proyek_id_, tiap);
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
+    return tiap_ahsp_dipakai(db_, proyek_id_, tiap);
   }
 
  private:
   SumberDb(Db& db, JalanOperasi jalan) : db_(db), jalan_(jalan) {}
+  // The base prices as `harga.daftar` lists them, with only the columns the
+  // sheet shows: the list's usage counts walk every item's analysis lines,
+  // which the workbook never prints.
+  Bantu<json> harga_dasar() {
+    auto st = COBA(db_.siapkan(
+        "SELECT kode, nama, satuan, jenis, harga, sumber FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode"));
+    PASTIKAN(st.ikat(1, proyek_id_));
+    json harga = json::array();
+    while (COBA(st.langkah())) {
+      json r = json::object();
+      r["kode"] = st.kolom_teks(0);
+      r["nama"] = st.kolom_teks(1);
+      r["satuan"] = st.kolom_teks(2);
+      r["jenis"] = st.kolom_teks(3);
+      r["harga"] = st.kolom_null(4) ? json(nullptr) : angka_json(st.kolom_real(4));
+      r["sumber"] = st.kolom_teks(5);
+      harga.push_back(std::move(r));
+    }
+    return harga;
+  }
   Db& db_;
   JalanOperasi jalan_;
   std::string proyek_id_;
-  json kop_, rab_, aktif_;
+  json kop_, rab_, jadwal_, aktif_;
 };
 
 HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
@@ -415,7 +475,7 @@ HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
   p = COBA(sumber.bagian("harga"));
   LembarAnalisa analisa{g};
   PASTIKAN(analisa.mulai(buku, *p));
-  PASTIKAN(sumber.tiap_analisa([&analisa](json a) { return analisa.tulis(a); }));
+  PASTIKAN(sumber.tiap_analisa([&analisa](const RinciAhsp& a) { return analisa.tulis(a); }));
   PASTIKAN(analisa.tutup());
   PASTIKAN(lembar_harga_dasar(buku, g, *p));
 

@@ -22,6 +22,7 @@ double angka_nilai(const json* v);
 double angka_nilai(const json& obj, std::string_view kunci);
 // "A" → "Upah", "C" → "Alat", anything else → "Bahan".
 std::string label_jenis(const json& obj);
+std::string label_jenis_kode(std::string_view jenis);
 
 // The nine characters that file systems refuse, each replaced by "-".
 std::string nama_berkas_aman(std::string_view teks);
