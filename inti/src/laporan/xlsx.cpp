@@ -159,9 +159,10 @@ void tambah_ref(std::string& o, uint32_t r, uint32_t c) {
   tambah_bulat(o, uint64_t{r} + 1);
 }
 
-// Length of the well-formed UTF-8 sequence at s[i] that XML 1.0 can hold
-// (no surrogates, no U+FFFE/U+FFFF); 0 when there is none.
-size_t utf8_sah(std::string_view s, size_t i) {
+// Length of the well-formed UTF-8 sequence at s[i]; minus its length when
+// it encodes what XML 1.0 cannot hold (a surrogate, U+FFFE or U+FFFF); 0
+// when there is none.
+int utf8_sah(std::string_view s, size_t i) {
   auto u = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
   auto lanjut = [&](size_t k) { return (u(k) & 0xC0) == 0x80; };
   unsigned c = u(i);
@@ -170,8 +171,8 @@ size_t utf8_sah(std::string_view s, size_t i) {
     unsigned d = u(i + 1);
     if (!lanjut(i + 1) || !lanjut(i + 2)) return 0;
     if (c == 0xE0 && d < 0xA0) return 0;
-    if (c == 0xED && d >= 0xA0) return 0;
-    if (c == 0xEF && d == 0xBF && u(i + 2) >= 0xBE) return 0;
+    if (c == 0xED && d >= 0xA0) return -3;
+    if (c == 0xEF && d == 0xBF && u(i + 2) >= 0xBE) return -3;
     return 3;
   }
   if (c >= 0xF0 && c <= 0xF4) {
@@ -196,8 +197,16 @@ void tambah_xml(std::string& o, std::string_view s) {
       continue;
     }
     if (c >= 0x80) {
-      if (size_t n = utf8_sah(s, i)) {
-        i += n;
+      int n = utf8_sah(s, i);
+      if (n > 0) {
+        i += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0) {
+        o.append(s.data() + awal, i - awal);
+        o += "\xEF\xBF\xBD";
+        i += static_cast<size_t>(-n);
+        awal = i;
         continue;
       }
     }
