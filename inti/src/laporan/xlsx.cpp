@@ -671,7 +671,12 @@ Bantu<std::string> BukuExcel::berkas() {
     std::vector<Potongan> bagian;
     bagian.reserve(a.potongan.size());
     for (auto& f : a.potongan) {
-      Potongan p = f.get();
+      Potongan p;
+      try {
+        p = f.get();
+      } catch (const std::bad_alloc&) {
+        return std::unexpected(galat_excel("memori tidak cukup."));
+      }
       crc = bagian.empty() ? p.crc : static_cast<uint32_t>(crc32_combine(crc, p.crc, static_cast<z_off_t>(p.panjang)));
       panjang += p.panjang;
       mampat += p.z.size();
