@@ -9,6 +9,7 @@
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -423,7 +424,8 @@ class SumberDb final : public SumberBuku {
     } else if (std::string_view(kunci) == "jadwal") {
       isi = std::move(jadwal_);
     } else if (std::string_view(kunci) == "harga") {
-      isi = COBA(harga_dasar());
+      // The sheet shows no usage counts: the list without them.
+      isi = COBA(baca_harga_dasar(db_, proyek_id_, false));
     } else {
       isi = COBA(bagian_laporan(db_, proyek_id_, kunci, jalan_));
     }
@@ -437,26 +439,7 @@ class SumberDb final : public SumberBuku {
 
  private:
   SumberDb(Db& db, JalanOperasi jalan) : db_(db), jalan_(jalan) {}
-  // The base prices as `harga.daftar` lists them, with only the columns the
-  // sheet shows: the list's usage counts walk every item's analysis lines,
-  // which the workbook never prints.
-  Bantu<json> harga_dasar() {
-    auto st = COBA(db_.siapkan(
-        "SELECT kode, nama, satuan, jenis, harga, sumber FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode"));
-    PASTIKAN(st.ikat(1, proyek_id_));
-    json harga = json::array();
-    while (COBA(st.langkah())) {
-      json r = json::object();
-      r["kode"] = st.kolom_teks(0);
-      r["nama"] = st.kolom_teks(1);
-      r["satuan"] = st.kolom_teks(2);
-      r["jenis"] = st.kolom_teks(3);
-      r["harga"] = st.kolom_null(4) ? json(nullptr) : angka_json(st.kolom_real(4));
-      r["sumber"] = st.kolom_teks(5);
-      harga.push_back(std::move(r));
-    }
-    return harga;
-  }
+
   Db& db_;
   JalanOperasi jalan_;
   std::string proyek_id_;
