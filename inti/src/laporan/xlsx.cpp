@@ -352,6 +352,9 @@ Bantu<void> LembarTulis::gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_v
   if (c2 < c1) return gagal("rentang gabungan terbalik.");
   if (c2 >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
   PASTIKAN(teks(r, c1, s, f));
+  // A range of one cell is that cell: spreadsheet programs take a merge of
+  // one cell for a damaged file.
+  if (c1 == c2) return {};
   for (uint32_t c = uint32_t{c1} + 1; c <= c2; ++c) PASTIKAN(kosong(r, static_cast<KolomXl>(c), f));
   gabungan_ += "<mergeCell ref=\"";
   tambah_ref(gabungan_, r, c1);
@@ -613,14 +616,10 @@ Bantu<std::string> BukuExcel::berkas() {
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" "
             "Target=\"docProps/app.xml\"/></Relationships>");
 
-  std::string judul;
-  for (const auto& l : lembar_) judul += "<vt:lpstr>" + xml(l->nama()) + "</vt:lpstr>";
   kecil("docProps/app.xml",
         std::string(KEPALA_XML) +
-            "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-            "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-            "<Application>Kestrova ERP</Application><TitlesOfParts><vt:vector size=\"" +
-            std::to_string(n) + "\" baseType=\"lpstr\">" + judul + "</vt:vector></TitlesOfParts></Properties>");
+            "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+            "<Application>Kestrova ERP</Application></Properties>");
 
   std::time_t sekarang = std::time(nullptr);
   std::tm utc{};

@@ -77,7 +77,8 @@ TEST(TulisXlsx, AngkaKosongGabunganDanLebar) {
   EXPECT_EQ(teks(s, "B3"), "judul");
   for (const char* ref : {"C3", "D3", "E3"}) EXPECT_EQ(s.sel.at(ref).format, "#,##0.0000") << ref;
   EXPECT_FALSE(s.sel.count("F3"));
-  EXPECT_EQ(s.gabungan, (std::vector<std::string>{"B3:E3", "A4:A4"}));
+  EXPECT_EQ(s.gabungan, (std::vector<std::string>{"B3:E3"}));  // one cell is no range
+  EXPECT_EQ(teks(s, "A4"), "satu sel");
   EXPECT_EQ(lebar_asli(s, 1), 12);
   for (int k = 6; k <= 10; ++k) EXPECT_EQ(lebar_asli(s, k), 6) << k;
   EXPECT_EQ(s.lebar.size(), 6u);
