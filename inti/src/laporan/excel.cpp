@@ -86,7 +86,7 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   }
   ++r;
   PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
-  return t.lebar({8, 60, 22});
+  return t.tutup({8, 60, 22});
 }
 
 Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
@@ -120,7 +120,7 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 6, angka_nilai(rab, kunci), g.total));
     ++r;
   }
-  return t.lebar({8, 55, 12, 12, 8, 18, 20});
+  return t.tutup({8, 55, 12, 12, 8, 18, 20});
 }
 
 // The unit-price list and the analyses, written side by side one analysis
@@ -178,8 +178,8 @@ struct LembarAnalisa {
   }
 
   Bantu<void> tutup() {
-    PASTIKAN(hs.lebar({14, 70, 8, 20, 18}));
-    return an.lebar({10, 50, 10, 14, 18, 18});
+    PASTIKAN(hs.tutup({14, 70, 8, 20, 18}));
+    return an.tutup({10, 50, 10, 14, 18, 18});
   }
 };
 
@@ -197,7 +197,7 @@ Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& 
     PASTIKAN(t.teks(r, 5, teks_nilai(h, "sumber"), g.teks));
     ++r;
   }
-  return t.lebar({12, 50, 10, 8, 18, 44});
+  return t.tutup({12, 50, 10, 8, 18, 44});
 }
 
 Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
@@ -223,7 +223,7 @@ Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 5, angka_nilai(rc, "total"), g.uang));
     r += 2;
   }
-  return t.lebar({40, 60, 10, 10, 18, 18});
+  return t.tutup({40, 60, 10, 10, 18, 18});
 }
 
 Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p) {
@@ -242,7 +242,7 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p)
     PASTIKAN(t.angka(r, 6, angka_nilai(k, "nilai"), g.uang));
     ++r;
   }
-  return t.lebar({8, 10, 46, 14, 8, 18, 20});
+  return t.tutup({8, 10, 46, 14, 8, 18, 20});
 }
 
 Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
@@ -281,6 +281,7 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   std::vector<double> lebar = {7, 44};
   PASTIKAN(t.lebar(lebar));
   if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
+  ws->akhiri();
   return {};
 }
 

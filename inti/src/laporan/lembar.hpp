@@ -48,6 +48,12 @@ struct Penulis {
       PASTIKAN(ws->lebar(static_cast<KolomXl>(i), static_cast<KolomXl>(i), w[i]));
     return {};
   }
+  // The widths of the first columns, then the sheet is complete.
+  Bantu<void> tutup(const std::vector<double>& w) {
+    PASTIKAN(lebar(w));
+    ws->akhiri();
+    return {};
+  }
 };
 
 }  // namespace kestrova::lembar

@@ -53,7 +53,7 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
   }
   ++r;
   PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
-  return t.lebar({8, 62, 9, 12, 18, 20});
+  return t.tutup({8, 62, 9, 12, 18, 20});
 }
 
 Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, const NomorBoq& ni) {
@@ -75,7 +75,7 @@ Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, cons
       ++r;
     }
   }
-  return t.lebar({8, 62, 9, 12, 18});
+  return t.tutup({8, 62, 9, 12, 18});
 }
 
 Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& k) {
@@ -101,7 +101,7 @@ Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& 
                                                              teks_nilai(e, "satuan")}),
                     nullptr));
   }
-  return t.lebar({120});
+  return t.tutup({120});
 }
 
 // Unicode white space at both ends does not count as a difference.

@@ -284,6 +284,7 @@ std::string cek_nama_lembar(std::string_view nama) {
 // ---- the sheet ---------------------------------------------------------------
 
 Bantu<void> LembarTulis::sel(BarisXl r, KolomXl c, const FormatExcel* f) {
+  if (selesai_) return gagal("lembar sudah ditutup.");
   if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
   if (c >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
   if (static_cast<int64_t>(r) < baris_ || (r == baris_ && static_cast<int32_t>(c) <= kolom_))
@@ -366,6 +367,7 @@ Bantu<void> LembarTulis::gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_v
 }
 
 Bantu<void> LembarTulis::lebar(KolomXl c1, KolomXl c2, double w) {
+  if (selesai_) return gagal("lembar sudah ditutup.");
   if (c2 < c1) return gagal("rentang kolom terbalik.");
   if (c2 >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
   // A later width of the same first column replaces the earlier one; the
@@ -390,6 +392,13 @@ void LembarTulis::kirim(bool akhir) {
 }
 
 std::vector<std::future<Potongan>> LembarTulis::tutup() {
+  akhiri();
+  return std::move(potongan_);
+}
+
+void LembarTulis::akhiri() {
+  if (selesai_) return;
+  selesai_ = true;
   if (baris_ >= 0) isi_ += "</row>";
   isi_ += "</sheetData>";
   if (jumlah_gabungan_) {
@@ -436,12 +445,7 @@ std::vector<std::future<Potongan>> LembarTulis::tutup() {
     k += "</cols>";
   }
   k += "<sheetData>";
-  std::vector<std::future<Potongan>> semua;
-  semua.reserve(potongan_.size() + 1);
-  semua.push_back(kolam_.kirim(std::move(k), {}, false));
-  for (auto& p : potongan_) semua.push_back(std::move(p));
-  potongan_.clear();
-  return semua;
+  potongan_.insert(potongan_.begin(), kolam_.kirim(std::move(k), {}, false));
 }
 
 // ---- the workbook ------------------------------------------------------------

@@ -73,6 +73,10 @@ class LembarTulis {
   // The width of columns c1..c2 in characters; any time before the end.
   Bantu<void> lebar(KolomXl c1, KolomXl c2, double lebar);
 
+  // The sheet is complete: its last rows go to be deflated now rather than
+  // when the workbook closes. Nothing more can be written to it.
+  void akhiri();
+
   const std::string& nama() const { return nama_; }
 
  private:
@@ -85,6 +89,7 @@ class LembarTulis {
 
   std::string nama_;
   bool pertama_;
+  bool selesai_ = false;
   xlsx_dalam::Kolam& kolam_;
   std::string isi_;   // the rows not yet sent to be deflated
   std::string ekor_;  // the last 32 KB sent: the next piece's dictionary

@@ -122,8 +122,19 @@ TEST(TulisXlsx, SelDiLuarBatasAtauUrutanDitolak) {
   // (checked apart: the tests' reader is not made for cells that long).
   ASSERT_TRUE((*ws)->teks(4, KOLOM_MAKS_XL - 1, "akhir", nullptr));
   ASSERT_TRUE((*ws)->angka(BARIS_MAKS_XL - 1, 0, 7, nullptr));
+  // A sheet once complete takes nothing more, and its rows stay as written.
+  auto tutup = buku.lembar("Tutup");
+  ASSERT_TRUE(tutup);
+  ASSERT_TRUE((*tutup)->teks(0, 0, "isi", nullptr));
+  (*tutup)->akhiri();
+  for (auto r : {(*tutup)->teks(1, 0, "lagi", nullptr), (*tutup)->lebar(0, 0, 9)}) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Gagal membuat Excel: lembar sudah ditutup.");
+  }
   Buku b = baca(buku);
   EXPECT_EQ(b.lembar["L"].sel.at("A1048576").nilai, 7);
+  EXPECT_EQ(teks(b.lembar["Tutup"], "A1"), "isi");
+  EXPECT_FALSE(b.lembar["Tutup"].sel.count("A2"));
   EXPECT_EQ(teks(b.lembar["L"], "XFD5"), "akhir");
   BukuExcel panjang_boleh;
   auto l = panjang_boleh.lembar("L");
