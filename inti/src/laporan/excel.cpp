@@ -143,7 +143,8 @@ struct LembarAnalisa {
   }
 
   Bantu<void> tulis(const RinciAhsp& a) {
-    const std::string kode = a.kode, uraian = teks_nilai(&a.uraian), satuan = teks_nilai(&a.satuan);
+    const std::string& kode = a.kode;
+    const std::string uraian = teks_nilai(&a.uraian), satuan = teks_nilai(&a.satuan);
     PASTIKAN(hs.teks(r_hs, 0, kode, g.teks));
     PASTIKAN(hs.teks(r_hs, 1, uraian, g.teks));
     PASTIKAN(hs.teks(r_hs, 2, satuan, g.teks));

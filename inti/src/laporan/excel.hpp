@@ -1,7 +1,7 @@
 // The estimate workbook of a project and the pieces that every workbook
 // export shares: cell texts and numbers of JSON values, the cell styles, the
-// title block, the writer's failures, safe file names and the answer
-// {"nama", "data"} with the file's bytes in Base64.
+// title block, safe file names and the answer {"nama", "data"} with the
+// file's bytes in Base64. The writer itself is xlsx.hpp.
 #pragma once
 
 #include <string>
@@ -51,9 +51,12 @@ Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const j
 HasilOperasi buat_excel_rab(const json& p);
 
 // The same workbook of `proyek_id` read from the database part by part as
-// its sheets are written (the operations reached through `jalan`), never
-// holding the whole payload: the memory it needs is that of the largest
-// part, the estimate, however many analyses the project has.
+// its sheets are written (the project, needs and breakdowns through the
+// operations reached through `jalan`; the schedule from the estimate already
+// read, the analyses as plain rows, the base prices without their usage
+// counts), never holding the whole payload: the memory it needs is that of
+// the largest part, the estimate with its schedule, however many analyses
+// the project has.
 HasilOperasi buat_excel_proyek(Db& db, const json& args, JalanOperasi jalan);
 
 // ekspor.excel: buat_excel_proyek through the operation dispatch.
