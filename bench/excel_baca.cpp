@@ -1,5 +1,5 @@
 // The spreadsheet reader over generated sheets of 2,000 and 20,000 rows by
-// 12 columns, as .xlsx (written by libxlsxwriter), .ods and .csv: the
+// 12 columns, as .xlsx (written by the program's own writer), .ods and .csv: the
 // median time of a read and the extra memory at its peak, beside the file
 // size and a floor measured on the same bytes (inflating every zip part,
 // or finding every line of the text).
@@ -7,7 +7,6 @@
 //   bench_excel_baca [runs per figure, default 5]
 #include <sys/resource.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/laporan/xlsx.hpp"
 #include "inti/src/rap/excel.hpp"
 #include "inti/src/rap/uji_zip.hpp"
 
@@ -43,23 +43,17 @@ double angka_sel(int r, int c) { return r * 1.25 + c; }
 bool sel_teks(int c) { return c == 1 || c == 2 || c == 5; }
 
 std::string buat_xlsx(int baris) {
-  char jalur[] = "/tmp/bench_excel_XXXXXX";
-  int fd = mkstemp(jalur);
-  close(fd);
-  lxw_workbook* wb = workbook_new(jalur);
-  lxw_worksheet* ws = workbook_add_worksheet(wb, "RAB");
+  BukuExcel buku;
+  auto ws = buku.lembar("RAB");
+  if (!ws) std::abort();
   for (int r = 0; r < baris; ++r)
-    for (int c = 0; c < KOLOM; ++c)
-      if (sel_teks(c))
-        worksheet_write_string(ws, r, c, teks_sel(r, c).c_str(), nullptr);
-      else
-        worksheet_write_number(ws, r, c, angka_sel(r, c), nullptr);
-  workbook_close(wb);
-  std::ifstream f(jalur, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::remove(jalur);
-  return ss.str();
+    for (int c = 0; c < KOLOM; ++c) {
+      auto ok = sel_teks(c) ? (*ws)->teks(r, c, teks_sel(r, c), nullptr) : (*ws)->angka(r, c, angka_sel(r, c), nullptr);
+      if (!ok) std::abort();
+    }
+  auto isi = buku.berkas();
+  if (!isi) std::abort();
+  return *isi;
 }
 
 std::string buat_ods(int baris) {

@@ -1,10 +1,5 @@
 #include "inti/src/laporan/excel.hpp"
 
-#include <sodium.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,6 +8,8 @@
 #include "inti/src/laporan/lembar.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/cari.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -20,8 +17,6 @@ namespace kestrova {
 namespace {
 
 using namespace lembar;
-
-#define TULIS(ekspresi) PASTIKAN(cek(ekspresi))
 
 bool bilangan_bulat(const json* v, long long& keluar) {
   if (!v || !v->is_number()) return false;
@@ -31,8 +26,36 @@ bool bilangan_bulat(const json* v, long long& keluar) {
   return true;
 }
 
-std::string label_sumber_analisa(const json& a) {
-  std::string s = teks_nilai(a, "sumber");
+// A number as the payload's JSON carries it: no infinity or NaN (null,
+// read as 0).
+double terhingga(double x) { return std::isfinite(x) ? x : 0; }
+
+// An analysis of the payload read as leniently as every other part.
+RinciAhsp rinci_dari_payload(const json& a) {
+  RinciAhsp r;
+  r.kode = teks_nilai(a, "kode");
+  auto salin = [&a](const char* kunci) {
+    const json* v = ambil(a, kunci);
+    return v ? *v : json(nullptr);
+  };
+  r.uraian = salin("uraian");
+  r.satuan = salin("satuan");
+  r.sumber = salin("sumber");
+  for (const auto& k : daftar(a, "komponen")) {
+    const json* j = ambil(k, "jenis");
+    r.komponen.push_back({teks_nilai(k, "kode"), teks_nilai(k, "nama"), teks_nilai(k, "satuan"),
+                          j && j->is_string() ? j->get<std::string>() : std::string(), angka_nilai(k, "koef"),
+                          angka_nilai(k, "harga"), angka_nilai(k, "jumlah")});
+  }
+  r.dasar = angka_nilai(a, "dasar");
+  r.oh_persen = angka_nilai(a, "oh_persen");
+  r.oh = angka_nilai(a, "oh");
+  r.hs = angka_nilai(a, "hs");
+  return r;
+}
+
+std::string label_sumber_analisa(const json& sumber) {
+  std::string s = teks_nilai(&sumber);
   if (s == "pupr") return "AHSP PUPR";
   if (s == "proyek") return "Analisa sendiri";
   return "Pustaka perusahaan";
@@ -41,7 +64,7 @@ std::string label_sumber_analisa(const json& a) {
 Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rekap"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
   PASTIKAN(t.kepala(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
   const json& rab = anak(p, "rab");
   for (const auto& b : daftar(rab, "bagian")) {
@@ -63,13 +86,13 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   }
   ++r;
   PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
-  return t.lebar({8, 60, 22});
+  return t.tutup({8, 60, 22});
 }
 
 Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("RAB"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
   PASTIKAN(t.kepala(r++,
                   {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"},
                   g.kepala));
@@ -97,7 +120,7 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 6, angka_nilai(rab, kunci), g.total));
     ++r;
   }
-  return t.lebar({8, 55, 12, 12, 8, 18, 20});
+  return t.tutup({8, 55, 12, 12, 8, 18, 20});
 }
 
 // The unit-price list and the analyses, written side by side one analysis
@@ -107,8 +130,8 @@ struct LembarAnalisa {
   const GayaExcel& g;
   Penulis hs{nullptr};
   Penulis an{nullptr};
-  lxw_row_t r_hs = 0;
-  lxw_row_t r_an = 0;
+  BarisXl r_hs = 0;
+  BarisXl r_an = 0;
 
   Bantu<void> mulai(BukuExcel& buku, const json& kop) {
     hs.ws = COBA(buku.lembar("Harga satuan"));
@@ -119,37 +142,36 @@ struct LembarAnalisa {
     return {};
   }
 
-  Bantu<void> tulis(const json& a) {
-    PASTIKAN(hs.teks(r_hs, 0, teks_nilai(a, "kode"), g.teks));
-    PASTIKAN(hs.teks(r_hs, 1, teks_nilai(a, "uraian"), g.teks));
-    PASTIKAN(hs.teks(r_hs, 2, teks_nilai(a, "satuan"), g.teks));
-    PASTIKAN(hs.angka(r_hs, 3, angka_nilai(a, "hs"), g.uang));
-    PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a), g.teks));
+  Bantu<void> tulis(const RinciAhsp& a) {
+    const std::string& kode = a.kode;
+    const std::string uraian = teks_nilai(&a.uraian), satuan = teks_nilai(&a.satuan);
+    PASTIKAN(hs.teks(r_hs, 0, kode, g.teks));
+    PASTIKAN(hs.teks(r_hs, 1, uraian, g.teks));
+    PASTIKAN(hs.teks(r_hs, 2, satuan, g.teks));
+    PASTIKAN(hs.angka(r_hs, 3, terhingga(a.hs), g.uang));
+    PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a.sumber), g.teks));
     ++r_hs;
 
-    lxw_row_t& r = r_an;
-    PASTIKAN(an.gabung(r++, 0, 5,
-                       isi_pesan("{} — {} (per 1 {})",
-                                 {teks_nilai(a, "kode"), teks_nilai(a, "uraian"), teks_nilai(a, "satuan")}),
-                       g.bagian));
+    BarisXl& r = r_an;
+    PASTIKAN(an.gabung(r++, 0, 5, isi_pesan("{} — {} (per 1 {})", {kode, uraian, satuan}), g.bagian));
     PASTIKAN(an.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
-    for (const auto& k : daftar(a, "komponen")) {
-      PASTIKAN(an.teks(r, 0, label_jenis(k), g.teks));
-      PASTIKAN(an.teks(r, 1, teks_nilai(k, "nama"), g.teks));
-      PASTIKAN(an.teks(r, 2, teks_nilai(k, "satuan"), g.teks));
-      PASTIKAN(an.angka(r, 3, angka_nilai(k, "koef"), g.koef));
-      PASTIKAN(an.angka(r, 4, angka_nilai(k, "harga"), g.uang));
-      PASTIKAN(an.angka(r, 5, angka_nilai(k, "jumlah"), g.uang));
+    for (const auto& k : a.komponen) {
+      PASTIKAN(an.teks(r, 0, label_jenis_kode(k.jenis), g.teks));
+      PASTIKAN(an.teks(r, 1, k.nama, g.teks));
+      PASTIKAN(an.teks(r, 2, k.satuan, g.teks));
+      PASTIKAN(an.angka(r, 3, terhingga(k.koef), g.koef));
+      PASTIKAN(an.angka(r, 4, terhingga(k.harga), g.uang));
+      PASTIKAN(an.angka(r, 5, terhingga(k.jumlah), g.uang));
       ++r;
     }
-    const std::pair<std::string, const char*> total[] = {
-        {"Jumlah upah, bahan, alat", "dasar"},
-        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(angka_nilai(a, "oh_persen"))}), "oh"},
-        {"Harga satuan pekerjaan", "hs"},
+    const std::pair<std::string, double> total[] = {
+        {"Jumlah upah, bahan, alat", a.dasar},
+        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(terhingga(a.oh_persen))}), a.oh},
+        {"Harga satuan pekerjaan", a.hs},
     };
-    for (const auto& [label, kunci] : total) {
+    for (const auto& [label, nilai] : total) {
       PASTIKAN(an.gabung(r, 0, 4, label, g.bagian));
-      PASTIKAN(an.angka(r, 5, angka_nilai(a, kunci), g.total));
+      PASTIKAN(an.angka(r, 5, terhingga(nilai), g.total));
       ++r;
     }
     ++r;
@@ -157,15 +179,15 @@ struct LembarAnalisa {
   }
 
   Bantu<void> tutup() {
-    PASTIKAN(hs.lebar({14, 70, 8, 20, 18}));
-    return an.lebar({10, 50, 10, 14, 18, 18});
+    PASTIKAN(hs.tutup({14, 70, 8, 20, 18}));
+    return an.tutup({10, 50, 10, 14, 18, 18});
   }
 };
 
 Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Harga dasar"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
   PASTIKAN(t.kepala(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
   for (const auto& h : daftar(p, "harga")) {
     PASTIKAN(t.teks(r, 0, teks_nilai(h, "kode"), g.teks));
@@ -176,13 +198,13 @@ Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& 
     PASTIKAN(t.teks(r, 5, teks_nilai(h, "sumber"), g.teks));
     ++r;
   }
-  return t.lebar({12, 50, 10, 8, 18, 44});
+  return t.tutup({12, 50, 10, 8, 18, 44});
 }
 
 Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rincian"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "RINCIAN BIAYA LUMP SUM (SMKK, MOBILISASI)", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "RINCIAN BIAYA LUMP SUM (SMKK, MOBILISASI)", p, g.judul));
   for (const auto& rc : daftar(p, "rincian")) {
     PASTIKAN(t.teks(r++, 0, isi_pesan("{} ({})", {teks_nilai(rc, "judul"), teks_nilai(rc, "kode")}), g.kepala));
     PASTIKAN(t.kepala(r++, {"Kelompok", "Uraian", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah (Rp)"},
@@ -202,13 +224,13 @@ Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 5, angka_nilai(rc, "total"), g.uang));
     r += 2;
   }
-  return t.lebar({40, 60, 10, 10, 18, 18});
+  return t.tutup({40, 60, 10, 10, 18, 18});
 }
 
 Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Kebutuhan"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
   PASTIKAN(t.kepala(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
                   g.kepala));
   for (const auto& k : daftar(anak(p, "kebutuhan"), "komponen")) {
@@ -221,17 +243,17 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p)
     PASTIKAN(t.angka(r, 6, angka_nilai(k, "nilai"), g.uang));
     ++r;
   }
-  return t.lebar({8, 10, 46, 14, 8, 18, 20});
+  return t.tutup({8, 10, 46, 14, 8, 18, 20});
 }
 
 Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Jadwal"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
   const json& jd = anak(p, "jadwal");
   long long n = 0;
   if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), n) || n < 0) n = 0;
-  n = std::min<long long>(n, LXW_COL_MAX - 5);
+  n = std::min<long long>(n, KOLOM_MAKS_XL - 5);
   std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
   for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
   PASTIKAN(t.kepala(r++, kepala, g.kepala));
@@ -244,7 +266,7 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
     long long mulai = 0, durasi = 0;
     if (bilangan_bulat(ambil(it, "mulai"), mulai) && bilangan_bulat(ambil(it, "durasi"), durasi) && mulai >= 1) {
       for (long long w = mulai; w <= n && w < mulai + durasi; ++w)
-        TULIS(worksheet_write_blank(ws, r, static_cast<lxw_col_t>(4 + w), g.batang));
+        PASTIKAN(ws->kosong(r, static_cast<KolomXl>(4 + w), g.batang));
     }
     ++r;
   }
@@ -253,13 +275,14 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   for (const auto& [label, kunci] : baris) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
     const json& isi = daftar(jd, kunci);
-    for (size_t i = 0; i < isi.size() && 5 + i < LXW_COL_MAX; ++i)
-      PASTIKAN(t.angka(r, static_cast<lxw_col_t>(5 + i), angka_nilai(&isi[i]), g.persen));
+    for (size_t i = 0; i < isi.size() && 5 + i < KOLOM_MAKS_XL; ++i)
+      PASTIKAN(t.angka(r, static_cast<KolomXl>(5 + i), angka_nilai(&isi[i]), g.persen));
     ++r;
   }
   std::vector<double> lebar = {7, 44};
   PASTIKAN(t.lebar(lebar));
-  if (n > 0) TULIS(worksheet_set_column(ws, 5, static_cast<lxw_col_t>(4 + n), 6, nullptr));
+  if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
+  ws->akhiri();
   return {};
 }
 
@@ -283,10 +306,12 @@ double angka_nilai(const json& obj, std::string_view kunci) { return angka_nilai
 
 std::string label_jenis(const json& obj) {
   const json* j = ambil(obj, "jenis");
-  if (j && j->is_string()) {
-    if (*j == "A") return "Upah";
-    if (*j == "C") return "Alat";
-  }
+  return label_jenis_kode(j && j->is_string() ? j->get_ref<const std::string&>() : std::string_view());
+}
+
+std::string label_jenis_kode(std::string_view jenis) {
+  if (jenis == "A") return "Upah";
+  if (jenis == "C") return "Alat";
   return "Bahan";
 }
 
@@ -304,45 +329,34 @@ std::string nama_berkas_aman(std::string_view teks) {
   return s;
 }
 
-std::string galat_excel(lxw_error kode) { return isi_pesan("Gagal membuat Excel: {}", {lxw_strerror(kode)}); }
-
-std::string galat_excel_isi(std::string_view keterangan) {
-  return isi_pesan("Gagal membuat Excel: {}", {std::string(keterangan)});
-}
-
-GayaExcel buat_gaya_excel(lxw_workbook* wb) {
-  auto baru = [wb](bool tebal, uint32_t isian, const char* format, bool garis) {
-    lxw_format* f = workbook_add_format(wb);
-    if (tebal) format_set_bold(f);
-    if (isian) {
-      format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, isian);
-    }
-    if (format) format_set_num_format(f, format);
-    if (garis) format_set_border(f, LXW_BORDER_THIN);
-    return f;
+GayaExcel buat_gaya_excel(BukuExcel& buku) {
+  auto baru = [&buku](bool tebal, std::optional<uint32_t> isian, const char* format, bool garis,
+                      auto&&... ubah) {
+    FormatExcel f;
+    f.tebal = tebal;
+    f.isian = isian;
+    if (format) f.format_angka = format;
+    f.garis = garis;
+    (ubah(f), ...);
+    return buku.gaya(std::move(f));
   };
+  auto tengah = [](FormatExcel& f) { f.rata_tengah = f.tengah_vertikal = f.bungkus = true; };
+  auto teks = [](FormatExcel& f) { f.tengah_vertikal = f.bungkus = true; };
   GayaExcel g;
-  g.judul = baru(true, 0, nullptr, false);
-  format_set_font_size(g.judul, 13);
-  g.kepala = baru(true, 0xE8F0FC, nullptr, true);
-  format_set_align(g.kepala, LXW_ALIGN_CENTER);
-  format_set_align(g.kepala, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_text_wrap(g.kepala);
-  g.teks = baru(false, 0, nullptr, true);
-  format_set_align(g.teks, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_text_wrap(g.teks);
+  g.judul = baru(true, std::nullopt, nullptr, false, [](FormatExcel& f) { f.ukuran_huruf = 13; });
+  g.kepala = baru(true, 0xE8F0FC, nullptr, true, tengah);
+  g.teks = baru(false, std::nullopt, nullptr, true, teks);
   g.bagian = baru(true, 0xF3F6FB, nullptr, true);
-  g.uang = baru(false, 0, "#,##0.00", true);
+  g.uang = baru(false, std::nullopt, "#,##0.00", true);
   g.total = baru(true, 0xF3F6FB, "#,##0", true);
-  g.koef = baru(false, 0, "#,##0.0000", true);
-  g.persen = baru(false, 0, "0.00", true);
+  g.koef = baru(false, std::nullopt, "#,##0.0000", true);
+  g.persen = baru(false, std::nullopt, "0.00", true);
   g.batang = baru(false, 0x8FB2E6, nullptr, true);
   return g;
 }
 
-Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, const json& laporan,
-                                  lxw_format* gaya_judul) {
+Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const json& laporan,
+                                const FormatExcel* gaya_judul) {
   Penulis t{ws};
   const json& proyek = anak(laporan, "proyek");
   std::string tahun = teks_nilai(proyek, "tahun");
@@ -355,56 +369,7 @@ Bantu<lxw_row_t> tulis_kop_lembar(lxw_worksheet* ws, std::string_view judul, con
                                                 tahun.empty() ? std::string() : isi_pesan(" · TA {}", {tahun})}),
                 nullptr));
   PASTIKAN(t.teks(3, 0, isi_pesan("Penyedia  : {}", {penyedia}), nullptr));
-  return lxw_row_t{5};
-}
-
-BukuExcel::BukuExcel(bool per_baris) {
-  fd_ = memfd_create("excel", MFD_CLOEXEC);
-  if (fd_ < 0) {
-    galat_ = galat_excel(LXW_ERROR_CREATING_TMPFILE);
-    return;
-  }
-  std::string jalur = "/proc/self/fd/" + std::to_string(fd_);
-  // The writer keeps its XML parts in temporary files until it zips them;
-  // a memory file system keeps those off the disk where there is one.
-  static char memori[] = "/dev/shm";
-  lxw_workbook_options opsi{};
-  if (access(memori, W_OK) == 0) opsi.tmpdir = memori;
-  if (per_baris) opsi.constant_memory = LXW_TRUE;
-  wb_ = workbook_new_opt(jalur.c_str(), &opsi);
-  if (!wb_) galat_ = galat_excel(LXW_ERROR_MEMORY_MALLOC_FAILED);
-}
-
-BukuExcel::~BukuExcel() {
-  if (wb_) lxw_workbook_free(wb_);
-  if (fd_ >= 0) close(fd_);
-}
-
-Bantu<lxw_worksheet*> BukuExcel::lembar(std::string_view nama) {
-  std::string n(nama);
-  lxw_worksheet* ws = workbook_add_worksheet(wb_, n.c_str());
-  if (ws) return ws;
-  lxw_error e = workbook_validate_sheet_name(wb_, n.c_str());
-  return std::unexpected(galat_excel(e == LXW_NO_ERROR ? LXW_ERROR_MEMORY_MALLOC_FAILED : e));
-}
-
-Bantu<std::string> BukuExcel::selesai() {
-  lxw_workbook* wb = wb_;
-  wb_ = nullptr;  // workbook_close releases it whatever it answers
-  PASTIKAN(cek(workbook_close(wb)));
-  struct stat st {};
-  if (fstat(fd_, &st) != 0 || st.st_size <= 0) return std::unexpected(galat_excel_isi("berkas kosong"));
-  std::vector<unsigned char> isi(static_cast<size_t>(st.st_size));
-  size_t dibaca = 0;
-  while (dibaca < isi.size()) {
-    ssize_t k = pread(fd_, isi.data() + dibaca, isi.size() - dibaca, static_cast<off_t>(dibaca));
-    if (k <= 0) return std::unexpected(galat_excel_isi("berkas tidak terbaca"));
-    dibaca += static_cast<size_t>(k);
-  }
-  std::string b64(sodium_base64_ENCODED_LEN(isi.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(b64.data(), b64.size(), isi.data(), isi.size(), sodium_base64_VARIANT_ORIGINAL);
-  b64.resize(b64.size() - 1);  // the terminating zero
-  return b64;
+  return BarisXl{5};
 }
 
 namespace {
@@ -419,7 +384,7 @@ class SumberBuku {
   // until the next call.
   virtual Bantu<const json*> bagian(const char* kunci) = 0;
   // Each used analysis with its lines, in the list's order.
-  virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) = 0;
+  virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) = 0;
 };
 
 // A whole payload held by the caller.
@@ -427,8 +392,8 @@ class SumberPayload final : public SumberBuku {
  public:
   explicit SumberPayload(const json& p) : p_(p) {}
   Bantu<const json*> bagian(const char*) override { return &p_; }
-  Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) override {
-    for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(a));
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
+    for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(rinci_dari_payload(a)));
     return {};
   }
 
@@ -452,30 +417,40 @@ class SumberDb final : public SumberBuku {
   }
   Bantu<const json*> bagian(const char* kunci) override {
     aktif_ = json();  // the previous part goes before the next is read
-    json isi = std::string_view(kunci) == "rab" ? std::move(rab_)
-                                                : COBA(bagian_laporan(db_, proyek_id_, kunci, jalan_));
+    json isi;
+    if (std::string_view(kunci) == "rab") {
+      // The schedule is the estimate's items in time: made now from the
+      // estimate at hand rather than computing the estimate again for it.
+      jadwal_ = COBA(jadwal_dari_rab(db_, proyek_id_, rab_));
+      isi = std::move(rab_);
+    } else if (std::string_view(kunci) == "jadwal") {
+      isi = std::move(jadwal_);
+    } else if (std::string_view(kunci) == "harga") {
+      // The sheet shows no usage counts: the list without them.
+      isi = COBA(baca_harga_dasar(db_, proyek_id_, false));
+    } else {
+      isi = COBA(bagian_laporan(db_, proyek_id_, kunci, jalan_));
+    }
     aktif_ = kop_;
     aktif_[kunci] = std::move(isi);
     return &aktif_;
   }
-  Bantu<void> tiap_analisa(const std::function<Bantu<void>(json)>& tiap) override {
-    return tiap_rinci_ahsp_dipakai(db_, proyek_id_, tiap);
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
+    return tiap_ahsp_dipakai(db_, proyek_id_, tiap);
   }
 
  private:
   SumberDb(Db& db, JalanOperasi jalan) : db_(db), jalan_(jalan) {}
+
   Db& db_;
   JalanOperasi jalan_;
   std::string proyek_id_;
-  json kop_, rab_, aktif_;
+  json kop_, rab_, jadwal_, aktif_;
 };
 
 HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
-  // Every sheet below is written top to bottom; a large estimate would
-  // otherwise hold each of its cells in memory until the file is closed.
-  BukuExcel buku(true);
-  if (!buku.galat().empty()) return galat_pesan(buku.galat());
-  GayaExcel g = buat_gaya_excel(buku.wb());
+  BukuExcel buku;
+  GayaExcel g = buat_gaya_excel(buku);
 
   const json* p = COBA(sumber.bagian("rab"));
   const std::string nama = nama_berkas_aman(teks_nilai(anak(*p, "proyek"), "nama"));
@@ -485,7 +460,7 @@ HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
   p = COBA(sumber.bagian("harga"));
   LembarAnalisa analisa{g};
   PASTIKAN(analisa.mulai(buku, *p));
-  PASTIKAN(sumber.tiap_analisa([&analisa](json a) { return analisa.tulis(a); }));
+  PASTIKAN(sumber.tiap_analisa([&analisa](const RinciAhsp& a) { return analisa.tulis(a); }));
   PASTIKAN(analisa.tutup());
   PASTIKAN(lembar_harga_dasar(buku, g, *p));
 

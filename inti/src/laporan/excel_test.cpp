@@ -107,14 +107,25 @@ TEST(LabelJenis, HanyaADanCYangBerbeda) {
   for (const auto& [v, t] : kasus) EXPECT_EQ(label_jenis(v), t) << v.dump();
 }
 
-TEST(GalatExcel, KeteranganPenulisSetelahAwalan) {
-  EXPECT_EQ(galat_excel(LXW_ERROR_MEMORY_MALLOC_FAILED),
-            std::string("Gagal membuat Excel: ") + lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+TEST(GalatExcel, NamaLembarDitolakDenganAlasannya) {
   BukuExcel buku;
-  ASSERT_EQ(buku.galat(), "");
-  auto r = buku.lembar("Nama lembar ini jauh lebih panjang dari tiga puluh satu");
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), galat_excel(LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED));
+  ASSERT_TRUE(buku.lembar("RAB"));
+  const std::pair<std::string, std::string> kasus[] = {
+      {"", "nama lembar kosong."},
+      {"Nama lembar ini jauh lebih panjang dari tiga puluh satu", "nama lembar lebih dari 31 karakter."},
+      {"Rekap 1/2", "nama lembar tidak boleh memuat [ ] : * ? / \\."},
+      {"[x]", "nama lembar tidak boleh memuat [ ] : * ? / \\."},
+      {"'Rekap", "nama lembar tidak boleh diawali atau diakhiri tanda petik."},
+      {"rab", "nama lembar \"rab\" sudah dipakai."},
+  };
+  for (const auto& [nama, alasan] : kasus) {
+    auto r = buku.lembar(nama);
+    ASSERT_FALSE(r) << nama;
+    EXPECT_EQ(r.error(), "Gagal membuat Excel: " + alasan) << nama;
+  }
+  // 31 characters, counted as characters rather than bytes, is allowed.
+  EXPECT_TRUE(buku.lembar("Analisa harga satuan pekerjaan—"));
+  EXPECT_TRUE(buku.lembar("Rekap (2)"));
 }
 
 TEST(EksporExcel, ProyekKosongTujuhLembarDanRekapNol) {

@@ -1,12 +1,10 @@
 // Small pieces the workbook writers share: reading the report payload
-// leniently and writing cells with the writer's failures as values.
+// leniently and writing a sheet's header row and widths.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <xlsxwriter.h>
 
 #include "inti/src/laporan/excel.hpp"
 
@@ -32,32 +30,28 @@ inline const json& anak(const json& obj, std::string_view kunci) {
   return v ? *v : kosong;
 }
 
-inline Bantu<void> cek(lxw_error e) {
-  if (e != LXW_NO_ERROR) return std::unexpected(galat_excel(e));
-  return {};
-}
-
-
 // One writer of cells on one sheet; rows and columns 0-based.
 struct Penulis {
-  lxw_worksheet* ws;
+  LembarTulis* ws;
 
-  Bantu<void> teks(lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f) {
-    return cek(worksheet_write_string(ws, r, c, s.c_str(), f));
+  Bantu<void> teks(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f) { return ws->teks(r, c, s, f); }
+  Bantu<void> angka(BarisXl r, KolomXl c, double x, const FormatExcel* f) { return ws->angka(r, c, x, f); }
+  Bantu<void> gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f) {
+    return ws->gabung(r, c1, c2, s, f);
   }
-  Bantu<void> angka(lxw_row_t r, lxw_col_t c, double x, lxw_format* f) {
-    return cek(worksheet_write_number(ws, r, c, x, f));
-  }
-  Bantu<void> gabung(lxw_row_t r, lxw_col_t c1, lxw_col_t c2, const std::string& s, lxw_format* f) {
-    return cek(worksheet_merge_range(ws, r, c1, r, c2, s.c_str(), f));
-  }
-  Bantu<void> kepala(lxw_row_t r, const std::vector<std::string>& judul, lxw_format* f) {
-    for (size_t i = 0; i < judul.size(); ++i) PASTIKAN(teks(r, static_cast<lxw_col_t>(i), judul[i], f));
+  Bantu<void> kepala(BarisXl r, const std::vector<std::string>& judul, const FormatExcel* f) {
+    for (size_t i = 0; i < judul.size(); ++i) PASTIKAN(teks(r, static_cast<KolomXl>(i), judul[i], f));
     return {};
   }
   Bantu<void> lebar(const std::vector<double>& w) {
     for (size_t i = 0; i < w.size(); ++i)
-      PASTIKAN(cek(worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), w[i], nullptr)));
+      PASTIKAN(ws->lebar(static_cast<KolomXl>(i), static_cast<KolomXl>(i), w[i]));
+    return {};
+  }
+  // The widths of the first columns, then the sheet is complete.
+  Bantu<void> tutup(const std::vector<double>& w) {
+    PASTIKAN(lebar(w));
+    ws->akhiri();
     return {};
   }
 };

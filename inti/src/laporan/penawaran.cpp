@@ -19,7 +19,7 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
                              const NomorBoq& ni) {
   auto ws = COBA(buku.lembar("Penawaran"));
   Penulis t{ws};
-  lxw_row_t r = COBA(tulis_kop_lembar(ws, "DAFTAR KUANTITAS DAN HARGA (PENAWARAN)", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR KUANTITAS DAN HARGA (PENAWARAN)", p, g.judul));
   PASTIKAN(t.kepala(r++, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah harga (Rp)"},
                     g.kepala));
   const json& rab = anak(p, "rab");
@@ -53,7 +53,7 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
   }
   ++r;
   PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
-  return t.lebar({8, 62, 9, 12, 18, 20});
+  return t.tutup({8, 62, 9, 12, 18, 20});
 }
 
 Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, const NomorBoq& ni) {
@@ -64,7 +64,7 @@ Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, cons
                   "penawaran di SPSE, lalu cocokkan total.",
                   nullptr));
   PASTIKAN(t.kepala(2, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)"}, g.kepala));
-  lxw_row_t r = 3;
+  BarisXl r = 3;
   for (const auto& b : daftar(anak(p, "rab"), "bagian")) {
     for (const auto& it : daftar(b, "item")) {
       PASTIKAN(t.teks(r, 0, nomor_boq(ni, it), nullptr));
@@ -75,14 +75,14 @@ Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, cons
       ++r;
     }
   }
-  return t.lebar({8, 62, 9, 12, 18});
+  return t.tutup({8, 62, 9, 12, 18});
 }
 
 Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& k) {
   auto ws = COBA(buku.lembar("Pemeriksaan"));
   Penulis t{ws};
   PASTIKAN(t.teks(0, 0, "RAB BERBEDA DENGAN BOQ YANG DIIMPOR — periksa sebelum penawaran dikirim", g.judul));
-  lxw_row_t r = 2;
+  BarisXl r = 2;
   const json* hilang = ambil(k, "hilang");
   if (hilang && hilang->is_number_integer() && hilang->get<long long>() > 0)
     PASTIKAN(t.teks(r++, 0, isi_pesan("{} pekerjaan BoQ tidak ada lagi di RAB (dihapus).", {hilang->dump()}),
@@ -101,7 +101,7 @@ Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& 
                                                              teks_nilai(e, "satuan")}),
                     nullptr));
   }
-  return t.lebar({120});
+  return t.tutup({120});
 }
 
 // Unicode white space at both ends does not count as a difference.
@@ -129,8 +129,7 @@ Bantu<NomorBoq> baca_nomor_boq(Db& db, const std::string& proyek_id, bool tabel_
 
 HasilOperasi buat_excel_penawaran(const json& p, const json& k, const NomorBoq& bagian, const NomorBoq& item) {
   BukuExcel buku;
-  if (!buku.galat().empty()) return galat_pesan(buku.galat());
-  GayaExcel g = buat_gaya_excel(buku.wb());
+  GayaExcel g = buat_gaya_excel(buku);
   auto r = lembar_penawaran(buku, g, p, bagian, item);
   if (!r) return galat_pesan(r.error());
   r = lembar_spse(buku, g, p, item);

@@ -21,16 +21,11 @@ constexpr const char* KOLOM_ANGKA[] = {"vol_kontrak", "hs_kontrak", "nilai_kontr
 
 Bantu<void> tulis_rap(BukuExcel& buku, const json& d, const std::string& nama_proyek) {
   auto ws = COBA(buku.lembar("RAP"));
-  lxw_workbook* wb = buku.wb();
-  lxw_format* spanduk = workbook_add_format(wb);
-  format_set_bold(spanduk);
-  format_set_font_color(spanduk, 0xB42318);
-  lxw_format* tebal = workbook_add_format(wb);
-  format_set_bold(tebal);
-  lxw_format* angka = workbook_add_format(wb);
-  format_set_num_format(angka, "#,##0.00");
+  const FormatExcel* spanduk = buku.gaya({.tebal = true, .warna_huruf = 0xB42318});
+  const FormatExcel* tebal = buku.gaya({.tebal = true});
+  const FormatExcel* angka = buku.gaya({.format_angka = "#,##0.00"});
   Penulis t{ws};
-  PASTIKAN(cek(worksheet_set_column(ws, 1, 1, 50, nullptr)));
+  PASTIKAN(ws->lebar(1, 1, 50));
   PASTIKAN(t.teks(0, 0, "RAHASIA — RENCANA ANGGARAN PELAKSANAAN (internal, tidak untuk pihak luar)", spanduk));
   PASTIKAN(t.teks(1, 0, nama_proyek, tebal));
   PASTIKAN(t.kepala(3,
@@ -38,7 +33,7 @@ Bantu<void> tulis_rap(BukuExcel& buku, const json& d, const std::string& nama_pr
                      "Vol. RAP", "Upah/sat", "Bahan/sat", "Alat/sat", "Subkon/sat", "Lain/sat", "RAP/sat",
                      "Jumlah RAP", "Selisih", "Margin %"},
                     tebal));
-  lxw_row_t r = 4;
+  BarisXl r = 4;
   for (const auto& b : daftar(d, "bagian")) {
     PASTIKAN(t.teks(r, 0, teks_saja(b, "no"), tebal));
     PASTIKAN(t.teks(r, 1, teks_saja(b, "nama"), tebal));
@@ -47,7 +42,7 @@ Bantu<void> tulis_rap(BukuExcel& buku, const json& d, const std::string& nama_pr
       PASTIKAN(t.teks(r, 0, teks_saja(it, "no"), nullptr));
       PASTIKAN(t.teks(r, 1, teks_saja(it, "uraian"), nullptr));
       PASTIKAN(t.teks(r, 2, teks_saja(it, "satuan"), nullptr));
-      lxw_col_t c = 3;
+      KolomXl c = 3;
       for (const char* k : KOLOM_ANGKA) PASTIKAN(t.angka(r, c++, angka_nilai(it, k), angka));
       ++r;
     }
@@ -72,8 +67,7 @@ HasilOperasi ekspor_rap(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto nama = COBA(db.nilai<std::string>("SELECT nama FROM proyek WHERE id = ?1", proyek_id));
   if (!nama) return galat_pesan(galat_db("proyek tidak ada"));
-  BukuExcel buku(true);
-  if (!buku.galat().empty()) return galat_pesan(buku.galat());
+  BukuExcel buku;
   PASTIKAN(tulis_rap(buku, d, *nama));
   auto data = COBA(buku.selesai());
   return json{{"nama", "RAP-RAHASIA-" + nama_berkas_alnum(*nama) + ".xlsx"}, {"data", std::move(data)}};

@@ -168,43 +168,63 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
   return jawab(catatan.empty() ? json(nullptr) : json(catatan));
 }
 
-namespace {
-
-// One analysis of the project with its priced component lines: the shape
-// of `ahsp.rinci`, shared by the single detail and the report's batch.
-json susun_rinci(const std::string& kode, const json& a, json komponen, double dasar,
-                 const ParameterProyek& proyek) {
-  return {{"kode", kode},
-          {"uraian", a["uraian"]},
-          {"satuan", a["satuan"]},
-          {"sumber", a["sumber"]},
-          {"asal", a["asal"]},
-          {"catatan", a["catatan"]},
-          {"komponen", std::move(komponen)},
-          {"dasar", angka_json(dasar)},
-          {"oh_persen", proyek.oh},
-          {"oh", angka_json(dasar * proyek.oh / 100)},
-          {"hs", angka_json(harga_satuan(dasar, proyek.oh, proyek.rhs))},
-          {"rhs", proyek.rhs}};
+json rinci_json(const RinciAhsp& r, bool dengan_dipakai) {
+  json komponen = json::array();
+  for (const auto& k : r.komponen)
+    komponen.push_back({{"kode", k.kode},
+                        {"nama", k.nama},
+                        {"satuan", k.satuan},
+                        {"koef", angka_json(k.koef)},
+                        {"harga", angka_json(k.harga)},
+                        {"jumlah", angka_json(k.jumlah)},
+                        {"jenis", k.jenis}});
+  json j = {{"kode", r.kode},
+            {"uraian", r.uraian},
+            {"satuan", r.satuan},
+            {"sumber", r.sumber},
+            {"asal", r.asal},
+            {"catatan", r.catatan},
+            {"komponen", std::move(komponen)},
+            {"dasar", angka_json(r.dasar)},
+            {"oh_persen", r.oh_persen},
+            {"oh", angka_json(r.oh)},
+            {"hs", angka_json(r.hs)},
+            {"rhs", r.rhs}};
+  if (dengan_dipakai) j["dipakai"] = r.dipakai;
+  return j;
 }
+
+namespace {
 
 constexpr const char* SQL_KOMPONEN =
     "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode FROM ahsp_komp k "
     "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode ";
 
-// Adds the current component row to `komponen` and its amount to `dasar`.
-void tambah_komponen(Pernyataan& st, json& komponen, double& dasar) {
+// Adds the current component row to `r` (its line and its amount to the
+// base price); the line's strings reuse those of an earlier analysis.
+void tambah_komponen(Pernyataan& st, RinciAhsp& r, size_t& n) {
   const double koef = st.kolom_real(1);
   const double h = st.kolom_real(5);
   const double jumlah = koef * h;
-  if (std::isfinite(jumlah)) dasar += jumlah;
-  komponen.push_back({{"kode", st.kolom_teks(0)},
-                      {"nama", st.kolom_null(2) ? st.kolom_teks(3) : st.kolom_teks(2)},
-                      {"satuan", st.kolom_teks(4)},
-                      {"koef", angka_json(koef)},
-                      {"harga", angka_json(h)},
-                      {"jumlah", angka_json(jumlah)},
-                      {"jenis", st.kolom_teks(6)}});
+  if (std::isfinite(jumlah)) r.dasar += jumlah;
+  if (n == r.komponen.size()) r.komponen.emplace_back();
+  KomponenRinci& k = r.komponen[n++];
+  k.kode.assign(st.kolom_teks_lihat(0));
+  k.nama.assign(st.kolom_null(2) ? st.kolom_teks_lihat(3) : st.kolom_teks_lihat(2));
+  k.satuan.assign(st.kolom_teks_lihat(4));
+  k.jenis.assign(st.kolom_teks_lihat(6));
+  k.koef = koef;
+  k.harga = h;
+  k.jumlah = jumlah;
+}
+
+// The analysis's totals once its lines are in.
+void tutup_rinci(RinciAhsp& r, size_t n, const ParameterProyek& proyek) {
+  r.komponen.resize(n);
+  r.oh_persen = proyek.oh;
+  r.oh = r.dasar * proyek.oh / 100;
+  r.hs = harga_satuan(r.dasar, proyek.oh, proyek.rhs);
+  r.rhs = proyek.rhs;
 }
 
 }  // namespace
@@ -218,14 +238,21 @@ HasilOperasi ahsp_rinci(Db& db, const json& args) {
   if (!a) return galat_pesan("AHSP belum dipakai di proyek ini.");
   auto st = COBA(db.siapkan(std::string(SQL_KOMPONEN) + "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
   PASTIKAN(st.ikat_semua(proyek.id, kode));
-  json komponen = json::array();
-  double dasar = 0;
-  while (COBA(st.langkah())) tambah_komponen(st, komponen, dasar);
-  return susun_rinci(kode, *a, std::move(komponen), dasar, proyek);
+  RinciAhsp r;
+  r.kode = kode;
+  r.uraian = (*a)["uraian"];
+  r.satuan = (*a)["satuan"];
+  r.sumber = (*a)["sumber"];
+  r.asal = (*a)["asal"];
+  r.catatan = (*a)["catatan"];
+  size_t n = 0;
+  while (COBA(st.langkah())) tambah_komponen(st, r, n);
+  tutup_rinci(r, n, proyek);
+  return rinci_json(r, false);
 }
 
-Bantu<void> tiap_rinci_ahsp_dipakai(Db& db, std::string_view proyek_id,
-                                    const std::function<Bantu<void>(json)>& tiap) {
+Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
+                              const std::function<Bantu<void>(const RinciAhsp&)>& tiap) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
   // Both statements run in the list's order (the project's and company's
   // analyses before the sector library's, then by code), so each analysis's
@@ -252,24 +279,33 @@ Bantu<void> tiap_rinci_ahsp_dipakai(Db& db, std::string_view proyek_id,
     int c = k.kolom_teks_lihat(7).compare(kode);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
+  RinciAhsp r;
   bool ada_baris = COBA(k.langkah());
   while (COBA(a.langkah())) {
-    const std::string kode = a.kolom_teks(0);
+    r.kode.assign(a.kolom_teks_lihat(0));
     const int64_t g = grup(a, 7);
-    while (ada_baris && banding(g, kode) < 0) ada_baris = COBA(k.langkah());
-    json komponen = json::array();
-    double dasar = 0;
-    while (ada_baris && banding(g, kode) == 0) {
-      tambah_komponen(k, komponen, dasar);
+    while (ada_baris && banding(g, r.kode) < 0) ada_baris = COBA(k.langkah());
+    r.dasar = 0;
+    size_t n = 0;
+    while (ada_baris && banding(g, r.kode) == 0) {
+      tambah_komponen(k, r, n);
       ada_baris = COBA(k.langkah());
     }
-    const json baris = {{"uraian", a.kolom_json(1)}, {"satuan", a.kolom_json(2)}, {"sumber", a.kolom_json(3)},
-                        {"asal", a.kolom_json(4)}, {"catatan", a.kolom_json(5)}};
-    json rinci = susun_rinci(kode, baris, std::move(komponen), dasar, proyek);
-    rinci["dipakai"] = a.kolom_int(6);
-    PASTIKAN(tiap(std::move(rinci)));
+    r.uraian = a.kolom_json(1);
+    r.satuan = a.kolom_json(2);
+    r.sumber = a.kolom_json(3);
+    r.asal = a.kolom_json(4);
+    r.catatan = a.kolom_json(5);
+    r.dipakai = a.kolom_int(6);
+    tutup_rinci(r, n, proyek);
+    PASTIKAN(tiap(r));
   }
   return {};
+}
+
+Bantu<void> tiap_rinci_ahsp_dipakai(Db& db, std::string_view proyek_id,
+                                    const std::function<Bantu<void>(json)>& tiap) {
+  return tiap_ahsp_dipakai(db, proyek_id, [&tiap](const RinciAhsp& r) { return tiap(rinci_json(r, true)); });
 }
 
 }  // namespace kestrova

@@ -85,6 +85,10 @@ std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64
 HasilOperasi baca_jadwal(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   json rab = COBA(hitung_rab(db, proyek_id));
+  return jadwal_dari_rab(db, proyek_id, rab);
+}
+
+HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab) {
   json waktu = COBA(db.nilai<json>("SELECT waktu_minggu FROM proyek WHERE id = ?1", proyek_id)).value_or(nullptr);
   const std::optional<int64_t> waktu_minggu = bulat_dari(waktu);
   const double sub = angka_dari(anggota(rab, "sub"));

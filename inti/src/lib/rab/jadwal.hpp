@@ -33,6 +33,9 @@ std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64
 // weekly and cumulative plan, the number of weeks shown, the project's
 // execution time, the number of unscheduled items and the RAB subtotal.
 HasilOperasi baca_jadwal(Db& db, const json& args);
+// The same from the project's estimate `rab` (the `hitung_rab` answer) when
+// the caller has it already.
+HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab);
 // jadwal.ubah: `id` of the item, `mulai` and/or `durasi`.
 HasilOperasi ubah_jadwal(Db& db, const json& args);
 // jadwal.otomatis: `proyek_id`, `minggu`; schedules every item of every

@@ -35,27 +35,52 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
   if (bagian_id && bagian_id->empty()) bagian_id.reset();
 
   // Items priced through their analysis: volume × coefficient of every
-  // line whose component has a price row in the project.
+  // line whose component has a price row in the project. The lines are read
+  // once per analysis and applied item by item, in the items' order and each
+  // analysis's line order: the same sums, added in the same order, as
+  // joining every item to its lines, without sorting that product.
   std::vector<Komponen> daftar;
   std::unordered_map<std::string, size_t> posisi;
+  struct Baris {
+    size_t komponen;
+    double koef;
+  };
+  std::unordered_map<std::string, std::vector<Baris>> baris_analisa;
   {
     auto st = COBA(db.siapkan(
-        "SELECT k.kode, h.nama, h.satuan, h.jenis, h.harga, i.volume, k.koef "
-        "FROM item i JOIN bagian b ON b.id = i.bagian_id "
-        "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode "
-        "JOIN harga h ON h.proyek_id = i.proyek_id AND h.kode = k.kode "
-        "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND (?2 IS NULL OR i.bagian_id = ?2) "
-        "ORDER BY b.urut, i.urut, k.urut"));
+        "SELECT k.ahsp_kode, k.kode, h.nama, h.satuan, h.jenis, h.harga, k.koef "
+        "FROM ahsp_komp k JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+        "WHERE k.proyek_id = ?1 AND k.ahsp_kode IN (SELECT i.ahsp_kode FROM item i JOIN bagian b ON b.id = i.bagian_id "
+        "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND (?2 IS NULL OR i.bagian_id = ?2)) "
+        "ORDER BY k.ahsp_kode, k.urut"));
     PASTIKAN(st.ikat_semua(proyek_id, bagian_id));
+    std::vector<Baris>* isi = nullptr;
+    std::string kode_analisa;
     while (COBA(st.langkah())) {
-      std::string kode = st.kolom_teks(0);
+      if (!isi || st.kolom_teks_lihat(0) != kode_analisa) {
+        kode_analisa = st.kolom_teks(0);
+        isi = &baris_analisa[kode_analisa];
+      }
+      std::string kode = st.kolom_teks(1);
       auto [it, baru] = posisi.try_emplace(kode, daftar.size());
       if (baru)
-        daftar.push_back({std::move(kode), st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3), st.kolom_real(4), 0});
-      daftar[it->second].jumlah += st.kolom_real(5) * st.kolom_real(6);
+        daftar.push_back({std::move(kode), st.kolom_teks(2), st.kolom_teks(3), st.kolom_teks(4), st.kolom_real(5), 0});
+      isi->push_back({it->second, st.kolom_real(6)});
     }
   }
-
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT i.ahsp_kode, i.volume FROM item i JOIN bagian b ON b.id = i.bagian_id "
+        "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND i.ahsp_kode IS NOT NULL "
+        "AND (?2 IS NULL OR i.bagian_id = ?2) ORDER BY b.urut, i.urut"));
+    PASTIKAN(st.ikat_semua(proyek_id, bagian_id));
+    while (COBA(st.langkah())) {
+      auto it = baris_analisa.find(std::string(st.kolom_teks_lihat(0)));
+      if (it == baris_analisa.end()) continue;
+      const double volume = st.kolom_real(1);
+      for (const auto& b : it->second) daftar[b.komponen].jumlah += volume * b.koef;
+    }
+  }
   double upah = 0, bahan = 0, alat = 0;
   for (const auto& k : daftar) {
     double nilai = k.jumlah * k.harga;

@@ -174,19 +174,20 @@ HasilOperasi hapus_proyek(Db& db, const json& args) {
   return json{{"ok", true}};
 }
 
-HasilOperasi daftar_harga(Db& db, const json& args) {
-  auto id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  auto param = COBA(baca_proyek(db, id));
+Bantu<json> baca_harga_dasar(Db& db, std::string_view proyek_id, bool dengan_pakai) {
   // The usage counts are gathered in one pass over the project's items: a
   // correlated count per price row would walk every item once per component
   // (item is indexed by section, not by analysis), quadratic in the project.
   auto st = COBA(db.siapkan(
-      "WITH pakai AS (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k "
-      "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) "
-      "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, coalesce(p.n, 0), "
-      "(SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode) "
-      "FROM harga h LEFT JOIN pakai p ON p.kode = h.kode WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"));
-  PASTIKAN(st.ikat(1, id));
+      dengan_pakai
+          ? "WITH pakai AS (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k "
+            "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) "
+            "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, coalesce(p.n, 0), "
+            "(SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode) "
+            "FROM harga h LEFT JOIN pakai p ON p.kode = h.kode WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"
+          : "SELECT kode, nama, satuan, jenis, harga, otomatis, sumber FROM harga WHERE proyek_id = ?1 "
+            "ORDER BY jenis, kode"));
+  PASTIKAN(st.ikat(1, proyek_id));
   json harga = json::array();
   while (COBA(st.langkah())) {
     json r = json::object();
@@ -197,12 +198,20 @@ HasilOperasi daftar_harga(Db& db, const json& args) {
     r["harga"] = angka_atau_null(st.kolom_null(4) ? std::nullopt : std::optional<double>(st.kolom_real(4)));
     r["otomatis"] = !st.kolom_null(5) && st.kolom_int(5) == 1;
     r["sumber"] = st.kolom_teks(6);
-    r["dipakai"] = st.kolom_int(7);
-    r["rincian"] = st.kolom_int(8) > 0;
+    if (dengan_pakai) {
+      r["dipakai"] = st.kolom_int(7);
+      r["rincian"] = st.kolom_int(8) > 0;
+    }
     harga.push_back(std::move(r));
   }
+  return harga;
+}
+
+HasilOperasi daftar_harga(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto param = COBA(baca_proyek(db, id));
   json hasil = json::object();
-  hasil["harga"] = std::move(harga);
+  hasil["harga"] = COBA(baca_harga_dasar(db, id, true));
   hasil["ikk"] = angka_atau_null(ikk_proyek(param));
   hasil["lokasi"] = param.lokasi;
   return hasil;

@@ -30,6 +30,10 @@ HasilOperasi buka_proyek(Db& db, const json& args);
 HasilOperasi hapus_proyek(Db& db, const json& args);
 // harga.daftar: {harga, ikk, lokasi}.
 HasilOperasi daftar_harga(Db& db, const json& args);
+// Its list of prices; without `dengan_pakai` the usage and breakdown flags
+// ("dipakai", "rincian") are left out, and with them the walk over every
+// item's analysis lines they take.
+Bantu<json> baca_harga_dasar(Db& db, std::string_view proyek_id, bool dengan_pakai);
 // lokasi.daftar: the IKK table, provinces with their places.
 HasilOperasi daftar_lokasi(Db& db, const json& args);
 // info: {versi, sektor, contoh}.

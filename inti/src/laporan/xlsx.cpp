@@ -1,0 +1,743 @@
+#include "inti/src/laporan/xlsx.hpp"
+
+#include <sodium.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "inti/src/lib/teks.hpp"
+
+namespace kestrova {
+
+namespace xlsx_dalam {
+
+namespace {
+
+// zlib's default level: the file is as small as before; the pieces are
+// deflated beside the writing, so the level costs no waiting.
+constexpr int TINGKAT = Z_DEFAULT_COMPRESSION;
+constexpr size_t KAMUS = 32 * 1024;
+
+Potongan mampatkan(const std::string& masuk, const std::string& kamus, bool akhir) {
+  Potongan p;
+  p.panjang = masuk.size();
+  p.crc = static_cast<uint32_t>(
+      crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(masuk.data()), masuk.size()));
+  z_stream s{};
+  if (deflateInit2(&s, TINGKAT, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+  if (!kamus.empty())
+    deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(kamus.data()), static_cast<uInt>(kamus.size()));
+  // XML shrinks to a tenth or less; the buffer grows when it does not.
+  p.z.resize(masuk.size() / 4 + 1024);
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(masuk.data()));
+  s.avail_in = static_cast<uInt>(masuk.size());
+  for (;;) {
+    s.next_out = reinterpret_cast<Bytef*>(p.z.data() + s.total_out);
+    s.avail_out = static_cast<uInt>(p.z.size() - s.total_out);
+    int rc = deflate(&s, akhir ? Z_FINISH : Z_SYNC_FLUSH);
+    if (akhir ? rc == Z_STREAM_END : (rc == Z_OK && s.avail_out > 0 && s.avail_in == 0)) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      deflateEnd(&s);
+      throw std::bad_alloc();
+    }
+    p.z.resize(p.z.size() * 2);
+  }
+  p.z.resize(s.total_out);
+  p.z.shrink_to_fit();  // held until the end: only what it needs
+  deflateEnd(&s);
+  return p;
+}
+
+}  // namespace
+
+// The workers that deflate pieces while the sheets go on being written. At
+// most one piece more than there are workers waits or runs at once: the
+// writer waits for a free place rather than holding a backlog.
+class Kolam {
+ public:
+  Kolam() {
+    unsigned n = std::thread::hardware_concurrency();
+    maks_ = n > 1 ? std::min(4u, n - 1) : 0;
+  }
+  ~Kolam() {
+    {
+      std::lock_guard k(m_);
+      henti_ = true;
+    }
+    ada_.notify_all();
+    for (auto& t : t_) t.join();
+  }
+
+  std::future<Potongan> kirim(std::string masuk, std::string kamus, bool akhir) {
+    // The task lives on in the future's shared state until the workbook is
+    // assembled: the raw piece is dropped as soon as it is deflated.
+    std::packaged_task<Potongan()> tugas([masuk = std::move(masuk), kamus = std::move(kamus), akhir]() mutable {
+      Potongan p = mampatkan(masuk, kamus, akhir);
+      std::string().swap(masuk);
+      std::string().swap(kamus);
+      return p;
+    });
+    auto hasil = tugas.get_future();
+    if (maks_ == 0) {
+      tugas();
+      return hasil;
+    }
+    std::unique_lock k(m_);
+    lega_.wait(k, [this] { return beban_ <= maks_; });
+    ++beban_;
+    antre_.push_back(std::move(tugas));
+    if (t_.size() < maks_ && t_.size() < beban_) t_.emplace_back([this] { kerja(); });
+    k.unlock();
+    ada_.notify_one();
+    return hasil;
+  }
+
+ private:
+  void kerja() {
+    std::unique_lock k(m_);
+    for (;;) {
+      ada_.wait(k, [this] { return henti_ || !antre_.empty(); });
+      if (antre_.empty()) return;
+      auto tugas = std::move(antre_.front());
+      antre_.pop_front();
+      k.unlock();
+      tugas();
+      k.lock();
+      --beban_;
+      lega_.notify_one();
+    }
+  }
+
+  unsigned maks_ = 0;
+  unsigned beban_ = 0;  // pieces waiting or being deflated
+  bool henti_ = false;
+  std::vector<std::thread> t_;
+  std::mutex m_;
+  std::condition_variable ada_, lega_;
+  std::deque<std::packaged_task<Potongan()>> antre_;
+};
+
+}  // namespace xlsx_dalam
+
+using xlsx_dalam::Potongan;
+
+namespace {
+
+// Rows are sent to be deflated in pieces of about this size.
+constexpr size_t UKURAN_POTONGAN = 1 << 20;
+
+constexpr std::string_view KEPALA_XML = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view NS_UTAMA = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view NS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view NS_PKG_REL = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+void tambah_angka(std::string& o, double x) {
+  char b[32];
+  auto [p, e] = std::to_chars(b, b + sizeof b, x);
+  o.append(b, p);
+}
+
+void tambah_bulat(std::string& o, uint64_t x) {
+  char b[24];
+  auto [p, e] = std::to_chars(b, b + sizeof b, x);
+  o.append(b, p);
+}
+
+// "A1"-style reference of 0-based (r, c).
+void tambah_ref(std::string& o, uint32_t r, uint32_t c) {
+  char h[4];
+  int n = 0;
+  for (uint32_t k = c + 1; k > 0; k = (k - 1) / 26) h[n++] = static_cast<char>('A' + (k - 1) % 26);
+  while (n > 0) o += h[--n];
+  tambah_bulat(o, uint64_t{r} + 1);
+}
+
+// Length of the well-formed UTF-8 sequence at s[i]; minus its length when
+// it encodes what XML 1.0 cannot hold (a surrogate, U+FFFE or U+FFFF); 0
+// when there is none.
+int utf8_sah(std::string_view s, size_t i) {
+  auto u = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  auto lanjut = [&](size_t k) { return (u(k) & 0xC0) == 0x80; };
+  unsigned c = u(i);
+  if (c >= 0xC2 && c <= 0xDF) return lanjut(i + 1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    unsigned d = u(i + 1);
+    if (!lanjut(i + 1) || !lanjut(i + 2)) return 0;
+    if (c == 0xE0 && d < 0xA0) return 0;
+    if (c == 0xED && d >= 0xA0) return -3;
+    if (c == 0xEF && d == 0xBF && u(i + 2) >= 0xBE) return -3;
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    unsigned d = u(i + 1);
+    if (!lanjut(i + 1) || !lanjut(i + 2) || !lanjut(i + 3)) return 0;
+    if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90)) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// `s` as XML text: the five markup characters as entities; control
+// characters XML cannot hold as the spreadsheet's _xHHHH_ escape (what
+// spreadsheet programs show as the character); bytes that are not UTF-8, and
+// the two non-characters, as U+FFFD.
+void tambah_xml(std::string& o, std::string_view s) {
+  size_t awal = 0, i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      int n = utf8_sah(s, i);
+      if (n > 0) {
+        i += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0) {
+        o.append(s.data() + awal, i - awal);
+        o += "\xEF\xBF\xBD";
+        i += static_cast<size_t>(-n);
+        awal = i;
+        continue;
+      }
+    }
+    if (c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    o.append(s.data() + awal, i - awal);
+    switch (c) {
+      case '&': o += "&amp;"; break;
+      case '<': o += "&lt;"; break;
+      case '>': o += "&gt;"; break;
+      case '"': o += "&quot;"; break;
+      case '\'': o += "&apos;"; break;
+      default:
+        if (c < 0x20) {
+          static constexpr char HEKS[] = "0123456789ABCDEF";
+          o += "_x00";
+          o += HEKS[c >> 4];
+          o += HEKS[c & 15];
+          o += '_';
+        } else {
+          o += "\xEF\xBF\xBD";
+        }
+    }
+    awal = ++i;
+  }
+  o.append(s.data() + awal, s.size() - awal);
+}
+
+std::string xml(std::string_view s) {
+  std::string o;
+  tambah_xml(o, s);
+  return o;
+}
+
+size_t jumlah_karakter(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The width as the file stores it: the characters of the widest digit plus
+// the cell's padding, in whole pixels of a 7-pixel digit.
+double lebar_berkas(double w) {
+  if (w <= 0) return 0;
+  if (w < 1) return std::floor(w * 12 + 0.5) / 7;
+  return (std::floor(w * 7 + 0.5) + 5) / 7;
+}
+
+std::string warna(uint32_t rgb) {
+  static constexpr char HEKS[] = "0123456789ABCDEF";
+  std::string s = "FF";
+  for (int k = 20; k >= 0; k -= 4) s += HEKS[(rgb >> k) & 15];
+  return s;
+}
+
+Bantu<void> gagal(std::string_view keterangan) { return std::unexpected(galat_excel(keterangan)); }
+
+}  // namespace
+
+std::string galat_excel(std::string_view keterangan) {
+  return isi_pesan("Gagal membuat Excel: {}", {std::string(keterangan)});
+}
+
+std::string cek_nama_lembar(std::string_view nama) {
+  if (nama.empty()) return "nama lembar kosong.";
+  if (jumlah_karakter(nama) > 31) return "nama lembar lebih dari 31 karakter.";
+  if (nama.find_first_of("[]:*?/\\") != std::string_view::npos)
+    return "nama lembar tidak boleh memuat [ ] : * ? / \\.";
+  if (nama.front() == '\'' || nama.back() == '\'') return "nama lembar tidak boleh diawali atau diakhiri tanda petik.";
+  return {};
+}
+
+// ---- the sheet ---------------------------------------------------------------
+
+Bantu<void> LembarTulis::sel(BarisXl r, KolomXl c, const FormatExcel* f) {
+  if (selesai_) return gagal("lembar sudah ditutup.");
+  if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
+  if (c >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
+  if (static_cast<int64_t>(r) < baris_ || (r == baris_ && static_cast<int32_t>(c) <= kolom_))
+    return gagal("sel ditulis sebelum sel yang sudah ditulis.");
+  if (r != baris_) {
+    if (baris_ >= 0) isi_ += "</row>";
+    if (isi_.size() >= UKURAN_POTONGAN) kirim(false);
+    isi_ += "<row r=\"";
+    tambah_bulat(isi_, uint64_t{r} + 1);
+    isi_ += "\">";
+    baris_ = r;
+  }
+  kolom_ = c;
+  kolom_terbesar_ = std::max<int64_t>(kolom_terbesar_, c);
+  isi_ += "<c r=\"";
+  tambah_ref(isi_, r, c);
+  isi_ += '"';
+  if (f && f->indeks) {
+    isi_ += " s=\"";
+    tambah_bulat(isi_, static_cast<uint64_t>(f->indeks));
+    isi_ += '"';
+  }
+  return {};
+}
+
+Bantu<void> LembarTulis::teks(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f) {
+  if (s.empty()) {
+    // An empty text is no value: a styled blank, or nothing at all.
+    if (f) return kosong(r, c, f);
+    if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
+    if (c >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
+    return {};
+  }
+  if (s.size() > TEKS_MAKS_XL && jumlah_karakter(s) > TEKS_MAKS_XL)
+    return gagal("teks sel lebih dari 32.767 karakter.");
+  PASTIKAN(sel(r, c, f));
+  bool jaga = s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t' || s.front() == '\n' ||
+              s.back() == '\n';
+  isi_ += jaga ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+  tambah_xml(isi_, s);
+  isi_ += "</t></is></c>";
+  return {};
+}
+
+Bantu<void> LembarTulis::angka(BarisXl r, KolomXl c, double x, const FormatExcel* f) {
+  PASTIKAN(sel(r, c, f));
+  // A spreadsheet has no infinity or NaN: such a value is left empty.
+  if (!std::isfinite(x)) {
+    isi_ += "/>";
+    return {};
+  }
+  isi_ += "><v>";
+  tambah_angka(isi_, x);
+  isi_ += "</v></c>";
+  return {};
+}
+
+Bantu<void> LembarTulis::kosong(BarisXl r, KolomXl c, const FormatExcel* f) {
+  if (!f) return {};
+  PASTIKAN(sel(r, c, f));
+  isi_ += "/>";
+  return {};
+}
+
+Bantu<void> LembarTulis::gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f) {
+  if (c2 < c1) return gagal("rentang gabungan terbalik.");
+  if (c2 >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
+  PASTIKAN(teks(r, c1, s, f));
+  // A range of one cell is that cell: spreadsheet programs take a merge of
+  // one cell for a damaged file.
+  if (c1 == c2) return {};
+  for (uint32_t c = uint32_t{c1} + 1; c <= c2; ++c) PASTIKAN(kosong(r, static_cast<KolomXl>(c), f));
+  gabungan_ += "<mergeCell ref=\"";
+  tambah_ref(gabungan_, r, c1);
+  gabungan_ += ':';
+  tambah_ref(gabungan_, r, c2);
+  gabungan_ += "\"/>";
+  ++jumlah_gabungan_;
+  return {};
+}
+
+Bantu<void> LembarTulis::lebar(KolomXl c1, KolomXl c2, double w) {
+  if (selesai_) return gagal("lembar sudah ditutup.");
+  if (c2 < c1) return gagal("rentang kolom terbalik.");
+  if (c2 >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
+  // A later width of the same first column replaces the earlier one; the
+  // file wants the ranges sorted and apart, which the map keeps.
+  lebar_[c1] = {c2, w};
+  return {};
+}
+
+void LembarTulis::kirim(bool akhir) {
+  std::string kamus = std::move(ekor_);
+  if (!akhir) {
+    if (isi_.size() >= xlsx_dalam::KAMUS) {
+      ekor_.assign(isi_, isi_.size() - xlsx_dalam::KAMUS, xlsx_dalam::KAMUS);
+    } else {
+      ekor_ = kamus + isi_;
+      if (ekor_.size() > xlsx_dalam::KAMUS) ekor_.erase(0, ekor_.size() - xlsx_dalam::KAMUS);
+    }
+  }
+  potongan_.push_back(kolam_.kirim(std::move(isi_), std::move(kamus), akhir));
+  isi_ = std::string();
+  if (!akhir) isi_.reserve(UKURAN_POTONGAN + 64 * 1024);
+}
+
+std::vector<std::future<Potongan>> LembarTulis::tutup() {
+  akhiri();
+  return std::move(potongan_);
+}
+
+void LembarTulis::akhiri() {
+  if (selesai_) return;
+  selesai_ = true;
+  if (baris_ >= 0) isi_ += "</row>";
+  isi_ += "</sheetData>";
+  if (jumlah_gabungan_) {
+    isi_ += "<mergeCells count=\"";
+    tambah_bulat(isi_, jumlah_gabungan_);
+    isi_ += "\">";
+    isi_ += gabungan_;
+    isi_ += "</mergeCells>";
+  }
+  isi_ += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+          "</worksheet>";
+  kirim(true);
+
+  // The header comes first in the file but is known only now (the widths
+  // may be set after the rows): its own piece, without a dictionary.
+  std::string k(KEPALA_XML);
+  k += "<worksheet xmlns=\"";
+  k += NS_UTAMA;
+  k += "\" xmlns:r=\"";
+  k += NS_REL;
+  k += "\"><dimension ref=\"A1";
+  if (baris_ >= 0 && (baris_ > 0 || kolom_terbesar_ > 0)) {
+    k += ':';
+    tambah_ref(k, static_cast<uint32_t>(baris_), static_cast<uint32_t>(kolom_terbesar_));
+  }
+  k += "\"/><sheetViews><sheetView ";
+  if (pertama_) k += "tabSelected=\"1\" ";
+  k += "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+  if (!lebar_.empty()) {
+    k += "<cols>";
+    uint32_t sesudah = 0;  // the first column not yet covered
+    for (const auto& [c1, isi] : lebar_) {
+      uint32_t awal = std::max<uint32_t>(c1, sesudah);
+      if (isi.first < awal) continue;
+      k += "<col min=\"";
+      tambah_bulat(k, awal + 1);
+      k += "\" max=\"";
+      tambah_bulat(k, uint32_t{isi.first} + 1);
+      k += "\" width=\"";
+      tambah_angka(k, lebar_berkas(isi.second));
+      k += "\" customWidth=\"1\"/>";
+      sesudah = uint32_t{isi.first} + 1;
+    }
+    k += "</cols>";
+  }
+  k += "<sheetData>";
+  potongan_.insert(potongan_.begin(), kolam_.kirim(std::move(k), {}, false));
+}
+
+// ---- the workbook ------------------------------------------------------------
+
+BukuExcel::BukuExcel() : kolam_(std::make_unique<xlsx_dalam::Kolam>()) {}
+
+BukuExcel::~BukuExcel() {
+  // The workers may still deflate pieces of a workbook given up half way.
+  lembar_.clear();
+  kolam_.reset();
+}
+
+const FormatExcel* BukuExcel::gaya(FormatExcel f) {
+  f.indeks = static_cast<int>(gaya_.size()) + 1;
+  gaya_.push_back(std::move(f));
+  return &gaya_.back();
+}
+
+Bantu<LembarTulis*> BukuExcel::lembar(std::string_view nama) {
+  if (std::string e = cek_nama_lembar(nama); !e.empty()) return std::unexpected(galat_excel(e));
+  std::string kecil = huruf_kecil(nama);
+  for (const auto& l : lembar_)
+    if (huruf_kecil(l->nama()) == kecil)
+      return std::unexpected(galat_excel(isi_pesan("nama lembar \"{}\" sudah dipakai.", {std::string(nama)})));
+  lembar_.push_back(std::unique_ptr<LembarTulis>(new LembarTulis(std::string(nama), lembar_.empty(), *kolam_)));
+  return lembar_.back().get();
+}
+
+namespace {
+
+std::string gaya_xml(const std::deque<FormatExcel>& gaya) {
+  // Fonts, fills, borders and number formats each listed once; the first
+  // entries are the defaults every workbook has.
+  std::vector<std::string> huruf = {"<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"};
+  std::vector<std::string> isian = {"<fill><patternFill patternType=\"none\"/></fill>",
+                                    "<fill><patternFill patternType=\"gray125\"/></fill>"};
+  std::vector<std::string> garis = {"<border><left/><right/><top/><bottom/><diagonal/></border>"};
+  std::vector<std::pair<int, std::string>> format_baru;
+  const std::unordered_map<std::string, int> BAWAAN = {{"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}};
+  auto indeks = [](std::vector<std::string>& daftar, const std::string& x) {
+    auto it = std::find(daftar.begin(), daftar.end(), x);
+    if (it != daftar.end()) return static_cast<int>(it - daftar.begin());
+    daftar.push_back(x);
+    return static_cast<int>(daftar.size() - 1);
+  };
+  std::string xf = "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+  for (const auto& f : gaya) {
+    std::string h = "<font>";
+    if (f.tebal) h += "<b/>";
+    h += "<sz val=\"";
+    tambah_angka(h, f.ukuran_huruf);
+    h += "\"/>";
+    if (f.warna_huruf) h += "<color rgb=\"" + warna(*f.warna_huruf) + "\"/>";
+    h += "<name val=\"Calibri\"/><family val=\"2\"/></font>";
+    int id_huruf = indeks(huruf, h);
+    int id_isian = 0;
+    if (f.isian)
+      id_isian = indeks(isian, "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" + warna(*f.isian) +
+                                   "\"/><bgColor indexed=\"64\"/></patternFill></fill>");
+    int id_garis = 0;
+    if (f.garis) {
+      std::string g = "<border>";
+      for (const char* sisi : {"left", "right", "top", "bottom"})
+        g += std::string("<") + sisi + " style=\"thin\"><color auto=\"1\"/></" + sisi + ">";
+      id_garis = indeks(garis, g + "<diagonal/></border>");
+    }
+    int id_format = 0;
+    if (!f.format_angka.empty()) {
+      if (auto b = BAWAAN.find(f.format_angka); b != BAWAAN.end()) {
+        id_format = b->second;
+      } else {
+        auto it = std::find_if(format_baru.begin(), format_baru.end(),
+                               [&](const auto& p) { return p.second == f.format_angka; });
+        if (it == format_baru.end()) {
+          format_baru.emplace_back(164 + static_cast<int>(format_baru.size()), f.format_angka);
+          it = format_baru.end() - 1;
+        }
+        id_format = it->first;
+      }
+    }
+    xf += isi_pesan("<xf numFmtId=\"{}\" fontId=\"{}\" fillId=\"{}\" borderId=\"{}\" xfId=\"0\"",
+                    {std::to_string(id_format), std::to_string(id_huruf), std::to_string(id_isian),
+                     std::to_string(id_garis)});
+    if (id_format) xf += " applyNumberFormat=\"1\"";
+    if (id_huruf) xf += " applyFont=\"1\"";
+    if (id_isian) xf += " applyFill=\"1\"";
+    if (id_garis) xf += " applyBorder=\"1\"";
+    bool rata = f.rata_tengah || f.tengah_vertikal || f.bungkus;
+    if (!rata) {
+      xf += "/>";
+      continue;
+    }
+    xf += " applyAlignment=\"1\"><alignment";
+    if (f.rata_tengah) xf += " horizontal=\"center\"";
+    if (f.tengah_vertikal) xf += " vertical=\"center\"";
+    if (f.bungkus) xf += " wrapText=\"1\"";
+    xf += "/></xf>";
+  }
+  auto daftar = [](const char* nama, const std::vector<std::string>& isi) {
+    std::string s = isi_pesan("<{} count=\"{}\">", {nama, std::to_string(isi.size())});
+    for (const auto& x : isi) s += x;
+    return s + "</" + nama + ">";
+  };
+  std::string s(KEPALA_XML);
+  s += "<styleSheet xmlns=\"" + std::string(NS_UTAMA) + "\">";
+  if (!format_baru.empty()) {
+    s += "<numFmts count=\"" + std::to_string(format_baru.size()) + "\">";
+    for (const auto& [id, kode] : format_baru)
+      s += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + xml(kode) + "\"/>";
+    s += "</numFmts>";
+  }
+  s += daftar("fonts", huruf) + daftar("fills", isian) + daftar("borders", garis);
+  s += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+  s += "<cellXfs count=\"" + std::to_string(gaya.size() + 1) + "\">" + xf + "</cellXfs>";
+  s += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+       "<dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>";
+  return s;
+}
+
+void le(std::string& o, uint64_t x, int n) {
+  for (int k = 0; k < n; ++k) o += static_cast<char>((x >> (8 * k)) & 0xFF);
+}
+
+struct Anggota {
+  std::string nama;
+  std::vector<std::future<Potongan>> potongan;
+};
+
+}  // namespace
+
+Bantu<std::string> BukuExcel::berkas() {
+  if (lembar_.empty()) PASTIKAN(lembar("Sheet1"));
+  std::vector<Anggota> anggota;
+  auto kecil = [&](std::string nama, std::string isi) {
+    Anggota a{std::move(nama), {}};
+    std::promise<Potongan> p;
+    p.set_value(xlsx_dalam::mampatkan(isi, {}, true));
+    a.potongan.push_back(p.get_future());
+    anggota.push_back(std::move(a));
+  };
+  // The sheets' last pieces go to the workers first; the small parts are
+  // written meanwhile.
+  std::vector<std::vector<std::future<Potongan>>> isi_lembar;
+  for (auto& l : lembar_) isi_lembar.push_back(l->tutup());
+
+  const size_t n = lembar_.size();
+  std::string ct = std::string(KEPALA_XML) +
+                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                   "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                   "<Override PartName=\"/docProps/app.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+                   "<Override PartName=\"/docProps/core.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+                   "<Override PartName=\"/xl/styles.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                   "<Override PartName=\"/xl/workbook.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+  for (size_t i = 1; i <= n; ++i)
+    ct += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
+          ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+  ct += "</Types>";
+  kecil("[Content_Types].xml", std::move(ct));
+
+  kecil("_rels/.rels",
+        std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PKG_REL) +
+            "\"><Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+            "Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+            "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+            "Target=\"docProps/core.xml\"/><Relationship Id=\"rId3\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" "
+            "Target=\"docProps/app.xml\"/></Relationships>");
+
+  kecil("docProps/app.xml",
+        std::string(KEPALA_XML) +
+            "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+            "<Application>Kestrova ERP</Application></Properties>");
+
+  std::time_t sekarang = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&sekarang, &utc);
+  char waktu[32];
+  std::strftime(waktu, sizeof waktu, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  kecil("docProps/core.xml",
+        std::string(KEPALA_XML) +
+            "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+            "xmlns:dcterms=\"http://purl.org/dc/terms/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
+            waktu + "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + waktu +
+            "</dcterms:modified></cp:coreProperties>");
+
+  std::string wb = std::string(KEPALA_XML) + "<workbook xmlns=\"" + std::string(NS_UTAMA) + "\" xmlns:r=\"" +
+                   std::string(NS_REL) + "\"><bookViews><workbookView/></bookViews><sheets>";
+  std::string rel = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PKG_REL) + "\">";
+  for (size_t i = 1; i <= n; ++i) {
+    std::string k = std::to_string(i);
+    wb += "<sheet name=\"" + xml(lembar_[i - 1]->nama()) + "\" sheetId=\"" + k + "\" r:id=\"rId" + k + "\"/>";
+    rel += "<Relationship Id=\"rId" + k +
+           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+           "Target=\"worksheets/sheet" + k + ".xml\"/>";
+  }
+  wb += "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>";
+  rel += "<Relationship Id=\"rId" + std::to_string(n + 1) +
+         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+         "Target=\"styles.xml\"/></Relationships>";
+  kecil("xl/workbook.xml", std::move(wb));
+  kecil("xl/_rels/workbook.xml.rels", std::move(rel));
+  kecil("xl/styles.xml", gaya_xml(gaya_));
+  for (size_t i = 0; i < n; ++i)
+    anggota.push_back({"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", std::move(isi_lembar[i])});
+
+  // The zip container: a local header before each member's data, then the
+  // central directory and its end record. Without zip64, nothing may pass
+  // 4 GB; a workbook that would is refused rather than written broken.
+  std::tm lokal{};
+  localtime_r(&sekarang, &lokal);
+  const uint16_t jam = static_cast<uint16_t>((lokal.tm_hour << 11) | (lokal.tm_min << 5) | (lokal.tm_sec / 2));
+  const uint16_t tgl = static_cast<uint16_t>((std::max(lokal.tm_year - 80, 0) << 9) | ((lokal.tm_mon + 1) << 5) |
+                                             lokal.tm_mday);
+  constexpr uint64_t BATAS = 0xFFFFFFFFull;
+  std::string zip, pusat;
+  for (auto& a : anggota) {
+    uint32_t crc = 0;
+    uint64_t panjang = 0, mampat = 0;
+    std::vector<Potongan> bagian;
+    bagian.reserve(a.potongan.size());
+    for (auto& f : a.potongan) {
+      Potongan p;
+      try {
+        p = f.get();
+      } catch (const std::bad_alloc&) {
+        return std::unexpected(galat_excel("memori tidak cukup."));
+      }
+      crc = bagian.empty() ? p.crc : static_cast<uint32_t>(crc32_combine(crc, p.crc, static_cast<z_off_t>(p.panjang)));
+      panjang += p.panjang;
+      mampat += p.z.size();
+      bagian.push_back(std::move(p));
+    }
+    const uint64_t posisi = zip.size();
+    if (panjang > BATAS || mampat > BATAS || posisi + 30 + a.nama.size() + mampat > BATAS)
+      return std::unexpected(galat_excel("berkas lebih dari 4 GB."));
+    auto kepala = [&](std::string& o, bool pusat_) {
+      le(o, pusat_ ? 0x02014b50 : 0x04034b50, 4);
+      if (pusat_) le(o, 20, 2);  // made by
+      le(o, 20, 2);              // needed: deflate
+      le(o, 0, 2);               // flags
+      le(o, 8, 2);               // deflate
+      le(o, jam, 2);
+      le(o, tgl, 2);
+      le(o, crc, 4);
+      le(o, mampat, 4);
+      le(o, panjang, 4);
+      le(o, a.nama.size(), 2);
+      le(o, 0, 2);  // extra
+      if (pusat_) {
+        le(o, 0, 2);  // comment
+        le(o, 0, 2);  // disk
+        le(o, 0, 2);  // internal attributes
+        le(o, 0, 4);  // external attributes
+        le(o, posisi, 4);
+      }
+      o += a.nama;
+    };
+    kepala(zip, false);
+    for (auto& p : bagian) {
+      zip += p.z;
+      p.z = std::string();
+    }
+    kepala(pusat, true);
+  }
+  const uint64_t awal_pusat = zip.size();
+  if (awal_pusat + pusat.size() > BATAS) return std::unexpected(galat_excel("berkas lebih dari 4 GB."));
+  zip += pusat;
+  le(zip, 0x06054b50, 4);
+  le(zip, 0, 2);
+  le(zip, 0, 2);
+  le(zip, anggota.size(), 2);
+  le(zip, anggota.size(), 2);
+  le(zip, pusat.size(), 4);
+  le(zip, awal_pusat, 4);
+  le(zip, 0, 2);
+  return zip;
+}
+
+Bantu<std::string> BukuExcel::selesai() {
+  std::string isi = COBA(berkas());
+  std::string b64(sodium_base64_ENCODED_LEN(isi.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(b64.data(), b64.size(), reinterpret_cast<const unsigned char*>(isi.data()), isi.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  b64.resize(b64.size() - 1);  // the terminating zero
+  return b64;
+}
+
+}  // namespace kestrova

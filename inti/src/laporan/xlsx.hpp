@@ -1,0 +1,128 @@
+// The .xlsx writer of every workbook the program hands out: sheets written
+// row by row with their text inline, the styles they use, merged ranges and
+// column widths, zipped in memory. Each sheet's XML is deflated in pieces on
+// worker threads while the next rows are written, so only the compressed
+// pieces (and the few in flight) are held, however long the sheets are.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/db.hpp"
+
+namespace kestrova {
+
+using BarisXl = uint32_t;  // 0-based row
+using KolomXl = uint16_t;  // 0-based column
+
+inline constexpr uint32_t BARIS_MAKS_XL = 1'048'576;
+inline constexpr uint32_t KOLOM_MAKS_XL = 16'384;
+// The longest cell text a spreadsheet program keeps, in characters.
+inline constexpr size_t TEKS_MAKS_XL = 32'767;
+
+// "Gagal membuat Excel: " + what went wrong.
+std::string galat_excel(std::string_view keterangan);
+
+// A cell style. Colours are 0xRRGGBB.
+struct FormatExcel {
+  bool tebal = false;
+  double ukuran_huruf = 11;
+  std::optional<uint32_t> warna_huruf;
+  std::optional<uint32_t> isian;  // solid fill
+  std::string format_angka;       // "" for General
+  bool garis = false;             // thin border on four sides
+  bool rata_tengah = false;       // horizontal centring
+  bool tengah_vertikal = false;
+  bool bungkus = false;  // wrap text
+  int indeks = 0;        // its place among the workbook's cell styles
+};
+
+// The name a sheet may have: 1 to 31 characters, none of []:*?/\, not
+// starting or ending with an apostrophe. Empty when it may, else why not.
+std::string cek_nama_lembar(std::string_view nama);
+
+namespace xlsx_dalam {
+// One piece of a zip member's deflate stream: byte-aligned (ended by a sync
+// flush, the member's last piece by the finish), so the pieces of a member
+// joined in order are one valid stream.
+struct Potongan {
+  std::string z;
+  uint32_t crc = 0;
+  uint64_t panjang = 0;  // uncompressed
+};
+class Kolam;
+}  // namespace xlsx_dalam
+
+// One sheet. Rows must come in order and, within a row, columns too; a cell
+// before the last one written fails, as does a cell past the limits.
+class LembarTulis {
+ public:
+  Bantu<void> teks(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f);
+  Bantu<void> angka(BarisXl r, KolomXl c, double x, const FormatExcel* f);
+  // A cell with a style and no value (the schedule's bars).
+  Bantu<void> kosong(BarisXl r, KolomXl c, const FormatExcel* f);
+  // Columns c1..c2 of row r merged, `s` in the first and the style on all.
+  Bantu<void> gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f);
+  // The width of columns c1..c2 in characters; any time before the end.
+  Bantu<void> lebar(KolomXl c1, KolomXl c2, double lebar);
+
+  // The sheet is complete: its last rows go to be deflated now rather than
+  // when the workbook closes. Nothing more can be written to it.
+  void akhiri();
+
+  const std::string& nama() const { return nama_; }
+
+ private:
+  friend class BukuExcel;
+  LembarTulis(std::string nama, bool pertama, xlsx_dalam::Kolam& kolam) : nama_(std::move(nama)), pertama_(pertama), kolam_(kolam) {}
+  Bantu<void> sel(BarisXl r, KolomXl c, const FormatExcel* f);
+  void kirim(bool akhir);
+  // Header and footer around the rows, and every piece in order.
+  std::vector<std::future<xlsx_dalam::Potongan>> tutup();
+
+  std::string nama_;
+  bool pertama_;
+  bool selesai_ = false;
+  xlsx_dalam::Kolam& kolam_;
+  std::string isi_;   // the rows not yet sent to be deflated
+  std::string ekor_;  // the last 32 KB sent: the next piece's dictionary
+  std::vector<std::future<xlsx_dalam::Potongan>> potongan_;
+  int64_t baris_ = -1;  // the open row
+  int32_t kolom_ = -1;  // the last column written in it
+  int64_t kolom_terbesar_ = -1;
+  std::map<KolomXl, std::pair<KolomXl, double>> lebar_;
+  std::string gabungan_;
+  size_t jumlah_gabungan_ = 0;
+};
+
+// A workbook made in memory. `selesai` answers its bytes in Base64.
+class BukuExcel {
+ public:
+  BukuExcel();
+  ~BukuExcel();
+  BukuExcel(const BukuExcel&) = delete;
+  BukuExcel& operator=(const BukuExcel&) = delete;
+
+  // A new style (kept by the workbook; its `indeks` is set here).
+  const FormatExcel* gaya(FormatExcel f);
+  // A new sheet named `nama`, or why it cannot be.
+  Bantu<LembarTulis*> lembar(std::string_view nama);
+  // The .xlsx file's bytes.
+  Bantu<std::string> berkas();
+  // The same in Base64.
+  Bantu<std::string> selesai();
+
+ private:
+  std::unique_ptr<xlsx_dalam::Kolam> kolam_;
+  std::deque<FormatExcel> gaya_;
+  std::vector<std::unique_ptr<LembarTulis>> lembar_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,147 @@
+#include "inti/src/laporan/xlsx.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "inti/src/laporan/uji_xlsx.hpp"
+
+namespace kestrova {
+namespace {
+
+using namespace uji_xlsx;
+
+Buku baca(BukuExcel& buku) {
+  auto b64 = buku.selesai();
+  EXPECT_TRUE(b64) << b64.error();
+  return b64 ? baca_buku(*b64) : Buku{};
+}
+
+// What a cell text becomes in the file, as a reader that decodes the XML
+// entities sees it: markup characters survive, characters XML cannot hold
+// become the spreadsheet's _xHHHH_ escape or U+FFFD, never a broken file.
+TEST(TulisXlsx, TeksSelDiloloskan) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"Pasir & batu <m3> \"urug\" 'ex'", "Pasir & batu <m3> \"urug\" 'ex'"},
+      {"baris 1\nbaris 2\tkolom", "baris 1\nbaris 2\tkolom"},
+      {std::string("a\x01") + "b\x1f" + std::string(1, '\0') + "c", "a_x0001_b_x001F__x0000_c"},
+      {"rusak \xC3( \xFF akhir", "rusak \xEF\xBF\xBD( \xEF\xBF\xBD akhir"},
+      {"bukan karakter \xEF\xBF\xBF, surrogate \xED\xA0\x80", "bukan karakter \xEF\xBF\xBD, surrogate \xEF\xBF\xBD"},
+      {"m² · ½ — 𝄞", "m² · ½ — 𝄞"},
+      {"  spasi di tepi  ", "  spasi di tepi  "},
+  };
+  BukuExcel buku;
+  auto ws = buku.lembar("Teks & <uji>");
+  ASSERT_TRUE(ws) << ws.error();
+  BarisXl r = 0;
+  for (const auto& [masuk, keluar] : kasus) ASSERT_TRUE((*ws)->teks(r++, 0, masuk, nullptr));
+  Buku b = baca(buku);
+  ASSERT_EQ(b.nama, std::vector<std::string>{"Teks & <uji>"});
+  const Lembar& l = b.lembar["Teks & <uji>"];
+  r = 1;
+  for (const auto& [masuk, keluar] : kasus) EXPECT_EQ(teks(l, "A" + std::to_string(r++)), keluar) << masuk;
+}
+
+TEST(TulisXlsx, AngkaKosongGabunganDanLebar) {
+  BukuExcel buku;
+  const FormatExcel* uang = buku.gaya({.format_angka = "#,##0.00"});
+  const FormatExcel* koef = buku.gaya({.format_angka = "#,##0.0000", .garis = true});
+  auto ws = buku.lembar("L");
+  ASSERT_TRUE(ws);
+  LembarTulis& l = **ws;
+  ASSERT_TRUE(l.angka(0, 0, 0.1, uang));
+  ASSERT_TRUE(l.angka(0, 1, 1e21, nullptr));
+  ASSERT_TRUE(l.angka(0, 2, -1.5e-7, koef));
+  ASSERT_TRUE(l.angka(0, 3, std::numeric_limits<double>::infinity(), nullptr));
+  ASSERT_TRUE(l.teks(1, 0, "", nullptr));  // nothing at all
+  ASSERT_TRUE(l.teks(1, 1, "", koef));     // a styled blank
+  ASSERT_TRUE(l.gabung(2, 1, 4, "judul", koef));
+  ASSERT_TRUE(l.gabung(3, 0, 0, "satu sel", nullptr));
+  // Widths may come after the rows; a range of columns, and a later width
+  // of the same column replacing the earlier.
+  ASSERT_TRUE(l.lebar(0, 0, 10));
+  ASSERT_TRUE(l.lebar(5, 9, 6));
+  ASSERT_TRUE(l.lebar(0, 0, 12));
+  Buku b = baca(buku);
+  const Lembar& s = b.lembar["L"];
+  EXPECT_EQ(s.sel.at("A1").nilai, 0.1);
+  EXPECT_EQ(s.sel.at("A1").format, "#,##0.00");
+  EXPECT_EQ(s.sel.at("B1").nilai, 1e21);
+  EXPECT_EQ(s.sel.at("C1").nilai, -1.5e-7);
+  EXPECT_EQ(s.sel.at("C1").format, "#,##0.0000");
+  EXPECT_FALSE(s.sel.at("D1").angka);  // no infinity in a spreadsheet
+  EXPECT_FALSE(s.sel.count("A2"));
+  EXPECT_EQ(s.sel.at("B2").format, "#,##0.0000");
+  EXPECT_EQ(teks(s, "B3"), "judul");
+  for (const char* ref : {"C3", "D3", "E3"}) EXPECT_EQ(s.sel.at(ref).format, "#,##0.0000") << ref;
+  EXPECT_FALSE(s.sel.count("F3"));
+  EXPECT_EQ(s.gabungan, (std::vector<std::string>{"B3:E3"}));  // one cell is no range
+  EXPECT_EQ(teks(s, "A4"), "satu sel");
+  EXPECT_EQ(lebar_asli(s, 1), 12);
+  for (int k = 6; k <= 10; ++k) EXPECT_EQ(lebar_asli(s, k), 6) << k;
+  EXPECT_EQ(s.lebar.size(), 6u);
+}
+
+TEST(TulisXlsx, SelDiLuarBatasAtauUrutanDitolak) {
+  const std::string panjang(TEKS_MAKS_XL + 1, 'x');
+  struct Kasus {
+    const char* nama;
+    std::function<Bantu<void>(LembarTulis&)> tulis;
+    std::string alasan;
+  };
+  const Kasus kasus[] = {
+      {"baris terakhir + 1", [](LembarTulis& l) { return l.angka(BARIS_MAKS_XL, 0, 1, nullptr); },
+       "baris melewati batas 1.048.576 baris."},
+      {"kolom terakhir + 1", [](LembarTulis& l) { return l.teks(0, KOLOM_MAKS_XL, "x", nullptr); },
+       "kolom melewati batas 16.384 kolom."},
+      {"lebar di luar kolom", [](LembarTulis& l) { return l.lebar(5, KOLOM_MAKS_XL, 6); },
+       "kolom melewati batas 16.384 kolom."},
+      {"teks terlalu panjang", [&](LembarTulis& l) { return l.teks(9, 0, panjang, nullptr); },
+       "teks sel lebih dari 32.767 karakter."},
+      {"baris yang sudah lewat", [](LembarTulis& l) { return l.angka(3, 0, 1, nullptr); },
+       "sel ditulis sebelum sel yang sudah ditulis."},
+      {"kolom yang sudah lewat", [](LembarTulis& l) { return l.angka(4, 1, 1, nullptr); },
+       "sel ditulis sebelum sel yang sudah ditulis."},
+      {"sel yang sama", [](LembarTulis& l) { return l.angka(4, 2, 1, nullptr); },
+       "sel ditulis sebelum sel yang sudah ditulis."},
+      {"gabungan terbalik", [](LembarTulis& l) { return l.gabung(9, 3, 2, "x", nullptr); },
+       "rentang gabungan terbalik."},
+  };
+  BukuExcel buku;
+  auto ws = buku.lembar("L");
+  ASSERT_TRUE(ws);
+  ASSERT_TRUE((*ws)->angka(4, 2, 1, nullptr));
+  for (const auto& k : kasus) {
+    auto r = k.tulis(**ws);
+    ASSERT_FALSE(r) << k.nama;
+    EXPECT_EQ(r.error(), "Gagal membuat Excel: " + k.alasan) << k.nama;
+  }
+  // The last row and column themselves are allowed, as is the longest text
+  // (checked apart: the tests' reader is not made for cells that long).
+  ASSERT_TRUE((*ws)->teks(4, KOLOM_MAKS_XL - 1, "akhir", nullptr));
+  ASSERT_TRUE((*ws)->angka(BARIS_MAKS_XL - 1, 0, 7, nullptr));
+  // A sheet once complete takes nothing more, and its rows stay as written.
+  auto tutup = buku.lembar("Tutup");
+  ASSERT_TRUE(tutup);
+  ASSERT_TRUE((*tutup)->teks(0, 0, "isi", nullptr));
+  (*tutup)->akhiri();
+  for (auto r : {(*tutup)->teks(1, 0, "lagi", nullptr), (*tutup)->lebar(0, 0, 9)}) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Gagal membuat Excel: lembar sudah ditutup.");
+  }
+  Buku b = baca(buku);
+  EXPECT_EQ(b.lembar["L"].sel.at("A1048576").nilai, 7);
+  EXPECT_EQ(teks(b.lembar["Tutup"], "A1"), "isi");
+  EXPECT_FALSE(b.lembar["Tutup"].sel.count("A2"));
+  EXPECT_EQ(teks(b.lembar["L"], "XFD5"), "akhir");
+  BukuExcel panjang_boleh;
+  auto l = panjang_boleh.lembar("L");
+  ASSERT_TRUE(l);
+  EXPECT_TRUE((*l)->teks(0, 0, std::string(TEKS_MAKS_XL, 'x'), nullptr));
+  EXPECT_TRUE(panjang_boleh.selesai());
+}
+
+}  // namespace
+}  // namespace kestrova
