@@ -9,7 +9,7 @@
 // table.
 //
 //   node bench/pengadaan-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
 import { ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
@@ -17,7 +17,7 @@ const prog = await mulaiProgram();
 const browser = await bukaBrowser();
 try {
   const sesi = (await siapkanPemilik(prog)).sesi;
-  const op = async (n, a = {}) => { const r = await panggil(prog, n, a, sesi); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+  const op = (n, a = {}) => panggilPasti(prog, n, a, sesi);
   const { id } = await op('proyek.buat', { nama: 'Bangku uji pengadaan', jenis: 'swasta', lokasi: 'Kab. Sleman' });
   const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Struktur' })).id;
   const bahan = [['Semen Portland', 'kg', 1500], ['Pasir beton', 'm3', 250000], ['Kerikil', 'm3', 300000]];

@@ -11,7 +11,7 @@
 // bench_stok's. Prints a Markdown table.
 //
 //   node bench/stok-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
 import { lantaiTabel, ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
@@ -19,7 +19,7 @@ const prog = await mulaiProgram();
 const browser = await bukaBrowser();
 try {
   const sesi = (await siapkanPemilik(prog)).sesi;
-  const op = async (n, a = {}) => { const r = await panggil(prog, n, a, sesi); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+  const op = (n, a = {}) => panggilPasti(prog, n, a, sesi);
   const { id } = await op('proyek.buat', { nama: 'Bangku uji stok', jenis: 'swasta', lokasi: 'Kab. Sleman' });
   const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Struktur' })).id;
   const { kode: semen } = await op('komponen.buat', { proyek_id: id, nama: 'Semen Portland', satuan: 'kg', jenis: 'B', harga: 1500 });
@@ -29,7 +29,7 @@ try {
   // The stock screens are a store keeper's: receipts and use need that right.
   await op('pengguna.simpan', { nama: 'Lina Gudang', login: 'lina', sandi: 'sandi-lina-1', peran: ['logistik', 'site_manager'], proyek: [id] });
   const gudang = (await op('sesi.masuk', { login: 'lina', sandi: 'sandi-lina-1' })).sesi;
-  const og = async (n, a = {}) => { const r = await panggil(prog, n, a, gudang); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+  const og = (n, a = {}) => panggilPasti(prog, n, a, gudang);
   await og('stok.terima', { proyek_id: id, id: 'trm-bangku-00000001', tanggal: hariGeser(-1), alasan_tanpa_po: 'beli tunai',
     baris: [{ kode: semen, nama: 'Semen Portland', satuan: 'kg', jumlah: 500 }] });
   const ringkas = await og('stok.ringkas', { proyek_id: id });

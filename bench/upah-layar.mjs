@@ -12,7 +12,7 @@
 // Prints a Markdown table.
 //
 //   node bench/upah-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
 import { ukurRute, lantaiTabel, ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
@@ -20,7 +20,7 @@ const prog = await mulaiProgram();
 const browser = await bukaBrowser();
 try {
   const sesi = (await siapkanPemilik(prog)).sesi;
-  const op = async (n, a = {}) => { const r = await panggil(prog, n, a, sesi); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+  const op = (n, a = {}) => panggilPasti(prog, n, a, sesi);
   for (const bagian of ['absensi', 'po', 'lapangan']) await op('peran.ubah', { peran: 'direktur', bagian, hak: 'LIS' });
   const { id } = await op('proyek.buat', { nama: 'Bangku uji upah', jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
   const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan dinding' })).id;

@@ -4,11 +4,11 @@
 // line in the top bar even with a long name and a long project name.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, id;
-const op = async (n, a) => { const r = await panggil(prog, n, a, sesi); if (r.galat) throw new Error(n + ': ' + r.galat); return r.hasil; };
+const op = (n, a) => panggilPasti(prog, n, a, sesi);
 
 before(async () => {
   if (lewati) return;
