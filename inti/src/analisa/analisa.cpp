@@ -83,9 +83,9 @@ HasilOperasi analisa_daftar(Db& db, const json& args) {
   json hasil = json::array();
   while (COBA(st.langkah())) {
     const std::string kode = st.kolom_teks(0);
-    auto it = tabel.find(kode);
-    const double dasar = it == tabel.end() ? 0.0 : it->second.dasar;
-    const bool lengkap = it != tabel.end() && it->second.lengkap;
+    const HargaDasar* t = tabel.cari(kode);
+    const double dasar = t ? t->dasar : 0.0;
+    const bool lengkap = t && t->lengkap;
     double hs = dasar * (proyek.oh / 100 + 1);
     if (proyek.rhs > 0) hs = std::round(hs / proyek.rhs) * proyek.rhs;
     hasil.push_back(json{{"kode", kode},

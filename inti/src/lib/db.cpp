@@ -169,16 +169,17 @@ bool Pernyataan::kolom_null(int i) const { return sqlite3_column_type(s_, i) == 
 Pernyataan::Tipe Pernyataan::tipe_kolom(int i) const { return static_cast<Tipe>(sqlite3_column_type(s_, i)); }
 int64_t Pernyataan::kolom_int(int i) const { return sqlite3_column_int64(s_, i); }
 double Pernyataan::kolom_real(int i) const { return sqlite3_column_double(s_, i); }
-std::string Pernyataan::kolom_teks(int i) const {
-  const unsigned char* t = sqlite3_column_text(s_, i);
-  int n = sqlite3_column_bytes(s_, i);
-  return t ? std::string(reinterpret_cast<const char*>(t), n) : std::string();
-}
+// A text column through its value: sqlite3_column_text and _bytes would
+// each find the column and check for a failed allocation again, and the
+// largest replies read several texts from every row. The value is ours to
+// read alone: a connection is only ever used by one thread at a time.
 std::string_view Pernyataan::kolom_teks_lihat(int i) const {
-  const unsigned char* t = sqlite3_column_text(s_, i);
-  int n = sqlite3_column_bytes(s_, i);
+  sqlite3_value* v = sqlite3_column_value(s_, i);
+  const unsigned char* t = sqlite3_value_text(v);
+  int n = sqlite3_value_bytes(v);
   return t ? std::string_view(reinterpret_cast<const char*>(t), n) : std::string_view();
 }
+std::string Pernyataan::kolom_teks(int i) const { return std::string(kolom_teks_lihat(i)); }
 std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   const void* p = sqlite3_column_blob(s_, i);
   int n = sqlite3_column_bytes(s_, i);

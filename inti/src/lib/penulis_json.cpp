@@ -1,7 +1,9 @@
 #include "inti/src/lib/penulis_json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kestrova {
 
@@ -40,10 +42,24 @@ void tulis_lewat_pustaka(std::string& ke, const json& v) {
 }  // namespace
 
 PenulisJson& PenulisJson::kunci(std::string_view k) {
-  pisah();
-  ke_ += '"';
-  ke_ += k;
-  ke_ += "\":";
+  // One append for the comma, the quoted key and the colon: this runs for
+  // every member of the largest replies. Keys are the program's own short
+  // names.
+  char buf[64];
+  if (k.size() + 4 > sizeof buf) {
+    pisah();
+    ke_ += '"';
+    ke_ += k;
+    ke_ += "\":";
+  } else {
+    char* q = buf;
+    if (koma_) *q++ = ',';
+    *q++ = '"';
+    q = std::copy(k.begin(), k.end(), q);
+    *q++ = '"';
+    *q++ = ':';
+    ke_.append(buf, q - buf);
+  }
   koma_ = false;
   return *this;
 }
@@ -54,6 +70,26 @@ void PenulisJson::teks(std::string_view t) {
   // Most texts are written as they are; anything to escape or replace goes
   // through the library's own writer, so the bytes stay exactly its.
   for (size_t i = 0; i < t.size();) {
+    // Eight bytes at a time while none is a control character, a quote, a
+    // backslash or outside ASCII (each test below finds whether any byte of
+    // the word is one).
+    if (i + 8 <= t.size()) {
+      constexpr uint64_t satu = 0x0101010101010101ull, tinggi = 0x8080808080808080ull;
+      uint64_t w;
+      std::memcpy(&w, t.data() + i, 8);
+      auto ada_nol = [](uint64_t v) { return (v - satu) & ~v & tinggi; };
+      const uint64_t khusus = (w & tinggi) | ((w - 0x20 * satu) & ~w & tinggi) | ada_nol(w ^ ('"' * satu)) |
+                              ada_nol(w ^ ('\\' * satu));
+      if (khusus == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
     size_t n = panjang_polos(t.substr(i));
     if (n == 0) return tulis_lewat_pustaka(ke_, json(std::string(t)));
     i += n;
@@ -71,8 +107,19 @@ void PenulisJson::angka(double x) {
     return;
   }
   char buf[64];
-  char* akhir = nlohmann::detail::to_chars(buf, buf + sizeof buf, x);
-  ke_.append(buf, akhir);
+  char* akhir;
+  // A whole number below 10^15 is exact in a double, and its shortest
+  // round-trip digits are its own: the library writes it as those digits
+  // and ".0". Prices and totals often are whole; this skips the search for
+  // the shortest digits.
+  if (x == std::trunc(x) && std::fabs(x) < 1e15 && x != 0) {
+    akhir = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr;
+    *akhir++ = '.';
+    *akhir++ = '0';
+  } else {
+    akhir = nlohmann::detail::to_chars(buf, buf + sizeof buf, x);
+  }
+  ke_.append(buf, akhir - buf);
 }
 
 void PenulisJson::bulat(int64_t n) {
@@ -80,7 +127,7 @@ void PenulisJson::bulat(int64_t n) {
   koma_ = true;
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, n);
-  ke_.append(buf, r.ptr);
+  ke_.append(buf, r.ptr - buf);
 }
 
 void PenulisJson::logika(bool b) {

@@ -18,7 +18,7 @@ TEST(PenulisJson, AngkaSepertiPustaka) {
   const std::vector<double> kasus = {
       0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3, -1234.5, 1100, 2.5e-5, 1e-4, 0.001, 123456789012345.0,
       1e15, 1e16, 1.5e17, 1e21, 4.9e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
-      -9007199254740993.0, 1e300 * 1e10, std::nan(""), inf, -inf,
+      -9007199254740993.0, 999999999999999.0, -999999999999999.0, -1e14, 42.0, 1e15 - 0.5, 1e300 * 1e10, std::nan(""), inf, -inf,
   };
   for (double x : kasus) {
     std::string s;
@@ -54,6 +54,16 @@ TEST(PenulisJson, TeksSepertiPustaka) {
       "\xF4\x90\x80\x80 di atas U+10FFFF",
       "\xF5\x80\x80\x80",
       "\xFF\xFE",
+      // the same past the first eight bytes, where whole words are checked
+      "Pekerjaan \"persiapan\"",
+      "Pekerjaan persiapan\\",
+      "Pekerjaan pe\x1Frsiapan",
+      "Pekerjaan persiapan\x7F",
+      "Pekerjaan pondasi m\xC2\xB3",
+      "Pekerjaan pondasi \xE2\x82",
+      "Pekerjaan pondasi\n",
+      "01234567\x80",
+      "0123456789abcdef",
   };
   for (const auto& t : kasus) {
     std::string s;

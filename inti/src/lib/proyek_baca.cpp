@@ -132,37 +132,8 @@ bool arg_angka_berbeda(const json& args, std::string_view kunci, double tersimpa
 }
 
 Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id) {
-  // Codes are looked up as they stand in the row, without a copy per line.
-  struct HashTeks {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, double, HashTeks, std::equal_to<>> harga;
-  {
-    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
-  }
   TabelHargaAhsp tabel;
-  auto st = COBA(db.siapkan(
-      "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  // The lines come grouped by analysis: one table entry per analysis.
-  HargaDasar* e = nullptr;
-  std::string kode_e;
-  while (COBA(st.langkah())) {
-    std::string_view kode = st.kolom_teks_lihat(0);
-    if (!e || kode != kode_e) {
-      kode_e = kode;
-      e = &tabel[kode_e];
-    }
-    auto h = harga.find(st.kolom_teks_lihat(1));
-    double p = h == harga.end() ? 0.0 : h->second;
-    // A line priced 0 or below still enters the sum, it only makes the
-    // analysis incomplete.
-    e->dasar = st.kolom_real(2) * p + e->dasar;
-    if (!(p > 0)) e->lengkap = false;
-  }
+  PASTIKAN(jumlahkan_harga_ahsp(db, proyek_id, [&tabel](std::string_view kode) -> HargaDasar& { return tabel[kode]; }));
   return tabel;
 }
 

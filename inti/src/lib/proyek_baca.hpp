@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/peta_teks.hpp"
 
 namespace kestrova {
 
@@ -73,10 +73,44 @@ struct HargaDasar {
 };
 
 // Analysis code → its base price; an analysis without lines has no entry.
-using TabelHargaAhsp = std::unordered_map<std::string, HargaDasar>;
+using TabelHargaAhsp = PetaTeks<HargaDasar>;
 
 // The base price of every analysis of the project (reads only).
 Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
+
+// The same sums into a table of the caller's, for a reader that keeps more
+// about each analysis beside its price: `entri(kode)` gives the HargaDasar
+// to add the lines of analysis `kode` into, once per analysis that has
+// lines, starting from HargaDasar{}.
+template <class Entri>
+Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& entri) {
+  PetaTeks<double> harga;
+  {
+    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) harga[st.kolom_teks_lihat(0)] = st.kolom_real(1);
+  }
+  auto st = COBA(db.siapkan(
+      "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  // The lines come grouped by analysis: one entry per analysis.
+  HargaDasar* e = nullptr;
+  std::string kode_e;
+  while (COBA(st.langkah())) {
+    std::string_view kode = st.kolom_teks_lihat(0);
+    if (!e || kode != kode_e) {
+      kode_e = kode;
+      e = &entri(std::string_view(kode_e));
+    }
+    const double* h = harga.cari(st.kolom_teks_lihat(1));
+    double p = h ? *h : 0.0;
+    // A line priced 0 or below still enters the sum, it only makes the
+    // analysis incomplete.
+    e->dasar = st.kolom_real(2) * p + e->dasar;
+    if (!(p > 0)) e->lengkap = false;
+  }
+  return {};
+}
 
 // Marks the project changed (its `diubah` becomes now); an unknown id
 // changes nothing and is no error.

@@ -102,8 +102,8 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
       const std::string sb = teks_json(b["sumber"]);
       json hs = nullptr;
       if (proyek)
-        if (auto t = tabel.find(kode); t != tabel.end())
-          hs = angka_json(harga_satuan(t->second.dasar, proyek->oh, proyek->rhs));
+        if (const HargaDasar* t = tabel.cari(kode))
+          hs = angka_json(harga_satuan(t->dasar, proyek->oh, proyek->rhs));
       hasil.push_back({{"kode", kode},
                        {"uraian", uraian},
                        {"satuan", b["satuan"]},

@@ -23,11 +23,14 @@ std::optional<double> real_opsional(const Pernyataan& st, int i) {
 }  // namespace
 
 HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double oh, double rhs) {
+  return harga_item(s, s.ahsp_kode ? tabel.cari(*s.ahsp_kode) : nullptr, oh, rhs);
+}
+
+HargaItem harga_item(const SumberHarga& s, const HargaDasar* dasar, double oh, double rhs) {
   if (s.hs_kontrak) return {*s.hs_kontrak, *s.hs_kontrak > 0};
   if (s.hs_manual) return {*s.hs_manual, *s.hs_manual > 0};
   if (!s.ahsp_kode) return {0, false};
-  HargaDasar e{0, false};
-  if (auto it = tabel.find(*s.ahsp_kode); it != tabel.end()) e = it->second;
+  const HargaDasar e = dasar ? *dasar : HargaDasar{0, false};
   double hs = (oh / 100 + 1) * e.dasar;
   if (rhs > 0) hs = std::round(hs / rhs) * rhs;
   return {hs, e.lengkap};
@@ -66,27 +69,40 @@ std::optional<int64_t> int_opsional(const Pernyataan& st, int i) {
   return st.kolom_int(i);
 }
 
-struct CariTeks {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // The computation itself, once for every form of its result: `tujuan`
 // hears each section as it begins (bagian_mulai), each of its items
 // (item), its end with its sum (bagian_selesai), then the totals (selesai).
+// What an item needs of its analysis, found with one look-up per item.
+struct AnalisaItem {
+  HargaDasar harga;
+  std::string sumber;
+  bool ada = false;      // a row of the analysis table (else: lines alone)
+  bool berbaris = false;  // it has lines, so `harga` is its base price
+};
+
 template <class Tujuan>
 Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
-  auto tabel = COBA(harga_ahsp(db, proyek_id));
 
-  json bagian = COBA(db.semua("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut", proyek_id));
-
-  std::unordered_map<std::string, std::string, CariTeks, std::equal_to<>> sumber;
+  PetaTeks<AnalisaItem> analisa;
   {
+    auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE proyek_id = ?1", proyek_id));
+    analisa.reserve(static_cast<size_t>(n.value_or(0)));
     auto st = COBA(db.siapkan("SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) sumber[st.kolom_teks(0)] = st.kolom_teks(1);
+    while (COBA(st.langkah())) {
+      AnalisaItem& a = analisa[st.kolom_teks_lihat(0)];
+      a.sumber = st.kolom_teks_lihat(1);
+      a.ada = true;
+    }
   }
+  PASTIKAN(jumlahkan_harga_ahsp(db, proyek_id, [&analisa](std::string_view kode) -> HargaDasar& {
+    AnalisaItem& a = analisa[kode];
+    a.berbaris = true;
+    return a.harga;
+  }));
+
+  json bagian = COBA(db.semua("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut", proyek_id));
 
   // Naming the project too lets each section's items come straight off the
   // (proyek_id, bagian_id, urut) index; by section alone every section would
@@ -116,7 +132,8 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       else s.ahsp_kode = st.kolom_teks_lihat(1);
       s.hs_manual = real_opsional(st, 5);
       s.hs_kontrak = real_opsional(st, 9);
-      auto h = harga_item(s, tabel, proyek.oh, proyek.rhs);
+      const AnalisaItem* a = s.ahsp_kode ? analisa.cari(*s.ahsp_kode) : nullptr;
+      auto h = harga_item(s, a && a->berbaris ? &a->harga : nullptr, proyek.oh, proyek.rhs);
       double volume = st.kolom_real(4);
       double jumlah = h.hs * volume;
       jumlah_bagian += jumlah;
@@ -124,9 +141,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       ++jumlah_item;
       if (!h.lengkap) ++belum_berharga;
 
-      const std::string* sumber_item = nullptr;
-      if (s.ahsp_kode)
-        if (auto it = sumber.find(*s.ahsp_kode); it != sumber.end()) sumber_item = &it->second;
+      const std::string* sumber_item = a && a->ada ? &a->sumber : nullptr;
 
       tujuan.item(ItemRab{
           .id = st.kolom_teks_lihat(0),
@@ -252,7 +267,7 @@ struct KeTeks {
     no.assign(it.romawi);
     no += '.';
     char d[24];
-    no.append(d, std::to_chars(d, d + sizeof d, it.n).ptr);
+    no.append(d, std::to_chars(d, d + sizeof d, it.n).ptr - d);
     w.kunci("no").teks(no);
     w.kunci("satuan").teks(it.satuan);
     if (it.sumber) w.kunci("sumber").teks(*it.sumber);
@@ -302,6 +317,11 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
 
 Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id) {
   KeTeks teks;
+  // Room for the whole reply at once, from the count of items (an item
+  // takes about 300 bytes): growing a reply of megabytes by doubling copies
+  // it again and again into fresh memory, which costs more than the count.
+  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id));
+  teks.isi.reserve(static_cast<size_t>(n.value_or(0)) * 320 + 1024);
   teks.w.buka_objek();
   teks.w.kunci("bagian").buka_larik();
   PASTIKAN(jalani_rab(db, proyek_id, teks));

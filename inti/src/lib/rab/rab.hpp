@@ -31,6 +31,9 @@ struct HargaItem {
 // overhead `oh` percent, rounded half away from zero to a multiple of `rhs`
 // when `rhs` > 0.
 HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double oh, double rhs);
+// The same with the item's analysis already looked up: `dasar` is its base
+// price, none when the analysis has no lines or does not exist.
+HargaItem harga_item(const SumberHarga& s, const HargaDasar* dasar, double oh, double rhs);
 
 // round(total / 1000) × 1000, halves away from zero.
 double bulat_ribuan(double total);

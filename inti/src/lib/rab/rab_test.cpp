@@ -95,9 +95,10 @@ TEST_F(HitungRab, KomponenNegatifIkutDijumlahTapiTidakLengkap) {
   komp("p", "X", 2, "Z", 5);
   auto t = harga_ahsp(db, "p");
   ASSERT_TRUE(t) << t.error();
-  ASSERT_EQ(t->count("X"), 1u);
-  EXPECT_DOUBLE_EQ(t->at("X").dasar, 600);
-  EXPECT_FALSE(t->at("X").lengkap);
+  ASSERT_EQ(t->size(), 1u);
+  ASSERT_TRUE(t->cari("X"));
+  EXPECT_DOUBLE_EQ(t->cari("X")->dasar, 600);
+  EXPECT_FALSE(t->cari("X")->lengkap);
 }
 
 TEST_F(HitungRab, HargaAnalisaHanyaDariProyekSendiri) {
@@ -108,8 +109,9 @@ TEST_F(HitungRab, HargaAnalisaHanyaDariProyekSendiri) {
   komp("p", "X", 0, "U", 1);
   auto t = harga_ahsp(db, "p");
   ASSERT_TRUE(t);
-  EXPECT_DOUBLE_EQ(t->at("X").dasar, 0);
-  EXPECT_FALSE(t->at("X").lengkap);
+  ASSERT_TRUE(t->cari("X"));
+  EXPECT_DOUBLE_EQ(t->cari("X")->dasar, 0);
+  EXPECT_FALSE(t->cari("X")->lengkap);
 }
 
 // ---- the recapitulation -----------------------------------------------------
@@ -231,12 +233,14 @@ TEST_F(HitungRab, IsiItem) {
   item("analisa", "p", "b", 2, "AS.001", 3);
   item("hilang", "p", "b", 3, "X.9", 1);
   item("beku", "p", "b", 4, "AS.001", 1.5, 10, 2000);
+  ahsp("p", "AS.002", "proyek");  // no lines yet
+  item("tanpa-baris", "p", "b", 5, "AS.002", 1);
   ASSERT_TRUE(db.ubah("UPDATE item SET jenis_biaya = 'sewa', mulai = 2, durasi = 3, vol_kontrak = 1.5 "
                       "WHERE id = 'beku'"));
 
   json r = rab("p");
   const json& it = r["bagian"][0]["item"];
-  ASSERT_EQ(it.size(), 4u);
+  ASSERT_EQ(it.size(), 5u);
 
   EXPECT_EQ(it[0]["kode"], nullptr);
   EXPECT_EQ(it[0]["sumber"], nullptr);
@@ -269,8 +273,13 @@ TEST_F(HitungRab, IsiItem) {
   EXPECT_EQ(it[3]["durasi"], 3);
   EXPECT_EQ(it[3]["vol_kontrak"], 1.5);
 
-  EXPECT_EQ(r["belum_berharga"], 1);
-  EXPECT_EQ(r["jumlah_item"], 4);
+  // An analysis without lines prices nothing but is still the item's source.
+  EXPECT_EQ(it[4]["sumber"], "proyek");
+  EXPECT_EQ(it[4]["hs"], 0.0);
+  EXPECT_EQ(it[4]["lengkap"], false);
+
+  EXPECT_EQ(r["belum_berharga"], 2);
+  EXPECT_EQ(r["jumlah_item"], 5);
   EXPECT_NEAR(r["sub"].get<double>(), 300000 + 3300 + 3000, 1e-6);
 
   // Members are sorted, as every reply of the server.
