@@ -180,6 +180,22 @@ std::string_view Pernyataan::kolom_teks_lihat(int i) const {
   return t ? std::string_view(reinterpret_cast<const char*>(t), n) : std::string_view();
 }
 std::string Pernyataan::kolom_teks(int i) const { return std::string(kolom_teks_lihat(i)); }
+std::optional<int64_t> Pernyataan::kolom_int_opsional(int i) const {
+  sqlite3_value* v = sqlite3_column_value(s_, i);
+  if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_value_int64(v);
+}
+std::optional<double> Pernyataan::kolom_real_opsional(int i) const {
+  sqlite3_value* v = sqlite3_column_value(s_, i);
+  if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_value_double(v);
+}
+std::optional<std::string_view> Pernyataan::kolom_teks_lihat_opsional(int i) const {
+  sqlite3_value* v = sqlite3_column_value(s_, i);
+  if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
+  const unsigned char* t = sqlite3_value_text(v);
+  return t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string_view();
+}
 std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   const void* p = sqlite3_column_blob(s_, i);
   int n = sqlite3_column_bytes(s_, i);

@@ -115,6 +115,10 @@ class Pernyataan {
   std::string kolom_teks(int i) const;
   // The same text without a copy: valid until the next langkah or ulang.
   std::string_view kolom_teks_lihat(int i) const;
+  // The same three, none for NULL, with the column found once.
+  std::optional<int64_t> kolom_int_opsional(int i) const;
+  std::optional<double> kolom_real_opsional(int i) const;
+  std::optional<std::string_view> kolom_teks_lihat_opsional(int i) const;
   std::vector<unsigned char> kolom_blob(int i) const;
   // The column as JSON: INTEGER → integer, REAL → float, TEXT → string,
   // NULL → null, BLOB → string of its bytes.

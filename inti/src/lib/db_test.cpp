@@ -146,3 +146,34 @@ TEST_F(DbSimpanan, PernyataanBolehHidupLebihLamaDariKoneksi) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// The column readers that go through the column's value read what the ones
+// asking SQLite twice read, with SQLite's conversions, and NULL as none.
+TEST_F(DbSimpanan, KolomLewatNilaiSamaDenganBacaanBiasa) {
+  Db db = buka();
+  auto st = db.siapkan("SELECT NULL, 7, 2.5, 'teks', '', '12abc', x'6869', 'm\xC2\xB2'");
+  ASSERT_TRUE(st) << st.error();
+  auto r = st->langkah();
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ(st->kolom_int_opsional(0), std::nullopt);
+  EXPECT_EQ(st->kolom_real_opsional(0), std::nullopt);
+  EXPECT_EQ(st->kolom_teks_lihat_opsional(0), std::nullopt);
+  EXPECT_EQ(st->kolom_teks_lihat(0), "");
+  for (int i = 1; i < st->jumlah_kolom(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(st->kolom_int_opsional(i), st->kolom_int(i));
+    EXPECT_EQ(st->kolom_real_opsional(i), st->kolom_real(i));
+    EXPECT_EQ(st->kolom_teks_lihat_opsional(i), st->kolom_teks_lihat(i));
+    EXPECT_EQ(st->kolom_teks(i), std::string(st->kolom_teks_lihat(i)));
+  }
+  EXPECT_EQ(st->kolom_teks_lihat(1), "7");
+  EXPECT_EQ(st->kolom_teks_lihat(6), "hi");
+  EXPECT_EQ(st->kolom_teks_lihat(7), "m\xC2\xB2");
+  EXPECT_EQ(st->kolom_real_opsional(5), 12.0);
+}
+
+}  // namespace
+}  // namespace kestrova

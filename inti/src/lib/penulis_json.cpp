@@ -42,25 +42,18 @@ void tulis_lewat_pustaka(std::string& ke, const json& v) {
 }  // namespace
 
 PenulisJson& PenulisJson::kunci(std::string_view k) {
-  // One append for the comma, the quoted key and the colon: this runs for
-  // every member of the largest replies. Keys are the program's own short
-  // names.
-  char buf[64];
-  if (k.size() + 4 > sizeof buf) {
-    pisah();
-    ke_ += '"';
-    ke_ += k;
-    ke_ += "\":";
-  } else {
-    char* q = buf;
-    if (koma_) *q++ = ',';
+  // This runs for every member of the largest replies.
+  const bool koma = koma_;
+  koma_ = false;
+  tulis(k.size() + 4, [&](char* q) {
+    if (koma) *q++ = ',';
     *q++ = '"';
-    q = std::copy(k.begin(), k.end(), q);
+    std::memcpy(q, k.data(), k.size());
+    q += k.size();
     *q++ = '"';
     *q++ = ':';
-    ke_.append(buf, q - buf);
-  }
-  koma_ = false;
+    return q;
+  });
   return *this;
 }
 
@@ -94,52 +87,48 @@ void PenulisJson::teks(std::string_view t) {
     if (n == 0) return tulis_lewat_pustaka(ke_, json(std::string(t)));
     i += n;
   }
-  ke_ += '"';
-  ke_ += t;
-  ke_ += '"';
+  tulis(t.size() + 2, [&](char* q) {
+    *q++ = '"';
+    if (!t.empty()) std::memcpy(q, t.data(), t.size());
+    q += t.size();
+    *q++ = '"';
+    return q;
+  });
 }
 
 void PenulisJson::angka(double x) {
-  pisah();
-  koma_ = true;
-  if (!std::isfinite(x)) {
-    ke_ += "null";
-    return;
-  }
-  char buf[64];
-  char* akhir;
-  // A whole number below 10^15 is exact in a double, and its shortest
-  // round-trip digits are its own: the library writes it as those digits
-  // and ".0". Prices and totals often are whole; this skips the search for
-  // the shortest digits.
-  if (x == std::trunc(x) && std::fabs(x) < 1e15 && x != 0) {
-    akhir = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x)).ptr;
-    *akhir++ = '.';
-    *akhir++ = '0';
-  } else {
-    akhir = nlohmann::detail::to_chars(buf, buf + sizeof buf, x);
-  }
-  ke_.append(buf, akhir - buf);
+  if (!std::isfinite(x)) return kosong();
+  nilai_dengan(64, [x](char* q) {
+    // A whole number below 10^15 is exact in a double, and its shortest
+    // round-trip digits are its own: the library writes it as those digits
+    // and ".0". Prices and totals often are whole; this skips the search
+    // for the shortest digits.
+    if (x == std::trunc(x) && std::fabs(x) < 1e15 && x != 0) {
+      q = std::to_chars(q, q + 24, static_cast<int64_t>(x)).ptr;
+      *q++ = '.';
+      *q++ = '0';
+      return q;
+    }
+    return nlohmann::detail::to_chars(q, q + 64, x);
+  });
 }
 
 void PenulisJson::bulat(int64_t n) {
-  pisah();
-  koma_ = true;
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  ke_.append(buf, r.ptr - buf);
+  nilai_dengan(24, [n](char* q) { return std::to_chars(q, q + 24, n).ptr; });
 }
 
 void PenulisJson::logika(bool b) {
-  pisah();
-  koma_ = true;
-  ke_ += b ? "true" : "false";
+  nilai_dengan(5, [b](char* q) {
+    std::memcpy(q, b ? "true" : "false", b ? 4 : 5);
+    return q + (b ? 4 : 5);
+  });
 }
 
 void PenulisJson::kosong() {
-  pisah();
-  koma_ = true;
-  ke_ += "null";
+  nilai_dengan(4, [](char* q) {
+    std::memcpy(q, "null", 4);
+    return q + 4;
+  });
 }
 
 void PenulisJson::nilai(const json& v) {

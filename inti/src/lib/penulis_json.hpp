@@ -5,6 +5,7 @@
 // sorted tree holds them (bytewise by key).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,26 @@ class PenulisJson {
   }
 
  private:
+  // Writes at most `m` bytes at the end of the text: `isi` gets where to
+  // write and returns where it stopped. Made room for first, so the text
+  // is not moved while it is written; one step for a member's comma, key
+  // and colon, or a value with its comma.
+  template <class F>
+  void tulis(size_t m, F&& isi) {
+    const size_t n = ke_.size();
+    if (ke_.capacity() < n + m) ke_.reserve(std::max(n + m, 2 * ke_.capacity()));
+    ke_.resize_and_overwrite(n + m, [&](char* p, size_t) { return static_cast<size_t>(isi(p + n) - p); });
+  }
+  // A value with its comma before it when one is due.
+  template <class F>
+  void nilai_dengan(size_t m, F&& isi) {
+    const bool koma = koma_;
+    koma_ = true;
+    tulis(m + 1, [&](char* q) {
+      if (koma) *q++ = ',';
+      return isi(q);
+    });
+  }
   void pisah() {
     if (koma_) ke_ += ',';
   }

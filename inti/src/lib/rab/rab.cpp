@@ -13,15 +13,6 @@
 
 namespace kestrova {
 
-namespace {
-
-std::optional<double> real_opsional(const Pernyataan& st, int i) {
-  if (st.kolom_null(i)) return std::nullopt;
-  return st.kolom_real(i);
-}
-
-}  // namespace
-
 HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double oh, double rhs) {
   return harga_item(s, s.ahsp_kode ? tabel.cari(*s.ahsp_kode) : nullptr, oh, rhs);
 }
@@ -59,15 +50,6 @@ struct TotalRab {
   double sub, ppn_persen, ppn, total, dibulatkan;
   int64_t jumlah_item, belum_berharga;
 };
-
-std::optional<std::string_view> teks_opsional_kolom(const Pernyataan& st, int i) {
-  if (st.kolom_null(i)) return std::nullopt;
-  return st.kolom_teks_lihat(i);
-}
-std::optional<int64_t> int_opsional(const Pernyataan& st, int i) {
-  if (st.kolom_null(i)) return std::nullopt;
-  return st.kolom_int(i);
-}
 
 // The computation itself, once for every form of its result: `tujuan`
 // hears each section as it begins (bagian_mulai), each of its items
@@ -128,10 +110,10 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
     uint64_t n = 0;
     while (COBA(st.langkah())) {
       ++n;
-      if (st.kolom_null(1)) s.ahsp_kode.reset();
-      else s.ahsp_kode = st.kolom_teks_lihat(1);
-      s.hs_manual = real_opsional(st, 5);
-      s.hs_kontrak = real_opsional(st, 9);
+      if (auto k = st.kolom_teks_lihat_opsional(1)) s.ahsp_kode = *k;
+      else s.ahsp_kode.reset();
+      s.hs_manual = st.kolom_real_opsional(5);
+      s.hs_kontrak = st.kolom_real_opsional(9);
       const AnalisaItem* a = s.ahsp_kode ? analisa.cari(*s.ahsp_kode) : nullptr;
       auto h = harga_item(s, a && a->berbaris ? &a->harga : nullptr, proyek.oh, proyek.rhs);
       double volume = st.kolom_real(4);
@@ -148,11 +130,11 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
           .uraian = st.kolom_teks_lihat(2),
           .satuan = st.kolom_teks_lihat(3),
           .kode = s.ahsp_kode,
-          .jenis_biaya = teks_opsional_kolom(st, 6),
+          .jenis_biaya = st.kolom_teks_lihat_opsional(6),
           .sumber = sumber_item,
-          .mulai = int_opsional(st, 7),
-          .durasi = int_opsional(st, 8),
-          .vol_kontrak = real_opsional(st, 10),
+          .mulai = st.kolom_int_opsional(7),
+          .durasi = st.kolom_int_opsional(8),
+          .vol_kontrak = st.kolom_real_opsional(10),
           .volume = volume,
           .hs = h.hs,
           .jumlah = jumlah,
