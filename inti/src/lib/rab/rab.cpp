@@ -1,5 +1,6 @@
 #include "inti/src/lib/rab/rab.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
@@ -51,9 +52,6 @@ struct TotalRab {
   int64_t jumlah_item, belum_berharga;
 };
 
-// The computation itself, once for every form of its result: `tujuan`
-// hears each section as it begins (bagian_mulai), each of its items
-// (item), its end with its sum (bagian_selesai), then the totals (selesai).
 // What an item needs of its analysis, found with one look-up per item.
 struct AnalisaItem {
   HargaDasar harga;
@@ -62,14 +60,23 @@ struct AnalisaItem {
   bool berbaris = false;  // it has lines, so `harga` is its base price
 };
 
+// The computation itself, once for every form of its result: `tujuan`
+// hears the count of items first (mulai), then each section as it begins
+// (bagian_mulai), each of its items (item), its end with its sum
+// (bagian_selesai), then the totals (selesai).
 template <class Tujuan>
 Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
 
+  // The count of items sizes what grows with them, made once: the reply,
+  // and the table of analyses (a project has about one analysis per item;
+  // the guess is capped, as many items may share few analyses).
+  const auto jumlah = static_cast<size_t>(
+      COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id)).value_or(0));
+  tujuan.mulai(jumlah);
   PetaTeks<AnalisaItem> analisa;
+  analisa.reserve(std::min<size_t>(jumlah, 1 << 16));
   {
-    auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE proyek_id = ?1", proyek_id));
-    analisa.reserve(static_cast<size_t>(n.value_or(0)));
     auto st = COBA(db.siapkan("SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
@@ -175,6 +182,7 @@ struct KePohon {
   json items;
   json hasil = json::object();
 
+  void mulai(size_t) {}
   void bagian_mulai(const json&) { items = json::array(); }
   void item(const ItemRab& it) {
     // Built in key order with a hint at the end: each member goes in
@@ -229,6 +237,10 @@ struct KeTeks {
   PenulisJson w{isi};
   std::string no;  // kept: its room is reused item after item
 
+  // Room for the whole reply at once (an item takes about 300 bytes):
+  // growing a reply of megabytes by doubling copies it again and again into
+  // fresh memory, which costs more than counting the items first.
+  void mulai(size_t jumlah_item) { isi.reserve(jumlah_item * 320 + 1024); }
   void bagian_mulai(const json& b) {
     w.buka_objek();
     w.kunci("id").nilai(b.at("id"));
@@ -283,6 +295,7 @@ struct KeTeks {
 // Totals alone, for the list of projects.
 struct KeRingkas {
   TotalRab t{};
+  void mulai(size_t) {}
   void bagian_mulai(const json&) {}
   void item(const ItemRab&) {}
   void bagian_selesai(const json&, const std::string&, double) {}
@@ -299,11 +312,6 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
 
 Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id) {
   KeTeks teks;
-  // Room for the whole reply at once, from the count of items (an item
-  // takes about 300 bytes): growing a reply of megabytes by doubling copies
-  // it again and again into fresh memory, which costs more than the count.
-  auto n = COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id));
-  teks.isi.reserve(static_cast<size_t>(n.value_or(0)) * 320 + 1024);
   teks.w.buka_objek();
   teks.w.kunci("bagian").buka_larik();
   PASTIKAN(jalani_rab(db, proyek_id, teks));
