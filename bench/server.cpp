@@ -7,9 +7,14 @@
 // once on a memory file system and once on disk.
 //
 //   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +69,82 @@ static Hasil ukur(int port, const std::string& jalur, const httplib::Headers& h,
   std::sort(semua.begin(), semua.end());
   auto pct = [&](double p) { return semua.empty() ? 0.0 : semua[std::min(semua.size() - 1, size_t(p * semua.size()))]; };
   return {semua.size() / detik, pct(0.50), pct(0.99), g};
+}
+
+// The same requests from a client that never sleeps while it waits: it
+// polls its socket. On this kind of virtual machine a thread that sleeps
+// longer than a few tens of microseconds is woken late, so a blocking
+// client's figure grows with the time the server takes by more than that
+// time; polling leaves only what the server and loopback cost. One
+// keep-alive connection; p50 in µs.
+static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib::Headers& h, double detik) {
+  // The server closes a keep-alive connection after so many requests: the
+  // client then connects again, outside the timed part.
+  int fd = -1;
+  auto sambung = [&] {
+    if (fd >= 0) ::close(fd);
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int satu = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &satu, sizeof satu);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      std::fprintf(stderr, "polling client: connect gagal\n");
+      std::exit(1);
+    }
+  };
+  sambung();
+  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (const auto& [k, v] : h) minta += k + ": " + v + "\r\n";
+  minta += "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+  std::vector<double> lat;
+  std::string terima;
+  char buf[16384];
+  auto akhir = Jam::now() + std::chrono::duration<double>(detik);
+  while (Jam::now() < akhir) {
+    auto t0 = Jam::now();
+    if (::send(fd, minta.data(), minta.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(minta.size())) {
+      sambung();
+      continue;
+    }
+    terima.clear();
+    size_t perlu = std::string::npos, kepala = 0;
+    bool putus = false;
+    while (terima.size() < perlu) {
+      ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) terima.append(buf, static_cast<size_t>(n));
+      else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        putus = true;
+        break;
+      }
+      if (perlu == std::string::npos) {
+        kepala = terima.find("\r\n\r\n");
+        if (kepala == std::string::npos) continue;
+        auto p = terima.find("Content-Length: ");
+        if (p == std::string::npos || p > kepala) {
+          std::fprintf(stderr, "polling client: no Content-Length\n");
+          std::exit(1);
+        }
+        perlu = kepala + 4 + std::stoul(terima.substr(p + 16));
+      }
+    }
+    if (putus) {
+      sambung();
+      continue;
+    }
+    const double us = std::chrono::duration<double, std::micro>(Jam::now() - t0).count();
+    if (terima.compare(0, 12, "HTTP/1.1 200") != 0) {
+      std::fprintf(stderr, "polling client: %s\n", terima.substr(0, terima.find("\r\n")).c_str());
+      std::exit(1);
+    }
+    lat.push_back(us);
+    if (terima.substr(0, kepala).find("Connection: close") != std::string::npos) sambung();
+  }
+  ::close(fd);
+  std::sort(lat.begin(), lat.end());
+  return lat[lat.size() / 2];
 }
 
 // One select and one update of a session row, committed on its own, the
@@ -163,9 +244,14 @@ int main() {
     std::fflush(stdout);
   }
   auto tunggu = ukur(pk, "/api/tunggu", {}, 1, detik);
+  const double saya_poll = p50_tanpa_tidur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, detik);
+  const double kosong_poll = p50_tanpa_tidur(pk, "/api/kosong", {}, detik);
   std::printf("engine alone (gate, session check and commit, reply; no HTTP): p50 %.1f us\n", mesin);
   std::printf("handler waiting as long as the engine, 1 connection: p50 %.1f us; sesi.saya is %.2fx that\n",
               tunggu.p50_us, saya_p50_1 / tunggu.p50_us);
+  std::printf("client polling instead of sleeping, 1 connection: sesi.saya p50 %.1f us, empty handler p50 %.1f us: "
+              "%.2fx (target 3x on tmpfs)\n",
+              saya_poll, kosong_poll, saya_poll / kosong_poll);
   double mentah = p50_sqlite_alone(dir / "mentah.db", detik);
   std::printf("SQLite alone, select + update committed (FULL): p50 %.1f us; sesi.saya p50 at 1 connection is "
               "%.2fx that (floor 1.5x on disk)\n",
