@@ -1,8 +1,8 @@
 // A map from short texts (codes) to values, for the tables that an estimate
 // looks up once per line or item: the base prices by component code, the
-// analyses by code. The entries sit in one array, each with its key's hash,
-// so a look-up touches one place in memory instead of a bucket, a node and
-// the node's key; keys are looked up as views into a row, without a copy.
+// analyses by code. No node per entry and no bucket lists: a look-up reads
+// one small table and then the entry, instead of a bucket, a node and the
+// node's key; keys are looked up as views into a row, without a copy.
 #pragma once
 
 #include <cstdint>
@@ -20,45 +20,53 @@ class PetaTeks {
   // The value of `k`, entered as V{} when it is not there yet. The
   // reference holds until the next entry is made.
   V& operator[](std::string_view k) {
-    if ((n_ + 1) * 4 > slot_.size() * 3) tumbuh();
+    if ((entri_.size() + 1) * 4 > slot_.size() * 3) tumbuh(slot_.empty() ? 16 : slot_.size() * 2);
     const uint64_t h = hash(k);
+    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
     size_t i = h & (slot_.size() - 1);
-    while (slot_[i].h != 0) {
-      if (slot_[i].h == h && slot_[i].k == k) return slot_[i].v;
-      i = (i + 1) & (slot_.size() - 1);
-    }
-    slot_[i].h = h;
-    slot_[i].k.assign(k);
-    ++n_;
-    return slot_[i].v;
+    for (; slot_[i].nomor != 0; i = (i + 1) & (slot_.size() - 1))
+      if (slot_[i].tanda == tanda && entri_[slot_[i].nomor - 1].k == k) return entri_[slot_[i].nomor - 1].v;
+    entri_.push_back({std::string(k), V{}});
+    slot_[i] = {tanda, static_cast<uint32_t>(entri_.size())};
+    return entri_.back().v;
   }
 
   // The value of `k`, or none.
   const V* cari(std::string_view k) const {
-    if (n_ == 0) return nullptr;
+    if (entri_.empty()) return nullptr;
     const uint64_t h = hash(k);
+    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
     for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
       const Slot& s = slot_[i];
-      if (s.h == 0) return nullptr;
-      if (s.h == h && s.k == k) return &s.v;
+      if (s.nomor == 0) return nullptr;
+      if (s.tanda == tanda && entri_[s.nomor - 1].k == k) return &entri_[s.nomor - 1].v;
     }
   }
 
-  size_t size() const { return n_; }
+  size_t size() const { return entri_.size(); }
 
-  // Room for `n` entries without growing: growing a large table builds it
-  // anew in fresh memory each time it doubles.
+  // Room for `n` entries without growing: growing a large table copies it
+  // anew into fresh memory each time it doubles.
   void reserve(size_t n) {
     size_t perlu = 16;
     while (perlu * 3 < n * 4 + 4) perlu *= 2;
-    while (slot_.size() < perlu) tumbuh();
+    if (slot_.size() < perlu) tumbuh(perlu);
+    entri_.reserve(n);
   }
 
  private:
+  // The hash table holds only a part of each key's hash and the entry's
+  // place; the entries themselves sit in the order they were made. A
+  // look-up reads the small table, then one entry, and entries made one
+  // after another (an estimate's analyses, then its items in much the same
+  // order) lie next to each other in memory.
   struct Slot {
-    uint64_t h = 0;  // 0: empty
+    uint32_t tanda = 0;  // the upper half of the key's hash
+    uint32_t nomor = 0;  // 1 + the entry's place; 0: empty
+  };
+  struct Entri {
     std::string k;
-    V v{};
+    V v;
   };
 
   // Eight bytes at a time, then a final mix so that codes differing only in
@@ -78,22 +86,21 @@ class PetaTeks {
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
-    return h == 0 ? 1 : h;
+    return h;
   }
 
-  void tumbuh() {
-    std::vector<Slot> lama(slot_.empty() ? 16 : slot_.size() * 2);
-    lama.swap(slot_);
-    for (Slot& s : lama) {
-      if (s.h == 0) continue;
-      size_t i = s.h & (slot_.size() - 1);
-      while (slot_[i].h != 0) i = (i + 1) & (slot_.size() - 1);
-      slot_[i] = std::move(s);
+  void tumbuh(size_t ukuran) {
+    slot_.assign(ukuran, Slot{});
+    for (size_t e = 0; e < entri_.size(); ++e) {
+      const uint64_t h = hash(entri_[e].k);
+      size_t i = h & (ukuran - 1);
+      while (slot_[i].nomor != 0) i = (i + 1) & (ukuran - 1);
+      slot_[i] = {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(e + 1)};
     }
   }
 
   std::vector<Slot> slot_;
-  size_t n_ = 0;
+  std::vector<Entri> entri_;
 };
 
 }  // namespace kestrova

@@ -9,11 +9,13 @@ namespace kestrova {
 namespace {
 
 // Against the standard map on keys that stress the hash and the probing:
-// enough entries to grow many times, codes that differ only in one late
-// character, keys of 0 to 40 bytes, an empty key, a key with a NUL byte.
+// room made for fewer entries than come, enough entries to grow many times
+// past it, codes that differ only in one late character, keys of 0 to 40
+// bytes, an empty key, a key with a NUL byte.
 TEST(PetaTeks, SamaDenganPetaBaku) {
   using namespace std::string_literals;
   PetaTeks<int> peta;
+  peta.reserve(100);
   std::unordered_map<std::string, int> baku;
   auto masuk = [&](const std::string& k, int v) {
     peta[k] = v;
