@@ -4,7 +4,6 @@
 #include <cmath>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 
 #include "inti/src/lib/angka.hpp"
