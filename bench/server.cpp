@@ -3,8 +3,10 @@
 // handler on an HTTP server set up the same way, at 1, 8 and 64 concurrent
 // keep-alive connections, and SQLite alone doing what the session check
 // must at least do, one select and one update committed (synchronous =
-// FULL) on a file in the same folder. The data folder is $TMPDIR: run it
-// once on a memory file system and once on disk.
+// FULL) on a file in the same folder. Then the call on the engine alone,
+// a handler that only waits as long, and the light call and the empty
+// handler again from a client that polls instead of sleeping. The data
+// folder is $TMPDIR: run it once on a memory file system and once on disk.
 //
 //   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
 #include <arpa/inet.h>
