@@ -1,6 +1,5 @@
 #include "inti/src/laporan/xlsx.hpp"
 
-#include <sodium.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -266,6 +266,12 @@ std::string warna(uint32_t rgb) {
 
 Bantu<void> gagal(std::string_view keterangan) { return std::unexpected(galat_excel(keterangan)); }
 
+Bantu<void> cek_letak(BarisXl r, KolomXl c) {
+  if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
+  if (c >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
+  return {};
+}
+
 }  // namespace
 
 std::string galat_excel(std::string_view keterangan) {
@@ -285,8 +291,7 @@ std::string cek_nama_lembar(std::string_view nama) {
 
 Bantu<void> LembarTulis::sel(BarisXl r, KolomXl c, const FormatExcel* f) {
   if (selesai_) return gagal("lembar sudah ditutup.");
-  if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
-  if (c >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
+  PASTIKAN(cek_letak(r, c));
   if (static_cast<int64_t>(r) < baris_ || (r == baris_ && static_cast<int32_t>(c) <= kolom_))
     return gagal("sel ditulis sebelum sel yang sudah ditulis.");
   if (r != baris_) {
@@ -314,9 +319,7 @@ Bantu<void> LembarTulis::teks(BarisXl r, KolomXl c, std::string_view s, const Fo
   if (s.empty()) {
     // An empty text is no value: a styled blank, or nothing at all.
     if (f) return kosong(r, c, f);
-    if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
-    if (c >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
-    return {};
+    return cek_letak(r, c);
   }
   if (s.size() > TEKS_MAKS_XL && jumlah_karakter(s) > TEKS_MAKS_XL)
     return gagal("teks sel lebih dari 32.767 karakter.");
@@ -731,13 +734,6 @@ Bantu<std::string> BukuExcel::berkas() {
   return zip;
 }
 
-Bantu<std::string> BukuExcel::selesai() {
-  std::string isi = COBA(berkas());
-  std::string b64(sodium_base64_ENCODED_LEN(isi.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(b64.data(), b64.size(), reinterpret_cast<const unsigned char*>(isi.data()), isi.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  b64.resize(b64.size() - 1);  // the terminating zero
-  return b64;
-}
+Bantu<std::string> BukuExcel::selesai() { return base64_enkode(COBA(berkas())); }
 
 }  // namespace kestrova

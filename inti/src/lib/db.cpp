@@ -169,16 +169,15 @@ bool Pernyataan::kolom_null(int i) const { return sqlite3_column_type(s_, i) == 
 Pernyataan::Tipe Pernyataan::tipe_kolom(int i) const { return static_cast<Tipe>(sqlite3_column_type(s_, i)); }
 int64_t Pernyataan::kolom_int(int i) const { return sqlite3_column_int64(s_, i); }
 double Pernyataan::kolom_real(int i) const { return sqlite3_column_double(s_, i); }
-// A text column through its value: sqlite3_column_text and _bytes would
+// A column read through its value: sqlite3_column_text and _bytes would
 // each find the column and check for a failed allocation again, and the
 // largest replies read several texts from every row. The value is ours to
 // read alone: a connection is only ever used by one thread at a time.
-std::string_view Pernyataan::kolom_teks_lihat(int i) const {
-  sqlite3_value* v = sqlite3_column_value(s_, i);
+static std::string_view teks_dari(sqlite3_value* v) {
   const unsigned char* t = sqlite3_value_text(v);
-  int n = sqlite3_value_bytes(v);
-  return t ? std::string_view(reinterpret_cast<const char*>(t), n) : std::string_view();
+  return t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string_view();
 }
+std::string_view Pernyataan::kolom_teks_lihat(int i) const { return teks_dari(sqlite3_column_value(s_, i)); }
 std::string Pernyataan::kolom_teks(int i) const { return std::string(kolom_teks_lihat(i)); }
 std::optional<int64_t> Pernyataan::kolom_int_opsional(int i) const {
   sqlite3_value* v = sqlite3_column_value(s_, i);
@@ -193,8 +192,7 @@ std::optional<double> Pernyataan::kolom_real_opsional(int i) const {
 std::optional<std::string_view> Pernyataan::kolom_teks_lihat_opsional(int i) const {
   sqlite3_value* v = sqlite3_column_value(s_, i);
   if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
-  const unsigned char* t = sqlite3_value_text(v);
-  return t ? std::string_view(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : std::string_view();
+  return teks_dari(v);
 }
 std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   const void* p = sqlite3_column_blob(s_, i);

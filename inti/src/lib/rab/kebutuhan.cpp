@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 
 namespace kestrova {
@@ -40,12 +40,12 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
   // analysis's line order: the same sums, added in the same order, as
   // joining every item to its lines, without sorting that product.
   std::vector<Komponen> daftar;
-  std::unordered_map<std::string, size_t> posisi;
+  PetaTeks<size_t> posisi;  // 1 + the component's place in `daftar`; 0: not yet there
   struct Baris {
     size_t komponen;
     double koef;
   };
-  std::unordered_map<std::string, std::vector<Baris>> baris_analisa;
+  PetaTeks<std::vector<Baris>> baris_analisa;
   {
     auto st = COBA(db.siapkan(
         "SELECT k.ahsp_kode, k.kode, h.nama, h.satuan, h.jenis, h.harga, k.koef "
@@ -61,11 +61,12 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
         kode_analisa = st.kolom_teks(0);
         isi = &baris_analisa[kode_analisa];
       }
-      std::string kode = st.kolom_teks(1);
-      auto [it, baru] = posisi.try_emplace(kode, daftar.size());
-      if (baru)
-        daftar.push_back({std::move(kode), st.kolom_teks(2), st.kolom_teks(3), st.kolom_teks(4), st.kolom_real(5), 0});
-      isi->push_back({it->second, st.kolom_real(6)});
+      size_t& tempat = posisi[st.kolom_teks_lihat(1)];
+      if (tempat == 0) {
+        daftar.push_back({st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3), st.kolom_teks(4), st.kolom_real(5), 0});
+        tempat = daftar.size();
+      }
+      isi->push_back({tempat - 1, st.kolom_real(6)});
     }
   }
   {
@@ -75,10 +76,10 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
         "AND (?2 IS NULL OR i.bagian_id = ?2) ORDER BY b.urut, i.urut"));
     PASTIKAN(st.ikat_semua(proyek_id, bagian_id));
     while (COBA(st.langkah())) {
-      auto it = baris_analisa.find(std::string(st.kolom_teks_lihat(0)));
-      if (it == baris_analisa.end()) continue;
+      const std::vector<Baris>* baris = baris_analisa.cari(st.kolom_teks_lihat(0));
+      if (!baris) continue;
       const double volume = st.kolom_real(1);
-      for (const auto& b : it->second) daftar[b.komponen].jumlah += volume * b.koef;
+      for (const auto& b : *baris) daftar[b.komponen].jumlah += volume * b.koef;
     }
   }
   double upah = 0, bahan = 0, alat = 0;
