@@ -584,6 +584,16 @@ function ejaTanggal(inp) {
   const isi = () => { baris.textContent = /^\d{4}-\d{2}-\d{2}$/.test(inp.value) ? tglID(inp.value) : ''; };
   inp.addEventListener('input', isi);
   inp.addEventListener('change', isi);
+  // A date that a screen sets itself (a due date from the payment terms)
+  // fires no event: the line follows every setting of the value.
+  for (const sifat of ['value', 'valueAsDate', 'valueAsNumber']) {
+    const asal = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, sifat);
+    Object.defineProperty(inp, sifat, {
+      configurable: true,
+      get() { return asal.get.call(this); },
+      set(v) { asal.set.call(this, v); isi(); },
+    });
+  }
   isi();
 }
 function cariTanggal(akar) {
@@ -1037,12 +1047,25 @@ async function mulaiRevisiRuang() {
     if (Number.isFinite(Number(r.revisi))) REVR.lihat = Number(r.revisi);
   } catch { /* stays */ }
 }
+// Fields that take typed text (not check boxes, buttons or file pickers).
+const BUKAN_KETIK = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'file', 'hidden', 'range', 'color', 'image']);
+function isianKetik(x) {
+  return (x.tagName === 'TEXTAREA' || (x.tagName === 'INPUT' && !BUKAN_KETIK.has(x.type))) && !x.disabled && !x.readOnly;
+}
+// A redraw would throw away what is being typed: a field with the focus (the
+// user may have just started), a field that edits a stored value and no
+// longer holds it (data-awal), and a field of a new record that holds text
+// it was not drawn with.
 function sedangMengetik() {
   if (adaDialog()) return true;
   const u = $('#utama');
   if (!u) return false;
-  for (const x of u.querySelectorAll('input[data-awal], textarea[data-awal]')) {
-    if (!x.disabled && x.value.trim() !== String(x.getAttribute('data-awal')).trim()) return true;
+  const a = document.activeElement;
+  if (a && u.contains(a) && isianKetik(a)) return true;
+  for (const x of u.querySelectorAll('input, textarea')) {
+    if (!isianKetik(x)) continue;
+    const awal = x.hasAttribute('data-awal') ? x.getAttribute('data-awal') : x.defaultValue;
+    if (x.value.trim() !== String(awal).trim()) return true;
   }
   return false;
 }

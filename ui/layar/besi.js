@@ -456,6 +456,9 @@
         const galatBaris = h('div', { class: 'galat-form', hidden: true });
         const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
         const file = h('input', { type: 'file', accept: '.xlsx,.xls,.ods,.csv', id: 'besi-impor-file' });
+        // The picker is emptied after every read, so that choosing the same
+        // (corrected) file again reads it again; this line names what was read.
+        const namaBerkas = h('div', { class: 'kecil redup', id: 'besi-impor-nama' });
         const form = h('div', { id: 'besi-impor-form' });
         const hasil = h('div', { id: 'besi-impor-hasil' });
         const cekLewatan = h('input', { type: 'checkbox', id: 'besi-impor-lewatan' });
@@ -515,10 +518,13 @@
           galatBaris.hidden = true;
           const f = file.files && file.files[0];
           if (!f) return;
+          hasil.gantiIsi();
+          namaBerkas.textContent = '';
           try {
             berkas = { isi: await bacaFileB64(f), nama_file: f.name };
             lembarList = await api('besi.impor_baca', { proyek_id: pid, ...berkas });
-          } catch (e) { berkas = null; if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
+          } catch (e) { berkas = null; if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; } finally { file.value = ''; }
+          namaBerkas.textContent = 'File dibaca: ' + f.name;
           namaLembar = lembarList.length ? lembarList[0].nama : '';
           tebak();
           susunForm();
@@ -553,7 +559,7 @@
         }
         dialog({
           judul: 'Impor Excel bestat', lebar: true,
-          isi: [h('p', {}, 'Pilih file Excel/CSV bestat (kolom: elemen, jumlah elemen, diameter, jumlah batang, panjang potong — atau berat kg).'), file, galatBaris, form],
+          isi: [h('p', {}, 'Pilih file Excel/CSV bestat (kolom: elemen, jumlah elemen, diameter, jumlah batang, panjang potong — atau berat kg).'), file, namaBerkas, galatBaris, form],
           tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Impor', kelas: 'utama', aksi: impor }],
         });
       }

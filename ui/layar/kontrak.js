@@ -55,7 +55,14 @@
     el.dataset.angka = '1';
     return el;
   }
-  const isianTanggal = (nama, v) => isian(nama, kosong(v) ? '' : String(v), { placeholder: 'TTTT-BB-HH', inputmode: 'numeric' });
+  // The client's date input (with its spelled date). What it is drawn with
+  // is what it shows, so a date left alone sends the stored text as it is.
+  function isianTanggal(nama, v) {
+    const teks = kosong(v) ? '' : String(v);
+    const el = isian(nama, teks, { type: 'date' }, teks);
+    el.setAttribute('data-awal', el.value);
+    return el;
+  }
 
   function baris(label, isi, bantu) {
     return [h('label', { class: 'l' }, label), h('div', {}, isi, bantu ? h('div', { class: 'bantu' }, bantu) : null)];
@@ -221,11 +228,14 @@
       uang_muka: 'Uang muka', um_mulai: 'Pengembalian uang muka mulai', um_lunas: 'Pengembalian uang muka lunas',
       retensi: 'Retensi', mos_persen: 'Material on site', denda_permil: 'Denda keterlambatan',
       denda_bagian: 'Nilai bagian kontrak', denda_maks: 'Batas denda', pph_persen: 'PPh final',
-      jaminan_nilai: 'Nilai jaminan',
+      jaminan_nilai: 'Nilai jaminan', tanggal: 'Tanggal', spmk_tanggal: 'Tanggal SPMK', mulai: 'Tanggal mulai kerja',
+      jaminan_sd: 'Berlaku sampai',
     };
     const bukanAngka = (label) => new Error('Isian "' + label + '" bukan angka.');
     const cek = (el, label) => {
       if (el.dataset.angka && diubah(el) && Number.isNaN(bacaAngkaID(el.value))) throw bukanAngka(label);
+      // A date typed only in part reads as empty: sent, it would clear the date.
+      if (el.type === 'date' && el.validity.badInput) throw new Error('Isian "' + label + '" belum lengkap (tanggal, bulan, tahun).');
       return nilaiKirim(el);
     };
     const baca = (rows, medan, label) => rows.map((r, i) => {

@@ -10,7 +10,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, tanya, formDialog, pilihan, boleh, ang, tgl, tglPendek, antreSimpan,
-    nomorBaru, kecilkanFoto, hariIni10,
+    nomorBaru, kecilkanFoto, hariIni10, bacaAngkaID, angkaIsian,
   } = K;
 
   const CUACA_LABEL = { cerah: '☀ Cerah', mendung: '☁ Mendung', hujan: '🌧 Hujan' };
@@ -20,6 +20,8 @@
   const ALAT_KOLOM = [['nama', 'nama alat'], ['jumlah', 'jml'], ['jam', 'jam kerja'], ['jam_idle', 'jam diam'],
     ['jam_rusak', 'jam rusak'], ['hm_awal', 'HM awal'], ['hm_akhir', 'HM akhir'], ['solar', 'solar (l)']];
   const BAHAN_KOLOM = [['nama', 'nama bahan'], ['jumlah', 'jml'], ['satuan', 'sat']];
+  // How a refusal names the number columns of the equipment and material rows.
+  const NAMA_KOLOM = { jumlah: 'jumlah', jam: 'jam kerja', jam_idle: 'jam diam', jam_rusak: 'jam rusak', hm_awal: 'HM awal', hm_akhir: 'HM akhir', solar: 'solar' };
 
   const hariIniStr = hariIni10;
   function tglHari(s) {
@@ -43,7 +45,9 @@
   }
   const lencanaLaporan = (l) => (l.diganti ? h('span', { class: 'lencana' }, 'Diganti perbaikan') : lencanaLap(l.status));
   const alamatTab = (pid) => '#/proyek/' + encodeURIComponent(pid) + '/lapangan';
-  const angkaKetik = (teks) => { const n = Number(String(teks ?? '').trim().replace(',', '.')); return Number.isFinite(n) ? n : 0; };
+  // A typed overtime or volume as a number; blank, or a text that is no
+  // number (refused before sending), counts as 0 here.
+  const angkaKetik = (teks) => { const n = bacaAngkaID(teks); return typeof n === 'number' && Number.isFinite(n) ? n : 0; };
   const kartuBelum = (judul) => h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
 
   /* ---------------------------------------------------------------- */
@@ -201,13 +205,14 @@
         const a = s.absen[t.id];
         const pilih = (nilai) => () => {
           if (a && a.hadir === nilai) delete s.absen[t.id];
-          else s.absen[t.id] = { hadir: nilai, lembur: a ? a.lembur : 0 };
+          else s.absen[t.id] = { hadir: nilai, lembur: a ? a.lembur : 0, lembur_ketik: a ? a.lembur_ketik : undefined };
           simpan(); gambar();
         };
         let lembur = null;
         if (a && lemburBuka.has(t.id)) {
-          const inp = h('input', { class: 'isian lembur', type: 'text', inputmode: 'decimal', value: a.lembur ? String(a.lembur).replace('.', ',') : '', 'aria-label': 'Lembur ' + t.nama });
-          inp.addEventListener('input', () => { a.lembur = angkaKetik(inp.value); simpan(); });
+          const tampil = a.lembur_ketik ?? (a.lembur ? String(a.lembur).replace('.', ',') : '');
+          const inp = h('input', { class: 'isian lembur', type: 'text', inputmode: 'decimal', value: tampil, 'aria-label': 'Lembur ' + t.nama });
+          inp.addEventListener('input', () => { a.lembur = angkaKetik(inp.value); a.lembur_ketik = inp.value; simpan(); });
           lembur = h('span', { class: 'baris' }, 'Lembur', inp, 'jam');
         } else if (a) {
           lembur = h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => { lemburBuka.add(t.id); gambar(); } }, '+ lembur');
@@ -360,8 +365,45 @@
       window.scrollTo(0, y);
     }
 
+    // Every number field of the form, in the order they stand: a text that
+    // is no number is refused naming the field, kept and given the focus,
+    // and nothing is sent (the server would store nothing, or 0, for it).
+    function periksaAngkaForm() {
+      const el = (sel) => kotak.querySelector(sel);
+      const cek = (inp, teks) => { if (inp) angkaIsian(inp, '', { teks }); };
+      cek(el('input[name=jam_hujan]'), 'Jam hujan harus angka (jumlah jam, mis. 1,5).');
+      for (const t of tercatat()) {
+        if (s.absen[t.id] && lemburBuka.has(t.id)) {
+          cek(el('.tukang-lap[data-tukang="' + CSS.escape(t.id) + '"] input.lembur'), 'Lembur ' + t.nama + ' harus angka (jam).');
+        }
+      }
+      for (const v of s.volume) {
+        const it = item.get(v.item_id);
+        cek(el('input.vol[data-item="' + CSS.escape(v.item_id) + '"]'), 'Volume "' + (it ? it.uraian : v.item_id) + '" harus angka.');
+      }
+      for (const [kunci, kolom, jenis] of [['alat', ALAT_KOLOM, 'Alat'], ['bahan', BAHAN_KOLOM, 'Bahan']]) {
+        const baris = kotak.querySelectorAll('.baris-' + kunci);
+        s[kunci].forEach((r, i) => {
+          const nama = String(r.nama ?? '').trim();
+          if (!nama || !baris[i]) return;  // a row without a name is not kept
+          for (const [k] of kolom) {
+            if (NAMA_KOLOM[k]) cek(baris[i].querySelector('.kecil-' + k), jenis + ' "' + nama + '": ' + NAMA_KOLOM[k] + ' harus angka.');
+          }
+        });
+      }
+    }
+
     async function kirim() {
-      const kosong = s.volume.filter((v) => !String(v.volume).trim() || angkaKetik(v.volume) === 0);
+      kotakGalat.hidden = true;
+      try {
+        periksaAngkaForm();
+      } catch (e) {
+        kotakGalat.textContent = e.message;
+        kotakGalat.hidden = false;
+        pesan(e.message, true);
+        return;
+      }
+      const kosong = s.volume.filter((v) => angkaKetik(v.volume) === 0);
       if (kosong.length) {
         const lanjut = await new Promise((ok) => {
           let jawab = false;

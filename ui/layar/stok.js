@@ -305,6 +305,9 @@
     } catch { return; }
     if (!isi.isConnected) return;
     const pekerjaan = (bahan && Array.isArray(bahan.pekerjaan)) ? bahan.pekerjaan : [];
+    // Every item of the contract can take material (ready-mix on a free
+    // item too); the items whose analyses hold materials offer those first.
+    const semuaItem = (bahan && Array.isArray(bahan.item)) ? bahan.item : pekerjaan;
     const baris = (ringkas && Array.isArray(ringkas.material)) ? ringkas.material : [];
     const perKunci = new Map(baris.map((r) => [String(r.kunci), r]));
     const berstok = baris.filter((r) => angka(r.diterima) > 0 || angka(r.stok) !== 0);
@@ -318,7 +321,7 @@
 
     const pilihItem = h('select', { class: 'isian', name: 'item_id', id: 'pakai-item' },
       h('option', { value: '' }, '— pilih pekerjaan —'),
-      pekerjaan.map((p) => h('option', { value: String(p.item_id) }, ((p.no ?? '') + ' ' + (p.uraian ?? '')).trim())));
+      semuaItem.map((p) => h('option', { value: String(p.item_id) }, ((p.no ?? '') + ' ' + (p.uraian ?? '')).trim())));
     pilihItem.addEventListener('change', () => { s.item_id = pilihItem.value; s.baris.clear(); galatForm.sembunyi(); gambarBahan(); });
     kotak.append(
       h('h2', {}, 'Pakai material'),

@@ -2,6 +2,7 @@
 // mapping, then every usable row turned into a cut-list line of a work item,
 // previewed with the rows that cannot be used and, on request, saved item by
 // item through the detail save.
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -90,10 +91,16 @@ std::string_view sel(const std::vector<std::string>& baris, std::optional<int64_
   return pangkas(baris[static_cast<std::size_t>(*kolom)]);
 }
 
-std::optional<double> angka_sel(const std::vector<std::string>& baris, std::optional<int64_t> kolom) {
+// A number cell: nothing when it is empty ("not given"), else its number.
+// A word in a number column ("dua" elements) is a typing fault, not an
+// empty cell: read as empty it would quietly change the weight, so it gives
+// the row's refusal, naming the column and the text.
+Bantu<std::optional<double>> angka_sel(const std::vector<std::string>& baris, std::optional<int64_t> kolom,
+                                       std::string_view nama) {
   auto s = sel(baris, kolom);
   if (s.empty()) return std::nullopt;
-  return baca_angka(s);
+  if (auto x = baca_angka(s)) return x;
+  return galat_bantu(isi_pesan("{} \"{}\" bukan angka", {std::string(nama), std::string(s)}));
 }
 
 bool angka_ascii(char c) { return c >= '0' && c <= '9'; }
@@ -235,10 +242,20 @@ HasilOperasi besi_impor_terapkan(Db& db, const json& args) {
       continue;
     }
 
-    auto panjang = angka_sel(baris, m.panjang);
-    const auto batang = angka_sel(baris, m.batang);
-    const auto kg = angka_sel(baris, m.berat);
-    const double jumlah_elemen = angka_sel(baris, m.jumlah_elemen).value_or(1);
+    const auto sel_elemen = angka_sel(baris, m.jumlah_elemen, "jumlah elemen");
+    const auto sel_batang = angka_sel(baris, m.batang, "jumlah batang");
+    const auto sel_panjang = angka_sel(baris, m.panjang, "panjang potong");
+    const auto sel_kg = angka_sel(baris, m.berat, "berat (kg)");
+    const Bantu<std::optional<double>>* sel_angka[] = {&sel_elemen, &sel_batang, &sel_panjang, &sel_kg};
+    if (auto salah_angka = std::ranges::find_if(sel_angka, [](auto* x) { return !x->has_value(); });
+        salah_angka != std::end(sel_angka)) {
+      tolak((*salah_angka)->error());
+      continue;
+    }
+    auto panjang = *sel_panjang;
+    const auto batang = *sel_batang;
+    const auto kg = *sel_kg;
+    const double jumlah_elemen = sel_elemen->value_or(1);
     if (panjang) {
       if (m.pembagi_panjang > 0)
         *panjang /= m.pembagi_panjang;

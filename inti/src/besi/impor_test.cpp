@@ -228,7 +228,7 @@ TEST_F(Impor, AngkaSatuanDanRekap) {
        json::parse("[[2,4,3,null]]"),
        5},
       {"hanya berat",
-       {"I.1;a;1;D13;;;12,5", "I.1;a;1;D13;;;0", "I.1;a;x;D13;;;1"},
+       {"I.1;a;1;D13;;;12,5", "I.1;a;1;D13;;;0", "I.1;a;;D13;;;1"},
        {{"kol_batang", -1}, {"kol_panjang", -1}},
        json::parse("[[1,null,null,12.5],[1,null,null,1]]"),
        1},
@@ -251,6 +251,41 @@ TEST_F(Impor, AngkaSatuanDanRekap) {
   const json r = pratinjau({"h", "I.1;a;2;D13;4;3;9", "I.1;b;1;D13;2;;7"}, peta({{"kunci_pekerjaan", "no"}}));
   EXPECT_NEAR(r["baris"][0]["kg_hitung"].get<double>(), 2 * 4 * 3 * 0.0061654 * 169, 1e-9);
   EXPECT_EQ(r["baris"][1]["kg_hitung"], 7);
+}
+
+// A word in a mapped number column refuses its row, naming the column and
+// the text, in the preview and in the save alike; an empty cell keeps its
+// meaning (one element, no bars, no length, no weight).
+TEST_F(Impor, KataDiKolomAngka) {
+  const json r = pratinjau(
+      {
+          "No;Elemen;Jml;Dia;Btg;Pjg;Kg",
+          "I.1;a;dua;D13;4;3;",     // 2
+          "I.1;b;2;D13;empat;3;",   // 3
+          "I.1;c;2;D13;4;tiga m;",  // 4
+          "I.1;d;2;D13;;;sepuluh",  // 5
+          "I.1;e;;D13;4;3;",        // 6: an empty count is one element
+          "I.1;f;2 ;D13; 4 ;3,5;",  // 7: numbers with blanks around them
+          "I.1;g;x;D13;y;3;",       // 8: the first column that fails is named
+      },
+      peta({{"kunci_pekerjaan", "no"}}));
+  EXPECT_EQ(alasan(r), (std::vector<std::string>{
+                           "2: jumlah elemen \"dua\" bukan angka",
+                           "3: jumlah batang \"empat\" bukan angka",
+                           "4: panjang potong \"tiga m\" bukan angka",
+                           "5: berat (kg) \"sepuluh\" bukan angka",
+                           "8: jumlah elemen \"x\" bukan angka",
+                       }));
+  json dapat = json::array();
+  for (const auto& b : r["baris"]) dapat.push_back({b["baris"], b["jumlah_elemen"], b["batang"], b["panjang"]});
+  EXPECT_EQ(dapat, json::parse("[[6,1,4,3],[7,2,4,3.5]]"));
+
+  // The save takes the same reading: the refused row is not saved as one element.
+  const json s = jalan(besi_impor_terapkan,
+                       args(csv({"h", "I.1;a;dua;D13;4;3;", "I.1;e;2;D13;4;3;"}), peta({{"kunci_pekerjaan", "no"}}),
+                            {{"terapkan", true}}));
+  EXPECT_EQ(alasan(s), (std::vector<std::string>{"2: jumlah elemen \"dua\" bukan angka"}));
+  EXPECT_EQ(potong("i1"), json::parse(R"([{"urut":0,"elemen":"e","jumlah_elemen":2.0,"varian":"D13","batang":4.0,"panjang":3.0,"kg":null}])"));
 }
 
 TEST_F(Impor, JudulBlokDanNamaElemen) {

@@ -20,6 +20,7 @@ namespace kestrova {
 namespace {
 
 struct InfoItem {
+  std::string id;
   json no, uraian, bagian;
 };
 
@@ -30,9 +31,10 @@ const json& anggota_json(const json& o, const char* kunci) {
   return it == o.end() ? kosong : *it;
 }
 
-// Item id → (no, description, section name) as the estimate gives them.
-std::unordered_map<std::string, InfoItem> peta_info_item(const json& rab) {
-  std::unordered_map<std::string, InfoItem> hasil;
+// Every work item of the estimate, in its order: id, no, description and
+// section name as the estimate gives them.
+std::vector<InfoItem> daftar_info_item(const json& rab) {
+  std::vector<InfoItem> hasil;
   const json& bagian = anggota_json(rab, "bagian");
   if (!bagian.is_array()) return hasil;
   for (const auto& b : bagian) {
@@ -41,10 +43,24 @@ std::unordered_map<std::string, InfoItem> peta_info_item(const json& rab) {
     for (const auto& it : item) {
       const json& id = anggota_json(it, "id");
       if (!id.is_string()) continue;
-      hasil.try_emplace(id.get<std::string>(),
-                        InfoItem{anggota_json(it, "no"), anggota_json(it, "uraian"), anggota_json(b, "nama")});
+      hasil.push_back({id.get<std::string>(), anggota_json(it, "no"), anggota_json(it, "uraian"), anggota_json(b, "nama")});
     }
   }
+  return hasil;
+}
+std::unordered_map<std::string, InfoItem> peta_info_item(const std::vector<InfoItem>& daftar) {
+  std::unordered_map<std::string, InfoItem> hasil;
+  for (const auto& i : daftar) hasil.try_emplace(i.id, i);
+  return hasil;
+}
+// The work items to book material use on: every item of the contract, not
+// only those whose analyses hold materials (a free item may take ready-mix).
+json json_item(const std::vector<InfoItem>& daftar) {
+  json hasil = json::array();
+  for (const auto& i : daftar)
+    hasil.push_back({{"item_id", i.id}, {"no", i.no.is_null() ? json("") : i.no},
+                     {"uraian", i.uraian.is_null() ? json("") : i.uraian},
+                     {"bagian", i.bagian.is_null() ? json("") : i.bagian}});
   return hasil;
 }
 
@@ -143,7 +159,8 @@ struct TotalBahan {
 HasilOperasi pengadaan_bahan(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(cek_kontrak_pengadaan(db, proyek_id));
-  const auto info = peta_info_item(COBA(hitung_rab(db, proyek_id)));
+  const auto daftar_item = daftar_info_item(COBA(hitung_rab(db, proyek_id)));
+  const auto info = peta_info_item(daftar_item);
 
   PASTIKAN(susun_bahan_induk(db, proyek_id));
   DataBahan d;
@@ -230,7 +247,7 @@ HasilOperasi pengadaan_bahan(Db& db, const json& args) {
                           {"satuan_beli", satuan_kunci(d, vk)}});
     }
   }
-  return json{{"pekerjaan", pekerjaan.json_pekerjaan(info)}, {"material", std::move(material)}};
+  return json{{"pekerjaan", pekerjaan.json_pekerjaan(info)}, {"material", std::move(material)}, {"item", json_item(daftar_item)}};
 }
 
 }  // namespace kestrova

@@ -101,6 +101,16 @@ TEST_F(BahanLihat, TanpaVersiBerlaku) {
   EXPECT_EQ(baris_kunci(r["material"], "P3")["stok"], 0.0);
   EXPECT_EQ(baris_kunci(r["material"], "BU#D10")["kebutuhan"], nullptr);
   EXPECT_FALSE(baris_kunci(r["material"], "BU#D10").contains("panjang"));
+
+  // Material use may be booked on any item of the contract, also one whose
+  // analysis holds no material: every item, in the estimate's order.
+  ASSERT_EQ(r["item"].size(), 2u) << r["item"];
+  EXPECT_EQ(r["item"][0]["item_id"], "i-p");
+  EXPECT_EQ(r["item"][0]["no"], ip["no"]);
+  EXPECT_EQ(r["item"][0]["uraian"], "Beton K-225");
+  EXPECT_EQ(r["item"][1]["item_id"], "i-t");
+  EXPECT_EQ(r["item"][1]["bagian"], "Pekerjaan");
+  EXPECT_FALSE(r["item"][1].contains("bahan"));
 }
 
 // A version in force names the diameters of each item: only those rows,
