@@ -5,7 +5,7 @@
   // their depreciation. Every figure is the server's; the page only lays
   // them out. Registers halamanAkuntansi.
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, boleh, tanya, formDialog, pilihan, isianRp, rp, rp2, tglPendek, tglID, hariIni10, halamanUmum, kotakTabel, kartuHP, nomorBaru } = K;
+  const { h, api, coba, pesan, dialog, boleh, tanya, formDialog, pilihan, isianRp, angkaIsian, rp, rp2, tglPendek, tglID, hariIni10, halamanUmum, kotakTabel, kartuHP, nomorBaru } = K;
 
   const TAB = [['neraca', 'Neraca'], ['labarugi', 'Laba rugi'], ['neracasaldo', 'Neraca saldo'], ['jurnal', 'Jurnal'], ['aset', 'Aset & penyusutan']];
   const angka = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
@@ -250,8 +250,13 @@
       { nama: 'kas_id', label: 'Nomor transaksi kas pembelian (bila dibeli dari kas)', el: kas, bantu: 'kosong = dicatat sebagai setoran modal berupa aset' },
       { nama: 'lepas_tanggal', label: 'Tanggal dijual/dilepas (bila ada)', el: h('input', { class: 'isian', type: 'date', value: a ? teks(a.lepas_tanggal) : '' }) },
     ];
-    const r = await formDialog(a ? 'Ubah aset' : 'Aset tetap baru', medan, 'Simpan', false,
-      (v) => api('akun.aset_simpan', a ? { ...v, id: a.id } : v));
+    const el = (nama) => medan.find((m) => m.nama === nama).el;
+    const r = await formDialog(a ? 'Ubah aset' : 'Aset tetap baru', medan, 'Simpan', false, (v) => {
+      // A word in an amount never leaves the screen.
+      angkaIsian(el('harga'), 'Harga perolehan', { teks: 'Harga perolehan harus angka lebih dari 0.' });
+      angkaIsian(el('residu'), 'Nilai sisa');
+      return api('akun.aset_simpan', a ? { ...v, id: a.id } : v);
+    });
     if (!r) return;
     pesan('Aset tersimpan.');
     ulang();

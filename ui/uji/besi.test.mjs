@@ -346,3 +346,35 @@ test('Besi: diameter yang sudah nonaktif, persen tersimpan dikirim apa adanya, t
   assert.equal(await page.evaluate(() => window.kena), undefined);
   await ctx.close();
 });
+
+test('Besi: kata di jumlah elemen menolak barisnya; file yang diperbaiki dipilih lagi dibaca ulang', { skip: lewati }, async () => {
+  const id = await proyekBesi('Gudang Kata');
+  const v = await op('besi.versi_baru', { proyek_id: id, jenis: 'tender', gambar: 'S-01' });
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await bukaBesi(page, id);
+  await page.click('#besi-impor');
+  const di = dialogBerjudul(page, 'Impor Excel bestat');
+  const bestat = (jumlah) => ({ name: 'bestat.csv', mimeType: 'text/csv', buffer: Buffer.from([
+    'Pekerjaan;Elemen;Jml Elemen;Dia (mm);Jml Tul;Pjg Pot (mm)',
+    'Kolom K1;K1 pokok;' + jumlah + ';D16;8;3450',
+  ].join('\n') + '\n') });
+  await di.locator('#besi-impor-file').setInputFiles(bestat('dua'));
+  await di.locator('#besi-impor-nama', { hasText: 'File dibaca: bestat.csv' }).waitFor();
+  // emptied after the read: choosing the same file again is a new choice
+  assert.equal(await di.locator('#besi-impor-file').inputValue(), '');
+  await di.locator('#besi-impor-periksa').click();
+  await di.locator('#besi-impor-ringkas', { hasText: '0 baris terbaca' }).waitFor();
+  assert.equal(await di.locator('#besi-impor-salah').innerText(), 'baris 2: jumlah elemen "dua" bukan angka');
+  // The same file, mended, chosen again in the same dialog.
+  await di.locator('#besi-impor-file').setInputFiles(bestat('2'));
+  await di.locator('#besi-impor-hasil:empty').waitFor();
+  await di.locator('#besi-impor-periksa').click();
+  await di.locator('#besi-impor-ringkas', { hasText: '1 baris terbaca → I.1 Kolom K1 (1)' }).waitFor();
+  assert.equal(await di.locator('#besi-impor-salah').count(), 0);
+  await di.locator('button:has-text("Impor")').click();
+  await pesanTampil(page, 'Impor bestat: 1 baris ke 1 pekerjaan.');
+  const p = (await op('besi.ringkas', { proyek_id: id, versi_id: v.id })).pekerjaan.find((x) => x.uraian === 'Kolom K1');
+  assert.deepEqual(p.potong.map((r) => [r.elemen, r.jumlah_elemen, r.batang]), [['K1 pokok', 2, 8]]);
+  await ctx.close();
+});

@@ -176,6 +176,31 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
   await ctx.close();
 });
 
+test('revisi dari sesi lain tidak membuang isian yang difokus atau berisi ketikan baru', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext();
+  let rev = { revisi: 3 };
+  const page = await bukaProyek(ctx, { revisi: () => rev });
+  await page.waitForFunction(() => globalThis.KESTROVA.REV.lihat === 3);
+  // Fields of a new record carry no data-awal: the user has just put the
+  // cursor in one, or has typed into one and moved on.
+  const kasus = [
+    { judul: 'fokus, belum diketik', siap: async () => { await page.focus('#baru'); }, nilai: '' },
+    { judul: 'diketik, fokus pindah', siap: async () => { await page.fill('#baru', '7,5'); await page.evaluate(() => document.activeElement.blur()); }, nilai: '7,5' },
+  ];
+  for (const [i, k] of kasus.entries()) {
+    await page.evaluate(() => {
+      document.querySelector('#badan-tab').append(globalThis.KESTROVA.h('input', { id: 'baru', type: 'text', inputmode: 'decimal' }));
+    });
+    await k.siap();
+    rev = { revisi: 4 + i, oleh_id: 'pengguna-lain', oleh: 'Sari', operasi: 'item.ubah', waktu: '0' };
+    await page.locator('.pita-revisi', { hasText: 'Sari baru saja mengubah proyek ini.' }).waitFor({ timeout: 9000 });
+    assert.equal(await page.inputValue('#baru'), k.nilai, k.judul);
+    await page.click('.pita-revisi button:has-text("Muat ulang")');
+    await page.waitForFunction(() => !document.querySelector('#baru'));
+  }
+  await ctx.close();
+});
+
 test('antrean catatan lapangan: disimpan saat luring, terkirim sekali saat tersambung lagi', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, masuk.sesi);
