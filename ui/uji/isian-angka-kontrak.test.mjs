@@ -220,7 +220,7 @@ for (const m of MEDAN) {
 
 test('laporan harian: volume kosong atau 0 ditanyakan, lalu terkirim dengan volume yang terbaca', { skip: lewati }, async () => {
   await formLapangan();
-  await (await pilihPekerjaanLap(idGalian)).fill('1.250');
+  await (await pilihPekerjaanLap(idGalian)).fill('62,5');
   await pilihPekerjaanLap(idCor);
   await page.locator('.form-lap input[name=jam_hujan]').fill('1,5');
   await kirimLapangan();
@@ -230,7 +230,7 @@ test('laporan harian: volume kosong atau 0 ditanyakan, lalu terkirim dengan volu
   const { laporan } = await op('lapangan.daftar', { proyek_id: id });
   const l = await op('lapangan.baca', { id: laporan[0].id });
   assert.equal(l.jam_hujan, 1.5);
-  assert.deepEqual(l.volume.map((v) => [v.item_id, v.volume]), [[idGalian, 1250]]);
+  assert.deepEqual(l.volume.map((v) => [v.item_id, v.volume]), [[idGalian, 62.5]]);
 });
 
 test('pakai material di proyek item bebas: semua item kontrak ditawarkan, ready mix yang diterima bisa dipakai', { skip: lewati }, async () => {
@@ -264,6 +264,14 @@ test('kontrak: tanggal memakai isian tanggal dengan ejaannya; yang tidak disentu
   // "Berlaku sampai" of the bond, typed the way the device shows dates
   const sd = page.locator('#badan-tab [name=jaminan_sd]');
   assert.equal(await sd.getAttribute('type'), 'date');
+  // typed only in part (no year): refused naming the field, nothing sent
+  const sebelum = await jumlahKirim();
+  await sd.click();
+  await page.keyboard.type('2011');
+  assert.equal(await sd.evaluate((x) => x.validity.badInput), true);
+  await page.click('#kontrak-simpan');
+  await page.locator('#kontrak-galat:not([hidden])', { hasText: 'Isian "Berlaku sampai" belum lengkap (tanggal, bulan, tahun).' }).waitFor();
+  assert.deepEqual((await kirimSejak(sebelum)).filter((n) => n === 'kontrak.ubah'), []);
   await sd.fill('2026-11-20');
   assert.equal(await eja('jaminan_sd').innerText(), '20 November 2026');
   await page.click('#kontrak-simpan');

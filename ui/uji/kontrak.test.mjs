@@ -52,13 +52,13 @@ test('tender: ditolak tetap di form, lalu dicatat; tahap kontrak dengan angka, p
     assert.ok(await tidakMelebar(page), ukuran);
 
     await page.fill('#badan-tab [name=nomor]', 'HK.02.03/045/2026');
-    await page.fill('#badan-tab [name=tanggal]', '2026-13-01');
+    // The date left empty: the server's refusal.
     await page.fill('#badan-tab [name=uang_muka]', '12,345');
     await page.click('#kontrak-catat');
     const dlg = page.locator('.dialog', { hasText: 'Catat kontrak?' });
     await dlg.locator('p', { hasText: 'Harga satuan RAB dibekukan dan RAB dikunci (nilai Rp 13.875.000). Perubahan pekerjaan sesudahnya lewat addendum/CCO. Lanjutkan?' }).waitFor();
     await dlg.locator('button:has-text("Catat kontrak")').click();
-    await page.locator('#kontrak-galat', { hasText: 'Tanggal "2026-13-01" tidak valid (format TTTT-BB-HH).' }).waitFor();
+    await page.locator('#kontrak-galat', { hasText: 'Tanggal kontrak wajib diisi.' }).waitFor();
     assert.equal(await isi(page, 'nomor'), 'HK.02.03/045/2026');
     assert.equal(await isi(page, 'uang_muka'), '12,345');
     assert.equal((await op('kontrak.baca', { proyek_id: id })).kontrak, null);
