@@ -35,8 +35,9 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await isi('retensi', '5');
   await fotoLayar('kontrak-form.jpg');
 
-  // A date the server cannot read: the reason above the form.
-  await isi('jaminan_sd', '2026-13-01');
+  // A date typed only in part (no year): the reason above the form.
+  await page.click('#badan-tab [name=jaminan_sd]');
+  await page.keyboard.type('2207');
   await page.click('#kontrak-catat');
   await page.locator('.dialog', { hasText: 'Catat kontrak?' }).waitFor();
   await foto('kontrak-konfirmasi.jpg');
