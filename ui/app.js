@@ -112,11 +112,47 @@ function ratakan(anak, keluar = []) {
   }
   return keluar;
 }
+// Replaces an element's children by the flattened children given, without
+// null and false: the one way page content is swapped, so that no "null" or
+// "[object …]" ever shows. Every element made by h carries it as gantiIsi.
+function gantiIsi(el, ...isi) {
+  el.replaceChildren(...ratakan(isi));
+  return el;
+}
+// A button that writes is disabled while its request is in flight. A click
+// action that gives back a promise (an asynchronous action) holds its button
+// until the promise settles, so a double click sends one request; what the
+// action sets on `disabled` meanwhile is what the button has afterwards. A
+// form's submit buttons are held the same way while its submit action runs.
+function tahanTombol(el, janji) {
+  let ingin = false;
+  Object.defineProperty(el, 'disabled', { configurable: true, get: () => true, set: (v) => { ingin = !!v; } });
+  el.setAttribute('disabled', '');
+  el.setAttribute('aria-busy', 'true');
+  const lepas = () => {
+    delete el.disabled;
+    el.disabled = ingin;
+    el.removeAttribute('aria-busy');
+  };
+  // The failure goes on (unhandled, as before) to the page's own reporting.
+  janji.finally(lepas);
+}
+function tahanSelama(el, tag, nama, aksi) {
+  if (!((tag === 'button' && nama === 'click') || (tag === 'form' && nama === 'submit'))) return aksi;
+  return function (ev) {
+    const r = aksi.call(this, ev);
+    if (r && typeof r.then === 'function') {
+      const tombol = tag === 'form' ? [...el.querySelectorAll('button[type=submit]')].filter((b) => !b.disabled) : [el];
+      for (const b of tombol) tahanTombol(b, r);
+    }
+    return r;
+  };
+}
 function h(tag, attr, ...anak) {
   const el = document.createElement(tag);
   for (const [k, v] of Object.entries(attr || {})) {
     if (v === null || v === false || v === undefined) continue;
-    if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), v);
+    if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), tahanSelama(el, tag, k.slice(2), v));
     else if (k === 'class') el.className = v;
     else if (k === 'html') {
       if (!(v instanceof MarkahTetap)) throw new TypeError('html hanya menerima markah tetap (mk`…`)');
@@ -125,7 +161,7 @@ function h(tag, attr, ...anak) {
     else el.setAttribute(k, String(v));
   }
   el.append(...ratakan(anak));
-  el.gantiIsi = (...isi) => { el.replaceChildren(...ratakan(isi)); return el; };
+  el.gantiIsi = (...isi) => gantiIsi(el, ...isi);
   return el;
 }
 const $ = (sel) => document.querySelector(sel);
@@ -242,7 +278,7 @@ function beriRuangPesan(el) {
 function tampilPesan(teks, galat, tombol) {
   const el = $('#pesan');
   if (!el) return;
-  el.replaceChildren(...ratakan([h('span', {}, teks), tombol]));
+  gantiIsi(el, h('span', {}, teks), tombol);
   el.classList.toggle('galat', !!galat);
   el.hidden = false;
   beriRuangPesan(el);
@@ -521,7 +557,7 @@ function kartuAngka(kap, nilai, kap2, id, warna) {
 }
 function halamanUmum(judul, isi) {
   jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, judul));
-  $('#utama').replaceChildren(h('div', { class: 'halaman' }, h('h1', {}, judul), isi));
+  gantiIsi($('#utama'), h('div', { class: 'halaman' }, h('h1', {}, judul), isi));
 }
 function belumTersedia(judul) {
   return h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
@@ -561,15 +597,37 @@ function kartuHP(tabel) {
   }
   return tabel;
 }
-// A bar of tabs scrolls sideways when it holds more than the page is wide;
-// the active tab is moved into its visible part (to the middle when it has
-// to move), on every draw and when the window changes size.
+// A bar of tabs. On a wide screen its tabs wrap onto a further row (the
+// style sheet), so none is cut off; on a phone it scrolls sideways, and each
+// edge behind which tabs lie shows a fade with an arrow that scrolls on, so
+// that the user sees there are more tabs. The active tab is moved into the
+// visible part (to the middle when it has to move), on every draw and when
+// the window changes size.
+function bilahTab(tautan) {
+  const bar = h('nav', { class: 'tab-bar' }, tautan);
+  const geser = (arah) => bar.scrollBy({ left: arah * Math.max(120, bar.clientWidth * 0.6), behavior: 'smooth' });
+  const panah = (sisi, teks, arah) => h('button', {
+    class: 'tab-geser ' + sisi, type: 'button', tabindex: '-1', 'aria-hidden': 'true', title: teks, onclick: () => geser(arah),
+  }, arah < 0 ? '‹' : '›');
+  const bungkus = h('div', { class: 'bilah-tab' }, bar, panah('kiri', 'Tab sebelumnya', -1), panah('kanan', 'Tab berikutnya', 1));
+  bar.addEventListener('scroll', () => tandaiTepiTab(bar), { passive: true });
+  return bungkus;
+}
+function tandaiTepiTab(bar) {
+  const b = bar.parentElement;
+  if (!b || !b.classList.contains('bilah-tab')) return;
+  const sisa = bar.scrollWidth - bar.clientWidth - bar.scrollLeft;
+  b.classList.toggle('lebih-kiri', bar.scrollLeft > 1);
+  b.classList.toggle('lebih-kanan', sisa > 1);
+}
 function tampakkanTabAktif(bar) {
   const a = bar && bar.querySelector('a.aktif, [aria-current="page"]');
   if (!a || !bar.isConnected) return;
   const rb = bar.getBoundingClientRect(), ra = a.getBoundingClientRect();
-  if (ra.left >= rb.left && ra.right <= rb.right) return;
-  bar.scrollLeft += (ra.left + ra.width / 2) - (rb.left + rb.width / 2);
+  // The arrows cover the edges of a bar that scrolls.
+  const tepi = bar.scrollWidth > bar.clientWidth ? 28 : 0;
+  if (ra.left < rb.left + tepi || ra.right > rb.right - tepi) bar.scrollLeft += (ra.left + ra.width / 2) - (rb.left + rb.width / 2);
+  tandaiTepiTab(bar);
 }
 window.addEventListener('resize', () => document.querySelectorAll('.tab-bar').forEach(tampakkanTabAktif));
 
@@ -807,12 +865,12 @@ async function pilihLokasi(awal = '') {
   const isiKab = (pilih) => {
     const p = daftar[Number(prov.value)];
     if (prov.value === '' || !p) {
-      kab.replaceChildren(h('option', { value: '' }, 'pilih provinsi dulu'));
+      gantiIsi(kab, h('option', { value: '' }, 'pilih provinsi dulu'));
       kab.disabled = true;
       return;
     }
     kab.disabled = false;
-    kab.replaceChildren(h('option', { value: '' }, '— pilih kabupaten/kota —'),
+    gantiIsi(kab, h('option', { value: '' }, '— pilih kabupaten/kota —'),
       ...(p.lokasi || []).map((l) => h('option', { value: l.nama, selected: l.nama === pilih }, l.nama + ' · IKK ' + rp2(l.ikk))));
   };
   prov.addEventListener('change', () => isiKab(''));
@@ -828,7 +886,7 @@ function jejak(...item) {
   if (!n) return;
   const isi = [];
   ratakan(item).forEach((x, i) => { if (i) isi.push(h('span', { class: 'pisah' }, '›')); isi.push(x); });
-  n.replaceChildren(...isi);
+  gantiIsi(n, ...isi);
 }
 const CETAK_LAIN = {
   'cetak-mc0': ['halamanCetakMc0', 'Berita acara MC-0'],
@@ -879,7 +937,7 @@ async function rute() {
 async function panggilLayarCetak(nama, judul, id, ...args) {
   if (typeof LAYAR[nama] === 'function') return LAYAR[nama](id, ...args);
   jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + encodeURIComponent(id) }, 'Proyek ini'), h('b', {}, judul));
-  $('#utama').replaceChildren(h('div', { class: 'halaman' }, belumTersedia(judul)));
+  gantiIsi($('#utama'), h('div', { class: 'halaman' }, belumTersedia(judul)));
   return undefined;
 }
 window.addEventListener('hashchange', () => { tutupSemuaDialog(); rute(); });
@@ -949,7 +1007,7 @@ async function halamanProyek(id, tab) {
   const tabs = TAB.filter(([, , syarat]) => syarat(pr)).map(([k, l]) => [k, typeof l === 'function' ? l(pr) : l]);
   const utama = $('#utama');
   if (!tabs.length) {
-    utama.replaceChildren(h('div', { class: 'halaman' }, h('div', { class: 'kartu pad' },
+    gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu pad' },
       h('h2', {}, pr.nama || ''), h('p', {}, 'Peran Anda belum punya hak melihat isi proyek ini.'))));
     return;
   }
@@ -977,14 +1035,14 @@ async function halamanProyek(id, tab) {
       : h('span', { class: 'lencana warn', title: 'Peran Anda hanya boleh melihat bagian ini' }, 'Hanya lihat'));
   }
   const badan = h('div', { id: 'badan-tab', class: BACA_SAJA ? 'baca-saja' : null });
-  utama.replaceChildren(h('div', { class: 'halaman' },
+  gantiIsi(utama, h('div', { class: 'halaman' },
     h('div', { class: 'kepala-proyek' },
       h('div', { class: 'judul' }, h('h1', {}, pr.nama || ''), h('div', { class: 'baris' }, lencana)),
       P.rab ? h('div', { class: 'total-rab' },
         h('div', { class: 'kap' }, 'Nilai RAB termasuk PPN ' + ang(pr.ppn, 2) + '%'),
         h('div', { class: 'nil', id: 'total-atas' }, rp(P.rab.total)),
         h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick: () => panggilDialogCetak() }, 'Cetak / Ekspor')) : null),
-    h('nav', { class: 'tab-bar' }, tabs.map(([k, l]) =>
+    bilahTab(tabs.map(([k, l]) =>
       h('a', { href: '#/proyek/' + idE + '/' + k, class: k === aktif ? 'aktif' : null, 'aria-current': k === aktif ? 'page' : null }, l))),
     kunciKontrak ? h('div', { class: 'info-biru' }, 'RAB ini sudah menjadi kontrak: harga satuan dibekukan dan isinya dikunci. Perubahan pekerjaan dicatat lewat tab Perubahan (CCO).') : null,
     badan));
@@ -1136,7 +1194,7 @@ setInterval(pollRuang, 4000);
 /* ------------------------------------------------------------------ */
 function halamanKotak(judul, ...isi) {
   jejak();
-  $('#utama').replaceChildren(h('div', { class: 'kotak-masuk' }, h('div', { class: 'kartu pad' }, h('h1', {}, judul), isi)));
+  gantiIsi($('#utama'), h('div', { class: 'kotak-masuk' }, h('div', { class: 'kartu pad' }, h('h1', {}, judul), isi)));
 }
 function medanForm(label, el, bantu) {
   return [h('label', { class: 'l' }, label, el), bantu ? h('div', { class: 'bantu' }, bantu) : null];
@@ -1217,7 +1275,8 @@ function halamanSiapkan() {
   }, medanForm('Nama lengkap', nama), medanForm('Nama pengguna', login, '3–32 karakter: huruf, angka, titik, garis bawah, atau tanda hubung.'),
   medanForm('Kata sandi', sandi, 'Minimal 6 karakter.'), medanForm('Ulangi kata sandi', ulang), salah,
   h('div', { class: 'baris' }, h('button', { class: 'btn utama', type: 'submit' }, 'Buat akun pemilik')));
-  halamanKotak('Selamat datang', h('p', {}, 'Program ini belum punya pengguna. Buat dulu akun pemilik (direktur). Akun ini memegang semua hak dan bisa menambah pengguna lain.'),
+  halamanKotak('Selamat datang', h('p', {}, 'Program ini belum punya pengguna. Buat dulu akun pemilik (direktur).'),
+    h('p', { id: 'siapkan-peran' }, 'Akun ini mendapat peran Direktur dan Manajer proyek (PM): melihat semua proyek, menyusun RAB, kontrak dan jadwal, menyetujui, serta mengelola pengguna. Hak mengisi laporan harian, absensi, permintaan material, PO, penerimaan barang dan kas tidak termasuk; berikan lewat halaman Pengguna & peran, dengan peran tambahan untuk akun ini atau akun bagi staf yang mengerjakannya.'),
     form, h('p', { class: 'kecil redup' }, tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
   setTimeout(() => nama.focus(), 0);
 }
@@ -1256,7 +1315,7 @@ function gantiSandi() {
 function menuPengguna() {
   const tempat = $('#menu-pengguna');
   if (!tempat) return;
-  if (!SAYA) { tempat.replaceChildren(); return; }
+  if (!SAYA) { gantiIsi(tempat); return; }
   const menu = h('div', { class: 'menu-turun', hidden: true },
     h('div', { class: 'kepala' }, h('b', {}, SAYA.nama || SAYA.login || ''), h('br', {}), (SAYA.nama_peran || []).join(', ')),
     h('a', { href: '#/pengguna' }, 'Pengguna & peran'),
@@ -1272,7 +1331,7 @@ function menuPengguna() {
   const chip = h('button', { class: 'chip-pengguna', type: 'button', title: nama, 'aria-haspopup': 'true', onclick: (e) => { e.stopPropagation(); menu.hidden = !menu.hidden; } },
     h('span', { class: 'nama-chip' }, nama), h('span', { class: 'panah-chip', 'aria-hidden': 'true' }, '▾'));
   menu.addEventListener('click', () => { menu.hidden = true; });
-  tempat.replaceChildren(chip, menu);
+  gantiIsi(tempat, chip, menu);
 }
 document.addEventListener('click', () => { document.querySelectorAll('#menu-pengguna .menu-turun').forEach((m) => { m.hidden = true; }); });
 
@@ -1524,7 +1583,7 @@ function lembar(dok, isi, { lanskap = false } = {}) {
 }
 function halamanCetakKerangka(kembali, teks, sheets, pilihanAlat) {
   const kertas = h('div', { class: 'kertas' }, sheets);
-  $('#utama').replaceChildren(
+  gantiIsi($('#utama'),
     h('div', { class: 'alat-cetak' },
       h('a', { class: 'btn', href: kembali }, '← Kembali'),
       pilihanAlat || null,
@@ -1596,8 +1655,8 @@ async function unduhB64(berkas, mime) {
 /* Shared functions for the screens of every subsystem                 */
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
-  h, mk, $, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
@@ -1672,7 +1731,7 @@ queueMicrotask(rute);
     const tabs = TAB_PENGGUNA.filter(([, , atur]) => !atur || bolehPengaturan());
     const utama = $('#utama');
     if (!boleh('pengguna', 'L') && !bolehPengaturan()) {
-      utama.replaceChildren(h('div', { class: 'halaman' }, h('h1', {}, 'Pengguna & peran'),
+      gantiIsi(utama, h('div', { class: 'halaman' }, h('h1', {}, 'Pengguna & peran'),
         h('div', { class: 'kartu kosong' }, h('p', {}, 'Peran Anda belum punya hak melihat pengguna dan pengaturan. Minta direktur menambah hak peran Anda.'))));
       return;
     }
@@ -1681,18 +1740,18 @@ queueMicrotask(rute);
       history.replaceState(null, '', '#/pengguna/pengguna');
     }
     const badan = h('div', { id: 'badan-tab' });
-    utama.replaceChildren(h('div', { class: 'halaman' }, h('h1', {}, 'Pengguna & peran'),
-      h('nav', { class: 'tab-bar' }, tabs.map(([k, l]) =>
+    gantiIsi(utama, h('div', { class: 'halaman' }, h('h1', {}, 'Pengguna & peran'),
+      bilahTab(tabs.map(([k, l]) =>
         h('a', { href: '#/pengguna/' + k, class: k === tab ? 'aktif' : null, 'aria-current': k === tab ? 'page' : null }, l))),
       badan));
     tampakkanTabAktif(utama.querySelector('.tab-bar'));
     const layar = { pengguna: tabPengguna, peran: tabPeran, otoritas: tabOtoritas, server: tabServer, cadangan: tabCadangan }[tab];
-    badan.replaceChildren(h('p', { class: 'redup' }, 'Memuat…'));
+    gantiIsi(badan, h('p', { class: 'redup' }, 'Memuat…'));
     try {
       await layar(badan);
     } catch (e) {
       if (e.sesi) return;
-      badan.replaceChildren(h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
+      gantiIsi(badan, h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
     }
   }
 
@@ -1711,7 +1770,7 @@ queueMicrotask(rute);
       h('td', {}, u.aktif ? h('span', { class: 'lencana ok' }, 'Aktif') : h('span', { class: 'lencana' }, 'Nonaktif')),
       h('td', {}, waktuMs(u.terakhir_masuk) || h('span', { class: 'redup' }, 'Belum pernah')),
       h('td', {}, ubah ? h('button', { class: 'btn kecil', type: 'button', onclick: () => dialogPengguna(u, peran, proyek) }, 'Ubah') : null)));
-    badan.replaceChildren(
+    gantiIsi(badan,
       h('div', { class: 'baris', style: 'margin-bottom:10px' },
         h('p', { class: 'redup', style: 'margin:0' }, 'Setiap orang yang memakai program punya akun sendiri dengan satu atau beberapa peran.'),
         h('span', { class: 'spasi' }),
@@ -1793,7 +1852,7 @@ queueMicrotask(rute);
       k.addEventListener('change', () => kirim([k], { peran: p.kode, semua_proyek: k.checked }, () => { k.checked = !k.checked; }));
       return h('td', { class: 'sel-hak' }, k);
     };
-    badan.replaceChildren(
+    gantiIsi(badan,
       h('p', { class: 'redup' }, 'Centang hak setiap peran per bagian program: L lihat, I isi atau ubah, S setujui. Perubahan langsung tersimpan dan berlaku pada langkah berikutnya pengguna.'),
       h('div', { class: 'gulir-layar kolom-pertama' }, h('table', { class: 'tbl matriks-hak', id: 'tabel-hak' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Bagian'), peran.map((p) => h('th', { class: 'tengah' }, p.nama)))),
@@ -1823,7 +1882,7 @@ queueMicrotask(rute);
             K.rute();
           },
         }, 'Hapus')) : null)));
-    badan.replaceChildren(
+    gantiIsi(badan,
       h('div', { class: 'baris', style: 'margin-bottom:10px' },
         h('p', { class: 'redup', style: 'margin:0' }, 'Batas nilai yang boleh disetujui tiap peran. Selama satu jenis belum punya aturan, hak setujui (S) bagian itu yang berlaku; setelah ada aturan, hanya peran yang batasnya mencukupi yang boleh menyetujui.'),
         h('span', { class: 'spasi' }),
@@ -1871,7 +1930,7 @@ queueMicrotask(rute);
       : jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/pengguna' }, 'Pengguna & peran'), h('b', {}, 'Jejak perubahan')));
     remah('');
     if (!boleh('pengguna', 'L')) {
-      utama.replaceChildren(h('div', { class: 'halaman' }, h('h1', {}, 'Jejak perubahan'),
+      gantiIsi(utama, h('div', { class: 'halaman' }, h('h1', {}, 'Jejak perubahan'),
         h('div', { class: 'kartu kosong' }, h('p', {}, 'Peran Anda belum punya hak melihat jejak perubahan. Minta direktur menambah hak peran Anda.'))));
       return;
     }
@@ -1880,13 +1939,13 @@ queueMicrotask(rute);
       baris = await coba(() => api('jejak.daftar', proyekId ? { proyek: proyekId, batas: 500 } : { batas: 500 }));
     } catch (e) {
       if (e.sesi) return;
-      utama.replaceChildren(h('div', { class: 'halaman' }, h('h1', {}, 'Jejak perubahan'), h('div', { class: 'kartu kosong' }, h('p', {}, e.message))));
+      gantiIsi(utama, h('div', { class: 'halaman' }, h('h1', {}, 'Jejak perubahan'), h('div', { class: 'kartu kosong' }, h('p', {}, e.message))));
       return;
     }
     baris = baris || [];
     const namaProyek = proyekId ? (baris.find((b) => b.proyek) || {}).proyek || '' : '';
     remah(namaProyek);
-    utama.replaceChildren(h('div', { class: 'halaman' },
+    gantiIsi(utama, h('div', { class: 'halaman' },
       h('h1', {}, 'Jejak perubahan', namaProyek ? ' — ' + namaProyek : ''),
       h('p', { class: 'redup' }, proyekId
         ? 'Setiap perubahan pada proyek ini, terbaru di atas: siapa, kapan, dan apa yang diubah.'
@@ -1922,7 +1981,7 @@ queueMicrotask(rute);
             halamanMasuk('Sambungan ke server kantor diputus. Masuk lagi dengan akun di komputer ini.');
           },
         }, 'Putuskan sambungan') : null));
-      badan.replaceChildren(...isi);
+      gantiIsi(badan, ...isi);
       return;
     }
     const aktif = h('input', { type: 'checkbox', name: 'kantor', checked: !!st.kantor, disabled: !st.bisa_atur });
@@ -1963,7 +2022,7 @@ queueMicrotask(rute);
           },
         }, 'Sambungkan'))));
     }
-    badan.replaceChildren(...isi);
+    gantiIsi(badan, ...isi);
   }
 
   /* ------------------------------ Backups ------------------------------ */
@@ -2002,7 +2061,7 @@ queueMicrotask(rute);
       },
     }, 'Buat cadangan sekarang');
     const daftar = d.cadangan || [];
-    badan.replaceChildren(
+    gantiIsi(badan,
       h('div', { class: 'kartu pad' },
         h('h2', {}, 'Buat cadangan'),
         h('p', { class: 'redup' }, 'Cadangan berisi seluruh data dalam satu berkas dan disimpan di folder Unduhan. Salin berkas itu juga ke flashdisk atau penyimpanan lain di luar komputer ini.'),
@@ -2092,7 +2151,7 @@ queueMicrotask(rute);
         }
       },
     }, 'Salin laporan');
-    $('#utama').replaceChildren(h('div', { class: 'halaman' },
+    gantiIsi($('#utama'), h('div', { class: 'halaman' },
       h('div', { class: 'baris' }, h('h1', {}, 'Diagnosa perangkat'), h('span', { class: 'spasi' }), salin),
       h('p', { class: 'redup' }, 'Ringkasan keadaan program dan perangkat ini. Tekan Salin laporan lalu kirim isinya bila diminta petugas dukungan.'),
       h('div', { class: 'kartu pad' }, h('h2', {}, 'Komputer server'), kotakServer),
@@ -2100,14 +2159,14 @@ queueMicrotask(rute);
     try {
       const r = await api('desktop.diagnosa');
       if (!r || r.galat) {
-        kotakServer.replaceChildren(h('li', { class: 'redup' }, 'Pemeriksaan di komputer server gagal.'));
+        gantiIsi(kotakServer, h('li', { class: 'redup' }, 'Pemeriksaan di komputer server gagal.'));
         return;
       }
       server = faktaServer(r);
-      kotakServer.replaceChildren(...server.map((b) => b.el));
+      gantiIsi(kotakServer, ...server.map((b) => b.el));
     } catch (e) {
       if (e.sesi) return;
-      kotakServer.replaceChildren(h('li', { class: 'redup' }, e.putus
+      gantiIsi(kotakServer, h('li', { class: 'redup' }, e.putus
         ? 'Tidak tersambung ke server (sinyal atau jaringan putus).'
         : 'Pemeriksaan komputer server hanya bisa dibuka dari jendela program di komputer server. (' + (e.message || '') + ')'));
     }

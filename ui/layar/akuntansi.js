@@ -49,7 +49,7 @@
         p.tab === 'aset' ? api('akun.aset_daftar', { sd: p.sd }) : p.tab === 'jurnal' ? api('akun.jurnal_daftar', {}) : null,
       ]));
     } catch (e) {
-      if (location.hash === asal) badan.replaceChildren(h('div', { class: 'info-merah' }, e.message || String(e)));
+      if (location.hash === asal) badan.gantiIsi(h('div', { class: 'info-merah' }, e.message || String(e)));
       return;
     }
     if (location.hash !== asal || !badan.isConnected) return;
@@ -61,7 +61,7 @@
             : tabNeraca(lap);
     const imbang = Array.isArray(lap.tidak_imbang) && lap.tidak_imbang.length
       ? h('div', { class: 'peringatan' }, 'Entri tidak seimbang: ' + lap.tidak_imbang.join('; ')) : null;
-    badan.replaceChildren(...[imbang, isi, h('p', { class: 'kecil redup akun-ket' }, lap.keterangan || '')].filter(Boolean));
+    badan.gantiIsi(...[imbang, isi, h('p', { class: 'kecil redup akun-ket' }, lap.keterangan || '')].filter(Boolean));
   }
 
   // One table of account rows with their balance, plus total rows.

@@ -56,13 +56,13 @@
       },
     };
 
-    badan.replaceChildren(h('p', { class: 'redup' }, 'Memuat…'));
+    badan.gantiIsi(h('p', { class: 'redup' }, 'Memuat…'));
     try {
       const d = await api('analisa.daftar', { proyek_id: proyekId });
       T.daftar = Array.isArray(d) ? d : [];
     } catch (e) {
       if (e.sesi) return;
-      badan.replaceChildren(h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
+      badan.gantiIsi(h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
       return;
     }
 
@@ -73,7 +73,7 @@
       oninput: () => { saring.cari = cari.value; gambarDaftar(); },
     });
     const tempatDaftar = h('div', { id: 'daftar-analisa' });
-    badan.replaceChildren(
+    badan.gantiIsi(
       h('div', { class: 'baris alat-analisa' }, seg, cari, h('span', { class: 'spasi' }),
         bacaSaja ? null : h('button', { class: 'btn', type: 'button', onclick: () => dialogPustaka(T) }, 'Ambil dari pustaka perusahaan'),
         bacaSaja ? null : h('button', { class: 'btn utama', type: 'button', onclick: () => bukaEditor(T, null) }, '+ Analisa baru')),
@@ -87,7 +87,7 @@
         type: 'button', class: saring.filter === f ? 'on' : null, 'aria-pressed': saring.filter === f ? 'true' : 'false', 'data-saring': f,
         onclick: () => { saring.filter = f; gambarDaftar(); },
       }, label);
-      seg.replaceChildren(
+      seg.gantiIsi(
         pilih('semua', 'Semua (' + semua.length + ')'),
         pilih('pupr', 'AHSP PUPR (' + jPupr + ')'),
         pilih('sendiri', 'Analisa sendiri & perusahaan (' + (semua.length - jPupr) + ')'));
@@ -95,12 +95,12 @@
       const tampil = semua.filter((a) => (saring.filter === 'semua' || (saring.filter === 'pupr') === (a.sumber === 'pupr'))
         && (!q || (String(a.kode ?? '') + ' ' + String(a.uraian ?? '')).toLowerCase().includes(q)));
       if (!tampil.length) {
-        tempatDaftar.replaceChildren(h('div', { class: 'kartu kosong', id: 'analisa-kosong' },
+        tempatDaftar.gantiIsi(h('div', { class: 'kartu kosong', id: 'analisa-kosong' },
           h('b', {}, semua.length ? 'Tidak ada yang cocok' : 'Belum ada analisa'),
           h('p', {}, 'Analisa muncul di sini saat pekerjaan ditambahkan ke RAB, atau buat analisa sendiri.')));
         return;
       }
-      tempatDaftar.replaceChildren(h('table', { class: 'tbl tbl-kartu tbl-analisa', id: 'tabel-analisa' },
+      tempatDaftar.gantiIsi(h('table', { class: 'tbl tbl-kartu tbl-analisa', id: 'tabel-analisa' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Kode'), h('th', {}, 'Uraian'), h('th', {}, 'Satuan'), h('th', {}, 'Sumber'),
           h('th', { class: 'n' }, 'Harga satuan'), h('th', { class: 'n' }, 'Dipakai di'))),
         h('tbody', {}, tampil.map((a) => h('tr', {
@@ -187,7 +187,7 @@
       const dasar = jumlahDasar();
       let hs = dasar * (1 + oh / 100);
       if (rhs > 0) hs = Math.round(hs / rhs) * rhs;
-      ringkas.replaceChildren(h('tbody', {},
+      ringkas.gantiIsi(h('tbody', {},
         h('tr', {}, h('td', {}, 'Jumlah upah, bahan, alat'), h('td', { class: 'n', 'data-rekap': 'dasar' }, rp2(dasar))),
         h('tr', {}, h('td', {}, 'Biaya umum dan keuntungan ' + ang(oh, 2) + '%'), h('td', { class: 'n', 'data-rekap': 'oh' }, rp2(dasar * oh / 100))),
         h('tr', { class: 'total' }, h('td', {}, 'Harga satuan pekerjaan'), h('td', { class: 'n', 'data-rekap': 'hs' }, rp2(hs)))));
@@ -195,12 +195,12 @@
     function gambarTabel() {
       urutkan();
       if (!komponen.length) {
-        badanTabel.replaceChildren(h('tr', {}, h('td', { colspan: '8', class: 'redup' },
+        badanTabel.gantiIsi(h('tr', {}, h('td', { colspan: '8', class: 'redup' },
           terkunci ? 'Analisa ini belum punya komponen.' : 'Belum ada komponen. Cari komponen di bawah untuk menambahkannya.')));
         gambarRingkas();
         return;
       }
-      badanTabel.replaceChildren(...komponen.map((k) => {
+      badanTabel.gantiIsi(...komponen.map((k) => {
         const jumlah = h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.koef * k.harga));
         const koef = h('input', {
           class: 'isian koef', type: 'text', inputmode: 'decimal', value: ang(k.koef, 6), disabled: terkunci,
@@ -260,7 +260,7 @@
       if (nomorIni !== nomorCari || !cariKomp.isConnected) return;
       const daftar = (r && Array.isArray(r.hasil)) ? r.hasil : [];
       const jumlah = angka(r && r.jumlah);
-      hasilCari.replaceChildren(
+      hasilCari.gantiIsi(
         ...daftar.map((k) => h('button', {
           class: 'butir-komponen', type: 'button', 'data-kode': k.kode,
           onclick: () => {
@@ -268,7 +268,7 @@
             // A search still waiting for its keystroke pause must not reopen the list.
             clearTimeout(waktuCari);
             nomorCari++;
-            hasilCari.replaceChildren();
+            hasilCari.gantiIsi();
             hasilCari.hidden = true;
             cariKomp.value = '';
             fokusKoef(k.kode);
@@ -573,7 +573,7 @@
         }
       });
       isi.push(h('tr', { class: 'total' }, h('td', { colspan: '5' }, 'Jumlah'), totalEl, h('td', {})));
-      badan.replaceChildren(...isi);
+      badan.gantiIsi(...isi);
       hitungUlang();
     }
     gambar();

@@ -251,7 +251,7 @@
       'Pilih file Daftar Kuantitas dari dokumen pemilihan: Excel (xlsx/xls/ods/csv) atau PDF ber-teks. PDF hasil pindai/foto: salin tabelnya lalu tekan Tempel tabel. Uraian, satuan, dan volume dipakai apa adanya; baris tanpa volume menjadi judul bagian; baris jumlah/PPN dilewati.',
       jumlahItem > 0 ? h('b', {}, ' RAB ini sudah berisi ' + jumlahItem + ' pekerjaan; hasil impor ditambahkan di bawahnya.') : null);
 
-    const lupakanHasil = () => { s.hasil = null; hasilEl.replaceChildren(); konfirmasi.hidden = true; centang.checked = false; };
+    const lupakanHasil = () => { s.hasil = null; hasilEl.gantiIsi(); konfirmasi.hidden = true; centang.checked = false; };
 
     async function bacaLembar(args) {
       const lembar = await api('rab.impor_baca', { proyek_id: idProyek, ...args });
@@ -286,7 +286,7 @@
       const area = h('textarea', { class: 'isian impor-teks', rows: 14, spellcheck: 'false', 'aria-label': judul });
       area.value = teks;
       lupakanHasil();
-      kerja.replaceChildren(
+      kerja.gantiIsi(
         h('h3', {}, judul),
         h('p', { class: 'bantu' }, 'Satu baris = satu baris BoQ; kolom dipisah tab (atau dua spasi). Betulkan di sini bila ada yang terpotong atau bergeser, lalu tekan Pakai tabel ini.'),
         area,
@@ -313,7 +313,7 @@
 
     function gambarPengaturan() {
       const lembar = s.lembar || [];
-      if (!lembar.length) { kerja.replaceChildren(); return; }
+      if (!lembar.length) { kerja.gantiIsi(); return; }
       const pilihLembar = h('select', { class: 'isian', 'aria-label': 'Lembar' },
         lembar.map((l, i) => h('option', { value: String(i) }, l.nama + ' (' + l.jumlah_baris + ' baris)')));
       const judulBaris = h('input', { class: 'isian pendek', type: 'number', min: '1', 'aria-label': 'Baris judul kolom' });
@@ -330,12 +330,12 @@
         const n = Math.max(0, ...rows.slice(0, 40).map((r) => (Array.isArray(r) ? r.length : 0)));
         const jb = barisJudul();
         const judul = Array.from({ length: n }, (_, i) => String((rows[jb - 1] || [])[i] ?? '').trim());
-        kolom.replaceChildren(
+        kolom.gantiIsi(
           pilihKolom('Nomor', judul, AWAL_NO, n),
           pilihKolom('Uraian pekerjaan', judul, ADA_URAIAN, n),
           pilihKolom('Satuan', judul, AWAL_SAT, n),
           pilihKolom('Volume', judul, ADA_VOLUME, n));
-        pratinjau.replaceChildren(h('table', { class: 'tbl impor-tabel' },
+        pratinjau.gantiIsi(h('table', { class: 'tbl impor-tabel' },
           h('thead', {}, h('tr', {}, h('th', {}, ''), judul.map((_, i) => h('th', {}, hurufKolom(i))))),
           h('tbody', {}, rows.slice(0, 16).map((r, i) => h('tr', { class: i + 1 === jb ? 'judul-kolom' : null },
             h('td', { class: 'redup' }, String(i + 1)),
@@ -370,7 +370,7 @@
           h('label', { class: 'l' }, 'Baris judul kolom'), judulBaris),
         pratinjau, kolom,
         h('div', { class: 'baris' }, h('button', { class: 'btn utama', type: 'button', onclick: periksa }, PERIKSA)));
-      kerja.replaceChildren(pengaturan);
+      kerja.gantiIsi(pengaturan);
     }
 
     function gambarHasil(pengaturan) {
@@ -397,7 +397,7 @@
         });
         return sel;
       };
-      hasilEl.replaceChildren(
+      hasilEl.gantiIsi(
         h('p', { class: 'impor-ringkas' }, r.bagian + ' bagian, ' + r.pekerjaan + ' pekerjaan. ' + r.berusulan +
           ' pekerjaan langsung dipasangkan AHSP (' + (r.pustaka ?? '') + '); periksa pilihannya. Pekerjaan tanpa AHSP masuk sebagai item bebas — harganya diisi sendiri atau pilih AHSP nanti di tabel RAB.'),
         r.ragu ? h('div', { class: 'peringatan' }, r.ragu + ' baris perlu dicek (ditandai ⚠): bandingkan dengan dokumen BoQ, betulkan di sumbernya bila perlu, lalu periksa ulang.') : null,

@@ -118,7 +118,7 @@
       location.hash = '#/';
     };
 
-    badan.replaceChildren(
+    badan.gantiIsi(
       h('div', { class: 'kartu pad', id: 'info-data' },
         h('h2', {}, 'Data proyek'),
         h('div', { class: 'form' },

@@ -46,7 +46,7 @@
     const pr = (K.P && K.P.proyek) || {};
     const pid = pr.id;
     if (pr.tahap !== 'kontrak') {
-      badan.replaceChildren(h('div', { class: 'kartu kosong', id: 'keu-belum-kontrak' },
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'keu-belum-kontrak' },
         h('b', {}, 'Keuangan proyek dimulai setelah kontrak'),
         h('p', {}, 'Catat kontrak dulu. Kas, upah, alat, dan laba proyek memakai pekerjaan kontrak dan laporan lapangan.')));
       return undefined;
@@ -63,7 +63,7 @@
     if (!badan.isConnected) return undefined;
     const menu = MENU.filter(([, , syarat]) => syarat());
     if (!menu.length) {
-      badan.replaceChildren(h('div', { class: 'kartu kosong', id: 'keu-tanpa-hak' },
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'keu-tanpa-hak' },
         h('p', {}, 'Peran Anda belum punya hak di bagian keuangan.')));
       return undefined;
     }
@@ -78,13 +78,13 @@
       onclick: () => { location.hash = alamatKeu(pid, k); },
     }, l)));
     const isi = h('div', { class: 'isi-keuangan', id: 'isi-keuangan', 'data-hal': hal });
-    badan.replaceChildren(h('div', { class: 'alat-rab bar-keuangan' }, nav), isi);
+    badan.gantiIsi(h('div', { class: 'alat-rab bar-keuangan' }, nav), isi);
 
     const lain = HALAMAN_LAIN[hal];
     if (lain) {
       const f = K.LAYAR[lain];
       if (typeof f !== 'function') {
-        isi.replaceChildren(kartuBelum((menu.find(([k]) => k === hal) || [, hal])[1]));
+        isi.gantiIsi(kartuBelum((menu.find(([k]) => k === hal) || [, hal])[1]));
         return undefined;
       }
       return f(isi, nav, sub);
@@ -95,7 +95,7 @@
     } catch (e) {
       // A failing read leaves the page empty; the shell has shown why.
       if (!e.sesi && !e.bentrok && !e.ditampilkan) K.pesan(e.message || String(e), true);
-      if (isi.isConnected && !e.sesi) isi.replaceChildren();
+      if (isi.isConnected && !e.sesi) isi.gantiIsi();
       return undefined;
     }
   }
@@ -254,7 +254,7 @@
     if (kartu.length) bagian.push(h('div', { class: 'baris kartu-deret', id: 'keu-kartu' }, kartu));
     if (B) bagian.push(kartuBpjs(B, pid));
     bagian.push(h('p', { class: 'bantu' }, 'Kas proyek = uang yang benar-benar masuk/keluar. Laba proyek (prestasi − biaya) ada di menu Laba proyek (hak RAP).'));
-    isi.replaceChildren(...bagian);
+    isi.gantiIsi(...bagian);
   }
 
   function kartuBpjs(B, pid) {
@@ -317,7 +317,7 @@
         h('button', { class: 'btn', type: 'button', id: 'kas-masuk', onclick: () => baru('masuk') }, '+ Kas masuk'),
         h('button', { class: 'btn utama', type: 'button', id: 'kas-keluar', onclick: () => baru('keluar') }, '+ Pengajuan pembayaran'),
       ] : null);
-    isi.replaceChildren(alat, panel, tabelKas(Array.isArray(D.kas) ? D.kas : [], pid));
+    isi.gantiIsi(alat, panel, tabelKas(Array.isArray(D.kas) ? D.kas : [], pid));
   }
 
   function uraianKas(k) {
@@ -495,7 +495,7 @@
     ];
     if (angka0(k.foto) > 0) {
       api('kas.foto', { kas_id: k.id }).then((daftar) => {
-        foto.replaceChildren(...(Array.isArray(daftar) ? daftar : []).map((f) =>
+        foto.gantiIsi(...(Array.isArray(daftar) ? daftar : []).map((f) =>
           h('img', { src: 'data:' + teks(f.mime) + ';base64,' + teks(f.data), alt: 'Foto nota', style: 'max-height:260px; max-width:100%' })));
       }).catch(() => {});
     }
@@ -518,7 +518,15 @@
       tombol.push({ label: 'Tolak…', aksi: () => alasan('Tolak pengajuan', 'Alasan', 'tolak', 'Ditolak.', true) });
       tombol.push({
         label: 'Setujui', kelas: 'utama', aksi: async () => {
-          try { await coba(() => ubah('setujui', {}, bon ? 'Bon disetujui (tercatat keluar dari kas kecil).' : 'Disetujui.')); } catch { /* shown */ }
+          try {
+            await ubah('setujui', {}, bon ? 'Bon disetujui (tercatat keluar dari kas kecil).' : 'Disetujui.');
+          } catch (e) {
+            if (e.bentrok || e.sesi) return;
+            // A refusal (someone was first, a limit) leaves this voucher as the
+            // server holds it: the list is drawn again under the refusal.
+            if (!e.putus) { d.tutup(); await selesai(); }
+            pesan(e.message || String(e), true);
+          }
         },
       });
     }
@@ -642,7 +650,7 @@
         opname.map((o) => baris('Opname ' + teks(o.nomor) + ' ' + teks(o.borongan) + ' — ' + teks(o.rekanan), o.tagihan))));
     }
     bagian.push(h('p', { class: 'bantu' }, 'PPN masukan proyek ber-PPN (perusahaan PKP) dapat dikreditkan (UU PPN Ps. 9) — tidak dihitung sebagai biaya di laporan laba.'));
-    isi.replaceChildren(...bagian);
+    isi.gantiIsi(...bagian);
   }
 
   // "PO 012", "sewa Excavator" or the cost kind; the detail writes "Sewa".
@@ -797,7 +805,7 @@
     });
     bagian.push(tabel('tabel-alat', ['Alat', 'Tarif', 'Pemakaian', ['Biaya', 'n'], ['Ditagih', 'n'], ['Belum ditagih', 'n']], baris,
       'Belum ada alat. Daftarkan alat sewa/milik sendiri agar jam di laporan harian menjadi biaya.'));
-    isi.replaceChildren(...bagian);
+    isi.gantiIsi(...bagian);
   }
 
   async function dialogAlat(a, pid, namaAwal = '') {
@@ -876,7 +884,7 @@
         h('p', {}, boleh('kas', 'I')
           ? 'Buat rekening kas kecil proyek (Kas › Rekening › + Rekening, jenis kas kecil) dan pilih pemegangnya, lalu isi lewat Pindah kas.'
           : 'Keuangan belum membuat kas kecil untuk proyek ini.')));
-      isi.replaceChildren(...bagian);
+      isi.gantiIsi(...bagian);
       return;
     }
     const pemegang = !!(K.P && K.P.kas_kecil_saya) && K.P.kas_kecil_saya === rek.id;
@@ -918,7 +926,7 @@
             h('span', { class: 'n' }, (masuk ? '+' : '−') + rp(k.nilai)));
         })));
     }
-    isi.replaceChildren(...bagian);
+    isi.gantiIsi(...bagian);
     if (antre.length) await tempelAntre(tempatAntre, pid, OP_KK);
   }
 
@@ -962,7 +970,7 @@
     const pratinjau = h('div', { class: 'pratinjau-foto', id: 'pratinjau-foto' });
     const gambarFoto = () => {
       const f = FOTO_KK.get(d.id);
-      pratinjau.replaceChildren(...(f ? [h('img', { src: f.data, alt: 'Foto nota', style: 'max-width:160px' }),
+      pratinjau.gantiIsi(...(f ? [h('img', { src: f.data, alt: 'Foto nota', style: 'max-width:160px' }),
         h('button', { class: 'ikon-btn', type: 'button', title: 'Buang foto', 'aria-label': 'Buang foto', onclick: () => { FOTO_KK.delete(d.id); gambarFoto(); } }, '✕')] : []));
     };
     gambarFoto();

@@ -187,11 +187,11 @@
     const kotakTermin = h('div', { id: 'kontrak-termin' });
     const gambarTermin = () => {
       if (skema.value !== 'termin') {
-        kotakTermin.replaceChildren(h('div', { class: 'bantu' }, 'Tagihan = prestasi volume terpasang yang diperiksa tiap periode.'));
+        kotakTermin.gantiIsi(h('div', { class: 'bantu' }, 'Tagihan = prestasi volume terpasang yang diperiksa tiap periode.'));
         return;
       }
       if (!termin.length) termin.push(barisIsian(MEDAN_TERMIN));
-      kotakTermin.replaceChildren(
+      kotakTermin.gantiIsi(
         ...termin.map((r, i) => h('div', { class: 'baris baris-termin' }, 'Termin ' + (i + 1) + ': bayar s.d.', r.persen,
           '% nilai kontrak, bila fisik ≥', r.syarat, '%',
           h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus termin', 'aria-label': 'Hapus termin ' + (i + 1),
@@ -204,7 +204,7 @@
 
     const kotakTtd = h('div', { id: 'kontrak-ttd' });
     const gambarTtd = () => {
-      kotakTtd.replaceChildren(
+      kotakTtd.gantiIsi(
         ...ttd.map((r, i) => h('div', { class: 'baris baris-ttd' }, r.peran, r.nama, r.jabatan, r.instansi,
           h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus penanda tangan', 'aria-label': 'Hapus penanda tangan ' + (i + 1),
             onclick: () => { ttd.splice(i, 1); gambarTtd(); } }, '✕'))),
@@ -214,7 +214,7 @@
 
     const kotakPotongan = h('div', { id: 'kontrak-potongan' });
     const gambarPotongan = () => {
-      kotakPotongan.replaceChildren(
+      kotakPotongan.gantiIsi(
         ...potongan.map((r, i) => h('div', { class: 'baris baris-potongan' }, r.nama, r.persen, '%',
           h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus potongan', 'aria-label': 'Hapus potongan ' + (i + 1),
             onclick: () => { potongan.splice(i, 1); gambarPotongan(); } }, '✕'))),
@@ -412,7 +412,7 @@
       isi);
     api('dokumen.daftar', { proyek_id: pid }).then((D) => {
       const dok = ((D && D.dokumen) || []).filter((d) => d.ref_jenis === 'kontrak');
-      isi.replaceChildren(dok.length ? K.LAYAR.tabelDokumen(dok, pid, muat, boleh('dokumen', 'I'))
+      isi.gantiIsi(dok.length ? K.LAYAR.tabelDokumen(dok, pid, muat, boleh('dokumen', 'I'))
         : h('p', { class: 'redup' }, 'Belum ada pindaian. Unggah ' + w.dokKecil + ' yang sudah ditandatangani, SPMK, dan jaminan.'));
     }, () => {});
     return kotak;

@@ -131,7 +131,7 @@
     const jenis = tabelJenis(d, ['Jenis biaya', 'RAP total', 'RAP untuk volume terpasang', 'Realisasi', 'Selisih (hemat +)', 'Perkiraan biaya akhir'],
       rp, { class: 'tbl', id: 'tabel-laba-jenis' });
     const item = Array.isArray(d.item) ? d.item : [];
-    isi.replaceChildren(
+    isi.gantiIsi(
       h('div', { class: 'info-rahasia' }, CATATAN_RAHASIA),
       kartu,
       h('div', { class: 'kartu' }, kotakTabel(kartuHP(jenis))),

@@ -119,7 +119,7 @@
     if (filter && !kategori.includes(filter)) filter = '';
     const baris = filter ? semua.filter((d) => d.kategori === filter) : semua;
     const isi = boleh('dokumen', 'I');
-    badan.replaceChildren(
+    badan.gantiIsi(
       h('div', { class: 'baris', style: 'margin-bottom:10px', id: 'dokumen-alat' },
         h('div', { class: 'seg', id: 'dokumen-filter' },
           h('button', { type: 'button', class: filter ? null : 'on', onclick: () => muat('') }, 'Semua (' + semua.length + ')'),
@@ -138,7 +138,7 @@
     const L = namaL(jenis);
     const muat = () => tabMc0(badan, jenis);
     if (pr.tahap !== 'kontrak') {
-      badan.replaceChildren(h('div', { class: 'kartu kosong', id: 'mc-belum-kontrak' }, h('b', {}, L + ' dibuat setelah kontrak'),
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'mc-belum-kontrak' }, h('b', {}, L + ' dibuat setelah kontrak'),
         h('p', {}, 'Pengukuran awal bersama memakai volume pekerjaan kontrak.' + (boleh('proyek', 'I') ? '' : ' Kontrak dicatat oleh PM/estimator.')),
         boleh('proyek', 'I') ? h('a', { class: 'btn utama', href: '#/proyek/' + idE(pid) + '/kontrak' }, 'Ke tab Kontrak') : null));
       return;
@@ -150,7 +150,7 @@
     if (!badan.isConnected) return;
     const M = D.mc;
     if (!M) {
-      badan.replaceChildren(h('div', { class: 'kartu kosong', id: 'mc-kosong' }, h('b', {}, 'Belum ada BA ' + L),
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'mc-kosong' }, h('b', {}, 'Belum ada BA ' + L),
         h('p', {}, jenis === 'mc100'
           ? 'Berita acara pengukuran akhir bersama (Mutual Check 100) antara penyedia, pengawas, dan PPK — volume akhir semua pekerjaan. Isian awal = volume terpasang dari laporan harian yang disetujui; ubah sesuai hasil ukur bersama.'
           : 'Berita acara pengukuran awal bersama (Mutual Check 0) antara penyedia, pengawas, dan PPK. Volume awal = volume kontrak; ubah sesuai hasil ukur di lapangan.'),
@@ -213,7 +213,7 @@
       ? 'MC-100 tidak mengubah volume kontrak sendiri. Bila volume akhir berbeda dari kontrak, buat CCO/addendum akhir (tombol di atas) agar tagihan terakhir = volume MC-100.'
       : L + ' tidak mengubah volume kontrak. Selisihnya menjadi dasar usulan pekerjaan tambah/kurang (addendum/CCO). Batas perubahan mengikuti SSKK dan aturan pengadaan yang berlaku.');
 
-    badan.replaceChildren(
+    badan.gantiIsi(
       h('div', { class: 'baris', style: 'margin-bottom:10px', id: 'mc-alat' }, alat),
       kartu, catatan, blokPihak(M, terkunci, muat), tabelItem(D, M, jenis, terkunci, muat), await blokPindaian(pid, M, L, muat));
   }

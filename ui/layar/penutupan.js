@@ -42,7 +42,7 @@
     const pr = (K.P || {}).proyek || {};
     const pid = pr.id;
     if (pr.tahap !== 'kontrak') {
-      badan.replaceChildren(h('div', { class: 'kartu kosong', id: 'tutup-belum-kontrak' }, h('b', {}, 'Penutupan proyek dimulai setelah kontrak'),
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'tutup-belum-kontrak' }, h('b', {}, 'Penutupan proyek dimulai setelah kontrak'),
         h('p', {}, 'MC-100, serah terima, pemeliharaan, dan retensi memakai data kontrak.')));
       return true;
     }
@@ -66,7 +66,7 @@
       h('a', { class: 'btn', href: alamat(pid, 'cetak-cacat'), id: 'tutup-cetak-cacat' }, 'Cetak daftar perbaikan'));
     const retensi = F.uang && K.LAYAR.kartuRetensi ? K.LAYAR.kartuRetensi(D, pid) : null;
     if (retensi) retensi.style.marginBottom = '14px';
-    badan.replaceChildren(
+    badan.gantiIsi(
       atas,
       (D.peringatan || []).map((t) => h('div', { class: 'peringatan' }, teks(t))),
       kartuMc100(D, pid, F),

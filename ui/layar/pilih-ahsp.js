@@ -37,7 +37,7 @@
       if (nomor !== urut) return;
       const hasil = Array.isArray(r.hasil) ? r.hasil : [];
       keterangan.textContent = !hasil.length ? TANPA_HASIL : (r.catatan || ang(hasil.length, 0) + ' AHSP');
-      daftar.replaceChildren(...hasil.map((a) => h('button', {
+      daftar.gantiIsi(...hasil.map((a) => h('button', {
         type: 'button', class: 'butir-ahsp', 'data-kode': a.kode, onclick: () => pasang(a),
       },
       h('span', { class: 'kode' }, a.kode ?? ''),

@@ -37,7 +37,7 @@
       [infoP, daftar] = await Promise.all([info(), api('proyek.daftar')]);
     } catch (e) {
       if (e.sesi || location.hash !== alamat) return;
-      utama.replaceChildren(h('div', { class: 'halaman' }, h('div', { class: 'kartu kosong', id: 'daftar-gagal' },
+      K.gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu kosong', id: 'daftar-gagal' },
         h('b', {}, 'Daftar proyek belum bisa dimuat'), h('p', {}, e.message || String(e)),
         h('button', { class: 'btn utama', type: 'button', onclick: () => halamanDaftarProyek() }, 'Coba lagi'))));
       return;
@@ -95,7 +95,7 @@
           h('td', { class: 'n', 'data-l': 'Nilai RAB (termasuk PPN)' }, ada(p.total) ? rp(p.total) : '—'),
           h('td', { 'data-l': 'Diubah' }, tgl(p.diubah)))))));
     }
-    utama.replaceChildren(halaman);
+    K.gantiIsi(utama, halaman);
 
     if (DESKTOP && boleh('pengguna', 'I')) {
       api('desktop.ukuran').then((u) => {
@@ -244,7 +244,7 @@
             h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
         ];
       }
-      isi.replaceChildren(...catatan, alat, ...[tubuh].flat());
+      isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
       kembalikanFokus(sebelum);
     }
 
@@ -470,7 +470,7 @@
         keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length
           ? 'Menampilkan ' + ang(hasil.length, 0) + ' dari ' + ang(jumlah, 0) + ' AHSP — persempit pencarian.'
           : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? ''));
-        daftarHasil.replaceChildren(...hasil.map((a) => h('button', {
+        daftarHasil.gantiIsi(...hasil.map((a) => h('button', {
           type: 'button', class: 'butir-ahsp' + (dipilih && dipilih.kode === a.kode ? ' on' : ''), 'data-kode': a.kode,
           onclick: (e) => pilih(a, e.currentTarget),
         },
@@ -483,7 +483,7 @@
         dipilih = a;
         daftarHasil.querySelectorAll('.butir-ahsp').forEach((x) => x.classList.toggle('on', x === el));
         labelVolume.textContent = 'Volume (' + (a.satuan ?? '') + ')';
-        terpilih.replaceChildren(
+        terpilih.gantiIsi(
           h('div', {}, h('span', { class: 'kode' }, a.kode ?? ''), ' ', h('b', {}, a.uraian ?? ''),
             ada(a.hs) ? ' · perkiraan ' + rp2(a.hs) + ' / ' + (a.satuan ?? '') : ''),
           h('div', { class: 'form' }, labelVolume, volumeAhsp, h('label', { class: 'l' }, 'Uraian di RAB'), uraianAhsp));

@@ -291,7 +291,7 @@
     };
     function gambarIsi() {
       const q = cari.value.trim().toLowerCase();
-      tubuh.replaceChildren(...daftar.filter((c) => (c.kode + ' ' + c.nama).toLowerCase().includes(q)).map((c) => {
+      tubuh.gantiIsi(...daftar.filter((c) => (c.kode + ' ' + c.nama).toLowerCase().includes(q)).map((c) => {
         const awal = c.diisi ? ang(c.harga_beli, 2) : '';
         const inp = h('input', {
           class: 'isian', type: 'text', inputmode: 'decimal', value: awal, placeholder: ang(c.harga_dasar, 2),
@@ -501,9 +501,9 @@
       }
       medan.push(h('label', { class: 'l' }, 'Harga satuan/jumlah total masuk ke'), h('div', {}, jenisTotal,
         h('div', { class: 'bantu' }, 'Isi kolom biaya per jenis bila ada; bila Excel hanya punya harga satuan atau jumlah RAP, pilih kolom itu dan jenis biayanya.')));
-      peta.replaceChildren(...medan);
+      peta.gantiIsi(...medan);
       const n = lebar;
-      pratinjau.replaceChildren(h('table', { class: 'tbl kecil', id: 'rap-impor-pratinjau' },
+      pratinjau.gantiIsi(h('table', { class: 'tbl kecil', id: 'rap-impor-pratinjau' },
         h('thead', {}, h('tr', {}, h('th'), Array.from({ length: n }, (_, i) => h('th', {}, hurufKolom(i))))),
         h('tbody', {}, baris.slice(0, 14).map((r, i) => h('tr', { class: i === judulKe() - 1 ? 'baris-ragu' : null },
           h('td', { class: 'redup' }, String(i + 1)), Array.from({ length: n }, (_, j) => h('td', {}, r[j] ?? '')))))));
@@ -520,7 +520,7 @@
         berkas = { isi: await bacaFileB64(f), nama_file: f.name };
         lembarList = await api('rap.impor_baca', { proyek_id: pid, ...berkas });
       } catch (e) { berkas = null; tampilGalat(e); return; }
-      pilihLembar.replaceChildren(...lembarList.map((l) => h('option', { value: l.nama }, l.nama + ' (' + l.jumlah_baris + ' baris)')));
+      pilihLembar.gantiIsi(...lembarList.map((l) => h('option', { value: l.nama }, l.nama + ' (' + l.jumlah_baris + ' baris)')));
       susunPeta();
     });
     const argumen = (terapkan) => {

@@ -45,7 +45,7 @@
     const bagian = location.hash.replace(/^#\/?/, '').split('/');
     if (bagian[3]) return detailTermin(badan, pr, decodeURIComponent(bagian[3]));
     if (pr.tahap !== 'kontrak') {
-      badan.replaceChildren(h('div', { class: 'kartu kosong', id: 'termin-belum-kontrak' },
+      badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'termin-belum-kontrak' },
         h('b', {}, 'Tagihan dimulai setelah kontrak'),
         h('p', {}, 'Catat kontrak dulu (termasuk uang muka, retensi, dan cara pembayaran dari SSKK).')));
       return;
@@ -53,7 +53,7 @@
     let D;
     try { D = await api('termin.daftar', { proyek_id: pr.id }); } catch (e) {
       if (e.sesi) return;
-      if (badan.isConnected) badan.replaceChildren(h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
+      if (badan.isConnected) badan.gantiIsi(h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
       return;
     }
     if (!badan.isConnected) return;
@@ -111,7 +111,7 @@
         (angkaAtau0(D.uang_muka_persen) > 0 ? 'Mulai dengan tagihan uang muka, lalu ' : '') +
         'buat ' + label.toLowerCase() + ' pertama dari volume terpasang.');
 
-    badan.replaceChildren(
+    badan.gantiIsi(
       kartu,
       h('div', { class: 'baris', style: 'margin:10px 0' }, h('span', { class: 'redup', id: 'termin-skema' }, skema), h('span', { class: 'spasi' }), tombol),
       tabel,
@@ -192,13 +192,13 @@
     let T;
     try { T = await api('termin.baca', { id: tid }); } catch (e) {
       if (e.sesi) return;
-      if (badan.isConnected) badan.replaceChildren(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
+      if (badan.isConnected) badan.gantiIsi(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
       return;
     }
     if (!badan.isConnected) return;
     // A bill of another project is not shown under this project's frame.
     if (T.proyek_id && pr.id && T.proyek_id !== pr.id) {
-      badan.replaceChildren(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, 'Tagihan tidak ditemukan.')));
+      badan.gantiIsi(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, 'Tagihan tidak ditemukan.')));
       return;
     }
     const H = T.hitung || {};
@@ -246,7 +246,7 @@
     } else {
       isiBaru.push(...halamanProgres(T, pr, label, { isi, draf, cetak }), kotakPajak(T), aksi);
     }
-    badan.replaceChildren(...isiBaru.filter(Boolean));
+    badan.gantiIsi(...isiBaru.filter(Boolean));
     const tSetuju = badan.querySelector('#aksi-setujui');
     // A stray second click on the button of the same place (Ajukan) must not
     // approve: the approval button only takes clicks 800 ms after drawing.

@@ -178,7 +178,7 @@
       h('td', { class: 'n' }, rp(b.bruto)),
       h('td', { class: 'n' }, rp(b.dibayar), b.kas_nomor ? h('div', { class: 'kecil redup' }, teks(b.kas_nomor)) : null)));
 
-    badan.replaceChildren(...[
+    badan.gantiIsi(...[
       belumPeriksa > 0 ? h('div', { class: 'peringatan', id: 'absen-belum-periksa' },
         ang(belumPeriksa, 0) + ' laporan harian berisi absensi belum diperiksa site manager — absensinya belum bisa dibon.') : null,
       h('div', { class: 'baris', id: 'upah-alat', style: 'margin:10px 0' },
@@ -296,7 +296,7 @@
       ...['upah_pokok', 'lembur', 'tambahan', 'potongan', 'pph'].map((k) => h('td', { class: 'n' }, rp(T[k]))),
       h('td', { class: 'n', id: 'bon-total-dibayar' }, rp(T.dibayar))));
 
-    badan.replaceChildren(...[
+    badan.gantiIsi(...[
       h('div', { class: 'baris', id: 'bon-kepala' },
         h('a', { class: 'btn tipis', href: alamatKeu(pid, 'upah'), id: 'bon-kembali' }, '← Daftar bon'),
         h('h2', { id: 'bon-nama', style: 'margin:6px 0' }, 'Bon upah ' + teks(B.nomor)), lencanaBon(B.status)),
@@ -476,7 +476,7 @@
             h('td', { class: 'n' }, rp(o.bruto)),
             h('td', { class: 'n' }, rp(o.tagihan)))), 'tbl-proyek tbl-opname-spk') : null);
     });
-    badan.replaceChildren(
+    badan.gantiIsi(
       h('div', { class: 'baris', id: 'borongan-alat', style: 'margin:10px 0' },
         h('span', { class: 'redup' }, 'SPK/SP3 borongan mandor atau subkon per satuan pekerjaan; opname dari volume laporan harian yang disetujui.'),
         h('span', { class: 'spasi' }),
@@ -609,7 +609,7 @@
         tombol('Isi ulang dari laporan', () => jalankanAksi(() => ubah({ isi_lapangan: 'ya' }), null, ulang),
           { id: 'opname-isi-ulang', kelas: 'kecil tipis' })) : null);
 
-    badan.replaceChildren(...[
+    badan.gantiIsi(...[
       h('div', { class: 'baris', id: 'opname-kepala' },
         h('a', { class: 'btn tipis', href: alamatKeu(pid, 'borongan'), id: 'opname-kembali' }, '← SPK borongan'),
         h('h2', { id: 'opname-nama', style: 'margin:6px 0' }, 'Opname ' + teks(O.nomor) + ' — ' + teks(S.nomor)), lencanaBon(O.status)),

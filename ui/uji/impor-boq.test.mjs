@@ -193,6 +193,9 @@ test('tempel tabel dan PDF: kotak teks, centang wajib, PDF tanpa teks', { skip: 
     await d.locator('select[aria-label="Lembar"]').waitFor();
     await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
     await d.locator('#tabel-impor-boq').waitFor();
+    // A clean table: no rows to check, none skipped, and no stray text for them.
+    assert.equal(await d.locator('.impor-hasil .peringatan, .impor-dilewati').count(), 0);
+    assert.doesNotMatch(await d.locator('.impor-hasil').innerText(), /null|undefined|\[object/);
     // A table read from text always asks for the comparison with the document.
     assert.equal(await d.locator('.impor-cocok').isVisible(), true);
     await d.locator('button:has-text("Masukkan ke RAB")').click();
