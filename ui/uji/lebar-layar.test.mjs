@@ -27,7 +27,7 @@ after(async () => { await browser?.close(); await prog?.berhenti(); });
 const TAB = ['rab', 'analisa', 'harga', 'kebutuhan', 'kebutuhan/besi', 'jadwal', 'kontrak', 'rap', 'mc0', 'lapangan', 'surat',
   'pengadaan', 'termin', 'cco', 'keuangan', 'dokumen', 'info'];
 const RUTE = () => ['#/', '#/pengguna/pengguna', '#/pengguna/peran', '#/pengguna/otoritas', '#/pengguna/server', '#/pengguna/cadangan',
-  '#/pengguna/jejak', '#/diagnosa', '#/pajak', ...TAB.map((t) => '#/proyek/' + id + '/' + t),
+  '#/pengguna/jejak', '#/diagnosa', '#/pajak', '#/libur', ...TAB.map((t) => '#/proyek/' + id + '/' + t),
   '#/proyek/' + id + '/cetak/rekap,rab,hsp,analisa,harga,rincian,kebutuhan,jadwal'];
 
 for (const viewport of [{ width: 390, height: 844 }, { width: 1440, height: 900 }]) {
