@@ -57,7 +57,7 @@ const TAB_KONTRAK = ['rab', 'analisa', 'harga', 'kebutuhan', 'kebutuhan/besi', '
   'cetak', 'cetak-mc0', 'cetak-mc100', 'cetak-pho', 'cetak-fho', 'cetak-cacat', 'cetak-rap', 'cetak-lap/minggu/1', 'cetak-lap/bulan/1', 'cetak-laba'];
 const proyek = (pid, t) => '#/proyek/' + pid + '/' + t;
 const RUTE = () => ['#/', '#/pengguna/pengguna', '#/pengguna/peran', '#/pengguna/otoritas', '#/pengguna/server', '#/pengguna/cadangan',
-  '#/pengguna/jejak', '#/diagnosa', '#/pajak', '#/akuntansi', ...TAB_TENDER.map((t) => proyek(id, t)),
+  '#/pengguna/jejak', '#/diagnosa', '#/pajak', '#/libur', '#/akuntansi', ...TAB_TENDER.map((t) => proyek(id, t)),
   proyek(id, 'cetak/rekap,rab,hsp,analisa,harga,rincian,kebutuhan,jadwal'), ...TAB_KONTRAK.map((t) => proyek(idKontrak, t))];
 
 // Counts the page's calls that have not yet been answered in full, and its

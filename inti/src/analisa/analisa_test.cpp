@@ -165,7 +165,7 @@ TEST_F(Analisa, AnalisaSektorGagalDenganPesannya) {
   proyek("p2", "xx");
   auto e = pasang_ahsp_proyek(db, baca("p1"), "9.9.9");
   ASSERT_FALSE(e);
-  EXPECT_EQ(e.error(), "Kode AHSP 9.9.9 tidak ada di pustaka SE47-2026-r5.");
+  EXPECT_EQ(e.error(), "Kode AHSP 9.9.9 tidak ada di pustaka contoh-SE47-2026-r5.");
   e = pasang_ahsp_proyek(db, baca("p2"), "1.1.1.1");
   ASSERT_FALSE(e);
   EXPECT_EQ(e.error(), "Pustaka AHSP sektor xx belum tersedia.");

@@ -296,8 +296,13 @@ HasilOperasi cco_status(Db& db, const json& args) {
   if (aksi == "berlaku") {
     if (dari != "disetujui") return galat_pesan("CCO harus disetujui dulu sebelum dicatat sebagai addendum.");
     auto nomor = COBA(teks_wajib(args, "addendum_nomor", "Nomor addendum"));
-    auto tanggal = COBA(teks_wajib(args, "addendum_tanggal", "Tanggal addendum"));
-    if (!tanggal_ke_hari(tanggal)) return galat_pesan("Tanggal addendum tidak valid.");
+    auto ketik = COBA(teks_wajib(args, "addendum_tanggal", "Tanggal addendum"));
+    auto hari = tanggal_ke_hari(ketik);
+    if (!hari) return galat_pesan("Tanggal addendum tidak valid.");
+    // Stored in the one form every date column has (2026-2-1 becomes
+    // 2026-02-01), so the history of addenda and the prints that sort or
+    // compare dates as text see it in its place.
+    const std::string tanggal = tanggal_dari_hari(*hari);
     auto tx = COBA(Tx::mulai(db));
     PASTIKAN(terapkan_cco(db, cco.proyek_id, id));
     PASTIKAN(db.ubah("UPDATE cco SET addendum_nomor = ?2, addendum_tanggal = ?3 WHERE id = ?1", id, nomor, tanggal));

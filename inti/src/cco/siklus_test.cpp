@@ -117,7 +117,7 @@ TEST_F(Siklus, AlurStatusLewatGerbang) {
     }
   }
   json c = satu("SELECT addendum_nomor, addendum_tanggal, setuju_oleh, berlaku_waktu IS NOT NULL AS b FROM cco");
-  EXPECT_EQ(c, (json{{"addendum_nomor", "ADD-01"}, {"addendum_tanggal", "2026-3-1"}, {"setuju_oleh", "Bu Direktur"},
+  EXPECT_EQ(c, (json{{"addendum_nomor", "ADD-01"}, {"addendum_tanggal", "2026-03-01"}, {"setuju_oleh", "Bu Direktur"},
                      {"b", 1}}));
   EXPECT_EQ(satu("SELECT vol_kontrak FROM item WHERE id = 'i1'")["vol_kontrak"], 200.0);
 
@@ -253,6 +253,30 @@ TEST_F(Siklus, SimpanJudulDanTambahanWaktu) {
   EXPECT_EQ(cco_simpan(db, json::object()).error(), "CCO wajib diisi.");
 }
 
+// The addendum's date is kept in its one stored form whatever the spelling
+// it was typed in, so the history of addenda and the prints order it among
+// the other dates.
+TEST_F(Siklus, TanggalAddendumDisimpanBaku) {
+  struct Kasus {
+    const char* ketik;
+    const char* simpan;
+  } kasus[] = {
+      {"2026-2-1", "2026-02-01"},
+      {" 2026-12-5 ", "2026-12-05"},
+      {"2026-02-01", "2026-02-01"},
+      {"2028-2-29", "2028-02-29"},
+  };
+  int n = 0;
+  for (const auto& k : kasus) {
+    std::string id = buat("cco-tanggal-addendum-0000000" + std::to_string(++n));
+    status(id, "disetujui");
+    auto r = cco_status(db, {{"id", id}, {"aksi", "berlaku"}, {"addendum_nomor", "ADD-" + std::to_string(n)},
+                             {"addendum_tanggal", k.ketik}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(baca(id)["addendum_tanggal"], k.simpan) << k.ketik;
+  }
+}
+
 // After the contract is cancelled the orders can still be read and removed,
 // never changed or brought into force.
 TEST_F(Siklus, KontrakDibatalkanMenguncinyaKecualiBacaDanHapus) {
@@ -309,7 +333,7 @@ TEST_F(Siklus, BarisDiperiksaSatuPerSatu) {
       {json::array({ganti({{"hs", ""}})}), "\"Pagar BRC\": isi harga satuan (hasil negosiasi) atau pilih analisa AHSP."},
       {json::array({ganti({{"hs", 0}})}), "\"Pagar BRC\": harga satuan harus angka lebih dari 0."},
       {json::array({ganti({{"hs", "murah"}})}), "\"Pagar BRC\": harga satuan harus angka lebih dari 0."},
-      {json::array({ganti({{"hs", 100}, {"ahsp_kode", "9.9.9"}})}), "Kode AHSP 9.9.9 tidak ada di pustaka SE47-2026-r5."},
+      {json::array({ganti({{"hs", 100}, {"ahsp_kode", "9.9.9"}})}), "Kode AHSP 9.9.9 tidak ada di pustaka contoh-SE47-2026-r5."},
       {json::array({ganti({{"bagian_id", "b-lain"}})}), "Bagian tidak ada di proyek ini."},
       {json::array({ganti({{"bagian_id", ""}})}), "\"Pagar BRC\": pilih bagian pekerjaan, atau tulis nama bagian baru."},
       {json::array({ganti({{"bagian_id", nullptr}, {"bagian_baru", " "}})}),

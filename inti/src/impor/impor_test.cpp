@@ -334,6 +334,19 @@ TEST_F(Lama, PustakaMenentukanSektor) {
   EXPECT_EQ(h["peringatan"].back(),
             "Pustaka di file SE47-2026-r4, di Kestrova ERP Zozidazize " + ck().versi + ".");
 
+  // A file priced on the published edition opens on the sample library that
+  // stands in for it, and is told that it now stands on the sample.
+  for (const char* sektor : {"ck", "bm", "sda"}) {
+    const Pustaka& lib = **pustaka_sektor(sektor);
+    ASSERT_EQ(lib.versi, "contoh-" + lib.versi_terbit) << sektor;
+    auto d = dokumen();
+    d["dbv"] = lib.versi_terbit;
+    auto hp = impor_dok(d);
+    EXPECT_EQ(hp["sektor"], sektor);
+    EXPECT_EQ(hp["peringatan"].back(),
+              "Pustaka di file " + lib.versi_terbit + ", di Kestrova ERP Zozidazize " + lib.versi + ".");
+  }
+
   struct Kasus {
     json dok;
     std::string galat;

@@ -141,7 +141,8 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
   std::string sektor;
   for (std::string_view s : {"ck", "bm", "sda"}) {
     auto lib = pustaka_sektor(s);
-    if (lib && *lib && (*lib)->versi == dbv) {
+    // A file names the published edition; a sample library stands in for it.
+    if (lib && *lib && ((*lib)->versi == dbv || (*lib)->versi_terbit == dbv)) {
       sektor = s;
       break;
     }

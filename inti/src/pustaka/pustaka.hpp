@@ -40,7 +40,15 @@ struct EntriPustaka {
 struct Pustaka {
   std::string sektor;
   std::string nama;
+  // The label the program reports and a new project records. A sample
+  // library (its text marked "contoh": true) says so: "contoh-" before the
+  // label of the published edition it stands in for, so that nothing priced
+  // on sample lines passes for the published edition. A published file
+  // brings its own label unchanged.
   std::string versi;
+  // The label written in the text itself: the published edition's. Files of
+  // the earlier version name their library by it.
+  std::string versi_terbit;
   std::vector<KomponenPustaka> sd;
   std::vector<EntriPustaka> ahsp;
   std::vector<std::string> uraian_normal;  // normalisasi_uraian of ahsp[i].uraian

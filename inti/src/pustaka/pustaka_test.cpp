@@ -49,7 +49,9 @@ TEST(PustakaSektor, HanyaKodeSektorPersis) {
     const auto& p = bawaan(k.sektor);
     EXPECT_EQ(p.sektor, k.sektor);
     EXPECT_EQ(p.nama, k.nama);
-    EXPECT_EQ(p.versi, k.versi);
+    // The built-in files are samples: their label says so.
+    EXPECT_EQ(p.versi_terbit, k.versi);
+    EXPECT_EQ(p.versi, std::string("contoh-") + k.versi);
     EXPECT_EQ(nama_sektor(k.sektor), k.nama);
     // Every line of every built-in entry points at a component.
     for (const auto& e : p.ahsp)
@@ -58,6 +60,23 @@ TEST(PustakaSektor, HanyaKodeSektorPersis) {
   }
   EXPECT_EQ(nama_sektor("xyz"), "xyz");
   EXPECT_EQ(nama_sektor("BM"), "BM");
+}
+
+// Only a text marked as a sample gets the sample label; a published file
+// keeps the label it brings.
+TEST(PustakaSektor, LabelContohHanyaBilaDitandai) {
+  struct {
+    json contoh;  // the value of "contoh", or null for a text without the key
+    const char* versi;
+  } kasus[] = {{nullptr, "U-1"}, {true, "contoh-U-1"}, {false, "U-1"}, {"ya", "U-1"}, {1, "U-1"}};
+  for (const auto& k : kasus) {
+    json d = json::parse(teks_pustaka(json::array(), json::array(), json::array()));
+    if (!k.contoh.is_null()) d["contoh"] = k.contoh;
+    auto p = muat_pustaka(d.dump());
+    ASSERT_TRUE(p) << p.error();
+    EXPECT_EQ(p->versi, k.versi) << k.contoh;
+    EXPECT_EQ(p->versi_terbit, "U-1") << k.contoh;
+  }
 }
 
 TEST(PustakaSektor, SerentakDimuatSekali) {

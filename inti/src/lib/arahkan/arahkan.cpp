@@ -63,15 +63,6 @@ constexpr std::string_view PESAN_KUNCI_KONTRAK =
     "RAB sudah menjadi kontrak dan dikunci. Perubahan isi kontrak dicatat lewat "
     "addendum/CCO; bila kontrak salah catat, direktur bisa membatalkannya di tab Kontrak.";
 
-// The one answer of an operation whose module is not in this build yet: an
-// error, never a made-up result.
-HasilOperasi belum_tersedia(std::string_view nama) {
-  std::string s = "Operasi ";
-  s += nama;
-  s += " belum tersedia di versi ini.";
-  return std::unexpected(std::move(s));
-}
-
 // ---- contract lock -------------------------------------------------------
 
 enum class Kunci {
@@ -225,7 +216,7 @@ HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
 
 // ---- the name table ------------------------------------------------------
 // Sorted by length, then by bytes, so a lookup is one binary search of exact
-// comparisons. nullptr: the handler's module is not in this build.
+// comparisons. Every name is bound to its handler.
 
 struct Entri {
   std::string_view nama;
@@ -457,6 +448,12 @@ constexpr bool tabel_urut() {
   return true;
 }
 static_assert(tabel_urut(), "the name table must stay sorted by length, then bytes, without repeats");
+constexpr bool semua_terikat() {
+  for (const auto& e : TABEL)
+    if (!e.penangan) return false;
+  return true;
+}
+static_assert(semua_terikat(), "every name of the table needs its handler");
 static_assert(std::size(TABEL) == 211);
 
 const Entri* cari(std::string_view nama) {
@@ -510,10 +507,7 @@ HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
 
   if (auto jawab = arahkan_register(db, nama, args)) return std::move(*jawab);
 
-  if (const Entri* e = cari(nama)) {
-    if (!e->penangan) return belum_tersedia(e->nama);
-    return e->penangan(db, args);
-  }
+  if (const Entri* e = cari(nama)) return e->penangan(db, args);
 
   std::string s = "Operasi tidak dikenal: ";
   s += nama;

@@ -37,7 +37,7 @@ TEST_F(CariAhsp, TanpaArgumenPerusahaanLaluPustaka) {
   auto r = cari(json::object());
   ASSERT_EQ(r["hasil"].size(), 60u);
   EXPECT_EQ(r["jumlah"], 2 + ck().ahsp.size());
-  EXPECT_EQ(r["versi"], "SE47-2026-r5");
+  EXPECT_EQ(r["versi"], "contoh-SE47-2026-r5");
   EXPECT_TRUE(r["catatan"].is_null());
   EXPECT_EQ(r["hasil"][0]["kode"], "AP.001");
   EXPECT_EQ(r["hasil"][0]["sumber"], "perusahaan");
@@ -150,9 +150,9 @@ TEST_F(CariAhsp, SektorDanGalat) {
   proyek("pb");
   sql("UPDATE proyek SET sektor = 'bm' WHERE id = 'pb'");
   auto r = cari({{"proyek_id", "pb"}, {"sektor", "sda"}, {"batas", 1}});
-  EXPECT_EQ(r["versi"], "BM-2026.2");
+  EXPECT_EQ(r["versi"], "contoh-BM-2026.2");
   r = cari({{"sektor", "sda"}, {"batas", 1}});
-  EXPECT_EQ(r["versi"], "SDA-SE47-2026-r4");
+  EXPECT_EQ(r["versi"], "contoh-SDA-SE47-2026-r4");
 
   auto g = ahsp_cari(db, {{"sektor", "xx"}});
   ASSERT_FALSE(g);

@@ -75,6 +75,9 @@ TEST_F(Proyek, BuatDenganNamaSajaMemakaiBawaan) {
   auto ck = pustaka_sektor("ck");
   ASSERT_TRUE(ck && *ck);
   EXPECT_EQ(p["pustaka"], (*ck)->versi);
+  // The built-in library is a sample: the project records that, never the
+  // published edition's label alone.
+  EXPECT_EQ(p["pustaka"], "contoh-SE47-2026-r5");
   EXPECT_EQ(hitung("SELECT count(*) FROM bagian WHERE proyek_id = '" + id + "'"), 0);
 }
 
