@@ -712,9 +712,16 @@ TEST_F(ProgramUji, SigtermBerhentiDalamDuaDetikApaPunYangBerjalan) {
     FAIL() << "the restore never reached the file";
   }
 
+  // Waits for the exit, but not for ever: a process that ignores the
+  // signal is killed so that the test ends and reports it.
   const auto mulai = std::chrono::steady_clock::now();
-  int st = p.berhenti(SIGTERM);
+  kill(p.pid, SIGTERM);
+  int st = 0;
+  while (waitpid(p.pid, &st, WNOHANG) == 0 && std::chrono::steady_clock::now() - mulai < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto lama = std::chrono::steady_clock::now() - mulai;
+  if (lama >= std::chrono::seconds(20)) p.berhenti(SIGKILL);
+  p.pid = -1;
   macet.join();
   EXPECT_LT(lama, std::chrono::seconds(2));
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
