@@ -4,13 +4,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/sementara.hpp"
 #include "server/src/desktop/mulai.hpp"
 #include "server/src/lib/platform.hpp"
 
@@ -45,13 +48,26 @@ Bantu<Aplikasi> siapkan_aplikasi() {
   return a;
 }
 
+// How long a stop waits for the operation in progress before it ends the
+// process anyway: told to stop, the program is gone within two seconds.
+constexpr auto TENGGANG_BERHENTI = std::chrono::milliseconds(1000);
+
 // Every change is committed before its reply; what is left is to let the
-// operation in progress end and close the file cleanly.
+// operation in progress end and close the file cleanly. An operation that
+// does not end in time (a file that never answers, a long check) is cut
+// off: what it had not committed is not part of the file, and its
+// temporary files go all the same.
 [[noreturn]] void selesai(Aplikasi& a, int kode) {
   std::fflush(stdout);
+  std::thread([kode] {
+    std::this_thread::sleep_for(TENGGANG_BERHENTI);
+    hapus_semua_berkas_sementara();
+    std::_Exit(kode);
+  }).detach();
   auto& k = *a.server.keadaan;
   k.db_kunci.lock();
   k.db = Db();
+  hapus_semua_berkas_sementara();
   std::_Exit(kode);
 }
 

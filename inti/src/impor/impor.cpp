@@ -1,17 +1,11 @@
 // impor.kestrova: which kind of project file came, and its temporary copies.
 #include "inti/src/impor/impor.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
 #include "inti/src/impor_rab3/rab3.hpp"
-#include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/sementara.hpp"
 
 namespace kestrova {
 
@@ -20,52 +14,13 @@ namespace {
 constexpr std::string_view BUKAN_PROYEK = "Ini bukan file proyek Kestrova (.kestrova).";
 constexpr std::string_view AWALAN_RAB3 = "kestrova-rab-3";
 
-// An uploaded file written to the temporary folder for SQLite to read. The
-// name is new for every copy and the file is created exclusively, readable
-// by this user alone; the copy and anything SQLite might put beside it go
-// when the object does, whichever way the call ends.
-class SalinanSementara {
- public:
-  static Bantu<SalinanSementara> tulis(std::string_view isi) {
-    std::error_code ec;
-    auto folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return galat_bantu("File tidak bisa dibaca: " + ec.message());
-    SalinanSementara s((folder / ("kestrova-impor-" + uuid_v4() + ".db")).string());
-    const int fd = ::open(s.jalur_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-      const int e = errno;
-      s.jalur_.clear();  // not ours: never remove a file this call did not make
-      return galat_bantu(std::string("File tidak bisa dibaca: ") + std::strerror(e));
-    }
-    const char* p = isi.data();
-    std::size_t sisa = isi.size();
-    while (sisa > 0) {
-      const ssize_t n = ::write(fd, p, sisa);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int e = n < 0 ? errno : EIO;
-        ::close(fd);
-        return galat_bantu(std::string("File tidak bisa dibaca: ") + std::strerror(e));
-      }
-      p += n;
-      sisa -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return galat_bantu(std::string("File tidak bisa dibaca: ") + std::strerror(errno));
-    return s;
-  }
-  SalinanSementara(SalinanSementara&& o) noexcept : jalur_(std::exchange(o.jalur_, {})) {}
-  SalinanSementara(const SalinanSementara&) = delete;
-  SalinanSementara& operator=(const SalinanSementara&) = delete;
-  ~SalinanSementara() {
-    if (jalur_.empty()) return;
-    for (const char* akhiran : {"", "-wal", "-shm", "-journal"}) ::unlink((jalur_ + akhiran).c_str());
-  }
-  const std::string& jalur() const { return jalur_; }
-
- private:
-  explicit SalinanSementara(std::string j) : jalur_(std::move(j)) {}
-  std::string jalur_;
-};
+// An uploaded file goes to the temporary folder for SQLite to read, and
+// away again when the copy's object ends.
+Bantu<BerkasSementara> salinan_sementara(std::string_view isi) {
+  auto b = BerkasSementara::tulis(isi, "kestrova-impor-");
+  if (!b) return galat_bantu("File tidak bisa dibaca: " + b.error());
+  return b;
+}
 
 // The sibling estimator's format text, when the copy is one of its files.
 std::optional<std::string> format_rab3(const std::string& jalur) {
@@ -152,13 +107,13 @@ HasilOperasi impor_kestrova(Db& db, const json& args) {
   if (bita->size() < 100 || !bita->starts_with(KEPALA)) return galat_pesan(BUKAN_PROYEK);
 
   {
-    auto salinan = COBA(SalinanSementara::tulis(*bita));
+    auto salinan = COBA(salinan_sementara(*bita));
     if (auto format = format_rab3(salinan.jalur())) return impor_berkas_rab3(db, salinan.jalur(), *format);
   }
 
   IsiLama lama;
   {
-    auto salinan = COBA(SalinanSementara::tulis(*bita));
+    auto salinan = COBA(salinan_sementara(*bita));
     lama = COBA(baca_berkas_lama(salinan.jalur()));
   }
   json hasil = COBA(impor_berkas_lama(db, lama.dokumen));

@@ -310,6 +310,37 @@ TEST_F(Impor, MetaTanpaUjungDihentikan) {
   EXPECT_EQ(tolak(b), "Ini bukan file proyek Kestrova (.kestrova).");
 }
 
+// Nothing the file defines runs: a view named like a table the import
+// reads is refused rather than read, and so is a generated column. Both
+// files would import as a good project if the view or the column were
+// read.
+TEST_F(Impor, IsiBuatanBerkasTidakDijalankan) {
+  const std::string isi_kv = dokumen().dump();
+  struct Kasus {
+    const char* nama;
+    std::string sql;
+    std::string harap;
+  } kasus[] = {
+      {"view",
+       "CREATE TABLE m(key TEXT PRIMARY KEY, value TEXT); INSERT INTO m VALUES ('format', 'kestrova-project');"
+       "CREATE VIEW meta AS SELECT key, value FROM m;"
+       "CREATE TABLE kv(ns TEXT NOT NULL, key TEXT NOT NULL, value TEXT, PRIMARY KEY(ns, key));",
+       "Ini bukan file proyek Kestrova (.kestrova)."},
+      {"kolom terhitung",
+       "CREATE TABLE meta(key TEXT PRIMARY KEY, v TEXT, value TEXT AS (v));"
+       "INSERT INTO meta(key, v) VALUES ('format', 'kestrova-project');"
+       "CREATE TABLE kv(ns TEXT NOT NULL, key TEXT NOT NULL, value TEXT, PRIMARY KEY(ns, key));",
+       "File .kestrova rusak atau tidak bisa dibuka."},
+  };
+  for (const auto& k : kasus) {
+    auto b = uji::buat_berkas(jalur("isi.kestrova"), [&](Db& d) {
+      ASSERT_TRUE(d.jalankan(k.sql)) << k.nama;
+      ASSERT_TRUE(d.ubah("INSERT INTO kv VALUES ('legacy.ls', 'rab-ahsp-v1', ?1)", isi_kv));
+    });
+    EXPECT_EQ(tolak(b), k.harap) << k.nama;
+  }
+}
+
 // ---- the estimate document -----------------------------------------------
 
 class Lama : public uji::UjiImpor {

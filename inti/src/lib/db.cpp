@@ -307,17 +307,31 @@ Bantu<Db> Db::buka_berkas_asing(const std::string& jalur, int64_t* sisa_ribuan) 
   sqlite3* h = nullptr;
   PASTIKAN(buka_dengan(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
   Db db(h);
+  // The file's own code never runs: its views cannot be read and its
+  // triggers cannot fire, so a view named like a table we read is refused
+  // rather than expanded.
   if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
-      sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
+      sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK ||
+      sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr) != SQLITE_OK ||
+      sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr) != SQLITE_OK)
     return std::unexpected(std::string(sqlite3_errmsg(h)));
   sqlite3_progress_handler(h, 1000, batas_langkah_habis, sisa_ribuan);
   return db;
 }
 
+// Besides the step bound, a file whose tables have generated columns is
+// refused: reading those would compute the file's own expressions.
 Bantu<BerkasAsing> BerkasAsing::buka(const std::string& jalur, int64_t batas_langkah) {
   BerkasAsing b;
   b.sisa = std::make_unique<int64_t>(batas_langkah / 1000);
   b.db = COBA(Db::buka_berkas_asing(jalur, b.sisa.get()));
+  // A generated column computes the file's own expression on every read.
+  // A file that cannot be read as a database is left to the first read.
+  auto terhitung = b.db.nilai<int64_t>(
+      "SELECT count(*) FROM sqlite_schema s, pragma_table_xinfo(s.name) x "
+      "WHERE s.type = 'table' AND x.hidden IN (2, 3)");
+  if (terhitung && terhitung->value_or(0) > 0)
+    return std::unexpected(std::string("berkas berisi kolom terhitung"));
   return b;
 }
 

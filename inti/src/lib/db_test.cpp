@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "inti/src/lib/db.hpp"
@@ -176,4 +177,45 @@ TEST_F(DbSimpanan, KolomLewatNilaiSamaDenganBacaanBiasa) {
 }
 
 }  // namespace
+// A file from outside: nothing it defines runs through the connection, and
+// an endless query stops at the step bound with the bound marked spent.
+TEST_F(DbSimpanan, BerkasAsingTidakMenjalankanIsinyaSendiri) {
+  {
+    Db d = buka("asing.db");
+    ASSERT_TRUE(d.jalankan("CREATE TABLE t(x); INSERT INTO t VALUES (1);"
+                           "CREATE VIEW v AS SELECT x FROM t;"
+                           "CREATE TRIGGER tr AFTER DELETE ON t BEGIN INSERT INTO t VALUES (2); END;"));
+  }
+  auto f = BerkasAsing::buka((dir_ / "asing.db").string());
+  ASSERT_TRUE(f) << f.error();
+  EXPECT_EQ(f->db.nilai<int64_t>("SELECT count(*) FROM t").value(), 1);
+  auto v = f->db.nilai<int64_t>("SELECT count(*) FROM v");
+  ASSERT_FALSE(v);
+  EXPECT_NE(v.error().find("prohibited"), std::string::npos) << v.error();
+  EXPECT_FALSE(f->db.jalankan("DELETE FROM t"));  // read-only
+  EXPECT_GE(*f->sisa, 0);
+
+  auto tanpa_ujung =
+      f->db.nilai<int64_t>("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r");
+  ASSERT_FALSE(tanpa_ujung);
+  EXPECT_LT(*f->sisa, 0);  // the bound, not the file, stopped it
+
+  // A generated column would compute the file's expression on each read.
+  for (const char* kolom : {"y AS (x * 2)", "y AS (x * 2) STORED"}) {
+    {
+      std::filesystem::remove(dir_ / "hitung.db");
+      Db d = buka("hitung.db");
+      ASSERT_TRUE(d.jalankan(std::string("CREATE TABLE t(x, ") + kolom + "); INSERT INTO t(x) VALUES (1);"));
+    }
+    auto g = BerkasAsing::buka((dir_ / "hitung.db").string());
+    ASSERT_FALSE(g) << kolom;
+    EXPECT_EQ(g.error(), "berkas berisi kolom terhitung");
+  }
+  // What is not a database opens; its first read fails.
+  { std::ofstream((dir_ / "teks.db").string()) << "bukan database"; }
+  auto t = BerkasAsing::buka((dir_ / "teks.db").string());
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_FALSE(t->db.nilai<int64_t>("SELECT count(*) FROM sqlite_schema"));
+}
+
 }  // namespace kestrova

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/skema_langkah.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "server/src/desktop/desktop.hpp"
 #include "server/src/desktop/firewall.hpp"
@@ -199,7 +201,7 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   std::string lain = (f.p / "lain.db").string();
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.jalankan("PRAGMA page_size = 1024; CREATE TABLE meta(k TEXT PRIMARY KEY, v TEXT); "
+    ASSERT_TRUE(d.jalankan("PRAGMA page_size = 1024; CREATE TABLE meta (k TEXT PRIMARY KEY, v TEXT NOT NULL); "
                            "INSERT INTO meta VALUES ('skema', '23'); VACUUM;"));
   }
   Jawaban j = cadangan_pulihkan(k, json{{"jalur", lain}});
@@ -215,7 +217,7 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   std::string tua = (f.p / "tua.db").string();
   {
     auto d = *Db::buka(tua);
-    ASSERT_TRUE(d.jalankan("CREATE TABLE meta(k TEXT PRIMARY KEY, v TEXT); INSERT INTO meta VALUES ('skema', '5');"));
+    ASSERT_TRUE(d.jalankan("CREATE TABLE meta (k TEXT PRIMARY KEY, v TEXT NOT NULL); INSERT INTO meta VALUES ('skema', '5');"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", tua}});
   EXPECT_EQ(j.status, 422);
@@ -230,6 +232,134 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
   EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 24). Perbarui aplikasi dulu.");
+}
+
+// A live workspace with a marker, and backups made beside it.
+struct PulihkanUji {
+  FolderUji f{"uji-pulih-asing"};
+  KeadaanServer k;
+  // Uploads are copied into a temporary folder of this test alone.
+  std::optional<std::string> tmpdir_lama;
+  PulihkanUji() {
+    if (const char* t = std::getenv("TMPDIR")) tmpdir_lama = t;
+    fs::create_directories(f.p / "tmp");
+    setenv("TMPDIR", (f.p / "tmp").c_str(), 1);
+    k.jalur_db = (f.p / "ruang-kerja.db").string();
+    k.db = *Db::buka(k.jalur_db);
+    EXPECT_TRUE(buka_database(k.db));
+    EXPECT_TRUE(k.db.ubah("INSERT INTO meta(k, v) VALUES ('uji.penanda', 'asli')"));
+  }
+  // A backup of the current schema, then `tambahan` run on it.
+  std::string cadangan(const std::string& nama, std::string_view tambahan) {
+    std::string jalur = (f.p / nama).string();
+    auto d = *Db::buka(jalur);
+    EXPECT_TRUE(buka_database(d));
+    EXPECT_TRUE(d.jalankan("PRAGMA journal_mode = DELETE"));
+    EXPECT_TRUE(d.jalankan(tambahan)) << tambahan;
+    return jalur;
+  }
+  std::string penanda() { return k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'")->value_or(""); }
+  bool ada_pengaman() { return fs::exists(folder_cadangan(k.jalur_db)) && !fs::is_empty(folder_cadangan(k.jalur_db)); }
+  bool tmp_kosong() { return fs::is_empty(f.p / "tmp"); }
+  ~PulihkanUji() {
+    if (tmpdir_lama) setenv("TMPDIR", tmpdir_lama->c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+};
+
+std::string isi_berkas(const std::string& jalur) {
+  std::ifstream in(jalur, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A backup that brings schema objects of its own is refused before the
+// workspace is touched, whether it comes by path or as an upload; the lock
+// is free again and the upload's temporary copy is gone.
+TEST(Pulihkan, ObjekSkemaAsingDitolak) {
+  PulihkanUji u;
+  const std::string awal = "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat aplikasi ini: ";
+  struct Kasus {
+    const char* nama;
+    std::string_view sql;
+    std::string harap;
+  } kasus[] = {
+      {"naik.db",
+       "CREATE TRIGGER naik_peran AFTER INSERT ON catatan BEGIN "
+       "INSERT OR IGNORE INTO pengguna_peran(pengguna_id, peran) SELECT id, 'direktur' FROM pengguna; END",
+       "trigger naik_peran"},
+      {"tampilan.db", "CREATE VIEW ringkas AS SELECT count(*) FROM proyek", "view ringkas"},
+      {"tabel.db", "CREATE TABLE tambahan(x)", "table tambahan"},
+      {"indeks.db", "CREATE INDEX proyek_nama ON proyek(nama)", "index proyek_nama"},
+      // One of our names with another definition.
+      {"indeks_lain.db", "DROP INDEX item_proyek; CREATE INDEX item_proyek ON item(uraian)", "index item_proyek"},
+      {"banyak.db",
+       "CREATE TABLE a1(x); CREATE TABLE a2(x); CREATE TABLE a3(x); CREATE TABLE a4(x); CREATE TABLE a5(x)",
+       "table a1, table a2, table a3 dan 2 lainnya"},
+  };
+  for (const auto& c : kasus) {
+    std::string jalur = u.cadangan(c.nama, c.sql);
+    for (json args : {json{{"jalur", jalur}}, json{{"data", base64_enkode(isi_berkas(jalur))}}}) {
+      Jawaban j = cadangan_pulihkan(u.k, args);
+      EXPECT_EQ(j.status, 422) << c.nama;
+      EXPECT_EQ(json::parse(j.isi)["galat"], awal + c.harap + ").") << c.nama;
+      EXPECT_EQ(u.penanda(), "asli");
+      EXPECT_FALSE(u.ada_pengaman()) << c.nama;
+      EXPECT_TRUE(u.tmp_kosong()) << c.nama;
+      ASSERT_TRUE(u.k.db_kunci.try_lock());
+      u.k.db_kunci.unlock();
+    }
+  }
+  // Nothing of the trigger reached the workspace.
+  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')")->value_or(-1), 0);
+}
+
+// A `meta` that is an endless recursive view: refused at once, the view
+// never read, the workspace lock free again.
+TEST(Pulihkan, MetaSebagaiViewTanpaUjung) {
+  PulihkanUji u;
+  std::string jalur = (u.f.p / "loop.db").string();
+  {
+    auto d = *Db::buka(jalur);
+    ASSERT_TRUE(d.jalankan(
+        "CREATE VIEW meta(k, v) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+        "SELECT 'skema', '23' FROM r WHERE n < 0"));
+  }
+  for (json args : {json{{"jalur", jalur}}, json{{"data", base64_enkode(isi_berkas(jalur))}}}) {
+    Jawaban j = cadangan_pulihkan(u.k, args);
+    EXPECT_EQ(j.status, 422);
+    EXPECT_EQ(json::parse(j.isi)["galat"],
+              "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat aplikasi ini: view meta).");
+    EXPECT_TRUE(u.tmp_kosong());
+    ASSERT_TRUE(u.k.db_kunci.try_lock());
+    u.k.db_kunci.unlock();
+  }
+  EXPECT_EQ(u.penanda(), "asli");
+}
+
+// A backup written by an earlier schema version holds only objects that
+// version made: it is recognised as ours, restored and migrated.
+TEST(Pulihkan, CadanganVersiLamaDiterima) {
+  PulihkanUji u;
+  std::string jalur = (u.f.p / "versi5.db").string();
+  {
+    auto d = *Db::buka(jalur);
+    ASSERT_TRUE(d.jalankan(SKEMA_DASAR));
+    for (const auto& l : langkah_awal())
+      if (l.nomor <= 5) ASSERT_TRUE(d.jalankan(l.sql)) << l.nomor;
+    ASSERT_TRUE(d.jalankan("INSERT INTO meta(k, v) VALUES ('skema', '5'), ('uji.penanda', 'cadangan')"));
+  }
+  Jawaban j = cadangan_pulihkan(u.k, json{{"jalur", jalur}});
+  ASSERT_EQ(j.status, 200) << j.isi;
+  EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 5);
+  EXPECT_EQ(u.penanda(), "cadangan");
+  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "23");
+
+  // And a backup of today's schema, as the program writes one.
+  auto buat = buat_cadangan(u.k.db, (u.f.p / "simpan").string(), "Cadangan-Kestrova-ERP");
+  ASSERT_TRUE(buat) << buat.error();
+  j = cadangan_pulihkan(u.k, json{{"data", base64_enkode(isi_berkas(*buat))}});
+  EXPECT_EQ(j.status, 200) << j.isi;
+  EXPECT_TRUE(u.tmp_kosong());
 }
 
 TEST(Cadangan, StempelDanNamaKembar) {

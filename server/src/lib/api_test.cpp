@@ -104,6 +104,8 @@ TEST(Amplop, StatusDariAwalanPesan) {
 }
 
 TEST(AlamatServer, Normalisasi) {
+  const std::string label(63, 'a');
+  const std::string nama_253 = label + "." + label + "." + label + "." + std::string(61, 'b');
   std::pair<std::string, std::optional<std::string>> kasus[] = {
       {"  http://192.168.1.10:8787/  ", "http://192.168.1.10:8787"},
       {"192.168.1.10", "http://192.168.1.10:8787"},
@@ -117,8 +119,17 @@ TEST(AlamatServer, Normalisasi) {
       {"[::1]:8787", std::nullopt},
       {":8787", std::nullopt},
       {"host:+", std::nullopt},
+      // Longer than any host name can be: refused before anything parses it.
+      {std::string(15000, 'a'), std::nullopt},
+      {std::string(15000, 'a') + ":8787", std::nullopt},
+      {"http://" + std::string(200000, '1'), std::nullopt},
+      {std::string(64, 'a') + ".lan", std::nullopt},
+      {std::string(63, 'a') + ".lan:9000", "http://" + std::string(63, 'a') + ".lan:9000"},
+      // 253 characters is the longest name; 254 is one too many.
+      {nama_253, "http://" + nama_253 + ":8787"},
+      {nama_253 + "a", std::nullopt},
   };
-  for (auto& [masuk, harap] : kasus) EXPECT_EQ(rapikan_alamat_server(masuk), harap) << masuk;
+  for (auto& [masuk, harap] : kasus) EXPECT_EQ(rapikan_alamat_server(masuk), harap) << masuk.substr(0, 80);
 }
 
 TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {

@@ -1,16 +1,14 @@
 #include "server/src/lib/cadangan.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
-#include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/sementara.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/skema_milik.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "server/src/lib/platform.hpp"
 
@@ -132,47 +130,6 @@ static std::string tanpa_awalan_db(std::string t) {
   return t;
 }
 
-// An uploaded backup, written where only this user can read it and removed
-// when the restore is over.
-struct BerkasSementara {
-  std::string jalur;
-  ~BerkasSementara() {
-    if (!jalur.empty()) {
-      std::error_code ec;
-      fs::remove(jalur, ec);
-      fs::remove(jalur + "-wal", ec);
-      fs::remove(jalur + "-shm", ec);
-    }
-  }
-};
-
-static Bantu<std::string> tulis_sementara(const std::string& isi) {
-  std::error_code ec;
-  fs::path tmp = fs::temp_directory_path(ec);
-  if (ec) return std::unexpected(ec.message());
-  fs::path p = tmp / ("pulihkan-" + uuid_v4_hex() + ".db");
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(pesan_sistem(errno));
-  size_t ditulis = 0;
-  while (ditulis < isi.size()) {
-    ssize_t n = ::write(fd, isi.data() + ditulis, isi.size() - ditulis);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      fs::remove(p, ec);
-      return std::unexpected(pesan_sistem(e));
-    }
-    ditulis += (size_t)n;
-  }
-  if (::close(fd) != 0) {
-    int e = errno;
-    fs::remove(p, ec);
-    return std::unexpected(pesan_sistem(e));
-  }
-  return p.string();
-}
-
 // Puts the safety copy back after a failed restore, so the workspace is
 // never left half-restored. The caller holds the database lock.
 static void kembalikan_pengaman(Db& db, const std::string& pengaman) {
@@ -181,38 +138,91 @@ static void kembalikan_pengaman(Db& db, const std::string& pengaman) {
   (void)buka_database(db);
 }
 
+// The steps that reading a backup may take: a fixed floor and a few steps
+// per byte, more than the integrity check of any real file of that size
+// needs, so that a crafted file costs no more time than an honest one.
+static int64_t batas_langkah_cadangan(const std::string& jalur) {
+  std::error_code ec;
+  auto ukuran = fs::file_size(jalur, ec);
+  if (ec) ukuran = 0;
+  return 200'000'000 + 4 * (int64_t)std::min<uintmax_t>(ukuran, INT64_MAX / 8);
+}
+
+static const char* BUKAN_CADANGAN_META = "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada).";
+static const char* CADANGAN_TERLALU_BERAT =
+    "Berkas cadangan tidak bisa diperiksa: pembacaannya melampaui batas langkah. Berkas ini bukan cadangan yang "
+    "dibuat aplikasi ini.";
+
+// The objects named in a refusal: the first few, each name cut short.
+static std::string daftar_objek(const std::vector<std::string>& asing) {
+  constexpr size_t PALING_BANYAK = 3, PANJANG = 60;
+  std::string t;
+  for (size_t i = 0; i < asing.size() && i < PALING_BANYAK; ++i) {
+    if (i) t += ", ";
+    std::string n = asing[i];
+    if (n.size() > PANJANG) {
+      // Cut at a character boundary, so the reply stays UTF-8.
+      size_t p = PANJANG;
+      while (p > 0 && ((unsigned char)n[p] & 0xC0) == 0x80) --p;
+      n = n.substr(0, p) + "…";
+    }
+    t += n;
+  }
+  if (asing.size() > PALING_BANYAK) t += " dan " + std::to_string(asing.size() - PALING_BANYAK) + " lainnya";
+  return t;
+}
+
 Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
   std::string sumber_jalur = teks_arg(args, "jalur").value_or("");
-  BerkasSementara sementara;
+  std::optional<BerkasSementara> sementara;
   if (auto data = teks_arg(args, "data")) {
     auto isi = base64_dekode(*data);
     if (!isi) return jawab_galat_tetap(400, "Isi berkas tidak valid.");
-    auto t = tulis_sementara(*isi);
+    auto t = BerkasSementara::tulis(*isi, "pulihkan-");
     if (!t) return jawab_galat(422, "Berkas sementara gagal ditulis: " + t.error());
-    sementara.jalur = *t;
-    sumber_jalur = *t;
+    sementara.emplace(std::move(*t));
+    sumber_jalur = sementara->jalur();
   }
 
   std::lock_guard g(k.db_kunci);
-  auto sumber = Db::buka_baca_saja(sumber_jalur);
-  if (!sumber) return jawab_galat_tetap(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (tidak bisa dibuka).");
-  auto skema = sumber->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'");
-  if (!skema || !*skema)
-    return jawab_galat_tetap(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada).");
+  // Read as a file from outside: nothing it defines runs, and every
+  // statement on it stops at the step bound.
+  auto buka = BerkasAsing::buka(sumber_jalur, batas_langkah_cadangan(sumber_jalur));
+  if (!buka) return jawab_galat_tetap(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (tidak bisa dibuka).");
+  Db& sumber = buka->db;
+  // A failure after the bound is spent is the stop, not the file.
+  auto habis = [&] { return *buka->sisa < 0; };
+  auto terlalu_berat = [&] { return jawab_galat_tetap(422, CADANGAN_TERLALU_BERAT); };
+
+  // Only the program's own tables and indexes may come in: a trigger or a
+  // view of the file's own would act in the live workspace afterwards.
+  auto asing = objek_skema_asing(sumber);
+  if (!asing) return habis() ? terlalu_berat() : jawab_galat_tetap(422, BUKAN_CADANGAN_META);
+  if (!asing->empty())
+    return jawab_galat(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat "
+                            "aplikasi ini: " + daftar_objek(*asing) + ").");
+
+  auto skema = sumber.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'");
+  if (!skema && habis()) return terlalu_berat();
+  if (!skema || !*skema) return jawab_galat_tetap(422, BUKAN_CADANGAN_META);
   int64_t versi = bilangan_utuh(**skema);
   if (versi > SKEMA_SEKARANG)
     return jawab_galat(422, "Cadangan dibuat versi aplikasi yang lebih baru (skema " + std::to_string(versi) +
                                 "). Perbarui aplikasi dulu.");
   std::string cek;
-  if (auto c = sumber->nilai<std::string>("PRAGMA integrity_check"); c && *c) cek = **c;
+  auto c = sumber.nilai<std::string>("PRAGMA integrity_check");
+  if (!c && habis()) return terlalu_berat();
+  if (c && *c) cek = **c;
   if (cek != "ok") return jawab_galat(422, "Berkas cadangan rusak (" + cek + ").");
   int64_t proyek = 0;
-  if (auto c = sumber->nilai<int64_t>("SELECT count(*) FROM proyek"); c && *c) proyek = **c;
+  auto n = sumber.nilai<int64_t>("SELECT count(*) FROM proyek");
+  if (!n && habis()) return terlalu_berat();
+  if (n && *n) proyek = **n;
 
   auto pengaman = buat_cadangan(k.db, folder_cadangan(k.jalur_db), "sebelum-pulihkan");
   if (!pengaman) return jawab_galat(422, pengaman.error());
 
-  if (auto s = k.db.salin_dari(*sumber); !s) {
+  if (auto s = k.db.salin_dari(sumber); !s) {
     kembalikan_pengaman(k.db, *pengaman);
     return jawab_galat(422, "Pemulihan gagal: " + tanpa_awalan_db(s.error()) +
                                 " — data sebelum pemulihan aman di " + *pengaman);

@@ -52,6 +52,23 @@ Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanS
 
 // ---- addresses ---------------------------------------------------------------------
 
+// A host name or IPv4 address as a network can carry it: ASCII letters,
+// digits, "-" and ".", at most 253 characters, no part between dots longer
+// than 63. Anything longer is no address, and the HTTP client's own parse
+// of such a text recurses until the stack runs out.
+static bool host_sah(std::string_view host) {
+  if (host.empty() || host.size() > 253) return false;
+  size_t bagian = 0;
+  for (unsigned char c : host) {
+    if (c == '.') {
+      bagian = 0;
+      continue;
+    }
+    if (!(std::isalnum(c) || c == '-') || c > 127 || ++bagian > 63) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
   std::string s(pangkas(teks));
   while (!s.empty() && s.back() == '/') s.pop_back();
@@ -72,9 +89,7 @@ std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
     port = std::stoul(p);
     if (port > 65535) return std::nullopt;
   }
-  if (host.empty()) return std::nullopt;
-  for (unsigned char c : host)
-    if (!(std::isalnum(c) || c == '-' || c == '.') || c > 127) return std::nullopt;
+  if (!host_sah(host)) return std::nullopt;
   return "http://" + host + ":" + std::to_string(port);
 }
 
@@ -110,12 +125,22 @@ std::vector<std::string> cari_ip_lan() {
 
 // ---- calls to an office server ---------------------------------------------------------
 
-// "http://host:port/path..." into the client's base and the path.
+// "http://host:port/path..." into the client's base and the path. The
+// address may come from the settings file, which is read as it is: the
+// HTTP client is given only a host that can be one, and a decimal port.
 static std::optional<std::pair<std::string, std::string>> pisah_url(const std::string& url) {
   if (!url.starts_with("http://")) return std::nullopt;
   auto garis = url.find('/', 7);
-  if (garis == std::string::npos) return std::make_pair(url, std::string("/"));
-  return std::make_pair(url.substr(0, garis), url.substr(garis));
+  std::string dasar = garis == std::string::npos ? url : url.substr(0, garis);
+  std::string_view alamat = std::string_view(dasar).substr(7);
+  if (auto titik2 = alamat.rfind(':'); titik2 != std::string_view::npos) {
+    std::string_view port = alamat.substr(titik2 + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    alamat = alamat.substr(0, titik2);
+  }
+  if (!host_sah(alamat)) return std::nullopt;
+  return std::make_pair(dasar, garis == std::string::npos ? std::string("/") : url.substr(garis));
 }
 
 static Bantu<json> post_kosong(const std::string& url, int detik) {

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <httplib.h>
@@ -418,6 +420,32 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json"))["klien"], "");
 }
 
+// An address far longer than any host name is refused before the HTTP
+// client sees it (its parse of such a text used to overflow the stack),
+// also when it comes from a settings file edited by hand.
+TEST_F(ProgramUji, AlamatServerKepanjanganDitolakTanpaJatuh) {
+  Program p(akar / "a");
+  const std::string panjang = "http://" + std::string(15000, 'a') + ":8787";
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"klien", panjang}}.dump();
+  p.mulai();
+  for (const std::string& alamat : {std::string(15000, 'a'), panjang, "192.168.1.10:" + std::string(15000, '9')}) {
+    auto b = p.api("server.klien", {{"alamat", alamat}});
+    EXPECT_EQ(b.status, 422);
+    EXPECT_EQ(b.badan["galat"], "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
+  }
+  // The address read from the file is never dialled.
+  auto mode = p.api("server.mode");
+  ASSERT_EQ(mode.status, 200);
+  EXPECT_EQ(mode.badan["hasil"]["versi_server"], nullptr);
+  auto terus = p.api("sesi.status");
+  EXPECT_EQ(terus.status, 502);
+  EXPECT_EQ(terus.badan["putus"], true);
+  // Still serving; disconnecting puts the window back on its own database.
+  EXPECT_EQ(p.api("server.klien", {{"alamat", ""}}).badan["hasil"]["klien"], "");
+  EXPECT_EQ(p.api("sesi.status").status, 200);
+}
+
 TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
   Program p(akar / "a");
   p.mulai();
@@ -634,6 +662,76 @@ TEST_F(ProgramUji, DibunuhSetelahPanggilanRinganTidakKehilanganApaPun) {
   p.mulai();
   auto d = p.api("sesi.saya", json::object(), sesi);
   EXPECT_EQ(d.status, 200) << d.badan.dump();
+}
+
+
+// Whether some thread of the process waits in the open of a named pipe
+// (its writer never comes): the kernel names that wait "wait_for_partner".
+// None when the kernel does not show what its threads wait on.
+std::optional<bool> menunggu_pipa(pid_t pid) {
+  bool terlihat = false;
+  std::error_code ec;
+  for (auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::string w;
+    std::ifstream(t.path() / "wchan") >> w;
+    if (w == "wait_for_partner") return true;
+    if (!w.empty() && w != "0") terlihat = true;
+  }
+  if (!terlihat) return std::nullopt;
+  return false;
+}
+
+// Told to stop while an operation can never end (a restore reading a file
+// that never answers holds the database): the process is gone within two
+// seconds, and every answered change is still in the file.
+TEST_F(ProgramUji, SigtermBerhentiDalamDuaDetikApaPunYangBerjalan) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  const fs::path pipa = p.dir / "macet.db";
+  ASSERT_EQ(mkfifo(pipa.c_str(), 0600), 0);
+
+  std::thread macet([&] {
+    httplib::Client c("127.0.0.1", p.port);
+    c.set_read_timeout(120, 0);
+    httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
+    (void)c.Post("/api/desktop.cadangan_pulihkan", h, json{{"jalur", pipa.string()}}.dump(), "application/json");
+  });
+  const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::optional<bool> tunggu;
+  while ((tunggu = menunggu_pipa(p.pid)) && !*tunggu && std::chrono::steady_clock::now() < batas)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!tunggu) {
+    p.berhenti(SIGKILL);
+    macet.join();
+    GTEST_SKIP() << "the kernel does not show what threads wait on";
+  }
+  if (!*tunggu) {
+    p.berhenti(SIGKILL);
+    macet.join();
+    FAIL() << "the restore never reached the file";
+  }
+
+  // Waits for the exit, but not for ever: a process that ignores the
+  // signal is killed so that the test ends and reports it.
+  const auto mulai = std::chrono::steady_clock::now();
+  kill(p.pid, SIGTERM);
+  int st = 0;
+  while (waitpid(p.pid, &st, WNOHANG) == 0 && std::chrono::steady_clock::now() - mulai < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto lama = std::chrono::steady_clock::now() - mulai;
+  if (lama >= std::chrono::seconds(20)) p.berhenti(SIGKILL);
+  p.pid = -1;
+  macet.join();
+  EXPECT_LT(lama, std::chrono::seconds(2));
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+
+  p.mulai();
+  EXPECT_EQ(p.api("sesi.saya", json::object(), sesi).status, 200);
+  p.berhenti(SIGTERM);
+  auto db = Db::buka_baca_saja((p.data() / "ruang-kerja.db").string());
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->nilai<std::string>("PRAGMA integrity_check").value(), "ok");
 }
 
 }  // namespace
