@@ -160,6 +160,9 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     auto ujung = aliran_.socket().remote_endpoint(ec);
     if (!ec) ip_ = ujung.address().to_string();
     aliran_.socket().set_option(tcp::no_delay(true), ec);
+    // The worker's first try at sending a reply must not wait on a slow
+    // reader (see kirim_langsung).
+    aliran_.socket().non_blocking(true, ec);
     tunggu();
   }
 
@@ -245,7 +248,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
         r.isi = "Kesalahan di server.";
       }
       self->siapkan(per, std::move(r));
-      net::post(self->aliran_.get_executor(), [self] { self->tulis(); });
+      self->kirim_langsung();
     });
   }
 
@@ -276,15 +279,34 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
       sandi = k->second;
     }
     kepala_ = "HTTP/1.1 " + std::to_string(respons_.status) + " " + teks_alasan(respons_.status) + "\r\n";
+    if (respons_.tipe.find_first_of("\r\n") != std::string::npos) respons_.tipe.clear();
     if (!respons_.tipe.empty()) kepala_ += "Content-Type: " + respons_.tipe + "\r\n";
     if (sandi) kepala_ += std::string("Content-Encoding: ") + sandi + "\r\n";
     kepala_ += "Content-Length: " + std::to_string(isi.size()) + "\r\n";
     if (!tetap_) kepala_ += "Connection: close\r\n";
     else if (http10_) kepala_ += "Connection: keep-alive\r\n";
-    for (const auto& [h, v] : respons_.header) kepala_ += h + ": " + v + "\r\n";
+    // A line break inside a header would start a header (or a reply) of
+    // its own: such a header is left out.
+    for (const auto& [h, v] : respons_.header)
+      if (h.find_first_of("\r\n") == std::string::npos && v.find_first_of("\r\n") == std::string::npos)
+        kepala_ += h + ": " + v + "\r\n";
     kepala_ += "\r\n";
     if (per.metode == "HEAD") isi = {};
     sisa_.emplace(std::array<net::const_buffer, 2>{net::buffer(kepala_), net::buffer(isi.data(), isi.size())});
+  }
+
+  // On the worker, as soon as the reply is ready: handing it to an I/O
+  // thread first would cost one more thread wake-up per request. Nothing
+  // else touches the socket while its request is with a worker. What the
+  // socket does not take at once goes out from the I/O thread.
+  void kirim_langsung() {
+    error_code ec;
+    size_t n = aliran_.socket().write_some(*sisa_, ec);
+    if (ec && ec != net::error::would_block && ec != net::error::try_again) return;  // the connection ends
+    sisa_->consume(n);
+    auto self = shared_from_this();
+    if (net::buffer_size(*sisa_) == 0) net::post(aliran_.get_executor(), [self] { self->sesudah_tulis(); });
+    else net::post(aliran_.get_executor(), [self] { self->tulis(); });
   }
 
   // Piece by piece, so that a reply to a slow reader only ends when it
@@ -295,17 +317,21 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
       if (ec) return;
       self->sisa_->consume(n);
       if (net::buffer_size(*self->sisa_) > 0) return self->tulis();
-      self->sisa_.reset();
-      self->respons_ = Respons{};
-      self->kepala_.clear();
-      if (self->kuras_) return self->kuras();
-      if (!self->tetap_) {
-        error_code e;
-        self->aliran_.socket().shutdown(tcp::socket::shutdown_send, e);
-        return;
-      }
-      self->tunggu();
+      self->sesudah_tulis();
     });
+  }
+
+  void sesudah_tulis() {
+    sisa_.reset();
+    respons_ = Respons{};
+    kepala_.clear();
+    if (kuras_) return kuras();
+    if (!tetap_) {
+      error_code e;
+      aliran_.socket().shutdown(tcp::socket::shutdown_send, e);
+      return;
+    }
+    tunggu();
   }
 
   // After a refusal the client may still be sending: what it sends is read

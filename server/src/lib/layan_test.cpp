@@ -33,6 +33,7 @@ struct ServerUji {
               j.tipe = "text/plain";
               j.isi = r.metode + " " + r.jalur + " " + r.isi;
               j.boleh_kompres = r.jalur != "/mentah";
+              if (r.jalur == "/pecah") j.header.emplace("x-a", "1\r\nx-b: 2");
               return j;
             },
             [](Respons& r) { r.header.emplace("x-uji", "1"); }, p) {
@@ -128,6 +129,19 @@ TEST(ServerHttp, ProtokolPerSambungan) {
       EXPECT_EQ(c.diterima(), "");
     }
   }
+}
+
+// A header whose value holds a line break would add a header of its own:
+// it is left out, and the reply is otherwise whole.
+TEST(ServerHttp, HeaderBerisiGantiBarisDibuang) {
+  ServerUji u;
+  Soket c(u.port);
+  ASSERT_TRUE(c.kirim(minta("GET", "/pecah")));
+  auto r = c.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->starts_with("HTTP/1.1 200"));
+  EXPECT_EQ(r->find("x-b"), std::string::npos) << *r;
+  EXPECT_NE(r->find("GET /pecah"), std::string::npos);
 }
 
 // The headers must be complete in time, however the bytes trickle in; a
