@@ -1,7 +1,8 @@
-// For the server's tests: a raw TCP connection to a loopback port, for the
-// requests an HTTP client library will not send (headers that never end,
-// chunked bodies cut off, pipelined requests). Every wait is a blocking
-// read bounded by a generous receive timeout, which only a fault reaches.
+// For the server's tests and its benchmark: a raw TCP connection to a
+// loopback port, for the requests an HTTP client library will not send
+// (headers that never end, chunked bodies cut off, pipelined requests).
+// Every wait is a blocking read bounded by a receive timeout, which in the
+// tests only a fault reaches.
 #pragma once
 
 #include <netinet/in.h>
