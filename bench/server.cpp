@@ -352,10 +352,16 @@ static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lamba
   return ringkas(std::move(ms), dikirim, 0);
 }
 
+static std::string teks_ms(double v) {
+  if (v == std::numeric_limits<double>::infinity()) return "unanswered";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f ms", v);
+  return b;
+}
+
 static void cetak_kantor(const char* nama, const HasilKantor& h) {
-  auto ms = [](double v) { return v == std::numeric_limits<double>::infinity() ? std::string("none") : std::to_string(v); };
-  std::printf("  %-34s sent %6zu answered %6zu failed %4zu  p50 %s ms  p99 %s ms  max %s ms\n", nama, h.dikirim,
-              h.dijawab, h.gagal, ms(h.p50_ms).c_str(), ms(h.p99_ms).c_str(), ms(h.maks_ms).c_str());
+  std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s\n", nama, h.dikirim, h.dijawab,
+              h.gagal, teks_ms(h.p50_ms).c_str(), teks_ms(h.p99_ms).c_str(), teks_ms(h.maks_ms).c_str());
 }
 
 // One select and one update of a session row, committed on its own, the
@@ -485,9 +491,8 @@ int main() {
   cetak_kantor("sesi.saya", ks);
   auto kn = kantor_sibuk(pk, nol, n_kantor, 4.0, 12.0, baru_nol);
   cetak_kantor("empty handler", kn);
-  auto ms = [](double v) { return v == std::numeric_limits<double>::infinity() ? std::string("no answer in 30 s") : std::to_string(v) + " ms"; };
-  std::printf("  a fresh connection's call halfway through: sesi.saya %s, empty handler %s\n", ms(baru_saya).c_str(),
-              ms(baru_nol).c_str());
+  std::printf("  a fresh connection's call halfway through (30 s at most): sesi.saya %s, empty handler %s\n",
+              teks_ms(baru_saya).c_str(), teks_ms(baru_nol).c_str());
   std::fflush(stdout);
 
   std::printf("sesi.saya on fresh connections one after another, 10 s, beside 200 connections sending headers at "

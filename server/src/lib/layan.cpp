@@ -143,6 +143,7 @@ struct ServerHttp::Inti {
   std::mutex henti_kunci;
   bool berhenti = false;
   std::atomic<bool> jalan{false};
+  std::atomic<int> menangani{0};  // requests being answered on I/O threads
   // Destroyed first, so no worker runs once the connections go.
   std::unique_ptr<Pekerja> pekerja;
 
@@ -237,19 +238,32 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     // A large body leaves a large read buffer behind; an idle connection
     // keeps only a small one.
     if (buf_.capacity() > (1u << 20)) buf_.shrink_to_fit();
-    s_.pekerja->kirim([self = shared_from_this(), per = std::move(per)]() mutable {
-      Respons r;
-      try {
-        r = self->s_.tangani(per);
-      } catch (...) {
-        r = Respons{};
-        r.status = 500;
-        r.tipe = "text/plain";
-        r.isi = "Kesalahan di server.";
-      }
-      self->siapkan(per, std::move(r));
-      self->kirim_langsung();
-    });
+    // Handing the request to a worker costs a thread wake-up, often longer
+    // than a light call itself on a virtual machine: this I/O thread runs
+    // it while the others go on with every other connection. One I/O
+    // thread never does, so the I/O never stops, however long operations
+    // take; past that the workers take the requests.
+    if (s_.menangani.fetch_add(1) < static_cast<int>(s_.p.benang_io) - 1) {
+      jawab(per);
+      s_.menangani.fetch_sub(1);
+      return;
+    }
+    s_.menangani.fetch_sub(1);
+    s_.pekerja->kirim([self = shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
+  }
+
+  void jawab(Permintaan& per) {
+    Respons r;
+    try {
+      r = s_.tangani(per);
+    } catch (...) {
+      r = Respons{};
+      r.status = 500;
+      r.tipe = "text/plain";
+      r.isi = "Kesalahan di server.";
+    }
+    siapkan(per, std::move(r));
+    kirim_langsung();
   }
 
   // The server's own refusal; the connection closes after it.
@@ -295,10 +309,11 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     sisa_.emplace(std::array<net::const_buffer, 2>{net::buffer(kepala_), net::buffer(isi.data(), isi.size())});
   }
 
-  // On the worker, as soon as the reply is ready: handing it to an I/O
-  // thread first would cost one more thread wake-up per request. Nothing
-  // else touches the socket while its request is with a worker. What the
-  // socket does not take at once goes out from the I/O thread.
+  // As soon as the reply is ready, on whichever thread made it: from a
+  // worker, handing it to an I/O thread first would cost one more thread
+  // wake-up per request. Nothing else touches the socket while its request
+  // is being answered. What the socket does not take at once goes out
+  // asynchronously.
   void kirim_langsung() {
     error_code ec;
     size_t n = aliran_.socket().write_some(*sisa_, ec);

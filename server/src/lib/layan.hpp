@@ -1,7 +1,7 @@
 // Serving HTTP/1.1 on one listening socket without a thread per
-// connection: a couple of I/O threads read every connection's requests and
-// write its replies, and only a complete request goes to a worker, which
-// runs the handler. A connection that is idle between requests, or that is
+// connection: a few I/O threads read every connection's requests and write
+// its replies, and only a complete request is answered, on an I/O thread
+// while one stays free for the I/O, else on a worker. A connection that is idle between requests, or that is
 // still sending its headers or body, holds no worker; its headers must be
 // complete within a deadline, and a body is refused as soon as it passes the
 // limit, with or without a Content-Length.
@@ -54,7 +54,9 @@ struct PengaturanLayan {
   std::chrono::milliseconds batas_kuras{5'000};
   size_t batas_badan = 83'886'080;  // 80 MiB
   size_t batas_ukuran_kepala = 64 * 1024;
-  unsigned benang_io = 2;
+  // All but one of the I/O threads also answer requests themselves; past
+  // that, requests wait for one of the workers.
+  unsigned benang_io = 4;
   unsigned pekerja = 32;
 };
 

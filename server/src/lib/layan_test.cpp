@@ -185,12 +185,14 @@ TEST(ServerHttp, BatasWaktuKepalaDanDiam) {
   }
 }
 
-// Two workers, one of them kept busy: idle kept-alive connections and
-// connections still sending their headers leave the other free, and the
-// server still reads, refuses and answers.
+// Two I/O threads and one worker, one of the threads kept busy by a
+// handler that does not return: idle kept-alive connections and
+// connections still sending their headers hold neither, and the server
+// still reads, refuses and answers.
 TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
   PengaturanLayan p;
-  p.pekerja = 2;
+  p.benang_io = 2;
+  p.pekerja = 1;
   p.batas_badan = 1000;
   ServerUji u(p);
   std::vector<Soket> diam, lambat;
