@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -139,6 +140,8 @@ struct ServerHttp::Inti {
   net::io_context io;
   tcp::acceptor penerima{io};
   net::steady_timer tunda{io};
+  // The listener and its retry timer are only touched on this strand.
+  net::strand<net::io_context::executor_type> untai_terima{net::make_strand(io)};
   std::vector<std::thread> benang;
   std::mutex henti_kunci;
   bool berhenti = false;
@@ -382,20 +385,20 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
 }  // namespace
 
 void ServerHttp::Inti::terima() {
-  penerima.async_accept(net::make_strand(io), [this](error_code ec, tcp::socket sock) {
+  penerima.async_accept(net::make_strand(io), net::bind_executor(untai_terima, [this](error_code ec, tcp::socket sock) {
     if (!penerima.is_open()) return;
     if (ec) {
       // Out of file descriptors, most likely: try again shortly rather than
       // spinning on the same failure.
       tunda.expires_after(std::chrono::milliseconds(100));
-      tunda.async_wait([this](error_code e) {
+      tunda.async_wait(net::bind_executor(untai_terima, [this](error_code e) {
         if (!e) terima();
-      });
+      }));
       return;
     }
     std::make_shared<Sambungan>(*this, std::move(sock))->mulai();
     terima();
-  });
+  }));
 }
 
 ServerHttp::ServerHttp(Penangan tangani, Perapi rapikan, PengaturanLayan p) : inti_(std::make_unique<Inti>()) {
@@ -406,6 +409,12 @@ ServerHttp::ServerHttp(Penangan tangani, Perapi rapikan, PengaturanLayan p) : in
 
 ServerHttp::~ServerHttp() {
   stop();
+  // An I/O thread that stopped its own server finishes its handler first.
+  for (auto& b : inti_->benang) {
+    if (!b.joinable()) continue;
+    if (b.get_id() == std::this_thread::get_id()) b.detach();
+    else b.join();
+  }
   inti_->pekerja.reset();
 }
 
@@ -434,7 +443,7 @@ void ServerHttp::mulai() {
   std::lock_guard g(s.henti_kunci);
   if (s.berhenti || s.jalan) return;
   s.pekerja = std::make_unique<Pekerja>(s.p.pekerja);
-  s.terima();
+  net::post(s.untai_terima, [&s] { s.terima(); });
   for (unsigned i = 0; i < std::max(1u, s.p.benang_io); ++i) {
     s.benang.emplace_back([&s] {
       for (;;) {
@@ -456,13 +465,26 @@ void ServerHttp::stop() {
   std::lock_guard g(s.henti_kunci);
   if (s.berhenti) return;
   s.berhenti = true;
-  s.io.stop();
-  for (auto& b : s.benang) {
-    if (b.get_id() == std::this_thread::get_id()) b.detach();
-    else if (b.joinable()) b.join();
+  // The listening socket closes now, on its strand: one I/O thread never
+  // runs handlers, so this does not wait behind an operation. The I/O
+  // threads themselves are joined when the server is destroyed, once the
+  // operations some of them may still be running have ended.
+  auto tutup = [&s] {
+    error_code ec;
+    s.tunda.cancel();
+    s.penerima.close(ec);
+  };
+  if (s.jalan) {
+    std::promise<void> selesai;
+    net::post(s.untai_terima, [&] {
+      tutup();
+      selesai.set_value();
+    });
+    selesai.get_future().wait();
+  } else {
+    tutup();
   }
-  error_code ec;
-  s.penerima.close(ec);
+  s.io.stop();
   s.jalan = false;
 }
 

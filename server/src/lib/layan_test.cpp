@@ -19,8 +19,9 @@ namespace {
 // Answers "METHOD path body" as text; /lempar throws; /tunggu blocks until
 // the test lets it go.
 struct ServerUji {
-  std::promise<void> lepas;
+  std::promise<void> lepas, masuk;
   std::shared_future<void> boleh{lepas.get_future().share()};
+  std::atomic<bool> sudah_masuk{false};
   ServerHttp s;
   int port = 0;
 
@@ -28,7 +29,10 @@ struct ServerUji {
       : s(
             [this](Permintaan& r) {
               if (r.jalur == "/lempar") throw std::runtime_error("x");
-              if (r.jalur == "/tunggu") boleh.wait();
+              if (r.jalur == "/tunggu") {
+                if (!sudah_masuk.exchange(true)) masuk.set_value();
+                boleh.wait();
+              }
               Respons j;
               j.tipe = "text/plain";
               j.isi = r.metode + " " + r.jalur + " " + r.isi;
@@ -185,14 +189,14 @@ TEST(ServerHttp, BatasWaktuKepalaDanDiam) {
   }
 }
 
-// Two I/O threads and one worker, one of the threads kept busy by a
-// handler that does not return: idle kept-alive connections and
-// connections still sending their headers hold neither, and the server
-// still reads, refuses and answers.
+// Two I/O threads (one of which may answer requests) and two workers, one
+// of the three kept busy by a handler that does not return: the 300 idle
+// kept-alive connections and connections still sending their headers hold
+// none of them, and the server still reads, refuses and answers.
 TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
   PengaturanLayan p;
   p.benang_io = 2;
-  p.pekerja = 1;
+  p.pekerja = 2;
   p.batas_badan = 1000;
   ServerUji u(p);
   std::vector<Soket> diam, lambat;
@@ -205,6 +209,7 @@ TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
   }
   Soket sibuk(u.port);
   ASSERT_TRUE(sibuk.kirim(minta("GET", "/tunggu")));
+  u.masuk.get_future().wait();
 
   Soket baru(u.port);
   ASSERT_TRUE(baru.kirim(minta("GET", "/baru")));
@@ -229,7 +234,8 @@ TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
 }
 
 // Stopping closes the listener at once, even with connections open and a
-// handler still running.
+// handler still running (on an I/O thread: the first request of an idle
+// server is answered there).
 TEST(ServerHttp, BerhentiSegeraDenganSambunganTerbuka) {
   auto u = std::make_unique<ServerUji>();
   std::vector<Soket> terbuka;
@@ -240,6 +246,7 @@ TEST(ServerHttp, BerhentiSegeraDenganSambunganTerbuka) {
   }
   Soket sibuk(u->port);
   ASSERT_TRUE(sibuk.kirim(minta("GET", "/tunggu")));
+  u->masuk.get_future().wait();
   u->s.stop();
   EXPECT_FALSE(u->s.is_running());
   Soket lagi(u->port);
