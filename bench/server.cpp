@@ -5,13 +5,21 @@
 // must at least do, one select and one update committed (synchronous =
 // FULL) on a file in the same folder. Then the call on the engine alone,
 // a handler that only waits as long, and the light call and the empty
-// handler again from a client that polls instead of sleeping. The data
-// folder is $TMPDIR: run it once on a memory file system and once on disk.
+// handler again from a client that polls instead of sleeping. Then an
+// office: a thousand kept-alive clients each polling the light call every
+// 4 s, with a fresh connection's call in the middle of it, and 200
+// connections sending their headers one byte a second while a client makes
+// the light call on fresh connections, each beside the same load on the
+// empty handler or without the slow connections. The data folder is
+// $TMPDIR: run it once on a memory file system and once on disk.
 //
 //   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -31,6 +40,7 @@
 #include "inti/src/lib/db.hpp"
 #include "server/src/desktop/mulai.hpp"
 #include "server/src/lib/router.hpp"
+#include "server/src/lib/uji_soket.hpp"
 
 using namespace kestrova;
 using Jam = std::chrono::steady_clock;
@@ -73,6 +83,51 @@ static Hasil ukur(int port, const std::string& jalur, const httplib::Headers& h,
   return {semua.size() / detik, pct(0.50), pct(0.99), g};
 }
 
+static int sambung_loopback(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int satu = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &satu, sizeof satu);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+static std::string permintaan(const std::string& jalur, const httplib::Headers& h) {
+  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (const auto& [k, v] : h) minta += k + ": " + v + "\r\n";
+  return minta + "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+}
+
+// The length of the first reply in `terima` once it is all there; npos
+// before. The replies measured here always carry a Content-Length.
+static size_t panjang_respons(const std::string& terima) {
+  auto kepala = terima.find("\r\n\r\n");
+  if (kepala == std::string::npos) return std::string::npos;
+  auto p = terima.find("Content-Length: ");
+  if (p == std::string::npos || p > kepala) {
+    std::fprintf(stderr, "client: no Content-Length\n");
+    std::exit(1);
+  }
+  size_t n = kepala + 4 + std::stoul(terima.substr(p + 16));
+  return terima.size() >= n ? n : std::string::npos;
+}
+
+static bool minta_tutup(const std::string& respons) {
+  return respons.substr(0, respons.find("\r\n\r\n")).find("Connection: close") != std::string::npos;
+}
+
+static double persentil(std::vector<double>& v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * v.size()))];
+}
+
 // The same requests from a client that never sleeps while it waits: it
 // polls its socket. On this kind of virtual machine a thread that sleeps
 // longer than a few tens of microseconds is woken late, so a blocking
@@ -85,22 +140,14 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
   int fd = -1;
   auto sambung = [&] {
     if (fd >= 0) ::close(fd);
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int satu = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &satu, sizeof satu);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    fd = sambung_loopback(port);
+    if (fd < 0) {
       std::fprintf(stderr, "polling client: connect gagal\n");
       std::exit(1);
     }
   };
   sambung();
-  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-  for (const auto& [k, v] : h) minta += k + ": " + v + "\r\n";
-  minta += "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+  const std::string minta = permintaan(jalur, h);
   std::vector<double> lat;
   std::string terima;
   char buf[16384];
@@ -112,24 +159,13 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
       continue;
     }
     terima.clear();
-    size_t perlu = std::string::npos, kepala = 0;
     bool putus = false;
-    while (terima.size() < perlu) {
+    while (panjang_respons(terima) == std::string::npos) {
       ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
       if (n > 0) terima.append(buf, static_cast<size_t>(n));
       else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
         putus = true;
         break;
-      }
-      if (perlu == std::string::npos) {
-        kepala = terima.find("\r\n\r\n");
-        if (kepala == std::string::npos) continue;
-        auto p = terima.find("Content-Length: ");
-        if (p == std::string::npos || p > kepala) {
-          std::fprintf(stderr, "polling client: no Content-Length\n");
-          std::exit(1);
-        }
-        perlu = kepala + 4 + std::stoul(terima.substr(p + 16));
       }
     }
     if (putus) {
@@ -142,11 +178,190 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
       std::exit(1);
     }
     lat.push_back(us);
-    if (terima.substr(0, kepala).find("Connection: close") != std::string::npos) sambung();
+    if (minta_tutup(terima)) sambung();
   }
   ::close(fd);
   std::sort(lat.begin(), lat.end());
   return lat[lat.size() / 2];
+}
+
+struct HasilKantor {
+  size_t dikirim = 0, dijawab = 0, gagal = 0;
+  double p50_ms = 0, p99_ms = 0, maks_ms = 0;  // p99 and max count unanswered calls as endless
+};
+
+static HasilKantor ringkas(std::vector<double> ms, size_t dikirim, size_t gagal) {
+  HasilKantor h;
+  h.dikirim = dikirim;
+  h.dijawab = ms.size();
+  h.gagal = gagal;
+  const double tak_terjawab = std::numeric_limits<double>::infinity();
+  while (ms.size() < dikirim) ms.push_back(tak_terjawab);
+  h.p50_ms = persentil(ms, 0.50);
+  h.p99_ms = persentil(ms, 0.99);
+  h.maks_ms = ms.empty() ? 0 : ms.back();
+  return h;
+}
+
+// A fresh connection's one call, as a browser that has just been opened
+// makes it: ms until its reply, infinite when none came in `batas` s.
+static double panggilan_baru(int port, const std::string& minta, int batas) {
+  auto t0 = Jam::now();
+  uji::Soket c(port, batas);
+  if (!c.tersambung() || !c.kirim(minta)) return std::numeric_limits<double>::infinity();
+  auto r = c.baca_respons();
+  if (!r || !r->starts_with("HTTP/1.1 200")) return std::numeric_limits<double>::infinity();
+  return std::chrono::duration<double, std::milli>(Jam::now() - t0).count();
+}
+
+// An office of `n` browsers, each on its own kept-alive connection polling
+// every `periode` s, their first calls spread over the first period; one
+// thread drives them all through epoll. A call still unanswered when its
+// client's next one is due is not sent again: it counts as unanswered
+// unless its reply comes before the end (after a grace of 5 s). Halfway
+// through, one fresh connection makes the same call: `baru_ms`.
+static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, double periode, double detik,
+                                double& baru_ms) {
+  struct Klien {
+    int fd = -1;
+    Jam::time_point jatuh, kirim;
+    bool menunggu = false;
+    std::string terima;
+  };
+  int ep = ::epoll_create1(0);
+  std::vector<Klien> k(n);
+  auto pasang = [&](int i) {
+    k[i].fd = sambung_loopback(port);
+    if (k[i].fd < 0) return false;
+    ::fcntl(k[i].fd, F_SETFL, ::fcntl(k[i].fd, F_GETFL) | O_NONBLOCK);
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u32 = static_cast<uint32_t>(i);
+    ::epoll_ctl(ep, EPOLL_CTL_ADD, k[i].fd, &e);
+    return true;
+  };
+  size_t gagal = 0, dikirim = 0;
+  for (int i = 0; i < n; ++i)
+    if (!pasang(i)) ++gagal;
+  const auto t0 = Jam::now();
+  const auto langkah = std::chrono::duration_cast<Jam::duration>(std::chrono::duration<double>(periode));
+  for (int i = 0; i < n; ++i) k[i].jatuh = t0 + langkah * i / n;
+  const auto akhir = t0 + std::chrono::duration_cast<Jam::duration>(std::chrono::duration<double>(detik));
+  const auto tenggat = akhir + std::chrono::seconds(5);
+  std::thread baru([&] {
+    std::this_thread::sleep_until(t0 + (akhir - t0) / 2);
+    baru_ms = panggilan_baru(port, minta, 30);
+  });
+  std::vector<double> ms;
+  std::vector<epoll_event> ev(256);
+  char buf[16384];
+  for (;;) {
+    auto kini = Jam::now();
+    size_t menunggu = 0;
+    if (kini < akhir) {
+      for (auto& c : k) {
+        if (c.fd < 0 || c.jatuh > kini) continue;
+        c.jatuh += langkah;
+        if (c.menunggu) continue;
+        if (::send(c.fd, minta.data(), minta.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(minta.size())) {
+          ++gagal;
+          continue;
+        }
+        c.kirim = kini;
+        c.menunggu = true;
+        ++dikirim;
+      }
+    }
+    for (auto& c : k) menunggu += c.menunggu;
+    if (kini >= tenggat || (kini >= akhir && menunggu == 0)) break;
+    int m = ::epoll_wait(ep, ev.data(), static_cast<int>(ev.size()), 1);
+    for (int j = 0; j < m; ++j) {
+      int i = static_cast<int>(ev[j].data.u32);
+      auto& c = k[i];
+      ssize_t r;
+      while ((r = ::recv(c.fd, buf, sizeof buf, 0)) > 0) c.terima.append(buf, static_cast<size_t>(r));
+      size_t pj = panjang_respons(c.terima);
+      if (pj != std::string::npos && c.menunggu) {
+        ms.push_back(std::chrono::duration<double, std::milli>(Jam::now() - c.kirim).count());
+        if (c.terima.compare(0, 12, "HTTP/1.1 200") != 0) ++gagal;
+        c.menunggu = false;
+        bool tutup = minta_tutup(c.terima);
+        c.terima.erase(0, pj);
+        if (tutup) {
+          ::close(c.fd);
+          if (!pasang(i)) ++gagal;
+        }
+      } else if (r == 0) {
+        ::close(c.fd);
+        if (c.menunggu) ++gagal;
+        c.menunggu = false;
+        c.terima.clear();
+        if (!pasang(i)) ++gagal;
+      }
+    }
+  }
+  baru.join();
+  for (auto& c : k)
+    if (c.fd >= 0) ::close(c.fd);
+  ::close(ep);
+  return ringkas(std::move(ms), dikirim, gagal);
+}
+
+// Light calls from one client on fresh connections, one after another, for
+// `detik` s, while `n_lambat` connections send a request's headers one byte
+// a second (opened again when the server closes them); each call waits
+// 5 s at most.
+static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lambat, double detik) {
+  std::atomic<bool> jalan{true};
+  std::thread lambat([&] {
+    std::vector<int> fd(n_lambat, -1);
+    const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lambat: ";
+    std::vector<size_t> pos(n_lambat, 0);
+    while (jalan) {
+      for (int i = 0; i < n_lambat; ++i) {
+        if (fd[i] < 0) {
+          fd[i] = sambung_loopback(port);
+          pos[i] = 0;
+          if (fd[i] < 0) continue;
+        }
+        char c = pos[i] < kepala.size() ? kepala[pos[i]] : 'a';
+        if (::send(fd[i], &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+          ::close(fd[i]);
+          fd[i] = -1;
+        } else {
+          ++pos[i];
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    for (int f : fd)
+      if (f >= 0) ::close(f);
+  });
+  // Let the slow connections be open and under way first.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::vector<double> ms;
+  size_t dikirim = 0;
+  auto akhir = Jam::now() + std::chrono::duration<double>(detik);
+  while (Jam::now() < akhir) {
+    ++dikirim;
+    double t = panggilan_baru(port, minta, 5);
+    if (t != std::numeric_limits<double>::infinity()) ms.push_back(t);
+  }
+  jalan = false;
+  lambat.join();
+  return ringkas(std::move(ms), dikirim, 0);
+}
+
+static std::string teks_ms(double v) {
+  if (v == std::numeric_limits<double>::infinity()) return "unanswered";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f ms", v);
+  return b;
+}
+
+static void cetak_kantor(const char* nama, const HasilKantor& h) {
+  std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s\n", nama, h.dikirim, h.dijawab,
+              h.gagal, teks_ms(h.p50_ms).c_str(), teks_ms(h.p99_ms).c_str(), teks_ms(h.maks_ms).c_str());
 }
 
 // One select and one update of a session row, committed on its own, the
@@ -174,6 +389,13 @@ static double p50_sqlite_alone(const std::filesystem::path& jalur, double detik)
 
 int main() {
   namespace fs = std::filesystem;
+  // A thousand clients and the server's side of their connections, in
+  // one process.
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+    rl.rlim_cur = std::min<rlim_t>(rl.rlim_max, 65536);
+    setrlimit(RLIMIT_NOFILE, &rl);
+  }
   fs::path dir = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
   fs::create_directories(dir);
   setenv("KESTROVA_TANPA_CADANGAN", "", 1);
@@ -210,27 +432,26 @@ int main() {
     return lat[lat.size() / 2];
   }();
 
-  // The empty handler, on a server set up like the program's routers.
-  httplib::Server kosong;
-  kosong.new_task_queue = [] { return new httplib::ThreadPool(96); };
-  kosong.set_keep_alive_max_count(1000);
-  kosong.set_tcp_nodelay(true);
-  kosong.Post("/api/kosong", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("{\"hasil\":null}", "application/json");
-  });
-  // A second floor: a handler that does nothing but wait as long as the
-  // engine needs for the call. On a virtual machine a client that waits
-  // longer than a few tens of microseconds is put to sleep and woken late,
-  // which an empty handler never shows.
-  kosong.Post("/api/tunggu", [mesin](const httplib::Request&, httplib::Response& res) {
-    const auto sampai = Jam::now() + std::chrono::duration<double, std::micro>(mesin);
-    while (Jam::now() < sampai) {
-    }
-    res.set_content("{\"hasil\":null}", "application/json");
-  });
-  kosong.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) { pasang_header_aman(res); });
-  int pk = kosong.bind_to_any_port("127.0.0.1");
-  std::thread tk([&] { kosong.listen_after_bind(); });
+  // The empty handler, on a server set up like the program's routers. A
+  // second floor, /api/tunggu: a handler that does nothing but wait as long
+  // as the engine needs for the call. On a virtual machine a client that
+  // waits longer than a few tens of microseconds is put to sleep and woken
+  // late, which an empty handler never shows.
+  ServerHttp kosong(
+      [mesin](Permintaan& req) {
+        if (req.jalur == "/api/tunggu") {
+          const auto sampai = Jam::now() + std::chrono::duration<double, std::micro>(mesin);
+          while (Jam::now() < sampai) {
+          }
+        }
+        Respons res;
+        res.isi = "{\"hasil\":null}";
+        res.tipe = "application/json";
+        return res;
+      },
+      [](Respons& res) { pasang_header_aman(res); });
+  int pk = kosong.ikat("127.0.0.1", 0).value_or(0);
+  kosong.mulai();
 
   std::printf("data folder %s\n", dir.c_str());
   std::printf("%-10s %5s %10s %10s %10s %6s %12s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail",
@@ -259,8 +480,31 @@ int main() {
               "%.2fx that (floor 1.5x on disk)\n",
               mentah, saya_p50_1 / mentah);
   std::fflush(stdout);
+
+  // The office: n kept-alive clients polling every 4 s for three periods.
+  const int n_kantor = std::getenv("BENCH_KLIEN") ? std::atoi(std::getenv("BENCH_KLIEN")) : 1000;
+  const std::string saya = permintaan("/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}});
+  const std::string nol = permintaan("/api/kosong", {});
+  std::printf("%d kept-alive clients, each polling every 4 s for 12 s (target: p99 under 50 ms):\n", n_kantor);
+  double baru_saya = 0, baru_nol = 0;
+  auto ks = kantor_sibuk(s->port, saya, n_kantor, 4.0, 12.0, baru_saya);
+  cetak_kantor("sesi.saya", ks);
+  auto kn = kantor_sibuk(pk, nol, n_kantor, 4.0, 12.0, baru_nol);
+  cetak_kantor("empty handler", kn);
+  std::printf("  a fresh connection's call halfway through (30 s at most): sesi.saya %s, empty handler %s\n",
+              teks_ms(baru_saya).c_str(), teks_ms(baru_nol).c_str());
+  std::fflush(stdout);
+
+  std::printf("sesi.saya on fresh connections one after another, 10 s, beside 200 connections sending headers at "
+              "1 byte/s:\n");
+  auto tanpa = kepala_lambat(s->port, saya, 0, 10.0);
+  cetak_kantor("no slow connections", tanpa);
+  auto dengan = kepala_lambat(s->port, saya, 200, 10.0);
+  cetak_kantor("200 slow-header connections", dengan);
+  std::printf("  p99 with them is %.2fx p99 without\n", dengan.p99_ms / tanpa.p99_ms);
+  std::fflush(stdout);
+
   kosong.stop();
-  tk.join();
   fs::remove_all(dir);
   std::_Exit(0);
 }

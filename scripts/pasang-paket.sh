@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 paket=(build-essential cmake ninja-build pkg-config ccache git
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libargon2-dev libsodium-dev
   libpcre2-dev libicu-dev zlib1g-dev libzip-dev libexpat1-dev libfreexl-dev
+  # The HTTP server: Asio's event loop and Beast's request parser (headers only).
+  libboost-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
   chromium unzip
   # The spreadsheet reader's fuzz target: clang with its libFuzzer.

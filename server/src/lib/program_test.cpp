@@ -23,6 +23,7 @@
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "server/src/lib/platform.hpp"
+#include "server/src/lib/uji_soket.hpp"
 #include <set>
 
 extern char** environ;
@@ -215,6 +216,71 @@ TEST_F(ProgramUji, BadanPermintaanDanBatasnya) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 413);
   cek_header_aman(r->headers);
+}
+
+// However the body arrives, it is refused as soon as it passes 80 MiB:
+// the answer comes while the client still has most of a 250 MB body to
+// send, and the program goes on serving.
+TEST_F(ProgramUji, BadanBerpotongDitolakBegituLewatBatas) {
+  Program p(akar / "a");
+  p.mulai();
+  const std::string kepala = "POST /api/sesi.status HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token +
+                             "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const size_t MiB = 1 << 20;
+  const std::string potong = "100000\r\n" + std::string(MiB, ' ') + "\r\n";  // one chunk of 1 MiB
+  struct Kasus {
+    const char* nama;
+    size_t potongan;  // chunks of 1 MiB sent
+    std::string sisa;  // then this
+    int status;
+  } kasus[] = {
+      {"80 chunks of 1 MiB and the last chunk: the whole body reaches the handler", 80, "0\r\n\r\n", 400},
+      {"the 81st chunk passes the limit; the body never ends", 81, "", 413},
+      {"one chunk announcing 250 MB, refused at its size line", 0, "EE6B280\r\n", 413},
+  };
+  for (auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    uji::Soket c(p.port);
+    ASSERT_TRUE(c.kirim(kepala));
+    for (size_t i = 0; i < k.potongan; ++i) ASSERT_TRUE(c.kirim(potong)) << i;
+    ASSERT_TRUE(c.kirim(k.sisa));
+    auto r = c.baca_respons();
+    ASSERT_TRUE(r) << "tidak ada jawaban";
+    EXPECT_TRUE(r->starts_with("HTTP/1.1 " + std::to_string(k.status) + " ")) << r->substr(0, 200);
+    for (auto h : {"x-content-type-options: nosniff", "x-frame-options: SAMEORIGIN", "referrer-policy: no-referrer"})
+      EXPECT_NE(r->find(h), std::string::npos) << h;
+    if (k.status == 413) {
+      EXPECT_NE(r->find("Connection: close"), std::string::npos);
+    }
+    EXPECT_EQ(p.api("sesi.status").status, 200);
+  }
+}
+
+// Idle kept-alive browsers and connections still sending their headers one
+// byte at a time hold nothing a fresh request needs: it is answered while
+// hundreds of them are open, more than the workers there are.
+TEST_F(ProgramUji, KlienDiamDanLambatTidakMenahanPermintaanBaru) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  const std::string saya = "POST /api/sesi.saya HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token + "\r\nx-sesi: " + sesi +
+                           "\r\nContent-Length: 2\r\n\r\n{}";
+  std::vector<uji::Soket> diam, lambat;
+  for (int i = 0; i < 200; ++i) {
+    diam.emplace_back(p.port);
+    ASSERT_TRUE(diam.back().kirim(saya));
+    auto r = diam.back().baca_respons();
+    ASSERT_TRUE(r && r->starts_with("HTTP/1.1 200")) << i;
+    lambat.emplace_back(p.port);
+    ASSERT_TRUE(lambat.back().kirim("POST /api/sesi.saya HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token.substr(0, 1)));
+  }
+  auto b = p.api("sesi.saya", json::object(), sesi);
+  EXPECT_EQ(b.status, 200);
+  for (size_t i = 0; i < diam.size(); i += 50) {
+    ASSERT_TRUE(diam[i].kirim(saya));
+    auto r = diam[i].baca_respons();
+    ASSERT_TRUE(r && r->starts_with("HTTP/1.1 200")) << i;
+  }
 }
 
 TEST_F(ProgramUji, MetodeSalahDanBerkasStatis) {

@@ -6,33 +6,31 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-
-#include <httplib.h>
 
 #include "server/src/lib/keadaan.hpp"
+#include "server/src/lib/layan.hpp"
 
 namespace kestrova {
 
 inline constexpr size_t BATAS_BADAN = 83'886'080;  // 80 MiB
 
 struct ServerBerjalan {
-  std::unique_ptr<httplib::Server> server;
-  std::thread benang;
+  std::unique_ptr<ServerHttp> server;
   uint16_t port = 0;
-  // Closes the listening socket at once; the serving thread is joined.
+  // Closes the listening socket at once; operations still running on its
+  // workers are waited for.
   ~ServerBerjalan();
 };
 
 // The router of one listener. desktop: on for the window's loopback
 // listener, off for the LAN listener.
-std::unique_ptr<httplib::Server> buat_router(std::shared_ptr<KeadaanServer> k, bool desktop);
+std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool desktop);
 
 // x-content-type-options, x-frame-options and referrer-policy, each once.
-void pasang_header_aman(httplib::Response& res);
+void pasang_header_aman(Respons& res);
 
-// Serves a bound server on a thread of its own.
-std::shared_ptr<ServerBerjalan> jalankan_server(std::unique_ptr<httplib::Server> s, uint16_t port);
+// Serves a bound server on threads of its own.
+std::shared_ptr<ServerBerjalan> jalankan_server(std::unique_ptr<ServerHttp> s, uint16_t port);
 
 // The loopback listener on 127.0.0.1 at a port the system chooses.
 // "Port tidak bisa dibuka: {}" on failure.

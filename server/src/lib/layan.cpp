@@ -1,0 +1,493 @@
+#include "server/src/lib/layan.hpp"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>  // Asio 1.18's awaitable.hpp uses std::exchange without it
+#include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+namespace kestrova {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using beast::error_code;
+
+namespace {
+
+// An office of a thousand browsers needs more open sockets than the usual
+// soft limit of 1,024: raise it towards the hard limit, once.
+void naikkan_batas_berkas() {
+  static std::once_flag sekali;
+  std::call_once(sekali, [] {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0) return;
+    rlim_t mau = std::min<rlim_t>(r.rlim_max, 65536);
+    if (r.rlim_cur >= mau) return;
+    r.rlim_cur = mau;
+    setrlimit(RLIMIT_NOFILE, &r);
+  });
+}
+
+// Complete requests wait here for a free worker; queued ones that no worker
+// took are dropped when the pool ends.
+class Pekerja {
+ public:
+  explicit Pekerja(unsigned n) {
+    for (unsigned i = 0; i < std::max(1u, n); ++i) benang_.emplace_back([this] { jalan(); });
+  }
+  ~Pekerja() {
+    {
+      std::lock_guard g(kunci_);
+      henti_ = true;
+    }
+    cv_.notify_all();
+    for (auto& b : benang_) {
+      if (b.get_id() == std::this_thread::get_id()) b.detach();
+      else b.join();
+    }
+  }
+  void kirim(std::function<void()> f) {
+    {
+      std::lock_guard g(kunci_);
+      antre_.push_back(std::move(f));
+    }
+    cv_.notify_one();
+  }
+
+ private:
+  void jalan() {
+    for (;;) {
+      std::function<void()> f;
+      {
+        std::unique_lock l(kunci_);
+        cv_.wait(l, [&] { return henti_ || !antre_.empty(); });
+        if (henti_) return;
+        f = std::move(antre_.front());
+        antre_.pop_front();
+      }
+      f();
+    }
+  }
+  std::mutex kunci_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> antre_;
+  bool henti_ = false;
+  std::vector<std::thread> benang_;
+};
+
+bool galat_protokol(const error_code& ec) {
+  static const auto& kategori = http::make_error_code(http::error::bad_method).category();
+  return ec.category() == kategori && ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+const char* teks_alasan(int status) {
+  auto t = http::obsolete_reason(static_cast<http::status>(status));
+  return t.empty() ? "Unknown" : t.data();
+}
+
+// The body in the encoding the client accepts (brotli first, then gzip),
+// for the text types worth compressing; none when it does not pay.
+std::optional<std::pair<std::string, const char*>> kompres(const Permintaan& per, const Respons& r,
+                                                          std::string_view isi) {
+  if (!r.boleh_kompres || isi.empty() || r.tipe.empty()) return std::nullopt;
+  httplib::Request rq;
+  if (auto it = per.header.find("Accept-Encoding"); it != per.header.end()) rq.headers.emplace(*it);
+  httplib::Response rs;
+  rs.set_header("Content-Type", r.tipe);
+  std::unique_ptr<httplib::detail::compressor> c;
+  const char* nama = nullptr;
+  switch (httplib::detail::encoding_type(rq, rs)) {
+    case httplib::detail::EncodingType::Brotli:
+      c = std::make_unique<httplib::detail::brotli_compressor>();
+      nama = "br";
+      break;
+    case httplib::detail::EncodingType::Gzip:
+      c = std::make_unique<httplib::detail::gzip_compressor>();
+      nama = "gzip";
+      break;
+    default:
+      return std::nullopt;
+  }
+  std::string keluar;
+  bool ok = c->compress(isi.data(), isi.size(), true, [&](const char* d, size_t n) {
+    keluar.append(d, n);
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return std::pair{std::move(keluar), nama};
+}
+
+}  // namespace
+
+struct ServerHttp::Inti {
+  Penangan tangani;
+  Perapi rapikan;
+  PengaturanLayan p;
+  net::io_context io;
+  tcp::acceptor penerima{io};
+  net::steady_timer tunda{io};
+  // The listener and its retry timer are only touched on this strand.
+  net::strand<net::io_context::executor_type> untai_terima{net::make_strand(io)};
+  std::vector<std::thread> benang;
+  std::mutex henti_kunci;
+  bool berhenti = false;
+  std::atomic<bool> jalan{false};
+  std::atomic<int> menangani{0};  // requests being answered on I/O threads
+  // Destroyed first, so no worker runs once the connections go.
+  std::unique_ptr<Pekerja> pekerja;
+
+  void terima();
+};
+
+namespace {
+
+class Sambungan : public std::enable_shared_from_this<Sambungan> {
+ public:
+  Sambungan(ServerHttp::Inti& s, tcp::socket sock) : s_(s), aliran_(std::move(sock)) {}
+
+  void mulai() {
+    error_code ec;
+    auto ujung = aliran_.socket().remote_endpoint(ec);
+    if (!ec) ip_ = ujung.address().to_string();
+    aliran_.socket().set_option(tcp::no_delay(true), ec);
+    // The worker's first try at sending a reply must not wait on a slow
+    // reader (see kirim_langsung).
+    aliran_.socket().non_blocking(true, ec);
+    tunggu();
+  }
+
+ private:
+  using Diri = std::shared_ptr<Sambungan>;
+
+  // Between requests: the wait for the next one's first byte.
+  void tunggu() {
+    if (buf_.size() > 0) return baca_kepala();
+    aliran_.expires_after(s_.p.batas_diam);
+    aliran_.async_read_some(buf_.prepare(4096), [self = shared_from_this()](error_code ec, size_t n) {
+      if (ec) return;
+      self->buf_.commit(n);
+      self->baca_kepala();
+    });
+  }
+
+  // The headers, complete within the deadline however slowly they come.
+  void baca_kepala() {
+    pengurai_.emplace();
+    pengurai_->header_limit(static_cast<std::uint32_t>(s_.p.batas_ukuran_kepala));
+    pengurai_->body_limit(s_.p.batas_badan);
+    aliran_.expires_after(s_.p.batas_kepala);
+    http::async_read_header(aliran_, buf_, *pengurai_, [self = shared_from_this()](error_code ec, size_t) {
+      if (ec) return self->gagal_baca(ec);
+      auto& m = self->pengurai_->get();
+      if (self->pengurai_->is_done()) return self->proses();
+      auto harap = m.find(http::field::expect);
+      if (harap != m.end() && beast::iequals(harap->value(), "100-continue")) {
+        static constexpr std::string_view LANJUT = "HTTP/1.1 100 Continue\r\n\r\n";
+        self->aliran_.expires_after(self->s_.p.batas_macet);
+        net::async_write(self->aliran_, net::buffer(LANJUT.data(), LANJUT.size()), [self](error_code ec, size_t) {
+          if (!ec) self->baca_badan();
+        });
+        return;
+      }
+      self->baca_badan();
+    });
+  }
+
+  // The body, piece by piece: the limit is checked as each piece (or, when
+  // chunked, each chunk's announced size) arrives, not once it is all in.
+  void baca_badan() {
+    aliran_.expires_after(s_.p.batas_macet);
+    http::async_read_some(aliran_, buf_, *pengurai_, [self = shared_from_this()](error_code ec, size_t) {
+      if (ec) return self->gagal_baca(ec);
+      if (self->pengurai_->is_done()) return self->proses();
+      self->baca_badan();
+    });
+  }
+
+  void gagal_baca(const error_code& ec) {
+    if (ec == http::error::body_limit) return tolak(413, "Permintaan terlalu besar (lebih dari 80 MiB).");
+    if (ec == http::error::header_limit) return tolak(431, "Header permintaan terlalu besar.");
+    if (galat_protokol(ec)) return tolak(400, "Permintaan tidak sah.");
+    // Closed, timed out or cut off: nothing to answer.
+  }
+
+  void proses() {
+    aliran_.expires_never();
+    auto m = pengurai_->release();
+    pengurai_.reset();
+    Permintaan per;
+    per.metode = std::string(m.method_string());
+    per.target = std::string(m.target());
+    per.jalur = httplib::detail::decode_url(per.target.substr(0, per.target.find('?')), false);
+    for (const auto& f : m) per.header.emplace(std::string(f.name_string()), std::string(f.value()));
+    per.isi = std::move(m.body());
+    per.ip_peer = ip_;
+    tetap_ = m.keep_alive();
+    http10_ = m.version() < 11;
+    // A large body leaves a large read buffer behind; an idle connection
+    // keeps only a small one.
+    if (buf_.capacity() > (1u << 20)) buf_.shrink_to_fit();
+    // Handing the request to a worker costs a thread wake-up, often longer
+    // than a light call itself on a virtual machine: this I/O thread runs
+    // it while the others go on with every other connection. One I/O
+    // thread never does, so the I/O never stops, however long operations
+    // take; past that the workers take the requests.
+    if (s_.menangani.fetch_add(1) < static_cast<int>(s_.p.benang_io) - 1) {
+      jawab(per);
+      s_.menangani.fetch_sub(1);
+      return;
+    }
+    s_.menangani.fetch_sub(1);
+    s_.pekerja->kirim([self = shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
+  }
+
+  void jawab(Permintaan& per) {
+    Respons r;
+    try {
+      r = s_.tangani(per);
+    } catch (...) {
+      r = Respons{};
+      r.status = 500;
+      r.tipe = "text/plain";
+      r.isi = "Kesalahan di server.";
+    }
+    siapkan(per, std::move(r));
+    kirim_langsung();
+  }
+
+  // The server's own refusal; the connection closes after it.
+  void tolak(int status, const char* teks) {
+    pengurai_.reset();
+    tetap_ = false;
+    kuras_ = true;
+    Respons r;
+    r.status = status;
+    r.tipe = "text/plain; charset=utf-8";
+    r.isi = teks;
+    r.boleh_kompres = false;
+    siapkan(Permintaan{}, std::move(r));
+    tulis();
+  }
+
+  // The reply's bytes, on the worker: compression costs time the I/O
+  // threads do not have.
+  void siapkan(const Permintaan& per, Respons r) {
+    s_.rapikan(r);
+    respons_ = std::move(r);
+    std::string_view isi = respons_.isi.empty() ? respons_.isi_tetap : std::string_view(respons_.isi);
+    const char* sandi = nullptr;
+    if (auto k = kompres(per, respons_, isi)) {
+      respons_.isi = std::move(k->first);
+      isi = respons_.isi;
+      sandi = k->second;
+    }
+    kepala_ = "HTTP/1.1 " + std::to_string(respons_.status) + " " + teks_alasan(respons_.status) + "\r\n";
+    if (respons_.tipe.find_first_of("\r\n") != std::string::npos) respons_.tipe.clear();
+    if (!respons_.tipe.empty()) kepala_ += "Content-Type: " + respons_.tipe + "\r\n";
+    if (sandi) kepala_ += std::string("Content-Encoding: ") + sandi + "\r\n";
+    kepala_ += "Content-Length: " + std::to_string(isi.size()) + "\r\n";
+    if (!tetap_) kepala_ += "Connection: close\r\n";
+    else if (http10_) kepala_ += "Connection: keep-alive\r\n";
+    // A line break inside a header would start a header (or a reply) of
+    // its own: such a header is left out.
+    for (const auto& [h, v] : respons_.header)
+      if (h.find_first_of("\r\n") == std::string::npos && v.find_first_of("\r\n") == std::string::npos)
+        kepala_ += h + ": " + v + "\r\n";
+    kepala_ += "\r\n";
+    if (per.metode == "HEAD") isi = {};
+    sisa_.emplace(std::array<net::const_buffer, 2>{net::buffer(kepala_), net::buffer(isi.data(), isi.size())});
+  }
+
+  // As soon as the reply is ready, on whichever thread made it: from a
+  // worker, handing it to an I/O thread first would cost one more thread
+  // wake-up per request. Nothing else touches the socket while its request
+  // is being answered. What the socket does not take at once goes out
+  // asynchronously.
+  void kirim_langsung() {
+    error_code ec;
+    size_t n = aliran_.socket().write_some(*sisa_, ec);
+    if (ec && ec != net::error::would_block && ec != net::error::try_again) return;  // the connection ends
+    sisa_->consume(n);
+    auto self = shared_from_this();
+    if (net::buffer_size(*sisa_) == 0) net::post(aliran_.get_executor(), [self] { self->sesudah_tulis(); });
+    else net::post(aliran_.get_executor(), [self] { self->tulis(); });
+  }
+
+  // Piece by piece, so that a reply to a slow reader only ends when it
+  // stops taking bytes altogether.
+  void tulis() {
+    aliran_.expires_after(s_.p.batas_macet);
+    aliran_.async_write_some(*sisa_, [self = shared_from_this()](error_code ec, size_t n) {
+      if (ec) return;
+      self->sisa_->consume(n);
+      if (net::buffer_size(*self->sisa_) > 0) return self->tulis();
+      self->sesudah_tulis();
+    });
+  }
+
+  void sesudah_tulis() {
+    sisa_.reset();
+    respons_ = Respons{};
+    kepala_.clear();
+    if (kuras_) return kuras();
+    if (!tetap_) {
+      error_code e;
+      aliran_.socket().shutdown(tcp::socket::shutdown_send, e);
+      return;
+    }
+    tunggu();
+  }
+
+  // After a refusal the client may still be sending: what it sends is read
+  // and dropped for a short while, so that closing does not reset the
+  // connection before it has read the answer.
+  void kuras() {
+    if (!menguras_) {
+      menguras_ = true;
+      error_code e;
+      aliran_.socket().shutdown(tcp::socket::shutdown_send, e);
+      aliran_.expires_after(s_.p.batas_kuras);
+    }
+    buf_.clear();
+    aliran_.async_read_some(buf_.prepare(65536), [self = shared_from_this()](error_code ec, size_t) {
+      if (!ec) self->kuras();
+    });
+  }
+
+  ServerHttp::Inti& s_;
+  beast::tcp_stream aliran_;
+  beast::flat_buffer buf_;
+  std::optional<http::request_parser<http::string_body>> pengurai_;
+  std::string ip_;
+  Respons respons_;
+  std::string kepala_;
+  std::optional<beast::buffers_suffix<std::array<net::const_buffer, 2>>> sisa_;
+  bool tetap_ = true;
+  bool http10_ = false;
+  bool kuras_ = false;
+  bool menguras_ = false;
+};
+
+}  // namespace
+
+void ServerHttp::Inti::terima() {
+  penerima.async_accept(net::make_strand(io), net::bind_executor(untai_terima, [this](error_code ec, tcp::socket sock) {
+    if (!penerima.is_open()) return;
+    if (ec) {
+      // Out of file descriptors, most likely: try again shortly rather than
+      // spinning on the same failure.
+      tunda.expires_after(std::chrono::milliseconds(100));
+      tunda.async_wait(net::bind_executor(untai_terima, [this](error_code e) {
+        if (!e) terima();
+      }));
+      return;
+    }
+    std::make_shared<Sambungan>(*this, std::move(sock))->mulai();
+    terima();
+  }));
+}
+
+ServerHttp::ServerHttp(Penangan tangani, Perapi rapikan, PengaturanLayan p) : inti_(std::make_unique<Inti>()) {
+  inti_->tangani = std::move(tangani);
+  inti_->rapikan = std::move(rapikan);
+  inti_->p = p;
+}
+
+ServerHttp::~ServerHttp() {
+  stop();
+  // An I/O thread that stopped its own server finishes its handler first.
+  for (auto& b : inti_->benang) {
+    if (!b.joinable()) continue;
+    if (b.get_id() == std::this_thread::get_id()) b.detach();
+    else b.join();
+  }
+  inti_->pekerja.reset();
+}
+
+std::expected<uint16_t, int> ServerHttp::ikat(const std::string& ip, uint16_t port) {
+  error_code ec;
+  auto alamat = net::ip::make_address_v4(ip, ec);
+  if (ec) return std::unexpected(EINVAL);
+  tcp::endpoint ujung(alamat, port);
+  auto& a = inti_->penerima;
+  if (a.is_open()) a.close(ec);
+  a.open(ujung.protocol(), ec);
+  if (!ec) a.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) a.bind(ujung, ec);
+  if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    error_code e;
+    a.close(e);
+    return std::unexpected(ec.value() ? ec.value() : EADDRINUSE);
+  }
+  return a.local_endpoint().port();
+}
+
+void ServerHttp::mulai() {
+  naikkan_batas_berkas();
+  auto& s = *inti_;
+  std::lock_guard g(s.henti_kunci);
+  if (s.berhenti || s.jalan) return;
+  s.pekerja = std::make_unique<Pekerja>(s.p.pekerja);
+  net::post(s.untai_terima, [&s] { s.terima(); });
+  for (unsigned i = 0; i < std::max(1u, s.p.benang_io); ++i) {
+    s.benang.emplace_back([&s] {
+      for (;;) {
+        try {
+          s.io.run();
+          return;
+        } catch (...) {
+          // One connection's failure (out of memory, say) ends that
+          // connection's handler, not the server.
+        }
+      }
+    });
+  }
+  s.jalan = true;
+}
+
+void ServerHttp::stop() {
+  auto& s = *inti_;
+  std::lock_guard g(s.henti_kunci);
+  if (s.berhenti) return;
+  s.berhenti = true;
+  // The listening socket closes now, on its strand: one I/O thread never
+  // runs handlers, so this does not wait behind an operation. The I/O
+  // threads themselves are joined when the server is destroyed, once the
+  // operations some of them may still be running have ended.
+  auto tutup = [&s] {
+    error_code ec;
+    s.tunda.cancel();
+    s.penerima.close(ec);
+  };
+  if (s.jalan) {
+    std::promise<void> selesai;
+    net::post(s.untai_terima, [&] {
+      tutup();
+      selesai.set_value();
+    });
+    selesai.get_future().wait();
+  } else {
+    tutup();
+  }
+  s.io.stop();
+  s.jalan = false;
+}
+
+bool ServerHttp::is_running() const { return inti_->jalan; }
+
+}  // namespace kestrova

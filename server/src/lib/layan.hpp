@@ -1,0 +1,91 @@
+// Serving HTTP/1.1 on one listening socket without a thread per
+// connection: a few I/O threads read every connection's requests and write
+// its replies, and only a complete request is answered, on an I/O thread
+// while one stays free for the I/O, else on a worker. A connection that is idle between requests, or that is
+// still sending its headers or body, holds no worker; its headers must be
+// complete within a deadline, and a body is refused as soon as it passes the
+// limit, with or without a Content-Length.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+
+namespace kestrova {
+
+struct Permintaan {
+  std::string metode;
+  std::string target;  // as it came on the wire, query included
+  std::string jalur;   // the path before any "?", percent-decoded
+  httplib::Headers header;
+  std::string isi;
+  std::string ip_peer;
+};
+
+struct Respons {
+  int status = 200;
+  std::string tipe;  // content-type; none when empty
+  httplib::Headers header;
+  std::string isi;
+  // A body that outlives the reply (the program's own files); used when
+  // `isi` is empty.
+  std::string_view isi_tetap;
+  // Compressed with what the client accepts, for the usual text types.
+  bool boleh_kompres = true;
+};
+
+struct PengaturanLayan {
+  // From the first byte of a request to the end of its headers.
+  std::chrono::milliseconds batas_kepala{10'000};
+  // A connection with no request under way is closed after this long.
+  std::chrono::milliseconds batas_diam{30'000};
+  // A body being read, or a reply being written, that makes no progress
+  // for this long ends its connection.
+  std::chrono::milliseconds batas_macet{30'000};
+  // After a refusal, what the client still sends is read and dropped for
+  // up to this long, so that it can read the answer before the close.
+  std::chrono::milliseconds batas_kuras{5'000};
+  size_t batas_badan = 83'886'080;  // 80 MiB
+  size_t batas_ukuran_kepala = 64 * 1024;
+  // All but one of the I/O threads also answer requests themselves; past
+  // that, requests wait for one of the workers.
+  unsigned benang_io = 4;
+  unsigned pekerja = 32;
+};
+
+class ServerHttp {
+ public:
+  // `tangani` runs on a worker; `rapikan` runs on every reply, the
+  // server's own refusals (400, 413, 431) included.
+  using Penangan = std::function<Respons(Permintaan&)>;
+  using Perapi = std::function<void(Respons&)>;
+
+  ServerHttp(Penangan tangani, Perapi rapikan, PengaturanLayan p = {});
+  ~ServerHttp();
+  ServerHttp(const ServerHttp&) = delete;
+  ServerHttp& operator=(const ServerHttp&) = delete;
+
+  // Binds and listens on the IPv4 address; port 0 lets the system choose.
+  // The port bound, or the system's errno.
+  std::expected<uint16_t, int> ikat(const std::string& ip, uint16_t port);
+  // Starts the I/O threads and workers; the listener must be bound.
+  void mulai();
+  // Closes the listening socket and stops all I/O at once; operations
+  // still running on workers finish while the server is destroyed.
+  void stop();
+  bool is_running() const;
+
+  struct Inti;  // the sockets, threads and workers, inside layan.cpp
+
+ private:
+  std::unique_ptr<Inti> inti_;
+};
+
+}  // namespace kestrova

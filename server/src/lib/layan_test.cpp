@@ -1,0 +1,259 @@
+// The HTTP server on its own, with a small handler: what it does with the
+// bytes of a connection (deadlines, limits, keep-alive, pipelining) and that
+// no idle, slow or busy connection keeps a worker from others.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "server/src/lib/layan.hpp"
+#include "server/src/lib/uji_soket.hpp"
+
+using namespace kestrova;
+using kestrova::uji::Soket;
+
+namespace {
+
+// Answers "METHOD path body" as text; /lempar throws; /tunggu blocks until
+// the test lets it go.
+struct ServerUji {
+  std::promise<void> lepas, masuk;
+  std::shared_future<void> boleh{lepas.get_future().share()};
+  std::atomic<bool> sudah_masuk{false};
+  ServerHttp s;
+  int port = 0;
+
+  explicit ServerUji(PengaturanLayan p = {})
+      : s(
+            [this](Permintaan& r) {
+              if (r.jalur == "/lempar") throw std::runtime_error("x");
+              if (r.jalur == "/tunggu") {
+                if (!sudah_masuk.exchange(true)) masuk.set_value();
+                boleh.wait();
+              }
+              Respons j;
+              j.tipe = "text/plain";
+              j.isi = r.metode + " " + r.jalur + " " + r.isi;
+              j.boleh_kompres = r.jalur != "/mentah";
+              if (r.jalur == "/pecah") j.header.emplace("x-a", "1\r\nx-b: 2");
+              return j;
+            },
+            [](Respons& r) { r.header.emplace("x-uji", "1"); }, p) {
+    auto t = s.ikat("127.0.0.1", 0);
+    EXPECT_TRUE(t);
+    port = t.value_or(0);
+    s.mulai();
+  }
+  ~ServerUji() {
+    try {
+      lepas.set_value();
+    } catch (...) {
+    }
+  }
+};
+
+std::string minta(const std::string& metode, const std::string& jalur, const std::string& isi = "",
+                  const std::string& tambahan = "") {
+  std::string r = metode + " " + jalur + " HTTP/1.1\r\nHost: uji\r\n" + tambahan;
+  if (!isi.empty()) r += "Content-Length: " + std::to_string(isi.size()) + "\r\n";
+  return r + "\r\n" + isi;
+}
+
+TEST(ServerHttp, ProtokolPerSambungan) {
+  PengaturanLayan p;
+  p.batas_badan = 1000;
+  p.batas_kuras = std::chrono::milliseconds(200);
+  ServerUji u(p);
+  struct Langkah {
+    std::string kirim;
+    std::vector<std::string> harap;  // the next replies, each by its first line and a part of it
+    bool tutup = false;              // the server closes after them
+    bool kepala_saja = false;
+  };
+  struct Kasus {
+    const char* nama;
+    std::vector<Langkah> langkah;
+  } kasus[] = {
+      {"keep-alive, a second request on the same connection",
+       {{minta("GET", "/a%20b?q=1"), {"HTTP/1.1 200 OK|GET /a b "}}, {minta("POST", "/b", "xyz"), {"|POST /b xyz"}}}},
+      {"HEAD announces the length and sends no body",
+       {{minta("HEAD", "/a"), {"HTTP/1.1 200 OK|Content-Length: 8"}, false, true}, {minta("GET", "/c"), {"|GET /c "}}}},
+      {"pipelined requests answered in order",
+       {{minta("GET", "/1") + minta("GET", "/2") + minta("GET", "/3"), {"|GET /1 ", "|GET /2 ", "|GET /3 "}}}},
+      {"a POST without a body is an empty body", {{minta("POST", "/k"), {"HTTP/1.1 200|POST /k "}}}},
+      {"chunked body put together",
+       {{"POST /c HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2;x=y\r\nde\r\n0\r\n\r\n",
+         {"HTTP/1.1 200|POST /c abcde"}}}},
+      {"100-continue before the body",
+       {{"POST /e HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n",
+         {"HTTP/1.1 100 Continue|"}},
+        {"ok", {"HTTP/1.1 200|POST /e ok"}}}},
+      {"gzip when offered, not when the handler says no",
+       {{minta("GET", "/z", "", "Accept-Encoding: gzip\r\n"), {"HTTP/1.1 200|Content-Encoding: gzip"}},
+        {minta("GET", "/mentah", "", "Accept-Encoding: gzip\r\n"), {"HTTP/1.1 200|GET /mentah "}}}},
+      {"a handler that throws is a 500", {{minta("GET", "/lempar"), {"HTTP/1.1 500|x-uji: 1"}}}},
+      {"HTTP/1.0 closes after its reply",
+       {{"GET /t HTTP/1.0\r\n\r\n", {"HTTP/1.1 200|Connection: close"}, true}}},
+      {"Connection: close is honoured", {{minta("GET", "/t", "", "Connection: close\r\n"), {"HTTP/1.1 200|"}, true}}},
+      {"garbage is a 400, and the connection ends", {{"HELLO\r\n\r\n", {"HTTP/1.1 400|x-uji: 1"}, true}}},
+      {"headers past 64 KiB are a 431",
+       {{"GET / HTTP/1.1\r\nX-Besar: " + std::string(70'000, 'a') + "\r\n\r\n", {"HTTP/1.1 431|x-uji: 1"}, true}}},
+      {"a Content-Length past the limit is refused before the body comes",
+       {{"POST /b HTTP/1.1\r\nHost: x\r\nContent-Length: 1001\r\n\r\n", {"HTTP/1.1 413|x-uji: 1"}, true}}},
+      {"exactly the limit is read",
+       {{minta("POST", "/b", std::string(1000, 'a')), {"HTTP/1.1 200|POST /b aaaa"}}}},
+      {"a chunked body is refused once it passes the limit, unfinished",
+       {{"POST /b HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string("1F4\r\n") +
+             std::string(500, 'a') + "\r\n1F4\r\n" + std::string(500, 'a') + "\r\n1\r\n",
+         {"HTTP/1.1 413|Connection: close"}, true}}},
+      {"a chunk announcing more than the limit is refused at its size line",
+       {{"POST /b HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", {"HTTP/1.1 413|"}, true}}},
+  };
+  for (auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    Soket c(u.port);
+    ASSERT_TRUE(c.tersambung());
+    for (auto& l : k.langkah) {
+      ASSERT_TRUE(c.kirim(l.kirim));
+      for (auto& h : l.harap) {
+        auto r = c.baca_respons(l.kepala_saja);
+        ASSERT_TRUE(r) << h;
+        auto garis = h.find('|');
+        EXPECT_TRUE(r->starts_with(h.substr(0, garis))) << *r;
+        EXPECT_NE(r->find(h.substr(garis + 1)), std::string::npos) << *r;
+        if (!r->starts_with("HTTP/1.1 100")) {
+          EXPECT_NE(r->find("x-uji: 1"), std::string::npos) << *r;
+        }
+      }
+    }
+    if (k.langkah.back().tutup) {
+      EXPECT_TRUE(c.tunggu_tutup());
+      EXPECT_EQ(c.diterima(), "");
+    }
+  }
+}
+
+// A header whose value holds a line break would add a header of its own:
+// it is left out, and the reply is otherwise whole.
+TEST(ServerHttp, HeaderBerisiGantiBarisDibuang) {
+  ServerUji u;
+  Soket c(u.port);
+  ASSERT_TRUE(c.kirim(minta("GET", "/pecah")));
+  auto r = c.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->starts_with("HTTP/1.1 200"));
+  EXPECT_EQ(r->find("x-b"), std::string::npos) << *r;
+  EXPECT_NE(r->find("GET /pecah"), std::string::npos);
+}
+
+// The headers must be complete in time, however the bytes trickle in; a
+// connection that sends nothing at all is closed when its idle time runs
+// out. Neither gets an answer.
+TEST(ServerHttp, BatasWaktuKepalaDanDiam) {
+  PengaturanLayan p;
+  p.batas_kepala = std::chrono::milliseconds(300);
+  p.batas_diam = std::chrono::milliseconds(300);
+  ServerUji u(p);
+  struct Kasus {
+    const char* nama;
+    std::string awal;
+    bool menetes;  // one more header byte every 20 ms, never ending
+  } kasus[] = {
+      {"headers begun and left", "GET / HTTP/1.1\r\nHost: x\r\n", false},
+      {"headers trickling one byte at a time", "GET / HTTP/1.1\r\nX-Lambat: ", true},
+      {"nothing sent", "", false},
+      {"a kept-alive connection after its request", minta("GET", "/a"), false},
+  };
+  for (auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    Soket c(u.port);
+    ASSERT_TRUE(c.tersambung());
+    ASSERT_TRUE(c.kirim(k.awal));
+    if (k.awal.starts_with("GET /a")) {
+      ASSERT_TRUE(c.baca_respons());
+    }
+    std::atomic<bool> henti{false};
+    std::thread tetes;
+    if (k.menetes)
+      tetes = std::thread([&] {
+        while (!henti && c.kirim("a")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      });
+    EXPECT_TRUE(c.tunggu_tutup());
+    henti = true;
+    if (tetes.joinable()) {
+      tetes.join();
+    }
+    EXPECT_EQ(c.diterima(), "");
+  }
+}
+
+// Two I/O threads (one of which may answer requests) and two workers, one
+// of the three kept busy by a handler that does not return: the 300 idle
+// kept-alive connections and connections still sending their headers hold
+// none of them, and the server still reads, refuses and answers.
+TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
+  PengaturanLayan p;
+  p.benang_io = 2;
+  p.pekerja = 2;
+  p.batas_badan = 1000;
+  ServerUji u(p);
+  std::vector<Soket> diam, lambat;
+  for (int i = 0; i < 150; ++i) {
+    diam.emplace_back(u.port);
+    ASSERT_TRUE(diam.back().kirim(minta("GET", "/d")));
+    ASSERT_TRUE(diam.back().baca_respons());
+    lambat.emplace_back(u.port);
+    ASSERT_TRUE(lambat.back().kirim("GET / HTTP/1.1\r\nX-Lambat: a"));
+  }
+  Soket sibuk(u.port);
+  ASSERT_TRUE(sibuk.kirim(minta("GET", "/tunggu")));
+  u.masuk.get_future().wait();
+
+  Soket baru(u.port);
+  ASSERT_TRUE(baru.kirim(minta("GET", "/baru")));
+  auto r = baru.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->find("GET /baru"), std::string::npos);
+  // Refusals need no worker at all.
+  Soket besar(u.port);
+  ASSERT_TRUE(besar.kirim("POST /b HTTP/1.1\r\nContent-Length: 5000\r\n\r\n"));
+  r = besar.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->starts_with("HTTP/1.1 413"));
+  // The idle connections are still served.
+  for (auto& c : diam) {
+    ASSERT_TRUE(c.kirim(minta("GET", "/lagi")));
+    ASSERT_TRUE(c.baca_respons());
+  }
+  u.lepas.set_value();
+  r = sibuk.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->find("GET /tunggu"), std::string::npos);
+}
+
+// Stopping closes the listener at once, even with connections open and a
+// handler still running (on an I/O thread: the first request of an idle
+// server is answered there).
+TEST(ServerHttp, BerhentiSegeraDenganSambunganTerbuka) {
+  auto u = std::make_unique<ServerUji>();
+  std::vector<Soket> terbuka;
+  for (int i = 0; i < 20; ++i) {
+    terbuka.emplace_back(u->port);
+    ASSERT_TRUE(terbuka.back().kirim(minta("GET", "/a")));
+    ASSERT_TRUE(terbuka.back().baca_respons());
+  }
+  Soket sibuk(u->port);
+  ASSERT_TRUE(sibuk.kirim(minta("GET", "/tunggu")));
+  u->masuk.get_future().wait();
+  u->s.stop();
+  EXPECT_FALSE(u->s.is_running());
+  Soket lagi(u->port);
+  EXPECT_FALSE(lagi.tersambung());
+  u->lepas.set_value();
+  u.reset();
+  for (auto& c : terbuka) EXPECT_TRUE(c.tunggu_tutup());
+}
+
+}  // namespace
