@@ -9,7 +9,7 @@
   // number field whose text is no number, so nothing unreadable is sent.
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, konfirmasi, tanya, pilihan, boleh, bacaAngkaID, rp, ang, pct, tglPendek, kartuAngka } = K;
+  const { h, api, coba, pesan, konfirmasi, tanya, pilihan, boleh, angkaIsian, rp, ang, pct, tglPendek, kartuAngka } = K;
 
   const kosong = (v) => v === null || v === undefined || v === '';
   const angkaTeks = (v, d) => (typeof v === 'number' && Number.isFinite(v) ? ang(v, d) : '');
@@ -231,9 +231,10 @@
       jaminan_nilai: 'Nilai jaminan', tanggal: 'Tanggal', spmk_tanggal: 'Tanggal SPMK', mulai: 'Tanggal mulai kerja',
       jaminan_sd: 'Berlaku sampai',
     };
-    const bukanAngka = (label) => new Error('Isian "' + label + '" bukan angka.');
+    // A changed number field that reads as no number is marked, gets the
+    // focus and stops the save.
     const cek = (el, label) => {
-      if (el.dataset.angka && diubah(el) && Number.isNaN(bacaAngkaID(el.value))) throw bukanAngka(label);
+      if (el.dataset.angka && diubah(el)) angkaIsian(el, label, { teks: 'Isian "' + label + '" bukan angka.' });
       // A date typed only in part reads as empty: sent, it would clear the date.
       if (el.type === 'date' && el.validity.badInput) throw new Error('Isian "' + label + '" belum lengkap (tanggal, bulan, tahun).');
       return nilaiKirim(el);

@@ -355,7 +355,7 @@ test('Besi: kata di jumlah elemen menolak barisnya; file yang diperbaiki dipilih
   await bukaBesi(page, id);
   await page.click('#besi-impor');
   const di = dialogBerjudul(page, 'Impor Excel bestat');
-  const bestat = (jumlah) => ({ name: 'bestat.csv', mimeType: 'text/csv', buffer: Buffer.from([
+  const bestat = (jumlah, name = 'bestat.csv') => ({ name, mimeType: 'text/csv', buffer: Buffer.from([
     'Pekerjaan;Elemen;Jml Elemen;Dia (mm);Jml Tul;Pjg Pot (mm)',
     'Kolom K1;K1 pokok;' + jumlah + ';D16;8;3450',
   ].join('\n') + '\n') });
@@ -366,9 +366,11 @@ test('Besi: kata di jumlah elemen menolak barisnya; file yang diperbaiki dipilih
   await di.locator('#besi-impor-periksa').click();
   await di.locator('#besi-impor-ringkas', { hasText: '0 baris terbaca' }).waitFor();
   assert.equal(await di.locator('#besi-impor-salah').innerText(), 'baris 2: jumlah elemen "dua" bukan angka');
-  // The same file, mended, chosen again in the same dialog.
-  await di.locator('#besi-impor-file').setInputFiles(bestat('2'));
-  await di.locator('#besi-impor-hasil:empty').waitFor();
+  // The file, mended, chosen again in the same dialog (saved under a copy's
+  // name, so that the line shows when the new read is done).
+  await di.locator('#besi-impor-file').setInputFiles(bestat('2', 'bestat (2).csv'));
+  await di.locator('#besi-impor-nama', { hasText: 'File dibaca: bestat (2).csv' }).waitFor();
+  assert.equal(await di.locator('#besi-impor-hasil').innerText(), '');
   await di.locator('#besi-impor-periksa').click();
   await di.locator('#besi-impor-ringkas', { hasText: '1 baris terbaca → I.1 Kolom K1 (1)' }).waitFor();
   assert.equal(await di.locator('#besi-impor-salah').count(), 0);

@@ -157,7 +157,7 @@ const MEDAN = [
     judul: 'kas: nilai pengajuan pembayaran', op: 'kas.simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
     kirim: () => dlg().locator('.kki .btn.utama').click(), teks: 'Nilai harus angka.',
     async siap() {
-      await ke(page, proyek('keuangan'));
+      await ke(page, proyek('keuangan/kas'));
       await page.click('#kas-keluar');
       await dlg().locator('[name=pihak]').fill('Toko Bangunan Sinar');
       await dlg().locator('[name=keterangan]').fill('Sewa genset');
@@ -264,10 +264,12 @@ test('kontrak: tanggal memakai isian tanggal dengan ejaannya; yang tidak disentu
   // "Berlaku sampai" of the bond, typed the way the device shows dates
   const sd = page.locator('#badan-tab [name=jaminan_sd]');
   assert.equal(await sd.getAttribute('type'), 'date');
-  // typed only in part (no year): refused naming the field, nothing sent
+  // a date with one part rubbed out: refused naming the field, nothing sent
+  // (the input would give an empty value, which would clear the date)
+  await sd.fill('2026-11-20');
   const sebelum = await jumlahKirim();
-  await sd.click();
-  await page.keyboard.type('2011');
+  await sd.focus();
+  await page.keyboard.press('Backspace');
   assert.equal(await sd.evaluate((x) => x.validity.badInput), true);
   await page.click('#kontrak-simpan');
   await page.locator('#kontrak-galat:not([hidden])', { hasText: 'Isian "Berlaku sampai" belum lengkap (tanggal, bulan, tahun).' }).waitFor();

@@ -180,12 +180,15 @@ TEST_F(BahanLihat, TolakDanKosong) {
   sql("UPDATE proyek SET tahap = 'penawaran' WHERE id = 'p'");
   EXPECT_EQ(bahan(), json("Pengadaan dimulai setelah kontrak dicatat (tab Kontrak)."));
 
-  // A contracted project whose analysis has no material.
+  // A contracted project whose analysis has no material: no needs, yet
+  // its item is there to book material use on.
   proyek("r", 10, 11, 0, "kontrak");
   bagian("s-r", "r", 1);
   item("i-r", "r", "s-r", 1, nullptr, 1);
   EXPECT_EQ(hasil(pengadaan_bahan, {{"proyek_id", "r"}}),
-            (json{{"pekerjaan", json::array()}, {"material", json::array()}}));
+            (json{{"pekerjaan", json::array()},
+                  {"material", json::array()},
+                  {"item", json::parse(R"([{"item_id":"i-r","no":"I.1","uraian":"Uraian i-r","bagian":"Pekerjaan"}])")}}));
 }
 
 }  // namespace

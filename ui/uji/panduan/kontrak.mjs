@@ -35,9 +35,10 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await isi('retensi', '5');
   await fotoLayar('kontrak-form.jpg');
 
-  // A date typed only in part (no year): the reason above the form.
-  await page.click('#badan-tab [name=jaminan_sd]');
-  await page.keyboard.type('2207');
+  // A date typed only in part: the reason above the form.
+  await isi('jaminan_sd', '2026-07-22');
+  await page.focus('#badan-tab [name=jaminan_sd]');
+  await page.keyboard.press('Backspace');
   await page.click('#kontrak-catat');
   await page.locator('.dialog', { hasText: 'Catat kontrak?' }).waitFor();
   await foto('kontrak-konfirmasi.jpg');
