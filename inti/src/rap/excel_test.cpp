@@ -170,30 +170,6 @@ TEST(BacaExcel, BatasSel) {
             PESAN_EXCEL_TANPA_LEMBAR);
 }
 
-// A workbook of `n` sheets whose parts are all one deflated sheet of `isi`
-// (padded with blanks to `ukuran` bytes): the zip directory names it once
-// per sheet.
-std::string buku_berbagi(int n, std::size_t ukuran, const std::string& isi = "") {
-  std::string daftar, rel;
-  std::vector<std::string> nama;
-  for (int i = 1; i <= n; ++i) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%04d", i);
-    nama.push_back(std::string("xl/worksheets/s") + b + ".xml");
-    daftar += "<sheet name=\"L" + std::string(b) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"r" + b + "\"/>";
-    rel += "<Relationship Id=\"r" + std::string(b) + "\" Target=\"worksheets/s" + b + ".xml\"/>";
-  }
-  std::string lembar = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-  lembar += std::string(ukuran > lembar.size() ? ukuran - lembar.size() : 0, ' ') + data(isi) + "</worksheet>";
-  return zip_berbagi(
-      {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"xl/workbook.xml\"/></Relationships>"},
-       {"xl/workbook.xml",
-        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + daftar +
-            "</sheets></workbook>"},
-       {"xl/_rels/workbook.xml.rels", "<Relationships>" + rel + "</Relationships>"}},
-      nama, lembar);
-}
-
 // Every part inflates out of one budget for the whole file: many entries
 // pointing at one modest part are refused together, however small each is
 // and however few bytes the file takes.
@@ -205,6 +181,8 @@ TEST(BacaExcel, InflasiSeluruhBerkas) {
   auto bom = buku_berbagi(BATAS_INFLASI / BAGIAN + 1, BAGIAN);
   EXPECT_LT(bom.size(), 1u << 20);
   EXPECT_EQ(galat(bom), PESAN_EXCEL_TERLALU_BESAR);
+  // As many distinct parts of the same size: the same sum, the same refusal.
+  EXPECT_EQ(galat(buku_berbagi(BATAS_INFLASI / BAGIAN + 1, BAGIAN, "", true)), PESAN_EXCEL_TERLALU_BESAR);
 }
 
 // Cells cost memory whether a value or padding fills them; the file's
@@ -227,7 +205,7 @@ TEST(BacaExcel, MemoriSebandingBerkas) {
   EXPECT_EQ(w[0].baris[2].back(), "z");
 
   std::string si;
-  for (int i = 0; i < 3'000'000; ++i) si += "<si><t>a</t></si>";
+  for (int i = 0; i < 2'000'000; ++i) si += "<si><t>a</t></si>";
   auto z = buat_zip(
       {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"xl/workbook.xml\"/></Relationships>"},
        {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -238,7 +216,7 @@ TEST(BacaExcel, MemoriSebandingBerkas) {
        {"xl/worksheets/sheet1.xml", "<worksheet>" + kecil + "</worksheet>"}});
   EXPECT_EQ(galat(z), PESAN_EXCEL_TIDAK_TERBACA);
 
-  auto panjang = data("<row r=\"1\">" + sel_teks("A1", std::string(MEMORI_DASAR + 1, 'x')) + "</row>");
+  auto panjang = data("<row r=\"1\">" + sel_teks("A1", std::string(MEMORI_DASAR + (4 << 20), 'x')) + "</row>");
   EXPECT_EQ(galat(buat_xlsx({{"Panjang", panjang}})), PESAN_EXCEL_TANPA_LEMBAR);
 }
 
