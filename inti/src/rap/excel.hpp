@@ -62,8 +62,9 @@ struct AnggaranBerkas {
 };
 
 // The sheets of the file `isi` (its bytes) named `nama_file`: names ending
-// ".csv" or ".txt" (any case) are read as delimited text and never fail;
-// every other name is opened as a workbook by its content. With
+// ".csv" or ".txt" (any case) are read as delimited text, refused only
+// past the file's limits; every other name is opened as a workbook by its
+// content. With
 // `isi_gabungan` the merged regions of .xlsx and .xls sheets are filled
 // with their top-left text. Never an empty list.
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
