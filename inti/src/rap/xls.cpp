@@ -330,7 +330,7 @@ class Xls : public BukuKerja {
       i = r->sesudah;
       const auto& d = r->data;
       if (r->jenis == 0x0809) ++dalam;
-      if (r->jenis == 0x000A && --dalam == 0) return std::move(isi);
+      if (r->jenis == 0x000A && --dalam == 0) return isi;
       if (dalam != 1) continue;
       bool baik = true;
       switch (r->jenis) {
