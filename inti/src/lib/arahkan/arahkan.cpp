@@ -515,6 +515,13 @@ HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
   return arahkan_operasi(db, nama, args);
 }
 
+std::vector<std::string_view> nama_operasi_tabel() {
+  std::vector<std::string_view> nama;
+  nama.reserve(std::size(TABEL));
+  for (const auto& e : TABEL) nama.push_back(e.nama);
+  return nama;
+}
+
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
   if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return galat_pesan(kunci.error());
 

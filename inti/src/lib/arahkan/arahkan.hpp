@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/unggahan.hpp"
@@ -12,6 +13,9 @@ HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
 // The same for the reply writer: an operation whose reply has a fixed member
 // order answers ordered_json, every other one the sorted json.
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
+// Every exact name of the table, in its order (the register actions, which
+// are matched by prefix, are not among them).
+std::vector<std::string_view> nama_operasi_tabel();
 
 // Reads the file that operation `nama` carries, before its turn on the
 // connection, and puts what was read in place of its Base64 text; the
