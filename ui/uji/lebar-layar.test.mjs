@@ -160,7 +160,6 @@ async function jalani(viewport) {
   while (antre.length) {
     const r = antre.shift();
     if (hasil.has(r)) continue;
-    if (process.env.UJI_JEJAK) console.error(viewport.width, r, Date.now() % 100000);
     await bukaRute(page, r);
     const m = await page.evaluate(ukur);
     hasil.set(r, m);
