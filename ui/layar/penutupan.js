@@ -126,7 +126,7 @@
         value: v === null || v === undefined ? '' : attr.uang ? ang(v, 2) : String(v),
       });
       medan.push(h('label', { class: 'l' }, label), h('div', {}, el, bantu ? h('div', { class: 'bantu' }, bantu) : null));
-      if (attr.inputmode) angkaMedan.push([el, label.replace(/ \(.*\)$/, '')]);
+      if (attr.inputmode) angkaMedan.push([el, attr.namaAngka || label.replace(/ \(.*\)$/, '')]);
       return el;
     };
     const angkaMedan = [];
@@ -145,7 +145,7 @@
     if (jaminan) {
       isian('jaminan_nomor', 'Jaminan pemeliharaan — nomor');
       isian('jaminan_penerbit', 'Penerbit');
-      isian('jaminan_nilai', 'Nilai (Rp)', { inputmode: 'decimal', uang: true }, '5% harga kontrak (SSUK 33.6).');
+      isian('jaminan_nilai', 'Nilai (Rp)', { inputmode: 'decimal', uang: true, namaAngka: 'Nilai jaminan pemeliharaan' }, '5% harga kontrak (SSUK 33.6).');
       isian('jaminan_sd', 'Berlaku s.d.', { type: 'date' }, 'Minimal PHO s.d. FHO (SSUK 63.12).');
     }
     const form = h('div', { class: 'form' }, medan);

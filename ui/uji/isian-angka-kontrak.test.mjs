@@ -285,6 +285,21 @@ const MEDAN = [
     },
   },
   {
+    judul: 'permintaan material: jumlah', op: 'permintaan.kirim', galat: () => page.locator('.form-mr .galat-form:not([hidden])'),
+    kirim: () => page.click('#mr-kirim'), teks: 'Jumlah "Pasir urug" harus angka.',
+    async siap() {
+      await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.includes('draf')) localStorage.removeItem(k); });
+      await ke(page, proyek('pengadaan/permintaan/baru'));
+      await page.click('#mr-pilih');
+      await dlg().locator('input.cari').fill('Pasir urug');
+      await dlg().locator('.pilih-bahan-btn', { hasText: '+ Material lain' }).click();
+      await page.locator('.form-mr [aria-label="Satuan"]').fill('m3');
+      const j = page.locator('.form-mr .jumlah-mr');
+      await j.fill('dua truk');
+      return j;
+    },
+  },
+  {
     judul: 'tarif upah: upah harian', op: 'upah.atur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
     kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka.',
     async siap() {
