@@ -76,8 +76,9 @@ const hex = () => Array.from({ length: 24 }, () => Math.floor(Math.random() * 16
 const ccoDraf = () => punya('cco', async () => (await op('cco.buat', { proyek_id: id, id: 'cco-' + hex(), judul: 'Penyesuaian volume galian' })).id);
 const terminDraf = () => punya('termin', async () => (await op('termin.buat', { proyek_id: id, id: 'tm-' + hex(), jenis: 'termin', tanggal_sd: hariGeser(-1) })).id);
 const phoDraf = () => punya('pho', () => op('penutupan.serah_simpan', { proyek_id: id, jenis: 'pho', id: 'pho-' + hex() }));
-// A cell that saves itself refuses in the message line.
-const galatPesan = () => page.locator('#pesan.galat');
+// A cell that saves itself refuses in the message line; the row's own text
+// tells it from the message of a row before.
+function galatPesan() { return page.locator('#pesan.galat', { hasText: this.teks }); }
 const kirimLapangan = () => page.click('.form-lap .kirim-lap');
 const galatLapangan = () => page.locator('#lap-galat:not([hidden])');
 
