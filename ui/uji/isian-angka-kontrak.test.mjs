@@ -301,6 +301,20 @@ const MEDAN = [
     },
   },
   {
+    judul: 'PO: harga per satuan', op: 'po.simpan', galat: () => page.locator('#utama .galat-form:not([hidden])'),
+    kirim: () => page.click('#po-simpan'), teks: 'Harga "Pasir urug" harus angka.',
+    async siap() {
+      await ke(page, proyek('pengadaan/po/baru'));
+      await page.locator('h2', { hasText: 'PO baru' }).waitFor();
+      if (!(await page.locator('.harga-po').count())) await page.click('button:has-text("+ Baris (bahan di luar permintaan)")');
+      await page.locator('[aria-label="Nama bahan"]').fill('Pasir urug');
+      await page.locator('.jumlah-po').fill('10');
+      const hg = page.locator('.harga-po');
+      await hg.fill('dua ratus ribu');
+      return hg;
+    },
+  },
+  {
     judul: 'tarif upah: upah harian', op: 'upah.atur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
     kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka.',
     async siap() {
