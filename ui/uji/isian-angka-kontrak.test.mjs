@@ -325,6 +325,18 @@ const MEDAN = [
       return u;
     },
   },
+  {
+    judul: 'faktur masukan: DPP', op: 'pajak.faktur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
+    kirim: () => dlg().locator('button:has-text("Simpan")').click(), teks: 'DPP harus angka.',
+    async siap() {
+      await ke(page, '#/pajak?' + new URLSearchParams({ masa: '', proyek: id }).toString());
+      await page.click('#faktur-baru');
+      await dlg().locator('input[name=nomor]').or(dlg().locator('input').first()).first().waitFor();
+      const n = dlg().locator('input[name=harga]');
+      await n.fill('satu juta');
+      return n;
+    },
+  },
 ];
 
 async function bersihkan() {
