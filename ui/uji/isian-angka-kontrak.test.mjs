@@ -331,7 +331,6 @@ const MEDAN = [
     async siap() {
       await ke(page, '#/pajak?' + new URLSearchParams({ masa: '', proyek: id }).toString());
       await page.click('#faktur-baru');
-      await dlg().locator('input[name=nomor]').or(dlg().locator('input').first()).first().waitFor();
       const n = dlg().locator('input[name=harga]');
       await n.fill('satu juta');
       return n;
