@@ -10,7 +10,7 @@
   // editor's running totals and the guessed column mapping only. Registers
   // halamanBesi, halamanCetakBesi, dialogHargaBesi and ubahDiameter.
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, konfirmasi, boleh, bacaFileB64, bacaAngkaID, siapCetak, lembar, lencanaSt, rp2, ang, tgl, kotakTabel, kartuHP } = K;
+  const { h, api, coba, pesan, dialog, konfirmasi, boleh, bacaFileB64, bacaAngkaID, angkaIsian, siapCetak, lembar, lencanaSt, rp2, ang, tgl, kotakTabel, kartuHP } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
   const STATUS_VERSI = { draf: ['draf', 'warn'], berlaku: ['berlaku', 'ok'], lama: ['versi lama', ''] };
@@ -172,11 +172,13 @@
       const isianLewatan = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: ang(lewatan), style: 'width:64px', id: 'besi-lewatan', 'aria-label': 'Lewatan sambungan', disabled: !isiBoleh, 'data-baca': true });
       const isianSisa = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: ang(sisa), style: 'width:64px', id: 'besi-sisa', 'aria-label': 'Sisa potong', disabled: !isiBoleh, 'data-baca': true });
       isianLewatan.addEventListener('change', async () => {
+        if (!K.periksaAngka(isianLewatan, 'Lewatan sambungan')) return;
         try { await coba(() => api('besi.atur', { proyek_id: pid, lewatan_d: isianLewatan.value })); } catch { isianLewatan.value = ang(lewatan); return; }
         pesan('Panjang lewatan disimpan.');
         muat();
       });
       isianSisa.addEventListener('change', async () => {
+        if (!K.periksaAngka(isianSisa, 'Sisa potong')) return;
         try { await coba(() => api('besi.atur', { proyek_id: pid, sisa_potong: isianSisa.value })); } catch { return; }
         pesan('Faktor sisa potong disimpan.');
         muat();
@@ -429,7 +431,24 @@
           pesan(teks);
           muat();
         }
+        // A word in a number field stops the save naming the field and its
+        // row; an empty field keeps its meaning (one element, no length).
+        const cekAngka = () => {
+          if (cara === 'persen') for (const b of barisPersen) angkaIsian(b.inp, 'Persen ' + b.v.kode);
+          if (cara !== 'potong') return;
+          baris.forEach((b, i) => {
+            const nama = ' "' + (b.elemen.value.trim() || 'baris ' + (i + 1)) + '"';
+            const medan = [[b.jumlah, 'Jml elemen'], ...(b.sengkang ? [[b.bentang, 'Bentang'], [b.jarak, 'Jarak']] : [[b.batang, 'Batang / elemen']]), [b.panjang, 'Panjang potong']];
+            for (const [inp, label] of medan) angkaIsian(inp, label + nama);
+          });
+        };
         const simpan = (tutup) => {
+          galatBaris.hidden = true;
+          try { cekAngka(); } catch (e) {
+            galatBaris.textContent = e.message;
+            galatBaris.hidden = false;
+            return;
+          }
           const persen = cara === 'persen' ? barisPersen.map((b) => ({ varian: b.v.kode, persen: nilaiKirim(b.inp) })) : [];
           const potong = cara === 'potong' ? baris.map((b) => ({
             elemen: b.elemen.value.trim(), jumlah_elemen: nilaiKirim(b.jumlah), varian: b.varian.value,

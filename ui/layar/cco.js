@@ -11,7 +11,7 @@
   // or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, tanya, konfirmasi, boleh, nomorBaru, bacaAngkaID, hariIni10, rp, rp2, ang, pct,
+    h, api, coba, pesan, tanya, konfirmasi, boleh, nomorBaru, bacaAngkaID, angkaIsian, hariIni10, rp, rp2, ang, pct,
     tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel,
   } = K;
 
@@ -198,10 +198,16 @@
       el.addEventListener('input', () => ubah(el.value));
       return el;
     };
+    // A number field names itself in the refusal that stops the save.
+    const isianAngka = (nilai, attr, ubah, nama) => {
+      const el = isian(nilai, attr, ubah);
+      el.namaAngka = nama;
+      return el;
+    };
     const judul = isian(s.judul, { name: 'judul' }, (x) => { s.judul = x; });
     const alasan = h('textarea', { class: 'isian', name: 'alasan', rows: 2, disabled: mati }, s.alasan);
     alasan.addEventListener('input', () => { s.alasan = alasan.value; });
-    const waktu = isian(s.waktu_tambah, { name: 'waktu_tambah', inputmode: 'numeric', class: 'isian pendek' }, (x) => { s.waktu_tambah = x; });
+    const waktu = isianAngka(s.waktu_tambah, { name: 'waktu_tambah', inputmode: 'numeric', class: 'isian pendek' }, (x) => { s.waktu_tambah = x; }, 'Tambahan waktu');
 
     const tbody = h('tbody');
     const selisihTeks = (d) => (d ? h('span', { style: d < 0 ? 'color: var(--bad)' : null }, (d > 0 ? '+' : '−') + rp(Math.abs(d))) : '');
@@ -218,7 +224,8 @@
         h('td', {}, it ? it.satuan : ''),
         h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
         h('td', { class: 'n' }, it ? ang(it.volume) : ''),
-        h('td', { class: 'n' }, isian(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; })),
+        h('td', { class: 'n' }, isianAngka(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
+          'Volume baru "' + (it ? it.uraian : '') + '"')),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
@@ -237,7 +244,9 @@
         h('option', { value: '' }, '— tidak ada —'),
         items.map((it) => h('option', { value: it.id, selected: it.id === e.asal_id }, it.no + ' ' + it.uraian)));
       pilihAsal.addEventListener('change', () => { e.asal_id = pilihAsal.value; });
-      const hs = isian(e.hs, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
+      const namaBaru = () => (e.uraian.trim() ? ' "' + e.uraian.trim() + '"' : ' pekerjaan tambah');
+      const hs = isianAngka(e.hs, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
+      hs.namaAngka = () => 'Harga satuan' + namaBaru();
       const kode = isian(e.ahsp_kode, { 'aria-label': 'Kode AHSP', placeholder: 'mis. 3.3.1.3' }, (x) => {
         e.ahsp_kode = x;
         hs.placeholder = x.trim() ? 'dari analisa' : 'Rp';
@@ -255,7 +264,7 @@
         h('td', {}, isian(e.satuan, { class: 'isian pendek', 'aria-label': 'Satuan' }, (x) => { e.satuan = x; })),
         h('td', { class: 'n' }, hs),
         h('td', { class: 'n redup' }, '0'),
-        h('td', { class: 'n' }, isian(e.volume, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume pekerjaan tambah' }, (x) => { e.volume = x; })),
+        h('td', { class: 'n' }, isianAngka(e.volume, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume pekerjaan tambah' }, (x) => { e.volume = x; }, () => 'Volume' + namaBaru())),
         h('td', { class: 'n' }, jumlah),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
@@ -269,6 +278,10 @@
     const simpan = async (ikut) => {
       kotakGalat.hidden = true;
       try {
+        // A typed text that reads as no number would be stored as nothing.
+        for (const el of area.querySelectorAll('input')) {
+          if (el.namaAngka) angkaIsian(el, typeof el.namaAngka === 'function' ? el.namaAngka() : el.namaAngka);
+        }
         await api('cco.simpan', kirimanSimpan(id, s));
         if (ikut) await ikut();
       } catch (e) {

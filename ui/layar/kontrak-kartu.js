@@ -11,7 +11,7 @@
   // read-only lock for users without proyek I leaves them usable.
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, formDialog, tanya, pilihan, isianRp, boleh, rute, rp, ang, tglPendek, hariIni10, kirimIsian, tombolIsian, kotakTabel } = K;
+  const { h, api, coba, pesan, dialog, formDialog, tanya, pilihan, isianRp, boleh, rute, rp, ang, tglPendek, hariIni10, kirimIsian, tombolIsian, kotakTabel, angkaIsian } = K;
 
   const adaAngka = (v) => typeof v === 'number' && Number.isFinite(v);
   const uang = (v) => (adaAngka(v) ? rp(v) : '—');
@@ -80,11 +80,12 @@
       if (r !== undefined) rute();
     };
     const tetapkan = async () => {
+      const cair = isianRp('jaminan_cair', '');
       const r = await formDialog('Tetapkan pemutusan kontrak', [
         ['putus_nomor', 'Nomor surat pemutusan', h('input', { class: 'isian', type: 'text' })],
         ['putus_tanggal', 'Tanggal', tanggal(hariIni10())],
-        ['jaminan_cair', 'Jaminan dicairkan (Rp, bila ada)', isianRp('jaminan_cair', '')],
-      ], 'Tetapkan', false, (v) => simpan('tetapkan', v));
+        ['jaminan_cair', 'Jaminan dicairkan (Rp, bila ada)', cair],
+      ], 'Tetapkan', false, (v) => (angkaIsian(cair, 'Jaminan dicairkan'), simpan('tetapkan', v)));
       if (r !== undefined) rute();
     };
     const batalkan = async () => {

@@ -372,6 +372,17 @@
     }
     async function kirimkan() {
       galatEl.hidden = true;
+      // A word in a quantity would be read as no quantity by the server.
+      try {
+        s.baris.forEach((b, i) => {
+          const inp = daftarBaris.querySelectorAll('input.jumlah-mr')[i];
+          if (inp) K.angkaIsian(inp, 'Jumlah', { teks: 'Jumlah "' + (b.nama || '') + '" harus angka.' });
+        });
+      } catch (e) {
+        galatEl.textContent = e.message;
+        galatEl.hidden = false;
+        return;
+      }
       kirim.disabled = true;
       kirim.textContent = 'Mengirim…';
       const muatan = kumpul();
@@ -749,11 +760,14 @@
         h('div', { class: 'baris' }, h('span', {}, 'PPN ' + ang(pp) + '%'), h('span', { class: 'spasi' }), h('span', { id: 'po-ppn' }, rp(nPpn))),
         h('div', { class: 'baris besar' }, h('span', {}, 'Total PO'), h('span', { class: 'spasi' }), h('span', { id: 'po-total-nilai' }, rp(sub + ok + nPpn))));
     }
+    const angkaBaris = [];
     function gambarBaris() {
       nilaiEl.length = 0;
+      angkaBaris.length = 0;
       badanBaris.gantiIsi(s.baris.map((b, i) => {
         const jumlah = h('input', { class: 'isian jumlah-po', type: 'text', inputmode: 'decimal', value: b.jumlah, 'aria-label': 'Jumlah' });
         const harga = h('input', { class: 'isian harga-po', type: 'text', inputmode: 'decimal', value: b.harga, 'aria-label': 'Harga per satuan' });
+        angkaBaris.push([jumlah, b, 'Jumlah'], [harga, b, 'Harga']);
         jumlah.addEventListener('input', () => { b.jumlah = jumlah.value; hitung(); });
         harga.addEventListener('input', () => { b.harga = harga.value; hitung(); });
         const sb = satuanKunci(b);
@@ -823,6 +837,7 @@
       try {
         nPpn = K.angkaIsian(ppn, 'PPN');
         nOngkir = K.angkaIsian(ongkir, 'Ongkos kirim');
+        for (const [inp, b, label] of angkaBaris) K.angkaIsian(inp, label, { teks: label + ' "' + (b.nama || '') + '" harus angka.' });
       } catch (e) { tampilGalat(e); return; }
       const muatan = {
         proyek_id: pid, id: idTersimpan, tanggal: s.tanggal, pemasok_id: s.pemasok_id || null, ppn_persen: nPpn ?? 0,

@@ -10,7 +10,7 @@
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, tglID,
+    h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, tglID, angkaIsian,
     tglPendek, hariIni10, kotakTabel, kartuHP, lencanaSt, nomorBaru, kecilkanFoto, siapCetak, lembar, halamanProyek,
   } = K;
 
@@ -126,8 +126,10 @@
         value: v === null || v === undefined ? '' : attr.uang ? ang(v, 2) : String(v),
       });
       medan.push(h('label', { class: 'l' }, label), h('div', {}, el, bantu ? h('div', { class: 'bantu' }, bantu) : null));
+      if (attr.inputmode) angkaMedan.push([el, attr.namaAngka || label.replace(/ \(.*\)$/, '')]);
       return el;
     };
+    const angkaMedan = [];
     isian('mohon_nomor', 'Surat permohonan — nomor');
     isian('mohon_tanggal', 'Surat permohonan — tanggal', { type: 'date' });
     isian('periksa_tanggal', 'Tanggal pemeriksaan', { type: 'date' });
@@ -143,7 +145,7 @@
     if (jaminan) {
       isian('jaminan_nomor', 'Jaminan pemeliharaan — nomor');
       isian('jaminan_penerbit', 'Penerbit');
-      isian('jaminan_nilai', 'Nilai (Rp)', { inputmode: 'decimal', uang: true }, '5% harga kontrak (SSUK 33.6).');
+      isian('jaminan_nilai', 'Nilai (Rp)', { inputmode: 'decimal', uang: true, namaAngka: 'Nilai jaminan pemeliharaan' }, '5% harga kontrak (SSUK 33.6).');
       isian('jaminan_sd', 'Berlaku s.d.', { type: 'date' }, 'Minimal PHO s.d. FHO (SSUK 63.12).');
     }
     const form = h('div', { class: 'form' }, medan);
@@ -152,7 +154,10 @@
       for (const el of form.querySelectorAll('input[name]')) a[el.name] = el.value;
       return a;
     };
-    const simpan = () => api('penutupan.serah_simpan', kumpul());
+    const simpan = () => {
+      for (const [el, label] of angkaMedan) angkaIsian(el, label);
+      return api('penutupan.serah_simpan', kumpul());
+    };
     const aksi = async (a, pertanyaan) => {
       let catatan = '';
       if (pertanyaan) {
@@ -188,10 +193,11 @@
       t += '.';
       bawah.push(h('div', { class: 'info-biru baris', id: 'pho-masa' }, h('span', {}, t), F.isiT && !F.arsip && !disetujui(D.fho)
         ? tombol('Perpanjang', async () => {
+          const hari = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', value: teks(S.perpanjang_hari) });
           const r = await formDialog('Perpanjangan masa pemeliharaan (SSUK 78.8)', [
-            ['perpanjang_hari', 'Perpanjangan (hari)', h('input', { class: 'isian', type: 'text', inputmode: 'numeric', value: teks(S.perpanjang_hari) })],
+            ['perpanjang_hari', 'Perpanjangan (hari)', hari],
             ['perpanjang_alasan', 'Dasar / alasan', h('input', { class: 'isian', type: 'text', value: teks(S.perpanjang_alasan) }), 'mis. nomor surat PPK'],
-          ], 'Simpan', false, (v) => api('penutupan.serah_simpan', { proyek_id: pid, jenis: 'pho', ...v }));
+          ], 'Simpan', false, (v) => (angkaIsian(hari, 'Perpanjangan'), api('penutupan.serah_simpan', { proyek_id: pid, jenis: 'pho', ...v })));
           if (r !== undefined) muat();
         }, { class: 'btn kecil', id: 'pho-perpanjang' }) : null));
     }
@@ -306,9 +312,11 @@
       medan.push(['biaya', 'Perkiraan biaya perbaikan (Rp)', isianRp('biaya', c && adaAngka(c.biaya) ? ang(c.biaya, 2) : ''),
         'Dasar denda keterlambatan perbaikan di masa pemeliharaan: 1‰ per hari (SSUK 78.5).']);
     }
-    const r = await formDialog(c ? 'Ubah catatan no. ' + teks(c.nomor) : 'Catat cacat / kekurangan', medan, 'Simpan', false, (v) => api('penutupan.cacat_simpan', {
-      proyek_id: pid, id: c ? c.id : nomorBaru('cct'), ...v, ...(c ? { _diubah_awal: c.diubah } : {}),
-    }));
+    const r = await formDialog(c ? 'Ubah catatan no. ' + teks(c.nomor) : 'Catat cacat / kekurangan', medan, 'Simpan', false, (v) => {
+      const biaya = medan.find((m) => m[0] === 'biaya');
+      if (biaya) angkaIsian(biaya[2], 'Perkiraan biaya perbaikan');
+      return api('penutupan.cacat_simpan', { proyek_id: pid, id: c ? c.id : nomorBaru('cct'), ...v, ...(c ? { _diubah_awal: c.diubah } : {}) });
+    });
     if (r !== undefined) muat();
   }
 

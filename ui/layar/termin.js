@@ -13,7 +13,7 @@
   const {
     h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, pct,
     tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru,
-    siapCetak, lembar, ttdBlok, angkaAtau0,
+    siapCetak, lembar, ttdBlok, angkaAtau0, angkaIsian, periksaAngka,
   } = K;
 
   const STATUS_TAG = {
@@ -178,13 +178,17 @@
       ['bayar_nilai', 'Nilai diterima (Rp, sesuai rekening koran / SP2D)', nilai],
       ['rekening_id', 'Masuk ke rekening', pilih, 'Tercatat otomatis sebagai kas masuk proyek.'],
       ['catatan', 'Keterangan (wajib bila berbeda)', h('input', { class: 'isian', type: 'text' })],
-    ], 'Simpan', false, (v) => api('termin.status', {
+    ], 'Simpan', false, (v) => (angkaIsian(nilai, 'Nilai diterima'), api('termin.status', {
       id: T.id, aksi: 'bayar', bayar_tanggal: v.bayar_tanggal,
       // A value left as shown goes as the number itself, not its rounded text.
       bayar_nilai: v.bayar_nilai.trim() === teksAwal && adaAngka(awal) ? awal : v.bayar_nilai,
       rekening_id: v.rekening_id, catatan: v.catatan,
-    }));
+    })));
   }
+  // The amounts of a deduction dialog: a word never leaves the screen.
+  const cekPotongan = (medan) => {
+    for (const [k, l, el] of medan) if (k.startsWith('nilai')) angkaIsian(el, l.replace(' (Rp)', ''));
+  };
 
   /* ------------------------------ Bill page ----------------------------- */
   async function detailTermin(badan, pr, tid) {
@@ -319,9 +323,9 @@
       medan.push(['nama' + n, 'Potongan ' + n + ' — nama', h('input', { class: 'isian', type: 'text', value: teks(p.nama) })]);
       medan.push(['nilai' + n, 'Potongan ' + n + ' — nilai (Rp)', isianRp('nilai' + n, adaAngka(p.nilai) ? ang(p.nilai, 2) : '')]);
     }
-    const r = await formDialog('Potongan pencairan retensi', medan, 'Simpan', false, (v) => api('termin.ubah', {
+    const r = await formDialog('Potongan pencairan retensi', medan, 'Simpan', false, (v) => (cekPotongan(medan), api('termin.ubah', {
       id: T.id, potongan: [1, 2, 3].map((n) => ({ nama: v['nama' + n], nilai: v['nilai' + n] })),
-    }));
+    })));
     if (r === undefined) return;
     pesan('Disimpan.');
     rute();
@@ -379,6 +383,7 @@
     let sibuk = false;
     const simpan = async () => {
       if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awal.trim()) return;
+      if (!periksaAngka(inp, label + ' "' + teks(it.uraian) + '"')) return;
       let tambahan = {};
       if (tanyaDulu) {
         sibuk = true;
@@ -478,6 +483,17 @@
     const simpan = async () => {
       galatBox.hidden = true;
       const sama = (r) => r._nilai.value.trim() === r._teks && adaAngka(r._asli);
+      try {
+        for (const r of daftar.querySelectorAll('.baris-potongan')) {
+          const n = r._nama.value.trim();
+          angkaIsian(r._nilai, 'Nilai potongan' + (n ? ' "' + n + '"' : ''));
+        }
+        if (manual.checked) angkaIsian(dendaNilai, 'Denda');
+      } catch (e) {
+        galatBox.textContent = e.message;
+        galatBox.hidden = false;
+        return;
+      }
       const args = {
         id: T.id, selesai_tanggal: selesai.value, terakhir: terakhir.checked,
         potongan_manual: [...daftar.querySelectorAll('.baris-potongan')].map((r) => ({ nama: r._nama.value, nilai: sama(r) ? r._asli : r._nilai.value })),
@@ -691,9 +707,9 @@
             ['nama2', 'Potongan 2 — nama', h('input', { class: 'isian', type: 'text', placeholder: 'mis. perbaikan oleh PPK (SSUK 78.3)' })],
             ['nilai2', 'Potongan 2 — nilai (Rp)', isianRp('nilai2', '')],
           ];
-          const r = await formDialog('Pencairan retensi — ditahan ' + rp(R.ditahan), medan, 'Buat tagihan', false, (v) => api('termin.buat', {
+          const r = await formDialog('Pencairan retensi — ditahan ' + rp(R.ditahan), medan, 'Buat tagihan', false, (v) => (cekPotongan(medan), api('termin.buat', {
             proyek_id: pid, id, jenis: 'retensi', potongan: [{ nama: v.nama1, nilai: v.nilai1 }, { nama: v.nama2, nilai: v.nilai2 }],
-          }));
+          })));
           if (r === undefined) return;
           location.hash = alamatTagihan(pid, (r && r.id) || id);
         },

@@ -15,7 +15,7 @@
   const {
     h, api, coba, pesan, dialog, konfirmasi, beritahu, tanya, formDialog, pilihan, isianRp, boleh, rp, ang,
     tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, nomorBaru, siapCetak,
-    lembar, angkaAtau0,
+    lembar, angkaAtau0, angkaIsian, periksaAngka,
   } = K;
 
   // The wage-voucher statuses and account kinds are the finance screens'
@@ -130,6 +130,12 @@
       sibuk = true;
       galatBaris.hidden = true;
       try {
+        // A word in a rate would be stored as no rate.
+        for (const x of keahlian) {
+          angkaIsian(x.harian, 'Upah harian ' + teks(x.k.keahlian));
+          angkaIsian(x.lembur, 'Lembur per jam ' + teks(x.k.keahlian));
+        }
+        for (const x of tukang) angkaIsian(x.upah, 'Upah ' + teks(x.t.nama));
         await api('upah.atur_simpan', {
           proyek_id: pid, hari_kerja: hariKerja.value, libur_otomatis: libur.checked,
           keahlian: keahlian.map((x) => ({ keahlian: x.k.keahlian, harian: x.harian.value, lembur: x.lembur.value })),
@@ -230,6 +236,7 @@
       if (sibuk || selesai || !jumlah.isConnected) return;
       const t = jumlah.value.trim();
       if (t === awalTeks && catatan.value === ket) return;
+      if (!periksaAngka(jumlah, (tambah ? 'Tambahan ' : 'Potongan ') + nama)) return;
       // An amount left as drawn goes as the stored number, not its rounded text.
       const kirimNilai = t === awalTeks ? nilai : t;
       const el = tambah
@@ -522,22 +529,27 @@
       : h('p', { class: 'redup' }, 'RAB proyek ini belum punya pekerjaan.'));
     const rekanan = pilihan('rekanan_id', [['', '— pilih (tambah di Pengadaan › PO › Pemasok) —'],
       ...daftarPemasok.map((p) => [p.id, teks(p.nama)])], lama ? lama.rekanan_id : '');
+    const retensi = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: lama && angkaAtau0(lama.retensi) !== 0 ? ang(lama.retensi) : '' });
     const r = await formDialog(lama ? 'Ubah SPK borongan' : 'SPK / SP3 borongan baru', [
       ['nomor', 'Nomor SPK / SP3', h('input', { class: 'isian', type: 'text', value: lama ? teks(lama.nomor) : '' })],
       ['rekanan_id', 'Mandor / subkon', rekanan, 'Daftar rekanan sama dengan daftar pemasok.'],
       ['judul', 'Pekerjaan', h('input', { class: 'isian', type: 'text', value: lama ? teks(lama.judul) : '', placeholder: 'mis. Borongan pembesian lantai 2 zona A' })],
       ['tanggal', 'Tanggal SPK', h('input', { class: 'isian', type: 'date', value: (lama && lama.tanggal) || hariIni10() })],
-      ['retensi', 'Retensi (%)', h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: lama && angkaAtau0(lama.retensi) !== 0 ? ang(lama.retensi) : '' })],
+      ['retensi', 'Retensi (%)', retensi],
       ['jenis_biaya', 'Jenis biaya', pilihan('jenis_biaya', [['upah', 'Upah borongan (tenaga)'], ['subkon', 'Subkon (tenaga + bahan)']], (lama && lama.jenis_biaya) || 'upah')],
       ['_item', 'Pekerjaan kontrak & harga borongan per satuan', kotakItem],
-    ], 'Simpan SPK', true, (v) => api('borongan.simpan', {
+    ], 'Simpan SPK', true, (v) => {
+      angkaIsian(retensi, 'Retensi');
+      for (const b of baris) if (b.centang.checked) angkaIsian(b.inp, 'Harga borongan ' + teks(b.it.uraian));
+      return api('borongan.simpan', {
       nomor: v.nomor, rekanan_id: v.rekanan_id, judul: v.judul, tanggal: v.tanggal, retensi: v.retensi, jenis_biaya: v.jenis_biaya,
       proyek_id: pid, id,
       // A price left as it was drawn goes as the stored number.
       item: baris.filter((b) => b.centang.checked).map((b) => ({
         item_id: b.it.id, harga: b.inp.value.trim() === b.awalTeks && harga.has(b.it.id) ? harga.get(b.it.id) : b.inp.value,
       })),
-    }));
+      });
+    });
     if (r === undefined) return;
     pesan('SPK borongan disimpan.');
     if (selesai) selesai();
@@ -570,6 +582,7 @@
         // data-simpan stays on a saved field until the redraw replaces it:
         // taking the field away fires its change event once more.
         if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awalTeks) return;
+        if (!periksaAngka(inp, 'Volume opname "' + teks(it.uraian) + '"')) return;
         sibuk = true;
         // awal is the volume as read, not its rounded text: a volume with
         // more decimals than shown must not conflict with itself.
@@ -604,7 +617,7 @@
       h('p', { class: 'kecil redup' }, 'Terbilang: ' + teks(H.terbilang)),
       edit ? h('div', { class: 'baris', id: 'opname-potongan' },
         h('span', {}, 'Potongan Rp'), potonganInp, ketInp,
-        tombol('Simpan', () => jalankanAksi(() => ubah({ potongan: potonganInp.value, potongan_ket: ketInp.value }), null, ulang),
+        tombol('Simpan', () => jalankanAksi(() => (angkaIsian(potonganInp, 'Potongan'), ubah({ potongan: potonganInp.value, potongan_ket: ketInp.value })), null, ulang),
           { id: 'simpan-potongan-opname', kelas: 'kecil' }),
         tombol('Isi ulang dari laporan', () => jalankanAksi(() => ubah({ isi_lapangan: 'ya' }), null, ulang),
           { id: 'opname-isi-ulang', kelas: 'kecil tipis' })) : null);

@@ -1,5 +1,6 @@
 // Number fields of the screens of a contracted project (site report, stock,
-// contract, cash, accounting) against the real program: a word is refused
+// contract, cash, accounting, change order, progress bill, closing, monthly
+// certificate, wages) against the real program: a word is refused
 // on the screen naming the field, kept with the focus, and nothing goes to
 // the server. Beside them the cases of another shape: a contract date is a
 // date input whose untouched value goes back as stored, material use on a
@@ -68,6 +69,16 @@ async function pilihPekerjaanLap(itemId) {
   await dlg().locator(`.pilih-item[data-item="${itemId}"]`).click();
   return page.locator(`.form-lap input.vol[data-item="${itemId}"]`);
 }
+// Records that a row needs, made the first time a row asks for them.
+const sekali = new Map();
+const punya = (k, buat) => { if (!sekali.has(k)) sekali.set(k, buat()); return sekali.get(k); };
+const hex = () => Array.from({ length: 24 }, () => Math.floor(Math.random() * 16).toString(16)).join('');
+const ccoDraf = () => punya('cco', async () => (await op('cco.buat', { proyek_id: id, id: 'cco-' + hex(), judul: 'Penyesuaian volume galian' })).id);
+const terminDraf = () => punya('termin', async () => (await op('termin.buat', { proyek_id: id, id: 'tm-' + hex(), jenis: 'termin', tanggal_sd: hariGeser(-1) })).id);
+const phoDraf = () => punya('pho', () => op('penutupan.serah_simpan', { proyek_id: id, jenis: 'pho', id: 'pho-' + hex() }));
+// A cell that saves itself refuses in the message line; the row's own text
+// tells it from the message of a row before.
+function galatPesan() { return page.locator('#pesan.galat', { hasText: this.teks }); }
 const kirimLapangan = () => page.click('.form-lap .kirim-lap');
 const galatLapangan = () => page.locator('#lap-galat:not([hidden])');
 
@@ -190,6 +201,138 @@ const MEDAN = [
       await dlg().locator('input[name=harga]').fill('3.000.000');
       const n = dlg().locator('input[name=residu]');
       await n.fill('nol');
+      return n;
+    },
+  },
+  {
+    judul: 'perubahan kontrak: volume baru', op: 'cco.simpan', galat: () => page.locator('#cco-galat:not([hidden])'),
+    kirim: () => page.click('#cco-simpan'), teks: 'Volume baru "Galian tanah pondasi" harus angka.',
+    async siap() {
+      await ke(page, proyek('cco/' + encodeURIComponent(await ccoDraf())));
+      await page.locator('#cco-tambah-item').selectOption(idGalian);
+      const v = page.locator('[aria-label="Volume baru Galian tanah pondasi"]');
+      await v.fill('seratus dua puluh');
+      return v;
+    },
+  },
+  {
+    judul: 'perubahan kontrak: tambahan waktu', op: 'cco.simpan', galat: () => page.locator('#cco-galat:not([hidden])'),
+    kirim: () => page.click('#cco-simpan'), teks: 'Tambahan waktu harus angka.',
+    async siap() {
+      await ke(page, proyek('cco/' + encodeURIComponent(await ccoDraf())));
+      const w = page.locator('#cco-isian [name=waktu_tambah]');
+      await w.fill('dua minggu');
+      return w;
+    },
+  },
+  {
+    judul: 'tagihan termin: volume s.d. sekarang', op: 'termin.ubah', galat: galatPesan,
+    kirim: () => page.locator(`input[data-item="${idGalian}"][data-kolom=vol_sd]`).press('Enter'),
+    teks: 'Volume s.d. sekarang "Galian tanah pondasi" harus angka.',
+    async siap() {
+      await ke(page, proyek('termin/' + encodeURIComponent(await terminDraf())));
+      const v = page.locator(`input[data-item="${idGalian}"][data-kolom=vol_sd]`);
+      await v.fill('lima puluh');
+      return v;
+    },
+  },
+  {
+    judul: 'tagihan termin: potongan lain', op: 'termin.ubah', galat: () => page.locator('#termin-potongan .galat-form:not([hidden])'),
+    kirim: () => page.click('#potongan-simpan'), teks: 'Nilai potongan "Air kerja dari pemberi kerja" harus angka.',
+    async siap() {
+      await ke(page, proyek('termin/' + encodeURIComponent(await terminDraf())));
+      await page.click('#potongan-tambah');
+      await page.fill('[aria-label="Nama potongan"]', 'Air kerja dari pemberi kerja');
+      const n = page.locator('[aria-label="Nilai potongan (Rp)"]');
+      await n.fill('tujuh ratus ribu');
+      return n;
+    },
+  },
+  {
+    judul: 'serah terima pertama: lama pemeliharaan', op: 'penutupan.serah_simpan', galat: galatPesan,
+    kirim: () => page.click('#pho-simpan'), teks: 'Lama pemeliharaan harus angka.',
+    async siap() {
+      await phoDraf();
+      await ke(page, proyek('penutupan'));
+      const l = page.locator('#kartu-pho [name=pelihara_hari]');
+      await l.fill('enam bulan');
+      return l;
+    },
+  },
+  {
+    judul: 'cacat: perkiraan biaya perbaikan', op: 'penutupan.cacat_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
+    kirim: () => dlg().locator('button:has-text("Simpan")').click(), teks: 'Perkiraan biaya perbaikan harus angka.',
+    async siap() {
+      await phoDraf();
+      await ke(page, proyek('penutupan'));
+      await page.click('#cacat-baru');
+      await dlg().locator('[name=uraian]').fill('Plesteran retak dinding gudang');
+      const b = dlg().locator('[name=biaya]');
+      await b.fill('dua juta');
+      return b;
+    },
+  },
+  {
+    judul: 'MC-0: volume terukur', op: 'mc.ubah_item', galat: galatPesan,
+    kirim: () => page.locator(`#mc-item input[data-kolom=volume][data-item="${idGalian}"]`).press('Enter'),
+    teks: 'Vol. MC-0 "Galian tanah pondasi" harus angka.',
+    async siap() {
+      await ke(page, proyek('mc0'));
+      const v = page.locator(`#mc-item input[data-kolom=volume][data-item="${idGalian}"]`);
+      await page.locator('#mc-buat, #mc-item input[data-kolom=volume]').first().waitFor();
+      if (await page.locator('#mc-buat').count()) await page.click('#mc-buat');
+      await v.fill('seratus');
+      return v;
+    },
+  },
+  {
+    judul: 'permintaan material: jumlah', op: 'permintaan.kirim', galat: () => page.locator('.form-mr .galat-form:not([hidden])'),
+    kirim: () => page.click('#mr-kirim'), teks: 'Jumlah "Pasir urug" harus angka.',
+    async siap() {
+      await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.includes('draf')) localStorage.removeItem(k); });
+      await ke(page, proyek('pengadaan/permintaan/baru'));
+      await page.click('#mr-pilih');
+      await dlg().locator('input.cari').fill('Pasir urug');
+      await dlg().locator('.pilih-bahan-btn', { hasText: '+ Material lain' }).click();
+      await page.locator('.form-mr [aria-label="Satuan"]').fill('m3');
+      const j = page.locator('.form-mr .jumlah-mr');
+      await j.fill('dua truk');
+      return j;
+    },
+  },
+  {
+    judul: 'PO: harga per satuan', op: 'po.simpan', galat: () => page.locator('#utama .galat-form:not([hidden])'),
+    kirim: () => page.click('#po-simpan'), teks: 'Harga "Pasir urug" harus angka.',
+    async siap() {
+      await ke(page, proyek('pengadaan/po/baru'));
+      await page.locator('h2', { hasText: 'PO baru' }).waitFor();
+      if (!(await page.locator('.harga-po').count())) await page.click('button:has-text("+ Baris (bahan di luar permintaan)")');
+      await page.locator('[aria-label="Nama bahan"]').fill('Pasir urug');
+      await page.locator('.jumlah-po').fill('10');
+      const hg = page.locator('.harga-po');
+      await hg.fill('dua ratus ribu');
+      return hg;
+    },
+  },
+  {
+    judul: 'tarif upah: upah harian', op: 'upah.atur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
+    kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka.',
+    async siap() {
+      await ke(page, proyek('keuangan/upah'));
+      await page.click('#tombol-tarif');
+      const u = dlg().locator('tr[data-keahlian="Pekerja"] [name=harian]');
+      await u.fill('seratus ribu');
+      return u;
+    },
+  },
+  {
+    judul: 'faktur masukan: DPP', op: 'pajak.faktur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
+    kirim: () => dlg().locator('button:has-text("Simpan")').click(), teks: 'DPP harus angka.',
+    async siap() {
+      await ke(page, '#/pajak?' + new URLSearchParams({ masa: '', proyek: id }).toString());
+      await page.click('#faktur-baru');
+      const n = dlg().locator('input[name=harga]');
+      await n.fill('satu juta');
       return n;
     },
   },
