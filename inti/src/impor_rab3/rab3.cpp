@@ -424,6 +424,15 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
   if (!buka) return galat_pesan("Berkas Kestrova RAB rusak atau tidak bisa dibuka.");
   Db& berkas = buka->db;
   const BerkasAsing& asing = *buka;
+  // The file's views are never expanded: one standing where a table the
+  // project is read from should be would otherwise read as a missing table,
+  // or quietly as no settings at all. The data only counted as left behind
+  // may be anything, a view too.
+  if (auto v = berkas.nilai<int64_t>(
+          "SELECT count(*) FROM sqlite_schema WHERE type = 'view' AND name IN ('meta', 'proyek', 'bagian', 'item', "
+          "'ahsp', 'ahsp_komp', 'harga', 'harga_sumber', 'harga_rincian', 'harga_rincian_atur')");
+      v && v->value_or(0) > 0)
+    return galat_pesan(pesan_baca("berkas berisi view yang tidak dibuat Kestrova RAB"));
 
   constexpr std::string_view META = "SELECT v FROM meta WHERE k = ?1";
   int64_t skema = 1;

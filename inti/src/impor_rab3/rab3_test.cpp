@@ -234,9 +234,12 @@ TEST_F(Rab3, IsiTakTerbacaDitolak) {
 // import passes over (a setting of `meta`, read after the entry has
 // recognised the file) and every later read came back whole; nothing of the
 // project stays.
-TEST_F(Rab3, BacaanTanpaUjungDitolak) {
+// A view where a table of the project should be is never expanded (an
+// endless one would hold the import for ever, any other reads what the file
+// chose): the file is refused, through the entry or straight to the importer.
+TEST_F(Rab3, ViewDiBerkasDitolak) {
   const std::string ditolak =
-      "Isi berkas Kestrova RAB tidak bisa dibaca (pembacaan dihentikan karena berkas terlalu berat untuk diolah). "
+      "Isi berkas Kestrova RAB tidak bisa dibaca (berkas berisi view yang tidak dibuat Kestrova RAB). "
       "Simpan ulang berkas di Kestrova RAB lalu coba lagi.";
   const std::string tanpa_ujung = " AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT ";
   struct Kasus {
@@ -252,6 +255,7 @@ TEST_F(Rab3, BacaanTanpaUjungDitolak) {
            tanpa_ujung + "'p''1', 'X', '', 0 FROM r WHERE n < 0",
        true},
       {"DROP TABLE meta; CREATE VIEW meta(k, v)" + tanpa_ujung + "'skema', '8' FROM r WHERE n < 0", false},
+      {"DROP TABLE meta; CREATE VIEW meta(k, v) AS SELECT 'skema', '8'", false},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.sql);
