@@ -316,7 +316,7 @@ const MEDAN = [
   },
   {
     judul: 'tarif upah: upah harian', op: 'upah.atur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
-    kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka.',
+    kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka lebih dari 0 (atau kosongkan).',
     async siap() {
       await ke(page, proyek('keuangan/upah'));
       await page.click('#tombol-tarif');
