@@ -603,8 +603,8 @@ function kartuHP(tabel) {
 // that the user sees there are more tabs. The active tab is moved into the
 // visible part (to the middle when it has to move), on every draw and when
 // the window changes size.
-function bilahTab(tautan) {
-  const bar = h('nav', { class: 'tab-bar' }, tautan);
+function bilahTab(tautan, kelas = '') {
+  const bar = h('nav', { class: 'tab-bar' + (kelas ? ' ' + kelas : '') }, tautan);
   const geser = (arah) => bar.scrollBy({ left: arah * Math.max(120, bar.clientWidth * 0.6), behavior: 'smooth' });
   const panah = (sisi, teks, arah) => h('button', {
     class: 'tab-geser ' + sisi, type: 'button', tabindex: '-1', 'aria-hidden': 'true', title: teks, onclick: () => geser(arah),

@@ -39,9 +39,10 @@
     halamanUmum('Akuntansi perusahaan', [
       h('div', { class: 'baris akun-alat' }, h('label', { class: 'baris' }, 'Dari ', tanggal('dari')), h('label', { class: 'baris' }, 's.d. ', tanggal('sd')),
         h('span', { class: 'spasi' }), h('button', { class: 'btn', type: 'button', onclick: () => window.print() }, 'Cetak')),
-      h('nav', { class: 'tab-bar akun-tab' }, TAB.map(([k, label]) => h('a', { href: alamat({ ...p, tab: k }), class: k === p.tab ? 'aktif' : null }, label))),
+      K.bilahTab(TAB.map(([k, label]) => h('a', { href: alamat({ ...p, tab: k }), class: k === p.tab ? 'aktif' : null }, label)), 'akun-tab'),
       badan,
     ]);
+    K.tampakkanTabAktif(document.querySelector('.akun-tab'));
     let lap, tambahan;
     try {
       [lap, tambahan] = await coba(() => Promise.all([

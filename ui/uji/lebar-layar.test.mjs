@@ -87,7 +87,11 @@ function pasangPengamat() {
   window.__uji = u;
 }
 async function bukaRute(page, r) {
-  await page.evaluate((a) => new Promise((ok) => { addEventListener('hashchange', () => ok(), { once: true }); location.hash = a; }), r);
+  await page.evaluate((a) => new Promise((ok) => {
+    if (location.hash === a) { ok(); return; }
+    addEventListener('hashchange', () => ok(), { once: true });
+    location.hash = a;
+  }), r);
   await page.evaluate(() => window.__uji.tenang());
 }
 
@@ -175,26 +179,31 @@ for (const viewport of UKURAN) {
     // the change order, printed sheets.
     const dicapai = [...hasil.keys()].filter((r) => !RUTE().includes(r));
     assert.ok(dicapai.some((r) => /\/lapangan\/lap-/.test(r)) && dicapai.some((r) => /\/cetak-/.test(r)), 'tautan tidak diikuti: ' + dicapai.join(' '));
+    // Every fault of every route at once, so that one run shows them all.
+    const salah = [];
+    const cek = (ok, teks) => { if (!ok) salah.push(teks); };
     for (const [r, m] of hasil) {
-      assert.equal(m.lencana, 'Tanpa sinyal · 1 menunggu', r + ': lencana antrean');
-      assert.ok(m.lebar <= viewport.width, r + ' bergulir ke samping: ' + m.lebar);
-      assert.ok(m.badgeKanan <= viewport.width, r + ': lencana antrean keluar layar ' + m.badgeKanan);
-      assert.ok(m.chip <= 34 && m.chipKanan <= viewport.width, r + ': chip pengguna ' + JSON.stringify(m));
-      assert.deepEqual(m.angkaPecah, [], r + ': angka terpotong ke baris berikutnya');
+      cek(m.lencana === 'Tanpa sinyal · 1 menunggu', r + ': lencana antrean "' + m.lencana + '"');
+      cek(m.lebar <= viewport.width, r + ' bergulir ke samping: ' + m.lebar);
+      cek(m.badgeKanan <= viewport.width, r + ': lencana antrean keluar layar ' + m.badgeKanan);
+      cek(m.chip <= 34 && m.chipKanan <= viewport.width, r + ': chip pengguna ' + m.chip + ' ' + m.chipKanan);
+      cek(!m.angkaPecah.length, r + ': angka terpotong ke baris berikutnya ' + m.angkaPecah.join(' | '));
       if (m.tab === null) continue;
-      assert.equal(m.tab, true, r + ': tab aktif di luar bilah');
-      if (viewport.width >= 1024) assert.deepEqual(m.tabLain, [], r + ': tab terpotong di layar lebar');
+      cek(m.tab, r + ': tab aktif di luar bilah');
+      if (viewport.width >= 1024) cek(!m.tabLain.length, r + ': tab terpotong di layar lebar ' + m.tabLain.join(', '));
       else {
-        assert.equal(m.isyarat.kiri, m.isyarat.lebihKiri, r + ': tanda tab di kiri ' + JSON.stringify(m.isyarat));
-        assert.equal(m.isyarat.kanan, m.isyarat.lebihKanan, r + ': tanda tab di kanan ' + JSON.stringify(m.isyarat));
+        cek(m.isyarat.kiri === m.isyarat.lebihKiri && m.isyarat.kanan === m.isyarat.lebihKanan,
+          r + ': tanda tab tersembunyi ' + JSON.stringify(m.isyarat));
       }
     }
+    assert.deepEqual(salah, []);
   });
 }
 
 test('tidak ada teks "null", "undefined", "NaN" atau "[object" di halaman mana pun, kedua ukuran', { skip: lewati }, async () => {
   for (const viewport of UKURAN) {
-    for (const [r, m] of await jalan(viewport)) assert.equal(m.liar, null, r + ' (' + viewport.width + ')');
+    const liar = [...await jalan(viewport)].filter(([, m]) => m.liar).map(([r, m]) => r + ' (' + viewport.width + '): ' + m.liar);
+    assert.deepEqual(liar, []);
   }
 });
 

@@ -27,8 +27,10 @@ before(async () => {
   await op('pengguna.simpan', { nama: 'Dina Keuangan', login: 'dina', sandi: 'sandi-dina-1', peran: ['keuangan'], proyek: [id] });
   sesiKeu = (await op('sesi.masuk', { login: 'dina', sandi: 'sandi-dina-1' }, '')).sesi;
   await op('kas.rekening_simpan', { id: 'bank-sekali-0001', nama: 'Bank BRI Giro', jenis: 'bank', saldo_awal: 50000000 }, sesiKeu);
-  rekanan = (await op('pengadaan.pemasok_simpan', { nama: 'CV Beton Prima' })).id;
-  await op('utang.simpan', { proyek_id: id, id: 'ut-sekali-00000001', jenis: 'lain', rekanan_id: rekanan, kategori: 'subkon', nomor: 'SPK-07',
+  await op('pengguna.simpan', { nama: 'Lina Logistik', login: 'lina', sandi: 'sandi-lina-1', peran: ['logistik'], proyek: [id] });
+  const sesiLog = (await op('sesi.masuk', { login: 'lina', sandi: 'sandi-lina-1' }, '')).sesi;
+  rekanan = (await op('pengadaan.pemasok_simpan', { nama: 'CV Beton Prima' }, sesiLog)).id;
+  await op('utang.simpan', { proyek_id: id, id: 'ut-sekali-00000001', jenis: 'lain', rekanan_id: rekanan, kategori: 'subkon', nomor: 'SPK-07', keterangan: 'Pengecoran lantai kerja',
     tanggal: hariGeser(-3), dpp: 1000000, ppn: 0, _baru: true }, sesiKeu);
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
@@ -41,7 +43,8 @@ async function duaKali(page, tombol, nama, tampak) {
   let lepas;
   const tahan = new Promise((ok) => { lepas = ok; });
   const alamat = '**/api/' + nama;
-  const tunggu = async (route) => { await tahan; await route.continue(); };
+  const jalan = [];
+  const tunggu = (route) => { const j = tahan.then(() => route.continue()); jalan.push(j); return j; };
   await page.route(alamat, tunggu);
   const kirim = catatOp(page, nama);
   await tombol.dblclick();
@@ -49,9 +52,10 @@ async function duaKali(page, tombol, nama, tampak) {
     assert.equal(await tombol.isDisabled(), true, nama + ': tombol tidak dimatikan selama menunggu');
   } finally {
     lepas();
-    await page.unroute(alamat, tunggu);
   }
   await tampak();
+  await Promise.all(jalan);
+  await page.unroute(alamat, tunggu);
   assert.equal(kirim.length, 1, nama + ' terkirim ' + kirim.length + ' kali');
   return kirim[0];
 }

@@ -104,17 +104,19 @@ std::string teks_tidak_berhak(char level, std::string_view bagian) {
 // is the transfers' own predicate (proyek_diarsipkan), which they also ask
 // of a target project.
 struct KeadaanProyek {
+  bool ada = false;
   bool ditugaskan = false;
   bool diputus = false;
 };
 
 Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std::string_view pengguna_id) {
   auto st = COBA(db.siapkan(
-      "SELECT EXISTS (SELECT 1 FROM akses_proyek WHERE pengguna_id = ?2 AND proyek_id = ?1), "
+      "SELECT EXISTS (SELECT 1 FROM proyek WHERE id = ?1), "
+      "EXISTS (SELECT 1 FROM akses_proyek WHERE pengguna_id = ?2 AND proyek_id = ?1), "
       "EXISTS (SELECT 1 FROM putus WHERE proyek_id = ?1 AND status = 'diputus')"));
   PASTIKAN(st.ikat_semua(proyek_id, pengguna_id));
   if (!COBA(st.langkah())) return KeadaanProyek{};
-  return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0};
+  return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
 }
 
 // `proyek.buka` with what the caller may see and the caller's petty cash.
@@ -225,6 +227,13 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   };
   if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
     return tolak("Anda tidak ditugaskan di proyek ini.");
+  // A change is audited against its project and raises its revision, both
+  // rows that must name a project that exists: one that does not is refused
+  // here, before the handler runs, with the text the project readers give.
+  const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI);
+  siap.mengubah = (syarat_tabel && (syarat_tabel->level == 'I' || syarat_tabel->level == 'S') && !baca_hak_isi) ||
+                  dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+  if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
 
   // 9. Bulk operations against a newer revision.
   PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
@@ -315,7 +324,6 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
                  "Minta direktur menambah hak peran Anda.");
 
   // 15. Archive lock.
-  const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI);
   if (ada_proyek && operasi != "penutupan.arsip_buka") {
     bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
                    dalam(operasi, BACAAN_TERKUNCI) ||
@@ -402,9 +410,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
     tambah("_boleh_kas", hak("kas", 'I'));
   }
 
-  // 21. Changing operations and their before-image.
-  siap.mengubah = (syarat_tabel && (syarat_tabel->level == 'I' || syarat_tabel->level == 'S') && !baca_hak_isi) ||
-                        dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+  // 21. The before-image of a changing operation.
   if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
   const std::optional<json>& sebelum = siap.sebelum;
 

@@ -7,6 +7,8 @@
 // and its weights through versi_besi_berlaku and hitung_berat_besi.
 #pragma once
 
+#include "inti/src/lib/unggahan.hpp"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -158,7 +160,9 @@ HasilOperasi besi_versi_ubah(Db& db, const json& args);
 HasilOperasi besi_versi_tetapkan(Db& db, const json& args);
 HasilOperasi besi_versi_hapus(Db& db, const json& args);
 HasilOperasi besi_item_simpan(Db& db, const json& args);
-HasilOperasi besi_impor_baca(Db& db, const json& args);
+HasilTeks besi_impor_baca(Db& db, const json& args);
+// The server's reading of both import operations' upload before their turn.
+Titipan titip_impor_besi(json& args);
 HasilOperasi besi_impor_terapkan(Db& db, const json& args);
 HasilOperasi besi_atur(Db& db, const json& args);
 HasilOperasi besi_varian_simpan(Db& db, const json& args);

@@ -8,10 +8,10 @@
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/rap/excel.hpp"
+#include "inti/src/rap/unggah.hpp"
 
 namespace kestrova {
 
@@ -21,14 +21,10 @@ constexpr std::size_t BARIS_PRATINJAU = 400;
 constexpr std::size_t PANJANG_ELEMEN = 120;
 constexpr std::string_view PESAN_KOSONG = "jumlah batang/panjang atau berat kosong";
 
-Bantu<std::vector<LembarExcel>> baca_unggahan(const json& args) {
-  auto isi = COBA(teks_wajib(args, "isi", "Isi file"));
-  auto bita = base64_dekode(isi);
-  if (!bita) return galat_bantu("Isi file tidak valid.");
-  // Element names, work-item numbers and element counts are often written
-  // once over a merged block: every row of the block takes them.
-  return baca_excel(*bita, teks_opsional(args, "nama_file").value_or("x.xlsx"), true);
-}
+// Element names, work-item numbers and element counts are often written
+// once over a merged block: every row of the block takes them.
+constexpr bool ISI_GABUNGAN = true;
+Bantu<std::vector<LembarExcel>> baca_unggahan(const json& args) { return lembar_unggahan(args, ISI_GABUNGAN); }
 
 bool sama_diameter(double a, double b) { return std::fabs(a - b) <= 1e-9; }
 
@@ -157,7 +153,9 @@ std::optional<std::string> cocokkan_diameter(std::string_view teks, const std::m
   return pilih->kode;
 }
 
-HasilOperasi besi_impor_baca(Db&, const json& args) {
+Titipan titip_impor_besi(json& args) { return titip_lembar_unggahan(args, ISI_GABUNGAN); }
+
+HasilTeks besi_impor_baca(Db&, const json& args) {
   return ringkas_lembar(COBA(baca_unggahan(args)), BARIS_PRATINJAU);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/rap/unggah.hpp"
 
 namespace kestrova {
 
@@ -70,6 +70,22 @@ std::vector<std::vector<std::string>> baca_tabel_tempel(std::string_view teks, P
   return baris;
 }
 
+namespace {
+
+// The file's sheets: a PDF is read by the client, never here.
+BacaanExcel baca_berkas_boq(Bantu<std::string> isi, const json& args) {
+  if (isi && isi->starts_with("%PDF"))
+    return galat_bantu(
+        "Berkas PDF dibaca di layar impor (tombol PDF); bila PDF hasil pindai/foto, tempel tabelnya.");
+  return baca_lembar_unggahan(std::move(isi), args, false);
+}
+
+bool dari_tabel_atau_teks(const json& args) {
+  return (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) || teks_opsional(args, "teks");
+}
+
+}  // namespace
+
 Bantu<std::vector<LembarExcel>> baca_unggahan_boq(const json& args) {
   if (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) {
     if (args["tabel"].empty()) return galat_bantu("Tabel kosong.");
@@ -81,17 +97,17 @@ Bantu<std::vector<LembarExcel>> baca_unggahan_boq(const json& args) {
     if (baris.empty()) return galat_bantu("Teks yang ditempel kosong.");
     return std::vector<LembarExcel>{{"Tempelan", std::move(baris)}};
   }
-  auto b64 = COBA(teks_wajib(args, "isi", "Isi file"));
-  auto isi = base64_dekode(b64);
-  if (!isi) return galat_bantu("Isi file tidak valid.");
-  if (isi->starts_with("%PDF"))
-    return galat_bantu(
-        "Berkas PDF dibaca di layar impor (tombol PDF); bila PDF hasil pindai/foto, tempel tabelnya.");
-  std::string nama_file = teks_opsional(args, "nama_file").value_or("x.xlsx");
-  return baca_excel(*isi, nama_file, false);
+  if (auto* siap = ambil_titipan<BacaanExcel>(args)) return std::move(*siap);
+  return baca_berkas_boq(isi_unggahan(args), args);
 }
 
-HasilOperasi rab_impor_baca(Db& db, const json& args) {
+Titipan titip_unggahan_boq(json& args) {
+  if (dari_tabel_atau_teks(args)) return {};
+  auto bita = ambil_isi_unggahan(args);
+  return Titipan::simpan(baca_berkas_boq(std::move(bita), args), args);
+}
+
+HasilTeks rab_impor_baca(Db& db, const json& args) {
   auto proyek = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(baca_proyek(db, proyek));
   return ringkas_lembar(COBA(baca_unggahan_boq(args)), BARIS_PRATINJAU);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "inti/src/impor_rab3/rab3.hpp"
-#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/sementara.hpp"
+#include "inti/src/lib/unggahan.hpp"
 
 namespace kestrova {
 
@@ -39,6 +39,65 @@ std::optional<std::string_view> awalan_kunci(std::string_view format) {
   return std::nullopt;
 }
 
+constexpr std::string_view DOKUMEN_TERLALU_BESAR =
+    "Data RAB di file .kestrova terlalu besar atau terlalu bertingkat untuk dibuka.";
+
+// Whether the JSON text `teks` may be built as a tree: nested at most
+// KEDALAMAN_MAKS deep, and the tree's memory, as the library lays it out
+// (a map node per member, a slot per array element, a heap block per text
+// past the short-string size), within a fixed allowance plus one and a
+// half times the text. Text that is no JSON passes: the parse that follows
+// refuses it. A small hostile text of millions of tiny members would
+// otherwise grow to many times its size.
+constexpr std::size_t KEDALAMAN_MAKS = 100;
+constexpr std::uint64_t MEMORI_DOKUMEN_DASAR = 64ull << 20;
+
+bool json_terkendali(std::string_view teks) {
+  struct Hitung : nlohmann::json_sax<json> {
+    std::uint64_t biaya = 0, batas = 0;
+    std::vector<bool> larik;  // per open container: an array, not an object
+    bool lewat = false;
+    static std::uint64_t heap(std::size_t n) { return n > 15 ? n + 17 : 0; }
+    bool nilai(std::uint64_t b) {
+      biaya += b + (!larik.empty() && larik.back() ? 2 * sizeof(json) : 0);
+      if (biaya > batas) lewat = true;
+      return !lewat;
+    }
+    bool buka(bool l, std::uint64_t b) {
+      if (!nilai(b)) return false;
+      if (larik.size() >= KEDALAMAN_MAKS) return !(lewat = true);
+      larik.push_back(l);
+      return true;
+    }
+    bool null() override { return nilai(0); }
+    bool boolean(bool) override { return nilai(0); }
+    bool number_integer(json::number_integer_t) override { return nilai(0); }
+    bool number_unsigned(json::number_unsigned_t) override { return nilai(0); }
+    bool number_float(json::number_float_t, const json::string_t&) override { return nilai(0); }
+    bool string(json::string_t& s) override { return nilai(48 + heap(s.size())); }
+    bool binary(json::binary_t&) override { return nilai(0); }
+    bool start_object(std::size_t) override { return buka(false, 64); }
+    bool key(json::string_t& k) override {
+      biaya += 96 + heap(k.size());
+      if (biaya > batas) lewat = true;
+      return !lewat;
+    }
+    bool end_object() override {
+      larik.pop_back();
+      return true;
+    }
+    bool start_array(std::size_t) override { return buka(true, 48); }
+    bool end_array() override {
+      larik.pop_back();
+      return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  } h;
+  h.batas = MEMORI_DOKUMEN_DASAR + teks.size() + teks.size() / 2;
+  (void)json::sax_parse(teks, &h, json::input_format_t::json, false);
+  return !h.lewat;
+}
+
 struct IsiLama {
   json dokumen;
   std::optional<double> tercatat;
@@ -69,11 +128,14 @@ Bantu<IsiLama> baca_berkas_lama(const std::string& jalur) {
   IsiLama hasil;
   auto dok = teks_berkas(berkas, KV, std::string(*awalan) + "-v1");
   if (!dok) return galat_bantu("File .kestrova tidak berisi data RAB.");
+  if (!json_terkendali(*dok)) return galat_bantu(DOKUMEN_TERLALU_BESAR);
   hasil.dokumen = json::parse(*dok, nullptr, false);
   if (hasil.dokumen.is_discarded()) return galat_bantu("File .kestrova tidak berisi data RAB.");
+  dok.reset();
 
   json plist = json::array();
   if (auto t = teks_berkas(berkas, KV, std::string(*awalan) + "-plist")) {
+    if (!json_terkendali(*t)) return galat_bantu(DOKUMEN_TERLALU_BESAR);
     plist = json::parse(*t, nullptr, false);
     if (plist.is_discarded()) plist = json::array();
   }
@@ -97,25 +159,51 @@ Bantu<IsiLama> baca_berkas_lama(const std::string& jalur) {
   return hasil;
 }
 
+// What is read of a project file before anything is written: the sibling
+// estimator's file is only recognised (its importer reads the copy kept
+// here), an earlier-version file is read whole.
+struct BacaanKestrova {
+  std::optional<BerkasSementara> salinan_rab3;
+  std::string format;
+  IsiLama lama;
+};
+
+Bantu<BacaanKestrova> baca_kestrova(Bantu<std::string> bita) {
+  if (!bita) return std::unexpected(std::move(bita.error()));
+  static constexpr std::string_view KEPALA{"SQLite format 3\0", 16};
+  if (bita->size() < 100 || !bita->starts_with(KEPALA)) return galat_bantu(BUKAN_PROYEK);
+
+  BacaanKestrova hasil;
+  {
+    auto salinan = COBA(salinan_sementara(*bita));
+    if (auto format = format_rab3(salinan.jalur())) {
+      hasil.format = std::move(*format);
+      hasil.salinan_rab3.emplace(std::move(salinan));
+      return hasil;
+    }
+  }
+  auto salinan = COBA(salinan_sementara(*bita));
+  // On disk now: the bytes go before the estimate document is parsed.
+  std::string().swap(*bita);
+  hasil.lama = COBA(baca_berkas_lama(salinan.jalur()));
+  return hasil;
+}
+
 }  // namespace
 
+Titipan titip_kestrova(json& args) {
+  auto bita = ambil_isi_unggahan(args);
+  return Titipan::simpan(baca_kestrova(std::move(bita)), args);
+}
+
 HasilOperasi impor_kestrova(Db& db, const json& args) {
-  auto isi = COBA(teks_wajib(args, "isi", "Isi file"));
-  auto bita = base64_dekode(isi);
-  if (!bita) return galat_pesan("Isi file tidak valid.");
-  static constexpr std::string_view KEPALA{"SQLite format 3\0", 16};
-  if (bita->size() < 100 || !bita->starts_with(KEPALA)) return galat_pesan(BUKAN_PROYEK);
-
-  {
-    auto salinan = COBA(salinan_sementara(*bita));
-    if (auto format = format_rab3(salinan.jalur())) return impor_berkas_rab3(db, salinan.jalur(), *format);
-  }
-
-  IsiLama lama;
-  {
-    auto salinan = COBA(salinan_sementara(*bita));
-    lama = COBA(baca_berkas_lama(salinan.jalur()));
-  }
+  auto bacaan = [&]() -> Bantu<BacaanKestrova> {
+    if (auto* siap = ambil_titipan<Bantu<BacaanKestrova>>(args)) return std::move(*siap);
+    return baca_kestrova(isi_unggahan(args));
+  }();
+  if (!bacaan) return galat_pesan(bacaan.error());
+  if (bacaan->salinan_rab3) return impor_berkas_rab3(db, bacaan->salinan_rab3->jalur(), bacaan->format);
+  IsiLama lama = std::move(bacaan->lama);
   json hasil = COBA(impor_berkas_lama(db, lama.dokumen));
 
   double total = 0;

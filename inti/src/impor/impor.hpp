@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/unggahan.hpp"
 #include "inti/src/rincian/rincian.hpp"
 
 namespace kestrova {
@@ -47,5 +48,8 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dokumen);
 // ---- operations ----------------------------------------------------------------
 // impor.kestrova: {isi (Base64), nama_file}.
 HasilOperasi impor_kestrova(Db& db, const json& args);
+// The server's reading of the project file before the operation's turn:
+// its kind and, of an earlier-version file, everything the import needs.
+Titipan titip_kestrova(json& args);
 
 }  // namespace kestrova

@@ -126,6 +126,59 @@ TEST_F(Impor, IsiKosongAtauBukanBase64) {
   EXPECT_EQ(impor_kestrova(db, {{"isi", "U1FMaXRl"}}).error(), "Ini bukan file proyek Kestrova (.kestrova).");
 }
 
+// The server reads the file before the operation's turn and hands over
+// what it read: every kind of file answers as when read in the turn, and
+// the sibling estimator's copy lives until its importer is done.
+TEST_F(Impor, DibacaSebelumGiliran) {
+  const std::string berkas[] = {
+      lama(dokumen()),
+      uji::berkas_rab3(jalur("b.kestrova"), {{"format", "kestrova-rab-3-pustaka"}}, [](Db&) {}),
+      "SQLite format 3" + std::string(200, 'x'),
+      lama(dokumen(), nullptr, {{"format", "kestrova-project"}, {"format_version", "2"}}),
+  };
+  for (const auto& b : berkas) {
+    lewat_titipan = false;
+    auto langsung = impor(b);
+    lewat_titipan = true;
+    auto titip = impor(b);
+    ASSERT_EQ(bool(langsung), bool(titip));
+    if (!langsung) {
+      EXPECT_EQ(langsung.error(), titip.error());
+      continue;
+    }
+    EXPECT_NE((*langsung)["id"], (*titip)["id"]);
+    langsung->erase("id");
+    titip->erase("id");
+    EXPECT_EQ(*langsung, *titip);
+  }
+}
+
+// The estimate document is JSON from outside: nested past a hundred
+// levels, or so dense in tiny members that its tree would take many times
+// its size, it is refused before the tree is built.
+TEST_F(Impor, DokumenDibatasi) {
+  auto dengan = [&](const std::string& tambahan) {
+    std::string teks = dokumen().dump();
+    teks.insert(1, "\"zz\":" + tambahan + ",");
+    return uji::buat_berkas(jalur("t.kestrova"), [&](Db& d) {
+      (void)d.jalankan(
+          "CREATE TABLE meta(key TEXT, value TEXT); CREATE TABLE kv(ns TEXT, key TEXT, value TEXT);"
+          "INSERT INTO meta VALUES ('format', 'kestrova-project');");
+      (void)d.ubah("INSERT INTO kv VALUES ('legacy.ls', 'rab-ahsp-v1', ?1)", teks);
+    });
+  };
+  const std::string TERLALU = "Data RAB di file .kestrova terlalu besar atau terlalu bertingkat untuk dibuka.";
+  EXPECT_TRUE(impor(dengan(std::string(99, '[') + std::string(99, ']'))));
+  EXPECT_EQ(tolak(dengan(std::string(100, '[') + std::string(100, ']'))), TERLALU);
+  std::string padat = "{";
+  for (int i = 0; i < 1'200'000; ++i) padat += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+  EXPECT_EQ(tolak(dengan(padat + "}")), TERLALU);
+  // The same count of values in an array costs a slot each: accepted.
+  std::string larik = "[";
+  for (int i = 0; i < 1'200'000; ++i) larik += i ? ",0" : "0";
+  EXPECT_TRUE(impor(dengan(larik + "]")));
+}
+
 TEST_F(Impor, VersiFormat) {
   struct Kasus {
     json versi;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,21 @@ class UjiImpor : public RuangKerja {
     RuangKerja::TearDown();
   }
 
+  // Read before the operation's turn, as the server reads an upload.
+  bool lewat_titipan = false;
+
   HasilOperasi impor(const std::string& bita) {
+    json args = {{"isi", base64_enkode(bita)}, {"nama_file", "uji.kestrova"}};
+    std::optional<Titipan> titipan;
+    if (lewat_titipan) titipan.emplace(titip_kestrova(args));
     auto tx = Tx::mulai(db);
     if (!tx) return std::unexpected(tx.error());
-    auto r = impor_kestrova(db, {{"isi", base64_enkode(bita)}, {"nama_file", "uji.kestrova"}});
+    auto r = impor_kestrova(db, args);
     if (r) {
       auto s = tx->selesai();
       if (!s) return std::unexpected(s.error());
     }
+    titipan.reset();
     // Whatever the outcome, no copy is left behind.
     for (const auto& e : std::filesystem::directory_iterator(tmp_))
       ADD_FAILURE() << "tertinggal: " << e.path().filename();

@@ -88,6 +88,21 @@ std::string pesan_baca(const std::string& keterangan) {
       {keterangan});
 }
 
+// A read stopped by the file's step budget is no fault SQLite can name to a
+// user: its own word for it is "interrupted". Once the budget is spent every
+// later statement may fail or come back short, so the import is refused
+// whatever the failure it met, or none at all.
+bool anggaran_habis(const BerkasAsing& b) { return b.sisa && *b.sisa < 0; }
+
+std::string pesan_terlalu_berat() {
+  return pesan_baca("pembacaan dihentikan karena berkas terlalu berat untuk diolah");
+}
+
+std::string pesan_gagal_baca(const BerkasAsing& b, const std::string& galat) {
+  if (anggaran_habis(b) || keterangan_sqlite(galat) == "interrupted") return pesan_terlalu_berat();
+  return pesan_baca(galat);
+}
+
 constexpr Kolom KOLOM_PROYEK_BERKAS[] = {
     {"id", Jenis::teks},        {"nama", Jenis::teks},    {"jenis", Jenis::teks},      {"sektor", Jenis::teks},
     {"provinsi", Jenis::teks},  {"lokasi", Jenis::teks},  {"ikk", Jenis::angka_null},  {"pemilik", Jenis::teks},
@@ -408,6 +423,7 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
   auto buka = BerkasAsing::buka(jalur);
   if (!buka) return galat_pesan("Berkas Kestrova RAB rusak atau tidak bisa dibuka.");
   Db& berkas = buka->db;
+  const BerkasAsing& asing = *buka;
 
   constexpr std::string_view META = "SELECT v FROM meta WHERE k = ?1";
   int64_t skema = 1;
@@ -431,7 +447,7 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
       "SELECT id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, waktu_minggu "
       "FROM proyek ORDER BY dibuat LIMIT 1",
       KOLOM_PROYEK_BERKAS, std::nullopt);
-  if (!baris_proyek) return galat_pesan(pesan_baca(baris_proyek.error()));
+  if (!baris_proyek) return galat_pesan(pesan_gagal_baca(asing, baris_proyek.error()));
   if (baris_proyek->empty()) return galat_pesan("Berkas Kestrova RAB tidak berisi proyek.");
   const json& p = (*baris_proyek)[0];
   const std::string pid = teks(p, "id");
@@ -451,7 +467,7 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
   std::vector<json> t[T_JUMLAH];
   for (int i = 0; i < T_JUMLAH; ++i) {
     auto r = baca_baris(berkas, TABEL_SALIN[i].sql, TABEL_SALIN[i].kolom, pid);
-    if (!r) return galat_pesan(pesan_baca(r.error()));
+    if (!r) return galat_pesan(pesan_gagal_baca(asing, r.error()));
     t[i] = std::move(*r);
   }
 
@@ -476,7 +492,12 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
   HasilTulis tulis;
   {
     auto tx = COBA(Tx::mulai(db));
-    tulis = COBA(tulis_proyek(db, berkas, id, p, jenis, t, kode_harga));
+    auto r = tulis_proyek(db, berkas, id, p, jenis, t, kode_harga);
+    // The last read of the file is behind us: a spent budget refuses the
+    // import here, and the guard takes back what was written.
+    if (anggaran_habis(asing)) return galat_pesan(pesan_terlalu_berat());
+    if (!r) return galat_pesan(r.error());
+    tulis = std::move(*r);
     PASTIKAN(tx.selesai());
   }
   if (tulis.tanpa_bagian > 0)

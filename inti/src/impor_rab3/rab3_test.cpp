@@ -228,6 +228,45 @@ TEST_F(Rab3, IsiTakTerbacaDitolak) {
   EXPECT_TRUE(r) << r.error();
 }
 
+// A file whose reading never ends is stopped by its step budget wherever
+// the import meets it: the refusal says so in Indonesian, never SQLite's own
+// "interrupted", also where the read that ran out was one whose failure the
+// import passes over (a setting of `meta`, read after the entry has
+// recognised the file) and every later read came back whole; nothing of the
+// project stays.
+TEST_F(Rab3, BacaanTanpaUjungDitolak) {
+  const std::string ditolak =
+      "Isi berkas Kestrova RAB tidak bisa dibaca (pembacaan dihentikan karena berkas terlalu berat untuk diolah). "
+      "Simpan ulang berkas di Kestrova RAB lalu coba lagi.";
+  const std::string tanpa_ujung = " AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT ";
+  struct Kasus {
+    std::string sql;
+    bool lewat_pintu;  // through the entry, else straight to the importer
+  };
+  const Kasus kasus[] = {
+      {"DROP TABLE proyek; CREATE VIEW proyek(id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, "
+       "ppn, rhs, pustaka, waktu_minggu, dibuat)" + tanpa_ujung +
+           "'p', 'x', 'swasta', 'bm', '', '', NULL, '', NULL, 10, 11, 0, '', NULL, '' FROM r WHERE n < 0",
+       true},
+      {"DROP TABLE harga_rincian_atur; CREATE VIEW harga_rincian_atur(proyek_id, kode, judul, termasuk_bu)" +
+           tanpa_ujung + "'p''1', 'X', '', 0 FROM r WHERE n < 0",
+       true},
+      {"DROP TABLE meta; CREATE VIEW meta(k, v)" + tanpa_ujung + "'skema', '8' FROM r WHERE n < 0", false},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.sql);
+    const std::string b = berkas([&](Db& d) { isi_sql(d, k.sql); });
+    if (k.lewat_pintu) {
+      EXPECT_EQ(tolak(b), ditolak);
+      continue;
+    }
+    auto r = langsung(b);
+    EXPECT_EQ(r ? r->dump() : r.error(), ditolak);
+    EXPECT_EQ(jumlah("proyek"), 0);
+    EXPECT_EQ(jumlah("item"), 0);
+  }
+}
+
 TEST_F(Rab3, KomponenTanpaAnalisaGagalUtuh) {
   auto g = tolak(berkas([](Db& d) { isi_sql(d, "INSERT INTO ahsp_komp VALUES ('p''1', 'B.9', 1, 'L.01', 1, NULL)"); }));
   EXPECT_TRUE(g.starts_with("Galat database: FOREIGN KEY")) << g;

@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace kestrova {
 
 std::optional<std::string> base64_dekode(std::string_view teks) {
@@ -16,6 +19,30 @@ std::optional<std::string> base64_dekode(std::string_view teks) {
   if (akhir != teks.data() + teks.size()) return std::nullopt;
   out.resize(n);
   return out;
+}
+
+bool base64_dekode_di_tempat(std::string& teks, std::size_t awal, std::size_t n) {
+  if (sodium_init() < 0 || n % 4 != 0 || awal > teks.size() || n > teks.size() - awal) return false;
+  // Piece by piece through a small buffer: each piece's bytes land before
+  // the characters still to be read, since 3 bytes come of 4 characters.
+  constexpr std::size_t POTONG = 4096;
+  unsigned char buf[POTONG / 4 * 3 + 3];
+  std::size_t tulis = 0;
+  for (std::size_t i = 0; i < n; i += POTONG) {
+    std::string_view bagian(teks.data() + awal + i, std::min(POTONG, n - i));
+    // Fill is allowed only at the very end of the whole text.
+    if (i + bagian.size() < n && bagian.find('=') != std::string_view::npos) return false;
+    std::size_t k = 0;
+    const char* akhir = nullptr;
+    if (sodium_base642bin(buf, sizeof buf, bagian.data(), bagian.size(), nullptr, &k, &akhir,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        akhir != bagian.data() + bagian.size())
+      return false;
+    std::memcpy(teks.data() + tulis, buf, k);
+    tulis += k;
+  }
+  teks.resize(tulis);
+  return true;
 }
 
 std::string base64_enkode(std::string_view data) {

@@ -11,6 +11,11 @@ namespace kestrova {
 
 // RFC 4648 with "+" "/" and the "=" fill required; no white space.
 std::optional<std::string> base64_dekode(std::string_view teks);
+// The same decoding of the `n` characters of `teks` from `awal`, written
+// over `teks` itself (which then holds just the bytes), so that a large
+// upload is never held twice; false, `teks` then unspecified, when they
+// do not decode.
+bool base64_dekode_di_tempat(std::string& teks, std::size_t awal, std::size_t n);
 std::string base64_enkode(std::string_view data);
 
 // A photo's bytes from its Base64 text, or "Foto rusak." when the text does

@@ -3,11 +3,13 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <utility>
+
 #include "inti/src/rap/excel.hpp"
 
 namespace kestrova::rap_dalam {
 
-std::optional<Zip> Zip::buka(std::string_view isi) {
+std::optional<Zip> Zip::buka(std::string_view isi, AnggaranBerkas& anggaran) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(isi.data(), isi.size(), 0, &err);
@@ -22,16 +24,17 @@ std::optional<Zip> Zip::buka(std::string_view isi) {
   }
   Zip hasil;
   hasil.z_ = z;
+  hasil.anggaran_ = &anggaran;
   zip_int64_t n = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     if (zip_stat_index(z, i, 0, &st) != 0) continue;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > BATAS_BAGIAN_ZIP) return std::nullopt;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > BATAS_INFLASI) return std::nullopt;
   }
   return hasil;
 }
 
-Zip::Zip(Zip&& o) noexcept : z_(o.z_) { o.z_ = nullptr; }
+Zip::Zip(Zip&& o) noexcept : z_(std::exchange(o.z_, nullptr)), anggaran_(o.anggaran_) {}
 
 Zip::~Zip() {
   if (z_) zip_discard(z_);
@@ -42,14 +45,15 @@ bool Zip::ada(const std::string& nama) const { return z_ && zip_name_locate(z_, 
 namespace {
 
 // Calls `terima` with the inflated part in pieces; false when the part is
-// missing or damaged, or inflates past what it declared or the cap.
+// missing or damaged, inflates past what it declared, or past what is left
+// of the file's budget (which is then marked spent).
 template <class F>
-bool alirkan(::zip* z, const std::string& nama, F&& terima) {
+bool alirkan(::zip* z, AnggaranBerkas& anggaran, const std::string& nama, F&& terima) {
   zip_stat_t st;
   if (zip_stat(z, nama.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
   zip_file_t* f = zip_fopen(z, nama.c_str(), 0);
   if (!f) return false;
-  std::uint64_t batas = std::min<std::uint64_t>(st.size, BATAS_BAGIAN_ZIP), total = 0;
+  std::uint64_t total = 0;
   char buf[1 << 16];
   bool baik = true;
   while (true) {
@@ -60,7 +64,12 @@ bool alirkan(::zip* z, const std::string& nama, F&& terima) {
     }
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
-    if (total > batas || !terima(std::string_view(buf, static_cast<std::size_t>(n)))) {
+    if (!AnggaranBerkas::ambil(anggaran.inflasi, static_cast<std::uint64_t>(n))) {
+      anggaran.inflasi_habis = true;
+      baik = false;
+      break;
+    }
+    if (total > st.size || !terima(std::string_view(buf, static_cast<std::size_t>(n)))) {
       baik = false;
       break;
     }
@@ -73,7 +82,7 @@ bool alirkan(::zip* z, const std::string& nama, F&& terima) {
 
 std::optional<std::string> Zip::baca(const std::string& nama) const {
   std::string isi;
-  if (!z_ || !alirkan(z_, nama, [&](std::string_view s) {
+  if (!z_ || !alirkan(z_, *anggaran_, nama, [&](std::string_view s) {
         isi.append(s);
         return true;
       }))
@@ -118,7 +127,7 @@ bool XmlAlir::urai(const Zip& z, const std::string& nama) {
   XML_SetCharacterDataHandler(p, XmlPanggil::teks);
   XML_SetStartDoctypeDeclHandler(p, XmlPanggil::doctype);
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-  bool baik = alirkan(z.z_, nama, [&](std::string_view s) {
+  bool baik = alirkan(z.z_, *z.anggaran_, nama, [&](std::string_view s) {
     return !gagal_ && XML_Parse(p, s.data(), static_cast<int>(s.size()), XML_FALSE) == XML_STATUS_OK;
   });
   baik = baik && !gagal_ && XML_Parse(p, nullptr, 0, XML_TRUE) == XML_STATUS_OK && !gagal_;

@@ -1,5 +1,5 @@
-// Inside the spreadsheet reader: the zip container of .xlsx and .ods with
-// the inflated size of every part capped, and a streaming XML parser that
+// Inside the spreadsheet reader: the zip container of .xlsx and .ods whose
+// parts all inflate out of one budget per file, and a streaming XML parser that
 // refuses document type declarations (entity expansion, external entities).
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/rap/excel.hpp"
 
 struct zip;
 
@@ -17,11 +18,14 @@ namespace kestrova::rap_dalam {
 class Zip {
  public:
   // Nothing when the bytes are no zip or a part claims to inflate past
-  // BATAS_BAGIAN_ZIP.
-  static std::optional<Zip> buka(std::string_view isi);
+  // what a whole file may. Every byte any part inflates to is taken from
+  // `anggaran.inflasi`, which must outlive the zip.
+  static std::optional<Zip> buka(std::string_view isi, AnggaranBerkas& anggaran);
   Zip(Zip&&) noexcept;
   ~Zip();
   bool ada(const std::string& nama) const;
+  // The budget of the file the zip is part of.
+  AnggaranBerkas& anggaran() const { return *anggaran_; }
   // A whole (small) part; nothing when it is missing or damaged.
   std::optional<std::string> baca(const std::string& nama) const;
 
@@ -29,6 +33,7 @@ class Zip {
   friend class XmlAlir;
   Zip() = default;
   ::zip* z_ = nullptr;
+  AnggaranBerkas* anggaran_ = nullptr;
 };
 
 // Element and attribute names come as "namespace-uri|local" (or just

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,10 @@ UChar32 titik_kode(std::string_view s, std::size_t& i) {
   return c;
 }
 
+}  // namespace
+
+namespace rap_dalam {
+
 // ---- cell texts ------------------------------------------------------------
 
 std::string teks_sel(const Sel& s) {
@@ -50,76 +55,175 @@ std::string teks_sel(const Sel& s) {
   return {};
 }
 
-// ---- the workbook path -----------------------------------------------------
+// ---- one sheet as it is read ---------------------------------------------
 
-// The sheet's rows at absolute positions, or nothing when they would pass
-// the workbook's remaining cell budget (`sisa`, lowered by what they take).
-// Leading rows count one each, since even an empty row costs memory.
-std::optional<std::vector<std::vector<std::string>>> susun_baris(const IsiLembar& isi, std::uint64_t& sisa) {
-  std::vector<std::vector<std::string>> baris;
-  if (isi.sel.empty()) return baris;
-  std::uint32_t r0 = BARIS_MAKS, c0 = KOLOM_MAKS, r1 = 0, c1 = 0;
-  for (const Sel& s : isi.sel) {
-    r0 = std::min(r0, s.baris);
-    c0 = std::min(c0, s.kolom);
-    r1 = std::max(r1, s.baris);
-    c1 = std::max(c1, s.kolom);
-  }
-  std::uint64_t biaya = r0 + std::uint64_t(r1 - r0 + 1) * (c1 + 1);
-  if (biaya > sisa) return std::nullopt;
-  sisa -= biaya;
-  baris.resize(r1 + 1);
-  for (std::uint32_t r = r0; r <= r1; ++r) baris[r].resize(c1 + 1);
-  for (const Sel& s : isi.sel) baris[s.baris][s.kolom] = teks_sel(s);
-  return baris;
+namespace {
+
+// The heap bytes of a text beyond its own object (short texts have none).
+std::uint64_t heap_teks(const std::string& t) {
+  return t.capacity() > std::string().capacity() ? t.capacity() + 1 : 0;
 }
 
-// Merged regions filled with their top-left text, never below the last row;
-// false when the filling would pass the cell budget.
-bool isi_gabungan(std::vector<std::vector<std::string>>& baris, const std::vector<Gabungan>& daftar,
-                  std::uint64_t& sisa) {
-  for (const Gabungan& g : daftar) {
-    if (g.r0 >= baris.size() || g.c0 >= baris[g.r0].size()) continue;
+// The capacity a vector of `kini` slots grows to for `n`: doubling, as the
+// library would, so that a row filled cell by cell is not copied each time.
+std::size_t kapasitas_baru(std::size_t kini, std::size_t n) { return std::max(n, kini * 2); }
+
+}  // namespace
+
+SusunLembar::SusunLembar(SusunLembar&& o) noexcept
+    : a_(o.a_),
+      baris_(std::move(o.baris_)),
+      gabungan_(std::move(o.gabungan_)),
+      r0_(o.r0_),
+      c1_(o.c1_),
+      pakai_sel_(std::exchange(o.pakai_sel_, 0)),
+      pakai_memori_(std::exchange(o.pakai_memori_, 0)) {}
+
+SusunLembar& SusunLembar::operator=(SusunLembar&& o) noexcept {
+  if (this == &o) return *this;
+  kembalikan();
+  a_ = o.a_;
+  baris_ = std::move(o.baris_);
+  gabungan_ = std::move(o.gabungan_);
+  r0_ = o.r0_;
+  c1_ = o.c1_;
+  pakai_sel_ = std::exchange(o.pakai_sel_, 0);
+  pakai_memori_ = std::exchange(o.pakai_memori_, 0);
+  return *this;
+}
+
+SusunLembar::~SusunLembar() { kembalikan(); }
+
+void SusunLembar::kembalikan() {
+  a_->sel += std::exchange(pakai_sel_, 0);
+  a_->memori += std::exchange(pakai_memori_, 0);
+}
+
+bool SusunLembar::biaya(std::uint64_t sel, std::uint64_t memori) {
+  if (sel > a_->sel || memori > a_->memori) return false;
+  a_->sel -= sel;
+  a_->memori -= memori;
+  pakai_sel_ += sel;
+  pakai_memori_ += memori;
+  return true;
+}
+
+bool SusunLembar::lebarkan(std::vector<std::string>& b, std::size_t n) {
+  if (n <= b.size()) return true;
+  std::size_t kap = b.capacity() >= n ? b.capacity() : kapasitas_baru(b.capacity(), n);
+  if (!biaya(n - b.size(), (kap - b.capacity()) * sizeof(std::string))) return false;
+  b.reserve(kap);
+  b.resize(n);
+  return true;
+}
+
+bool SusunLembar::tulis(std::string& sel, std::string_view teks) {
+  std::string baru(teks);
+  if (!biaya(0, heap_teks(baru))) return false;
+  std::uint64_t lama = heap_teks(sel);
+  a_->memori += lama;
+  pakai_memori_ -= lama;
+  sel = std::move(baru);
+  return true;
+}
+
+bool SusunLembar::taruh(const Sel& s) {
+  if (s.baris >= baris_.size()) {
+    std::size_t n = s.baris + 1ull;
+    std::size_t kap = baris_.capacity() >= n ? baris_.capacity() : kapasitas_baru(baris_.capacity(), n);
+    // Every row counts as a cell, since even an empty row costs memory.
+    if (!biaya(n - baris_.size(), (kap - baris_.capacity()) * sizeof(baris_[0]))) return false;
+    baris_.reserve(kap);
+    baris_.resize(n);
+  }
+  auto& b = baris_[s.baris];
+  if (!lebarkan(b, s.kolom + 1ull)) return false;
+  r0_ = std::min(r0_, s.baris);
+  c1_ = std::max(c1_, s.kolom);
+  return tulis(b[s.kolom], teks_sel(s));
+}
+
+bool SusunLembar::gabung(const Gabungan& g) {
+  if (gabungan_.size() == gabungan_.capacity() &&
+      !biaya(0, (kapasitas_baru(gabungan_.capacity(), gabungan_.size() + 1) - gabungan_.capacity()) * sizeof g))
+    return false;
+  gabungan_.reserve(kapasitas_baru(gabungan_.capacity(), gabungan_.size() + 1));
+  gabungan_.push_back(g);
+  return true;
+}
+
+bool SusunLembar::lengkapi() {
+  if (r0_ == UINT32_MAX) return true;
+  for (std::size_t r = r0_; r < baris_.size(); ++r) {
+    auto& b = baris_[r];
+    // Exactly as wide as the sheet: padding never doubles.
+    std::size_t n = c1_ + 1ull;
+    if (b.size() >= n) continue;
+    std::size_t kap = std::max(b.capacity(), n);
+    if (!biaya(n - b.size(), (kap - b.capacity()) * sizeof(std::string))) return false;
+    b.reserve(kap);
+    b.resize(n);
+  }
+  return true;
+}
+
+bool SusunLembar::isi_gabungan() {
+  // Regions may overlap; the cells they visit are bounded all together,
+  // so that many regions over one large sheet cannot spin for hours.
+  std::uint64_t kunjungan = 0;
+  for (const Gabungan& g : gabungan_) {
+    if (g.r0 >= baris_.size() || g.c0 >= baris_[g.r0].size()) continue;
     if (g.r1 < g.r0 || g.c1 < g.c0) continue;
-    std::string v = baris[g.r0][g.c0];
+    std::string v = baris_[g.r0][g.c0];
     if (v.empty()) continue;
-    std::size_t akhir = std::min<std::size_t>(g.r1, baris.size() - 1);
-    std::uint64_t tambah = 0;
-    for (std::size_t r = g.r0; r <= akhir; ++r)
-      if (baris[r].size() < g.c1 + 1ull) tambah += g.c1 + 1ull - baris[r].size();
-    if (tambah > sisa) return false;
-    sisa -= tambah;
+    std::size_t akhir = std::min<std::size_t>(g.r1, baris_.size() - 1);
     for (std::size_t r = g.r0; r <= akhir; ++r) {
-      auto& b = baris[r];
-      if (b.size() < g.c1 + 1ull) b.resize(g.c1 + 1ull);
+      kunjungan += g.c1 - g.c0 + 1ull;
+      if (kunjungan > 4 * BATAS_SEL) return false;
+      auto& b = baris_[r];
+      if (!lebarkan(b, g.c1 + 1ull)) return false;
       for (std::size_t c = g.c0; c <= g.c1; ++c)
-        if (b[c].empty()) b[c] = v;
+        if (b[c].empty() && !tulis(b[c], v)) return false;
     }
   }
   return true;
 }
 
-std::unique_ptr<BukuKerja> buka_buku(std::string_view isi) {
-  if (auto b = buka_xlsx(isi)) return b;
-  if (auto b = buka_ods(isi)) return b;
-  return buka_xls(isi);
+std::vector<std::vector<std::string>> SusunLembar::ambil_baris() && {
+  pakai_sel_ = 0;
+  pakai_memori_ = 0;
+  return std::move(baris_);
+}
+
+}  // namespace rap_dalam
+
+namespace {
+
+// ---- the workbook path -----------------------------------------------------
+
+std::unique_ptr<BukuKerja> buka_buku(std::string_view isi, AnggaranBerkas& a) {
+  if (auto b = buka_xlsx(isi, a)) return b;
+  if (a.inflasi_habis) return nullptr;
+  if (auto b = buka_ods(isi, a)) return b;
+  if (a.inflasi_habis) return nullptr;
+  return buka_xls(isi, a);
 }
 
 Bantu<std::vector<LembarExcel>> baca_buku(std::string_view isi, bool gabungan) {
-  auto buku = buka_buku(isi);
+  AnggaranBerkas anggaran(isi.size());
+  auto buku = buka_buku(isi, anggaran);
+  if (anggaran.inflasi_habis) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
   if (!buku) return std::unexpected(std::string(PESAN_EXCEL_TIDAK_TERBACA));
   std::vector<LembarExcel> hasil;
-  std::uint64_t sisa = BATAS_SEL;
   const auto& nama = buku->nama_lembar();
   for (std::size_t i = 0; i < nama.size(); ++i) {
-    auto isi_lembar = buku->baca_lembar(i, sisa);
-    if (!isi_lembar) continue;
-    std::uint64_t sisa_lembar = sisa;
-    auto baris = susun_baris(*isi_lembar, sisa_lembar);
-    if (!baris) continue;
-    if (gabungan && buku->gabungan_diisi() && !isi_gabungan(*baris, isi_lembar->gabungan, sisa_lembar)) continue;
-    sisa = sisa_lembar;
-    hasil.push_back({nama[i], std::move(*baris)});
+    auto lembar = buku->baca_lembar(i);
+    // Past the inflation budget no later part can be read either: the file
+    // as a whole is too big, not this sheet.
+    if (anggaran.inflasi_habis) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
+    if (!lembar || !lembar->lengkapi()) continue;
+    if (gabungan && buku->gabungan_diisi() && !lembar->isi_gabungan()) continue;
+    hasil.push_back({nama[i], std::move(*lembar).ambil_baris()});
   }
   if (hasil.empty()) return std::unexpected(std::string(PESAN_EXCEL_TANPA_LEMBAR));
   return hasil;
@@ -142,35 +246,83 @@ std::string utf8_diganti(std::string_view s) {
   return keluar;
 }
 
-LembarExcel baca_csv(std::string_view isi) {
-  std::string teks = utf8_diganti(isi);
-  std::string_view t = teks;
-  while (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
-  std::vector<std::string_view> baris;
-  while (!t.empty()) {
-    std::size_t lf = t.find('\n');
-    std::string_view b = t.substr(0, lf);
-    if (lf != std::string_view::npos && b.ends_with('\r')) b.remove_suffix(1);
-    baris.push_back(b);
-    if (lf == std::string_view::npos) break;
-    t.remove_prefix(lf + 1);
-  }
-  // The delimiter that occurs most in the first five lines; a tie goes to
-  // the later of ";", tab, ",".
-  char pilih = ';';
-  std::size_t jumlah_pilih = 0;
-  for (char calon : {';', '\t', ','}) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < std::min<std::size_t>(5, baris.size()); ++i)
-      n += std::count(baris[i].begin(), baris[i].end(), calon);
-    if (calon == ';' || n >= jumlah_pilih) {
-      pilih = calon;
-      jumlah_pilih = n;
+// The next line of `t` (without its LF and a CR before it), advancing `t`;
+// an LF at the very end does not begin another line.
+std::string_view baris_berikut(std::string_view& t) {
+  std::size_t lf = t.find('\n');
+  std::string_view b = t.substr(0, lf);
+  t.remove_prefix(lf == std::string_view::npos ? t.size() : lf + 1);
+  if (lf != std::string_view::npos && b.ends_with('\r')) b.remove_suffix(1);
+  return b;
+}
+
+// How many fields pecah_baris_csv makes of a line: one more than the
+// delimiters outside quotes.
+std::size_t hitung_medan(std::string_view baris, char pemisah) {
+  std::size_t n = 1;
+  bool kutip = false;
+  for (std::size_t i = 0; i < baris.size(); ++i) {
+    char c = baris[i];
+    if (kutip) {
+      if (c != '"') continue;
+      if (i + 1 < baris.size() && baris[i + 1] == '"') ++i;
+      else kutip = false;
+    } else if (c == '"') {
+      kutip = true;
+    } else if (c == pemisah) {
+      ++n;
     }
   }
+  return n;
+}
+
+// Lines are split one at a time and every row is charged to the file's
+// budget before it is kept, so neither a huge line nor millions of tiny
+// fields grow past it. Each line is repaired as UTF-8 on its own: an LF
+// never lies inside a sequence, so this equals repairing the whole text.
+Bantu<LembarExcel> baca_csv(std::string_view isi) {
+  AnggaranBerkas a(isi.size());
+  std::string_view t = isi;
+  while (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
+  // The delimiter that occurs most in the first five lines; a tie goes to
+  // the later of ";", tab, ",".
+  std::array<std::size_t, 3> jumlah{};
+  constexpr std::array<char, 3> CALON{';', '\t', ','};
+  std::string_view awal = t;
+  for (int i = 0; i < 5 && !awal.empty(); ++i) {
+    std::string_view b = baris_berikut(awal);
+    for (std::size_t k = 0; k < CALON.size(); ++k) jumlah[k] += std::count(b.begin(), b.end(), CALON[k]);
+  }
+  char pilih = ';';
+  std::size_t jumlah_pilih = jumlah[0];
+  for (std::size_t k = 1; k < CALON.size(); ++k)
+    if (jumlah[k] >= jumlah_pilih) {
+      pilih = CALON[k];
+      jumlah_pilih = jumlah[k];
+    }
+
   LembarExcel lembar{"CSV", {}};
-  lembar.baris.reserve(baris.size());
-  for (auto b : baris) lembar.baris.push_back(pecah_baris_csv(b, pilih));
+  auto& baris = lembar.baris;
+  std::uint64_t nomor = 0;
+  while (!t.empty()) {
+    std::string_view mentah = baris_berikut(t);
+    ++nomor;
+    if (mentah.size() > BATAS_BARIS_CSV)
+      return std::unexpected("Baris " + std::to_string(nomor) + " file CSV lebih panjang dari " +
+                         std::to_string(BATAS_BARIS_CSV / 1024) +
+                         " KiB; periksa bahwa baris-barisnya dipisah dengan ganti baris.");
+    std::string teks = utf8_diganti(mentah);
+    std::size_t medan = hitung_medan(teks, pilih);
+    std::size_t kap = baris.size() < baris.capacity() ? baris.capacity() : std::max<std::size_t>(1, baris.capacity() * 2);
+    if (!AnggaranBerkas::ambil(a.sel, medan) ||
+        !AnggaranBerkas::ambil(a.memori, (kap - baris.capacity()) * sizeof(baris[0]) + medan * sizeof(std::string)))
+      return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
+    baris.reserve(kap);
+    baris.push_back(pecah_baris_csv(teks, pilih));
+    std::uint64_t heap = 0;
+    for (const auto& m : baris.back()) heap += heap_teks(m);
+    if (!AnggaranBerkas::ambil(a.memori, heap)) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
+  }
   return lembar;
 }
 
@@ -208,7 +360,7 @@ std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah) {
 
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {
   std::string nama = huruf_kecil(nama_file);
-  if (nama.ends_with(".csv") || nama.ends_with(".txt")) return std::vector<LembarExcel>{baca_csv(isi)};
+  if (nama.ends_with(".csv") || nama.ends_with(".txt")) return std::vector<LembarExcel>{COBA(baca_csv(isi))};
   return baca_buku(isi, isi_gabungan);
 }
 

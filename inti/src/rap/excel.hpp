@@ -26,32 +26,48 @@ inline constexpr std::string_view PESAN_EXCEL_TIDAK_TERBACA =
 inline constexpr std::string_view PESAN_EXCEL_TANPA_LEMBAR =
     "File Excel tidak berisi lembar yang bisa dibaca.";
 
-// The limits that keep a hostile or broken workbook from exhausting the
-// server: the inflated size of any one part of a zipped workbook, and the
-// cells (empty padding and merge filling included) one workbook may expand
-// to. A part past its limit makes the workbook unreadable; a sheet that
-// would pass the cell limit is left out like any sheet that cannot be read.
-inline constexpr std::uint64_t BATAS_BAGIAN_ZIP = 128ull << 20;
+// The limits of one file, all its parts and sheets together, that keep a
+// hostile or broken upload from exhausting the server: the bytes its zip
+// parts may inflate to (every read of a part counts, also of entries that
+// point at the same data), the cells its sheets may expand to (empty
+// padding, merge filling and the fields of delimited text included), one
+// line of delimited text, and the memory the answer and the reader's
+// tables may take, a fixed allowance plus the file's own size. A file
+// past the inflation, the text line or (for delimited text) the cells or
+// memory is refused as too big; a sheet of a workbook that would pass the
+// cells or the memory is left out like any sheet that cannot be read.
+inline constexpr std::uint64_t BATAS_INFLASI = 256ull << 20;
 inline constexpr std::uint64_t BATAS_SEL = 4'000'000;
+inline constexpr std::uint64_t BATAS_BARIS_CSV = 1ull << 20;
+inline constexpr std::uint64_t MEMORI_DASAR = 48ull << 20;
+
+inline constexpr std::string_view PESAN_EXCEL_TERLALU_BESAR =
+    "File terlalu besar untuk dibaca: isinya melebihi 4.000.000 sel atau 256 MiB. Hapus baris dan kolom kosong "
+    "yang tidak dipakai, atau pecah menjadi beberapa file.";
+
+// What one file may still cost; every part of the reader that inflates,
+// keeps a cell or keeps a text of that file takes from the same object.
+struct AnggaranBerkas {
+  explicit AnggaranBerkas(std::size_t ukuran_berkas) : memori(MEMORI_DASAR + ukuran_berkas) {}
+  std::uint64_t inflasi = BATAS_INFLASI;
+  std::uint64_t sel = BATAS_SEL;
+  std::uint64_t memori;
+  bool inflasi_habis = false;  // set once a part inflated past what was left
+  // Takes `n` from `sisa`; false, taking nothing, when less is left.
+  static bool ambil(std::uint64_t& sisa, std::uint64_t n) {
+    if (n > sisa) return false;
+    sisa -= n;
+    return true;
+  }
+};
 
 // The sheets of the file `isi` (its bytes) named `nama_file`: names ending
-// ".csv" or ".txt" (any case) are read as delimited text and never fail;
-// every other name is opened as a workbook by its content. With
+// ".csv" or ".txt" (any case) are read as delimited text, refused only
+// past the file's limits; every other name is opened as a workbook by its
+// content. With
 // `isi_gabungan` the merged regions of .xlsx and .xls sheets are filled
 // with their top-left text. Never an empty list.
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
-
-// The sheets as an import's preview sends them: each with its name, its
-// full row count and at most its first `batas` rows.
-inline json ringkas_lembar(const std::vector<LembarExcel>& lembar, std::size_t batas) {
-  json hasil = json::array();
-  for (const auto& l : lembar) {
-    json baris = json::array();
-    for (std::size_t i = 0; i < l.baris.size() && i < batas; ++i) baris.push_back(l.baris[i]);
-    hasil.push_back({{"nama", l.nama}, {"jumlah_baris", l.baris.size()}, {"baris", std::move(baris)}});
-  }
-  return hasil;
-}
 
 // The sheet named exactly `nama`; the first when none is named or no sheet
 // has that name. `lembar` is never empty (baca_excel's promise).

@@ -148,7 +148,7 @@ TEST(BacaExcel, BatasBagianZip) {
   ASSERT_EQ(baca(ods, "x.ods").size(), 1u);
   // A part that claims to inflate past the limit: the workbook cannot be
   // opened. One that inflates past what it claims is refused as well.
-  EXPECT_EQ(galat(ukuran_palsu(ods, "content.xml", BATAS_BAGIAN_ZIP + 1)), PESAN_EXCEL_TIDAK_TERBACA);
+  EXPECT_EQ(galat(ukuran_palsu(ods, "content.xml", BATAS_INFLASI + 1)), PESAN_EXCEL_TIDAK_TERBACA);
   EXPECT_EQ(galat(ukuran_palsu(ods, "content.xml", 100)), PESAN_EXCEL_TIDAK_TERBACA);
 }
 
@@ -168,6 +168,56 @@ TEST(BacaExcel, BatasSel) {
   // A position past XFD1048576 is damage.
   EXPECT_EQ(galat(buat_xlsx({{"L", data("<row r=\"1\">" + sel_teks("XFE1", "a") + "</row>")}})),
             PESAN_EXCEL_TANPA_LEMBAR);
+}
+
+// Every part inflates out of one budget for the whole file: many entries
+// pointing at one modest part are refused together, however small each is
+// and however few bytes the file takes.
+TEST(BacaExcel, InflasiSeluruhBerkas) {
+  constexpr std::size_t BAGIAN = 16 << 20;
+  auto empat = baca(buku_berbagi(4, BAGIAN, "<row r=\"1\">" + sel_teks("A1", "a") + "</row>"), "x.xlsx");
+  ASSERT_EQ(empat.size(), 4u);
+  EXPECT_EQ(empat[3].baris, (std::vector<Baris>{{"a"}}));
+  auto bom = buku_berbagi(BATAS_INFLASI / BAGIAN + 1, BAGIAN);
+  EXPECT_LT(bom.size(), 1u << 20);
+  EXPECT_EQ(galat(bom), PESAN_EXCEL_TERLALU_BESAR);
+  // As many distinct parts of the same size: the same sum, the same refusal.
+  EXPECT_EQ(galat(buku_berbagi(BATAS_INFLASI / BAGIAN + 1, BAGIAN, "", true)), PESAN_EXCEL_TERLALU_BESAR);
+}
+
+// Cells cost memory whether a value or padding fills them; the file's
+// budget is a fixed allowance plus its own size, so a tiny file cannot
+// expand into millions of empty cells, a shared-string table of millions
+// of entries, or one huge text.
+TEST(BacaExcel, MemoriSebandingBerkas) {
+  auto kecil = data("<row r=\"1\">" + sel_teks("A1", "ada") + "</row>");
+  // A1 and XFD237: 3.9 million cells, under the cell limit.
+  auto bantal = data("<row r=\"1\">" + sel_teks("A1", "a") + "</row><row r=\"237\">" + sel_teks("XFD237", "z") +
+                     "</row>");
+  auto l = baca(buat_xlsx({{"Bantal", bantal}, {"Kecil", kecil}}), "x.xlsx");
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].nama, "Kecil");
+  // The same width over a few rows is an ordinary wide sheet.
+  auto lebar = data("<row r=\"1\">" + sel_teks("A1", "a") + "</row><row r=\"3\">" + sel_teks("XFD3", "z") + "</row>");
+  auto w = baca(buat_xlsx({{"Lebar", lebar}}), "x.xlsx");
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].baris[2].size(), 16384u);
+  EXPECT_EQ(w[0].baris[2].back(), "z");
+
+  std::string si;
+  for (int i = 0; i < 2'000'000; ++i) si += "<si><t>a</t></si>";
+  auto z = buat_zip(
+      {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"xl/workbook.xml\"/></Relationships>"},
+       {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<sheets><sheet name=\"L\" r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+                                      "<Relationship Id=\"rId2\" Target=\"sharedStrings.xml\"/></Relationships>"},
+       {"xl/sharedStrings.xml", "<sst>" + si + "</sst>"},
+       {"xl/worksheets/sheet1.xml", "<worksheet>" + kecil + "</worksheet>"}});
+  EXPECT_EQ(galat(z), PESAN_EXCEL_TIDAK_TERBACA);
+
+  auto panjang = data("<row r=\"1\">" + sel_teks("A1", std::string(MEMORI_DASAR + (4 << 20), 'x')) + "</row>");
+  EXPECT_EQ(galat(buat_xlsx({{"Panjang", panjang}})), PESAN_EXCEL_TANPA_LEMBAR);
 }
 
 // .ods repeats: empty ones at the end are not used cells; a value repeated
@@ -243,6 +293,33 @@ TEST(BacaExcel, TeksBerpemisah) {
 
 // Which number formats make a number a date: built-in ones by number, the
 // others by their letters outside quotes, escapes and tags.
+// Delimited text counts its fields against the same budget as a workbook's
+// cells and refuses a file past it, or a line past the line limit, naming
+// the line; what fits is read whole.
+TEST(BacaExcel, BatasTeksBerpemisah) {
+  auto ulang = [](std::string_view s, std::size_t n) {
+    std::string t;
+    t.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i) t += s;
+    return t;
+  };
+  // A million fields over a thousand lines.
+  auto juta = ulang(ulang("a;", 999) + "a\n", 1000);
+  auto l = baca(juta, "data.csv");
+  ASSERT_EQ(l.size(), 1u);
+  ASSERT_EQ(l[0].baris.size(), 1000u);
+  EXPECT_EQ(l[0].baris[999].size(), 1000u);
+  // 10.5 million empty fields in 10 MiB: far more than memory allows.
+  EXPECT_EQ(galat(ulang(ulang(";", 10'499) + "\n", 1000), "data.csv"), PESAN_EXCEL_TERLALU_BESAR);
+  // Lines of exactly the limit are read; one byte more is refused.
+  std::string pas(BATAS_BARIS_CSV, 'x');
+  EXPECT_EQ(baca("a\n" + pas + "\n" + pas, "data.csv")[0].baris[2][0].size(), BATAS_BARIS_CSV);
+  EXPECT_EQ(galat("a\n" + pas + "x\n", "data.csv"),
+            "Baris 2 file CSV lebih panjang dari 1024 KiB; periksa bahwa baris-barisnya dipisah dengan ganti baris.");
+  // A line ending in CR LF is measured without its CR.
+  EXPECT_EQ(baca(pas + "\r\n", "data.csv")[0].baris.size(), 1u);
+}
+
 TEST(BacaExcel, FormatTanggal) {
   const std::tuple<std::uint64_t, std::string, bool> kasus[] = {
       {14, "", true},           {22, "", true},         {0, "General", false},   {2, "0.00", false},

@@ -5,13 +5,13 @@
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/rap/excel.hpp"
 #include "inti/src/rap/rap.hpp"
 #include "inti/src/rap/rap_dalam.hpp"
+#include "inti/src/rap/unggah.hpp"
 
 namespace kestrova {
 
@@ -24,13 +24,8 @@ constexpr std::size_t BARIS_PRATINJAU = 400;
 constexpr std::array<std::string_view, 7> KATA_RINGKASAN = {"jumlah", "subtotal", "total", "ppn",
                                                             "grandtotal", "dibulatkan", "terbilang"};
 
-Bantu<std::vector<LembarExcel>> baca_unggahan(const json& args) {
-  auto isi = COBA(teks_wajib(args, "isi", "Isi file"));
-  auto bita = base64_dekode(isi);
-  if (!bita) return galat_bantu("Isi file tidak valid.");
-  std::string nama = teks_opsional(args, "nama_file").value_or("x.xlsx");
-  return baca_excel(*bita, nama, false);
-}
+constexpr bool ISI_GABUNGAN = false;
+Bantu<std::vector<LembarExcel>> baca_unggahan(const json& args) { return lembar_unggahan(args, ISI_GABUNGAN); }
 
 struct Pekerjaan {
   std::string id, no, uraian;
@@ -78,7 +73,9 @@ const std::string& sel(const std::vector<std::string>& baris, int64_t kolom) {
 
 }  // namespace
 
-HasilOperasi rap_impor_baca(Db& db, const json& args) {
+Titipan titip_impor_rap(json& args) { return titip_lembar_unggahan(args, ISI_GABUNGAN); }
+
+HasilTeks rap_impor_baca(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_kontrak_rap(db, proyek_id));
   return ringkas_lembar(COBA(baca_unggahan(args)), BARIS_PRATINJAU);

@@ -1,6 +1,7 @@
 // OpenDocument spreadsheets (.ods): one pass over content.xml collects every
 // sheet, with row and column repeats expanded only where they hold a value.
 #include <charconv>
+#include <utility>
 
 #include "inti/src/rap/arsip.hpp"
 #include "inti/src/rap/buku.hpp"
@@ -46,14 +47,21 @@ std::uint64_t ulang(const char* s) {
   return n;
 }
 
+// A position moved on by a repeat; past the largest one it stays just
+// beyond, where every later cell is refused, instead of wrapping round.
+std::uint64_t maju(std::uint64_t posisi, std::uint64_t ulang, std::uint64_t maks) {
+  return ulang > maks + 1 - std::min(posisi, maks + 1) ? maks + 1 : posisi + ulang;
+}
+
 struct Lembar {
   std::string nama;
-  IsiLembar isi;
+  SusunLembar susun;
   bool rusak = false;
 };
 
 class Isi : public XmlAlir {
  public:
+  explicit Isi(AnggaranBerkas& a) : a_(a) {}
   std::vector<Lembar> lembar;
   bool ada_spreadsheet = false;
 
@@ -68,9 +76,10 @@ class Isi : public XmlAlir {
       auto l = nama.substr(NS_TABLE.size());
       if (l == "table") {
         if (dalam_tabel_++ > 0) return;  // a table inside a cell is not a sheet
-        lembar.push_back({});
         const char* n = atribut(atr, N_TABLE_NAME);
-        lembar.back().nama = n ? n : "";
+        std::string_view nama_tabel = n ? n : "";
+        if (!AnggaranBerkas::ambil(a_.memori, sizeof(Lembar) + 2 * nama_tabel.size())) return hentikan();
+        lembar.push_back({std::string(nama_tabel), SusunLembar(a_)});
         baris_ = 0;
       } else if (dalam_tabel_ != 1) {
         return;
@@ -117,7 +126,10 @@ class Isi : public XmlAlir {
   }
 
   void teks(std::string_view s) override {
-    if (dalam_sel_ && dalam_catatan_ == 0 && paragraf_ > 0) teks_.append(s);
+    if (dalam_sel_ && dalam_catatan_ == 0 && paragraf_ > 0) {
+      if (teks_.size() + s.size() > a_.memori) return hentikan();
+      teks_.append(s);
+    }
   }
 
  private:
@@ -168,61 +180,67 @@ class Isi : public XmlAlir {
     dalam_sel_ = false;
     if (pakai_teks_) {
       if (!ada_nilai_ && teks_.empty()) {
-        kolom_ += ulang_kolom_;
+        kolom_ = maju(kolom_, ulang_kolom_, KOLOM_MAKS);
         return;
       }
       sel_.teks = std::move(teks_);
       ada_nilai_ = true;
     }
     if (ada_nilai_ && !lembar.back().rusak) {
-      if (kolom_ + ulang_kolom_ - 1 > KOLOM_MAKS || !hitung(ulang_kolom_)) {
+      // The row's cells wait here for the row's repeat; each counts as a
+      // cell and as memory until the row is placed.
+      if (kolom_ > KOLOM_MAKS || ulang_kolom_ > KOLOM_MAKS + 1ull - kolom_ || ulang_kolom_ > a_.sel ||
+          !AnggaranBerkas::ambil(a_.memori, ulang_kolom_ * (sizeof(Sel) + sel_.teks.size()))) {
         tandai_rusak();
       } else {
+        tertahan_ += ulang_kolom_ * (sizeof(Sel) + sel_.teks.size());
         for (std::uint64_t k = 0; k < ulang_kolom_; ++k) {
           sel_.kolom = static_cast<std::uint32_t>(kolom_ + k);
           sel_baris_.push_back(sel_);
         }
       }
     }
-    kolom_ += ulang_kolom_;
+    kolom_ = maju(kolom_, ulang_kolom_, KOLOM_MAKS);
   }
 
   void akhir_baris() {
     auto& l = lembar.back();
     if (!sel_baris_.empty() && !l.rusak) {
-      if (baris_ + ulang_baris_ - 1 > BARIS_MAKS || !hitung(sel_baris_.size() * (ulang_baris_ - 1))) {
+      // A repeat count past the cells left is refused before it spins.
+      if (baris_ > BARIS_MAKS || ulang_baris_ > BARIS_MAKS + 1ull - baris_ ||
+          sel_baris_.size() * (ulang_baris_ - 1) > a_.sel) {
         tandai_rusak();
       } else {
-        for (std::uint64_t r = 0; r < ulang_baris_; ++r)
-          for (Sel s : sel_baris_) {
+        for (std::uint64_t r = 0; r < ulang_baris_ && !l.rusak; ++r)
+          for (Sel& s : sel_baris_) {
             s.baris = static_cast<std::uint32_t>(baris_ + r);
-            l.isi.sel.push_back(std::move(s));
+            if (!l.susun.taruh(s)) {
+              tandai_rusak();
+              break;
+            }
           }
       }
     }
+    lepas_tertahan();
+    baris_ = maju(baris_, ulang_baris_, BARIS_MAKS);
+  }
+
+  void lepas_tertahan() {
     sel_baris_.clear();
-    baris_ += ulang_baris_;
+    a_.memori += std::exchange(tertahan_, 0);
   }
 
-  // Counts `n` more cells against the workbook's budget.
-  bool hitung(std::uint64_t n) {
-    if (n > sisa_) return false;
-    sisa_ -= n;
-    return true;
-  }
-
-  // The sheet cannot be read; its cells so far go back to the budget.
+  // The sheet cannot be read; what it took goes back to the budget.
   void tandai_rusak() {
     auto& l = lembar.back();
     if (l.rusak) return;
     l.rusak = true;
-    sisa_ += l.isi.sel.size() + sel_baris_.size();
-    l.isi.sel.clear();
-    l.isi.sel.shrink_to_fit();
-    sel_baris_.clear();
+    l.susun = SusunLembar(a_);
+    lepas_tertahan();
   }
 
-  std::uint64_t sisa_ = BATAS_SEL;
+  AnggaranBerkas& a_;
+  std::uint64_t tertahan_ = 0;
   int dalam_tabel_ = 0, dalam_catatan_ = 0, paragraf_ = 0;
   bool dalam_sel_ = false, ada_nilai_ = false, pakai_teks_ = false;
   std::uint64_t baris_ = 0, kolom_ = 0, ulang_baris_ = 1, ulang_kolom_ = 1;
@@ -238,10 +256,10 @@ class Ods : public BukuKerja {
   }
   const std::vector<std::string>& nama_lembar() const override { return nama_; }
   bool gabungan_diisi() const override { return false; }
-  Bantu<IsiLembar> baca_lembar(std::size_t i, std::uint64_t batas_sel) override {
+  Bantu<SusunLembar> baca_lembar(std::size_t i) override {
     auto& l = lembar_[i];
-    if (l.rusak || l.isi.sel.size() > batas_sel) return std::unexpected(std::string("lembar rusak"));
-    return std::move(l.isi);
+    if (l.rusak) return std::unexpected(std::string("lembar rusak"));
+    return std::move(l.susun);
   }
 
  private:
@@ -251,10 +269,10 @@ class Ods : public BukuKerja {
 
 }  // namespace
 
-std::unique_ptr<BukuKerja> buka_ods(std::string_view isi) {
-  auto z = Zip::buka(isi);
+std::unique_ptr<BukuKerja> buka_ods(std::string_view isi, AnggaranBerkas& anggaran) {
+  auto z = Zip::buka(isi, anggaran);
   if (!z || !z->ada("content.xml")) return nullptr;
-  Isi x;
+  Isi x(anggaran);
   if (!x.urai(*z, "content.xml") || !x.ada_spreadsheet) return nullptr;
   return std::make_unique<Ods>(std::move(x.lembar));
 }

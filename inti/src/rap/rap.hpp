@@ -4,6 +4,8 @@
 // workflow, fill, edit, spreadsheet import and workbook export.
 #pragma once
 
+#include "inti/src/lib/unggahan.hpp"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -102,7 +104,9 @@ HasilOperasi rap_koef_ubah(Db& db, const json& args);
 HasilOperasi rap_isi_analisa(Db& db, const json& args);
 HasilOperasi rap_pakai_analisa(Db& db, const json& args);
 HasilOperasi rap_ubah(Db& db, const json& args);
-HasilOperasi rap_impor_baca(Db& db, const json& args);
+HasilTeks rap_impor_baca(Db& db, const json& args);
+// The server's reading of both import operations' upload before their turn.
+Titipan titip_impor_rap(json& args);
 HasilOperasi rap_impor_terapkan(Db& db, const json& args);
 HasilOperasi ekspor_rap(Db& db, const json& args);
 

@@ -265,7 +265,7 @@ double nilai_ganda(std::string_view s, std::size_t i) {
 
 class Xls : public BukuKerja {
  public:
-  explicit Xls(std::string aliran) : s_(std::move(aliran)) {}
+  Xls(std::string aliran, AnggaranBerkas& a) : s_(std::move(aliran)), a_(a) {}
 
   bool siapkan() {
     auto bof = rekaman_di(s_, 0);
@@ -281,7 +281,7 @@ class Xls : public BukuKerja {
       if (r->jenis == 0x0085 && d.size() >= 8) {
         Pembaca p({d.substr(6)});
         std::string nama = p.teks(false, false);
-        if (!p.baik()) return false;
+        if (!p.baik() || !AnggaranBerkas::ambil(a_.memori, 2 * sizeof(std::string) + nama.size())) return false;
         nama_.push_back(std::move(nama));
         posisi_.push_back(u32(d, 0));
       } else if (r->jenis == 0x00FC && d.size() >= 8) {
@@ -290,6 +290,9 @@ class Xls : public BukuKerja {
         std::uint32_t n = p.b32();
         for (std::uint32_t k = 0; k < n && p.baik(); ++k) {
           std::string t = p.teks(true, true);
+          // A table of millions of short strings costs far more kept than
+          // it takes in the file.
+          if (!AnggaranBerkas::ambil(a_.memori, sizeof(std::string) + t.size())) return false;
           if (p.baik()) sst_.push_back(std::move(t));
         }
       } else if (r->jenis == 0x041E && d.size() >= 5) {
@@ -309,15 +312,14 @@ class Xls : public BukuKerja {
   const std::vector<std::string>& nama_lembar() const override { return nama_; }
   bool gabungan_diisi() const override { return true; }
 
-  Bantu<IsiLembar> baca_lembar(std::size_t l, std::uint64_t batas_sel) override {
+  Bantu<SusunLembar> baca_lembar(std::size_t l) override {
     auto rusak = std::unexpected(std::string("lembar rusak"));
-    IsiLembar isi;
+    SusunLembar isi(a_);
     auto bof = rekaman_di(s_, posisi_[l]);
     if (!bof || bof->jenis != 0x0809) return rusak;
     auto tambah = [&](std::uint16_t rw, std::uint16_t col, std::uint16_t ixfe, Jenis j, double x, std::string t) {
       if (j == Jenis::angka && ixfe < xf_tanggal_.size() && xf_tanggal_[ixfe]) j = Jenis::tanggal;
-      isi.sel.push_back(Sel{rw, col, j, x, std::move(t)});
-      return isi.sel.size() <= batas_sel;
+      return isi.taruh(Sel{rw, col, j, x, std::move(t)});
     };
     int dalam = 1;
     bool tunggu_string = false;
@@ -396,8 +398,8 @@ class Xls : public BukuKerja {
           }
           break;
         case 0x00E5:  // MERGECELLS
-          for (std::size_t k = 2; k + 8 <= d.size(); k += 8)
-            isi.gabungan.push_back({u16(d, k), u16(d, k + 4), u16(d, k + 2), u16(d, k + 6)});
+          for (std::size_t k = 2; k + 8 <= d.size() && baik; k += 8)
+            baik = isi.gabung({u16(d, k), u16(d, k + 4), u16(d, k + 2), u16(d, k + 6)});
           break;
       }
       if (!baik) return rusak;
@@ -407,6 +409,7 @@ class Xls : public BukuKerja {
 
  private:
   std::string s_;
+  AnggaranBerkas& a_;
   std::vector<std::string> nama_, sst_;
   std::vector<std::uint32_t> posisi_;
   std::vector<bool> xf_tanggal_;
@@ -414,10 +417,10 @@ class Xls : public BukuKerja {
 
 }  // namespace
 
-std::unique_ptr<BukuKerja> buka_xls(std::string_view isi) {
+std::unique_ptr<BukuKerja> buka_xls(std::string_view isi, AnggaranBerkas& anggaran) {
   auto aliran = baca_aliran(isi, u"Workbook");
-  if (!aliran) return nullptr;
-  auto b = std::make_unique<Xls>(std::move(*aliran));
+  if (!aliran || !AnggaranBerkas::ambil(anggaran.memori, aliran->size())) return nullptr;
+  auto b = std::make_unique<Xls>(std::move(*aliran), anggaran);
   if (!b->siapkan()) return nullptr;
   return b;
 }

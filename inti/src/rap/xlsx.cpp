@@ -11,6 +11,10 @@ namespace kestrova::rap_dalam {
 
 namespace {
 
+// What one kept entry (a map node or a pair of texts) costs beside its
+// texts, as the budget counts it.
+constexpr std::uint64_t BIAYA_ENTRI = 96;
+
 constexpr std::string_view NS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships|id";
 
 // The relationships of a part: Id → target resolved against `folder`.
@@ -18,17 +22,22 @@ std::map<std::string, std::string> baca_relasi(const Zip& z, const std::string& 
   struct Relasi : XmlAlir {
     std::map<std::string, std::string> peta;
     std::string folder;
+    AnggaranBerkas* a;
     void mulai(std::string_view nama, const char** atr) override {
       if (lokal(nama) != "Relationship") return;
       const char* id = atribut(atr, "Id");
       const char* target = atribut(atr, "Target");
       if (!id || !target) return;
+      if (!AnggaranBerkas::ambil(a->memori, BIAYA_ENTRI + std::string_view(id).size() + folder.size() +
+                                                std::string_view(target).size()))
+        return hentikan();
       std::string t = target;
       t = t.starts_with('/') ? t.substr(1) : folder + t;
       peta[id] = t;
     }
   } r;
   r.folder = folder;
+  r.a = &z.anggaran();
   if (!r.urai(z, jalur)) return {};
   return r.peta;
 }
@@ -71,7 +80,7 @@ bool baca_bulat(const char* s, std::uint64_t& n) {
 
 class Xlsx : public BukuKerja {
  public:
-  explicit Xlsx(Zip z) : z_(std::move(z)) {}
+  Xlsx(Zip z, AnggaranBerkas& a) : z_(std::move(z)), a_(a) {}
 
   bool siapkan() {
     auto akar = baca_relasi(z_, "_rels/.rels", "");
@@ -85,14 +94,20 @@ class Xlsx : public BukuKerja {
 
     struct Buku : XmlAlir {
       std::vector<std::pair<std::string, std::string>> lembar;  // name, rId
+      AnggaranBerkas* a;
       void mulai(std::string_view nama, const char** atr) override {
         if (lokal(nama) != "sheet") return;
         const char* n = atribut(atr, "name");
         const char* id = atribut(atr, NS_REL);
         if (!id) id = atribut(atr, "http://purl.oclc.org/ooxml/officeDocument/relationships|id");
+        // Kept three times over: here, as the sheet's name and its path.
+        if (!AnggaranBerkas::ambil(a->memori, 3 * BIAYA_ENTRI + 2 * (n ? std::string_view(n).size() : 0) +
+                                                  (id ? std::string_view(id).size() : 0)))
+          return hentikan();
         lembar.emplace_back(n ? n : "", id ? id : "");
       }
     } b;
+    b.a = &a_;
     if (!b.urai(z_, buku)) return false;
     for (auto& [n, id] : b.lembar) {
       nama_.push_back(n);
@@ -112,11 +127,11 @@ class Xlsx : public BukuKerja {
   const std::vector<std::string>& nama_lembar() const override { return nama_; }
   bool gabungan_diisi() const override { return true; }
 
-  Bantu<IsiLembar> baca_lembar(std::size_t i, std::uint64_t batas_sel) override {
+  Bantu<SusunLembar> baca_lembar(std::size_t i) override {
     struct Lembar : XmlAlir {
+      explicit Lembar(const Xlsx* b) : buku(b), susun(b->a_) {}
       const Xlsx* buku;
-      std::uint64_t batas;
-      IsiLembar isi;
+      SusunLembar susun;
       std::uint32_t baris = 0, kolom = 0;
       bool ada_baris = false, ada_kolom = false;
       std::string jenis, nilai;
@@ -166,8 +181,9 @@ class Xlsx : public BukuKerja {
           auto p = v.find(':');
           Gabungan g;
           if (p == std::string_view::npos) return;
-          if (baca_referensi(v.substr(0, p), g.r0, g.c0) && baca_referensi(v.substr(p + 1), g.r1, g.c1))
-            isi.gabungan.push_back(g);
+          if (baca_referensi(v.substr(0, p), g.r0, g.c0) && baca_referensi(v.substr(p + 1), g.r1, g.c1) &&
+              !susun.gabung(g))
+            return hentikan();
         }
         t.mulai(l);
       }
@@ -201,24 +217,24 @@ class Xlsx : public BukuKerja {
           if (!baca_angka_xml(nilai, s.angka)) return hentikan();
           s.jenis = tanggal ? Jenis::tanggal : Jenis::angka;
         }
-        if (isi.sel.size() >= batas) return hentikan();
-        isi.sel.push_back(std::move(s));
+        if (!susun.taruh(s)) return hentikan();
       }
       void teks(std::string_view s) override {
+        // One value as long as the whole budget cannot be kept anyway.
+        if (!susun.muat_teks(nilai.size() + t.isi.size() + s.size())) return hentikan();
         if (dalam_v) nilai.append(s);
         t.tambah(s);
       }
-    } l;
-    l.buku = this;
-    l.batas = batas_sel;
+    } l(this);
     if (jalur_[i].empty() || !l.urai(z_, jalur_[i])) return std::unexpected(std::string("lembar rusak"));
-    return std::move(l.isi);
+    return std::move(l.susun);
   }
 
  private:
   bool baca_sst(const std::string& jalur) {
     struct Sst : XmlAlir {
       std::vector<std::string>* keluar;
+      AnggaranBerkas* a;
       Teks t;
       std::uint64_t byte = 0;
       void mulai(std::string_view nama, const char**) override {
@@ -230,18 +246,27 @@ class Xlsx : public BukuKerja {
         auto l = lokal(nama);
         t.akhir(l);
         if (l != "si") return;
-        if (keluar->size() >= BATAS_SEL) return hentikan();
+        // Kept for the whole read: a table of repeated strings inflates
+        // from very few bytes.
+        if (keluar->size() >= BATAS_SEL ||
+            !AnggaranBerkas::ambil(a->memori, sizeof(std::string) + t.isi.size()))
+          return hentikan();
         keluar->push_back(std::move(t.isi));
         t.isi.clear();
       }
-      void teks(std::string_view s) override { t.tambah(s); }
+      void teks(std::string_view s) override {
+        if (t.isi.size() + s.size() > a->memori) return hentikan();
+        t.tambah(s);
+      }
     } s;
     s.keluar = &sst_;
+    s.a = &a_;
     return s.urai(z_, jalur);
   }
 
   void baca_gaya(const std::string& jalur) {
     struct Gaya : XmlAlir {
+      AnggaranBerkas* a;
       std::map<std::uint64_t, std::string> format;
       std::vector<std::uint64_t> xf;
       int dalam_xf = 0;
@@ -250,11 +275,13 @@ class Xlsx : public BukuKerja {
         std::uint64_t id = 0;
         if (l == "numFmt") {
           const char* kode = atribut(atr, "formatCode");
-          if (baca_bulat(atribut(atr, "numFmtId"), id) && kode) format[id] = kode;
+          if (!baca_bulat(atribut(atr, "numFmtId"), id) || !kode) return;
+          if (!AnggaranBerkas::ambil(a->memori, 64 + std::string_view(kode).size())) return hentikan();
+          format[id] = kode;
         } else if (l == "cellXfs") {
           dalam_xf = 1;
         } else if (l == "xf" && dalam_xf) {
-          if (xf.size() >= BATAS_SEL) return hentikan();
+          if (xf.size() >= BATAS_SEL || !AnggaranBerkas::ambil(a->memori, 2 * sizeof(std::uint64_t))) return hentikan();
           xf.push_back(baca_bulat(atribut(atr, "numFmtId"), id) ? id : 0);
         }
       }
@@ -262,6 +289,7 @@ class Xlsx : public BukuKerja {
         if (lokal(nama) == "cellXfs") dalam_xf = 0;
       }
     } g;
+    g.a = &a_;
     if (!g.urai(z_, jalur)) return;
     for (auto id : g.xf) {
       auto it = g.format.find(id);
@@ -270,16 +298,17 @@ class Xlsx : public BukuKerja {
   }
 
   Zip z_;
+  AnggaranBerkas& a_;
   std::vector<std::string> nama_, jalur_, sst_;
   std::vector<bool> xf_tanggal_;
 };
 
 }  // namespace
 
-std::unique_ptr<BukuKerja> buka_xlsx(std::string_view isi) {
-  auto z = Zip::buka(isi);
+std::unique_ptr<BukuKerja> buka_xlsx(std::string_view isi, AnggaranBerkas& anggaran) {
+  auto z = Zip::buka(isi, anggaran);
   if (!z || !z->ada("_rels/.rels")) return nullptr;
-  auto b = std::make_unique<Xlsx>(std::move(*z));
+  auto b = std::make_unique<Xlsx>(std::move(*z), anggaran);
   if (!b->siapkan()) return nullptr;
   return b;
 }

@@ -8,6 +8,7 @@
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/kantor.hpp"
 
@@ -230,6 +231,10 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     std::string alamat = k.baca_klien();
     if (!alamat.empty()) return teruskan_operasi(alamat, nama, token.value_or(""), isi);
   }
+
+  // An upload to parse is read now, outside the turn, so that reading a
+  // large file never holds up another user's call.
+  Titipan unggahan = baca_unggahan_dulu(nama, args, token && !token->empty());
 
   // 9. The gate, in this request's turn on the connection.
   std::optional<int64_t> revisi;

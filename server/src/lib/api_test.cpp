@@ -3,9 +3,15 @@
 // address and settings file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "inti/src/impor/uji_berkas.hpp"
+#include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/kantor.hpp"
 
@@ -167,6 +173,48 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
   ASSERT_FALSE(gagal);
   EXPECT_TRUE(gagal.error().starts_with("Pengaturan tidak bisa disimpan: "));
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// An upload is read before the call's turn on the connection: while someone
+// else holds the connection, the project file's private copy is already
+// written, and once the call has its turn (refused here for its session)
+// the copy is gone.
+TEST(Unggahan, DibacaSebelumGiliranDatabase) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("api-unggahan-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "tmp");
+  auto k = std::make_shared<KeadaanServer>();
+  auto d = Db::buka((dir / "ruang-kerja.db").string());
+  ASSERT_TRUE(d) << d.error();
+  k->db = std::move(*d);
+  ASSERT_TRUE(buka_database(k->db));
+  std::string berkas = uji::berkas_rab3(dir / "b.kestrova", {{"format", "kestrova-rab-3"}}, [](Db&) {});
+  std::string badan = json{{"isi", base64_enkode(berkas)}, {"nama_file", "b.kestrova"}}.dump();
+  std::string tmpdir_lama = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  auto salinan = [&] { return std::distance(fs::directory_iterator(dir / "tmp"), fs::directory_iterator()); };
+
+  Jawaban j;
+  {
+    std::unique_lock giliran(k->db_kunci);
+    std::thread t([&] { j = jawab_api(KeadaanRouter{k, false}, "10.0.0.9", "impor.kestrova", {{"x-sesi", "abc"}}, badan); });
+    auto batas = std::chrono::steady_clock::now() + 60s;
+    while (salinan() == 0 && std::chrono::steady_clock::now() < batas) std::this_thread::yield();
+    EXPECT_EQ(salinan(), 1) << "the file was not read while the connection was held";
+    giliran.unlock();
+    t.join();
+  }
+  EXPECT_EQ(j.status, 401);
+  EXPECT_EQ(salinan(), 0);
+  if (tmpdir_lama.empty()) ::unsetenv("TMPDIR");
+  else ::setenv("TMPDIR", tmpdir_lama.c_str(), 1);
+  k->db = Db();
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -194,6 +194,14 @@ HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
 
 // The engine's own callers of an ordered reply get it as the sorted json of
 // every other reply; only the reply writer keeps its order (arahkan_jawaban).
+// A reply written as text, read back as the tree for the engine's callers.
+template <PenanganTeks F>
+HasilOperasi teks_ke_json(Db& db, const json& args) {
+  auto r = F(db, args);
+  if (!r) return galat_pesan(r.error());
+  return jawaban_json(NilaiJawaban(std::move(*r)));
+}
+
 template <PenanganUrut F>
 HasilOperasi urut_ke_json(Db& db, const json& args) {
   auto r = F(db, args);
@@ -362,12 +370,12 @@ constexpr Entri TABEL[] = {
     {"penutupan.atur", penutupan_atur},
     {"penutupan.baca", penutupan_baca},
     {"pustaka.daftar", pustaka_daftar},
-    {"rab.impor_baca", rab_impor_baca},
+    {"rab.impor_baca", teks_ke_json<rab_impor_baca>},
     {"rap.harga_ubah", rap_harga_ubah},
-    {"rap.impor_baca", rap_impor_baca},
+    {"rap.impor_baca", teks_ke_json<rap_impor_baca>},
     {"upah.bon_hapus", upah_bon_hapus},
     {"besi.harga_ubah", besi_harga_ubah},
-    {"besi.impor_baca", besi_impor_baca},
+    {"besi.impor_baca", teks_ke_json<besi_impor_baca>},
     {"besi.versi_baru", besi_versi_baru},
     {"besi.versi_ubah", besi_versi_ubah},
     {"borongan.daftar", borongan_daftar},
@@ -480,6 +488,11 @@ struct EntriTeks {
 };
 constexpr EntriTeks TABEL_TEKS[] = {
     {"proyek.hitung", proyek_hitung_teks},
+    // The previews of an upload's sheets: a wide sheet's cells as a tree
+    // would take several times the memory of the sheets themselves.
+    {"rab.impor_baca", rab_impor_baca},
+    {"rap.impor_baca", rap_impor_baca},
+    {"besi.impor_baca", besi_impor_baca},
 };
 
 // The entry of one of the reply tables above, run as the dispatch runs
@@ -500,6 +513,13 @@ HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
   if (auto r = jawaban_dari(TABEL_URUT, db, nama, args)) return std::move(*r);
   if (auto r = jawaban_dari(TABEL_TEKS, db, nama, args)) return std::move(*r);
   return arahkan_operasi(db, nama, args);
+}
+
+std::vector<std::string_view> nama_operasi_tabel() {
+  std::vector<std::string_view> nama;
+  nama.reserve(std::size(TABEL));
+  for (const auto& e : TABEL) nama.push_back(e.nama);
+  return nama;
 }
 
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {

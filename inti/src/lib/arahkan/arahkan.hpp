@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/unggahan.hpp"
 
 namespace kestrova {
 
@@ -11,5 +13,18 @@ HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
 // The same for the reply writer: an operation whose reply has a fixed member
 // order answers ordered_json, every other one the sorted json.
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
+// Every exact name of the table, in its order (the register actions, which
+// are matched by prefix, are not among them).
+std::vector<std::string_view> nama_operasi_tabel();
+
+// Reads the file that operation `nama` carries, before its turn on the
+// connection, and puts what was read in place of its Base64 text; the
+// handler then takes it instead of reading (errors included, which it
+// answers at the point where it would have read). Only for the operations
+// that parse an upload (spreadsheet imports, project files), and only when
+// the call carries a session at all: without one the gate refuses the call
+// and nothing is read. The reading is bounded per file and writes nothing
+// but a private temporary copy. What was read is freed with the result.
+Titipan baca_unggahan_dulu(std::string_view nama, json& args, bool ada_sesi);
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
 
 namespace kestrova {
@@ -296,6 +297,55 @@ TEST_F(Arahkan, LiburSampaiKePenanganKalender) {
   auto h = arahkan_operasi(db, "libur.hapus", json::object());
   ASSERT_FALSE(h);
   EXPECT_FALSE(h.error().starts_with("Operasi ")) << h.error();
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// An upload read before the operation's turn answers what the operation
+// answers reading it in its turn, refusals at the same point included
+// (a missing project before a bad file); without a session nothing is
+// read, and a client's text that looks like a reading's name is just a
+// bad upload.
+TEST_F(Arahkan, UnggahanDibacaSebelumGiliran) {
+  const std::string csv = base64_enkode("No;Uraian\n1;Galian\n");
+  struct Kasus {
+    std::string operasi;
+    json args;
+  };
+  const Kasus kasus[] = {
+      {"rab.impor_baca", {{"proyek_id", "p-tawar"}, {"isi", csv}, {"nama_file", "a.csv"}}},
+      {"rab.impor_baca", {{"proyek_id", "p-tawar"}, {"isi", base64_enkode("%PDF-1.4 x")}}},
+      {"rab.impor_baca", {{"proyek_id", "p-tidak-ada"}, {"isi", "%%%"}}},
+      {"rab.impor_baca", {{"proyek_id", "p-tawar"}, {"isi", "  "}}},
+      {"rab.impor_periksa", {{"proyek_id", "p-tawar"}, {"isi", "%%%"}}},
+      {"besi.impor_baca", {{"isi", csv}, {"nama_file", "a.csv"}}},
+      {"besi.impor_baca", {{"isi", base64_enkode("bukan buku kerja")}}},
+      {"rap.impor_baca", {{"proyek_id", "p-kontrak"}, {"isi", csv}, {"nama_file", "a.csv"}}},
+      {"rap.impor_baca", {{"proyek_id", "p-tawar"}, {"isi", csv}, {"nama_file", "a.csv"}}},
+      {"impor.kestrova", {{"isi", csv}}},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.operasi + " " + k.args.dump());
+    auto langsung = arahkan_operasi(db, k.operasi, k.args);
+    json args = k.args;
+    Titipan t = baca_unggahan_dulu(k.operasi, args, true);
+    EXPECT_NE(args["isi"], k.args["isi"]) << "not read before the turn";
+    auto titip = arahkan_operasi(db, k.operasi, args);
+    ASSERT_EQ(bool(langsung), bool(titip));
+    if (langsung)
+      EXPECT_EQ(*langsung, *titip);
+    else
+      EXPECT_EQ(langsung.error(), titip.error());
+  }
+  json tanpa_sesi = kasus[0].args;
+  Titipan t = baca_unggahan_dulu("rab.impor_baca", tanpa_sesi, false);
+  EXPECT_EQ(tanpa_sesi, kasus[0].args);
+  json palsu = {{"proyek_id", "p-tawar"}, {"isi", "titipan:" + std::string(36, '0')}};
+  EXPECT_EQ(arahkan_operasi(db, "rab.impor_baca", palsu).error(), "Isi file tidak valid.");
 }
 
 }  // namespace

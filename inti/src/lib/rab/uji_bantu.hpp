@@ -95,6 +95,16 @@ class RuangKerja : public ::testing::Test {
     auto r = op(db, args);
     return r ? "(diterima)" : r.error();
   }
+  // The same for an operation that writes its reply as text.
+  json jalan(HasilTeks (*op)(Db&, const json&), const json& args) {
+    auto r = op(db, args);
+    EXPECT_TRUE(r) << r.error() << " " << args.dump();
+    return r ? json::parse(r->isi) : json();
+  }
+  std::string tolak(HasilTeks (*op)(Db&, const json&), const json& args) {
+    auto r = op(db, args);
+    return r ? "(diterima)" : r.error();
+  }
 
   Db db;
   std::filesystem::path dir_;

@@ -1,0 +1,38 @@
+// Uploads read before the operation's turn: which operations carry a file
+// to parse, and the module that reads it.
+#include <algorithm>
+
+#include "inti/src/besi/besi.hpp"
+#include "inti/src/boq/unggah.hpp"
+#include "inti/src/impor/impor.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/rap/rap.hpp"
+
+namespace kestrova {
+
+namespace {
+
+struct BacaDulu {
+  std::string_view nama;
+  Titipan (*baca)(json& args);
+};
+
+constexpr BacaDulu TABEL[] = {
+    {"besi.impor_baca", titip_impor_besi},     {"besi.impor_terapkan", titip_impor_besi},
+    {"impor.kestrova", titip_kestrova},        {"rab.impor_baca", titip_unggahan_boq},
+    {"rab.impor_periksa", titip_unggahan_boq}, {"rap.impor_baca", titip_impor_rap},
+    {"rap.impor_terapkan", titip_impor_rap},
+};
+
+}  // namespace
+
+Titipan baca_unggahan_dulu(std::string_view nama, json& args, bool ada_sesi) {
+  if (!ada_sesi || !args.is_object()) return {};
+  auto isi = args.find("isi");
+  if (isi == args.end() || !isi->is_string()) return {};
+  auto it = std::find_if(std::begin(TABEL), std::end(TABEL), [&](const BacaDulu& b) { return b.nama == nama; });
+  if (it == std::end(TABEL)) return {};
+  return it->baca(args);
+}
+
+}  // namespace kestrova

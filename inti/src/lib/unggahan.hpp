@@ -1,0 +1,69 @@
+// The file an operation carries as Base64 under `isi`, and the hand-over of
+// an upload read before the operation's turn on the connection: reading a
+// workbook or a project file can take seconds, and no other user's call
+// should wait for it. The server reads such an upload first, keeps what it
+// read here and puts the entry's name in place of the Base64 text; the
+// handler, running later in its turn, takes what was read instead of
+// reading again. Called without that stage (tests, the engine's own
+// callers) a handler reads `isi` itself, with the same answers.
+#pragma once
+
+#include <any>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "inti/src/lib/operasi.hpp"
+
+namespace kestrova {
+
+// The bytes of `isi`: trimmed of white space, missing or empty "Isi file
+// wajib diisi.", not strict Base64 "Isi file tidak valid.".
+Bantu<std::string> isi_unggahan(const json& args);
+// The same, the text moved out of `args` and decoded where it lies, so the
+// upload is never held twice.
+Bantu<std::string> ambil_isi_unggahan(json& args);
+
+// What was read of one upload, kept until this object goes.
+class Titipan {
+ public:
+  Titipan() = default;
+  Titipan(Titipan&& o) noexcept : nama_(std::exchange(o.nama_, {})) {}
+  Titipan& operator=(Titipan&&) = delete;
+  Titipan(const Titipan&) = delete;
+  ~Titipan();
+
+  // Keeps `isi` under a new name, which is written into `args` as `isi`.
+  template <class T>
+  static Titipan simpan(T isi, json& args) {
+    return simpan_any(std::make_shared<T>(std::move(isi)), args);
+  }
+  const std::string& nama() const { return nama_; }
+
+ private:
+  static Titipan simpan_any(std::any isi, json& args);
+  std::string nama_;
+};
+
+// What the stage kept for these arguments as a T; none when `isi` names no
+// kept entry of that type (a direct call, or any other text).
+template <class T>
+T* ambil_titipan(const json& args);
+
+namespace titipan_dalam {
+std::any* cari(std::string_view nama);
+}
+
+template <class T>
+T* ambil_titipan(const json& args) {
+  auto it = args.is_object() ? args.find("isi") : args.end();
+  if (it == args.end() || !it->is_string()) return nullptr;
+  std::any* a = titipan_dalam::cari(it->get_ref<const std::string&>());
+  auto* p = a ? std::any_cast<std::shared_ptr<T>>(a) : nullptr;
+  return p ? p->get() : nullptr;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,65 @@
+#include "inti/src/lib/unggahan.hpp"
+
+#include <gtest/gtest.h>
+
+#include "inti/src/lib/base64.hpp"
+
+namespace kestrova {
+namespace {
+
+Bantu<std::string> di_tempat(const std::string& teks) {
+  json args = {{"isi", teks}};
+  auto r = ambil_isi_unggahan(args);
+  EXPECT_FALSE(args.contains("isi")) << "the text stays in the arguments";
+  return r;
+}
+
+// Decoding where the text lies answers what decoding a copy answers, across
+// the pieces it works in, the fill and the trimming.
+TEST(IsiUnggahan, DiTempatSamaDenganSalinan) {
+  std::string panjang;
+  for (int i = 0; i < 10'000; ++i) panjang += static_cast<char>(i * 7 % 256);
+  std::string b64 = base64_enkode(panjang);
+  const std::string kasus[] = {
+      "", "   ", "QQ==", "QUI=", "QUJD", " \t\nQUJD\r\n ", "QQ", "QQ=", "Q===", "QR==", "QUJD QUJD", "QQ==QUJD",
+      "QUJD\xC2\xA0",  // a no-break space is white space at either end
+      b64, b64.substr(0, 4096) + "=" + b64.substr(4097),
+      // Fill that ends the first of the 4096-character pieces.
+      base64_enkode(std::string(3070, 'a')) + base64_enkode("b"),
+      base64_enkode(std::string(3072, 'a')), b64 + "!",
+  };
+  for (const auto& k : kasus) {
+    auto salinan = isi_unggahan(json{{"isi", k}});
+    auto tempat = di_tempat(k);
+    ASSERT_EQ(bool(salinan), bool(tempat)) << k.substr(0, 40);
+    if (salinan)
+      EXPECT_EQ(*salinan, *tempat);
+    else
+      EXPECT_EQ(salinan.error(), tempat.error());
+  }
+  EXPECT_EQ(*di_tempat(b64), panjang);
+  EXPECT_EQ(isi_unggahan(json{{"isi", 5}}).error(), "Isi file wajib diisi.");
+  EXPECT_EQ(di_tempat("QQ=").error(), "Isi file tidak valid.");
+}
+
+TEST(Titipan, DiambilSelamaAda) {
+  json args = {{"isi", "QUJD"}, {"nama_file", "a.xlsx"}};
+  {
+    auto t = Titipan::simpan(std::string("terbaca"), args);
+    ASSERT_TRUE(args["isi"].is_string());
+    EXPECT_NE(args["isi"], "QUJD");
+    json salinan = args;  // the gate hands the handler a copy
+    ASSERT_NE(ambil_titipan<std::string>(salinan), nullptr);
+    EXPECT_EQ(*ambil_titipan<std::string>(salinan), "terbaca");
+    EXPECT_EQ(ambil_titipan<int>(salinan), nullptr);
+    auto pindah = std::move(t);
+    EXPECT_NE(ambil_titipan<std::string>(salinan), nullptr);
+  }
+  EXPECT_EQ(ambil_titipan<std::string>(args), nullptr);
+  // A text that merely looks like a name finds nothing.
+  EXPECT_EQ(ambil_titipan<std::string>(json{{"isi", "titipan:00000000-0000-4000-8000-000000000000"}}), nullptr);
+  EXPECT_EQ(ambil_titipan<std::string>(json{{"isi", "QUJD"}}), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova
