@@ -721,6 +721,7 @@
         let sibuk = false;
         const kirim = async () => {
           if (sibuk || inp.value === awal) return;
+          if (!K.periksaAngka(inp, 'Harga per batang ' + v.kode)) return;
           sibuk = true;
           try { await ubah({ varian: v.kode, harga_batang: inp.value }); } finally { sibuk = false; }
         };
@@ -779,7 +780,11 @@
           const args = baru
             ? { proyek_id: pid, induk: sasaran.induk, ukuran: ukuran.value, ulir: jenis.value === '1', panjang: panjang.value }
             : { proyek_id: pid, id: sasaran.id, panjang: panjang.value, aktif: aktif.checked };
-          try { await api('besi.varian_simpan', args); } catch (e) {
+          try {
+            if (baru) angkaIsian(ukuran, 'Diameter');
+            angkaIsian(panjang, 'Panjang batang');
+            await api('besi.varian_simpan', args);
+          } catch (e) {
             if (e.bentrok || e.sesi) return;
             galatBaris.textContent = e.message;
             galatBaris.hidden = false;

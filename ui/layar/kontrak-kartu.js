@@ -139,6 +139,8 @@
       sibuk = true;
       galat.hidden = true;
       try {
+        K.angkaIsian(a, 'a — koefisien tetap');
+        for (const b of baris) K.angkaIsian(b.koef, 'Koefisien ' + b.kode);
         await api('eskalasi.atur', {
           proyek_id: id, aktif: aktif.checked, koef_tetap: a.value, bulan_dasar: dasar.value, telat_penyedia: telat.checked,
           komponen: baris.map((b) => ({ kode: b.kode, nama: b.nama.value, koef: b.koef.value })),
@@ -172,6 +174,7 @@
         if (inp.hasAttribute('data-simpan') || inp.value.trim() === awal.trim()) return;
         const bln = b || bulanBaru.value;
         if (!bln) { pesan('Pilih bulannya dulu.', true); return; }
+        if (!K.periksaAngka(inp, 'Indeks ' + k.nama)) return;
         kirimIsian(inp, awal, () => api('eskalasi.indeks', { proyek_id: id, komponen: k.kode, bulan: bln, nilai: inp.value }))
           .then((ok) => { if (ok) rute(); });
       };

@@ -132,7 +132,7 @@
       try {
         // A word in a rate would be stored as no rate.
         for (const x of keahlian) {
-          angkaIsian(x.harian, 'Upah harian ' + teks(x.k.keahlian));
+          angkaIsian(x.harian, '', { teks: 'Upah harian ' + teks(x.k.keahlian) + ' harus angka lebih dari 0 (atau kosongkan).' });
           angkaIsian(x.lembur, 'Lembur per jam ' + teks(x.k.keahlian));
         }
         for (const x of tukang) angkaIsian(x.upah, 'Upah ' + teks(x.t.nama));

@@ -165,6 +165,18 @@ const MEDAN = [
     },
   },
   {
+    judul: 'eskalasi: koefisien komponen', op: 'eskalasi.atur', galat: () => dlg().locator('.galat-form:not([hidden])'),
+    kirim: () => dlg().locator('button:has-text("Simpan")').click(), teks: 'Koefisien b harus angka.',
+    async siap() {
+      await ke(page, proyek('kontrak'));
+      await page.locator('#kartu-eskalasi summary').click();
+      await page.click('#eskalasi-atur');
+      const k = dlg().locator('[aria-label="Koefisien b"]');
+      await k.fill('tiga puluh persen');
+      return k;
+    },
+  },
+  {
     judul: 'kas: nilai pengajuan pembayaran', op: 'kas.simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
     kirim: () => dlg().locator('.kki .btn.utama').click(), teks: 'Nilai harus angka.',
     async siap() {
@@ -316,7 +328,7 @@ const MEDAN = [
   },
   {
     judul: 'tarif upah: upah harian', op: 'upah.atur_simpan', galat: () => dlg().locator('.galat-form:not([hidden])'),
-    kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka.',
+    kirim: () => dlg().locator('button:has-text("Simpan tarif")').click(), teks: 'Upah harian Pekerja harus angka lebih dari 0 (atau kosongkan).',
     async siap() {
       await ke(page, proyek('keuangan/upah'));
       await page.click('#tombol-tarif');
