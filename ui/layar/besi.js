@@ -781,8 +781,8 @@
             ? { proyek_id: pid, induk: sasaran.induk, ukuran: ukuran.value, ulir: jenis.value === '1', panjang: panjang.value }
             : { proyek_id: pid, id: sasaran.id, panjang: panjang.value, aktif: aktif.checked };
           try {
-            if (baru) angkaIsian(ukuran, 'Diameter');
-            angkaIsian(panjang, 'Panjang batang');
+            if (baru) angkaIsian(ukuran, 'Diameter', { teks: 'Diameter harus angka 4–60 mm.' });
+            angkaIsian(panjang, 'Panjang batang', { teks: 'Panjang batang 1–15 m (umumnya 12 m; SNI juga 6, 9, 10, 11 m).' });
             await api('besi.varian_simpan', args);
           } catch (e) {
             if (e.bentrok || e.sesi) return;
