@@ -661,13 +661,13 @@ test('utang: kelebihan kiriman yang diterima ditagih sampai nilai barang diterim
   const pemasok = (await op('pengadaan.pemasok', {}, sesiKeu)).find((p) => p.nama === 'CV Beton Prima');
   // 100 bags at 50,000 + 11 % VAT = 5,550,000; 110 bags delivered and accepted.
   const { id: poId } = await op('po.simpan', { proyek_id: id, tanggal: hariGeser(-6), pemasok_id: pemasok.id, ppn_persen: 11,
-    baris: [{ nama: 'Semen PCC 50 kg', satuan: 'zak', jumlah: 100, harga: 50000 }] });
-  await op('po.status', { id: poId, aksi: 'ajukan' });
+    baris: [{ nama: 'Semen PCC 50 kg', satuan: 'zak', jumlah: 100, harga: 50000 }] }, sesiLog);
+  await op('po.status', { id: poId, aksi: 'ajukan' }, sesiLog);
   await op('po.status', { id: poId, aksi: 'setujui' });
   const po = await op('po.baca', { id: poId });
   assert.equal(Math.round(po.total), 5550000);
   await op('stok.terima', { proyek_id: id, id: 'trm-' + 'c'.repeat(24), tanggal: hariGeser(-2), po_id: poId, terima_lebih: true,
-    catatan: 'Dikirim 110 zak, kelebihan diterima', baris: [{ po_baris_id: po.baris[0].id, jumlah: 110 }] });
+    catatan: 'Dikirim 110 zak, kelebihan diterima', baris: [{ po_baris_id: po.baris[0].id, jumlah: 110 }] }, sesiLog);
 
   const ctx = await browser.newContext(DESKTOP);
   const page = await halamanMasuk(ctx, prog, sesiKeu);
