@@ -320,9 +320,13 @@
     isi.gantiIsi(alat, panel, tabelKas(Array.isArray(D.kas) ? D.kas : [], pid));
   }
 
+  // `ganti_id` links a paid voucher to the mirror that reversed it, and a
+  // rejected bon to the bon that corrected it.
+  const dibalik = (k) => k.status === 'dibayar' && !!k.ganti_id;
   function uraianKas(k) {
+    const tanda = dibalik(k) ? 'dibalik' : k.status === 'ditolak' && k.ganti_id ? 'sudah diperbaiki' : null;
     const bawah = gabung([k.keterangan ? teks(k.kategori_nama) : null, k.pihak, k.pekerjaan,
-      k.sumber === 'bon_kk' ? 'bon kas kecil ' + teks(k.pembuat) : null, k.ganti_id ? 'dibalik' : null, k.status_catatan]);
+      k.sumber === 'bon_kk' ? 'bon kas kecil ' + teks(k.pembuat) : null, tanda, k.status_catatan]);
     return [h('b', {}, teks(k.keterangan || k.kategori_nama)), bawah ? kecil(bawah) : null];
   }
   function tabelKas(daftar, pid) {
@@ -490,6 +494,8 @@
         k.setuju_oleh ? garis(k.status === 'ditolak' ? 'Diperiksa' : 'Disetujui', k.setuju_oleh) : null),
       k.status_catatan ? h('p', { class: 'teks-merah' }, teks(k.status_catatan)) : null,
       foto,
+      bon && k.status === 'diajukan' && angka0(k.foto) === 0 && K.SAYA && String(k.pembuat_id) === String(K.SAYA.id)
+        ? h('p', {}, tombolFotoUlang(k, async () => { if (d) d.tutup(); await selesai('Foto nota terkirim.'); })) : null,
       k.status === 'dibayar' && !pindah
         ? h('p', {}, h('a', { href: '#/proyek/' + idE(pid) + '/cetak-kas/' + idE(k.id), id: 'cetak-bukti-kas' }, 'Cetak bukti kas')) : null,
     ];
@@ -568,8 +574,8 @@
     d = dialog({ judul: judulKas(k), isi: badan, tombol });
   }
 
-  // A receipt photo that failed after its bon was stored is sent again from
-  // the bon's row by its maker (the holder may not read vouchers).
+  // A receipt photo that failed after its bon was stored is sent again by
+  // its maker, from the bon's row or from the opened bon.
   function tombolFotoUlang(k, lanjut) {
     const berkas = h('input', {
       type: 'file', accept: 'image/*', capture: 'environment', hidden: true, 'data-foto-ulang': k.id, onchange: async () => {
@@ -702,7 +708,9 @@
       ['jatuh_tempo', 'Jatuh tempo', tempo, tempoHari !== null ? 'Dari syarat PO: tempo ' + tempoHari + ' hari.' : 'Kosongkan bila tunai.'],
       ['dpp', 'Nilai sebelum PPN (DPP)', dpp, bantuDpp],
       ['ppn', 'PPN (Rp)', ppn, adaAngka(U.ppn_persen) ? 'PPN PO ' + ang(U.ppn_persen, 2) + '%.' : '0 bila rekanan bukan PKP.'],
-      ['keterangan', 'Keterangan', teksIsian('keterangan', '')]);
+      ['keterangan', 'Keterangan', teksIsian('keterangan', ''),
+        adaAngka(U.diterima_nilai) && adaAngka(U.total_po) && U.diterima_nilai > U.total_po + 0.5
+          ? 'Barang diterima ' + rp(U.diterima_nilai) + ' melebihi total PO: tagihan di atas nilai PO wajib diberi keterangan.' : null]);
     const judul = jenis === 'po' ? 'Tagihan pemasok — ' + teks(U.po_nomor) + ' (' + teks(U.pemasok) + ')'
       : jenis === 'sewa' ? 'Tagihan sewa — ' + teks(U.nama) + ' (' + teks(U.rekanan) + ')' : 'Tagihan rekanan lain';
     const id = nomorBaru('ut');
@@ -1064,32 +1072,52 @@
       h('div', { class: 'ruang' }), h('div', { class: 'nama' }, nama || TITIK), h('div', { class: 'kecil' }, ''));
   }
 
+  const judulBukti = (k) => (k.arah === 'masuk' ? 'BUKTI KAS MASUK' : 'BUKTI KAS KELUAR');
+  // A paid voucher that was reversed, and the mirror that reversed it, each
+  // print as what they are, naming the other: neither reads as a valid
+  // payment or receipt of its own.
+
   async function halamanCetakKas(pid, kasId) {
     const id = (() => { try { return decodeURIComponent(kasId || ''); } catch { return kasId || ''; } })();
-    let c, k;
+    let c, k, pasangan = null;
     try {
       [c, k] = await Promise.all([siapCetak(pid, 'Cetak bukti kas'), coba(() => api('kas.baca', { id }))]);
+      const pasanganId = dibalik(k) ? k.ganti_id : k.sumber === 'balik' ? k.balik_dari : null;
+      if (pasanganId) pasangan = await coba(() => api('kas.baca', { id: pasanganId }));
     } catch { return; }
     const pr = c.proyek || {};
     const masuk = k.arah === 'masuk';
+    const pembalik = k.sumber === 'balik' && pasangan;
     const baris = [
-      [masuk ? 'Diterima dari' : 'Dibayar kepada', strip(k.pihak)],
+      [pembalik ? 'Pihak' : masuk ? 'Diterima dari' : 'Dibayar kepada', strip(k.pihak)],
       ['Untuk', teks(k.keterangan || k.kategori_nama)],
       ['Kategori', teks(k.kategori_nama || k.kategori)],
       k.pekerjaan ? ['Pekerjaan', teks(k.pekerjaan)] : null,
       k.bukti ? ['Nomor bukti', teks(k.bukti)] : null,
       ['Jumlah', h('b', {}, rp(k.nilai))],
     ].filter(Boolean);
+    const nomorTanggal = (x) => teks(x.nomor) + ' tanggal ' + tglID(x.tanggal);
+    const kepala = [['Nomor', k.nomor], ['Tanggal', tglID(k.tanggal)], ['Rekening', k.rekening], ['Proyek', pr.nama]];
+    let cap = null;
+    if (pembalik) {
+      kepala.splice(1, 0, ['Membalik', nomorTanggal(pasangan)]);
+    } else if (dibalik(k) && pasangan) {
+      kepala.splice(1, 0, ['Dibalik dengan', nomorTanggal(pasangan)]);
+      cap = h('div', { id: 'cap-dibalik', style: 'border:3px solid #b91c1c; color:#b91c1c; padding:6px 12px; margin:10px 0; font-weight:bold; text-align:center' },
+        h('div', { style: 'font-size:1.6em; letter-spacing:.2em' }, 'DIBALIK'),
+        h('div', {}, 'Pembayaran ini dibatalkan dengan ' + nomorTanggal(pasangan) + '; bukti ini tidak berlaku.'),
+        k.status_catatan ? h('div', { class: 'kecil' }, teks(k.status_catatan)) : null);
+    }
     const sheet = lembar('kas', [
-      c.kop(masuk ? 'BUKTI KAS MASUK' : 'BUKTI KAS KELUAR',
-        [['Nomor', k.nomor], ['Tanggal', tglID(k.tanggal)], ['Rekening', k.rekening], ['Proyek', pr.nama]]),
+      c.kop(pembalik ? 'PEMBALIKAN ' + judulBukti(pasangan) : judulBukti(k), kepala),
+      cap,
       h('table', { class: 'ct tabel-bukti-kas', id: 'bukti-kas' },
         h('tbody', {}, baris.map(([l, v]) => h('tr', {}, h('td', { style: 'width:30%' }, l), h('td', {}, v))))),
       h('p', { id: 'terbilang-kas' }, 'Terbilang: ', h('i', {}, terbilangRupiah(k.nilai))),
       h('div', { class: 'ttd-deret', style: 'grid-template-columns:repeat(3, 1fr)' },
         blokTtd('Dibuat', c.pt, teks(k.pembuat)),
         blokTtd('Disetujui', c.pt, k.setuju_oleh ? teks(k.setuju_oleh) : ''),
-        blokTtd(masuk ? 'Diterima' : 'Penerima', c.pt, '')),
+        blokTtd(pembalik ? 'Diperiksa' : masuk ? 'Diterima' : 'Penerima', c.pt, '')),
     ]);
     c.halaman(alamatKeu(pr.id ?? pid, 'kas'), teks(k.nomor), [sheet]);
   }

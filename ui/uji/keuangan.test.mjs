@@ -18,6 +18,8 @@ const TAHUN = hariGeser(0).slice(0, 4);
 let prog, browser, sesiDir, sesiKeu, sesiSm, sesiMandor, sesiAbsen, sesiLog;
 let id, idTender, idMandor;
 const op = (nama, args = {}, s = sesiDir) => panggilPasti(prog, nama, args, s);
+const BULAN = ['Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'];
+const tglPanjang = (s) => Number(s.slice(8, 10)) + ' ' + BULAN[Number(s.slice(5, 7)) - 1] + ' ' + s.slice(0, 4);
 const keu = (hal = '', pid = id) => '#/proyek/' + encodeURIComponent(pid) + '/keuangan' + (hal ? '/' + hal : '');
 const masuk = async (login, sandi) => (await op('sesi.masuk', { login, sandi }, '')).sesi;
 const menu = (page) => page.locator('#menu-keuangan button').allInnerTexts();
@@ -204,6 +206,7 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
   assert.match(cetak, /Rekening\s*: Bank BRI Giro/);
   assert.match(cetak, /Dibayar kepada\s+Toko Bangunan Sinar/);
   assert.match(cetak, /Nomor bukti\s+KW-0091/);
+  assert.equal(await page.locator('#cap-dibalik').count(), 0);
   assert.equal(await page.locator('#terbilang-kas i').innerText(), 'Satu juta dua ratus lima puluh ribu rupiah');
   assert.deepEqual(await page.locator('.ttd-blok .nama').allInnerTexts(), ['Dina Keuangan', 'Dina Keuangan', '(..............................)']);
   assert.equal(await page.locator('.alat-cetak a.btn').getAttribute('href'), keu('kas'));
@@ -227,6 +230,32 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
     await dir.keyboard.press('Escape');
   }
   assert.equal(await dir.locator('#tabel-kas tr.baris-redup').count(), 2);
+
+  // Printed, the reversed payment carries the mark and the reversal's number;
+  // the reversal prints as the reversal of the payment, with no payee.
+  const hariIni = tglPanjang(hariGeser(0));
+  const kasusCetak = [
+    [bayar, 'BUKTI KAS KELUAR', 'Dibalik dengan: ' + pembalik.nomor + ' tanggal ' + hariIni, /Dibayar kepada\s+Toko Bangunan Sinar/, true],
+    [pembalik, 'PEMBALIKAN BUKTI KAS KELUAR', 'Membalik: ' + bayar.nomor + ' tanggal ' + tglPanjang(bayar.tanggal), /Pihak\s+Toko Bangunan Sinar/, false],
+  ];
+  for (const [k, judul, tautan, pihak, cap] of kasusCetak) {
+    await ke(dir, '#/proyek/' + encodeURIComponent(id) + '/cetak-kas/' + encodeURIComponent(k.id));
+    await dir.locator('.kertas .lembar .judul-dok', { hasText: judul }).waitFor();
+    const lembar = dir.locator('.kertas .lembar');
+    assert.equal(await lembar.locator('.judul-dok').innerText(), judul, k.nomor);
+    const info = (await lembar.locator('.kop table.info tr').allInnerTexts()).map((t) => t.replace(/\s*\t\s*/g, ''));
+    assert.ok(info.includes(tautan), k.nomor + ': ' + info.join(' / '));
+    assert.match(await lembar.innerText(), pihak, k.nomor);
+    assert.doesNotMatch(await lembar.innerText(), k === bayar ? /Diterima dari/ : /Dibayar kepada|Diterima dari/, k.nomor);
+    assert.equal(await dir.locator('#cap-dibalik').count(), cap ? 1 : 0, k.nomor);
+    if (cap) {
+      assert.match(await dir.locator('#cap-dibalik').innerText(),
+        new RegExp('^DIBALIK\nPembayaran ini dibatalkan dengan ' + pembalik.nomor.replace('/', '\\/') + ' tanggal ' + hariIni + '; bukti ini tidak berlaku\.\nDibalik Budi Santoso: Genset batal disewa$'));
+    }
+    assert.equal(await dir.locator('#terbilang-kas i').innerText(), 'Satu juta dua ratus lima puluh ribu rupiah', k.nomor);
+  }
+  await ke(dir, keu('kas'));
+  await barisKas(dir, 'Sewa genset').first().waitFor();
 
   // The bank's book: opening balance, the payment, its reversal.
   await dir.click('#tombol-rekening');
@@ -566,6 +595,108 @@ test('foto nota yang gagal terkirim dikirim ulang dari bonnya', { skip: lewati }
   await bon.locator('[data-foto-ulang]').setInputFiles(await jpegBuatan(page, 1200, 900));
   await pesanTampil(page, 'Foto nota terkirim.');
   await page.locator('#tabel-bon tbody tr', { hasText: 'Bensin pompa air' }).locator('text=foto nota ✓').waitFor();
+  await ctx.close();
+});
+
+test('daftar kas: "dibalik" hanya pada pembayaran yang dibalik; bon ditolak yang diperbaiki "sudah diperbaiki"', { skip: lewati }, async () => {
+  const kas = (await daftarKas()).kas;
+  const bayar = kas.find((k) => k.keterangan === 'Sewa genset' && k.sumber !== 'balik');
+  const lama = kas.find((k) => k.sumber === 'bon_kk' && k.status === 'ditolak' && k.ganti_id);
+  const kasus = [
+    ['pembayaran yang dibalik', bayar.id, 'dibalik'],
+    ['pembaliknya', bayar.ganti_id, null],
+    ['bon ditolak yang diperbaiki', lama.id, 'sudah diperbaiki'],
+    ['bon perbaikannya, dibayar', lama.ganti_id, null],
+  ];
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesiKeu);
+  await ke(page, keu('kas'));
+  await page.locator('#tabel-kas tbody tr').first().waitFor();
+  for (const [nama, kasId, tanda] of kasus) {
+    const bawah = (await page.locator(`#tabel-kas tbody tr[data-id="${kasId}"] td`).nth(2).innerText()).split('\n').slice(1).join('\n');
+    const tanda2 = bawah.split(' · ').filter((t) => t === 'dibalik' || t === 'sudah diperbaiki');
+    assert.deepEqual(tanda2, tanda ? [tanda] : [], nama + ': ' + bawah);
+  }
+  await ctx.close();
+});
+
+test('pemegang kas kecil membuka bonnya sendiri dari HP dan mengirim ulang fotonya; bon kas kecil lain dan transaksi lain tertutup', { skip: lewati }, async () => {
+  // A second petty cash in the project, held by the store keeper, with a bon.
+  const idLina = (await op('sesi.saya', {}, sesiLog)).pengguna.id;
+  await op('kas.rekening_simpan', { id: 'rek-kk-gudang-0001', nama: 'Kas kecil gudang', jenis: 'kas_kecil', pemegang_id: idLina, proyek_id: id }, sesiKeu);
+  const bonLina = 'bkk-' + 'a'.repeat(24);
+  await op('kaskecil.kirim', { proyek_id: id, id: bonLina, tanggal: hariGeser(-1), nilai: '25.000', kategori: 'lain', keterangan: 'Paku 2 kg' }, sesiLog);
+  const bonJoko = 'bkk-' + 'b'.repeat(24);
+  await op('kaskecil.kirim', { proyek_id: id, id: bonJoko, tanggal: hariGeser(0), nilai: '18.000', kategori: 'lain', keterangan: 'Air minum tukang' }, sesiMandor);
+  const kas = (await daftarKas()).kas;
+  const lain = [
+    ['bon kas kecil lain', bonLina],
+    ['pengisian kas kecilnya sendiri', kas.find((k) => k.keterangan === 'Isi kas kecil minggu ke-1').id],
+    ['pembayaran kantor', kas.find((k) => k.keterangan === 'Sewa genset' && k.sumber !== 'balik').id],
+  ];
+  for (const [nama, kasId] of lain) {
+    for (const [operasi, args] of [['kas.baca', { id: kasId }], ['kas.foto', { kas_id: kasId }]]) {
+      const r = await panggil(prog, operasi, args, sesiMandor);
+      assert.ok(r.galat && /tidak berhak/.test(r.galat), nama + ' ' + operasi + ': ' + JSON.stringify(r));
+    }
+  }
+
+  const { ctx, page } = await formBonHp();
+  const baris = () => page.locator(`#tabel-bon tbody tr[data-id="${bonJoko}"]`);
+  await baris().locator('td').first().click();
+  await dlg(page).locator('h2', { hasText: 'Bon kas kecil' }).waitFor();
+  assert.match(await dlg(page).innerText(), /Air minum tukang/);
+  assert.deepEqual(await dlg(page).locator('.kki button').allInnerTexts(), ['Tutup']);
+  await dlg(page).locator('[data-foto-ulang]').setInputFiles(await jpegBuatan(page, 1200, 900));
+  await pesanTampil(page, 'Foto nota terkirim.');
+  await baris().locator('text=foto nota ✓').waitFor();
+  await baris().locator('td').first().click();
+  await dlg(page).locator('img[alt="Foto nota"]').waitFor();
+  assert.equal(await dlg(page).locator('[data-foto-ulang]').count(), 0);
+  assert.ok(await tidakMelebar(page));
+  await ctx.close();
+});
+
+test('utang: kelebihan kiriman yang diterima ditagih sampai nilai barang diterima, di atas nilai PO dengan keterangan', { skip: lewati }, async () => {
+  const pemasok = (await op('pengadaan.pemasok', {}, sesiKeu)).find((p) => p.nama === 'CV Beton Prima');
+  // 100 bags at 50,000 + 11 % VAT = 5,550,000; 110 bags delivered and accepted.
+  const { id: poId } = await op('po.simpan', { proyek_id: id, tanggal: hariGeser(-6), pemasok_id: pemasok.id, ppn_persen: 11,
+    baris: [{ nama: 'Semen PCC 50 kg', satuan: 'zak', jumlah: 100, harga: 50000 }] }, sesiLog);
+  await op('po.status', { id: poId, aksi: 'ajukan' }, sesiLog);
+  await op('po.status', { id: poId, aksi: 'setujui' });
+  const po = await op('po.baca', { id: poId });
+  assert.equal(Math.round(po.total), 5550000);
+  await op('stok.terima', { proyek_id: id, id: 'trm-' + 'c'.repeat(24), tanggal: hariGeser(-2), po_id: poId, terima_lebih: true,
+    catatan: 'Dikirim 110 zak, kelebihan diterima', baris: [{ po_baris_id: po.baris[0].id, jumlah: 110 }] }, sesiLog);
+
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesiKeu);
+  await ke(page, keu('utang'));
+  const garis = page.locator(`#belum-ditagih [data-po="${poId}"]`);
+  await garis.waitFor();
+  assert.match(await garis.innerText(), /barang diterima Rp 6\.105\.000, sudah ditagih Rp 0/);
+  await garis.locator('button:has-text("Catat faktur Rp 6.105.000")').click();
+  await dlg(page).locator('h2', { hasText: 'Tagihan pemasok — ' + po.nomor }).waitFor();
+  assert.deepEqual([await dlg(page).locator('[name=dpp]').inputValue(), await dlg(page).locator('[name=ppn]').inputValue()], ['5.500.000', '605.000']);
+  assert.match(await dlg(page).innerText(), /Barang diterima Rp 6\.105\.000 melebihi total PO: tagihan di atas nilai PO wajib diberi keterangan\./);
+  await isiDialog(page, { nomor: 'INV-SMN-110' });
+  const kasus = [
+    ['5.500.001', 'Kelebihan 10 zak', 'Total tagihan PO ' + po.nomor + ' menjadi Rp 6.105.001, melebihi barang diterima Rp 6.105.000. Periksa nilai faktur.'],
+    ['5.500.000', '', 'Tagihan melebihi nilai PO Rp 5.550.000 sebesar Rp 555.000 (barang diterima lebih dari pesanan); tulis keterangannya.'],
+  ];
+  for (const [dpp, keterangan, galat] of kasus) {
+    await isiDialog(page, { dpp, keterangan });
+    await dlg(page).locator('button:has-text("Simpan tagihan")').click();
+    await dlg(page).locator('.galat-form', { hasText: galat }).waitFor();
+  }
+  await isiDialog(page, { keterangan: 'Kelebihan 10 zak diterima site manager' });
+  await dlg(page).locator('button:has-text("Simpan tagihan")').click();
+  await dlg(page).locator('h2', { hasText: 'Perhatian' }).waitFor();
+  assert.match(await dlg(page).innerText(), /Tagihan melebihi nilai PO sebesar Rp 555\.000 — Kelebihan 10 zak diterima site manager/);
+  await dlg(page).locator('button:has-text("Mengerti")').click();
+  await pesanTampil(page, 'Tagihan Rp 6.105.000 dicatat.');
+  await page.locator('#tabel-utang tr', { hasText: 'INV-SMN-110' }).waitFor();
+  assert.equal(await page.locator(`#belum-ditagih [data-po="${poId}"]`).count(), 0);
   await ctx.close();
 });
 

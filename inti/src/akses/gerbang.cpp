@@ -204,8 +204,13 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   const std::optional<SyaratHak> syarat_tabel = hak_operasi(operasi);
   if (!syarat_diganti) syarat = syarat_tabel;
 
-  // 7. The right check.
-  bool lulus_alternatif = false;
+  // 7. The right check. The holder of a petty cash reads the bons of that
+  // petty cash and their photos, and nothing more of the cash book.
+  bool bon_sendiri = false;
+  if ((operasi == "kas.baca" || operasi == "kas.foto") && !hak("kas", 'L'))
+    bon_sendiri = COBA(bon_kas_kecil_pemegang(
+        db, teks_opsional(args, operasi == "kas.baca" ? "id" : "kas_id").value_or(""), p.id));
+  bool lulus_alternatif = bon_sendiri;
   for (const auto& alt : hak_alternatif(operasi))
     if (hak(alt.bagian, alt.level)) {
       lulus_alternatif = true;
@@ -308,7 +313,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
                        "Rekening.");
         return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
       }
-    } else if (!pemegang && !hak("kas", 'L')) {
+    } else if (operasi == "kas.foto" ? !bon_sendiri && !hak("kas", 'L') : !pemegang && !hak("kas", 'L')) {
       return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
     }
   }

@@ -205,6 +205,53 @@ TEST_F(Gerbang, BatasOtoritasKasMenggantikanHakSetujui) {
   EXPECT_EQ(tolakan(keu, "kas.status", {{"aksi", "balik"}}), tidak_berhak("menyetujui", "Kas, utang pemasok, pembayaran"));
 }
 
+// Two holders of petty cash in one project, without the cash read right:
+// each reads the bons of his own petty cash and their photos, nothing else.
+TEST_F(Gerbang, PemegangKasKecilMembacaBonKasKecilnyaSaja) {
+  std::string joko = token("joko", {"pelaksana"}), budi = token("budi", {"pelaksana"}),
+              keu = token("keu", {"keuangan"});
+  for (const char* u : {"joko", "budi", "keu"}) tugaskan(u, "proyek-aaa");
+  tugaskan("joko", "proyek-bbb");
+  sql("INSERT INTO rekening(id, nama, jenis, proyek_id, pemegang_id, aktif, dibuat) VALUES"
+      " ('kk-joko-aaa', 'KK Joko', 'kas_kecil', 'proyek-aaa', 'joko-id', 1, '1'),"
+      " ('kk-budi-aaa', 'KK Budi', 'kas_kecil', 'proyek-aaa', 'budi-id', 1, '1'),"
+      " ('kk-joko-lama', 'KK Joko lama', 'kas_kecil', 'proyek-bbb', 'joko-id', 0, '1'),"
+      " ('kas-kantor-1', 'Kas kantor', 'kas', NULL, NULL, 1, '1');"
+      "INSERT INTO kas(id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, proyek_id, sumber, dibuat) VALUES"
+      " ('bon-joko-001', 'keluar', 'kk-joko-aaa', NULL, '2026-01-01', 5, 'lain', 'proyek-aaa', 'bon_kk', '1'),"
+      " ('bon-budi-001', 'keluar', 'kk-budi-aaa', NULL, '2026-01-01', 5, 'lain', 'proyek-aaa', 'bon_kk', '1'),"
+      " ('bon-joko-lama', 'keluar', 'kk-joko-lama', NULL, '2026-01-01', 5, 'lain', 'proyek-bbb', 'bon_kk', '1'),"
+      " ('isi-kk-joko1', 'pindah', 'kas-kantor-1', 'kk-joko-aaa', '2026-01-01', 5, 'isi_kas_kecil', 'proyek-aaa', '',"
+      " '1'),"
+      " ('kas-aaa-0001', 'keluar', 'kas-kantor-1', NULL, '2026-01-01', 5, 'lain', 'proyek-aaa', '', '1')");
+  const std::string tanpa_kas = tidak_berhak("melihat", "Kas, utang pemasok, pembayaran"),
+                    tanpa_kk = "Anda tidak berhak melihat kas kecil proyek ini.";
+  struct Kasus {
+    const std::string& tok;
+    const char* kas_id;
+    std::string baca, foto;
+  };
+  const std::vector<Kasus> kasus = {
+      {joko, "bon-joko-001", "", ""},
+      {budi, "bon-budi-001", "", ""},
+      // Another holder's bon, a refill of his own petty cash, an office
+      // voucher, a bon of a petty cash no longer active, no voucher at all.
+      {joko, "bon-budi-001", tanpa_kas, tanpa_kk},
+      {joko, "isi-kk-joko1", tanpa_kas, tanpa_kk},
+      {joko, "kas-aaa-0001", tanpa_kas, tanpa_kk},
+      {joko, "bon-joko-lama", tanpa_kas, tanpa_kk},
+      {joko, "kas-tidak-ada", tanpa_kas, tanpa_kk},
+      {keu, "bon-budi-001", "", ""},
+  };
+  for (const auto& k : kasus) {
+    EXPECT_EQ(tolakan(k.tok, "kas.baca", {{"id", k.kas_id}}), k.baca) << k.kas_id;
+    EXPECT_EQ(tolakan(k.tok, "kas.foto", {{"kas_id", k.kas_id}}), k.foto) << k.kas_id;
+  }
+  auto bon = jalan(joko, "kas.baca", {{"id", "bon-joko-001"}});
+  ASSERT_TRUE(bon) << bon.error();
+  EXPECT_EQ((*bon)["rekening_id"], "kk-joko-aaa");
+}
+
 TEST_F(Gerbang, OperasiTakDikenalSampaiKeArahkan) {
   std::string dir = token("dir", {"direktur"});
   EXPECT_EQ(jalan(dir, "tidak.ada", json::object()).error(), "Operasi tidak dikenal: tidak.ada");

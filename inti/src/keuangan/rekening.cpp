@@ -59,6 +59,15 @@ Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::strin
       proyek_id, pengguna_id);
 }
 
+Bantu<bool> bon_kas_kecil_pemegang(Db& db, std::string_view kas_id, std::string_view pengguna_id) {
+  auto ada = COBA(db.nilai<int64_t>(
+      "SELECT EXISTS (SELECT 1 FROM kas k JOIN rekening r ON r.id = k.rekening_id WHERE k.id = ?1"
+      " AND k.sumber = 'bon_kk' AND r.jenis = 'kas_kecil' AND r.proyek_id = k.proyek_id AND r.pemegang_id = ?2"
+      " AND r.aktif = 1)",
+      kas_id, pengguna_id));
+  return ada.value_or(0) != 0;
+}
+
 Bantu<std::vector<KasKecil>> kas_kecil_proyek(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan(
       "SELECT r.id, r.nama, coalesce(p.nama,'') FROM rekening r LEFT JOIN pengguna p ON p.id = r.pemegang_id"

@@ -26,6 +26,10 @@ Bantu<std::optional<std::string>> cek_saldo_pembayar(Db& db, std::string_view re
 Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::string_view proyek_id,
                                                               std::string_view pengguna_id);
 
+// Whether the voucher is a bon of a petty cash that the user holds: the
+// holder reads those bons and their photos without the cash read right.
+Bantu<bool> bon_kas_kecil_pemegang(Db& db, std::string_view kas_id, std::string_view pengguna_id);
+
 // A project's active petty cash, oldest first.
 struct KasKecil {
   std::string id;

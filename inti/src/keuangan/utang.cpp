@@ -114,12 +114,26 @@ Bantu<void> tagihan_po(Db& db, const json& args, Tagihan& t) {
   const double lain = COBA(tagihan_po_lain(db, *t.po_id, t.id));
   const double total = kas_dalam::angka_di(h, "total_po"), diterima = kas_dalam::angka_di(h, "diterima_nilai"),
                jadi = t.nilai + lain;
-  if (jadi > total + 0.5)
+  const std::string nomor_po = h["po_nomor"].is_string() ? h["po_nomor"].get<std::string>() : "";
+  // An over-delivery accepted at the goods receipt raises what the order's
+  // bills may reach to the value received: the approved order itself can no
+  // longer be changed, and the supplier bills what was delivered.
+  if (diterima > total + 0.5) {
+    if (jadi > diterima + 0.5)
+      return galat_bantu(isi_pesan("Total tagihan PO {} menjadi Rp {}, melebihi barang diterima Rp {}. Periksa nilai faktur.",
+                                   {nomor_po, format_rupiah(jadi), format_rupiah(diterima)}));
+    if (jadi > total + 0.5) {
+      if (t.keterangan.empty())
+        return galat_bantu(isi_pesan(
+            "Tagihan melebihi nilai PO Rp {} sebesar Rp {} (barang diterima lebih dari pesanan); tulis keterangannya.",
+            {format_rupiah(total), format_rupiah(jadi - total)}));
+      t.peringatan = isi_pesan("Tagihan melebihi nilai PO sebesar Rp {} — {}", {format_rupiah(jadi - total), t.keterangan});
+    }
+  } else if (jadi > total + 0.5) {
     return galat_bantu(
         isi_pesan("Total tagihan PO {} menjadi Rp {}, melebihi nilai PO Rp {}. Periksa nilai faktur (atau PO perlu diubah).",
-                  {h["po_nomor"].is_string() ? h["po_nomor"].get<std::string>() : "", format_rupiah(jadi),
-                   format_rupiah(total)}));
-  if (jadi > diterima + 0.5) {
+                  {nomor_po, format_rupiah(jadi), format_rupiah(total)}));
+  } else if (jadi > diterima + 0.5) {
     if (t.keterangan.empty())
       return galat_bantu(isi_pesan(
           "Tagihan melebihi barang yang sudah diterima (Rp {}). Bila ini uang muka pemasok atau barang belum dicatat "

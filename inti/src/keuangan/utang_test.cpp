@@ -333,6 +333,68 @@ TEST_F(Utang, TagihanPoDibatasiPesananDanPenerimaan) {
   }
 }
 
+// 100 bags at 50,000 with 11 % VAT (5,550,000) ordered, 110 delivered and
+// accepted: the value received, 6,105,000, is what the supplier bills.
+TEST_F(Utang, TagihanPoKelebihanDiterima) {
+  sql("INSERT INTO po(id, proyek_id, nomor, tanggal, pemasok_id, status, ppn_persen, ongkir, syarat, pembuat_id,"
+      " pembuat, dibuat) VALUES ('po-lebih-001', 'p1', 'PO-0009/2026', '2026-06-01', 'sup-0001', 'dikirim', 11, 0, '',"
+      " 'u', 'U', '1');"
+      "INSERT INTO po_baris(id, po_id, urut, kunci, nama, satuan, jumlah, harga) VALUES"
+      " ('po-lebih-001-b', 'po-lebih-001', 1, 'semen', 'Semen', 'zak', 100, 50000);"
+      "INSERT INTO terima(id, proyek_id, po_id, tanggal, pembuat_id, pembuat, dibuat) VALUES"
+      " ('tr-lebih-001', 'p1', 'po-lebih-001', '2026-06-03', 'u', 'U', '1');"
+      "INSERT INTO terima_baris(id, terima_id, po_baris_id, kunci, nama, satuan, jumlah) VALUES"
+      " ('trb-lebih-01', 'tr-lebih-001', 'po-lebih-001-b', 'semen', 'Semen', 'zak', 110)");
+  auto usul = utang_usul(db, {{"po_id", "po-lebih-001"}});
+  ASSERT_TRUE(usul) << usul.error();
+  EXPECT_EQ((*usul)["total_po"], 5550000);
+  EXPECT_EQ((*usul)["usul_nilai"], 6105000);
+
+  struct Kasus {
+    const char* nama;
+    double dpp, ppn;
+    const char* keterangan;
+    std::string galat;
+    json peringatan;
+  };
+  // One bill changed case after case: it is never counted twice.
+  const std::vector<Kasus> kasus = {
+      {"usulan tanpa keterangan", 5500000, 605000, "",
+       "Tagihan melebihi nilai PO Rp 5.550.000 sebesar Rp 555.000 (barang diterima lebih dari pesanan); tulis "
+       "keterangannya.",
+       nullptr},
+      {"di atas barang diterima", 5500001, 605000, "kirim 110 zak",
+       "Total tagihan PO PO-0009/2026 menjadi Rp 6.105.001, melebihi barang diterima Rp 6.105.000. Periksa nilai "
+       "faktur.",
+       nullptr},
+      {"sebesar nilai PO", 5000000, 550000, "", "", nullptr},
+      {"satu rupiah di atas PO tanpa keterangan", 5550001, 0, "",
+       "Tagihan melebihi nilai PO Rp 5.550.000 sebesar Rp 1 (barang diterima lebih dari pesanan); tulis keterangannya.",
+       nullptr},
+      {"usulan dengan keterangan", 5500000, 605000, "kirim 110 zak, diterima site manager", "",
+       "Tagihan melebihi nilai PO sebesar Rp 555.000 — kirim 110 zak, diterima site manager"},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    auto r = simpan({{"id", "tg-lebih-001"}, {"jenis", "po"}, {"po_id", "po-lebih-001"}, {"dpp", k.dpp},
+                     {"ppn", k.ppn}, {"keterangan", k.keterangan}});
+    if (!k.galat.empty()) {
+      EXPECT_EQ(galat(r), k.galat);
+      continue;
+    }
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ((*r)["peringatan"], k.peringatan);
+  }
+  EXPECT_EQ(rekam("tg-lebih-001")["nilai"], 6105000);
+  // Fully billed: nothing is proposed any more, and no rupiah more passes.
+  EXPECT_EQ((*utang_usul(db, {{"po_id", "po-lebih-001"}}))["usul_nilai"], 0);
+  for (const auto& p : daftar()["belum_ditagih_po"]) EXPECT_NE(p["po_id"], "po-lebih-001");
+  EXPECT_EQ(galat(simpan({{"id", "tg-lebih-002"}, {"jenis", "po"}, {"po_id", "po-lebih-001"}, {"dpp", 1},
+                          {"keterangan", "ongkos bongkar"}})),
+            "Total tagihan PO PO-0009/2026 menjadi Rp 6.105.001, melebihi barang diterima Rp 6.105.000. Periksa nilai "
+            "faktur.");
+}
+
 TEST_F(Utang, UsulSewaDanPilihan) {
   EXPECT_EQ(galat(utang_usul(db, {{"po_id", " "}})), "Pilih PO atau alat.");
   EXPECT_EQ(galat(utang_usul(db, {{"alat_id", "alat-hilang"}})), "Alat tidak ditemukan.");
