@@ -231,9 +231,10 @@ double ms_get(int port, const std::string& jalur, const std::string& terima, siz
   if (!r || !r->starts_with("HTTP/1.1 200")) gagal("GET " + jalur);
   if (bita) *bita = badan_dari(*r).size();
   if (sandi) {
-    auto p = r->find("Content-Encoding: ");
-    auto kepala = r->find("\r\n\r\n");
-    *sandi = p != std::string::npos && p < kepala ? r->substr(p + 18, r->find("\r\n", p) - p - 18) : "tanpa";
+    std::string kepala = r->substr(0, r->find("\r\n\r\n"));
+    for (auto& c : kepala) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto p = kepala.find("\r\ncontent-encoding: ");
+    *sandi = p != std::string::npos ? kepala.substr(p + 20, kepala.find("\r\n", p + 2) - p - 20) : "none";
   }
   return ms;
 }
