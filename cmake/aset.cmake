@@ -83,8 +83,13 @@ foreach(pasangan
   list(APPEND ASET_DEP ${src})
 endforeach()
 
+# The generator also compresses the text files once (gzip with zlib, brotli
+# with libbrotlienc, which cpp-httplib already brings) for the office
+# listener.
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 add_executable(buat_tabel_aset ${CMAKE_SOURCE_DIR}/server/src/aset/buat_tabel_aset.cpp)
 set_target_properties(buat_tabel_aset PROPERTIES CXX_COMPILER_LAUNCHER "")
+target_link_libraries(buat_tabel_aset PRIVATE PkgConfig::ZLIB PkgConfig::BROTLIENC)
 
 add_custom_command(
   OUTPUT ${ASET_GEN}/tabel_aset.cpp
@@ -99,6 +104,8 @@ add_library(kestrova_aset STATIC
 target_include_directories(kestrova_aset PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(uji_kestrova_aset ${CMAKE_SOURCE_DIR}/server/src/aset/aset_test.cpp)
-target_link_libraries(uji_kestrova_aset PRIVATE kestrova_aset GTest::gtest GTest::gtest_main)
+pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+target_link_libraries(uji_kestrova_aset PRIVATE kestrova_aset GTest::gtest GTest::gtest_main PkgConfig::ZLIB
+                      PkgConfig::BROTLIDEC)
 target_compile_definitions(uji_kestrova_aset PRIVATE KESTROVA_SUMBER="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(uji_kestrova_aset DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)

@@ -1,6 +1,7 @@
 // The desktop program: data folder, settings, the token of this launch, the
 // embedded server, and the one window that shows the web client. Without a
 // display it prints the window's address and serves until told to stop.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -132,9 +133,22 @@ int dengan_jendela(int argc, char** argv) {
 }
 #endif
 
+// glibc gives each thread that allocates an arena of its own, up to eight
+// per core, and an arena keeps what a large reply used once it is freed:
+// over the server's threads that grew to many times the workspace. Calls
+// take turns on the one database, so a few arenas lose nothing; and large
+// blocks (a reply, an upload, a document) are always mapped on their own,
+// so freeing one gives it back at once instead of raising the threshold
+// and keeping the next one in an arena.
+void atur_malloc() {
+  mallopt(M_ARENA_MAX, 4);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  atur_malloc();
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   bool layar = (x && *x) || (w && *w);

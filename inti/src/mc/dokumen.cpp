@@ -72,11 +72,20 @@ HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh) {
   if (std::find(KATEGORI.begin(), KATEGORI.end(), kategori) == KATEGORI.end())
     return galat_pesan("Kategori dokumen tidak dikenal.");
   auto nama_file = COBA(teks_wajib(args, "nama_file", "Nama file"));
-  // Read in place: the content is the one large value of the call.
-  auto b64 = args.find("isi");
-  std::string_view isi_b64 = b64 != args.end() && b64->is_string() ? pangkas(b64->get_ref<const std::string&>()) : "";
-  if (isi_b64.empty()) return galat_pesan("Isi file wajib diisi.");
-  auto isi = COBA(cek_isi_file(isi_b64));
+  // Decoded before the turn when the server's upload stage ran; else read
+  // in place: the content is the one large value of the call.
+  Bantu<std::string> dibaca;
+  const Bantu<std::string>* titipan = ambil_titipan<Bantu<std::string>>(args);
+  if (!titipan) {
+    auto b64 = args.find("isi");
+    std::string_view isi_b64 =
+        b64 != args.end() && b64->is_string() ? pangkas(b64->get_ref<const std::string&>()) : "";
+    if (isi_b64.empty()) return galat_pesan("Isi file wajib diisi.");
+    dibaca = cek_isi_file(isi_b64);
+    titipan = &dibaca;
+  }
+  if (!*titipan) return std::unexpected(titipan->error());
+  const std::string& isi = **titipan;
   if (isi.empty()) return galat_pesan("File kosong.");
   if (static_cast<int64_t>(isi.size()) > DOKUMEN_MAKS)
     return galat_pesan(
@@ -105,6 +114,8 @@ HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh) {
       ref_id, oleh, waktu_teks()));
   return json{{"id", id}};
 }
+
+Titipan titip_dokumen(json& args) { return Titipan::simpan(ambil_isi_unggahan(args), args); }
 
 HasilOperasi dokumen_unduh(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Dokumen"));

@@ -81,6 +81,29 @@ TEST_F(Dokumen, BatasUkuranTepat25MB) {
   EXPECT_EQ(satu("SELECT ukuran FROM dokumen")["ukuran"], DOKUMEN_MAKS);
 }
 
+// Decoded by the server's upload stage before the turn: the same bytes
+// stored, the same limit, and the Base64 text no longer in the arguments.
+TEST_F(Dokumen, UnggahanYangDibacaSebelumGiliran) {
+  proyek_kontrak();
+  const std::string isi(DOKUMEN_MAKS, '\x01');
+  for (bool lebih : {false, true}) {
+    json args = unggah_args({{"isi", base64_enkode(lebih ? isi + "x" : isi)}});
+    Titipan t = titip_dokumen(args);
+    EXPECT_LT(args["isi"].get_ref<const std::string&>().size(), 100u);
+    auto r = dokumen_unggah(db, args, "Bu Ani");
+    if (lebih) {
+      EXPECT_EQ(galat(r), "File terlalu besar (maksimal 25 MB). Kecilkan pindaian (mis. 150–200 dpi) atau pisah per "
+                          "bagian.");
+    } else {
+      ASSERT_TRUE(r) << r.error();
+      auto st = db.siapkan("SELECT isi FROM dokumen WHERE id = ?1");
+      ASSERT_TRUE(st && st->ikat(1, (*r)["id"].get<std::string>()) && st->langkah().value_or(false));
+      EXPECT_TRUE(st->kolom_teks_lihat(0) == isi);
+    }
+  }
+  EXPECT_EQ(jumlah(), 1);
+}
+
 TEST_F(Dokumen, DaftarTanpaIsiTerbaruDuluUnduhDanHapus) {
   proyek_kontrak();
   EXPECT_EQ(*dokumen_daftar(db, {{"proyek_id", "tidak-ada"}}),

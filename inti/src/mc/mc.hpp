@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/unggahan.hpp"
 
 namespace kestrova {
 
@@ -61,6 +62,9 @@ HasilOperasi dokumen_daftar(Db& db, const json& args);  // `proyek_id`
 // `oleh`: the uploader's display name (the dispatch passes `_oleh`, or
 // "sistem").
 HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh);
+// The upload stage of `dokumen.unggah`: the file decoded before the call's
+// turn, where it lies in `args`, for dokumen_unggah to take.
+Titipan titip_dokumen(json& args);
 HasilOperasi dokumen_unduh(Db& db, const json& args);  // `id`
 HasilOperasi dokumen_hapus(Db& db, const json& args);  // `id`
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kestrova {
 namespace {
@@ -77,6 +78,57 @@ std::string tipe_konten(std::string_view jalur) {
   return "application/octet-stream";
 }
 
+namespace {
+
+std::string_view tanpa_spasi(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool sama_huruf(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto kecil = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return kecil(x) == kecil(y);
+         });
+}
+
+// The weight of one Accept-Encoding item: 1 without "q=", 0 for "q=0",
+// "q=0.0" … and for a weight that does not read.
+bool bobot_positif(std::string_view param) {
+  param = tanpa_spasi(param);
+  if (param.size() < 2 || (param[0] != 'q' && param[0] != 'Q') ) return true;
+  auto sama = param.find('=');
+  if (sama == std::string_view::npos || tanpa_spasi(param.substr(1, sama - 1)) != "") return true;
+  auto v = tanpa_spasi(param.substr(sama + 1));
+  if (v.empty()) return false;
+  for (char c : v)
+    if (c >= '1' && c <= '9') return true;
+  return false;
+}
+
+}  // namespace
+
+bool sandi_diterima(std::string_view terima, std::string_view sandi) {
+  std::optional<bool> bintang, nama;
+  while (!terima.empty()) {
+    auto koma = terima.find(',');
+    auto item = terima.substr(0, koma);
+    terima = koma == std::string_view::npos ? std::string_view{} : terima.substr(koma + 1);
+    auto titik_koma = item.find(';');
+    auto token = tanpa_spasi(item.substr(0, titik_koma));
+    bool positif = true;
+    while (titik_koma != std::string_view::npos) {
+      item = item.substr(titik_koma + 1);
+      titik_koma = item.find(';');
+      if (!bobot_positif(item.substr(0, titik_koma))) positif = false;
+    }
+    if (sama_huruf(token, sandi)) nama = positif;
+    else if (token == "*") bintang = positif;
+  }
+  return nama ? *nama : bintang.value_or(false);
+}
+
 const EntriAset* cari_entri(std::string_view jalur) { return cari_di(akar_aset(), bagian_jalur(jalur)); }
 
 JawabanAset kirim_aset(std::string_view uri) {
@@ -93,6 +145,8 @@ JawabanAset kirim_aset(std::string_view uri) {
   j.tipe = tipe_konten(e->jalur);
   j.header = {{"content-type", j.tipe}, {"cache-control", "no-store"}};
   j.isi = e->isi;
+  j.isi_gzip = e->isi_gzip;
+  j.isi_br = e->isi_br;
   return j;
 }
 

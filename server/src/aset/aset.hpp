@@ -18,6 +18,9 @@ struct EntriAset {
   bool direktori = false;
   std::string_view isi;              // file bytes (empty for a directory)
   std::span<const EntriAset> anak;       // children of a directory
+  // The same bytes compressed once at build time, for text files where it
+  // pays; empty otherwise.
+  std::string_view isi_gzip, isi_br;
 };
 
 // The root entries of the tree, in order (generated at build time from ui/).
@@ -28,6 +31,7 @@ struct JawabanAset {
   std::string tipe;                                          // content type ("" on 404)
   std::vector<std::pair<std::string, std::string>> header;   // content-type, cache-control on 200; none on 404
   std::string_view isi;                                      // body: points into the program image; empty on 404
+  std::string_view isi_gzip, isi_br;                         // its compressed copies, when it has them
 };
 
 // Resolve a request URI (path, optionally with "?query") to an asset.
@@ -37,6 +41,10 @@ struct JawabanAset {
 // 200: body = file bytes, headers exactly {"content-type", type} and
 // {"cache-control", "no-store"}. 404: empty body, no headers.
 JawabanAset kirim_aset(std::string_view uri);
+
+// Whether an Accept-Encoding value accepts `sandi` ("gzip", "br"): named,
+// or covered by "*", with a weight above zero.
+bool sandi_diterima(std::string_view terima, std::string_view sandi);
 
 // Content type for a resolved path, from its extension (for tests and reuse).
 std::string tipe_konten(std::string_view jalur);

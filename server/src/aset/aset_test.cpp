@@ -1,10 +1,13 @@
 #include "server/src/aset/aset.hpp"
 
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace kestrova {
@@ -128,6 +131,94 @@ TEST(KirimAset, VendorNoteNamesVersionAndUse) {
   EXPECT_NE(j.isi.find("3.11.174"), std::string_view::npos);
   EXPECT_NE(j.isi.find("Dipakai layar impor BoQ untuk membaca teks PDF tanpa internet."), std::string_view::npos);
   EXPECT_NE(kirim_aset("/vendor/pdfjs/LICENSE").isi.find("Apache License"), std::string_view::npos);
+}
+
+std::string buka_gzip(std::string_view z) {
+  z_stream s{};
+  EXPECT_EQ(inflateInit2(&s, 15 + 16), Z_OK);
+  std::string keluar;
+  char buf[65536];
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data()));
+  s.avail_in = static_cast<uInt>(z.size());
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    s.next_out = reinterpret_cast<Bytef*>(buf);
+    s.avail_out = sizeof buf;
+    rc = inflate(&s, Z_NO_FLUSH);
+    keluar.append(buf, sizeof buf - s.avail_out);
+  }
+  EXPECT_EQ(rc, Z_STREAM_END);
+  inflateEnd(&s);
+  return keluar;
+}
+
+std::string buka_br(std::string_view b, size_t ukuran) {
+  std::string keluar(ukuran + 1, '\0');
+  size_t n = keluar.size();
+  EXPECT_EQ(BrotliDecoderDecompress(b.size(), reinterpret_cast<const uint8_t*>(b.data()), &n,
+                                    reinterpret_cast<uint8_t*>(keluar.data())),
+            BROTLI_DECODER_RESULT_SUCCESS);
+  keluar.resize(n);
+  return keluar;
+}
+
+void setiap_berkas(std::span<const EntriAset> daftar, const std::function<void(const EntriAset&)>& f) {
+  for (const auto& e : daftar) {
+    if (e.direktori) setiap_berkas(e.anak, f);
+    else f(e);
+  }
+}
+
+// The copies compressed at build time are the file itself once inflated;
+// the text files have them, files compressed already (pictures, the
+// manual's PDF) have none.
+TEST(AsetTree, CompressedCopiesAreTheFile) {
+  size_t dengan = 0;
+  setiap_berkas(akar_aset(), [&](const EntriAset& e) {
+    SCOPED_TRACE(std::string(e.jalur));
+    const std::string tipe = tipe_konten(e.jalur);
+    if (tipe.starts_with("image/jpeg") || tipe.starts_with("image/png") || tipe == "application/pdf") {
+      EXPECT_TRUE(e.isi_gzip.empty() && e.isi_br.empty());
+    }
+    if (!e.isi_gzip.empty()) {
+      EXPECT_TRUE(buka_gzip(e.isi_gzip) == e.isi);
+    }
+    if (!e.isi_br.empty()) {
+      EXPECT_TRUE(buka_br(e.isi_br, e.isi.size()) == e.isi);
+    }
+    dengan += !e.isi_br.empty();
+  });
+  EXPECT_GT(dengan, 3u);
+  for (const char* rel : {"app.js", "gaya.css", "vendor/pdfjs/pdf.worker.min.js"}) {
+    const EntriAset* e = cari_entri(rel);
+    ASSERT_NE(e, nullptr) << rel;
+    EXPECT_LT(e->isi_br.size() * 3, e->isi.size()) << rel;
+    EXPECT_LT(e->isi_gzip.size() * 2, e->isi.size()) << rel;
+    auto j = kirim_aset(std::string("/") + rel);
+    EXPECT_EQ(j.isi_br, e->isi_br);
+    EXPECT_EQ(j.isi_gzip, e->isi_gzip);
+  }
+}
+
+TEST(SandiDiterima, AcceptEncoding) {
+  struct Kasus {
+    const char* terima;
+    const char* sandi;
+    bool boleh;
+  } kasus[] = {
+      {"gzip, deflate, br", "br", true},   {"gzip, deflate, br", "gzip", true},
+      {"gzip", "br", false},               {"", "gzip", false},
+      {"identity", "gzip", false},         {"x-gzip", "gzip", false},
+      {"gzipx, brotli", "gzip", false},    {"gzipx, brotli", "br", false},
+      {"BR", "br", true},                  {" gzip ; q=1 ", "gzip", true},
+      {"br;q=0, gzip", "br", false},       {"br;q=0, gzip", "gzip", true},
+      {"br; q=0.000", "br", false},        {"br;q=0.5", "br", true},
+      {"br;Q=0.001", "br", true},          {"br;q=", "br", false},
+      {"*", "br", true},                   {"*;q=0", "gzip", false},
+      {"gzip;q=0, *", "gzip", false},      {"gzip;q=0, *", "br", true},
+      {"*;q=0, br", "br", true},           {",,;,", "br", false},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(sandi_diterima(k.terima, k.sandi), k.boleh) << k.terima << " / " << k.sandi;
 }
 
 TEST(TipeKonten, ExtensionTable) {

@@ -1,7 +1,14 @@
 // Build-time generator: turns the web client's files into a C++ source that
 // holds them as one read-only tree, so the program serves them from memory.
 // Usage: buat_tabel_aset OUTPUT relpath=abspath ...
-// Entries of every directory are ordered by name (byte order).
+// Entries of every directory are ordered by name (byte order). Every text
+// file also gets a gzip copy (zlib, level 9) and a brotli copy (libbrotlienc,
+// quality 11), made here once, so that the office listener can send a
+// compressed file to a browser that offers it without compressing anything
+// per request.
+#include <brotli/encode.h>
+#include <zlib.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,7 +64,54 @@ void tulis_literal(std::ostream& o, const std::string& isi) {
   o << "\"";
 }
 
+// The types that compress well; images, fonts, PDFs and archives are
+// compressed already.
+bool layak_kompres(const std::string& jalur) {
+  static const char* AKHIRAN[] = {".js", ".mjs", ".css", ".html", ".htm", ".svg", ".json", ".map",
+                                  ".txt", ".xml", ".webmanifest", ".md", ".csv"};
+  for (const char* a : AKHIRAN) {
+    std::string_view x(a);
+    if (jalur.size() > x.size() && jalur.compare(jalur.size() - x.size(), x.size(), x) == 0) return true;
+  }
+  return false;
+}
+
+std::string gzip(const std::string& isi) {
+  z_stream z{};
+  // 15 + 16: a gzip wrapper, not a bare zlib stream.
+  if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) std::exit(1);
+  std::string keluar(deflateBound(&z, isi.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(isi.data()));
+  z.avail_in = static_cast<uInt>(isi.size());
+  z.next_out = reinterpret_cast<Bytef*>(keluar.data());
+  z.avail_out = static_cast<uInt>(keluar.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::exit(1);
+  keluar.resize(z.total_out);
+  deflateEnd(&z);
+  return keluar;
+}
+
+std::string brotli(const std::string& isi) {
+  std::string keluar(BrotliEncoderMaxCompressedSize(isi.size()), '\0');
+  size_t n = keluar.size();
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, isi.size(),
+                             reinterpret_cast<const uint8_t*>(isi.data()), &n,
+                             reinterpret_cast<uint8_t*>(keluar.data())))
+    std::exit(1);
+  keluar.resize(n);
+  return keluar;
+}
+
 int nomor = 0;
+
+// One file's bytes as a named array; "{name, size}" for its entry.
+std::string tulis_data(std::ostream& o, const std::string& catatan, const std::string& isi) {
+  std::string d = "d" + std::to_string(nomor++);
+  o << "// " << catatan << "\nconstexpr char " << d << "[] =\n";
+  tulis_literal(o, isi);
+  o << ";\n";
+  return "{" + d + ", sizeof " + d + " - 1}";
+}
 
 // Emits the data of every file and the child arrays (children before their
 // parents); returns the name of the array that holds this node's children.
@@ -68,12 +123,15 @@ std::string tulis_simpul(std::ostream& o, Simpul& s) {
       baris.push_back("  {\"" + a->jalur + "\", true, {}, {" + larik + ", " +
                       std::to_string(a->anak.size()) + "}},\n");
     } else {
-      std::string d = "d" + std::to_string(nomor++);
       std::string isi = baca(a->sumber);
-      o << "// " << a->jalur << "\nconstexpr char " << d << "[] =\n";
-      tulis_literal(o, isi);
-      o << ";\n";
-      baris.push_back("  {\"" + a->jalur + "\", false, {" + d + ", sizeof " + d + " - 1}, {}},\n");
+      std::string entri = "  {\"" + a->jalur + "\", false, " + tulis_data(o, a->jalur, isi) + ", {}";
+      if (layak_kompres(a->jalur) && !isi.empty()) {
+        // A copy only where it saves something worth a header.
+        std::string g = gzip(isi), b = brotli(isi);
+        entri += ", " + (g.size() + 64 < isi.size() ? tulis_data(o, a->jalur + " (gzip)", g) : "{}");
+        entri += ", " + (b.size() + 64 < isi.size() ? tulis_data(o, a->jalur + " (br)", b) : "{}");
+      }
+      baris.push_back(entri + "},\n");
     }
   }
   std::string larik = "a" + std::to_string(nomor++);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
@@ -380,6 +381,52 @@ TEST(Cadangan, StempelDanNamaKembar) {
   auto gagal = buat_cadangan(db, (f.p / "berkas" / "x").string(), "p");
   ASSERT_FALSE(gagal);
   EXPECT_TRUE(gagal.error().starts_with("Folder cadangan tidak bisa dibuat: "));
+}
+
+// The day's backup copies the workspace on a connection of its own: it
+// waits neither for the database lock nor for a write under way, and the
+// copy holds what was committed, no more, as a plain file that opens
+// read-only without side files. Nothing half-made stays in the folder.
+TEST(Cadangan, OtomatisTidakMenungguKunciDatabase) {
+  FolderUji f("uji-salin");
+  KeadaanServer k;
+  k.jalur_db = (f.p / "ruang-kerja.db").string();
+  k.db = *Db::buka(k.jalur_db);
+  ASSERT_TRUE(buka_database(k.db));
+  ASSERT_TRUE(k.db.ubah("INSERT INTO meta(k, v) VALUES ('uji.penanda', 'tersimpan')"));
+  bool siap;
+  std::future<void> selesai;
+  {
+    std::lock_guard g(k.db_kunci);
+    ASSERT_TRUE(k.db.jalankan("BEGIN IMMEDIATE; UPDATE meta SET v = 'belum' WHERE k = 'uji.penanda'"));
+    selesai = std::async(std::launch::async, [&] { cadangan_otomatis_sekali(k); });
+    // Reached only if the backup waits for the lock.
+    siap = selesai.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    ASSERT_TRUE(k.db.jalankan("ROLLBACK"));
+  }
+  selesai.get();
+  EXPECT_TRUE(siap);
+  std::vector<fs::path> berkas;
+  for (auto& e : fs::directory_iterator(folder_cadangan(k.jalur_db))) berkas.push_back(e.path());
+  ASSERT_EQ(berkas.size(), 1u);
+  EXPECT_TRUE(berkas[0].filename().string().starts_with("otomatis-"));
+  auto salinan = Db::buka_baca_saja(berkas[0].string());
+  ASSERT_TRUE(salinan);
+  EXPECT_EQ(salinan->nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "tersimpan");
+  EXPECT_EQ(salinan->nilai<std::string>("PRAGMA journal_mode").value(), "delete");
+  EXPECT_EQ(salinan->nilai<std::string>("PRAGMA integrity_check").value(), "ok");
+}
+
+TEST(Cadangan, SalinanGagalTidakMeninggalkanApaPun) {
+  FolderUji f("uji-salin-gagal");
+  auto tanpa_sumber = salin_cadangan((f.p / "tidak-ada.db").string(), (f.p / "c").string(), "otomatis");
+  ASSERT_FALSE(tanpa_sumber);
+  EXPECT_TRUE(tanpa_sumber.error().starts_with("Cadangan gagal: ")) << tanpa_sumber.error();
+  EXPECT_TRUE(fs::is_empty(f.p / "c"));
+  std::ofstream(f.p / "berkas");
+  auto folder_berkas = salin_cadangan((f.p / "tidak-ada.db").string(), (f.p / "berkas" / "x").string(), "p");
+  ASSERT_FALSE(folder_berkas);
+  EXPECT_TRUE(folder_berkas.error().starts_with("Folder cadangan tidak bisa dibuat: "));
 }
 
 }  // namespace

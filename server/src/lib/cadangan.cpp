@@ -44,7 +44,9 @@ std::string stempel_cadangan() {
   return tanggal_digit() + "-" + jam;
 }
 
-Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_view prefix) {
+// A free name "{prefix}-{stamp}.db" (or "-2", "-3" …) in the folder, which
+// is made when missing.
+static Bantu<fs::path> jalur_cadangan_baru(const std::string& folder, std::string_view prefix) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder)) {
@@ -54,11 +56,47 @@ Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_
   std::string dasar = std::string(prefix) + "-" + stempel_cadangan();
   fs::path p = fs::path(folder) / (dasar + ".db");
   for (int n = 2; fs::exists(p, ec); ++n) p = fs::path(folder) / (dasar + "-" + std::to_string(n) + ".db");
+  return p;
+}
+
+static std::string tanpa_awalan_db(std::string t) {
+  if (t.starts_with("Galat database: ")) t = t.substr(16);
+  return t;
+}
+
+static std::string galat_cadangan(std::string t) { return "Cadangan gagal: " + tanpa_awalan_db(std::move(t)); }
+
+Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_view prefix) {
+  fs::path p = COBA(jalur_cadangan_baru(folder, prefix));
   auto r = db.ubah("VACUUM INTO ?1", p.string());
-  if (!r) {
-    std::string t = r.error();
-    if (t.starts_with("Galat database: ")) t = t.substr(16);
-    return std::unexpected("Cadangan gagal: " + t);
+  if (!r) return std::unexpected(galat_cadangan(r.error()));
+  return p.string();
+}
+
+Bantu<std::string> salin_cadangan(const std::string& jalur_db, const std::string& folder, std::string_view prefix) {
+  fs::path p = COBA(jalur_cadangan_baru(folder, prefix));
+  // Under a hidden name until it is complete: a copy cut short is never
+  // listed, restored, or taken for the day's backup.
+  fs::path sementara = p.parent_path() / ("." + p.filename().string() + ".sebagian");
+  auto salin = [&]() -> Bantu<void> {
+    auto sumber = Db::buka_baca_saja(jalur_db);
+    if (!sumber) return std::unexpected(sumber.error());
+    auto tujuan = Db::buka(sementara.string());
+    if (!tujuan) return std::unexpected(tujuan.error());
+    // In one step, on one read snapshot: in WAL mode a reader holds up no
+    // writer, and a copy in several steps would start over at each commit
+    // made between them.
+    PASTIKAN(tujuan->salin_dari(*sumber));
+    // The copy carries the workspace's WAL mark; as a plain file it opens
+    // anywhere, read-only too, without side files.
+    return tujuan->jalankan_mentah("PRAGMA journal_mode = DELETE");
+  };
+  auto r = salin();
+  std::error_code ec;
+  if (r) fs::rename(sementara, p, ec);
+  if (!r || ec) {
+    fs::remove(sementara, ec);
+    return std::unexpected(galat_cadangan(r ? ec.message() : r.error()));
   }
   return p.string();
 }
@@ -83,11 +121,7 @@ Jawaban cadangan_buat(KeadaanServer& k, const json& args) {
     folder = *u;
   else
     folder = folder_cadangan(k.jalur_db);
-  Bantu<std::string> r;
-  {
-    std::lock_guard g(k.db_kunci);
-    r = buat_cadangan(k.db, folder, "Cadangan-Kestrova-ERP");
-  }
+  auto r = salin_cadangan(k.jalur_db, folder, "Cadangan-Kestrova-ERP");
   if (!r) return jawab_galat(422, r.error());
   return jawab_hasil(json{{"jalur", *r}, {"nama", nama_berkas(*r)}, {"mb", ukuran_database(*r) / 1048576.0}});
 }
@@ -123,11 +157,6 @@ static int64_t bilangan_utuh(const std::string& t) {
   } catch (...) {
     return 0;
   }
-}
-
-static std::string tanpa_awalan_db(std::string t) {
-  if (t.starts_with("Galat database: ")) t = t.substr(16);
-  return t;
 }
 
 // Puts the safety copy back after a failed restore, so the workspace is
@@ -245,11 +274,7 @@ void cadangan_otomatis_sekali(KeadaanServer& k) {
   for (fs::directory_iterator it(folder, ec), akhir; !ec && it != akhir; it.increment(ec))
     if (it->path().filename().string().starts_with(hari)) return;
 
-  Bantu<std::string> r;
-  {
-    std::lock_guard g(k.db_kunci);
-    r = buat_cadangan(k.db, folder, "otomatis");
-  }
+  auto r = salin_cadangan(k.jalur_db, folder, "otomatis");
   if (!r) {
     std::cerr << "cadangan otomatis: " << r.error() << std::endl;
     return;

@@ -20,6 +20,9 @@ std::string stempel_cadangan();
 // VACUUM INTO a new file "{prefix}-{stamp}.db" (or "-2", "-3" … when taken)
 // in the folder. The caller holds the database lock.
 Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_view prefix);
+// The same name, copied from the workspace file on a connection of its own,
+// without the database lock: calls are answered while it copies.
+Bantu<std::string> salin_cadangan(const std::string& jalur_db, const std::string& folder, std::string_view prefix);
 
 // `desktop.cadangan_buat`, `desktop.cadangan_daftar`,
 // `desktop.cadangan_pulihkan` (the session and right are checked before).

@@ -22,6 +22,7 @@
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "server/src/aset/aset.hpp"
 #include "server/src/lib/platform.hpp"
 #include "server/src/lib/uji_soket.hpp"
 #include <set>
@@ -549,6 +550,62 @@ TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
   EXPECT_EQ(off.badan["hasil"]["port"], 8787);
   auto f = json::parse(std::ifstream(p.data() / "server-kantor.json"));
   EXPECT_EQ(f, json({{"kantor", false}, {"klien", ""}, {"port", b}}));
+}
+
+// The web client's files as browsers ask for them: the window's listener
+// sends them as they are; the office listener sends the copy compressed at
+// build time in an encoding the browser offers, and says the reply depends
+// on it. Either way from memory, with their length, never kept.
+TEST_F(ProgramUji, BerkasStatisApaAdanyaDiJendelaTermampatDiKantor) {
+  int lan = port_bebas();
+  Program p(akar / "a");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai();
+  const EntriAset* app = cari_entri("app.js");
+  const EntriAset* foto = cari_entri("panduan/gambar/akuntansi-aset.jpg");
+  ASSERT_TRUE(app && foto);
+  const std::string BROWSER = "gzip, deflate, br";
+  struct Kasus {
+    bool kantor;
+    std::string metode, jalur, terima, sandi;
+    std::string_view isi;
+    bool beragam;  // vary: Accept-Encoding
+  } kasus[] = {
+      {false, "GET", "/app.js", BROWSER, "", app->isi, false},
+      {false, "HEAD", "/app.js", BROWSER, "", app->isi, false},
+      {true, "GET", "/app.js", BROWSER, "br", app->isi_br, true},
+      {true, "HEAD", "/app.js", BROWSER, "br", app->isi_br, true},
+      {true, "GET", "/app.js", "gzip", "gzip", app->isi_gzip, true},
+      {true, "GET", "/app.js", "br;q=0, gzip", "gzip", app->isi_gzip, true},
+      {true, "GET", "/app.js", "", "", app->isi, true},
+      {true, "GET", "/panduan/gambar/akuntansi-aset.jpg", BROWSER, "", foto->isi, false},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(std::string(k.kantor ? "kantor " : "jendela ") + k.metode + " " + k.jalur + " [" + k.terima + "]");
+    uji::Soket s(k.kantor ? lan : p.port);
+    std::string minta = k.metode + " " + k.jalur + " HTTP/1.1\r\nHost: uji\r\n";
+    if (!k.terima.empty()) minta += "Accept-Encoding: " + k.terima + "\r\n";
+    ASSERT_TRUE(s.kirim(minta + "\r\n"));
+    auto r = s.baca_respons(k.metode == "HEAD");
+    ASSERT_TRUE(r);
+    size_t akhir = r->find("\r\n\r\n");
+    std::map<std::string, std::string> h;
+    for (size_t a = r->find("\r\n") + 2; a < akhir;) {
+      size_t b = r->find("\r\n", a);
+      std::string baris = r->substr(a, b - a);
+      std::string nama = baris.substr(0, baris.find(':'));
+      for (auto& c : nama) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      h[nama] = baris.substr(baris.find(':') + 2);
+      a = b + 2;
+    }
+    EXPECT_TRUE(r->starts_with("HTTP/1.1 200"));
+    EXPECT_EQ(h["cache-control"], "no-store");
+    EXPECT_EQ(h.count("content-encoding") ? h["content-encoding"] : "", k.sandi);
+    EXPECT_EQ(h.count("vary") ? h["vary"] : "", k.beragam ? "Accept-Encoding" : "");
+    EXPECT_EQ(h["content-length"], std::to_string(k.isi.size()));
+    EXPECT_TRUE(r->substr(akhir + 4) == (k.metode == "HEAD" ? std::string_view{} : k.isi));
+  }
 }
 
 TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {

@@ -1,5 +1,7 @@
 #include "server/src/lib/router.hpp"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <regex>
 #include <thread>
@@ -77,6 +79,10 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
         return res;
       }
       Jawaban j = jawab_api(r, req.ip_peer, nama, req.header, req.isi);
+      // A large reply was built from a tree of many small blocks, free now
+      // but scattered through the arenas: their pages go back to the system
+      // rather than stay with the process.
+      if (j.isi.size() >= (1u << 20)) malloc_trim(0);
       res.status = j.status;
       res.isi = std::move(j.isi);
       res.tipe = std::move(j.tipe);
@@ -97,11 +103,29 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
     }
     JawabanAset a = kirim_aset(req.target);
     res.status = a.status;
+    // The files go out from memory as they are, with their length:
+    // compressing 900 KB of script on every load costs more than a second.
+    res.boleh_kompres = false;
     if (a.status == 200) {
       res.isi_tetap = a.isi;
       res.tipe = a.tipe;
       for (auto& [h, v] : a.header)
         if (h != "content-type") res.header.emplace(h, v);
+      // Across a network, the copy compressed at build time, when the
+      // browser offers its encoding; the window's own listener crosses no
+      // network and sends the file itself.
+      if (!r.desktop && (!a.isi_br.empty() || !a.isi_gzip.empty())) {
+        res.header.emplace("vary", "Accept-Encoding");
+        auto it = req.header.find("Accept-Encoding");
+        std::string_view terima = it == req.header.end() ? std::string_view{} : std::string_view(it->second);
+        for (auto [sandi, isi] : {std::pair{"br", a.isi_br}, std::pair{"gzip", a.isi_gzip}}) {
+          if (!isi.empty() && sandi_diterima(terima, sandi)) {
+            res.isi_tetap = isi;
+            res.header.emplace("content-encoding", sandi);
+            break;
+          }
+        }
+      }
     }
     return res;
   };

@@ -327,6 +327,10 @@ TEST_F(Arahkan, UnggahanDibacaSebelumGiliran) {
       {"rap.impor_baca", {{"proyek_id", "p-kontrak"}, {"isi", csv}, {"nama_file", "a.csv"}}},
       {"rap.impor_baca", {{"proyek_id", "p-tawar"}, {"isi", csv}, {"nama_file", "a.csv"}}},
       {"impor.kestrova", {{"isi", csv}}},
+      {"dokumen.unggah", {{"proyek_id", "p-tawar"}, {"kategori", "Kontrak"}, {"nama_file", "a.pdf"}, {"isi", "%%%"}}},
+      {"dokumen.unggah", {{"proyek_id", "p-tawar"}, {"kategori", "Kontrak"}, {"nama_file", "a.pdf"}, {"isi", " "}}},
+      {"dokumen.unggah", {{"proyek_id", "p-tidak-ada"}, {"kategori", "Kontrak"}, {"isi", "%%%"}}},
+      {"dokumen.unggah", {{"proyek_id", "p-tawar"}, {"kategori", "Kontrak"}, {"isi", csv}}},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.operasi + " " + k.args.dump());

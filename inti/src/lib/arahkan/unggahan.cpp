@@ -6,6 +6,7 @@
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/mc/mc.hpp"
 #include "inti/src/rap/rap.hpp"
 
 namespace kestrova {
@@ -19,6 +20,7 @@ struct BacaDulu {
 
 constexpr BacaDulu TABEL[] = {
     {"besi.impor_baca", titip_impor_besi},     {"besi.impor_terapkan", titip_impor_besi},
+    {"dokumen.unggah", titip_dokumen},
     {"impor.kestrova", titip_kestrova},        {"rab.impor_baca", titip_unggahan_boq},
     {"rab.impor_periksa", titip_unggahan_boq}, {"rap.impor_baca", titip_impor_rap},
     {"rap.impor_terapkan", titip_impor_rap},

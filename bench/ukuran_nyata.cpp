@@ -1,0 +1,472 @@
+// The built program at a real workspace's size, measured from outside, each
+// figure beside its floor from the same run:
+//
+// - the web client's script (`GET /app.js`) as a browser asks for it
+//   (`Accept-Encoding: gzip, deflate, br`), on the window's loopback
+//   listener and on the office listener, beside the same bytes from an
+//   empty server set up the same way;
+// - the first reply (`sesi.saya`) after the address is printed, while the
+//   day's automatic backup copies a workspace of about 150 MB, beside the
+//   same on an empty workspace;
+// - the program's peak memory after 100 mixed large reads (document
+//   downloads, the estimate of a 10,000-item project, the document list)
+//   on 8 connections, beside its peak after one call of each kind one at a
+//   time;
+// - a 25 MiB document upload (`dokumen.unggah`): time beside the same body
+//   sent to the empty server and its Base64 decoded once, and the growth of
+//   the program's peak memory beside the file's size.
+//
+// The program is build/kestrova-erp beside this benchmark. The data folders
+// are made under $TMPDIR.
+//
+//   bench_ukuran_nyata [rounds]     rounds of each timing, 5 unless told
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bangkit.hpp"
+#include "inti/src/lib/base64.hpp"
+#include "server/src/aset/aset.hpp"
+#include "server/src/lib/layan.hpp"
+#include "server/src/lib/uji_soket.hpp"
+
+extern char** environ;
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+namespace {
+
+std::string program_dekat() {
+  char diri[4096];
+  ssize_t n = readlink("/proc/self/exe", diri, sizeof diri - 1);
+  if (n <= 0) gagal("readlink /proc/self/exe");
+  return (fs::path(std::string(diri, static_cast<size_t>(n))).parent_path() / "kestrova-erp").string();
+}
+
+int port_bebas() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+long status_kib_dari(pid_t pid, const char* kunci) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string baris;
+  while (std::getline(f, baris))
+    if (baris.rfind(kunci, 0) == 0) return std::atol(baris.c_str() + std::string(kunci).size());
+  return -1;
+}
+
+// The program, headless, on its own data folder.
+struct Program {
+  fs::path dir;
+  pid_t pid = -1;
+  int port = 0;
+  std::string token;
+  Jam::time_point alamat_tercetak;
+
+  explicit Program(fs::path d) : dir(std::move(d)) {}
+  ~Program() { berhenti(); }
+  fs::path data() const { return dir / "data" / "kestrova-erp"; }
+
+  void mulai(bool cadangan) {
+    fs::create_directories(data());
+    fs::create_directories(dir / "tmp");
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string s = *e;
+      auto eq = s.find('=');
+      env[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    env.erase("DISPLAY");
+    env.erase("WAYLAND_DISPLAY");
+    env["XDG_DATA_HOME"] = (dir / "data").string();
+    env["TMPDIR"] = (dir / "tmp").string();
+    if (cadangan) env.erase("KESTROVA_TANPA_CADANGAN");
+    else env["KESTROVA_TANPA_CADANGAN"] = "";
+    std::vector<std::string> es;
+    for (auto& [k, v] : env) es.push_back(k + "=" + v);
+    std::vector<char*> ep;
+    for (auto& s : es) ep.push_back(s.data());
+    ep.push_back(nullptr);
+    const std::string program = program_dekat();
+    int p[2];
+    if (pipe(p) != 0) gagal("pipe");
+    pid = fork();
+    if (pid == 0) {
+      dup2(p[1], 1);
+      close(p[0]);
+      close(p[1]);
+      char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+      execve(program.c_str(), argv, ep.data());
+      _exit(127);
+    }
+    close(p[1]);
+    std::string baris;
+    char c;
+    while (read(p[0], &c, 1) == 1 && c != '\n') baris += c;
+    alamat_tercetak = Jam::now();
+    close(p[0]);
+    if (!baris.starts_with("http://127.0.0.1:")) gagal("program tidak mencetak alamat: " + baris);
+    auto garis = baris.find('/', 17);
+    port = std::stoi(baris.substr(17, garis - 17));
+    token = baris.substr(garis + 4);
+  }
+
+  void berhenti() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    pid = -1;
+  }
+
+  long kib(const char* kunci) const { return status_kib_dari(pid, kunci); }
+  void reset_puncak() const { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
+};
+
+std::string permintaan_api(const std::string& nama, const std::string& token, const std::string& sesi,
+                           const std::string& isi) {
+  std::string m = "POST /api/" + nama + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nx-token: " +
+                  token + "\r\n";
+  if (!sesi.empty()) m += "x-sesi: " + sesi + "\r\n";
+  return m + "Content-Length: " + std::to_string(isi.size()) + "\r\n\r\n" + isi;
+}
+
+std::string badan_dari(const std::string& respons) { return respons.substr(respons.find("\r\n\r\n") + 4); }
+
+// One call on a kept connection; the reply's body, 200 or the benchmark stops.
+std::string panggil(uji::Soket& s, const std::string& minta, const char* apa) {
+  if (!s.kirim(minta)) gagal(std::string(apa) + ": kirim gagal");
+  auto r = s.baca_respons();
+  if (!r || !r->starts_with("HTTP/1.1 200")) gagal(std::string(apa) + ": " + (r ? r->substr(0, 300) : "tanpa balasan"));
+  return badan_dari(*r);
+}
+
+json panggil_json(int port, const std::string& minta, const char* apa) {
+  uji::Soket s(port, 120);
+  return json::parse(panggil(s, minta, apa))["hasil"];
+}
+
+// A workspace with its first owner signed in; the session token.
+std::string siapkan_pemilik(Program& p) {
+  p.mulai(false);
+  auto h = panggil_json(p.port, permintaan_api("sesi.siapkan", p.token, "",
+                                               R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})"),
+                        "sesi.siapkan");
+  p.berhenti();
+  return h.at("sesi").get<std::string>();
+}
+
+std::string acak(size_t n, unsigned benih) {
+  std::mt19937_64 g(benih);
+  std::string s(n, '\0');
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    uint64_t v = g();
+    std::memcpy(s.data() + i, &v, 8);
+  }
+  return s;
+}
+
+constexpr size_t DUA_LIMA_MIB = 25u << 20;
+constexpr int DOKUMEN_BESAR = 5;
+
+// The large workspace: a project of 10,000 items and five scanned
+// documents of 25 MiB each, written straight with SQL.
+void isi_besar(const fs::path& db_jalur) {
+  auto db = pasti(Db::buka(db_jalur.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  isi_proyek(db, 0, 10'000);
+  pasti(db.jalankan("BEGIN"), "begin");
+  for (int i = 0; i < DOKUMEN_BESAR; ++i)
+    pasti(db.ubah("INSERT INTO dokumen(id, proyek_id, kategori, judul, nama_file, mime, ukuran, isi, dibuat) "
+                  "VALUES (?1, ?2, 'Gambar', ?3, ?3, 'application/pdf', ?4, randomblob(?4), '1765000000000')",
+                  id("dddddddd", i), PROYEK, "gambar-" + std::to_string(i) + ".pdf", int64_t(DUA_LIMA_MIB)),
+          "dokumen");
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+
+void isi_kecil(const fs::path& db_jalur) {
+  auto db = pasti(Db::buka(db_jalur.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  isi_proyek(db, 0, 10);
+}
+
+double median(std::vector<double> v) { return ringkas(std::move(v)).median; }
+
+// ---- the client's script ------------------------------------------------
+
+double ms_get(int port, const std::string& jalur, const std::string& terima, size_t* bita = nullptr,
+              std::string* sandi = nullptr) {
+  std::string m = "GET " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (!terima.empty()) m += "Accept-Encoding: " + terima + "\r\n";
+  m += "\r\n";
+  auto t = Jam::now();
+  uji::Soket s(port, 60);
+  if (!s.kirim(m)) gagal("GET kirim");
+  auto r = s.baca_respons();
+  double ms = ms_sejak(t);
+  if (!r || !r->starts_with("HTTP/1.1 200")) gagal("GET " + jalur);
+  if (bita) *bita = badan_dari(*r).size();
+  if (sandi) {
+    std::string kepala = r->substr(0, r->find("\r\n\r\n"));
+    for (auto& c : kepala) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto p = kepala.find("\r\ncontent-encoding: ");
+    *sandi = p != std::string::npos ? kepala.substr(p + 20, kepala.find("\r\n", p + 2) - p - 20) : "none";
+  }
+  return ms;
+}
+
+void skrip_klien(const fs::path& akar, int ulang) {
+  const int lan = port_bebas();
+  Program p(akar / "aset");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai(false);
+  // The floor: the same bytes, handed over as they are.
+  const EntriAset* app = cari_entri("app.js");
+  if (!app) gagal("app.js tidak ada");
+  ServerHttp kosong(
+      [app](Permintaan&) {
+        Respons r;
+        r.isi_tetap = app->isi;
+        r.tipe = "text/javascript";
+        r.boleh_kompres = false;
+        return r;
+      },
+      [](Respons&) {});
+  int pk = kosong.ikat("127.0.0.1", 0).value_or(0);
+  kosong.mulai();
+  const std::string BROWSER = "gzip, deflate, br";
+  struct Cara {
+    const char* nama;
+    int port;
+    std::string terima;
+  };
+  std::vector<Cara> cara{{"window (loopback), browser's Accept-Encoding", p.port, BROWSER},
+                         {"office listener, browser's Accept-Encoding", lan, BROWSER},
+                         {"office listener, gzip only", lan, "gzip"},
+                         {"office listener, no Accept-Encoding", lan, ""},
+                         {"floor: the same bytes from an empty server", pk, ""}};
+  std::vector<std::vector<double>> ms(cara.size());
+  std::vector<size_t> bita(cara.size());
+  std::vector<std::string> sandi(cara.size());
+  for (int i = 0; i < ulang + 2; ++i)
+    for (size_t k = 0; k < cara.size(); ++k) {
+      double t = ms_get(cara[k].port, "/app.js", cara[k].terima, &bita[k], &sandi[k]);
+      if (i >= 2) ms[k].push_back(t);
+    }
+  std::printf("\nGET /app.js (%zu bytes), median of %d fresh connections:\n\n", app->isi.size(), ulang);
+  std::printf("| way | encoding | bytes | ms |\n|---|---|---:|---:|\n");
+  for (size_t k = 0; k < cara.size(); ++k)
+    std::printf("| %s | %s | %zu | %.1f |\n", cara[k].nama, sandi[k].c_str(), bita[k], median(ms[k]));
+  std::fflush(stdout);
+  kosong.stop();
+}
+
+// ---- the first reply after start ----------------------------------------
+
+struct Mula {
+  double pertama_ms = 0, cadangan_ms = 0;
+};
+
+// Starts the program with its day's backup due, and times the first
+// `sesi.saya` from the printed address; then how long until the backup
+// file is there.
+Mula mulai_sekali(Program& p, const std::string& sesi) {
+  fs::remove_all(p.data() / "cadangan");
+  p.mulai(true);
+  uji::Soket s(p.port, 120);
+  panggil(s, permintaan_api("sesi.saya", p.token, sesi, "{}"), "sesi.saya");
+  Mula m;
+  m.pertama_ms = ms_sejak(p.alamat_tercetak);
+  for (;;) {
+    bool ada = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(p.data() / "cadangan", ec), akhir; !ec && it != akhir; it.increment(ec))
+      if (it->path().filename().string().starts_with("otomatis-")) ada = true;
+    if (ada) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  m.cadangan_ms = ms_sejak(p.alamat_tercetak);
+  p.berhenti();
+  return m;
+}
+
+void balasan_pertama(Program& besar, const std::string& sesi_besar, Program& kosong, const std::string& sesi_kosong,
+                     int ulang) {
+  auto mb = [](const Program& p) { return fs::file_size(p.data() / "ruang-kerja.db") / 1048576.0; };
+  std::vector<double> a, b, ca, cb;
+  for (int i = 0; i < ulang; ++i) {
+    auto x = mulai_sekali(besar, sesi_besar);
+    auto y = mulai_sekali(kosong, sesi_kosong);
+    a.push_back(x.pertama_ms), ca.push_back(x.cadangan_ms);
+    b.push_back(y.pertama_ms), cb.push_back(y.cadangan_ms);
+  }
+  std::printf("\nFirst `sesi.saya` after the address is printed, the day's backup due (median of %d starts; "
+              "target: within 300 ms):\n\n",
+              ulang);
+  std::printf("| workspace | MB | first reply ms | backup done ms |\n|---|---:|---:|---:|\n");
+  std::printf("| large | %.0f | %.1f | %.0f |\n", mb(besar), median(a), median(ca));
+  std::printf("| floor: empty | %.1f | %.1f | %.0f |\n", mb(kosong), median(b), median(cb));
+  std::fflush(stdout);
+}
+
+// ---- memory after large reads -------------------------------------------
+
+std::vector<std::string> bacaan_besar(const Program& p, const std::string& sesi) {
+  std::vector<std::string> r;
+  for (int i = 0; i < DOKUMEN_BESAR; ++i)
+    r.push_back(permintaan_api("dokumen.unduh", p.token, sesi, json{{"id", id("dddddddd", i)}}.dump()));
+  r.push_back(permintaan_api("proyek.hitung", p.token, sesi, json{{"id", PROYEK}}.dump()));
+  r.push_back(permintaan_api("dokumen.daftar", p.token, sesi, json{{"proyek_id", PROYEK}}.dump()));
+  return r;
+}
+
+void memori(Program& p, const std::string& sesi) {
+  // One call of each kind, one at a time, in a fresh process.
+  p.mulai(false);
+  long awal = p.kib("VmRSS:");
+  auto minta = bacaan_besar(p, sesi);
+  {
+    uji::Soket s(p.port, 120);
+    panggil(s, minta[0], "dokumen.unduh");
+    panggil(s, minta[DOKUMEN_BESAR], "proyek.hitung");
+    panggil(s, minta[DOKUMEN_BESAR + 1], "dokumen.daftar");
+  }
+  long satu = p.kib("VmHWM:");
+  p.berhenti();
+
+  // 100 of them, mixed, on 8 connections at once, in a fresh process.
+  p.mulai(false);
+  minta = bacaan_besar(p, sesi);  // this launch's window token
+  std::atomic<int> berikut{0};
+  std::vector<std::thread> t;
+  for (int k = 0; k < 8; ++k)
+    t.emplace_back([&] {
+      uji::Soket s(p.port, 300);
+      for (int i; (i = berikut++) < 100;) panggil(s, minta[static_cast<size_t>(i) % minta.size()], "bacaan");
+    });
+  for (auto& x : t) x.join();
+  long seratus = p.kib("VmHWM:");
+  long sesudah = p.kib("VmRSS:");
+  p.berhenti();
+  std::printf("\nProgram memory (MiB; large workspace; reads: a 25 MiB document, the estimate of 10,000 items, "
+              "the document list; target: 100 reads at most 2x one of each):\n\n");
+  std::printf("| | MiB |\n|---|---:|\n");
+  std::printf("| resident after start | %.0f |\n", awal / 1024.0);
+  std::printf("| floor: peak after one read of each kind, one at a time | %.0f |\n", satu / 1024.0);
+  std::printf("| peak after 100 mixed reads on 8 connections | %.0f (%.2fx) |\n", seratus / 1024.0,
+              double(seratus) / satu);
+  std::printf("| resident after them | %.0f |\n", sesudah / 1024.0);
+  std::fflush(stdout);
+}
+
+// ---- a 25 MiB upload -----------------------------------------------------
+
+void unggahan(Program& p, const std::string& sesi, int ulang) {
+  const std::string berkas = acak(DUA_LIMA_MIB, 7);
+  const std::string isi = json{{"proyek_id", PROYEK},
+                               {"kategori", "Gambar"},
+                               {"nama_file", "gambar-kerja.pdf"},
+                               {"mime", "application/pdf"},
+                               {"isi", base64_enkode(berkas)}}
+                              .dump();
+  ServerHttp kosong(
+      [](Permintaan&) {
+        Respons r;
+        r.isi = "{\"hasil\":null}";
+        r.tipe = "application/json";
+        return r;
+      },
+      [](Respons&) {});
+  int pk = kosong.ikat("127.0.0.1", 0).value_or(0);
+  kosong.mulai();
+  const std::string ke_kosong = permintaan_api("kosong", "", "", isi);
+
+  std::vector<double> ms, lantai_kirim, lantai_dekode, tambah;
+  for (int i = 0; i < ulang; ++i) {
+    p.mulai(false);
+    const std::string minta = permintaan_api("dokumen.unggah", p.token, sesi, isi);
+    {
+      // The connection and the session are warm before the timed call.
+      uji::Soket s(p.port, 120);
+      panggil(s, permintaan_api("sesi.saya", p.token, sesi, "{}"), "sesi.saya");
+      long sebelum = p.kib("VmRSS:");
+      p.reset_puncak();
+      auto t = Jam::now();
+      panggil(s, minta, "dokumen.unggah");
+      ms.push_back(ms_sejak(t));
+      tambah.push_back((p.kib("VmHWM:") - sebelum) / 1024.0);
+    }
+    p.berhenti();
+    {
+      uji::Soket s(pk, 120);
+      auto t = Jam::now();
+      panggil(s, ke_kosong, "kosong");
+      lantai_kirim.push_back(ms_sejak(t));
+    }
+    auto t = Jam::now();
+    auto b = base64_dekode(json::parse(isi)["isi"].get_ref<const std::string&>());
+    if (!b || b->size() != berkas.size()) gagal("dekode");
+    lantai_dekode.push_back(ms_sejak(t));
+  }
+  kosong.stop();
+  const double mib = berkas.size() / 1048576.0;
+  std::printf("\n`dokumen.unggah` of a %.0f MiB file (a %.1f MiB request), median of %d (targets: 1 s, "
+              "peak growth 3x the file):\n\n",
+              mib, isi.size() / 1048576.0, ulang);
+  std::printf("| | ms | peak growth MiB |\n|---|---:|---:|\n");
+  std::printf("| the upload | %.0f | %.0f (%.2fx the file) |\n", median(ms), median(tambah), median(tambah) / mib);
+  std::printf("| floor: the same request to an empty server | %.0f | |\n", median(lantai_kirim));
+  std::printf("| floor: parsing the body and decoding its Base64 once | %.0f | %.0f (the file) |\n",
+              median(lantai_dekode), mib);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ulang = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const fs::path akar = fs::temp_directory_path() / ("bench-ukuran-nyata-" + std::to_string(getpid()));
+  fs::create_directories(akar);
+  std::printf("data folders under %s\n", akar.c_str());
+
+  skrip_klien(akar, ulang * 4);
+
+  Program besar(akar / "besar"), kosong(akar / "kosong");
+  fs::create_directories(besar.data());
+  fs::create_directories(kosong.data());
+  auto t = Jam::now();
+  isi_besar(besar.data() / "ruang-kerja.db");
+  isi_kecil(kosong.data() / "ruang-kerja.db");
+  std::printf("large workspace written in %.0f ms\n", ms_sejak(t));
+  const std::string sesi_besar = siapkan_pemilik(besar), sesi_kosong = siapkan_pemilik(kosong);
+
+  balasan_pertama(besar, sesi_besar, kosong, sesi_kosong, ulang);
+  memori(besar, sesi_besar);
+  unggahan(kosong, sesi_kosong, ulang);
+  fs::remove_all(akar);
+}
