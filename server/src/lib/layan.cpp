@@ -1,5 +1,9 @@
 #include "server/src/lib/layan.hpp"
 
+#include <zlib.h>
+
+#include "server/src/aset/aset.hpp"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -99,36 +103,31 @@ const char* teks_alasan(int status) {
   return t.empty() ? "Unknown" : t.data();
 }
 
-// The body in the encoding the client accepts (brotli first, then gzip),
-// for the text types worth compressing; none when it does not pay.
+// The body gzipped at zlib's fastest level when the client accepts gzip,
+// for the text types worth compressing; none when it does not pay. Replies
+// are compressed as they go, so speed matters more than the last bytes:
+// brotli at its default (slowest) level took more than a second for 900 KB,
+// zlib's level 1 takes a few milliseconds a megabyte and still shrinks JSON
+// five to ten times.
 std::optional<std::pair<std::string, const char*>> kompres(const Permintaan& per, const Respons& r,
                                                           std::string_view isi) {
-  if (!r.boleh_kompres || isi.empty() || r.tipe.empty()) return std::nullopt;
-  httplib::Request rq;
-  if (auto it = per.header.find("Accept-Encoding"); it != per.header.end()) rq.headers.emplace(*it);
-  httplib::Response rs;
-  rs.set_header("Content-Type", r.tipe);
-  std::unique_ptr<httplib::detail::compressor> c;
-  const char* nama = nullptr;
-  switch (httplib::detail::encoding_type(rq, rs)) {
-    case httplib::detail::EncodingType::Brotli:
-      c = std::make_unique<httplib::detail::brotli_compressor>();
-      nama = "br";
-      break;
-    case httplib::detail::EncodingType::Gzip:
-      c = std::make_unique<httplib::detail::gzip_compressor>();
-      nama = "gzip";
-      break;
-    default:
-      return std::nullopt;
-  }
-  std::string keluar;
-  bool ok = c->compress(isi.data(), isi.size(), true, [&](const char* d, size_t n) {
-    keluar.append(d, n);
-    return true;
-  });
-  if (!ok) return std::nullopt;
-  return std::pair{std::move(keluar), nama};
+  if (!r.boleh_kompres || isi.empty() || isi.size() > UINT32_MAX || r.tipe.empty()) return std::nullopt;
+  if (!r.tipe.starts_with("application/json") && !r.tipe.starts_with("text/")) return std::nullopt;
+  auto it = per.header.find("Accept-Encoding");
+  if (it == per.header.end() || !sandi_diterima(it->second, "gzip")) return std::nullopt;
+  z_stream z{};
+  // 31: a gzip wrapper around the deflate stream.
+  if (deflateInit2(&z, 1, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+  std::string keluar(deflateBound(&z, isi.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(isi.data()));
+  z.avail_in = static_cast<uInt>(isi.size());
+  z.next_out = reinterpret_cast<Bytef*>(keluar.data());
+  z.avail_out = static_cast<uInt>(keluar.size());
+  int rc = deflate(&z, Z_FINISH);
+  keluar.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return std::pair{std::move(keluar), "gzip"};
 }
 
 }  // namespace
