@@ -647,6 +647,41 @@ constexpr std::string_view LANGKAH_23 = R"sql(
 ALTER TABLE proyek ADD COLUMN hps REAL;
 )sql";
 
+// Indexes for what grows with the work: lines read by their head, receipt
+// lines by the order line they fill, stock rows by material key, piecework
+// claims by project and by contract and number, defect photos by defect,
+// and the numbers after a code's prefix, so the next code is one index
+// lookup (the expression is the one the code lookup writes, letter for
+// letter: the number after one optional "+", digits only).
+constexpr std::string_view LANGKAH_24 = R"sql(
+CREATE INDEX IF NOT EXISTS terima_baris_terima ON terima_baris(terima_id);
+CREATE INDEX IF NOT EXISTS terima_baris_po_baris ON terima_baris(po_baris_id);
+CREATE INDEX IF NOT EXISTS terima_baris_kunci ON terima_baris(kunci);
+CREATE INDEX IF NOT EXISTS pakai_baris_pakai ON pakai_baris(pakai_id);
+CREATE INDEX IF NOT EXISTS pakai_baris_kunci ON pakai_baris(kunci);
+CREATE INDEX IF NOT EXISTS opname_proyek ON opname(proyek_id, kunci);
+CREATE INDEX IF NOT EXISTS opname_bor_proyek ON opname_bor(proyek_id);
+CREATE INDEX IF NOT EXISTS opname_bor_nomor ON opname_bor(borongan_id, nomor);
+CREATE INDEX IF NOT EXISTS po_baris_po ON po_baris(po_id, urut);
+CREATE INDEX IF NOT EXISTS cacat_foto_cacat ON cacat_foto(cacat_id);
+CREATE INDEX IF NOT EXISTS ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX IF NOT EXISTS harga_nomor_kode ON harga(proyek_id, substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX IF NOT EXISTS komponen_pt_nomor_kode ON komponen_pt(substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX IF NOT EXISTS analisa_pt_nomor_kode ON analisa_pt(substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+)sql";
+
 // Bills paid under an older version get their cash receipt now that the
 // cash book exists. The ids are read in full first, so the receipts written
 // for them cannot disturb the reading.
@@ -679,7 +714,7 @@ Bantu<void> kerja_18(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 12> LANGKAH = {{
+constexpr std::array<LangkahMigrasi, 13> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -692,6 +727,7 @@ constexpr std::array<LangkahMigrasi, 12> LANGKAH = {{
     {21, LANGKAH_21, nullptr},
     {22, LANGKAH_22, nullptr},
     {23, LANGKAH_23, nullptr},
+    {24, LANGKAH_24, nullptr},
 }};
 
 }  // namespace
