@@ -63,8 +63,7 @@ HasilOperasi analisa_ke_pustaka(Db& db, const json& args) {
     // Numbered over the library, skipping any code the project already
     // prices (a project brought from another workspace may hold "KU." codes
     // this library never made).
-    auto baru = COBA(kode_baru(db, "KU.", "SELECT kode FROM komponen_pt UNION ALL SELECT kode FROM harga WHERE proyek_id = ?1",
-                               proyek.id));
+    auto baru = COBA(kode_baru(db, "KU.", {"komponen_pt", "harga"}, proyek.id));
     PASTIKAN(db.ubah(
         "INSERT INTO komponen_pt(kode, nama, satuan, jenis, harga, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?6,?6)", baru,
         k["nama"], k["satuan"], k["jenis"], k["harga"], sekarang));
@@ -84,7 +83,7 @@ HasilOperasi analisa_ke_pustaka(Db& db, const json& args) {
                      (*a)["uraian"], (*a)["satuan"], sekarang));
     PASTIKAN(db.ubah("DELETE FROM analisa_pt_komp WHERE analisa_kode = ?1", target));
   } else {
-    target = COBA(kode_baru(db, "AP.", "SELECT kode FROM analisa_pt"));
+    target = COBA(kode_baru(db, "AP.", {"analisa_pt"}));
     PASTIKAN(db.ubah(
         "INSERT INTO analisa_pt(kode, uraian, satuan, asal, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)", target,
         (*a)["uraian"], (*a)["satuan"], (*a)["asal"], sekarang));
@@ -184,12 +183,12 @@ HasilOperasi komponen_buat(Db& db, const json& args) {
   auto tx = COBA(Tx::mulai(db));
   std::string kode;
   if (ke_pustaka) {
-    kode = COBA(kode_baru(db, "KU.", "SELECT kode FROM komponen_pt"));
+    kode = COBA(kode_baru(db, "KU.", {"komponen_pt"}));
     PASTIKAN(db.ubah(
         "INSERT INTO komponen_pt(kode, nama, satuan, jenis, harga, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?6,?6)", kode,
         nama, satuan, jenis, harga, sekarang));
   } else {
-    kode = COBA(kode_baru(db, "KP.", "SELECT kode FROM harga WHERE proyek_id = ?1", proyek.id));
+    kode = COBA(kode_baru(db, "KP.", {"harga"}, proyek.id));
   }
   PASTIKAN(db.ubah(
       "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
