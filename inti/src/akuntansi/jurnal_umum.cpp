@@ -42,7 +42,8 @@ HasilOperasi akun_jurnal_daftar(Db& db, const json& args) {
     for (auto& p : kumpulkan_teks_json(args["_proyek_boleh"])) boleh->insert(std::move(p));
   }
   auto st = COBA(db.siapkan(
-      "SELECT id, nomor, tanggal, uraian, baris, status, status_catatan, pembuat, proyek_id FROM jurnal "
+      "SELECT /* seluruh: daftar jurnal umum perusahaan */ id, nomor, tanggal, uraian, baris, status, status_catatan, "
+      "pembuat, proyek_id FROM jurnal "
       "ORDER BY tanggal DESC, nomor DESC"));
   json daftar = json::array();
   while (COBA(st.langkah())) {

@@ -101,7 +101,7 @@ HasilOperasi analisa_ke_pustaka(Db& db, const json& args) {
 HasilOperasi pustaka_daftar(Db& db, const json& args) {
   const Pencarian cari(args);
   auto baris = COBA(db.semua(
-      "SELECT a.kode, a.uraian, a.satuan, a.asal, a.diubah, "
+      "SELECT /* seluruh: daftar pustaka analisa perusahaan */ a.kode, a.uraian, a.satuan, a.asal, a.diubah, "
       "(SELECT count(*) FROM analisa_pt_komp k WHERE k.analisa_kode = a.kode) AS komponen "
       "FROM analisa_pt a ORDER BY a.kode"));
   json hasil = json::array();
@@ -139,7 +139,9 @@ HasilOperasi komponen_cari(Db& db, const json& args) {
                          {"harga", h["harga"].get<double>()},
                          {"sumber", h["kustom"].get<int64_t>() == 1 ? "sendiri" : "proyek"}});
   }
-  for (const json& k : COBA(db.semua("SELECT kode, nama, satuan, jenis, harga FROM komponen_pt ORDER BY kode"))) {
+  for (const json& k : COBA(db.semua(
+           "SELECT /* seluruh: daftar pustaka komponen perusahaan */ kode, nama, satuan, jenis, harga FROM komponen_pt "
+           "ORDER BY kode"))) {
     const std::string kode = k["kode"].get<std::string>();
     if (!ditawarkan.insert(kode).second) continue;
     if (!lolos(kode, k["nama"].get<std::string>(), k["jenis"].get<std::string>())) continue;

@@ -664,6 +664,7 @@ CREATE INDEX IF NOT EXISTS opname_bor_proyek ON opname_bor(proyek_id);
 CREATE INDEX IF NOT EXISTS opname_bor_nomor ON opname_bor(borongan_id, nomor);
 CREATE INDEX IF NOT EXISTS po_baris_po ON po_baris(po_id, urut);
 CREATE INDEX IF NOT EXISTS cacat_foto_cacat ON cacat_foto(cacat_id);
+CREATE INDEX IF NOT EXISTS jejak_operasi ON jejak(operasi, pengguna_id, waktu);
 CREATE INDEX IF NOT EXISTS ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3),
   (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
    AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'

@@ -85,22 +85,24 @@ Bantu<std::map<std::string, Tercatat>> baca_folder(const fs::path& folder) {
 std::optional<std::string> tabel_dari(const std::string& nama, const std::string& sql,
                                       const std::set<std::string>& tabel) {
   if (tabel.contains(nama)) return nama;
-  // The words of the text in order: an alias follows its table, with or
-  // without AS.
+  // The words and marks of the text in order: an alias follows its table
+  // name, with or without AS, and neither is a column after a dot.
   std::vector<std::string> kata;
   std::string k;
   for (char c : sql + " ") {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
       k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } else if (!k.empty()) {
-      kata.push_back(std::move(k));
-      k.clear();
+      continue;
     }
+    if (!k.empty()) kata.push_back(std::move(k));
+    k.clear();
+    if (!std::isspace(static_cast<unsigned char>(c))) kata.emplace_back(1, c);
   }
+  auto tabel_di = [&](size_t j) { return tabel.contains(kata[j]) && (j == 0 || kata[j - 1] != "."); };
   for (size_t i = 1; i < kata.size(); ++i) {
-    if (kata[i] != nama) continue;
-    if (tabel.contains(kata[i - 1])) return kata[i - 1];
-    if (i >= 2 && kata[i - 1] == "as" && tabel.contains(kata[i - 2])) return kata[i - 2];
+    if (kata[i] != nama || (i + 1 < kata.size() && kata[i + 1] == ".")) continue;
+    if (tabel_di(i - 1)) return kata[i - 1];
+    if (i >= 2 && kata[i - 1] == "as" && tabel_di(i - 2)) return kata[i - 2];
   }
   return std::nullopt;
 }
