@@ -665,6 +665,7 @@ CREATE INDEX IF NOT EXISTS opname_bor_nomor ON opname_bor(borongan_id, nomor);
 CREATE INDEX IF NOT EXISTS po_baris_po ON po_baris(po_id, urut);
 CREATE INDEX IF NOT EXISTS cacat_foto_cacat ON cacat_foto(cacat_id);
 CREATE INDEX IF NOT EXISTS jejak_operasi ON jejak(operasi, pengguna_id, waktu);
+CREATE INDEX IF NOT EXISTS proyek_arsip ON proyek(arsip, diubah);
 CREATE INDEX IF NOT EXISTS ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3),
   (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
    AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
@@ -690,7 +691,7 @@ Bantu<void> kerja_16(Db& db) {
   std::vector<std::string> ids;
   {
     auto st = COBA(db.siapkan(
-        "SELECT id FROM termin WHERE status = 'dibayar' AND bayar_nilai IS NOT NULL "
+        "SELECT /* seluruh: sekali saat migrasi */ id FROM termin WHERE status = 'dibayar' AND bayar_nilai IS NOT NULL "
         "AND bayar_tanggal IS NOT NULL"));
     while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
   }

@@ -198,7 +198,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   json faktur = json::array();
   double dipungut = 0, setor_sendiri = 0, masukan = 0;
   {
-    auto st = COBA(db.siapkan(std::string(SQL_FAKTUR) + " ORDER BY f.tanggal, f.dibuat, f.rowid"));
+    auto st = COBA(db.siapkan(std::string(SQL_FAKTUR) + " /* seluruh: ringkasan pajak semua proyek */ ORDER BY f.tanggal, f.dibuat, f.rowid"));
     while (COBA(st.langkah())) {
       if (!lolos(st, 1, 7)) continue;
       masa_ada.insert(st.kolom_teks(7));
@@ -217,7 +217,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   json bupot = json::array();
   double dipotong_pemberi = 0, pph_setor = 0, dipotong_subkon = 0;
   {
-    auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " ORDER BY b.tanggal, b.dibuat, b.rowid"));
+    auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " /* seluruh: ringkasan pajak semua proyek */ ORDER BY b.tanggal, b.dibuat, b.rowid"));
     while (COBA(st.langkah())) {
       if (!lolos(st, 1, 7)) continue;
       masa_ada.insert(st.kolom_teks(7));
