@@ -81,8 +81,13 @@ class CatatanSql {
   }
   void catat(std::string_view sql, const char* berkas) {
     if (!f_) return;
+    // Once per text and file: a test may prepare a text of the engine's
+    // before the engine does, and the check must still see the engine's.
+    std::string kunci_catat(sql);
+    kunci_catat += '\0';
+    kunci_catat += berkas ? berkas : "";
     std::lock_guard kunci(mutex_);
-    if (!sudah_.emplace(sql).second) return;
+    if (!sudah_.insert(std::move(kunci_catat)).second) return;
     const std::string baris =
         json{{"berkas", berkas ? berkas : ""}, {"sql", sql}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
     std::fwrite(baris.data(), 1, baris.size(), f_);
