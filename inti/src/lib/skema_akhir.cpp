@@ -666,6 +666,30 @@ CREATE INDEX IF NOT EXISTS po_baris_po ON po_baris(po_id, urut);
 CREATE INDEX IF NOT EXISTS cacat_foto_cacat ON cacat_foto(cacat_id);
 CREATE INDEX IF NOT EXISTS jejak_operasi ON jejak(operasi, pengguna_id, waktu);
 CREATE INDEX IF NOT EXISTS proyek_arsip ON proyek(arsip, diubah);
+CREATE INDEX IF NOT EXISTS bagian_proyek ON bagian(proyek_id, urut);
+CREATE INDEX IF NOT EXISTS sesi_pengguna ON sesi(pengguna_id);
+CREATE INDEX IF NOT EXISTS cco_item_cco ON cco_item(cco_id, urut);
+CREATE INDEX IF NOT EXISTS besi_versi_proyek ON besi_versi(proyek_id, nomor);
+CREATE INDEX IF NOT EXISTS serah_bagian_proyek ON serah_bagian(proyek_id, nomor);
+CREATE INDEX IF NOT EXISTS mutu_rencana_proyek ON mutu_rencana(proyek_id, urut);
+CREATE INDEX IF NOT EXISTS catatan_rencana ON catatan(jenis,
+  (CASE WHEN json_valid(isi) THEN json_extract(isi, '$.rencana_id') END));
+CREATE INDEX IF NOT EXISTS alat_proyek ON alat(proyek_id);
+CREATE INDEX IF NOT EXISTS utang_alat ON utang(alat_id);
+CREATE INDEX IF NOT EXISTS utang_po ON utang(po_id);
+CREATE INDEX IF NOT EXISTS kas_rekening_ke ON kas(rekening_ke);
+CREATE INDEX IF NOT EXISTS kas_foto_kas ON kas_foto(kas_id);
+CREATE INDEX IF NOT EXISTS rap_item_proyek ON rap_item(proyek_id);
+CREATE INDEX IF NOT EXISTS borongan_proyek ON borongan(proyek_id);
+CREATE INDEX IF NOT EXISTS borongan_item_item ON borongan_item(item_id);
+CREATE INDEX IF NOT EXISTS mr_baris_mr ON mr_baris(mr_id, urut);
+CREATE INDEX IF NOT EXISTS mr_baris_satuan_beli ON mr_baris(satuan_beli_id);
+CREATE INDEX IF NOT EXISTS po_baris_satuan_beli ON po_baris(satuan_beli_id);
+CREATE INDEX IF NOT EXISTS po_baris_mr_baris ON po_baris(mr_baris_id);
+CREATE INDEX IF NOT EXISTS pelihara_catatan_proyek ON pelihara_catatan(proyek_id, tanggal);
+CREATE INDEX IF NOT EXISTS termin_retensi_bagian ON termin(retensi_bagian);
+CREATE INDEX IF NOT EXISTS dokumen_ref ON dokumen(ref_jenis, ref_id);
+CREATE INDEX IF NOT EXISTS pemasok_nama ON pemasok(lower(nama));
 CREATE INDEX IF NOT EXISTS ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3),
   (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
    AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'

@@ -84,7 +84,6 @@ Bantu<std::map<std::string, Tercatat>> baca_folder(const fs::path& folder) {
 // table-valued function.
 std::optional<std::string> tabel_dari(const std::string& nama, const std::string& sql,
                                       const std::set<std::string>& tabel) {
-  if (tabel.contains(nama)) return nama;
   // The words and marks of the text in order: an alias follows its table
   // name, with or without AS, and neither is a column after a dot.
   std::vector<std::string> kata;
@@ -98,7 +97,17 @@ std::optional<std::string> tabel_dari(const std::string& nama, const std::string
     k.clear();
     if (!std::isspace(static_cast<unsigned char>(c))) kata.emplace_back(1, c);
   }
-  auto tabel_di = [&](size_t j) { return tabel.contains(kata[j]) && (j == 0 || kata[j - 1] != "."); };
+  // A common table expression ("nama AS (") is no table, whatever its name.
+  auto cte = [&](const std::string& n) {
+    for (size_t i = 0; i + 2 < kata.size(); ++i)
+      if (kata[i] == n && kata[i + 1] == "as" && kata[i + 2] == "(") return true;
+    return false;
+  };
+  if (cte(nama)) return std::nullopt;
+  if (tabel.contains(nama)) return nama;
+  auto tabel_di = [&](size_t j) {
+    return tabel.contains(kata[j]) && !cte(kata[j]) && (j == 0 || kata[j - 1] != ".");
+  };
   for (size_t i = 1; i < kata.size(); ++i) {
     if (kata[i] != nama || (i + 1 < kata.size() && kata[i + 1] == ".")) continue;
     if (tabel_di(i - 1)) return kata[i - 1];
