@@ -679,6 +679,8 @@ CREATE INDEX IF NOT EXISTS utang_alat ON utang(alat_id);
 CREATE INDEX IF NOT EXISTS utang_po ON utang(po_id);
 CREATE INDEX IF NOT EXISTS kas_rekening_ke ON kas(rekening_ke);
 CREATE INDEX IF NOT EXISTS kas_foto_kas ON kas_foto(kas_id);
+CREATE INDEX IF NOT EXISTS catatan_berkas_catatan ON catatan_berkas(catatan_id, dibuat);
+CREATE INDEX IF NOT EXISTS item_bagian ON item(bagian_id, urut);
 CREATE INDEX IF NOT EXISTS rap_item_proyek ON rap_item(proyek_id);
 CREATE INDEX IF NOT EXISTS borongan_proyek ON borongan(proyek_id);
 CREATE INDEX IF NOT EXISTS borongan_item_item ON borongan_item(item_id);
