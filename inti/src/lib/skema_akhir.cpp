@@ -652,7 +652,9 @@ ALTER TABLE proyek ADD COLUMN hps REAL;
 // claims by project and by contract and number, defect photos by defect,
 // and the numbers after a code's prefix, so the next code is one index
 // lookup (the expression is the one the code lookup writes, letter for
-// letter: the number after one optional "+", digits only).
+// letter: the number after one optional "+", digits only). Index
+// expressions use only functions SQLite deems harmless, so a copy of the file
+// still opens where its schema is not trusted.
 constexpr std::string_view LANGKAH_24 = R"sql(
 CREATE INDEX IF NOT EXISTS terima_baris_terima ON terima_baris(terima_id);
 CREATE INDEX IF NOT EXISTS terima_baris_po_baris ON terima_baris(po_baris_id);
@@ -672,8 +674,7 @@ CREATE INDEX IF NOT EXISTS cco_item_cco ON cco_item(cco_id, urut);
 CREATE INDEX IF NOT EXISTS besi_versi_proyek ON besi_versi(proyek_id, nomor);
 CREATE INDEX IF NOT EXISTS serah_bagian_proyek ON serah_bagian(proyek_id, nomor);
 CREATE INDEX IF NOT EXISTS mutu_rencana_proyek ON mutu_rencana(proyek_id, urut);
-CREATE INDEX IF NOT EXISTS catatan_rencana ON catatan(jenis,
-  (CASE WHEN json_valid(isi) THEN json_extract(isi, '$.rencana_id') END));
+CREATE INDEX IF NOT EXISTS catatan_jenis ON catatan(jenis);
 CREATE INDEX IF NOT EXISTS alat_proyek ON alat(proyek_id);
 CREATE INDEX IF NOT EXISTS utang_alat ON utang(alat_id);
 CREATE INDEX IF NOT EXISTS utang_po ON utang(po_id);
