@@ -95,7 +95,7 @@ HasilOperasi jejak_daftar(Db& db, const json& args) {
   std::string proyek = teks_opsional(args, "proyek").value_or("");
 
   std::string sql =
-      "SELECT j.waktu AS waktu, j.pengguna_nama AS pengguna, j.operasi AS operasi, j.proyek_id AS proyek_id, "
+      "SELECT /* seluruh: terbaru dulu lewat indeks waktu, berhenti di LIMIT */ j.waktu AS waktu, j.pengguna_nama AS pengguna, j.operasi AS operasi, j.proyek_id AS proyek_id, "
       "p.nama AS proyek, j.data AS data, j.sebelum AS sebelum FROM jejak j LEFT JOIN proyek p ON p.id = j.proyek_id";
   if (!proyek.empty()) sql += " WHERE j.proyek_id = ?2";
   sql += " ORDER BY j.waktu DESC, j.rowid DESC LIMIT ?1";

@@ -70,7 +70,7 @@ HasilOperasi pengguna_daftar(Db& db, const json&) {
   for (const auto& r : COBA(db.semua("SELECT pp.pengguna_id AS u, pp.peran AS p FROM pengguna_peran pp "
                                      "JOIN peran r ON r.kode = pp.peran ORDER BY pp.pengguna_id, r.urut")))
     peran[teks_kolom(r, "u")].push_back(teks_kolom(r, "p"));
-  for (const auto& r : COBA(db.semua("SELECT pengguna_id AS u, proyek_id AS p FROM akses_proyek")))
+  for (const auto& r : COBA(db.semua("SELECT /* seluruh: daftar semua pengguna */ pengguna_id AS u, proyek_id AS p FROM akses_proyek")))
     proyek[teks_kolom(r, "u")].push_back(teks_kolom(r, "p"));
   for (const auto& r : COBA(db.semua("SELECT pengguna_id AS u, max(waktu) AS w FROM jejak "
                                      "WHERE operasi = 'sesi.masuk' AND pengguna_id IS NOT NULL "

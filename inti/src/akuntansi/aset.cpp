@@ -117,7 +117,8 @@ HasilOperasi akun_aset_daftar(Db& db, const json& args) {
   const auto arg = teks_opsional(args, "sd");
   const std::string sd = (arg ? tanggal_baku(pangkas(*arg)) : std::nullopt).value_or(tanggal_dari_hari(hari_ini()));
   json baris = COBA(db.semua(
-      "SELECT id, nama, kelompok, tanggal, harga, residu, kas_id, lepas_tanggal, lepas_nilai, catatan FROM aset "
+      "SELECT /* seluruh: daftar aset perusahaan */ id, nama, kelompok, tanggal, harga, residu, kas_id, "
+      "lepas_tanggal, lepas_nilai, catatan FROM aset "
       "ORDER BY tanggal"));
   json aset = json::array();
   for (const auto& b : baris) aset.push_back(hitung_penyusutan_aset(b, sd));

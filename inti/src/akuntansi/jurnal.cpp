@@ -80,7 +80,7 @@ Bantu<void> tagihan_disetujui(Db& db, const PpnProyek& ppn, std::vector<EntriJur
   std::vector<std::pair<std::string, std::string>> ids;
   {
     auto st = COBA(db.siapkan(
-        "SELECT id, proyek_id FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')"));
+        "SELECT /* seluruh: buku besar perusahaan */ id, proyek_id FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')"));
     while (COBA(st.langkah())) ids.emplace_back(st.kolom_teks(0), st.kolom_teks(1));
   }
   for (const auto& [id, proyek] : ids) {
@@ -97,7 +97,8 @@ Bantu<void> tagihan_disetujui(Db& db, const PpnProyek& ppn, std::vector<EntriJur
 
 Bantu<void> utang_rekanan(Db& db, const PpnProyek& ppn, std::vector<EntriJurnal>& j) {
   auto st = COBA(db.siapkan(
-      "SELECT u.proyek_id, u.tanggal, u.jenis, u.ppn, u.nilai, u.kategori, u.nomor, coalesce(p.nama, '') "
+      "SELECT /* seluruh: buku besar perusahaan */ u.proyek_id, u.tanggal, u.jenis, u.ppn, u.nilai, u.kategori, "
+      "u.nomor, coalesce(p.nama, '') "
       "FROM utang u LEFT JOIN pemasok p ON p.id = u.rekanan_id WHERE coalesce(u.status, '') != 'batal'"));
   while (COBA(st.langkah())) {
     const std::string proyek = st.kolom_teks(0), jenis = st.kolom_teks(2);
@@ -123,7 +124,9 @@ Bantu<void> utang_rekanan(Db& db, const PpnProyek& ppn, std::vector<EntriJurnal>
 
 Bantu<void> aset_tetap(Db& db, std::string_view sd, std::vector<EntriJurnal>& j) {
   const std::string bulan_sd(sd.substr(0, 7));
-  auto st = COBA(db.siapkan("SELECT id, nama, kelompok, tanggal, harga, residu, kas_id, lepas_tanggal FROM aset"));
+  auto st = COBA(db.siapkan(
+      "SELECT /* seluruh: buku besar perusahaan */ id, nama, kelompok, tanggal, harga, residu, kas_id, lepas_tanggal "
+      "FROM aset"));
   while (COBA(st.langkah())) {
     const std::string nama = st.kolom_teks(1), tanggal = st.kolom_teks(3);
     const double harga = st.kolom_real(4), residu = st.kolom_real(5);
@@ -172,7 +175,9 @@ Bantu<void> aset_tetap(Db& db, std::string_view sd, std::vector<EntriJurnal>& j)
 }
 
 Bantu<void> jurnal_umum(Db& db, std::vector<EntriJurnal>& j) {
-  auto st = COBA(db.siapkan("SELECT nomor, tanggal, uraian, baris, proyek_id FROM jurnal WHERE status = 'aktif'"));
+  auto st = COBA(db.siapkan(
+      "SELECT /* seluruh: buku besar perusahaan */ nomor, tanggal, uraian, baris, proyek_id FROM jurnal "
+      "WHERE status = 'aktif'"));
   while (COBA(st.langkah())) {
     EntriJurnal e{st.kolom_teks(1), "Jurnal umum " + st.kolom_teks(0), st.kolom_teks(2),
                   st.kolom_null(4) ? std::nullopt : std::optional<std::string>(st.kolom_teks(4)), {}};
@@ -243,7 +248,7 @@ EntriJurnal entri_termin(const json& r, std::optional<double> ppn_proyek) {
 Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd) {
   PpnProyek ppn;
   {
-    auto st = COBA(db.siapkan("SELECT id, ppn FROM proyek"));
+    auto st = COBA(db.siapkan("SELECT /* seluruh: PPN tiap proyek untuk buku besar */ id, ppn FROM proyek"));
     while (COBA(st.langkah())) ppn[st.kolom_teks(0)] = st.kolom_null(1) ? 0 : st.kolom_real(1);
   }
   std::vector<EntriJurnal> j;

@@ -42,7 +42,8 @@ HasilOperasi akun_jurnal_daftar(Db& db, const json& args) {
     for (auto& p : kumpulkan_teks_json(args["_proyek_boleh"])) boleh->insert(std::move(p));
   }
   auto st = COBA(db.siapkan(
-      "SELECT id, nomor, tanggal, uraian, baris, status, status_catatan, pembuat, proyek_id FROM jurnal "
+      "SELECT /* seluruh: daftar jurnal umum perusahaan */ id, nomor, tanggal, uraian, baris, status, status_catatan, "
+      "pembuat, proyek_id FROM jurnal "
       "ORDER BY tanggal DESC, nomor DESC"));
   json daftar = json::array();
   while (COBA(st.langkah())) {
@@ -88,7 +89,7 @@ HasilOperasi akun_jurnal_simpan(Db& db, const json& args) {
       return galat_pesan("Debet (" + angka_titik(bulat_sen(debet_total)) + ") dan kredit (" +
                          angka_titik(bulat_sen(kredit_total)) + ") harus sama.");
     const std::string tahun = tanggal->substr(0, 4);
-    const int64_t ada = COBA(db.nilai<int64_t>("SELECT count(*) FROM jurnal WHERE nomor LIKE ?1", "JU-%/" + tahun))
+    const int64_t ada = COBA(db.nilai<int64_t>("SELECT /* seluruh: nomor urut jurnal umum setahun */ count(*) FROM jurnal WHERE nomor LIKE ?1", "JU-%/" + tahun))
                             .value_or(0);
     const std::string nomor = nomor_jurnal(ada + 1, tahun);
     const auto id_baru = teks_opsional(args, "id_baru");

@@ -123,7 +123,8 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
   std::vector<BarisKas> baris;
   {
     auto st = COBA(db.siapkan(
-        "SELECT id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, proyek_id, sumber, ref_id, utang_id, "
+        "SELECT /* seluruh: buku besar perusahaan */ id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, "
+        "proyek_id, sumber, ref_id, utang_id, "
         "keterangan, balik_dari FROM kas WHERE status = 'dibayar' ORDER BY tanggal, dibuat, rowid"));
     while (COBA(st.langkah())) {
       BarisKas k;

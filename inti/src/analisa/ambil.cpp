@@ -49,32 +49,33 @@ Bantu<int64_t> jumlah_harga(Db& db, std::string_view proyek_id, std::string_view
   return n.value_or(0);
 }
 
-// The remainder after the prefix as an unsigned 32-bit number: one optional
-// "+", then digits only.
-std::optional<uint64_t> nomor_kode(std::string_view sisa) {
-  if (!sisa.empty() && sisa.front() == '+') sisa.remove_prefix(1);
-  if (sisa.empty()) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : sisa) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<uint64_t>(c - '0');
-    if (n > 4294967295ULL) return std::nullopt;
-  }
-  return n;
-}
+// The number after a code's three-character prefix, as the code indexes of
+// ahsp, harga, komponen_pt and analisa_pt hold it: the remainder after one
+// optional "+", when it is digits only; NULL otherwise. The text must stay
+// identical to the indexes' for SQLite to use them.
+#define NOMOR_KODE                                                                              \
+  "(CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*' "                      \
+  "AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*' "                       \
+  "THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END)"
 
 }  // namespace
 
-Bantu<std::string> kode_baru(Db& db, std::string_view awalan, std::string_view sql,
-                             const std::optional<std::string>& param) {
-  auto st = COBA(db.siapkan(sql));
-  if (param) PASTIKAN(st.ikat(1, *param));
-  uint64_t maks = 0;
-  while (COBA(st.langkah())) {
-    if (st.kolom_null(0)) continue;
-    const std::string kode = st.kolom_teks(0);
-    if (kode.size() <= awalan.size() || !std::string_view(kode).starts_with(awalan)) continue;
-    if (auto n = nomor_kode(std::string_view(kode).substr(awalan.size())); n && *n > maks) maks = *n;
+Bantu<std::string> kode_baru(Db& db, std::string_view awalan, std::initializer_list<std::string_view> tabel,
+                             const std::optional<std::string>& proyek_id) {
+  if (awalan.size() != 3) return galat_bantu(galat_db("awalan kode harus tiga huruf"));
+  int64_t maks = 0;
+  for (std::string_view t : tabel) {
+    const bool per_proyek = t == "harga" || t == "ahsp";
+    if (per_proyek && !proyek_id) return galat_bantu(galat_db("kode baru tanpa proyek"));
+    // The table names are the engine's own, never outside input. Above 32
+    // bits the number is not one (a longer run of digits casts to the
+    // largest 64-bit integer, which is beyond too).
+    const std::string sql = "SELECT " NOMOR_KODE " FROM " + std::string(t) + " WHERE " +
+                            (per_proyek ? "proyek_id = ?2 AND " : "") +
+                            "substr(kode, 1, 3) = ?1 AND " NOMOR_KODE " <= 4294967295 ORDER BY " NOMOR_KODE
+                            " DESC LIMIT 1";
+    auto n = per_proyek ? COBA(db.nilai<int64_t>(sql, awalan, *proyek_id)) : COBA(db.nilai<int64_t>(sql, awalan));
+    if (n && *n > maks) maks = *n;
   }
   std::string angka = std::to_string(maks + 1);
   if (angka.size() < 3) angka.insert(0, 3 - angka.size(), '0');

@@ -130,7 +130,7 @@ HasilOperasi analisa_buat(Db& db, const json& args) {
   if (uraian.empty()) return galat_pesan("Uraian analisa wajib diisi.");
   if (satuan.empty()) return galat_pesan("Satuan analisa wajib diisi.");
 
-  auto kode = COBA(kode_baru(db, "AS.", "SELECT kode FROM ahsp WHERE proyek_id = ?1", proyek.id));
+  auto kode = COBA(kode_baru(db, "AS.", {"ahsp"}, proyek.id));
   PASTIKAN(db.ubah(
       "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal) "
       "VALUES (?1,?2,?3,?4,'Analisa sendiri','proyek',?5)",

@@ -4,6 +4,7 @@
 // analyses, its components and the codes they are numbered by).
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,12 +53,15 @@ Bantu<void> pastikan_analisa_proyek(Db& db, const ParameterProyek& proyek, std::
 
 // ---- codes ---------------------------------------------------------------------
 
-// The next code of `awalan` ("KU.", "AP.", "KP.", "AS."): the largest number
-// after the prefix among the codes that `sql` lists in its first column
-// (bound to `param` as ?1 when given) plus 1, written with at least three
-// digits. Codes whose remainder is no unsigned 32-bit number are ignored.
-Bantu<std::string> kode_baru(Db& db, std::string_view awalan, std::string_view sql,
-                             const std::optional<std::string>& param = std::nullopt);
+// The next code of `awalan` ("KU.", "AP.", "KP.", "AS."; always three
+// characters): the largest number after the prefix among the codes of the
+// tables named (komponen_pt, analisa_pt, and the project's own rows of harga
+// and ahsp, `proyek_id` given) plus 1, written with at least three digits.
+// The number is one optional "+" then decimal digits; codes whose remainder
+// is no such unsigned 32-bit number are ignored. Each table is asked its
+// index for its highest number: the cost does not grow with the codes.
+Bantu<std::string> kode_baru(Db& db, std::string_view awalan, std::initializer_list<std::string_view> tabel,
+                             const std::optional<std::string>& proyek_id = std::nullopt);
 
 // ---- operations ------------------------------------------------------------------
 // Project analyses.

@@ -90,12 +90,17 @@ TEST_F(Analisa, KodeBaruMengambilAngkaTerbesarDanMengabaikanYangBukanAngka) {
       {{"KU.+41"}, "KU.042"},
       {{"KU.4294967296", "KU.3"}, "KU.004"},  // beyond 32 bits: ignored
       {{"ku.050", "KU.002"}, "KU.003"},        // the prefix is byte for byte
+      {{"KU.4294967295"}, "KU.4294967296"},    // the largest that counts
+      {{"KU.000000000000000000000007"}, "KU.008"},  // leading zeros, however many
+      {{"KU.99999999999999999999", "KU.5"}, "KU.006"},  // beyond 64 bits: ignored too
+      {{"KU.+", "KU.++3", "KU. 4", "KU.4 ", "KU.٣", "KU.2"}, "KU.003"},
+      {{"KU.1000", "KU.999", "KU.99"}, "KU.1001"},  // by number, not as text
   };
   for (const auto& k : kasus) {
     sql("DELETE FROM komponen_pt");
     for (const auto& c : k.ada)
       ASSERT_TRUE(db.ubah("INSERT INTO komponen_pt VALUES (?1, 'n', 's', 'B', 0, '1', '1')", c));
-    auto r = kode_baru(db, "KU.", "SELECT kode FROM komponen_pt");
+    auto r = kode_baru(db, "KU.", {"komponen_pt"});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, k.harap);
   }

@@ -63,8 +63,7 @@ HasilOperasi analisa_ke_pustaka(Db& db, const json& args) {
     // Numbered over the library, skipping any code the project already
     // prices (a project brought from another workspace may hold "KU." codes
     // this library never made).
-    auto baru = COBA(kode_baru(db, "KU.", "SELECT kode FROM komponen_pt UNION ALL SELECT kode FROM harga WHERE proyek_id = ?1",
-                               proyek.id));
+    auto baru = COBA(kode_baru(db, "KU.", {"komponen_pt", "harga"}, proyek.id));
     PASTIKAN(db.ubah(
         "INSERT INTO komponen_pt(kode, nama, satuan, jenis, harga, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?6,?6)", baru,
         k["nama"], k["satuan"], k["jenis"], k["harga"], sekarang));
@@ -84,7 +83,7 @@ HasilOperasi analisa_ke_pustaka(Db& db, const json& args) {
                      (*a)["uraian"], (*a)["satuan"], sekarang));
     PASTIKAN(db.ubah("DELETE FROM analisa_pt_komp WHERE analisa_kode = ?1", target));
   } else {
-    target = COBA(kode_baru(db, "AP.", "SELECT kode FROM analisa_pt"));
+    target = COBA(kode_baru(db, "AP.", {"analisa_pt"}));
     PASTIKAN(db.ubah(
         "INSERT INTO analisa_pt(kode, uraian, satuan, asal, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)", target,
         (*a)["uraian"], (*a)["satuan"], (*a)["asal"], sekarang));
@@ -102,7 +101,7 @@ HasilOperasi analisa_ke_pustaka(Db& db, const json& args) {
 HasilOperasi pustaka_daftar(Db& db, const json& args) {
   const Pencarian cari(args);
   auto baris = COBA(db.semua(
-      "SELECT a.kode, a.uraian, a.satuan, a.asal, a.diubah, "
+      "SELECT /* seluruh: daftar pustaka analisa perusahaan */ a.kode, a.uraian, a.satuan, a.asal, a.diubah, "
       "(SELECT count(*) FROM analisa_pt_komp k WHERE k.analisa_kode = a.kode) AS komponen "
       "FROM analisa_pt a ORDER BY a.kode"));
   json hasil = json::array();
@@ -140,7 +139,9 @@ HasilOperasi komponen_cari(Db& db, const json& args) {
                          {"harga", h["harga"].get<double>()},
                          {"sumber", h["kustom"].get<int64_t>() == 1 ? "sendiri" : "proyek"}});
   }
-  for (const json& k : COBA(db.semua("SELECT kode, nama, satuan, jenis, harga FROM komponen_pt ORDER BY kode"))) {
+  for (const json& k : COBA(db.semua(
+           "SELECT /* seluruh: daftar pustaka komponen perusahaan */ kode, nama, satuan, jenis, harga FROM komponen_pt "
+           "ORDER BY kode"))) {
     const std::string kode = k["kode"].get<std::string>();
     if (!ditawarkan.insert(kode).second) continue;
     if (!lolos(kode, k["nama"].get<std::string>(), k["jenis"].get<std::string>())) continue;
@@ -184,12 +185,12 @@ HasilOperasi komponen_buat(Db& db, const json& args) {
   auto tx = COBA(Tx::mulai(db));
   std::string kode;
   if (ke_pustaka) {
-    kode = COBA(kode_baru(db, "KU.", "SELECT kode FROM komponen_pt"));
+    kode = COBA(kode_baru(db, "KU.", {"komponen_pt"}));
     PASTIKAN(db.ubah(
         "INSERT INTO komponen_pt(kode, nama, satuan, jenis, harga, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?6,?6)", kode,
         nama, satuan, jenis, harga, sekarang));
   } else {
-    kode = COBA(kode_baru(db, "KP.", "SELECT kode FROM harga WHERE proyek_id = ?1", proyek.id));
+    kode = COBA(kode_baru(db, "KP.", {"harga"}, proyek.id));
   }
   PASTIKAN(db.ubah(
       "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "

@@ -10,17 +10,18 @@
 namespace kestrova::kas_dalam {
 
 // Every voucher-object column, in the order json_kas reads them; a list
-// appends its WHERE and ORDER BY. The photo counts come from one grouped
-// read, so a list of any length is still one query.
+// appends its WHERE and ORDER BY. Each voucher's photos are counted through
+// the photo index, so a list of any length is still one query and reads
+// only the photos of its own vouchers.
 inline constexpr std::string_view PILIH_KAS =
     "SELECT k.id, k.nomor, k.arah, k.rekening_id, coalesce(r1.nama, ''), k.rekening_ke, coalesce(r2.nama, ''),"
     " k.tanggal, k.nilai, k.kategori, k.proyek_id, k.item_id, coalesce(i.uraian, ''), k.sumber, k.ref_id,"
     " k.utang_id, k.pihak, k.keterangan, k.bukti, k.status, k.pembuat, k.dibuat, k.setuju_oleh, k.setuju_waktu,"
-    " k.status_catatan, k.bayar_oleh, k.bayar_waktu, k.balik_dari, k.ganti_id, k.pembuat_id, coalesce(f.n, 0),"
+    " k.status_catatan, k.bayar_oleh, k.bayar_waktu, k.balik_dari, k.ganti_id, k.pembuat_id,"
+    " (SELECT count(*) FROM kas_foto f WHERE f.kas_id = k.id),"
     " coalesce(r1.jenis, '')"
     " FROM kas k LEFT JOIN rekening r1 ON r1.id = k.rekening_id LEFT JOIN rekening r2 ON r2.id = k.rekening_ke"
-    " LEFT JOIN item i ON i.id = k.item_id"
-    " LEFT JOIN (SELECT kas_id, count(*) AS n FROM kas_foto GROUP BY kas_id) f ON f.kas_id = k.id ";
+    " LEFT JOIN item i ON i.id = k.item_id ";
 
 // The voucher object of the current row of a PILIH_KAS statement.
 json json_kas(const Pernyataan& st);

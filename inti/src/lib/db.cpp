@@ -2,7 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kestrova {
 
@@ -38,6 +44,7 @@ struct SimpananPernyataan {
   uint64_t generasi = 1;  // raised when everything is dropped
   size_t dipinjam = 0;    // cached statements handed out, not yet back
   bool yatim = false;     // the connection is closed: the last one back frees this
+  bool asing = false;     // an outside file's connection: its texts are not recorded
 
   // Finalizes every idle statement; those in use are finalized when they
   // come back, since their generation no longer matches.
@@ -58,6 +65,48 @@ struct SimpananPernyataan {
     peta.erase(tua);
   }
 };
+
+// ---- recording the texts prepared ------------------------------------------
+
+namespace {
+
+// The texts prepared in this process, each written once to this process's
+// own file in the folder KESTROVA_CATAT_SQL names (several test programs
+// write into one folder at once). Nothing is kept without the variable.
+class CatatanSql {
+ public:
+  static CatatanSql& satu() {
+    static CatatanSql c;
+    return c;
+  }
+  void catat(std::string_view sql, const char* berkas) {
+    if (!f_) return;
+    // Once per text and file: a test may prepare a text of the engine's
+    // before the engine does, and the check must still see the engine's.
+    std::string kunci_catat(sql);
+    kunci_catat += '\0';
+    kunci_catat += berkas ? berkas : "";
+    std::lock_guard kunci(mutex_);
+    if (!sudah_.insert(std::move(kunci_catat)).second) return;
+    const std::string baris =
+        json{{"berkas", berkas ? berkas : ""}, {"sql", sql}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    std::fwrite(baris.data(), 1, baris.size(), f_);
+    std::fflush(f_);
+  }
+
+ private:
+  CatatanSql() {
+    const char* folder = std::getenv("KESTROVA_CATAT_SQL");
+    if (!folder || !*folder) return;
+    const std::string jalur = std::string(folder) + "/sql-" + std::to_string(::getpid()) + ".jsonl";
+    f_ = std::fopen(jalur.c_str(), "ae");
+  }
+  std::FILE* f_ = nullptr;
+  std::mutex mutex_;
+  std::unordered_set<std::string, SimpananPernyataan::HashTeks, std::equal_to<>> sudah_;
+};
+
+}  // namespace
 
 // ---- Pernyataan ----------------------------------------------------------
 
@@ -307,6 +356,7 @@ Bantu<Db> Db::buka_berkas_asing(const std::string& jalur, int64_t* sisa_ribuan) 
   sqlite3* h = nullptr;
   PASTIKAN(buka_dengan(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
   Db db(h);
+  db.simpanan_->asing = true;
   // The file's own code never runs: its views cannot be read and its
   // triggers cannot fire, so a view named like a table we read is refused
   // rather than expanded.
@@ -351,7 +401,8 @@ Bantu<void> Db::jalankan(std::string_view batch) {
   return {};
 }
 
-Bantu<Pernyataan> Db::siapkan(std::string_view sql) {
+Bantu<Pernyataan> Db::siapkan(TeksSql teks) {
+  const std::string_view sql = teks.teks;
   SimpananPernyataan* c = simpanan_;
   if (c) {
     auto it = c->peta.find(sql);
@@ -367,6 +418,7 @@ Bantu<Pernyataan> Db::siapkan(std::string_view sql) {
   const char* sisa = nullptr;
   int rc = sqlite3_prepare_v3(h_, sql.data(), (int)sql.size(), c ? SQLITE_PREPARE_PERSISTENT : 0, &s, &sisa);
   if (rc != SQLITE_OK) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  if (s && !(simpanan_ && simpanan_->asing)) CatatanSql::satu().catat(std::string_view(sql.data(), sisa - sql.data()), teks.berkas);
   // Only a text that is one whole statement is kept: then the statement's
   // own text (sqlite3_sql) is the key, which is how it finds its way back.
   // An empty text prepares to no statement, as before.

@@ -7,6 +7,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,21 @@ struct Blob {
 // "Galat database: " + the library's message: the one text for every
 // database failure that a handler does not expect.
 std::string galat_db(std::string_view pesan_sqlite);
+
+// An SQL text with the place in the source that asked for it. Every
+// statement helper takes one, so that the place travels with the text
+// without a change at any caller: the query-plan check tells the engine's
+// own statements from those a test writes for itself.
+struct TeksSql {
+  std::string_view teks;
+  const char* berkas;
+  TeksSql(const char* s, std::source_location l = std::source_location::current())
+      : teks(s), berkas(l.file_name()) {}
+  TeksSql(std::string_view s, std::source_location l = std::source_location::current())
+      : teks(s), berkas(l.file_name()) {}
+  TeksSql(const std::string& s, std::source_location l = std::source_location::current())
+      : teks(s), berkas(l.file_name()) {}
+};
 
 class Db;
 struct SimpananPernyataan;  // the connection's statement cache (db.cpp)
@@ -170,14 +186,17 @@ class Db {
   // A statement for the first SQL statement of the text. Statements are
   // kept per SQL text on this connection and handed out again, reset and
   // unbound; the same text asked for while its statement is still in use
-  // gets a fresh one.
-  Bantu<Pernyataan> siapkan(std::string_view sql);
+  // gets a fresh one. With KESTROVA_CATAT_SQL naming a folder, every text
+  // prepared for the first time in the process is appended, with the source
+  // file that asked for it, to a file of this process in that folder (one
+  // JSON object a line), for the query-plan check of the test run.
+  Bantu<Pernyataan> siapkan(TeksSql sql);
   // Statements held in the cache now (for diagnosis and tests).
   size_t pernyataan_tersimpan() const;
 
   // A statement that returns no rows (INSERT, UPDATE, DELETE …).
   template <class... A>
-  Bantu<void> ubah(std::string_view sql, A&&... a) {
+  Bantu<void> ubah(TeksSql sql, A&&... a) {
     auto st = COBA(siapkan(sql));
     PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
     while (COBA(st.langkah())) {
@@ -187,7 +206,7 @@ class Db {
 
   // The first row as a JSON object, or none.
   template <class... A>
-  Bantu<std::optional<json>> satu(std::string_view sql, A&&... a) {
+  Bantu<std::optional<json>> satu(TeksSql sql, A&&... a) {
     auto st = COBA(siapkan(sql));
     PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
     if (!COBA(st.langkah())) return std::optional<json>{};
@@ -196,7 +215,7 @@ class Db {
 
   // Every row as an array of JSON objects.
   template <class... A>
-  Bantu<json> semua(std::string_view sql, A&&... a) {
+  Bantu<json> semua(TeksSql sql, A&&... a) {
     auto st = COBA(siapkan(sql));
     PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
     json hasil = json::array();
@@ -207,7 +226,7 @@ class Db {
   // The first column of the first row; none when there is no row or the
   // value is NULL. T: int64_t, double, std::string, json.
   template <class T, class... A>
-  Bantu<std::optional<T>> nilai(std::string_view sql, A&&... a) {
+  Bantu<std::optional<T>> nilai(TeksSql sql, A&&... a) {
     auto st = COBA(siapkan(sql));
     PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
     if (!COBA(st.langkah()) || st.kolom_null(0)) return std::optional<T>{};

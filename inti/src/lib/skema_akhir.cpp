@@ -647,6 +647,70 @@ constexpr std::string_view LANGKAH_23 = R"sql(
 ALTER TABLE proyek ADD COLUMN hps REAL;
 )sql";
 
+// Indexes for what grows with the work: lines read by their head, receipt
+// lines by the order line they fill, stock rows by material key, piecework
+// claims by project and by contract and number, defect photos by defect,
+// and the numbers after a code's prefix, so the next code is one index
+// lookup (the expression is the one the code lookup writes, letter for
+// letter: the number after one optional "+", digits only). Index
+// expressions use only functions SQLite deems harmless, so a copy of the file
+// still opens where its schema is not trusted.
+constexpr std::string_view LANGKAH_24 = R"sql(
+CREATE INDEX IF NOT EXISTS terima_baris_terima ON terima_baris(terima_id);
+CREATE INDEX IF NOT EXISTS terima_baris_po_baris ON terima_baris(po_baris_id);
+CREATE INDEX IF NOT EXISTS terima_baris_kunci ON terima_baris(kunci);
+CREATE INDEX IF NOT EXISTS pakai_baris_pakai ON pakai_baris(pakai_id);
+CREATE INDEX IF NOT EXISTS pakai_baris_kunci ON pakai_baris(kunci);
+CREATE INDEX IF NOT EXISTS opname_proyek ON opname(proyek_id, kunci);
+CREATE INDEX IF NOT EXISTS opname_bor_proyek ON opname_bor(proyek_id);
+CREATE INDEX IF NOT EXISTS opname_bor_nomor ON opname_bor(borongan_id, nomor);
+CREATE INDEX IF NOT EXISTS po_baris_po ON po_baris(po_id, urut);
+CREATE INDEX IF NOT EXISTS cacat_foto_cacat ON cacat_foto(cacat_id);
+CREATE INDEX IF NOT EXISTS jejak_operasi ON jejak(operasi, pengguna_id, waktu);
+CREATE INDEX IF NOT EXISTS proyek_arsip ON proyek(arsip, diubah);
+CREATE INDEX IF NOT EXISTS bagian_proyek ON bagian(proyek_id, urut);
+CREATE INDEX IF NOT EXISTS sesi_pengguna ON sesi(pengguna_id);
+CREATE INDEX IF NOT EXISTS cco_item_cco ON cco_item(cco_id, urut);
+CREATE INDEX IF NOT EXISTS besi_versi_proyek ON besi_versi(proyek_id, nomor);
+CREATE INDEX IF NOT EXISTS serah_bagian_proyek ON serah_bagian(proyek_id, nomor);
+CREATE INDEX IF NOT EXISTS mutu_rencana_proyek ON mutu_rencana(proyek_id, urut);
+CREATE INDEX IF NOT EXISTS catatan_jenis ON catatan(jenis);
+CREATE INDEX IF NOT EXISTS alat_proyek ON alat(proyek_id);
+CREATE INDEX IF NOT EXISTS utang_alat ON utang(alat_id);
+CREATE INDEX IF NOT EXISTS utang_po ON utang(po_id);
+CREATE INDEX IF NOT EXISTS kas_rekening_ke ON kas(rekening_ke);
+CREATE INDEX IF NOT EXISTS kas_foto_kas ON kas_foto(kas_id);
+CREATE INDEX IF NOT EXISTS catatan_berkas_catatan ON catatan_berkas(catatan_id, dibuat);
+CREATE INDEX IF NOT EXISTS item_bagian ON item(bagian_id, urut);
+CREATE INDEX IF NOT EXISTS rap_item_proyek ON rap_item(proyek_id);
+CREATE INDEX IF NOT EXISTS borongan_proyek ON borongan(proyek_id);
+CREATE INDEX IF NOT EXISTS borongan_item_item ON borongan_item(item_id);
+CREATE INDEX IF NOT EXISTS mr_baris_mr ON mr_baris(mr_id, urut);
+CREATE INDEX IF NOT EXISTS mr_baris_satuan_beli ON mr_baris(satuan_beli_id);
+CREATE INDEX IF NOT EXISTS po_baris_satuan_beli ON po_baris(satuan_beli_id);
+CREATE INDEX IF NOT EXISTS po_baris_mr_baris ON po_baris(mr_baris_id);
+CREATE INDEX IF NOT EXISTS pelihara_catatan_proyek ON pelihara_catatan(proyek_id, tanggal);
+CREATE INDEX IF NOT EXISTS termin_retensi_bagian ON termin(retensi_bagian);
+CREATE INDEX IF NOT EXISTS dokumen_ref ON dokumen(ref_jenis, ref_id);
+CREATE INDEX IF NOT EXISTS pemasok_nama ON pemasok(lower(nama));
+CREATE INDEX IF NOT EXISTS ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX IF NOT EXISTS harga_nomor_kode ON harga(proyek_id, substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX IF NOT EXISTS komponen_pt_nomor_kode ON komponen_pt(substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX IF NOT EXISTS analisa_pt_nomor_kode ON analisa_pt(substr(kode, 1, 3),
+  (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
+   AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'
+   THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+)sql";
+
 // Bills paid under an older version get their cash receipt now that the
 // cash book exists. The ids are read in full first, so the receipts written
 // for them cannot disturb the reading.
@@ -654,7 +718,7 @@ Bantu<void> kerja_16(Db& db) {
   std::vector<std::string> ids;
   {
     auto st = COBA(db.siapkan(
-        "SELECT id FROM termin WHERE status = 'dibayar' AND bayar_nilai IS NOT NULL "
+        "SELECT /* seluruh: sekali saat migrasi */ id FROM termin WHERE status = 'dibayar' AND bayar_nilai IS NOT NULL "
         "AND bayar_tanggal IS NOT NULL"));
     while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
   }
@@ -679,7 +743,7 @@ Bantu<void> kerja_18(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 12> LANGKAH = {{
+constexpr std::array<LangkahMigrasi, 13> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -692,6 +756,7 @@ constexpr std::array<LangkahMigrasi, 12> LANGKAH = {{
     {21, LANGKAH_21, nullptr},
     {22, LANGKAH_22, nullptr},
     {23, LANGKAH_23, nullptr},
+    {24, LANGKAH_24, nullptr},
 }};
 
 }  // namespace

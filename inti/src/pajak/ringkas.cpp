@@ -72,7 +72,7 @@ Bantu<void> usulan_tagihan(Db& db, const SaringProyek& saring, json& usulan) {
   std::vector<Tagihan> daftar;
   {
     auto st = COBA(db.siapkan(
-        "SELECT t.id, t.proyek_id, p.nama, t.jenis, t.nomor, t.status, t.bayar_tanggal, t.kirim_tanggal "
+        "SELECT /* seluruh: ringkasan pajak semua proyek */ t.id, t.proyek_id, p.nama, t.jenis, t.nomor, t.status, t.bayar_tanggal, t.kirim_tanggal "
         "FROM termin t JOIN proyek p ON p.id = t.proyek_id WHERE t.status IN ('disetujui', 'dikirim', 'dibayar') "
         "ORDER BY t.proyek_id, t.nomor"));
     while (COBA(st.langkah())) {
@@ -122,7 +122,7 @@ Bantu<void> usulan_tagihan(Db& db, const SaringProyek& saring, json& usulan) {
 
 Bantu<void> usulan_utang(Db& db, const SaringProyek& saring, json& usulan) {
   auto st = COBA(db.siapkan(
-      "SELECT u.id, u.proyek_id, p.nama, coalesce(m.nama, ''), u.nomor, u.dpp, u.ppn, u.tanggal "
+      "SELECT /* seluruh: ringkasan pajak semua proyek */ u.id, u.proyek_id, p.nama, coalesce(m.nama, ''), u.nomor, u.dpp, u.ppn, u.tanggal "
       "FROM utang u JOIN proyek p ON p.id = u.proyek_id LEFT JOIN pemasok m ON m.id = u.rekanan_id "
       "WHERE u.ppn > 0 AND u.status != 'batal' AND NOT EXISTS (SELECT 1 FROM faktur f WHERE f.sumber = 'utang' "
       "AND f.ref_id = u.id AND f.status != 'batal') ORDER BY u.proyek_id, u.tanggal, u.rowid"));
@@ -148,7 +148,7 @@ Bantu<void> usulan_opname(Db& db, const SaringProyek& saring, json& usulan) {
   std::vector<Opname> daftar;
   {
     auto st = COBA(db.siapkan(
-        "SELECT o.id, o.proyek_id, p.nama, o.nomor, o.sd, coalesce(b.judul, ''), coalesce(m.nama, '') "
+        "SELECT /* seluruh: ringkasan pajak semua proyek */ o.id, o.proyek_id, p.nama, o.nomor, o.sd, coalesce(b.judul, ''), coalesce(m.nama, '') "
         "FROM opname_bor o JOIN proyek p ON p.id = o.proyek_id LEFT JOIN borongan b ON b.id = o.borongan_id "
         "LEFT JOIN pemasok m ON m.id = b.rekanan_id WHERE o.status IN ('disetujui', 'dibayar') AND NOT EXISTS "
         "(SELECT 1 FROM bupot x WHERE x.sumber = 'opname' AND x.ref_id = o.id AND x.status != 'batal') "
@@ -198,7 +198,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   json faktur = json::array();
   double dipungut = 0, setor_sendiri = 0, masukan = 0;
   {
-    auto st = COBA(db.siapkan(std::string(SQL_FAKTUR) + " ORDER BY f.tanggal, f.dibuat, f.rowid"));
+    auto st = COBA(db.siapkan(std::string(SQL_FAKTUR) + " /* seluruh: ringkasan pajak semua proyek */ ORDER BY f.tanggal, f.dibuat, f.rowid"));
     while (COBA(st.langkah())) {
       if (!lolos(st, 1, 7)) continue;
       masa_ada.insert(st.kolom_teks(7));
@@ -217,7 +217,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   json bupot = json::array();
   double dipotong_pemberi = 0, pph_setor = 0, dipotong_subkon = 0;
   {
-    auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " ORDER BY b.tanggal, b.dibuat, b.rowid"));
+    auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " /* seluruh: ringkasan pajak semua proyek */ ORDER BY b.tanggal, b.dibuat, b.rowid"));
     while (COBA(st.langkah())) {
       if (!lolos(st, 1, 7)) continue;
       masa_ada.insert(st.kolom_teks(7));
@@ -237,7 +237,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   double pph21 = 0;
   {
     auto st = COBA(db.siapkan(
-        "SELECT u.proyek_id, u.sd, coalesce(sum(b.pph), 0) FROM bon_upah u LEFT JOIN bon_upah_baris b "
+        "SELECT /* seluruh: ringkasan pajak semua proyek */ u.proyek_id, u.sd, coalesce(sum(b.pph), 0) FROM bon_upah u LEFT JOIN bon_upah_baris b "
         "ON b.bon_id = u.id WHERE u.status IN ('disetujui', 'dibayar') GROUP BY u.id"));
     while (COBA(st.langkah())) {
       if (!saring.lolos(st.kolom_teks_lihat(0))) continue;

@@ -47,4 +47,33 @@ Bantu<PetaStok> hitung_stok(Db& db, std::string_view proyek_id) {
   return peta;
 }
 
+Bantu<std::map<std::string, double, std::less<>>> stok_kunci(Db& db, std::string_view proyek_id,
+                                                              const std::vector<std::string>& kunci) {
+  // CROSS JOIN keeps the lines, found through their key index, outside: the
+  // project's receipts and uses grow with every day of work.
+  static constexpr std::string_view SQL[] = {
+      "SELECT b.kunci, b.jumlah FROM terima_baris b CROSS JOIN terima t ON t.id = b.terima_id "
+      "WHERE b.kunci IN (SELECT value FROM json_each(?2)) AND t.proyek_id = ?1",
+      "SELECT b.kunci, b.jumlah FROM pakai_baris b CROSS JOIN pakai p ON p.id = b.pakai_id "
+      "WHERE b.kunci IN (SELECT value FROM json_each(?2)) AND p.proyek_id = ?1",
+      "SELECT kunci, selisih FROM opname WHERE proyek_id = ?1 AND kunci IN (SELECT value FROM json_each(?2))",
+  };
+  const std::string daftar = json(kunci).dump();
+  std::map<std::string, StokBahan, std::less<>> jumlah;
+  for (const auto& k : kunci) jumlah.try_emplace(k);
+  for (size_t i = 0; i < std::size(SQL); ++i) {
+    auto st = COBA(db.siapkan(SQL[i]));
+    PASTIKAN(st.ikat_semua(proyek_id, daftar));
+    while (COBA(st.langkah())) {
+      auto it = jumlah.find(st.kolom_teks_lihat(0));
+      if (it == jumlah.end()) continue;
+      const double q = st.kolom_real(1);
+      (i == 0 ? it->second.diterima : i == 1 ? it->second.terpakai : it->second.penyesuaian) += q;
+    }
+  }
+  std::map<std::string, double, std::less<>> hasil;
+  for (const auto& [k, s] : jumlah) hasil.emplace(k, s.diterima - s.terpakai + s.penyesuaian);
+  return hasil;
+}
+
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pengadaan/baris.hpp"
+#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/pengadaan_dalam.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 
@@ -21,14 +22,14 @@ HasilOperasi stok_pakai(Db& db, const json& args) {
     return galat_pesan("Pilih pekerjaan yang memakai material ini (agar bisa dilacak per pekerjaan).");
   if (COBA(item_di_proyek(db, item_id, k.proyek_id)) == 0) return galat_pesan("Pekerjaan tidak ada di proyek ini.");
   // The stock before this record: two lines of one key are each compared
-  // with the same figure. The grouping was refreshed on the way.
-  const PetaStok stok = COBA(hitung_stok(db, k.proyek_id));
+  // with the same figure. Only the keys of the lines are summed, once the
+  // grouping they are keyed by is up to date.
+  PASTIKAN(susun_bahan_induk(db, k.proyek_id));
   auto varian = COBA(peta_varian_kunci(db, k.proyek_id));
 
   const json kosong = json::object();
   const json& masukan = args.contains("baris") && args["baris"].is_array() ? args["baris"] : kosong;
   std::vector<std::pair<BarisBahan, std::string>> baris;  // line, unit as typed
-  json kurang = json::array();
   for (const auto& e : masukan) {
     const json& o = e.is_object() ? e : kosong;
     const std::string nama = teks_json(o.value("nama", json()));
@@ -39,13 +40,18 @@ HasilOperasi stok_pakai(Db& db, const json& args) {
     auto q = angka_opsional(o, "jumlah");
     if (!q) return galat_pesan(isi_pesan("Jumlah \"{}\" harus angka.", {nama}));
     if (!(*q > 0)) return galat_pesan(isi_pesan("Jumlah \"{}\" harus lebih dari 0.", {nama}));
-    auto bahan = COBA(selesaikan_baris(db, k.proyek_id, o, *q, kode, nama, satuan, varian));
+    baris.emplace_back(COBA(selesaikan_baris(db, k.proyek_id, o, *q, kode, nama, satuan, varian)), satuan);
+  }
+  std::vector<std::string> kunci;
+  for (const auto& [b, satuan] : baris) kunci.push_back(b.kunci);
+  const auto stok = COBA(stok_kunci(db, k.proyek_id, kunci));
+  json kurang = json::array();
+  for (const auto& [bahan, satuan] : baris) {
     auto s = stok.find(bahan.kunci);
-    const double ada = s == stok.end() ? 0 : s->second.stok;
+    const double ada = s == stok.end() ? 0 : s->second;
     if (bahan.beli.jumlah > ada + 0.000000001)
       kurang.push_back(isi_pesan("{}: dipakai {} {}, stok tercatat {}",
                                  {bahan.nama, format_angka(bahan.beli.jumlah), satuan, format_angka(ada)}));
-    baris.emplace_back(std::move(bahan), satuan);
   }
   if (baris.empty()) return galat_pesan("Isi material dan jumlah yang dipakai.");
 

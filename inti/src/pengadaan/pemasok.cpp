@@ -8,7 +8,8 @@ namespace kestrova {
 
 HasilOperasi pengadaan_pemasok(Db& db, const json&) {
   auto st = COBA(db.siapkan(
-      "SELECT id, nama, alamat, telp, kontak, npwp, catatan, aktif FROM pemasok ORDER BY aktif DESC, nama"));
+      "SELECT /* seluruh: daftar pemasok perusahaan */ id, nama, alamat, telp, kontak, npwp, catatan, aktif "
+      "FROM pemasok ORDER BY aktif DESC, nama"));
   json hasil = json::array();
   while (COBA(st.langkah()))
     hasil.push_back({{"id", st.kolom_teks(0)},

@@ -198,8 +198,10 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
   std::unordered_map<std::string, double> dipesan;
   {
     auto st = COBA(db.siapkan(
-        "SELECT pb.mr_baris_id, sum(pb.jumlah) FROM po_baris pb JOIN po o ON o.id = pb.po_id "
-        "WHERE pb.mr_baris_id IS NOT NULL AND o.status NOT IN ('batal', 'ditolak') GROUP BY pb.mr_baris_id"));
+        "SELECT pb.mr_baris_id, sum(pb.jumlah) FROM po o JOIN po_baris pb ON pb.po_id = o.id "
+        "WHERE o.proyek_id = ?1 AND pb.mr_baris_id IS NOT NULL AND o.status NOT IN ('batal', 'ditolak') "
+        "GROUP BY pb.mr_baris_id"));
+    PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) dipesan[st.kolom_teks(0)] = st.kolom_real(1);
   }
   std::unordered_map<std::string, json> baris;

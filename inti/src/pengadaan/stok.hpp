@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
@@ -54,6 +55,11 @@ using PetaStok = std::map<std::string, StokBahan, std::less<>>;
 // Receipts add, use (on site, moved out, returned) subtracts, stock-take
 // rows adjust by their difference. Refreshes the grouping first.
 Bantu<PetaStok> hitung_stok(Db& db, std::string_view proyek_id);
+// The stock of the given keys alone, by the same sums, read through the
+// lines' key index: what a write needs to check the materials it touches.
+// Does not refresh the grouping; a key with no rows has stock 0.
+Bantu<std::map<std::string, double, std::less<>>> stok_kunci(Db& db, std::string_view proyek_id,
+                                                              const std::vector<std::string>& kunci);
 
 // The theoretical weight of one stock bar of the diameter, kg.
 inline double berat_batang_varian(const VarianBesi& v) { return berat_batang(v.ukuran, v.panjang); }

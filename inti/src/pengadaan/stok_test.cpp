@@ -349,6 +349,32 @@ TEST_F(Stok, PakaiMelebihiStokTetapDisimpan) {
   EXPECT_EQ(stok("S1"), -10);
 }
 
+// The warning compares with the stock of the line's key in this project
+// alone: receipts less use plus stock-take differences, other projects'
+// rows of the same key left out.
+TEST_F(Stok, PakaiMembandingkanStokKunciDiProyeknya) {
+  terima_baris("tr-p", {{"S1", 20}, {"P9", 50}});
+  pakai_baris("pk-p", {{"S1", 5}});
+  sql("INSERT INTO opname(id, proyek_id, tanggal, kode, kunci, nama, satuan, tercatat, fisik, selisih, alasan, "
+      "pembuat_id, pembuat, dibuat) VALUES ('op-p-0', 'p', '2026-01-08', 'S1', 'S1', 'Semen', 'kg', 15, 17, 2, "
+      "'temuan', 'u', 'U', '1')");
+  terima_baris("tr-q", {{"S1", 100}}, "2026-01-06", "Semen Portland", "q");
+  const std::pair<double, json> kasus[] = {
+      {17, json::array()},
+      {18, {"Semen Portland: dipakai 18 kg, stok tercatat 17"}},
+  };
+  int n = 0;
+  for (const auto& [q, kurang] : kasus) {
+    json a = catatan("pk-kunci-" + std::to_string(++n),
+                     {{"item_id", "i-p"},
+                      {"baris", {{{"kode", "S1"}, {"nama", "Semen Portland"}, {"satuan", "kg"}, {"jumlah", q}}}}});
+    sql("SAVEPOINT kasus");
+    auto r = hasil(stok_pakai, a);
+    sql("ROLLBACK TO kasus; RELEASE kasus");
+    EXPECT_EQ(r.is_object() ? r["stok_kurang"] : r, kurang) << q;
+  }
+}
+
 // ---- stock-take ------------------------------------------------------------------------------
 
 TEST_F(Stok, OpnameBatangDanPotongan) {

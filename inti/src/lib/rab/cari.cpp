@@ -88,7 +88,9 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
           proyek->id));
     std::unordered_set<std::string> sudah;
     for (const auto& b : baris) sudah.insert(teks_json(b["kode"]));
-    auto pt = COBA(db.semua("SELECT kode, uraian, satuan, 'perusahaan' AS sumber FROM analisa_pt ORDER BY kode"));
+    auto pt = COBA(db.semua(
+        "SELECT /* seluruh: pustaka analisa perusahaan */ kode, uraian, satuan, 'perusahaan' AS sumber FROM analisa_pt "
+        "ORDER BY kode"));
     for (auto& b : pt)
       if (!sudah.count(teks_json(b["kode"]))) baris.push_back(std::move(b));
     TabelHargaAhsp tabel;
