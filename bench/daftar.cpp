@@ -12,6 +12,7 @@
 // Prints Markdown tables.
 //
 //   bench_daftar [rounds]    rounds per case, 7 unless told (3 at 1,000,000)
+#include <malloc.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -112,6 +113,9 @@ struct Http {
   // The reply's bytes and the peak memory of this process above what it
   // held before the call, in MiB (the client's copy of the body is in it).
   std::pair<size_t, double> ukur(const std::string& op, const json& args) {
+    // Freed memory the allocator still holds would hide what the call
+    // needs: it goes back to the system first.
+    malloc_trim(0);
     reset_puncak();
     const long awal = status_kib("VmRSS:");
     size_t n = 0;
@@ -125,8 +129,8 @@ struct Http {
 };
 
 // The floor of the workbook: its sheets' bytes (read back from the file it
-// wrote) deflated in one thread at the writer's level, and the result put
-// in Base64 as the reply carries it. The bytes unpacked and packed.
+// wrote) deflated in one thread at a level (the writer's is zlib's
+// default), and the result put in Base64 as the reply carries it.
 struct LantaiExcel {
   std::vector<std::string> isi;
   size_t mentah = 0, zip = 0;
@@ -136,6 +140,7 @@ struct LantaiExcel {
     if (!data) gagal("base64");
     zip = data->size();
     zip_error_t e;
+    zip_error_init(&e);
     zip_source_t* src = zip_source_buffer_create(data->data(), data->size(), 0, &e);
     zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &e);
     if (!z) gagal("zip");
@@ -151,11 +156,11 @@ struct LantaiExcel {
     }
     zip_close(z);
   }
-  void kempis() const {
+  void kempis(int tingkat) const {
     std::string keluar;
     for (const auto& b : isi) {
       z_stream s{};
-      deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+      deflateInit2(&s, tingkat, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
       std::string o(deflateBound(&s, b.size()), '\0');
       s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(b.data()));
       s.avail_in = static_cast<uInt>(b.size());
@@ -273,13 +278,14 @@ int main(int argc, char** argv) {
     const LantaiExcel lantai(x.at("data").get<std::string>());
     auto r = ukur_bergilir(ulang, {[&] { balas(db, "ekspor.excel", ARG_PROYEK); },
                                    [&] { balas(db, "proyek.hitung", ARG_HITUNG); },
-                                   [&] { lantai.kempis(); }});
+                                   [&] { lantai.kempis(Z_DEFAULT_COMPRESSION); },
+                                   [&] { lantai.kempis(Z_BEST_SPEED); }});
     std::printf("\nThe workbook of 5,000 items, median ms of %d rounds taken in turn\n\n"
                 "| `ekspor.excel` | `proyek.hitung` | × | target | sheets' bytes KB | workbook KB | deflating them "
-                "in one thread + Base64 |\n|---:|---:|---:|---:|---:|---:|---:|\n"
-                "| %.1f | %.1f | %.2f | ≤ 6× | %.0f | %.0f | %.1f |\n",
+                "in one thread + Base64 | the same at zlib's fastest level |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+                "| %.1f | %.1f | %.2f | ≤ 6× | %.0f | %.0f | %.1f | %.1f |\n",
                 ulang, r[0].median, r[1].median, r[0].median / r[1].median, lantai.mentah / 1024.0,
-                lantai.zip / 1024.0, r[2].median);
+                lantai.zip / 1024.0, r[2].median, r[3].median);
     std::fflush(stdout);
   }
 

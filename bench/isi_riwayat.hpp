@@ -90,14 +90,17 @@ inline void isi_stok(Db& db, int n, int k, const std::string& item_id) {
   }
 }
 
-// The rows of the history as SQLite alone reads them, ordered by date.
+// The rows of the history as SQLite alone reads them (with the work item
+// a use line names), ordered by date.
 inline constexpr std::string_view RIWAYAT_SQLITE =
     "SELECT * FROM (SELECT t.id, t.tanggal, b.nama, b.satuan, b.jumlah, t.pembuat, coalesce(o.nomor, ''), t.nomor_sj, "
-    "t.alasan_tanpa_po, NULL, b.kunci FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
+    "t.alasan_tanpa_po, NULL, b.kunci, NULL FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
     "LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1 UNION ALL "
-    "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci "
-    "FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1 UNION ALL "
-    "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci FROM opname WHERE proyek_id = ?1) "
+    "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci, i.uraian "
+    "FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id LEFT JOIN item i ON i.id = p.item_id AND i.proyek_id = "
+    "p.proyek_id WHERE p.proyek_id = ?1 UNION ALL "
+    "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci, NULL FROM opname "
+    "WHERE proyek_id = ?1) "
     "ORDER BY 2 DESC";
 
 }  // namespace kestrova::bench

@@ -2,7 +2,6 @@
 // project as one signed movement, newest first; the same rows the ledger
 // adds up, so one key's movements sum to its stock.
 #include <algorithm>
-#include <unordered_map>
 
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/pengadaan/pengadaan_dalam.hpp"
@@ -12,16 +11,12 @@ namespace kestrova {
 
 namespace {
 
-using PetaItem = std::unordered_map<std::string, std::string>;
-
 // One movement from a row of id, tanggal, nama, satuan, jumlah, oleh, po,
-// nomor_sj, keterangan, item_id (may be NULL), kunci, written as its JSON
-// object (members in sorted order).
-void tulis_mutasi(PenulisJson& w, const Pernyataan& st, std::string_view jenis, const PetaItem& item) {
+// nomor_sj, keterangan, item_id, kunci, and the work item's description
+// (item_id and the description may be NULL), written as its JSON object
+// (members in sorted order).
+void tulis_mutasi(PenulisJson& w, const Pernyataan& st, std::string_view jenis) {
   const auto item_id = st.kolom_teks_lihat_opsional(9);
-  const std::string* pekerjaan = nullptr;
-  if (item_id)
-    if (auto u = item.find(std::string(*item_id)); u != item.end()) pekerjaan = &u->second;
   w.buka_objek();
   w.kunci("id").teks(st.kolom_teks_lihat(0));
   w.kunci("item_id").atau_kosong(item_id);
@@ -32,8 +27,7 @@ void tulis_mutasi(PenulisJson& w, const Pernyataan& st, std::string_view jenis, 
   w.kunci("nama").teks(st.kolom_teks_lihat(2));
   w.kunci("nomor_sj").teks(st.kolom_teks_lihat(7));
   w.kunci("oleh").teks(st.kolom_teks_lihat(5));
-  if (pekerjaan) w.kunci("pekerjaan").teks(*pekerjaan);
-  else w.kunci("pekerjaan").kosong();
+  w.kunci("pekerjaan").atau_kosong(st.kolom_teks_lihat_opsional(11));
   w.kunci("po").teks(st.kolom_teks_lihat(6));
   w.kunci("satuan").teks(st.kolom_teks_lihat(3));
   w.kunci("tanggal").teks(st.kolom_teks_lihat(1));
@@ -46,17 +40,17 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   const std::optional<std::string> saring = teks_opsional(args, "kunci");
   const bool pakai_saring = saring && !saring->empty();
-  const PetaItem item = COBA(uraian_item_proyek(db, proyek_id));
   constexpr std::pair<std::string_view, std::string_view> BACAAN[] = {
       {"terima",
        "SELECT t.id, t.tanggal, b.nama, b.satuan, b.jumlah, t.pembuat, coalesce(o.nomor, ''), t.nomor_sj, "
-       "t.alasan_tanpa_po, NULL, b.kunci FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
+       "t.alasan_tanpa_po, NULL, b.kunci, NULL FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
        "LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1"},
       {"pakai",
-       "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci "
-       "FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1"},
+       "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci, "
+       "i.uraian FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id "
+       "LEFT JOIN item i ON i.id = p.item_id AND i.proyek_id = p.proyek_id WHERE p.proyek_id = ?1"},
       {"opname",
-       "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci FROM opname "
+       "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci, NULL FROM opname "
        "WHERE proyek_id = ?1"},
   };
   // Each movement is written as its JSON text as it is read, one after
@@ -76,7 +70,7 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
       if (pakai_saring && st.kolom_teks_lihat(10) != *saring) continue;
       const size_t awal = teks.size(), t_awal = tanggal.size();
       PenulisJson w{teks};
-      tulis_mutasi(w, st, jenis, item);
+      tulis_mutasi(w, st, jenis);
       tanggal += st.kolom_teks_lihat(1);
       daftar.push_back({awal, teks.size() - awal, t_awal, tanggal.size() - t_awal});
     }
