@@ -149,6 +149,46 @@ inline int64_t baca_saja(Db& db, std::string_view sql, std::string_view id = PRO
   return n;
 }
 
+// The SELECTs of the estimate (hitung_rab), stepped through with no arithmetic and no JSON:
+// only the section ids are kept, to run the item query once per section.
+inline int64_t baca_rab_saja(Db& db, const std::string& proyek = PROYEK) {
+  int64_t baris = 0;
+  auto habiskan = [&](Pernyataan& st) {
+    while (pasti(st.langkah(), "langkah")) {
+      for (int c = 0, m = st.jumlah_kolom(); c < m; ++c) (void)st.kolom_null(c);
+      ++baris;
+    }
+  };
+  {
+    auto st = pasti(db.siapkan("SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1"), "proyek");
+    pasti(st.ikat(1, proyek), "ikat");
+    habiskan(st);
+  }
+  for (const char* sql : {"SELECT kode, harga FROM harga WHERE proyek_id = ?1",
+                          "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut",
+                          "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"}) {
+    auto st = pasti(db.siapkan(sql), "select");
+    pasti(st.ikat(1, proyek), "ikat");
+    habiskan(st);
+  }
+  std::vector<std::string> bagian;
+  {
+    auto st = pasti(db.siapkan("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut"), "bagian");
+    pasti(st.ikat(1, proyek), "ikat");
+    while (pasti(st.langkah(), "bagian")) bagian.push_back(st.kolom_teks(0)), ++baris;
+  }
+  auto st = pasti(db.siapkan("SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
+                             "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"),
+                  "item");
+  for (const auto& b : bagian) {
+    st.ulang();
+    pasti(st.ikat(1, proyek), "ikat");
+    pasti(st.ikat(2, b), "ikat");
+    habiskan(st);
+  }
+  return baris;
+}
+
 // A fresh workspace file holding one project of `n` items.
 inline void buat_proyek(const fs::path& p, int n) {
   auto db = pasti(Db::buka(p.string()), "buka");

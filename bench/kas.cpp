@@ -8,40 +8,13 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/lib/tanggal.hpp"
+#include "bench/isi_riwayat.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;
 
 namespace {
-
-void isi_kas(Db& db, int n) {
-  pasti(db.jalankan("BEGIN"), "begin");
-  pasti(db.ubah("INSERT INTO rekening(id, nama, jenis, saldo_awal, dibuat) VALUES"
-                " ('bank-bench', 'Bank bench', 'bank', 1000000000, '1'), ('kas-bench', 'Kas bench', 'kas', 0, '1')"),
-        "rekening");
-  auto st = pasti(db.siapkan("INSERT INTO kas(id, nomor, arah, rekening_id, rekening_ke, tanggal, nilai, kategori,"
-                             " proyek_id, sumber, keterangan, status, pembuat, dibuat) VALUES"
-                             " (?1, ?2, ?3, 'bank-bench', ?4, ?5, ?6, ?7, ?8, 'manual', 'Transaksi bench', ?9,"
-                             " 'bench', ?10)"),
-                  "kas");
-  for (int i = 0; i < n; ++i) {
-    const int j = i % 10;
-    const char* arah = j < 3 ? "masuk" : j < 9 ? "keluar" : "pindah";
-    const char* status = j == 5 ? "diajukan" : "dibayar";
-    std::string tanggal = tanggal_dari_hari(*tanggal_ke_hari("2020-01-01") + i / 40);
-    st.ulang();
-    pasti(st.ikat_semua(id("kkkkkkkk", i), std::string(j == 5 ? "" : "BKK-" + std::to_string(i) + "/2026"), arah,
-                        j == 9 ? std::optional<std::string>("kas-bench") : std::nullopt, tanggal, 1000.0 + i % 977,
-                        j < 3 ? "modal" : j < 9 ? "lain" : "pindah", std::string(PROYEK), status,
-                        std::to_string(1765000000000LL + i)),
-          "ikat");
-    while (pasti(st.langkah(), "kas")) {
-    }
-  }
-  pasti(db.jalankan("COMMIT"), "commit");
-}
 
 // The floor: the same rows with every column read, nothing built.
 void sqlite_saja(Db& db) {

@@ -46,47 +46,6 @@ using namespace kestrova::bench;
 
 namespace {
 
-// The SELECTs of hitung_rab, stepped through with no arithmetic and no JSON:
-// only the section ids are kept, to run the item query once per section.
-int64_t hanya_sqlite(Db& db, const std::string& proyek = PROYEK) {
-  int64_t baris = 0;
-  auto habiskan = [&](Pernyataan& st) {
-    while (pasti(st.langkah(), "langkah")) {
-      for (int c = 0, m = st.jumlah_kolom(); c < m; ++c) (void)st.kolom_null(c);
-      ++baris;
-    }
-  };
-  {
-    auto st = pasti(db.siapkan("SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1"), "proyek");
-    pasti(st.ikat(1, proyek), "ikat");
-    habiskan(st);
-  }
-  for (const char* sql : {"SELECT kode, harga FROM harga WHERE proyek_id = ?1",
-                          "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut",
-                          "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"}) {
-    auto st = pasti(db.siapkan(sql), "select");
-    pasti(st.ikat(1, proyek), "ikat");
-    habiskan(st);
-  }
-  std::vector<std::string> bagian;
-  {
-    auto st = pasti(db.siapkan("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut"), "bagian");
-    pasti(st.ikat(1, proyek), "ikat");
-    while (pasti(st.langkah(), "bagian")) bagian.push_back(st.kolom_teks(0)), ++baris;
-  }
-  auto st = pasti(db.siapkan("SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
-                             "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"),
-                  "item");
-  for (const auto& b : bagian) {
-    st.ulang();
-    pasti(st.ikat(1, proyek), "ikat");
-    pasti(st.ikat(2, b), "ikat");
-    habiskan(st);
-  }
-  return baris;
-}
-
-
 json minta(httplib::Client& c, const std::string& op, const httplib::Headers& h, const std::string& isi,
            size_t* ukuran = nullptr) {
   auto r = c.Post(("/api/" + op).c_str(), h, isi, "application/json");
@@ -153,7 +112,7 @@ int main(int argc, char** argv) {
       if (!r) gagal("hitung_rab: " + r.error());
       if ((*r)["jumlah_item"] != n || (*r)["belum_berharga"] != 0) gagal("hasil hitung_rab tidak sesuai");
       dibulatkan = (*r)["dibulatkan"].get<double>();
-      int64_t baris = hanya_sqlite(db);
+      int64_t baris = baca_rab_saja(db);
       size_t ukuran_http = 0;
       json r_http = minta(c, "proyek.hitung", h, isi, &ukuran_http);
       if (r_http.at("jumlah_item") != n || r_http.at("dibulatkan").get<double>() != dibulatkan)
@@ -172,7 +131,7 @@ int main(int argc, char** argv) {
                                         auto x = c.Post("/api/proyek.hitung", h, isi, "application/json");
                                         if (!x || x->status != 200) gagal("proyek.hitung lewat HTTP");
                                       },
-                                      [&] { (void)hanya_sqlite(db); },
+                                      [&] { (void)baca_rab_saja(db); },
                                       [&] {
                                         auto x = hitung_rab(db, PROYEK);
                                         if (!x) gagal("hitung_rab");
@@ -278,7 +237,7 @@ int main(int argc, char** argv) {
                              },
                              [&] {
                                (void)pasti(db.semua("SELECT * FROM proyek WHERE arsip = 0 ORDER BY diubah DESC"), "daftar");
-                               for (const auto& id : ids) (void)hanya_sqlite(db, id);
+                               for (const auto& id : ids) (void)baca_rab_saja(db, id);
                              }});
     daftar_engine = ms[0], daftar_http = ms[1], daftar_sqlite = ms[2];
     c.stop();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/isi_riwayat.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 
 using namespace kestrova;
@@ -17,8 +18,6 @@ using namespace kestrova::bench;
 namespace {
 
 const std::string T = "1765000000000";
-
-std::string kunci(int k) { return kode('K', k); }
 
 // A contracted project with one item of one analysis of three materials,
 // and `n` stock rows over `k` keys, ten lines to a head.
@@ -44,45 +43,7 @@ void isi(Db& db, int n, int k) {
                 "VALUES ('item-bench-1', ?1, 'bg', 1, 'A', 'Pekerjaan', 'm3', 100, ?2, ?2)",
                 PROYEK, T),
         "item");
-  auto tk = pasti(db.siapkan("INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat) "
-                             "VALUES (?1, ?2, ?3, 'u', 'U', ?4)"),
-                  "terima");
-  auto tb = pasti(db.siapkan("INSERT INTO terima_baris(id, terima_id, kode, kunci, nama, satuan, jumlah, satuan_beli, "
-                             "jumlah_beli, faktor) VALUES (?1, ?2, ?3, ?3, ?4, 'kg', ?5, 'kg', ?5, 1)"),
-                  "terima_baris");
-  auto pk = pasti(db.siapkan("INSERT INTO pakai(id, proyek_id, tanggal, item_id, pembuat_id, pembuat, dibuat) "
-                             "VALUES (?1, ?2, ?3, 'item-bench-1', 'u', 'U', ?4)"),
-                  "pakai");
-  auto pb = pasti(db.siapkan("INSERT INTO pakai_baris(id, pakai_id, kode, kunci, nama, satuan, jumlah, satuan_beli, "
-                             "jumlah_beli, faktor) VALUES (?1, ?2, ?3, ?3, ?4, 'kg', ?5, 'kg', ?5, 1)"),
-                  "pakai_baris");
-  auto op = pasti(db.siapkan("INSERT INTO opname(id, proyek_id, tanggal, kode, kunci, nama, satuan, tercatat, fisik, "
-                             "selisih, alasan, pembuat_id, pembuat, dibuat) VALUES (?1, ?2, ?3, ?4, ?4, ?5, 'kg', 10, "
-                             "?6 + 10, ?6, 'susut', 'u', 'U', ?7)"),
-                  "opname");
-  std::string kepala;
-  for (int i = 0; i < n; ++i) {
-    const int jenis = i % 10;  // 0-4 receipt, 5-8 use, 9 stock-take
-    const std::string kk = kunci(i % k);
-    const std::string nama = "Bahan " + std::to_string(i % k);
-    char tanggal[16];
-    std::snprintf(tanggal, sizeof tanggal, "2026-%02d-%02d", 1 + (i / 10) % 12, 1 + (i / 120) % 28);
-    if (jenis == 9) {
-      pasti(op.ikat_semua(id("oooooooo", i) + "-0", PROYEK, tanggal, kk, nama, (i % 7) - 3.0, T), "opname");
-      jalan_habis(op);
-      continue;
-    }
-    const bool masuk = jenis < 5;
-    if (i % 10 == 0 || i % 10 == 5) {  // a new head every five lines of a kind
-      kepala = id(masuk ? "tttttttt" : "pppppppp", i);
-      Pernyataan& h = masuk ? tk : pk;
-      pasti(h.ikat_semua(kepala, PROYEK, tanggal, T), "kepala");
-      jalan_habis(h);
-    }
-    Pernyataan& b = masuk ? tb : pb;
-    pasti(b.ikat_semua(kepala + "-" + std::to_string(i % 5), kepala, kk, nama, masuk ? 10.0 + i % 3 : 5.0), "baris");
-    jalan_habis(b);
-  }
+  isi_stok(db, n, k, "item-bench-1");
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
@@ -91,16 +52,6 @@ constexpr std::string_view JUMLAH_SQLITE =
     "t.id = b.terima_id WHERE t.proyek_id = ?1 UNION ALL SELECT b.kunci, -b.jumlah FROM pakai_baris b JOIN pakai p ON "
     "p.id = b.pakai_id WHERE p.proyek_id = ?1 UNION ALL SELECT kunci, selisih FROM opname WHERE proyek_id = ?1) "
     "GROUP BY kunci";
-
-// The rows of the history as SQLite alone reads them, ordered by date.
-constexpr std::string_view RIWAYAT_SQLITE =
-    "SELECT * FROM (SELECT t.id, t.tanggal, b.nama, b.satuan, b.jumlah, t.pembuat, coalesce(o.nomor, ''), t.nomor_sj, "
-    "t.alasan_tanpa_po, NULL, b.kunci FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
-    "LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1 UNION ALL "
-    "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci "
-    "FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1 UNION ALL "
-    "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci FROM opname WHERE proyek_id = ?1) "
-    "ORDER BY 2 DESC";
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova::kas_dalam {
 
@@ -23,7 +24,15 @@ inline constexpr std::string_view PILIH_KAS =
     " FROM kas k LEFT JOIN rekening r1 ON r1.id = k.rekening_id LEFT JOIN rekening r2 ON r2.id = k.rekening_ke"
     " LEFT JOIN item i ON i.id = k.item_id ";
 
-// The voucher object of the current row of a PILIH_KAS statement.
+// The running balance of an account's cash book at one voucher: the
+// voucher's signed amount and the balance after it.
+struct Saldo {
+  double mutasi, saldo;
+};
+// The voucher object of the current row of a PILIH_KAS statement written
+// as JSON text, with `mutasi` and `saldo` when given.
+void tulis_kas(PenulisJson& w, const Pernyataan& st, const Saldo* saldo = nullptr);
+// The same object as json.
 json json_kas(const Pernyataan& st);
 
 // Every voucher object of a PILIH_KAS statement with its parameters bound.

@@ -1,12 +1,14 @@
 // Reading vouchers: one voucher, the receipt photos, and the cash book of
 // an account or a project.
 #include <array>
+#include <cmath>
 
 #include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 
@@ -41,44 +43,66 @@ json kategori_ketik(std::span<const KodeNama> daftar, std::string_view kecuali) 
   return hasil;
 }
 
-json dengan_kategori(json hasil) {
-  hasil["kategori_masuk"] = kategori_ketik(MASUK, "termin");
-  hasil["kategori_keluar"] = kategori_ketik(KELUAR, "borongan");
-  return hasil;
+// The categories of the voucher dialog, the last members of either form.
+void tulis_kategori(PenulisJson& w) {
+  w.kunci("kategori_keluar").nilai(kategori_ketik(KELUAR, "borongan"));
+  w.kunci("kategori_masuk").nilai(kategori_ketik(MASUK, "termin"));
 }
 
-Bantu<json> kas_per_rekening(Db& db, const std::string& rekening_id) {
+// The account's cash book, oldest first, each paid voucher with its signed
+// amount and the balance after it.
+Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id) {
+  json rek = COBA(daftar_rekening(db, rekening_id, true));
   auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) +
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat"));
   PASTIKAN(st.ikat(1, rekening_id));
-  json kas = COBA(kas_dalam::semua_kas(st));
-  json rek = COBA(daftar_rekening(db, rekening_id, true));
   double saldo = rek["saldo_awal"].is_number() ? rek["saldo_awal"].get<double>() : 0;
-  for (auto& v : kas) {
-    if (v["status"] != "dibayar") continue;
-    double m = v["nilai"].is_number() ? v["nilai"].get<double>() : 0;
-    const auto& arah = v["arah"];
-    bool tambah = arah == "masuk" || (arah != "keluar" && v["rekening_ke"] == rekening_id);
+  std::string isi;
+  PenulisJson w{isi};
+  w.buka_objek();
+  w.kunci("kas").buka_larik();
+  while (COBA(st.langkah())) {
+    if (st.kolom_null(0)) continue;
+    if (st.kolom_teks_lihat(19) != "dibayar") {
+      kas_dalam::tulis_kas(w, st);
+      continue;
+    }
+    const double nilai = st.kolom_real(8);
+    double m = std::isfinite(nilai) ? nilai : 0;
+    const auto arah = st.kolom_teks_lihat(2);
+    const bool tambah =
+        arah == "masuk" || (arah != "keluar" && !st.kolom_null(5) && st.kolom_teks_lihat(5) == rekening_id);
     if (!tambah) m = -m;
     saldo += m;
-    v["mutasi"] = angka_json(m);
-    v["saldo"] = angka_json(saldo);
+    const kas_dalam::Saldo s{m, saldo};
+    kas_dalam::tulis_kas(w, st, &s);
   }
-  return json{{"rekening", std::move(rek)}, {"kas", std::move(kas)}};
+  w.tutup_larik();
+  tulis_kategori(w);
+  w.kunci("rekening").nilai(rek);
+  w.tutup_objek();
+  return isi;
 }
 
-Bantu<json> kas_per_proyek(Db& db, const std::string& proyek_id, const std::optional<std::string>& hanya) {
+// The project's vouchers, newest first; only those of one account when
+// `hanya` names it.
+Bantu<std::string> kas_per_proyek(Db& db, const std::string& proyek_id, const std::optional<std::string>& hanya) {
   auto st = COBA(
       db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.proyek_id = ?1 ORDER BY k.tanggal DESC, k.dibuat DESC"));
   PASTIKAN(st.ikat(1, proyek_id));
-  json kas = COBA(kas_dalam::semua_kas(st));
-  if (hanya) {
-    json tersaring = json::array();
-    for (auto& v : kas)
-      if (v["rekening_id"].is_string() && v["rekening_id"] == *hanya) tersaring.push_back(std::move(v));
-    kas = std::move(tersaring);
+  std::string isi;
+  PenulisJson w{isi};
+  w.buka_objek();
+  w.kunci("kas").buka_larik();
+  while (COBA(st.langkah())) {
+    if (st.kolom_null(0)) continue;
+    if (hanya && (st.kolom_null(3) || st.kolom_teks_lihat(3) != *hanya)) continue;
+    kas_dalam::tulis_kas(w, st);
   }
-  return json{{"kas", std::move(kas)}};
+  w.tutup_larik();
+  tulis_kategori(w);
+  w.tutup_objek();
+  return isi;
 }
 
 }  // namespace
@@ -96,41 +120,55 @@ std::string label_kategori_kas(std::string_view kode) {
 
 namespace kas_dalam {
 
+void tulis_kas(PenulisJson& w, const Pernyataan& st, const Saldo* saldo) {
+  // Members in the sorted order of the voucher's json object.
+  auto teks = [&](const char* k, int i) { w.kunci(k).teks(st.kolom_teks_lihat(i)); };
+  auto atau_null = [&](const char* k, int i) { w.kunci(k).atau_kosong(st.kolom_teks_lihat_opsional(i)); };
+  const auto kategori = st.kolom_teks_lihat(9);
+  w.buka_objek();
+  teks("arah", 2);
+  atau_null("balik_dari", 27);
+  atau_null("bayar_oleh", 25);
+  atau_null("bayar_waktu", 26);
+  teks("bukti", 18);
+  teks("dibuat", 21);
+  w.kunci("foto").bulat(st.kolom_int(30));
+  atau_null("ganti_id", 28);
+  teks("id", 0);
+  atau_null("item_id", 11);
+  w.kunci("kategori").teks(kategori);
+  w.kunci("kategori_nama").teks(label_kategori_kas(kategori));
+  teks("keterangan", 17);
+  if (saldo) w.kunci("mutasi").angka(saldo->mutasi);
+  w.kunci("nilai").angka(st.kolom_real(8));
+  teks("nomor", 1);
+  teks("pekerjaan", 12);
+  teks("pembuat", 20);
+  teks("pembuat_id", 29);
+  teks("pihak", 16);
+  atau_null("proyek_id", 10);
+  atau_null("ref_id", 14);
+  teks("rekening", 4);
+  atau_null("rekening_id", 3);
+  teks("rekening_jenis", 31);
+  atau_null("rekening_ke", 5);
+  teks("rekening_ke_nama", 6);
+  if (saldo) w.kunci("saldo").angka(saldo->saldo);
+  atau_null("setuju_oleh", 22);
+  atau_null("setuju_waktu", 23);
+  teks("status", 19);
+  teks("status_catatan", 24);
+  teks("sumber", 13);
+  teks("tanggal", 7);
+  atau_null("utang_id", 15);
+  w.tutup_objek();
+}
+
 json json_kas(const Pernyataan& st) {
-  const std::string kategori = st.kolom_teks(9);
-  return {{"id", st.kolom_teks(0)},
-          {"nomor", st.kolom_teks(1)},
-          {"arah", st.kolom_teks(2)},
-          {"rekening_id", teks_atau_null(st, 3)},
-          {"rekening", st.kolom_teks(4)},
-          {"rekening_ke", teks_atau_null(st, 5)},
-          {"rekening_ke_nama", st.kolom_teks(6)},
-          {"tanggal", st.kolom_teks(7)},
-          {"nilai", angka_json(st.kolom_real(8))},
-          {"kategori", kategori},
-          {"kategori_nama", label_kategori_kas(kategori)},
-          {"proyek_id", teks_atau_null(st, 10)},
-          {"item_id", teks_atau_null(st, 11)},
-          {"pekerjaan", st.kolom_teks(12)},
-          {"sumber", st.kolom_teks(13)},
-          {"ref_id", teks_atau_null(st, 14)},
-          {"utang_id", teks_atau_null(st, 15)},
-          {"pihak", st.kolom_teks(16)},
-          {"keterangan", st.kolom_teks(17)},
-          {"bukti", st.kolom_teks(18)},
-          {"status", st.kolom_teks(19)},
-          {"pembuat", st.kolom_teks(20)},
-          {"dibuat", st.kolom_teks(21)},
-          {"setuju_oleh", teks_atau_null(st, 22)},
-          {"setuju_waktu", teks_atau_null(st, 23)},
-          {"status_catatan", st.kolom_teks(24)},
-          {"bayar_oleh", teks_atau_null(st, 25)},
-          {"bayar_waktu", teks_atau_null(st, 26)},
-          {"balik_dari", teks_atau_null(st, 27)},
-          {"ganti_id", teks_atau_null(st, 28)},
-          {"pembuat_id", st.kolom_teks(29)},
-          {"foto", st.kolom_int(30)},
-          {"rekening_jenis", st.kolom_teks(31)}};
+  std::string isi;
+  PenulisJson w{isi};
+  tulis_kas(w, st);
+  return json::parse(isi);
 }
 
 Bantu<json> semua_kas(Pernyataan& st) {
@@ -169,10 +207,15 @@ HasilOperasi kas_foto(Db& db, const json& args) {
   return hasil;
 }
 
-HasilOperasi kas_daftar(Db& db, const json& args) {
-  if (auto rekening_id = teks_opsional(args, "rekening_id")) return dengan_kategori(COBA(kas_per_rekening(db, *rekening_id)));
+HasilTeks kas_daftar_teks(Db& db, const json& args) {
+  if (auto rekening_id = teks_opsional(args, "rekening_id")) return TeksJson{COBA(kas_per_rekening(db, *rekening_id))};
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  return dengan_kategori(COBA(kas_per_proyek(db, proyek_id, teks_opsional(args, "_hanya_rekening"))));
+  return TeksJson{COBA(kas_per_proyek(db, proyek_id, teks_opsional(args, "_hanya_rekening")))};
+}
+
+HasilOperasi kas_daftar(Db& db, const json& args) {
+  auto teks = COBA(kas_daftar_teks(db, args));
+  return json::parse(teks.isi);
 }
 
 }  // namespace kestrova

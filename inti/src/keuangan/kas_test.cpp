@@ -420,6 +420,21 @@ TEST_F(Kas, BukuKasRekening) {
   EXPECT_EQ((*r)["kas"][0]["mutasi"], 25);
   EXPECT_EQ((*r)["kas"][0]["saldo"], 1000025);
 
+  // Both forms are written as text: byte for byte what the sorted tree of
+  // the same value is written as (member order, fractions, escapes).
+  kas("k-5-pecah", {{"arah", "masuk"}, {"rekening_id", "bank-002"}, {"nilai", 0.1}, {"tanggal", "2026-06-04"},
+                    {"proyek_id", "p1"}});
+  sql("UPDATE kas SET keterangan = 'Semen \"Tiga\" – 50 sak\n½' WHERE id = 'k-5-pecah'");
+  for (const json& args : {json{{"rekening_id", "bank-002"}}, json{{"proyek_id", "p1"}}}) {
+    auto t = kas_daftar_teks(db, args);
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(t->isi, json::parse(t->isi).dump()) << args;
+  }
+  r = kas_daftar(db, {{"rekening_id", "bank-002"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_DOUBLE_EQ((*r)["kas"][4]["saldo"].get<double>(), 105.1);
+  EXPECT_EQ((*r)["kas"][4]["keterangan"], "Semen \"Tiga\" – 50 sak\n½");
+
   for (const char* id : {"", "tidak-ada"}) EXPECT_EQ(galat(kas_daftar(db, {{"rekening_id", id}})), "Rekening tidak ditemukan.");
   EXPECT_EQ(galat(kas_daftar(db, json::object())), "Proyek wajib diisi.");
 }

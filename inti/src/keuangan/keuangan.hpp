@@ -33,6 +33,11 @@ HasilOperasi kas_baca(Db& db, const json& args);
 HasilOperasi kas_simpan(Db& db, const json& args);
 HasilOperasi kas_foto(Db& db, const json& args);
 HasilOperasi kas_status(Db& db, const json& args);
+// kas.daftar: an account's cash book with its running balance
+// ({kas, kategori_keluar, kategori_masuk, rekening}) or a project's vouchers
+// ({kas, kategori_keluar, kategori_masuk}), written as text; kas_daftar is
+// the same reply as json.
+HasilTeks kas_daftar_teks(Db& db, const json& args);
 HasilOperasi kas_daftar(Db& db, const json& args);
 
 // ---- site petty cash -------------------------------------------------------------

@@ -20,9 +20,12 @@ namespace xlsx_dalam {
 
 namespace {
 
-// zlib's default level: the file is as small as before; the pieces are
-// deflated beside the writing, so the level costs no waiting.
-constexpr int TINGKAT = Z_DEFAULT_COMPRESSION;
+// zlib's fastest level. A large estimate's sheets are tens of megabytes of
+// XML, and deflating them at the default level takes longer than all the
+// rest of the workbook, more than the pieces deflated beside the writing
+// can hide on a busy machine; the fastest level deflates them in under half
+// the time, for a file about a third larger.
+constexpr int TINGKAT = Z_BEST_SPEED;
 constexpr size_t KAMUS = 32 * 1024;
 
 Potongan mampatkan(const std::string& masuk, const std::string& kamus, bool akhir) {

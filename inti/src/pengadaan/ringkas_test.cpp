@@ -188,6 +188,15 @@ TEST_F(Ringkas, RiwayatTandaUrutanDanJumlahPerKunci) {
   EXPECT_EQ(saring(" S1"), 0u);
   EXPECT_EQ(saring(""), 8u);
   EXPECT_EQ(saring(7), 8u);
+  // The reply is written as text: byte for byte what the sorted tree of
+  // the same value is written as (member order, numbers, escapes).
+  sql("UPDATE pakai SET catatan = 'Pindah ke \"gudang\" Q\n½' WHERE id = 'pk-pindah-1'");
+  for (const json& args : {json{{"proyek_id", "p"}}, json{{"proyek_id", "tidak-ada"}}}) {
+    auto t = stok_riwayat_teks(db, args);
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(t->isi, json::parse(t->isi).dump());
+  }
+  EXPECT_EQ(hasil(stok_riwayat, {{"proyek_id", "p"}})[0]["keterangan"], "Pindah ke \"gudang\" Q\n½");
   EXPECT_EQ(hasil(stok_riwayat, {{"proyek_id", "tidak-ada"}}), json::array());
   EXPECT_EQ(hasil(stok_riwayat, json::object()), json("Proyek wajib diisi."));
 }

@@ -71,6 +71,9 @@ HasilOperasi stok_terima(Db& db, const json& args);
 HasilOperasi stok_pakai(Db& db, const json& args);
 HasilOperasi stok_opname(Db& db, const json& args);
 HasilOperasi stok_ringkas(Db& db, const json& args);
+// stok.riwayat: the project's movements newest first, written as text;
+// stok_riwayat is the same reply as json.
+HasilTeks stok_riwayat_teks(Db& db, const json& args);
 HasilOperasi stok_riwayat(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -488,6 +488,9 @@ struct EntriTeks {
 };
 constexpr EntriTeks TABEL_TEKS[] = {
     {"proyek.hitung", proyek_hitung_teks},
+    // Lists that grow with a project's life.
+    {"kas.daftar", kas_daftar_teks},
+    {"stok.riwayat", stok_riwayat_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},

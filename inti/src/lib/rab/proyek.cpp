@@ -1,10 +1,13 @@
 #include "inti/src/lib/rab/proyek.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
@@ -174,17 +177,57 @@ HasilOperasi hapus_proyek(Db& db, const json& args) {
   return json{{"ok", true}};
 }
 
+namespace {
+
+// How many items use each component, counted once per request: the items of
+// each analysis are counted first, then each analysis adds its count to
+// every component it lists (once, however many of its lines name it). A
+// join of every item to every analysis line, counted DISTINCT, costs a
+// temporary B-tree the size of the project's lines.
+Bantu<std::unordered_map<std::string, int64_t>> hitung_pakai_komponen(Db& db, std::string_view proyek_id) {
+  std::unordered_map<std::string, int64_t> per_analisa;
+  {
+    auto st = COBA(db.siapkan("SELECT ahsp_kode FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) ++per_analisa[std::string(st.kolom_teks_lihat(0))];
+  }
+  std::unordered_map<std::string, int64_t> pakai;
+  if (per_analisa.empty()) return pakai;
+  // The key orders the lines by analysis, so one analysis's lines come
+  // together.
+  auto st = COBA(db.siapkan("SELECT ahsp_kode, kode FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::string analisa;
+  int64_t n = 0;
+  bool pertama = true;
+  std::vector<std::string> sudah;  // the components this analysis has counted
+  while (COBA(st.langkah())) {
+    if (const auto a = st.kolom_teks_lihat(0); pertama || a != analisa) {
+      pertama = false;
+      analisa.assign(a);
+      sudah.clear();
+      const auto it = per_analisa.find(analisa);
+      n = it == per_analisa.end() ? 0 : it->second;
+    }
+    if (n == 0) continue;
+    const auto k = st.kolom_teks_lihat(1);
+    if (std::find(sudah.begin(), sudah.end(), k) != sudah.end()) continue;
+    sudah.emplace_back(k);
+    pakai[std::string(k)] += n;
+  }
+  return pakai;
+}
+
+}  // namespace
+
 Bantu<json> baca_harga_dasar(Db& db, std::string_view proyek_id, bool dengan_pakai) {
-  // The usage counts are gathered in one pass over the project's items: a
-  // correlated count per price row would walk every item once per component
-  // (item is indexed by section, not by analysis), quadratic in the project.
+  std::unordered_map<std::string, int64_t> pakai;
+  if (dengan_pakai) pakai = COBA(hitung_pakai_komponen(db, proyek_id));
   auto st = COBA(db.siapkan(
       dengan_pakai
-          ? "WITH pakai AS (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k "
-            "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) "
-            "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, coalesce(p.n, 0), "
-            "(SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode) "
-            "FROM harga h LEFT JOIN pakai p ON p.kode = h.kode WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"
+          ? "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, "
+            "EXISTS (SELECT 1 FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode) "
+            "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode"
           : "SELECT kode, nama, satuan, jenis, harga, otomatis, sumber FROM harga WHERE proyek_id = ?1 "
             "ORDER BY jenis, kode"));
   PASTIKAN(st.ikat(1, proyek_id));
@@ -199,8 +242,9 @@ Bantu<json> baca_harga_dasar(Db& db, std::string_view proyek_id, bool dengan_pak
     r["otomatis"] = !st.kolom_null(5) && st.kolom_int(5) == 1;
     r["sumber"] = st.kolom_teks(6);
     if (dengan_pakai) {
-      r["dipakai"] = st.kolom_int(7);
-      r["rincian"] = st.kolom_int(8) > 0;
+      const auto it = pakai.find(r["kode"].get_ref<const std::string&>());
+      r["dipakai"] = it == pakai.end() ? int64_t{0} : it->second;
+      r["rincian"] = st.kolom_int(7) != 0;
     }
     harga.push_back(std::move(r));
   }

@@ -353,6 +353,14 @@ TEST_F(Proyek, DaftarHargaHitungPemakaian) {
   komp("p", "A1", 1, "L.01", 1);
   komp("p", "A2", 1, "L.01", 2);
   komp("p", "A3", 1, "M.01", 1);
+  // A component named twice in one analysis counts each item once; another
+  // project's items of an analysis of the same code count only there.
+  komp("p", "A1", 2, "L.01", 0.5);
+  proyek("r");
+  bagian("rb", "r", 1);
+  ahsp("r", "A1");
+  komp("r", "A1", 1, "M.01", 1);
+  item("r1", "r", "rb", 1, "A1", 1);
   harga("p", "L.01", 100);
   harga("p", "M.01", 5);
   sql("UPDATE harga SET jenis = 'B', otomatis = 1 WHERE kode = 'M.01';"
