@@ -404,7 +404,7 @@
           kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-potong' },
             h('thead', {}, h('tr', {}, ['Elemen (dari gambar)', 'Jml elemen', 'Diameter', 'Batang / elemen', 'Panjang potong (m)', 'kg', ''].map((t) => h('th', {}, t)))), tubuh)),
           bisa ? tombol('+ Baris', tambah, { class: 'btn kecil', id: 'besi-tambah-baris' }) : null,
-          h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak + 1, panjang potong = keliling + kait.'),
+          h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak (dibulatkan ke atas) + 1, panjang potong = keliling + kait.'),
           ringkasPotong);
 
         const saklarCara = h('div', { class: 'seg', id: 'besi-cara' });
