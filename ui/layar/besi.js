@@ -20,9 +20,14 @@
   const btg = (x) => (x === null || x === undefined || x === '' ? '' : ang(Math.round(angka(x)), 0) + ' btg');
   const plus = (x, d) => (x > 0 ? '+' : '') + ang(x, d);
   const judulVersi = (v) => 'V' + (v.nomor ?? '') + ' ' + (v.judul ?? '');
-  // The bars of a stirrup row: span ÷ spacing, lifted over a division that
-  // comes out just under a whole number, plus the first bar.
-  const batangSengkang = (bentang, jarak) => (bentang > 0 && jarak > 0 ? Math.floor(bentang / jarak + 1e-9) + 1 : null);
+  // The bars of a stirrup row, counted as the server counts them: the first
+  // bar and one more for every spacing begun, a division that lands on a
+  // whole number only by rounding counting as whole.
+  const batangSengkang = (bentang, jarak) => {
+    if (!(bentang > 0 && jarak > 0)) return null;
+    const bagi = bentang / jarak;
+    return Math.ceil(bagi - bagi * 1e-9) + 1;
+  };
   const hurufKolom = (i) => { let s = ''; i += 1; while (i > 0) { const m = (i - 1) % 26; s = String.fromCharCode(65 + m) + s; i = Math.floor((i - 1) / 26); } return s; };
   // Buttons and fields of this page follow its own rights, not the tab's
   // read-only lock, so they carry data-baca.
@@ -333,6 +338,9 @@
             jarak: isianAngka(r.jarak, { style: 'width:64px', placeholder: 'jarak', disabled: !bisa, 'aria-label': 'Jarak' }),
             panjang: isianAngka(r.panjang, { style: 'width:72px', placeholder: 'm', disabled: !bisa, 'aria-label': 'Panjang potong' }),
             kgSimpan: r.kg ?? null,
+            // Read only, a stored stirrup row shows the count it was saved
+            // with; a save counts it again from its span and spacing.
+            batangSimpan: bisa ? null : r.batang ?? null,
             sengkang: r.sengkang === undefined ? r.bentang !== null && r.bentang !== undefined && r.bentang !== '' : r.sengkang,
             kg: h('td', { class: 'n' }),
             hasil: h('b', {}),
@@ -354,7 +362,7 @@
           if (fokus) b.elemen.focus();
           return b;
         }
-        const batangBaris = (b) => (b.sengkang ? batangSengkang(nilaiAngka(b.bentang), nilaiAngka(b.jarak)) : nilaiAngka(b.batang));
+        const batangBaris = (b) => (b.sengkang ? b.batangSimpan ?? batangSengkang(nilaiAngka(b.bentang), nilaiAngka(b.jarak)) : nilaiAngka(b.batang));
         const kgBaris = (b) => {
           const bt = batangBaris(b) || 0, pj = nilaiAngka(b.panjang);
           if (bt && pj) return (nilaiAngka(b.jumlah) || 1) * bt * pj * (beratM.get(b.varian.value) || 0);
@@ -364,7 +372,7 @@
           const per = new Map();
           let total = 0;
           for (const b of baris) {
-            if (b.sengkang) { const n = batangSengkang(nilaiAngka(b.bentang), nilaiAngka(b.jarak)); b.hasil.textContent = n === null ? '?' : String(n); }
+            if (b.sengkang) { const n = batangBaris(b); b.hasil.textContent = n === null ? '?' : String(n); }
             const kg = kgBaris(b);
             b.kg.textContent = rp2(kg);
             total += kg;
@@ -396,7 +404,7 @@
           kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-potong' },
             h('thead', {}, h('tr', {}, ['Elemen (dari gambar)', 'Jml elemen', 'Diameter', 'Batang / elemen', 'Panjang potong (m)', 'kg', ''].map((t) => h('th', {}, t)))), tubuh)),
           bisa ? tombol('+ Baris', tambah, { class: 'btn kecil', id: 'besi-tambah-baris' }) : null,
-          h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak + 1, panjang potong = keliling + kait.'),
+          h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak (dibulatkan ke atas) + 1, panjang potong = keliling + kait.'),
           ringkasPotong);
 
         const saklarCara = h('div', { class: 'seg', id: 'besi-cara' });

@@ -470,7 +470,8 @@
         h('div', { class: 'baris' },
           h('b', {}, teks(s.nomor) + ' — ' + teks(s.judul)),
           h('span', { class: 'redup' }, ' ' + teks(s.rekanan) + ' · nilai ' + rp(s.nilai) + ' · prestasi ' + rp(s.prestasi) + ' · retensi ' +
-            ang(s.retensi) + '% · ' + (s.jenis_biaya === 'subkon' ? 'subkon' : 'upah borongan') + (s.status === 'selesai' ? ' · selesai' : '')),
+            ang(s.retensi) + '% · ' + (angkaAtau0(s.pph_persen) > 0 ? 'PPh ' + ang(s.pph_persen) + '% · ' : '') +
+            (s.jenis_biaya === 'subkon' ? 'subkon' : 'upah borongan') + (s.status === 'selesai' ? ' · selesai' : '')),
           h('span', { class: 'spasi' }),
           ubah ? tombol('Ubah', () => dialogBorongan(pid, ulang, s), { kelas: 'kecil tipis', 'data-aksi': 'ubah' }) : null,
           hakI() && hakL() && s.status === 'aktif' ? tombol('+ Opname', () => opnameBaru(pid, s), { kelas: 'kecil', 'data-aksi': 'opname' }) : null),
@@ -530,19 +531,25 @@
     const rekanan = pilihan('rekanan_id', [['', '— pilih (tambah di Pengadaan › PO › Pemasok) —'],
       ...daftarPemasok.map((p) => [p.id, teks(p.nama)])], lama ? lama.rekanan_id : '');
     const retensi = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: lama && angkaAtau0(lama.retensi) !== 0 ? ang(lama.retensi) : '' });
+    const pphAwal = lama && angkaAtau0(lama.pph_persen) !== 0 ? ang(lama.pph_persen) : '';
+    const pph = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: pphAwal, placeholder: 'kosong = tidak dipotong' });
     const r = await formDialog(lama ? 'Ubah SPK borongan' : 'SPK / SP3 borongan baru', [
       ['nomor', 'Nomor SPK / SP3', h('input', { class: 'isian', type: 'text', value: lama ? teks(lama.nomor) : '' })],
       ['rekanan_id', 'Mandor / subkon', rekanan, 'Daftar rekanan sama dengan daftar pemasok.'],
       ['judul', 'Pekerjaan', h('input', { class: 'isian', type: 'text', value: lama ? teks(lama.judul) : '', placeholder: 'mis. Borongan pembesian lantai 2 zona A' })],
       ['tanggal', 'Tanggal SPK', h('input', { class: 'isian', type: 'date', value: (lama && lama.tanggal) || hariIni10() })],
       ['retensi', 'Retensi (%)', retensi],
+      ['pph_persen', 'PPh dipotong (%)', pph, 'Dipotong dari setiap opname dan disetor perusahaan, mis. 1,75 (PPh final jasa konstruksi); bukti potongnya diusulkan di menu Pajak.'],
       ['jenis_biaya', 'Jenis biaya', pilihan('jenis_biaya', [['upah', 'Upah borongan (tenaga)'], ['subkon', 'Subkon (tenaga + bahan)']], (lama && lama.jenis_biaya) || 'upah')],
       ['_item', 'Pekerjaan kontrak & harga borongan per satuan', kotakItem],
     ], 'Simpan SPK', true, (v) => {
       angkaIsian(retensi, 'Retensi');
+      angkaIsian(pph, 'PPh dipotong');
       for (const b of baris) if (b.centang.checked) angkaIsian(b.inp, 'Harga borongan ' + teks(b.it.uraian));
       return api('borongan.simpan', {
       nomor: v.nomor, rekanan_id: v.rekanan_id, judul: v.judul, tanggal: v.tanggal, retensi: v.retensi, jenis_biaya: v.jenis_biaya,
+      // A rate left as it was drawn goes as the stored number.
+      pph_persen: lama && v.pph_persen.trim() === pphAwal ? angkaAtau0(lama.pph_persen) : v.pph_persen,
       proyek_id: pid, id,
       // A price left as it was drawn goes as the stored number.
       item: baris.filter((b) => b.centang.checked).map((b) => ({
@@ -613,6 +620,7 @@
         barisRekap('Prestasi periode ini', rp(H.bruto)),
         barisRekap('Retensi ' + ang(H.retensi_persen) + '%', '− ' + rp(H.retensi)),
         barisRekap('Potongan' + (H.potongan_ket ? ' (' + teks(H.potongan_ket) + ')' : ''), '− ' + rp(H.potongan)),
+        angkaAtau0(H.pph) !== 0 ? barisRekap('PPh dipotong ' + ang(H.pph_persen) + '%', '− ' + rp(H.pph), { id: 'opname-pph' }) : null,
         h('tr', { class: 'jumlah' }, h('td', {}, h('b', {}, 'Dibayar')), h('td', { class: 'n besar', id: 'opname-tagihan' }, rp(H.tagihan))))),
       h('p', { class: 'kecil redup' }, 'Terbilang: ' + teks(H.terbilang)),
       edit ? h('div', { class: 'baris', id: 'opname-potongan' },

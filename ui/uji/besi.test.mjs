@@ -85,7 +85,8 @@ test('Besi: versi pertama, persen, daftar potong, impor, tetapkan, salinan, band
     await pesanTampil(page, 'Rincian besi disimpan.');
     await page.locator('#besi-pekerjaan tr', { hasText: 'Kolom K1' }).locator('.lencana', { hasText: 'persen' }).waitFor();
 
-    // A cut list with a stirrup row: 1,2 ÷ 0,1 + 1 = 13 bars.
+    // A cut list with a stirrup row: 4 m at 15 cm needs 28 bars (27 gaps
+    // of 14,8 cm), 1,2 ÷ 0,1 + 1 = 13 bars.
     await page.locator('#besi-pekerjaan tr[data-item]', { hasText: 'Balok B1' }).click();
     const eb = dialogBerjudul(page, 'Rincian besi — I.2 Balok B1');
     const r0 = eb.locator('#besi-tabel-potong tbody tr').nth(0);
@@ -93,6 +94,9 @@ test('Besi: versi pertama, persen, daftar potong, impor, tetapkan, salinan, band
     await r0.locator('input[aria-label="Jml elemen"]').fill('2');
     await r0.locator('select[aria-label=Diameter]').selectOption('Ø8');
     await r0.locator('button', { hasText: 'bantu sengkang' }).click();
+    await r0.locator('input[aria-label=Bentang]').fill('4');
+    await r0.locator('input[aria-label=Jarak]').fill('0,15');
+    await r0.locator('b', { hasText: /^28$/ }).waitFor();
     await r0.locator('input[aria-label=Bentang]').fill('1,2');
     await r0.locator('input[aria-label=Jarak]').fill('0,1');
     await r0.locator('input[aria-label="Panjang potong"]').fill('1,1');

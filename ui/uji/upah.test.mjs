@@ -481,6 +481,13 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   await d.locator('[name=rekanan_id]').selectOption(rekanan);
   await d.locator('[name=judul]').fill('Borongan pasangan bata lantai 1');
   await d.locator('[name=retensi]').fill('5');
+  // A word as the tax rate: refused on the screen naming the field, kept, not sent.
+  await d.locator('[name=pph_persen]').fill('satu');
+  await d.locator('.kki button', { hasText: 'Simpan SPK' }).click();
+  await d.locator('.galat-form', { hasText: 'PPh dipotong harus angka.' }).waitFor();
+  assert.equal(await d.locator('[name=pph_persen]').inputValue(), 'satu');
+  assert.equal(simpan.length, 0);
+  await d.locator('[name=pph_persen]').fill('1,75');
   // Without a ticked item: refused in the dialog, which stays open.
   await d.locator('.kki button', { hasText: 'Simpan SPK' }).click();
   await d.locator('.galat-form', { hasText: 'Pilih pekerjaan kontrak yang diborongkan dan harganya.' }).waitFor();
@@ -497,11 +504,12 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   assert.match(simpan[1].id, /^spk-[0-9a-f]{24}$/);
   assert.deepEqual(simpan[1].item, [{ item_id: P.bata, harga: '85.000' }, { item_id: P.beton, harga: '450.000' }]);
   assert.equal(simpan[1].jenis_biaya, 'upah');
+  assert.equal(simpan[1].pph_persen, '1,75');
 
   const kartu = page.locator('.kartu-spk').first();
   await kartu.waitFor();
   assert.match(await kartu.locator('.baris').first().innerText(),
-    /^SPK-007\/BOR\/2026 — Borongan pasangan bata lantai 1\s+Mandor Ujang <b>Suryana<\/b> · nilai Rp [\d.]+ · prestasi Rp 0 · retensi 5% · upah borongan/);
+    /^SPK-007\/BOR\/2026 — Borongan pasangan bata lantai 1\s+Mandor Ujang <b>Suryana<\/b> · nilai Rp [\d.]+ · prestasi Rp 0 · retensi 5% · PPh 1,75% · upah borongan/);
   assert.equal(await kartu.locator('.item-spk').innerText(), 'Pasangan bata merah: Rp 85.000/m2 · Beton <b>K-250</b> kolom: Rp 450.000/m3');
 
   await kartu.locator('button', { hasText: '+ Opname' }).click();
@@ -553,10 +561,12 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   await page.click('#simpan-potongan-opname');
   await page.locator('#rekap-opname-bor td', { hasText: 'Potongan (kasbon <b>mandor</b>)' }).waitFor();
   const rekap = await selTeks(page.locator('#rekap-opname-bor tbody tr'));
-  const [bruto, ret, pot, bayar] = rekap.map((r) => uang(r[1]));
-  assert.deepEqual(rekap.map((r) => r[0]), ['Prestasi periode ini', 'Retensi 5%', 'Potongan (kasbon <b>mandor</b>)', 'Dibayar']);
+  const [bruto, ret, pot, pph, bayar] = rekap.map((r) => uang(r[1]));
+  assert.deepEqual(rekap.map((r) => r[0]), ['Prestasi periode ini', 'Retensi 5%', 'Potongan (kasbon <b>mandor</b>)', 'PPh dipotong 1,75%', 'Dibayar']);
   assert.equal(pot, 100000);
-  assert.equal(bayar, bruto - ret - pot);
+  // The tax withheld on the gross comes off the payment.
+  assert.equal(pph, Math.round(bruto * 0.0175));
+  assert.equal(bayar, bruto - ret - pot - pph);
 
   await page.click('#opname-ajukan');
   await pesanTampil(page, 'Opname diajukan.');
@@ -587,7 +597,7 @@ test('borongan menurut hak dan status: "+ Opname" hanya SPK aktif untuk I+L, han
   const P = await proyekUpah('Saluran Irigasi Sukasari');
   const rekanan = (await op('pengadaan.pemasok_simpan', { nama: 'CV Tirta Subkon' })).id;
   const spk = (n) => 'spk-' + String(n).repeat(24);
-  await op('borongan.simpan', { proyek_id: P.id, id: spk(1), nomor: 'SPK-01', rekanan_id: rekanan, judul: 'Pasangan bata saluran', tanggal: hari(-10), jenis_biaya: 'subkon', item: [{ item_id: P.bata, harga: 90000 }] });
+  await op('borongan.simpan', { proyek_id: P.id, id: spk(1), nomor: 'SPK-01', rekanan_id: rekanan, judul: 'Pasangan bata saluran', tanggal: hari(-10), jenis_biaya: 'subkon', pph_persen: 2.65, item: [{ item_id: P.bata, harga: 90000 }] });
   await op('borongan.simpan', { proyek_id: P.id, id: spk(2), nomor: 'SPK-02', rekanan_id: rekanan, judul: 'Beton kolom', tanggal: hari(-9), status: 'selesai', item: [{ item_id: P.beton, harga: 500000 }] });
   const oid = 'opb-' + 'a'.repeat(24);
   await op('borongan.opname_buat', { borongan_id: spk(1), id: oid, sd: hari(0) });
@@ -614,8 +624,10 @@ test('borongan menurut hak dan status: "+ Opname" hanya SPK aktif untuk I+L, han
     await ctx.close();
   }
 
-  // Changing a contract whose claim is under way is refused, in the dialog.
+  // Changing a contract whose claim is under way is refused, in the dialog;
+  // the rate not touched goes as the stored number.
   const { ctx, page } = await halaman();
+  const simpan = catatOp(page, 'borongan.simpan');
   await ke(page, alamat(P.id, 'borongan'));
   await page.locator(`.kartu-spk[data-id="${spk(1)}"] button`, { hasText: 'Ubah' }).click();
   const d = dialogNya(page, 'Ubah SPK borongan');
@@ -623,9 +635,11 @@ test('borongan menurut hak dan status: "+ Opname" hanya SPK aktif untuk I+L, han
   assert.equal(await d.locator(`input[type=checkbox][data-item="${P.bata}"]`).isChecked(), true);
   assert.equal(await d.locator('[aria-label="Harga borongan Pasangan bata merah"]').inputValue(), '90.000');
   assert.equal(await d.locator('[name=jenis_biaya]').inputValue(), 'subkon');
+  assert.equal(await d.locator('[name=pph_persen]').inputValue(), '2,65');
   await d.locator('[name=judul]').fill('Pasangan bata saluran tersier');
   await d.locator('.kki button', { hasText: 'Simpan SPK' }).click();
   await d.locator('.galat-form', { hasText: 'SPK ini sudah punya opname yang diajukan/disetujui' }).waitFor();
+  assert.equal(simpan.at(-1).pph_persen, 2.65);
   assert.equal(await d.locator('[name=judul]').inputValue(), 'Pasangan bata saluran tersier');
   await ctx.close();
 });

@@ -87,10 +87,14 @@ Bantu<std::vector<BarisJurnal>> baris_kas(Db& db, const BarisKas& k, const Dafta
     if (d > 0) kredit(b, "6-9000", d);
     if (d < 0) debet(b, "6-9000", -d);
   } else if (borongan) {
+    // What the claim kept back is still owed: the retention to the
+    // subcontractor, the income tax withheld to the state.
     const json opname = COBA(hitung_opname_borongan(db, json{{"id", *k.ref_id}}));
-    const double retensi = angka(anggota(opname, "hitung"), "retensi");
-    debet(b, "5-1400", k.nilai + retensi);
+    const json& h = anggota(opname, "hitung");
+    const double retensi = angka(h, "retensi"), pph = angka(h, "pph");
+    debet(b, "5-1400", k.nilai + retensi + pph);
     if (retensi > 0) kredit(b, "2-1400", retensi);
+    if (pph > 0) kredit(b, "2-1300", pph);
   } else {
     debet(b, akun_beban_kategori(k.kategori, ada(k.proyek_id)), k.nilai);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/akuntansi/uji_akuntansi.hpp"
+#include "inti/src/upah/upah.hpp"
 
 namespace kestrova::uji {
 namespace {
@@ -163,6 +164,41 @@ TEST_F(PostingKas, PembalikMeniadakanBarisAsalnya) {
   for (const auto& e : posting())
     for (const auto& b : e.baris) sisa[b.akun] += b.debet - b.kredit;
   for (const auto& [akun, s] : sisa) EXPECT_NEAR(s, 0, 1e-6) << akun;
+}
+
+// A claim of 3,500,000 through its whole workflow: the income tax its
+// contract withholds comes off the payment and stays owed to the state,
+// so the cost is still the gross.
+TEST_F(PostingKas, OpnameDenganPphDipotong) {
+  bagian("s1", "p1", 1);
+  item("i-bata", "p1", "s1", 1, nullptr, 100);
+  struct Kasus {
+    std::string nomor;
+    json pph_persen;
+    double dibayar;
+    Baris baris;
+  } kasus[] = {
+      {"SPK-tanpa", json(), 3500000, {"D 5-1400 3500000", "K 1-1100:rek-b 3500000"}},
+      {"SPK-nol", 0, 3500000, {"D 5-1400 3500000", "K 1-1100:rek-b 3500000"}},
+      {"SPK-175", "1,75", 3438750, {"D 5-1400 3500000", "K 2-1300 61250", "K 1-1100:rek-b 3438750"}},
+  };
+  for (const auto& k : kasus) {
+    const std::string spk = "spk-" + k.nomor, op = "opb-" + k.nomor;
+    jalan(borongan_simpan, {{"proyek_id", "p1"}, {"id", spk}, {"nomor", k.nomor}, {"rekanan_id", "sup-1"},
+                            {"judul", "Pasangan bata"}, {"tanggal", "2026-06-01"}, {"pph_persen", k.pph_persen},
+                            {"item", {{{"item_id", "i-bata"}, {"harga", 35000}}}}});
+    jalan(borongan_opname_buat, {{"borongan_id", spk}, {"id", op}, {"sd", "2026-06-10"}});
+    jalan(borongan_opname_ubah, {{"id", op}, {"volume", {{{"item_id", "i-bata"}, {"volume", 100}}}}});
+    for (const char* aksi : {"ajukan", "setujui"}) jalan(borongan_opname_status, {{"id", op}, {"aksi", aksi}});
+    jalan(borongan_opname_status, {{"id", op}, {"aksi", "bayar"}, {"rekening_id", "rek-b"},
+                                   {"tanggal", "2026-06-12"}, {"_boleh_kas", true}});
+  }
+  auto m = per_kas();
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nomor);
+    EXPECT_EQ(jalan(hitung_opname_borongan, {{"id", "opb-" + k.nomor}})["kas"]["nilai"], k.dibayar);
+    EXPECT_EQ(teks_baris(m["(" + k.nomor + ")"].baris), k.baris);
+  }
 }
 
 TEST_F(PostingKas, UrutanTanggalLaluWaktuDibuat) {

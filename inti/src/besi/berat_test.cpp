@@ -133,6 +133,17 @@ TEST_F(Berat, DaftarPotong) {
   EXPECT_EQ(d99.kg_beli, 0);
 }
 
+// A stirrup line stored under an earlier count is weighed with the bars it
+// holds, not counted again from its span and spacing.
+TEST_F(Berat, SengkangTersimpanTidakDihitungUlang) {
+  versi("v1", 1, "berlaku");
+  potong("i1", 0, "D10", 27, 1.2, nullptr);
+  sql("UPDATE besi_potong SET bentang = 4, jarak = 0.15");
+  auto h = hitung();
+  EXPECT_EQ(h.at("i1").baris[0]["batang"], 27);
+  EXPECT_DOUBLE_EQ(h.at("i1").per_varian.at("D10").kg_bersih, 27 * 1.2 * berat_besi_m(10));
+}
+
 TEST_F(Berat, DuaBentukDalamSatuPekerjaan) {
   versi("v1", 1, "draf");
   persen("i1", "D13", 100);

@@ -123,6 +123,12 @@ Bantu<int64_t> hitung_ulang_rap_besi(Db& db, std::string_view proyek_id);
 
 // ---- item detail -----------------------------------------------------------------
 
+// The stirrups over a span at a spacing (both above 0): one at the start and
+// one more for every spacing begun, so no gap is wider than drawn. A division
+// that lands on a whole number only by rounding (1,2 ÷ 0,1) counts as whole.
+// A whole number held as a double: an absurd span stays a (refused) count.
+double jumlah_sengkang(double bentang, double jarak);
+
 // SipHash-1-3 with an all-zero key.
 uint64_t siphash13(std::string_view data);
 // 16 lower-case hexadecimal digits, leading zeros kept.

@@ -115,7 +115,7 @@ HasilOperasi simpan_potong(Db& db, const json& args, const std::map<std::string,
       if (*jarak > *bentang)
         return galat_pesan(isi_pesan("{}: jarak sengkang ({} m) lebih besar dari bentang ({} m) — periksa satuan (meter).",
                                      {label, format_angka(*jarak), format_angka(*bentang)}));
-      batang = std::floor(*bentang / *jarak + 1e-9) + 1;
+      batang = jumlah_sengkang(*bentang, *jarak);
     }
     auto panjang = COBA(angka_baris_opsional(e, "panjang", label));
     auto kg = COBA(angka_baris_opsional(e, "kg", label));
@@ -147,6 +147,11 @@ HasilOperasi simpan_potong(Db& db, const json& args, const std::map<std::string,
 }
 
 }  // namespace
+
+double jumlah_sengkang(double bentang, double jarak) {
+  const double bagi = bentang / jarak;
+  return std::ceil(bagi - bagi * 1e-9) + 1;
+}
 
 uint64_t siphash13(std::string_view data) {
   uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull,

@@ -192,6 +192,27 @@ TEST_F(Rincian, BarisDaftarPotong) {
   }
 }
 
+// A spacing that does not divide the span begins one more gap, so the bar
+// bender's count has one more bar; a division that is whole only up to
+// rounding stays whole.
+TEST_F(Rincian, JumlahSengkang) {
+  struct Kasus {
+    const char *bentang, *jarak;
+    int batang;
+  } kasus[] = {
+      {"4,0", "0,15", 28},   // 26,67 spacings: 27 gaps of 14,8 cm
+      {"1,2", "0,1", 13},    // 11,999… by rounding: 12 gaps
+      {"3,0", "0,15", 21},   // 20,000…04 by rounding: 20 gaps
+      {"0,15", "0,15", 2},   // one gap
+      {"1,01", "0,1", 12},   // a centimetre over: one more gap
+  };
+  for (const auto& k : kasus) {
+    ASSERT_EQ(potong({k1({{"bentang", k.bentang}, {"jarak", k.jarak}, {"panjang", 1.2}})}), "(diterima)")
+        << k.bentang << " / " << k.jarak;
+    EXPECT_EQ(baris()[0]["batang"], k.batang) << k.bentang << " / " << k.jarak;
+  }
+}
+
 TEST_F(Rincian, BarisKosongDilewatiPosisinyaTetap) {
   json kosong = {{"elemen", " "}, {"varian", ""}, {"batang", ""}, {"panjang", nullptr}, {"jumlah_elemen", 3},
                  {"bentang", 2}, {"jarak", 0.2}, {"catatan", "isi"}};

@@ -1,6 +1,6 @@
-// Migration steps 12 to 23: change orders and bills, contract terms, cash and
+// Migration steps 12 to 25: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
-// the registers. Each step is one fixed batch; steps 16 and 18 also carry
+// the registers, the tax a piecework contract withholds. Each step is one fixed batch; steps 16 and 18 also carry
 // data work. The caller runs each step in its own transaction and writes the
 // version, so nothing here begins or commits.
 #include <array>
@@ -711,6 +711,12 @@ CREATE INDEX IF NOT EXISTS analisa_pt_nomor_kode ON analisa_pt(substr(kode, 1, 3
    THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
 )sql";
 
+// The income tax a piecework contract withholds from each claim, in
+// percent; 0 withholds none, as every contract did before.
+constexpr std::string_view LANGKAH_25 = R"sql(
+ALTER TABLE borongan ADD COLUMN pph_persen REAL NOT NULL DEFAULT 0;
+)sql";
+
 // Bills paid under an older version get their cash receipt now that the
 // cash book exists. The ids are read in full first, so the receipts written
 // for them cannot disturb the reading.
@@ -743,7 +749,7 @@ Bantu<void> kerja_18(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 13> LANGKAH = {{
+constexpr std::array<LangkahMigrasi, 14> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -757,6 +763,7 @@ constexpr std::array<LangkahMigrasi, 13> LANGKAH = {{
     {22, LANGKAH_22, nullptr},
     {23, LANGKAH_23, nullptr},
     {24, LANGKAH_24, nullptr},
+    {25, LANGKAH_25, nullptr},
 }};
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The layout that steps 12 to 23 leave in a workspace file, their data work,
+// The layout that steps 12 to 25 leave in a workspace file, their data work,
 // and the refusals of a file that cannot be migrated yet.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 23 create, with its columns at version 23
+// Every table that steps 12 to 25 create, with its columns at version 25
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -117,7 +117,9 @@ const std::vector<TabelHarapan> TABEL_BARU = {
      {"id TEXT PK", "proyek_id TEXT NN >proyek/CASCADE", "nomor TEXT NN",
       "rekanan_id TEXT >pemasok", "judul TEXT NN", "tanggal TEXT NN", "retensi REAL NN =0",
       "jenis_biaya TEXT NN ='upah'", "status TEXT NN ='aktif'", "pembuat TEXT NN =''",
-      "dibuat TEXT NN"}},
+      "dibuat TEXT NN",
+      // step 25
+      "pph_persen REAL NN =0"}},
     {"borongan_item",
      {"borongan_id TEXT NN PK1 >borongan/CASCADE", "item_id TEXT NN PK2 >item",
       "harga REAL NN"}},
@@ -222,7 +224,7 @@ const std::vector<TabelHarapan> TABEL_BARU = {
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
-// 23 add, which end their column lists in this order.
+// 25 add, which end their column lists in this order.
 const std::vector<TabelHarapan> KOLOM_TAMBAHAN = {
     {"kontrak",
      {// step 12
@@ -491,7 +493,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "24");
+  EXPECT_EQ(versi_berkas(), "25");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -530,7 +532,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "24");
+    EXPECT_EQ(versi_berkas(), "25");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -567,7 +569,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "24");
+  EXPECT_EQ(versi_berkas(), "25");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),

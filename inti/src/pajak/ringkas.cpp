@@ -161,13 +161,18 @@ Bantu<void> usulan_opname(Db& db, const SaringProyek& saring, json& usulan) {
     }
   }
   for (auto& o : daftar) {
-    const double bruto = COBA(bruto_opname_pajak(db, o.id));
+    // A slip only for tax the claim withheld: a claim that withheld none
+    // was paid in full, and a slip would state a withholding that never was.
+    const PajakOpname p = COBA(pajak_opname(db, o.id));
+    if (!(p.pph > 0)) continue;
     usulan.push_back({{"jenis", "bupot_dibuat"},
                       {"proyek_id", std::move(o.proyek_id)},
                       {"proyek", std::move(o.proyek)},
                       {"ref_id", std::move(o.id)},
                       {"uraian", std::move(o.uraian)},
-                      {"dpp", angka_json(bruto)},
+                      {"dpp", angka_json(p.bruto)},
+                      {"pph", angka_json(p.pph)},
+                      {"tarif", angka_json(p.tarif)},
                       {"tanggal", std::move(o.sd)}});
   }
   return {};

@@ -153,9 +153,12 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
   utang("u-2", "p-dua", 100, 0);
   utang("u-3", "p-dua", 100, 11);
   utang("u-4", "p-dua", 100, 11, nullptr, "", "batal");
-  opname("o-1", "p-satu", 0, "m-cv");
-  opname("o-2", "p-dua", 750000);
-  opname("o-3", "p-dua", 1, nullptr, "draf", 2);
+  // Claims: o-2 withheld 2.65%, o-1 withheld nothing (frozen before
+  // contracts withheld tax) and o-4 a rate of 0, o-3 is a draft.
+  opname("o-1", "p-satu", 5000000, "m-cv");
+  opname("o-2", "p-dua", 750000, nullptr, "disetujui", 1, std::pair{19875.0, 2.65});
+  opname("o-3", "p-dua", 1, nullptr, "draf", 2, std::pair{1.0, 100.0});
+  opname("o-4", "p-dua", 3500000, "m-cv", "dibayar", 3, std::pair{0.0, 0.0});
 
   const json semua = jalan(pajak_ringkas, {{"masa", "2031-01"}})["usulan"];
   struct Harap {
@@ -173,7 +176,6 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
       {"faktur_masukan", "u-3", "Tagihan", "2024-06-10"},
       {"faktur_masukan", "u-1", "Tagihan Toko Baja INV-9", "2024-06-10"},
       {"bupot_dibuat", "o-2", "Opname 1 Pasangan bata — ", "2024-06-08"},
-      {"bupot_dibuat", "o-1", "Opname 1 Pasangan bata — CV Maju", "2024-06-08"},
   };
   ASSERT_EQ(semua.size(), std::size(harap)) << semua.dump(1);
   for (size_t i = 0; i < std::size(harap); ++i) {
@@ -189,8 +191,9 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
   EXPECT_EQ(semua[2]["tarif"], 2.65);
   EXPECT_EQ(semua[5]["dpp"], 2400000.0);
   EXPECT_EQ(semua[5]["ppn"], 264000.0);
-  EXPECT_EQ(semua[7]["dpp"], 0.0);
   EXPECT_EQ(semua[6]["dpp"], 750000.0);
+  EXPECT_EQ(semua[6]["pph"], 19875.0);
+  EXPECT_EQ(semua[6]["tarif"], 2.65);
 
   // Limited to one project, allowed or chosen.
   EXPECT_EQ(jalan(pajak_ringkas, {{"proyek_id", "p-dua"}})["usulan"].size(), 2u);
@@ -212,9 +215,9 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
     for (const auto& u : r["usulan"]) v.push_back(u["ref_id"]);
     return v;
   };
-  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-1", "o-1"}));
+  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-1"}));
   jalan(pajak_faktur_batal, {{"id", fm["id"]}, {"alasan", "salah"}});
-  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-3", "u-1", "o-1"}));
+  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-3", "u-1"}));
 
   // A bill that cannot be read fails the whole summary with its own text.
   sql("DELETE FROM faktur WHERE id = 'f-um'");

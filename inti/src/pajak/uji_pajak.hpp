@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -74,9 +76,11 @@ class UjiPajak : public RuangKerja {
   }
 
   // A piecework contract with one approved claim whose frozen gross value
-  // is `bruto`.
+  // is `bruto`, withholding `pph` at `tarif` percent (none: frozen before
+  // contracts withheld tax, without the two keys).
   void opname(const std::string& id, const std::string& proyek_id, double bruto, const json& rekanan = nullptr,
-              const std::string& status = "disetujui", int nomor = 1) {
+              const std::string& status = "disetujui", int nomor = 1,
+              std::optional<std::pair<double, double>> pph = std::nullopt) {
     const std::string spk = "spk-" + id;
     auto b = db.ubah(
         "INSERT OR IGNORE INTO borongan(id, proyek_id, nomor, rekanan_id, judul, tanggal, dibuat) "
@@ -84,6 +88,11 @@ class UjiPajak : public RuangKerja {
         spk, proyek_id, rekanan);
     ASSERT_TRUE(b) << b.error();
     json hitung = {{"bruto", bruto}, {"retensi", 0}, {"item", json::array()}, {"tagihan", bruto}};
+    if (pph) {
+      hitung["pph"] = pph->first;
+      hitung["pph_persen"] = pph->second;
+      hitung["tagihan"] = bruto - pph->first;
+    }
     auto r = db.ubah(
         "INSERT INTO opname_bor(id, borongan_id, proyek_id, nomor, sd, status, hitung, dibuat) "
         "VALUES (?1, ?2, ?3, ?4, '2024-06-08', ?5, ?6, '1')",

@@ -15,12 +15,13 @@ namespace kestrova {
 Bantu<json> detail_spk_borongan(Db& db, std::string_view id) {
   auto spk = COBA(db.satu(
       "SELECT b.id, b.proyek_id, b.nomor, b.rekanan_id, coalesce(p.nama, '') AS rekanan, b.judul, b.tanggal, "
-      "b.retensi, b.jenis_biaya, b.status, b.pembuat, b.dibuat FROM borongan b "
+      "b.retensi, b.pph_persen, b.jenis_biaya, b.status, b.pembuat, b.dibuat FROM borongan b "
       "LEFT JOIN pemasok p ON p.id = b.rekanan_id WHERE b.id = ?1",
       id));
   if (!spk) return galat_bantu("SPK borongan tidak ditemukan.");
   json r = std::move(*spk);
   r["retensi"] = angka_json(r["retensi"].is_number() ? r["retensi"].get<double>() : 0);
+  r["pph_persen"] = angka_json(r["pph_persen"].is_number() ? r["pph_persen"].get<double>() : 0);
 
   json item = json::array();
   double nilai = 0;
@@ -82,12 +83,15 @@ HasilOperasi borongan_simpan(Db& db, const json& args) {
   auto judul = COBA(teks_wajib(args, "judul", "Judul pekerjaan borongan"));
   auto tanggal = COBA(ambil_tanggal(args, "tanggal", "Tanggal SPK"));
 
-  double retensi = 0;
-  if (!json_kosong(args.value("retensi", json()))) {
-    auto r = angka_opsional(args, "retensi");
-    if (!r || !(*r >= 0 && *r <= 100)) return galat_pesan("Retensi 0–100%.");
-    retensi = *r;
-  }
+  auto persen = [&](const char* kunci, std::string_view galat) -> Bantu<double> {
+    if (json_kosong(args.value(kunci, json()))) return 0.0;
+    auto r = angka_opsional(args, kunci);
+    if (!r || !(*r >= 0 && *r <= 100)) return galat_bantu(std::string(galat));
+    return *r;
+  };
+  const double retensi = COBA(persen("retensi", "Retensi 0–100%."));
+  // The income tax withheld from every claim of the contract; 0 withholds none.
+  const double pph_persen = COBA(persen("pph_persen", "PPh dipotong 0–100%."));
   const std::string jenis_biaya = teks_opsional(args, "jenis_biaya").value_or("upah");
   if (jenis_biaya != "upah" && jenis_biaya != "subkon")
     return galat_pesan("Jenis biaya borongan: upah (borongan tenaga) atau subkon.");
@@ -99,12 +103,12 @@ HasilOperasi borongan_simpan(Db& db, const json& args) {
 
   PASTIKAN(db.ubah(
       "INSERT INTO borongan(id, proyek_id, nomor, rekanan_id, judul, tanggal, retensi, jenis_biaya, status, "
-      "pembuat, dibuat) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT(id) DO UPDATE SET "
-      "nomor = excluded.nomor, rekanan_id = excluded.rekanan_id, judul = excluded.judul, "
+      "pembuat, dibuat, pph_persen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO "
+      "UPDATE SET nomor = excluded.nomor, rekanan_id = excluded.rekanan_id, judul = excluded.judul, "
       "tanggal = excluded.tanggal, retensi = excluded.retensi, jenis_biaya = excluded.jenis_biaya, "
-      "status = excluded.status",
+      "status = excluded.status, pph_persen = excluded.pph_persen",
       id, proyek_id, nomor, rekanan_id, judul, tanggal, retensi, jenis_biaya, status,
-      teks_opsional(args, "_oleh").value_or(""), waktu_teks()));
+      teks_opsional(args, "_oleh").value_or(""), waktu_teks(), pph_persen));
 
   if (auto it = args.find("item"); it != args.end() && it->is_array()) {
     if (it->empty()) return galat_pesan("Pilih pekerjaan kontrak yang diborongkan dan harganya.");

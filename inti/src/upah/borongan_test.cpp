@@ -54,6 +54,9 @@ TEST_F(Spk, SimpanMenolakDenganUrutanPemeriksaan) {
       {{{"retensi", -1}}, "Retensi 0–100%."},
       {{{"retensi", "lima"}}, "Retensi 0–100%."},
       {{{"retensi", true}, {"jenis_biaya", "x"}}, "Retensi 0–100%."},
+      {{{"pph_persen", 100.5}, {"jenis_biaya", "x"}}, "PPh dipotong 0–100%."},
+      {{{"pph_persen", -0.5}}, "PPh dipotong 0–100%."},
+      {{{"pph_persen", "satu"}}, "PPh dipotong 0–100%."},
       {{{"jenis_biaya", "Upah"}}, "Jenis biaya borongan: upah (borongan tenaga) atau subkon."},
       {{{"jenis_biaya", " upah"}}, "Jenis biaya borongan: upah (borongan tenaga) atau subkon."},
       {{{"status", "Selesai"}, {"item", json::array()}}, "Status SPK: aktif atau selesai."},
@@ -83,17 +86,21 @@ TEST_F(Spk, SimpanMenolakDenganUrutanPemeriksaan) {
 
 TEST_F(Spk, RetensiDanJenisYangDiterima) {
   struct Kasus {
-    json retensi;  // null: the key is left out
+    json persen;  // null: the key is left out
     double disimpan;
   };
   const Kasus kasus[] = {{0, 0}, {100, 100}, {"12,5", 12.5}, {"  ", 0}, {json(), 0}, {"7.5", 7.5}};
-  for (const auto& k : kasus) {
-    SCOPED_TRACE(k.retensi.dump());
-    json a = dasar();
-    if (!k.retensi.is_null()) a["retensi"] = k.retensi;
-    ok(borongan_simpan, a);
-    EXPECT_EQ(satu("SELECT retensi FROM borongan WHERE id = 'spk-00000001'")["retensi"], k.disimpan);
-  }
+  // Retention and the tax withheld read alike.
+  for (const char* kolom : {"retensi", "pph_persen"})
+    for (const auto& k : kasus) {
+      SCOPED_TRACE(std::string(kolom) + " " + k.persen.dump());
+      json a = dasar();
+      if (!k.persen.is_null()) a[kolom] = k.persen;
+      ok(borongan_simpan, a);
+      EXPECT_EQ(satu(std::string("SELECT ") + kolom + " AS x FROM borongan WHERE id = 'spk-00000001'")["x"],
+                k.disimpan);
+      EXPECT_EQ(ok(borongan_baca, {{"id", "spk-00000001"}})[kolom], k.disimpan);
+    }
   json a = dasar();
   a["retensi"] = nullptr;
   ok(borongan_simpan, a);
@@ -124,7 +131,8 @@ TEST_F(Spk, RekamanDanNilaiDibulatkanPerItem) {
   r.erase("dibuat");
   EXPECT_EQ(r, (json{{"id", "spk-00000001"}, {"proyek_id", "p1"}, {"nomor", "SPK-01/V"}, {"rekanan_id", "rk-tono"},
                      {"rekanan", "Mandor Tono"}, {"judul", "Galian pondasi"}, {"tanggal", "2026-05-01"},
-                     {"retensi", 5.0}, {"jenis_biaya", "upah"}, {"status", "aktif"}, {"pembuat", "Admin"},
+                     {"retensi", 5.0}, {"pph_persen", 0.0}, {"jenis_biaya", "upah"}, {"status", "aktif"},
+                     {"pembuat", "Admin"},
                      {"nilai", 10.0}}));
 }
 

@@ -1,7 +1,8 @@
 // A piecework claim's calculation: the period's work is this claim's
 // cumulative volume less that of the previous approved claim, paid at the
-// contract's prices, less retention and the typed deduction. Live while the
-// claim is a draft or submitted; frozen at approval.
+// contract's prices, less retention, the typed deduction and the income tax
+// the contract withholds. Live while the claim is a draft or submitted;
+// frozen at approval.
 #include "inti/src/upah/opname.hpp"
 
 #include <cmath>
@@ -97,7 +98,11 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
   const json persen = spk.value("retensi", json());
   const double retensi = persen.is_number() ? std::round(persen.get<double>() / 100 * bruto) : 0;
   const double potongan = angka_atau_nol(kunci_atau_null(klaim, "potongan"));
-  const double tagihan = bruto - retensi - potongan;
+  // Withheld on the gross as the withholding slip computes it, so the slip,
+  // the payment and the tax owed in the ledger agree.
+  const double pph_persen = angka_atau_nol(kunci_atau_null(spk, "pph_persen"));
+  const double pph = std::round(bruto * pph_persen / 100);
+  const double tagihan = bruto - retensi - potongan - pph;
   ordered_json h;
   h["item"] = std::move(item);
   h["bruto"] = angka_urut(bruto);
@@ -105,6 +110,8 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
   h["retensi"] = angka_urut(retensi);
   h["potongan"] = angka_urut(potongan);
   h["potongan_ket"] = teks_atau_null(klaim, "potongan_ket");
+  h["pph_persen"] = angka_urut(pph_persen);
+  h["pph"] = angka_urut(pph);
   h["tagihan"] = angka_urut(tagihan);
   // In words the rupiah are counted down, and a claim that owes nothing
   // reads as zero.
@@ -158,9 +165,13 @@ HasilOperasi hitung_opname_borongan(Db& db, const json& args) {
   return std::move(h.rekam);
 }
 
-Bantu<double> bruto_opname_pajak(Db& db, std::string_view id) {
+Bantu<PajakOpname> pajak_opname(Db& db, std::string_view id) {
   json r = COBA(hitung_opname_borongan(db, json{{"id", std::string(id)}}));
-  return angka_atau_nol(kunci_atau_null(r["hitung"], "bruto"));
+  const json& h = r["hitung"];
+  // A claim frozen before contracts withheld tax holds neither key: it
+  // withheld nothing.
+  return PajakOpname{angka_atau_nol(kunci_atau_null(h, "bruto")), angka_atau_nol(kunci_atau_null(h, "pph")),
+                     angka_atau_nol(kunci_atau_null(h, "pph_persen"))};
 }
 
 }  // namespace kestrova

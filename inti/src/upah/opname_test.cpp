@@ -146,7 +146,8 @@ TEST_F(HitungOpname, BentukBalasan) {
   json h = r["hitung"];
   h.erase("item");
   EXPECT_EQ(h, (json{{"bruto", 2500.0}, {"retensi_persen", 10.0}, {"retensi", 250.0}, {"potongan", 100.0},
-                     {"potongan_ket", "kasbon"}, {"tagihan", 2150.0}, {"terbilang", "Dua ribu seratus lima puluh rupiah"},
+                     {"potongan_ket", "kasbon"}, {"pph_persen", 0.0}, {"pph", 0.0}, {"tagihan", 2150.0},
+                     {"terbilang", "Dua ribu seratus lima puluh rupiah"},
                      {"masalah", json::array()}}));
   EXPECT_EQ(r["borongan"]["id"], SPK);
   EXPECT_FALSE(r.contains("hitung_simpan"));
@@ -154,11 +155,11 @@ TEST_F(HitungOpname, BentukBalasan) {
   for (const char* k : {"id", "borongan_id", "proyek_id", "nomor", "sd", "status", "potongan", "potongan_ket",
                         "pembuat", "dibuat", "setuju_oleh", "setuju_waktu", "status_catatan"})
     EXPECT_TRUE(r.contains(k)) << k;
-  EXPECT_EQ(*bruto_opname_pajak(db, INI), 2500);
+  EXPECT_EQ(pajak_opname(db, INI)->bruto, 2500);
 
   EXPECT_EQ(tolak(hitung_opname_borongan, {{"id", "  "}}), "Opname borongan wajib diisi.");
   EXPECT_EQ(tolak(hitung_opname_borongan, {{"id", "opb-tidak-ada"}}), "Opname borongan tidak ditemukan.");
-  EXPECT_EQ(bruto_opname_pajak(db, "opb-tidak-ada").error(), "Opname borongan tidak ditemukan.");
+  EXPECT_EQ(pajak_opname(db, "opb-tidak-ada").error(), "Opname borongan tidak ditemukan.");
 }
 
 // An approved claim answers its frozen calculation after the contract's
@@ -173,7 +174,7 @@ TEST_F(HitungOpname, HitunganBekuTidakIkutHarga) {
                                "\"harga\":1000.0,\"vol_kontrak\":10.0,\"vol_lalu\":0.0,\"vol_sd\":2.0,"))
       << teks;
   EXPECT_NE(teks.find("],\"bruto\":2000.0,\"retensi_persen\":0.0,\"retensi\":0.0,\"potongan\":0.0,\"potongan_ket\":\"\","
-                      "\"tagihan\":2000.0,\"terbilang\":\"Dua ribu rupiah\",\"masalah\":[]}"),
+                      "\"pph_persen\":0.0,\"pph\":0.0,\"tagihan\":2000.0,\"terbilang\":\"Dua ribu rupiah\",\"masalah\":[]}"),
             std::string::npos)
       << teks;
   const json beku = baca_opname("opb-beku-0001")["hitung"];
@@ -185,6 +186,47 @@ TEST_F(HitungOpname, HitunganBekuTidakIkutHarga) {
   json h = baca_opname("opb-beku-0002")["hitung"];
   EXPECT_EQ(h["item"][0]["vol_lalu"], 2.0);
   EXPECT_EQ(h["bruto"], 4000.0);
+}
+
+// The income tax the contract withholds comes off the amount paid, on the
+// gross and rounded to the rupiah; approval freezes it, so a later change of
+// the rate leaves an approved claim as it was, and a claim frozen before
+// contracts withheld tax reads as withholding nothing.
+TEST_F(HitungOpname, PphDipotongDariTagihan) {
+  struct Kasus {
+    json persen;  // the contract's rate as the dialog sends it
+    double pph, tagihan;
+  } kasus[] = {
+      {json(), 0, 3500000},      // none kept on the contract
+      {"1,75", 61250, 3438750},  // 3,500,000 × 1.75%
+      {2.65, 92750, 3407250},
+  };
+  sql("UPDATE borongan_item SET harga = 350000 WHERE item_id = 'i-galian'");
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.persen.dump());
+    ok(borongan_simpan, {{"proyek_id", "p1"}, {"id", SPK}, {"nomor", "SPK-01"}, {"rekanan_id", "rk-tono"},
+                         {"judul", "Galian"}, {"tanggal", "2026-05-01"}, {"pph_persen", k.persen}});
+    sql("DELETE FROM opname_bor");
+    klaim(INI, 1, "draf");
+    garis(INI, "i-galian", 10);
+    const json h = baca_opname(INI)["hitung"];
+    EXPECT_EQ(h["bruto"], 3500000.0);
+    EXPECT_EQ(h["pph"], k.pph);
+    EXPECT_EQ(h["tagihan"], k.tagihan);
+    const PajakOpname p = *pajak_opname(db, INI);
+    EXPECT_EQ(p.pph, k.pph);
+    EXPECT_EQ(p.tarif, h["pph_persen"].get<double>());
+  }
+  // Frozen at 2.65%: the rate's later change reaches only live claims.
+  setujui(INI);
+  sql("UPDATE borongan SET pph_persen = 4");
+  EXPECT_EQ(baca_opname(INI)["hitung"]["pph"], 92750.0);
+  // Frozen without the keys: nothing withheld, the whole gross paid.
+  sql(R"(UPDATE opname_bor SET hitung = '{"item":[],"bruto":5000,"retensi":0,"potongan":0,"tagihan":5000}')");
+  const PajakOpname lama = *pajak_opname(db, INI);
+  EXPECT_EQ(lama.bruto, 5000);
+  EXPECT_EQ(lama.pph, 0);
+  EXPECT_EQ(lama.tarif, 0);
 }
 
 // The payment row shows under `kas` until the cash book reverses it.

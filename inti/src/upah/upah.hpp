@@ -156,8 +156,12 @@ Bantu<json> detail_opname_borongan(Db& db, std::string_view id);
 // frozen one), `borongan` (the contract record) and `kas` while a payment
 // row stands.
 HasilOperasi hitung_opname_borongan(Db& db, const json& args);
-// The claim's gross `bruto`, for the tax summary.
-Bantu<double> bruto_opname_pajak(Db& db, std::string_view id);
+// What the tax summary reads of a claim: its gross, the income tax withheld
+// from it and the rate it was withheld at (0 and 0 when none was).
+struct PajakOpname {
+  double bruto = 0, pph = 0, tarif = 0;
+};
+Bantu<PajakOpname> pajak_opname(Db& db, std::string_view id);
 
 // Claims of the contract still draft or submitted.
 Bantu<int64_t> opname_terbuka(Db& db, std::string_view borongan_id);
