@@ -13,7 +13,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, boleh, dialog, beritahu, tanya, formDialog, pilihan, isianRp, rp, ang, tglPendek, tglID,
-    hariIni10, bacaAngkaID, angkaIsian, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru, kecilkanFoto,
+    hariIni10, bacaAngkaID, angkaIsian, kotakTabel, kartuHP, daftarBertahap, lencanaSt, kartuAngka, nomorBaru, kecilkanFoto,
     antreSimpan, antreSaya, tempelAntre, siapCetak, lembar, segarkanLayar,
   } = K;
 
@@ -325,8 +325,10 @@
       k.sumber === 'bon_kk' ? 'bon kas kecil ' + teks(k.pembuat) : null, k.ganti_id ? 'dibalik' : null, k.status_catatan]);
     return [h('b', {}, teks(k.keterangan || k.kategori_nama)), bawah ? kecil(bawah) : null];
   }
+  // A project's vouchers may run into thousands: drawn in slices as they
+  // come into view.
   function tabelKas(daftar, pid) {
-    const baris = daftar.map((k) => {
+    const baris = (k) => {
       const pindah = k.arah === 'pindah';
       const redup = k.ganti_id || k.sumber === 'balik';
       return h('tr', klikBaris(() => dialogKas(k.id, pid), { 'data-id': k.id, class: redup ? 'baris-redup' : '' }),
@@ -338,9 +340,9 @@
         h('td', {}, lencanaSt(STATUS_KAS, k.status)),
         h('td', { class: 'n' }, k.arah === 'masuk' ? rp(k.nilai) : ''),
         h('td', { class: 'n' + (pindah ? ' redup' : '') }, k.arah === 'masuk' ? '' : rp(k.nilai)));
-    });
-    return tabel('tabel-kas', ['Tanggal', 'Nomor', 'Uraian', 'Rekening', 'Status', ['Masuk', 'n'], ['Keluar', 'n']], baris,
-      'Belum ada transaksi kas untuk proyek ini.');
+    };
+    return tabel('tabel-kas', ['Tanggal', 'Nomor', 'Uraian', 'Rekening', 'Status', ['Masuk', 'n'], ['Keluar', 'n']],
+      daftar.length ? [daftarBertahap(daftar, baris).isi] : [], 'Belum ada transaksi kas untuk proyek ini.');
   }
 
   function panelRekening(semua, pengguna, pid, bolehIsi) {
