@@ -366,22 +366,24 @@
     let D;
     try { D = await coba(() => api('kas.daftar', { rekening_id: r.id })); } catch { return; }
     const rek = D.rekening || r;
-    const baris = [h('tr', { class: 'saldo-awal' }, h('td', { class: 'tgl' }, tglPendek(rek.saldo_tanggal)), h('td', {}, ''),
-      h('td', {}, 'Saldo awal'), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, rp(rek.saldo_awal)))];
-    for (const k of Array.isArray(D.kas) ? D.kas : []) {
-      if (k.status !== 'dibayar') continue;
+    const saldoAwal = h('tr', { class: 'saldo-awal' }, h('td', { class: 'tgl' }, tglPendek(rek.saldo_tanggal)), h('td', {}, ''),
+      h('td', {}, 'Saldo awal'), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, rp(rek.saldo_awal)));
+    // Drawn in slices, like the vouchers: a year's book holds thousands.
+    const dibayar = (Array.isArray(D.kas) ? D.kas : []).filter((k) => k.status === 'dibayar');
+    const baris = (k) => {
       const m = angka0(k.mutasi);
-      baris.push(h('tr', { 'data-id': k.id },
+      return h('tr', { 'data-id': k.id },
         h('td', { class: 'tgl' }, tglPendek(k.tanggal)),
         h('td', {}, teks(k.nomor)),
         h('td', {}, k.keterangan ? teks(k.keterangan) : teks(k.kategori_nama) + (k.pihak ? ' — ' + teks(k.pihak) : '')),
         h('td', { class: 'n' }, m > 0 ? rp(m) : ''),
         h('td', { class: 'n' }, m < 0 ? rp(-m) : ''),
-        h('td', { class: 'n' }, merah(rp(k.saldo), angka0(k.saldo) < 0))));
-    }
+        h('td', { class: 'n' }, merah(rp(k.saldo), angka0(k.saldo) < 0)));
+    };
     dialog({
       judul: 'Buku kas ' + teks(rek.nama), lebar: true,
-      isi: tabel('tabel-buku-kas', ['Tanggal', 'Nomor', 'Uraian', ['Masuk', 'n'], ['Keluar', 'n'], ['Saldo', 'n']], baris, ''),
+      isi: tabel('tabel-buku-kas', ['Tanggal', 'Nomor', 'Uraian', ['Masuk', 'n'], ['Keluar', 'n'], ['Saldo', 'n']],
+        [saldoAwal, daftarBertahap(dibayar, baris).isi], ''),
       tombol: [{ label: 'Tutup', aksi: (t) => t() }],
     });
   }
