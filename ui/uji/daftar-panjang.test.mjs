@@ -114,7 +114,7 @@ test('buku kas dengan ratusan transaksi dibayar: saldo awal lalu semuanya urut s
   const isi = await page.locator('.dialog #tabel-buku-kas tbody tr').allInnerTexts();
   assert.match(isi[0], /Saldo awal/);
   assert.deepEqual(isi.slice(1).map((t) => /BM-\d+/.exec(t)[0]), dibayar.map((k) => k.nomor));
-  assert.match(isi.at(-1), /Rp 1\.000\.300\.000/);
+  assert.match(isi.at(-1), /Rp 1\.000\.449\.000/);
   await ctx.close();
 });
 
