@@ -1072,7 +1072,7 @@ const LAYAR_TAB = {
 };
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
-const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal'];
+const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal', 'keuangan'];
 
 // A fresh RAB of the open project: kept in P and shown as the frame's total.
 function pakaiRab(id, rab) {

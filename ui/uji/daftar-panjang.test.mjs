@@ -62,14 +62,14 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-// Scrolls `gulir` (the window when null) to its end until `sel` finds `n`
-// elements, the list having drawn slice after slice.
-async function gulirSampaiHabis(page, sel, n, gulir = null) {
-  await page.waitForFunction(([s, j, g]) => {
-    const el = g ? document.querySelector(g) : document.scrollingElement;
-    el.scrollTop = el.scrollHeight;
+// Scrolls to the end of the list until `sel` finds `n` elements, the list
+// having drawn slice after slice.
+async function gulirSampaiHabis(page, sel, n) {
+  await page.waitForFunction(([s, j]) => {
+    const sisa = document.querySelector('.sisa-daftar');
+    if (sisa) sisa.scrollIntoView({ block: 'end' });
     return document.querySelectorAll(s).length >= j;
-  }, [sel, n, gulir], { polling: 'raf' });
+  }, [sel, n], { polling: 'raf' });
   return page.locator(sel).count();
 }
 
@@ -110,7 +110,7 @@ test('buku kas dengan ratusan transaksi dibayar: saldo awal lalu semuanya urut s
   await page.locator('#panel-rekening:not([hidden]) #tabel-rekening button', { hasText: 'Buku kas' }).click();
   const baris = '.dialog #tabel-buku-kas tbody tr[data-id]';
   const dibayar = bukuKas.kas.filter((k) => k.status === 'dibayar');
-  assert.equal(await gulirSampaiHabis(page, baris, dibayar.length, '.latar'), dibayar.length);
+  assert.equal(await gulirSampaiHabis(page, baris, dibayar.length), dibayar.length);
   const isi = await page.locator('.dialog #tabel-buku-kas tbody tr').allInnerTexts();
   assert.match(isi[0], /Saldo awal/);
   assert.deepEqual(isi.slice(1).map((t) => /BM-\d+/.exec(t)[0]), dibayar.map((k) => k.nomor));
@@ -146,7 +146,7 @@ test('"Pilih bahan" atas ratusan pekerjaan: semua bahan urut saat digulir, penca
   const per = bahanProyek.pekerjaan[0].bahan.length;
   // The free entry stands below the list from the start.
   await d.locator('.pilih-bahan-btn', { hasText: '+ Material lain (ketik sendiri)' }).waitFor();
-  assert.equal(await gulirSampaiHabis(page, tombol, ITEM * per + 1, '.latar'), ITEM * per + 1);
+  assert.equal(await gulirSampaiHabis(page, tombol, ITEM * per + 1), ITEM * per + 1);
   const kepala = await d.locator('.kepala-pilih').allInnerTexts();
   assert.equal(kepala.length, ITEM + 1);
   assert.match(kepala[ITEM - 1], new RegExp('Lantai blok ' + ITEM + '\\.'));
@@ -165,7 +165,7 @@ test('"Pilih bahan" atas ratusan pekerjaan: semua bahan urut saat digulir, penca
   ];
   for (const [teks, judul, jumlah] of kasus) {
     await cari.fill(teks);
-    assert.equal(await gulirSampaiHabis(page, tombol, jumlah + 1, '.latar'), jumlah + 1, teks);
+    assert.equal(await gulirSampaiHabis(page, tombol, jumlah + 1), jumlah + 1, teks);
     const ada = (await d.locator('.kepala-pilih').allInnerTexts()).slice(0, -1);
     if (judul) assert.deepEqual(ada.map((x) => x.replace(/^.*(Lantai blok \d+\.).*$/, '$1')), judul, teks);
     else assert.equal(ada.length, ITEM, teks);
