@@ -9,12 +9,13 @@
 // floor: a plain table of as many rows of the same seven cells made with
 // bare DOM calls in the same page and measured until painted. The vouchers
 // are real answers of `kas.daftar` for a small project, repeated to the
-// size; the server's time for a book this large is bench_kas's figure.
+// size and given from the page's memory (jawabDariHalaman); the server's
+// time for a book this large is bench_kas's figure.
 // Prints a Markdown table.
 //
 //   node bench/kas-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
-import { lantaiTabel, ukurUlang } from './layar-bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { lantaiTabel, ukurUlang, jawabDariHalaman } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const JUMLAH = 5000;
@@ -43,8 +44,7 @@ try {
 
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, keu);
-  let n = 1;
-  await jawabOp(page, 'kas.daftar', async (a) => [200, JSON.parse(a.rekening_id ? jawaban.buku : jawaban.proyek[n])]);
+  await jawabDariHalaman(page, 'kas.daftar', jawaban.buku, 'rekening_id');
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/keuangan/kas';
   // Resolves once the table body holds that many rows and the next frame
   // has been painted; tungguTampak already once the rows drawn reach below
@@ -109,7 +109,7 @@ try {
   const putaran = (f) => ukurUlang(ulang, f);
   const hasil = {};
   for (const jumlah of [1, JUMLAH]) {
-    n = jumlah;
+    await jawabDariHalaman(page, 'kas.daftar', jawaban.proyek[jumlah]);
     hasil[jumlah] = await putaran(() => ukur(jumlah));
   }
   hasil.akhir = await putaran(() => ukurAkhir(JUMLAH));

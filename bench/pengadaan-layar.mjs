@@ -4,16 +4,16 @@
 // Chromium, for the material needs of 10,000 work items (three materials
 // each) beside the same for 1,000 and for one item; how long a search for
 // one item at the end of the 10,000 takes until it is drawn; and the
-// floor: as many headings and buttons of the same
-// texts made with bare DOM calls in the same page and measured until
-// painted. The needs are a real answer of `pengadaan.bahan` for a small
-// contracted project, its item repeated to the size; the server's time for
-// a project this large is bench_pengadaan_lihat's figure. Prints a Markdown
-// table.
+// floor: as many headings and buttons of the same texts made with bare DOM
+// calls in the same page and measured until painted. The needs are a real
+// answer of `pengadaan.bahan` for a small contracted project, its item
+// repeated to the size and given from the page's memory (jawabDariHalaman);
+// the server's time for a project this large is bench_pengadaan_lihat's
+// figure. Prints a Markdown table.
 //
 //   node bench/pengadaan-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
-import { ukurUlang } from './layar-bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { ukurUlang, jawabDariHalaman } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -36,8 +36,6 @@ try {
 
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, sesi);
-  let n = 1;
-  await jawabOp(page, 'pengadaan.bahan', async () => [200, JSON.parse(jawaban[n])]);
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/pengadaan/permintaan/baru';
   // One round: away from the page, then the route and the button, until the
   // dialog holds every button, or those it holds reach below the window, and
@@ -108,7 +106,7 @@ try {
 
   const hasil = {};
   for (const jumlah of [1, 1000, 10000]) {
-    n = jumlah;
+    await jawabDariHalaman(page, 'pengadaan.bahan', jawaban[jumlah]);
     hasil[jumlah] = await ukurUlang(ulang, () => ukur(jumlah));
   }
   hasil.cari = await ukurUlang(ulang, () => ukur(10000, 'lantai kerja 9999'));
