@@ -2,8 +2,7 @@
 // to a drawn "Pilih bahan" dialog (every button in the window drawn and
 // painted; the dialog draws the rest as it is scrolled), in Debian's
 // Chromium, for the material needs of 10,000 work items (three materials
-// each) beside the same for 1,000 and for one item; the same from the click
-// on "+ Pilih bahan" of the drawn form; how long a search for
+// each) beside the same for 1,000 and for one item; how long a search for
 // one item at the end of the 10,000 takes until it is drawn; and the
 // floor: as many headings and buttons of the same texts made with bare DOM
 // calls in the same page and measured until painted. The needs are a real
@@ -43,7 +42,7 @@ try {
   // the next frame has been painted; with `cari`, then that search until
   // it alone is drawn.
   const perItem = contoh.bahan.length;
-  const ukur = (jumlah, cari = '', dariKlik = false, pg = page) => pg.evaluate(async ([a, j, per, teks, klik]) => {
+  const ukur = (jumlah, cari = '') => page.evaluate(async ([a, j, per, teks]) => {
     localStorage.clear();
     location.hash = '#/';
     await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
@@ -52,15 +51,10 @@ try {
     await new Promise((ok) => {
       const cek = () => {
         const tombol = document.querySelector('#mr-pilih');
-        if (!tombol) requestAnimationFrame(cek);
-        else if (!klik) { tombol.click(); ok(); } else {
-          // The click of a user on the drawn form, once the page is idle.
-          requestIdleCallback(() => { mulaiKlik = performance.now(); tombol.click(); ok(); });
-        }
+        if (tombol) { tombol.click(); ok(); } else requestAnimationFrame(cek);
       };
       cek();
     });
-    let mulaiKlik = 0;
     const tampak = (n) => new Promise((ok) => {
       const cek = () => {
         const sisa = document.querySelector('.pilih-bahan .sisa-daftar');
@@ -70,7 +64,7 @@ try {
       cek();
     });
     await tampak(j * per + 1);
-    let waktu = performance.now() - (klik ? mulaiKlik : mulai);
+    let waktu = performance.now() - mulai;
     if (teks) {
       const c = document.querySelector('.dialog input.cari');
       const awal = performance.now();
@@ -81,7 +75,7 @@ try {
     }
     document.querySelector('.dialog .ikon-btn').click();
     return waktu;
-  }, [alamat, jumlah, perItem, cari, dariKlik]);
+  }, [alamat, jumlah, perItem, cari]);
 
   // The floor: the same headings and buttons, appended and painted.
   const lantai = (jumlah) => page.evaluate(async (j) => {
@@ -115,15 +109,6 @@ try {
     await jawabDariHalaman(page, 'pengadaan.bahan', jawaban[jumlah]);
     hasil[jumlah] = await ukurUlang(ulang, () => ukur(jumlah));
   }
-  // From the click, in a fresh page each, so that what the rounds above
-  // left in memory weighs on none.
-  for (const jumlah of [1, 10000]) {
-    const c = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    const pg = await halamanMasuk(c, prog, sesi);
-    await jawabDariHalaman(pg, 'pengadaan.bahan', jawaban[jumlah]);
-    hasil['klik' + jumlah] = await ukurUlang(ulang, () => ukur(jumlah, '', true, pg));
-    await c.close();
-  }
   hasil.cari = await ukurUlang(ulang, () => ukur(10000, 'lantai kerja 9999'));
   await page.evaluate(() => { location.hash = '#/'; });
   hasil.lantai = await ukurUlang(ulang, () => lantai(10000));
@@ -132,8 +117,6 @@ try {
   const nama = {
     1: 'needs of 1 item: route to drawn "Pilih bahan"', 1000: 'needs of 1,000 items: route to drawn "Pilih bahan"',
     10000: 'needs of 10,000 items: route to drawn "Pilih bahan"',
-    klik1: 'needs of 1 item: click on "+ Pilih bahan" to drawn dialog',
-    klik10000: 'needs of 10,000 items: click on "+ Pilih bahan" to drawn dialog',
     cari: 'needs of 10,000 items: search for the 9,999th until drawn', lantai: 'floor: bare headings and buttons of 10,000 items, appended and painted',
   };
   for (const [k, v] of Object.entries(hasil)) console.log(`| ${nama[k]} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
