@@ -1,17 +1,21 @@
 // How long the web client takes, in Debian's Chromium, from the route of a
-// project's cash page to its drawn voucher table for a project of 5,000
-// vouchers, beside the same route for a project of one voucher (the frame,
-// the reads and the page around the table); and from "Buku kas" of an
-// account to its drawn cash book of 5,000 paid vouchers with running
-// balances. The floor: a plain table of as many rows of the same seven
-// cells made with bare DOM calls in the same page and measured until
-// painted. The vouchers are real answers of `kas.daftar` for a small
-// project, repeated to the size; the server's time for a book this large is
-// bench_kas's figure. Prints a Markdown table.
+// project's cash page to its drawn voucher table (every row in the window
+// drawn and painted; the table draws the rest as it is scrolled) for a
+// project of 5,000 vouchers, beside the same route for a project of one
+// voucher (the frame, the reads and the page around the table); how long a
+// jump to the end of that table takes until all 5,000 rows are drawn; and
+// from "Buku kas" of an account to its drawn cash book of 5,000 paid
+// vouchers with running balances (drawn in slices in the same way). The
+// floor: a plain table of as many rows of the same seven cells made with
+// bare DOM calls in the same page and measured until painted. The vouchers
+// are real answers of `kas.daftar` for a small project, repeated to the
+// size and given from the page's memory (jawabDariHalaman); the server's
+// time for a book this large is bench_kas's figure.
+// Prints a Markdown table.
 //
 //   node bench/kas-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
-import { lantaiTabel, ukurUlang } from './layar-bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { lantaiTabel, ukurUlang, jawabDariHalaman } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const JUMLAH = 5000;
@@ -40,16 +44,17 @@ try {
 
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, keu);
-  let n = 1;
-  await jawabOp(page, 'kas.daftar', async (a) => [200, JSON.parse(a.rekening_id ? jawaban.buku : jawaban.proyek[n])]);
+  await jawabDariHalaman(page, 'kas.daftar', jawaban.buku, 'rekening_id');
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/keuangan/kas';
   // Resolves once the table body holds that many rows and the next frame
-  // has been painted.
+  // has been painted; tungguTampak already once the rows drawn reach below
+  // the window (the height kept for the rest starts below it).
   await page.evaluate(() => {
-    globalThis.tungguBaris = (sel, jumlah) => new Promise((ok) => {
+    globalThis.tungguBaris = (sel, jumlah, tampak = false) => new Promise((ok) => {
       const cek = () => {
         const t = document.querySelector(sel);
-        if (t && t.rows.length === jumlah) requestAnimationFrame(() => ok());
+        const sisa = t && t.querySelector('.sisa-daftar');
+        if (t && (t.rows.length === jumlah || (tampak && sisa && sisa.getBoundingClientRect().top >= innerHeight))) requestAnimationFrame(() => ok());
         else requestAnimationFrame(cek);
       };
       cek();
@@ -62,8 +67,27 @@ try {
     await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
     const mulai = performance.now();
     location.hash = a;
-    await globalThis.tungguBaris('#tabel-kas tbody', j);
+    await globalThis.tungguBaris('#tabel-kas tbody', j, true);
     return performance.now() - mulai;
+  }, [alamat, jumlah]);
+  // From the drawn page, a jump to the end held until every row is drawn.
+  const ukurAkhir = (jumlah) => page.evaluate(async ([a, j]) => {
+    location.hash = '#/';
+    await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
+    location.hash = a;
+    await globalThis.tungguBaris('#tabel-kas tbody', j, true);
+    const mulai = performance.now();
+    await new Promise((ok) => {
+      const cek = () => {
+        document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
+        if (document.querySelector('#tabel-kas tbody').rows.length === j) requestAnimationFrame(() => ok());
+        else requestAnimationFrame(cek);
+      };
+      cek();
+    });
+    const t = performance.now() - mulai;
+    scrollTo(0, 0);
+    return t;
   }, [alamat, jumlah]);
   // The cash book: from the button until its table is drawn.
   const ukurBuku = () => page.evaluate(async ([a, j]) => {
@@ -74,7 +98,7 @@ try {
     document.querySelectorAll('.latar').forEach((x) => x.remove());
     const mulai = performance.now();
     document.querySelector('#panel-rekening:not([hidden]) #tabel-rekening button').click();
-    await globalThis.tungguBaris('#tabel-buku-kas tbody', j + 1);
+    await globalThis.tungguBaris('#tabel-buku-kas tbody', j + 1, true);
     const t = performance.now() - mulai;
     document.querySelector('.dialog .kki button').click();
     return t;
@@ -85,9 +109,10 @@ try {
   const putaran = (f) => ukurUlang(ulang, f);
   const hasil = {};
   for (const jumlah of [1, JUMLAH]) {
-    n = jumlah;
+    await jawabDariHalaman(page, 'kas.daftar', jawaban.proyek[jumlah]);
     hasil[jumlah] = await putaran(() => ukur(jumlah));
   }
+  hasil.akhir = await putaran(() => ukurAkhir(JUMLAH));
   hasil.buku = await putaran(ukurBuku);
   await page.evaluate(() => { location.hash = '#/'; });
   hasil.lantai = await putaran(() => lantai(JUMLAH));
@@ -96,6 +121,7 @@ try {
   const nama = {
     1: 'project of 1 voucher: route to drawn voucher table',
     [JUMLAH]: 'project of 5,000 vouchers: route to drawn voucher table',
+    akhir: 'project of 5,000 vouchers: jump to the end until all rows are drawn',
     buku: 'cash book of 5,000 paid vouchers: "Buku kas" to drawn table',
     lantai: 'floor: bare table of 5,000 rows of 7 cells, appended and painted',
   };

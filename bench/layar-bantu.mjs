@@ -59,3 +59,30 @@ export async function ukurUlang(ulang, f) {
   for (let i = 0; i < ulang; i++) w.push(await f());
   return ringkas(w);
 }
+
+// Answers the operation `nama` from the page's own memory with `teks` (the
+// server's envelope as text), so that a figure holds the client's reading,
+// parsing and drawing of a large reply but not the test browser's request
+// interception, which alone takes most of a second for a few megabytes, a
+// cost no user pays. With `bila` (an argument's name) only the calls that
+// carry that argument get `teks`; a later call for the same case replaces it.
+export function jawabDariHalaman(page, nama, teks, bila = '') {
+  return page.evaluate(([n, t, b]) => {
+    if (!globalThis.jawabanBangku) {
+      const J = globalThis.jawabanBangku = {};
+      const asli = globalThis.fetch;
+      globalThis.fetch = (alamat, opsi = {}, ...lain) => {
+        const m = /\/api\/([^?]+)$/.exec(String(alamat));
+        const kasus = m && J[m[1]];
+        if (kasus) {
+          let a = {};
+          try { a = JSON.parse(opsi.body || '{}'); } catch { /* no arguments */ }
+          const isi = kasus[Object.keys(kasus).find((k) => k && a[k] !== undefined && a[k] !== null) || ''];
+          if (isi !== undefined) return Promise.resolve(new Response(isi, { status: 200, headers: { 'content-type': 'application/json' } }));
+        }
+        return asli(alamat, opsi, ...lain);
+      };
+    }
+    (globalThis.jawabanBangku[n] ||= {})[b] = t;
+  }, [nama, teks, bila]);
+}

@@ -1,16 +1,19 @@
 // How long the web client takes from the route of a new material request
-// to a drawn "Pilih bahan" dialog, in Debian's Chromium, for the material
-// needs of 10,000 work items (three materials each) beside the same for 1,000
-// and for one item, and the floor: as many headings and buttons of the same
-// texts made with bare DOM calls in the same page and measured until
-// painted. The needs are a real answer of `pengadaan.bahan` for a small
-// contracted project, its item repeated to the size; the server's time for
-// a project this large is bench_pengadaan_lihat's figure. Prints a Markdown
-// table.
+// to a drawn "Pilih bahan" dialog (every button in the window drawn and
+// painted; the dialog draws the rest as it is scrolled), in Debian's
+// Chromium, for the material needs of 10,000 work items (three materials
+// each) beside the same for 1,000 and for one item; how long a search for
+// one item at the end of the 10,000 takes until it is drawn; and the
+// floor: as many headings and buttons of the same texts made with bare DOM
+// calls in the same page and measured until painted. The needs are a real
+// answer of `pengadaan.bahan` for a small contracted project, its item
+// repeated to the size and given from the page's memory (jawabDariHalaman);
+// the server's time for a project this large is bench_pengadaan_lihat's
+// figure. Prints a Markdown table.
 //
 //   node bench/pengadaan-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
-import { ukurUlang } from './layar-bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { ukurUlang, jawabDariHalaman } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -33,13 +36,13 @@ try {
 
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, sesi);
-  let n = 1;
-  await jawabOp(page, 'pengadaan.bahan', async () => [200, JSON.parse(jawaban[n])]);
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/pengadaan/permintaan/baru';
   // One round: away from the page, then the route and the button, until the
-  // dialog holds every button and the next frame has been painted.
+  // dialog holds every button, or those it holds reach below the window, and
+  // the next frame has been painted; with `cari`, then that search until
+  // it alone is drawn.
   const perItem = contoh.bahan.length;
-  const ukur = (jumlah) => page.evaluate(async ([a, j, per]) => {
+  const ukur = (jumlah, cari = '') => page.evaluate(async ([a, j, per, teks]) => {
     localStorage.clear();
     location.hash = '#/';
     await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
@@ -52,17 +55,27 @@ try {
       };
       cek();
     });
-    await new Promise((ok) => {
+    const tampak = (n) => new Promise((ok) => {
       const cek = () => {
-        if (document.querySelectorAll('.pilih-bahan .pilih-bahan-btn').length === j * per + 1) requestAnimationFrame(() => ok());
+        const sisa = document.querySelector('.pilih-bahan .sisa-daftar');
+        if (document.querySelectorAll('.pilih-bahan .pilih-bahan-btn').length === n || (sisa && sisa.getBoundingClientRect().top >= innerHeight)) requestAnimationFrame(() => ok());
         else requestAnimationFrame(cek);
       };
       cek();
     });
-    const waktu = performance.now() - mulai;
+    await tampak(j * per + 1);
+    let waktu = performance.now() - mulai;
+    if (teks) {
+      const c = document.querySelector('.dialog input.cari');
+      const awal = performance.now();
+      c.value = teks;
+      c.dispatchEvent(new Event('input'));
+      await tampak(per + 1);
+      waktu = performance.now() - awal;
+    }
     document.querySelector('.dialog .ikon-btn').click();
     return waktu;
-  }, [alamat, jumlah, perItem]);
+  }, [alamat, jumlah, perItem, cari]);
 
   // The floor: the same headings and buttons, appended and painted.
   const lantai = (jumlah) => page.evaluate(async (j) => {
@@ -93,16 +106,18 @@ try {
 
   const hasil = {};
   for (const jumlah of [1, 1000, 10000]) {
-    n = jumlah;
+    await jawabDariHalaman(page, 'pengadaan.bahan', jawaban[jumlah]);
     hasil[jumlah] = await ukurUlang(ulang, () => ukur(jumlah));
   }
+  hasil.cari = await ukurUlang(ulang, () => ukur(10000, 'lantai kerja 9999'));
   await page.evaluate(() => { location.hash = '#/'; });
   hasil.lantai = await ukurUlang(ulang, () => lantai(10000));
   console.log('| case | median ms | min | max |');
   console.log('|---|---|---|---|');
   const nama = {
     1: 'needs of 1 item: route to drawn "Pilih bahan"', 1000: 'needs of 1,000 items: route to drawn "Pilih bahan"',
-    10000: 'needs of 10,000 items: route to drawn "Pilih bahan"', lantai: 'floor: bare headings and buttons of 10,000 items, appended and painted',
+    10000: 'needs of 10,000 items: route to drawn "Pilih bahan"',
+    cari: 'needs of 10,000 items: search for the 9,999th until drawn', lantai: 'floor: bare headings and buttons of 10,000 items, appended and painted',
   };
   for (const [k, v] of Object.entries(hasil)) console.log(`| ${nama[k]} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
   await ctx.close();

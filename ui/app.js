@@ -580,22 +580,118 @@ function kotakTabel(tabel, { kolomTetap = true } = {}) {
 // column (shown above it on a narrow screen, where the rows become cards)
 // and empty cells are marked so the card leaves them out.
 function kartuHP(tabel) {
+  const label = labelKolom(tabel);
+  tabel.classList.add('tbl-kartu');
+  for (const tb of tabel.tBodies) for (const tr of tb.rows) tandaiSelKartu(tr, label);
+  return tabel;
+}
+function labelKolom(tabel) {
   const label = [];
   const kepala = tabel.tHead && tabel.tHead.rows[0];
   if (kepala) for (const th of kepala.cells) for (let i = 0; i < (th.colSpan || 1); i++) label.push(th.textContent.trim());
-  tabel.classList.add('tbl-kartu');
-  for (const tb of tabel.tBodies) {
-    for (const tr of tb.rows) {
-      let kolom = 0;
-      for (const td of tr.cells) {
-        const l = label[kolom];
-        if (l && !td.hasAttribute('data-l')) td.setAttribute('data-l', l);
-        td.classList.toggle('sel-kosong', td.textContent.trim() === '' && !td.querySelector('input, select, button, img'));
-        kolom += td.colSpan || 1;
-      }
-    }
+  return label;
+}
+function tandaiSelKartu(tr, label) {
+  let kolom = 0;
+  for (const td of tr.cells) {
+    const l = label[kolom];
+    if (l && !td.hasAttribute('data-l')) td.setAttribute('data-l', l);
+    td.classList.toggle('sel-kosong', td.textContent.trim() === '' && !td.querySelector('input, select, button, img'));
+    kolom += td.colSpan || 1;
   }
-  return tabel;
+}
+
+// A long list or table drawn in slices: the first `awal` items at once, the
+// rest `per` at a time as they come near the view, so that thousands of rows
+// show their top at once instead of after seconds. `buat(x, i)` makes the
+// node, or the nodes, of item i, in order. Below the drawn items stands a
+// placeholder as high as the rest would be, so that the page has its full
+// length and its scroll bar tells how long the list is; its coming into
+// view draws the next slice, as does the focus reaching the last drawn
+// item (Tab goes on through the list, not past it). The placeholder and an
+// empty marker after it are the list's end: what the caller puts after them
+// stays below the list. Rows of a card table (kartuHP) get their column
+// labels as they are drawn.
+// Gives { isi, ganti }: `isi` (a fragment) goes where the list belongs, and
+// `ganti(butirBaru)` draws another list in the same place (a search, which
+// must look through every item, not only the drawn ones).
+const SISA_DAFTAR = new WeakMap();
+function daftarBertahap(butir, buat, { awal = 100, per = 200 } = {}) {
+  const isi = document.createDocumentFragment();
+  const akhir = document.createComment('akhir daftar');
+  isi.append(akhir);
+  let semua = [], ke = 0, simpul = [], sisa = null, rata = 0, terakhir = null, lompat = per;
+  const lanjutFokus = () => { if (sisa) gambar(per); };
+  const tempat = () => (sisa && sisa.parentNode ? sisa : akhir);
+  const amati = new IntersectionObserver((isian) => {
+    if (!sisa || !sisa.isConnected) return;
+    ukurRata();
+    if (isian.some((x) => x.isIntersecting)) {
+      gambar(lompat);
+      // Asked again after the next layout: the placeholder may still be in
+      // view (a jump to the end), and an observer tells only of changes.
+      // While it stays in view the slices grow, since every slice lays the
+      // whole table out again.
+      lompat = Math.min(lompat * 2, 8 * per);
+      if (sisa) { amati.unobserve(sisa); amati.observe(sisa); }
+    } else lompat = per;
+  }, { rootMargin: '600px 0px' });
+  // The mean height of a drawn item, from the page once it is laid out.
+  function ukurRata() {
+    const pertama = simpul.find((n) => n.nodeType === 1);
+    if (!pertama || !sisa) return;
+    const tinggi = sisa.getBoundingClientRect().top - pertama.getBoundingClientRect().top;
+    if (tinggi > 0) rata = tinggi / ke;
+    aturSisa();
+  }
+  function aturSisa() {
+    if (sisa) sisa.style.height = Math.round((semua.length - ke) * (rata || 40)) + 'px';
+  }
+  function gambar(n) {
+    const baru = [];
+    for (const sampai = Math.min(semua.length, ke + n); ke < sampai; ke++) {
+      const x = buat(semua[ke], ke);
+      for (const el of Array.isArray(x) ? x : [x]) if (el) baru.push(el);
+    }
+    const tabel = akhir.parentNode && akhir.parentNode.closest && akhir.parentNode.closest('table.tbl-kartu');
+    if (tabel) { const label = labelKolom(tabel); for (const el of baru) if (el.tagName === 'TR') tandaiSelKartu(el, label); }
+    tempat().before(...baru);
+    simpul.push(...baru);
+    if (terakhir) terakhir.removeEventListener('focusin', lanjutFokus);
+    terakhir = ke < semua.length ? simpul[simpul.length - 1] : null;
+    if (terakhir) terakhir.addEventListener('focusin', lanjutFokus);
+    if (ke >= semua.length) {
+      if (sisa) { amati.unobserve(sisa); sisa.remove(); sisa = null; }
+      return;
+    }
+    if (!sisa) {
+      const baris = (simpul.find((n) => n.nodeType === 1) || {}).tagName === 'TR';
+      sisa = h(baris ? 'tr' : 'div', { class: 'sisa-daftar', 'aria-hidden': 'true' }, baris ? h('td', {}) : null);
+      akhir.before(sisa);
+      SISA_DAFTAR.set(sisa, (batas) => {
+        while (sisa && sisa.isConnected && sisa.getBoundingClientRect().top + window.scrollY < batas) gambar(per);
+      });
+      amati.observe(sisa);
+    }
+    aturSisa();
+  }
+  function ganti(butirBaru) {
+    for (const n of simpul) n.remove();
+    simpul = [];
+    semua = Array.isArray(butirBaru) ? butirBaru : [];
+    ke = 0;
+    gambar(awal);
+  }
+  ganti(butir);
+  return { isi, ganti };
+}
+// Draws the slices of every long list on the page down to `batas` (a
+// position in the page), so that a redraw can scroll back where it was.
+function gambarDaftarSampai(batas) {
+  for (const s of document.querySelectorAll('.sisa-daftar')) {
+    const f = SISA_DAFTAR.get(s);
+    if (f) f(batas);
+  }
 }
 // A bar of tabs. On a wide screen its tabs wrap onto a further row (the
 // style sheet), so none is cut off; on a phone it scrolls sideways, and each
@@ -976,7 +1072,7 @@ const LAYAR_TAB = {
 };
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
-const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal'];
+const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal', 'keuangan'];
 
 // A fresh RAB of the open project: kept in P and shown as the frame's total.
 function pakaiRab(id, rab) {
@@ -1141,6 +1237,7 @@ async function segarkanLayar(teks) {
     tanda = tanda.map((t) => [t.name, t.value]);
   }
   await rute();
+  gambarDaftarSampai(y + window.innerHeight);
   window.scrollTo(0, y);
   if (u) u.scrollTop = uy;
   const g2 = document.querySelector('.gulir-layar');
@@ -1656,7 +1753,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

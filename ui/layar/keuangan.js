@@ -13,7 +13,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, boleh, dialog, beritahu, tanya, formDialog, pilihan, isianRp, rp, ang, tglPendek, tglID,
-    hariIni10, bacaAngkaID, angkaIsian, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru, kecilkanFoto,
+    hariIni10, bacaAngkaID, angkaIsian, kotakTabel, kartuHP, daftarBertahap, lencanaSt, kartuAngka, nomorBaru, kecilkanFoto,
     antreSimpan, antreSaya, tempelAntre, siapCetak, lembar, segarkanLayar,
   } = K;
 
@@ -329,8 +329,10 @@
       k.sumber === 'bon_kk' ? 'bon kas kecil ' + teks(k.pembuat) : null, tanda, k.status_catatan]);
     return [h('b', {}, teks(k.keterangan || k.kategori_nama)), bawah ? kecil(bawah) : null];
   }
+  // A project's vouchers may run into thousands: drawn in slices as they
+  // come into view.
   function tabelKas(daftar, pid) {
-    const baris = daftar.map((k) => {
+    const baris = (k) => {
       const pindah = k.arah === 'pindah';
       const redup = k.ganti_id || k.sumber === 'balik';
       return h('tr', klikBaris(() => dialogKas(k.id, pid), { 'data-id': k.id, class: redup ? 'baris-redup' : '' }),
@@ -342,9 +344,9 @@
         h('td', {}, lencanaSt(STATUS_KAS, k.status)),
         h('td', { class: 'n' }, k.arah === 'masuk' ? rp(k.nilai) : ''),
         h('td', { class: 'n' + (pindah ? ' redup' : '') }, k.arah === 'masuk' ? '' : rp(k.nilai)));
-    });
-    return tabel('tabel-kas', ['Tanggal', 'Nomor', 'Uraian', 'Rekening', 'Status', ['Masuk', 'n'], ['Keluar', 'n']], baris,
-      'Belum ada transaksi kas untuk proyek ini.');
+    };
+    return tabel('tabel-kas', ['Tanggal', 'Nomor', 'Uraian', 'Rekening', 'Status', ['Masuk', 'n'], ['Keluar', 'n']],
+      daftar.length ? [daftarBertahap(daftar, baris).isi] : [], 'Belum ada transaksi kas untuk proyek ini.');
   }
 
   function panelRekening(semua, pengguna, pid, bolehIsi) {
@@ -368,22 +370,24 @@
     let D;
     try { D = await coba(() => api('kas.daftar', { rekening_id: r.id })); } catch { return; }
     const rek = D.rekening || r;
-    const baris = [h('tr', { class: 'saldo-awal' }, h('td', { class: 'tgl' }, tglPendek(rek.saldo_tanggal)), h('td', {}, ''),
-      h('td', {}, 'Saldo awal'), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, rp(rek.saldo_awal)))];
-    for (const k of Array.isArray(D.kas) ? D.kas : []) {
-      if (k.status !== 'dibayar') continue;
+    const saldoAwal = h('tr', { class: 'saldo-awal' }, h('td', { class: 'tgl' }, tglPendek(rek.saldo_tanggal)), h('td', {}, ''),
+      h('td', {}, 'Saldo awal'), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, rp(rek.saldo_awal)));
+    // Drawn in slices, like the vouchers: a year's book holds thousands.
+    const dibayar = (Array.isArray(D.kas) ? D.kas : []).filter((k) => k.status === 'dibayar');
+    const baris = (k) => {
       const m = angka0(k.mutasi);
-      baris.push(h('tr', { 'data-id': k.id },
+      return h('tr', { 'data-id': k.id },
         h('td', { class: 'tgl' }, tglPendek(k.tanggal)),
         h('td', {}, teks(k.nomor)),
         h('td', {}, k.keterangan ? teks(k.keterangan) : teks(k.kategori_nama) + (k.pihak ? ' — ' + teks(k.pihak) : '')),
         h('td', { class: 'n' }, m > 0 ? rp(m) : ''),
         h('td', { class: 'n' }, m < 0 ? rp(-m) : ''),
-        h('td', { class: 'n' }, merah(rp(k.saldo), angka0(k.saldo) < 0))));
-    }
+        h('td', { class: 'n' }, merah(rp(k.saldo), angka0(k.saldo) < 0)));
+    };
     dialog({
       judul: 'Buku kas ' + teks(rek.nama), lebar: true,
-      isi: tabel('tabel-buku-kas', ['Tanggal', 'Nomor', 'Uraian', ['Masuk', 'n'], ['Keluar', 'n'], ['Saldo', 'n']], baris, ''),
+      isi: tabel('tabel-buku-kas', ['Tanggal', 'Nomor', 'Uraian', ['Masuk', 'n'], ['Keluar', 'n'], ['Saldo', 'n']],
+        [saldoAwal, daftarBertahap(dibayar, baris).isi], ''),
       tombol: [{ label: 'Tutup', aksi: (t) => t() }],
     });
   }

@@ -14,7 +14,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, tanya, boleh, ang, rp, rp2, tglPendek, tglID, hariIni10, antreSimpan,
-    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, siapCetak, lembar,
+    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, lembar,
   } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -306,11 +306,11 @@
         butuh ? h('div', { class: 'kecil redup butuh-mr' }, butuh) : null);
     }
 
-    // The dialog over the needs: every heading and button made once, the
-    // search only shows and hides them.
+    // The dialog over the needs: a project's work items may run into
+    // thousands, so they are drawn in slices as they come into view; the
+    // search looks through all of them and draws what it finds the same way.
     function pilihBahan() {
       const cari = h('input', { class: 'isian cari', type: 'search', placeholder: 'cari pekerjaan atau bahan…', 'aria-label': 'Cari bahan', autofocus: true });
-      const kelompok = [];
       let d;
       const ambil = (p, r) => {
         const sb = daftar(r.satuan_beli);
@@ -332,34 +332,33 @@
         return t;
       };
       const wadah = h('div', { class: 'pilih-bahan' });
-      const susunan = document.createDocumentFragment();
-      for (const p of pekerjaan) {
+      const kelompok = pekerjaan.map((p) => {
         const judul = namaItem(p);
-        const tombolBahan = daftar(p.bahan).map((r) => {
-          const el = h('button', { class: 'btn pilih-bahan-btn', type: 'button', onclick: () => ambil(p, r) },
-            h('b', {}, r.nama || ''), h('span', { class: 'kecil redup' }, petunjuk(r)));
-          return { el, cocok: String(r.nama || '').toLowerCase() };
-        });
-        const kepala = h('div', { class: 'kepala-pilih' }, judul);
-        susunan.append(kepala, ...tombolBahan.map((t) => t.el));
-        kelompok.push({ kepala, judul: judul.toLowerCase(), tombolBahan });
-      }
+        return { p, judul, cocokJudul: judul.toLowerCase(), bahan: daftar(p.bahan).map((r) => ({ r, cocok: String(r.nama || '').toLowerCase() })) };
+      });
+      const gambarKelompok = ({ k, bahan }) => [h('div', { class: 'kepala-pilih' }, k.judul),
+        ...bahan.map(({ r }) => h('button', { class: 'btn pilih-bahan-btn', type: 'button', onclick: () => ambil(k.p, r) },
+          h('b', {}, r.nama || ''), h('span', { class: 'kecil redup' }, petunjuk(r))))];
+      const semua = kelompok.map((k) => ({ k, bahan: k.bahan }));
+      const daftarPilih = daftarBertahap(semua, gambarKelompok, { awal: 40, per: 80 });
       const lain = h('button', { class: 'btn pilih-bahan-btn', type: 'button', onclick: () => {
         s.baris.push({ kode: '', kunci: '', nama: cari.value.trim(), satuan: '', pilihan_satuan: [], item_id: '', jumlah: '', catatan: '', satuan_beli_id: '', bebas: true });
         simpanDraf();
         d.tutup();
         gambarBaris(s.baris.length - 1);
       } }, '+ Material lain (ketik sendiri)');
-      susunan.append(h('div', { class: 'kepala-pilih' }, 'Material di luar RAB'), lain);
-      wadah.append(susunan);
+      wadah.append(daftarPilih.isi, h('div', { class: 'kepala-pilih' }, 'Material di luar RAB'), lain);
+      // A work item whose name matches shows all its materials; otherwise
+      // only the materials whose names match, and none of it without one.
       cari.addEventListener('input', () => {
         const t = cari.value.trim().toLowerCase();
+        if (!t) { daftarPilih.ganti(semua); return; }
+        const hasil = [];
         for (const k of kelompok) {
-          const semuaCocok = !t || k.judul.includes(t);
-          let ada = false;
-          for (const b of k.tombolBahan) { const c = semuaCocok || b.cocok.includes(t); b.el.hidden = !c; ada = ada || c; }
-          k.kepala.hidden = !ada;
+          const bahan = k.cocokJudul.includes(t) ? k.bahan : k.bahan.filter((b) => b.cocok.includes(t));
+          if (bahan.length) hasil.push({ k, bahan });
         }
+        daftarPilih.ganti(hasil);
       });
       d = dialog({ judul: 'Pilih bahan', isi: [cari, wadah], lebar: true });
     }
