@@ -27,6 +27,7 @@
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/unggahan.hpp"
 #include "inti/src/rap/uji_zip.hpp"
 
 using namespace kestrova;
@@ -82,11 +83,19 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   auto db = Db::buka((fs::path(folder) / "ruang-kerja.db").string());
   if (!db || !buka_database(*db)) return 1;
   double awal = rss_puncak_mib();
-  std::ifstream f(jalur, std::ios::binary);
-  std::string badan((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // Read into a buffer of the file's size, as the server reads a body of a
+  // known length.
+  auto baca_badan = [&] {
+    std::string b(fs::file_size(jalur), '\0');
+    std::ifstream f(jalur, std::ios::binary);
+    f.read(b.data(), static_cast<std::streamsize>(b.size()));
+    return b;
+  };
+  std::string badan = baca_badan();
   auto t0 = Jam::now();
-  json args = json::parse(badan, nullptr, false);
-  if (args.is_discarded()) return 1;
+  auto urai_args = urai_badan(badan);
+  if (!urai_args) return 1;
+  json args = std::move(*urai_args);
   double urai = rss_puncak_mib() - awal;
   auto t1 = Jam::now();
   Titipan titipan = baca_unggahan_dulu(operasi, args, true);
@@ -100,7 +109,8 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   double giliran = ms_sejak(t2);
   double total = ms_sejak(t0);
   double puncak = rss_puncak_mib() - awal;
-  // The floor: the body's Base64 decoded once.
+  // The floor: the body's Base64 decoded once, after the peak was taken.
+  badan = baca_badan();
   std::size_t akhir = badan.find('"', 8);
   auto l0 = Jam::now();
   (void)base64_dekode(std::string_view(badan).substr(8, akhir == std::string::npos ? 0 : akhir - 8));
