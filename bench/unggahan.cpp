@@ -7,8 +7,10 @@
 // bound of four times the file plus 64 MiB. "giliran ms" is how long the
 // operation held the connection, i.e. how long every other user's call
 // would have waited; "puncak urai badan" the peak once the request body
-// alone was parsed, before the file was read. Spreadsheets go through
-// besi.impor_baca, which needs no project.
+// alone was parsed, before the file was read; "puncak sebelum giliran" once
+// the file was read, before the operation's turn. Spreadsheets go through
+// besi.impor_baca, which needs no project; the project files through
+// impor.kestrova into a fresh workspace.
 //
 //   bench_unggahan
 #include <sys/resource.h>
@@ -75,6 +77,18 @@ std::vector<Kasus> kasus(const fs::path& folder) {
                      "INSERT INTO meta VALUES ('format', 'kestrova-project');");
                  (void)d.ubah("INSERT INTO kv VALUES ('legacy.ls', 'rab-ahsp-v1', ?1)", padat);
                })});
+  // The sibling estimator's project file: read whole outside the turn, so
+  // the turn holds only the writes.
+  k.push_back({"Kestrova RAB, 20.000 pekerjaan", "impor.kestrova", "rab.kestrova",
+               uji::berkas_rab3(folder / "rab.db", {{"format", "kestrova-rab-3"}}, [](Db& d) {
+                 (void)d.jalankan(
+                     "INSERT INTO proyek VALUES ('p1', 'Gedung', 'swasta', 'ck', '', '', NULL, '', NULL, 8, 11, 0, "
+                     "'', NULL, '2026-01-01');"
+                     "INSERT INTO bagian VALUES ('b1', 'p1', 1, 'Struktur');"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                     "INSERT INTO item SELECT 'i' || i, 'p1', 'b1', i, NULL, 'Pekerjaan ' || i, 'm3', i, 1000, NULL, "
+                     "NULL, NULL FROM n;");
+               })});
   return k;
 }
 
@@ -100,6 +114,7 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   auto t1 = Jam::now();
   Titipan titipan = baca_unggahan_dulu(operasi, args, true);
   double luar = ms_sejak(t1);
+  double baca = rss_puncak_mib() - awal;
   auto t2 = Jam::now();
   HasilJawaban h;
   {
@@ -116,7 +131,8 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   (void)base64_dekode(std::string_view(badan).substr(8, akhir == std::string::npos ? 0 : akhir - 8));
   double lantai = ms_sejak(l0);
   std::string hasil = h ? "terbaca" : h.error().substr(0, 60);
-  std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %s\n", total, luar, giliran, lantai, urai, puncak, hasil.c_str());
+  std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %s\n", total, luar, giliran, lantai, urai, baca, puncak,
+              hasil.c_str());
   return 0;
 }
 
@@ -130,8 +146,8 @@ int main(int argc, char** argv) {
   ssize_t n = readlink("/proc/self/exe", diri, sizeof diri - 1);
   if (n <= 0) return 1;
   std::printf("| berkas | KiB | hasil | total ms | di luar giliran ms | giliran ms | lantai ms | puncak urai badan MiB "
-              "| puncak MiB | batas MiB |\n");
-  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+              "| puncak sebelum giliran MiB | puncak MiB | batas MiB |\n");
+  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (auto& k : kasus(folder)) {
     fs::path badan = folder / "badan.json";
     {
@@ -143,16 +159,17 @@ int main(int argc, char** argv) {
     k.bita.shrink_to_fit();
     std::string perintah = std::string(diri, static_cast<std::size_t>(n)) + " --ukur " + badan.string() + " " +
                            k.operasi + " " + folder.string();
-    double total = -1, luar = -1, giliran = -1, lantai = -1, urai = -1, puncak = -1;
+    double total = -1, luar = -1, giliran = -1, lantai = -1, urai = -1, baca = -1, puncak = -1;
     char hasil[256] = "";
     if (FILE* p = popen(perintah.c_str(), "r")) {
-      if (std::fscanf(p, "%lf %lf %lf %lf %lf %lf %255[^\n]", &total, &luar, &giliran, &lantai, &urai, &puncak,
-                      hasil) < 6)
+      if (std::fscanf(p, "%lf %lf %lf %lf %lf %lf %lf %255[^\n]", &total, &luar, &giliran, &lantai, &urai, &baca,
+                      &puncak, hasil) < 7)
         total = -1;
       pclose(p);
     }
-    std::printf("| %s | %.0f | %s | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f |\n", k.nama.c_str(),
-                ukuran / 1024.0, hasil, total, luar, giliran, lantai, urai, puncak, 4.0 * ukuran / (1 << 20) + 64);
+    std::printf("| %s | %.0f | %s | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f | %.0f |\n", k.nama.c_str(),
+                ukuran / 1024.0, hasil, total, luar, giliran, lantai, urai, baca, puncak,
+                4.0 * ukuran / (1 << 20) + 64);
     std::fflush(stdout);
     fs::remove(folder / "ruang-kerja.db");
   }

@@ -378,7 +378,6 @@ Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& 
       db, "INSERT INTO harga_rincian_atur(proyek_id, kode, judul, termasuk_bu) VALUES (?1,?2,?3,?4)"));
   for (const json& r : t[T_ATUR]) PASTIKAN(atur.jalankan(id, r["kode"], r["judul"], r["termasuk_bu"]));
 
-  hasil.rab = COBA(hitung_rab(db, id));
   return hasil;
 }
 
@@ -530,6 +529,11 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
   {
     auto tx = COBA(Tx::mulai(db));
     tulis = COBA(tulis_proyek(db, id, b));
+    // The rows are in the workspace now: their memory goes before the
+    // estimate is computed.
+    for (auto& baris : b.tabel) std::vector<json>().swap(baris);
+    std::vector<json>().swap(b.mutu);
+    tulis.rab = COBA(hitung_rab(db, id));
     PASTIKAN(tx.selesai());
   }
   json& peringatan = b.peringatan;
