@@ -16,6 +16,7 @@
 #include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/kantor.hpp"
+#include "server/src/lib/layan.hpp"
 
 using namespace kestrova;
 using namespace std::chrono_literals;
@@ -180,6 +181,37 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
 }  // namespace
 
 namespace {
+
+// A window that is a client of an office server hands every call on: the
+// office server gets the same arguments, the upload among them, that the
+// window was sent, and its answer comes back unchanged.
+TEST(Unggahan, DiteruskanKeServerKantor) {
+  auto k = std::make_shared<KeadaanServer>();
+  std::string diterima, sesi;
+  ServerHttp kantor(
+      [&](Permintaan& p) {
+        diterima = p.isi;
+        if (auto it = p.header.find("x-sesi"); it != p.header.end()) sesi = it->second;
+        Respons r;
+        r.status = 207;
+        r.tipe = "application/json";
+        r.isi = R"({"hasil":1})";
+        return r;
+      },
+      [](Respons&) {});
+  auto port = kantor.ikat("127.0.0.1", 0);
+  ASSERT_TRUE(port);
+  kantor.mulai();
+  k->klien = "http://127.0.0.1:" + std::to_string(*port);
+  const json args = {{"isi", base64_enkode(std::string(70'000, 'x'))}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}};
+  std::string badan = args.dump();
+  Jawaban j = jawab_api(KeadaanRouter{k, true}, "127.0.0.1", "rab.impor_baca", {{"x-sesi", "abc"}}, badan);
+  kantor.stop();
+  EXPECT_EQ(j.status, 207);
+  EXPECT_EQ(j.isi, R"({"hasil":1})");
+  EXPECT_EQ(json::parse(diterima, nullptr, false), args);
+  EXPECT_EQ(sesi, "abc");
+}
 
 // A sibling-estimator project file is read whole before the call's turn on
 // the connection: while the reading is held up half-way, from its private
