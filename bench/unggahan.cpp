@@ -7,8 +7,10 @@
 // bound of four times the file plus 64 MiB. "giliran ms" is how long the
 // operation held the connection, i.e. how long every other user's call
 // would have waited; "puncak urai badan" the peak once the request body
-// alone was parsed, before the file was read. Spreadsheets go through
-// besi.impor_baca, which needs no project.
+// alone was parsed, before the file was read; "puncak sebelum giliran" once
+// the file was read, before the operation's turn. Spreadsheets go through
+// besi.impor_baca, which needs no project; the project files through
+// impor.kestrova into a fresh workspace.
 //
 //   bench_unggahan
 #include <sys/resource.h>
@@ -27,6 +29,7 @@
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/unggahan.hpp"
 #include "inti/src/rap/uji_zip.hpp"
 
 using namespace kestrova;
@@ -74,6 +77,18 @@ std::vector<Kasus> kasus(const fs::path& folder) {
                      "INSERT INTO meta VALUES ('format', 'kestrova-project');");
                  (void)d.ubah("INSERT INTO kv VALUES ('legacy.ls', 'rab-ahsp-v1', ?1)", padat);
                })});
+  // The sibling estimator's project file: read whole outside the turn, so
+  // the turn holds only the writes.
+  k.push_back({"Kestrova RAB, 20.000 pekerjaan", "impor.kestrova", "rab.kestrova",
+               uji::berkas_rab3(folder / "rab.db", {{"format", "kestrova-rab-3"}}, [](Db& d) {
+                 (void)d.jalankan(
+                     "INSERT INTO proyek VALUES ('p1', 'Gedung', 'swasta', 'ck', '', '', NULL, '', NULL, 8, 11, 0, "
+                     "'', NULL, '2026-01-01');"
+                     "INSERT INTO bagian VALUES ('b1', 'p1', 1, 'Struktur');"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                     "INSERT INTO item SELECT 'i' || i, 'p1', 'b1', i, NULL, 'Pekerjaan ' || i, 'm3', i, 1000, NULL, "
+                     "NULL, NULL FROM n;");
+               })});
   return k;
 }
 
@@ -82,15 +97,24 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   auto db = Db::buka((fs::path(folder) / "ruang-kerja.db").string());
   if (!db || !buka_database(*db)) return 1;
   double awal = rss_puncak_mib();
-  std::ifstream f(jalur, std::ios::binary);
-  std::string badan((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // Read into a buffer of the file's size, as the server reads a body of a
+  // known length.
+  auto baca_badan = [&] {
+    std::string b(fs::file_size(jalur), '\0');
+    std::ifstream f(jalur, std::ios::binary);
+    f.read(b.data(), static_cast<std::streamsize>(b.size()));
+    return b;
+  };
+  std::string badan = baca_badan();
   auto t0 = Jam::now();
-  json args = json::parse(badan, nullptr, false);
-  if (args.is_discarded()) return 1;
+  auto urai_args = urai_badan(badan);
+  if (!urai_args) return 1;
+  json args = std::move(*urai_args);
   double urai = rss_puncak_mib() - awal;
   auto t1 = Jam::now();
   Titipan titipan = baca_unggahan_dulu(operasi, args, true);
   double luar = ms_sejak(t1);
+  double baca = rss_puncak_mib() - awal;
   auto t2 = Jam::now();
   HasilJawaban h;
   {
@@ -100,13 +124,15 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   double giliran = ms_sejak(t2);
   double total = ms_sejak(t0);
   double puncak = rss_puncak_mib() - awal;
-  // The floor: the body's Base64 decoded once.
+  // The floor: the body's Base64 decoded once, after the peak was taken.
+  badan = baca_badan();
   std::size_t akhir = badan.find('"', 8);
   auto l0 = Jam::now();
   (void)base64_dekode(std::string_view(badan).substr(8, akhir == std::string::npos ? 0 : akhir - 8));
   double lantai = ms_sejak(l0);
   std::string hasil = h ? "terbaca" : h.error().substr(0, 60);
-  std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %s\n", total, luar, giliran, lantai, urai, puncak, hasil.c_str());
+  std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %s\n", total, luar, giliran, lantai, urai, baca, puncak,
+              hasil.c_str());
   return 0;
 }
 
@@ -120,8 +146,8 @@ int main(int argc, char** argv) {
   ssize_t n = readlink("/proc/self/exe", diri, sizeof diri - 1);
   if (n <= 0) return 1;
   std::printf("| berkas | KiB | hasil | total ms | di luar giliran ms | giliran ms | lantai ms | puncak urai badan MiB "
-              "| puncak MiB | batas MiB |\n");
-  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+              "| puncak sebelum giliran MiB | puncak MiB | batas MiB |\n");
+  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (auto& k : kasus(folder)) {
     fs::path badan = folder / "badan.json";
     {
@@ -133,16 +159,17 @@ int main(int argc, char** argv) {
     k.bita.shrink_to_fit();
     std::string perintah = std::string(diri, static_cast<std::size_t>(n)) + " --ukur " + badan.string() + " " +
                            k.operasi + " " + folder.string();
-    double total = -1, luar = -1, giliran = -1, lantai = -1, urai = -1, puncak = -1;
+    double total = -1, luar = -1, giliran = -1, lantai = -1, urai = -1, baca = -1, puncak = -1;
     char hasil[256] = "";
     if (FILE* p = popen(perintah.c_str(), "r")) {
-      if (std::fscanf(p, "%lf %lf %lf %lf %lf %lf %255[^\n]", &total, &luar, &giliran, &lantai, &urai, &puncak,
-                      hasil) < 6)
+      if (std::fscanf(p, "%lf %lf %lf %lf %lf %lf %lf %255[^\n]", &total, &luar, &giliran, &lantai, &urai, &baca,
+                      &puncak, hasil) < 7)
         total = -1;
       pclose(p);
     }
-    std::printf("| %s | %.0f | %s | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f |\n", k.nama.c_str(),
-                ukuran / 1024.0, hasil, total, luar, giliran, lantai, urai, puncak, 4.0 * ukuran / (1 << 20) + 64);
+    std::printf("| %s | %.0f | %s | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f | %.0f |\n", k.nama.c_str(),
+                ukuran / 1024.0, hasil, total, luar, giliran, lantai, urai, baca, puncak,
+                4.0 * ukuran / (1 << 20) + 64);
     std::fflush(stdout);
     fs::remove(folder / "ruang-kerja.db");
   }

@@ -159,12 +159,10 @@ Bantu<IsiLama> baca_berkas_lama(const std::string& jalur) {
   return hasil;
 }
 
-// What is read of a project file before anything is written: the sibling
-// estimator's file is only recognised (its importer reads the copy kept
-// here), an earlier-version file is read whole.
+// What is read of a project file before anything is written, of either
+// kind: the file itself is gone by then.
 struct BacaanKestrova {
-  std::optional<BerkasSementara> salinan_rab3;
-  std::string format;
+  std::optional<BacaanRab3> rab3;
   IsiLama lama;
 };
 
@@ -177,8 +175,8 @@ Bantu<BacaanKestrova> baca_kestrova(Bantu<std::string> bita) {
   {
     auto salinan = COBA(salinan_sementara(*bita));
     if (auto format = format_rab3(salinan.jalur())) {
-      hasil.format = std::move(*format);
-      hasil.salinan_rab3.emplace(std::move(salinan));
+      std::string().swap(*bita);
+      hasil.rab3 = COBA(baca_berkas_rab3(salinan.jalur(), *format));
       return hasil;
     }
   }
@@ -202,7 +200,7 @@ HasilOperasi impor_kestrova(Db& db, const json& args) {
     return baca_kestrova(isi_unggahan(args));
   }();
   if (!bacaan) return galat_pesan(bacaan.error());
-  if (bacaan->salinan_rab3) return impor_berkas_rab3(db, bacaan->salinan_rab3->jalur(), bacaan->format);
+  if (bacaan->rab3) return tulis_berkas_rab3(db, std::move(*bacaan->rab3));
   IsiLama lama = std::move(bacaan->lama);
   json hasil = COBA(impor_berkas_lama(db, lama.dokumen));
 

@@ -127,12 +127,19 @@ TEST_F(Impor, IsiKosongAtauBukanBase64) {
 }
 
 // The server reads the file before the operation's turn and hands over
-// what it read: every kind of file answers as when read in the turn, and
-// the sibling estimator's copy lives until its importer is done.
+// what it read: every kind of file answers as when read in the turn, the
+// sibling estimator's project included.
 TEST_F(Impor, DibacaSebelumGiliran) {
   const std::string berkas[] = {
       lama(dokumen()),
       uji::berkas_rab3(jalur("b.kestrova"), {{"format", "kestrova-rab-3-pustaka"}}, [](Db&) {}),
+      uji::berkas_rab3(jalur("p.kestrova"), {{"format", "kestrova-rab-3"}}, [](Db& d) {
+        ASSERT_TRUE(d.jalankan(
+            "INSERT INTO proyek VALUES ('p1', 'Gedung', 'swasta', 'ck', '', '', NULL, '', NULL, 8, 11, 0, '', NULL, "
+            "'2026-01-01');"
+            "INSERT INTO bagian VALUES ('b1', 'p1', 1, 'Struktur');"
+            "INSERT INTO item VALUES ('i1', 'p1', 'b1', 1, NULL, 'Kolom', 'm3', 4, 1000, NULL, NULL, NULL);"));
+      }),
       "SQLite format 3" + std::string(200, 'x'),
       lama(dokumen(), nullptr, {{"format", "kestrova-project"}, {"format_version", "2"}}),
   };

@@ -175,14 +175,10 @@ int64_t hitung_berkas(Db& berkas, std::string_view sql, std::string_view proyek_
   return n ? n->value_or(0) : 0;
 }
 
-struct Revisi {
-  int64_t nomor = 0;
-  std::string nama;
-};
-
 // What the planning side of the file holds that has no place here, as the
 // texts of `tidak_dibawa`; the latest frozen revision, when there is one.
-std::optional<Revisi> data_tertinggal(Db& berkas, std::string_view pid, json& tidak_dibawa) {
+void data_tertinggal(Db& berkas, std::string_view pid, BacaanRab3& b) {
+  json& tidak_dibawa = b.tidak_dibawa;
   const auto n = [](int64_t x) { return std::to_string(x); };
   if (tabel_ada(berkas, "volume_rinci")) {
     int64_t c = hitung_berkas(berkas, "SELECT count(DISTINCT item_id) FROM volume_rinci WHERE proyek_id = ?1", pid);
@@ -193,17 +189,18 @@ std::optional<Revisi> data_tertinggal(Db& berkas, std::string_view pid, json& ti
     if (c > 0)
       tidak_dibawa.push_back(isi_pesan("sumber & bukti harga {} komponen (harga hasilnya tetap dibawa)", {n(c)}));
   }
-  std::optional<Revisi> revisi;
   if (tabel_ada(berkas, "revisi")) {
     static constexpr Kolom K[] = {{"nomor", Jenis::bulat}, {"nama", Jenis::teks}};
     auto r = baca_baris(berkas, "SELECT nomor, nama FROM revisi WHERE proyek_id = ?1 ORDER BY nomor DESC LIMIT 1", K,
                         pid);
     if (r && !r->empty()) {
-      revisi = Revisi{(*r)[0]["nomor"].get<int64_t>(), (*r)[0]["nama"].get<std::string>()};
-      if (revisi->nomor == 0)
+      const int64_t nomor = (*r)[0]["nomor"].get<int64_t>();
+      b.revisi = nomor;
+      b.nama_revisi = (*r)[0]["nama"].get<std::string>();
+      if (nomor == 0)
         tidak_dibawa.push_back("1 revisi beku (Rev. 0)");
       else
-        tidak_dibawa.push_back(isi_pesan("{} revisi beku (Rev. 0–{})", {n(revisi->nomor + 1), n(revisi->nomor)}));
+        tidak_dibawa.push_back(isi_pesan("{} revisi beku (Rev. 0–{})", {n(nomor + 1), n(nomor)}));
     }
   }
   if (tabel_ada(berkas, "koreksi")) {
@@ -237,7 +234,6 @@ std::optional<Revisi> data_tertinggal(Db& berkas, std::string_view pid, json& ti
     int64_t c = hitung_berkas(berkas, "SELECT count(*) FROM penampang WHERE proyek_id = ?1", pid);
     if (c > 0) tidak_dibawa.push_back(isi_pesan("data penampang {} ruas (volume hasilnya dibawa)", {n(c)}));
   }
-  return revisi;
 }
 
 // One prepared insert run once per row.
@@ -257,6 +253,53 @@ Bantu<Sisip> siapkan_sisip(Db& db, std::string_view sql) { return Sisip{COBA(db.
 
 std::string teks(const json& baris, const char* k) { return baris[k].get<std::string>(); }
 
+// The active quality-test rows of the file's project; a file without a
+// readable plan has none.
+Bantu<std::vector<json>> baca_uji_mutu(Db& berkas, std::string_view proyek_berkas) {
+  std::vector<json> baris;
+  auto ada = berkas.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'uji_mutu'");
+  if (!ada || ada->value_or(0) == 0) return baris;
+  auto st = berkas.siapkan(
+      "SELECT item_id, uraian, uji, per, satuan_acuan, minimum, catatan FROM uji_mutu "
+      "WHERE proyek_id = ?1 AND aktif = 1 ORDER BY urut");
+  if (!st) return baris;
+  PASTIKAN(st->ikat(1, proyek_berkas));
+  while (COBA(st->langkah())) {
+    json r = json::object();
+    for (int i = 0; i < static_cast<int>(std::size(KOLOM_MUTU)); ++i) {
+      auto v = nilai_berjenis(*st, i, KOLOM_MUTU[i]);
+      if (!v) return std::unexpected(galat_db(v.error()));
+      r[KOLOM_MUTU[i].nama] = std::move(*v);
+    }
+    baris.push_back(std::move(r));
+  }
+  return baris;
+}
+
+// The plan's rows into mutu_rencana of the new project, items re-pointed
+// through `peta_item`; the rows written.
+Bantu<int64_t> tulis_uji_mutu(Db& db, const std::vector<json>& baris, std::string_view proyek_baru,
+                              const std::unordered_map<std::string, std::string>& peta_item) {
+  auto sisip = COBA(siapkan_sisip(
+      db, "INSERT INTO mutu_rencana(id, proyek_id, urut, item_id, uji, acuan, per, satuan_acuan, minimum, "
+          "syarat_min, syarat_maks, syarat_satuan, catatan, asal) "
+          "VALUES (?1,?2,?3,?4,?5,'',?6,?7,?8,NULL,NULL,'',?9,'Kestrova RAB')"));
+  int64_t urut = 0;
+  for (const json& r : baris) {
+    json item_id = nullptr;
+    if (r["item_id"].is_string()) {
+      auto it = peta_item.find(r["item_id"].get<std::string>());
+      if (it != peta_item.end()) item_id = it->second;
+    }
+    const std::string uraian = teks(r, "uraian");
+    std::string catatan = teks(r, "catatan");
+    if (!uraian.empty()) catatan = std::string(pangkas(uraian + ". " + catatan));
+    PASTIKAN(sisip.jalankan(uuid_v4(), proyek_baru, ++urut, item_id, r["uji"], r["per"], r["satuan_acuan"],
+                            r["minimum"], catatan));
+  }
+  return urut;
+}
+
 struct HasilTulis {
   int64_t tanpa_bagian = 0;
   int64_t baris_mutu = 0;
@@ -264,8 +307,10 @@ struct HasilTulis {
 };
 
 // The writes of one import, inside the caller's savepoint.
-Bantu<HasilTulis> tulis_proyek(Db& db, Db& berkas, const std::string& id, const json& p, const std::string& jenis,
-                               const std::vector<json> (&t)[T_JUMLAH], const std::set<std::string>& kode_harga) {
+Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& b) {
+  const json& p = b.proyek;
+  const std::vector<json>(&t)[T_JUMLAH] = b.tabel;
+  const std::string& jenis = b.jenis;
   const std::string now = waktu_teks();
   std::string nama(pangkas(teks(p, "nama")));
   if (nama.empty()) nama = "Proyek dari Kestrova RAB";
@@ -321,21 +366,18 @@ Bantu<HasilTulis> tulis_proyek(Db& db, Db& berkas, const std::string& id, const 
     peta_item[teks(r, "id")] = std::move(baru);
   }
 
-  hasil.baris_mutu = COBA(impor_uji_mutu(db, berkas, teks(p, "id"), id, peta_item));
+  hasil.baris_mutu = COBA(tulis_uji_mutu(db, b.mutu, id, peta_item));
 
   auto rincian = COBA(siapkan_sisip(
       db, "INSERT INTO harga_rincian(id, proyek_id, kode, urut, kelompok, uraian, satuan, volume, harga) "
           "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"));
   for (const json& r : t[T_RINCIAN])
-    if (kode_harga.contains(teks(r, "kode")))
-      PASTIKAN(rincian.jalankan(uuid_v4(), id, r["kode"], r["urut"], r["kelompok"], r["uraian"], r["satuan"],
-                                r["volume"], r["harga"]));
+    PASTIKAN(rincian.jalankan(uuid_v4(), id, r["kode"], r["urut"], r["kelompok"], r["uraian"], r["satuan"],
+                              r["volume"], r["harga"]));
   auto atur = COBA(siapkan_sisip(
       db, "INSERT INTO harga_rincian_atur(proyek_id, kode, judul, termasuk_bu) VALUES (?1,?2,?3,?4)"));
-  for (const json& r : t[T_ATUR])
-    if (kode_harga.contains(teks(r, "kode"))) PASTIKAN(atur.jalankan(id, r["kode"], r["judul"], r["termasuk_bu"]));
+  for (const json& r : t[T_ATUR]) PASTIKAN(atur.jalankan(id, r["kode"], r["judul"], r["termasuk_bu"]));
 
-  hasil.rab = COBA(hitung_rab(db, id));
   return hasil;
 }
 
@@ -375,53 +417,13 @@ std::string nama_edisi(std::string_view edisi) {
   return "Kestrova Cipta Karya";
 }
 
-Bantu<int64_t> impor_uji_mutu(Db& db, Db& berkas, std::string_view proyek_berkas, std::string_view proyek_baru,
-                              const std::unordered_map<std::string, std::string>& peta_item) {
-  auto ada = berkas.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'uji_mutu'");
-  if (!ada || ada->value_or(0) == 0) return 0;
-  auto st = berkas.siapkan(
-      "SELECT item_id, uraian, uji, per, satuan_acuan, minimum, catatan FROM uji_mutu "
-      "WHERE proyek_id = ?1 AND aktif = 1 ORDER BY urut");
-  if (!st) return 0;
-  PASTIKAN(st->ikat(1, proyek_berkas));
-  std::vector<json> baris;
-  while (COBA(st->langkah())) {
-    json r = json::object();
-    for (int i = 0; i < static_cast<int>(std::size(KOLOM_MUTU)); ++i) {
-      auto v = nilai_berjenis(*st, i, KOLOM_MUTU[i]);
-      if (!v) return std::unexpected(galat_db(v.error()));
-      r[KOLOM_MUTU[i].nama] = std::move(*v);
-    }
-    baris.push_back(std::move(r));
-  }
-
-  auto sisip = COBA(siapkan_sisip(
-      db, "INSERT INTO mutu_rencana(id, proyek_id, urut, item_id, uji, acuan, per, satuan_acuan, minimum, "
-          "syarat_min, syarat_maks, syarat_satuan, catatan, asal) "
-          "VALUES (?1,?2,?3,?4,?5,'',?6,?7,?8,NULL,NULL,'',?9,'Kestrova RAB')"));
-  int64_t urut = 0;
-  for (const json& r : baris) {
-    json item_id = nullptr;
-    if (r["item_id"].is_string()) {
-      auto it = peta_item.find(r["item_id"].get<std::string>());
-      if (it != peta_item.end()) item_id = it->second;
-    }
-    const std::string uraian = teks(r, "uraian");
-    std::string catatan = teks(r, "catatan");
-    if (!uraian.empty()) catatan = std::string(pangkas(uraian + ". " + catatan));
-    PASTIKAN(sisip.jalankan(uuid_v4(), proyek_baru, ++urut, item_id, r["uji"], r["per"], r["satuan_acuan"],
-                            r["minimum"], catatan));
-  }
-  return urut;
-}
-
-HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_view format) {
+Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view format) {
   if (format != FORMAT_PROYEK)
-    return galat_pesan(
+    return galat_bantu(
         "Ini berkas pustaka pengguna Kestrova RAB (analisa & komponen sendiri), bukan berkas proyek. "
         "Buka berkas proyeknya (.kestrova).");
   auto buka = BerkasAsing::buka(jalur);
-  if (!buka) return galat_pesan("Berkas Kestrova RAB rusak atau tidak bisa dibuka.");
+  if (!buka) return galat_bantu("Berkas Kestrova RAB rusak atau tidak bisa dibuka.");
   Db& berkas = buka->db;
   const BerkasAsing& asing = *buka;
   // The file's views are never expanded: one standing where a table the
@@ -432,56 +434,71 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
           "SELECT count(*) FROM sqlite_schema WHERE type = 'view' AND name IN ('meta', 'proyek', 'bagian', 'item', "
           "'ahsp', 'ahsp_komp', 'harga', 'harga_sumber', 'harga_rincian', 'harga_rincian_atur')");
       v && v->value_or(0) > 0)
-    return galat_pesan(pesan_baca("berkas berisi view yang tidak dibuat Kestrova RAB"));
+    return galat_bantu(pesan_baca("berkas berisi view yang tidak dibuat Kestrova RAB"));
 
+  BacaanRab3 b;
   constexpr std::string_view META = "SELECT v FROM meta WHERE k = ?1";
-  int64_t skema = 1;
   if (auto s = teks_berkas(berkas, META, "skema"))
-    if (auto v = bulat_desimal(*s)) skema = *v;
-  const std::string edisi = teks_berkas(berkas, META, "edisi").value_or("ck");
-  json ringkas = nullptr;
-  if (auto s = teks_berkas(berkas, META, "ringkas")) ringkas = json::parse(*s, nullptr, false);
-  if (ringkas.is_discarded()) ringkas = nullptr;
+    if (auto v = bulat_desimal(*s)) b.skema = *v;
+  b.edisi = teks_berkas(berkas, META, "edisi").value_or("ck");
+  if (auto s = teks_berkas(berkas, META, "ringkas")) b.ringkas = json::parse(*s, nullptr, false);
+  if (b.ringkas.is_discarded()) b.ringkas = nullptr;
 
-  json peringatan = json::array();
-  json tidak_dibawa = json::array();
-  if (skema > 8)
-    peringatan.push_back(isi_pesan(
+  if (b.skema > 8)
+    b.peringatan.push_back(isi_pesan(
         "Berkas dibuat Kestrova RAB yang lebih baru (skema {}); data proyek dasar dibawa, data tambahan versi baru "
         "diabaikan.",
-        {std::to_string(skema)}));
+        {std::to_string(b.skema)}));
 
   auto baris_proyek = baca_baris(
       berkas,
       "SELECT id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, waktu_minggu "
       "FROM proyek ORDER BY dibuat LIMIT 1",
       KOLOM_PROYEK_BERKAS, std::nullopt);
-  if (!baris_proyek) return galat_pesan(pesan_gagal_baca(asing, baris_proyek.error()));
-  if (baris_proyek->empty()) return galat_pesan("Berkas Kestrova RAB tidak berisi proyek.");
-  const json& p = (*baris_proyek)[0];
+  if (!baris_proyek) return galat_bantu(pesan_gagal_baca(asing, baris_proyek.error()));
+  if (baris_proyek->empty()) return galat_bantu("Berkas Kestrova RAB tidak berisi proyek.");
+  if (saat_membaca_rab3) saat_membaca_rab3();
+  b.proyek = std::move((*baris_proyek)[0]);
+  const json& p = b.proyek;
   const std::string pid = teks(p, "id");
   const std::string sektor = teks(p, "sektor");
   if (sektor != "ck" && sektor != "bm" && sektor != "sda")
-    return galat_pesan("Sektor proyek \"" + sektor + "\" di berkas belum dikenal Kestrova ERP Zozidazize.");
-  std::string jenis = teks(p, "jenis");
-  if (jenis != "pemerintah" && jenis != "subkon" && jenis != "swasta") jenis = "pemerintah";
+    return galat_bantu("Sektor proyek \"" + sektor + "\" di berkas belum dikenal Kestrova ERP Zozidazize.");
+  b.jenis = teks(p, "jenis");
+  if (b.jenis != "pemerintah" && b.jenis != "subkon" && b.jenis != "swasta") b.jenis = "pemerintah";
 
   const std::string pustaka = teks(p, "pustaka");
   if (auto lib = pustaka_sektor(sektor); lib && *lib && !pustaka.empty() && pustaka != (*lib)->versi)
-    peringatan.push_back(isi_pesan(
+    b.peringatan.push_back(isi_pesan(
         "Proyek disusun dengan pustaka {}; Kestrova ERP Zozidazize memakai {}. AHSP proyek ikut tersalin dari "
         "berkas, jadi angkanya tidak berubah.",
         {pustaka, (*lib)->versi}));
 
-  std::vector<json> t[T_JUMLAH];
+  std::vector<json>(&t)[T_JUMLAH] = b.tabel;
   for (int i = 0; i < T_JUMLAH; ++i) {
     auto r = baca_baris(berkas, TABEL_SALIN[i].sql, TABEL_SALIN[i].kolom, pid);
-    if (!r) return galat_pesan(pesan_gagal_baca(asing, r.error()));
+    if (!r) return galat_bantu(pesan_gagal_baca(asing, r.error()));
     t[i] = std::move(*r);
   }
 
-  const std::optional<Revisi> revisi = data_tertinggal(berkas, pid, tidak_dibawa);
+  // A component line belongs to an analysis of the same file: one without
+  // it cannot be carried, and the import would end on the workspace's own
+  // rule instead of naming what the file lacks.
+  std::set<std::string> kode_ahsp;
+  for (const json& r : t[T_AHSP]) kode_ahsp.insert(teks(r, "kode"));
+  std::set<std::string> tanpa_analisa;
+  for (const json& r : t[T_KOMP])
+    if (!kode_ahsp.contains(teks(r, "ahsp_kode"))) tanpa_analisa.insert(teks(r, "ahsp_kode"));
+  if (!tanpa_analisa.empty()) {
+    std::string kode = "\"" + *tanpa_analisa.begin() + "\"";
+    if (tanpa_analisa.size() > 1) kode += isi_pesan(" dan {} analisa lain", {std::to_string(tanpa_analisa.size() - 1)});
+    return galat_bantu(pesan_baca("komponen analisa " + kode + " ada, tetapi analisanya sendiri tidak ada di berkas"));
+  }
 
+  data_tertinggal(berkas, pid, b);
+
+  // Breakdowns are carried only for components the file prices; the rest
+  // is counted as left behind.
   std::set<std::string> kode_harga;
   for (const json& r : t[T_HARGA]) kode_harga.insert(teks(r, "kode"));
   int64_t smkk_yatim = 0, lain_yatim = 0;
@@ -491,24 +508,35 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
     ++(kode == "SMKK" ? smkk_yatim : lain_yatim);
   }
   if (smkk_yatim > 0)
-    tidak_dibawa.push_back(isi_pesan("rincian {} kegiatan SMKK (nilai per komponen ada di bagian ",
-                                     {std::to_string(smkk_yatim)}) +
-                           "\"Biaya Penerapan SMKK\")");
+    b.tidak_dibawa.push_back(isi_pesan("rincian {} kegiatan SMKK (nilai per komponen ada di bagian ",
+                                       {std::to_string(smkk_yatim)}) +
+                             "\"Biaya Penerapan SMKK\")");
   if (lain_yatim > 0)
-    tidak_dibawa.push_back(isi_pesan("{} baris rincian harga tanpa komponen", {std::to_string(lain_yatim)}));
+    b.tidak_dibawa.push_back(isi_pesan("{} baris rincian harga tanpa komponen", {std::to_string(lain_yatim)}));
+  for (int i : {T_RINCIAN, T_ATUR})
+    std::erase_if(t[i], [&](const json& r) { return !kode_harga.contains(teks(r, "kode")); });
 
+  b.mutu = COBA(baca_uji_mutu(berkas, pid));
+  // The last read of the file: a spent budget refuses the import, whatever
+  // a statement past it answered.
+  if (anggaran_habis(asing)) return galat_bantu(pesan_terlalu_berat());
+  return b;
+}
+
+HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
   const std::string id = uuid_v4();
   HasilTulis tulis;
   {
     auto tx = COBA(Tx::mulai(db));
-    auto r = tulis_proyek(db, berkas, id, p, jenis, t, kode_harga);
-    // The last read of the file is behind us: a spent budget refuses the
-    // import here, and the guard takes back what was written.
-    if (anggaran_habis(asing)) return galat_pesan(pesan_terlalu_berat());
-    if (!r) return galat_pesan(r.error());
-    tulis = std::move(*r);
+    tulis = COBA(tulis_proyek(db, id, b));
+    // The rows are in the workspace now: their memory goes before the
+    // estimate is computed.
+    for (auto& baris : b.tabel) std::vector<json>().swap(baris);
+    std::vector<json>().swap(b.mutu);
+    tulis.rab = COBA(hitung_rab(db, id));
     PASTIKAN(tx.selesai());
   }
+  json& peringatan = b.peringatan;
   if (tulis.tanpa_bagian > 0)
     peringatan.push_back(
         isi_pesan("{} pekerjaan tanpa bagian di berkas tidak dibawa.", {std::to_string(tulis.tanpa_bagian)}));
@@ -526,15 +554,15 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
     peringatan.push_back(isi_pesan(
         "{} pekerjaan belum berharga (harga satuan 0) — sama seperti di berkas; lengkapi di Harga dasar atau Analisa.",
         {std::to_string(belum)}));
-  if (revisi)
-    peringatan.push_back(
-        isi_pesan("Revisi terakhir di Kestrova RAB: Rev. {}{}. Yang dibuka adalah RAB terakhir di berkas.",
-                  {std::to_string(revisi->nomor), revisi->nama.empty() ? std::string() : " (" + revisi->nama + ")"}));
+  if (b.revisi)
+    peringatan.push_back(isi_pesan("Revisi terakhir di Kestrova RAB: Rev. {}{}. Yang dibuka adalah RAB terakhir di berkas.",
+                                   {std::to_string(*b.revisi), b.nama_revisi.empty() ? std::string() : " (" + b.nama_revisi + ")"}));
 
   auto daftar_rincian = COBA(hitung_rincian_harga(db, id));
 
   const double total = rab.contains("total") && rab["total"].is_number() ? rab["total"].get<double>() : 0.0;
-  json tercatat = nullptr, cocok = nullptr, aplikasi = nama_edisi(edisi), versi_app = "", jumlah_tercatat = nullptr;
+  json tercatat = nullptr, cocok = nullptr, aplikasi = nama_edisi(b.edisi), versi_app = "", jumlah_tercatat = nullptr;
+  const json& ringkas = b.ringkas;
   if (ringkas.is_object()) {
     if (ringkas.contains("total") && ringkas["total"].is_number()) {
       tercatat = ringkas["total"].get<double>();
@@ -545,10 +573,10 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
     if (ringkas.contains("jumlah_item")) jumlah_tercatat = ringkas["jumlah_item"];
   }
   return json{{"id", id},
-              {"nama", p["nama"]},
+              {"nama", b.proyek["nama"]},
               {"total", angka_json(total)},
               {"jumlah_item", rab.contains("jumlah_item") ? rab["jumlah_item"] : json(nullptr)},
-              {"sektor", sektor},
+              {"sektor", b.proyek["sektor"]},
               {"peringatan", std::move(peringatan)},
               {"rincian", ringkas_rincian(daftar_rincian)},
               {"tercatat", tercatat},
@@ -556,9 +584,15 @@ HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_vie
               {"asal", "rab3"},
               {"aplikasi", aplikasi},
               {"versi_app", versi_app},
-              {"skema", skema},
-              {"tidak_dibawa", std::move(tidak_dibawa)},
+              {"skema", b.skema},
+              {"tidak_dibawa", std::move(b.tidak_dibawa)},
               {"jumlah_item_tercatat", jumlah_tercatat}};
+}
+
+HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_view format) {
+  auto b = baca_berkas_rab3(jalur, format);
+  if (!b) return galat_pesan(b.error());
+  return tulis_berkas_rab3(db, std::move(*b));
 }
 
 }  // namespace kestrova

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "inti/src/lib/operasi.hpp"
 
@@ -27,15 +29,36 @@ std::optional<std::string> teks_berkas(Db& berkas, std::string_view sql, std::st
 // "Kestrova Cipta Karya" for every other code.
 std::string nama_edisi(std::string_view edisi);
 
-// Imports the file at `jalur` (a temporary copy the caller removes) whose
-// `meta` format text is `format`. Writes through `db` inside its own
+// A project file of the sibling estimator read whole, before anything is
+// written: everything the import takes from it, in memory, so that the file
+// (and its connection) may go before the writes begin.
+struct BacaanRab3 {
+  json proyek;      // the file's project row
+  std::string jenis;  // its owner type as it is stored
+  int64_t skema = 1;
+  std::string edisi;
+  json ringkas;     // null when none
+  json peringatan = json::array();
+  json tidak_dibawa = json::array();
+  // The rows of bagian, item, harga, ahsp, ahsp_komp, harga_rincian and
+  // harga_rincian_atur, in that order.
+  std::vector<json> tabel[7];
+  std::vector<json> mutu;  // the active quality-test plan
+  std::optional<int64_t> revisi;  // the latest frozen revision, with its name
+  std::string nama_revisi;
+};
+
+// Reads the file at `jalur` (a temporary copy the caller removes) whose
+// `meta` format text is `format`; the refusals of a file that cannot be
+// imported.
+Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view format);
+// Writes what was read as a new project, through `db` inside its own
 // savepoint; the answer is the import summary the result dialog shows.
+HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 bacaan);
+// Both, one after the other.
 HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_view format);
 
-// The active quality-test rows of the file's project into mutu_rencana of
-// the new project, items re-pointed through `peta_item`; the rows written.
-// A file without a readable plan has none (0).
-Bantu<int64_t> impor_uji_mutu(Db& db, Db& berkas, std::string_view proyek_berkas, std::string_view proyek_baru,
-                              const std::unordered_map<std::string, std::string>& peta_item);
+// For tests: called while a file is being read, once its project row is in.
+inline std::function<void()> saat_membaca_rab3;
 
 }  // namespace kestrova

@@ -271,9 +271,27 @@ TEST_F(Rab3, ViewDiBerkasDitolak) {
   }
 }
 
+// Component lines of an analysis the file does not hold are refused before
+// anything is written, naming the analysis; the file's other projects and
+// well-formed analyses do not count against it.
 TEST_F(Rab3, KomponenTanpaAnalisaGagalUtuh) {
-  auto g = tolak(berkas([](Db& d) { isi_sql(d, "INSERT INTO ahsp_komp VALUES ('p''1', 'B.9', 1, 'L.01', 1, NULL)"); }));
-  EXPECT_TRUE(g.starts_with("Galat database: FOREIGN KEY")) << g;
+  const struct {
+    const char* sql;
+    const char* kode;
+  } kasus[] = {
+      {"INSERT INTO ahsp_komp VALUES ('p''1', 'B.9', 1, 'L.01', 1, NULL), ('p''1', 'B.9', 2, 'M.01', 1, NULL)",
+       "\"B.9\""},
+      {"INSERT INTO ahsp_komp VALUES ('p''1', 'C.2', 1, 'L.01', 1, NULL), ('p''1', 'B.9', 1, 'L.01', 1, NULL),"
+       " ('p''1', 'C.1', 1, 'L.01', 1, NULL); INSERT INTO ahsp VALUES ('p2', 'C.1', 'x', 'm', '', 'proyek', NULL, '')",
+       "\"B.9\" dan 2 analisa lain"},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.sql);
+    EXPECT_EQ(tolak(berkas([&](Db& d) { isi_sql(d, k.sql); })),
+              std::string("Isi berkas Kestrova RAB tidak bisa dibaca (komponen analisa ") + k.kode +
+                  " ada, tetapi analisanya sendiri tidak ada di berkas). Simpan ulang berkas di Kestrova RAB lalu "
+                  "coba lagi.");
+  }
 }
 
 TEST_F(Rab3, RincianTanpaKomponen) {

@@ -1,5 +1,7 @@
 #include "inti/src/lib/unggahan.hpp"
 
+#include <cstring>
+
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -23,7 +25,104 @@ Gudang& gudang() {
   return g;
 }
 
+// Deeply nested input would overflow the stack of the recursive writers
+// (the audit row dumps the arguments); no request of the client nests
+// anywhere near this.
+constexpr int KEDALAMAN_BADAN = 512;
+
+struct Pindaian {
+  bool terlalu_dalam = false;
+  // The characters of the one top-level `isi` text, when it is plain
+  // printable ASCII without escapes (as Base64 is); none otherwise, or when
+  // the member may come more than once.
+  std::size_t awal = std::string::npos, akhir = std::string::npos;
+};
+
+// One pass over the body as JSON text: the nesting depth outside strings,
+// and where a top-level object's `isi` text lies. The JSON itself is
+// checked by the parser that follows.
+Pindaian pindai(std::string_view s) {
+  Pindaian p;
+  int dalam = 0, jumlah_isi = 0;
+  bool objek = false;          // the body is an object
+  bool sesudah_titik_dua = false;  // at depth 1: a member's value comes next
+  bool tunggu_isi = false;     // the value just after ':' of the key "isi"
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      std::size_t mulai = i + 1;
+      bool polos = true;
+      for (++i; i < s.size() && s[i] != '"'; ++i) {
+        unsigned char d = static_cast<unsigned char>(s[i]);
+        if (d == '\\') {
+          polos = false;
+          ++i;
+        } else if (d < 0x20 || d > 0x7E) {
+          polos = false;
+        }
+      }
+      if (i >= s.size()) break;
+      if (objek && dalam == 1) {
+        std::string_view t = s.substr(mulai, i - mulai);
+        if (!sesudah_titik_dua) {
+          // A key written with escapes might spell "isi" too.
+          if (!polos || t == "isi") ++jumlah_isi;
+          tunggu_isi = polos && t == "isi";
+        } else if (tunggu_isi && polos) {
+          p.awal = mulai;
+          p.akhir = i;
+        }
+      }
+      tunggu_isi = tunggu_isi && !sesudah_titik_dua;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (dalam == 1 && objek) {
+      if (c == ':') {
+        sesudah_titik_dua = true;
+        continue;
+      }
+      if (c == ',') sesudah_titik_dua = false;
+    }
+    if (dalam == 1) tunggu_isi = false;
+    if (c == '[' || c == '{') {
+      if (dalam == 0 && i == s.find_first_not_of(" \t\n\r")) objek = c == '{';
+      if (++dalam > KEDALAMAN_BADAN) {
+        p.terlalu_dalam = true;
+        return p;
+      }
+    } else if (c == ']' || c == '}') {
+      --dalam;
+    }
+  }
+  if (jumlah_isi != 1) p.awal = p.akhir = std::string::npos;
+  return p;
+}
+
 }  // namespace
+
+std::optional<json> urai_badan(std::string& badan) {
+  std::string s = std::move(badan);
+  badan.clear();
+  Pindaian p = pindai(s);
+  if (p.terlalu_dalam) return std::nullopt;
+  if (p.awal == std::string::npos) {
+    json args = json::parse(s, nullptr, false);
+    if (args.is_discarded()) return std::nullopt;
+    return args;
+  }
+  // The rest of the body with an empty text in the upload's place.
+  std::string sisa;
+  sisa.reserve(s.size() - (p.akhir - p.awal));
+  sisa.append(s, 0, p.awal).append(s, p.akhir);
+  json args = json::parse(sisa, nullptr, false);
+  if (args.is_discarded() || !args.is_object()) return std::nullopt;
+  std::string().swap(sisa);
+  std::memmove(s.data(), s.data() + p.awal, p.akhir - p.awal);
+  s.resize(p.akhir - p.awal);
+  args["isi"].get_ref<std::string&>() = std::move(s);
+  return args;
+}
 
 Bantu<std::string> isi_unggahan(const json& args) {
   auto isi = COBA(teks_wajib(args, "isi", "Isi file"));

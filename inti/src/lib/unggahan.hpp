@@ -11,6 +11,7 @@
 #include <any>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,14 @@ Bantu<std::string> isi_unggahan(const json& args);
 // The same, the text moved out of `args` and decoded where it lies, so the
 // upload is never held twice.
 Bantu<std::string> ambil_isi_unggahan(json& args);
+
+// A request body's arguments, the body taken over (it is left empty). An
+// upload's Base64 under a top-level `isi` becomes that member's text in the
+// body's own buffer, never copied, and only the rest of the body goes
+// through the JSON parser, so the upload is held once, not three times (the
+// body, the parser's token buffer, the parsed text). None when the body is
+// no JSON, or nests deeper than any request of the client does.
+std::optional<json> urai_badan(std::string& badan);
 
 // What was read of one upload, kept until this object goes.
 class Titipan {

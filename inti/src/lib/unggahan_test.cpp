@@ -42,6 +42,64 @@ TEST(IsiUnggahan, DiTempatSamaDenganSalinan) {
   EXPECT_EQ(di_tempat("QQ=").error(), "Isi file tidak valid.");
 }
 
+// A request body reads as the JSON parser reads it, whichever way the upload
+// is written, and the body is taken over: an upload's text stays in the
+// body's own buffer.
+TEST(UraiBadan, SamaDenganParserJson) {
+  const std::string kasus[] = {
+      R"({"isi":"QUJD","nama_file":"a.csv"})",
+      R"( {"nama_file" : "a", "isi" : "QUJD" } )",
+      "\n{\"isi\":\"QUJD\"}\r\n",
+      R"({"isi":"QU\/JD"})",                  // an escape: read by the parser alone
+      R"({"isi":"QUJD","isi":"QQ=="})",       // the last of two wins
+      R"({"\u0069si":"QUJD","isi":"QQ=="})",  // so does one spelt with an escape
+      R"({"isi":"QQ==","\u0069si":"QUJD"})",
+      R"({"a":{"isi":"x"},"b":["isi",":"],"isi":"QUJD"})",
+      R"({"a":"isi","isi":"QUJD"})",
+      R"({"a":"x:\"isi\":y","isi":"QUJD"})",
+      R"({"isi":" QUJD "})",
+      "{\"isi\":\"\xC3\xA9\"}",
+      "{\"isi\":\"QU\x01JD\"}",
+      R"({"isi":5})",
+      R"({"isi":{"isi":"QUJD"}})",
+      R"({"isi":""})",
+      R"(["isi","QUJD"])",
+      R"("isi")",
+      R"({})",
+      R"({"isi":"QUJD")",
+      R"({"isi":"QUJD"}x)",
+      R"({"isi":"QUJD",})",
+      R"({"isi":"QUJD"}{"isi":"QQ=="})",
+      R"({"isi" "QUJD"})",
+      R"({"isi":"QUJD)",
+      std::string(512, '[') + std::string(512, ']'),
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.substr(0, 60));
+    json harap = json::parse(k, nullptr, false);
+    std::string badan = k;
+    auto hasil = urai_badan(badan);
+    EXPECT_TRUE(badan.empty());
+    ASSERT_EQ(hasil.has_value(), !harap.is_discarded());
+    if (hasil) {
+      EXPECT_EQ(*hasil, harap);
+    }
+  }
+  std::string dalam = std::string(513, '[') + std::string(513, ']');
+  EXPECT_FALSE(urai_badan(dalam));
+  std::string dalam_teks = "{\"isi\":\"" + std::string(600, '[') + "\"}";
+  EXPECT_TRUE(urai_badan(dalam_teks));
+
+  std::string b64 = base64_enkode(std::string(100'000, 'x'));
+  std::string badan = R"({"nama_file":"a.csv","isi":")" + b64 + "\"}";
+  const char* buffer = badan.data();
+  auto args = urai_badan(badan);
+  ASSERT_TRUE(args);
+  EXPECT_EQ((*args)["isi"], b64);
+  EXPECT_EQ((*args)["nama_file"], "a.csv");
+  EXPECT_EQ((*args)["isi"].get_ref<const std::string&>().data(), buffer) << "the upload was copied";
+}
+
 TEST(Titipan, DiambilSelamaAda) {
   json args = {{"isi", "QUJD"}, {"nama_file", "a.xlsx"}};
   {

@@ -10,6 +10,7 @@
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/lib/unggahan.hpp"
 #include "server/src/lib/kantor.hpp"
 
 namespace kestrova {
@@ -154,31 +155,8 @@ static std::string pesan_kunci(int64_t sisa_detik) {
          std::to_string(menit) + " menit.";
 }
 
-// Deeply nested input would overflow the stack of the recursive writers
-// (the audit row dumps the arguments); no request of the client nests
-// anywhere near this.
-static bool terlalu_dalam(const std::string& s) {
-  constexpr int BATAS = 512;
-  int dalam = 0;
-  bool teks = false, lolos = false;
-  for (char c : s) {
-    if (teks) {
-      if (lolos) lolos = false;
-      else if (c == '\\') lolos = true;
-      else if (c == '"') teks = false;
-    } else if (c == '"') {
-      teks = true;
-    } else if (c == '[' || c == '{') {
-      if (++dalam > BATAS) return true;
-    } else if (c == ']' || c == '}') {
-      --dalam;
-    }
-  }
-  return false;
-}
-
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, const std::string& isi) {
+                  const httplib::Headers& header, std::string& isi) {
   KeadaanServer& k = *r.keadaan;
 
   // 1. The window's token, on the loopback listener only.
@@ -190,9 +168,9 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // 2. Arguments.
   json args = json::object();
   if (!isi.empty()) {
-    if (terlalu_dalam(isi)) return jawab_galat_tetap(400, PESAN_DATA_SALAH);
-    args = json::parse(isi, nullptr, false);
-    if (args.is_discarded()) return jawab_galat_tetap(400, PESAN_DATA_SALAH);
+    auto urai = urai_badan(isi);
+    if (!urai) return jawab_galat_tetap(400, PESAN_DATA_SALAH);
+    args = std::move(*urai);
   }
 
   // 3. Session token.
@@ -229,7 +207,8 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // 8. Forwarding to the office server this window is a client of.
   if (r.desktop) {
     std::string alamat = k.baca_klien();
-    if (!alamat.empty()) return teruskan_operasi(alamat, nama, token.value_or(""), isi);
+    // The body went into `args`: the same arguments go on, written again.
+    if (!alamat.empty()) return teruskan_operasi(alamat, nama, token.value_or(""), args.dump());
   }
 
   // An upload to parse is read now, outside the turn, so that reading a

@@ -17,8 +17,9 @@ namespace kestrova {
 inline constexpr std::string_view PESAN_TOKEN_SALAH = "Sesi tidak sah. Tutup lalu buka ulang aplikasi.";
 inline constexpr std::string_view PESAN_DATA_SALAH = "Data tidak valid.";
 
+// `isi`, the request body, is taken over: a large upload is never copied.
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, const std::string& isi);
+                  const httplib::Headers& header, std::string& isi);
 
 // The part of a forwarded-address header before its first comma.
 std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai);

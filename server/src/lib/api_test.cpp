@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "inti/src/impor/uji_berkas.hpp"
+#include "inti/src/impor_rab3/rab3.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/kantor.hpp"
+#include "server/src/lib/layan.hpp"
 
 using namespace kestrova;
 using namespace std::chrono_literals;
@@ -179,10 +182,42 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
 
 namespace {
 
-// An upload is read before the call's turn on the connection: while someone
-// else holds the connection, the project file's private copy is already
-// written, and once the call has its turn (refused here for its session)
-// the copy is gone.
+// A window that is a client of an office server hands every call on: the
+// office server gets the same arguments, the upload among them, that the
+// window was sent, and its answer comes back unchanged.
+TEST(Unggahan, DiteruskanKeServerKantor) {
+  auto k = std::make_shared<KeadaanServer>();
+  std::string diterima, sesi;
+  ServerHttp kantor(
+      [&](Permintaan& p) {
+        diterima = p.isi;
+        if (auto it = p.header.find("x-sesi"); it != p.header.end()) sesi = it->second;
+        Respons r;
+        r.status = 207;
+        r.tipe = "application/json";
+        r.isi = R"({"hasil":1})";
+        return r;
+      },
+      [](Respons&) {});
+  auto port = kantor.ikat("127.0.0.1", 0);
+  ASSERT_TRUE(port);
+  kantor.mulai();
+  k->klien = "http://127.0.0.1:" + std::to_string(*port);
+  const json args = {{"isi", base64_enkode(std::string(70'000, 'x'))}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}};
+  std::string badan = args.dump();
+  Jawaban j = jawab_api(KeadaanRouter{k, true}, "127.0.0.1", "rab.impor_baca", {{"x-sesi", "abc"}}, badan);
+  kantor.stop();
+  EXPECT_EQ(j.status, 207);
+  EXPECT_EQ(j.isi, R"({"hasil":1})");
+  EXPECT_EQ(json::parse(diterima, nullptr, false), args);
+  EXPECT_EQ(sesi, "abc");
+}
+
+// A sibling-estimator project file is read whole before the call's turn on
+// the connection: while the reading is held up half-way, from its private
+// copy, the connection is free and another user's call gets its answer.
+// Once the import has its turn (refused here for its session) the copy is
+// gone.
 TEST(Unggahan, DibacaSebelumGiliranDatabase) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("api-unggahan-" + std::to_string(::getpid()));
@@ -193,22 +228,37 @@ TEST(Unggahan, DibacaSebelumGiliranDatabase) {
   ASSERT_TRUE(d) << d.error();
   k->db = std::move(*d);
   ASSERT_TRUE(buka_database(k->db));
-  std::string berkas = uji::berkas_rab3(dir / "b.kestrova", {{"format", "kestrova-rab-3"}}, [](Db&) {});
+  std::string berkas = uji::berkas_rab3(dir / "b.kestrova", {{"format", "kestrova-rab-3"}}, [](Db& f) {
+    ASSERT_TRUE(f.jalankan("INSERT INTO proyek VALUES ('p1', 'Gedung', 'swasta', 'ck', '', '', NULL, '', NULL, 8, "
+                           "11, 0, '', NULL, '2026-01-01')"));
+  });
   std::string badan = json{{"isi", base64_enkode(berkas)}, {"nama_file", "b.kestrova"}}.dump();
   std::string tmpdir_lama = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
   ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
   auto salinan = [&] { return std::distance(fs::directory_iterator(dir / "tmp"), fs::directory_iterator()); };
 
+  std::promise<void> membaca, lanjut;
+  auto boleh_lanjut = lanjut.get_future().share();
+  saat_membaca_rab3 = [&] {
+    membaca.set_value();
+    boleh_lanjut.wait();
+  };
   Jawaban j;
+  std::thread t([&] { j = jawab_api(KeadaanRouter{k, false}, "10.0.0.9", "impor.kestrova", {{"x-sesi", "abc"}}, badan); });
+  membaca.get_future().wait();
+  EXPECT_EQ(salinan(), 1);
   {
-    std::unique_lock giliran(k->db_kunci);
-    std::thread t([&] { j = jawab_api(KeadaanRouter{k, false}, "10.0.0.9", "impor.kestrova", {{"x-sesi", "abc"}}, badan); });
-    auto batas = std::chrono::steady_clock::now() + 60s;
-    while (salinan() == 0 && std::chrono::steady_clock::now() < batas) std::this_thread::yield();
-    EXPECT_EQ(salinan(), 1) << "the file was not read while the connection was held";
-    giliran.unlock();
-    t.join();
+    std::unique_lock giliran(k->db_kunci, std::try_to_lock);
+    EXPECT_TRUE(giliran.owns_lock()) << "the file is read while the connection is held";
   }
+  if (!::testing::Test::HasFailure()) {
+    std::string lain;
+    Jawaban ringan = jawab_api(KeadaanRouter{k, false}, "10.0.0.7", "sesi.status", {}, lain);
+    EXPECT_EQ(ringan.status, 200) << ringan.isi;
+  }
+  lanjut.set_value();
+  t.join();
+  saat_membaca_rab3 = nullptr;
   EXPECT_EQ(j.status, 401);
   EXPECT_EQ(salinan(), 0);
   if (tmpdir_lama.empty()) ::unsetenv("TMPDIR");
