@@ -251,7 +251,9 @@ TEST_F(ProgramUji, BadanBerpotongDitolakBegituLewatBatas) {
   };
   for (auto& k : kasus) {
     SCOPED_TRACE(k.nama);
-    uji::Soket c(p.port);
+    // 80 MiB take a busy machine minutes to move and read: the wait for the
+    // answer is far above that, so only a missing answer fails.
+    uji::Soket c(p.port, 600);
     ASSERT_TRUE(c.kirim(kepala));
     for (size_t i = 0; i < k.potongan; ++i) ASSERT_TRUE(c.kirim(potong)) << i;
     ASSERT_TRUE(c.kirim(k.sisa));
