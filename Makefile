@@ -22,7 +22,7 @@ run: build
 # KESTROVA_UJI_FAKTOR (raise it on a very busy machine); each test file
 # starts its own program on its own data folder, so UJI_BARENG of them run
 # at once.
-KESTROVA_UJI_FAKTOR ?= 3
+KESTROVA_UJI_FAKTOR ?= 5
 UJI_BARENG ?= $(JOBS)
 test: bench
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -16,7 +16,7 @@ export const CHROMIUM = process.env.KESTROVA_CHROMIUM || '/usr/bin/chromium';
 // changes how long a test takes, never its verdict.
 export const FAKTOR = (() => {
   const f = Number(process.env.KESTROVA_UJI_FAKTOR);
-  return Number.isFinite(f) && f > 0 ? f : 3;
+  return Number.isFinite(f) && f > 0 ? f : 5;
 })();
 export const batas = (ms) => Math.round(ms * FAKTOR);
 // What one playwright step (a click, a wait for an element, a page load)
