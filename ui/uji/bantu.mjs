@@ -212,12 +212,14 @@ export async function siapkanPemilik(prog, login = 'direktur', sandi = 'rahasia1
 }
 
 // Opens the program in a page already signed in with the given session.
+// The loads wait for the document only; what the test needs next is the
+// signed-in bar the client draws.
 export async function halamanMasuk(ctx, prog, sesi) {
   const page = await ctx.newPage();
-  await page.goto(prog.url);
+  await page.goto(prog.url, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => location.hash === '#/');
   await page.evaluate((s) => sessionStorage.setItem('erp-sesi', s), sesi);
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   await page.waitForSelector('.chip-pengguna');
   return page;
 }
@@ -226,7 +228,7 @@ export async function halamanMasuk(ctx, prog, sesi) {
 // reload on the project list.
 export async function sebagai(page, sesi) {
   await page.evaluate((s) => { sessionStorage.setItem('erp-sesi', s); location.hash = '#/'; }, sesi);
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   await page.locator('.chip-pengguna').waitFor();
 }
 
