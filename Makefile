@@ -18,9 +18,15 @@ run: build
 
 # The benchmarks are built (not run) with the tests, so that none of them
 # stops compiling unnoticed when an interface it uses changes.
+# Every time limit of the browser tests is a quiet machine's bound times
+# KESTROVA_UJI_FAKTOR (raise it on a very busy machine); each test file
+# starts its own program on its own data folder, so UJI_BARENG of them run
+# at once.
+KESTROVA_UJI_FAKTOR ?= 5
+UJI_BARENG ?= $(JOBS)
 test: bench
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@if [ -f package.json ] && [ -d ui/uji ]; then KESTROVA_PROGRAM=$(abspath $(BUILD))/kestrova-erp node --test --test-concurrency=4 ui/uji/; fi
+	@if [ -f package.json ] && [ -d ui/uji ]; then KESTROVA_UJI_FAKTOR=$(KESTROVA_UJI_FAKTOR) KESTROVA_PROGRAM=$(abspath $(BUILD))/kestrova-erp node --test --test-concurrency=$(UJI_BARENG) ui/uji/; fi
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[a-z_0-9]*\):.*/\1/p')

@@ -162,8 +162,7 @@ for (const ukuran of ['desktop', 'hp']) {
     await d.locator(`input[data-koef="${kodeMembran}"]`).fill('1,2');
     await d.locator(`input[data-koef="${kodeMembran}"]`).press('Tab');
     await d.locator('.kki button', { hasText: 'Simpan ke pustaka perusahaan' }).click();
-    await page.locator('#pesan', { hasText: /^Disimpan ke pustaka perusahaan sebagai AP\.\d{3}\.$/ }).waitFor();
-    const kodePustaka = /AP\.\d{3}/.exec(await page.locator('#pesan').innerText())[0];
+    const kodePustaka = /AP\.\d{3}/.exec(await pesanTampil(page, /^Disimpan ke pustaka perusahaan sebagai AP\.\d{3}\.$/))[0];
     assert.equal(await d.isVisible(), true);
     assert.equal((await op('ahsp.rinci', { proyek_id: id, kode: 'AS.002' })).komponen[1].koef, 1.2);
     const pt = (await op('pustaka.daftar')).find((x) => x.kode === kodePustaka);
@@ -358,7 +357,7 @@ test('simpan ke pustaka dengan komponen buatan proyek, lalu simpan lagi memakai 
   await baris(page, 'AS.001').click();
   const d = page.getByRole('dialog', { name: 'Kusen kayu meranti' });
   await d.locator('.kki button', { hasText: 'Simpan ke pustaka perusahaan' }).click();
-  await page.locator('#pesan', { hasText: 'Disimpan ke pustaka perusahaan sebagai AP.' }).waitFor();
+  await pesanTampil(page, 'Disimpan ke pustaka perusahaan sebagai AP.');
   // The component moved into the library under a KU. code; the editor shows it.
   await d.locator('tr[data-komponen^="KU."]', { hasText: 'Kayu meranti lokal' }).waitFor();
   await d.locator('.kki button', { hasText: /^Simpan$/ }).click();

@@ -11,6 +11,18 @@ export const AKAR = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const PROGRAM = process.env.KESTROVA_PROGRAM || join(AKAR, 'build', 'kestrova-erp');
 export const CHROMIUM = process.env.KESTROVA_CHROMIUM || '/usr/bin/chromium';
 
+// Every time limit of the browser tests is a quiet machine's generous bound
+// times this factor, so that a busy machine (CI, a build running beside)
+// changes how long a test takes, never its verdict.
+export const FAKTOR = (() => {
+  const f = Number(process.env.KESTROVA_UJI_FAKTOR);
+  return Number.isFinite(f) && f > 0 ? f : 5;
+})();
+export const batas = (ms) => Math.round(ms * FAKTOR);
+// What one playwright step (a click, a wait for an element, a page load)
+// may take before it fails.
+export const BATAS_LANGKAH = batas(20000);
+
 // Tests skip (with this reason) when the program has not been built.
 export const alasanLewati = existsSync(PROGRAM) || process.env.KESTROVA_UJI_TIRUAN
   ? false : `program belum dibangun: ${PROGRAM}`;
@@ -31,43 +43,156 @@ export async function mulaiProgram() {
   anak.stderr.on('data', (d) => { galat += d; });
   const alamat = await new Promise((ok, gagal) => {
     let teks = '';
-    const batas = setTimeout(() => gagal(new Error('program tidak mencetak alamatnya dalam 20 detik\n' + galat)), 20000);
+    const tunggu = batas(20000);
+    const waktu = setTimeout(() => gagal(new Error('program tidak mencetak alamatnya dalam ' + tunggu / 1000 + ' detik\n' + galat)), tunggu);
     anak.stdout.on('data', (d) => {
       teks += d;
       const m = /(http:\/\/127\.0\.0\.1:\d+)\/#t=([0-9a-f]+)/.exec(teks);
-      if (m) { clearTimeout(batas); ok({ asal: m[1], token: m[2], url: m[0] }); }
+      if (m) { clearTimeout(waktu); ok({ asal: m[1], token: m[2], url: m[0] }); }
     });
-    anak.on('exit', (k) => { clearTimeout(batas); gagal(new Error('program berhenti (' + k + ')\n' + galat)); });
+    anak.on('exit', (k) => { clearTimeout(waktu); gagal(new Error('program berhenti (' + k + ')\n' + galat)); });
   });
   return {
     ...alamat,
     async berhenti() {
       if (anak.exitCode === null) {
         anak.kill('SIGTERM');
-        await new Promise((ok) => { const t = setTimeout(() => { anak.kill('SIGKILL'); ok(); }, 5000); anak.on('exit', () => { clearTimeout(t); ok(); }); });
+        await new Promise((ok) => { const t = setTimeout(() => { anak.kill('SIGKILL'); ok(); }, batas(5000)); anak.on('exit', () => { clearTimeout(t); ok(); }); });
       }
       rmSync(data, { recursive: true, force: true });
     },
   };
 }
 
+// Installed in every page before its own scripts: keeps the list of status
+// messages the page has shown (a message hides itself after a few seconds,
+// which a busy machine can let pass before the test looks) and counts the
+// operations in flight, from the call until their reply has been read.
+function pasangPengamatUji() {
+  if (window.__pengamatUji) return;
+  const U = window.__pengamatUji = { pesan: [], dibaca: 0, jalan: new Map(), gelombang: 0 };
+  const mulai = (nama) => { U.gelombang++; U.jalan.set(nama, (U.jalan.get(nama) || 0) + 1); };
+  const selesai = (nama) => {
+    U.gelombang++;
+    const n = (U.jalan.get(nama) || 1) - 1;
+    if (n) U.jalan.set(nama, n); else U.jalan.delete(nama);
+  };
+  const asli = window.fetch;
+  const bacaAsli = new Map();
+  for (const cara of ['text', 'json', 'arrayBuffer', 'blob']) bacaAsli.set(cara, Response.prototype[cara]);
+  window.fetch = function (alamat, ...sisa) {
+    const m = /\/api\/([^/?#]+)/.exec(String(alamat && alamat.url ? alamat.url : alamat));
+    const p = asli.call(this, alamat, ...sisa);
+    if (!m) return p;
+    const nama = decodeURIComponent(m[1]);
+    mulai(nama);
+    return p.then((r) => {
+      // The reply counts as read once its body has been taken (the client
+      // draws from it straight after).
+      for (const [cara, f] of bacaAsli) {
+        r[cara] = function () { const b = f.call(this); b.finally(() => selesai(nama)); return b; };
+      }
+      return r;
+    }, (e) => { selesai(nama); throw e; });
+  };
+  const catat = (el) => { if (!el.hidden && el.textContent) U.pesan.push({ teks: el.textContent, galat: el.classList.contains('galat') }); };
+  const amati = () => {
+    const el = document.getElementById('pesan');
+    if (!el) return;
+    new MutationObserver((ubah) => { if (ubah.some((u) => u.type === 'childList' || u.attributeName === 'hidden')) catat(el); })
+      .observe(el, { childList: true, attributes: true, attributeFilter: ['hidden'] });
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', amati);
+  else amati();
+}
+
+// A context whose steps have the scaled time limits and whose pages carry
+// the observer above.
+async function siapkanKonteks(ctx) {
+  ctx.setDefaultTimeout(BATAS_LANGKAH);
+  ctx.setDefaultNavigationTimeout(BATAS_LANGKAH);
+  await ctx.addInitScript(pasangPengamatUji);
+  return ctx;
+}
+
 export async function bukaBrowser() {
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: CHROMIUM,
     headless: true,
+    timeout: BATAS_LANGKAH,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run'],
   });
+  const konteks = browser.newContext.bind(browser);
+  browser.newContext = async (...a) => siapkanKonteks(await konteks(...a));
+  browser.newPage = async (...a) => {
+    const ctx = await browser.newContext(...a);
+    const page = await ctx.newPage();
+    page.once('close', () => ctx.close().catch(() => {}));
+    return page;
+  };
+  return browser;
+}
+
+// The reply of the operation `nama` that `pemicu` (a click, a key) makes
+// the page send; a timeout names the operation. Gives playwright's Response.
+export async function tungguOp(page, nama, pemicu, { waktu = BATAS_LANGKAH } = {}) {
+  const balasan = page.waitForResponse((r) => r.request().method() === 'POST' && new URL(r.url()).pathname === '/api/' + nama, { timeout: waktu });
+  balasan.catch(() => {});
+  if (pemicu) await pemicu();
+  try {
+    return await balasan;
+  } catch (e) {
+    throw new Error('menunggu balasan ' + nama + ' (' + waktu / 1000 + ' detik): ' + e.message.split('\n')[0]);
+  }
+}
+
+// Waits until the page has no operation in flight and has drawn what the
+// last replies brought: what a step that may or may not call the server
+// (a refusal on the screen sends nothing) needs before the test looks.
+export async function tenang(page, { waktu = BATAS_LANGKAH } = {}) {
+  const akhir = Date.now() + waktu;
+  for (;;) {
+    let k;
+    try {
+      k = await page.evaluate(async () => {
+        const U = window.__pengamatUji;
+        if (!U) return { jalan: [] };
+        const g = U.gelombang;
+        // Two turns of the page's event loop and a frame: what a click
+        // handler starts after its first await has started by then.
+        await new Promise((ok) => setTimeout(ok, 0));
+        await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+        return { jalan: [...U.jalan.keys()], sama: g === U.gelombang };
+      });
+    } catch (e) {
+      // The step loaded the page anew: look again once it stands.
+      if (!/context was destroyed|navigat/i.test(e.message)) throw e;
+      await page.waitForLoadState('domcontentloaded', { timeout: Math.max(1, akhir - Date.now()) });
+      continue;
+    }
+    if (!k.jalan.length && k.sama !== false) return;
+    if (Date.now() > akhir) throw new Error('menunggu balasan ' + k.jalan.join(', ') + ' (' + waktu / 1000 + ' detik)');
+    await page.waitForFunction(() => !window.__pengamatUji || window.__pengamatUji.jalan.size === 0, null, { timeout: Math.max(1, akhir - Date.now()) })
+      .catch(() => {});
+  }
 }
 
 // Calls an operation the way the client does (for preparing data in tests).
+// A call that gets no reply within the step's limit fails naming it.
 export async function panggil(prog, nama, args = {}, sesi = '') {
-  const r = await fetch(prog.asal + '/api/' + nama, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json', 'x-token': prog.token, 'x-sesi': sesi },
-    body: JSON.stringify(args),
-  });
-  return { status: r.status, ...(await r.json()) };
+  try {
+    const r = await fetch(prog.asal + '/api/' + nama, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', 'x-token': prog.token, 'x-sesi': sesi },
+      body: JSON.stringify(args),
+      signal: AbortSignal.timeout(BATAS_LANGKAH),
+    });
+    return { status: r.status, ...(await r.json()) };
+  } catch (e) {
+    if (e.name !== 'TimeoutError') throw e;
+    throw new Error('menunggu balasan ' + nama + ' (' + BATAS_LANGKAH / 1000 + ' detik)');
+  }
 }
 
 // The answer of an operation that must succeed; a refusal fails the test
@@ -87,12 +212,14 @@ export async function siapkanPemilik(prog, login = 'direktur', sandi = 'rahasia1
 }
 
 // Opens the program in a page already signed in with the given session.
+// The loads wait for the document only; what the test needs next is the
+// signed-in bar the client draws.
 export async function halamanMasuk(ctx, prog, sesi) {
   const page = await ctx.newPage();
-  await page.goto(prog.url);
+  await page.goto(prog.url, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => location.hash === '#/');
   await page.evaluate((s) => sessionStorage.setItem('erp-sesi', s), sesi);
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   await page.waitForSelector('.chip-pengguna');
   return page;
 }
@@ -101,7 +228,7 @@ export async function halamanMasuk(ctx, prog, sesi) {
 // reload on the project list.
 export async function sebagai(page, sesi) {
   await page.evaluate((s) => { sessionStorage.setItem('erp-sesi', s); location.hash = '#/'; }, sesi);
-  await page.reload();
+  await page.reload({ waitUntil: 'domcontentloaded' });
   await page.locator('.chip-pengguna').waitFor();
 }
 
@@ -154,9 +281,55 @@ export async function jpegBuatan(page, lebar, tinggi) {
   return { name: 'lokasi.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(b64, 'base64') };
 }
 
+// Whether the element `sel` was disabled when the page first drew it, for
+// a button that comes alive only after a moment (which a busy machine can
+// let pass before the test looks). Call before the step that draws it;
+// the returned function waits for the drawing and gives the answer.
+export async function dimatikanSaatMuncul(page, sel) {
+  await page.evaluate((s) => {
+    const U = window.__pengamatUji;
+    U.muncul = U.muncul || {};
+    delete U.muncul[s];
+    const o = new MutationObserver(() => {
+      const el = document.querySelector(s);
+      if (el) { U.muncul[s] = el.disabled; o.disconnect(); }
+    });
+    o.observe(document, { childList: true, subtree: true });
+  }, sel);
+  return async () => {
+    const h = await page.waitForFunction((s) => (s in (window.__pengamatUji.muncul || {}) ? [window.__pengamatUji.muncul[s]] : null), sel);
+    return (await h.jsonValue())[0];
+  };
+}
+
 // Small page helpers that several browser tests use.
 export const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-export const pesanTampil = (page, teks) => page.locator('#pesan', { hasText: teks }).waitFor();
+// Waits for a status message holding `teks` (a text or a RegExp; with
+// `galat`, an error message) that shows now or that the page showed since
+// the last one a test waited for, even if it has hidden itself again (a
+// busy machine can let its few seconds pass before the test looks); gives
+// its text. A timeout names the message and the last ones shown.
+export async function pesanTampil(page, teks, { galat = false, waktu = BATAS_LANGKAH } = {}) {
+  const pola = teks instanceof RegExp ? { sumber: teks.source, bendera: teks.flags, galat } : { teks, galat };
+  try {
+    const h = await page.waitForFunction((p) => {
+      const U = window.__pengamatUji;
+      const cocok = (x) => (!p.galat || x.galat) && (p.teks !== undefined ? x.teks.includes(p.teks) : new RegExp(p.sumber, p.bendera).test(x.teks));
+      if (U) {
+        for (let i = U.dibaca; i < U.pesan.length; i++) {
+          if (cocok(U.pesan[i])) { U.dibaca = i + 1; return U.pesan[i].teks; }
+        }
+      }
+      const el = document.getElementById('pesan');
+      const kini = el && !el.hidden ? { teks: el.textContent, galat: el.classList.contains('galat') } : null;
+      return kini && cocok(kini) ? kini.teks : null;
+    }, pola, { timeout: waktu });
+    return await h.jsonValue();
+  } catch (e) {
+    const tampil = await page.evaluate(() => (window.__pengamatUji ? window.__pengamatUji.pesan.map((x) => x.teks) : [])).catch(() => []);
+    throw new Error('menunggu pesan "' + teks + '" (' + waktu / 1000 + ' detik); pesan terakhir: ' + JSON.stringify(tampil.slice(-5)) + ' — ' + e.message.split('\n')[0]);
+  }
+}
 export const tidakMelebar = (page) => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 // The arguments of every call of one operation the page makes, in order.
 export function catatOp(page, nama) {

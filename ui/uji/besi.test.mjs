@@ -7,7 +7,7 @@
 // and a user who may only read.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, panggilPasti, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -152,7 +152,7 @@ test('Besi: versi pertama, persen, daftar potong, impor, tetapkan, salinan, band
     // A refused lap: the message, and the stored lap back in the field.
     await page.locator('#besi-lewatan').fill('100');
     await page.locator('#besi-lewatan').press('Tab');
-    await page.locator('#pesan.galat').waitFor();
+    await pesanTampil(page, '', { galat: true });
     assert.equal(await page.locator('#besi-lewatan').inputValue(), '0');
 
     // Fixing: the rows open read-only.
@@ -255,8 +255,7 @@ test('Besi: harga per diameter dari RAP, dialog diameter, dan pengguna yang hany
     await dh.locator('#besi-harga-pekerjaan', { hasText: 'Kolom K1' }).waitFor();
     const muat = catatOp(page, 'rap.daftar');
     await dh.locator('button:has-text("Tutup")').click();
-    await page.waitForFunction(() => true);
-    await page.waitForTimeout(300);
+    await tenang(page);
     assert.ok(muat.length >= 1, ukuran);
     assert.ok(await tidakMelebar(page), ukuran);
 

@@ -187,7 +187,7 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     assert.deepEqual(await tombolAlur(page), ['Catat addendum (berlaku)…', 'Buka ulang…']);
     await page.click('#cco-alur button:has-text("Buka ulang…")');
     await jawab(page, 'Buka ulang ke draf', 'salah hitung');
-    await page.locator('#pesan', { hasText: /^Anda tidak berhak \S+ bagian "Addendum \/ CCO"\. Minta direktur menambah hak peran Anda\.$/ }).waitFor();
+    await pesanTampil(page, /^Anda tidak berhak \S+ bagian "Addendum \/ CCO"\. Minta direktur menambah hak peran Anda\.$/);
     assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
 
     const hariIni = await page.evaluate(() => globalThis.KESTROVA.hariIni10());

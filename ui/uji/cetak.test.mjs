@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, panggilPasti, batas } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const LAYAR = [['desktop', { width: 1280, height: 800 }], ['HP', { width: 390, height: 844 }]];
@@ -43,8 +43,8 @@ before(async () => {
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
 // Waits until a condition on the test's own records holds.
-async function sampai(syarat, batas = 10000) {
-  for (const akhir = Date.now() + batas; !syarat();) {
+async function sampai(syarat, waktu = batas(10000)) {
+  for (const akhir = Date.now() + waktu; !syarat();) {
     if (Date.now() > akhir) throw new Error('kondisi tidak tercapai');
     await new Promise((ok) => setTimeout(ok, 50));
   }
@@ -132,7 +132,7 @@ test('Info proyek: hanya isian yang berubah dikirim, lokasi baru menawarkan harg
   await page.locator('#info-data input[name=nama]').waitFor();
   await page.fill('#badan-tab input[name=oh]', '120');
   await page.click('button:has-text("Simpan perubahan")');
-  await page.locator('#pesan.galat', { hasText: 'Persentase harus antara 0 dan 100.' }).waitFor();
+  await pesanTampil(page, 'Persentase harus antara 0 dan 100.', { galat: true });
   assert.equal(await page.inputValue('#badan-tab input[name=oh]'), '120');
   pr = (await op('proyek.buka', { id: A })).proyek;
   assert.deepEqual([pr.oh, pr.lokasi], [10, 'Kota Bandung']);
@@ -210,7 +210,7 @@ test('Pengaturan perusahaan: sepuluh nilai tersimpan, penolakan membiarkan dialo
 
   await d.locator('input[name=npwp]').fill('01.234.567.8-901.23');
   await d.locator('button:has-text("Simpan")').click();
-  await page.locator('#pesan.galat', { hasText: 'NPWP perusahaan harus 16 digit (format Coretax).' }).waitFor();
+  await pesanTampil(page, 'NPWP perusahaan harus 16 digit (format Coretax).', { galat: true });
   assert.equal(await d.locator('input[name=npwp]').inputValue(), '01.234.567.8-901.23');
 
   const baru = {
@@ -246,7 +246,7 @@ test('Dialog cetak: tanpa centang ditolak, centangan menjadi alamat cetak urut t
     await d.locator('p', { hasText: 'PDF: tekan Cetak di pratinjau, lalu pilih printer "Microsoft Print to PDF" / "Simpan sebagai PDF". Excel berisi semua dokumen dalam lembar terpisah.' }).waitFor();
     for (const k of await kotak.all()) await k.uncheck();
     await d.locator('button:has-text("Pratinjau & cetak")').click();
-    await page.locator('#pesan.galat', { hasText: 'Pilih minimal satu dokumen.' }).waitFor();
+    await pesanTampil(page, 'Pilih minimal satu dokumen.', { galat: true });
     assert.equal(await d.count(), 1);
     await d.locator('input[value=kebutuhan]').check();
     await d.locator('input[value=rekap]').check();
@@ -332,7 +332,7 @@ test('Penawaran BoQ: dua belas perbedaan, delapan tampil; menolak tidak mengundu
   // Declining the first time sent nothing: only the agreed export reached the server.
   assert.equal(ekspor.length, 1);
   // An imported project says no more than the file name.
-  await page.locator('#pesan', { hasText: /^Excel penawaran diunduh: Penawaran sesuai BoQ - Rumah Dinas Camat\.xlsx$/ }).waitFor();
+  await pesanTampil(page, /^Excel penawaran diunduh: Penawaran sesuai BoQ - Rumah Dinas Camat\.xlsx$/);
   await tutup(ctx);
 });
 
@@ -355,7 +355,7 @@ test('Ekspor di jendela desktop: tersimpan di Unduhan, gagal tetap di dialog', {
 
   await jawabOp(page, 'ekspor.excel', async () => [422, { galat: 'Gagal membuat Excel: disk penuh' }]);
   await d.locator('button:has-text("Unduh Excel (semua)")').click();
-  await page.locator('#pesan.galat', { hasText: 'Gagal membuat Excel: disk penuh' }).waitFor();
+  await pesanTampil(page, 'Gagal membuat Excel: disk penuh', { galat: true });
   assert.equal(await d.count(), 1);
   assert.equal(simpan.length, 1);
   await tutup(ctx);
@@ -512,7 +512,7 @@ test('Halaman cetak: kunci tak dikenal diabaikan, rincian kosong tanpa lembar, t
 
   // A project that cannot be read: its message, and no print page.
   await ke(page, '#/proyek/tidak-ada/cetak');
-  await page.locator('#pesan.galat', { hasText: 'Proyek tidak ditemukan.' }).waitFor();
+  await pesanTampil(page, 'Proyek tidak ditemukan.', { galat: true });
   assert.equal(await page.locator('.kertas').count(), 0);
   assert.equal(await page.evaluate(() => document.body.classList.contains('mode-cetak')), false);
   await tutup(ctx);

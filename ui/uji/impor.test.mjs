@@ -3,7 +3,7 @@
 // estimator's file whose total differs, and a bare JSON file refused.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggil, pesanTampil } from './bantu.mjs';
 import { berkasLama, berkasRab3, dokumenLama, TOTAL_LAMA } from './berkas-kestrova.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -96,7 +96,7 @@ for (const ukuran of ['desktop', 'hp']) {
 
       // A bare JSON document under the right name is refused.
       await pilih(page, 'lama.kestrova', Buffer.from(JSON.stringify(dokumenLama(dbv))));
-      await page.locator('#pesan', { hasText: 'Ini bukan file proyek Kestrova (.kestrova).' }).waitFor();
+      await pesanTampil(page, 'Ini bukan file proyek Kestrova (.kestrova).');
       assert.equal(await page.locator('.dialog').count(), 0);
       assert.deepEqual(galat, []);
     } finally {

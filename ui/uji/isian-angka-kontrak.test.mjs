@@ -77,8 +77,12 @@ const ccoDraf = () => punya('cco', async () => (await op('cco.buat', { proyek_id
 const terminDraf = () => punya('termin', async () => (await op('termin.buat', { proyek_id: id, id: 'tm-' + hex(), jenis: 'termin', tanggal_sd: hariGeser(-1) })).id);
 const phoDraf = () => punya('pho', () => op('penutupan.serah_simpan', { proyek_id: id, jenis: 'pho', id: 'pho-' + hex() }));
 // A cell that saves itself refuses in the message line; the row's own text
-// tells it from the message of a row before.
-function galatPesan() { return page.locator('#pesan.galat', { hasText: this.teks }); }
+// tells it from the message of a row before. Read as the page showed it
+// (the message hides itself after a few seconds).
+function galatPesan() {
+  let tampil;
+  return { waitFor: async () => { tampil = await pesanTampil(page, this.teks, { galat: true }); }, innerText: async () => tampil };
+}
 const kirimLapangan = () => page.click('.form-lap .kirim-lap');
 const galatLapangan = () => page.locator('#lap-galat:not([hidden])');
 

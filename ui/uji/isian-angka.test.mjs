@@ -5,7 +5,7 @@
 // it. What counts is what the server stored afterwards.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, panggilPasti, tenang as tenangHalaman } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, ctx, page, P;
@@ -13,7 +13,8 @@ const kirim = [];
 
 function op(nama, args) { return panggilPasti(prog, nama, args, sesi); }
 const ke = (alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
-const tenang = () => page.waitForTimeout(300);
+// Until what the step sent (if anything) has been answered and drawn.
+const tenang = () => tenangHalaman(page);
 const semuaItem = async () => (await op('proyek.hitung', { id: P.id })).bagian.flatMap((b) => b.item);
 const item = async (id) => (await semuaItem()).find((x) => x.id === id);
 const itemJadwal = async (id) => (await op('jadwal', { proyek_id: P.id })).item.find((x) => x.id === id);
@@ -68,7 +69,7 @@ async function itemBaru(sebelum) {
 async function tenangRevisi() {
   const { revisi } = await op('proyek.revisi', { proyek_id: P.id });
   await page.waitForFunction((r) => globalThis.KESTROVA.REV.lihat >= r, revisi);
-  await page.waitForTimeout(400);
+  await tenang();
 }
 async function tabInfo() {
   await tab('info', '#info-data');
@@ -235,8 +236,10 @@ const MEDAN = [
     },
     kirim: async () => {
       await page.click('button:has-text("Susun otomatis")');
+      // A schedule already there is replaced only after a confirmation.
+      await tenang();
       const ulang = page.locator('.dialog button:has-text("Susun ulang")');
-      await Promise.race([ulang.waitFor({ timeout: 1500 }).then(() => ulang.click()), page.waitForTimeout(1500)]).catch(() => {});
+      if (await ulang.count()) await ulang.click();
       await tenang();
     },
     baca: async () => (await op('jadwal', { proyek_id: P.id })).waktu_minggu,

@@ -5,7 +5,7 @@
 // is answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, panggilPasti, pesanTampil, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, contoh;
@@ -37,9 +37,7 @@ async function bukaHalaman(ukuran) {
   });
   return { ctx, page, kirim, dari: (nama) => kirim.filter(([n]) => n === nama).map(([, a]) => a) };
 }
-const pesanTampil = (page, teks) => page.locator('#pesan:not([hidden])', { hasText: teks }).waitFor();
 const fokusKode = (page) => page.evaluate(() => document.activeElement && document.activeElement.getAttribute('data-kode'));
-const tenang = (page) => page.waitForTimeout(250);
 // Nothing missing may show up as the words "null" or "undefined".
 const tanpaKosong = async (page) => assert.doesNotMatch(await page.locator('#badan-tab').innerText(), /\b(null|undefined|NaN)\b/);
 

@@ -5,7 +5,7 @@
 // envelope the server gives ({hasil}, {galat, bentrok} with 409, …).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, jawabOp, PROYEK } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, jawabOp, PROYEK, pesanTampil, tenang, tungguOp } from './bantu.mjs';
 
 
 let prog, browser, masuk;
@@ -138,7 +138,7 @@ test('bingkai proyek yang terlambat dijawab tidak menimpa alamat sesudahnya', { 
   await page.evaluate(() => { location.hash = '#/pengguna'; });
   await page.locator('#tabel-pengguna').waitFor();
   lepas();
-  await page.waitForTimeout(500);
+  await tenang(page);
   assert.equal(await page.locator('h1', { hasText: PROYEK.proyek.nama }).count(), 0);
   assert.equal(await page.locator('#tabel-pengguna').count(), 1);
   await page.unrouteAll({ behavior: 'ignoreErrors' });
@@ -151,7 +151,7 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
   const page = await bukaProyek(ctx, { revisi: () => rev });
   await page.waitForFunction(() => globalThis.KESTROVA.REV.lihat === 3);
   rev = { revisi: 4, oleh_id: 'pengguna-lain', oleh: 'Sari', operasi: 'item.ubah', waktu: '0' };
-  await page.locator('#pesan', { hasText: 'Sari baru saja mengubah pekerjaan. Layar diperbarui.' }).waitFor({ timeout: 9000 });
+  await pesanTampil(page, 'Sari baru saja mengubah pekerjaan. Layar diperbarui.');
 
   // Someone types into a field loaded with a value: no redraw, one ribbon.
   await page.evaluate(() => {
@@ -160,8 +160,10 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
   });
   await page.fill('#vol', '15');
   rev = { revisi: 5, oleh_id: 'pengguna-lain', oleh: 'Sari', operasi: 'item.ubah', waktu: '0' };
-  await page.locator('.pita-revisi', { hasText: 'Sari baru saja mengubah proyek ini. Selesaikan isian Anda, lalu' }).waitFor({ timeout: 9000 });
-  await page.waitForTimeout(4500);
+  await page.locator('.pita-revisi', { hasText: 'Sari baru saja mengubah proyek ini. Selesaikan isian Anda, lalu' }).waitFor();
+  // The next look at the revision draws no second ribbon.
+  await tungguOp(page, 'proyek.revisi', null);
+  await tenang(page);
   assert.equal(await page.locator('.pita-revisi').count(), 1);
   assert.equal(await page.inputValue('#vol'), '15');
   await page.click('.pita-revisi button:has-text("Muat ulang")');
@@ -172,7 +174,7 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
   // counted from the reply's revision causes no redraw.
   await page.waitForFunction(() => globalThis.KESTROVA.REV.lihat === 5);
   rev = { revisi: 6, oleh_id: masuk.pengguna.id, oleh: 'Budi Santoso', operasi: 'item.ubah' };
-  await page.locator('#pesan', { hasText: 'Layar diperbarui dengan perubahan terbaru.' }).waitFor({ timeout: 9000 });
+  await pesanTampil(page, 'Layar diperbarui dengan perubahan terbaru.');
   await ctx.close();
 });
 
@@ -193,7 +195,7 @@ test('revisi dari sesi lain tidak membuang isian yang difokus atau berisi ketika
     });
     await k.siap();
     rev = { revisi: 4 + i, oleh_id: 'pengguna-lain', oleh: 'Sari', operasi: 'item.ubah', waktu: '0' };
-    await page.locator('.pita-revisi', { hasText: 'Sari baru saja mengubah proyek ini.' }).waitFor({ timeout: 9000 });
+    await page.locator('.pita-revisi', { hasText: 'Sari baru saja mengubah proyek ini.' }).waitFor();
     assert.equal(await page.inputValue('#baru'), k.nilai, k.judul);
     await page.click('.pita-revisi button:has-text("Muat ulang")');
     await page.waitForFunction(() => !document.querySelector('#baru'));
@@ -203,6 +205,8 @@ test('revisi dari sesi lain tidak membuang isian yang difokus atau berisi ketika
 
 test('antrean catatan lapangan: disimpan saat luring, terkirim sekali saat tersambung lagi', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
+  // The page's timers run on a clock the test can move on.
+  await ctx.clock.install();
   const page = await halamanMasuk(ctx, prog, masuk.sesi);
   const terima = [];
   let luring = true;
@@ -235,9 +239,11 @@ test('antrean catatan lapangan: disimpan saat luring, terkirim sekali saat tersa
 
   luring = false;
   await ctx.setOffline(false);
-  await page.locator('#pesan', { hasText: '1 catatan dari HP ini terkirim ke server.' }).waitFor({ timeout: 15000 });
+  await pesanTampil(page, '1 catatan dari HP ini terkirim ke server.');
   await page.waitForFunction(() => !document.querySelector('.lencana-antre'));
-  await page.waitForTimeout(11000); // past the 10 s resend timer
+  // Past the 10 s resend timer, on the page's clock: nothing goes again.
+  await page.clock.runFor(11000);
+  await tenang(page);
   assert.equal(terima.length, 1);
   assert.equal(terima[0].id, hasil);
   assert.equal(typeof terima[0]._dibuat_hp, 'number');
@@ -398,6 +404,6 @@ test('unduhan: simpan desktop gagal, lalu unduhan browser dengan jenis bawaan', 
   assert.equal(d.suggestedFilename(), 'catatan.txt');
   const { readFileSync } = await import('node:fs');
   assert.equal(readFileSync(await d.path(), 'utf8'), 'halo dunia');
-  await page.locator('#pesan.galat', { hasText: 'Folder Unduhan tidak bisa ditulis. — memakai unduhan browser.' }).waitFor();
+  await pesanTampil(page, 'Folder Unduhan tidak bisa ditulis. — memakai unduhan browser.', { galat: true });
   await ctx.close();
 });

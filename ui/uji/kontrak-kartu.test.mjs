@@ -4,7 +4,7 @@
 // result table of a computed escalation, and who sees which card.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp as catat, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tidakMelebar, catatOp as catat, panggilPasti, pesanTampil, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -94,7 +94,7 @@ test('eskalasi: usulan komponen, bobot ditolak tetap di dialog, aktif dengan tab
     // The new row before its month: refused on the screen, nothing sent.
     await page.fill('[aria-label="Indeks Tenaga kerja baru"]', '112,5');
     await page.press('[aria-label="Indeks Tenaga kerja baru"]', 'Enter');
-    await page.locator('#pesan', { hasText: 'Pilih bulannya dulu.' }).waitFor();
+    await pesanTampil(page, 'Pilih bulannya dulu.');
     assert.equal(kirimIndeks.length, 0);
 
     await page.fill('[aria-label="Bulan baru"]', '2025-05');
@@ -261,7 +261,7 @@ test('kartu hanya pada proyek kontrak untuk pengguna dengan hak lihat termin', {
         assert.equal(await page.locator('#kontrak-kartu button').count(), 0);
         assert.equal(await page.locator('#kontrak-kartu input').count(), 0);
       } else {
-        await page.waitForTimeout(400);
+        await tenang(page);
         assert.equal(await page.locator('#kartu-putus, #kartu-eskalasi').count(), 0, ukuran + ' ' + id);
         assert.equal(dibaca.length, 0);
       }

@@ -6,7 +6,7 @@
 // the draft but not the photos; the site manager reviews at desktop size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jpegBuatan, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -147,7 +147,7 @@ test('tanpa sinyal: laporan dan foto masuk antrean, tersimpan sekali saat sinyal
   await page.reload();
   await page.waitForSelector('.chip-pengguna');
   await page.locator('.form-lap').waitFor();
-  await page.locator('#pesan.galat, #pesan', { hasText: 'Isian yang belum terkirim dipulihkan dari HP ini. 1 foto tidak ikut tersimpan — ambil/pilih ulang fotonya.' }).waitFor();
+  await pesanTampil(page, 'Isian yang belum terkirim dipulihkan dari HP ini. 1 foto tidak ikut tersimpan — ambil/pilih ulang fotonya.');
   assert.equal(await page.inputValue('textarea[name=kendala]'), 'Semen terlambat datang');
   assert.equal(await page.inputValue('input[name=tanggal]'), hari(-1));
   assert.equal(await page.locator('.jempol-foto').count(), 0);
@@ -192,11 +192,11 @@ test('site manager memeriksa di desktop: mulai di "Perlu diperiksa", setujui lal
   assert.doesNotMatch(await page.locator('#badan-tab').innerText(), /\bnull\b|undefined/);
 
   // The oldest waiting report; Setujui comes alive only after 800 ms.
+  const awalSetujui = await dimatikanSaatMuncul(page, '#lap-setujui');
   await ke(page, tab() + '/lap-uji-5-0000');
   const setujui = page.locator('#lap-setujui');
-  await setujui.waitFor();
-  assert.equal(await setujui.isDisabled(), true);
-  await page.waitForFunction(() => !document.querySelector('#lap-setujui').disabled, null, { timeout: 3000 });
+  assert.equal(await awalSetujui(), true);
+  await page.locator('#lap-setujui:enabled').waitFor();
   assert.match(await page.locator('.detail-lap').innerText(), /kontrak 42,5 · disetujui sebelumnya 0 · menjadi 2,5/);
   await setujui.click();
   await pesanTampil(page, 'Laporan disetujui; volume masuk rekap. Berikutnya: ');

@@ -6,7 +6,7 @@
 // orders from the approved lines to the print; the tracking of a work item.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -213,11 +213,11 @@ test('pengadaan: PM memeriksa di desktop, Setujui tertahan 800 ms lalu ke beriku
   assert.match(await seg.innerText(), /^Perlu disetujui \(\d+\)$/);
   assert.equal(await page.locator('.kartu-mr', { hasText: 'Ditolak' }).count(), 0);
   // Oldest waiting first in the review: open request a.
+  const awalSetujui = await dimatikanSaatMuncul(page, '#mr-setujui');
   await page.locator('.kartu-mr[data-id="' + a + '"]').click();
   const setujui = page.locator('#mr-setujui');
-  await setujui.waitFor();
-  assert.equal(await setujui.isDisabled(), true);
-  await page.waitForFunction(() => !document.querySelector('#mr-setujui').disabled, null, { timeout: 2000 });
+  assert.equal(await awalSetujui(), true);
+  await page.locator('#mr-setujui:enabled').waitFor();
   const periksa = catatOp(page, 'permintaan.periksa');
   await setujui.click();
   await pesanTampil(page, 'Permintaan disetujui; logistik bisa memesan. Berikutnya: ');

@@ -239,7 +239,7 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   assert.deepEqual(tandai.map((a) => [a.kode, a.ada, a.catatan, a.dokumen_id]), [['foto', true, '', '']]);
   await page.locator('#umur-konstruksi').fill('abc');
   await page.locator('#umur-konstruksi').press('Tab');
-  await page.locator('#pesan').filter({ hasText: /umur|angka/i }).waitFor();
+  await pesanTampil(page, /umur|angka/i);
   assert.equal(await page.locator('#umur-konstruksi').inputValue(), '');
   await page.locator('#umur-konstruksi').fill('10');
   await page.locator('#umur-konstruksi').press('Tab');

@@ -4,7 +4,7 @@
 // program) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, catatOp as catat, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, catatOp as catat, panggilPasti, pesanTampil, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -69,7 +69,7 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
       await kolom.fill('acian');
       await jawab;
       await butir.filter({ hasText: 'Acian dinding' }).waitFor();
-      await page.waitForTimeout(300);
+      await tenang(page);
       assert.equal(cari.length, 2);
       assert.equal(cari[1].q, 'acian');
       // Nothing found: the lump-sum hint and an empty list.
@@ -81,18 +81,18 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
       await pupr.waitFor();
       await jawabOp(page, 'ahsp.cari', async () => [200, { galat: 'Galat database: disk I/O error' }]);
       await kolom.fill('plesteran 15 mm');
-      await page.locator('#pesan.galat', { hasText: 'Galat database: disk I/O error' }).waitFor();
+      await pesanTampil(page, 'Galat database: disk I/O error', { galat: true });
       assert.ok(await pupr.isVisible());
       await page.unroute('**/api/ahsp.cari');
       await jawabOp(page, 'item.pasang_ahsp', async () => [200, { galat: 'Kode AHSP 3.7.4 tidak ada di pustaka SE47-2026-r5.' }]);
       await pupr.click();
-      await page.locator('#pesan.galat', { hasText: 'Kode AHSP 3.7.4 tidak ada di pustaka SE47-2026-r5.' }).waitFor();
+      await pesanTampil(page, 'Kode AHSP 3.7.4 tidak ada di pustaka SE47-2026-r5.', { galat: true });
       assert.ok(await dlg.isVisible());
       await page.unroute('**/api/item.pasang_ahsp');
     }
 
     await pupr.click();
-    await page.locator('#pesan', { hasText: 'AHSP 3.7.4 dipasang ke "Plesteran dinding". Perhatikan satuan: AHSP per m2, BoQ per m3 — sesuaikan volume bila perlu.' }).waitFor();
+    await pesanTampil(page, 'AHSP 3.7.4 dipasang ke "Plesteran dinding". Perhatikan satuan: AHSP per m2, BoQ per m3 — sesuaikan volume bila perlu.');
     assert.equal(await dlg.count(), 0);
     assert.deepEqual(pasang.at(-1), { id: it, kode: '3.7.4' });
     // The row is now priced by the analysis: its code, a price link, unit
@@ -123,7 +123,7 @@ test('Pilih AHSP: Batal tidak memasang apa pun; item tanpa satuan tanpa catatan 
 
   await baris.locator('button:has-text("Pilih AHSP")').click();
   await dlg.locator('.butir-ahsp', { hasText: 'Acian dinding' }).first().click();
-  await page.locator('#pesan', { hasText: /^AHSP 3\.7\.8 dipasang ke "Acian dinding pagar"\.$/ }).waitFor();
+  await pesanTampil(page, /^AHSP 3\.7\.8 dipasang ke "Acian dinding pagar"\.$/);
   await baris.locator('button.hs-link').waitFor();
   await ctx.close();
 });
@@ -139,7 +139,7 @@ test('cek penawaran: blok di atas tab RAB mengikuti HPS, item belum berharga, da
     const cek = catat(page, 'rab.cek_penawaran');
     await ke(page, '#/proyek/' + id + '/rab');
     await page.locator('#tabel-rab').waitFor();
-    await page.waitForTimeout(300);
+    await tenang(page);
     assert.equal(await blok.count(), 0);
     assert.equal(cek.length, 0);
 
@@ -147,7 +147,7 @@ test('cek penawaran: blok di atas tab RAB mengikuti HPS, item belum berharga, da
     await ke(page, '#/proyek/' + id + '/info');
     await page.locator('input[name=hps]').fill('111.000.000');
     await page.click('button:has-text("Simpan perubahan")');
-    await page.locator('#pesan', { hasText: 'Info proyek disimpan.' }).waitFor();
+    await pesanTampil(page, 'Info proyek disimpan.');
     await ke(page, '#/proyek/' + id + '/rab');
     await blok.waitFor();
     // At the very top of the tab body, above the table's own notices.
@@ -188,7 +188,7 @@ test('cek penawaran: blok di atas tab RAB mengikuti HPS, item belum berharga, da
       const sebelum = cek.length;
       await page.evaluate(() => globalThis.KESTROVA.segarkanLayar());
       await page.locator('.lencana', { hasText: 'Terkunci (kontrak)' }).waitFor();
-      await page.waitForTimeout(300);
+      await tenang(page);
       assert.equal(await blok.count(), 0);
       assert.equal(cek.length, sebelum);
     }

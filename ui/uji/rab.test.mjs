@@ -4,7 +4,7 @@
 // failing list, a large database) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat, panggilPasti, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -143,7 +143,7 @@ test('volume diubah di tabel: Enter mengirim sekali dan pindah ke volume berikut
       await vol(b2.item[2]).press('Escape');
       assert.equal(await vol(b2.item[2]).inputValue(), await page.evaluate((v) => globalThis.KESTROVA.ang(v), b2.item[2].volume));
       assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY');
-      await page.waitForTimeout(300);
+      await tenang(page);
       assert.equal(kirim.length, 1);
 
       // A refusal shows the server's message and puts the shown value back.
@@ -208,7 +208,7 @@ test('tambah pekerjaan dari AHSP dan sebagai item bebas', { skip: lewati }, asyn
         }
       });
       await dlg.locator('.keterangan-cari', { hasText: /^\d+ AHSP · contoh-SE47-2026-r5$/ }).waitFor();
-      await page.waitForTimeout(300);
+      await tenang(page);
       assert.equal(cari.length, sebelum + 1);
       assert.equal(cari.at(-1).q, 'galian');
       await dlg.locator('.seg button:has-text("Analisa sendiri & perusahaan")').click();
@@ -448,7 +448,7 @@ test('RAB kosong, sektor tanpa pustaka, dan dialog subsistem lain bila sudah ada
   await pilih.click();
   await page.locator('.alat-rab button:has-text("Impor daftar kuantitas (Excel/PDF)…")').click();
   await page.waitForFunction(() => window.__dipanggil.length === 2);
-  await page.waitForTimeout(200);
+  await tenang(page);
   assert.deepEqual(await page.evaluate(() => window.__dipanggil), ['pilih Pintu air', 'impor']);
   assert.equal(hitung.length, 2);
   assert.deepEqual(hitung[0], { id });
@@ -536,7 +536,7 @@ test('daftar proyek: hak pengguna, gagal dimuat, peringatan ukuran database', { 
   await peringatan.waitFor();
   assert.equal(await peringatan.innerText(), 'Database ruang kerja 2,1 GB (sebagian besar foto/dokumen). Pastikan cadangan rutin dan ruang disk cukup; lihat Diagnosa perangkat.');
   await page2.evaluate(() => globalThis.KESTROVA.segarkanLayar());
-  await page2.waitForTimeout(300);
+  await tenang(page2);
   assert.equal(await page2.locator('.peringatan-db').count(), 1);
   assert.deepEqual(await page2.locator('.kepala-daftar button').allInnerTexts(), ['Pengaturan perusahaan', 'Buka file .kestrova…', '+ Proyek baru']);
   await page2.evaluate(() => { globalThis.KESTROVA.LAYAR.dialogPerusahaan = () => { window.__perusahaan = true; }; });

@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp as catat, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp as catat, panggilPasti, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -84,7 +84,7 @@ test('RAP: hitung dari analisa, isi sel, koefisien, harga beli, impor, ajukan, u
     assert.equal((await op('rap.daftar', { proyek_id: id })).bagian[0].item[0].volume, 102.5);
     await vol(1).fill('80');
     await vol(1).press('Enter');
-    await page.waitForTimeout(200);
+    await tenang(page);
     assert.equal(ubah.length, 1);
     // A text that is no number is refused on the screen, not sent.
     const lain = page.locator(`#rap-tabel input[data-item="${items[2].id}"][data-kolom="lain"]`);

@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -201,7 +201,7 @@ test('Jadwal kontrak terlambat: spanduk kritis dan register SCM; tahap penawaran
   const tabs = await page.locator('.tab-bar a').allInnerTexts();
   assert.ok(!tabs.includes('Mutu') && !tabs.includes('K3'), tabs.join(', '));
   assert.ok(tabs.includes('Surat & gambar'));
-  await page.waitForTimeout(300);
+  await tenang(page);
   assert.equal(await page.locator('.spanduk-kritis, .register-scm').count(), 0);
   await ctx.close();
 });

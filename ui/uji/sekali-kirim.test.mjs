@@ -108,7 +108,7 @@ test('persetujuan yang ditolak server: bukti kas ditutup, daftar digambar ulang 
   await op('kas.status', { id: kid, aksi: 'batal', catatan: 'Sudah dibeli kantor' }, sesiKeu);
   const daftar = catatOp(page, 'kas.daftar');
   await dlg(page).locator('button:has-text("Setujui")').click();
-  await page.locator('#pesan.galat').waitFor();
+  await pesanTampil(page, '', { galat: true });
   await baris().locator('text=Dibatalkan').waitFor();
   assert.equal(await page.locator('.dialog').count(), 0);
   assert.ok(daftar.length >= 1);

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, tidakMelebar, catatOp, hariGeser,
-  proyekKontrakLapangan, penggunaLapangan, panggilPasti } from './bantu.mjs';
+  proyekKontrakLapangan, penggunaLapangan, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -57,12 +57,13 @@ test('uang muka dari dibuat sampai dibayar, di desktop dan HP; daftar jadi kartu
     assert.match(await page.locator('#termin-pajak').innerText(), /PPN 11% — dipungut pemberi kerja\s+Rp 3\.693\.250/);
     assert.match(await page.locator('#termin-pajak').innerText(), /Diterima di rekening\s+Rp 32\.685\.262/);
 
+    const awalSetujui = await dimatikanSaatMuncul(page, '#aksi-setujui');
     await page.click('#aksi-ajukan');
     await pesanTampil(page, 'Diajukan untuk disetujui.');
     await page.locator('#termin-nama + .lencana', { hasText: 'Menunggu persetujuan' }).waitFor();
     // Drawn disabled; it takes clicks only after 800 ms.
-    assert.equal(await page.locator('#aksi-setujui').isDisabled(), true);
-    await page.locator('#aksi-setujui:enabled').waitFor({ timeout: 2000 });
+    assert.equal(await awalSetujui(), true);
+    await page.locator('#aksi-setujui:enabled').waitFor();
 
     // A rejection without a reason sends nothing.
     await page.click('#aksi-tolak');

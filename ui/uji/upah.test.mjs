@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti } from './bantu.mjs';
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -231,7 +231,7 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
     const tamBudi = baris(P.tukang.budi).locator('[data-kolom=tambahan]');
     await tamBudi.fill('75000');
     await tamBudi.press('Enter');
-    await page.locator('#pesan.galat', { hasText: 'tulis keterangannya (mis. lembur hari Minggu 4 jam, uang makan).' }).waitFor();
+    await pesanTampil(page, 'tulis keterangannya (mis. lembur hari Minggu 4 jam, uang makan).', { galat: true });
     assert.equal(await tamBudi.inputValue(), '75000');
     assert.equal(ubah.length, 2);
     await tamBudi.fill('');
@@ -254,14 +254,15 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
     // The refill keeps the typed deduction.
     assert.equal(await potJoko.inputValue(), '80.000');
 
+    const awalSetujui = await dimatikanSaatMuncul(page, '#bon-setujui');
     await page.click('#bon-ajukan');
     await pesanTampil(page, 'Bon diajukan.');
     await page.locator('#bon-kepala .lencana', { hasText: 'Menunggu persetujuan' }).waitFor();
     // No inputs once submitted; the amounts are text.
     assert.equal(await page.locator('#tabel-bon-baris input').count(), 0);
     assert.match(await baris(P.tukang.joko).locator('td').nth(6).innerText(), /^Rp 80\.000\nkasbon \+ rokok$/);
-    assert.equal(await page.locator('#bon-setujui').isDisabled(), true);
-    await page.locator('#bon-setujui:enabled').waitFor({ timeout: 2000 });
+    assert.equal(await awalSetujui(), true);
+    await page.locator('#bon-setujui:enabled').waitFor();
     assert.deepEqual(await page.locator('#bon-aksi button').allInnerTexts(), ['Tarik ke draf', 'Tolak…', 'Setujui']);
 
     await page.click('#bon-tolak');
@@ -548,8 +549,7 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   await page.locator('#opname-masalah').waitFor();
   assert.match(await page.locator('#opname-masalah').innerText(), /Pasangan bata merah/);
   await page.click('#opname-ajukan');
-  await page.locator('#pesan.galat', { hasText: 'Periksa volume: ' }).waitFor();
-  assert.match(await page.locator('#pesan').innerText(), /Pasangan bata merah/);
+  assert.match(await pesanTampil(page, 'Periksa volume: ', { galat: true }), /Pasangan bata merah/);
 
   // Back to the reports' volumes, then a deduction with its note.
   await page.click('#opname-isi-ulang');
@@ -658,9 +658,9 @@ test('bon baru ditolak (tanggal masa depan, tanpa absensi); bon tanpa "dari" tam
   };
   // Refusals come as red notices; nothing is made and the list stays.
   await tanyaBon(hari(3));
-  await page.locator('#pesan.galat', { hasText: 'Absensi s.d. tanggal tidak boleh di masa depan.' }).waitFor();
+  await pesanTampil(page, 'Absensi s.d. tanggal tidak boleh di masa depan.', { galat: true });
   await tanyaBon(hari(-25));
-  await page.locator('#pesan.galat', { hasText: 'Tidak ada absensi yang belum dibayar s.d. ' }).waitFor();
+  await pesanTampil(page, 'Tidak ada absensi yang belum dibayar s.d. ', { galat: true });
   assert.equal(await page.locator('#bon-kosong').count(), 1);
   assert.equal(buat.length, 2);
   assert.match(await page.evaluate(() => location.hash), /\/keuangan\/upah$/);

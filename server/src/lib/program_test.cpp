@@ -47,6 +47,18 @@ int port_bebas() {
   return ntohs(a.sin_port);
 }
 
+// A client of the program on this computer. Its limits are far above what
+// any answer needs even on a machine busy with other work (the library's
+// own five seconds are not): a test fails on a wrong answer or none, never
+// on a slow one.
+httplib::Client klien(int port) {
+  httplib::Client c("127.0.0.1", port);
+  c.set_connection_timeout(30, 0);
+  c.set_read_timeout(300, 0);
+  c.set_write_timeout(300, 0);
+  return c;
+}
+
 struct Balasan {
   int status = 0;
   json badan;
@@ -137,8 +149,7 @@ class Program {
   }
 
   Balasan post(const std::string& nama, const std::string& isi, httplib::Headers h, int p = 0) {
-    httplib::Client c("127.0.0.1", p ? p : port);
-    c.set_read_timeout(60, 0);
+    auto c = klien(p ? p : port);
     auto r = c.Post(("/api/" + nama).c_str(), h, isi, "application/json");
     Balasan b;
     if (!r) {
@@ -212,7 +223,7 @@ TEST_F(ProgramUji, BadanPermintaanDanBatasnya) {
   std::string besar(83'886'080, ' ');
   EXPECT_EQ(p.post("sesi.status", besar, h).status, 400);
   besar.push_back(' ');
-  httplib::Client c("127.0.0.1", p.port);
+  auto c = klien(p.port);
   auto r = c.Post("/api/sesi.status", h, besar, "application/json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 413);
@@ -241,7 +252,9 @@ TEST_F(ProgramUji, BadanBerpotongDitolakBegituLewatBatas) {
   };
   for (auto& k : kasus) {
     SCOPED_TRACE(k.nama);
-    uji::Soket c(p.port);
+    // 80 MiB take a busy machine minutes to move and read: the wait for the
+    // answer is far above that, so only a missing answer fails.
+    uji::Soket c(p.port, 600);
     ASSERT_TRUE(c.kirim(kepala));
     for (size_t i = 0; i < k.potongan; ++i) ASSERT_TRUE(c.kirim(potong)) << i;
     ASSERT_TRUE(c.kirim(k.sisa));
@@ -668,11 +681,25 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   for (int i = 1; i <= 8; ++i) std::ofstream(folder / ("otomatis-2020010" + std::to_string(i) + "-000000.db")) << "x";
   std::ofstream(folder / "sebelum-pulihkan-20200101-000000.db") << "x";
   p.mulai({{"KESTROVA_TANPA_CADANGAN", "\x01hapus"}, {"KESTROVA_UJI_INTERVAL_CADANGAN_MS", "100"}});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  std::vector<std::string> otomatis;
-  for (auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().starts_with("otomatis-")) otomatis.push_back(e.path().filename().string());
-  std::sort(otomatis.begin(), otomatis.end());
+  auto daftar_otomatis = [&] {
+    std::vector<std::string> n;
+    for (auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().starts_with("otomatis-")) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  // Today's backup made and the oldest pruned, however long a busy machine
+  // takes (a fault leaves the wait at its bound of minutes); then a
+  // second's more passes, each of which must find today's and make none.
+  auto selesai = [&] {
+    auto n = daftar_otomatis();
+    return n.size() == 7u && !n.back().starts_with("otomatis-2020");
+  };
+  const auto batas = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!selesai() && std::chrono::steady_clock::now() < batas)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  auto otomatis = daftar_otomatis();
   ASSERT_EQ(otomatis.size(), 7u);
   EXPECT_EQ(otomatis[0], "otomatis-20200103-000000.db");  // the two oldest are gone
   int hari_ini = 0;
@@ -692,9 +719,10 @@ TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
   std::vector<std::string> dijawab;
   std::mutex m;
   std::vector<std::thread> penulis;
+  std::atomic<int> menulis{3};
   for (int t = 0; t < 3; ++t) {
     penulis.emplace_back([&, t] {
-      httplib::Client c("127.0.0.1", p.port);
+      auto c = klien(p.port);
       httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
       for (int i = 0; jalan; ++i) {
         std::string login = "u" + std::to_string(t) + "x" + std::to_string(i);
@@ -706,19 +734,19 @@ TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
           dijawab.push_back(login);
         }
       }
+      --menulis;
     });
   }
-  // Each save hashes a password (tens of milliseconds, more on a busy
-  // machine): kill once several have been answered and more are under way.
-  const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Each save hashes a password (tens of milliseconds, much more on a busy
+  // machine): kill once several have been answered and more are under way,
+  // however long that takes; a writer stops early only on a failed call.
   for (;;) {
     {
       std::lock_guard g(m);
       if (dijawab.size() > 3u) break;
     }
-    if (std::chrono::steady_clock::now() > batas) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (menulis == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   int st = p.berhenti(SIGKILL);
   jalan = false;
@@ -749,9 +777,8 @@ TEST_F(ProgramUji, DibunuhSetelahPanggilanRinganTidakKehilanganApaPun) {
   Program p(akar / "a");
   p.mulai();
   std::string sesi = p.siapkan();
-  httplib::Client c("127.0.0.1", p.port);
+  auto c = klien(p.port);
   c.set_keep_alive(true);
-  c.set_read_timeout(60, 0);
   httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
   auto ringan = [&](int n) {
     for (int i = 0; i < n; ++i) {
@@ -815,8 +842,7 @@ TEST_F(ProgramUji, SigtermBerhentiDalamDuaDetikApaPunYangBerjalan) {
   ASSERT_EQ(mkfifo(pipa.c_str(), 0600), 0);
 
   std::thread macet([&] {
-    httplib::Client c("127.0.0.1", p.port);
-    c.set_read_timeout(120, 0);
+    auto c = klien(p.port);
     httplib::Headers h = {{"x-token", p.token}, {"x-sesi", sesi}};
     (void)c.Post("/api/desktop.cadangan_pulihkan", h, json{{"jalur", pipa.string()}}.dump(), "application/json");
   });
