@@ -92,6 +92,9 @@ test('pengguna baru dengan peran, hak peran diubah, dan jejak perubahannya', { s
   });
   await ke(page, '#/pengguna/jejak/p-uji-1');
   await page.locator('h1', { hasText: 'Jejak perubahan — Gedung <b>Uji</b>' }).waitFor();
+  // innerText of a row not yet shown has no tabs between its cells: wait
+  // until the table is on screen.
+  await page.locator('#tabel-jejak tbody tr').first().waitFor({ state: 'visible' });
   const rows = await page.locator('#tabel-jejak tbody tr').allInnerTexts();
   assert.match(rows[0], /Sari Wulandari\tMengubah pekerjaan\tid: i1 · volume: 2/);
   assert.match(rows[1], /operasi\.baru/); // no label: the operation's own name

@@ -4,7 +4,7 @@
 // failing list, a large database) are answered through page.route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat, panggilPasti, tenang } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, catatOp as catat, panggilPasti, tenang, tungguOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -201,12 +201,14 @@ test('tambah pekerjaan dari AHSP dan sebagai item bebas', { skip: lewati }, asyn
       const sebelum = cari.length;
       // Six keystrokes in one go (real typing on a busy machine can pause
       // longer than the debounce between keys).
-      await dlg.locator('input[type=search]').evaluate((el) => {
+      // The unfiltered list reads the same as the filtered one, so the test
+      // waits for the search's reply, not for the text.
+      await tungguOp(page, 'ahsp.cari', () => dlg.locator('input[type=search]').evaluate((el) => {
         for (let i = 1; i <= 'galian'.length; i++) {
           el.value = 'galian'.slice(0, i);
           el.dispatchEvent(new Event('input', { bubbles: true }));
         }
-      });
+      }));
       await dlg.locator('.keterangan-cari', { hasText: /^\d+ AHSP · contoh-SE47-2026-r5$/ }).waitFor();
       await tenang(page);
       assert.equal(cari.length, sebelum + 1);

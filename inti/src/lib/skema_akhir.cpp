@@ -650,6 +650,8 @@ ALTER TABLE proyek ADD COLUMN hps REAL;
 // Indexes for what grows with the work: lines read by their head, receipt
 // lines by the order line they fill, stock rows by material key, piecework
 // claims by project and by contract and number, defect photos by defect,
+// the rows that point at an item or a project (so deleting one finds them
+// through an index instead of reading every table that refers to it),
 // and the numbers after a code's prefix, so the next code is one index
 // lookup (the expression is the one the code lookup writes, letter for
 // letter: the number after one optional "+", digits only). Index
@@ -693,6 +695,17 @@ CREATE INDEX IF NOT EXISTS pelihara_catatan_proyek ON pelihara_catatan(proyek_id
 CREATE INDEX IF NOT EXISTS termin_retensi_bagian ON termin(retensi_bagian);
 CREATE INDEX IF NOT EXISTS dokumen_ref ON dokumen(ref_jenis, ref_id);
 CREATE INDEX IF NOT EXISTS pemasok_nama ON pemasok(lower(nama));
+CREATE INDEX IF NOT EXISTS termin_item_item ON termin_item(item_id);
+CREATE INDEX IF NOT EXISTS cco_item_item ON cco_item(item_id);
+CREATE INDEX IF NOT EXISTS besi_potong_item ON besi_potong(item_id);
+CREATE INDEX IF NOT EXISTS besi_persen_item ON besi_persen(item_id);
+CREATE INDEX IF NOT EXISTS pakai_item ON pakai(item_id);
+CREATE INDEX IF NOT EXISTS mr_baris_item ON mr_baris(item_id);
+CREATE INDEX IF NOT EXISTS mc_item_item ON mc_item(item_id);
+CREATE INDEX IF NOT EXISTS jurnal_proyek ON jurnal(proyek_id);
+CREATE INDEX IF NOT EXISTS bupot_proyek ON bupot(proyek_id);
+CREATE INDEX IF NOT EXISTS faktur_proyek ON faktur(proyek_id);
+CREATE INDEX IF NOT EXISTS akses_proyek_proyek ON akses_proyek(proyek_id);
 CREATE INDEX IF NOT EXISTS ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3),
   (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*'
    AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*'

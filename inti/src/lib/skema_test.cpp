@@ -104,7 +104,7 @@ TEST_F(BukaDatabase, VersiLebihBaruDitolakTanpaPerubahan) {
     const char* teks;
     const char* disebut;
   };
-  const Kasus kasus[] = {{"25", "25"}, {"+25", "25"}, {"0025", "25"},
+  const Kasus kasus[] = {{"26", "26"}, {"+26", "26"}, {"0026", "26"},
                          {"9223372036854775807", "9223372036854775807"}};
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.teks);

@@ -132,9 +132,9 @@ json laporan_diagnosa(KeadaanServer& k) {
   std::string skema;
   {
     std::lock_guard g(k.db_kunci);
-    foto = nilai_atau<double>(k.db.nilai<double>("SELECT coalesce(sum(length(isi)),0) FROM lap_foto"), 0.0);
-    dokumen = nilai_atau<double>(k.db.nilai<double>("SELECT coalesce(sum(ukuran),0) FROM dokumen"), 0.0);
-    proyek = nilai_atau<int64_t>(k.db.nilai<int64_t>("SELECT count(*) FROM proyek"), 0);
+    foto = nilai_atau<double>(k.db.nilai<double>("SELECT /* seluruh: ukuran semua foto ruang kerja */ coalesce(sum(length(isi)),0) FROM lap_foto"), 0.0);
+    dokumen = nilai_atau<double>(k.db.nilai<double>("SELECT /* seluruh: ukuran semua dokumen ruang kerja */ coalesce(sum(ukuran),0) FROM dokumen"), 0.0);
+    proyek = nilai_atau<int64_t>(k.db.nilai<int64_t>("SELECT /* seluruh: jumlah proyek ruang kerja */ count(*) FROM proyek"), 0);
     skema = nilai_atau<std::string>(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'"), "");
   }
   std::optional<uint16_t> port;
