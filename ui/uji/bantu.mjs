@@ -7,6 +7,12 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
+// The program's users, and so their browsers, live in the company's time
+// zone (WIB unless set otherwise), where the server counts its days: the
+// tests' dates, the browser's "today" and the server's are one day at any
+// hour of this machine's clock (in UTC, from 17:00 they were not).
+process.env.TZ = 'Asia/Jakarta';
+
 export const AKAR = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const PROGRAM = process.env.KESTROVA_PROGRAM || join(AKAR, 'build', 'kestrova-erp');
 export const CHROMIUM = process.env.KESTROVA_CHROMIUM || '/usr/bin/chromium';

@@ -200,7 +200,10 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   await dlg.locator('input').fill('injeksi epoksi');
   await dlg.locator('button:has-text("Simpan")').click();
   await page.locator('.kartu-cacat [data-aksi=terima]').click();
-  await page.locator('.kartu-cacat', { hasText: 'Diterima' }).waitFor();
+  // The badge, not the card: the card before the acceptance already says
+  // "Belum diterima" on a button, and its redraw would swallow what is
+  // typed into the hand-over card next.
+  await page.locator('.kartu-cacat .lencana', { hasText: /^Diterima$/ }).waitFor();
 
   // The BA of the PHO: filled, submitted and signed.
   await page.locator('#kartu-pho [name=selesai_tanggal]').fill(hari(-46));

@@ -167,15 +167,19 @@ test('Surat & gambar hanya lihat; pilihan pekerjaan dari lapangan.ringkas per pr
   await page.click('.dialog button:has-text("Tutup")');
 
   // Without the estimate the work items come from the report form's data.
-  const pilihanPekerjaan = async (p) => {
+  const pilihanPekerjaan = async (p, nama) => {
     await ke(page, tab(p, 'mutu'));
+    // Until the new project's page stands, the button of the one before is
+    // still there to be clicked.
+    await page.locator('.kepala-proyek h1', { hasText: nama }).waitFor();
+    await page.locator('.tab-bar a.aktif', { hasText: 'Mutu' }).waitFor();
     await page.click('.register-baru button:has-text("+ Hasil uji mutu")');
     const o = await page.locator('.dialog select[name=item_id] option').allInnerTexts();
     await page.click('.dialog button:has-text("Batal")');
     return o;
   };
-  assert.deepEqual(await pilihanPekerjaan(id), ['—', 'I.1 Beton K-250 kolom', 'I.2 Galian pondasi']);
-  assert.deepEqual(await pilihanPekerjaan(id2), ['—', 'I.1 Lapis pondasi agregat']);
+  assert.deepEqual(await pilihanPekerjaan(id, 'Gedung Puskesmas Cibiru'), ['—', 'I.1 Beton K-250 kolom', 'I.2 Galian pondasi']);
+  assert.deepEqual(await pilihanPekerjaan(id2, 'Jalan Desa Cikadut'), ['—', 'I.1 Lapis pondasi agregat']);
   assert.ok(await tidakMelebar(page));
   await ctx.close();
 });
