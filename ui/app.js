@@ -434,8 +434,28 @@ function kunciSalinan(op, args, id = idSalinan()) {
   for (const [k, v] of Object.entries(args || {})) if (!k.startsWith('_')) bersih[k] = v;
   return id + '|' + op + '|' + JSON.stringify(bersih);
 }
-function simpanSalinan(op, args, v) {
-  dbAman('salinan', 'readwrite', (s) => s.put({ k: kunciSalinan(op, args), v, t: Date.now() }));
+// Copies are written by a worker (salinan.js), handed the reply's text, so
+// that cloning a large answer into the database does not hold the screen
+// that waits for it; without a worker they are written here.
+let PENYALIN;
+function penyalin() {
+  if (PENYALIN === undefined) {
+    try {
+      PENYALIN = new Worker('/salinan.js');
+      PENYALIN.onerror = () => { PENYALIN = null; };
+    } catch { PENYALIN = null; }
+  }
+  return PENYALIN;
+}
+// `teks`, when given, is the server's reply whose `hasil` is `v`.
+function simpanSalinan(op, args, v, teks) {
+  const r = { k: kunciSalinan(op, args), t: Date.now() };
+  bukaDb().then(() => {
+    const w = penyalin();
+    if (!w) dbAman('salinan', 'readwrite', (s) => s.put({ ...r, v }));
+    else if (teks !== undefined) w.postMessage({ ...r, teks });
+    else w.postMessage({ ...r, v });
+  }).catch(() => {});
 }
 async function bacaSalinan(op, args) {
   const id = idSalinan();
@@ -471,15 +491,15 @@ async function api(nama, a = {}) {
     throw galat('Tidak tersambung ke server (sinyal atau jaringan putus).', 'putus');
   }
   tandaLuring(false);
-  let j;
-  try { j = JSON.parse(await res.text()); } catch { j = null; }
+  let j, teks;
+  try { teks = await res.text(); j = JSON.parse(teks); } catch { j = null; }
   if (!j || typeof j !== 'object') j = { galat: 'Server tidak menjawab.' };
   if (j.masuk) {
     setSesi('', null);
     halamanMasuk(j.galat);
     throw galat(j.galat || 'Silakan masuk dulu.', 'sesi');
   }
-  if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil);
+  if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil, teks);
   if (j.revisi !== undefined && j.revisi !== null) catatRevisiSendiri(j.revisi);
   if (j.bentrok) {
     dialogBentrok(j.galat);

@@ -1,7 +1,7 @@
 // Keeps the application shell available without a network. Operations are
 // never cached here: the copies of read answers live in IndexedDB.
 const CACHE = 'erp-kerangka-1';
-const KERANGKA = ['/', '/index.html', '/app.js', '/gaya.css', '/logo.svg'];
+const KERANGKA = ['/', '/index.html', '/app.js', '/salinan.js', '/gaya.css', '/logo.svg'];
 
 self.addEventListener('install', (e) => {
   e.waitUntil(

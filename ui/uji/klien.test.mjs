@@ -269,6 +269,28 @@ test('muat ulang tanpa jaringan: salinan tetap terbaca untuk pengguna terakhir',
   await ctx.close();
 });
 
+// Copies are written off the page's thread from the reply's text: what is
+// stored is the reply's `hasil`, and of two answers to one call the later
+// stays even when the earlier is far larger and slower to store.
+test('salinan dari teks jawaban: yang tersimpan hasilnya, jawaban terakhir yang tinggal', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, masuk.sesi);
+  await page.locator('.chip-pengguna').waitFor();
+  const hasil = await page.evaluate(async () => {
+    const K = globalThis.KESTROVA;
+    const besar = { pekerjaan: Array.from({ length: 20000 }, (_, i) => ({ item_id: 'it-' + i, uraian: 'Lantai kerja ' + i })) };
+    K.simpanSalinan('pengadaan.bahan', { proyek_id: 'p1' }, besar, JSON.stringify({ hasil: besar, revisi: 1 }));
+    K.simpanSalinan('pengadaan.bahan', { proyek_id: 'p1' }, { pekerjaan: [] }, '{"hasil":{"pekerjaan":[]}}');
+    // Once a third, as large, is stored, the two before it are too.
+    K.simpanSalinan('pengadaan.bahan', { proyek_id: 'p2', _revisi: 4 }, besar, JSON.stringify({ hasil: besar }));
+    let tanda;
+    while (!(tanda = await K.bacaSalinan('pengadaan.bahan', { proyek_id: 'p2' }))) await new Promise((ok) => requestAnimationFrame(ok));
+    return [tanda.v.pekerjaan.length, tanda.v.pekerjaan[19999], (await K.bacaSalinan('pengadaan.bahan', { proyek_id: 'p1' })).v];
+  });
+  assert.deepEqual(hasil, [20000, { item_id: 'it-19999', uraian: 'Lantai kerja 19999' }, { pekerjaan: [] }]);
+  await ctx.close();
+});
+
 test('halaman cetak: mode cetak, kop tanpa profil perusahaan, lembar lanskap di halaman sendiri', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, masuk.sesi);
