@@ -41,11 +41,11 @@ std::string app_js_sumber() {
   return isi;
 }
 
-TEST(AsetTree, RootHoldsTheEightEntriesInOrder) {
+TEST(AsetTree, RootHoldsTheNineEntriesInOrder) {
   std::vector<std::string> nama;
   for (const auto& e : akar_aset()) nama.emplace_back(e.jalur);
   EXPECT_EQ(nama, (std::vector<std::string>{"app.js", "gaya.css", "index.html", "logo.svg", "panduan",
-                                            "perjanjian", "sw.js", "vendor"}));
+                                            "perjanjian", "salinan.js", "sw.js", "vendor"}));
   const EntriAset* panduan = cari_entri("panduan");
   ASSERT_NE(panduan, nullptr);
   EXPECT_TRUE(panduan->direktori);
