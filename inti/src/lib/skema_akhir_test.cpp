@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 25 create, with its columns at version 25
+// Every table that steps 12 to 26 create, with its columns at version 26
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -221,6 +221,8 @@ const std::vector<TabelHarapan> TABEL_BARU = {
       "uji TEXT NN", "acuan TEXT NN =''", "per REAL", "satuan_acuan TEXT NN =''",
       "minimum REAL NN =0", "syarat_min REAL", "syarat_maks REAL",
       "syarat_satuan TEXT NN =''", "catatan TEXT NN =''", "asal TEXT NN =''"}},
+    // step 26
+    {"lap_kumulatif", {"item_id TEXT NN PK1 >item/CASCADE", "proyek_id TEXT NN PK2", "volume REAL NN"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
