@@ -111,8 +111,10 @@ struct Http {
     return x;
   }
   // The reply's bytes and the peak memory of this process above what it
-  // held before the call, in MiB (the client's copy of the body is in it).
-  std::pair<size_t, double> ukur(const std::string& op, const json& args) {
+  // held before the call, in MiB: with the client's copy of the body in it,
+  // or with the client only counting the bytes as they come (the server's
+  // own peak).
+  std::pair<size_t, double> ukur(const std::string& op, const json& args, bool simpan_badan = true) {
     // Freed memory the allocator still holds would hide what the call
     // needs: it goes back to the system first.
     malloc_trim(0);
@@ -120,9 +122,20 @@ struct Http {
     const long awal = status_kib("VmRSS:");
     size_t n = 0;
     {
-      auto r = c->Post(("/api/" + op).c_str(), h, args.dump(), "application/json");
-      if (!r || r->status != 200) gagal(op + " lewat HTTP: " + (r ? r->body.substr(0, 200) : std::string()));
-      n = r->body.size();
+      httplib::Request q;
+      q.method = "POST";
+      q.path = "/api/" + op;
+      q.headers = h;
+      q.body = args.dump();
+      q.set_header("Content-Type", "application/json");
+      std::string badan;
+      q.content_receiver = [&](const char* p, size_t k, uint64_t, uint64_t) {
+        if (simpan_badan || badan.size() < 200) badan.append(p, k);
+        n += k;
+        return true;
+      };
+      auto r = c->send(q);
+      if (!r || r->status != 200) gagal(op + " lewat HTTP: " + badan.substr(0, 200));
     }
     return {n, (status_kib("VmHWM:") - awal) / 1024.0};
   }
@@ -308,9 +321,10 @@ int main(int argc, char** argv) {
     }
     Http x = Http::mulai(p, dir / "http-stok");
     auto [n, mb] = x.ukur("stok.riwayat", ARG_PROYEK);
+    auto [n2, mb2] = x.ukur("stok.riwayat", ARG_PROYEK, false);
     std::printf("\nOver HTTP: reply %.1f MiB, peak memory of the process above what it held before the call %.1f MiB "
-                "(%.1f× the reply)\n",
-                n / 1048576.0, mb, mb * 1048576 / double(n));
+                "(%.1f× the reply); with the client counting the bytes instead of keeping them %.1f MiB (%.1f×)\n",
+                n / 1048576.0, mb, mb * 1048576 / double(n), mb2, mb2 * 1048576 / double(n2));
     x.c->stop();
   }
   fs::remove_all(dir);

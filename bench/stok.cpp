@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
           [&] { pasti(hitung_stok(db, PROYEK), "hitung_stok"); },
           [&] { baca_saja(db, JUMLAH_SQLITE); },
           [&] { pasti(stok_ringkas(db, arg), "stok.ringkas"); },
-          [&] { pasti(stok_riwayat(db, arg), "stok.riwayat"); },
+          // As the server answers it: the reply text, not a tree of it.
+          [&] { pasti(stok_riwayat_teks(db, arg), "stok.riwayat"); },
           [&] { baca_saja(db, RIWAYAT_SQLITE); },
           [&] { lalu_batalkan(db, [&] { pasti(stok_pakai(db, pakai), "stok.pakai"); }); },
       });

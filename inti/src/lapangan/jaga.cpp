@@ -55,17 +55,14 @@ Bantu<VolumeTerpasang> volume_terpasang(Db& db, std::string_view proyek_id, std:
   return jumlahkan(st, sampai);
 }
 
-Bantu<VolumeTerpasang> volume_terpasang_item(Db& db, std::string_view proyek_id,
-                                             const std::vector<std::string>& item_id) {
+Bantu<std::unordered_map<std::string, double>> volume_kumulatif_item(Db& db, std::string_view proyek_id,
+                                                                   const std::vector<std::string>& item_id) {
   auto st = COBA(db.siapkan(
-      // CROSS JOIN keeps the lines, found through their item index, outside:
-      // the project's reports may be thousands, the report's items are few.
-      "SELECT v.item_id, v.volume, h.status = 'disetujui', h.tanggal FROM lap_volume v "
-      "CROSS JOIN lap_harian h ON h.id = v.lap_id "
-      "WHERE v.item_id IN (SELECT value FROM json_each(?2)) AND h.proyek_id = ?1 "
-      "AND h.status IN ('disetujui', 'diajukan')"));
+      "SELECT item_id, volume FROM lap_kumulatif WHERE proyek_id = ?1 AND item_id IN (SELECT value FROM json_each(?2))"));
   PASTIKAN(st.ikat_semua(proyek_id, json(item_id).dump()));
-  return jumlahkan(st, std::nullopt);
+  std::unordered_map<std::string, double> peta;
+  while (COBA(st.langkah())) peta[st.kolom_teks(0)] = st.kolom_real(1);
+  return peta;
 }
 
 std::optional<int64_t> hari_terakhir(const std::vector<BarisVolume>& baris) {

@@ -181,9 +181,16 @@ Bantu<void> simpan_tukang_baru(Db& db, const json& args, std::string_view proyek
   return {};
 }
 
-Bantu<std::unordered_map<std::string, Pekerjaan>> peta_pekerjaan(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan("SELECT id, uraian, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1"));
-  PASTIKAN(st.ikat(1, proyek_id));
+// The project's work items that the report's volume lines name; a name
+// that is not one of them is absent.
+Bantu<std::unordered_map<std::string, Pekerjaan>> peta_pekerjaan(Db& db, std::string_view proyek_id,
+                                                                 const json& args) {
+  json nama = json::array();
+  if (const json* daftar = anggota(args, "volume"); daftar && daftar->is_array())
+    for (const auto& e : *daftar) nama.push_back(teks_anggota(e, "item_id"));
+  auto st = COBA(db.siapkan("SELECT id, uraian, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1 "
+                            "AND id IN (SELECT value FROM json_each(?2))"));
+  PASTIKAN(st.ikat_semua(proyek_id, nama.dump()));
   std::unordered_map<std::string, Pekerjaan> peta;
   while (COBA(st.langkah())) peta[st.kolom_teks(0)] = {st.kolom_teks(1), st.kolom_real(2)};
   return peta;
@@ -248,7 +255,7 @@ HasilOperasi kirim(Db& db, const json& args) {
 
   PASTIKAN(simpan_tukang_baru(db, args, proyek_id));
 
-  auto item = COBA(peta_pekerjaan(db, proyek_id));
+  auto item = COBA(peta_pekerjaan(db, proyek_id, args));
   auto volume = COBA(baca_volume(args, item));
   auto absen = COBA(baca_absen(args, COBA(set_tukang(db, proyek_id))));
 
@@ -279,11 +286,10 @@ HasilOperasi kirim(Db& db, const json& args) {
   // Warn, never cap: the site manager decides whether the volume is real.
   std::vector<std::string> dipasang;
   for (const auto& v : volume) dipasang.push_back(v.item_id);
-  auto terpasang = COBA(volume_terpasang_item(db, proyek_id, dipasang));
+  auto terpasang = COBA(volume_kumulatif_item(db, proyek_id, dipasang));
   json lebih = json::array();
   for (const auto& v : volume) {
-    const auto& p = terpasang[v.item_id];
-    double kumulatif = p.first + p.second;
+    const double kumulatif = terpasang[v.item_id];
     const auto& k = item.at(v.item_id);
     if (kumulatif > k.kontrak + 1e-9)
       lebih.push_back(isi_pesan("{} (kumulatif {} dari kontrak {})",

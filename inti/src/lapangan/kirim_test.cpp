@@ -3,6 +3,10 @@
 // over-contract warning; the guards and installed volumes beneath them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
+
 #include "inti/src/lapangan/uji_lapangan.hpp"
 
 namespace kestrova {
@@ -260,9 +264,9 @@ TEST_F(Kirim, VolumeTerpasangDanBatasTanggal) {
   ASSERT_TRUE(semua) << semua.error();
   EXPECT_EQ(semua->at("i1"), std::make_pair(8.25, 2.0));
   EXPECT_EQ(semua->at("i2"), std::make_pair(0.0, 1.5));  // only awaiting review
-  auto dua = volume_terpasang_item(db, "p1", {"i1", "i9"});
+  auto dua = volume_kumulatif_item(db, "p1", {"i1", "i9"});
   ASSERT_TRUE(dua) << dua.error();
-  EXPECT_EQ(*dua, (VolumeTerpasang{{"i1", {8.25, 2.0}}}));
+  EXPECT_EQ(*dua, (std::unordered_map<std::string, double>{{"i1", 10.25}}));
   struct Batas {
     std::string sampai;
     double disetujui, diajukan;
@@ -277,11 +281,84 @@ TEST_F(Kirim, VolumeTerpasangDanBatasTanggal) {
   // Reopened: it stops counting at once.
   sql("UPDATE lap_harian SET status = 'ditolak' WHERE id = 'l2'");
   EXPECT_EQ(volume_terpasang(db, "p1")->at("i1"), std::make_pair(5.25, 2.0));
+  EXPECT_EQ(volume_kumulatif_item(db, "p1", {"i1"})->at("i1"), 7.25);
 
   EXPECT_FALSE(hari_terakhir({}));
   EXPECT_FALSE(hari_terakhir({{"i1", 1, "kemarin"}, {"i1", 1, "2026-02-30"}}));
   EXPECT_EQ(hari_terakhir({{"i1", 1, "2026-03-04"}, {"i1", 1, "x"}, {"i2", 1, "2026-3-9"}, {"i1", 1, "2026-03-05"}}),
             tanggal_ke_hari("2026-03-09"));
+}
+
+// The running totals the over-contract warning reads agree, after every
+// kind of write that adds, changes or removes a counted line, with the
+// lines summed afresh (up to rounding: the totals are added to and taken
+// from in another order than a fresh sum adds).
+TEST_F(Kirim, KumulatifSamaDenganJumlahUlangSetiapPenulisan) {
+  sql("INSERT INTO proyek(id, nama, tahap, dibuat, diubah) VALUES ('p2', 'Lain', 'kontrak', '1', '1')");
+  sql("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('b2', 'p2', 1, 'B', '1', '1')");
+  sql("INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, satuan, volume, dibuat, diubah) VALUES "
+      "('i3', 'p2', 'b2', 1, 'Lain', 'm', 4, '1', '1')");
+  sql("INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, status) VALUES "
+      "('lap-p2-00001', 'p2', '2026-03-05', 'u1', 'Mandor A', '1', 'disetujui')");
+  auto isi = [](std::initializer_list<std::pair<const char*, double>> v) {
+    json d = json::array();
+    for (auto [item, volume] : v) d.push_back({{"item_id", item}, {"volume", volume}});
+    return json{{"volume", d}};
+  };
+  struct Langkah {
+    const char* nama;
+    std::function<void()> tulis;
+  };
+  const std::vector<Langkah> langkah = {
+      {"dikirim", [&] { kirim(laporan("lap-a0000001", isi({{"i1", 0.1}, {"i2", 0.2}}))); }},
+      {"dikirim lagi", [&] {
+         kirim(laporan("lap-a0000002", {{"tanggal", "2026-03-06"}, {"volume", isi({{"i1", 0.7}})["volume"]}}));
+       }},
+      {"dikirim lagi (dikirim ulang)", [&] { kirim(laporan("lap-a0000002", isi({{"i1", 9}}))); }},
+      {"ditolak pengiriman", [&] {
+         EXPECT_NE(tolakan_kirim(laporan("lap-a0000009", {{"tanggal", "2026-03-07"},
+                                                         {"volume", isi({{"i1", 3}, {"i9", 1}})["volume"]}})),
+                   "(diterima)");
+       }},
+      {"disetujui", [&] { periksa("lap-a0000001", "setujui"); }},
+      {"diajukan ditolak", [&] { periksa("lap-a0000002", "tolak", "Salah hitung"); }},
+      {"perbaikan", [&] {
+         kirim(laporan("lap-a0000003",
+                       {{"tanggal", "2026-03-06"}, {"ganti_id", "lap-a0000002"}, {"volume", isi({{"i1", 0.3}})["volume"]}}));
+       }},
+      {"disetujui dibuka ulang", [&] { periksa("lap-a0000001", "tolak", "Foto kurang"); }},
+      {"proyek lain", [&] { vol("lap-p2-00001", "i3", 1.25); }},
+      {"baris diubah", [&] { sql("UPDATE lap_volume SET volume = 2.5 WHERE lap_id = 'lap-a0000003'"); }},
+      {"baris pindah pekerjaan", [&] {
+         sql("UPDATE lap_volume SET item_id = 'i2' WHERE lap_id = 'lap-a0000003' AND item_id = 'i1'");
+       }},
+      {"baris dihapus", [&] { sql("DELETE FROM lap_volume WHERE lap_id = 'lap-p2-00001'"); }},
+      {"laporan dihapus", [&] {
+         kirim(laporan("lap-a0000004", {{"tanggal", "2026-03-08"}, {"volume", isi({{"i1", 1}, {"i2", 1}})["volume"]}}));
+         sql("DELETE FROM lap_harian WHERE id = 'lap-a0000003'");
+       }},
+      {"pekerjaan dihapus", [&] { sql("DELETE FROM item WHERE id = 'i2'"); }},
+      {"proyek dihapus", [&] { sql("DELETE FROM proyek WHERE id = 'p1'"); }},
+  };
+  auto peta = [&](const std::string& q) {
+    std::map<std::pair<std::string, std::string>, double> m;
+    auto r = db.semua(q);
+    EXPECT_TRUE(r) << r.error();
+    if (r)
+      for (const auto& b : *r)
+        if (std::abs(b["v"].get<double>()) > 1e-9) m[{b["item_id"], b["proyek_id"]}] = b["v"];
+    return m;
+  };
+  for (const auto& l : langkah) {
+    SCOPED_TRACE(l.nama);
+    l.tulis();
+    auto simpan = peta("SELECT item_id, proyek_id, volume AS v FROM lap_kumulatif");
+    auto ulang = peta("SELECT v.item_id, h.proyek_id, sum(v.volume) AS v FROM lap_volume v JOIN lap_harian h ON "
+                      "h.id = v.lap_id WHERE h.status IN ('diajukan', 'disetujui') GROUP BY 1, 2");
+    ASSERT_EQ(simpan.size(), ulang.size());
+    for (const auto& [k, v] : ulang) EXPECT_NEAR(simpan[k], v, 1e-9) << k.first << " " << k.second;
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM lap_kumulatif WHERE proyek_id = 'p1'"), 0);
 }
 
 TEST_F(Kirim, PenjagaMulaiDanTanggal) {

@@ -39,10 +39,12 @@ using VolumeTerpasang = std::unordered_map<std::string, std::pair<double, double
 Bantu<VolumeTerpasang> volume_terpasang(Db& db, std::string_view proyek_id,
                                         std::optional<int64_t> sampai = std::nullopt);
 
-// The same map for the given items only, read through the item index: what
-// a submission's over-contract warning needs on a project with many lines.
-Bantu<VolumeTerpasang> volume_terpasang_item(Db& db, std::string_view proyek_id,
-                                             const std::vector<std::string>& item_id);
+// Per given item, the volume of every line of the project's sent or
+// approved reports together, from the running totals (one row per item,
+// however many lines it has): what a submission's over-contract warning
+// needs. An item with no counted line is absent.
+Bantu<std::unordered_map<std::string, double>> volume_kumulatif_item(Db& db, std::string_view proyek_id,
+                                                                   const std::vector<std::string>& item_id);
 
 struct BarisVolume {
   std::string item_id;

@@ -730,6 +730,65 @@ constexpr std::string_view LANGKAH_25 = R"sql(
 ALTER TABLE borongan ADD COLUMN pph_persen REAL NOT NULL DEFAULT 0;
 )sql";
 
+// Each work item's installed volume so far (the lines of its project's
+// reports that are sent or approved), so that a new report's over-contract
+// warning reads one row per item instead of every earlier line. The
+// triggers keep it with the lines in the same statement, whichever write
+// adds, changes or removes a line or moves a report in or out of the
+// count; a report's lines go out before the report itself does, as its
+// cascade then finds no report to count them by. Filled from the lines
+// already stored.
+constexpr std::string_view LANGKAH_26 = R"sql(
+CREATE TABLE lap_kumulatif (
+  item_id TEXT NOT NULL REFERENCES item(id) ON DELETE CASCADE,
+  proyek_id TEXT NOT NULL,
+  volume REAL NOT NULL,
+  PRIMARY KEY (item_id, proyek_id)
+) WITHOUT ROWID;
+INSERT INTO lap_kumulatif(item_id, proyek_id, volume)
+  SELECT v.item_id, h.proyek_id, sum(v.volume) FROM lap_volume v
+  JOIN lap_harian h ON h.id = v.lap_id JOIN item i ON i.id = v.item_id
+  WHERE h.status IN ('diajukan', 'disetujui') GROUP BY v.item_id, h.proyek_id;
+CREATE TRIGGER lap_kumulatif_tambah AFTER INSERT ON lap_volume BEGIN
+  INSERT INTO lap_kumulatif(item_id, proyek_id, volume)
+    SELECT new.item_id, h.proyek_id, new.volume FROM lap_harian h
+    WHERE h.id = new.lap_id AND h.status IN ('diajukan', 'disetujui')
+    ON CONFLICT (item_id, proyek_id) DO UPDATE SET volume = volume + excluded.volume;
+END;
+CREATE TRIGGER lap_kumulatif_hapus AFTER DELETE ON lap_volume BEGIN
+  UPDATE lap_kumulatif SET volume = volume - old.volume
+    WHERE item_id = old.item_id AND proyek_id =
+      (SELECT proyek_id FROM lap_harian WHERE id = old.lap_id AND status IN ('diajukan', 'disetujui'));
+END;
+CREATE TRIGGER lap_kumulatif_ubah AFTER UPDATE OF lap_id, item_id, volume ON lap_volume BEGIN
+  UPDATE lap_kumulatif SET volume = volume - old.volume
+    WHERE item_id = old.item_id AND proyek_id =
+      (SELECT proyek_id FROM lap_harian WHERE id = old.lap_id AND status IN ('diajukan', 'disetujui'));
+  INSERT INTO lap_kumulatif(item_id, proyek_id, volume)
+    SELECT new.item_id, h.proyek_id, new.volume FROM lap_harian h
+    WHERE h.id = new.lap_id AND h.status IN ('diajukan', 'disetujui')
+    ON CONFLICT (item_id, proyek_id) DO UPDATE SET volume = volume + excluded.volume;
+END;
+CREATE TRIGGER lap_kumulatif_status AFTER UPDATE OF status, proyek_id ON lap_harian
+  WHEN (old.status IN ('diajukan', 'disetujui')) IS NOT (new.status IN ('diajukan', 'disetujui'))
+    OR old.proyek_id IS NOT new.proyek_id BEGIN
+  UPDATE lap_kumulatif SET volume = volume -
+      (SELECT v.volume FROM lap_volume v WHERE v.lap_id = old.id AND v.item_id = lap_kumulatif.item_id)
+    WHERE old.status IN ('diajukan', 'disetujui') AND proyek_id = old.proyek_id
+      AND item_id IN (SELECT item_id FROM lap_volume WHERE lap_id = old.id);
+  INSERT INTO lap_kumulatif(item_id, proyek_id, volume)
+    SELECT item_id, new.proyek_id, volume FROM lap_volume
+    WHERE lap_id = new.id AND new.status IN ('diajukan', 'disetujui')
+    ON CONFLICT (item_id, proyek_id) DO UPDATE SET volume = volume + excluded.volume;
+END;
+CREATE TRIGGER lap_kumulatif_hapus_laporan BEFORE DELETE ON lap_harian
+  WHEN old.status IN ('diajukan', 'disetujui') BEGIN
+  UPDATE lap_kumulatif SET volume = volume -
+      (SELECT v.volume FROM lap_volume v WHERE v.lap_id = old.id AND v.item_id = lap_kumulatif.item_id)
+    WHERE proyek_id = old.proyek_id AND item_id IN (SELECT item_id FROM lap_volume WHERE lap_id = old.id);
+END;
+)sql";
+
 // Bills paid under an older version get their cash receipt now that the
 // cash book exists. The ids are read in full first, so the receipts written
 // for them cannot disturb the reading.
@@ -762,7 +821,7 @@ Bantu<void> kerja_18(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 14> LANGKAH = {{
+constexpr std::array<LangkahMigrasi, 15> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -777,6 +836,7 @@ constexpr std::array<LangkahMigrasi, 14> LANGKAH = {{
     {23, LANGKAH_23, nullptr},
     {24, LANGKAH_24, nullptr},
     {25, LANGKAH_25, nullptr},
+    {26, LANGKAH_26, nullptr},
 }};
 
 }  // namespace

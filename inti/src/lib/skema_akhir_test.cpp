@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 25 create, with its columns at version 25
+// Every table that steps 12 to 26 create, with its columns at version 26
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -221,6 +221,8 @@ const std::vector<TabelHarapan> TABEL_BARU = {
       "uji TEXT NN", "acuan TEXT NN =''", "per REAL", "satuan_acuan TEXT NN =''",
       "minimum REAL NN =0", "syarat_min REAL", "syarat_maks REAL",
       "syarat_satuan TEXT NN =''", "catatan TEXT NN =''", "asal TEXT NN =''"}},
+    // step 26
+    {"lap_kumulatif", {"item_id TEXT NN PK1 >item/CASCADE", "proyek_id TEXT NN PK2", "volume REAL NN"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
@@ -493,7 +495,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "25");
+  EXPECT_EQ(versi_berkas(), "26");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -532,7 +534,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "25");
+    EXPECT_EQ(versi_berkas(), "26");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -569,11 +571,39 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "25");
+  EXPECT_EQ(versi_berkas(), "26");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
             4);
+}
+
+// The running totals of installed volume start from the lines already
+// stored: per item and the project of its report, the lines of sent and
+// approved reports, not those of rejected ones.
+TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
+  bangun_sampai(25);
+  isi_proyek("P1");
+  isi_proyek("P2");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('B1', 'P1', 1, 'B', '0', '0');
+    INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, dibuat, diubah) VALUES
+      ('I1', 'P1', 'B1', 1, 'Galian', '0', '0'), ('I2', 'P1', 'B1', 2, 'Urugan', '0', '0');
+    INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, status) VALUES
+      ('L1', 'P1', '2026-03-01', 'u', 'U', '0', 'disetujui'), ('L2', 'P1', '2026-03-02', 'u', 'U', '0', 'diajukan'),
+      ('L3', 'P1', '2026-03-03', 'u', 'U', '0', 'ditolak'), ('L4', 'P2', '2026-03-03', 'u', 'U', '0', 'disetujui');
+    INSERT INTO lap_volume(lap_id, item_id, volume) VALUES
+      ('L1', 'I1', 5), ('L2', 'I1', 2.5), ('L3', 'I1', 100), ('L3', 'I2', 7), ('L4', 'I1', 1), ('L1', 'I2', 0.25);
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
+    {"item_id":"I1","proyek_id":"P1","volume":7.5},
+    {"item_id":"I1","proyek_id":"P2","volume":1.0},
+    {"item_id":"I2","proyek_id":"P1","volume":0.25}
+  ])"));
 }
 
 // Account references refuse deletion; a project takes its vouchers with it,

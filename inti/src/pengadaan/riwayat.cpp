@@ -1,7 +1,7 @@
 // The stock history: every receipt line, use line and stock-take row of a
 // project as one signed movement, newest first; the same rows the ledger
 // adds up, so one key's movements sum to its stock.
-#include <algorithm>
+#include <vector>
 
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/pengadaan/pengadaan_dalam.hpp"
@@ -40,54 +40,55 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   const std::optional<std::string> saring = teks_opsional(args, "kunci");
   const bool pakai_saring = saring && !saring->empty();
+  // Each kind newest first, a day's rows in the order they were stored
+  // (a stock-take's by material key), so that the three can be merged as
+  // they are read: the reply is written once, with no copy of its rows
+  // held beside it.
   constexpr std::pair<std::string_view, std::string_view> BACAAN[] = {
       {"terima",
        "SELECT t.id, t.tanggal, b.nama, b.satuan, b.jumlah, t.pembuat, coalesce(o.nomor, ''), t.nomor_sj, "
        "t.alasan_tanpa_po, NULL, b.kunci, NULL FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
-       "LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1"},
+       "LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1 ORDER BY t.tanggal DESC, t.rowid, b.rowid"},
       {"pakai",
        "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci, "
        "i.uraian FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id "
-       "LEFT JOIN item i ON i.id = p.item_id AND i.proyek_id = p.proyek_id WHERE p.proyek_id = ?1"},
+       "LEFT JOIN item i ON i.id = p.item_id AND i.proyek_id = p.proyek_id WHERE p.proyek_id = ?1 "
+       "ORDER BY p.tanggal DESC, p.rowid, b.rowid"},
       {"opname",
        "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci, NULL FROM opname "
-       "WHERE proyek_id = ?1"},
+       "WHERE proyek_id = ?1 ORDER BY tanggal DESC, kunci, rowid"},
   };
-  // Each movement is written as its JSON text as it is read, one after
-  // another in one buffer; only where each lies and its date are kept to
-  // sort by. The reply is then those texts copied in date order: at most
-  // twice the reply's bytes, where a tree of the rows takes many times it.
-  struct Mutasi {
-    size_t awal, panjang;      // its text in `teks`
-    size_t t_awal, t_panjang;  // its date in `tanggal`
+  struct Aliran {
+    Pernyataan st;
+    std::string_view jenis;
+    bool ada = false;  // holds a row not yet written
   };
-  std::vector<Mutasi> daftar;
-  std::string teks, tanggal;
+  std::vector<Aliran> aliran;
+  aliran.reserve(std::size(BACAAN));
+  auto maju = [&](Aliran& a) -> Bantu<void> {
+    do a.ada = COBA(a.st.langkah());
+    while (a.ada && pakai_saring && a.st.kolom_teks_lihat(10) != *saring);
+    return {};
+  };
   for (const auto& [jenis, sql] : BACAAN) {
-    auto st = COBA(db.siapkan(sql));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) {
-      if (pakai_saring && st.kolom_teks_lihat(10) != *saring) continue;
-      const size_t awal = teks.size(), t_awal = tanggal.size();
-      PenulisJson w{teks};
-      tulis_mutasi(w, st, jenis);
-      tanggal += st.kolom_teks_lihat(1);
-      daftar.push_back({awal, teks.size() - awal, t_awal, tanggal.size() - t_awal});
-    }
+    auto& a = aliran.emplace_back(Aliran{COBA(db.siapkan(sql)), jenis});
+    PASTIKAN(a.st.ikat(1, proyek_id));
+    PASTIKAN(maju(a));
   }
-  // Stored dates are in one form, so their text sorts as the dates do;
-  // newest first, a day's movements in the order read.
-  auto tgl = [&](const Mutasi& m) { return std::string_view(tanggal).substr(m.t_awal, m.t_panjang); };
-  std::stable_sort(daftar.begin(), daftar.end(), [&](const Mutasi& a, const Mutasi& b) { return tgl(a) > tgl(b); });
-  tanggal = std::string();
+  // Stored dates are in one form, so their text sorts as the dates do.
+  // On the same day receipts come before uses, uses before stock-takes.
   TeksJson hasil;
-  hasil.isi.reserve(teks.size() + daftar.size() + 2);
-  hasil.isi += '[';
-  for (size_t i = 0; i < daftar.size(); ++i) {
-    if (i) hasil.isi += ',';
-    hasil.isi.append(teks, daftar[i].awal, daftar[i].panjang);
+  PenulisJson w{hasil.isi};
+  w.buka_larik();
+  for (;;) {
+    Aliran* pilih = nullptr;
+    for (auto& a : aliran)
+      if (a.ada && (!pilih || a.st.kolom_teks_lihat(1) > pilih->st.kolom_teks_lihat(1))) pilih = &a;
+    if (!pilih) break;
+    tulis_mutasi(w, pilih->st, pilih->jenis);
+    PASTIKAN(maju(*pilih));
   }
-  hasil.isi += ']';
+  w.tutup_larik();
   return hasil;
 }
 

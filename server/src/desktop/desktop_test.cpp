@@ -224,15 +224,15 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   EXPECT_EQ(j.status, 422);
   EXPECT_TRUE(json::parse(j.isi)["galat"].get<std::string>().starts_with("Migrasi setelah pemulihan gagal: ")) << j.isi;
   EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
-  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "25");
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "26");
 
   // A newer schema is refused before anything is touched.
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '26' WHERE k = 'skema'"));
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '27' WHERE k = 'skema'"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
-  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 26). Perbarui aplikasi dulu.");
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 27). Perbarui aplikasi dulu.");
 }
 
 // A live workspace with a marker, and backups made beside it.
@@ -310,8 +310,10 @@ TEST(Pulihkan, ObjekSkemaAsingDitolak) {
       u.k.db_kunci.unlock();
     }
   }
-  // Nothing of the trigger reached the workspace.
-  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')")->value_or(-1), 0);
+  // Nothing of the trigger or the view reached the workspace.
+  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT count(*) FROM sqlite_schema WHERE name IN ('naik_peran', 'ringkas')")
+                ->value_or(-1),
+            0);
 }
 
 // A `meta` that is an endless recursive view: refused at once, the view
@@ -353,7 +355,7 @@ TEST(Pulihkan, CadanganVersiLamaDiterima) {
   ASSERT_EQ(j.status, 200) << j.isi;
   EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 5);
   EXPECT_EQ(u.penanda(), "cadangan");
-  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "25");
+  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "26");
 
   // And a backup of today's schema, as the program writes one.
   auto buat = buat_cadangan(u.k.db, (u.f.p / "simpan").string(), "Cadangan-Kestrova-ERP");

@@ -107,21 +107,35 @@ std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib
 
 // ---- the envelope ------------------------------------------------------------------
 
-Jawaban amplop(const HasilJawaban& hasil, const std::optional<int64_t>& revisi) {
+Jawaban amplop(HasilJawaban hasil, const std::optional<int64_t>& revisi) {
   if (hasil) {
     // Written straight from the result: wrapping it in an envelope object
     // first would copy the whole tree (megabytes for a large estimate).
     // Keys in sorted order, as the envelope object would write them.
+    constexpr std::string_view AWAL = "{\"hasil\":";
+    const std::string ekor = (revisi ? ",\"revisi\":" + std::to_string(*revisi) : std::string()) + '}';
     Jawaban j;
-    j.isi = "{\"hasil\":";
     std::visit(
-        [&](const auto& nilai) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(nilai)>, TeksJson>) j.isi += nilai.isi;
-          else tulis_json(j.isi, nilai);
+        [&](auto& nilai) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(nilai)>, TeksJson>) {
+            // A text written with room to spare (as a growing one is) takes
+            // the envelope where it lies, instead of being copied whole.
+            std::string& t = nilai.isi;
+            if (t.capacity() >= t.size() + AWAL.size() + ekor.size()) {
+              t.insert(0, AWAL);
+              j.isi = std::move(t);
+            } else {
+              j.isi.reserve(AWAL.size() + t.size() + ekor.size());
+              j.isi = AWAL;
+              j.isi += t;
+            }
+          } else {
+            j.isi = AWAL;
+            tulis_json(j.isi, nilai);
+          }
         },
         *hasil);
-    if (revisi) j.isi += ",\"revisi\":" + std::to_string(*revisi);
-    j.isi += '}';
+    j.isi += ekor;
     return j;
   }
   const std::string& t = hasil.error();
@@ -225,7 +239,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   if (masuk) k.gagal_masuk.catat(klien, hasil.has_value(), TabelGagalMasuk::Jam::now());
 
   // 11. Reply.
-  return amplop(hasil, revisi);
+  return amplop(std::move(hasil), revisi);
 }
 
 }  // namespace kestrova

@@ -96,6 +96,14 @@ TEST(Amplop, StatusDariAwalanPesan) {
       {json{{"a", 1}}, 7, 200, {{"hasil", {{"a", 1}}}, {"revisi", 7}}},
       {TeksJson{R"({"a":[1,-0.0,"m³"]})"}, 8, 200, {{"hasil", {{"a", {1, -0.0, "m³"}}}}, {"revisi", 8}}},
       {TeksJson{"[]"}, std::nullopt, 200, {{"hasil", json::array()}}},
+      // A text with room to spare takes the envelope in place.
+      {[] {
+         TeksJson t;
+         t.isi.reserve(4096);
+         t.isi = R"([{"a":"ü"},2])";
+         return TeksJson(std::move(t));
+       }(),
+       123456789012, 200, {{"hasil", {{{"a", "ü"}}, 2}}, {"revisi", 123456789012}}},
       {json(nullptr), std::nullopt, 200, {{"hasil", nullptr}}},
       {std::unexpected(std::string("SESI: Silakan masuk dulu.")), {}, 401, {{"galat", "Silakan masuk dulu."}, {"masuk", true}}},
       {std::unexpected(std::string("BENTROK: Sudah diubah.")), {}, 409, {{"galat", "Sudah diubah."}, {"bentrok", true}}},
@@ -103,7 +111,7 @@ TEST(Amplop, StatusDariAwalanPesan) {
       {std::unexpected(std::string("Proyek tidak ditemukan.")), {}, 422, {{"galat", "Proyek tidak ditemukan."}}},
   };
   for (auto& k : kasus) {
-    Jawaban j = amplop(k.hasil, k.revisi);
+    Jawaban j = amplop(std::move(k.hasil), k.revisi);
     EXPECT_EQ(j.status, k.status);
     EXPECT_EQ(json::parse(j.isi), k.badan);
     // The body is the sorted, compact form, whichever kind the value was.
