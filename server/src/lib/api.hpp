@@ -37,7 +37,7 @@ bool ip_loopback(std::string_view ip);
 std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h);
 
 // The result of the gate as the reply envelope.
-Jawaban amplop(const HasilJawaban& hasil, const std::optional<int64_t>& revisi);
+Jawaban amplop(HasilJawaban&& hasil, const std::optional<int64_t>& revisi);
 
 // Checks the session and right `pengguna` I for the server's and the
 // window's own operations, under the database lock. None: allowed.

@@ -103,7 +103,7 @@ TEST(Amplop, StatusDariAwalanPesan) {
       {std::unexpected(std::string("Proyek tidak ditemukan.")), {}, 422, {{"galat", "Proyek tidak ditemukan."}}},
   };
   for (auto& k : kasus) {
-    Jawaban j = amplop(k.hasil, k.revisi);
+    Jawaban j = amplop(std::move(k.hasil), k.revisi);
     EXPECT_EQ(j.status, k.status);
     EXPECT_EQ(json::parse(j.isi), k.badan);
     // The body is the sorted, compact form, whichever kind the value was.
