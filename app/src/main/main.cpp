@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/sementara.hpp"
 #include "server/src/desktop/mulai.hpp"
 #include "server/src/lib/platform.hpp"
@@ -143,6 +144,9 @@ int dengan_jendela(int argc, char** argv) {
 void atur_malloc() {
   mallopt(M_ARENA_MAX, 4);
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // Large replies held at once, being written: two downloads of a 25 MB
+  // file (33 MiB as Base64 each) go out together, a third waits for one.
+  atur_anggaran_balasan(96u << 20);
 }
 
 }  // namespace

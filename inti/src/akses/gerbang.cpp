@@ -149,8 +149,8 @@ HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, 
 
 }  // namespace
 
-std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi,
-                                            const json& args, PersiapanOperasi& siap) {
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
+                                            PersiapanOperasi& siap) {
   // 1–2. Operations without a session.
   if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
   if (operasi == "info") return arahkan_operasi(db, operasi, args);
@@ -271,7 +271,9 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   if (operasi == "laporan") return arahkan_operasi(db, operasi, args);
 
   // 11. The working arguments, cleared of every key that only the gate sets.
-  json kerja = args;
+  // Taken over, not copied: they may carry an upload of megabytes. What the
+  // steps below read of the arguments they read here.
+  json kerja = std::move(args);
   const bool objek = kerja.is_object();
   if (objek)
     for (auto k : KUNCI_GERBANG) kerja.erase(std::string(k));
@@ -295,7 +297,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
       if (operasi == "lapangan.foto_unduh") {
         auto pembuat = COBA(db.nilai<std::string>(
             "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
-            teks_opsional(args, "id").value_or("")));
+            teks_opsional(kerja, "id").value_or("")));
         if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
       }
       tambah("_hanya_milik", p.id);
@@ -365,7 +367,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
     tambah("_proyek_boleh", std::move(boleh));
   }
   if (operasi == "stok.pindah") {
-    std::string ke = teks_opsional(args, "ke_proyek_id").value_or("");
+    std::string ke = teks_opsional(kerja, "ke_proyek_id").value_or("");
     if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
   }
   if (operasi == "phos.daftar") {
@@ -396,7 +398,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
 
   // 19. Approval limits.
   if (aksi == "setujui") {
-    std::string id = teks_opsional(args, "id").value_or("");
+    std::string id = teks_opsional(kerja, "id").value_or("");
     if (operasi == "po.status") PASTIKAN(cek_batas(db, p, "po", nilai_po_otoritas(db, id), "po", false));
     else if (operasi == "cco.status") PASTIKAN(cek_batas(db, p, "cco", nilai_otoritas_cco(db, id), "cco", false));
     else if (operasi == "kas.status") PASTIKAN(cek_batas(db, p, "kas", nilai_kas_otoritas(db, id), "kas", false));
@@ -435,10 +437,10 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   return std::nullopt;
 }
 
-HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi,
-                                      const json& args, std::optional<int64_t>& revisi) {
+HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,
+                                      std::optional<int64_t>& revisi) {
   PersiapanOperasi siap;
-  if (auto selesai = periksa_operasi(db, token, operasi, args, siap)) return std::move(*selesai);
+  if (auto selesai = periksa_operasi(db, token, operasi, std::move(args), siap)) return std::move(*selesai);
   const ProfilPengguna& p = siap.pemanggil;
   const json& akhir = siap.akhir;
   const bool mengubah = siap.mengubah;

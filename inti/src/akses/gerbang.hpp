@@ -14,8 +14,9 @@ namespace kestrova {
 HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi,
                               const json& args, std::optional<int64_t>& revisi);
 // The same for the reply writer: an operation whose reply has a fixed member
-// order answers it as ordered_json (jalankan_operasi sorts it).
-HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi,
-                                      const json& args, std::optional<int64_t>& revisi);
+// order answers it as ordered_json (jalankan_operasi sorts it). The
+// arguments are taken over: an upload in them is not copied.
+HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,
+                                      std::optional<int64_t>& revisi);
 
 }  // namespace kestrova

@@ -22,7 +22,8 @@ struct PersiapanOperasi {
 // Every check of the gate up to the final arguments, in the gate's order.
 // An answer ends the call with it (a refusal, or an operation the gate
 // answers itself); none: `siap` holds what the savepoint step needs.
-std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi,
-                                            const json& args, PersiapanOperasi& siap);
+// The arguments are taken over (an upload in them is not copied).
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
+                                            PersiapanOperasi& siap);
 
 }  // namespace kestrova

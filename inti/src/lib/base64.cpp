@@ -45,13 +45,21 @@ bool base64_dekode_di_tempat(std::string& teks, std::size_t awal, std::size_t n)
   return true;
 }
 
-std::string base64_enkode(std::string_view data) {
+std::size_t panjang_base64(std::size_t n_bita) {
+  return sodium_base64_encoded_len(n_bita, sodium_base64_VARIANT_ORIGINAL) - 1;
+}
+
+char* base64_enkode_ke(char* ke, std::string_view data) {
   (void)sodium_init();
-  size_t n = sodium_base64_encoded_len(data.size(), sodium_base64_VARIANT_ORIGINAL);
-  std::string out(n, '\0');
-  sodium_bin2base64(out.data(), n, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+  const size_t n = panjang_base64(data.size());
+  sodium_bin2base64(ke, n + 1, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                     sodium_base64_VARIANT_ORIGINAL);
-  out.resize(n - 1);
+  return ke + n;
+}
+
+std::string base64_enkode(std::string_view data) {
+  std::string out(panjang_base64(data.size()) + 1, '\0');
+  out.resize(static_cast<size_t>(base64_enkode_ke(out.data(), data) - out.data()));
   return out;
 }
 

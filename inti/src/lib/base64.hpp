@@ -17,6 +17,11 @@ std::optional<std::string> base64_dekode(std::string_view teks);
 // do not decode.
 bool base64_dekode_di_tempat(std::string& teks, std::size_t awal, std::size_t n);
 std::string base64_enkode(std::string_view data);
+// The length of that text, and the text written at `ke`, which must have
+// room for one more character (the library ends the text with a NUL);
+// where it stopped.
+std::size_t panjang_base64(std::size_t n_bita);
+char* base64_enkode_ke(char* ke, std::string_view data);
 
 // A photo's bytes from its Base64 text, or "Foto rusak." when the text does
 // not decode.

@@ -170,9 +170,10 @@ Bantu<void> Pernyataan::ikat(int i, std::string_view v) {
   return cek(sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 Bantu<void> Pernyataan::ikat(int i, const Blob& v) {
-  // A zero-length blob still binds as a BLOB, not as NULL.
+  // A zero-length blob still binds as a BLOB, not as NULL. The statement
+  // goes back unbound when it ends (lepas), so it never keeps the pointer.
   return cek(sqlite3_bind_blob64(s_, i, v.isi.empty() ? "" : (const void*)v.isi.data(),
-                                 v.isi.size(), SQLITE_TRANSIENT));
+                                 v.isi.size(), SQLITE_STATIC));
 }
 Bantu<void> Pernyataan::ikat(int i, const json& v) {
   switch (v.type()) {

@@ -42,7 +42,9 @@ using Bantu = std::expected<T, std::string>;
     if (!_coba_r) return std::unexpected(std::move(_coba_r.error()));      \
   } while (0)
 
-// Bytes bound as a BLOB (a plain string binds as TEXT).
+// Bytes bound as a BLOB (a plain string binds as TEXT). Bound where they
+// lie, not copied (a stored file is megabytes): the bytes must stay until
+// the statement is done with, as they do for every argument of ubah().
 struct Blob {
   std::span<const unsigned char> isi;
   Blob() = default;

@@ -2,6 +2,7 @@
 // argument readers that every handler uses.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@ namespace kestrova {
 
 // The result of an operation: the value the server sends as `hasil`, or the
 // Indonesian error text it sends as `galat`. A text beginning "SESI: " or
-// "BENTROK: " means something to the reply; nothing here adds or strips them.
+// "BENTROK: " means something to the reply, and one beginning "TUNGGU: " to
+// the server (a large reply waiting for room, jatah_balasan.hpp); nothing
+// here adds or strips them.
 using HasilOperasi = std::expected<json, std::string>;
 
 // Every handler: the open connection (held exclusively for the call) and the
@@ -32,6 +35,9 @@ using PenanganUrut = HasilUrut (*)(Db&, const json&);
 // a tree first).
 struct TeksJson {
   std::string isi;
+  // The reply's share of the budget for large replies, when it took one:
+  // held by the reply until it has been written (jatah_balasan.hpp).
+  std::shared_ptr<void> jatah;
 };
 using HasilTeks = std::expected<TeksJson, std::string>;
 using PenanganTeks = HasilTeks (*)(Db&, const json&);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "inti/src/lib/base64.hpp"
+
 namespace kestrova {
 
 namespace {
@@ -91,6 +93,17 @@ void PenulisJson::teks(std::string_view t) {
     *q++ = '"';
     if (!t.empty()) std::memcpy(q, t.data(), t.size());
     q += t.size();
+    *q++ = '"';
+    return q;
+  });
+}
+
+void PenulisJson::base64(std::string_view bita) {
+  // Two quotes, and room for the NUL the encoder ends with (overwritten by
+  // the closing quote). Base64 needs no escaping.
+  nilai_dengan(panjang_base64(bita.size()) + 3, [bita](char* q) {
+    *q++ = '"';
+    q = base64_enkode_ke(q, bita);
     *q++ = '"';
     return q;
   });

@@ -30,6 +30,9 @@ class PenulisJson {
   PenulisJson& kunci(std::string_view k);
 
   void teks(std::string_view t);
+  // The text of the bytes' Base64, encoded straight into the reply (a file
+  // is never held as Base64 apart from it).
+  void base64(std::string_view bita);
   void angka(double x);
   void bulat(int64_t n);
   void logika(bool b);

@@ -1,5 +1,7 @@
 #include "inti/src/lib/penulis_json.hpp"
 
+#include "inti/src/lib/base64.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,6 +100,23 @@ TEST(PenulisJson, SusunanDanPemisah) {
                       {"c", {{"y", {nullptr, false}}, {"z", 1}}},
                       {"d", {{"e", false}}}};
   EXPECT_EQ(s, dump(harap));
+}
+
+// Every length modulo 3 (the fill), in a list after another value (the
+// comma), and at a size where the text must grow while it is written.
+TEST(PenulisJson, Base64SepertiTeksnya) {
+  std::string besar(300'001, '\0');
+  for (size_t i = 0; i < besar.size(); ++i) besar[i] = static_cast<char>(i * 131 % 251);
+  for (const std::string& bita : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+                                  std::string("\x00\xff\x10 isi", 7), besar}) {
+    std::string s;
+    PenulisJson w(s);
+    w.buka_larik();
+    w.bulat(1);
+    w.base64(bita);
+    w.tutup_larik();
+    EXPECT_EQ(s, dump(json{1, base64_enkode(bita)})) << bita.size();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -117,13 +118,32 @@ HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh) {
 
 Titipan titip_dokumen(json& args) { return Titipan::simpan(ambil_isi_unggahan(args), args); }
 
-HasilOperasi dokumen_unduh(Db& db, const json& args) {
+Bantu<size_t> ukuran_dokumen_unduh(Db& db, const json& args) {
+  auto id = teks_opsional(args, "id");
+  if (!id) return size_t{0};
+  // length() of a BLOB reads no content.
+  auto n = COBA(db.nilai<int64_t>("SELECT length(isi) FROM dokumen WHERE id = ?1", std::string(pangkas(*id))));
+  return panjang_base64(static_cast<size_t>(std::max<int64_t>(0, n.value_or(0))));
+}
+
+HasilTeks dokumen_unduh(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Dokumen"));
   auto st = COBA(db.siapkan("SELECT nama_file, mime, isi FROM dokumen WHERE id = ?1"));
   PASTIKAN(st.ikat(1, id));
-  if (!COBA(st.langkah())) return galat_pesan("Dokumen tidak ditemukan.");
-  // Encoded straight from the row's bytes: the file is not copied first.
-  return json{{"nama", st.kolom_teks(0)}, {"mime", st.kolom_teks(1)}, {"data", base64_enkode(st.kolom_teks_lihat(2))}};
+  if (!COBA(st.langkah())) return std::unexpected(std::string("Dokumen tidak ditemukan."));
+  // Encoded straight from the row's bytes into the reply's text: the file
+  // is held once more as Base64, not twice. Room is left for the server's
+  // envelope around it, so that goes on without moving the text elsewhere.
+  const std::string_view isi = st.kolom_teks_lihat(2), nama = st.kolom_teks_lihat(0), mime = st.kolom_teks_lihat(1);
+  TeksJson hasil;
+  hasil.isi.reserve(panjang_base64(isi.size()) + 6 * (nama.size() + mime.size()) + 128);
+  PenulisJson w(hasil.isi);
+  w.buka_objek();
+  w.kunci("data").base64(isi);
+  w.kunci("mime").teks(mime);
+  w.kunci("nama").teks(nama);
+  w.tutup_objek();
+  return hasil;
 }
 
 HasilOperasi dokumen_hapus(Db& db, const json& args) {

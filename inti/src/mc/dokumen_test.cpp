@@ -124,12 +124,41 @@ TEST_F(Dokumen, DaftarTanpaIsiTerbaruDuluUnduhDanHapus) {
 
   auto u = dokumen_unduh(db, {{"id", (*a)["id"]}});
   ASSERT_TRUE(u) << u.error();
-  EXPECT_EQ(*u, (json{{"nama", "spk.pdf"}, {"mime", "application/pdf"}, {"data", base64_enkode(biner)}}));
+  EXPECT_EQ(u->isi, (json{{"nama", "spk.pdf"}, {"mime", "application/pdf"}, {"data", base64_enkode(biner)}}).dump());
+  EXPECT_EQ(*ukuran_dokumen_unduh(db, {{"id", (*a)["id"]}}), base64_enkode(biner).size());
 
   EXPECT_TRUE(dokumen_hapus(db, {{"id", (*a)["id"]}}));
   EXPECT_EQ(galat(dokumen_hapus(db, {{"id", (*a)["id"]}})), "Dokumen tidak ditemukan.");
-  EXPECT_EQ(galat(dokumen_unduh(db, {{"id", (*a)["id"]}})), "Dokumen tidak ditemukan.");
-  EXPECT_EQ(galat(dokumen_unduh(db, {{"id", " "}})), "Dokumen wajib diisi.");
+  auto tolak = [&](json args) {
+    auto r = dokumen_unduh(db, args);
+    return r ? std::string("(berhasil)") : r.error();
+  };
+  EXPECT_EQ(tolak({{"id", (*a)["id"]}}), "Dokumen tidak ditemukan.");
+  EXPECT_EQ(tolak({{"id", " "}}), "Dokumen wajib diisi.");
+  EXPECT_EQ(*ukuran_dokumen_unduh(db, {{"id", (*a)["id"]}}), 0u);
+}
+
+// The reply is written as text: byte for byte what the reply writer makes
+// of the same value, whatever the stored names hold (quotes, control
+// characters, non-ASCII, bytes that are not UTF-8) and for every length of
+// content modulo 3.
+TEST_F(Dokumen, UnduhSepertiPenulisBalasan) {
+  proyek_kontrak();
+  const std::string nama[] = {"spk.pdf", "Berita \"acara\"\\1.pdf", "tab\tdan\nbaris", "m\xC2\xB2 gambar", "rusak\xFF\xC3.pdf", ""};
+  const std::string isi[] = {"", "a", "ab", "abc", std::string("\x00\xff\x10 isi", 7), std::string(3000, '\x7f')};
+  for (const auto& n : nama)
+    for (const auto& b : isi) {
+      auto a = unggah({{"nama_file", "x.pdf"}, {"isi", base64_enkode(b.empty() ? "x" : b)}, {"mime", n}});
+      ASSERT_TRUE(a) << a.error();
+      const std::string id = (*a)["id"].get<std::string>();
+      // Names as another program may have stored them: not through JSON.
+      auto st = db.siapkan("UPDATE dokumen SET nama_file = ?1, isi = ?2 WHERE id = ?3");
+      ASSERT_TRUE(st && st->ikat_semua(n, Blob(b), id) && st->langkah());
+      auto u = dokumen_unduh(db, {{"id", id}});
+      ASSERT_TRUE(u) << u.error();
+      json nilai{{"nama", n}, {"mime", n}, {"data", base64_enkode(b)}};
+      EXPECT_EQ(u->isi, nilai.dump(-1, ' ', false, json::error_handler_t::replace)) << n << " " << b.size();
+    }
 }
 
 TEST_F(Dokumen, SertifikatMenghitungDokumennya) {

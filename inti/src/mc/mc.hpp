@@ -65,7 +65,11 @@ HasilOperasi dokumen_unggah(Db& db, const json& args, std::string_view oleh);
 // The upload stage of `dokumen.unggah`: the file decoded before the call's
 // turn, where it lies in `args`, for dokumen_unggah to take.
 Titipan titip_dokumen(json& args);
-HasilOperasi dokumen_unduh(Db& db, const json& args);  // `id`
+// {data (Base64), mime, nama}, written as text.
+HasilTeks dokumen_unduh(Db& db, const json& args);  // `id`
+// The size of that reply's Base64, read before the file (0 when there is
+// no such document), for its share of the budget of large replies.
+Bantu<size_t> ukuran_dokumen_unduh(Db& db, const json& args);
 HasilOperasi dokumen_hapus(Db& db, const json& args);  // `id`
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <charconv>
 #include <cmath>
 #include <type_traits>
 
@@ -9,6 +10,7 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/lib/unggahan.hpp"
 #include "server/src/lib/kantor.hpp"
@@ -129,6 +131,7 @@ Jawaban amplop(HasilJawaban hasil, const std::optional<int64_t>& revisi) {
               j.isi = AWAL;
               j.isi += t;
             }
+            j.jatah = std::move(nilai.jatah);
           } else {
             j.isi = AWAL;
             tulis_json(j.isi, nilai);
@@ -229,11 +232,24 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // large file never holds up another user's call.
   Titipan unggahan = baca_unggahan_dulu(nama, args, token && !token->empty());
 
-  // 9. The gate, in this request's turn on the connection.
+  // 9. The gate, in this request's turn on the connection. A large reply
+  // the budget has no room for yet waits here, outside the turn, until the
+  // replies being written have gone, and is run again.
   std::optional<int64_t> revisi;
   HasilJawaban hasil;
-  k.giliran_db.jalankan(
-      [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, args, revisi); });
+  const bool bisa_tunggu = balasan_berjatah(nama);
+  for (;;) {
+    // The arguments are handed over (an upload in them is not copied),
+    // except to a call that may run again: its arguments are a few names.
+    json a = bisa_tunggu ? args : std::move(args);
+    k.giliran_db.jalankan(
+        [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(a), revisi); });
+    if (hasil || !hasil.error().starts_with("TUNGGU: ")) break;
+    const std::string& t = hasil.error();
+    size_t n = 0;
+    if (std::from_chars(t.data() + 8, t.data() + t.size(), n).ec != std::errc{}) break;
+    tunggu_jatah_balasan(n);
+  }
 
   // 10. Throttle update.
   if (masuk) k.gagal_masuk.catat(klien, hasil.has_value(), TabelGagalMasuk::Jam::now());

@@ -1,6 +1,7 @@
 // The HTTP reply as the API handler builds it, and the reply builders.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,8 @@ struct Jawaban {
   std::string isi;
   std::string tipe = "application/json";
   std::vector<std::pair<std::string, std::string>> header;
+  // A large reply's share of the budget, held until it has been written.
+  std::shared_ptr<void> jatah;
 };
 
 // Appends the JSON text of the value to `ke`, as dump() would write it

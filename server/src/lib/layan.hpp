@@ -39,6 +39,8 @@ struct Respons {
   std::string_view isi_tetap;
   // Compressed with what the client accepts, for the usual text types.
   bool boleh_kompres = true;
+  // Held until the reply has been written (or its connection has ended).
+  std::shared_ptr<void> jatah;
 };
 
 struct PengaturanLayan {

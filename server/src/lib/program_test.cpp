@@ -884,3 +884,50 @@ TEST_F(ProgramUji, SigtermBerhentiDalamDuaDetikApaPunYangBerjalan) {
 }
 
 }  // namespace
+
+// Large replies being written share a budget of 96 MiB: two downloads of a
+// 25 MiB file (33 MiB of Base64 each) to clients that do not read go out
+// together, a third waits until one of them has been read, and a light call
+// meanwhile is answered at once.
+TEST_F(ProgramUji, UnduhanBesarMenungguGiliranPanggilanRinganTidak) {
+  Program p(akar / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  auto proyek = p.api("proyek.buat", {{"nama", "Gedung Uji"}}, sesi);
+  ASSERT_EQ(proyek.status, 200) << proyek.badan.dump();
+  std::string berkas(25u << 20, '\0');
+  for (size_t i = 0; i < berkas.size(); i += 4096) berkas[i] = static_cast<char>(i / 4096);
+  const std::string b64 = base64_enkode(berkas);
+  auto u = p.api("dokumen.unggah",
+                 {{"proyek_id", proyek.badan["hasil"]["id"]}, {"kategori", "Gambar"}, {"nama_file", "a.pdf"},
+                  {"isi", b64}},
+                 sesi);
+  ASSERT_EQ(u.status, 200) << u.badan.dump();
+  const std::string badan = json{{"id", u.badan["hasil"]["id"]}}.dump();
+  const std::string unduh = "POST /api/dokumen.unduh HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token +
+                            "\r\nx-sesi: " + sesi + "\r\nContent-Length: " + std::to_string(badan.size()) +
+                            "\r\n\r\n" + badan;
+  // The first two replies have begun; their clients read no further.
+  std::vector<uji::Soket> tahan;
+  for (int i = 0; i < 2; ++i) {
+    tahan.emplace_back(p.port, 120);
+    ASSERT_TRUE(tahan.back().kirim(unduh));
+    char awal[16];
+    ASSERT_EQ(::recv(tahan.back().fd(), awal, sizeof awal, MSG_WAITALL), 16) << i;
+    EXPECT_EQ(std::string(awal, 12), "HTTP/1.1 200");
+  }
+  uji::Soket ketiga(p.port, 120);
+  ASSERT_TRUE(ketiga.kirim(unduh));
+  auto saya = p.api("sesi.saya", json::object(), sesi);
+  EXPECT_EQ(saya.status, 200);
+  // Not a byte of the third while both are held.
+  char satu;
+  EXPECT_EQ(::recv(ketiga.fd(), &satu, 1, MSG_PEEK | MSG_DONTWAIT), -1);
+  // Once the first is read to its end, the third comes, the same bytes.
+  auto sisa = tahan[0].baca_respons();
+  ASSERT_TRUE(sisa);
+  auto r = ketiga.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->substr(16), *sisa);
+  EXPECT_EQ(json::parse(r->substr(r->find("\r\n\r\n") + 4))["hasil"]["data"], b64);
+}

@@ -86,6 +86,7 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       res.status = j.status;
       res.isi = std::move(j.isi);
       res.tipe = std::move(j.tipe);
+      res.jatah = std::move(j.jatah);
       // The window's replies cross no network: compressing them (up to
       // brotli's slowest level, when the client offers it) would cost far
       // more than the bytes it saves.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/boq/cek_penawaran.hpp"
@@ -334,7 +335,7 @@ constexpr Entri TABEL[] = {
     {"bagian.tambah", bagian_tambah},
     {"borongan.baca", borongan_baca},
     {"dokumen.hapus", dokumen_hapus},
-    {"dokumen.unduh", dokumen_unduh},
+    {"dokumen.unduh", teks_ke_json<dokumen_unduh>},
     {"eskalasi.atur", eskalasi_atur},
     {"eskalasi.baca", eskalasi_baca},
     {"harga.rincian", harga_rincian},
@@ -485,6 +486,9 @@ constexpr EntriUrut TABEL_URUT[] = {
 struct EntriTeks {
   std::string_view nama;
   PenanganTeks penangan;
+  // The reply's size, read before it is built, when it can be: a large one
+  // first takes its share of the budget of large replies.
+  Bantu<size_t> (*ukuran)(Db&, const json&) = nullptr;
 };
 constexpr EntriTeks TABEL_TEKS[] = {
     {"proyek.hitung", proyek_hitung_teks},
@@ -496,6 +500,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"rab.impor_baca", rab_impor_baca},
     {"rap.impor_baca", rap_impor_baca},
     {"besi.impor_baca", besi_impor_baca},
+    // A stored file as Base64: up to 33 MiB.
+    {"dokumen.unduh", dokumen_unduh, ukuran_dokumen_unduh},
 };
 
 // The entry of one of the reply tables above, run as the dispatch runs
@@ -510,11 +516,40 @@ std::optional<HasilJawaban> jawaban_dari(const Tabel& tabel, Db& db, std::string
   return std::nullopt;
 }
 
+// A written reply, with its share of the budget when it is large; "TUNGGU: "
+// and the size when the budget has no room for it now.
+std::optional<HasilJawaban> jawaban_teks(Db& db, std::string_view nama, const json& args) {
+  for (const auto& e : TABEL_TEKS) {
+    if (e.nama != nama) continue;
+    if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return std::unexpected(kunci.error());
+    JatahBalasan jatah;
+    if (e.ukuran) {
+      auto n = e.ukuran(db, args);
+      if (!n) return std::unexpected(n.error());
+      if (*n >= BALASAN_BESAR) {
+        auto j = ambil_jatah_balasan(*n);
+        if (!j) return std::unexpected("TUNGGU: " + std::to_string(*n));
+        jatah = std::move(*j);
+      }
+    }
+    auto r = e.penangan(db, args);
+    if (!r) return std::unexpected(std::move(r.error()));
+    r->jatah = std::move(jatah);
+    return HasilJawaban(std::move(*r));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool balasan_berjatah(std::string_view nama) {
+  return std::any_of(std::begin(TABEL_TEKS), std::end(TABEL_TEKS),
+                     [&](const EntriTeks& e) { return e.nama == nama && e.ukuran; });
+}
 
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
   if (auto r = jawaban_dari(TABEL_URUT, db, nama, args)) return std::move(*r);
-  if (auto r = jawaban_dari(TABEL_TEKS, db, nama, args)) return std::move(*r);
+  if (auto r = jawaban_teks(db, nama, args)) return std::move(*r);
   return arahkan_operasi(db, nama, args);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/skema.hpp"
 
 namespace kestrova {
@@ -287,6 +288,42 @@ TEST_F(Arahkan, ProyekHitungSampaiKeRab) {
     ASSERT_FALSE(g);
     EXPECT_EQ(g.error(), arahkan_operasi(db, "proyek.hitung", args).error());
   }
+}
+
+// A large download takes its share of the budget before the file is read,
+// holds it as long as its reply lives, and answers "TUNGGU: " with its size
+// while the budget has no room; a small one takes none and never waits.
+TEST_F(Arahkan, UnduhanBesarMengambilJatahAtauMenunggu) {
+  const std::string besar(3u << 20, 'x');
+  json a = {{"proyek_id", "p-tawar"}, {"kategori", "Surat"}, {"nama_file", "s.pdf"}};
+  a["isi"] = base64_enkode(besar);
+  auto b = arahkan_operasi(db, "dokumen.unggah", a);
+  a["isi"] = "JVBERg==";
+  auto k = arahkan_operasi(db, "dokumen.unggah", a);
+  ASSERT_TRUE(b && k);
+  const json id_besar = {{"id", (*b)["id"]}}, id_kecil = {{"id", (*k)["id"]}};
+  EXPECT_TRUE(balasan_berjatah("dokumen.unduh"));
+  EXPECT_FALSE(balasan_berjatah("proyek.hitung"));
+  const size_t n = base64_enkode(besar).size();
+  atur_anggaran_balasan(n + 100);
+  {
+    auto pertama = arahkan_jawaban(db, "dokumen.unduh", id_besar);
+    ASSERT_TRUE(pertama) << pertama.error();
+    EXPECT_EQ(jatah_balasan_terpakai(), n);
+    auto kedua = arahkan_jawaban(db, "dokumen.unduh", id_besar);
+    ASSERT_FALSE(kedua);
+    EXPECT_EQ(kedua.error(), "TUNGGU: " + std::to_string(n));
+    auto kecil = arahkan_jawaban(db, "dokumen.unduh", id_kecil);
+    ASSERT_TRUE(kecil) << kecil.error();
+    EXPECT_EQ(jawaban_json(*kecil)["data"], "JVBERg==");
+    // The engine's own callers get the tree, and hold no share.
+    auto pohon = arahkan_operasi(db, "dokumen.unduh", id_besar);
+    ASSERT_TRUE(pohon) << pohon.error();
+    EXPECT_EQ(std::get<TeksJson>(*pertama).isi, pohon->dump());
+  }
+  EXPECT_EQ(jatah_balasan_terpakai(), 0u);
+  EXPECT_EQ(galat("dokumen.unduh", {{"id", "tidak-ada"}}), "Dokumen tidak ditemukan.");
+  atur_anggaran_balasan(0);
 }
 
 TEST_F(Arahkan, LiburSampaiKePenanganKalender) {
