@@ -5,7 +5,7 @@
 // page.route on top of the server's real project.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil, panggilPasti, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, contoh;
@@ -42,8 +42,15 @@ const tombolKaki = async (d) => {
 };
 const baris = (page, kode) => page.locator(`#tabel-analisa tr[data-kode="${kode}"]`);
 const fokusKoef = (page) => page.evaluate(() => document.activeElement && document.activeElement.getAttribute('data-koef'));
+// Focusing the search field lists every component first: the click must
+// reach the list this search draws, not the one it is about to replace.
 async function pilihKomponen(d, q, kode) {
+  const page = d.page();
+  const dicari = page.waitForResponse((r) => new URL(r.url()).pathname === '/api/komponen.cari'
+    && JSON.parse(r.request().postData() || '{}').q === q);
   await d.locator('input[name=cari-komponen]').fill(q);
+  await dicari;
+  await tenang(page);
   await d.locator(`#hasil-komponen button[data-kode="${kode}"]`).click();
 }
 const rekap = async (d) => Object.fromEntries(await Promise.all(['dasar', 'oh', 'hs'].map(async (k) =>

@@ -105,6 +105,7 @@ function pasangPengamatUji() {
   const amati = () => {
     const el = document.getElementById('pesan');
     if (!el) return;
+    U.diamati = true;
     new MutationObserver((ubah) => { if (ubah.some((u) => u.type === 'childList' || u.attributeName === 'hidden')) catat(el); })
       .observe(el, { childList: true, attributes: true, attributeFilter: ['hidden'] });
   };
@@ -321,10 +322,13 @@ export async function pesanTampil(page, teks, { galat = false, waktu = BATAS_LAN
     const h = await page.waitForFunction((p) => {
       const U = window.__pengamatUji;
       const cocok = (x) => (!p.galat || x.galat) && (p.teks !== undefined ? x.teks.includes(p.teks) : new RegExp(p.sumber, p.bendera).test(x.teks));
-      if (U) {
+      if (U && U.diamati) {
+        // Every message shown is recorded: the one still on screen may be
+        // the previous step's, so it never answers for a new one.
         for (let i = U.dibaca; i < U.pesan.length; i++) {
           if (cocok(U.pesan[i])) { U.dibaca = i + 1; return U.pesan[i].teks; }
         }
+        return null;
       }
       const el = document.getElementById('pesan');
       const kini = el && !el.hidden ? { teks: el.textContent, galat: el.classList.contains('galat') } : null;
