@@ -72,8 +72,11 @@ test('Mutu: rencana dari usulan, uji gagal membuka NCR, NCR ditutup, lampiran PD
   await baris.first().waitFor();
   assert.match(await baris.first().innerText(), /Beton K-250 kolom\s+Kuat tekan beton \(silinder\)\s+SNI 1974:2011\s+1 per 5 m3\s+≥ 20 MPa/);
 
-  // No "new" button for NCRs; the test's is the primary one.
+  // No "new" button for NCRs; the test's is the primary one. The register
+  // below the plan is drawn anew after its own list comes back.
   const baru = page.locator('.register-baru button');
+  await tenang(page);
+  await baru.first().waitFor();
   assert.deepEqual(await baru.allInnerTexts(), ['+ Hasil uji mutu']);
   assert.ok(await baru.first().evaluate((b) => b.classList.contains('utama')));
   await baru.first().click();
