@@ -340,7 +340,10 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
 
   void sesudah_tulis() {
     sisa_.reset();
-    respons_ = Respons{};
+    // Moved out rather than assigned over: a string assigned an empty one
+    // keeps its storage, so every kept-alive connection went on holding the
+    // largest reply it had sent (eight connections, eight downloads' worth).
+    (void)std::exchange(respons_, Respons{});
     kepala_.clear();
     if (kuras_) return kuras();
     if (!tetap_) {

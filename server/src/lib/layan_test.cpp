@@ -3,7 +3,11 @@
 // no idle, slow or busy connection keeps a worker from others.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <future>
 #include <thread>
 #include <vector>
@@ -16,8 +20,10 @@ using kestrova::uji::Soket;
 
 namespace {
 
+constexpr size_t BESAR = 40u << 20;
+
 // Answers "METHOD path body" as text; /lempar throws; /tunggu blocks until
-// the test lets it go.
+// the test lets it go; /besar answers 40 MiB.
 struct ServerUji {
   std::promise<void> lepas, masuk;
   std::shared_future<void> boleh{lepas.get_future().share()};
@@ -35,6 +41,10 @@ struct ServerUji {
               }
               Respons j;
               j.tipe = "text/plain";
+              if (r.jalur == "/besar") {
+                j.isi.assign(BESAR, 'x');
+                return j;
+              }
               j.isi = r.metode + " " + r.jalur + " " + r.isi;
               j.boleh_kompres = r.jalur != "/mentah";
               if (r.jalur == "/pecah") j.header.emplace("x-a", "1\r\nx-b: 2");
@@ -231,6 +241,40 @@ TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
   r = sibuk.baca_respons();
   ASSERT_TRUE(r);
   EXPECT_NE(r->find("GET /tunggu"), std::string::npos);
+}
+
+long resident_kib() {
+  long halaman = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &halaman, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A kept-alive connection holds nothing of a reply it has written: an
+// office where each of many browsers once downloaded a large file must not
+// keep every one of those files in memory.
+TEST(ServerHttp, BalasanBesarTidakTertahanDiSambungan) {
+  // Large blocks mapped on their own, as the program has them, so that a
+  // block let go of is gone from the process at once.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  ServerUji u;
+  std::vector<Soket> s;
+  const long awal = resident_kib();
+  for (int i = 0; i < 4; ++i) {
+    s.emplace_back(u.port);
+    ASSERT_TRUE(s.back().kirim(minta("GET", "/besar")));
+    auto r = s.back().baca_respons();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size() - r->find("\r\n\r\n") - 4, BESAR);
+    // The next reply on the connection is written once the large one is
+    // done with: by then the server has let go of it.
+    ASSERT_TRUE(s.back().kirim(minta("GET", "/a")));
+    ASSERT_TRUE(s.back().baca_respons());
+  }
+  // All four replies held would be 160 MiB; none held is what was there.
+  EXPECT_LT(resident_kib() - awal, long(BESAR / 1024));
 }
 
 // Stopping closes the listener at once, even with connections open and a

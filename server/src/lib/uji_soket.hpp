@@ -71,6 +71,9 @@ class Soket {
       if (!isi_lagi()) return std::nullopt;
     std::string r = terima_.substr(0, perlu);
     terima_.erase(0, perlu);
+    // A large reply read is not kept as spare room: tests weigh the
+    // process's memory with connections still open.
+    if (terima_.capacity() > (1u << 20)) terima_.shrink_to_fit();
     return r;
   }
 
