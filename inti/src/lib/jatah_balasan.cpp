@@ -1,18 +1,23 @@
 #include "inti/src/lib/jatah_balasan.hpp"
 
 #include <algorithm>
-#include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace kestrova {
 
 namespace {
 
+struct Tempat {
+  // The room it waited for is there, and its call is on its way to take it.
+  bool dipanggil = false;
+};
+
 struct Anggaran {
   std::mutex kunci;
-  std::condition_variable cv;
   std::size_t batas = 0;
   std::size_t terpakai = 0;
+  std::deque<Tempat*> antre;
 
   bool muat(std::size_t n) const { return batas == 0 || terpakai == 0 || n <= batas - std::min(batas, terpakai); }
 };
@@ -29,31 +34,51 @@ std::optional<JatahBalasan> ambil_jatah_balasan(std::size_t n) {
   {
     std::lock_guard g(a.kunci);
     if (!a.muat(n)) return std::nullopt;
+    // Room that calls waiting in line are owed goes to the first of them,
+    // once it has been called: a newcomer does not pass them.
+    if (!a.antre.empty()) {
+      if (!a.antre.front()->dipanggil) return std::nullopt;
+      a.antre.front()->dipanggil = false;
+    }
     a.terpakai += n;
   }
   return JatahBalasan(static_cast<void*>(&a), [n](void*) {
     Anggaran& a = anggaran();
-    {
-      std::lock_guard g(a.kunci);
-      a.terpakai -= n;
-    }
-    a.cv.notify_all();
+    std::lock_guard g(a.kunci);
+    a.terpakai -= n;
   });
 }
 
-void tunggu_jatah_balasan(std::size_t n) {
+TempatAntre antre_jatah_balasan() {
   Anggaran& a = anggaran();
-  std::unique_lock l(a.kunci);
-  a.cv.wait(l, [&] { return a.muat(n); });
+  auto* t = new Tempat;
+  {
+    std::lock_guard g(a.kunci);
+    a.antre.push_back(t);
+  }
+  return TempatAntre(static_cast<void*>(t), [](void* p) {
+    Anggaran& a = anggaran();
+    auto* t = static_cast<Tempat*>(p);
+    {
+      std::lock_guard g(a.kunci);
+      a.antre.erase(std::remove(a.antre.begin(), a.antre.end(), t), a.antre.end());
+    }
+    delete t;
+  });
+}
+
+bool giliran_jatah_balasan(std::size_t n, const TempatAntre& tempat) {
+  Anggaran& a = anggaran();
+  std::lock_guard g(a.kunci);
+  if (a.antre.empty() || a.antre.front() != tempat.get() || !a.muat(n)) return false;
+  a.antre.front()->dipanggil = true;
+  return true;
 }
 
 void atur_anggaran_balasan(std::size_t batas) {
   Anggaran& a = anggaran();
-  {
-    std::lock_guard g(a.kunci);
-    a.batas = batas;
-  }
-  a.cv.notify_all();
+  std::lock_guard g(a.kunci);
+  a.batas = batas;
 }
 
 std::size_t jatah_balasan_terpakai() {

@@ -4,8 +4,9 @@
 // downloading a file would hold its whole reply at the same time. A reply
 // that knows its size before it is built takes a share of the budget
 // first; when the budget cannot take it, the call is answered "TUNGGU: "
-// and its server waits until the replies being written have gone, then
-// runs it again. Light calls take no share and never wait.
+// and its server puts the request aside, holding no thread, until the
+// replies being written have gone, then runs it again. Light calls take no
+// share and never wait.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,14 @@ inline constexpr std::size_t BALASAN_BESAR = std::size_t{1} << 20;
 // reply larger than the whole budget still goes, alone. With no budget
 // set (0, the default) every share is given.
 std::optional<JatahBalasan> ambil_jatah_balasan(std::size_t n);
-// Returns once a share of `n` bytes would be given.
-void tunggu_jatah_balasan(std::size_t n);
+// A place in the line of calls waiting for room, held while the call
+// waits (and given up with it). While anyone waits, room goes to the
+// first in line before any newcomer.
+using TempatAntre = std::shared_ptr<void>;
+TempatAntre antre_jatah_balasan();
+// True when `tempat` is first in line and a share of `n` bytes fits: its
+// call may now run again, and the next share taken is its own.
+bool giliran_jatah_balasan(std::size_t n, const TempatAntre& tempat);
 void atur_anggaran_balasan(std::size_t batas);
 // The bytes held by shares now.
 std::size_t jatah_balasan_terpakai();

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 namespace kestrova {
 namespace {
 
@@ -39,19 +36,27 @@ TEST_F(Anggaran, BagianDiberiSelamaMuat) {
   EXPECT_TRUE(x && y);
 }
 
-TEST_F(Anggaran, MenungguSampaiAdaRuang) {
+// Calls waiting for room get it in the order they came, before newcomers.
+TEST_F(Anggaran, YangMenungguDapatRuangMenurutUrutan) {
   auto a = ambil_jatah_balasan(80);
   ASSERT_TRUE(a);
-  tunggu_jatah_balasan(20);  // fits now: returns at once
-  std::atomic<bool> lewat{false};
-  std::thread t([&] {
-    tunggu_jatah_balasan(30);
-    lewat = true;
-  });
-  EXPECT_FALSE(lewat);  // it cannot have got past a share still held
+  auto pertama = antre_jatah_balasan(), kedua = antre_jatah_balasan();
+  EXPECT_FALSE(giliran_jatah_balasan(30, pertama));  // no room yet
+  EXPECT_FALSE(giliran_jatah_balasan(20, kedua));    // room, but not first
   a.reset();
-  t.join();
-  EXPECT_TRUE(lewat);
+  EXPECT_FALSE(ambil_jatah_balasan(30));  // a newcomer waits behind them
+  EXPECT_FALSE(giliran_jatah_balasan(30, kedua));
+  EXPECT_TRUE(giliran_jatah_balasan(30, pertama));
+  auto b = ambil_jatah_balasan(30);  // the first one's call, run again
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(ambil_jatah_balasan(30));  // its call was taken once
+  pertama.reset();
+  EXPECT_TRUE(giliran_jatah_balasan(30, kedua));
+  EXPECT_TRUE(ambil_jatah_balasan(30));
+  // A place given up leaves the line: newcomers go again.
+  kedua.reset();
+  EXPECT_TRUE(ambil_jatah_balasan(10));
+  EXPECT_EQ(jatah_balasan_terpakai(), 30u);
 }
 
 }  // namespace

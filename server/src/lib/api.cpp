@@ -10,7 +10,6 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
-#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/lib/unggahan.hpp"
 #include "server/src/lib/kantor.hpp"
@@ -232,23 +231,19 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // large file never holds up another user's call.
   Titipan unggahan = baca_unggahan_dulu(nama, args, token && !token->empty());
 
-  // 9. The gate, in this request's turn on the connection. A large reply
-  // the budget has no room for yet waits here, outside the turn, until the
-  // replies being written have gone, and is run again.
+  // 9. The gate, in this request's turn on the connection, the arguments
+  // handed over (an upload in them is not copied). A large reply the
+  // budget has no room for yet is not answered: the caller asks again.
   std::optional<int64_t> revisi;
   HasilJawaban hasil;
-  const bool bisa_tunggu = balasan_berjatah(nama);
-  for (;;) {
-    // The arguments are handed over (an upload in them is not copied),
-    // except to a call that may run again: its arguments are a few names.
-    json a = bisa_tunggu ? args : std::move(args);
-    k.giliran_db.jalankan(
-        [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(a), revisi); });
-    if (hasil || !hasil.error().starts_with("TUNGGU: ")) break;
+  k.giliran_db.jalankan(
+      [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(args), revisi); });
+  if (!hasil && hasil.error().starts_with("TUNGGU: ")) {
     const std::string& t = hasil.error();
-    size_t n = 0;
-    if (std::from_chars(t.data() + 8, t.data() + t.size(), n).ec != std::errc{}) break;
-    tunggu_jatah_balasan(n);
+    Jawaban tunda;
+    if (std::from_chars(t.data() + 8, t.data() + t.size(), tunda.tunggu_jatah).ec == std::errc{} &&
+        tunda.tunggu_jatah > 0)
+      return tunda;
   }
 
   // 10. Throttle update.

@@ -1,6 +1,7 @@
 // The HTTP reply as the API handler builds it, and the reply builders.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct Jawaban {
   std::vector<std::pair<std::string, std::string>> header;
   // A large reply's share of the budget, held until it has been written.
   std::shared_ptr<void> jatah;
+  // Not answered: the reply needs a share of this many bytes, which the
+  // budget has no room for now. The request is to be asked again once it
+  // has (jatah_balasan_muat).
+  std::size_t tunggu_jatah = 0;
 };
 
 // Appends the JSON text of the value to `ke`, as dump() would write it

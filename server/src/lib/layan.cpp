@@ -264,8 +264,22 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
       r.tipe = "text/plain";
       r.isi = "Kesalahan di server.";
     }
+    if (r.siap_ulang) return sisihkan(std::move(per), std::move(r.siap_ulang));
     siapkan(per, std::move(r));
     kirim_langsung();
+  }
+
+  // A request that cannot be answered yet waits on a timer of its
+  // connection rather than on a thread: however many wait, the workers
+  // stay free for everyone else. When it may go, a worker answers it anew.
+  void sisihkan(Permintaan per, std::function<bool()> siap) {
+    if (!tunda_) tunda_.emplace(aliran_.get_executor());
+    tunda_->expires_after(std::chrono::milliseconds(10));
+    tunda_->async_wait([self = shared_from_this(), per = std::move(per), siap = std::move(siap)](error_code ec) mutable {
+      if (ec) return;
+      if (!siap()) return self->sisihkan(std::move(per), std::move(siap));
+      self->s_.pekerja->kirim([self, per = std::move(per)]() mutable { self->jawab(per); });
+    });
   }
 
   // The server's own refusal; the connection closes after it.
@@ -378,6 +392,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   Respons respons_;
   std::string kepala_;
   std::optional<beast::buffers_suffix<std::array<net::const_buffer, 2>>> sisa_;
+  std::optional<net::steady_timer> tunda_;
   bool tetap_ = true;
   bool http10_ = false;
   bool kuras_ = false;

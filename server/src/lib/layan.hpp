@@ -4,7 +4,8 @@
 // while one stays free for the I/O, else on a worker. A connection that is idle between requests, or that is
 // still sending its headers or body, holds no worker; its headers must be
 // complete within a deadline, and a body is refused as soon as it passes the
-// limit, with or without a Content-Length.
+// limit, with or without a Content-Length. A request that must wait for
+// something (room for a large reply) waits without a thread as well.
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,8 @@ struct Permintaan {
   httplib::Headers header;
   std::string isi;
   std::string ip_peer;
+  // The handler's own, kept while the request is answered again.
+  std::shared_ptr<void> titipan;
 };
 
 struct Respons {
@@ -41,6 +44,10 @@ struct Respons {
   bool boleh_kompres = true;
   // Held until the reply has been written (or its connection has ended).
   std::shared_ptr<void> jatah;
+  // Set when the request cannot be answered yet: it is answered again once
+  // this says so (it is asked every few milliseconds, and must be cheap).
+  // Meanwhile its connection holds no thread.
+  std::function<bool()> siap_ulang;
 };
 
 struct PengaturanLayan {

@@ -888,7 +888,8 @@ TEST_F(ProgramUji, SigtermBerhentiDalamDuaDetikApaPunYangBerjalan) {
 // Large replies being written share a budget of 96 MiB: two downloads of a
 // 25 MiB file (33 MiB of Base64 each) to clients that do not read go out
 // together, a third waits until one of them has been read, and a light call
-// meanwhile is answered at once.
+// meanwhile is answered at once, even with more downloads waiting than the
+// server has threads.
 TEST_F(ProgramUji, UnduhanBesarMenungguGiliranPanggilanRinganTidak) {
   Program p(akar / "a");
   p.mulai();
@@ -918,11 +919,19 @@ TEST_F(ProgramUji, UnduhanBesarMenungguGiliranPanggilanRinganTidak) {
   }
   uji::Soket ketiga(p.port, 120);
   ASSERT_TRUE(ketiga.kirim(unduh));
+  std::vector<uji::Soket> antre;
+  for (int i = 0; i < 48; ++i) {
+    antre.emplace_back(p.port, 120);
+    ASSERT_TRUE(antre.back().kirim(unduh));
+  }
   auto saya = p.api("sesi.saya", json::object(), sesi);
   EXPECT_EQ(saya.status, 200);
   // Not a byte of the third while both are held.
   char satu;
   EXPECT_EQ(::recv(ketiga.fd(), &satu, 1, MSG_PEEK | MSG_DONTWAIT), -1);
+  // The others give up waiting; their calls still come in turn (they may
+  // be ahead of the third) and find nobody to write to.
+  antre.clear();
   // Once the first is read to its end, the third comes, the same bytes.
   auto sisa = tahan[0].baca_respons();
   ASSERT_TRUE(sisa);

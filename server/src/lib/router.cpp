@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "server/src/aset/aset.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/kantor.hpp"
 
@@ -78,7 +80,19 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
         res.tipe = "text/plain";
         return res;
       }
+      // A download may have to wait for room in the budget of large
+      // replies, and is then asked again: its arguments (a few names) are
+      // kept, since answering takes the body over.
+      std::string badan = balasan_berjatah(nama) ? req.isi : std::string();
       Jawaban j = jawab_api(r, req.ip_peer, nama, req.header, req.isi);
+      if (j.tunggu_jatah) {
+        // In line, keeping its place however often it is asked again.
+        if (!req.titipan) req.titipan = antre_jatah_balasan();
+        req.isi = std::move(badan);
+        res.siap_ulang = [n = j.tunggu_jatah, tempat = req.titipan] { return giliran_jatah_balasan(n, tempat); };
+        return res;
+      }
+      req.titipan.reset();
       // A large reply was built from a tree of many small blocks, free now
       // but scattered through the arenas: their pages go back to the system
       // rather than stay with the process.
