@@ -21,7 +21,7 @@ struct Jawaban {
   std::shared_ptr<void> jatah;
   // Not answered: the reply needs a share of this many bytes, which the
   // budget has no room for now. The request is to be asked again once it
-  // has (jatah_balasan_muat).
+  // is first in line and has room (giliran_jatah_balasan).
   std::size_t tunggu_jatah = 0;
 };
 
