@@ -130,8 +130,12 @@ export async function bukaBrowser() {
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run'],
   });
+  // The page's service worker is kept out unless a test asks for it: once
+  // it installs and claims a page (late on a busy machine), the page's calls
+  // pass through it and playwright's request events and routes can miss
+  // them, so a step's operation would go unseen or unanswered by the test.
   const konteks = browser.newContext.bind(browser);
-  browser.newContext = async (...a) => siapkanKonteks(await konteks(...a));
+  browser.newContext = async (opsi = {}, ...a) => siapkanKonteks(await konteks({ serviceWorkers: 'block', ...opsi }, ...a));
   browser.newPage = async (...a) => {
     const ctx = await browser.newContext(...a);
     const page = await ctx.newPage();
@@ -310,7 +314,14 @@ export async function dimatikanSaatMuncul(page, sel) {
 }
 
 // Small page helpers that several browser tests use.
-export const ke = (page, alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
+// Opens an address in the page once what the last step started has settled:
+// a route still drawing when the address changes can draw the new address
+// itself and then be drawn over by the route the change starts, so what a
+// test waits for next could show and vanish again.
+export async function ke(page, alamat) {
+  await tenang(page);
+  await page.evaluate((a) => { location.hash = a; }, alamat);
+}
 // Waits for a status message holding `teks` (a text or a RegExp; with
 // `galat`, an error message) that shows now or that the page showed since
 // the last one a test waited for, even if it has hidden itself again (a

@@ -252,7 +252,7 @@ test('antrean catatan lapangan: disimpan saat luring, terkirim sekali saat tersa
 });
 
 test('muat ulang tanpa jaringan: salinan tetap terbaca untuk pengguna terakhir', { skip: alasanLewati }, async () => {
-  const ctx = await browser.newContext();
+  const ctx = await browser.newContext({ serviceWorkers: 'allow' });
   const page = await halamanMasuk(ctx, prog, masuk.sesi);
   await page.evaluate(async () => { await navigator.serviceWorker.ready; });
   await page.reload(); // now under the service worker, which caches the shell
