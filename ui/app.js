@@ -472,7 +472,7 @@ function dalamProyek(id) {
   return !!id && (location.hash === a || location.hash.startsWith(a + '/'));
 }
 async function api(nama, a = {}) {
-  if (OP_BESAR.includes(nama) && REV.proyek && dalamProyek(REV.proyek) && a && !('_revisi' in a)) {
+  if (OP_BESAR.includes(nama) && REV.proyek && REV.lihat !== null && dalamProyek(REV.proyek) && a && !('_revisi' in a)) {
     a = { ...a, _revisi: REV.lihat };
   }
   let res;
@@ -1203,17 +1203,21 @@ function kunciBacaSaja(el) {
 /* ------------------------------------------------------------------ */
 /* Revision watch                                                       */
 /* ------------------------------------------------------------------ */
-const REV = { proyek: null, lihat: 0 };
+// `lihat` is the revision the screen was drawn at, null until the server
+// has said it: a poll answered before that (a busy machine, a lost reply)
+// takes its answer as the start rather than as somebody's change, and a
+// bulk operation then goes without a revision to be checked against.
+const REV = { proyek: null, lihat: null };
 const REVR = { lihat: null };
 async function mulaiRevisi(id) {
-  if (id !== REV.proyek) { REV.proyek = id; REV.lihat = 0; }
+  if (id !== REV.proyek) { REV.proyek = id; REV.lihat = null; }
   try {
     const r = await api('proyek.revisi', { proyek_id: id });
     if (REV.proyek === id && Number.isFinite(Number(r.revisi))) REV.lihat = Number(r.revisi);
   } catch { /* stays as it was */ }
 }
 function catatRevisiSendiri(rev) {
-  if (REV.proyek && Number(rev) === REV.lihat + 1) REV.lihat = Number(rev);
+  if (REV.proyek && REV.lihat !== null && Number(rev) === REV.lihat + 1) REV.lihat = Number(rev);
 }
 async function mulaiRevisiRuang() {
   try {
@@ -1276,6 +1280,7 @@ async function pollProyek() {
   let r;
   try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
   const rev = Number(r && r.revisi);
+  if (id === REV.proyek && REV.lihat === null && Number.isFinite(rev)) { REV.lihat = rev; return; }
   if (id !== REV.proyek || !(rev > REV.lihat) || bentrokTerbuka() || document.querySelector('[data-sedang-isi]')) return;
   const siapa = r.oleh_id && SAYA && String(r.oleh_id) !== String(SAYA.id) ? r.oleh : null;
   const catatan = siapa

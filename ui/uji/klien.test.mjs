@@ -178,6 +178,31 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
   await ctx.close();
 });
 
+// The first look at the revision fails: the next poll's answer is where the
+// screen starts, not a change by somebody, and a bulk operation before it
+// carries no revision to be refused against.
+test('revisi yang belum terbaca saat proyek dibuka: bukan perubahan, operasi besar tanpa _revisi', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext();
+  // The poll runs when the test moves the page's clock on.
+  await ctx.clock.install();
+  let panggilan = 0;
+  // The first answer carries no revision, as a lost reply leaves it.
+  const page = await bukaProyek(ctx, { revisi: () => (++panggilan === 1 ? null : { revisi: 3 }) });
+  await tenang(page);
+  assert.equal(await page.evaluate(() => globalThis.KESTROVA.REV.lihat), null);
+  let argsBesar = null;
+  await jawabOp(page, 'harga.otomatis', async (a) => { argsBesar = a; return [200, { hasil: { ok: true } }]; });
+  await page.evaluate(() => globalThis.KESTROVA.api('harga.otomatis', { proyek_id: 'p-uji-0001' }));
+  assert.equal('_revisi' in argsBesar, false);
+  await tungguOp(page, 'proyek.revisi', () => page.clock.runFor(4000));
+  await tenang(page);
+  assert.equal(await page.evaluate(() => globalThis.KESTROVA.REV.lihat), 3);
+  const pesan = await page.evaluate(() => window.__pengamatUji.pesan.map((x) => x.teks));
+  assert.deepEqual(pesan.filter((t) => t.includes('Layar diperbarui')), []);
+  assert.equal(panggilan, 2);
+  await ctx.close();
+});
+
 test('revisi dari sesi lain tidak membuang isian yang difokus atau berisi ketikan baru', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
   let rev = { revisi: 3 };
