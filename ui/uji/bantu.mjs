@@ -314,13 +314,15 @@ export async function dimatikanSaatMuncul(page, sel) {
 }
 
 // Small page helpers that several browser tests use.
-// Opens an address in the page once what the last step started has settled:
-// a route still drawing when the address changes can draw the new address
-// itself and then be drawn over by the route the change starts, so what a
-// test waits for next could show and vanish again.
+// Opens an address in the page once what the last step started has settled,
+// and waits until the address is drawn. A route still drawing when the
+// address changes can draw the new address itself and then be drawn over by
+// the route the change starts; and what the next step looks for may still
+// stand from the previous address of the same screen.
 export async function ke(page, alamat) {
   await tenang(page);
   await page.evaluate((a) => { location.hash = a; }, alamat);
+  await tenang(page);
 }
 // Waits for a status message holding `teks` (a text or a RegExp; with
 // `galat`, an error message) that shows now or that the page showed since
