@@ -5,14 +5,14 @@
 // it. What counts is what the server stored afterwards.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, panggilPasti, tenang as tenangHalaman } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, panggilPasti, tenang as tenangHalaman, ke as keHalaman } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, ctx, page, P;
 const kirim = [];
 
 function op(nama, args) { return panggilPasti(prog, nama, args, sesi); }
-const ke = (alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
+const ke = (alamat) => keHalaman(page, alamat);
 // Until what the step sent (if anything) has been answered and drawn.
 const tenang = () => tenangHalaman(page);
 const semuaItem = async () => (await op('proyek.hitung', { id: P.id })).bagian.flatMap((b) => b.item);
