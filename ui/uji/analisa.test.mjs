@@ -5,7 +5,7 @@
 // page.route on top of the server's real project.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil, panggilPasti, tenang } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, pesanTampil, panggilPasti, tenang, ke } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, contoh;
@@ -31,8 +31,10 @@ async function halaman(ukuran = 'desktop') {
   page.on('pageerror', (e) => galat.push(e.message));
   return { ctx, page, galat };
 }
+// From one project's tab to another's the old table stands until the new
+// one is drawn: the helper waits for the drawing.
 async function bukaTab(page, id) {
-  await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + id + '/analisa');
+  await ke(page, '#/proyek/' + id + '/analisa');
   await page.locator('#tabel-analisa, #analisa-kosong').first().waitFor();
 }
 const dlg = (page) => page.locator('.dialog').last();
