@@ -1209,11 +1209,17 @@ function kunciBacaSaja(el) {
 // bulk operation then goes without a revision to be checked against.
 const REV = { proyek: null, lihat: null };
 const REVR = { lihat: null };
+// The revision an answer states, or NaN when it states none: Number() would
+// read a missing one as 0, and every later revision as a change since it.
+function revisiDari(r) {
+  const v = r ? r.revisi : undefined;
+  return v === null || v === undefined || v === '' ? NaN : Number(v);
+}
 async function mulaiRevisi(id) {
   if (id !== REV.proyek) { REV.proyek = id; REV.lihat = null; }
   try {
-    const r = await api('proyek.revisi', { proyek_id: id });
-    if (REV.proyek === id && Number.isFinite(Number(r.revisi))) REV.lihat = Number(r.revisi);
+    const rev = revisiDari(await api('proyek.revisi', { proyek_id: id }));
+    if (REV.proyek === id && Number.isFinite(rev)) REV.lihat = rev;
   } catch { /* stays as it was */ }
 }
 function catatRevisiSendiri(rev) {
@@ -1221,8 +1227,8 @@ function catatRevisiSendiri(rev) {
 }
 async function mulaiRevisiRuang() {
   try {
-    const r = await api('ruang.revisi');
-    if (Number.isFinite(Number(r.revisi))) REVR.lihat = Number(r.revisi);
+    const rev = revisiDari(await api('ruang.revisi'));
+    if (Number.isFinite(rev)) REVR.lihat = rev;
   } catch { /* stays */ }
 }
 // Fields that take typed text (not check boxes, buttons or file pickers).
@@ -1279,7 +1285,7 @@ async function pollProyek() {
   const id = REV.proyek;
   let r;
   try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
-  const rev = Number(r && r.revisi);
+  const rev = revisiDari(r);
   if (id === REV.proyek && REV.lihat === null && Number.isFinite(rev)) { REV.lihat = rev; return; }
   if (id !== REV.proyek || !(rev > REV.lihat) || bentrokTerbuka() || document.querySelector('[data-sedang-isi]')) return;
   const siapa = r.oleh_id && SAYA && String(r.oleh_id) !== String(SAYA.id) ? r.oleh : null;
@@ -1303,7 +1309,7 @@ async function pollRuang() {
   if (document.hidden || !SAYA || REVR.lihat === null) return;
   let r;
   try { r = await api('ruang.revisi'); } catch { return; }
-  const rev = Number(r && r.revisi);
+  const rev = revisiDari(r);
   if (!(rev > REVR.lihat) || sedangMengetik() || adaDialog()) return;
   REVR.lihat = rev;
   segarkanLayar();

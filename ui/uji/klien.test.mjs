@@ -183,23 +183,26 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
 // carries no revision to be refused against.
 test('revisi yang belum terbaca saat proyek dibuka: bukan perubahan, operasi besar tanpa _revisi', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
-  // The poll runs when the test moves the page's clock on.
+  // The poll runs when the test moves the page's clock on, or by itself
+  // every 4 s of real time on a slow machine: it must find nothing either way.
   await ctx.clock.install();
-  let panggilan = 0;
-  // The first answer carries no revision, as a lost reply leaves it.
-  const page = await bukaProyek(ctx, { revisi: () => (++panggilan === 1 ? null : { revisi: 3 }) });
+  // Answers carry no revision until the test says, as lost replies leave it.
+  let terjawab = false;
+  const page = await bukaProyek(ctx, { revisi: () => (terjawab ? { revisi: 3 } : null) });
   await tenang(page);
   assert.equal(await page.evaluate(() => globalThis.KESTROVA.REV.lihat), null);
   let argsBesar = null;
   await jawabOp(page, 'harga.otomatis', async (a) => { argsBesar = a; return [200, { hasil: { ok: true } }]; });
   await page.evaluate(() => globalThis.KESTROVA.api('harga.otomatis', { proyek_id: 'p-uji-0001' }));
   assert.equal('_revisi' in argsBesar, false);
+  terjawab = true;
+  await tungguOp(page, 'proyek.revisi', () => page.clock.runFor(4000));
+  await page.waitForFunction(() => globalThis.KESTROVA.REV.lihat === 3);
+  // The next look finds the same revision: still nothing to redraw.
   await tungguOp(page, 'proyek.revisi', () => page.clock.runFor(4000));
   await tenang(page);
-  assert.equal(await page.evaluate(() => globalThis.KESTROVA.REV.lihat), 3);
   const pesan = await page.evaluate(() => window.__pengamatUji.pesan.map((x) => x.teks));
   assert.deepEqual(pesan.filter((t) => t.includes('Layar diperbarui')), []);
-  assert.equal(panggilan, 2);
   await ctx.close();
 });
 
