@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tenang, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -570,6 +570,8 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
 
   await page.click('#opname-ajukan');
   await pesanTampil(page, 'Opname diajukan.');
+  // The message comes before the claim is read again and drawn with its new buttons.
+  await tenang(page);
   assert.deepEqual(await page.locator('#opname-aksi button').allInnerTexts(), ['Tarik ke draf', 'Tolak…', 'Setujui']);
   assert.equal(await page.locator('#tabel-opname-bor input').count(), 0);
   await page.click('#opname-setujui');
