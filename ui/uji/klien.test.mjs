@@ -178,9 +178,9 @@ test('revisi dari sesi lain: layar diperbarui, atau pita saat sedang mengetik', 
   await ctx.close();
 });
 
-// The first look at the revision fails: the next poll's answer is where the
-// screen starts, not a change by somebody, and a bulk operation before it
-// carries no revision to be refused against.
+// The first looks at the revision state none: the first answer that does is
+// where the screen starts, not a change by somebody, and a bulk operation
+// before it carries no revision to be refused against.
 test('revisi yang belum terbaca saat proyek dibuka: bukan perubahan, operasi besar tanpa _revisi', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
   // The poll runs when the test moves the page's clock on, or by itself
