@@ -1023,6 +1023,11 @@ const CETAK_LAIN = {
 // Counts the routes drawn: a screen whose data arrives after a later route
 // has started draws nothing.
 let RUTE_KE = 0;
+// The number of the last route that opened a print page. A print page whose
+// reads come back after the user has gone on (back to the order, another
+// tab) draws neither its sheets nor the print mode over the screen now shown.
+let CETAK_KE = 0;
+const cetakBerlaku = () => CETAK_KE === RUTE_KE;
 async function rute() {
   RUTE_KE++;
   const p = location.hash.replace(/^#\/?/, '').split('/');
@@ -1039,11 +1044,13 @@ async function rute() {
     const id = decodeURIComponent(p[1]);
     if (p[2] === 'cetak') {
       const dok = (p[3] || 'rekap,rab').split(',').filter(Boolean);
+      CETAK_KE = RUTE_KE;
       return panggilLayarCetak('halamanCetak', 'Cetak / Ekspor', id, dok);
     }
     const lain = CETAK_LAIN[p[2]];
     if (lain) {
       const [nama, judul, jenis] = lain;
+      CETAK_KE = RUTE_KE;
       return panggilLayarCetak(nama, judul, id, ...(jenis ? [jenis] : []), ...p.slice(3));
     }
     return halamanProyek(id, p[2] || 'rab');
@@ -1711,6 +1718,7 @@ function lembar(dok, isi, { lanskap = false } = {}) {
 }
 function halamanCetakKerangka(kembali, teks, sheets, pilihanAlat) {
   const kertas = h('div', { class: 'kertas' }, sheets);
+  if (!cetakBerlaku()) return kertas;
   gantiIsi($('#utama'),
     h('div', { class: 'alat-cetak' },
       h('a', { class: 'btn', href: kembali }, '← Kembali'),
@@ -1741,6 +1749,7 @@ function paskanKertas(kertas) {
 async function siapCetak(id, judul) {
   const [pt, buka] = await coba(() => Promise.all([api('perusahaan.baca'), api('proyek.buka', { id })]));
   const pr = (buka && buka.proyek) || {};
+  if (!cetakBerlaku()) throw galat('', 'ditampilkan');
   document.body.classList.add('mode-cetak');
   const idE = encodeURIComponent(pr.id ?? id);
   jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + idE + '/rab' }, pr.nama || ''), h('b', {}, judul));
@@ -1789,7 +1798,7 @@ Object.assign(KESTROVA, {
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
   antreSimpan, antreSaya, sinkron, tandaAntre, dialogAntrean, tempelAntre, nomorBaru, kecilkanFoto,
-  siapCetak, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,
+  siapCetak, cetakBerlaku, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,
   halamanCetakKerangka, unduhB64, halamanMasuk, mulaiSesi,
   JENIS, JENIS_PENDEK, JKOMP, SUMBER, JBIAYA, NAMA_OPERASI, OP_BESAR, BACA_LURING, REV, REVR, LURING,
   DESKTOP,

@@ -478,6 +478,7 @@
     const pt = d.perusahaan || {};
     const pr = d.proyek || {};
     const keRab = '#/proyek/' + idAlamat(pr.id ?? id) + '/rab';
+    if (!K.cetakBerlaku()) return;
     document.body.classList.add('mode-cetak');
     jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: keRab }, pr.nama || ''), h('b', {}, 'Cetak'));
     const hari = hariIni10();

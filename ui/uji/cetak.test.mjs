@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, panggilPasti, batas } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, tenang, pesanTampil, panggilPasti, batas } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const LAYAR = [['desktop', { width: 1280, height: 800 }], ['HP', { width: 390, height: 844 }]];
@@ -515,5 +515,40 @@ test('Halaman cetak: kunci tak dikenal diabaikan, rincian kosong tanpa lembar, t
   await pesanTampil(page, 'Proyek tidak ditemukan.', { galat: true });
   assert.equal(await page.locator('.kertas').count(), 0);
   assert.equal(await page.evaluate(() => document.body.classList.contains('mode-cetak')), false);
+  await tutup(ctx);
+});
+
+// A print page whose reads come back after the user has gone on: the screen
+// now shown stays, without sheets or the print mode. The estimate's print
+// page reads everything in one call; the other print pages read the company
+// and the project first.
+test('Halaman cetak yang datanya terlambat tidak menimpa layar sesudahnya', { skip: lewati }, async () => {
+  const ctx = await browser.newContext({ viewport: LAYAR[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  for (const [alamat, nama] of [['/cetak/rekap,rab', 'laporan'], ['/cetak-rap', 'perusahaan.baca']]) {
+    let lepas, sampaiDitahan;
+    const ditahan = new Promise((ok) => { lepas = ok; });
+    const tiba = new Promise((ok) => { sampaiDitahan = ok; });
+    let sekali = false;
+    await page.route('**/api/' + nama, async (route) => {
+      if (sekali) return route.fallback();
+      sekali = true;
+      const jawab = await route.fetch();
+      sampaiDitahan();
+      await ditahan;
+      return route.fulfill({ response: jawab });
+    });
+    await ke(page, '#/');
+    await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + A + alamat);
+    await tiba;
+    await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + A + '/info');
+    await page.locator('#info-data input[name=nama]').waitFor();
+    lepas();
+    await tenang(page);
+    assert.equal(await page.locator('.kertas').count(), 0, alamat);
+    assert.equal(await page.evaluate(() => document.body.classList.contains('mode-cetak')), false, alamat);
+    assert.equal(await page.locator('#info-data input[name=nama]').inputValue(), 'Rumah Dinas Camat', alamat);
+    await page.unroute('**/api/' + nama);
+  }
   await tutup(ctx);
 });
