@@ -245,12 +245,19 @@ function terbilangSingkat(x) {
 /* Status message                                                       */
 /* ------------------------------------------------------------------ */
 const PESAN = { waktu: null, sejak: 0, galat: false };
+// Hiding the message leaves the room it was given: taking it back would
+// move a page or dialog scrolled to its end down under the pointer, and a
+// click meant for a button there would land beside it. The room goes with
+// the screen (the next route).
 function sembunyikanPesan() {
   const el = $('#pesan');
   clearTimeout(PESAN.waktu);
   if (el) el.hidden = true;
-  document.body.classList.remove('ada-pesan');
   PESAN.galat = false;
+}
+function lepasRuangPesan() {
+  const el = $('#pesan');
+  if (!el || el.hidden) document.body.classList.remove('ada-pesan');
 }
 // The message floats at the bottom of the window. While it shows, the page
 // and an open dialog keep that much room free below their content, so the
@@ -1033,6 +1040,7 @@ async function rute() {
   const p = location.hash.replace(/^#\/?/, '').split('/');
   hapusPitaRevisi();
   if (PESAN.galat && Date.now() - PESAN.sejak > 1500) sembunyikanPesan();
+  lepasRuangPesan();
   document.body.classList.remove('mode-cetak');
   if (p[0] === 'diagnosa') return panggilLayar('halamanDiagnosa', 'Diagnosa perangkat');
   if (!SAYA) return mulaiSesi();

@@ -457,3 +457,42 @@ test('unduhan: simpan desktop gagal, lalu unduhan browser dengan jenis bawaan', 
   await pesanTampil(page, 'Folder Unduhan tidak bisa ditulis. — memakai unduhan browser.', { galat: true });
   await ctx.close();
 });
+
+// A message that hides itself leaves the room it was given until the next
+// screen: a dialog or page scrolled to its end stays where it is, so that a
+// click on its last button lands on it.
+test('pesan yang hilang sendiri tidak menggeser dialog dan halaman yang digulir ke ujung', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 600 } });
+  const page = await halamanMasuk(ctx, prog, masuk.sesi);
+  const letak = () => page.evaluate(() => {
+    const b = document.querySelector('.dialog .kki .btn') || document.querySelector('#tombol-ujung');
+    return Math.round(b.getBoundingClientRect().top);
+  });
+  const sampaiHilang = () => page.waitForFunction(() => document.getElementById('pesan').hidden);
+  const kasus = [
+    ['dialog', () => {
+      const K = globalThis.KESTROVA;
+      K.dialog({ judul: 'Panjang', isi: Array.from({ length: 60 }, (_, i) => K.h('p', {}, 'Baris ' + (i + 1))), tombol: [{ label: 'Simpan', aksi: () => {} }] });
+      K.pesan('Tersimpan.');
+      const l = document.querySelector('.latar');
+      l.scrollTop = l.scrollHeight;
+    }],
+    ['halaman', () => {
+      const K = globalThis.KESTROVA;
+      document.getElementById('utama').append(...Array.from({ length: 80 }, (_, i) => K.h('p', {}, 'Baris ' + (i + 1))), K.h('button', { id: 'tombol-ujung', class: 'btn' }, 'Simpan'));
+      K.pesan('Tersimpan.');
+      window.scrollTo(0, document.documentElement.scrollHeight);
+    }],
+  ];
+  for (const [nama, siapkan] of kasus) {
+    await page.evaluate(siapkan);
+    const sebelum = await letak();
+    await sampaiHilang();
+    assert.equal(await letak(), sebelum, nama);
+    await page.evaluate(() => { document.querySelectorAll('.latar').forEach((x) => x.remove()); });
+  }
+  // The next screen starts without the room.
+  await page.evaluate(() => { location.hash = '#/diagnosa'; });
+  await page.waitForFunction(() => !document.body.classList.contains('ada-pesan'));
+  await ctx.close();
+});
