@@ -19,6 +19,18 @@ before(async () => {
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
 
+// The rows of a table as text, read in one look once the table has them:
+// these pages are drawn anew (with "Memuat…" meanwhile) whenever the
+// workspace trail grows, by this page's own change or a sign-in elsewhere,
+// and on a busy machine a read in two steps can fall into the redraw.
+async function teksBaris(page, sel) {
+  const h = await page.waitForFunction((s) => {
+    const r = [...document.querySelectorAll(s)];
+    return r.length ? r.map((x) => x.innerText) : null;
+  }, sel);
+  return h.jsonValue();
+}
+
 test('pengguna baru dengan peran, hak peran diubah, dan jejak perubahannya', { skip: lewati }, async () => {
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
@@ -63,14 +75,14 @@ test('pengguna baru dengan peran, hak peran diubah, dan jejak perubahannya', { s
   // A plain click: the box may spring back before a state check could see it.
   await kelola.click();
   await pesanTampil(page, 'Harus tetap ada minimal satu pengguna aktif yang bisa mengelola pengguna');
-  await page.waitForFunction(() => document.querySelector('input[data-hak="direktur/pengguna/I"]').checked);
+  await page.waitForFunction(() => document.querySelector('input[data-hak="direktur/pengguna/I"]')?.checked);
   assert.equal((await panggil(prog, 'peran.daftar', {}, sesi)).hasil.hak.direktur.pengguna, 'LI');
 
   // The workspace trail names the changes in words, password masked.
   await ke(page, '#/pengguna/jejak');
   const jejak = page.locator('#tabel-jejak tbody');
   await jejak.locator('tr', { hasText: 'Mengubah hak peran' }).first().waitFor();
-  const teks = await jejak.innerText();
+  const teks = (await teksBaris(page, '#tabel-jejak tbody tr')).join('\n');
   assert.match(teks, /Menyimpan pengguna/);
   assert.match(teks, /sandi: •••/);
   assert.doesNotMatch(teks, /sandi-sari-1/);
@@ -95,7 +107,7 @@ test('pengguna baru dengan peran, hak peran diubah, dan jejak perubahannya', { s
   // innerText of a row not yet shown has no tabs between its cells: wait
   // until the table is on screen.
   await page.locator('#tabel-jejak tbody tr').first().waitFor({ state: 'visible' });
-  const rows = await page.locator('#tabel-jejak tbody tr').allInnerTexts();
+  const rows = await teksBaris(page, '#tabel-jejak tbody tr');
   assert.match(rows[0], /Sari Wulandari\tMengubah pekerjaan\tid: i1 · volume: 2/);
   assert.match(rows[1], /operasi\.baru/); // no label: the operation's own name
   assert.equal(await page.locator('#tabel-jejak b').count(), 0);
@@ -125,7 +137,7 @@ test('batas otoritas: tambah, ubah, hapus', { skip: lewati }, async () => {
   await dlg.locator('button:has-text("Simpan")').click();
   await page.locator('#tabel-otoritas tr', { hasText: 'Direktur' }).filter({ hasText: 'Tanpa batas' }).waitFor();
   // Within a kind, limited rules come first.
-  const isi = await page.locator('#tabel-otoritas tbody tr').allInnerTexts();
+  const isi = await teksBaris(page, '#tabel-otoritas tbody tr');
   assert.deepEqual(isi.map((r) => r.split('\t').slice(0, 3).join(' | ')),
     ['Pembelian / PO | Manajer proyek (PM) | Rp 50.000.000', 'Pembelian / PO | Direktur | Tanpa batas']);
 
