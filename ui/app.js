@@ -1032,9 +1032,13 @@ const CETAK_LAIN = {
 let RUTE_KE = 0;
 // The number of the last route that opened a print page. A print page whose
 // reads come back after the user has gone on (back to the order, another
-// tab) draws neither its sheets nor the print mode over the screen now shown.
+// tab, another print page) draws neither its sheets nor the print mode over
+// the screen now shown: it holds the number of the route that opened it
+// (`ruteKe()` before its first read) and draws only while that route is
+// still the last one.
 let CETAK_KE = 0;
-const cetakBerlaku = () => CETAK_KE === RUTE_KE;
+const ruteKe = () => RUTE_KE;
+const cetakBerlaku = (ke = RUTE_KE) => ke === RUTE_KE && ke === CETAK_KE;
 async function rute() {
   RUTE_KE++;
   const p = location.hash.replace(/^#\/?/, '').split('/');
@@ -1724,9 +1728,9 @@ function ttdBlok(pt, { nama, jabatan, tanggal } = {}) {
 function lembar(dok, isi, { lanskap = false } = {}) {
   return h('section', { class: 'lembar' + (lanskap ? ' lanskap' : ''), 'data-dok': dok }, isi);
 }
-function halamanCetakKerangka(kembali, teks, sheets, pilihanAlat) {
+function halamanCetakKerangka(kembali, teks, sheets, pilihanAlat, ke = RUTE_KE) {
   const kertas = h('div', { class: 'kertas' }, sheets);
-  if (!cetakBerlaku()) return kertas;
+  if (!cetakBerlaku(ke)) return kertas;
   gantiIsi($('#utama'),
     h('div', { class: 'alat-cetak' },
       h('a', { class: 'btn', href: kembali }, '← Kembali'),
@@ -1754,17 +1758,19 @@ function paskanKertas(kertas) {
   new MutationObserver(ukur).observe(kertas, { childList: true });
   requestAnimationFrame(ukur);
 }
-async function siapCetak(id, judul) {
+// A print page that reads something of its own before this passes the
+// number of its route; called first, the default is that number.
+async function siapCetak(id, judul, ke = RUTE_KE) {
   const [pt, buka] = await coba(() => Promise.all([api('perusahaan.baca'), api('proyek.buka', { id })]));
   const pr = (buka && buka.proyek) || {};
-  if (!cetakBerlaku()) throw galat('', 'ditampilkan');
+  if (!cetakBerlaku(ke)) throw galat('', 'ditampilkan');
   document.body.classList.add('mode-cetak');
   const idE = encodeURIComponent(pr.id ?? id);
   jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + idE + '/rab' }, pr.nama || ''), h('b', {}, judul));
   return {
     pt, proyek: pr, buka,
     kop: (j, baris) => kopDokumen(pt, j, (baris || []).map(([l, v]) => [l, v]), { telepon: false }),
-    halaman: (kembali, teks, sheets) => halamanCetakKerangka(kembali, teks, sheets),
+    halaman: (kembali, teks, sheets) => halamanCetakKerangka(kembali, teks, sheets, null, ke),
   };
 }
 function unduhBrowser(berkas, mime) {
@@ -1806,7 +1812,7 @@ Object.assign(KESTROVA, {
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
   antreSimpan, antreSaya, sinkron, tandaAntre, dialogAntrean, tempelAntre, nomorBaru, kecilkanFoto,
-  siapCetak, cetakBerlaku, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,
+  siapCetak, cetakBerlaku, ruteKe, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,
   halamanCetakKerangka, unduhB64, halamanMasuk, mulaiSesi,
   JENIS, JENIS_PENDEK, JKOMP, SUMBER, JBIAYA, NAMA_OPERASI, OP_BESAR, BACA_LURING, REV, REVR, LURING,
   DESKTOP,

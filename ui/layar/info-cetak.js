@@ -472,13 +472,14 @@
   }
 
   async function halamanCetak(id, dok) {
+    const ke = K.ruteKe();
     let d;
     try { d = await coba(() => api('laporan', { proyek_id: id })); } catch { return; }
     d = d || {};
     const pt = d.perusahaan || {};
     const pr = d.proyek || {};
     const keRab = '#/proyek/' + idAlamat(pr.id ?? id) + '/rab';
-    if (!K.cetakBerlaku()) return;
+    if (!K.cetakBerlaku(ke)) return;
     document.body.classList.add('mode-cetak');
     jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: keRab }, pr.nama || ''), h('b', {}, 'Cetak'));
     const hari = hariIni10();
@@ -498,7 +499,7 @@
     pilihWarna.setAttribute('aria-label', 'Warna aksen');
     pilihWarna.disabled = t.tema === 'resmi';
     const alat = h('label', { class: 'baris pilih-tema' }, 'Tampilan', pilihTema, pilihWarna);
-    const kertas = halamanCetakKerangka(keRab, sheets.length + ' dokumen', [sampul(d, dok, tglID(hari)), ...sheets], alat);
+    const kertas = halamanCetakKerangka(keRab, sheets.length + ' dokumen', [sampul(d, dok, tglID(hari)), ...sheets], alat, ke);
     terapkanTema(kertas, t);
     const ganti = () => {
       const baru = { tema: pilihTema.value, warna: pilihWarna.value };

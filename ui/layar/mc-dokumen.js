@@ -10,7 +10,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, konfirmasi, tanya, boleh, rp, ang, tglID, tglPendek, tgl, kotakTabel, kartuHP,
-    lencanaSt, kartuAngka, nomorBaru, siapCetak, lembar, bacaFileB64, ukuranFile, unduhB64, pilihan,
+    lencanaSt, kartuAngka, nomorBaru, siapCetak, cetakBerlaku, ruteKe, lembar, bacaFileB64, ukuranFile, unduhB64, pilihan,
   } = K;
 
   const STATUS_DOK = {
@@ -348,14 +348,15 @@
   async function halamanCetakMc0(pid, jenis = 'mc0') {
     const L = namaL(jenis);
     const kembali = '#/proyek/' + idE(pid) + '/' + jenis;
+    const ke = ruteKe();
     let D, k;
     try {
       [D, k] = await coba(() => Promise.all([api('mc.baca', { proyek_id: pid, jenis }), api('kontrak.baca', { proyek_id: pid }).catch(() => ({}))]));
     } catch { return; }
     const M = D && D.mc;
-    if (!M) { location.hash = kembali; return; }
+    if (!M) { if (cetakBerlaku(ke)) location.hash = kembali; return; }
     let c;
-    try { c = await siapCetak(pid, 'Cetak BA ' + L); } catch { return; }
+    try { c = await siapCetak(pid, 'Cetak BA ' + L, ke); } catch { return; }
     const kt = (k && (k.kontrak || k)) || {};
     const p = M.pihak || {};
     const bag = (x) => (p[x] && typeof p[x] === 'object' ? p[x] : {});

@@ -14,7 +14,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, tanya, boleh, ang, rp, rp2, tglPendek, tglID, hariIni10, antreSimpan,
-    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, lembar,
+    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, ruteKe, lembar,
   } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -952,10 +952,11 @@
   /* Printable order                                                    */
   /* ---------------------------------------------------------------- */
   async function halamanCetakPo(pid, id) {
+    const ke = ruteKe();
     let o, c;
     try {
       o = await coba(() => api('po.baca', { id }));
-      c = await siapCetak(pid, 'PO ' + (o.nomor || ''));
+      c = await siapCetak(pid, 'PO ' + (o.nomor || ''), ke);
     } catch { return; }
     const pt = c.pt || {};
     const pr = c.proyek || {};

@@ -11,7 +11,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, tglID, angkaIsian,
-    tglPendek, hariIni10, kotakTabel, kartuHP, lencanaSt, nomorBaru, kecilkanFoto, siapCetak, lembar, halamanProyek,
+    tglPendek, hariIni10, kotakTabel, kartuHP, lencanaSt, nomorBaru, kecilkanFoto, siapCetak, cetakBerlaku, ruteKe, lembar, halamanProyek,
   } = K;
 
   const STATUS_SERAH = { draf: ['Draf', ''], diajukan: ['Diajukan ke PPK', 'biru'], disetujui: ['BA ditandatangani', 'ok'] };
@@ -556,12 +556,13 @@
   async function halamanCetakSerah(pid, jenis = 'pho') {
     const JENIS = jenis === 'fho' ? 'FHO' : 'PHO';
     const kembali = alamat(pid, 'penutupan');
+    const ke = ruteKe();
     const D = await muatCetak(pid);
     if (!D) return;
     const S = D[jenis === 'fho' ? 'fho' : 'pho'];
-    if (!S) { location.hash = kembali; return; }
+    if (!S) { if (cetakBerlaku(ke)) location.hash = kembali; return; }
     let c;
-    try { c = await siapCetak(pid, 'Cetak BA ' + JENIS); } catch { return; }
+    try { c = await siapCetak(pid, 'Cetak BA ' + JENIS, ke); } catch { return; }
     const k = D.kontrak || {};
     const pt = c.pt || {};
     const pr = c.proyek || {};
@@ -606,10 +607,11 @@
   /* --------------------------- Printed defect list --------------------------- */
   async function halamanCetakCacat(pid) {
     const kembali = alamat(pid, 'penutupan');
+    const ke = ruteKe();
     const D = await muatCetak(pid);
     if (!D) return;
     let c;
-    try { c = await siapCetak(pid, 'Cetak daftar perbaikan'); } catch { return; }
+    try { c = await siapCetak(pid, 'Cetak daftar perbaikan', ke); } catch { return; }
     const pr = c.proyek || {};
     const blok = (judul, fase) => {
       const daftar = (D.cacat || []).filter((x) => x.fase === fase);

@@ -14,7 +14,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, konfirmasi, beritahu, tanya, formDialog, pilihan, isianRp, boleh, rp, ang,
-    tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, nomorBaru, siapCetak,
+    tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, nomorBaru, siapCetak, ruteKe,
     lembar, angkaAtau0, angkaIsian, periksaAngka,
   } = K;
 
@@ -405,10 +405,11 @@
 
   async function halamanCetakUpah(pid, id) {
     id = decodeURIComponent(id || '');
+    const ke = ruteKe();
     let B, c;
     try {
       B = await coba(() => api('upah.bon_baca', { id }));
-      c = await siapCetak(pid, 'Cetak daftar upah');
+      c = await siapCetak(pid, 'Cetak daftar upah', ke);
     } catch { return; }
     const pr = c.proyek || {};
     const pt = c.pt || {};

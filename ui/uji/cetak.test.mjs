@@ -525,7 +525,30 @@ test('Halaman cetak: kunci tak dikenal diabaikan, rincian kosong tanpa lembar, t
 test('Halaman cetak yang datanya terlambat tidak menimpa layar sesudahnya', { skip: lewati }, async () => {
   const ctx = await browser.newContext({ viewport: LAYAR[0][1] });
   const page = await halamanMasuk(ctx, prog, sesi);
-  for (const [alamat, nama] of [['/cetak/rekap,rab', 'laporan'], ['/cetak-rap', 'perusahaan.baca']]) {
+  const info = async (alamat) => {
+    await page.locator('#info-data input[name=nama]').waitFor();
+    return async () => {
+      assert.equal(await page.locator('.kertas').count(), 0, alamat);
+      assert.equal(await page.evaluate(() => document.body.classList.contains('mode-cetak')), false, alamat);
+      assert.equal(await page.locator('#info-data input[name=nama]').inputValue(), 'Rumah Dinas Camat', alamat);
+    };
+  };
+  // The page now shown is itself a print page of another document: only its
+  // sheets stand once the first one's read comes back.
+  const cetakLain = (dok, bukan) => async (alamat) => {
+    await page.locator(`.kertas .lembar[data-dok=${dok}]`).waitFor();
+    return async () => {
+      assert.equal(await page.locator(`.kertas .lembar[data-dok=${bukan}]`).count(), 0, alamat);
+      assert.equal(await page.locator(`.kertas .lembar[data-dok=${dok}]`).count(), 1, alamat);
+      assert.equal(await page.locator('.kertas').count(), 1, alamat);
+    };
+  };
+  for (const [alamat, nama, lalu, tunggu] of [
+    ['/cetak/rekap,rab', 'laporan', '/info', info],
+    ['/cetak-rap', 'perusahaan.baca', '/info', info],
+    ['/cetak/rekap,rab', 'laporan', '/cetak-besi', cetakLain('besi', 'rekap')],
+    ['/cetak-besi', 'perusahaan.baca', '/cetak/rekap', cetakLain('rekap', 'besi')],
+  ]) {
     let lepas, sampaiDitahan;
     const ditahan = new Promise((ok) => { lepas = ok; });
     const tiba = new Promise((ok) => { sampaiDitahan = ok; });
@@ -541,13 +564,11 @@ test('Halaman cetak yang datanya terlambat tidak menimpa layar sesudahnya', { sk
     await ke(page, '#/');
     await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + A + alamat);
     await tiba;
-    await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + A + '/info');
-    await page.locator('#info-data input[name=nama]').waitFor();
+    await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + A + lalu);
+    const periksa = await tunggu(alamat + ' → ' + lalu);
     lepas();
     await tenang(page);
-    assert.equal(await page.locator('.kertas').count(), 0, alamat);
-    assert.equal(await page.evaluate(() => document.body.classList.contains('mode-cetak')), false, alamat);
-    assert.equal(await page.locator('#info-data input[name=nama]').inputValue(), 'Rumah Dinas Camat', alamat);
+    await periksa();
     await page.unroute('**/api/' + nama);
   }
   await tutup(ctx);
