@@ -53,13 +53,29 @@ test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halam
   await page.click('button:has-text("Masuk")');
   await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
 
-  // The server forgets the session (logged out elsewhere): the next call
-  // gets 401 with `masuk` and the page shows the login with the reason.
+  // The server forgets the session (logged out elsewhere) while the page is
+  // closed: opened again, it asks sesi.saya, gets 401 with `masuk` and shows
+  // the login with the reason. The page is left first: while it stands, its
+  // workspace watch may be the call that meets the 401, and a reload then
+  // has no session left to ask about.
   const sesi = await page.evaluate(() => sessionStorage.getItem('erp-sesi'));
+  const alamat = page.url();
+  await page.goto('about:blank');
   await panggil(prog, 'sesi.keluar', {}, sesi);
-  await page.reload();
+  await page.goto(alamat);
   await page.getByRole('heading', { name: 'Masuk' }).waitFor();
   await page.locator('.galat-form', { hasText: 'Silakan masuk dulu.' }).waitFor();
   assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
+
+  // With the page open, the workspace watch's next call meets the 401 and
+  // shows the same.
+  await page.fill('input[name=login]', 'direktur');
+  await page.fill('input[name=sandi]', 'rahasia123');
+  await page.click('button:has-text("Masuk")');
+  await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
+  await panggil(prog, 'sesi.keluar', {}, await page.evaluate(() => sessionStorage.getItem('erp-sesi')));
+  await page.locator('.galat-form', { hasText: 'Silakan masuk dulu.' }).waitFor();
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
+  assert.equal(await page.locator('#menu-pengguna').innerHTML(), '');
   await ctx.close();
 });
