@@ -45,11 +45,17 @@
     SARING.set(proyekId, saring);
     const T = {
       proyekId, bacaSaja, daftar: [], oh: angka(pr.oh), rhs: angka(pr.rhs),
+      // Loads may overlap (a save while the previous one still reloads);
+      // only the last one started draws, so an older answer never stands
+      // over a newer one.
+      nomorMuat: 0,
       muatUlang: async () => {
+        const nomor = ++T.nomorMuat;
         const [d, rab] = await Promise.all([
           api('analisa.daftar', { proyek_id: proyekId }),
           api('proyek.hitung', { id: proyekId }).catch(() => null),
         ]);
+        if (nomor !== T.nomorMuat) return;
         K.pakaiRab(proyekId, rab);
         T.daftar = Array.isArray(d) ? d : [];
         gambarDaftar();
@@ -374,7 +380,9 @@
               komponen = (b.komponen || []).map(dariServer);
               gambarTabel();
             } catch (e) { tulisGalat(galatEl, e); }
-            await muatUlangTab();
+            // The editor is done: the list behind it reloads without
+            // holding the buttons, so a press of "Simpan" now is not lost.
+            muatUlangTab();
           }),
         });
       }

@@ -365,12 +365,27 @@ test('simpan ke pustaka dengan komponen buatan proyek, lalu simpan lagi memakai 
   await bukaTab(page, id);
   await baris(page, 'AS.001').click();
   const d = page.getByRole('dialog', { name: 'Kusen kayu meranti' });
+  // The list behind the editor reloads after the library save; its answer is
+  // held, as on a busy machine, and "Simpan" pressed meanwhile still saves.
+  let lepas;
+  const ditahan = new Promise((ok) => { lepas = ok; });
+  const dijawab = [];
+  await page.route('**/api/analisa.daftar', (route) => {
+    dijawab.push((async () => {
+      const jawab = await route.fetch();
+      await ditahan;
+      await route.fulfill({ response: jawab });
+    })());
+  });
   await d.locator('.kki button', { hasText: 'Simpan ke pustaka perusahaan' }).click();
   await pesanTampil(page, 'Disimpan ke pustaka perusahaan sebagai AP.');
   // The component moved into the library under a KU. code; the editor shows it.
   await d.locator('tr[data-komponen^="KU."]', { hasText: 'Kayu meranti lokal' }).waitFor();
   await d.locator('.kki button', { hasText: /^Simpan$/ }).click();
   await pesanTampil(page, 'Analisa disimpan.');
+  lepas();
+  await Promise.all(dijawab);
+  await page.unroute('**/api/analisa.daftar');
   const k = (await op('ahsp.rinci', { proyek_id: id, kode: 'AS.001' })).komponen;
   assert.deepEqual(k.map((x) => [x.kode.slice(0, 3), x.koef]), [['KU.', 1.2]]);
   await ctx.close();
