@@ -2,18 +2,30 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build pasang bench clean
+.PHONY: run test build program pasang pasang-uji bench clean
 
 pasang:
 	@scripts/pasang-paket.sh
 
+pasang-uji:
+	@scripts/pasang-paket.sh uji
+
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: pasang $(BUILD)/build.ninja
+# `make run` builds the program alone: the tests, benchmarks and fuzz
+# targets are two thirds of all compiling and the program needs none of
+# them.
+program: pasang $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kestrova-erp
+
+# Everything. Configured again first: the fuzz targets' compiler may have
+# come only now, with the test packages, after `make run` configured.
+build: pasang-uji $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	$(BUILD)/kestrova-erp
 
 # The benchmarks are built (not run) with the tests, so that none of them

@@ -4,19 +4,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# What building the program needs (`make run`); with "uji" also what only
+# the tests need, so that a first `make run` does not wait for a browser
+# and a second compiler it never uses.
 paket=(build-essential cmake ninja-build pkg-config ccache git
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libargon2-dev libsodium-dev
   libpcre2-dev libicu-dev zlib1g-dev libzip-dev libexpat1-dev libfreexl-dev
   # The HTTP server: Asio's event loop and Beast's request parser (headers only).
   libboost-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
-  chromium unzip
-  # The spreadsheet reader's fuzz target: clang with its libFuzzer.
-  clang-16 libclang-rt-16-dev
-  # The browser tests make their project files with the sqlite3 shell.
-  sqlite3
-  # The screens' icon buttons (🗑 and the like) need a colour emoji font.
-  fonts-noto-color-emoji)
+  unzip)
+if [ "${1:-}" = uji ]; then
+  paket+=(chromium
+    # The spreadsheet reader's fuzz target: clang with its libFuzzer.
+    clang-16 libclang-rt-16-dev
+    # The browser tests make their project files with the sqlite3 shell.
+    sqlite3
+    # The screens' icon buttons (🗑 and the like) need a colour emoji font.
+    fonts-noto-color-emoji)
+fi
 
 kurang=()
 for p in "${paket[@]}"; do
