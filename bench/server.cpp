@@ -36,6 +36,7 @@
 
 #include <httplib.h>
 
+#include "bench/bangkit.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/lib/db.hpp"
 #include "server/src/desktop/mulai.hpp"
@@ -98,10 +99,11 @@ static int sambung_loopback(int port) {
   return fd;
 }
 
-static std::string permintaan(const std::string& jalur, const httplib::Headers& h) {
+static std::string permintaan(const std::string& jalur, const httplib::Headers& h, const std::string& badan = "{}") {
   std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   for (const auto& [k, v] : h) minta += k + ": " + v + "\r\n";
-  return minta + "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+  return minta + "Content-Type: application/json\r\nContent-Length: " + std::to_string(badan.size()) + "\r\n\r\n" +
+         badan;
 }
 
 // The length of the first reply in `terima` once it is all there; npos
@@ -503,6 +505,52 @@ int main() {
   cetak_kantor("200 slow-header connections", dengan);
   std::printf("  p99 with them is %.2fx p99 without\n", dengan.p99_ms / tanpa.p99_ms);
   std::fflush(stdout);
+
+  // Heavy reads beside the office: the office polls a project's revision
+  // while one user exports the workbook of a project of 10,000 items back
+  // to back (each export runs on a reader of its own); the floor is the
+  // same office without the exports.
+  {
+    {
+      std::lock_guard g(s->keadaan->db_kunci);
+      bench::isi_proyek(s->keadaan->db, 0, 10'000);
+    }
+    const httplib::Headers hs = {{"x-token", "tokenbench"}, {"x-sesi", sesi}};
+    const std::string badan = json{{"proyek_id", bench::PROYEK}}.dump();
+    const std::string revisi = permintaan("/api/proyek.revisi", hs, badan);
+    std::printf("%d kept-alive clients polling proyek.revisi every 4 s for 12 s, with and without a workbook "
+                "export of 10,000 items running back to back (target: p99 under 50 ms):\n",
+                n_kantor);
+    double baru_tanpa = 0, baru_dengan = 0;
+    auto tanpa_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_tanpa);
+    cetak_kantor("without exports", tanpa_ekspor);
+    std::atomic<bool> ekspor_jalan{true};
+    std::vector<double> ms_ekspor;
+    std::thread ekspor([&] {
+      httplib::Client c("127.0.0.1", s->port);
+      c.set_read_timeout(120);
+      while (ekspor_jalan) {
+        auto a = Jam::now();
+        auto r = c.Post("/api/ekspor.excel", hs, badan, "application/json");
+        if (!r || r->status != 200) {
+          std::fprintf(stderr, "ekspor.excel gagal\n");
+          std::exit(1);
+        }
+        ms_ekspor.push_back(bench::ms_sejak(a));
+      }
+    });
+    auto dengan_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_dengan);
+    ekspor_jalan = false;
+    ekspor.join();
+    cetak_kantor("with exports", dengan_ekspor);
+    std::sort(ms_ekspor.begin(), ms_ekspor.end());
+    std::printf("  %zu exports, p50 %.0f ms; a fresh connection's call halfway through: %s without, %s with; "
+                "p99 with them is %.2fx p99 without\n",
+                ms_ekspor.size(), ms_ekspor.empty() ? 0.0 : ms_ekspor[ms_ekspor.size() / 2],
+                teks_ms(baru_tanpa).c_str(), teks_ms(baru_dengan).c_str(),
+                dengan_ekspor.p99_ms / tanpa_ekspor.p99_ms);
+    std::fflush(stdout);
+  }
 
   kosong.stop();
   fs::remove_all(dir);

@@ -91,6 +91,16 @@ const AturanLihat ATURAN_LIHAT[] = {
 
 HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); }
 
+// A change, by the operation's name: its right is one of entering or
+// approving (less the few that only read under such a right), or it is one
+// of those that change data under no such right. A change is audited and
+// raises its project's revision.
+bool operasi_mengubah(std::string_view operasi) {
+  const std::optional<SyaratHak> syarat = hak_operasi(operasi);
+  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !dalam(operasi, BACAAN_HAK_ISI)) ||
+         dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+}
+
 std::string teks_tidak_berhak(char level, std::string_view bagian) {
   return akses_rinci::susun("Anda tidak berhak {} bagian \"{}\". Minta direktur menambah hak peran Anda.",
                      kata_kerja_level(level), nama_bagian(bagian));
@@ -236,8 +246,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   // rows that must name a project that exists: one that does not is refused
   // here, before the handler runs, with the text the project readers give.
   const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI);
-  siap.mengubah = (syarat_tabel && (syarat_tabel->level == 'I' || syarat_tabel->level == 'S') && !baca_hak_isi) ||
-                  dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+  siap.mengubah = operasi_mengubah(operasi);
   if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
 
   // 9. Bulk operations against a newer revision.
@@ -435,6 +444,15 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
     siap.akhir["_oleh"] = p.nama;
   }
   return std::nullopt;
+}
+
+bool operasi_hanya_baca(std::string_view operasi) {
+  // The account operations write the sessions (sign-in, sign-out, a new
+  // password) whatever their right says; the caller's own profile only
+  // reads.
+  if (operasi == "sesi.saya") return true;
+  if (awalan(operasi, "sesi.")) return false;
+  return !operasi_mengubah(operasi);
 }
 
 HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,

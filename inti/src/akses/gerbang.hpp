@@ -19,4 +19,10 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
 HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,
                                       std::optional<int64_t>& revisi);
 
+// Whether `operasi` only reads, told by its name alone (before any call):
+// no account operation, no change. The server runs these on a read-only
+// connection beside the writer; one that tries to write after all is run
+// again on the writer.
+bool operasi_hanya_baca(std::string_view operasi);
+
 }  // namespace kestrova

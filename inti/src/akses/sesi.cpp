@@ -69,29 +69,60 @@ Bantu<std::string> buat_sesi(Db& db, std::string_view pengguna_id) {
   return token;
 }
 
-Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
-  std::string digest = hash_token(token);
-  std::string pengguna_id, terakhir;
-  {
-    auto st = COBA(db.siapkan("SELECT pengguna_id, terakhir FROM sesi WHERE token_hash = ?1"));
-    PASTIKAN(st.ikat(1, digest));
-    if (!COBA(st.langkah())) return galat_bantu("SESI: Silakan masuk dulu.");
-    auto teks = [&st](int i) {
-      return st.tipe_kolom(i) == Pernyataan::Tipe::teks ? st.kolom_teks(i) : std::string();
-    };
-    pengguna_id = teks(0);
-    terakhir = teks(1);
-  }
+namespace {
 
-  std::string sekarang = waktu_teks();
+// The stored session of a digest: its user and last use; none when no
+// session has that digest.
+struct SesiTersimpan {
+  std::string pengguna_id, terakhir;
+};
+Bantu<std::optional<SesiTersimpan>> baca_sesi(Db& db, const std::string& digest) {
+  auto st = COBA(db.siapkan("SELECT pengguna_id, terakhir FROM sesi WHERE token_hash = ?1"));
+  PASTIKAN(st.ikat(1, digest));
+  if (!COBA(st.langkah())) return std::optional<SesiTersimpan>{};
+  auto teks = [&st](int i) {
+    return st.tipe_kolom(i) == Pernyataan::Tipe::teks ? st.kolom_teks(i) : std::string();
+  };
+  return std::optional<SesiTersimpan>{SesiTersimpan{teks(0), teks(1)}};
+}
+
+enum class Pemakaian { segar, catat, berakhir };
+
+Pemakaian nilai_pemakaian(const std::string& terakhir, const std::string& sekarang) {
   u128 kini = baca_u128(sekarang);
   u128 lalu = baca_u128(terakhir);
   u128 diam = kini > lalu ? kini - lalu : 0;
-  if (diam > static_cast<u128>(BATAS_DIAM_SESI_MS)) {
-    PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
-    return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+  if (diam > static_cast<u128>(BATAS_DIAM_SESI_MS)) return Pemakaian::berakhir;
+  // A last use ahead of the clock (it was put back) is brought back to now.
+  if (lalu > kini || diam >= static_cast<u128>(SEGAR_SESI_MS)) return Pemakaian::catat;
+  return Pemakaian::segar;
+}
+
+}  // namespace
+
+Bantu<bool> sesi_perlu_dicatat(Db& db, std::string_view token) {
+  auto sesi = COBA(baca_sesi(db, hash_token(token)));
+  return sesi && nilai_pemakaian(sesi->terakhir, waktu_teks()) != Pemakaian::segar;
+}
+
+Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
+  std::string digest = hash_token(token);
+  auto sesi = COBA(baca_sesi(db, digest));
+  if (!sesi) return galat_bantu("SESI: Silakan masuk dulu.");
+  std::string pengguna_id = std::move(sesi->pengguna_id);
+
+  std::string sekarang = waktu_teks();
+  const bool tulis = !db.baca_saja();
+  switch (nilai_pemakaian(sesi->terakhir, sekarang)) {
+    case Pemakaian::berakhir:
+      if (tulis) PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
+      return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+    case Pemakaian::catat:
+      if (tulis) PASTIKAN(catat_pemakaian(db, digest, sekarang));
+      break;
+    case Pemakaian::segar:
+      break;
   }
-  PASTIKAN(catat_pemakaian(db, digest, sekarang));
 
   auto profil = muat_pengguna(db, pengguna_id);
   if (!profil) {

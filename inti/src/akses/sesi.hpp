@@ -24,10 +24,22 @@ std::string hash_token(std::string_view token);
 // A new 64-hex token for the user; only its digest is stored.
 Bantu<std::string> buat_sesi(Db& db, std::string_view pengguna_id);
 
+// A last use younger than this (milliseconds) is not written again: the
+// idle limit is twelve hours, and a call that only reads then needs no
+// write at all, so it can run beside the writer.
+inline constexpr long long SEGAR_SESI_MS = 60'000;
+
 // The token (empty when the header was missing) to the caller's profile,
-// refreshing the session's last use. Refusals begin "SESI: "; a database
-// failure is the plain galat_db text.
+// refreshing the session's last use when it is older than SEGAR_SESI_MS (or
+// lies ahead of the clock). On a read-only connection nothing is written:
+// the caller refreshes first where it may write (sesi_perlu_dicatat).
+// Refusals begin "SESI: "; a database failure is the plain galat_db text.
 Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token);
+
+// Whether periksa_sesi would write for this token now: its last use is to
+// be refreshed, or the session is over and to be removed. A token that
+// names no session needs nothing.
+Bantu<bool> sesi_perlu_dicatat(Db& db, std::string_view token);
 
 // `sesi.keluar`: ends the session of this token; {ok: true}.
 HasilOperasi keluar_sesi(Db& db, std::string_view token);

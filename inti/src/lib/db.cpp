@@ -45,6 +45,7 @@ struct SimpananPernyataan {
   size_t dipinjam = 0;    // cached statements handed out, not yet back
   bool yatim = false;     // the connection is closed: the last one back frees this
   bool asing = false;     // an outside file's connection: its texts are not recorded
+  bool tulis_ditolak = false;  // a reader refused a statement that writes
 
   // Finalizes every idle statement; those in use are finalized when they
   // come back, since their generation no longer matches.
@@ -335,6 +336,48 @@ Bantu<Db> Db::buka_baca_saja(const std::string& jalur) {
   sqlite3* h = nullptr;
   PASTIKAN(buka_dengan(jalur, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
   return Db(h);
+}
+
+// Every change of the main file is denied at prepare time on a reader;
+// the temporary database stays writable (a handler may sort in a temp
+// table), and so do transactions and savepoints, which only read here.
+static int tolak_tulis(void* simpanan, int aksi, const char*, const char*, const char* basis, const char*) {
+  switch (aksi) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+      if (basis && std::string_view(basis) == "temp") return SQLITE_OK;
+      static_cast<SimpananPernyataan*>(simpanan)->tulis_ditolak = true;
+      return SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+Bantu<Db> Db::buka_pembaca(const std::string& jalur) {
+  sqlite3* h = nullptr;
+  PASTIKAN(buka_dengan(jalur, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &h));
+  Db db(h);
+  sqlite3_set_authorizer(h, tolak_tulis, db.simpanan_);
+  // The writer's checkpoint may hold the WAL index for a moment.
+  sqlite3_busy_timeout(h, 5000);
+  return db;
+}
+
+bool Db::baca_saja() const { return h_ && sqlite3_db_readonly(h_, "main") == 1; }
+
+bool Db::ambil_tulis_ditolak() {
+  if (!simpanan_) return false;
+  return std::exchange(simpanan_->tulis_ditolak, false);
 }
 
 static int batas_langkah_habis(void* sisa) { return --*static_cast<int64_t*>(sisa) < 0 ? 1 : 0; }

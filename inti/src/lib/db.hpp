@@ -170,6 +170,18 @@ class Db {
   // SQLite's own message.
   static Bantu<Db> buka(const std::string& jalur);
   static Bantu<Db> buka_baca_saja(const std::string& jalur);
+  // A read-only connection on the workspace beside its one writer, for the
+  // operations that only read (in WAL mode a reader never waits for the
+  // writer nor the writer for it). A statement that would change the file
+  // is refused already when it is prepared, and the connection remembers
+  // that, so that the caller can run the whole operation again where it may
+  // write: a reading operation that writes after all is then only slower.
+  static Bantu<Db> buka_pembaca(const std::string& jalur);
+  // The main database of this connection cannot be written.
+  bool baca_saja() const;
+  // Whether a statement that writes was refused on this reader since the
+  // last ask; asking clears it.
+  bool ambil_tulis_ditolak();
   // A file that came from outside (an uploaded project file), read as
   // hostile input: read-only through an immutable URI (no lock, no side
   // file; a file saved in WAL mode opens from its main file alone),

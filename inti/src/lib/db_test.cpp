@@ -145,6 +145,40 @@ TEST_F(DbSimpanan, PernyataanBolehHidupLebihLamaDariKoneksi) {
   ASSERT_TRUE(*p.langkah());
 }
 
+// A reader beside the writer: it sees each commit once made, never holds
+// the writer back, and any statement that would change the file is refused
+// at prepare time and remembered (once) so the caller can run the call
+// again on the writer; its own temporary tables stay writable.
+TEST_F(DbSimpanan, PembacaMenolakTulisanDanMengingatnya) {
+  Db w = buka();
+  ASSERT_TRUE(w.jalankan("PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1)"));
+  auto r = Db::buka_pembaca((dir_ / "a.db").string());
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(r->baca_saja());
+  EXPECT_FALSE(w.baca_saja());
+  EXPECT_FALSE(r->ambil_tulis_ditolak());
+
+  for (const char* tulis : {"INSERT INTO t VALUES (2)", "UPDATE t SET x = 3", "DELETE FROM t",
+                            "CREATE TABLE u(y)", "DROP TABLE t", "CREATE INDEX i ON t(x)"}) {
+    EXPECT_FALSE(r->ubah(tulis)) << tulis;
+    EXPECT_TRUE(r->ambil_tulis_ditolak()) << tulis;
+    EXPECT_FALSE(r->ambil_tulis_ditolak()) << tulis;  // asked once, cleared
+  }
+  EXPECT_TRUE(r->jalankan("CREATE TEMP TABLE s(z); INSERT INTO s VALUES (1); DELETE FROM s"));
+  EXPECT_FALSE(r->ambil_tulis_ditolak());
+
+  // A read transaction on the reader does not stop the writer; the reader
+  // sees the writer's commit in its next transaction, not inside the one
+  // it has open.
+  ASSERT_TRUE(r->jalankan("SAVEPOINT baca"));
+  EXPECT_EQ(r->nilai<int64_t>("SELECT count(*) FROM t").value(), 1);
+  ASSERT_TRUE(w.ubah("INSERT INTO t VALUES (4)"));
+  EXPECT_EQ(r->nilai<int64_t>("SELECT count(*) FROM t").value(), 1);
+  ASSERT_TRUE(r->jalankan("RELEASE baca"));
+  EXPECT_EQ(r->nilai<int64_t>("SELECT count(*) FROM t").value(), 2);
+  EXPECT_FALSE(r->ambil_tulis_ditolak());
+}
+
 }  // namespace
 }  // namespace kestrova
 

@@ -1,6 +1,8 @@
 #include "server/src/desktop/mulai.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <iostream>
 
@@ -32,6 +34,12 @@ Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std
   k->token_desktop = token;
   k->jalur_pengaturan = jalur_pengaturan;
   k->db = std::move(*db);
+  // Readers beside the writer need the file in WAL mode (buka_database
+  // sets it; a file that could not take it keeps every call on the writer).
+  // More of them than cores: a light call must find one free while long
+  // reports run on the others.
+  if (auto mode = k->db.nilai<std::string>("PRAGMA journal_mode"); mode && *mode == "wal")
+    k->pembaca.atur(jalur_db, std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u));
   k->klien = p.klien;
   k->operasi_desktop = &operasi_desktop;
 

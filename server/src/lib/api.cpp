@@ -159,6 +159,34 @@ std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
   return std::nullopt;
 }
 
+// ---- reads beside the writer ------------------------------------------------------
+
+static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::string_view nama, const json& args,
+                   HasilJawaban& hasil) {
+  if (!operasi_hanya_baca(nama) || !k.pembaca.ada()) return false;
+  // The session's last use is the one write of a read, and only once a
+  // minute: it is made first, in a turn on the writer, so the read itself
+  // writes nothing. Done outside any reader, since a restore waiting for
+  // the readers holds the writer.
+  Bantu<bool> perlu = false;
+  if (!k.pembaca.jalankan([&](Db& db) { perlu = sesi_perlu_dicatat(db, token); })) return false;
+  if (perlu.value_or(true)) {
+    Bantu<ProfilPengguna> sesi = galat_bantu("");
+    k.giliran_db.jalankan([&] { sesi = periksa_sesi(k.db, token); });
+    if (!sesi) {
+      hasil = std::unexpected(sesi.error());
+      return true;
+    }
+  }
+  bool menulis = false;
+  std::optional<int64_t> tanpa_revisi;
+  bool jalan = k.pembaca.jalankan([&](Db& db) {
+    hasil = jalankan_operasi_jawaban(db, token, nama, args, tanpa_revisi);
+    menulis = db.ambil_tulis_ditolak();
+  });
+  return jalan && !menulis;
+}
+
 // ---- the handler -------------------------------------------------------------------
 
 static bool operasi_masuk(std::string_view nama) {
@@ -231,13 +259,16 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // large file never holds up another user's call.
   Titipan unggahan = baca_unggahan_dulu(nama, args, token && !token->empty());
 
-  // 9. The gate, in this request's turn on the connection, the arguments
-  // handed over (an upload in them is not copied). A large reply the
-  // budget has no room for yet is not answered: the caller asks again.
+  // 9. The gate: an operation that only reads on a reader of its own,
+  // anything else (and a read that tried to write after all) in this
+  // request's turn on the one writer, the arguments handed over (an upload
+  // in them is not copied). A large reply the budget has no room for yet is
+  // not answered: the caller asks again.
   std::optional<int64_t> revisi;
   HasilJawaban hasil;
-  k.giliran_db.jalankan(
-      [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(args), revisi); });
+  if (!jalankan_baca(k, token.value_or(""), nama, args, hasil))
+    k.giliran_db.jalankan(
+        [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(args), revisi); });
   if (!hasil && hasil.error().starts_with("TUNGGU: ")) {
     const std::string& t = hasil.error();
     Jawaban tunda;

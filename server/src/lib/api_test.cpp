@@ -7,12 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <future>
 #include <thread>
 
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/impor_rab3/rab3.hpp"
+#include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/kantor.hpp"
@@ -271,6 +275,109 @@ TEST(Unggahan, DibacaSebelumGiliranDatabase) {
   EXPECT_EQ(salinan(), 0);
   if (tmpdir_lama.empty()) ::unsetenv("TMPDIR");
   else ::setenv("TMPDIR", tmpdir_lama.c_str(), 1);
+  k->db = Db();
+  fs::remove_all(dir);
+}
+
+// Which calls may run beside the writer, told by name before any call.
+TEST(Pembaca, OperasiYangHanyaMembaca) {
+  struct Kasus {
+    const char* nama;
+    bool baca;
+  } kasus[] = {
+      {"proyek.revisi", true},     {"proyek.daftar", true},   {"proyek.hitung", true}, {"kas.daftar", true},
+      {"lapangan.rekap", true},    {"lapangan.ringkas", true}, {"rab.impor_periksa", true},
+      {"ekspor.excel", true},      {"info", true},             {"sesi.saya", true},
+      {"sesi.masuk", false},       {"sesi.keluar", false},     {"sesi.ganti_sandi", false},
+      {"sesi.siapkan", false},     {"item.ubah", false},       {"kas.simpan", false},
+      {"kaskecil.kirim", false},   {"satuan.simpan", false},   {"tak.dikenal", false},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(operasi_hanya_baca(k.nama), k.baca) << k.nama;
+}
+
+// A read gets its answer while the writer is held by someone else for as
+// long as that lasts (a long import, say); a read whose session's last use
+// is due waits for the writer just for that write, and then it is written.
+// A restore waits for reads in progress and holds new ones back.
+TEST(Pembaca, BacaanTidakMenungguPenulis) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("api-pembaca-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const int64_t awal = 1'800'000'000'000;
+  atur_jam_uji(awal);
+  auto k = std::make_shared<KeadaanServer>();
+  const std::string jalur = (dir / "ruang-kerja.db").string();
+  auto d = Db::buka(jalur);
+  ASSERT_TRUE(d) << d.error();
+  k->db = std::move(*d);
+  ASSERT_TRUE(buka_database(k->db));
+  k->pembaca.atur(jalur, 4);
+  auto siap = operasi_sesi(k->db, "sesi.siapkan", json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
+  ASSERT_TRUE(siap && *siap);
+  const std::string sesi = (**siap)["sesi"];
+  std::optional<int64_t> rev;
+  auto proyek = jalankan_operasi(k->db, sesi, "proyek.buat", json{{"nama", "Gedung"}}, rev);
+  ASSERT_TRUE(proyek) << proyek.error();
+  const std::string badan = json{{"proyek_id", (*proyek)["id"]}}.dump();
+  const httplib::Headers h = {{"x-sesi", sesi}, {"content-type", "application/json"}};
+  auto revisi = [&] {
+    return std::async(std::launch::async, [&] {
+      std::string b = badan;
+      return jawab_api(KeadaanRouter{k, false}, "10.0.0.7", "proyek.revisi", h, b);
+    });
+  };
+  auto terakhir = [&] {
+    return k->db.nilai<std::string>("SELECT terakhir FROM sesi WHERE token_hash = ?1", hash_token(sesi)).value();
+  };
+
+  {
+    std::unique_lock penulis(k->db_kunci);
+    auto j = revisi();
+    ASSERT_EQ(j.wait_for(60s), std::future_status::ready) << "a read waited for the writer";
+    auto r = j.get();
+    EXPECT_EQ(r.status, 200) << r.isi;
+    EXPECT_EQ(json::parse(r.isi)["hasil"]["revisi"], 1);
+  }
+
+  // A minute on, the session's last use is due: written once, on the writer.
+  atur_jam_uji(awal + SEGAR_SESI_MS);
+  {
+    auto r = revisi().get();
+    EXPECT_EQ(r.status, 200) << r.isi;
+  }
+  EXPECT_EQ(terakhir(), std::to_string(awal + SEGAR_SESI_MS));
+  // Twelve hours and more after that, the read ends the session.
+  atur_jam_uji(awal + SEGAR_SESI_MS + BATAS_DIAM_SESI_MS + 1);
+  {
+    auto r = revisi().get();
+    EXPECT_EQ(r.status, 401) << r.isi;
+  }
+  EXPECT_EQ(terakhir(), std::nullopt);
+
+  // The guard of a restore: it waits for the read that is running.
+  std::promise<void> mulai_baca, boleh_selesai;
+  auto selesai = boleh_selesai.get_future().share();
+  auto baca = std::async(std::launch::async, [&] {
+    return k->pembaca.jalankan([&](Db&) {
+      mulai_baca.set_value();
+      selesai.wait();
+    });
+  });
+  mulai_baca.get_future().wait();
+  std::atomic<bool> ditahan{false};
+  auto tahan = std::async(std::launch::async, [&] {
+    KolamPembaca::Tahan t(k->pembaca);
+    ditahan = true;
+  });
+  EXPECT_EQ(tahan.wait_for(0s), std::future_status::timeout);
+  EXPECT_FALSE(ditahan);
+  boleh_selesai.set_value();
+  EXPECT_TRUE(baca.get());
+  tahan.get();
+  EXPECT_TRUE(ditahan);
+
+  atur_jam_uji(std::nullopt);
   k->db = Db();
   fs::remove_all(dir);
 }

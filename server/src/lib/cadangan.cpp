@@ -251,6 +251,9 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
   auto pengaman = buat_cadangan(k.db, folder_cadangan(k.jalur_db), "sebelum-pulihkan");
   if (!pengaman) return jawab_galat(422, pengaman.error());
 
+  // No read runs while the file is replaced, and none afterwards on a
+  // connection that knew it as it was.
+  KolamPembaca::Tahan tanpa_pembaca(k.pembaca);
   if (auto s = k.db.salin_dari(sumber); !s) {
     kembalikan_pengaman(k.db, *pengaman);
     return jawab_galat(422, "Pemulihan gagal: " + tanpa_awalan_db(s.error()) +

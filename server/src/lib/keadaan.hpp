@@ -14,6 +14,7 @@
 #include "inti/src/lib/db.hpp"
 #include "server/src/lib/balasan.hpp"
 #include "server/src/lib/giliran.hpp"
+#include "server/src/lib/pembaca.hpp"
 
 namespace kestrova {
 
@@ -69,6 +70,8 @@ struct KeadaanServer {
   std::mutex db_kunci;
   Db db;
   GiliranDb giliran_db{db_kunci};
+  // The operations that only read run on these, beside the writer.
+  KolamPembaca pembaca;
 
   TabelGagalMasuk gagal_masuk;
 

@@ -770,12 +770,14 @@ TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
 
 namespace {
 
-// Light calls commit their session's last use without waiting for the disk;
-// a crash of the program right after a burst of them must still leave every
-// answered change, and those last-use times, in the file.
+// Light calls commit their session's last use (at most once a minute)
+// without waiting for the disk; a crash of the program right after a burst
+// of them must still leave every answered change, and the session with its
+// last use, in the file.
 TEST_F(ProgramUji, DibunuhSetelahPanggilanRinganTidakKehilanganApaPun) {
   Program p(akar / "a");
   p.mulai();
+  const int64_t sebelum_sesi = waktu_ms();
   std::string sesi = p.siapkan();
   auto c = klien(p.port);
   c.set_keep_alive(true);
@@ -794,7 +796,6 @@ TEST_F(ProgramUji, DibunuhSetelahPanggilanRinganTidakKehilanganApaPun) {
     ASSERT_TRUE(r && r->status == 200) << (r ? r->body : "");
     dijawab.push_back(json::parse(r->body)["hasil"]["id"].get<std::string>());
   }
-  int64_t sebelum_akhir = waktu_ms();
   ringan(100);
   int st = p.berhenti(SIGKILL);
   EXPECT_TRUE(WIFSIGNALED(st));
@@ -807,7 +808,7 @@ TEST_F(ProgramUji, DibunuhSetelahPanggilanRinganTidakKehilanganApaPun) {
       EXPECT_EQ(db->nilai<int64_t>("SELECT count(*) FROM proyek WHERE id = ?1", id).value(), 1) << id;
     auto terakhir = db->nilai<std::string>("SELECT terakhir FROM sesi").value();
     ASSERT_TRUE(terakhir);
-    EXPECT_GE(std::stoll(*terakhir), sebelum_akhir);
+    EXPECT_GE(std::stoll(*terakhir), sebelum_sesi);
   }
   p.mulai();
   auto d = p.api("sesi.saya", json::object(), sesi);
