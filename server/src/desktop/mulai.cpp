@@ -33,6 +33,7 @@ Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std
   k->jalur_pengaturan = jalur_pengaturan;
   k->db = std::move(*db);
   k->klien = p.klien;
+  k->klien_otoritas = p.otoritas;
   k->operasi_desktop = &operasi_desktop;
 
   auto lb = buka_server_loopback(k);
