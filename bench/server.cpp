@@ -98,8 +98,8 @@ static int sambung_loopback(int port) {
   return fd;
 }
 
-static std::string permintaan(const std::string& jalur, const httplib::Headers& h) {
-  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+static std::string permintaan(int port, const std::string& jalur, const httplib::Headers& h) {
+  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
   for (const auto& [k, v] : h) minta += k + ": " + v + "\r\n";
   return minta + "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
 }
@@ -147,7 +147,7 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
     }
   };
   sambung();
-  const std::string minta = permintaan(jalur, h);
+  const std::string minta = permintaan(port, jalur, h);
   std::vector<double> lat;
   std::string terima;
   char buf[16384];
@@ -315,7 +315,7 @@ static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lamba
   std::atomic<bool> jalan{true};
   std::thread lambat([&] {
     std::vector<int> fd(n_lambat, -1);
-    const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lambat: ";
+    const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
     std::vector<size_t> pos(n_lambat, 0);
     while (jalan) {
       for (int i = 0; i < n_lambat; ++i) {
@@ -483,8 +483,8 @@ int main() {
 
   // The office: n kept-alive clients polling every 4 s for three periods.
   const int n_kantor = std::getenv("BENCH_KLIEN") ? std::atoi(std::getenv("BENCH_KLIEN")) : 1000;
-  const std::string saya = permintaan("/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}});
-  const std::string nol = permintaan("/api/kosong", {});
+  const std::string saya = permintaan(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}});
+  const std::string nol = permintaan(s->port, "/api/kosong", {});
   std::printf("%d kept-alive clients, each polling every 4 s for 12 s (target: p99 under 50 ms):\n", n_kantor);
   double baru_saya = 0, baru_nol = 0;
   auto ks = kantor_sibuk(s->port, saya, n_kantor, 4.0, 12.0, baru_saya);
