@@ -300,6 +300,9 @@ Bantu<std::shared_ptr<boost::asio::ssl::context>> buat_konteks(const BahanSertif
                                  "ECDHE-ECDSA-CHACHA20-POLY1305") != 1)
     return std::unexpected(galat_openssl());
   SSL_CTX_set_options(c, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+  // A thousand kept-alive browsers hold no read and write buffers of
+  // 16 KiB and more each while they are idle.
+  SSL_CTX_set_mode(c, SSL_MODE_RELEASE_BUFFERS);
   boost::system::error_code ec;
   std::string rantai = b.sertifikat_pem + b.otoritas_pem;
   ctx->use_certificate_chain(boost::asio::buffer(rantai), ec);
