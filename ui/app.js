@@ -2154,7 +2154,7 @@ queueMicrotask(rute);
         h('p', {}, 'Komputer ini memakai data dari server kantor ', h('b', {}, klien), '.'),
         mode ? h('p', { class: 'redup' }, 'Versi program di komputer ini ', mode.versi_lokal || '', '; di server ',
           mode.versi_server || 'tidak diketahui', '.') : null,
-        mode && mode.sidik_jari ? h('p', {}, 'Sidik jari sertifikat server: ', h('code', { class: 'sidik-jari' }, mode.sidik_jari),
+        mode && mode.sidik_jari ? h('p', {}, 'Sidik jari sertifikat otoritas server: ', h('code', { class: 'sidik-jari' }, mode.sidik_jari),
           h('br'), h('span', { class: 'redup' }, 'Harus sama dengan yang tertulis di menu "Server kantor" komputer server. Sambungan ke sertifikat lain ditolak.')) : null,
         mode && mode.bisa_klien ? h('button', {
           class: 'btn bahaya', type: 'button', onclick: async () => {

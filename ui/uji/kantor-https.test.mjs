@@ -20,9 +20,11 @@ async function portBebas() {
   return port;
 }
 
+const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
+
 let prog, browser, port, pem, sesi;
 before(async () => {
-  if (alasanLewati) return;
+  if (lewati) return;
   port = await portBebas();
   prog = await mulaiProgram({ pengaturan: { kantor: true, port } });
   sesi = (await siapkanPemilik(prog)).sesi;
@@ -33,7 +35,7 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 
-test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas', { skip: alasanLewati }, async () => {
+test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas', { skip: lewati }, async () => {
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
   await ke(page, '#/pengguna/server');
@@ -53,7 +55,7 @@ test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas
   await ctx.close();
 });
 
-test('https di server kantor: bookmark http dialihkan, masuk, service worker, kerangka tanpa server', { skip: alasanLewati }, async () => {
+test('https di server kantor: bookmark http dialihkan, masuk, service worker, kerangka tanpa server', { skip: lewati }, async () => {
   const asal = 'https://127.0.0.1:' + port;
   const ctx = await browser.newContext({ serviceWorkers: 'allow' });
   const page = await ctx.newPage();
