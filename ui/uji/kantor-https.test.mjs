@@ -10,7 +10,7 @@ import { createHash, X509Certificate } from 'node:crypto';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar } from './bantu.mjs';
 
 async function portBebas() {
   const s = createServer();
@@ -46,6 +46,10 @@ test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas
   for (const a of st.alamat) assert.match(a, new RegExp('^https://[0-9.]+:' + port + '$'));
   await page.locator('#status-server li', { hasText: 'Android' }).waitFor();
   await page.locator('#status-server', { hasText: 'peringatan sekali' }).waitFor();
+  // The fingerprint wraps on a narrow screen rather than widen the page.
+  await page.setViewportSize({ width: 390, height: 800 });
+  assert.ok(await tidakMelebar(page));
+  await page.setViewportSize({ width: 1280, height: 800 });
   // In the window the certificate goes to the Downloads folder, as it is.
   mkdirSync(join(prog.folder, '..', 'Unduhan'), { recursive: true });
   const r = await tungguOp(page, 'desktop.simpan', () => page.click('#unduh-otoritas'));
