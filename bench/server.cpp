@@ -99,8 +99,9 @@ static int sambung_loopback(int port) {
   return fd;
 }
 
-static std::string permintaan(const std::string& jalur, const httplib::Headers& h, const std::string& badan = "{}") {
-  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+static std::string permintaan(int port, const std::string& jalur, const httplib::Headers& h,
+                              const std::string& badan = "{}") {
+  std::string minta = "POST " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
   for (const auto& [k, v] : h) minta += k + ": " + v + "\r\n";
   return minta + "Content-Type: application/json\r\nContent-Length: " + std::to_string(badan.size()) + "\r\n\r\n" +
          badan;
@@ -149,7 +150,7 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
     }
   };
   sambung();
-  const std::string minta = permintaan(jalur, h);
+  const std::string minta = permintaan(port, jalur, h);
   std::vector<double> lat;
   std::string terima;
   char buf[16384];
@@ -317,7 +318,7 @@ static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lamba
   std::atomic<bool> jalan{true};
   std::thread lambat([&] {
     std::vector<int> fd(n_lambat, -1);
-    const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lambat: ";
+    const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
     std::vector<size_t> pos(n_lambat, 0);
     while (jalan) {
       for (int i = 0; i < n_lambat; ++i) {
@@ -485,8 +486,8 @@ int main() {
 
   // The office: n kept-alive clients polling every 4 s for three periods.
   const int n_kantor = std::getenv("BENCH_KLIEN") ? std::atoi(std::getenv("BENCH_KLIEN")) : 1000;
-  const std::string saya = permintaan("/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}});
-  const std::string nol = permintaan("/api/kosong", {});
+  const std::string saya = permintaan(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}});
+  const std::string nol = permintaan(s->port, "/api/kosong", {});
   std::printf("%d kept-alive clients, each polling every 4 s for 12 s (target: p99 under 50 ms):\n", n_kantor);
   double baru_saya = 0, baru_nol = 0;
   auto ks = kantor_sibuk(s->port, saya, n_kantor, 4.0, 12.0, baru_saya);
@@ -517,7 +518,7 @@ int main() {
     }
     const httplib::Headers hs = {{"x-token", "tokenbench"}, {"x-sesi", sesi}};
     const std::string badan = json{{"proyek_id", bench::PROYEK}}.dump();
-    const std::string revisi = permintaan("/api/proyek.revisi", hs, badan);
+    const std::string revisi = permintaan(s->port, "/api/proyek.revisi", hs, badan);
     std::printf("%d kept-alive clients polling proyek.revisi every 4 s for 12 s, with and without a workbook "
                 "export of 10,000 items running back to back (target: p99 under 50 ms):\n",
                 n_kantor);

@@ -104,6 +104,7 @@ struct Program {
     env.erase("WAYLAND_DISPLAY");
     env["XDG_DATA_HOME"] = (dir / "data").string();
     env["TMPDIR"] = (dir / "tmp").string();
+    env["KESTROVA_UJI_IP_KANTOR"] = "127.0.0.1";
     if (cadangan) env.erase("KESTROVA_TANPA_CADANGAN");
     else env["KESTROVA_TANPA_CADANGAN"] = "";
     std::vector<std::string> es;
@@ -147,10 +148,10 @@ struct Program {
   void reset_puncak() const { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
 };
 
-std::string permintaan_api(const std::string& nama, const std::string& token, const std::string& sesi,
+std::string permintaan_api(int port, const std::string& nama, const std::string& token, const std::string& sesi,
                            const std::string& isi) {
-  std::string m = "POST /api/" + nama + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nx-token: " +
-                  token + "\r\n";
+  std::string m = "POST /api/" + nama + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                  "\r\nContent-Type: application/json\r\nx-token: " + token + "\r\n";
   if (!sesi.empty()) m += "x-sesi: " + sesi + "\r\n";
   return m + "Content-Length: " + std::to_string(isi.size()) + "\r\n\r\n" + isi;
 }
@@ -173,7 +174,7 @@ json panggil_json(int port, const std::string& minta, const char* apa) {
 // A workspace with its first owner signed in; the session token.
 std::string siapkan_pemilik(Program& p) {
   p.mulai(false);
-  auto h = panggil_json(p.port, permintaan_api("sesi.siapkan", p.token, "",
+  auto h = panggil_json(p.port, permintaan_api(p.port, "sesi.siapkan", p.token, "",
                                                R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})"),
                         "sesi.siapkan");
   p.berhenti();
@@ -218,9 +219,28 @@ double median(std::vector<double> v) { return ringkas(std::move(v)).median; }
 
 // ---- the client's script ------------------------------------------------
 
+// Over HTTPS (`tls`) on a fresh client each time, so the handshake is in
+// the figure, as it is for a browser's first request.
+double ms_get_tls(int port, const std::string& jalur, const std::string& terima, size_t* bita, std::string* sandi) {
+  auto t = Jam::now();
+  httplib::Client c("https://127.0.0.1:" + std::to_string(port));
+  c.enable_server_certificate_verification(false);
+  c.set_decompress(false);
+  c.set_read_timeout(60, 0);
+  httplib::Headers h;
+  if (!terima.empty()) h.emplace("Accept-Encoding", terima);
+  auto r = c.Get(jalur.c_str(), h);
+  double ms = ms_sejak(t);
+  if (!r || r->status != 200) gagal("GET " + jalur);
+  if (bita) *bita = r->body.size();
+  if (sandi) *sandi = r->has_header("Content-Encoding") ? r->get_header_value("Content-Encoding") : "none";
+  return ms;
+}
+
 double ms_get(int port, const std::string& jalur, const std::string& terima, size_t* bita = nullptr,
-              std::string* sandi = nullptr) {
-  std::string m = "GET " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+              std::string* sandi = nullptr, bool tls = false) {
+  if (tls) return ms_get_tls(port, jalur, terima, bita, sandi);
+  std::string m = "GET " + jalur + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
   if (!terima.empty()) m += "Accept-Encoding: " + terima + "\r\n";
   m += "\r\n";
   auto t = Jam::now();
@@ -264,18 +284,19 @@ void skrip_klien(const fs::path& akar, int ulang) {
     const char* nama;
     int port;
     std::string terima;
+    bool tls = false;
   };
   std::vector<Cara> cara{{"window (loopback), browser's Accept-Encoding", p.port, BROWSER},
-                         {"office listener, browser's Accept-Encoding", lan, BROWSER},
-                         {"office listener, gzip only", lan, "gzip"},
-                         {"office listener, no Accept-Encoding", lan, ""},
+                         {"office listener (HTTPS), browser's Accept-Encoding", lan, BROWSER, true},
+                         {"office listener (HTTPS), gzip only", lan, "gzip", true},
+                         {"office listener (HTTPS), no Accept-Encoding", lan, "", true},
                          {"floor: the same bytes from an empty server", pk, ""}};
   std::vector<std::vector<double>> ms(cara.size());
   std::vector<size_t> bita(cara.size());
   std::vector<std::string> sandi(cara.size());
   for (int i = 0; i < ulang + 2; ++i)
     for (size_t k = 0; k < cara.size(); ++k) {
-      double t = ms_get(cara[k].port, "/app.js", cara[k].terima, &bita[k], &sandi[k]);
+      double t = ms_get(cara[k].port, "/app.js", cara[k].terima, &bita[k], &sandi[k], cara[k].tls);
       if (i >= 2) ms[k].push_back(t);
     }
   std::printf("\nGET /app.js (%zu bytes), median of %d fresh connections:\n\n", app->isi.size(), ulang);
@@ -299,7 +320,7 @@ Mula mulai_sekali(Program& p, const std::string& sesi) {
   fs::remove_all(p.data() / "cadangan");
   p.mulai(true);
   uji::Soket s(p.port, 120);
-  panggil(s, permintaan_api("sesi.saya", p.token, sesi, "{}"), "sesi.saya");
+  panggil(s, permintaan_api(p.port, "sesi.saya", p.token, sesi, "{}"), "sesi.saya");
   Mula m;
   m.pertama_ms = ms_sejak(p.alamat_tercetak);
   for (;;) {
@@ -339,9 +360,9 @@ void balasan_pertama(Program& besar, const std::string& sesi_besar, Program& kos
 std::vector<std::string> bacaan_besar(const Program& p, const std::string& sesi) {
   std::vector<std::string> r;
   for (int i = 0; i < DOKUMEN_BESAR; ++i)
-    r.push_back(permintaan_api("dokumen.unduh", p.token, sesi, json{{"id", id("dddddddd", i)}}.dump()));
-  r.push_back(permintaan_api("proyek.hitung", p.token, sesi, json{{"id", PROYEK}}.dump()));
-  r.push_back(permintaan_api("dokumen.daftar", p.token, sesi, json{{"proyek_id", PROYEK}}.dump()));
+    r.push_back(permintaan_api(p.port, "dokumen.unduh", p.token, sesi, json{{"id", id("dddddddd", i)}}.dump()));
+  r.push_back(permintaan_api(p.port, "proyek.hitung", p.token, sesi, json{{"id", PROYEK}}.dump()));
+  r.push_back(permintaan_api(p.port, "dokumen.daftar", p.token, sesi, json{{"proyek_id", PROYEK}}.dump()));
   return r;
 }
 
@@ -404,16 +425,16 @@ void unggahan(Program& p, const std::string& sesi, int ulang) {
       [](Respons&) {});
   int pk = kosong.ikat("127.0.0.1", 0).value_or(0);
   kosong.mulai();
-  const std::string ke_kosong = permintaan_api("kosong", "", "", isi);
+  const std::string ke_kosong = permintaan_api(pk, "kosong", "", "", isi);
 
   std::vector<double> ms, lantai_kirim, lantai_dekode, tambah;
   for (int i = 0; i < ulang; ++i) {
     p.mulai(false);
-    const std::string minta = permintaan_api("dokumen.unggah", p.token, sesi, isi);
+    const std::string minta = permintaan_api(p.port, "dokumen.unggah", p.token, sesi, isi);
     {
       // The connection and the session are warm before the timed call.
       uji::Soket s(p.port, 120);
-      panggil(s, permintaan_api("sesi.saya", p.token, sesi, "{}"), "sesi.saya");
+      panggil(s, permintaan_api(p.port, "sesi.saya", p.token, sesi, "{}"), "sesi.saya");
       long sebelum = p.kib("VmRSS:");
       p.reset_puncak();
       auto t = Jam::now();

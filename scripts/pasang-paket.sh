@@ -12,6 +12,8 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   libpcre2-dev libicu-dev zlib1g-dev libzip-dev libexpat1-dev libfreexl-dev
   # The HTTP server: Asio's event loop and Beast's request parser (headers only).
   libboost-dev
+  # HTTPS on the office listener and to the office server.
+  libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
   unzip)
 if [ "${1:-}" = uji ]; then

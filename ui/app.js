@@ -2113,6 +2113,37 @@ queueMicrotask(rute);
   }
 
   /* -------------------------- Office server ---------------------------- */
+  // The office listener's certificate: its fingerprint, the authority's
+  // certificate to install on colleagues' devices, and how.
+  function kartuSertifikat(st) {
+    const NAMA = 'otoritas-kantor-kestrova.crt';
+    const unduh = h('a', {
+      class: 'btn', id: 'unduh-otoritas', href: st.unduh_otoritas, download: NAMA,
+      onclick: DESKTOP ? async (e) => {
+        e.preventDefault();
+        try {
+          const r = await fetch(st.unduh_otoritas);
+          if (!r.ok) throw new Error();
+          await unduhB64({ nama: NAMA, data: b64teks(await r.text()) }, 'application/x-x509-ca-cert');
+        } catch (g) { if (!g || !g.sesi) pesan('Sertifikat tidak bisa diunduh.', true); }
+      } : null,
+    }, 'Unduh sertifikat otoritas');
+    return h('div', { class: 'sertifikat', style: 'margin-top:12px' },
+      h('h3', {}, 'Sertifikat keamanan (HTTPS)'),
+      h('p', {}, 'Sambungan ke server ini terenkripsi dengan sertifikat buatan program ini sendiri. Sidik jari SHA-256 otoritasnya:'),
+      h('p', {}, h('code', { class: 'sidik-jari', id: 'sidik-jari' }, st.sidik_jari)),
+      st.sidik_jari_server ? h('p', { class: 'redup kecil' }, 'Sidik jari sertifikat server saat ini: ', h('code', {}, st.sidik_jari_server)) : null,
+      h('p', {}, unduh),
+      h('p', {}, 'Pasang sertifikat itu sekali di setiap HP dan komputer rekan kerja (kirim berkasnya, atau unduh dari halaman ini di perangkat itu):'),
+      h('ul', {},
+        h('li', {}, 'Android: Setelan › Keamanan › Enkripsi & kredensial › Instal sertifikat › Sertifikat CA, lalu pilih berkas ', h('code', {}, NAMA), '.'),
+        h('li', {}, 'iPhone/iPad: buka berkasnya di Safari, pasang di Setelan › Profil telah diunduh, lalu nyalakan di Setelan › Umum › Mengenai › Pengaturan Kepercayaan Sertifikat.'),
+        h('li', {}, 'Windows: klik dua kali berkasnya › Pasang Sertifikat › Mesin Lokal › simpan di "Trusted Root Certification Authorities".'),
+        h('li', {}, 'macOS: buka berkasnya di Akses Rantai Kunci, lalu pada sertifikat itu pilih "Selalu Percayai".'),
+        h('li', {}, 'Linux dan Firefox: Pengaturan › Privasi & Keamanan › Sertifikat › Impor, lalu centang "percayai untuk situs web".')),
+      h('p', { class: 'redup' }, 'Saat memasang, cocokkan sidik jarinya dengan yang tertulis di sini. Sampai sertifikat dipasang, peramban menampilkan peringatan sekali ("sambungan tidak pribadi"); lanjutkan hanya bila alamatnya benar. Setelah dipasang, peringatan itu hilang dan kerja tanpa sinyal (setelah halaman dimuat ulang) tersedia di perangkat itu.'));
+  }
+
   async function tabServer(badan) {
     const [st, mode] = await Promise.all([api('server.status'), api('server.mode').catch(() => null)]);
     const isi = [];
@@ -2123,6 +2154,8 @@ queueMicrotask(rute);
         h('p', {}, 'Komputer ini memakai data dari server kantor ', h('b', {}, klien), '.'),
         mode ? h('p', { class: 'redup' }, 'Versi program di komputer ini ', mode.versi_lokal || '', '; di server ',
           mode.versi_server || 'tidak diketahui', '.') : null,
+        mode && mode.sidik_jari ? h('p', {}, 'Sidik jari sertifikat otoritas server: ', h('code', { class: 'sidik-jari' }, mode.sidik_jari),
+          h('br'), h('span', { class: 'redup' }, 'Harus sama dengan yang tertulis di menu "Server kantor" komputer server. Sambungan ke sertifikat lain ditolak.')) : null,
         mode && mode.bisa_klien ? h('button', {
           class: 'btn bahaya', type: 'button', onclick: async () => {
             const ya = await konfirmasi('Putuskan sambungan', 'Komputer ini kembali memakai datanya sendiri. Anda perlu masuk lagi.', 'Putuskan');
@@ -2146,6 +2179,7 @@ queueMicrotask(rute);
       st.kantor ? (alamat.length
         ? h('ul', { class: 'daftar-alamat' }, alamat.map((a) => h('li', {}, h('code', {}, a))))
         : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
+      st.kantor && st.sidik_jari ? kartuSertifikat(st) : null,
       h('div', { class: 'form', style: 'margin-top:12px' },
         h('label', { class: 'l' }, 'Nyalakan'), h('label', { class: 'centang' }, aktif, ' Layani komputer lain dan HP di jaringan kantor'),
         h('label', { class: 'l' }, 'Port'), h('div', {}, port, h('div', { class: 'bantu' }, 'Antara 1024 dan 65535. Bawaan 8787.'))),
@@ -2169,7 +2203,9 @@ queueMicrotask(rute);
           class: 'btn', type: 'button', onclick: async () => {
             const r = await coba(() => api('server.klien', { alamat: isianAlamat.value }));
             setSesi('', null);
-            halamanMasuk('Tersambung ke server kantor ' + (r && r.klien ? r.klien : '') + '. Masuk dengan akun Anda di server itu.');
+            halamanMasuk('Tersambung ke server kantor ' + (r && r.klien ? r.klien : '') + '.' +
+              (r && r.sidik_jari ? ' Sidik jari sertifikatnya ' + r.sidik_jari + ' — cocokkan dengan menu "Server kantor" di komputer server.' : '') +
+              ' Masuk dengan akun Anda di server itu.');
           },
         }, 'Sambungkan'))));
     }

@@ -1,7 +1,7 @@
 // Shared pieces of the browser tests: start the program headless, start
 // Debian's Chromium through playwright-core, small helpers.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -34,14 +34,22 @@ export const alasanLewati = existsSync(PROGRAM) || process.env.KESTROVA_UJI_TIRU
   ? false : `program belum dibangun: ${PROGRAM}`;
 
 // Starts the program headless on a fresh data folder; resolves once it has
-// printed "http://127.0.0.1:PORT/#t=TOKEN".
-export async function mulaiProgram() {
+// printed "http://127.0.0.1:PORT/#t=TOKEN". `pengaturan`: the office-server
+// settings file it starts with. Its office listener, when on, listens on
+// the loopback address only.
+export async function mulaiProgram({ pengaturan } = {}) {
   if (process.env.KESTROVA_UJI_TIRUAN) {
     const { mulaiTiruan } = await import('./tiruan.mjs');
     return mulaiTiruan();
   }
   const data = mkdtempSync(join(tmpdir(), 'kestrova-uji-'));
-  const env = { ...process.env, XDG_DATA_HOME: data, KESTROVA_TANPA_CADANGAN: '1', KESTROVA_UNDUHAN: join(data, 'Unduhan') };
+  const env = { ...process.env, XDG_DATA_HOME: data, KESTROVA_TANPA_CADANGAN: '1', KESTROVA_UNDUHAN: join(data, 'Unduhan'),
+    KESTROVA_UJI_IP_KANTOR: '127.0.0.1' };
+  const folder = join(data, 'kestrova-erp');
+  if (pengaturan) {
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'server-kantor.json'), JSON.stringify(pengaturan));
+  }
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
   const anak = spawn(PROGRAM, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -60,6 +68,7 @@ export async function mulaiProgram() {
   });
   return {
     ...alamat,
+    folder,
     async berhenti() {
       if (anak.exitCode === null) {
         anak.kill('SIGTERM');
@@ -122,13 +131,13 @@ async function siapkanKonteks(ctx) {
   return ctx;
 }
 
-export async function bukaBrowser() {
+export async function bukaBrowser(argsTambah = []) {
   const browser = await chromium.launch({
     executablePath: CHROMIUM,
     headless: true,
     timeout: BATAS_LANGKAH,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
+      '--disable-sync', '--no-first-run', ...argsTambah],
   });
   // The page's service worker is kept out unless a test asks for it: once
   // it installs and claims a page (late on a busy machine), the page's calls

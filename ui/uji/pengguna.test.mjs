@@ -179,6 +179,8 @@ test('server kantor: status, menyalakan, port ditolak, mematikan', { skip: lewat
   // Each address the server reports is shown; with none, the warning.
   if (st.alamat.length) for (const a of st.alamat) await page.locator('.daftar-alamat code', { hasText: a }).waitFor();
   else await page.locator('#status-server .peringatan').waitFor();
+  // Over HTTPS: the certificate's fingerprint, to compare on each device.
+  assert.equal(await page.locator('#sidik-jari').innerText(), st.sidik_jari);
 
   await page.locator('#status-server input[name=kantor]').uncheck();
   await page.locator('#status-server button:has-text("Simpan")').click();
@@ -236,8 +238,9 @@ test('tab pengaturan hanya di jendela program; diagnosa tanpa masuk', { skip: le
   // the desktop token: users and roles, but no settings tabs.
   const port = 20000 + Math.floor(Math.random() * 20000);
   assert.equal((await panggil(prog, 'server.atur', { kantor: true, port }, sesi)).status, 200);
-  const lan = 'http://127.0.0.1:' + port;
-  const ctx = await browser.newContext();
+  const lan = 'https://127.0.0.1:' + port;
+  // A browser that has passed the certificate warning once.
+  const ctx = await browser.newContext({ ignoreHTTPSErrors: true });
   const page = await ctx.newPage();
   await page.goto(lan + '/');
   await page.getByRole('heading', { name: 'Masuk' }).waitFor();

@@ -41,6 +41,7 @@ Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std
   if (auto mode = k->db.nilai<std::string>("PRAGMA journal_mode"); mode && *mode == "wal")
     k->pembaca.atur(jalur_db, std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u));
   k->klien = p.klien;
+  k->klien_otoritas = p.otoritas;
   k->operasi_desktop = &operasi_desktop;
 
   auto lb = buka_server_loopback(k);

@@ -250,9 +250,8 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
 
   // 8. Forwarding to the office server this window is a client of.
   if (r.desktop) {
-    std::string alamat = k.baca_klien();
     // The body went into `args`: the same arguments go on, written again.
-    if (!alamat.empty()) return teruskan_operasi(alamat, nama, token.value_or(""), args.dump());
+    if (!k.baca_klien().empty()) return teruskan_operasi(k, nama, token.value_or(""), args.dump());
   }
 
   // An upload to parse is read now, outside the turn, so that reading a

@@ -21,6 +21,7 @@
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/kantor.hpp"
 #include "server/src/lib/layan.hpp"
+#include "server/src/lib/sertifikat.hpp"
 
 using namespace kestrova;
 using namespace std::chrono_literals;
@@ -128,11 +129,12 @@ TEST(AlamatServer, Normalisasi) {
   const std::string label(63, 'a');
   const std::string nama_253 = label + "." + label + "." + label + "." + std::string(61, 'b');
   std::pair<std::string, std::optional<std::string>> kasus[] = {
-      {"  http://192.168.1.10:8787/  ", "http://192.168.1.10:8787"},
-      {"192.168.1.10", "http://192.168.1.10:8787"},
-      {"gudang-01:9000", "http://gudang-01:9000"},
-      {"gudang:+90", "http://gudang:90"},
-      {"https://192.168.1.10:8787", std::nullopt},
+      {"  http://192.168.1.10:8787/  ", "https://192.168.1.10:8787"},
+      {"192.168.1.10", "https://192.168.1.10:8787"},
+      {"gudang-01:9000", "https://gudang-01:9000"},
+      {"gudang:+90", "https://gudang:90"},
+      {"https://192.168.1.10:8787", "https://192.168.1.10:8787"},
+      {"ftp://192.168.1.10:8787", std::nullopt},
       {"192.168.1.10:8787/api", std::nullopt},
       {"192.168.1.10:", std::nullopt},
       {"192.168.1.10:99999", std::nullopt},
@@ -145,9 +147,9 @@ TEST(AlamatServer, Normalisasi) {
       {std::string(15000, 'a') + ":8787", std::nullopt},
       {"http://" + std::string(200000, '1'), std::nullopt},
       {std::string(64, 'a') + ".lan", std::nullopt},
-      {std::string(63, 'a') + ".lan:9000", "http://" + std::string(63, 'a') + ".lan:9000"},
+      {std::string(63, 'a') + ".lan:9000", "https://" + std::string(63, 'a') + ".lan:9000"},
       // 253 characters is the longest name; 254 is one too many.
-      {nama_253, "http://" + nama_253 + ":8787"},
+      {nama_253, "https://" + nama_253 + ":8787"},
       {nama_253 + "a", std::nullopt},
   };
   for (auto& [masuk, harap] : kasus) EXPECT_EQ(rapikan_alamat_server(masuk), harap) << masuk.substr(0, 80);
@@ -164,7 +166,9 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
     int port;
     std::string klien;
   } kasus[] = {
-      {R"({"kantor":true,"port":9000,"klien":"http://a:1"})", true, 9000, "http://a:1"},
+      // An address of an earlier version is read as its HTTPS one.
+      {R"({"kantor":true,"port":9000,"klien":"http://a:1"})", true, 9000, "https://a:1"},
+      {R"({"klien":"https://a:1","otoritas":"bukan sertifikat"})", false, 8787, "https://a:1"},
       {R"({"kantor":true,"port":80})", true, 8787, ""},
       {R"({"port":"9000"})", false, 8787, ""},
       {R"({"port":9000.5})", false, 8787, ""},
@@ -177,6 +181,7 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
     EXPECT_EQ(p.kantor, k.kantor) << k.isi;
     EXPECT_EQ(p.port, k.port) << k.isi;
     EXPECT_EQ(p.klien, k.klien) << k.isi;
+    EXPECT_EQ(p.otoritas, "") << k.isi;
   }
   std::filesystem::remove(f);
   EXPECT_EQ(baca_pengaturan_server(f).port, 8787);
@@ -200,6 +205,9 @@ namespace {
 TEST(Unggahan, DiteruskanKeServerKantor) {
   auto k = std::make_shared<KeadaanServer>();
   std::string diterima, sesi;
+  auto dir = std::filesystem::temp_directory_path() / ("uji-teruskan-" + std::to_string(getpid()));
+  auto sertifikat = SertifikatKantor::buka(dir.string());
+  ASSERT_TRUE(sertifikat) << sertifikat.error();
   ServerHttp kantor(
       [&](Permintaan& p) {
         diterima = p.isi;
@@ -211,10 +219,12 @@ TEST(Unggahan, DiteruskanKeServerKantor) {
         return r;
       },
       [](Respons&) {});
+  kantor.pakai_tls([s = *sertifikat] { return s->konteks(); }, [](Permintaan&) { return Respons{}; });
   auto port = kantor.ikat("127.0.0.1", 0);
   ASSERT_TRUE(port);
   kantor.mulai();
-  k->klien = "http://127.0.0.1:" + std::to_string(*port);
+  k->klien = "https://127.0.0.1:" + std::to_string(*port);
+  k->klien_otoritas = (*sertifikat)->bahan().otoritas_pem;
   const json args = {{"isi", base64_enkode(std::string(70'000, 'x'))}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}};
   std::string badan = args.dump();
   Jawaban j = jawab_api(KeadaanRouter{k, true}, "127.0.0.1", "rab.impor_baca", {{"x-sesi", "abc"}}, badan);
@@ -223,6 +233,7 @@ TEST(Unggahan, DiteruskanKeServerKantor) {
   EXPECT_EQ(j.isi, R"({"hasil":1})");
   EXPECT_EQ(json::parse(diterima, nullptr, false), args);
   EXPECT_EQ(sesi, "abc");
+  std::filesystem::remove_all(dir);
 }
 
 // A sibling-estimator project file is read whole before the call's turn on

@@ -11,10 +11,13 @@
 #include <sstream>
 
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/router.hpp"
+#include "server/src/lib/sertifikat.hpp"
 
 namespace kestrova {
 
@@ -29,7 +32,12 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
   json j = json::parse(ss.str(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return p;
   if (auto it = j.find("kantor"); it != j.end() && it->is_boolean()) p.kantor = it->get<bool>();
-  if (auto it = j.find("klien"); it != j.end() && it->is_string()) p.klien = it->get<std::string>();
+  if (auto it = j.find("klien"); it != j.end() && it->is_string()) {
+    p.klien = it->get<std::string>();
+    if (p.klien.starts_with("http://")) p.klien = "https://" + p.klien.substr(7);
+  }
+  if (auto it = j.find("otoritas"); it != j.end() && it->is_string() && pem_otoritas(it->get<std::string>()))
+    p.otoritas = it->get<std::string>();
   if (auto it = j.find("port"); it != j.end() && (it->is_number_unsigned() || it->is_number_integer())) {
     if (it->is_number_unsigned() || it->get<int64_t>() >= 0) {
       uint64_t v = it->is_number_unsigned() ? it->get<uint64_t>() : (uint64_t)it->get<int64_t>();
@@ -41,6 +49,11 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
 
 Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanServer& p) {
   json j = {{"kantor", p.kantor}, {"klien", p.klien}, {"port", p.port}};
+  // The fingerprint beside the certificate, for whoever compares by hand.
+  if (!p.otoritas.empty()) {
+    j["otoritas"] = p.otoritas;
+    j["sidik_jari"] = sidik_jari_pem(p.otoritas).value_or("");
+  }
   std::string teks = j.dump(2, ' ', false, json::error_handler_t::replace);
   std::ofstream f(jalur, std::ios::binary | std::ios::trunc);
   if (!f) return std::unexpected("Pengaturan tidak bisa disimpan: " + std::string(std::strerror(errno)));
@@ -72,7 +85,8 @@ static bool host_sah(std::string_view host) {
 std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
   std::string s(pangkas(teks));
   while (!s.empty() && s.back() == '/') s.pop_back();
-  if (s.size() >= 7 && s.starts_with("http://")) s = s.substr(7);
+  if (s.starts_with("https://")) s = s.substr(8);
+  else if (s.starts_with("http://")) s = s.substr(7);
   if (s.find('/') != std::string::npos || s.find(' ') != std::string::npos) return std::nullopt;
   std::string host = s;
   unsigned long port = PORT_BAWAAN;
@@ -90,7 +104,7 @@ std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
     if (port > 65535) return std::nullopt;
   }
   if (!host_sah(host)) return std::nullopt;
-  return "http://" + host + ":" + std::to_string(port);
+  return "https://" + host + ":" + std::to_string(port);
 }
 
 std::vector<std::string> cari_ip_lan() {
@@ -125,14 +139,15 @@ std::vector<std::string> cari_ip_lan() {
 
 // ---- calls to an office server ---------------------------------------------------------
 
-// "http://host:port/path..." into the client's base and the path. The
+// "https://host:port/path..." into the client's base and the path. The
 // address may come from the settings file, which is read as it is: the
 // HTTP client is given only a host that can be one, and a decimal port.
 static std::optional<std::pair<std::string, std::string>> pisah_url(const std::string& url) {
-  if (!url.starts_with("http://")) return std::nullopt;
-  auto garis = url.find('/', 7);
+  constexpr std::string_view SKEMA = "https://";
+  if (!url.starts_with(SKEMA)) return std::nullopt;
+  auto garis = url.find('/', SKEMA.size());
   std::string dasar = garis == std::string::npos ? url : url.substr(0, garis);
-  std::string_view alamat = std::string_view(dasar).substr(7);
+  std::string_view alamat = std::string_view(dasar).substr(SKEMA.size());
   if (auto titik2 = alamat.rfind(':'); titik2 != std::string_view::npos) {
     std::string_view port = alamat.substr(titik2 + 1);
     if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
@@ -143,23 +158,51 @@ static std::optional<std::pair<std::string, std::string>> pisah_url(const std::s
   return std::make_pair(dasar, garis == std::string::npos ? std::string("/") : url.substr(garis));
 }
 
-static Bantu<json> post_kosong(const std::string& url, int detik) {
-  auto p = pisah_url(url);
-  if (!p) return std::unexpected(std::string("alamat"));
-  httplib::Client c(p->first);
-  c.set_tcp_nodelay(true);
-  c.set_connection_timeout(detik, 0);
-  c.set_read_timeout(detik, 0);
-  c.set_write_timeout(detik, 0);
-  auto res = c.Post(p->second, "{}", "application/json");
-  if (!res) return std::unexpected(httplib::to_string(res.error()));
-  if (res->status >= 400) return std::unexpected("HTTP " + std::to_string(res->status));
-  json j = json::parse(res->body, nullptr, false);
-  if (j.is_discarded()) return std::unexpected(std::string("bukan JSON"));
-  return j;
+// The failure of a call whose certificate is not the pinned authority's.
+static constexpr std::string_view GAGAL_SERTIFIKAT = "sertifikat";
+
+// A client of the office server at `dasar`: its certificate must chain to
+// the pinned authority and name the address; with no authority given
+// (only the first contact, which fetches it) nothing is checked.
+static Bantu<std::unique_ptr<httplib::Client>> klien_https(const std::string& dasar, const std::string& otoritas,
+                                                          int detik_sambung, int detik_baca) {
+  auto c = std::make_unique<httplib::Client>(dasar);
+  if (!c->is_valid()) return std::unexpected(std::string("alamat"));
+  c->set_tcp_nodelay(true);
+  c->set_connection_timeout(detik_sambung, 0);
+  c->set_read_timeout(detik_baca, 0);
+  c->set_write_timeout(detik_baca, 0);
+  if (otoritas.empty()) {
+    c->enable_server_certificate_verification(false);
+    return c;
+  }
+  X509_STORE* simpan = X509_STORE_new();
+  BIO* b = BIO_new_mem_buf(otoritas.data(), static_cast<int>(otoritas.size()));
+  X509* x = b ? PEM_read_bio_X509(b, nullptr, nullptr, nullptr) : nullptr;
+  if (b) BIO_free(b);
+  if (!simpan || !x || X509_STORE_add_cert(simpan, x) != 1) {
+    if (x) X509_free(x);
+    if (simpan) X509_STORE_free(simpan);
+    return std::unexpected(std::string(GAGAL_SERTIFIKAT));
+  }
+  X509_free(x);
+  c->set_ca_cert_store(simpan);  // the client owns it from here
+  c->enable_server_certificate_verification(true);
+  return c;
 }
 
-Bantu<json> kirim_ke_server_kantor(const std::string& url) { return post_kosong(url, 5); }
+static Bantu<BalasanKantor> panggil(const TujuanKantor& t, const std::string& jalur, const httplib::Headers& h,
+                                    const std::string& isi, int detik_sambung, int detik_baca) {
+  auto p = pisah_url(t.alamat + jalur);
+  if (!p) return std::unexpected(std::string("alamat"));
+  auto c = COBA(klien_https(p->first, t.otoritas, detik_sambung, detik_baca));
+  auto res = c->Post(p->second, h, isi, "application/json");
+  if (!res) {
+    if (res.error() == httplib::Error::SSLServerVerification) return std::unexpected(std::string(GAGAL_SERTIFIKAT));
+    return std::unexpected(httplib::to_string(res.error()));
+  }
+  return BalasanKantor{res->status, std::move(res->body)};
+}
 
 static std::optional<std::string> versi_dari(const json& j) {
   if (!j.is_object()) return std::nullopt;
@@ -170,36 +213,93 @@ static std::optional<std::string> versi_dari(const json& j) {
   return v->get<std::string>();
 }
 
-std::optional<std::string> cek_versi_server_kantor(const std::string& url) {
-  auto j = post_kosong(url, 3);
-  if (!j) return std::nullopt;
-  return versi_dari(*j);
+static Bantu<std::string> versi_server(const TujuanKantor& t, int detik) {
+  auto b = COBA(panggil(t, "/api/sesi.status", {}, "{}", detik, detik));
+  if (b.status >= 400) return std::unexpected("HTTP " + std::to_string(b.status));
+  auto v = versi_dari(json::parse(b.isi, nullptr, false));
+  if (!v) return std::unexpected(std::string("bukan server"));
+  return *v;
 }
 
-Bantu<BalasanKantor> teruskan_ke_server_kantor(const std::string& url, std::string_view token,
-                                               const std::string& isi) {
-  auto p = pisah_url(url);
-  if (!p) return std::unexpected(std::string("alamat"));
-  httplib::Client c(p->first);
-  c.set_tcp_nodelay(true);
-  c.set_connection_timeout(4, 0);
-  c.set_read_timeout(120, 0);
-  c.set_write_timeout(120, 0);
-  httplib::Headers h = {{"x-sesi", std::string(token)}};
-  auto res = c.Post(p->second, h, isi, "application/json");
-  if (!res) return std::unexpected(httplib::to_string(res.error()));
-  return BalasanKantor{res->status, res->body};
+std::string pesan_sertifikat_berbeda(const TujuanKantor& t) {
+  return "Sertifikat server kantor di " + t.alamat +
+         " berbeda dengan yang disimpan saat komputer ini pertama kali tersambung (sidik jari " +
+         sidik_jari_pem(t.otoritas).value_or("?") +
+         "). Sambungan dihentikan agar sandi dan data tidak terbaca orang lain. Di komputer server, buka menu "
+         "\"Server kantor\" dan bandingkan sidik jarinya. Bila memang berubah (program atau folder datanya "
+         "dipasang ulang), putuskan sambungan di sini lalu sambungkan lagi. Bila sama, jangan lanjutkan dan "
+         "hubungi pengelola jaringan: ada komputer lain yang menyamar sebagai server.";
 }
 
-Jawaban teruskan_operasi(const std::string& alamat, std::string_view nama, std::string_view token,
-                         const std::string& isi) {
-  auto b = teruskan_ke_server_kantor(alamat + "/api/" + std::string(nama), token, isi);
-  if (!b) {
+std::optional<std::string> cek_versi_server_kantor(const TujuanKantor& t) {
+  auto v = versi_server(t, 3);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& t, const std::string& jalur,
+                                               std::string_view token, const std::string& isi) {
+  return panggil(t, jalur, {{"x-sesi", std::string(token)}}, isi, 4, 120);
+}
+
+Bantu<std::string> sematkan_server_kantor(const std::string& alamat) {
+  const std::string tidak_ada = "Tidak ada server Kestrova ERP Zozidazize di " + alamat +
+                                ". Periksa alamatnya, dan pastikan di komputer server menu \"Server "
+                                "kantor\" sudah dinyalakan.";
+  auto p = pisah_url(alamat + std::string(ALAMAT_UNDUH_OTORITAS));
+  if (!p) return std::unexpected(tidak_ada);
+  auto c = klien_https(p->first, "", 5, 5);
+  if (!c) return std::unexpected(tidak_ada);
+  // A certificate is a kilobyte: a server that sends far more is none of ours.
+  std::string pem;
+  auto res = (*c)->Get(p->second, [&](const char* d, size_t n) {
+    pem.append(d, n);
+    return pem.size() <= 65536;
+  });
+  if (!res || res->status != 200 || !pem_otoritas(pem)) return std::unexpected(tidak_ada);
+  auto v = versi_server(TujuanKantor{alamat, pem}, 5);
+  if (!v && v.error() == GAGAL_SERTIFIKAT)
+    return std::unexpected("Sertifikat server di " + alamat +
+                           " tidak berlaku untuk alamat ini. Pakai salah satu alamat yang tertulis di menu \"Server "
+                           "kantor\" komputer server.");
+  if (!v) return std::unexpected(tidak_ada);
+  return pem;
+}
+
+// The window's office server with its pin; a settings file of an earlier
+// version gets its pin now, kept in the file.
+static Bantu<TujuanKantor> tujuan_tersemat(KeadaanServer& k) {
+  TujuanKantor t = k.baca_tujuan();
+  if (!t.otoritas.empty()) return t;
+  t.otoritas = COBA(sematkan_server_kantor(t.alamat));
+  {
+    std::lock_guard g(k.klien_kunci);
+    if (k.klien != t.alamat) return t;
+    k.klien_otoritas = t.otoritas;
+  }
+  if (k.jalur_pengaturan) {
+    PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
+    if (p.klien == t.alamat) {
+      p.otoritas = t.otoritas;
+      (void)simpan_pengaturan_server(*k.jalur_pengaturan, p);
+    }
+  }
+  return t;
+}
+
+Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi) {
+  auto putus = [](const std::string& alamat) {
     return jawab_json(502, json{{"galat", "Server kantor (" + alamat +
                                               ") tidak bisa dihubungi. Pastikan komputer server menyala, "
                                               "aplikasinya terbuka, dan komputer ini di jaringan yang sama."},
                                 {"putus", true}});
-  }
+  };
+  auto t = tujuan_tersemat(k);
+  if (!t) return putus(k.baca_klien());
+  auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi);
+  if (!b && b.error() == GAGAL_SERTIFIKAT)
+    return jawab_json(502, json{{"galat", pesan_sertifikat_berbeda(*t)}, {"sertifikat", true}});
+  if (!b) return putus(t->alamat);
   Jawaban j;
   j.status = (b->status >= 100 && b->status <= 999) ? b->status : 502;
   j.isi = std::move(b->isi);
@@ -212,19 +312,36 @@ static json nilai_versi(const std::optional<std::string>& v) {
   return v ? json(*v) : json(nullptr);
 }
 
+static json sidik_atau_null(const std::string& pem) {
+  if (pem.empty()) return nullptr;
+  auto s = sidik_jari_pem(pem);
+  return s ? json(*s) : json(nullptr);
+}
+
 static json balasan_status(KeadaanServer& k, bool lokal) {
   std::optional<uint16_t> port;
+  std::shared_ptr<SertifikatKantor> sertifikat;
   {
     std::lock_guard g(k.server_lan_kunci);
-    if (k.server_lan) port = k.server_lan->port;
+    if (k.server_lan) {
+      port = k.server_lan->port;
+      sertifikat = k.server_lan->sertifikat;
+    }
   }
   json alamat = json::array();
   if (port)
-    for (auto& ip : cari_ip_lan()) alamat.push_back("http://" + ip + ":" + std::to_string(*port));
-  return json{{"kantor", port.has_value()},
-              {"port", port.value_or(PORT_BAWAAN)},
-              {"alamat", alamat},
-              {"bisa_atur", lokal && k.jalur_pengaturan.has_value()}};
+    for (auto& ip : cari_ip_lan()) alamat.push_back("https://" + ip + ":" + std::to_string(*port));
+  json j = {{"kantor", port.has_value()},
+            {"port", port.value_or(PORT_BAWAAN)},
+            {"alamat", alamat},
+            {"bisa_atur", lokal && k.jalur_pengaturan.has_value()}};
+  if (sertifikat) {
+    BahanSertifikat b = sertifikat->bahan();
+    j["sidik_jari"] = b.sidik_otoritas;
+    j["sidik_jari_server"] = b.sidik_sertifikat;
+    j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
+  }
+  return j;
 }
 
 static std::string teks_arg(const json& args, const char* kunci) {
@@ -240,10 +357,17 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
   if (nama == "server.mode") {
     std::string alamat = k.baca_klien();
     std::optional<std::string> versi;
-    if (!alamat.empty()) versi = tanya_status_server_kantor(alamat);
+    std::string otoritas;
+    if (!alamat.empty()) {
+      if (auto t = tujuan_tersemat(k)) {
+        otoritas = t->otoritas;
+        versi = tanya_status_server_kantor(*t);
+      }
+    }
     return jawab_hasil(json{{"klien", alamat},
                             {"lokal", lokal},
                             {"bisa_klien", lokal && k.jalur_pengaturan.has_value()},
+                            {"sidik_jari", sidik_atau_null(otoritas)},
                             {"versi_lokal", VERSI_PROGRAM},
                             {"versi_server", nilai_versi(versi)}});
   }
@@ -255,24 +379,28 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
     if (!alamat.empty()) {
       auto rapi = rapikan_alamat_server(alamat);
       if (!rapi) return jawab_galat_tetap(422, "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
+      // Pinned now: what the server gives on this first contact is shown
+      // (its fingerprint) for comparing with the server's own page.
+      auto pin = sematkan_server_kantor(*rapi);
+      if (!pin) return jawab_galat(422, pin.error());
       p.klien = *rapi;
-      auto cek = kirim_ke_server_kantor(*rapi + "/api/sesi.status");
-      if (!cek || !versi_dari(*cek))
-        return jawab_galat(422, "Tidak ada server Kestrova ERP Zozidazize di " + *rapi +
-                                    ". Periksa alamatnya, dan pastikan di komputer server menu \"Server "
-                                    "kantor\" sudah dinyalakan.");
+      p.otoritas = std::move(*pin);
     } else {
       p.klien.clear();
+      p.otoritas.clear();
     }
     if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
     {
       std::lock_guard g(k.klien_kunci);
       k.klien = p.klien;
+      k.klien_otoritas = p.otoritas;
     }
     std::optional<std::string> versi;
-    if (!p.klien.empty()) versi = tanya_status_server_kantor(p.klien);
-    return jawab_hasil(
-        json{{"klien", p.klien}, {"versi_server", nilai_versi(versi)}, {"versi_lokal", VERSI_PROGRAM}});
+    if (!p.klien.empty()) versi = tanya_status_server_kantor({p.klien, p.otoritas});
+    return jawab_hasil(json{{"klien", p.klien},
+                            {"sidik_jari", sidik_atau_null(p.otoritas)},
+                            {"versi_server", nilai_versi(versi)},
+                            {"versi_lokal", VERSI_PROGRAM}});
   }
   bool status = nama == "server.status";
   if (!status && nama != "server.atur") return std::nullopt;

@@ -20,33 +20,46 @@ struct PengaturanServer {
   bool kantor = false;
   uint16_t port = PORT_BAWAAN;
   std::string klien;
+  // The office server's certificate authority (PEM), pinned when the
+  // client first connected; empty in files of earlier versions.
+  std::string otoritas;
 };
 
-// Never fails: a missing or unreadable file gives the defaults.
+// Never fails: a missing or unreadable file gives the defaults. An
+// address of an earlier version ("http://…") is read as its HTTPS one; an
+// `otoritas` that is no certificate authority is left out.
 PengaturanServer baca_pengaturan_server(const std::string& jalur);
 // "Pengaturan tidak bisa disimpan: {}" on failure.
 Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanServer& p);
 
-// "http://host:port", or none when the typed text is not acceptable.
+// "https://host:port", or none when the typed text is not acceptable.
 std::optional<std::string> rapikan_alamat_server(std::string_view teks);
 
 // Up to three local IPv4 addresses as the system routes towards the
 // probes; no packet is sent.
 std::vector<std::string> cari_ip_lan();
 
-// Blocking calls to another copy of the program.
-Bantu<json> kirim_ke_server_kantor(const std::string& url);
-std::optional<std::string> cek_versi_server_kantor(const std::string& url);
+// Blocking calls to another copy of the program, over HTTPS, its
+// certificate checked against the pinned authority (`tujuan.otoritas`).
+// A certificate that does not match it is refused with this text.
+std::string pesan_sertifikat_berbeda(const TujuanKantor& tujuan);
+std::optional<std::string> cek_versi_server_kantor(const TujuanKantor& tujuan);
 struct BalasanKantor {
   int status;
   std::string isi;
 };
-Bantu<BalasanKantor> teruskan_ke_server_kantor(const std::string& url, std::string_view token,
-                                               const std::string& isi);
+Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& tujuan, const std::string& jalur,
+                                               std::string_view token, const std::string& isi);
 
-// The forwarded reply as it goes back to the window (502 when unreachable).
-Jawaban teruskan_operasi(const std::string& alamat, std::string_view nama, std::string_view token,
-                         const std::string& isi);
+// The first contact with an office server at the address: its authority,
+// as it gives it, then one call checked against that authority. The
+// authority's PEM, or the Indonesian reason.
+Bantu<std::string> sematkan_server_kantor(const std::string& alamat);
+
+// The forwarded reply as it goes back to the window (502 when unreachable
+// or when the certificate is not the pinned one). A settings file of an
+// earlier version has no pin yet: the first call makes it and keeps it.
+Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi);
 
 // `server.mode`, `server.klien`, `server.status`, `server.atur`; none for
 // every other name.

@@ -47,13 +47,23 @@ class TabelGagalMasuk {
 // A running HTTP listener (its server and serving thread); defined with the
 // router.
 struct ServerBerjalan;
+class SertifikatKantor;
 
 struct ServerLan {
   std::shared_ptr<ServerBerjalan> server;
   uint16_t port = 0;
+  std::shared_ptr<SertifikatKantor> sertifikat;
 };
 
 struct KeadaanServer;
+
+// The office server a window is a client of: its address, and the PEM of
+// the certificate authority pinned for it (empty until the first call
+// pins it, for a settings file of an earlier version).
+struct TujuanKantor {
+  std::string alamat;
+  std::string otoritas;
+};
 
 // The window-only operations; the desktop module installs its handler when
 // it builds the state, so the server library does not depend on it.
@@ -80,12 +90,17 @@ struct KeadaanServer {
 
   std::mutex klien_kunci;
   std::string klien;
+  std::string klien_otoritas;
 
   PenanganDesktop operasi_desktop = nullptr;
 
   std::string baca_klien() {
     std::lock_guard g(klien_kunci);
     return klien;
+  }
+  TujuanKantor baca_tujuan() {
+    std::lock_guard g(klien_kunci);
+    return {klien, klien_otoritas};
   }
 };
 

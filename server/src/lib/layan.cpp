@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -135,6 +136,9 @@ std::optional<std::pair<std::string, const char*>> kompres(const Permintaan& per
 struct ServerHttp::Inti {
   Penangan tangani;
   Perapi rapikan;
+  // Set: the listener speaks TLS; `polos` answers what comes in plain.
+  SumberTls sumber_tls;
+  Penangan polos;
   PengaturanLayan p;
   net::io_context io;
   tcp::acceptor penerima{io};
@@ -154,29 +158,58 @@ struct ServerHttp::Inti {
 
 namespace {
 
-class Sambungan : public std::enable_shared_from_this<Sambungan> {
+using AliranTls = net::ssl::stream<beast::tcp_stream>;
+
+// One connection, plain (`Aliran` a beast::tcp_stream) or over TLS
+// (AliranTls); `tangani` answers its requests. `buf` holds what was
+// already read from it.
+template <class Aliran>
+class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
+  static constexpr bool TLS = std::is_same_v<Aliran, AliranTls>;
+
  public:
-  Sambungan(ServerHttp::Inti& s, tcp::socket sock) : s_(s), aliran_(std::move(sock)) {}
+  Sambungan(ServerHttp::Inti& s, const ServerHttp::Penangan& tangani, beast::flat_buffer buf, beast::tcp_stream tcp)
+    requires(!TLS)
+      : s_(s), tangani_(tangani), aliran_(std::move(tcp)), buf_(std::move(buf)) {}
+  Sambungan(ServerHttp::Inti& s, const ServerHttp::Penangan& tangani, beast::flat_buffer buf, beast::tcp_stream tcp,
+            std::shared_ptr<net::ssl::context> konteks)
+    requires TLS
+      : s_(s), tangani_(tangani), konteks_(std::move(konteks)), aliran_(std::move(tcp), *konteks_),
+        buf_(std::move(buf)) {}
 
   void mulai() {
     error_code ec;
-    auto ujung = aliran_.socket().remote_endpoint(ec);
+    auto ujung = lapis().socket().remote_endpoint(ec);
     if (!ec) ip_ = ujung.address().to_string();
-    aliran_.socket().set_option(tcp::no_delay(true), ec);
+    auto milik = lapis().socket().local_endpoint(ec);
+    if (!ec) port_lokal_ = milik.port();
+    lapis().socket().set_option(tcp::no_delay(true), ec);
     // The worker's first try at sending a reply must not wait on a slow
     // reader (see kirim_langsung).
-    aliran_.socket().non_blocking(true, ec);
+    lapis().socket().non_blocking(true, ec);
+    if constexpr (TLS) {
+      // The handshake, from the bytes already read, within the deadline of
+      // a request's headers.
+      lapis().expires_after(s_.p.batas_kepala);
+      aliran_.async_handshake(net::ssl::stream_base::server, buf_.data(),
+                              [self = this->shared_from_this()](error_code ec, size_t dipakai) {
+                                if (ec) return;
+                                self->buf_.consume(dipakai);
+                                self->tunggu();
+                              });
+      return;
+    }
     tunggu();
   }
 
  private:
-  using Diri = std::shared_ptr<Sambungan>;
+  beast::tcp_stream& lapis() { return beast::get_lowest_layer(aliran_); }
 
   // Between requests: the wait for the next one's first byte.
   void tunggu() {
     if (buf_.size() > 0) return baca_kepala();
-    aliran_.expires_after(s_.p.batas_diam);
-    aliran_.async_read_some(buf_.prepare(4096), [self = shared_from_this()](error_code ec, size_t n) {
+    lapis().expires_after(s_.p.batas_diam);
+    aliran_.async_read_some(buf_.prepare(4096), [self = this->shared_from_this()](error_code ec, size_t n) {
       if (ec) return;
       self->buf_.commit(n);
       self->baca_kepala();
@@ -188,15 +221,15 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     pengurai_.emplace();
     pengurai_->header_limit(static_cast<std::uint32_t>(s_.p.batas_ukuran_kepala));
     pengurai_->body_limit(s_.p.batas_badan);
-    aliran_.expires_after(s_.p.batas_kepala);
-    http::async_read_header(aliran_, buf_, *pengurai_, [self = shared_from_this()](error_code ec, size_t) {
+    lapis().expires_after(s_.p.batas_kepala);
+    http::async_read_header(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t) {
       if (ec) return self->gagal_baca(ec);
       auto& m = self->pengurai_->get();
       if (self->pengurai_->is_done()) return self->proses();
       auto harap = m.find(http::field::expect);
       if (harap != m.end() && beast::iequals(harap->value(), "100-continue")) {
         static constexpr std::string_view LANJUT = "HTTP/1.1 100 Continue\r\n\r\n";
-        self->aliran_.expires_after(self->s_.p.batas_macet);
+        beast::get_lowest_layer(self->aliran_).expires_after(self->s_.p.batas_macet);
         net::async_write(self->aliran_, net::buffer(LANJUT.data(), LANJUT.size()), [self](error_code ec, size_t) {
           if (!ec) self->baca_badan();
         });
@@ -209,8 +242,8 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   // The body, piece by piece: the limit is checked as each piece (or, when
   // chunked, each chunk's announced size) arrives, not once it is all in.
   void baca_badan() {
-    aliran_.expires_after(s_.p.batas_macet);
-    http::async_read_some(aliran_, buf_, *pengurai_, [self = shared_from_this()](error_code ec, size_t) {
+    lapis().expires_after(s_.p.batas_macet);
+    http::async_read_some(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t) {
       if (ec) return self->gagal_baca(ec);
       if (self->pengurai_->is_done()) return self->proses();
       self->baca_badan();
@@ -225,7 +258,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   }
 
   void proses() {
-    aliran_.expires_never();
+    lapis().expires_never();
     auto m = pengurai_->release();
     pengurai_.reset();
     Permintaan per;
@@ -235,6 +268,8 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     for (const auto& f : m) per.header.emplace(std::string(f.name_string()), std::string(f.value()));
     per.isi = std::move(m.body());
     per.ip_peer = ip_;
+    per.port_lokal = port_lokal_;
+    per.tls = TLS;
     tetap_ = m.keep_alive();
     http10_ = m.version() < 11;
     // A large body leaves a large read buffer behind; an idle connection
@@ -251,13 +286,13 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
       return;
     }
     s_.menangani.fetch_sub(1);
-    s_.pekerja->kirim([self = shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
+    s_.pekerja->kirim([self = this->shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
   }
 
   void jawab(Permintaan& per) {
     Respons r;
     try {
-      r = s_.tangani(per);
+      r = tangani_(per);
     } catch (...) {
       r = Respons{};
       r.status = 500;
@@ -275,7 +310,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   void sisihkan(Permintaan per, std::function<bool()> siap) {
     if (!tunda_) tunda_.emplace(aliran_.get_executor());
     tunda_->expires_after(std::chrono::milliseconds(10));
-    tunda_->async_wait([self = shared_from_this(), per = std::move(per), siap = std::move(siap)](error_code ec) mutable {
+    tunda_->async_wait([self = this->shared_from_this(), per = std::move(per), siap = std::move(siap)](error_code ec) mutable {
       if (ec) return;
       if (!siap()) return self->sisihkan(std::move(per), std::move(siap));
       self->s_.pekerja->kirim([self, per = std::move(per)]() mutable { self->jawab(per); });
@@ -331,11 +366,16 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   // is being answered. What the socket does not take at once goes out
   // asynchronously.
   void kirim_langsung() {
+    if constexpr (TLS) {
+      // Records are written by the TLS stream on the connection's strand.
+      net::post(aliran_.get_executor(), [self = this->shared_from_this()] { self->tulis(); });
+      return;
+    }
     error_code ec;
-    size_t n = aliran_.socket().write_some(*sisa_, ec);
+    size_t n = lapis().socket().write_some(*sisa_, ec);
     if (ec && ec != net::error::would_block && ec != net::error::try_again) return;  // the connection ends
     sisa_->consume(n);
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     if (net::buffer_size(*sisa_) == 0) net::post(aliran_.get_executor(), [self] { self->sesudah_tulis(); });
     else net::post(aliran_.get_executor(), [self] { self->tulis(); });
   }
@@ -343,8 +383,8 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   // Piece by piece, so that a reply to a slow reader only ends when it
   // stops taking bytes altogether.
   void tulis() {
-    aliran_.expires_after(s_.p.batas_macet);
-    aliran_.async_write_some(*sisa_, [self = shared_from_this()](error_code ec, size_t n) {
+    lapis().expires_after(s_.p.batas_macet);
+    aliran_.async_write_some(*sisa_, [self = this->shared_from_this()](error_code ec, size_t n) {
       if (ec) return;
       self->sisa_->consume(n);
       if (net::buffer_size(*self->sisa_) > 0) return self->tulis();
@@ -362,7 +402,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     if (kuras_) return kuras();
     if (!tetap_) {
       error_code e;
-      aliran_.socket().shutdown(tcp::socket::shutdown_send, e);
+      lapis().socket().shutdown(tcp::socket::shutdown_send, e);
       return;
     }
     tunggu();
@@ -375,20 +415,23 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
     if (!menguras_) {
       menguras_ = true;
       error_code e;
-      aliran_.socket().shutdown(tcp::socket::shutdown_send, e);
-      aliran_.expires_after(s_.p.batas_kuras);
+      lapis().socket().shutdown(tcp::socket::shutdown_send, e);
+      lapis().expires_after(s_.p.batas_kuras);
     }
     buf_.clear();
-    aliran_.async_read_some(buf_.prepare(65536), [self = shared_from_this()](error_code ec, size_t) {
+    aliran_.async_read_some(buf_.prepare(65536), [self = this->shared_from_this()](error_code ec, size_t) {
       if (!ec) self->kuras();
     });
   }
 
   ServerHttp::Inti& s_;
-  beast::tcp_stream aliran_;
+  const ServerHttp::Penangan& tangani_;
+  std::shared_ptr<net::ssl::context> konteks_;  // before the stream that uses it
+  Aliran aliran_;
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::string_body>> pengurai_;
   std::string ip_;
+  uint16_t port_lokal_ = 0;
   Respons respons_;
   std::string kepala_;
   std::optional<beast::buffers_suffix<std::array<net::const_buffer, 2>>> sisa_;
@@ -397,6 +440,39 @@ class Sambungan : public std::enable_shared_from_this<Sambungan> {
   bool http10_ = false;
   bool kuras_ = false;
   bool menguras_ = false;
+};
+
+// On a TLS listener: the first bytes of a new connection say what it
+// speaks. A TLS record starts with 0x16 (a handshake); anything else is
+// read as plain HTTP and answered by the plain handler.
+class Pengintip : public std::enable_shared_from_this<Pengintip> {
+ public:
+  Pengintip(ServerHttp::Inti& s, beast::tcp_stream tcp) : s_(s), aliran_(std::move(tcp)) {}
+
+  void mulai() {
+    aliran_.expires_after(s_.p.batas_kepala);
+    aliran_.async_read_some(buf_.prepare(4096), [self = shared_from_this()](error_code ec, size_t n) {
+      if (ec || n == 0) return;
+      self->buf_.commit(n);
+      auto pertama = *static_cast<const unsigned char*>(self->buf_.data().data());
+      auto& s = self->s_;
+      if (pertama == 0x16) {
+        auto konteks = s.sumber_tls();
+        if (!konteks) return;
+        std::make_shared<Sambungan<AliranTls>>(s, s.tangani, std::move(self->buf_), std::move(self->aliran_),
+                                               std::move(konteks))
+            ->mulai();
+        return;
+      }
+      std::make_shared<Sambungan<beast::tcp_stream>>(s, s.polos, std::move(self->buf_), std::move(self->aliran_))
+          ->mulai();
+    });
+  }
+
+ private:
+  ServerHttp::Inti& s_;
+  beast::tcp_stream aliran_;
+  beast::flat_buffer buf_;
 };
 
 }  // namespace
@@ -413,7 +489,8 @@ void ServerHttp::Inti::terima() {
       }));
       return;
     }
-    std::make_shared<Sambungan>(*this, std::move(sock))->mulai();
+    if (sumber_tls) std::make_shared<Pengintip>(*this, beast::tcp_stream(std::move(sock)))->mulai();
+    else std::make_shared<Sambungan<beast::tcp_stream>>(*this, tangani, beast::flat_buffer(), beast::tcp_stream(std::move(sock)))->mulai();
     terima();
   }));
 }
@@ -452,6 +529,11 @@ std::expected<uint16_t, int> ServerHttp::ikat(const std::string& ip, uint16_t po
     return std::unexpected(ec.value() ? ec.value() : EADDRINUSE);
   }
   return a.local_endpoint().port();
+}
+
+void ServerHttp::pakai_tls(SumberTls konteks, Penangan polos) {
+  inti_->sumber_tls = std::move(konteks);
+  inti_->polos = std::move(polos);
 }
 
 void ServerHttp::mulai() {

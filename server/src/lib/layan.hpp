@@ -19,6 +19,10 @@
 
 #include <httplib.h>
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace kestrova {
 
 struct Permintaan {
@@ -28,6 +32,8 @@ struct Permintaan {
   httplib::Headers header;
   std::string isi;
   std::string ip_peer;
+  uint16_t port_lokal = 0;  // the listener's port it came in on
+  bool tls = false;         // it came over TLS
   // The handler's own, kept while the request is answered again.
   std::shared_ptr<void> titipan;
 };
@@ -84,6 +90,12 @@ class ServerHttp {
   // Binds and listens on the IPv4 address; port 0 lets the system choose.
   // The port bound, or the system's errno.
   std::expected<uint16_t, int> ikat(const std::string& ip, uint16_t port);
+  // From then on the listener speaks TLS: every new connection takes the
+  // context `konteks` gives at that moment. A connection whose first byte
+  // is no TLS handshake (0x16) is read as plain HTTP and answered by
+  // `polos`. Before mulai().
+  using SumberTls = std::function<std::shared_ptr<boost::asio::ssl::context>()>;
+  void pakai_tls(SumberTls konteks, Penangan polos);
   // Starts the I/O threads and workers; the listener must be bound.
   void mulai();
   // Closes the listening socket and stops all I/O at once; operations

@@ -12,7 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
+#include <httplib.h>
+
 #include "server/src/lib/layan.hpp"
+#include "server/src/lib/sertifikat.hpp"
 #include "server/src/lib/uji_soket.hpp"
 
 using namespace kestrova;
@@ -31,7 +36,9 @@ struct ServerUji {
   ServerHttp s;
   int port = 0;
 
-  explicit ServerUji(PengaturanLayan p = {})
+  // With `tls`, the listener speaks TLS; what comes in plain is answered
+  // "polos PATH".
+  explicit ServerUji(PengaturanLayan p = {}, std::shared_ptr<SertifikatKantor> tls = nullptr)
       : s(
             [this](Permintaan& r) {
               if (r.jalur == "/lempar") throw std::runtime_error("x");
@@ -45,12 +52,19 @@ struct ServerUji {
                 j.isi.assign(BESAR, 'x');
                 return j;
               }
-              j.isi = r.metode + " " + r.jalur + " " + r.isi;
+              j.isi = r.metode + " " + r.jalur + " " + r.isi + (r.tls ? " (tls)" : "");
               j.boleh_kompres = r.jalur != "/mentah";
               if (r.jalur == "/pecah") j.header.emplace("x-a", "1\r\nx-b: 2");
               return j;
             },
             [](Respons& r) { r.header.emplace("x-uji", "1"); }, p) {
+    if (tls)
+      s.pakai_tls([tls] { return tls->konteks(); }, [](Permintaan& r) {
+        Respons j;
+        j.tipe = "text/plain";
+        j.isi = "polos " + r.jalur;
+        return j;
+      });
     auto t = s.ikat("127.0.0.1", 0);
     EXPECT_TRUE(t);
     port = t.value_or(0);
@@ -298,6 +312,50 @@ TEST(ServerHttp, BerhentiSegeraDenganSambunganTerbuka) {
   u->lepas.set_value();
   u.reset();
   for (auto& c : terbuka) EXPECT_TRUE(c.tunggu_tutup());
+}
+
+}  // namespace
+
+namespace {
+
+// On a TLS listener the first byte decides: a handshake gets the handler, a
+// plain request the plain one, on the same port. A connection that sends
+// nothing, or starts a handshake and stops, is closed on the headers'
+// deadline; a large reply crosses TLS whole.
+TEST(ServerHttp, TlsDanPolosDiPortYangSama) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("uji-layan-tls-" + std::to_string(getpid()));
+  auto sert = SertifikatKantor::buka(dir.string());
+  ASSERT_TRUE(sert) << sert.error();
+  PengaturanLayan p;
+  p.batas_kepala = std::chrono::milliseconds(300);
+  ServerUji u(p, *sert);
+
+  httplib::Client c("https://127.0.0.1:" + std::to_string(u.port));
+  c.enable_server_certificate_verification(false);
+  c.set_read_timeout(60, 0);
+  auto r = c.Post("/a", "xyz", "text/plain");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "POST /a xyz (tls)");
+  auto besar = c.Get("/besar");  // the same connection, kept alive
+  ASSERT_TRUE(besar);
+  EXPECT_EQ(besar->body.size(), BESAR);
+
+  Soket polos(u.port);
+  ASSERT_TRUE(polos.kirim(minta("GET", "/b")));
+  auto j = polos.baca_respons();
+  ASSERT_TRUE(j);
+  EXPECT_TRUE(j->starts_with("HTTP/1.1 200")) << *j;
+  EXPECT_TRUE(j->ends_with("\r\n\r\npolos /b")) << *j;
+
+  for (std::string awal : {std::string(), std::string("\x16\x03\x01")}) {
+    SCOPED_TRACE(awal.empty() ? "nothing sent" : "a handshake begun and left");
+    Soket diam(u.port);
+    ASSERT_TRUE(diam.kirim(awal));
+    EXPECT_TRUE(diam.tunggu_tutup());
+    EXPECT_EQ(diam.diterima(), "");
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -19,11 +19,17 @@
 #include <thread>
 
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "server/src/aset/aset.hpp"
+#include "server/src/lib/jaga.hpp"
+#include "server/src/lib/kantor.hpp"
 #include "server/src/lib/platform.hpp"
+#include "server/src/lib/sertifikat.hpp"
 #include "server/src/lib/uji_soket.hpp"
 #include <set>
 
@@ -57,6 +63,45 @@ httplib::Client klien(int port) {
   c.set_read_timeout(300, 0);
   c.set_write_timeout(300, 0);
   return c;
+}
+
+std::string baca_teks(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+// A client of an office listener over HTTPS that trusts only the authority
+// in `otoritas` (PEM) and checks that the certificate names 127.0.0.1.
+std::unique_ptr<httplib::Client> klien_https(int port, const std::string& otoritas) {
+  auto c = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(port));
+  c->set_connection_timeout(30, 0);
+  c->set_read_timeout(300, 0);
+  c->set_write_timeout(300, 0);
+  X509_STORE* simpan = X509_STORE_new();
+  BIO* b = BIO_new_mem_buf(otoritas.data(), static_cast<int>(otoritas.size()));
+  X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+  BIO_free(b);
+  if (x) X509_STORE_add_cert(simpan, x);
+  X509_free(x);
+  c->set_ca_cert_store(simpan);
+  c->enable_server_certificate_verification(true);
+  return c;
+}
+
+// A TLS handshake with the listener at `port`, offering versions up to
+// `maks`; true when it completes.
+bool jabat_tangan(int port, int maks) {
+  uji::Soket s(port);
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_security_level(ctx, 0);  // this side would offer TLS 1.0 and 1.1
+  SSL_CTX_set_min_proto_version(ctx, TLS1_VERSION);
+  SSL_CTX_set_max_proto_version(ctx, maks);
+  SSL* ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, s.fd());
+  bool ok = SSL_connect(ssl) == 1;
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  return ok;
 }
 
 struct Balasan {
@@ -105,6 +150,7 @@ class Program {
     env["KESTROVA_UNDUHAN"] = (dir / "unduhan").string();
     env["TMPDIR"] = (dir / "tmp").string();
     env["KESTROVA_TANPA_CADANGAN"] = "";
+    env["KESTROVA_UJI_IP_KANTOR"] = "127.0.0.1";
     for (auto& [k, v] : env_tambah) {
       if (v == "\x01hapus") env.erase(k);
       else env[k] = v;
@@ -148,9 +194,16 @@ class Program {
     return st;
   }
 
-  Balasan post(const std::string& nama, const std::string& isi, httplib::Headers h, int p = 0) {
-    auto c = klien(p ? p : port);
-    auto r = c.Post(("/api/" + nama).c_str(), h, isi, "application/json");
+  // The authority the office listener's certificate chains to.
+  std::string otoritas() const { return baca_teks(data() / BERKAS_OTORITAS); }
+
+  // To the window's listener, or over HTTPS to the office listener at `p`.
+  Balasan post(const std::string& nama, const std::string& isi, httplib::Headers h, int p = 0,
+               const char* tipe = "application/json") {
+    std::unique_ptr<httplib::Client> c;
+    if (p && p != port) c = klien_https(p, otoritas());
+    else c = std::make_unique<httplib::Client>(klien(port));
+    auto r = c->Post(("/api/" + nama).c_str(), h, isi, tipe);
     Balasan b;
     if (!r) {
       ADD_FAILURE() << "tidak ada balasan untuk " << nama;
@@ -236,8 +289,8 @@ TEST_F(ProgramUji, BadanPermintaanDanBatasnya) {
 TEST_F(ProgramUji, BadanBerpotongDitolakBegituLewatBatas) {
   Program p(akar / "a");
   p.mulai();
-  const std::string kepala = "POST /api/sesi.status HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token +
-                             "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string kepala = "POST /api/sesi.status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(p.port) + "\r\nContent-Type: application/json\r\nx-token: " + p.token +
+                             "\r\nTransfer-Encoding: chunked\r\n\r\n";
   const size_t MiB = 1 << 20;
   const std::string potong = "100000\r\n" + std::string(MiB, ' ') + "\r\n";  // one chunk of 1 MiB
   struct Kasus {
@@ -277,7 +330,7 @@ TEST_F(ProgramUji, KlienDiamDanLambatTidakMenahanPermintaanBaru) {
   Program p(akar / "a");
   p.mulai();
   std::string sesi = p.siapkan();
-  const std::string saya = "POST /api/sesi.saya HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token + "\r\nx-sesi: " + sesi +
+  const std::string saya = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(p.port) + "\r\nContent-Type: application/json\r\nx-token: " + p.token + "\r\nx-sesi: " + sesi +
                            "\r\nContent-Length: 2\r\n\r\n{}";
   std::vector<uji::Soket> diam, lambat;
   for (int i = 0; i < 200; ++i) {
@@ -286,7 +339,7 @@ TEST_F(ProgramUji, KlienDiamDanLambatTidakMenahanPermintaanBaru) {
     auto r = diam.back().baca_respons();
     ASSERT_TRUE(r && r->starts_with("HTTP/1.1 200")) << i;
     lambat.emplace_back(p.port);
-    ASSERT_TRUE(lambat.back().kirim("POST /api/sesi.saya HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token.substr(0, 1)));
+    ASSERT_TRUE(lambat.back().kirim("POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(p.port) + "\r\nContent-Type: application/json\r\nx-token: " + p.token.substr(0, 1)));
   }
   auto b = p.api("sesi.saya", json::object(), sesi);
   EXPECT_EQ(b.status, 200);
@@ -458,19 +511,32 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(gagal.status, 422);
   EXPECT_TRUE(gagal.badan["galat"].get<std::string>().starts_with("Tidak ada server Kestrova ERP Zozidazize di "));
   EXPECT_FALSE(fs::exists(klien.data() / "server-kantor.json"));
-  EXPECT_EQ(klien.api("server.klien", {{"alamat", "https://x"}}).badan["galat"],
+  EXPECT_EQ(klien.api("server.klien", {{"alamat", "ftp://x"}}).badan["galat"],
             "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
 
+  // Connecting pins the office server's authority: its fingerprint comes
+  // back, the one the server's own page shows, and is kept in the file.
+  std::string sesi_kantor = kantor.siapkan();
+  auto halaman = kantor.api("server.status", json::object(), sesi_kantor).badan["hasil"];
+  ASSERT_TRUE(halaman["sidik_jari"].is_string()) << halaman.dump();
+  EXPECT_EQ(halaman["sidik_jari"], sidik_jari_pem(kantor.otoritas()).value());
+  EXPECT_EQ(halaman["unduh_otoritas"], "/otoritas-kantor.crt");
+  for (auto& a : halaman["alamat"]) EXPECT_TRUE(a.get<std::string>().starts_with("https://")) << a;
   auto sambung = klien.api("server.klien", {{"alamat", " http://127.0.0.1:" + std::to_string(lan) + "/ "}});
   ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
-  std::string alamat = "http://127.0.0.1:" + std::to_string(lan);
+  std::string alamat = "https://127.0.0.1:" + std::to_string(lan);
   EXPECT_EQ(sambung.badan["hasil"]["klien"], alamat);
   EXPECT_EQ(sambung.badan["hasil"]["versi_server"], "1.1.0");
+  EXPECT_EQ(sambung.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
+  auto berkas = json::parse(std::ifstream(klien.data() / "server-kantor.json"));
+  EXPECT_EQ(berkas["sidik_jari"], halaman["sidik_jari"]);
+  EXPECT_EQ(berkas["otoritas"], kantor.otoritas());
+  EXPECT_EQ(klien.api("server.mode").badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
 
   // The client's window now works on the office server's database.
-  std::string sesi = klien.siapkan();
-  ASSERT_FALSE(sesi.empty());
-  EXPECT_EQ(kantor.api("sesi.status").badan["hasil"]["ada_pengguna"], true);
+  auto masuk = klien.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}});
+  ASSERT_EQ(masuk.status, 200) << masuk.badan.dump();
+  std::string sesi = masuk.badan["hasil"]["sesi"];
   EXPECT_EQ(klien.api("sesi.saya", json::object(), sesi).status, 200);
   auto tolak = klien.api("sesi.saya", json::object(), "salah");
   EXPECT_EQ(tolak.status, 401);  // the office server's 401, passed on
@@ -596,29 +662,238 @@ TEST_F(ProgramUji, BerkasStatisApaAdanyaDiJendelaTermampatDiKantor) {
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(std::string(k.kantor ? "kantor " : "jendela ") + k.metode + " " + k.jalur + " [" + k.terima + "]");
-    uji::Soket s(k.kantor ? lan : p.port);
-    std::string minta = k.metode + " " + k.jalur + " HTTP/1.1\r\nHost: uji\r\n";
-    if (!k.terima.empty()) minta += "Accept-Encoding: " + k.terima + "\r\n";
-    ASSERT_TRUE(s.kirim(minta + "\r\n"));
-    auto r = s.baca_respons(k.metode == "HEAD");
+    auto c = k.kantor ? klien_https(lan, p.otoritas()) : std::make_unique<httplib::Client>(klien(p.port));
+    c->set_decompress(false);  // the bytes as sent
+    httplib::Headers minta;
+    if (!k.terima.empty()) minta.emplace("Accept-Encoding", k.terima);
+    auto r = k.metode == "HEAD" ? c->Head(k.jalur.c_str(), minta) : c->Get(k.jalur.c_str(), minta);
     ASSERT_TRUE(r);
-    size_t akhir = r->find("\r\n\r\n");
-    std::map<std::string, std::string> h;
-    for (size_t a = r->find("\r\n") + 2; a < akhir;) {
-      size_t b = r->find("\r\n", a);
-      std::string baris = r->substr(a, b - a);
-      std::string nama = baris.substr(0, baris.find(':'));
-      for (auto& c : nama) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      h[nama] = baris.substr(baris.find(':') + 2);
-      a = b + 2;
-    }
-    EXPECT_TRUE(r->starts_with("HTTP/1.1 200"));
-    EXPECT_EQ(h["cache-control"], "no-store");
-    EXPECT_EQ(h.count("content-encoding") ? h["content-encoding"] : "", k.sandi);
-    EXPECT_EQ(h.count("vary") ? h["vary"] : "", k.beragam ? "Accept-Encoding" : "");
-    EXPECT_EQ(h["content-length"], std::to_string(k.isi.size()));
-    EXPECT_TRUE(r->substr(akhir + 4) == (k.metode == "HEAD" ? std::string_view{} : k.isi));
+    auto h = [&](const char* n) { return r->has_header(n) ? r->get_header_value(n) : std::string(); };
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(h("cache-control"), "no-store");
+    EXPECT_EQ(h("content-encoding"), k.sandi);
+    EXPECT_EQ(h("vary"), k.beragam ? "Accept-Encoding" : "");
+    EXPECT_EQ(h("content-length"), std::to_string(k.isi.size()));
+    EXPECT_TRUE(r->body == (k.metode == "HEAD" ? std::string_view{} : k.isi));
   }
+}
+
+// The office listener speaks HTTPS only: a plain request on its port is
+// sent to the same path over HTTPS, whatever its method, and never gets a
+// page; one for another site's name gets nothing but the refusal.
+TEST_F(ProgramUji, HttpBiasaDiPortKantorDialihkanKeHttps) {
+  int lan = port_bebas();
+  Program p(akar / "a");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai();
+  const std::string host = "127.0.0.1:" + std::to_string(lan);
+  struct Kasus {
+    std::string minta;
+    std::string awal, lokasi;
+  } kasus[] = {
+      {"GET /#/proyek HTTP/1.1\r\nHost: " + host + "\r\n\r\n", "HTTP/1.1 308", "https://" + host + "/#/proyek"},
+      {"GET /app.js?v=2 HTTP/1.1\r\nHost: " + host + "\r\n\r\n", "HTTP/1.1 308", "https://" + host + "/app.js?v=2"},
+      {"POST /api/sesi.status HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}",
+       "HTTP/1.1 308", "https://" + host + "/api/sesi.status"},
+      {"GET / HTTP/1.1\r\nHost: rebind.jahat.example:" + std::to_string(lan) + "\r\n\r\n", "HTTP/1.1 421", ""},
+  };
+  for (auto& k : kasus) {
+    SCOPED_TRACE(k.minta);
+    uji::Soket s(lan);
+    ASSERT_TRUE(s.kirim(k.minta));
+    auto r = s.baca_respons();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->starts_with(k.awal)) << r->substr(0, 200);
+    if (!k.lokasi.empty()) {
+      EXPECT_NE(r->find("\r\nlocation: " + k.lokasi + "\r\n"), std::string::npos) << *r;
+    }
+    EXPECT_EQ(r->find("<html"), std::string::npos);
+  }
+  // Over HTTPS the same port serves, its certificate from the program's
+  // own authority, made with key files only the user can read.
+  EXPECT_EQ(p.post("sesi.status", "{}", {}, lan).status, 200);
+  for (const char* k : {BERKAS_KUNCI_OTORITAS, BERKAS_KUNCI_SERTIFIKAT}) {
+    struct stat st{};
+    ASSERT_EQ(::stat((p.data() / k).c_str(), &st), 0) << k;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << k;
+  }
+  // TLS 1.2 and 1.3 only.
+  EXPECT_FALSE(jabat_tangan(lan, TLS1_1_VERSION));
+  EXPECT_TRUE(jabat_tangan(lan, TLS1_2_VERSION));
+  EXPECT_TRUE(jabat_tangan(lan, TLS1_3_VERSION));
+}
+
+// Only this machine's names reach the program (no site whose name was
+// rebound to this address): the window's listener takes its loopback
+// names with its own port, the office listener IP literals and the
+// machine's own host names. Anything else is refused before anything runs.
+TEST_F(ProgramUji, HostHarusKomputerIni) {
+  int lan = port_bebas();
+  Program p(akar / "a");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai();
+  const std::string jp = std::to_string(p.port), lp = std::to_string(lan);
+  std::string host_mesin = nama_host_mesin().front();
+  struct Kasus {
+    bool kantor;
+    std::optional<std::string> host;  // none: no Host header at all
+    bool boleh;
+  } kasus[] = {
+      {false, "127.0.0.1:" + jp, true},
+      {false, "localhost:" + jp, true},
+      {false, "LocalHost:" + jp, true},
+      {false, "[::1]:" + jp, true},
+      {false, "127.0.0.1", false},
+      {false, "127.0.0.1:" + std::to_string(p.port == 65535 ? 1 : p.port + 1), false},
+      {false, "127.0.0.2:" + jp, false},
+      {false, "rebind.jahat.example:" + jp, false},
+      {false, host_mesin + ":" + jp, host_mesin == "localhost"},
+      {false, "127.0.0.1:" + jp + "@jahat.example", false},
+      {false, std::nullopt, false},
+      {true, "127.0.0.1:" + lp, true},
+      {true, "192.168.1.10:" + lp, true},
+      {true, "192.168.1.10", true},
+      {true, "[fe80::1]:" + lp, true},
+      {true, host_mesin + ":" + lp, true},
+      {true, "localhost:" + lp, true},
+      {true, "rebind.jahat.example:" + lp, false},
+      {true, "rebind.jahat.example", false},
+      {true, "192.168.1.10.jahat.example:" + lp, false},
+  };
+  for (auto& k : kasus) {
+    SCOPED_TRACE(std::string(k.kantor ? "kantor " : "jendela ") + k.host.value_or("(tanpa Host)"));
+    // A refused one is a write that would make the first account: none is
+    // made. An allowed one reads.
+    const std::string op = k.boleh ? "sesi.status" : "sesi.siapkan";
+    const std::string isi = json{{"nama", "Penyusup"}, {"login", "penyusup"}, {"sandi", "rahasia-999"}}.dump();
+    Balasan b;
+    if (k.host && k.kantor) {
+      b = p.post(op, isi, {{"Host", *k.host}}, lan);
+    } else {
+      std::string minta = "POST /api/" + op + " HTTP/1.1\r\n" + (k.host ? "Host: " + *k.host + "\r\n" : "") +
+                          "Content-Type: application/json\r\nx-token: " + p.token +
+                          "\r\nContent-Length: " + std::to_string(isi.size()) + "\r\n\r\n" + isi;
+      uji::Soket s(p.port);
+      ASSERT_TRUE(s.kirim(minta));
+      auto r = s.baca_respons();
+      ASSERT_TRUE(r);
+      b.status = std::stoi(r->substr(9, 3));
+      b.badan = json::parse(r->substr(r->find("\r\n\r\n") + 4), nullptr, false);
+    }
+    if (k.boleh) {
+      EXPECT_EQ(b.status, 200) << b.badan.dump();
+    } else {
+      EXPECT_EQ(b.status, 421);
+      EXPECT_EQ(b.badan, json({{"galat", PESAN_HOST_ASING}}));
+    }
+  }
+  EXPECT_EQ(p.api("sesi.status").badan["hasil"]["ada_pengguna"], false);
+  // The static files are behind the same check.
+  uji::Soket s(p.port);
+  ASSERT_TRUE(s.kirim("GET / HTTP/1.1\r\nHost: rebind.jahat.example:" + jp + "\r\n\r\n"));
+  auto r = s.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->starts_with("HTTP/1.1 421")) << *r;
+}
+
+// An operation needs a JSON body declared as such (a form or text/plain
+// POST from another site's page needs no preflight), and a request whose
+// Origin names another site than the one it was sent to is refused; in
+// neither case does the call run.
+TEST_F(ProgramUji, PostHarusJsonDanAsalSendiri) {
+  int lan = port_bebas();
+  Program p(akar / "a");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai();
+  const std::string jendela = "http://127.0.0.1:" + std::to_string(p.port);
+  const std::string kantor = "https://127.0.0.1:" + std::to_string(lan);
+  const std::string isi = json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia-123"}}.dump();
+  struct Kasus {
+    bool kantor;
+    const char* tipe;
+    std::optional<std::string> asal;
+    int status;
+    std::string_view galat;
+  } kasus[] = {
+      {false, "text/plain", std::nullopt, 415, PESAN_BUKAN_JSON},
+      {false, "application/x-www-form-urlencoded", std::nullopt, 415, PESAN_BUKAN_JSON},
+      {false, "multipart/form-data; boundary=x", std::nullopt, 415, PESAN_BUKAN_JSON},
+      {false, "", std::nullopt, 415, PESAN_BUKAN_JSON},
+      {false, "application/jsonx", std::nullopt, 415, PESAN_BUKAN_JSON},
+      {true, "text/plain;charset=UTF-8", std::nullopt, 415, PESAN_BUKAN_JSON},
+      {false, "application/json", "https://jahat.example", 403, PESAN_ASAL_ASING},
+      {false, "application/json", "null", 403, PESAN_ASAL_ASING},
+      {false, "application/json", "https://127.0.0.1:" + std::to_string(p.port), 403, PESAN_ASAL_ASING},
+      {false, "application/json", "http://localhost:" + std::to_string(p.port), 403, PESAN_ASAL_ASING},
+      {true, "application/json", "http://127.0.0.1:" + std::to_string(lan), 403, PESAN_ASAL_ASING},
+      {true, "application/json", "https://127.0.0.1", 403, PESAN_ASAL_ASING},
+      {true, "text/plain", "https://jahat.example", 403, PESAN_ASAL_ASING},
+  };
+  for (auto& k : kasus) {
+    SCOPED_TRACE(std::string(k.kantor ? "kantor " : "jendela ") + k.tipe + " " + k.asal.value_or("-"));
+    httplib::Headers h = {{"x-token", p.token}};
+    if (k.asal) h.emplace("Origin", *k.asal);
+    auto b = p.post("sesi.siapkan", isi, h, k.kantor ? lan : 0, k.tipe);
+    EXPECT_EQ(b.status, k.status);
+    EXPECT_EQ(b.badan, json({{"galat", k.galat}}));
+  }
+  EXPECT_EQ(p.api("sesi.status").badan["hasil"]["ada_pengguna"], false);
+  // Its own origin, or none, and JSON with parameters in any case: served.
+  EXPECT_EQ(p.post("sesi.status", "{}", {{"x-token", p.token}, {"Origin", jendela}}, 0, "Application/JSON; charset=utf-8").status, 200);
+  EXPECT_EQ(p.post("sesi.status", "{}", {{"Origin", kantor}}, lan).status, 200);
+  EXPECT_EQ(p.post("sesi.status", "{}", {{"Origin", "HTTPS://127.0.0.1:" + std::to_string(lan)}}, lan).status, 200);
+}
+
+// A window that uses another office server pins that server's authority
+// when it connects, and refuses a server whose certificate is not from it
+// (another machine answering at the address), saying what to check. A
+// settings file of an earlier version, with an http address and no pin,
+// goes on working: its first call pins, and the file keeps it.
+TEST_F(ProgramUji, KlienMenyematkanSertifikatServerKantor) {
+  int lan = port_bebas();
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  kantor.mulai();
+  std::string sesi_kantor = kantor.siapkan();
+  const std::string alamat = "https://127.0.0.1:" + std::to_string(lan);
+  const std::string sidik = sidik_jari_pem(kantor.otoritas()).value();
+
+  Program klien(akar / "klien");
+  fs::create_directories(klien.data());
+  std::ofstream(klien.data() / "server-kantor.json")
+      << json{{"kantor", false}, {"klien", "http://127.0.0.1:" + std::to_string(lan)}, {"port", 8787}}.dump();
+  klien.mulai();
+  auto masuk = klien.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}});
+  ASSERT_EQ(masuk.status, 200) << masuk.badan.dump();
+  std::string sesi = masuk.badan["hasil"]["sesi"];
+  auto berkas = json::parse(std::ifstream(klien.data() / "server-kantor.json"));
+  EXPECT_EQ(berkas["klien"], alamat);
+  EXPECT_EQ(berkas["sidik_jari"], sidik);
+  EXPECT_EQ(klien.api("server.mode").badan["hasil"]["sidik_jari"], sidik);
+
+  // Another machine takes the address: the same port, an authority of its own.
+  kantor.berhenti(SIGTERM);
+  Program lain(akar / "lain");
+  fs::create_directories(lain.data());
+  std::ofstream(lain.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  lain.mulai();
+  ASSERT_NE(sidik_jari_pem(lain.otoritas()).value(), sidik);
+  auto tolak = klien.api("sesi.saya", json::object(), sesi);
+  EXPECT_EQ(tolak.status, 502);
+  EXPECT_EQ(tolak.badan["galat"], pesan_sertifikat_berbeda({alamat, kantor.otoritas()}));
+  EXPECT_EQ(tolak.badan["sertifikat"], true);
+  EXPECT_NE(tolak.badan["galat"].get<std::string>().find(sidik), std::string::npos);
+  EXPECT_EQ(klien.api("server.mode").badan["hasil"]["versi_server"], nullptr);
+  // The pin stays until the user connects again, on purpose.
+  EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json"))["sidik_jari"], sidik);
+  auto ulang = klien.api("server.klien", {{"alamat", "127.0.0.1:" + std::to_string(lan)}});
+  ASSERT_EQ(ulang.status, 200) << ulang.badan.dump();
+  EXPECT_EQ(ulang.badan["hasil"]["sidik_jari"], sidik_jari_pem(lain.otoritas()).value());
+  EXPECT_EQ(klien.api("sesi.status").status, 200);
 }
 
 TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
@@ -906,7 +1181,7 @@ TEST_F(ProgramUji, UnduhanBesarMenungguGiliranPanggilanRinganTidak) {
                  sesi);
   ASSERT_EQ(u.status, 200) << u.badan.dump();
   const std::string badan = json{{"id", u.badan["hasil"]["id"]}}.dump();
-  const std::string unduh = "POST /api/dokumen.unduh HTTP/1.1\r\nHost: uji\r\nx-token: " + p.token +
+  const std::string unduh = "POST /api/dokumen.unduh HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(p.port) + "\r\nContent-Type: application/json\r\nx-token: " + p.token +
                             "\r\nx-sesi: " + sesi + "\r\nContent-Length: " + std::to_string(badan.size()) +
                             "\r\n\r\n" + badan;
   // The first two replies have begun; their clients read no further.

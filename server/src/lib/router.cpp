@@ -2,15 +2,21 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "server/src/aset/aset.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "server/src/lib/api.hpp"
+#include "server/src/lib/jaga.hpp"
 #include "server/src/lib/kantor.hpp"
+#include "server/src/lib/sertifikat.hpp"
 
 namespace kestrova {
 
@@ -61,10 +67,41 @@ static bool utf8_sah(std::string_view s) {
   return true;
 }
 
+std::string folder_sertifikat(const KeadaanServer& k) {
+  namespace fs = std::filesystem;
+  const std::string& jalur = k.jalur_pengaturan ? *k.jalur_pengaturan : k.jalur_db;
+  if (jalur.empty()) return {};
+  return fs::path(jalur).parent_path().string();
+}
+
+// The authority's certificate, for colleagues' phones and computers to
+// install; 404 before office mode has first made it.
+static Respons unduh_otoritas(const KeadaanServer& k) {
+  Respons res;
+  std::string folder = folder_sertifikat(k);
+  std::ifstream f(std::filesystem::path(folder) / BERKAS_OTORITAS, std::ios::binary);
+  std::stringstream ss;
+  if (!folder.empty() && f) ss << f.rdbuf();
+  std::string pem = ss.str();
+  if (!sidik_jari_pem(pem)) {
+    res.status = 404;
+    return res;
+  }
+  res.tipe = "application/x-x509-ca-cert";
+  res.isi = std::move(pem);
+  res.boleh_kompres = false;
+  res.header.emplace("cache-control", "no-store");
+  res.header.emplace("content-disposition", "attachment; filename=\"otoritas-kantor-kestrova.crt\"");
+  return res;
+}
+
 std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool desktop) {
   KeadaanRouter r{std::move(k), desktop};
   static const std::regex API(R"(/api/([^/]+))");
   auto tangani = [r](Permintaan& req) {
+    // Before anything runs: this machine's name, and no other site's page.
+    if (auto tolak = tolak_host(req, r.desktop)) return std::move(*tolak);
+    if (auto tolak = tolak_asal(req)) return std::move(*tolak);
     Respons res;
     std::smatch m;
     if (std::regex_match(req.jalur, m, API)) {
@@ -73,6 +110,7 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
         res.header.emplace("allow", "POST");
         return res;
       }
+      if (auto tolak = tolak_bukan_json(req)) return std::move(*tolak);
       std::string nama = m[1].str();
       if (!utf8_sah(nama)) {
         res.status = 400;
@@ -116,6 +154,7 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       res.header.emplace("allow", "GET, HEAD");
       return res;
     }
+    if (req.jalur == ALAMAT_UNDUH_OTORITAS) return unduh_otoritas(*r.keadaan);
     JawabanAset a = kirim_aset(req.target);
     res.status = a.status;
     // The files go out from memory as they are, with their length:
@@ -178,12 +217,17 @@ Bantu<void> buka_server_lan(const std::shared_ptr<KeadaanServer>& k, uint16_t po
     hentikan(std::move(k->server_lan->server));
     k->server_lan.reset();
   }
+  auto sertifikat = SertifikatKantor::buka(folder_sertifikat(*k));
+  if (!sertifikat) return std::unexpected(sertifikat.error());
   auto s = buat_router(k, false);
-  if (auto terikat = s->ikat("0.0.0.0", port); !terikat) {
+  s->pakai_tls([sert = *sertifikat] { return sert->konteks(); }, alihkan_ke_https);
+  // Tests keep the office listener on the loopback address.
+  const char* ip = std::getenv("KESTROVA_UJI_IP_KANTOR");
+  if (auto terikat = s->ikat(ip && *ip ? ip : "0.0.0.0", port); !terikat) {
     return std::unexpected("Port " + std::to_string(port) + " tidak bisa dibuka (" + pesan_os(terikat.error()) +
                            "). Mungkin dipakai program lain — coba port lain.");
   }
-  k->server_lan = ServerLan{jalankan_server(std::move(s), port), port};
+  k->server_lan = ServerLan{jalankan_server(std::move(s), port), port, std::move(*sertifikat)};
   return {};
 }
 
@@ -194,8 +238,8 @@ void hentikan_server_lan(KeadaanServer& k) {
   k.server_lan.reset();
 }
 
-std::optional<std::string> tanya_status_server_kantor(const std::string& alamat) {
-  return cek_versi_server_kantor(alamat + "/api/sesi.status");
+std::optional<std::string> tanya_status_server_kantor(const TujuanKantor& tujuan) {
+  return cek_versi_server_kantor(tujuan);
 }
 
 }  // namespace kestrova

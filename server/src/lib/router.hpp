@@ -22,6 +22,12 @@ struct ServerBerjalan {
   ~ServerBerjalan();
 };
 
+// Where the authority's certificate is downloaded, on both listeners.
+inline constexpr std::string_view ALAMAT_UNDUH_OTORITAS = "/otoritas-kantor.crt";
+
+// The folder of the office listener's certificates: the data folder.
+std::string folder_sertifikat(const KeadaanServer& k);
+
 // The router of one listener. desktop: on for the window's loopback
 // listener, off for the LAN listener.
 std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool desktop);
@@ -41,7 +47,7 @@ Bantu<void> buka_server_lan(const std::shared_ptr<KeadaanServer>& k, uint16_t po
 // Stops the LAN listener when one runs; requests in flight are not waited for.
 void hentikan_server_lan(KeadaanServer& k);
 
-// The version text of the office server at the base address, or none.
-std::optional<std::string> tanya_status_server_kantor(const std::string& alamat);
+// The version text of the office server, or none.
+std::optional<std::string> tanya_status_server_kantor(const TujuanKantor& tujuan);
 
 }  // namespace kestrova

@@ -1,0 +1,94 @@
+// The office listener over HTTPS in a real browser. The browser trusts the
+// program's own certificate authority by its public key, as a device that
+// has installed it does: a colleague's old http bookmark lands on https, the
+// sign-in crosses it, the service worker registers there and keeps the
+// application shell once the server is out of reach. The server's own page
+// shows the fingerprint and hands out the authority's certificate.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash, X509Certificate } from 'node:crypto';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar } from './bantu.mjs';
+
+async function portBebas() {
+  const s = createServer();
+  await new Promise((ok) => s.listen(0, '127.0.0.1', ok));
+  const { port } = s.address();
+  await new Promise((ok) => s.close(ok));
+  return port;
+}
+
+const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
+
+let prog, browser, port, pem, sesi;
+before(async () => {
+  if (lewati) return;
+  port = await portBebas();
+  prog = await mulaiProgram({ pengaturan: { kantor: true, port } });
+  sesi = (await siapkanPemilik(prog)).sesi;
+  pem = readFileSync(join(prog.folder, 'otoritas-kantor.pem'), 'utf8');
+  const spki = createHash('sha256')
+    .update(new X509Certificate(pem).publicKey.export({ type: 'spki', format: 'der' })).digest('base64');
+  browser = await bukaBrowser(['--ignore-certificate-errors-spki-list=' + spki]);
+});
+after(async () => { await browser?.close(); await prog?.berhenti(); });
+
+test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas', { skip: lewati }, async () => {
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, '#/pengguna/server');
+  await page.locator('#status-server .lencana', { hasText: 'Menyala' }).waitFor();
+  const st = (await panggil(prog, 'server.status', {}, sesi)).hasil;
+  assert.equal(st.sidik_jari, new X509Certificate(pem).fingerprint256);
+  assert.equal(await page.locator('#sidik-jari').innerText(), st.sidik_jari);
+  for (const a of st.alamat) assert.match(a, new RegExp('^https://[0-9.]+:' + port + '$'));
+  await page.locator('#status-server li', { hasText: 'Android' }).waitFor();
+  await page.locator('#status-server', { hasText: 'peringatan sekali' }).waitFor();
+  // The fingerprint wraps on a narrow screen rather than widen the page.
+  await page.setViewportSize({ width: 390, height: 800 });
+  assert.ok(await tidakMelebar(page));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  // In the window the certificate goes to the Downloads folder, as it is.
+  mkdirSync(join(prog.folder, '..', 'Unduhan'), { recursive: true });
+  const r = await tungguOp(page, 'desktop.simpan', () => page.click('#unduh-otoritas'));
+  assert.equal(r.status(), 200);
+  const { jalur } = (await r.json()).hasil;
+  assert.equal(readFileSync(jalur, 'utf8'), pem);
+  await ctx.close();
+});
+
+test('https di server kantor: bookmark http dialihkan, masuk, service worker, kerangka tanpa server', { skip: lewati }, async () => {
+  const asal = 'https://127.0.0.1:' + port;
+  const ctx = await browser.newContext({ serviceWorkers: 'allow' });
+  const page = await ctx.newPage();
+  await page.goto('http://127.0.0.1:' + port + '/#/');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  assert.equal(new URL(page.url()).origin, asal);
+  assert.equal(await page.evaluate(() => window.isSecureContext), true);
+
+  await page.fill('input[name=login]', 'direktur');
+  await page.fill('input[name=sandi]', 'rahasia123');
+  const masuk = await tungguOp(page, 'sesi.masuk', () => page.click('button:has-text("Masuk")'));
+  assert.equal(masuk.url(), asal + '/api/sesi.masuk');
+  assert.equal(masuk.status(), 200);
+  await page.locator('.chip-pengguna').waitFor();
+  // The certificate a phone downloads from this page is the authority's.
+  assert.equal(await page.evaluate(async () => (await fetch('/otoritas-kantor.crt')).text()), pem);
+
+  const sw = await page.evaluate(async () => {
+    const r = await navigator.serviceWorker.ready;
+    return { scope: r.scope, aktif: !!r.active };
+  });
+  assert.deepEqual(sw, { scope: asal + '/', aktif: true });
+  // The worker controls the page once it is loaded again.
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller);
+
+  // The office listener stops: a reload still gets the application shell.
+  assert.equal((await panggil(prog, 'server.atur', { kantor: false, port }, sesi)).status, 200);
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => !!window.KESTROVA);
+  await ctx.close();
+});
