@@ -47,6 +47,14 @@ Bantu<void> catat_pemakaian(Db& db, const std::string& digest, const std::string
   return db.ubah(UBAH, digest, sekarang);
 }
 
+// Whether a session last used at `terakhir` has been idle too long.
+bool terlalu_lama_diam(const std::string& terakhir, const std::string& sekarang) {
+  u128 kini = baca_u128(sekarang);
+  u128 lalu = baca_u128(terakhir);
+  u128 diam = kini > lalu ? kini - lalu : 0;
+  return diam > static_cast<u128>(BATAS_DIAM_SESI_MS);
+}
+
 }  // namespace
 
 std::string hash_token(std::string_view token) {
@@ -84,10 +92,7 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   }
 
   std::string sekarang = waktu_teks();
-  u128 kini = baca_u128(sekarang);
-  u128 lalu = baca_u128(terakhir);
-  u128 diam = kini > lalu ? kini - lalu : 0;
-  if (diam > static_cast<u128>(BATAS_DIAM_SESI_MS)) {
+  if (terlalu_lama_diam(terakhir, sekarang)) {
     PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
     return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
   }
@@ -100,6 +105,12 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
     return galat_bantu("SESI: " + profil.error());
   }
   return std::move(*profil);
+}
+
+Bantu<bool> sesi_berlaku(Db& db, std::string_view token) {
+  if (token.empty()) return false;
+  auto terakhir = COBA(db.nilai<std::string>("SELECT terakhir FROM sesi WHERE token_hash = ?1", hash_token(token)));
+  return terakhir && !terlalu_lama_diam(*terakhir, waktu_teks());
 }
 
 HasilOperasi keluar_sesi(Db& db, std::string_view token) {

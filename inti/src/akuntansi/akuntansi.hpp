@@ -30,6 +30,10 @@ const AkunBagan* akun_bagan(std::string_view kode);
 // The text before the first ":" (the whole code without one).
 std::string_view kode_dasar(std::string_view kode);
 
+// The journal code of one cash, bank or petty-cash account is this prefix
+// and its `rekening` id.
+inline constexpr std::string_view AWALAN_KAS = "1-1100:";
+
 // Cash, bank and petty-cash account names by `rekening` id.
 using NamaRekening = std::unordered_map<std::string, std::string>;
 // The name of a journal code: a cash account by its suffix, a chart code by

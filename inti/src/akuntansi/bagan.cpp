@@ -50,7 +50,6 @@ constexpr KategoriAkun BEBAN_KATEGORI[] = {
     {"kasbon", "1-1400"}, {"retensi_borongan", "2-1400"},
 };
 
-constexpr std::string_view AWALAN_KAS = "1-1100:";
 
 }  // namespace
 
