@@ -416,6 +416,26 @@ TEST_F(LingkupKasKecil, DaftarRekeningDanLaporanTanpaKasKecilProyekLain) {
   auto r = jalan(sm, "akun.laporan", {{"dari", "2026-01-01"}, {"sd", "2026-12-31"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ((*r)["neraca"]["seimbang"], true);
+
+  // A manual journal on B's petty cash: neither listed for him nor his to write.
+  auto baris = [](const std::string& kas) {
+    return json::array({{{"akun", "1-1100:" + kas}, {"debet", 10}}, {{"akun", "6-1000"}, {"kredit", 10}}});
+  };
+  ASSERT_TRUE(db.ubah("INSERT INTO jurnal(id, nomor, tanggal, uraian, baris, dibuat) VALUES "
+                      "('ju-bbb-0001', 'JU-0001/2026', '2026-02-01', 'Koreksi', ?1, '1')",
+                      baris("kk-bbb-01").dump()));
+  auto jumlah_jurnal = [&](const std::string& tok) {
+    auto d = jalan(tok, "akun.jurnal_daftar", json::object());
+    EXPECT_TRUE(d) << d.error();
+    return d ? (*d)["jurnal"].size() : 0u;
+  };
+  EXPECT_EQ(jumlah_jurnal(dir), 1u);
+  EXPECT_EQ(jumlah_jurnal(sm), 0u);
+  EXPECT_EQ(laporan(sm).find("kk-bbb-01"), std::string::npos);
+  EXPECT_EQ(jalan(sm, "akun.jurnal_simpan", {{"tanggal", "2026-02-01"}, {"uraian", "Coba"}, {"baris", baris("kk-bbb-01")}})
+                .error(),
+            TIDAK_DITUGASKAN);
+  EXPECT_TRUE(jalan(sm, "akun.jurnal_simpan", {{"tanggal", "2026-02-01"}, {"uraian", "Boleh"}, {"baris", baris("kk-aaa-01")}}));
 }
 
 TEST_F(Lingkup, UsulTagihanMengikutiPesananAtauAlat) {

@@ -63,6 +63,10 @@ const AkunBagan* akun_bagan(std::string_view kode) {
 
 std::string_view kode_dasar(std::string_view kode) { return kode.substr(0, kode.find(':')); }
 
+bool kode_rekening_lain(std::string_view kode, const std::optional<std::unordered_set<std::string>>& lain) {
+  return lain && kode.starts_with(AWALAN_KAS) && lain->contains(std::string(kode.substr(AWALAN_KAS.size())));
+}
+
 std::string cari_akun(std::string_view kode, const NamaRekening& rekening) {
   if (kode.starts_with(AWALAN_KAS)) {
     auto it = rekening.find(std::string(kode.substr(AWALAN_KAS.size())));

@@ -71,12 +71,10 @@ HasilOperasi akun_laporan(Db& db, const json& args) {
   // Money into or out of another project's petty cash is that project's,
   // whatever voucher moved it; and the account is not named.
   const auto lain = COBA(rekening_proyek_lain(db, args));
-  auto rekening_lain = [&](std::string_view kode) {
-    return lain && kode.starts_with(AWALAN_KAS) && lain->contains(std::string(kode.substr(AWALAN_KAS.size())));
-  };
   if (lain && !lain->empty())
     std::erase_if(jurnal, [&](const EntriJurnal& e) {
-      return std::any_of(e.baris.begin(), e.baris.end(), [&](const BarisJurnal& b) { return rekening_lain(b.akun); });
+      return std::any_of(e.baris.begin(), e.baris.end(),
+                         [&](const BarisJurnal& b) { return kode_rekening_lain(b.akun, lain); });
     });
 
   NamaRekening nama;
