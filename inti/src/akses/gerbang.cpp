@@ -242,6 +242,8 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   };
   if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
     return tolak("Anda tidak ditugaskan di proyek ini.");
+  // A project's petty cash, named by its account, is that project's.
+  if (COBA(rekening_di_luar_lingkup(db, p, operasi, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
   // A change is audited against its project and raises its revision, both
   // rows that must name a project that exists: one that does not is refused
   // here, before the handler runs, with the text the project readers give.
@@ -369,7 +371,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
     tambah("_uang_isi", hak("termin", 'I'));
     tambah("_boleh_terima", terima);
   }
-  if ((awalan(operasi, "pajak.") || awalan(operasi, "akun.")) && !p.semua_proyek) {
+  if ((awalan(operasi, "pajak.") || awalan(operasi, "akun.") || operasi == "kas.rekening") && !p.semua_proyek) {
     json boleh = json::array();
     auto baris = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
     for (const auto& b : baris) boleh.push_back(b["proyek_id"]);

@@ -2,6 +2,7 @@
 // the audit trail, the gate's own argument keys and approval limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "inti/src/akses/bentrok.hpp"
@@ -12,6 +13,7 @@
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -319,6 +321,123 @@ TEST_F(Lingkup, SemuaCaraMenyebutRekamanProyekLainDitolak) {
 // A bill proposal reads an order's or a unit's figures: its project is the
 // record's, whatever proyek_id says, with the ids read as the handler reads
 // them (trimmed, the order before the unit).
+// A project's petty cash belongs to that project: a caller assigned to A
+// only neither names B's by its account nor finds it in a list; company
+// accounts stay open to him.
+struct LingkupKasKecil : Lingkup {
+  void SetUp() override {
+    Lingkup::SetUp();
+    sql("INSERT INTO rekening(id, nama, jenis, proyek_id, pemegang_id, saldo_awal, saldo_tanggal, aktif, dibuat) VALUES"
+        " ('kk-aaa-01', 'KK Proyek A', 'kas_kecil', 'proyek-aaa', 'sm-id', 0, NULL, 1, '1'),"
+        " ('kk-bbb-01', 'KK Rahasia B', 'kas_kecil', 'proyek-bbb', NULL, 50, '2026-01-01', 1, '1'),"
+        " ('bank-kantor', 'Bank kantor', 'bank', NULL, NULL, 1000, '2026-01-01', 1, '1');"
+        "INSERT INTO kas(id, nomor, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, proyek_id, status,"
+        " dibuat) VALUES"
+        " ('isi-kk-bbb', 'PK-1', 'pindah', 'bank-kantor', 'kk-bbb-01', '2026-01-02', 100, 'isi_kas_kecil', NULL,"
+        " 'dibayar', '1'),"
+        " ('bon-kk-bbb', 'KK-1', 'keluar', 'kk-bbb-01', NULL, '2026-01-03', 30, 'lain', 'proyek-bbb', 'dibayar', '1')");
+  }
+};
+
+TEST_F(LingkupKasKecil, SetiapOperasiYangMenyebutRekening) {
+  // Every right on every section, but bound to project A: only the account
+  // can be what refuses.
+  sql("INSERT INTO peran(kode, nama, semua_proyek, urut) VALUES ('penuh', 'Penuh', 0, 99);"
+      "INSERT INTO hak(peran, bagian, lihat, isi, setujui) SELECT 'penuh', bagian, 1, 1, 1 FROM hak GROUP BY bagian");
+  std::string penuh = token("penuh", {"penuh"});
+  tugaskan("penuh", "proyek-aaa");
+  for (auto op : nama_operasi_tabel()) {
+    if (op.starts_with("sesi.") || op == "info") continue;
+    for (const char* kunci : {"rekening_id", "rekening_ke"}) {
+      EXPECT_EQ(tolakan(penuh, op, {{kunci, "kk-bbb-01"}}), TIDAK_DITUGASKAN) << op << " " << kunci;
+      EXPECT_NE(tolakan(penuh, op, {{kunci, "kk-aaa-01"}}), TIDAK_DITUGASKAN) << op << " " << kunci;
+      EXPECT_NE(tolakan(penuh, op, {{kunci, "bank-kantor"}}), TIDAK_DITUGASKAN) << op << " " << kunci;
+    }
+  }
+
+  // The calls as the screens make them, for the finance user of A.
+  struct Kasus {
+    std::string operasi;
+    json args;
+  };
+  const std::vector<Kasus> kasus = {
+      {"kas.daftar", {{"rekening_id", "@"}}},
+      {"kas.simpan", {{"id", "kas-baru-01"}, {"arah", "pindah"}, {"rekening_id", "bank-kantor"}, {"rekening_ke", "@"}}},
+      {"kas.simpan", {{"id", "kas-baru-02"}, {"arah", "masuk"}, {"rekening_id", " @ "}, {"proyek_id", "proyek-aaa"}}},
+      {"kas.status", {{"id", "kas-kantor"}, {"aksi", "bayar"}, {"rekening_id", "@"}}},
+      {"upah.bon_status", {{"id", "bon-tidak-ada"}, {"aksi", "bayar"}, {"rekening_id", "@"}}},
+      {"borongan.opname_status", {{"id", "opname-tidak-ada"}, {"aksi", "bayar"}, {"rekening_id", "@"}}},
+      {"termin.status", {{"id", "termin-tidak-ada"}, {"status", "dibayar"}, {"rekening_id", "@"}}},
+      {"kas.rekening_simpan", {{"id", "@"}, {"nama", "Diubah"}, {"jenis", "kas_kecil"}}},
+      {"kaskecil.baca", {{"proyek_id", "proyek-aaa"}, {"rekening_id", "@"}}},
+  };
+  auto dengan = [](json a, const std::string& rek) {
+    for (auto& [k, v] : a.items())
+      if (v.is_string()) {
+        std::string t = v.get<std::string>();
+        if (auto i = t.find('@'); i != std::string::npos) v = t.replace(i, 1, rek);
+      }
+    return a;
+  };
+  for (const auto& k : kasus) {
+    EXPECT_EQ(tolakan(sm, k.operasi, dengan(k.args, "kk-bbb-01")), TIDAK_DITUGASKAN) << k.operasi;
+    EXPECT_NE(tolakan(sm, k.operasi, dengan(k.args, "kk-aaa-01")), TIDAK_DITUGASKAN) << k.operasi;
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM kas WHERE id LIKE 'kas-baru%'"), 0);
+  auto kantor = jalan(sm, "kas.daftar", {{"rekening_id", "bank-kantor"}});
+  EXPECT_TRUE(kantor) << kantor.error();
+}
+
+TEST_F(LingkupKasKecil, DaftarRekeningDanLaporanTanpaKasKecilProyekLain) {
+  std::string dir = token("dir", {"direktur"});
+  auto ids = [&](const std::string& tok) {
+    auto r = jalan(tok, "kas.rekening", json::object());
+    EXPECT_TRUE(r) << r.error();
+    std::vector<std::string> v;
+    if (r)
+      for (auto& x : (*r)["rekening"]) v.push_back(x["id"]);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(ids(sm), (std::vector<std::string>{"bank-kantor", "kk-aaa-01"}));
+  EXPECT_EQ(ids(dir), (std::vector<std::string>{"bank-kantor", "kk-aaa-01", "kk-bbb-01"}));
+
+  // The ledger: no line of B's petty cash, not by code and not by name.
+  auto laporan = [&](const std::string& tok) {
+    auto r = jalan(tok, "akun.laporan", {{"jenis", "jurnal"}, {"dari", "2026-01-01"}, {"sd", "2026-12-31"}});
+    EXPECT_TRUE(r) << r.error();
+    return r ? r->dump() : std::string();
+  };
+  const std::string milik_sm = laporan(sm), milik_dir = laporan(dir);
+  EXPECT_EQ(milik_sm.find("kk-bbb-01"), std::string::npos);
+  EXPECT_EQ(milik_sm.find("KK Rahasia B"), std::string::npos);
+  EXPECT_NE(milik_sm.find("Bank kantor"), std::string::npos);
+  EXPECT_NE(milik_dir.find("KK Rahasia B"), std::string::npos);
+  auto r = jalan(sm, "akun.laporan", {{"dari", "2026-01-01"}, {"sd", "2026-12-31"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["neraca"]["seimbang"], true);
+
+  // A manual journal on B's petty cash: neither listed for him nor his to write.
+  auto baris = [](const std::string& kas) {
+    return json::array({{{"akun", "1-1100:" + kas}, {"debet", 10}}, {{"akun", "6-1000"}, {"kredit", 10}}});
+  };
+  ASSERT_TRUE(db.ubah("INSERT INTO jurnal(id, nomor, tanggal, uraian, baris, dibuat) VALUES "
+                      "('ju-bbb-0001', 'JU-0001/2026', '2026-02-01', 'Koreksi', ?1, '1')",
+                      baris("kk-bbb-01").dump()));
+  auto jumlah_jurnal = [&](const std::string& tok) {
+    auto d = jalan(tok, "akun.jurnal_daftar", json::object());
+    EXPECT_TRUE(d) << d.error();
+    return d ? (*d)["jurnal"].size() : 0u;
+  };
+  EXPECT_EQ(jumlah_jurnal(dir), 1u);
+  EXPECT_EQ(jumlah_jurnal(sm), 0u);
+  EXPECT_EQ(laporan(sm).find("kk-bbb-01"), std::string::npos);
+  EXPECT_EQ(jalan(sm, "akun.jurnal_simpan", {{"tanggal", "2026-02-01"}, {"uraian", "Coba"}, {"baris", baris("kk-bbb-01")}})
+                .error(),
+            TIDAK_DITUGASKAN);
+  EXPECT_TRUE(jalan(sm, "akun.jurnal_simpan", {{"tanggal", "2026-02-01"}, {"uraian", "Boleh"}, {"baris", baris("kk-aaa-01")}}));
+}
+
 TEST_F(Lingkup, UsulTagihanMengikutiPesananAtauAlat) {
   ASSERT_TRUE(db.jalankan(
       "INSERT INTO po(id, proyek_id, nomor, tanggal, pembuat_id, pembuat, dibuat) VALUES "
@@ -594,6 +713,26 @@ TEST_F(Gerbang, JejakPerubahanTanpaProyekDanRahasiaDisamarkan) {
   // The masking of the stored arguments, for the other secret names too.
   json s = samarkan_rahasia({{"sandi", "a"}, {"lama", "b"}, {"baru", "c"}, {"kode_pemulihan", "d"}, {"login", "x"}});
   EXPECT_EQ(s, (json{{"sandi", "•••"}, {"lama", "•••"}, {"baru", "•••"}, {"kode_pemulihan", "•••"}, {"login", "x"}}));
+}
+
+TEST_F(Gerbang, LampiranTersimpanSekaliTidakDiJejak) {
+  std::string dir = token("sm", {"site_manager"});
+  tugaskan("sm", "proyek-aaa");
+  auto c = jalan(dir, "k3.catatan_simpan",
+                 {{"proyek_id", "proyek-aaa"}, {"jenis", "k3"}, {"tanggal", "2026-03-05"}, {"judul", "Inspeksi"},
+                  {"isi", {{"kategori", "inspeksi"}}}});
+  ASSERT_TRUE(c) << c.error();
+  const std::string isi(30000, 'Q');  // Base64 of 22,500 bytes
+  auto b = jalan(dir, "k3.berkas_tambah", {{"catatan_id", (*c)["id"]}, {"nama", "foto.jpg"}, {"data", isi}});
+  ASSERT_TRUE(b) << b.error();
+  auto baris = db.satu("SELECT data FROM jejak WHERE operasi = 'k3.berkas_tambah'");
+  ASSERT_TRUE(baris && *baris);
+  json data = json::parse((**baris)["data"].get<std::string>());
+  EXPECT_EQ(data["data"], "•••");
+  EXPECT_EQ(data["nama"], "foto.jpg");
+  EXPECT_EQ(data["catatan_id"], (*c)["id"]);
+  EXPECT_LT(hitung("SELECT max(length(data)) FROM jejak"), 1000);
+  EXPECT_EQ(hitung("SELECT count(*) FROM catatan_berkas"), 1);
 }
 
 TEST_F(Gerbang, RevisiProyekDanDaftarJejak) {

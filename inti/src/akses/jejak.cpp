@@ -11,7 +11,9 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::string_view KUNCI_RAHASIA[] = {"sandi", "lama", "baru", "kode_pemulihan", "isi", "kunci"};
+// Secrets, and the files carried under `isi` and `data`: a file is stored
+// once, in its own table, never again in the audit row.
+constexpr std::string_view KUNCI_RAHASIA[] = {"sandi", "lama", "baru", "kode_pemulihan", "isi", "kunci", "data"};
 
 std::string teks_json_ringkas(const json& v) {
   return v.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -29,11 +31,13 @@ json urai_tersimpan(const json& kolom) {
 }  // namespace
 
 json samarkan_rahasia(const json& args) {
-  json salinan = args;
-  if (!salinan.is_object()) return salinan;
-  for (auto k : KUNCI_RAHASIA) {
-    auto it = salinan.find(k);
-    if (it != salinan.end()) *it = "\u2022\u2022\u2022";
+  if (!args.is_object()) return args;
+  // Member by member, so that a masked file is never copied first.
+  json salinan = json::object();
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const std::string& k = it.key();
+    bool rahasia = std::find(std::begin(KUNCI_RAHASIA), std::end(KUNCI_RAHASIA), k) != std::end(KUNCI_RAHASIA);
+    salinan[k] = rahasia ? json("\u2022\u2022\u2022") : *it;
   }
   return salinan;
 }

@@ -17,8 +17,8 @@ struct PelakuJejak {
   std::string_view nama;
 };
 
-// The arguments as they are stored: the top-level secret members (sandi,
-// lama, baru, kode_pemulihan, isi, kunci) replaced by "•••".
+// The arguments as they are stored: the top-level secret and file members
+// (sandi, lama, baru, kode_pemulihan, isi, kunci, data) replaced by "•••".
 json samarkan_rahasia(const json& args);
 
 // Writes one audit row. proyek: the audit project (none: NULL);

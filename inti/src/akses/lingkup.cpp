@@ -222,6 +222,23 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
   return cocokkan(std::move(*dari_rekaman), proyek_arg);
 }
 
+Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, std::string_view operasi, const json& args) {
+  if (p.semua_proyek || !args.is_object()) return false;
+  std::string ids[3];
+  int n = 0;
+  for (const char* kunci : {"rekening_id", "rekening_ke"})
+    if (auto t = teks_opsional(args, kunci)) ids[n++] = std::string(pangkas(*t));
+  if (operasi == "kas.rekening_simpan")
+    if (auto t = teks_opsional(args, "id")) ids[n++] = std::string(pangkas(*t));
+  if (n == 0) return false;
+  // One statement for all the names; an empty slot names no account.
+  auto luar = COBA(db.nilai<int64_t>(
+      "SELECT EXISTS (SELECT 1 FROM rekening r WHERE r.id IN (?1, ?2, ?3) AND r.proyek_id IS NOT NULL "
+      "AND NOT EXISTS (SELECT 1 FROM akses_proyek a WHERE a.pengguna_id = ?4 AND a.proyek_id = r.proyek_id))",
+      ids[0], ids[1], ids[2], p.id));
+  return luar.value_or(0) != 0;
+}
+
 Bantu<bool> cek_akses_proyek(Db& db, const ProfilPengguna& p, std::string_view proyek_id) {
   if (p.semua_proyek) return true;
   auto n = COBA(db.nilai<int64_t>(

@@ -90,15 +90,39 @@ HasilOperasi sesi_siapkan(Db& db, const json& args) {
 }
 
 HasilOperasi sesi_masuk(Db& db, const json& args) {
-  std::string login = normal_login(teks_opsional(args, "login").value_or(""));
-  std::string sandi = teks_opsional(args, "sandi").value_or("");
-  auto baris = COBA(db.satu("SELECT id, nama, sandi, aktif FROM pengguna WHERE login = ?1", login));
-  if (!baris) {
-    // Same cost as a known name, so that timing tells nothing.
-    (void)cocok_sandi(sandi, hash_tiruan());
-    return galat_pesan(SALAH_MASUK);
-  }
-  if (!cocok_sandi(sandi, teks_kolom(*baris, "sandi"))) return galat_pesan(SALAH_MASUK);
+  CalonMasuk calon = COBA(calon_masuk(db, args));
+  return selesaikan_masuk(db, calon, cek_calon_masuk(calon));
+}
+
+HasilOperasi sesi_pulihkan(Db& db, const json& args) {
+  CalonPulih calon = COBA(calon_pulihkan(db, args));
+  return selesaikan_pulihkan(db, calon, cek_calon_pulihkan(calon));
+}
+
+}  // namespace
+
+// ---- the two logins in halves --------------------------------------------
+
+Bantu<CalonMasuk> calon_masuk(Db& db, const json& args) {
+  CalonMasuk c;
+  c.login = normal_login(teks_opsional(args, "login").value_or(""));
+  c.sandi = teks_opsional(args, "sandi").value_or("");
+  auto phc = COBA(db.nilai<std::string>("SELECT sandi FROM pengguna WHERE login = ?1", c.login));
+  c.dikenal = phc.has_value();
+  // An unknown name costs the same check as a known one, so that timing
+  // tells nothing.
+  c.phc = phc ? std::move(*phc) : hash_tiruan();
+  return c;
+}
+
+bool cek_calon_masuk(const CalonMasuk& calon) { return cocok_sandi(calon.sandi, calon.phc); }
+
+HasilOperasi selesaikan_masuk(Db& db, const CalonMasuk& calon, bool cocok) {
+  if (!calon.dikenal || !cocok) return galat_pesan(SALAH_MASUK);
+  auto baris = COBA(db.satu("SELECT id, nama, sandi, aktif FROM pengguna WHERE login = ?1", calon.login));
+  // The password checked is no longer the account's (changed, or the
+  // account gone, meanwhile): it proves nothing.
+  if (!baris || teks_kolom(*baris, "sandi") != calon.phc) return galat_pesan(SALAH_MASUK);
   const json& aktif = (*baris)["aktif"];
   if (aktif.is_number_integer() && aktif.get<int64_t>() == 0)
     return galat_pesan("Akun ini sudah dinonaktifkan. Hubungi direktur.");
@@ -111,14 +135,31 @@ HasilOperasi sesi_masuk(Db& db, const json& args) {
   return profil_sesi(db, profil, token);
 }
 
-HasilOperasi sesi_pulihkan(Db& db, const json& args) {
-  std::string kode = normal_kode(teks_opsional(args, "kode").value_or(""));
-  std::string login = normal_login(teks_opsional(args, "login").value_or(""));
-  std::string sandi = teks_opsional(args, "sandi").value_or("");
+Bantu<CalonPulih> calon_pulihkan(Db& db, const json& args) {
+  CalonPulih c;
+  c.kode = normal_kode(teks_opsional(args, "kode").value_or(""));
+  c.login = normal_login(teks_opsional(args, "login").value_or(""));
+  c.sandi = teks_opsional(args, "sandi").value_or("");
+  c.phc_kode = COBA(db.nilai<std::string>("SELECT v FROM meta WHERE k = 'pemulihan'"));
+  return c;
+}
 
+CekPulih cek_calon_pulihkan(const CalonPulih& calon) {
+  CekPulih cek;
+  cek.kode_cocok = calon.phc_kode && cocok_sandi(calon.kode, *calon.phc_kode);
+  // The new password's hash is made here too, once the code has proved
+  // itself, so that no hashing waits in the database turn either.
+  if (cek.kode_cocok && cek_sandi(calon.sandi)) cek.phc_sandi = hash_sandi(calon.sandi);
+  return cek;
+}
+
+HasilOperasi selesaikan_pulihkan(Db& db, const CalonPulih& calon, const CekPulih& cek) {
+  if (!cek.kode_cocok) return galat_pesan(SALAH_KODE);
+  // The code checked must still be the workspace's: a reset meanwhile made
+  // a new one.
   auto tersimpan = COBA(db.nilai<std::string>("SELECT v FROM meta WHERE k = 'pemulihan'"));
-  if (!tersimpan) return galat_pesan(SALAH_KODE);
-  if (!cocok_sandi(kode, *tersimpan)) return galat_pesan(SALAH_KODE);
+  if (tersimpan != calon.phc_kode) return galat_pesan(SALAH_KODE);
+  const std::string& login = calon.login;
 
   auto id = COBA(db.nilai<std::string>("SELECT id FROM pengguna WHERE login = ?1", login));
   if (!id) return galat_pesan("Nama pengguna tidak ditemukan.");
@@ -132,11 +173,11 @@ HasilOperasi sesi_pulihkan(Db& db, const json& args) {
   }
   if (!periksa_hak(profil, "pengguna", 'I'))
     return galat_pesan("Kode pemulihan hanya untuk akun yang mengelola pengguna (mis. direktur).");
-  PASTIKAN(cek_sandi(sandi));
+  PASTIKAN(cek_sandi(calon.sandi));
+  std::string phc = COBA(cek.phc_sandi ? *cek.phc_sandi : hash_sandi(calon.sandi));
 
   std::string kode_baru = buat_kode_pemulihan();
   auto tx = COBA(Tx::mulai(db));
-  std::string phc = COBA(hash_sandi(sandi));
   PASTIKAN(db.ubah("UPDATE pengguna SET sandi = ?2, aktif = 1, diubah = ?3 WHERE id = ?1", *id, phc,
                    waktu_teks()));
   PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1", *id));
@@ -146,8 +187,6 @@ HasilOperasi sesi_pulihkan(Db& db, const json& args) {
   PASTIKAN(tx.selesai());
   return json{{"ok", true}, {"kode_pemulihan", kode_baru}};
 }
-
-}  // namespace
 
 std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args) {
   if (operasi == "sesi.status") return sesi_status(db);

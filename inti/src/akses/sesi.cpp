@@ -133,6 +133,12 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   return std::move(*profil);
 }
 
+Bantu<bool> sesi_berlaku(Db& db, std::string_view token) {
+  if (token.empty()) return false;
+  auto sesi = COBA(baca_sesi(db, hash_token(token)));
+  return sesi && nilai_pemakaian(sesi->terakhir, waktu_teks()) != Pemakaian::berakhir;
+}
+
 HasilOperasi keluar_sesi(Db& db, std::string_view token) {
   PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", hash_token(token)));
   return json{{"ok", true}};

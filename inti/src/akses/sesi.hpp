@@ -40,6 +40,9 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token);
 // be refreshed, or the session is over and to be removed. A token that
 // names no session needs nothing.
 Bantu<bool> sesi_perlu_dicatat(Db& db, std::string_view token);
+// Whether the token names a session that is still open, by one indexed
+// read that changes nothing (no refresh, no removal: the gate does both).
+Bantu<bool> sesi_berlaku(Db& db, std::string_view token);
 
 // `sesi.keluar`: ends the session of this token; {ok: true}.
 HasilOperasi keluar_sesi(Db& db, std::string_view token);
@@ -68,6 +71,37 @@ Bantu<long long> hitung_pengguna(Db& db);
 // `sesi.status`, `sesi.siapkan`, `sesi.masuk`, `sesi.pulihkan`: answered
 // without a session. Any other name: none, and nothing is touched.
 std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args);
+
+// The password login and the reset with the recovery code, each in three
+// steps around its Argon2 work, so that a caller holding the connection for
+// one operation at a time (the server) runs that work in between, without
+// it: read (connection), check (no connection, no database), finish
+// (connection). operasi_sesi runs the three in a row.
+struct CalonMasuk {
+  std::string login;  // as stored
+  std::string sandi;  // as typed
+  std::string phc;    // the account's hash, or the filler for an unknown name
+  bool dikenal = false;
+};
+Bantu<CalonMasuk> calon_masuk(Db& db, const json& args);
+bool cek_calon_masuk(const CalonMasuk& calon);
+// Refuses unless the check matched and the account still has the hash that
+// was checked.
+HasilOperasi selesaikan_masuk(Db& db, const CalonMasuk& calon, bool cocok);
+
+struct CalonPulih {
+  std::string kode;  // normalised
+  std::string login;
+  std::string sandi;
+  std::optional<std::string> phc_kode;  // the stored recovery code's hash
+};
+struct CekPulih {
+  bool kode_cocok = false;
+  std::optional<Bantu<std::string>> phc_sandi;  // the new password's, once the code matched
+};
+Bantu<CalonPulih> calon_pulihkan(Db& db, const json& args);
+CekPulih cek_calon_pulihkan(const CalonPulih& calon);
+HasilOperasi selesaikan_pulihkan(Db& db, const CalonPulih& calon, const CekPulih& cek);
 
 // `sesi.ganti_sandi` of the caller; the caller's own session (token) stays.
 HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& args,

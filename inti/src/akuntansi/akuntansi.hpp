@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,15 @@ std::span<const AkunBagan> bagan_akun();
 const AkunBagan* akun_bagan(std::string_view kode);
 // The text before the first ":" (the whole code without one).
 std::string_view kode_dasar(std::string_view kode);
+
+// The journal code of one cash, bank or petty-cash account is this prefix
+// and its `rekening` id.
+inline constexpr std::string_view AWALAN_KAS = "1-1100:";
+
+// Whether the journal code is the account of one of `lain` (the petty cash
+// of projects the caller does not see, rekening_proyek_lain); never when
+// there is no such set.
+bool kode_rekening_lain(std::string_view kode, const std::optional<std::unordered_set<std::string>>& lain);
 
 // Cash, bank and petty-cash account names by `rekening` id.
 using NamaRekening = std::unordered_map<std::string, std::string>;

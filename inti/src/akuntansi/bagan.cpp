@@ -50,7 +50,6 @@ constexpr KategoriAkun BEBAN_KATEGORI[] = {
     {"kasbon", "1-1400"}, {"retensi_borongan", "2-1400"},
 };
 
-constexpr std::string_view AWALAN_KAS = "1-1100:";
 
 }  // namespace
 
@@ -63,6 +62,10 @@ const AkunBagan* akun_bagan(std::string_view kode) {
 }
 
 std::string_view kode_dasar(std::string_view kode) { return kode.substr(0, kode.find(':')); }
+
+bool kode_rekening_lain(std::string_view kode, const std::optional<std::unordered_set<std::string>>& lain) {
+  return lain && kode.starts_with(AWALAN_KAS) && lain->contains(std::string(kode.substr(AWALAN_KAS.size())));
+}
 
 std::string cari_akun(std::string_view kode, const NamaRekening& rekening) {
   if (kode.starts_with(AWALAN_KAS)) {

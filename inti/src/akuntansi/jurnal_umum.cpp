@@ -1,11 +1,13 @@
 // Manual (general) journals: recorded balanced, numbered per year, never
 // edited or deleted; a wrong one is cancelled with its reason and keeps its
 // number.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
+#include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -46,9 +48,16 @@ HasilOperasi akun_jurnal_daftar(Db& db, const json& args) {
       "pembuat, proyek_id FROM jurnal "
       "ORDER BY tanggal DESC, nomor DESC"));
   json daftar = json::array();
+  // A journal on another project's petty cash is that project's.
+  const auto lain = COBA(rekening_proyek_lain(db, args));
   while (COBA(st.langkah())) {
     if (boleh && !st.kolom_null(8) && !boleh->contains(st.kolom_teks(8))) continue;
     json baris = json::parse(st.kolom_teks_lihat(4), nullptr, false);
+    if (lain && baris.is_array() && std::any_of(baris.begin(), baris.end(), [&](const json& b) {
+          return b.is_object() && b.contains("akun") && b["akun"].is_string() &&
+                 kode_rekening_lain(b["akun"].get_ref<const std::string&>(), lain);
+        }))
+      continue;
     daftar.push_back({{"id", st.kolom_teks(0)},
                       {"nomor", st.kolom_teks(1)},
                       {"tanggal", st.kolom_teks(2)},
@@ -72,11 +81,13 @@ HasilOperasi akun_jurnal_simpan(Db& db, const json& args) {
     double debet_total = 0, kredit_total = 0;
     const json kosong = json::array();
     const json& masuk = args.contains("baris") && args["baris"].is_array() ? args["baris"] : kosong;
+    const auto lain = COBA(rekening_proyek_lain(db, args));
     for (const auto& el : masuk) {
       if (!el.is_object() || !el.contains("akun") || !el["akun"].is_string()) continue;
       const std::string akun = el["akun"].get<std::string>();
       if (akun.empty()) continue;
       if (!akun_bagan(kode_dasar(akun))) return galat_pesan("Akun " + akun + " tidak dikenal.");
+      if (kode_rekening_lain(akun, lain)) return galat_pesan("Anda tidak ditugaskan di proyek ini.");
       const double d = angka_baris(el, "debet"), k = angka_baris(el, "kredit");
       if (!std::isfinite(d) || !std::isfinite(k) || d < 0 || k < 0 || (d > 0) == (k > 0))
         return galat_pesan("Setiap baris diisi debet ATAU kredit (angka positif).");

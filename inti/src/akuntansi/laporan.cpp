@@ -1,10 +1,12 @@
 // The ledger reports: trial balance, profit and loss of a period, balance
 // sheet with its check, the entries that do not balance, and the journal
 // itself, over the entries the caller may see.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
+#include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -66,11 +68,20 @@ HasilOperasi akun_laporan(Db& db, const json& args) {
     std::erase_if(jurnal, [&](const EntriJurnal& e) { return e.proyek_id && !boleh.contains(*e.proyek_id); });
   }
   if (proyek_id) std::erase_if(jurnal, [&](const EntriJurnal& e) { return e.proyek_id != proyek_id; });
+  // Money into or out of another project's petty cash is that project's,
+  // whatever voucher moved it; and the account is not named.
+  const auto lain = COBA(rekening_proyek_lain(db, args));
+  if (lain && !lain->empty())
+    std::erase_if(jurnal, [&](const EntriJurnal& e) {
+      return std::any_of(e.baris.begin(), e.baris.end(),
+                         [&](const BarisJurnal& b) { return kode_rekening_lain(b.akun, lain); });
+    });
 
   NamaRekening nama;
   {
     auto st = COBA(db.siapkan("SELECT id, nama FROM rekening"));
-    while (COBA(st.langkah())) nama[st.kolom_teks(0)] = st.kolom_teks(1);
+    while (COBA(st.langkah()))
+      if (!lain || !lain->contains(st.kolom_teks(0))) nama[st.kolom_teks(0)] = st.kolom_teks(1);
   }
 
   json tidak_imbang = json::array();

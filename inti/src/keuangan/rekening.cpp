@@ -36,6 +36,18 @@ Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_sa
   return r;
 }
 
+Bantu<std::optional<std::unordered_set<std::string>>> rekening_proyek_lain(Db& db, const json& args) {
+  auto it = args.is_object() ? args.find("_proyek_boleh") : args.end();
+  if (it == args.end() || !it->is_array()) return std::nullopt;
+  std::unordered_set<std::string> boleh;
+  for (auto& p : kumpulkan_teks_json(*it)) boleh.insert(std::move(p));
+  std::unordered_set<std::string> lain;
+  auto st = COBA(db.siapkan("SELECT id, proyek_id FROM rekening WHERE proyek_id IS NOT NULL"));
+  while (COBA(st.langkah()))
+    if (!boleh.contains(st.kolom_teks(1))) lain.insert(st.kolom_teks(0));
+  return lain;
+}
+
 Bantu<std::optional<std::string>> cek_saldo_pembayar(Db& db, std::string_view rekening_id, double nilai) {
   auto rek = COBA(cek_rekening_aktif(db, rekening_id));
   const double saldo = COBA(saldo_rekening(db, rekening_id));

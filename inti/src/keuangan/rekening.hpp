@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "inti/src/lib/db.hpp"
@@ -16,6 +17,12 @@ namespace kestrova {
 // balance it carries `saldo` (saldo_rekening); without it neither `saldo`
 // nor `saldo_awal`. No row: "Rekening tidak ditemukan.".
 Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_saldo);
+
+// The accounts of projects outside the gate's `_proyek_boleh` (the projects
+// of a caller bound to some): the petty cash of other projects, which such
+// a caller neither lists nor sees by name. None when the call carries no
+// such list (a caller who sees every project).
+Bantu<std::optional<std::unordered_set<std::string>>> rekening_proyek_lain(Db& db, const json& args);
 
 // Whether the active account can pay `nilai`: nothing when the balance plus
 // 0.5 covers it; short, a bank passes with a warning, office cash and petty

@@ -36,8 +36,10 @@ HasilOperasi kas_rekening(Db& db, const json& args) {
   auto proyek_id = teks_opsional(args, "proyek_id");
   auto st = COBA(db.siapkan("SELECT id FROM rekening ORDER BY aktif DESC,"
                             " CASE jenis WHEN 'bank' THEN 0 WHEN 'kas' THEN 1 ELSE 2 END, nama"));
+  const auto lain = COBA(rekening_proyek_lain(db, args));
   std::vector<std::string> ids;
-  while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
+  while (COBA(st.langkah()))
+    if (!lain || !lain->contains(st.kolom_teks(0))) ids.push_back(st.kolom_teks(0));
   json rekening = json::array();
   for (const auto& id : ids) {
     json r = COBA(daftar_rekening(db, id, !tanpa_saldo));

@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <semaphore>
+#include <thread>
 #include <type_traits>
 
 #include "inti/src/akses/gerbang.hpp"
@@ -18,35 +21,80 @@ namespace kestrova {
 
 // ---- login throttle ----------------------------------------------------------
 
-std::optional<int64_t> TabelGagalMasuk::sisa_kunci(const std::string& alamat, Jam::time_point sekarang) {
-  std::lock_guard g(kunci_);
-  auto it = tabel_.find(alamat);
-  if (it == tabel_.end() || !it->second.kunci) return std::nullopt;
+std::optional<int64_t> TabelGagalMasuk::sisa(const Tabel& t, const std::string& kunci, const Aturan& a,
+                                              Jam::time_point sekarang) {
+  auto it = t.find(kunci);
+  if (it == t.end() || !it->second.kunci) return std::nullopt;
   auto lewat = sekarang - *it->second.kunci;
-  if (lewat >= LAMA_KUNCI) return std::nullopt;
-  auto sisa = std::chrono::duration_cast<std::chrono::seconds>(LAMA_KUNCI - lewat).count();
-  return sisa;
+  if (lewat >= a.lama_kunci) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::seconds>(a.lama_kunci - lewat).count();
 }
 
-void TabelGagalMasuk::catat(const std::string& alamat, bool berhasil, Jam::time_point sekarang) {
-  std::lock_guard g(kunci_);
-  if (berhasil) {
-    tabel_.erase(alamat);
-    return;
-  }
-  auto [it, baru] = tabel_.try_emplace(alamat, Entri{sekarang, std::nullopt, 0});
+void TabelGagalMasuk::hitung(Tabel& t, const std::string& kunci, const Aturan& a, Jam::time_point sekarang) {
+  auto [it, baru] = t.try_emplace(kunci, Entri{sekarang, std::nullopt, 0});
   Entri& e = it->second;
-  if (sekarang - e.mulai > JENDELA || (e.kunci && sekarang - *e.kunci >= LAMA_KUNCI)) {
+  if (sekarang - e.mulai > a.jendela || (e.kunci && sekarang - *e.kunci >= a.lama_kunci))
     e = Entri{sekarang, std::nullopt, 0};
-  }
   if (e.jumlah < UINT32_MAX) ++e.jumlah;
-  if (e.jumlah >= BATAS_GAGAL) e.kunci = sekarang;
+  if (e.jumlah >= a.batas_gagal && !e.kunci) e.kunci = sekarang;
+}
+
+// Account names are whatever a caller types: whenever a table reaches a
+// power of two of at least 1024 entries, those whose window and lock have
+// both run out go, so that it stays about as large as the attempts still in
+// force.
+void TabelGagalMasuk::sapu(Tabel& t, const Aturan& a, Jam::time_point sekarang) {
+  static constexpr size_t PALING_SEDIKIT = 1024;
+  if (t.size() < PALING_SEDIKIT || (t.size() & (t.size() - 1)) != 0) return;
+  std::erase_if(t, [&](const auto& p) {
+    const Entri& e = p.second;
+    return sekarang - e.mulai > a.jendela && (!e.kunci || sekarang - *e.kunci >= a.lama_kunci);
+  });
+}
+
+std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::string& alamat,
+                                                                  const std::optional<std::string>& akun,
+                                                                  Jam::time_point sekarang) {
+  std::lock_guard g(kunci_);
+  if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) return Tolak{false, *s};
+  if (akun)
+    if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang)) return Tolak{true, *s};
+  return std::nullopt;
+}
+
+std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const std::string& alamat,
+                                                             const std::optional<std::string>& akun,
+                                                             Jam::time_point sekarang) {
+  std::lock_guard g(kunci_);
+  if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) return Tolak{false, *s};
+  if (akun)
+    if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang)) return Tolak{true, *s};
+  hitung(alamat_, alamat, PER_ALAMAT, sekarang);
+  sapu(alamat_, PER_ALAMAT, sekarang);
+  if (akun) {
+    hitung(akun_, *akun, PER_AKUN, sekarang);
+    sapu(akun_, PER_AKUN, sekarang);
+  }
+  return std::nullopt;
+}
+
+void TabelGagalMasuk::berhasil(const std::string& alamat, const std::optional<std::string>& akun) {
+  std::lock_guard g(kunci_);
+  alamat_.erase(alamat);
+  if (akun) akun_.erase(*akun);
 }
 
 std::optional<TabelGagalMasuk::Entri> TabelGagalMasuk::entri(const std::string& alamat) {
   std::lock_guard g(kunci_);
-  auto it = tabel_.find(alamat);
-  if (it == tabel_.end()) return std::nullopt;
+  auto it = alamat_.find(alamat);
+  if (it == alamat_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<TabelGagalMasuk::Entri> TabelGagalMasuk::entri_akun(const std::string& akun) {
+  std::lock_guard g(kunci_);
+  auto it = akun_.find(akun);
+  if (it == akun_.end()) return std::nullopt;
   return it->second;
 }
 
@@ -193,10 +241,76 @@ static bool operasi_masuk(std::string_view nama) {
   return nama == "sesi.masuk" || nama == "sesi.pulihkan";
 }
 
-static std::string pesan_kunci(int64_t sisa_detik) {
-  int64_t menit = (sisa_detik + 59) / 60;
-  return "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam " +
-         std::to_string(menit) + " menit.";
+static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
+  int64_t menit = (t.sisa_detik + 59) / 60;
+  if (t.akun)
+    return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam " +
+                                std::to_string(menit) + " menit.");
+  return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam " +
+                              std::to_string(menit) + " menit.");
+}
+
+// The key of the account a login names: its digest, so that whatever a
+// caller types costs the table a fixed size.
+static std::string kunci_akun(const json& args) {
+  return hash_token(normal_login(teks_opsional(args, "login").value_or("")));
+}
+
+// One Argon2 check takes 19 MiB and tens of milliseconds: a burst of logins
+// runs only as many at once as the machine has cores, the rest wait here,
+// outside the database turn.
+static std::counting_semaphore<256>& jatah_argon2() {
+  static std::counting_semaphore<256> jatah(
+      std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 2, 256));
+  return jatah;
+}
+
+template <class F>
+static auto dengan_jatah_argon2(F kerja) {
+  jatah_argon2().acquire();
+  struct Lepas {
+    ~Lepas() { jatah_argon2().release(); }
+  } lepas;
+  if (saat_cek_sandi_masuk) saat_cek_sandi_masuk();
+  return kerja();
+}
+
+// A login operation run here, in two turns on the connection with its
+// Argon2 work between them, so that a burst of logins never holds up
+// another user's call. The attempt is counted before anything runs.
+static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, std::string_view nama,
+                           const json& args) {
+  const bool sandi = nama == "sesi.masuk";
+  const std::string akun = kunci_akun(args);
+  // The recovery code stays open to an account locked for its password.
+  if (auto t = k.gagal_masuk.mulai(klien, sandi ? std::optional(akun) : std::nullopt, TabelGagalMasuk::Jam::now()))
+    return jawab_terkunci(*t);
+
+  HasilOperasi hasil;
+  if (sandi) {
+    Bantu<CalonMasuk> calon;
+    k.giliran_db.jalankan([&] { calon = calon_masuk(k.db, args); });
+    if (!calon) {
+      hasil = std::unexpected(calon.error());
+    } else {
+      bool cocok = dengan_jatah_argon2([&] { return cek_calon_masuk(*calon); });
+      k.giliran_db.jalankan([&] { hasil = selesaikan_masuk(k.db, *calon, cocok); });
+    }
+  } else {
+    Bantu<CalonPulih> calon;
+    k.giliran_db.jalankan([&] { calon = calon_pulihkan(k.db, args); });
+    if (!calon) {
+      hasil = std::unexpected(calon.error());
+    } else {
+      CekPulih cek = dengan_jatah_argon2([&] { return cek_calon_pulihkan(*calon); });
+      k.giliran_db.jalankan([&] { hasil = selesaikan_pulihkan(k.db, *calon, cek); });
+    }
+  }
+  // A reset with the recovery code gives the account a new password: the
+  // lock on the old one's guesses goes with it.
+  if (hasil) k.gagal_masuk.berhasil(klien, akun);
+  if (!hasil) return amplop(std::unexpected(std::move(hasil.error())), std::nullopt);
+  return amplop(NilaiJawaban(std::move(*hasil)), std::nullopt);
 }
 
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
@@ -224,11 +338,12 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   std::string klien = alamat_klien(r.desktop, ip_peer, header);
   bool lokal = r.desktop && ip_loopback(klien);
 
-  // 5. Throttle check.
+  // 5. Throttle check (a forwarded login is counted by the office server).
   bool masuk = operasi_masuk(nama);
   if (masuk) {
-    if (auto sisa = k.gagal_masuk.sisa_kunci(klien, TabelGagalMasuk::Jam::now()))
-      return jawab_galat(429, pesan_kunci(*sisa));
+    std::optional<std::string> akun;
+    if (nama == "sesi.masuk") akun = kunci_akun(args);
+    if (auto t = k.gagal_masuk.sisa_kunci(klien, akun, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
   }
 
   // 6. The office-server operations.
@@ -254,9 +369,19 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     if (!k.baca_klien().empty()) return teruskan_operasi(k, nama, token.value_or(""), args.dump());
   }
 
+  // 9–10. A login, counted as it starts.
+  if (masuk) return jawab_masuk(k, klien, nama, args);
+
   // An upload to parse is read now, outside the turn, so that reading a
-  // large file never holds up another user's call.
-  Titipan unggahan = baca_unggahan_dulu(nama, args, token && !token->empty());
+  // large file never holds up another user's call; and only for a session
+  // that is open, so that no one without an account makes the server read.
+  bool sesi_sah = false;
+  if (token && !token->empty() && ada_unggahan_dibaca_dulu(nama, args))
+    k.giliran_db.jalankan([&] {
+      auto s = sesi_berlaku(k.db, *token);
+      sesi_sah = s && *s;
+    });
+  Titipan unggahan = baca_unggahan_dulu(nama, args, sesi_sah);
 
   // 9. The gate: an operation that only reads on a reader of its own,
   // anything else (and a read that tried to write after all) in this
@@ -275,9 +400,6 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
         tunda.tunggu_jatah > 0)
       return tunda;
   }
-
-  // 10. Throttle update.
-  if (masuk) k.gagal_masuk.catat(klien, hasil.has_value(), TabelGagalMasuk::Jam::now());
 
   // 11. Reply.
   return amplop(std::move(hasil), revisi);

@@ -3,6 +3,7 @@
 // office server, and the gate, then the reply envelope.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace kestrova {
 
 inline constexpr std::string_view PESAN_TOKEN_SALAH = "Sesi tidak sah. Tutup lalu buka ulang aplikasi.";
 inline constexpr std::string_view PESAN_DATA_SALAH = "Data tidak valid.";
+
+// For tests: called while a login's password is checked, outside the
+// database turn.
+inline std::function<void()> saat_cek_sandi_masuk;
 
 // `isi`, the request body, is taken over: a large upload is never copied.
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,

@@ -11,10 +11,11 @@
 #include <future>
 #include <thread>
 
+#include "inti/src/akses/sesi.hpp"
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/impor_rab3/rab3.hpp"
 #include "inti/src/akses/gerbang.hpp"
-#include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/skema.hpp"
@@ -30,36 +31,82 @@ namespace {
 
 using Jam = TabelGagalMasuk::Jam;
 
+const std::optional<std::string> TANPA_AKUN;
+
+// A failed attempt as the handler counts it: when it starts.
+void gagal(TabelGagalMasuk& t, const std::string& alamat, Jam::time_point w,
+           const std::optional<std::string>& akun = TANPA_AKUN) {
+  EXPECT_FALSE(t.mulai(alamat, akun, w)) << alamat;
+}
+
 TEST(GagalMasuk, KunciSetelahLimaGagalDanSisaMenitDibulatkanKeAtas) {
   TabelGagalMasuk t;
   Jam::time_point t0{};
-  for (int i = 0; i < 4; ++i) t.catat("10.0.0.7", false, t0 + i * 1s);
-  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", t0 + 5s));
-  t.catat("10.0.0.7", false, t0 + 5s);
-  EXPECT_EQ(t.sisa_kunci("10.0.0.7", t0 + 5s + 200ms), 299);  // "5 menit"
-  EXPECT_EQ(t.sisa_kunci("10.0.0.7", t0 + 5s + 241s), 59);    // 1 menit
-  EXPECT_EQ(t.sisa_kunci("10.0.0.7", t0 + 5s + 299s + 500ms), 0);
-  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", t0 + 5s + 300s));
-  EXPECT_FALSE(t.sisa_kunci("10.0.0.8", t0 + 6s));  // other addresses are free
+  for (int i = 0; i < 4; ++i) gagal(t, "10.0.0.7", t0 + i * 1s);
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", TANPA_AKUN, t0 + 5s));
+  gagal(t, "10.0.0.7", t0 + 5s);  // the fifth still runs; it locks the address as it starts
+  auto sisa = [&](Jam::time_point w) -> std::optional<int64_t> {
+    auto k = t.sisa_kunci("10.0.0.7", TANPA_AKUN, w);
+    if (!k) return std::nullopt;
+    EXPECT_FALSE(k->akun);
+    return k->sisa_detik;
+  };
+  EXPECT_EQ(sisa(t0 + 5s + 200ms), 299);  // "5 menit"
+  EXPECT_EQ(sisa(t0 + 5s + 241s), 59);    // 1 menit
+  EXPECT_EQ(sisa(t0 + 5s + 299s + 500ms), 0);
+  EXPECT_FALSE(sisa(t0 + 5s + 300s));
+  EXPECT_EQ(t.mulai("10.0.0.7", TANPA_AKUN, t0 + 6s)->sisa_detik, 299);  // refused, and not counted
+  EXPECT_EQ(t.entri("10.0.0.7")->jumlah, 5u);
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.8", TANPA_AKUN, t0 + 6s));  // other addresses are free
   // After the lock has run out, a failure starts over at one.
-  t.catat("10.0.0.7", false, t0 + 400s);
+  gagal(t, "10.0.0.7", t0 + 400s);
   EXPECT_EQ(t.entri("10.0.0.7")->jumlah, 1u);
-  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", t0 + 401s));
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.7", TANPA_AKUN, t0 + 401s));
 }
 
 TEST(GagalMasuk, BerhasilMenghapusDanJendelaSepuluhMenitMulaiUlang) {
   TabelGagalMasuk t;
   Jam::time_point t0{};
-  for (int i = 0; i < 4; ++i) t.catat("a", false, t0);
-  t.catat("a", true, t0);
-  for (int i = 0; i < 4; ++i) t.catat("a", false, t0);
-  EXPECT_FALSE(t.sisa_kunci("a", t0));
+  for (int i = 0; i < 4; ++i) gagal(t, "a", t0);
+  gagal(t, "a", t0);  // the fifth attempt ...
+  t.berhasil("a", TANPA_AKUN);  // ... succeeds: the entry goes
+  for (int i = 0; i < 4; ++i) gagal(t, "a", t0);
+  EXPECT_FALSE(t.sisa_kunci("a", TANPA_AKUN, t0));
   // Four failures, then a fifth more than 600 s after the first: no lock.
   TabelGagalMasuk u;
-  for (int i = 0; i < 4; ++i) u.catat("b", false, t0);
-  u.catat("b", false, t0 + 601s);
-  EXPECT_FALSE(u.sisa_kunci("b", t0 + 601s));
+  for (int i = 0; i < 4; ++i) gagal(u, "b", t0);
+  gagal(u, "b", t0 + 601s);
+  EXPECT_FALSE(u.sisa_kunci("b", TANPA_AKUN, t0 + 601s));
   EXPECT_EQ(u.entri("b")->jumlah, 1u);
+}
+
+// Guesses at one account spread over many addresses lock the account (its
+// password login) for all of them; the address rule stays as it was.
+TEST(GagalMasuk, PerAkunDariBanyakAlamat) {
+  TabelGagalMasuk t;
+  Jam::time_point t0{};
+  const std::optional<std::string> akun = "akun-x", lain = "akun-y";
+  const auto batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  for (uint32_t i = 0; i < batas; ++i) gagal(t, "10.0.1." + std::to_string(i), t0 + i * 1s, akun);
+  const auto w = t0 + batas * 1s;
+  auto k = t.mulai("10.0.2.1", akun, w);
+  ASSERT_TRUE(k);
+  EXPECT_TRUE(k->akun);
+  EXPECT_EQ(k->sisa_detik, TabelGagalMasuk::PER_AKUN.lama_kunci.count() - 1);  // locked by the last, 1 s ago
+  EXPECT_FALSE(t.entri("10.0.2.1"));       // a refused attempt counts nowhere
+  EXPECT_FALSE(t.mulai("10.0.2.1", lain, w));  // other accounts are free
+  // The recovery code names no account to lock, and its success frees it.
+  EXPECT_FALSE(t.mulai("10.0.2.2", TANPA_AKUN, w));
+  t.berhasil("10.0.2.2", akun);
+  EXPECT_FALSE(t.sisa_kunci("10.0.2.3", akun, w));
+  // Locked again, the lock runs out by itself; and a window that has passed
+  // starts over.
+  for (uint32_t i = 0; i < batas; ++i) gagal(t, "10.0.3." + std::to_string(i), w, akun);
+  EXPECT_TRUE(t.sisa_kunci("10.0.4.1", akun, w + TabelGagalMasuk::PER_AKUN.lama_kunci - 1s));
+  EXPECT_FALSE(t.sisa_kunci("10.0.4.1", akun, w + TabelGagalMasuk::PER_AKUN.lama_kunci));
+  for (uint32_t i = 0; i + 1 < batas; ++i) gagal(t, "10.0.5." + std::to_string(i), w + 2000s, akun);
+  gagal(t, "10.0.5.9", w + 2000s + TabelGagalMasuk::PER_AKUN.jendela + 1s, akun);
+  EXPECT_EQ(t.entri_akun(*akun)->jumlah, 1u);
 }
 
 TEST(AlamatKlien, HeaderPenerusHanyaDariProksiDiKomputerIni) {
@@ -239,7 +286,7 @@ TEST(Unggahan, DiteruskanKeServerKantor) {
 // A sibling-estimator project file is read whole before the call's turn on
 // the connection: while the reading is held up half-way, from its private
 // copy, the connection is free and another user's call gets its answer.
-// Once the import has its turn (refused here for its session) the copy is
+// Once the import has its turn (refused here for its right) the copy is
 // gone.
 TEST(Unggahan, DibacaSebelumGiliranDatabase) {
   namespace fs = std::filesystem;
@@ -251,6 +298,12 @@ TEST(Unggahan, DibacaSebelumGiliranDatabase) {
   ASSERT_TRUE(d) << d.error();
   k->db = std::move(*d);
   ASSERT_TRUE(buka_database(k->db));
+  // A signed-in user without the right to import: the file is read, then
+  // the gate refuses the call.
+  ASSERT_TRUE(k->db.ubah("INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) "
+                         "VALUES ('tamu-id', 'Tamu', 'tamu', 'x', 1, '1', '1')"));
+  auto sesi = buat_sesi(k->db, "tamu-id");
+  ASSERT_TRUE(sesi) << sesi.error();
   std::string berkas = uji::berkas_rab3(dir / "b.kestrova", {{"format", "kestrova-rab-3"}}, [](Db& f) {
     ASSERT_TRUE(f.jalankan("INSERT INTO proyek VALUES ('p1', 'Gedung', 'swasta', 'ck', '', '', NULL, '', NULL, 8, "
                            "11, 0, '', NULL, '2026-01-01')"));
@@ -267,7 +320,7 @@ TEST(Unggahan, DibacaSebelumGiliranDatabase) {
     boleh_lanjut.wait();
   };
   Jawaban j;
-  std::thread t([&] { j = jawab_api(KeadaanRouter{k, false}, "10.0.0.9", "impor.kestrova", {{"x-sesi", "abc"}}, badan); });
+  std::thread t([&] { j = jawab_api(KeadaanRouter{k, false}, "10.0.0.9", "impor.kestrova", {{"x-sesi", *sesi}}, badan); });
   membaca.get_future().wait();
   EXPECT_EQ(salinan(), 1);
   {
@@ -282,7 +335,7 @@ TEST(Unggahan, DibacaSebelumGiliranDatabase) {
   lanjut.set_value();
   t.join();
   saat_membaca_rab3 = nullptr;
-  EXPECT_EQ(j.status, 401);
+  EXPECT_EQ(j.status, 422) << j.isi;
   EXPECT_EQ(salinan(), 0);
   if (tmpdir_lama.empty()) ::unsetenv("TMPDIR");
   else ::setenv("TMPDIR", tmpdir_lama.c_str(), 1);
@@ -391,6 +444,135 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
   atur_jam_uji(std::nullopt);
   k->db = Db();
   fs::remove_all(dir);
+// ---- logins through the handler ---------------------------------------------------
+
+// A workspace in memory with its owner "pemilik" (password "rahasia-123").
+struct RuangMasuk {
+  std::shared_ptr<KeadaanServer> k = std::make_shared<KeadaanServer>();
+  std::string kode;  // the recovery code
+
+  RuangMasuk() {
+    auto d = Db::buka(":memory:");
+    EXPECT_TRUE(d) << d.error();
+    k->db = std::move(*d);
+    EXPECT_TRUE(buka_database(k->db));
+    Jawaban j = panggil("127.0.0.1", "sesi.siapkan",
+                        {{"nama", "Pemilik Uji"}, {"login", "pemilik"}, {"sandi", "rahasia-123"}});
+    EXPECT_EQ(j.status, 200) << j.isi;
+    kode = json::parse(j.isi)["hasil"].value("kode_pemulihan", "");
+  }
+  Jawaban panggil(const std::string& ip, std::string_view nama, const json& args) {
+    std::string badan = args.dump();
+    return jawab_api(KeadaanRouter{k, false}, ip, nama, {}, badan);
+  }
+  Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik") {
+    return panggil(ip, "sesi.masuk", {{"login", login}, {"sandi", sandi}});
+  }
+};
+
+std::string galat(const Jawaban& j) { return json::parse(j.isi).value("galat", ""); }
+
+const std::string KUNCI_ALAMAT = "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam 5 menit.";
+const std::string KUNCI_AKUN = "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit.";
+
+// A hundred wrong logins at once from one address: no more are checked
+// than the limit lets through; the rest are refused before any check.
+TEST(Masuk, SerbuanSerentakTidakMelewatiBatas) {
+  RuangMasuk r;
+  constexpr int N = 100;
+  std::vector<Jawaban> j(N);
+  const uint64_t sebelum = jumlah_cek_sandi();
+  {
+    std::vector<std::thread> t;
+    for (int i = 0; i < N; ++i) t.emplace_back([&, i] { j[i] = r.masuk("10.0.0.9", "bukan-ini"); });
+    for (auto& x : t) x.join();
+  }
+  EXPECT_EQ(jumlah_cek_sandi() - sebelum, TabelGagalMasuk::PER_ALAMAT.batas_gagal);
+  int salah = 0, dikunci = 0;
+  for (auto& x : j) {
+    if (x.status == 422 && galat(x) == "Nama pengguna atau kata sandi salah.") ++salah;
+    if (x.status == 429 && galat(x) == KUNCI_ALAMAT) ++dikunci;
+  }
+  EXPECT_EQ(salah, 5);
+  EXPECT_EQ(dikunci, N - 5);
+  // The right password from there waits too; from elsewhere it works.
+  EXPECT_EQ(r.masuk("10.0.0.9", "rahasia-123").status, 429);
+  EXPECT_EQ(r.masuk("10.0.0.10", "rahasia-123").status, 200);
+}
+
+// Guesses at one account from many addresses lock its password login; the
+// recovery code still resets it, and the new password then opens it.
+TEST(Masuk, PerAkunDanKodePemulihanTetapBisa) {
+  RuangMasuk r;
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  const uint64_t sebelum = jumlah_cek_sandi();
+  for (uint32_t i = 0; i < batas + 5; ++i) {
+    Jawaban j = r.masuk("10.0.1." + std::to_string(i), "tebakan-" + std::to_string(i));
+    EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
+    if (i >= batas) EXPECT_EQ(galat(j), KUNCI_AKUN);
+  }
+  EXPECT_EQ(jumlah_cek_sandi() - sebelum, batas);
+  // The same name as typed differently is the same account.
+  EXPECT_EQ(galat(r.masuk("10.0.2.1", "rahasia-123", "  PEMILIK ")), KUNCI_AKUN);
+  // Another account is not locked by it.
+  EXPECT_EQ(galat(r.masuk("10.0.2.2", "apa-saja", "orang-lain")), "Nama pengguna atau kata sandi salah.");
+
+  Jawaban p = r.panggil("10.0.2.3", "sesi.pulihkan", {{"kode", r.kode}, {"login", "pemilik"}, {"sandi", "sandi-baru-1"}});
+  ASSERT_EQ(p.status, 200) << p.isi;
+  EXPECT_EQ(r.masuk("10.0.2.4", "rahasia-123").status, 422);
+  Jawaban baru = r.masuk("10.0.2.5", "sandi-baru-1");
+  EXPECT_EQ(baru.status, 200) << baru.isi;
+}
+
+// A login's Argon2 check runs with the connection free: another user's call
+// is answered while it runs.
+TEST(Masuk, CekSandiDiLuarGiliranDatabase) {
+  RuangMasuk r;
+  std::promise<void> memeriksa, lanjut;
+  auto boleh_lanjut = lanjut.get_future().share();
+  saat_cek_sandi_masuk = [&] {
+    memeriksa.set_value();
+    boleh_lanjut.wait();
+  };
+  Jawaban j;
+  std::thread t([&] { j = r.masuk("10.0.0.9", "rahasia-123"); });
+  memeriksa.get_future().wait();
+  {
+    std::unique_lock giliran(r.k->db_kunci, std::try_to_lock);
+    EXPECT_TRUE(giliran.owns_lock()) << "the password is checked while the connection is held";
+  }
+  if (!::testing::Test::HasFailure()) EXPECT_EQ(r.panggil("10.0.0.7", "sesi.status", json::object()).status, 200);
+  lanjut.set_value();
+  t.join();
+  saat_cek_sandi_masuk = nullptr;
+  EXPECT_EQ(j.status, 200) << j.isi;
+}
+
+// An upload with a session that is no session is refused before any of it
+// is read, for every operation that reads its upload before the turn.
+TEST(Unggahan, SesiBukanSesiDitolakSebelumDibaca) {
+  RuangMasuk r;
+  std::string csv = base64_enkode("uraian,volume\nGalian,1\n");
+  for (std::string_view op : {"besi.impor_baca", "besi.impor_terapkan", "dokumen.unggah", "impor.kestrova",
+                              "rab.impor_baca", "rab.impor_periksa", "rap.impor_baca", "rap.impor_terapkan"}) {
+    json args = {{"isi", csv}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}};
+    ASSERT_TRUE(ada_unggahan_dibaca_dulu(op, args)) << op;
+    for (std::string sesi : {std::string("bukan-sesi"), std::string(64, 'a')}) {
+      const uint64_t sebelum = jumlah_unggahan_dibaca();
+      std::string badan = args.dump();
+      Jawaban j = jawab_api(KeadaanRouter{r.k, false}, "10.0.0.9", op, {{"x-sesi", sesi}}, badan);
+      EXPECT_EQ(j.status, 401) << op;
+      EXPECT_EQ(json::parse(j.isi).value("masuk", false), true) << op;
+      EXPECT_EQ(jumlah_unggahan_dibaca(), sebelum) << op << ": read before its session was refused";
+    }
+  }
+  // With the owner's session the same upload is read first.
+  Jawaban m = r.masuk("10.0.0.9", "rahasia-123");
+  std::string sesi = json::parse(m.isi)["hasil"]["sesi"];
+  const uint64_t sebelum = jumlah_unggahan_dibaca();
+  std::string badan = json{{"isi", csv}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}}.dump();
+  (void)jawab_api(KeadaanRouter{r.k, false}, "10.0.0.9", "rab.impor_baca", {{"x-sesi", sesi}}, badan);
+  EXPECT_EQ(jumlah_unggahan_dibaca(), sebelum + 1);
 }
 
 }  // namespace

@@ -18,30 +18,58 @@
 
 namespace kestrova {
 
-// Failed logins per client address, kept in memory only. The clock is
-// passed in so that tests can step it.
+// Failed logins, kept in memory only: per client address (every login
+// operation) and per account (the password login only; the recovery code
+// stays open to a locked account). An attempt counts the moment it starts,
+// as a failure until it succeeds, so that attempts running at the same time
+// cannot get past the limit. The clock is passed in so that tests can step
+// it.
 class TabelGagalMasuk {
  public:
   using Jam = std::chrono::steady_clock;
-  static constexpr std::chrono::seconds JENDELA{600};
-  static constexpr std::chrono::seconds LAMA_KUNCI{300};
-  static constexpr uint32_t BATAS_GAGAL = 5;
+  struct Aturan {
+    uint32_t batas_gagal;
+    std::chrono::seconds jendela;
+    std::chrono::seconds lama_kunci;
+  };
+  static constexpr Aturan PER_ALAMAT{5, std::chrono::seconds{600}, std::chrono::seconds{300}};
+  // Wider than one address's, so that a colleague's few mistakes never lock
+  // the account, and narrow enough that guesses spread over many addresses
+  // stay few.
+  static constexpr Aturan PER_AKUN{10, std::chrono::seconds{900}, std::chrono::seconds{900}};
 
   struct Entri {
     Jam::time_point mulai;
     std::optional<Jam::time_point> kunci;
     uint32_t jumlah = 0;
   };
+  // What refused an attempt, and the remaining lock time in whole seconds.
+  struct Tolak {
+    bool akun = false;  // else the address
+    int64_t sisa_detik = 0;
+  };
 
-  // Remaining lock time in whole seconds when the address is locked.
-  std::optional<int64_t> sisa_kunci(const std::string& alamat, Jam::time_point sekarang);
-  // After a login attempt from the address has run.
-  void catat(const std::string& alamat, bool berhasil, Jam::time_point sekarang);
+  // A lock in force on the address or (when given) the account.
+  std::optional<Tolak> sisa_kunci(const std::string& alamat, const std::optional<std::string>& akun,
+                                  Jam::time_point sekarang);
+  // A login attempt starts: refused while a lock is in force; else counted
+  // at once against the address and (when given) the account.
+  std::optional<Tolak> mulai(const std::string& alamat, const std::optional<std::string>& akun,
+                             Jam::time_point sekarang);
+  // The attempt succeeded: the address's entry goes, and the account's.
+  void berhasil(const std::string& alamat, const std::optional<std::string>& akun);
   std::optional<Entri> entri(const std::string& alamat);
+  std::optional<Entri> entri_akun(const std::string& akun);
 
  private:
+  using Tabel = std::map<std::string, Entri>;
+  static std::optional<int64_t> sisa(const Tabel& t, const std::string& kunci, const Aturan& a,
+                                     Jam::time_point sekarang);
+  static void hitung(Tabel& t, const std::string& kunci, const Aturan& a, Jam::time_point sekarang);
+  static void sapu(Tabel& t, const Aturan& a, Jam::time_point sekarang);
+
   std::mutex kunci_;
-  std::map<std::string, Entri> tabel_;
+  Tabel alamat_, akun_;
 };
 
 // A running HTTP listener (its server and serving thread); defined with the

@@ -921,10 +921,33 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
   };
   EXPECT_TRUE(ada_tamu());
 
+  // A session ended before the backup was made is in the backup still
+  // open; so is the one the window used.
+  auto masuk = [&] {
+    auto m = p.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}});
+    EXPECT_EQ(m.status, 200) << m.badan.dump();
+    return m.badan["hasil"].value("sesi", std::string());
+  };
+  std::string diakhiri = masuk();
+  auto cadangan_lagi = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi);
+  ASSERT_EQ(cadangan_lagi.status, 200) << cadangan_lagi.badan.dump();
+  ASSERT_EQ(p.api("sesi.keluar", json::object(), diakhiri).status, 200);
+  ASSERT_EQ(p.api("sesi.saya", json::object(), diakhiri).status, 401);
+  auto pulih_sesi = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan_lagi.badan["hasil"]["jalur"]}}, sesi);
+  ASSERT_EQ(pulih_sesi.status, 200) << pulih_sesi.badan.dump();
+  for (const auto& t : {diakhiri, sesi}) {
+    auto saya = p.api("sesi.saya", json::object(), t);
+    EXPECT_EQ(saya.status, 401);
+    EXPECT_EQ(saya.badan["masuk"], true);
+  }
+  sesi = masuk();
+  EXPECT_TRUE(ada_tamu());  // the rest of the file as it was
+
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
   EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 26);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
+  sesi = masuk();
   EXPECT_FALSE(ada_tamu());
 
   // An upload: restored from Base64, the temporary copy removed afterwards.
@@ -935,6 +958,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
   auto unggah = p.post("desktop.cadangan_pulihkan", json{{"data", b64}}.dump(), h);
   EXPECT_EQ(unggah.status, 200) << unggah.badan.dump();
   EXPECT_TRUE(fs::is_empty(p.dir / "tmp"));
+  sesi = masuk();
 
   std::ofstream(p.dir / "catatan.txt") << "bukan database";
   auto teks = p.api("desktop.cadangan_pulihkan", {{"jalur", (p.dir / "catatan.txt").string()}}, sesi);

@@ -1,6 +1,7 @@
 // The one road from the gate to the handlers of every module.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,9 +27,16 @@ std::vector<std::string_view> nama_operasi_tabel();
 // handler then takes it instead of reading (errors included, which it
 // answers at the point where it would have read). Only for the operations
 // that parse an upload (spreadsheet imports, project files), and only when
-// the call carries a session at all: without one the gate refuses the call
-// and nothing is read. The reading is bounded per file and writes nothing
-// but a private temporary copy. What was read is freed with the result.
-Titipan baca_unggahan_dulu(std::string_view nama, json& args, bool ada_sesi);
+// the caller has found the call's session valid: without one the gate
+// refuses the call and nothing is read. The reading is bounded per file and
+// writes nothing but a private temporary copy. What was read is freed with
+// the result.
+Titipan baca_unggahan_dulu(std::string_view nama, json& args, bool sesi_sah);
+// Whether baca_unggahan_dulu would read a file of this call (given a valid
+// session): the caller checks the session first only then.
+bool ada_unggahan_dibaca_dulu(std::string_view nama, const json& args);
+// How many uploads this process has read before their turn: a call refused
+// for its session must read none, and counting says so.
+uint64_t jumlah_unggahan_dibaca();
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 // Uploads read before the operation's turn: which operations carry a file
 // to parse, and the module that reads it.
 #include <algorithm>
+#include <atomic>
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/boq/unggah.hpp"
@@ -26,15 +27,28 @@ constexpr BacaDulu TABEL[] = {
     {"rap.impor_terapkan", titip_impor_rap},
 };
 
+std::atomic<uint64_t> dibaca{0};
+
+const BacaDulu* cari_baca(std::string_view nama, const json& args) {
+  if (!args.is_object()) return nullptr;
+  auto isi = args.find("isi");
+  if (isi == args.end() || !isi->is_string()) return nullptr;
+  auto it = std::find_if(std::begin(TABEL), std::end(TABEL), [&](const BacaDulu& b) { return b.nama == nama; });
+  return it == std::end(TABEL) ? nullptr : it;
+}
+
 }  // namespace
 
-Titipan baca_unggahan_dulu(std::string_view nama, json& args, bool ada_sesi) {
-  if (!ada_sesi || !args.is_object()) return {};
-  auto isi = args.find("isi");
-  if (isi == args.end() || !isi->is_string()) return {};
-  auto it = std::find_if(std::begin(TABEL), std::end(TABEL), [&](const BacaDulu& b) { return b.nama == nama; });
-  if (it == std::end(TABEL)) return {};
-  return it->baca(args);
+bool ada_unggahan_dibaca_dulu(std::string_view nama, const json& args) { return cari_baca(nama, args) != nullptr; }
+
+uint64_t jumlah_unggahan_dibaca() { return dibaca.load(); }
+
+Titipan baca_unggahan_dulu(std::string_view nama, json& args, bool sesi_sah) {
+  if (!sesi_sah) return {};
+  const BacaDulu* b = cari_baca(nama, args);
+  if (!b) return {};
+  dibaca.fetch_add(1);
+  return b->baca(args);
 }
 
 }  // namespace kestrova
