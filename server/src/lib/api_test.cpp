@@ -444,6 +444,8 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
   atur_jam_uji(std::nullopt);
   k->db = Db();
   fs::remove_all(dir);
+}
+
 // ---- logins through the handler ---------------------------------------------------
 
 // A workspace in memory with its owner "pemilik" (password "rahasia-123").
