@@ -194,7 +194,7 @@ test('Besi: versi pertama, persen, daftar potong, impor, tetapkan, salinan, band
     const kertas = await page.locator('.kertas').innerText();
     assert.match(kertas, /Dasar gambar\s*:\s*V2 Gambar kerja \/ shop drawing/);
     assert.match(kertas, /B1 sengkang/);
-    assert.match(kertas, /13 \(1,2 ÷ 0,1 \+ 1\)/);
+    assert.match(kertas, /13 \(1,2 ÷ 0,1 = 12, \+ 1\)/);
     assert.match(kertas, /Rekap per diameter/);
     await ctx.close();
   }

@@ -143,7 +143,10 @@ TEST_F(Status, BayarBankMemperingatkanKasKantorMenolak) {
   EXPECT_EQ(k["bukti"], "TRF-881");
   EXPECT_EQ(k["keterangan"], "Bon upah 1 (1 tukang, s.d. 20 Mei 2026)");
   EXPECT_EQ(k["pembuat_id"], "u-keu");
-  for (const char* c : {"pembuat", "setuju_oleh", "bayar_oleh"}) EXPECT_EQ(k[c], "Keu");
+  for (const char* c : {"pembuat", "bayar_oleh"}) EXPECT_EQ(k[c], "Keu");
+  // The voucher's approver, not its payer, approved the cash row.
+  EXPECT_EQ(k["setuju_oleh"], "Lama");
+  EXPECT_EQ(k["setuju_waktu"], "5");
   EXPECT_EQ(k["rekening_ke"], nullptr);
   EXPECT_EQ(saldo("rek-bank"), -250000);
 
