@@ -202,7 +202,8 @@ class RapAddendum : public Terapkan {
   }
   std::vector<std::string> beda() {
     std::vector<std::string> v;
-    for (const auto& b : daftar()["beda_addendum"]) v.push_back(b["id"].get<std::string>());
+    const json d = daftar();
+    for (const auto& b : d["beda_addendum"]) v.push_back(b["id"].get<std::string>());
     return v;
   }
 };
@@ -244,7 +245,7 @@ TEST_F(RapAddendum, AnggaranIkutAddendum) {
   json d = daftar();
   EXPECT_EQ(d["belum_diisi"], 0);
   ASSERT_EQ(d["beda_addendum"].size(), 3u);
-  EXPECT_EQ(d["beda_addendum"][0], json::parse(R"({"id":"i2","no":"1","uraian":"Uraian i2","satuan":"m3",
+  EXPECT_EQ(d["beda_addendum"][0], json::parse(R"({"id":"i2","no":"II.1","uraian":"Uraian i2","satuan":"m3",
     "volume":45.0,"vol_kontrak":60.0,"cco_nomor":1,"addendum_nomor":"ADD-1"})"));
 
   // Kept, followed by choice, typed again: each leaves the list; a choice

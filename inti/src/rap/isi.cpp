@@ -49,6 +49,41 @@ Bantu<std::array<double, 5>> biaya_isian(Penghitung& hitung, const ItemIsian& it
 }
 
 Bantu<std::vector<ItemIsian>> baca_item_isian(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT id, ahsp_kode, COALESCE(vol_kontrak, volume), hs_kontrak, hs_manual, jenis_biaya FROM item "
+      "WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::vector<ItemIsian> v;
+  while (COBA(st.langkah()))
+    v.push_back({st.kolom_teks(0), teks_kolom(st, 1), st.kolom_real(2), real_kolom(st, 3), real_kolom(st, 4),
+                 teks_kolom(st, 5)});
+  return v;
+}
+
+Bantu<void> tulis_isian(Pernyataan& tulis, const ItemIsian& it, std::string_view proyek_id,
+                        const std::array<double, 5>& b, const std::string& waktu) {
+  PASTIKAN(tulis.ikat_semua(it.id, proyek_id, it.volume, b[0], b[1], b[2], b[3], b[4], waktu));
+  while (COBA(tulis.langkah())) {
+  }
+  tulis.ulang();
+  return {};
+}
+
+}  // namespace rap_dalam
+
+HasilOperasi rap_isi_analisa(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(cek_status_rap(db, proyek_id));
+  bool timpa = false;
+  if (auto it = args.find("timpa"); it != args.end() && it->is_boolean()) timpa = it->get<bool>();
+  auto hitung = COBA(rap_dalam::Penghitung::buat(db, proyek_id));
+
+  std::unordered_map<std::string, std::string> sumber;
+  {
+    auto st = COBA(db.siapkan("SELECT item_id, sumber FROM rap_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) sumber.emplace(st.kolom_teks(0), st.kolom_teks(1));
+  }
   auto items = COBA(rap_dalam::baca_item_isian(db, proyek_id));
   auto tulis = COBA(db.siapkan(rap_dalam::SQL_TULIS_ISIAN));
   std::string waktu = waktu_teks();
