@@ -147,7 +147,7 @@ TEST_F(Utang, HitungPoMembacaPesanan) {
 // of the shipping cost; bills recorded beyond the goods kept are named in
 // the payables list with the amount.
 TEST_F(Utang, ReturMengurangiUsulanTagihan) {
-  auto retur = [&](const std::string& id, double jumlah, const char* po_id) {
+  auto retur = [&](const std::string& id, double jumlah, std::optional<std::string> po_id) {
     auto r = db.ubah("INSERT INTO pakai(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, jenis, po_id) "
                      "VALUES (?1, 'p1', '2026-06-03', 'u', 'U', '1', 'retur', ?2)", id, po_id);
     ASSERT_TRUE(r) << r.error();
@@ -158,7 +158,7 @@ TEST_F(Utang, ReturMengurangiUsulanTagihan) {
   sql("INSERT INTO utang(id, proyek_id, rekanan_id, jenis, po_id, nomor, tanggal, dpp, ppn, nilai, kategori, status,"
       " dibuat) VALUES ('tg-lama-01', 'p1', 'sup-0001', 'po', 'po-00000001', 'A', '2026-06-01', 1000000, 110000,"
       " 1110000, 'bahan', 'aktif', '1')");
-  retur("rt-tanpa-po", 30, nullptr);  // names no order: credits none
+  retur("rt-tanpa-po", 30, std::nullopt);  // names no order: credits none
   retur("rt-0000001", 10, "po-00000001");
   struct Kasus {
     const char* nama;

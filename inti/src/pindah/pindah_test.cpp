@@ -161,9 +161,9 @@ TEST_F(Pindah, ReturKePo) {
       "VALUES ('tr-po-1', 'p', 'po-1', '2026-01-06', 'u', 'Udin', '1');"
       "INSERT INTO terima_baris(id, terima_id, po_baris_id, kode, kunci, nama, satuan, jumlah) "
       "VALUES ('tr-po-1-0', 'tr-po-1', 'po-1-1', 'S1', 'S1', 'Semen Portland', 'kg', 8)");
-  auto retur = [&](json lain) {
+  auto retur = [&](const json& lain) {
     json a = {{"jenis", "retur"}, {"po_id", "po-1"}, {"keterangan", ""}, {"baris", {{{"kunci", "S1"}, {"jumlah", 1.25}}}}};
-    a.update(lain);
+    if (lain.is_object()) a.update(lain);
     return hasil(stok_pindah, args(a));
   };
   const int64_t awal = gerakan();
@@ -181,7 +181,7 @@ TEST_F(Pindah, ReturKePo) {
   for (const auto& k : kasus) EXPECT_EQ(retur(k.lain), json(k.galat)) << k.lain.dump();
   EXPECT_EQ(gerakan(), awal);
 
-  EXPECT_EQ(retur({}), (json{{"id", "pindah-0001"}, {"ke", nullptr}, {"baris", 1}}));
+  EXPECT_EQ(retur(json::object()), (json{{"id", "pindah-0001"}, {"ke", nullptr}, {"baris", 1}}));
   EXPECT_EQ(semua("SELECT jenis, po_id, catatan FROM pakai WHERE id = 'pindah-0001'"),
             (json{{{"jenis", "retur"}, {"po_id", "po-1"}, {"catatan", "Retur ke pemasok: CV Pasir · PO PO-po-1"}}}));
   EXPECT_EQ(retur({{"id", "pindah-0002"}, {"keterangan", "SJ 7"}, {"baris", {{{"kunci", "S1"}, {"jumlah", 7}}}}}),
