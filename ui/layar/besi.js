@@ -691,7 +691,18 @@
           h('tbody', {}, (p.potong || []).map((r) => {
             const ada = (x) => x !== null && x !== undefined && x !== '';
             let bt = ada(r.batang) ? ang(r.batang) : '';
-            if (ada(r.bentang)) bt += ' (' + ang(r.bentang) + ' ÷ ' + ang(r.jarak) + ' + 1)';
+            // The rule the count follows: spacings begun, rounded up, plus one.
+            if (ada(r.bentang)) {
+              const bagi = angka(r.jarak) > 0 ? angka(r.bentang) / angka(r.jarak) : null;
+              const jarak = batangSengkang(angka(r.bentang), angka(r.jarak));
+              let hasil = '';
+              if (bagi !== null && jarak !== null) {
+                hasil = ' = ' + ang(bagi, 2);
+                if (ang(bagi, 2) !== ang(jarak - 1, 0)) hasil += ', dibulatkan ke atas ' + ang(jarak - 1, 0);
+                hasil += ',';
+              }
+              bt += ' (' + ang(r.bentang) + ' ÷ ' + ang(r.jarak) + hasil + ' + 1)';
+            }
             return h('tr', {}, h('td', {}, r.elemen ?? ''), h('td', { class: 'n' }, ang(r.jumlah_elemen)), h('td', {}, r.varian ?? ''), h('td', { class: 'n' }, bt),
               h('td', { class: 'n' }, ada(r.jumlah_potong) ? ang(r.jumlah_potong) : ''), h('td', { class: 'n' }, ada(r.panjang) ? ang(r.panjang) : ''), h('td', { class: 'n' }, rp2(r.kg_hitung)));
           }))));

@@ -616,7 +616,12 @@
       kartuAngka('Lewat jatuh tempo', merah(rp(lewat), lewat !== 0), null, 'ku-lewat'),
       kartuAngka('Upah & borongan terutang', rp(upah.total), 'absensi belum dibon ' + teks(upah.absensi_belum_dibon ?? 0), 'ku-upah'))];
 
-    const po = Array.isArray(D.belum_ditagih_po) ? D.belum_ditagih_po : [];
+    const semuaPo = Array.isArray(D.belum_ditagih_po) ? D.belum_ditagih_po : [];
+    // Orders whose recorded bills exceed the goods kept (received less
+    // returned) stand apart: they have nothing left to bill.
+    const lebih = semuaPo.filter((p) => angka0(p.lebih_tagih) > 0.5);
+    const po = semuaPo.filter((p) => angka0(p.lebih_tagih) <= 0.5);
+    const diterimaPo = (p) => 'barang diterima ' + (angka0(p.diretur_dpp) > 0 ? 'dikurangi retur (DPP retur ' + rp(p.diretur_dpp) + ') ' : '') + rp(p.diterima_nilai);
     const alat = Array.isArray(D.belum_ditagih_alat) ? D.belum_ditagih_alat : [];
     if (po.length || alat.length) {
       const ujung = (label, nilai, buka) => (bolehIsi
@@ -625,11 +630,18 @@
       bagian.push(h('div', { class: 'kartu pad', id: 'belum-ditagih' },
         h('h2', {}, 'Sudah diterima / dipakai, belum ada fakturnya'),
         po.map((p) => h('div', { class: 'baris baris-tagih', 'data-po': p.po_id },
-          h('span', {}, 'PO ' + teks(p.po_nomor) + ' — ' + teks(p.pemasok) + ': barang diterima ' + rp(p.diterima_nilai) + ', sudah ditagih ' + rp(p.sudah_ditagih)),
+          h('span', {}, 'PO ' + teks(p.po_nomor) + ' — ' + teks(p.pemasok) + ': ' + diterimaPo(p) + ', sudah ditagih ' + rp(p.sudah_ditagih)),
           h('span', { class: 'spasi' }), ujung('Catat faktur', p.usul_nilai, () => dialogTagihan({ po_id: p.po_id }, pid)))),
         alat.map((a) => h('div', { class: 'baris baris-tagih', 'data-alat': a.id },
           h('span', {}, 'Sewa ' + teks(a.nama) + ' — ' + teks(a.rekanan) + ': hitungan pemakaian ' + rp(a.biaya) + ', sudah ditagih ' + rp(a.ditagih)),
           h('span', { class: 'spasi' }), ujung('Catat tagihan', a.belum_ditagih, () => dialogTagihan({ alat_id: a.id }, pid))))));
+    }
+    if (lebih.length) {
+      bagian.push(h('div', { class: 'kartu pad peringatan', id: 'lebih-ditagih' },
+        h('h2', {}, 'Tagihan PO melebihi barang yang tersisa'),
+        lebih.map((p) => h('div', { class: 'baris-tagih', 'data-po': p.po_id },
+          h('div', {}, 'PO ' + teks(p.po_nomor) + ' — ' + teks(p.pemasok) + ': ' + diterimaPo(p) + ', sudah ditagih ' + rp(p.sudah_ditagih) + '; lebih ditagih ' + rp(p.lebih_tagih) + '.'),
+          h('div', { class: 'kecil redup' }, 'Koreksi: batalkan faktur yang terlalu besar (buka fakturnya di daftar bawah) lalu catat ulang senilai barang yang tersisa; bila sudah dibayar, minta pemasok mengembalikan ' + rp(p.lebih_tagih) + ' atau memotongnya dari tagihan berikutnya.')))));
     }
     if (bolehIsi) {
       bagian.push(h('div', { class: 'baris', style: 'margin:10px 0' }, h('span', { class: 'spasi' }),
@@ -1092,8 +1104,11 @@
     const pr = c.proyek || {};
     const masuk = k.arah === 'masuk';
     const pembalik = k.sumber === 'balik' && pasangan;
+    // No line for a party nobody named (an income typed in has no payer
+    // field): a dash there reads as a payer called "—".
+    const adaPihak = String(k.pihak ?? '').trim() !== '';
     const baris = [
-      [pembalik ? 'Pihak' : masuk ? 'Diterima dari' : 'Dibayar kepada', strip(k.pihak)],
+      adaPihak ? [pembalik ? 'Pihak' : masuk ? 'Diterima dari' : 'Dibayar kepada', strip(k.pihak)] : null,
       ['Untuk', teks(k.keterangan || k.kategori_nama)],
       ['Kategori', teks(k.kategori_nama || k.kategori)],
       k.pekerjaan ? ['Pekerjaan', teks(k.pekerjaan)] : null,

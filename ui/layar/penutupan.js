@@ -553,6 +553,10 @@
   const ttd = (judul, instansi, nama, jabatan) => h('div', { class: 'ttd' }, h('div', {}, h('b', {}, judul)), h('div', { class: 'kecil' }, teks(instansi)),
     h('div', { class: 'ruang' }), h('div', { class: 'nama' }, nama ? teks(nama) : TTD_KOSONG), h('div', {}, teks(jabatan)));
 
+  // The minutes state the verified physical progress where it is below
+  // 100 % (a hand-over at low progress is only warned of, not refused).
+  const persenSelesai = (fisik) => (adaAngka(fisik) && Math.round(fisik * 100) < 10000 ? ang(fisik, 2) + '% (prestasi fisik terverifikasi)' : '100%');
+
   async function halamanCetakSerah(pid, jenis = 'pho') {
     const JENIS = jenis === 'fho' ? 'FHO' : 'PHO';
     const kembali = alamat(pid, 'penutupan');
@@ -577,7 +581,7 @@
     if (jenis === 'pho') {
       const rencana = D.rencana_fho_awal || D.rencana_fho;
       isi.push(h('p', {}, 'menyatakan bahwa setelah dilakukan pemeriksaan' + (S.periksa_tanggal ? ' pada tanggal ' + tglID(S.periksa_tanggal) : '') +
-        ', pekerjaan tersebut telah selesai 100% pada tanggal ' + (S.selesai_tanggal ? tglID(S.selesai_tanggal) : TITIK) +
+        ', pekerjaan tersebut telah selesai ' + persenSelesai(D.fisik) + ' pada tanggal ' + (S.selesai_tanggal ? tglID(S.selesai_tanggal) : TITIK) +
         ' dan PIHAK KEDUA menyerahkan kepada PIHAK PERTAMA, dan PIHAK PERTAMA menerima, hasil pekerjaan tersebut untuk serah terima pertama. Masa pemeliharaan ' +
         (adaAngka(D.pelihara_hari) ? D.pelihara_hari : '....') + ' hari kalender terhitung sejak tanggal berita acara ini; rencana serah terima akhir tanggal ' +
         (rencana ? tglID(rencana) : TITIK) + '.'));

@@ -81,6 +81,7 @@
       const status = data.status || 'draf';
       const kunci = status !== 'draf' || !bolehIsi;
       const pj = data.per_jenis || {};
+      const beda = Array.isArray(data.beda_addendum) ? data.beda_addendum : [];
 
       let rincianRap = 'upah ' + rp(pj.upah) + ' · bahan ' + rp(pj.bahan) + ' · alat ' + rp(pj.alat);
       if (angka(pj.subkon) !== 0) rincianRap += ' · subkon ' + rp(pj.subkon);
@@ -88,7 +89,8 @@
       const kartu = h('div', { class: 'baris kartu-deret', id: 'rap-kartu' },
         kartuAngka('Nilai kontrak (sebelum PPN)', rp(data.nilai_kontrak), 'termasuk PPN ' + rp(data.nilai_kontrak_ppn), 'rap-nilai'),
         kartuAngka('RAP', rp(data.rap), rincianRap, 'rap-jumlah'),
-        kartuAngka('Laba kotor rencana', rp(data.laba), 'nilai kontrak − RAP', 'rap-laba', angka(data.laba) < 0 ? 'merah' : null),
+        kartuAngka('Laba kotor rencana', rp(data.laba), 'nilai kontrak − RAP' + (beda.length
+          ? ' · memakai volume RAP ' + beda.length + ' pekerjaan yang berbeda dari kontrak setelah addendum' : ''), 'rap-laba', angka(data.laba) < 0 ? 'merah' : null),
         kartuAngka('Margin', pct(angka(data.margin), 2),
           angka(data.belum_diisi) ? data.belum_diisi + ' pekerjaan belum diisi' : 'semua pekerjaan terisi', 'rap-margin'));
 
@@ -165,6 +167,25 @@
           h('button', { class: 'btn utama', type: 'button', id: 'rap-hitung', onclick: isiAnalisa }, 'Hitung RAP dari analisa')))
         : null;
 
+      // Rows an addendum left apart from the contract volume, until the
+      // user follows the contract, keeps the row's own or types another.
+      const nomorAddendum = [...new Set(beda.map((b) => (b.addendum_nomor ? b.addendum_nomor + ' (CCO-' + b.cco_nomor + ')' : 'CCO-' + b.cco_nomor)))];
+      const pilihVolume = async (b, addendum, tombol) => {
+        tombol.disabled = true;
+        try { await coba(() => api('rap.ubah', { id: b.id, addendum })); } catch { tombol.disabled = false; return; }
+        pesan(addendum === 'ikut' ? 'Volume RAP mengikuti kontrak.' : 'Volume RAP ditetapkan.');
+        muatUlang();
+      };
+      const kotakBeda = beda.length ? h('div', { class: 'peringatan', id: 'rap-beda-addendum' },
+        h('b', {}, 'Volume RAP berbeda dari kontrak setelah addendum ' + nomorAddendum.join(', ') + ':'),
+        h('ul', { style: 'margin:6px 0 0; padding-left:18px' }, beda.map((b) => h('li', { 'data-item': b.id },
+          (b.no ?? '') + ' ' + (b.uraian ?? '') + ' — RAP ' + ang(b.volume, 3) + ' ' + (b.satuan ?? '') + ', kontrak ' + ang(b.vol_kontrak, 3) + ' ' + (b.satuan ?? ''),
+          kunci ? null : [' ',
+            h('button', { class: 'btn tipis kecil', type: 'button', 'data-aksi': 'ikut', onclick: (e) => pilihVolume(b, 'ikut', e.currentTarget) }, 'Ikuti kontrak'), ' ',
+            h('button', { class: 'btn tipis kecil', type: 'button', 'data-aksi': 'tetap', onclick: (e) => pilihVolume(b, 'tetap', e.currentTarget) }, 'Tetapkan volume RAP')]))),
+        kunci && status !== 'draf' ? h('p', { class: 'kecil', style: 'margin:6px 0 0' }, 'Buka ulang / tarik RAP ke draf untuk mengikuti kontrak atau menetapkan volumenya.') : null)
+        : null;
+
       const panduan = h('details', { class: 'kartu pad panduan-rap', id: 'rap-panduan', open: status === 'draf' && !kunci && !panduanDitutup() },
         h('summary', {}, h('b', {}, 'Cara menyusun RAP')),
         h('ol', {},
@@ -229,7 +250,7 @@
 
       badan.gantiIsi(
         h('div', { class: 'info-rahasia' }, 'RAHASIA — anggaran internal kontraktor. Tidak ikut dokumen untuk pemberi kerja, pengawas, atau kontraktor utama.'),
-        kartu, barisStatus, alat, ajakan, panduan, h('p', { class: 'redup kecil', id: 'rap-petunjuk' }, petunjuk), tabel);
+        kartu, barisStatus, kotakBeda, alat, ajakan, panduan, h('p', { class: 'redup kecil', id: 'rap-petunjuk' }, petunjuk), tabel);
     }
 
     // A cell of the table: Enter saves and moves to the same column of the

@@ -662,7 +662,25 @@
     const ke = h('select', { class: 'isian', name: 'ke_proyek_id' }, h('option', { value: '' }, '— pilih proyek —'),
       tujuan.map((p) => h('option', { value: String(p.id) }, p.nama ?? '')));
     const baris = h('label', { class: 'l' }, 'Proyek tujuan');
-    jenis.addEventListener('change', () => { const r = jenis.value === 'retur'; ke.disabled = r; ke.hidden = r; baris.hidden = r; });
+    // A return names the order the goods go back against, so that its next
+    // bill leaves them out; the orders are read when a return is chosen.
+    const poRetur = h('select', { class: 'isian', name: 'po_id', hidden: true, disabled: true }, h('option', { value: '' }, '— tanpa PO —'));
+    const labelPo = h('label', { class: 'l', hidden: true }, 'PO yang diretur');
+    let poDimuat = false;
+    const muatPo = async () => {
+      if (poDimuat) return;
+      poDimuat = true;
+      let daftarPo = [];
+      try { daftarPo = await api('stok.po_terbuka', { proyek_id: pid, retur: true }); } catch { daftarPo = []; }
+      if (!Array.isArray(daftarPo)) daftarPo = [];
+      poRetur.append(...daftarPo.map((o) => h('option', { value: String(o.id) }, [o.nomor, o.pemasok].filter((x) => x).join(' · '))));
+    };
+    jenis.addEventListener('change', () => {
+      const r = jenis.value === 'retur';
+      ke.disabled = r; ke.hidden = r; baris.hidden = r;
+      poRetur.disabled = !r; poRetur.hidden = !r; labelPo.hidden = !r;
+      if (r) muatPo();
+    });
     const tanggal = h('input', { class: 'isian', type: 'date', name: 'tanggal', value: hariIni10(), max: hariIni10() });
     const ket = h('input', { class: 'isian', type: 'text', name: 'keterangan', placeholder: 'pindah: alasan; retur: pemasok + nomor PO / surat jalan' });
     const isian = ada.map((r) => ({ r, inp: h('input', { class: 'isian jml-stok', type: 'text', inputmode: 'decimal', 'aria-label': 'Jumlah ' + (r.nama ?? '') }) }));
@@ -675,11 +693,11 @@
       judul: 'Pindah material / retur', lebar: true,
       isi: [
         h('div', { class: 'form' },
-          h('label', { class: 'l' }, 'Jenis'), jenis, baris, ke,
+          h('label', { class: 'l' }, 'Jenis'), jenis, baris, ke, labelPo, poRetur,
           h('label', { class: 'l' }, 'Tanggal'), tanggal,
           h('label', { class: 'l' }, 'Keterangan'), ket),
         ada.length ? kotakTabel(kartuHP(tabel)) : h('p', { class: 'redup' }, 'Tidak ada material dengan stok.'),
-        h('p', { class: 'kecil redup' }, 'Material pindahan masuk stok proyek tujuan sebagai penerimaan tanpa PO dan tidak dihitung sebagai biaya proyek asal. Retur mengurangi stok; tagihan pemasok disesuaikan lewat nota retur di menu Utang.'),
+        h('p', { class: 'kecil redup', id: 'pindah-petunjuk' }, 'Material pindahan masuk stok proyek tujuan sebagai penerimaan tanpa PO dan tidak dihitung sebagai biaya proyek asal. Retur mengurangi stok. Bila PO-nya dipilih, barang yang diretur tidak ikut usulan tagihan PO itu di menu Utang; tagihan yang sudah tercatat tidak berubah, dan bila melebihi barang yang tersisa, baris PO di menu Utang menyebut selisihnya.'),
         galatBaris,
       ],
       tombol: [{ label: 'Batal', aksi: (t) => t() }, {
@@ -693,8 +711,8 @@
           }
           const retur = jenis.value === 'retur';
           const r = await api('stok.pindah', {
-            proyek_id: pid, id, jenis: jenis.value, ke_proyek_id: retur ? '' : ke.value, tanggal: tanggal.value,
-            keterangan: ket.value, baris: kirim,
+            proyek_id: pid, id, jenis: jenis.value, ke_proyek_id: retur ? '' : ke.value, po_id: retur ? poRetur.value : '',
+            tanggal: tanggal.value, keterangan: ket.value, baris: kirim,
           });
           tutup();
           pesan(r && typeof r.ke === 'string' ? 'Material dipindah ke ' + r.ke + '.' : 'Retur dicatat.');

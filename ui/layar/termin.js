@@ -427,7 +427,7 @@
         h('td', {}, teks(it.uraian), it.keterangan ? h('div', { class: 'kecil redup' }, it.keterangan) : null),
         h('td', {}, teks(it.satuan)),
         h('td', { class: 'n' }, ang(it.vol_kontrak)),
-        h('td', { class: 'n' }, ang(it.hs, 0)),
+        h('td', { class: 'n' }, ang(it.hs, 2)),
         h('td', { class: 'n' }, ang(it.vol_lalu)),
         h('td', { class: 'n' }, ang(it.vol_ini)),
         h('td', { class: 'n' }, bolehUbah ? selIsian(it, 'vol_sd', 'Volume s.d. sekarang', kirimVol(it)) : ang(it.vol_sd)),
@@ -611,7 +611,7 @@
       for (const it of H.item || []) {
         if (it.bagian !== bagian) { bagian = it.bagian; baris.push(h('tr', { class: 'bg' }, h('td', { colspan: '11' }, teks(bagian)))); }
         baris.push(h('tr', {}, h('td', {}, teks(it.no)), h('td', {}, teks(it.uraian)), h('td', {}, teks(it.satuan)),
-          h('td', { class: 'n' }, ang(it.vol_kontrak)), h('td', { class: 'n' }, ang(it.hs, 0)), h('td', { class: 'n' }, ang(it.bobot, 2)),
+          h('td', { class: 'n' }, ang(it.vol_kontrak)), h('td', { class: 'n' }, ang(it.hs, 2)), h('td', { class: 'n' }, ang(it.bobot, 2)),
           h('td', { class: 'n' }, ang(it.vol_lalu)), h('td', { class: 'n' }, ang(it.vol_ini)), h('td', { class: 'n' }, ang(it.vol_sd)),
           h('td', { class: 'n' }, ang(it.nilai_sd, 0)), h('td', { class: 'n' }, ang(it.progres, 2))));
       }

@@ -227,7 +227,7 @@
     });
     const catatan = h('input', {
       class: 'isian', type: 'text', value: ket, style: 'width:150px', 'data-awal': ket, 'data-tukang': b.tukang_id,
-      'data-kolom': jenis + '_ket', placeholder: tambah ? 'lembur hari libur, uang makan …' : 'keterangan (kasbon …)',
+      'data-kolom': jenis + '_ket', placeholder: tambah ? 'uang makan, premi …' : 'keterangan (kasbon …)',
       'aria-label': 'Keterangan ' + jenis + ' ' + nama,
     });
     let sibuk = false, selesai = false;
@@ -314,7 +314,7 @@
       h('div', { class: 'kartu' }, tabelDaftar('tabel-bon-baris',
         ['Nama', ['Hari'], ['Upah/hari'], ['Upah'], ['Lembur'], ['Tambahan'], ['Potongan'], ['PPh 21'], ['Dibayar']], baris, 'tbl-bon')),
       h('p', { class: 'kecil redup', id: 'bon-terbilang' }, 'Terbilang: ' + teks(T.terbilang) + '. Lembur hari kerja: ' + teks(B.hari_kerja) +
-        ' hari kerja/minggu (PP 35/2021) atau tarif lembur yang diketik; lembur hari libur, uang makan, premi → kolom Tambahan. PPh 21: rata-rata bruto per hari > Rp450.000 → 0,5% (PMK 168/2023).'),
+        ' hari kerja/minggu (PP 35/2021) atau tarif lembur yang diketik; kerja di hari libur sudah dihitung sebagai lembur hari libur (PP 35/2021); uang makan, premi → kolom Tambahan. PPh 21: rata-rata bruto per hari > Rp450.000 → 0,5% (PMK 168/2023).'),
       h('div', { class: 'baris' }, h('a', { class: 'btn tipis', id: 'cetak-bon', href: '#/proyek/' + idE(pid) + '/cetak-upah/' + idE(B.id) }, 'Cetak daftar upah')),
       aksiBon(B, pid, edit, ulang),
     ].filter(Boolean));
@@ -418,7 +418,9 @@
     const angOr = (v) => kecuali0(v, (x) => ang(x));
     const baris = (B.baris || []).map((b, i) => h('tr', {},
       h('td', {}, String(i + 1)), h('td', {}, teks(b.nama)), h('td', {}, teks(b.keahlian)),
-      h('td', { class: 'n' }, ang(b.hari, 1)),
+      // Days worked on a holiday are in the overtime amount: the row says so.
+      h('td', { class: 'n' }, ang(b.hari, 1),
+        angkaAtau0(b.libur_hari) !== 0 ? h('div', { class: 'kecil libur-cetak' }, ang(b.libur_hari, 1) + ' hari di hari libur → upah lembur') : null),
       h('td', { class: 'n' }, kecuali0(b.lembur_jam, (x) => ang(x, 1))),
       h('td', { class: 'n' }, ang(b.upah_harian)),
       h('td', { class: 'n' }, ang(b.upah_pokok)),

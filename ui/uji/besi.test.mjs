@@ -194,8 +194,22 @@ test('Besi: versi pertama, persen, daftar potong, impor, tetapkan, salinan, band
     const kertas = await page.locator('.kertas').innerText();
     assert.match(kertas, /Dasar gambar\s*:\s*V2 Gambar kerja \/ shop drawing/);
     assert.match(kertas, /B1 sengkang/);
-    assert.match(kertas, /13 \(1,2 ÷ 0,1 \+ 1\)/);
+    assert.match(kertas, /13 \(1,2 ÷ 0,1 = 12, \+ 1\)/);
     assert.match(kertas, /Rekap per diameter/);
+    // A spacing that does not divide the span: the print shows the rounding
+    // up the count follows (4 m at 15 cm: 26,67 spacings begun is 27).
+    await page.route('**/api/besi.ringkas', async (route) => {
+      const res = await route.fetch();
+      const j = await res.json();
+      const p = (j.hasil.pekerjaan || []).find((x) => (x.potong || []).some((r) => r.bentang !== null && r.bentang !== undefined && r.bentang !== ''));
+      const r = p.potong.find((x) => x.bentang !== null && x.bentang !== undefined && x.bentang !== '');
+      Object.assign(r, { bentang: 4, jarak: 0.15, batang: 28 });
+      await route.fulfill({ response: res, json: j });
+    });
+    await page.reload();
+    await page.locator('.kertas .judul-dok', { hasText: 'DAFTAR POTONG BESI (BAR BENDING SCHEDULE)' }).waitFor();
+    assert.match(await page.locator('.kertas').innerText(), /28 \(4 ÷ 0,15 = 26,67, dibulatkan ke atas 27, \+ 1\)/);
+    await page.unroute('**/api/besi.ringkas');
     await ctx.close();
   }
 });

@@ -254,6 +254,13 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
     }
     assert.equal(await dir.locator('#terbilang-kas i').innerText(), 'Satu juta dua ratus lima puluh ribu rupiah', k.nomor);
   }
+  // An income typed in names no payer: its receipt has no payer line.
+  const setoran = (await daftarKas()).kas.find((k) => k.keterangan === 'Setoran dari kantor pusat');
+  await ke(dir, '#/proyek/' + encodeURIComponent(id) + '/cetak-kas/' + encodeURIComponent(setoran.id));
+  await dir.locator('.kertas .lembar .judul-dok', { hasText: 'BUKTI KAS MASUK' }).waitFor();
+  const bukti = await dir.locator('#bukti-kas').innerText();
+  assert.match(bukti, /Untuk\s+Setoran dari kantor pusat/);
+  assert.doesNotMatch(bukti, /Diterima dari|—/);
   await ke(dir, keu('kas'));
   await barisKas(dir, 'Sewa genset').first().waitFor();
 

@@ -270,6 +270,10 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   assert.match(pho, /Surat permohonan\s+:\s+SP-01\/PHO tanggal/);
   assert.match(pho, /Drs\. Asep Saepudin, Pejabat Penandatangan Kontrak Dinas PUPR Kab\. Garut \(PIHAK PERTAMA\)/);
   assert.match(pho, /Masa pemeliharaan 30 hari kalender/);
+  // Below 100 % verified progress the minutes state the verified figure.
+  assert.ok((await op('penutupan.baca', { proyek_id: id })).fisik < 100);
+  assert.match(pho, /telah selesai \d+(,\d+)?% \(prestasi fisik terverifikasi\) pada tanggal/);
+  assert.doesNotMatch(pho, /selesai 100%/);
   await ke(page, alamat(id, 'cetak-fho'));
   await page.locator('.judul-dok', { hasText: 'BERITA ACARA SERAH TERIMA AKHIR PEKERJAAN (FHO)' }).waitFor();
   assert.match(await page.locator('.kop').innerText(), /BA PHO\s+:\s+BA-PHO\/031 tanggal/);

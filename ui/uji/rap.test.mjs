@@ -168,6 +168,44 @@ test('RAP: hitung dari analisa, isi sel, koefisien, harga beli, impor, ajukan, u
   }
 });
 
+test('RAP setelah addendum: baris ikut volume kontrak baru, baris yang diisi sendiri didaftar sampai ditetapkan atau diikuti', { skip: lewati }, async () => {
+  const { id, items } = await proyekKontrak('Gudang Jalan Magelang');
+  const [d1, d2] = items;
+  await op('rap.ubah', { id: d2.id, volume: '75' });
+  const cid = 'cco-' + 'cd'.repeat(12);
+  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Tambah dinding' });
+  await op('cco.simpan', { id: cid, baris: [{ item_id: d1.id, vol_baru: 120 }, { item_id: d2.id, vol_baru: 90 }] });
+  await op('cco.status', { id: cid, aksi: 'ajukan' });
+  await op('cco.status', { id: cid, aksi: 'setujui' });
+  await op('cco.status', { id: cid, aksi: 'berlaku', addendum_nomor: 'ADD-01', addendum_tanggal: '2026-03-01' });
+  for (const [ukuran, viewport] of UKURAN) {
+    const ctx = await browser.newContext({ viewport });
+    const page = await halamanMasuk(ctx, prog, sesi);
+    await bukaRap(page, id);
+    const kotak = page.locator('#rap-beda-addendum');
+    assert.match(await kotak.innerText(), /^Volume RAP berbeda dari kontrak setelah addendum ADD-01 \(CCO-1\):\n/, ukuran);
+    assert.deepEqual(await kotak.locator('li').evaluateAll((l) => l.map((x) => x.dataset.item)), [d2.id], ukuran);
+    assert.match(await kotak.locator('li').innerText(), /Dinding lantai 2 — RAP 75 m2, kontrak 90 m2/);
+    assert.match(await page.locator('#rap-laba').innerText(), /memakai volume RAP 1 pekerjaan yang berbeda dari kontrak setelah addendum/);
+    assert.ok(await tidakMelebar(page), ukuran);
+    await ctx.close();
+  }
+  // The row that budgeted the contract volume followed it.
+  let d = await op('rap.daftar', { proyek_id: id });
+  assert.deepEqual(d.bagian[0].item.slice(0, 2).map((it) => [it.volume, it.vol_kontrak]), [[120, 120], [75, 90]]);
+
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await bukaRap(page, id);
+  await page.click('#rap-beda-addendum button[data-aksi=tetap]');
+  await pesanTampil(page, 'Volume RAP ditetapkan.');
+  await page.locator('#rap-beda-addendum').waitFor({ state: 'detached' });
+  assert.doesNotMatch(await page.locator('#rap-laba').innerText(), /addendum/);
+  d = await op('rap.daftar', { proyek_id: id });
+  assert.deepEqual([d.bagian[0].item[1].volume, d.bagian[0].item[1].sumber, d.beda_addendum], [75, 'manual', []]);
+  await ctx.close();
+});
+
 test('RAP: penyetuju dengan hak L dan S saja menyetujui, menolak dan membuka ulang di tab baca-saja', { skip: lewati }, async () => {
   const { id } = await proyekKontrak('Gudang Sentolo');
   await op('peran.ubah', { peran: 'logistik', semua_proyek: true });

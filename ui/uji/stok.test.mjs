@@ -412,6 +412,28 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
   assert.notEqual(pindah[2].id, pindah[1].id);
   assert.equal(pindah[2].ke_proyek_id, '');
   await page.locator('#tabel-stok tr[data-kunci="' + p.kode.semen + '"] td:nth-child(9)', { hasText: /^350/ }).waitFor();
+  assert.equal(pindah[2].po_id, '');
+
+  // A return against the order that delivered the sand: the order is
+  // chosen, its next bill leaves the returned sand out.
+  const order = await poTerkirim(p);
+  await page.reload();
+  await page.locator('#tabel-stok').waitFor();
+  await page.click('#stok-pindah');
+  const dk = dialogBerjudul(page, 'Pindah material / retur');
+  await dk.waitFor();
+  assert.match(await dk.locator('#pindah-petunjuk').innerText(), /Bila PO-nya dipilih, barang yang diretur tidak ikut usulan tagihan PO itu di menu Utang; tagihan yang sudah tercatat tidak berubah/);
+  assert.ok(await dk.locator('select[name=po_id]').isHidden());
+  await dk.locator('select[name=jenis]').selectOption('retur');
+  await dk.locator('select[name=po_id] option[value="' + order.id + '"]').waitFor({ state: 'attached' });
+  assert.equal(await dk.locator('select[name=po_id] option[value="' + order.id + '"]').innerText(), order.nomor + ' · TB Sinar Jaya');
+  await dk.locator('select[name=po_id]').selectOption(order.id);
+  await dk.locator('#tabel-pindah tr', { hasText: 'Pasir beton' }).locator('input').fill('0,5');
+  await dk.locator('button', { hasText: 'Simpan' }).click();
+  await pesanTampil(page, 'Retur dicatat.');
+  assert.equal(pindah.at(-1).po_id, order.id);
+  const usul = await op('utang.usul', { po_id: order.id });
+  assert.equal(usul.diretur_dpp, 125000);
 
   // The target's stock page shows what came in.
   await ke(page, alamat(q.id, 'stok'));

@@ -214,6 +214,8 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
     // Harun worked no overtime and no rest day: his overtime cell is empty, not "Rp 0".
     assert.equal(await baris(P.tukang.harun).locator('td').nth(4).innerText(), '');
     assert.match(await page.locator('#bon-terbilang').innerText(), /^Terbilang: .+ rupiah\. Lembur hari kerja: 6 hari kerja\/minggu/);
+    // Holiday overtime is computed: the footnote sends only what is not to the addition.
+    assert.match(await page.locator('#bon-terbilang').innerText(), /kerja di hari libur sudah dihitung sebagai lembur hari libur \(PP 35\/2021\); uang makan, premi → kolom Tambahan\./);
 
     // A deduction with its note, saved by Enter.
     const total = async () => uang(await page.locator('#bon-total-dibayar').innerText());
@@ -383,6 +385,9 @@ test('membayar: pemegang kas kecil hanya kas kecilnya, keuangan semua kecuali ka
   const harun = rows.find((r) => r[1] === 'Harun');
   // Zero overtime, addition, deduction and tax: empty cells, not zeros; no "Rp".
   assert.deepEqual([harun[4], harun[7], joko[8], joko[9], joko[10]], ['', '', '', '', '']);
+  // The days on a holiday, paid as overtime, are named in the row.
+  assert.equal(rows.find((r) => r[1].startsWith('Budi'))[3], '2\n1 hari di hari libur → upah lembur');
+  assert.ok(!harun[3].includes('libur'));
   assert.equal(joko[5], '110.000');
   assert.ok(rows.every((r) => r.every((c) => !c.includes('Rp'))));
   assert.match(await page.locator('.lembar .terbilang').innerText(), /^Terbilang: .+ rupiah$/);

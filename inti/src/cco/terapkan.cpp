@@ -10,6 +10,7 @@
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/rap/rap.hpp"
 
 namespace kestrova {
 
@@ -113,6 +114,8 @@ Bantu<void> terapkan_cco(Db& db, std::string_view proyek_id, std::string_view cc
     }
   }
 
+  std::vector<VolumeAddendum> volume_rap;
+  std::vector<std::string> item_rap;
   for (const auto& b : daftar) {
     if (b.item_id) {
       auto it = vol_kontrak.find(*b.item_id);
@@ -126,6 +129,7 @@ Bantu<void> terapkan_cco(Db& db, std::string_view proyek_id, std::string_view cc
       PASTIKAN(db.ubah("UPDATE cco_item SET vol_lama = ?2 WHERE id = ?1", b.id, it->second));
       PASTIKAN(db.ubah("UPDATE item SET volume = ?2, vol_kontrak = ?2, diubah = ?3 WHERE id = ?1", *b.item_id,
                        b.vol_baru, waktu));
+      volume_rap.push_back({*b.item_id, it->second, b.vol_baru});
       it->second = b.vol_baru;
       continue;
     }
@@ -144,8 +148,11 @@ Bantu<void> terapkan_cco(Db& db, std::string_view proyek_id, std::string_view cc
         item_baru, proyek_id, bagian, static_cast<double>(urut), b.ahsp_kode, b.uraian, b.satuan, b.vol_baru,
         hs_manual, jenis_biaya, b.hs, b.asal_id, cco_id, waktu));
     vol_kontrak.emplace(item_baru, b.vol_baru);
+    item_rap.push_back(item_baru);
     PASTIKAN(db.ubah("UPDATE cco_item SET item_baru_id = ?2 WHERE id = ?1", b.id, item_baru));
   }
+
+  PASTIKAN(rap_ikut_addendum(db, proyek_id, volume_rap, item_rap));
 
   auto tambah = COBA(db.nilai<int64_t>("SELECT waktu_tambah FROM cco WHERE id = ?1", cco_id));
   if (tambah.value_or(0) > 0) {

@@ -5,6 +5,7 @@
 
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/cco/uji_cco.hpp"
+#include "inti/src/rap/rap.hpp"
 
 namespace kestrova {
 namespace {
@@ -173,6 +174,109 @@ TEST_F(Terapkan, TambahanWaktuTidakMelewatiBatasKontrak) {
   sql("UPDATE kontrak SET waktu_hari = 3636");
   ASSERT_TRUE(berlaku(id));
   EXPECT_EQ(satu("SELECT waktu_hari FROM kontrak")["waktu_hari"], 3650);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// The budget after an addendum: a row that budgeted the old contract volume
+// follows, whatever the budget's status; a row set apart keeps its own and
+// is listed until it is kept, follows by choice or is typed again; added
+// work gets its row from its analysis.
+class RapAddendum : public Terapkan {
+ protected:
+  json daftar() {
+    auto r = rap_daftar(db, {{"proyek_id", "p1"}});
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : json();
+  }
+  void ubah_rap(json args) {
+    auto r = rap_ubah(db, args);
+    ASSERT_TRUE(r) << r.error();
+  }
+  json baris(const std::string& item) {
+    return satu("SELECT volume, sumber FROM rap_item WHERE item_id = '" + item + "'");
+  }
+  std::vector<std::string> beda() {
+    std::vector<std::string> v;
+    const json d = daftar();
+    for (const auto& b : d["beda_addendum"]) v.push_back(b["id"].get<std::string>());
+    return v;
+  }
+};
+
+TEST_F(RapAddendum, AnggaranIkutAddendum) {
+  item("i3", "p1", "b2", 2, nullptr, 20, 5000, 5000);
+  item("i4", "p1", "b2", 3, nullptr, 30, 5000, 5000);
+  harga("p1", "L.01", 50000);
+  ahsp("p1", "A.1");
+  komp("p1", "A.1", 1, "L.01", 2);
+  sql("UPDATE item SET vol_kontrak = volume");
+  ASSERT_TRUE(rap_isi_analisa(db, {{"proyek_id", "p1"}}));
+  for (auto [id, v] : {std::pair{"i2", 45}, {"i3", 25}, {"i4", 35}}) ubah_rap({{"id", id}, {"volume", v}});
+  EXPECT_TRUE(beda().empty());
+  // Approved and locked: the addendum is the contract all the same.
+  sql("INSERT INTO rap_status(proyek_id, status) VALUES ('p1', 'disetujui')");
+
+  std::string id = buat();
+  simpan(id, {{"baris", json::array({{{"item_id", "i1"}, {"vol_baru", 150}},
+                                     {{"item_id", "i2"}, {"vol_baru", 60}},
+                                     {{"item_id", "i3"}, {"vol_baru", 22}},
+                                     {{"item_id", "i4"}, {"vol_baru", 33}},
+                                     {{"baru", true}, {"uraian", "Gerbang"}, {"satuan", "m"}, {"volume", 2},
+                                      {"ahsp_kode", "A.1"}, {"bagian_id", "b2"}},
+                                     {{"baru", true}, {"uraian", "Pagar"}, {"satuan", "m"}, {"volume", 10},
+                                      {"hs", 1000}, {"bagian_id", "b2"}}})}});
+  berlakukan(id);
+
+  EXPECT_EQ(baris("i1"), (json{{"volume", 150.0}, {"sumber", "analisa"}}));
+  for (auto [item, v] : {std::pair{"i2", 45.0}, {"i3", 25.0}, {"i4", 35.0}})
+    EXPECT_EQ(baris(item), (json{{"volume", v}, {"sumber", "manual"}})) << item;
+  json tambah = semua(
+      "SELECT i.uraian, r.volume, r.upah, r.lain, r.sumber FROM rap_item r JOIN item i ON i.id = r.item_id "
+      "WHERE i.cco_id IS NOT NULL ORDER BY i.urut");
+  EXPECT_EQ(tambah, json::parse(R"([
+    {"uraian":"Gerbang","volume":2.0,"upah":100000.0,"lain":0.0,"sumber":"analisa"},
+    {"uraian":"Pagar","volume":10.0,"upah":0.0,"lain":1000.0,"sumber":"analisa"}])"));
+
+  json d = daftar();
+  EXPECT_EQ(d["belum_diisi"], 0);
+  ASSERT_EQ(d["beda_addendum"].size(), 3u);
+  EXPECT_EQ(d["beda_addendum"][0], json::parse(R"({"id":"i2","no":"II.1","uraian":"Uraian i2","satuan":"m3",
+    "volume":45.0,"vol_kontrak":60.0,"cco_nomor":1,"addendum_nomor":"ADD-1"})"));
+
+  // Kept, followed by choice, typed again: each leaves the list; a choice
+  // does not change where the costs come from.
+  sql("UPDATE rap_status SET status = 'draf'");
+  auto r = rap_ubah(db, {{"id", "i2"}, {"addendum", "abaikan"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Pilihan volume addendum harus \"ikut\" atau \"tetap\".");
+  ubah_rap({{"id", "i2"}, {"addendum", "tetap"}});
+  ubah_rap({{"id", "i3"}, {"addendum", "ikut"}});
+  EXPECT_EQ(beda(), (std::vector<std::string>{"i4"}));
+  ubah_rap({{"id", "i4"}, {"volume", 40}});
+  EXPECT_TRUE(beda().empty());
+  EXPECT_EQ(baris("i2"), (json{{"volume", 45.0}, {"sumber", "manual"}}));
+  EXPECT_EQ(baris("i3"), (json{{"volume", 22.0}, {"sumber", "manual"}}));
+
+  // A row an earlier version left at the old volume is listed too; to
+  // follow keeps it priced from its analysis.
+  sql("UPDATE rap_item SET volume = 100 WHERE item_id = 'i1'");
+  EXPECT_EQ(beda(), (std::vector<std::string>{"i1"}));
+  ubah_rap({{"id", "i1"}, {"addendum", "ikut"}});
+  EXPECT_EQ(baris("i1"), (json{{"volume", 150.0}, {"sumber", "analisa"}}));
+
+  // A later addendum lists a kept row again against its new volume.
+  std::string dua = buat("cco-000000000000000000000002");
+  simpan(dua, {{"baris", json::array({{{"item_id", "i2"}, {"vol_baru", 70}}})}});
+  berlakukan(dua);
+  d = daftar();
+  ASSERT_EQ(d["beda_addendum"].size(), 1u);
+  EXPECT_EQ(d["beda_addendum"][0]["cco_nomor"], 2);
+  EXPECT_EQ(d["beda_addendum"][0]["vol_kontrak"], 70.0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // order's prices with their share of the shipping cost, what its bills
 // already hold, and the next bill it proposes.
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/utang.hpp"
@@ -44,12 +46,16 @@ std::optional<int64_t> tempo_hari(std::string_view syarat) {
   return std::nullopt;
 }
 
-json hitung_po_rekaman(std::string_view po_id, const json& po, double ditagih_dpp, double ditagih_nilai) {
+json hitung_po_rekaman(std::string_view po_id, const json& po, double ditagih_dpp, double ditagih_nilai,
+                       double diretur) {
   const double subtotal = angka_di(po, "subtotal"), ongkir = angka_di(po, "ongkir"),
                ppn_persen = angka_di(po, "ppn_persen");
   double diterima = 0;
   if (po.is_object() && po.contains("baris") && po["baris"].is_array())
     for (const auto& b : po["baris"]) diterima += angka_di(b, "diterima") * angka_di(b, "harga_dasar");
+  // The goods kept: a return takes its share of the shipping cost with it.
+  diretur = std::clamp(diretur, 0.0, std::max(diterima, 0.0));
+  diterima -= diretur;
   const double bagian = subtotal > 0 ? std::min(diterima / subtotal, 1.0) : 0;
   const double diterima_dpp = std::round(diterima + ongkir * bagian);
   const double diterima_nilai = diterima_dpp + std::round(ppn_persen * diterima_dpp / 100);
@@ -72,7 +78,42 @@ json hitung_po_rekaman(std::string_view po_id, const json& po, double ditagih_dp
               {"usul_ppn", angka_json(std::round(ppn_persen * usul_dpp / 100))},
               {"usul_nilai", angka_json(std::max(diterima_nilai - ditagih_nilai, 0.0))},
               {"sisa_po", angka_json(total - ditagih_nilai)},
+              {"diretur_dpp", angka_json(std::round(diretur))},
+              // Bills recorded beyond the goods kept: the supplier owes it back.
+              {"lebih_tagih", angka_json(std::max(ditagih_nilai - diterima_nilai, 0.0))},
               {"tempo_hari", tempo ? json(*tempo) : json(nullptr)}};
+}
+
+// The value at the order's prices of what was returned against it: each
+// material's returned quantity goes back through the order's lines that
+// received it, in line order, at each line's price per base unit.
+Bantu<double> nilai_retur_po(Db& db, std::string_view po_id, const json& po) {
+  std::unordered_map<std::string, double> retur;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT b.kunci, sum(b.jumlah) FROM pakai p JOIN pakai_baris b ON b.pakai_id = p.id "
+        "WHERE p.po_id = ?1 AND p.jenis = 'retur' GROUP BY b.kunci"));
+    PASTIKAN(st.ikat(1, po_id));
+    while (COBA(st.langkah())) retur[st.kolom_teks(0)] = st.kolom_real(1);
+  }
+  if (retur.empty()) return 0.0;
+  std::unordered_map<std::string, double> harga;
+  if (po.is_object() && po.contains("baris") && po["baris"].is_array())
+    for (const auto& b : po["baris"])
+      if (b.is_object() && b.value("id", json()).is_string()) harga[b["id"].get<std::string>()] = angka_di(b, "harga_dasar");
+  auto st = COBA(db.siapkan(
+      "SELECT t.kunci, t.po_baris_id, sum(t.jumlah) FROM terima_baris t JOIN po_baris b ON b.id = t.po_baris_id "
+      "WHERE b.po_id = ?1 GROUP BY t.kunci, t.po_baris_id ORDER BY min(b.urut), t.po_baris_id"));
+  PASTIKAN(st.ikat(1, po_id));
+  double nilai = 0;
+  while (COBA(st.langkah())) {
+    auto r = retur.find(st.kolom_teks(0));
+    if (r == retur.end() || !(r->second > 0)) continue;
+    const double bagian = std::min(r->second, st.kolom_real(2));
+    r->second -= bagian;
+    if (auto h = harga.find(st.kolom_teks(1)); h != harga.end()) nilai += bagian * h->second;
+  }
+  return nilai;
 }
 
 Bantu<json> hitung_po(Db& db, std::string_view po_id) {
@@ -82,7 +123,8 @@ Bantu<json> hitung_po(Db& db, std::string_view po_id) {
   PASTIKAN(st.ikat(1, po_id));
   double dpp = 0, nilai = 0;
   if (COBA(st.langkah())) dpp = st.kolom_real(0), nilai = st.kolom_real(1);
-  return hitung_po_rekaman(po_id, po, dpp, nilai);
+  const double retur = COBA(nilai_retur_po(db, po_id, po));
+  return hitung_po_rekaman(po_id, po, dpp, nilai, retur);
 }
 
 Bantu<double> tagihan_po_lain(Db& db, std::string_view po_id, std::string_view utang_id) {

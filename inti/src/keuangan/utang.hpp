@@ -19,13 +19,16 @@ namespace kestrova {
 // The billing position of one order from its record (the keys of po.baca:
 // nomor, pemasok_id, pemasok, status, subtotal, ongkir, ppn_persen, total,
 // syarat, baris with diterima and harga_dasar) and what the order's active
-// bills already hold (their DPP and their value).
-json hitung_po_rekaman(std::string_view po_id, const json& po, double ditagih_dpp, double ditagih_nilai);
+// bills already hold (their DPP and their value). `diretur` is the value,
+// at the order's prices, of the goods returned to the supplier against it:
+// what was received less that is what the supplier may bill.
+json hitung_po_rekaman(std::string_view po_id, const json& po, double ditagih_dpp, double ditagih_nilai,
+                       double diretur = 0);
 // The days of a payment term: the first run of digits followed, after
 // optional blanks, by "hari"; none when the terms name none.
 std::optional<int64_t> tempo_hari(std::string_view syarat);
 // The order read through po.baca (its refusal passes on unchanged) with the
-// sums of its active bills.
+// sums of its active bills and the goods returned against it.
 Bantu<json> hitung_po(Db& db, std::string_view po_id);
 // The value of the order's other active bills, this bill left out.
 Bantu<double> tagihan_po_lain(Db& db, std::string_view po_id, std::string_view utang_id);

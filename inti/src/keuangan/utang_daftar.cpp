@@ -38,7 +38,9 @@ HasilOperasi utang_daftar(Db& db, const json& args) {
     while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
     for (const auto& id : ids) {
       json h = COBA(hitung_po(db, id));
-      if (angka_di(h, "usul_nilai") > 0.5) po.push_back(std::move(h));
+      // Also an order whose bills exceed the goods kept, so that its row
+      // can say so.
+      if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
     }
   }
 

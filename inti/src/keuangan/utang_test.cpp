@@ -33,7 +33,7 @@ TEST(HitungPo, DariRekaman) {
   EXPECT_EQ(h, json::parse(R"({"po_id":"po-00000001","po_nomor":"PO-0001/2026","pemasok_id":"sup-0001",
       "pemasok":"PT Semen","po_status":"disetujui","total_po":11655000,"ppn_persen":11,"diterima_dpp":4200000,
       "diterima_nilai":4662000,"sudah_ditagih":1110000,"usul_dpp":3200000,"usul_ppn":352000,"usul_nilai":3552000,
-      "sisa_po":10545000,"tempo_hari":30})"));
+      "sisa_po":10545000,"tempo_hari":30,"diretur_dpp":0,"lebih_tagih":0})"));
 
   struct Kasus {
     const char* nama;
@@ -141,6 +141,59 @@ TEST_F(Utang, HitungPoMembacaPesanan) {
   EXPECT_EQ(hitung_po(db, "po-hilang-1").error(), "PO tidak ditemukan.");
   // The proposal answers the same object.
   EXPECT_EQ(*utang_usul(db, {{"po_id", " po-00000001 "}}), *h);
+}
+
+// Goods returned against the order leave its next bill, with their share
+// of the shipping cost; bills recorded beyond the goods kept are named in
+// the payables list with the amount.
+TEST_F(Utang, ReturMengurangiUsulanTagihan) {
+  auto retur = [&](const std::string& id, double jumlah, std::optional<std::string> po_id) {
+    auto r = db.ubah("INSERT INTO pakai(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, jenis, po_id) "
+                     "VALUES (?1, 'p1', '2026-06-03', 'u', 'U', '1', 'retur', ?2)", id, po_id);
+    ASSERT_TRUE(r) << r.error();
+    r = db.ubah("INSERT INTO pakai_baris(id, pakai_id, kunci, nama, satuan, jumlah) "
+                "VALUES (?1 || '-0', ?1, 'semen', 'Semen', 'zak', ?2)", id, jumlah);
+    ASSERT_TRUE(r) << r.error();
+  };
+  sql("INSERT INTO utang(id, proyek_id, rekanan_id, jenis, po_id, nomor, tanggal, dpp, ppn, nilai, kategori, status,"
+      " dibuat) VALUES ('tg-lama-01', 'p1', 'sup-0001', 'po', 'po-00000001', 'A', '2026-06-01', 1000000, 110000,"
+      " 1110000, 'bahan', 'aktif', '1')");
+  retur("rt-tanpa-po", 30, std::nullopt);  // names no order: credits none
+  retur("rt-0000001", 10, "po-00000001");
+  struct Kasus {
+    const char* nama;
+    double ditagih;  // value of the active bill
+    double diterima_nilai, usul_dpp, usul_nilai, lebih;
+  };
+  // 30 of 40 kept: 3,000,000 + 30 % of 500,000 shipping = 3,150,000 + VAT.
+  const std::vector<Kasus> kasus = {
+      {"sebagian ditagih", 1110000, 3496500, 2150000, 2386500, 0},
+      {"ditagih semua sebelum retur", 4662000, 3496500, 0, 0, 1165500},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    sql("UPDATE utang SET nilai = " + std::to_string(k.ditagih) + ", dpp = round(" + std::to_string(k.ditagih) +
+        " / 1.11) WHERE id = 'tg-lama-01'");
+    auto h = hitung_po(db, "po-00000001");
+    ASSERT_TRUE(h) << h.error();
+    EXPECT_EQ((*h)["diterima_dpp"], 3150000);
+    EXPECT_EQ((*h)["diretur_dpp"], 1000000);
+    EXPECT_EQ((*h)["diterima_nilai"], k.diterima_nilai);
+    EXPECT_EQ((*h)["usul_dpp"], k.usul_dpp);
+    EXPECT_EQ((*h)["usul_nilai"], k.usul_nilai);
+    EXPECT_EQ((*h)["lebih_tagih"], k.lebih);
+    // Listed either way: one with something left to bill, the other to say
+    // its bills exceed the goods kept.
+    json po = daftar()["belum_ditagih_po"];
+    ASSERT_EQ(po.size(), 1u);
+    EXPECT_EQ(po[0]["lebih_tagih"], k.lebih);
+  }
+  // More returned than received credits no more than was received.
+  retur("rt-0000002", 50, "po-00000001");
+  auto h = hitung_po(db, "po-00000001");
+  ASSERT_TRUE(h) << h.error();
+  EXPECT_EQ((*h)["diterima_dpp"], 0);
+  EXPECT_EQ((*h)["diretur_dpp"], 4000000);
 }
 
 TEST_F(Utang, SimpanMenolakBerurutan) {

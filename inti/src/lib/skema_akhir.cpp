@@ -821,7 +821,18 @@ Bantu<void> kerja_18(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 15> LANGKAH = {{
+// The contract volume at which the user last set or kept a budget row's
+// own volume, so that a row an addendum leaves apart from its contract
+// volume is shown until it is changed or kept; and the purchase order a
+// return to the supplier goes back against, whose next bill it lowers.
+// Empty for every row so far.
+constexpr std::string_view LANGKAH_27 = R"sql(
+ALTER TABLE rap_item ADD COLUMN vol_tetap REAL;
+ALTER TABLE pakai ADD COLUMN po_id TEXT;
+CREATE INDEX IF NOT EXISTS pakai_po ON pakai(po_id);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 16> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -837,6 +848,7 @@ constexpr std::array<LangkahMigrasi, 15> LANGKAH = {{
     {24, LANGKAH_24, nullptr},
     {25, LANGKAH_25, nullptr},
     {26, LANGKAH_26, nullptr},
+    {27, LANGKAH_27, nullptr},
 }};
 
 }  // namespace

@@ -247,8 +247,10 @@ const std::vector<TabelHarapan> KOLOM_TAMBAHAN = {
     {"besi_atur", {"lewatan_d REAL NN =40"}},
     {"tukang", {"upah REAL", "lembur REAL"}},
     {"bagian", {"no_boq TEXT"}},
-    {"pakai", {"jenis TEXT NN ='pakai'", "ke_proyek TEXT"}},
+    {"pakai", {"jenis TEXT NN ='pakai'", "ke_proyek TEXT", "po_id TEXT"}},
     {"terima", {"jenis TEXT NN ='beli'", "dari_pakai TEXT"}},
+    // step 27
+    {"rap_item", {"vol_tetap REAL"}},
 };
 
 struct IndeksHarapan {
@@ -282,6 +284,7 @@ const std::vector<IndeksHarapan> INDEKS = {
     {"bon_upah_proyek", "bon_upah", {"proyek_id"}, false},
     {"tukang_proyek", "tukang", {"proyek_id"}, false},
     {"catatan_proyek", "catatan", {"proyek_id", "jenis"}, false},
+    {"pakai_po", "pakai", {"po_id"}, false},
 };
 
 template <class T>
@@ -495,7 +498,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(versi_berkas(), "27");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -534,7 +537,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "26");
+    EXPECT_EQ(versi_berkas(), "27");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -571,7 +574,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(versi_berkas(), "27");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -598,7 +601,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(versi_berkas(), "27");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},

@@ -271,6 +271,7 @@ const std::vector<Tabel> TABEL_AWAL = {
       {"sumber", "TEXT", true, "'manual'", 0},
       {"catatan", "TEXT", true, "''", 0},
       {"diubah", "TEXT", true, nullptr, 0},
+      {"vol_tetap", "REAL", false, nullptr, 0},
     }},
     {"rap_status", {
       {"proyek_id", "TEXT", false, nullptr, 1},
@@ -500,6 +501,7 @@ const std::vector<Tabel> TABEL_AWAL = {
       {"catatan", "TEXT", true, "''", 0},
       {"jenis", "TEXT", true, "'pakai'", 0},
       {"ke_proyek", "TEXT", false, nullptr, 0},
+      {"po_id", "TEXT", false, nullptr, 0},
     }},
     {"pakai_baris", {
       {"id", "TEXT", false, nullptr, 1},

@@ -42,10 +42,19 @@ json kolom_kontrak(const json& kontrak, const char* kolom) {
   return it == kontrak.end() ? json(nullptr) : *it;
 }
 
+// The supervisor the contract names, empty texts where it names none.
+json teks_kontrak(const json& kontrak, const char* kolom) {
+  json v = kolom_kontrak(kontrak, kolom);
+  return v.is_string() ? v : json("");
+}
+
 json pihak_dari_kontrak(const json& k) {
   return {
       {"penyedia", {{"nama", kolom_kontrak(k, "penyedia_nama")}, {"jabatan", kolom_kontrak(k, "penyedia_jabatan")}}},
-      {"pengawas", {{"instansi", ""}, {"nama", ""}, {"jabatan", ""}}},
+      {"pengawas",
+       {{"instansi", teks_kontrak(k, "pengawas_instansi")},
+        {"nama", teks_kontrak(k, "pengawas_nama")},
+        {"jabatan", teks_kontrak(k, "pengawas_jabatan")}}},
       {"ppk",
        {{"nama", kolom_kontrak(k, "pihak_nama")},
         {"jabatan", kolom_kontrak(k, "pihak_jabatan")},

@@ -60,10 +60,27 @@ TEST_F(Mc, Mc0MulaiDariVolumeKontrakDenganPihakDanLokasi) {
   json pihak = json::parse(mc["pihak"].get<std::string>());
   EXPECT_EQ(pihak["penyedia"], (json{{"nama", "PT Bangun"}, {"jabatan", "Direktur"}}));
   EXPECT_EQ(pihak["ppk"]["instansi"], "Dinas PU");
-  EXPECT_EQ(pihak["pengawas"]["nama"], "");
+  EXPECT_EQ(pihak["pengawas"], (json{{"instansi", ""}, {"nama", ""}, {"jabatan", ""}}));
   // i3 has no frozen contract volume: it starts from its estimate volume.
   EXPECT_EQ(volume_mc(id), json::parse(R"([{"item_id":"p1-i1","volume":10.0},{"item_id":"p1-i2","volume":4.0},
                                   {"item_id":"p1-i3","volume":2.0}])"));
+}
+
+// The supervisor the contract names is the certificate's default, as on
+// the other minutes.
+TEST_F(Mc, PengawasDariKontrak) {
+  proyek_kontrak();
+  sql("UPDATE kontrak SET pengawas_instansi = 'CV Awas Konsultan', pengawas_nama = 'Ir. Agus Salim', "
+      "pengawas_jabatan = 'Team Leader'");
+  for (const char* jenis : {"mc0", "mc100"}) {
+    auto r = mc_buat(db, {{"proyek_id", "p1"}, {"jenis", jenis}});
+    ASSERT_TRUE(r) << r.error();
+    json pihak = json::parse(satu("SELECT pihak FROM mc WHERE id = '" + (*r)["id"].get<std::string>() + "'")["pihak"]
+                                 .get<std::string>());
+    EXPECT_EQ(pihak["pengawas"],
+              (json{{"instansi", "CV Awas Konsultan"}, {"nama", "Ir. Agus Salim"}, {"jabatan", "Team Leader"}}))
+        << jenis;
+  }
 }
 
 TEST_F(Mc, BuatLagiMenjawabYangPertamaTanpaMengubahnya) {

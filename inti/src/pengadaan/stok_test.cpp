@@ -153,6 +153,14 @@ TEST_F(Terima, SisaPoDanPenutupan) {
             (json{{{"id", "tr-sisa-1-0"}}, {{"id", "tr-sisa-1-1"}}}));
   EXPECT_EQ(status(), "selesai");
   EXPECT_EQ(terbuka(), json::array());
+  // Goods can still go back against the closed order that delivered them;
+  // an order that delivered nothing offers nothing to return.
+  po("po-kosong", "disetujui");
+  po_baris("po-kosong", 0, "S1", "Semen Portland", 1);
+  auto retur = hasil(stok_po_terbuka, {{"proyek_id", "p"}, {"retur", true}});
+  ASSERT_EQ(retur.size(), 1u) << retur;
+  EXPECT_EQ(retur[0]["id"], "po-semen");
+  EXPECT_NEAR(retur[0]["baris"][0]["diterima"].get<double>(), 500, 1e-6);
   EXPECT_EQ(terima("tr-lagi-1", {{{"po_baris_id", "po-semen-0"}, {"jumlah", 1}}}),
             json("PO PO-po-semen berstatus selesai — barang hanya diterima untuk PO yang disetujui."));
 }

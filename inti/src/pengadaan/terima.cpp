@@ -51,10 +51,15 @@ Bantu<double> jumlah_baris_terima(const json& baris, const json& baris_po) {
 
 HasilOperasi stok_po_terbuka(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  // `retur`: the orders goods can go back against, those that delivered
+  // something, closed ones too.
+  const bool retur = args.value("retur", json()) == true;
   std::vector<std::string> ids;
   {
-    auto st = COBA(db.siapkan(
-        "SELECT id FROM po WHERE proyek_id = ?1 AND status IN ('disetujui', 'dikirim') ORDER BY tanggal"));
+    auto st = COBA(db.siapkan(retur ? "SELECT id FROM po WHERE proyek_id = ?1 AND status IN ('disetujui', 'dikirim', "
+                                      "'selesai') ORDER BY tanggal"
+                                    : "SELECT id FROM po WHERE proyek_id = ?1 AND status IN ('disetujui', 'dikirim') "
+                                      "ORDER BY tanggal"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
   }
@@ -67,7 +72,7 @@ HasilOperasi stok_po_terbuka(Db& db, const json& args) {
     for (const auto& b : po["baris"]) {
       const double faktor = angka_atau(b["faktor"], 1);
       const double sisa = std::max(angka_atau(b["jumlah"], 0) - angka_atau(b["diterima"], 0), 0.0);
-      sisa_ada = sisa_ada || sisa > 0.000000001;
+      sisa_ada = sisa_ada || (retur ? angka_atau(b["diterima"], 0) > 0.000000001 : sisa > 0.000000001);
       json v = nullptr;
       if (auto it = varian.find(teks_anggota(b, "kunci")); it != varian.end())
         v = {{"kode", it->second.kode},

@@ -1,5 +1,6 @@
 #include "inti/src/pindah/pindah.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,36 @@ std::string awal_karakter(const std::string& teks, size_t n) {
   return teks.substr(0, i);
 }
 
+// The order a return goes back against: its number, its supplier, and per
+// material what it delivered less what was returned against it before.
+struct PoRetur {
+  std::string nomor, pemasok;
+  std::unordered_map<std::string, double> sisa;
+};
+
+Bantu<PoRetur> baca_po_retur(Db& db, std::string_view proyek_id, const std::string& po_id) {
+  auto kepala = COBA(db.satu(
+      "SELECT o.proyek_id, o.nomor, o.status, coalesce(s.nama, '') AS pemasok FROM po o "
+      "LEFT JOIN pemasok s ON s.id = o.pemasok_id WHERE o.id = ?1",
+      po_id));
+  if (!kepala) return galat_bantu("PO tidak ditemukan.");
+  if ((*kepala)["proyek_id"] != proyek_id) return galat_bantu("PO dari proyek lain.");
+  PoRetur po{teks_json((*kepala)["nomor"]), teks_json((*kepala)["pemasok"]), {}};
+  auto st = COBA(db.siapkan(
+      "SELECT t.kunci, sum(t.jumlah) FROM terima_baris t JOIN po_baris b ON b.id = t.po_baris_id "
+      "WHERE b.po_id = ?1 GROUP BY t.kunci"));
+  PASTIKAN(st.ikat(1, po_id));
+  while (COBA(st.langkah())) po.sisa[st.kolom_teks(0)] = st.kolom_real(1);
+  auto kembali = COBA(db.siapkan(
+      "SELECT b.kunci, sum(b.jumlah) FROM pakai p JOIN pakai_baris b ON b.pakai_id = p.id "
+      "WHERE p.po_id = ?1 AND p.jenis = 'retur' GROUP BY b.kunci"));
+  PASTIKAN(kembali.ikat(1, po_id));
+  while (COBA(kembali.langkah()))
+    if (auto it = po.sisa.find(kembali.kolom_teks(0)); it != po.sisa.end())
+      it->second = std::max(it->second - kembali.kolom_real(1), 0.0);
+  return po;
+}
+
 }  // namespace
 
 HasilOperasi stok_pindah(Db& db, const json& args) {
@@ -81,9 +112,18 @@ HasilOperasi stok_pindah(Db& db, const json& args) {
   const std::string keterangan(pangkas(teks_opsional(args, "keterangan").value_or("")));
 
   std::string catatan, nama_ke;
+  std::optional<std::string> po_id;
+  PoRetur po;
   if (jenis == "retur") {
-    if (keterangan.empty()) return galat_pesan("Tulis pemasok dan nomor PO / surat jalan barang yang diretur.");
-    catatan = "Retur ke pemasok: " + keterangan;
+    po_id = teks_opsional(args, "po_id");
+    if (po_id && po_id->empty()) po_id.reset();
+    if (po_id) {
+      po = COBA(baca_po_retur(db, proyek_id, *po_id));
+      catatan = "Retur ke pemasok: " + po.pemasok + " · PO " + po.nomor + (keterangan.empty() ? "" : " · " + keterangan);
+    } else {
+      if (keterangan.empty()) return galat_pesan("Tulis pemasok dan nomor PO / surat jalan barang yang diretur.");
+      catatan = "Retur ke pemasok: " + keterangan;
+    }
     ke.reset();
   } else {
     if (!ke) return galat_pesan("Pilih proyek tujuan.");
@@ -131,11 +171,22 @@ HasilOperasi stok_pindah(Db& db, const json& args) {
   }
   if (!lebih.empty())
     return galat_pesan(isi_pesan("Melebihi stok tercatat: {}. Opname dulu bila stok fisik berbeda.", {lebih}));
+  // What goes back against an order came from it, and no more than it
+  // delivered less what went back before.
+  if (po_id)
+    for (const auto* s : urutan) {
+      const auto sisa = po.sisa.find(s->first);
+      if (sisa == po.sisa.end())
+        return galat_pesan(isi_pesan("{} tidak diterima dari PO {}.", {s->second.nama, po.nomor}));
+      if (keluar[s->first] > sisa->second + 0.000000001)
+        return galat_pesan(isi_pesan("Retur {} melebihi yang diterima dari PO {} ({} {}).",
+                                     {s->second.nama, po.nomor, angka_titik(sisa->second), s->second.satuan}));
+    }
 
   const std::string dibuat = waktu_teks();
   PASTIKAN(db.ubah("INSERT INTO pakai(id, proyek_id, tanggal, item_id, pembuat_id, pembuat, dibuat, catatan, jenis, "
-                   "ke_proyek) VALUES (?1, ?2, ?3, NULL, ?4, ?5, ?6, ?7, ?8, ?9)",
-                   id, proyek_id, *tanggal, oleh_id, oleh, dibuat, catatan, jenis, ke));
+                   "ke_proyek, po_id) VALUES (?1, ?2, ?3, NULL, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                   id, proyek_id, *tanggal, oleh_id, oleh, dibuat, catatan, jenis, ke, po_id));
   {
     auto st = COBA(db.siapkan(
         "INSERT INTO pakai_baris(id, pakai_id, kode, kunci, nama, satuan, jumlah, satuan_beli, jumlah_beli, faktor) "

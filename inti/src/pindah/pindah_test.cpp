@@ -149,6 +149,48 @@ TEST_F(Pindah, ReturTanpaProyekTujuan) {
   EXPECT_DOUBLE_EQ(stok("S1"), 15);
 }
 
+// A return against an order: only what it delivered, less what went back
+// before; the order names the supplier, so no note is needed.
+TEST_F(Pindah, ReturKePo) {
+  sql("INSERT INTO pemasok(id, nama, dibuat) VALUES ('sup-1', 'CV Pasir', '1')");
+  po("po-1", "selesai");
+  po("po-q", "selesai", "q");
+  sql("UPDATE po SET pemasok_id = 'sup-1'");
+  po_baris("po-1", 1, "S1", "Semen Portland", 8);
+  sql("INSERT INTO terima(id, proyek_id, po_id, tanggal, pembuat_id, pembuat, dibuat) "
+      "VALUES ('tr-po-1', 'p', 'po-1', '2026-01-06', 'u', 'Udin', '1');"
+      "INSERT INTO terima_baris(id, terima_id, po_baris_id, kode, kunci, nama, satuan, jumlah) "
+      "VALUES ('tr-po-1-0', 'tr-po-1', 'po-1-1', 'S1', 'S1', 'Semen Portland', 'kg', 8)");
+  auto retur = [&](const json& lain) {
+    json a = {{"jenis", "retur"}, {"po_id", "po-1"}, {"keterangan", ""}, {"baris", {{{"kunci", "S1"}, {"jumlah", 1.25}}}}};
+    if (lain.is_object()) a.update(lain);
+    return hasil(stok_pindah, args(a));
+  };
+  const int64_t awal = gerakan();
+  struct Kasus {
+    json lain;
+    std::string galat;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"po_id", "entah"}}, "PO tidak ditemukan."},
+      {{{"po_id", "po-q"}}, "PO dari proyek lain."},
+      {{{"baris", {{{"kunci", "P9"}, {"jumlah", 1}}}}}, "Paku tidak diterima dari PO PO-po-1."},
+      {{{"baris", {{{"kunci", "S1"}, {"jumlah", 5}}, {{"kunci", "S1"}, {"jumlah", 4}}}}},
+       "Retur Semen Portland melebihi yang diterima dari PO PO-po-1 (8 kg)."},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(retur(k.lain), json(k.galat)) << k.lain.dump();
+  EXPECT_EQ(gerakan(), awal);
+
+  EXPECT_EQ(retur(json::object()), (json{{"id", "pindah-0001"}, {"ke", nullptr}, {"baris", 1}}));
+  EXPECT_EQ(semua("SELECT jenis, po_id, catatan FROM pakai WHERE id = 'pindah-0001'"),
+            (json{{{"jenis", "retur"}, {"po_id", "po-1"}, {"catatan", "Retur ke pemasok: CV Pasir · PO PO-po-1"}}}));
+  EXPECT_EQ(retur({{"id", "pindah-0002"}, {"keterangan", "SJ 7"}, {"baris", {{{"kunci", "S1"}, {"jumlah", 7}}}}}),
+            json("Retur Semen Portland melebihi yang diterima dari PO PO-po-1 (6.75 kg)."));
+  EXPECT_EQ(retur({{"id", "pindah-0002"}, {"keterangan", "SJ 7"}, {"baris", {{{"kunci", "S1"}, {"jumlah", "6,75"}}}}}),
+            (json{{"id", "pindah-0002"}, {"ke", nullptr}, {"baris", 1}}));
+  EXPECT_EQ(satu_teks("SELECT catatan FROM pakai WHERE id = 'pindah-0002'"), "Retur ke pemasok: CV Pasir · PO PO-po-1 · SJ 7");
+}
+
 TEST_F(Pindah, ProyekDiarsipkan) {
   sql("UPDATE proyek SET tutup_arsip = '2026-01-01' WHERE id = 'q'");
   for (auto [id, arsip] : {std::pair{"q", true}, {"p", false}, {"entah", false}}) {

@@ -18,6 +18,13 @@ struct BarisRap {
   double volume = 0;
   std::array<double, 5> biaya{};
   std::string sumber, catatan;
+  std::optional<double> vol_tetap;
+};
+
+// The last addendum in force that changed an item's contract volume.
+struct AddendumItem {
+  int64_t cco_nomor = 0;
+  std::string addendum_nomor;
 };
 
 double angka_atau(const json& o, const char* kunci, double bawaan) {
@@ -37,7 +44,8 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
   std::unordered_map<std::string, BarisRap> baris;
   {
     auto st = COBA(db.siapkan(
-        "SELECT item_id, volume, upah, bahan, alat, subkon, lain, sumber, catatan FROM rap_item WHERE proyek_id = ?1"));
+        "SELECT item_id, volume, upah, bahan, alat, subkon, lain, sumber, catatan, vol_tetap FROM rap_item "
+        "WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
       BarisRap b;
@@ -45,9 +53,19 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
       for (int k = 0; k < 5; ++k) b.biaya[k] = st.kolom_real(2 + k);
       b.sumber = st.kolom_teks(7);
       b.catatan = st.kolom_teks(8);
+      if (!st.kolom_null(9)) b.vol_tetap = st.kolom_real(9);
       baris.emplace(st.kolom_teks(0), std::move(b));
     }
   }
+  std::unordered_map<std::string, AddendumItem> addendum;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT l.item_id, c.nomor, c.addendum_nomor FROM cco_item l JOIN cco c ON c.id = l.cco_id "
+        "WHERE c.proyek_id = ?1 AND c.status = 'berlaku' AND l.item_id IS NOT NULL ORDER BY c.nomor"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) addendum[st.kolom_teks(0)] = AddendumItem{st.kolom_int(1), st.kolom_teks(2)};
+  }
+  json beda = json::array();
 
   std::array<double, 5> per_jenis{};
   double nilai_total = 0, rap_total = 0;
@@ -79,6 +97,20 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
       } else {
         volume = r->second.volume;
         biaya = r->second.biaya;
+        // A row an addendum left apart from the contract, until the user
+        // changes or keeps it against the volume now in force.
+        const double kontrak = angka_atau(it, "vol_kontrak", vol);
+        const auto& tetap = r->second.vol_tetap;
+        if (auto a = addendum.find(id); a != addendum.end() && !volume_sama(volume, kontrak) &&
+                                        !(tetap && volume_sama(*tetap, kontrak)))
+          beda.push_back({{"id", it.value("id", json())},
+                          {"no", it.value("no", json())},
+                          {"uraian", it.value("uraian", json())},
+                          {"satuan", it.value("satuan", json())},
+                          {"volume", volume},
+                          {"vol_kontrak", kontrak},
+                          {"cco_nomor", a->second.cco_nomor},
+                          {"addendum_nomor", a->second.addendum_nomor}});
         o["sumber"] = r->second.sumber;
         o["catatan"] = r->second.catatan;
       }
@@ -111,6 +143,7 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
   json jenis = json::object();
   for (int k = 0; k < 5; ++k) jenis[std::string(rap_dalam::JENIS_BIAYA[k])] = per_jenis[k];
   return json{{"bagian", std::move(daftar_bagian)},
+              {"beda_addendum", std::move(beda)},
               {"nilai_kontrak", nilai_total},
               {"ppn_persen", rab.value("ppn_persen", json())},
               {"nilai_kontrak_ppn", rab.value("total", json())},

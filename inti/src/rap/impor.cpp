@@ -181,13 +181,15 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   if (terapkan) {
     std::string waktu = waktu_teks();
     auto st = COBA(db.siapkan(
-        "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'excel', ?9) ON CONFLICT(item_id) DO UPDATE SET "
+        "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah, vol_tetap) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'excel', ?9, ?10) ON CONFLICT(item_id) DO UPDATE SET "
         "volume = excluded.volume, upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, "
-        "subkon = excluded.subkon, lain = excluded.lain, sumber = 'excel', diubah = excluded.diubah"));
+        "subkon = excluded.subkon, lain = excluded.lain, sumber = 'excel', diubah = excluded.diubah, "
+        "vol_tetap = excluded.vol_tetap"));
     for (const auto& t : tulis) {
       const auto& b = t.biaya;
-      PASTIKAN(st.ikat_semua(kerja[t.item].id, proyek_id, t.volume, b[0], b[1], b[2], b[3], b[4], waktu));
+      PASTIKAN(st.ikat_semua(kerja[t.item].id, proyek_id, t.volume, b[0], b[1], b[2], b[3], b[4], waktu,
+                             kerja[t.item].volume));
       while (COBA(st.langkah())) {
       }
       st.ulang();

@@ -32,7 +32,44 @@ std::optional<double> real_kolom(const Pernyataan& st, int i) {
   return st.kolom_real(i);
 }
 
+std::optional<std::string> teks_kolom(const Pernyataan& st, int i) {
+  if (st.kolom_null(i)) return std::nullopt;
+  return st.kolom_teks(i);
+}
+
 }  // namespace
+
+namespace rap_dalam {
+
+Bantu<std::array<double, 5>> biaya_isian(Penghitung& hitung, const ItemIsian& it, bool& perkiraan) {
+  perkiraan = !(it.ahsp_kode && !it.hs_manual);
+  if (perkiraan) return biaya_perkiraan(it.jenis_biaya, it.hs_kontrak, it.hs_manual);
+  auto u = COBA(hitung.biaya(*it.ahsp_kode, it.id));
+  return std::array<double, 5>{u.upah, u.bahan, u.alat, 0, 0};
+}
+
+Bantu<std::vector<ItemIsian>> baca_item_isian(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT id, ahsp_kode, COALESCE(vol_kontrak, volume), hs_kontrak, hs_manual, jenis_biaya FROM item "
+      "WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::vector<ItemIsian> v;
+  while (COBA(st.langkah()))
+    v.push_back({st.kolom_teks(0), teks_kolom(st, 1), st.kolom_real(2), real_kolom(st, 3), real_kolom(st, 4),
+                 teks_kolom(st, 5)});
+  return v;
+}
+
+Bantu<void> tulis_isian(Pernyataan& tulis, const ItemIsian& it, std::string_view proyek_id,
+                        const std::array<double, 5>& b, const std::string& waktu) {
+  PASTIKAN(tulis.ikat_semua(it.id, proyek_id, it.volume, b[0], b[1], b[2], b[3], b[4], waktu));
+  while (COBA(tulis.langkah())) {
+  }
+  tulis.ulang();
+  return {};
+}
+
+}  // namespace rap_dalam
 
 HasilOperasi rap_isi_analisa(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
@@ -47,37 +84,19 @@ HasilOperasi rap_isi_analisa(Db& db, const json& args) {
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) sumber.emplace(st.kolom_teks(0), st.kolom_teks(1));
   }
-  auto st = COBA(db.siapkan(
-      "SELECT id, ahsp_kode, COALESCE(vol_kontrak, volume), hs_kontrak, hs_manual, jenis_biaya FROM item "
-      "WHERE proyek_id = ?1"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  auto tulis = COBA(db.siapkan(
-      "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'analisa', ?9) ON CONFLICT(item_id) DO UPDATE SET "
-      "volume = excluded.volume, upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, "
-      "subkon = excluded.subkon, lain = excluded.lain, sumber = 'analisa', diubah = excluded.diubah"));
+  auto items = COBA(rap_dalam::baca_item_isian(db, proyek_id));
+  auto tulis = COBA(db.siapkan(rap_dalam::SQL_TULIS_ISIAN));
   std::string waktu = waktu_teks();
   int64_t diisi = 0, dilewati = 0, perkiraan = 0;
-  while (COBA(st.langkah())) {
-    std::string id = st.kolom_teks(0);
-    if (auto s = sumber.find(id); s != sumber.end() && s->second != "analisa" && !timpa) {
+  for (const auto& it : items) {
+    if (auto s = sumber.find(it.id); s != sumber.end() && s->second != "analisa" && !timpa) {
       ++dilewati;
       continue;
     }
-    std::array<double, 5> b{};
-    if (!st.kolom_null(1) && st.kolom_null(4)) {
-      auto u = COBA(hitung.biaya(st.kolom_teks_lihat(1), id));
-      b = {u.upah, u.bahan, u.alat, 0, 0};
-    } else {
-      std::optional<std::string> jenis;
-      if (!st.kolom_null(5)) jenis = st.kolom_teks(5);
-      b = biaya_perkiraan(jenis, real_kolom(st, 3), real_kolom(st, 4));
-      ++perkiraan;
-    }
-    PASTIKAN(tulis.ikat_semua(id, proyek_id, st.kolom_real(2), b[0], b[1], b[2], b[3], b[4], waktu));
-    while (COBA(tulis.langkah())) {
-    }
-    tulis.ulang();
+    bool kira = false;
+    auto b = COBA(rap_dalam::biaya_isian(hitung, it, kira));
+    if (kira) ++perkiraan;
+    PASTIKAN(rap_dalam::tulis_isian(tulis, it, proyek_id, b, waktu));
     ++diisi;
   }
   return json{{"diisi", diisi}, {"dilewati", dilewati}, {"perkiraan", perkiraan}};
@@ -104,6 +123,12 @@ HasilOperasi rap_pakai_analisa(Db& db, const json& args) {
 HasilOperasi rap_ubah(Db& db, const json& args) {
   auto item = COBA(rap_dalam::item_rap_wajib(db, args));
   PASTIKAN(cek_status_rap(db, item.proyek_id));
+  // A row an addendum left apart from its contract volume: "ikut" takes the
+  // contract volume, "tetap" keeps the row's own; neither changes where its
+  // costs come from.
+  const auto addendum = teks_opsional(args, "addendum");
+  if (addendum && *addendum != "ikut" && *addendum != "tetap")
+    return galat_pesan("Pilihan volume addendum harus \"ikut\" atau \"tetap\".");
   PASTIKAN(db.ubah(
       "INSERT OR IGNORE INTO rap_item(item_id, proyek_id, volume, sumber, diubah) VALUES (?1, ?2, ?3, 'manual', ?4)",
       item.id, item.proyek_id, item.volume, waktu_teks()));
@@ -128,6 +153,11 @@ HasilOperasi rap_ubah(Db& db, const json& args) {
     }
     PASTIKAN(db.ubah(sql, item.id, nilai));
   }
+  if (addendum && *addendum == "ikut")
+    PASTIKAN(db.ubah("UPDATE rap_item SET volume = ?2 WHERE item_id = ?1", item.id, item.volume));
+  // The contract volume the row's own volume was set or kept against.
+  if (addendum || args.contains("volume"))
+    PASTIKAN(db.ubah("UPDATE rap_item SET vol_tetap = ?2 WHERE item_id = ?1", item.id, item.volume));
   if (auto c = teks_opsional(args, "catatan"))
     PASTIKAN(db.ubah("UPDATE rap_item SET catatan = ?2 WHERE item_id = ?1", item.id, std::string(pangkas(*c))));
   PASTIKAN(db.ubah("UPDATE rap_item SET diubah = ?2 WHERE item_id = ?1", item.id, waktu_teks()));

@@ -92,6 +92,24 @@ Bantu<void> wajib_kontrak_rap(Db& db, std::string_view proyek_id);
 Bantu<void> cek_status_rap(Db& db, std::string_view proyek_id);
 Bantu<StatusRap> riwayat_status_rap(Db& db, std::string_view proyek_id);
 
+// ---- addenda ---------------------------------------------------------------
+
+// Two volumes the same within rounding noise.
+bool volume_sama(double a, double b);
+
+// One contract volume an addendum replaces.
+struct VolumeAddendum {
+  std::string item_id;
+  double lama = 0, baru = 0;
+};
+// The budget follows an addendum that came into force: a row whose volume
+// was the item's old contract volume takes the new one, a row set apart
+// keeps its own (rap.daftar lists it), an item the addendum adds gets its
+// row from its analysis. Whatever the budget's status: the addendum is
+// the contract.
+Bantu<void> rap_ikut_addendum(Db& db, std::string_view proyek_id, const std::vector<VolumeAddendum>& ubah,
+                              const std::vector<std::string>& item_baru);
+
 // ---- operations ----------------------------------------------------------
 
 HasilOperasi rap_daftar(Db& db, const json& args);

@@ -1,6 +1,7 @@
 // Pieces the budget's own sources share and nothing else needs.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,30 @@ Bantu<std::optional<ItemRapPokok>> baca_item_rap(Db& db, std::string_view id);
 // The item named by the argument `id`: "Pekerjaan wajib diisi." or
 // "Pekerjaan tidak ditemukan." when there is none.
 Bantu<ItemRapPokok> item_rap_wajib(Db& db, const json& args);
+
+// What filling a row from its analysis reads of a work item: the working
+// volume (the contract one, else the estimate's) and how it is priced.
+struct ItemIsian {
+  std::string id;
+  std::optional<std::string> ahsp_kode;
+  double volume = 0;
+  std::optional<double> hs_kontrak, hs_manual;
+  std::optional<std::string> jenis_biaya;
+};
+Bantu<std::vector<ItemIsian>> baca_item_isian(Db& db, std::string_view proyek_id);
+// The unit costs of the item's row: from its analysis, or, for an item
+// priced by hand or without one, its unit price in the column of its cost
+// kind (`perkiraan` set).
+Bantu<std::array<double, 5>> biaya_isian(Penghitung& hitung, const ItemIsian& it, bool& perkiraan);
+// Writes (or rewrites) the item's row as filled from its analysis at its
+// working volume; binds ?1 to ?9 of SQL_TULIS_ISIAN.
+inline constexpr std::string_view SQL_TULIS_ISIAN =
+    "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'analisa', ?9) ON CONFLICT(item_id) DO UPDATE SET "
+    "volume = excluded.volume, upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, "
+    "subkon = excluded.subkon, lain = excluded.lain, sumber = 'analisa', diubah = excluded.diubah";
+Bantu<void> tulis_isian(Pernyataan& tulis, const ItemIsian& it, std::string_view proyek_id,
+                        const std::array<double, 5>& b, const std::string& waktu);
 
 // The five cost kinds in their fixed order.
 inline constexpr std::string_view JENIS_BIAYA[5] = {"upah", "bahan", "alat", "subkon", "lain"};

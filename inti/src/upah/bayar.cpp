@@ -28,9 +28,18 @@ Bantu<std::string> id_baris_bayar(Db& db, std::string_view ref_id) {
 
 }  // namespace
 
+Persetujuan persetujuan_rekaman(const json& r) {
+  auto teks = [&](const char* k) {
+    auto it = r.is_object() ? r.find(k) : r.end();
+    return r.is_object() && it != r.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  return {teks("setuju_oleh"), teks("setuju_waktu")};
+}
+
 Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view proyek_id,
                                       std::string_view sumber, std::string_view ref_id, std::string_view kategori,
-                                      double nilai, std::string_view keterangan, std::string_view pihak) {
+                                      double nilai, std::string_view keterangan, std::string_view pihak,
+                                      const Persetujuan& setuju) {
   auto rekening_id = COBA(teks_wajib(args, "rekening_id", "Dibayar dari rekening"));
   auto rek = cek_rekening_aktif(db, rekening_id);
   if (!rek) {
@@ -71,13 +80,16 @@ Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view
 
   const std::string oleh = teks_opsional(args, "_oleh").value_or("");
   const std::string bukti = salin_teks_rapi(teks_opsional(args, "bukti")).value_or("");
+  const std::string kini = waktu_teks();
+  const bool ada_setuju = !setuju.oleh.empty();
   PASTIKAN(db.ubah(
       "INSERT INTO kas(id, nomor, arah, rekening_id, tanggal, nilai, kategori, proyek_id, sumber, ref_id, pihak, "
       "keterangan, bukti, status, pembuat_id, pembuat, dibuat, setuju_oleh, setuju_waktu, bayar_oleh, bayar_waktu) "
-      "VALUES (?1, ?2, 'keluar', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'dibayar', ?13, ?14, ?15, ?14, ?15, ?14, "
+      "VALUES (?1, ?2, 'keluar', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'dibayar', ?13, ?14, ?15, ?16, ?17, ?14, "
       "?15)",
       hasil.kas_id, nomor, rekening_id, tanggal, nilai, kategori, proyek_id, sumber, ref_id, pihak, keterangan, bukti,
-      oleh_id.value_or(""), oleh, waktu_teks()));
+      oleh_id.value_or(""), oleh, kini, ada_setuju ? setuju.oleh : oleh,
+      ada_setuju && !setuju.waktu.empty() ? setuju.waktu : kini));
   return hasil;
 }
 

@@ -132,7 +132,7 @@ HasilOperasi borongan_opname_status(Db& db, const json& args) {
                                                              teks_opsional(spk, "nomor").value_or("")});
     auto bayar = COBA(bayar_dari_rekening(db, args, teks_json(r["proyek_id"]), "borongan", id, "borongan",
                                           tagihan.is_number() ? tagihan.get<double>() : 0, ket,
-                                          teks_opsional(spk, "rekanan").value_or("")));
+                                          teks_opsional(spk, "rekanan").value_or(""), persetujuan_rekaman(r)));
     PASTIKAN(ke("UPDATE opname_bor SET status = 'dibayar' WHERE id = ?1"));
     if (bayar.peringatan) peringatan = *bayar.peringatan;
   } else {

@@ -230,6 +230,10 @@ TEST_F(AlurOpname, BayarDanBayarLagi) {
   EXPECT_EQ(k["nilai"], 3500.0);  // 4,000 less 200 retention, less 300
   EXPECT_EQ(k["kategori"], "borongan");
   EXPECT_EQ(k["pihak"], "Mandor Tono");
+  // Approved by whoever approved the claim, paid by the payer.
+  EXPECT_EQ(k["setuju_oleh"], "Rina");
+  EXPECT_EQ(k["setuju_waktu"], satu("SELECT setuju_waktu FROM opname_bor WHERE id = 'opb-alur-0001'")["setuju_waktu"]);
+  EXPECT_EQ(k["bayar_oleh"], "Keu");
   EXPECT_EQ(k["keterangan"], "Opname 1 Galian pondasi (SPK-07)");
   EXPECT_EQ(k["ref_id"], ID);
   EXPECT_EQ(k["proyek_id"], "p1");

@@ -127,7 +127,7 @@ HasilOperasi upah_bon_status(Db& db, const json& args) {
     std::string ket = isi_pesan("Bon upah {} ({} tukang, s.d. {})",
                                 {nomor, std::to_string(tukang), tanggal_indonesia(teks_json(r["sd"]))});
     auto bayar = COBA(bayar_dari_rekening(db, args, teks_json(r["proyek_id"]), "bon_upah", id, "upah", dibayar,
-                                          ket, ""));
+                                          ket, "", persetujuan_rekaman(r)));
     PASTIKAN(ke("UPDATE bon_upah SET status = 'dibayar', kas_id = ?2 WHERE id = ?1", bayar.kas_id));
     if (bayar.peringatan) peringatan = *bayar.peringatan;
   } else {

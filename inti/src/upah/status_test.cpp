@@ -121,6 +121,7 @@ TEST_F(Status, AksiKaliStatus) {
 
 TEST_F(Status, BayarBankMemperingatkanKasKantorMenolak) {
   status("disetujui");
+  sql("UPDATE bon_upah SET setuju_oleh = 'Dewi', setuju_waktu = '5'");
   EXPECT_EQ(tolak(upah_bon_status, bayar("rek-kas")),
             "Saldo rekening hanya Rp 1.000.000 (kurang dari Rp 1.250.000). Kas fisik tidak bisa minus: isi dulu lewat "
             "Pindah kas.");
@@ -143,7 +144,10 @@ TEST_F(Status, BayarBankMemperingatkanKasKantorMenolak) {
   EXPECT_EQ(k["bukti"], "TRF-881");
   EXPECT_EQ(k["keterangan"], "Bon upah 1 (1 tukang, s.d. 20 Mei 2026)");
   EXPECT_EQ(k["pembuat_id"], "u-keu");
-  for (const char* c : {"pembuat", "setuju_oleh", "bayar_oleh"}) EXPECT_EQ(k[c], "Keu");
+  for (const char* c : {"pembuat", "bayar_oleh"}) EXPECT_EQ(k[c], "Keu");
+  // The voucher's approver, not its payer, approved the cash row.
+  EXPECT_EQ(k["setuju_oleh"], "Dewi");
+  EXPECT_EQ(k["setuju_waktu"], "5");
   EXPECT_EQ(k["rekening_ke"], nullptr);
   EXPECT_EQ(saldo("rek-bank"), -250000);
 

@@ -120,10 +120,19 @@ struct HasilBayar {
 // the payer and the account, the date, the balance (a bank warns, cash
 // refuses), that the record has no live payment, and numbers the row in the
 // cash book's BKK sequence. Reads `rekening_id`, `tanggal`, `bukti`,
-// `_boleh_kas`, `_oleh_id`, `_oleh` from `args`.
+// `_boleh_kas`, `_oleh_id`, `_oleh` from `args`. The row's approval is the
+// record's own (`setuju`, whoever approved the voucher or claim and when);
+// without one, the payer's.
+struct Persetujuan {
+  std::string oleh, waktu;
+};
 Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view proyek_id,
                                       std::string_view sumber, std::string_view ref_id, std::string_view kategori,
-                                      double nilai, std::string_view keterangan, std::string_view pihak);
+                                      double nilai, std::string_view keterangan, std::string_view pihak,
+                                      const Persetujuan& setuju = {});
+// The approval stored on a voucher or claim record (`setuju_oleh`,
+// `setuju_waktu`).
+Persetujuan persetujuan_rekaman(const json& r);
 
 // ---- piecework contracts ----------------------------------------------------------
 

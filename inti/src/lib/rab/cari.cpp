@@ -98,7 +98,9 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
     for (const auto& b : baris) {
       const std::string kode = b["kode"].is_string() ? b["kode"].get<std::string>() : "";
       const std::string uraian = b["uraian"].is_string() ? b["uraian"].get<std::string>() : "";
-      if (!cocok(kode, normalisasi_uraian(uraian))) continue;
+      // In the same form as the search words: a "K-300" of the user's own
+      // analysis is the grade the words name as fc25.
+      if (!cocok(kode, ganti_mutu_k_teks(normalisasi_uraian(uraian), mutu))) continue;
       ++jumlah;
       if (hasil.size() >= batas) continue;
       const std::string sb = teks_json(b["sumber"]);

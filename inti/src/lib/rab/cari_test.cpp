@@ -146,6 +146,22 @@ TEST_F(CariAhsp, ProyekSendiriSekaliDanHarga) {
   EXPECT_DOUBLE_EQ(r["hasil"][0]["hs"].get<double>(), std::round(estimasi * 1.1 / 1000) * 1000);
 }
 
+// The user's own analyses are matched in the same form as the search
+// words: a K grade in either is the f'c grade it converts to.
+TEST_F(CariAhsp, MutuKAnalisaSendiriDanPerusahaan) {
+  proyek("p1", 10, 11, 0);
+  analisa_pt("AP.001", "Pemasangan paving block K-300 tebal 8 cm");
+  ahsp("p1", "AS.001", "proyek");
+  sql("UPDATE ahsp SET uraian = 'Pemasangan paving block K-300 tebal 8 cm' WHERE kode = 'AS.001'");
+  for (const char* q : {"Pemasangan paving block K-300 tebal 8 cm", "paving block K-300", "paving block k300",
+                        "paving block", "paving K-300 8 cm"}) {
+    auto r = cari({{"proyek_id", "p1"}, {"q", q}, {"sumber", "sendiri"}});
+    EXPECT_EQ(kode(r), (std::vector<std::string>{"AS.001", "AP.001"})) << q;
+  }
+  auto r = cari({{"proyek_id", "p1"}, {"q", "paving block K-175"}, {"sumber", "sendiri"}});
+  EXPECT_TRUE(r["hasil"].empty());
+}
+
 TEST_F(CariAhsp, SektorDanGalat) {
   proyek("pb");
   sql("UPDATE proyek SET sektor = 'bm' WHERE id = 'pb'");
