@@ -26,6 +26,15 @@ set(ASET_GEN ${CMAKE_BINARY_DIR}/gen/aset)
 file(MAKE_DIRECTORY ${ASET_GEN})
 set(ASET_BACA "PDF.js ${ASET_PDFJS_VERSI} (legacy build), lisensi Apache License 2.0 (lihat LICENSE). Dipakai layar impor BoQ untuk membaca teks PDF tanpa internet.\n")
 file(CONFIGURE OUTPUT ${ASET_GEN}/BACA.txt CONTENT "${ASET_BACA}" @ONLY)
+# The place list's source (checked and compiled into the engine by
+# cmake/pustaka.cmake) is served beside its licences and attribution.
+set(ASET_WILAYAH_BACA "Daftar provinsi dan kabupaten/kota program ini disusun dari data idn-area-data ${WILAYAH_VERSI} \
+(c) Fityan dan kontributor, https://github.com/fityannugroho/idn-area-data, yang bersumber dari data wilayah resmi \
+pemerintah. Data tersedia di bawah Open Database License (ODbL) 1.0 (lihat LICENSE.md); kode paketnya di bawah \
+lisensi MIT (lihat LICENSE). provinces.csv dan regencies.csv di folder ini adalah data aslinya, tanpa diubah. \
+Program menuliskan \"Kabupaten ...\" sebagai \"Kab. ...\" dan beberapa nama sesuai tabel IKK \
+(inti/src/pustaka/data/lokasi-padanan.json di kode sumber); daftar hasilnya juga di bawah ODbL 1.0.\n")
+file(CONFIGURE OUTPUT ${ASET_GEN}/BACA-wilayah.txt CONTENT "${ASET_WILAYAH_BACA}" @ONLY)
 
 file(GLOB_RECURSE ASET_BERKAS CONFIGURE_DEPENDS RELATIVE ${ASET_UI} ${ASET_UI}/*)
 list(FILTER ASET_BERKAS EXCLUDE REGEX "^(uji|vendor|layar)/")
@@ -77,6 +86,11 @@ foreach(pasangan
     "vendor/pdfjs/pdf.worker.min.js=${ASET_PDFJS}/legacy/build/pdf.worker.min.js"
     "vendor/pdfjs/LICENSE=${ASET_PDFJS}/LICENSE"
     "vendor/pdfjs/BACA.txt=${ASET_GEN}/BACA.txt"
+    "vendor/wilayah/provinces.csv=${WILAYAH_PAKET}/data/provinces.csv"
+    "vendor/wilayah/regencies.csv=${WILAYAH_PAKET}/data/regencies.csv"
+    "vendor/wilayah/LICENSE.md=${WILAYAH_PAKET}/data/LICENSE.md"
+    "vendor/wilayah/LICENSE=${WILAYAH_PAKET}/LICENSE"
+    "vendor/wilayah/BACA.txt=${ASET_GEN}/BACA-wilayah.txt"
     "panduan/buku-panduan.pdf=${ASET_GEN}/buku-panduan.pdf")
   list(APPEND ASET_ARG "${pasangan}")
   string(REGEX REPLACE "^[^=]*=" "" src "${pasangan}")

@@ -1,7 +1,9 @@
 # The built-in library and reference-price documents (inti/src/pustaka/data/
 # *.json) compiled into inti_pustaka as one generated source. The documents
 # stay plain JSON files, so a newer published file replaces an old one as it
-# is; the build turns each one into a raw string literal.
+# is; the build turns each one into a raw string literal. The country's
+# provinces, regencies and cities come the same way from the idn-area-data
+# package in node_modules (npm ci), never from the source tree.
 #
 # Two uses of this one file:
 #  - include()d from the top-level CMakeLists.txt (anywhere: the sources are
@@ -43,6 +45,24 @@ include_guard(GLOBAL)
 
 set(PUSTAKA_SKRIP ${CMAKE_CURRENT_LIST_FILE})
 
+set(WILAYAH_PAKET ${CMAKE_SOURCE_DIR}/node_modules/idn-area-data)
+set(WILAYAH_VERSI 4.0.1)
+foreach(f package.json LICENSE data/LICENSE.md data/provinces.csv data/regencies.csv)
+  if(NOT EXISTS ${WILAYAH_PAKET}/${f})
+    message(FATAL_ERROR
+      "Data wilayah tidak ditemukan: ${WILAYAH_PAKET}/${f} tidak ada.\n"
+      "Jalankan `npm ci` di ${CMAKE_SOURCE_DIR} (atau `make`, yang memasangnya lewat "
+      "scripts/pasang-paket.sh) lalu konfigurasikan ulang.")
+  endif()
+endforeach()
+file(READ ${WILAYAH_PAKET}/package.json WILAYAH_PKG)
+string(JSON WILAYAH_ADA GET "${WILAYAH_PKG}" version)
+if(NOT WILAYAH_ADA STREQUAL WILAYAH_VERSI)
+  message(FATAL_ERROR
+    "node_modules/idn-area-data versi ${WILAYAH_ADA}, yang dibutuhkan ${WILAYAH_VERSI}: jalankan `npm ci`.")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WILAYAH_PAKET}/package.json)
+
 function(_pustaka_pasang)
   if(NOT TARGET inti_pustaka)
     return()
@@ -53,6 +73,7 @@ function(_pustaka_pasang)
   endif()
   file(GLOB berkas CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
   list(SORT berkas)
+  list(APPEND berkas ${WILAYAH_PAKET}/data/provinces.csv ${WILAYAH_PAKET}/data/regencies.csv)
   set(keluar ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen/pustaka)
   string(REPLACE ";" "|" berkas_arg "${berkas}")

@@ -994,11 +994,42 @@ async function pilihLokasi(awal = '') {
     }
     kab.disabled = false;
     gantiIsi(kab, h('option', { value: '' }, '— pilih kabupaten/kota —'),
-      ...(p.lokasi || []).map((l) => h('option', { value: l.nama, selected: l.nama === pilih }, l.nama + ' · IKK ' + rp2(l.ikk))));
+      ...(p.lokasi || []).map((l) => h('option', { value: l.nama, selected: l.nama === pilih },
+        l.nama + (tanpaIndeks(l) ? ' · IKK belum ada' : ' · IKK ' + rp2(l.ikk)))));
   };
   prov.addEventListener('change', () => isiKab(''));
   isiKab(awal);
-  return { el: h('div', { class: 'baris' }, prov, kab), nilai: () => kab.disabled ? '' : kab.value };
+  const nilai = () => kab.disabled ? '' : kab.value;
+  // The chosen place when the program holds no index for it, else empty.
+  const tanpaIkk = () => {
+    const l = nilai() && (daftar[Number(prov.value)]?.lokasi || []).find((x) => x.nama === nilai());
+    return l && tanpaIndeks(l) ? l.nama : '';
+  };
+  return { el: h('div', { class: 'baris' }, prov, kab), nilai, tanpaIkk };
+}
+const tanpaIndeks = (l) => l.ikk === null || l.ikk === undefined || !Number.isFinite(Number(l.ikk));
+// The project's own cost index, asked for beside the location picker only
+// while the chosen place has no index in the program: what the project's
+// prices rest on is said plainly, and nothing is guessed.
+function isianIkkSendiri(lok, awal, kunci = null) {
+  const teksAwal = awal === null || awal === undefined || awal === '' ? '' : ang(awal, 6);
+  const inp = h('input', {
+    class: 'isian pendek', type: 'text', inputmode: 'decimal', name: 'ikk', 'aria-label': 'IKK proyek',
+    value: teksAwal, 'data-awal': teksAwal, placeholder: 'mis. 104,25', disabled: !!kunci,
+  });
+  const catatan = h('span', {});
+  const el = h('div', { class: 'peringatan ikk-sendiri', hidden: true }, catatan,
+    h('label', { class: 'baris' }, 'IKK proyek', inp), kunci ? h('div', { class: 'bantu' }, kunci) : null);
+  const perbarui = () => {
+    const tempat = lok.tanpaIkk();
+    el.hidden = !tempat;
+    catatan.textContent = tempat ? tempat + ' belum punya IKK di program ini. Isi IKK proyek: indeks kemahalan ' +
+      'konstruksi (IKK) ' + tempat + ' yang diterbitkan BPS. Tanpa IKK, harga dasar tidak dihitung otomatis — ' +
+      'harga upah, bahan, dan alat diisi sendiri di tab Harga dasar.' : '';
+  };
+  lok.el.addEventListener('change', perbarui);
+  perbarui();
+  return { el, inp, aktif: () => !el.hidden, berubah: () => inp.value.trim() !== teksAwal };
 }
 
 /* ------------------------------------------------------------------ */
@@ -1807,7 +1838,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

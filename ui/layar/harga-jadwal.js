@@ -150,7 +150,9 @@
               h('h2', { style: 'margin-top:0' }, 'Harga dasar otomatis'),
               h('p', { class: 'redup', style: 'margin:0' }, adaIkk
                 ? 'Harga acuan × IKK ' + tempat + ' (' + rp2(ikk) + ') ÷ 100. Harga yang Anda isi sendiri tidak ditimpa.'
-                : 'Pilih lokasi proyek di Info proyek untuk memakai harga otomatis.')),
+                : String(data.lokasi ?? '').trim()
+                  ? tempat + ' belum punya IKK di program ini: isi IKK proyek di Info proyek untuk memakai harga otomatis.'
+                  : 'Pilih lokasi proyek di Info proyek untuk memakai harga otomatis.')),
             terapkan)),
         belum ? h('div', { class: 'peringatan baris', id: 'harga-belum' },
           h('span', { class: 'spasi' }, belum + ' komponen belum berharga. Isi harganya agar harga satuan pekerjaan lengkap.'),

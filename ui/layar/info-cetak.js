@@ -64,6 +64,7 @@
     const rhs = pilihan('rhs', opsiRhs, rhsTeks);
     rhs.disabled = kontrak;
     const kunci = kontrak ? 'Dikunci karena sudah kontrak.' : null;
+    const ikk = K.isianIkkSendiri(lokasi, pr.ikk, kunci);
 
     // Only what the user changed goes to the server: the contract stage
     // refuses a resent overhead, PPN or rounding, and a shown HPS of two
@@ -85,6 +86,11 @@
       }
       if (jenis.value !== jenisAwal) a.jenis = jenis.value;
       if (lokasi.nilai() !== lokasiAwal) a.lokasi = lokasi.nilai();
+      // An emptied own index goes empty and clears it.
+      if (!kontrak && ikk.aktif() && ikk.berubah()) {
+        if (!periksaAngka(ikk.inp, 'IKK proyek')) return null;
+        a.ikk = ikk.inp.value;
+      }
       if (!kontrak && rhs.value !== rhsTeks) a.rhs = rhs.value;
       return a;
     };
@@ -101,7 +107,8 @@
         return;
       }
       pesan('Info proyek disimpan.');
-      if (a.lokasi) {
+      // Without an index in force there is nothing to fill the prices from.
+      if (a.lokasi && (!lokasi.tanpaIkk() || ikk.inp.value.trim())) {
         const ya = await konfirmasi('Lokasi berubah',
           'Terapkan harga otomatis untuk ' + a.lokasi + '? Harga yang Anda isi sendiri tidak ditimpa.', 'Terapkan');
         if (ya) { try { await coba(() => api('harga.otomatis', { proyek_id: pr.id })); } catch { /* shown */ } }
@@ -125,7 +132,7 @@
           baris('Nama proyek', nama, null, 'info-nama'),
           baris('Jenis proyek', jenis),
           baris('Sektor', h('div', { class: 'nilai-tetap', id: 'info-sektor' }, namaSektor)),
-          baris('Lokasi', lokasi.el),
+          baris('Lokasi', h('div', {}, lokasi.el, ikk.el)),
           baris('Tahun anggaran', tahun),
           baris('Pemberi kerja', pemilik),
           baris('Nilai HPS (tender)', hps, 'Diisi dari pengumuman tender; dipakai memeriksa penawaran (tab RAB) — melebihi HPS gugur, di bawah 80% klarifikasi kewajaran & jaminan pelaksanaan 5% dari HPS.'))),

@@ -127,13 +127,14 @@
     }, s.nama ?? s.id)));
     const tahun = h('input', { type: 'text', inputmode: 'numeric', value: String(new Date().getFullYear()) });
     const pemilik = h('input', { type: 'text', placeholder: 'mis. Dinas PUPR Kab. …  /  PT … (kontraktor utama)' });
+    const ikk = K.isianIkkSendiri(lok, null);
     const isiAwal = pilihan('contoh', [['', 'Kosong — saya isi sendiri'],
       ...contoh.map((c) => [c.id, 'Contoh: ' + c.nama + ' (' + ang(c.item, 0) + ' pekerjaan)'])], pilihContoh);
     const hasil = await K.formDialog('Proyek baru', [
       { nama: 'nama', label: 'Nama proyek', el: nama },
       { nama: 'jenis', label: 'Jenis proyek', el: jenis },
       { nama: 'sektor', label: 'Sektor', el: pilihSektor },
-      { nama: '_lokasi', label: 'Lokasi', el: lok.el, bantu: 'Menentukan harga dasar otomatis (harga acuan × IKK BPS). Bisa diubah nanti.' },
+      { nama: '_lokasi', label: 'Lokasi', el: h('div', {}, lok.el, ikk.el), bantu: 'Menentukan harga dasar otomatis (harga acuan × IKK BPS). Bisa diubah nanti.' },
       { nama: 'tahun', label: 'Tahun anggaran', el: tahun },
       { nama: 'pemilik', label: 'Pemberi kerja', el: pemilik },
       { nama: 'contoh', label: 'Isi awal', el: isiAwal, bantu: 'Volume contoh wajib disesuaikan dengan gambar kerja.' },
@@ -145,8 +146,12 @@
       }
       // Checked only: the typed text goes as typed, and an empty year stays empty.
       angkaIsian(tahun, 'Tahun anggaran');
+      // The own index only where the place has none: a listed index wins anyway.
+      const sendiri = ikk.aktif() && ikk.inp.value.trim() ? ikk.inp.value : undefined;
+      if (sendiri !== undefined) angkaIsian(ikk.inp, 'IKK proyek');
       return api('proyek.buat', {
         nama: v.nama, jenis: v.jenis, sektor: v.sektor, lokasi, tahun: v.tahun, pemilik: v.pemilik, contoh: v.contoh,
+        ...(sendiri !== undefined ? { ikk: sendiri } : {}),
       });
     });
     if (!hasil || !hasil.id) return;

@@ -36,6 +36,7 @@ before(async () => {
   await op('jadwal.otomatis', { proyek_id: P.id, minggu: 16 });
   P.ls = (await op('komponen.buat', { proyek_id: P.id, nama: 'Mobilisasi', satuan: 'LS', jenis: 'C' })).kode;
   P.harga = (await op('harga.daftar', { proyek_id: P.id })).harga.find((c) => c.jenis === 'A').kode;
+  P.tanpaIkk = (await op('proyek.buat', { nama: 'Uji IKK sendiri', lokasi: 'Kab. Merauke', ikk: 100 })).id;
   ctx = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'id-ID' });
   page = await halamanMasuk(ctx, prog, sesi);
   page.on('request', (r) => { const m = /\/api\/([^/?]+)$/.exec(r.url()); if (m) kirim.push(m[1]); });
@@ -66,8 +67,8 @@ async function itemBaru(sebelum) {
 // The tests change the project through the server before a screen opens:
 // wait until the revision watch has seen that change, so that it does not
 // redraw the screen under the typing.
-async function tenangRevisi() {
-  const { revisi } = await op('proyek.revisi', { proyek_id: P.id });
+async function tenangRevisi(id = P.id) {
+  const { revisi } = await op('proyek.revisi', { proyek_id: id });
   await page.waitForFunction((r) => globalThis.KESTROVA.REV.lihat >= r, revisi);
   await tenang();
 }
@@ -78,12 +79,12 @@ async function simpanInfo() {
   await page.click('button:has-text("Simpan perubahan")');
   await tenang();
 }
-async function tab(nama, tunggu) {
-  await ke('#/proyek/' + P.id + '/rab');
-  await page.locator('#tabel-rab').waitFor();
-  await ke('#/proyek/' + P.id + '/' + nama);
+async function tab(nama, tunggu, id = P.id) {
+  await ke('#/proyek/' + id + '/rab');
+  await page.locator('#tabel-rab, #rab-kosong').first().waitFor();
+  await ke('#/proyek/' + id + '/' + nama);
   await page.locator(tunggu).first().waitFor();
-  await tenangRevisi();
+  await tenangRevisi(id);
 }
 async function dialogRincian() {
   await tab('harga', `tr[data-kode="${P.ls}"] .tombol-rincian`);
@@ -120,6 +121,35 @@ const MEDAN = [
     kirim: async () => { await dlg().locator('button:has-text("Buat proyek")').click(); await tenang(); },
     baca: async ({ nama }) => { const p = (await op('proyek.daftar', {})).find((x) => x.nama === nama); return p ? p.tahun : 'tidak dibuat'; },
     ditolak: 'tidak dibuat',
+  },
+  {
+    // Asked for only at a place the program holds no index for.
+    medan: 'IKK proyek', judul: 'IKK proyek (proyek baru)', op: 'proyek.buat', kosong: null, ribu: 1250, desimal: 12.5,
+    async siap() {
+      await ke('#/');
+      await page.locator('#tabel-proyek').waitFor();
+      await page.click('button:has-text("+ Proyek baru")');
+      const d = dlg();
+      const nama = 'Baru ' + Math.random().toString(36).slice(2);
+      await d.locator('input[name=nama]').fill(nama);
+      await d.getByLabel('Provinsi').selectOption({ label: 'Papua Selatan' });
+      await d.getByLabel('Kabupaten/kota').selectOption({ value: 'Kab. Merauke' });
+      return { inp: d.locator('input[name=ikk]'), nama };
+    },
+    kirim: async () => { await dlg().locator('button:has-text("Buat proyek")').click(); await tenang(); },
+    baca: async ({ nama }) => { const p = (await op('proyek.daftar', {})).find((x) => x.nama === nama); return p ? p.ikk : 'tidak dibuat'; },
+    ditolak: 'tidak dibuat',
+  },
+  {
+    medan: 'IKK proyek', op: 'proyek.ubah', kosong: null, ribu: 1250, desimal: 12.5,
+    async siap() {
+      await op('proyek.ubah', { id: P.tanpaIkk, ikk: 100 });
+      await tab('info', '#info-data', P.tanpaIkk);
+      return { inp: page.locator('#info-data input[name=ikk]') };
+    },
+    kirim: simpanInfo,
+    baca: async () => (await op('proyek.buka', { id: P.tanpaIkk })).proyek.ikk,
+    ditolak: 100,
   },
   {
     medan: 'Tahun anggaran', op: 'proyek.ubah', kosong: null, ribu: 1250, desimal: 12,

@@ -18,16 +18,22 @@ Bantu<RekeningAktif> cek_rekening_aktif(Db& db, std::string_view rekening_id) {
 Bantu<std::string> nomor_kas_berikut(Db& db, std::string_view arah, std::string_view tanggal) {
   std::string_view tahun = tanggal.substr(0, 4);
   std::string_view awalan = arah == "masuk" ? "BKM" : arah == "keluar" ? "BKK" : "PK";
-  std::string pola = std::string(awalan) + "-%/" + std::string(tahun);
   // The highest sequence in use, not the count: once numbered rows are gone
   // (a deleted project takes its cash rows along) a count would hand out a
   // number that still stands. On a book without gaps the two agree. Only a
-  // middle of digits is a sequence.
+  // middle of digits is a sequence. The terms are those of the index
+  // kas_nomor_urut (prefix before the first "-", compared without case as
+  // a LIKE on "PREFIX-%/YEAR" would; year after the first "/"), so the
+  // answer is the last entry of the series and year, not a walk over it.
   auto n = COBA(db.nilai<int64_t>(
-                    "SELECT coalesce(max(CAST(urut AS INTEGER)), 0) FROM ("
-                    " SELECT substr(nomor, ?2 + 2, length(nomor) - ?2 - 2 - ?3) AS urut FROM kas WHERE nomor LIKE ?1)"
-                    " WHERE urut != '' AND urut NOT GLOB '*[^0-9]*'",
-                    pola, static_cast<int64_t>(awalan.size()), static_cast<int64_t>(tahun.size())))
+                    "SELECT coalesce(max(CAST(substr(nomor, instr(nomor, '-') + 1,"
+                    " instr(nomor, '/') - instr(nomor, '-') - 1) AS INTEGER)), 0) FROM kas"
+                    " WHERE upper(substr(nomor, 1, instr(nomor, '-') - 1)) = ?1"
+                    " AND substr(nomor, instr(nomor, '/') + 1) = ?2"
+                    " AND substr(nomor, instr(nomor, '-') + 1, instr(nomor, '/') - instr(nomor, '-') - 1) != ''"
+                    " AND substr(nomor, instr(nomor, '-') + 1, instr(nomor, '/') - instr(nomor, '-') - 1)"
+                    " NOT GLOB '*[^0-9]*'",
+                    awalan, tahun))
                .value_or(0);
   std::string urut = std::to_string(n + 1);
   if (urut.size() < 4) urut.insert(0, 4 - urut.size(), '0');

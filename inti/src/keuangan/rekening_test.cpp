@@ -50,6 +50,27 @@ TEST_F(Rekening, NomorTidakBerulangSetelahProyekDihapus) {
   EXPECT_EQ(nomor("keluar", "2026-06-01"), "BKK-0004/2026");
 }
 
+// The series is read as a LIKE on "PREFIX-%/YEAR" read it: the prefix
+// without case, a middle of digits only, the year after it.
+TEST_F(Rekening, NomorMembacaDeretSepertiPolanya) {
+  struct {
+    const char* nomor;
+    const char* berikut;  // the next BKK of 2026 once this number stands
+  } kasus[] = {
+      {"bkk-0041/2026", "BKK-0042/2026"},   {"BKK-12/34/2026", "BKK-0001/2026"},
+      {"BKK-0050/20261", "BKK-0001/2026"},  {"XBKK-0060/2026", "BKK-0001/2026"},
+      {"BKK--0070/2026", "BKK-0001/2026"},  {"BKK-/2026", "BKK-0001/2026"},
+      {"BKK-0080/2025", "BKK-0001/2026"},   {"BKK-0090", "BKK-0001/2026"},
+      {"PK-0100/2026", "BKK-0001/2026"},    {"BKK-99999/2026", "BKK-100000/2026"},
+      {"BKK-0007/2026x", "BKK-0001/2026"},  {"BKK-0008 /2026", "BKK-0001/2026"},
+  };
+  for (const auto& k : kasus) {
+    sql("DELETE FROM kas");
+    kas("k-deret-1", {{"nomor", k.nomor}});
+    EXPECT_EQ(nomor("keluar", "2026-02-01"), k.berikut) << k.nomor;
+  }
+}
+
 TEST_F(Rekening, CekSaldoPembayar) {
   rekening("kas-0001", "Kas kantor", "kas", 100000);
   rekening("bank-001", "Bank BRI", "bank", 100000);

@@ -1,5 +1,6 @@
-// The balance of an account. Balances are never stored: every list, check
-// and payment computes them from the opening balance and the paid rows.
+// The balance of an account: its opening balance and the sums of its paid
+// rows, which the schema's triggers keep as the rows change, so that a
+// balance costs one read whatever the account's history.
 #pragma once
 
 #include <string_view>
@@ -10,7 +11,8 @@ namespace kestrova {
 
 // Opening balance + paid rows on the account ("masuk" adds, "keluar" and
 // an outgoing "pindah" subtract) + paid transfers into it. An id that no
-// account has gives 0; rows that are not "dibayar" never count.
+// account has gives 0 for the opening balance; rows that are not "dibayar"
+// never count.
 Bantu<double> saldo_rekening(Db& db, std::string_view rekening_id);
 
 }  // namespace kestrova

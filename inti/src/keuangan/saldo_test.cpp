@@ -55,5 +55,50 @@ TEST_F(Saldo, HanyaBarisDibayarDanPindahDuaArah) {
   EXPECT_DOUBLE_EQ(saldo("A"), 800000);
 }
 
+// The kept sums follow every change a writer can make, row by row or by a
+// project's deletion, and always equal the paid rows summed afresh.
+TEST_F(Saldo, JumlahTersimpanMengikutiSetiapPerubahan) {
+  auto ulang = [&](std::string_view id) {
+    auto awal = db.nilai<double>("SELECT saldo_awal FROM rekening WHERE id = ?1", id);
+    auto gerak = db.nilai<double>(
+        "SELECT coalesce(sum(CASE WHEN arah = 'masuk' THEN nilai ELSE -nilai END), 0) FROM kas"
+        " WHERE rekening_id = ?1 AND status = 'dibayar'", id);
+    auto masuk = db.nilai<double>(
+        "SELECT coalesce(sum(nilai), 0) FROM kas WHERE rekening_ke = ?1 AND arah = 'pindah' AND status = 'dibayar'",
+        id);
+    return (awal->value_or(0) + gerak->value_or(0)) + masuk->value_or(0);
+  };
+  auto sama = [&](const char* langkah) {
+    for (const char* id : {"A", "B", "C"}) EXPECT_DOUBLE_EQ(saldo(id), ulang(id)) << langkah << " " << id;
+  };
+  sql("INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('P1', 'Gedung', '0', '0')");
+  kas("k1", "masuk", "A", nullptr, 250000, "dibayar");
+  kas("k2", "keluar", "A", nullptr, 400000, "diajukan");
+  kas("k3", "pindah", "A", "B", 100000, "dibayar");
+  sql("INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, proyek_id, status, dibuat)"
+      " VALUES ('k4', 'keluar', 'B', '2026-05-02', 7500.25, 'bahan', 'P1', 'dibayar', '0')");
+  sama("tambah");
+  struct {
+    const char* langkah;
+    const char* sql;
+  } kasus[] = {
+      {"dibayar", "UPDATE kas SET status = 'dibayar' WHERE id = 'k2'"},
+      {"nilai", "UPDATE kas SET nilai = 125000.5 WHERE id = 'k3'"},
+      {"rekening", "UPDATE kas SET rekening_id = 'C' WHERE id = 'k1'"},
+      {"tujuan", "UPDATE kas SET rekening_ke = 'C' WHERE id = 'k3'"},
+      {"arah", "UPDATE kas SET arah = 'masuk', rekening_ke = NULL WHERE id = 'k3'"},
+      {"ditolak", "UPDATE kas SET status = 'ditolak' WHERE id = 'k2'"},
+      {"lain", "UPDATE kas SET keterangan = 'x', nomor = 'BKK-0001/2026' WHERE id = 'k1'"},
+      {"hapus", "DELETE FROM kas WHERE id = 'k1'"},
+      {"proyek dihapus", "DELETE FROM proyek WHERE id = 'P1'"},
+  };
+  for (const auto& k : kasus) {
+    sql(k.sql);
+    sama(k.langkah);
+  }
+  EXPECT_DOUBLE_EQ(saldo("B"), 0);
+  EXPECT_DOUBLE_EQ(saldo("A"), 1000000 + 125000.5);  // k3 turned income; k2 rejected
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -181,24 +181,33 @@ Bantu<void> simpan_tukang_baru(Db& db, const json& args, std::string_view proyek
   return {};
 }
 
+// The ids that the report's lines of `kunci` name under `medan`.
+std::string nama_di_baris(const json& args, const char* kunci, const char* medan) {
+  json nama = json::array();
+  if (const json* daftar = anggota(args, kunci); daftar && daftar->is_array())
+    for (const auto& e : *daftar) nama.push_back(teks_anggota(e, medan));
+  return nama.dump();
+}
+
 // The project's work items that the report's volume lines name; a name
-// that is not one of them is absent.
+// that is not one of them is absent. Each is found by its id ("+" keeps the
+// project's index out of the plan, which would walk every item of the
+// project), so the check costs the report's lines, not the project's size.
 Bantu<std::unordered_map<std::string, Pekerjaan>> peta_pekerjaan(Db& db, std::string_view proyek_id,
                                                                  const json& args) {
-  json nama = json::array();
-  if (const json* daftar = anggota(args, "volume"); daftar && daftar->is_array())
-    for (const auto& e : *daftar) nama.push_back(teks_anggota(e, "item_id"));
-  auto st = COBA(db.siapkan("SELECT id, uraian, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1 "
-                            "AND id IN (SELECT value FROM json_each(?2))"));
-  PASTIKAN(st.ikat_semua(proyek_id, nama.dump()));
+  auto st = COBA(db.siapkan("SELECT id, uraian, coalesce(vol_kontrak, volume) FROM item "
+                            "WHERE id IN (SELECT value FROM json_each(?2)) AND +proyek_id = ?1"));
+  PASTIKAN(st.ikat_semua(proyek_id, nama_di_baris(args, "volume", "item_id")));
   std::unordered_map<std::string, Pekerjaan> peta;
   while (COBA(st.langkah())) peta[st.kolom_teks(0)] = {st.kolom_teks(1), st.kolom_real(2)};
   return peta;
 }
 
-Bantu<std::unordered_set<std::string>> set_tukang(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan("SELECT id FROM tukang WHERE proyek_id = ?1"));
-  PASTIKAN(st.ikat(1, proyek_id));
+// The project's workers that the report's attendance lines name, found as
+// the items are.
+Bantu<std::unordered_set<std::string>> set_tukang(Db& db, std::string_view proyek_id, const json& args) {
+  auto st = COBA(db.siapkan("SELECT id FROM tukang WHERE id IN (SELECT value FROM json_each(?2)) AND +proyek_id = ?1"));
+  PASTIKAN(st.ikat_semua(proyek_id, nama_di_baris(args, "absen", "tukang_id")));
   std::unordered_set<std::string> s;
   while (COBA(st.langkah())) s.insert(st.kolom_teks(0));
   return s;
@@ -257,7 +266,7 @@ HasilOperasi kirim(Db& db, const json& args) {
 
   auto item = COBA(peta_pekerjaan(db, proyek_id, args));
   auto volume = COBA(baca_volume(args, item));
-  auto absen = COBA(baca_absen(args, COBA(set_tukang(db, proyek_id))));
+  auto absen = COBA(baca_absen(args, COBA(set_tukang(db, proyek_id, args))));
 
   std::string catatan(pangkas(teks_anggota(args, "catatan")));
   std::string kendala(pangkas(teks_anggota(args, "kendala")));

@@ -789,6 +789,68 @@ CREATE TRIGGER lap_kumulatif_hapus_laporan BEFORE DELETE ON lap_harian
 END;
 )sql";
 
+// The writes of the cash book cost the same whatever its history.
+// - Voucher numbers: an index on the series (the prefix before the first
+//   "-", upper-cased as LIKE compares it), the year after the first "/"
+//   and the sequence between them, over the rows whose sequence is all
+//   digits, so that the next number is the last entry of its series and
+//   year. The rows and the numbers are as they were.
+// - Balances: each account's sums of paid rows (own rows, "masuk" adding,
+//   and paid transfers into it), kept by the triggers in the statement that
+//   adds, changes or removes a row, whichever writer does it (a deleted
+//   project takes its rows along). Filled from the rows already stored.
+constexpr std::string_view LANGKAH_27 = R"sql(
+CREATE INDEX kas_nomor_urut ON kas(
+  upper(substr(nomor, 1, instr(nomor, '-') - 1)),
+  substr(nomor, instr(nomor, '/') + 1),
+  CAST(substr(nomor, instr(nomor, '-') + 1, instr(nomor, '/') - instr(nomor, '-') - 1) AS INTEGER))
+  WHERE substr(nomor, instr(nomor, '-') + 1, instr(nomor, '/') - instr(nomor, '-') - 1) != ''
+    AND substr(nomor, instr(nomor, '-') + 1, instr(nomor, '/') - instr(nomor, '-') - 1) NOT GLOB '*[^0-9]*';
+CREATE TABLE rekening_saldo (
+  rekening_id TEXT PRIMARY KEY,
+  gerak REAL NOT NULL DEFAULT 0,
+  masuk REAL NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+INSERT INTO rekening_saldo(rekening_id, gerak)
+  SELECT /* seluruh: sekali saat migrasi */ rekening_id, sum(CASE WHEN arah = 'masuk' THEN nilai ELSE -nilai END)
+  FROM kas WHERE status = 'dibayar' AND rekening_id IS NOT NULL GROUP BY rekening_id;
+INSERT INTO rekening_saldo(rekening_id, masuk)
+  SELECT /* seluruh: sekali saat migrasi */ rekening_ke, sum(nilai)
+  FROM kas WHERE status = 'dibayar' AND arah = 'pindah' AND rekening_ke IS NOT NULL GROUP BY rekening_ke
+  ON CONFLICT (rekening_id) DO UPDATE SET masuk = excluded.masuk;
+CREATE TRIGGER rekening_saldo_tambah AFTER INSERT ON kas WHEN new.status = 'dibayar' BEGIN
+  INSERT INTO rekening_saldo(rekening_id, gerak)
+    SELECT new.rekening_id, CASE WHEN new.arah = 'masuk' THEN new.nilai ELSE -new.nilai END
+    WHERE new.rekening_id IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET gerak = gerak + excluded.gerak;
+  INSERT INTO rekening_saldo(rekening_id, masuk)
+    SELECT new.rekening_ke, new.nilai WHERE new.arah = 'pindah' AND new.rekening_ke IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET masuk = masuk + excluded.masuk;
+END;
+CREATE TRIGGER rekening_saldo_hapus AFTER DELETE ON kas WHEN old.status = 'dibayar' BEGIN
+  UPDATE rekening_saldo SET gerak = gerak - (CASE WHEN old.arah = 'masuk' THEN old.nilai ELSE -old.nilai END)
+    WHERE rekening_id = old.rekening_id;
+  UPDATE rekening_saldo SET masuk = masuk - old.nilai
+    WHERE old.arah = 'pindah' AND rekening_id = old.rekening_ke;
+END;
+CREATE TRIGGER rekening_saldo_ubah AFTER UPDATE OF status, arah, nilai, rekening_id, rekening_ke ON kas
+  WHEN (old.status = 'dibayar' OR new.status = 'dibayar')
+    AND (old.status IS NOT new.status OR old.arah IS NOT new.arah OR old.nilai IS NOT new.nilai
+      OR old.rekening_id IS NOT new.rekening_id OR old.rekening_ke IS NOT new.rekening_ke) BEGIN
+  UPDATE rekening_saldo SET gerak = gerak - (CASE WHEN old.arah = 'masuk' THEN old.nilai ELSE -old.nilai END)
+    WHERE old.status = 'dibayar' AND rekening_id = old.rekening_id;
+  UPDATE rekening_saldo SET masuk = masuk - old.nilai
+    WHERE old.status = 'dibayar' AND old.arah = 'pindah' AND rekening_id = old.rekening_ke;
+  INSERT INTO rekening_saldo(rekening_id, gerak)
+    SELECT new.rekening_id, CASE WHEN new.arah = 'masuk' THEN new.nilai ELSE -new.nilai END
+    WHERE new.status = 'dibayar' AND new.rekening_id IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET gerak = gerak + excluded.gerak;
+  INSERT INTO rekening_saldo(rekening_id, masuk)
+    SELECT new.rekening_ke, new.nilai WHERE new.status = 'dibayar' AND new.arah = 'pindah' AND new.rekening_ke IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET masuk = masuk + excluded.masuk;
+END;
+)sql";
+
 // Bills paid under an older version get their cash receipt now that the
 // cash book exists. The ids are read in full first, so the receipts written
 // for them cannot disturb the reading.
@@ -826,13 +888,13 @@ Bantu<void> kerja_18(Db& db) {
 // volume is shown until it is changed or kept; and the purchase order a
 // return to the supplier goes back against, whose next bill it lowers.
 // Empty for every row so far.
-constexpr std::string_view LANGKAH_27 = R"sql(
+constexpr std::string_view LANGKAH_28 = R"sql(
 ALTER TABLE rap_item ADD COLUMN vol_tetap REAL;
 ALTER TABLE pakai ADD COLUMN po_id TEXT;
 CREATE INDEX IF NOT EXISTS pakai_po ON pakai(po_id);
 )sql";
 
-constexpr std::array<LangkahMigrasi, 16> LANGKAH = {{
+constexpr std::array<LangkahMigrasi, 17> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -849,6 +911,7 @@ constexpr std::array<LangkahMigrasi, 16> LANGKAH = {{
     {25, LANGKAH_25, nullptr},
     {26, LANGKAH_26, nullptr},
     {27, LANGKAH_27, nullptr},
+    {28, LANGKAH_28, nullptr},
 }};
 
 }  // namespace

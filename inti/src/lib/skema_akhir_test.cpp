@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 26 create, with its columns at version 26
+// Every table that steps 12 to 28 create, with its columns at version 28
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -223,6 +223,8 @@ const std::vector<TabelHarapan> TABEL_BARU = {
       "syarat_satuan TEXT NN =''", "catatan TEXT NN =''", "asal TEXT NN =''"}},
     // step 26
     {"lap_kumulatif", {"item_id TEXT NN PK1 >item/CASCADE", "proyek_id TEXT NN PK2", "volume REAL NN"}},
+    // step 27
+    {"rekening_saldo", {"rekening_id TEXT NN PK", "gerak REAL NN =0", "masuk REAL NN =0"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
@@ -249,7 +251,7 @@ const std::vector<TabelHarapan> KOLOM_TAMBAHAN = {
     {"bagian", {"no_boq TEXT"}},
     {"pakai", {"jenis TEXT NN ='pakai'", "ke_proyek TEXT", "po_id TEXT"}},
     {"terima", {"jenis TEXT NN ='beli'", "dari_pakai TEXT"}},
-    // step 27
+    // step 28
     {"rap_item", {"vol_tetap REAL"}},
 };
 
@@ -498,7 +500,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "27");
+  EXPECT_EQ(versi_berkas(), "28");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -537,7 +539,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "27");
+    EXPECT_EQ(versi_berkas(), "28");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -574,7 +576,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "27");
+  EXPECT_EQ(versi_berkas(), "28");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -601,12 +603,42 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "27");
+  EXPECT_EQ(versi_berkas(), "28");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
     {"item_id":"I2","proyek_id":"P1","volume":0.25}
   ])"));
+}
+
+// Each account's kept sums start from the rows already stored: paid rows
+// only, a transfer out of one account and into the other; an account with
+// no paid row has none (its balance is its opening balance).
+TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
+  bangun_sampai(26);
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO rekening(id, nama, jenis, dibuat) VALUES ('R1', 'Kas', 'kas', '0'), ('R2', 'Bank', 'bank', '0'),
+      ('R3', 'Bank 2', 'bank', '0'), ('R4', 'Kosong', 'bank', '0');
+    INSERT INTO kas(id, nomor, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, status, dibuat) VALUES
+      ('K1', 'BKM-0001/2026', 'masuk', 'R1', NULL, '2026-01-05', 5000, 'lain', 'dibayar', '0'),
+      ('K2', 'BKK-0001/2026', 'keluar', 'R1', NULL, '2026-01-06', 1250.5, 'lain', 'dibayar', '0'),
+      ('K3', '', 'keluar', 'R1', NULL, '2026-01-07', 99999, 'lain', 'diajukan', '0'),
+      ('K4', 'PK-0001/2026', 'pindah', 'R1', 'R2', '2026-01-08', 1000, 'pindah', 'dibayar', '0'),
+      ('K5', 'PK-0002/2026', 'pindah', 'R3', 'R2', '2026-01-09', 300, 'pindah', 'dibayar', '0'),
+      ('K6', '', 'masuk', NULL, NULL, '2026-01-10', 700, 'termin', 'dibayar', '0');
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "28");
+  EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak, masuk FROM rekening_saldo ORDER BY 1")), json::parse(R"([
+    {"rekening_id":"R1","gerak":2749.5,"masuk":0.0},
+    {"rekening_id":"R2","gerak":0.0,"masuk":1300.0},
+    {"rekening_id":"R3","gerak":-300.0,"masuk":0.0}
+  ])"));
+  // The numbering index is made with them.
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'kas_nomor_urut'")),
+            1);
 }
 
 // Account references refuse deletion; a project takes its vouchers with it,

@@ -11,6 +11,7 @@
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/data_tanam.hpp"
+#include "inti/src/pustaka/wilayah.hpp"
 
 namespace kestrova {
 
@@ -225,6 +226,16 @@ const HargaLampiranIV& harga_lampiran_iv() {
 }
 
 const std::vector<ProvinsiIkk>& tabel_ikk() { return acuan_ck().ikk; }
+
+const std::vector<ProvinsiLokasi>& tabel_lokasi() {
+  static const std::vector<ProvinsiLokasi> tabel = [] {
+    auto h = susun_lokasi(tabel_ikk(), teks_bawaan("provinces.csv"), teks_bawaan("regencies.csv"),
+                          teks_bawaan("lokasi-padanan.json"));
+    if (!h) gagal_fatal(h.error());
+    return std::move(*h);
+  }();
+  return tabel;
+}
 
 const Bantu<json>& lampiran_iv_sda() {
   static const Bantu<json> dok = []() -> Bantu<json> {

@@ -133,6 +133,16 @@ TEST(KirimAset, VendorNoteNamesVersionAndUse) {
   EXPECT_NE(kirim_aset("/vendor/pdfjs/LICENSE").isi.find("Apache License"), std::string_view::npos);
 }
 
+TEST(KirimAset, PlaceDataServedWithItsLicencesAndAttribution) {
+  auto baca = kirim_aset("/vendor/wilayah/BACA.txt");
+  EXPECT_NE(baca.isi.find("idn-area-data 4.0.1"), std::string_view::npos);
+  EXPECT_NE(baca.isi.find("Open Database License"), std::string_view::npos);
+  EXPECT_NE(kirim_aset("/vendor/wilayah/LICENSE.md").isi.find("Open Database License"), std::string_view::npos);
+  EXPECT_NE(kirim_aset("/vendor/wilayah/LICENSE").isi.find("MIT License"), std::string_view::npos);
+  EXPECT_TRUE(kirim_aset("/vendor/wilayah/regencies.csv").isi.starts_with("code,province_code,name\n"));
+  EXPECT_TRUE(kirim_aset("/vendor/wilayah/provinces.csv").isi.starts_with("code,name\n"));
+}
+
 std::string buka_gzip(std::string_view z) {
   z_stream s{};
   EXPECT_EQ(inflateInit2(&s, 15 + 16), Z_OK);

@@ -115,7 +115,7 @@ Bantu<json> baris_proyek(Db& db, std::string_view sisa, A&&... a) {
 const json& tabel_lokasi_json() {
   static const json tabel = [] {
     json t = json::array();
-    for (const auto& prov : tabel_ikk()) {
+    for (const auto& prov : tabel_lokasi()) {
       json tempat = json::array();
       for (const auto& x : prov.tempat) tempat.push_back({{"nama", x.nama}, {"ikk", angka_atau_null(x.ikk)}});
       t.push_back({{"provinsi", prov.nama}, {"lokasi", std::move(tempat)}});
@@ -127,7 +127,7 @@ const json& tabel_lokasi_json() {
 
 }  // namespace
 
-std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi) {
+std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiLokasi>& tabel, std::string_view lokasi) {
   for (const auto& prov : tabel)
     for (const auto& t : prov.tempat)
       if (t.nama == lokasi) return prov.nama;
@@ -283,7 +283,7 @@ HasilOperasi buat_proyek(Db& db, const json& args) {
   std::string sektor = teks_opsional(args, "sektor").value_or("ck");
   if (!sektor_sah(sektor)) return galat_pesan("Sektor tidak dikenal.");
   std::string lokasi(pangkas(teks_opsional(args, "lokasi").value_or("")));
-  std::string provinsi = provinsi_lokasi(tabel_ikk(), lokasi)
+  std::string provinsi = provinsi_lokasi(tabel_lokasi(), lokasi)
                              .value_or(teks_opsional(args, "provinsi").value_or(""));
 
   // The same limits as a later change: a project never starts with settings
@@ -337,7 +337,7 @@ HasilOperasi ubah_proyek(Db& db, const json& args) {
   if (auto v = teks_opsional(args, "pemilik")) PASTIKAN(kolom_teks("pemilik", std::string(pangkas(*v))));
   if (auto v = teks_opsional(args, "lokasi")) {
     std::string lokasi(pangkas(*v));
-    std::string provinsi = provinsi_lokasi(tabel_ikk(), lokasi).value_or("");
+    std::string provinsi = provinsi_lokasi(tabel_lokasi(), lokasi).value_or("");
     PASTIKAN(db.ubah("UPDATE proyek SET lokasi = ?2, provinsi = ?3 WHERE id = ?1", id, lokasi, provinsi));
   }
 

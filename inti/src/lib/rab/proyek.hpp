@@ -11,12 +11,13 @@
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/versi.hpp"
 #include "inti/src/pustaka/acuan.hpp"
+#include "inti/src/pustaka/wilayah.hpp"
 
 namespace kestrova {
 
-// The province of the first place of the IKK table named exactly so (byte
-// for byte, no trimming); none when the table does not list it.
-std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi);
+// The province of the first place of the place list named exactly so (byte
+// for byte, no trimming); none when the list does not hold it.
+std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiLokasi>& tabel, std::string_view lokasi);
 
 // ---- operations ----------------------------------------------------------
 // proyek.daftar: every unarchived project, newest change first, each with
@@ -34,7 +35,8 @@ HasilOperasi daftar_harga(Db& db, const json& args);
 // ("dipakai", "rincian") are left out, and with them the walk over every
 // item's analysis lines they take.
 Bantu<json> baca_harga_dasar(Db& db, std::string_view proyek_id, bool dengan_pakai);
-// lokasi.daftar: the IKK table, provinces with their places.
+// lokasi.daftar: every province with all its regencies and cities, each
+// with its index from the IKK table or null.
 HasilOperasi daftar_lokasi(Db& db, const json& args);
 // info: {versi, sektor, contoh}.
 HasilOperasi info_program(Db& db, const json& args);

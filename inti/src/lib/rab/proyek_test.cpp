@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "inti/src/lib/rab/harga.hpp"
+#include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/struktur.hpp"
@@ -382,16 +383,51 @@ TEST_F(Proyek, DaftarHargaHitungPemakaian) {
   gagal(daftar_harga(db, json{{"proyek_id", "q"}}), "Proyek tidak ditemukan.");
 }
 
+TEST_F(Proyek, TempatTanpaIkkMemakaiIkkSendiri) {
+  // An unlisted place takes its province from the place list; the project
+  // is priced by its own index once it has one, never by a guess.
+  auto id = buat(json{{"nama", "Dermaga"}, {"lokasi", "Kab. Merauke"}, {"provinsi", "Papua"}});
+  auto p = proyek_baris(id);
+  EXPECT_EQ(p["provinsi"], "Papua Selatan");
+  EXPECT_EQ(p["ikk"], nullptr);
+  EXPECT_EQ(berhasil(buka_proyek(db, json{{"id", id}}))["ikk_efektif"], nullptr);
+  gagal(harga_otomatis(db, json{{"proyek_id", id}}), "Pilih lokasi proyek (atau isi IKK) dulu di Info proyek.");
+  ASSERT_TRUE(ubah_proyek(db, json{{"id", id}, {"ikk", "250,5"}}));
+  EXPECT_EQ(berhasil(buka_proyek(db, json{{"id", id}}))["ikk_efektif"], 250.5);
+
+  auto semarang = buat(json{{"nama", "Gudang"}, {"lokasi", "Kota Semarang"}, {"ikk", 104}});
+  EXPECT_EQ(proyek_baris(semarang)["provinsi"], "Jawa Tengah");
+  EXPECT_EQ(berhasil(buka_proyek(db, json{{"id", semarang}}))["ikk_efektif"], 104.0);
+  // A listed place keeps its index over the project's own.
+  auto bandung = buat(json{{"nama", "Kantor"}, {"lokasi", "Kota Bandung"}, {"ikk", 90}});
+  EXPECT_EQ(berhasil(buka_proyek(db, json{{"id", bandung}}))["ikk_efektif"], 119.75);
+
+  // A project made before every place was listed keeps what it stored.
+  sql("INSERT INTO proyek(id, nama, lokasi, provinsi, ikk, dibuat, diubah) "
+      "VALUES ('lama-01', 'Lama', 'Kab. Merauke', 'Papua', 99.5, '1', '1')");
+  auto lama = berhasil(buka_proyek(db, json{{"id", "lama-01"}}));
+  EXPECT_EQ(lama["proyek"]["lokasi"], "Kab. Merauke");
+  EXPECT_EQ(lama["proyek"]["provinsi"], "Papua");
+  EXPECT_EQ(lama["ikk_efektif"], 99.5);
+}
+
 // ---- reference lists -------------------------------------------------------------
 
 TEST_F(Proyek, LokasiDanInfo) {
   auto l = berhasil(daftar_lokasi(db, json::object()));
-  const auto& t = tabel_ikk();
+  const auto& t = tabel_lokasi();
   ASSERT_EQ(l.size(), t.size());
-  if (!t.empty()) {
-    EXPECT_EQ(l[0]["provinsi"], t[0].nama);
-    EXPECT_EQ(l[0]["lokasi"].size(), t[0].tempat.size());
+  std::map<std::string, json> tempat;  // "province / place" → index
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(l[i]["provinsi"], t[i].nama);
+    EXPECT_EQ(l[i]["lokasi"].size(), t[i].tempat.size());
+    for (const auto& x : l[i]["lokasi"])
+      tempat[l[i]["provinsi"].get<std::string>() + " / " + x["nama"].get<std::string>()] = x["ikk"];
   }
+  EXPECT_EQ(tempat.size(), 514u);
+  EXPECT_EQ(tempat.at("Jawa Tengah / Kota Semarang"), nullptr);
+  EXPECT_EQ(tempat.at("Papua Selatan / Kab. Merauke"), nullptr);
+  EXPECT_EQ(tempat.at("Jawa Barat / Kota Bandung"), 119.75);
 
   auto i = berhasil(info_program(db, json::object()));
   EXPECT_EQ(i["versi"], "1.1.0");

@@ -7,6 +7,13 @@
 //   rencana_sql --kosongkan <folder>   empty the folder before the run
 //   rencana_sql <folder>               check what the run recorded
 //
+// Three plans count as such a read: a SCAN of the table; a SEARCH that
+// uses no index (SQLite's plan for a LIKE or GLOB it cannot bound, which
+// filters every row) or one bounded only by a LIKE or GLOB range (every row
+// of the prefix, of every year); and a sum, count or other aggregate whose
+// index search is keyed only by an account (rekening_id, rekening_ke),
+// which reads the account's whole history however long it grows.
+//
 // A statement that means to read a whole table says why in its text with a
 // comment /* seluruh: … */. Plans are made without ANALYZE statistics, as
 // the program itself runs.
@@ -33,6 +40,119 @@ namespace {
 // decreed holidays.
 const std::set<std::string> TABEL_TETAP = {"meta",           "peran",          "hak",      "pengguna",
                                            "pengguna_peran", "batas_otoritas", "rekening", "libur"};
+
+// Keys that name something kept for as long as the books are: an index
+// search keyed only by one of them reads that thing's whole history.
+const std::set<std::string> KUNCI_RIWAYAT = {"rekening_id", "rekening_ke"};
+
+// The words and marks of a statement's text in order, lower-cased.
+std::vector<std::string> kata_sql(const std::string& sql) {
+  std::vector<std::string> kata;
+  std::string k;
+  for (char c : sql + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (!k.empty()) kata.push_back(std::move(k));
+    k.clear();
+    if (!std::isspace(static_cast<unsigned char>(c))) kata.emplace_back(1, c);
+  }
+  return kata;
+}
+
+// The columns the statement compares with LIKE or GLOB, and the SELECTs
+// (numbered by the order they open; 0 is the statement itself) that
+// aggregate with sum, total, count, avg or group_concat; `lingkup` gives
+// the SELECT each word belongs to.
+struct CiriSql {
+  std::set<std::string> kolom_pola;
+  std::set<int> agregat;
+  std::vector<int> lingkup;
+  bool rowid_ujung = false;  // max(rowid) or min(rowid): one step to the table's end
+};
+CiriSql ciri_sql(const std::vector<std::string>& kata) {
+  CiriSql c;
+  static const std::set<std::string> AGREGAT = {"sum", "total", "count", "avg", "group_concat"};
+  std::vector<std::pair<int, int>> tumpuk = {{0, 0}};  // (SELECT, depth of parentheses it opened at)
+  int dalam = 0, berikut = 1;
+  for (size_t i = 0; i < kata.size(); ++i) {
+    if (kata[i] == "(") {
+      ++dalam;
+      if (i + 1 < kata.size() && kata[i + 1] == "select") tumpuk.emplace_back(berikut++, dalam);
+    } else if (kata[i] == ")") {
+      if (tumpuk.size() > 1 && tumpuk.back().second == dalam) tumpuk.pop_back();
+      --dalam;
+    }
+    c.lingkup.push_back(tumpuk.back().first);
+    if ((kata[i] == "like" || kata[i] == "glob") && i > 0) {
+      // "x NOT LIKE" compares x too.
+      size_t j = i - 1;
+      if (kata[j] == "not" && j > 0) --j;
+      c.kolom_pola.insert(kata[j]);
+    }
+    if (AGREGAT.contains(kata[i]) && i + 1 < kata.size() && kata[i + 1] == "(") c.agregat.insert(c.lingkup.back());
+    if ((kata[i] == "max" || kata[i] == "min") && i + 3 < kata.size() && kata[i + 1] == "(" &&
+        kata[i + 2] == "rowid" && kata[i + 3] == ")")
+      c.rowid_ujung = true;
+  }
+  return c;
+}
+
+// Whether the plan's table (its name or alias) is read by a SELECT that
+// aggregates: an aggregate in a correlated subquery over another table
+// does not make the outer listing one.
+bool dijumlahkan(const std::string& nama, const std::vector<std::string>& kata, const CiriSql& ciri) {
+  for (size_t i = 0; i < kata.size(); ++i)
+    if (kata[i] == nama && (i == 0 || kata[i - 1] != ".") && (i + 1 == kata.size() || kata[i + 1] != ".") &&
+        ciri.agregat.contains(ciri.lingkup[i]))
+      return true;
+  return false;
+}
+
+// The columns of an index search's constraints ("(a=? AND b>? AND b<?)"),
+// each with whether it is an equality.
+std::vector<std::pair<std::string, bool>> batas_cari(const std::string& detail) {
+  std::vector<std::pair<std::string, bool>> hasil;
+  const auto buka = detail.find(" (");
+  if (buka == std::string::npos || detail.back() != ')') return hasil;
+  std::string isi = detail.substr(buka + 2, detail.size() - buka - 3);
+  size_t awal = 0;
+  while (awal <= isi.size()) {
+    size_t akhir = isi.find(" AND ", awal);
+    std::string bagian = isi.substr(awal, akhir == std::string::npos ? std::string::npos : akhir - awal);
+    size_t op = bagian.find_first_of("=<>");
+    if (op != std::string::npos) {
+      std::string kolom = bagian.substr(0, op);
+      for (char& ch : kolom) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      hasil.emplace_back(kolom, bagian[op] == '=');
+    }
+    if (akhir == std::string::npos) break;
+    awal = akhir + 5;
+  }
+  return hasil;
+}
+
+// Why a SEARCH step of the plan reads all of a growing table (its whole
+// prefix or its whole history), or empty; `jumlah`: the step's table is
+// aggregated.
+std::string cari_seluruh(const std::string& detail, const CiriSql& ciri, bool jumlah) {
+  if (detail.find(" USING ") == std::string::npos) return ciri.rowid_ujung ? "" : "tanpa indeks";
+  if (detail.find(" USING INTEGER PRIMARY KEY") != std::string::npos ||
+      detail.find(" USING PRIMARY KEY") != std::string::npos)
+    return "";
+  const auto batas = batas_cari(detail);
+  if (batas.empty()) return "";
+  bool ada_sama = false, semua_pola = true, semua_riwayat = true;
+  for (const auto& [kolom, sama] : batas) {
+    ada_sama = ada_sama || sama;
+    semua_pola = semua_pola && !sama && ciri.kolom_pola.contains(kolom);
+    semua_riwayat = semua_riwayat && sama && KUNCI_RIWAYAT.contains(kolom);
+  }
+  if (!ada_sama && semua_pola) return "rentang LIKE/GLOB";
+  if (jumlah && semua_riwayat) return "seluruh riwayat rekening";
+  return "";
+}
 
 // Statements with no plan of their own to check.
 bool tanpa_rencana(std::string_view sql) {
@@ -86,17 +206,7 @@ std::optional<std::string> tabel_dari(const std::string& nama, const std::string
                                       const std::set<std::string>& tabel) {
   // The words and marks of the text in order: an alias follows its table
   // name, with or without AS, and neither is a column after a dot.
-  std::vector<std::string> kata;
-  std::string k;
-  for (char c : sql + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      continue;
-    }
-    if (!k.empty()) kata.push_back(std::move(k));
-    k.clear();
-    if (!std::isspace(static_cast<unsigned char>(c))) kata.emplace_back(1, c);
-  }
+  const std::vector<std::string> kata = kata_sql(sql);
   // A common table expression ("nama AS (") is no table, whatever its name.
   auto cte = [&](const std::string& n) {
     for (size_t i = 0; i + 2 < kata.size(); ++i)
@@ -160,18 +270,24 @@ int periksa(const fs::path& folder) {
       continue;
     }
     ++diperiksa;
+    const std::vector<std::string> kata = kata_sql(sql);
+    const CiriSql ciri = ciri_sql(kata);
     std::vector<std::string> rencana, tersapu;
     while (true) {
       auto ada = st->langkah();
       if (!ada || !*ada) break;
       const std::string detail = st->kolom_teks(3);
       rencana.push_back(detail);
-      if (!detail.starts_with("SCAN ")) continue;
-      const std::string sisa = detail.substr(5);
+      const bool pindai = detail.starts_with("SCAN ");
+      if (!pindai && !detail.starts_with("SEARCH ")) continue;
+      const std::string sisa = detail.substr(pindai ? 5 : 7);
       std::string nama = sisa.substr(0, sisa.find(' '));
       for (char& c : nama) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       auto tb = tabel_dari(nama, sql, tabel);
-      if (tb && !TABEL_TETAP.contains(*tb)) tersapu.push_back(*tb);
+      if (!tb || TABEL_TETAP.contains(*tb)) continue;
+      if (pindai) tersapu.push_back(*tb);
+      else if (auto why = cari_seluruh(detail, ciri, dijumlahkan(nama, kata, ciri)); !why.empty())
+        tersapu.push_back(*tb + " (" + why + ")");
     }
     if (tersapu.empty()) continue;
     ++gagal;
