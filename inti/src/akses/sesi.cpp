@@ -87,16 +87,23 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   u128 kini = baca_u128(sekarang);
   u128 lalu = baca_u128(terakhir);
   u128 diam = kini > lalu ? kini - lalu : 0;
+  // A disk that takes no write keeps the session readable: its last use
+  // is not recorded then (an idle session may end a little early), the
+  // expired one is refused all the same, and the call goes on to answer.
+  auto tulis = [](Bantu<void> r) -> Bantu<void> {
+    if (!r && !galat_disk(r.error())) return r;
+    return {};
+  };
   if (diam > static_cast<u128>(BATAS_DIAM_SESI_MS)) {
-    PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
+    PASTIKAN(tulis(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest)));
     return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
   }
-  PASTIKAN(catat_pemakaian(db, digest, sekarang));
+  PASTIKAN(tulis(catat_pemakaian(db, digest, sekarang)));
 
   auto profil = muat_pengguna(db, pengguna_id);
   if (!profil) {
     // A database failure stays a plain operation error, not a sign-in prompt.
-    if (profil.error().starts_with(galat_db(""))) return std::unexpected(profil.error());
+    if (profil.error().starts_with(galat_db("")) || galat_disk(profil.error())) return std::unexpected(profil.error());
     return galat_bantu("SESI: " + profil.error());
   }
   return std::move(*profil);
