@@ -137,6 +137,10 @@ TEST_F(Kas, NilaiPadaBatasSaldoTetapTerhingga) {
       EXPECT_EQ(r["saldo"], 3e14) << r.dump();
     }
   EXPECT_TRUE(ada);
+  // A receipt at the bound is reversed like any other, and the balance follows.
+  auto balik = status("k-besar-02", "balik", {{"catatan", "salah catat"}});
+  ASSERT_TRUE(balik) << balik.error();
+  EXPECT_EQ(saldo("bank-besar"), 2e14);
 }
 
 TEST_F(Kas, SimpanTigaJalan) {
