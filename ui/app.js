@@ -305,7 +305,7 @@ async function coba(aksi) {
   try {
     return await aksi();
   } catch (e) {
-    if (!(e.sesi || e.bentrok)) pesan(e.message || String(e), true);
+    if (!(e.sesi || e.bentrok || e.disk)) pesan(e.message || String(e), true);
     e.ditampilkan = true;
     throw e;
   }
@@ -389,7 +389,7 @@ function galat(teks, tanda) {
 }
 window.addEventListener('unhandledrejection', (ev) => {
   const r = ev.reason;
-  if (r && (r.ditampilkan || r.bentrok || r.putus || r.sesi)) ev.preventDefault();
+  if (r && (r.ditampilkan || r.bentrok || r.putus || r.sesi || r.disk)) ev.preventDefault();
 });
 
 /* ------------------------------------------------------------------ */
@@ -501,6 +501,7 @@ async function api(nama, a = {}) {
   let j, teks;
   try { teks = await res.text(); j = JSON.parse(teks); } catch { j = null; }
   if (!j || typeof j !== 'object') j = { galat: 'Server tidak menjawab.' };
+  tandaDisk(j.disk ? j.galat : null, res.ok && !j.galat);
   if (j.masuk) {
     setSesi('', null);
     halamanMasuk(j.galat);
@@ -512,8 +513,18 @@ async function api(nama, a = {}) {
     dialogBentrok(j.galat);
     throw galat(j.galat || 'Gagal.', 'bentrok');
   }
-  if (!res.ok || j.galat) throw galat(j.galat || 'Gagal.', j.putus ? 'putus' : null);
+  if (!res.ok || j.galat) throw galat(j.galat || 'Gagal.', j.disk ? 'disk' : j.putus ? 'putus' : null);
   return j.hasil;
+}
+// A full or read-only disk on the server: one ribbon at the top says so,
+// however many calls it refuses (no message per call, no sign-in page); it
+// goes with the first call the server answers without a refusal.
+function tandaDisk(teks, pulih) {
+  const ada = document.querySelector('.pita-disk');
+  if (teks) {
+    if (ada) { if (ada.textContent !== teks) ada.textContent = teks; return; }
+    document.body.prepend(h('div', { class: 'pita-disk', role: 'alert' }, teks));
+  } else if (pulih && ada) ada.remove();
 }
 KESTROVA.api = api;
 

@@ -2,7 +2,7 @@
 // session the server no longer knows (401) taking the page back to login.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
 
 let prog, browser;
 before(async () => { if (alasanLewati) return; prog = await mulaiProgram(); browser = await bukaBrowser(); });
@@ -77,5 +77,40 @@ test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halam
   await page.locator('.galat-form', { hasText: 'Silakan masuk dulu.' }).waitFor();
   assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
   assert.equal(await page.locator('#menu-pengguna').innerHTML(), '');
+  await ctx.close();
+});
+
+// A full disk on the server: every call it refuses says so with `disk`;
+// the window shows one ribbon with the text, however many calls meet it,
+// keeps the user signed in, and drops the ribbon with the first call the
+// server answers again.
+test('disk server penuh: satu pita, tetap masuk, hilang saat disk pulih', { skip: alasanLewati }, async () => {
+  const PENUH = 'Ruang disk komputer server penuh: perubahan ini tidak tersimpan, data yang sudah tersimpan tetap aman — kosongkan ruang lalu coba lagi.';
+  const { sesi } = await siapkanPemilik(prog);
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  let penuh = true, ditolak = 0, cukup;
+  const tigaKali = new Promise((r) => { cukup = r; });
+  await page.route('**/api/**', async (route) => {
+    const nama = new URL(route.request().url()).pathname.slice(5);
+    if (!penuh || nama === 'sesi.saya') return route.continue();
+    if (++ditolak === 3) cukup();
+    await route.fulfill({ status: 422, contentType: 'application/json', body: JSON.stringify({ galat: PENUH, disk: true }) });
+  });
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await page.locator('.pita-disk', { hasText: PENUH }).waitFor();
+  await tigaKali;
+  assert.equal(await page.locator('.pita-disk').count(), 1);
+  assert.equal(await page.getByRole('heading', { name: 'Masuk' }).count(), 0);
+  await page.locator('.chip-pengguna').waitFor();
+  assert.notEqual(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
+  const pesan = await page.evaluate(() => { const el = document.getElementById('pesan'); return el && !el.hidden ? el.textContent : ''; });
+  assert.ok(!pesan.includes(PENUH), pesan);
+
+  // Room again: the next call the window makes (here opening another page)
+  // is answered, and the ribbon goes.
+  penuh = false;
+  await page.evaluate(() => { location.hash = '#/pengguna'; });
+  await page.locator('.pita-disk').waitFor({ state: 'detached' });
   await ctx.close();
 });

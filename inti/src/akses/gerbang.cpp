@@ -479,6 +479,9 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     }
   } zona_setelah{db, operasi == "perusahaan.ubah"};
 
+  // The account operations answered here read their numbers within the
+  // same bounds as those of the dispatch.
+  PASTIKAN(periksa_batas_angka(akhir));
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
   NilaiJawaban nilai;

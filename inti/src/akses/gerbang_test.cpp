@@ -207,6 +207,18 @@ TEST_F(Gerbang, BatasOtoritasKasMenggantikanHakSetujui) {
   EXPECT_EQ(tolakan(keu, "kas.status", {{"aksi", "balik"}}), tidak_berhak("menyetujui", "Kas, utang pemasok, pembayaran"));
 }
 
+// An approval limit is an amount like any other: past its bound it is
+// refused naming it, and no rule is stored.
+TEST_F(Gerbang, BatasOtoritasDalamBatasAngka) {
+  std::string dir = token("dir", {"direktur"});
+  auto r = jalan(dir, "otoritas.simpan", {{"jenis", "kas"}, {"peran", "keuangan"}, {"maks", 1e308}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Batas nilai terlalu besar: paling besar 100.000.000.000.000.");
+  EXPECT_EQ(hitung("SELECT count(*) FROM batas_otoritas"), 0);
+  auto ok = jalan(dir, "otoritas.simpan", {{"jenis", "kas"}, {"peran", "keuangan"}, {"maks", 1e14}});
+  EXPECT_TRUE(ok) << ok.error();
+}
+
 // Two holders of petty cash in one project, without the cash read right:
 // each reads the bons of his own petty cash and their photos, nothing else.
 TEST_F(Gerbang, PemegangKasKecilMembacaBonKasKecilnyaSaja) {

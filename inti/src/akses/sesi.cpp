@@ -112,13 +112,20 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   std::string pengguna_id = std::move(sesi->pengguna_id);
 
   std::string sekarang = waktu_teks();
-  const bool tulis = !db.baca_saja();
+  const bool boleh_tulis = !db.baca_saja();
+  // A disk that takes no write keeps the session readable: its last use
+  // is not recorded then (an idle session may end a little early), the
+  // expired one is refused all the same, and the call goes on to answer.
+  auto tulis = [](Bantu<void> r) -> Bantu<void> {
+    if (!r && !galat_disk(r.error())) return r;
+    return {};
+  };
   switch (nilai_pemakaian(sesi->terakhir, sekarang)) {
     case Pemakaian::berakhir:
-      if (tulis) PASTIKAN(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest));
+      if (boleh_tulis) PASTIKAN(tulis(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest)));
       return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
     case Pemakaian::catat:
-      if (tulis) PASTIKAN(catat_pemakaian(db, digest, sekarang));
+      if (boleh_tulis) PASTIKAN(tulis(catat_pemakaian(db, digest, sekarang)));
       break;
     case Pemakaian::segar:
       break;
@@ -127,7 +134,7 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   auto profil = muat_pengguna(db, pengguna_id);
   if (!profil) {
     // A database failure stays a plain operation error, not a sign-in prompt.
-    if (profil.error().starts_with(galat_db(""))) return std::unexpected(profil.error());
+    if (profil.error().starts_with(galat_db("")) || galat_disk(profil.error())) return std::unexpected(profil.error());
     return galat_bantu("SESI: " + profil.error());
   }
   return std::move(*profil);

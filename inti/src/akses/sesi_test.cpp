@@ -45,6 +45,26 @@ TEST_F(SesiToken, TokenHexDanHanyaDigestTersimpan) {
   EXPECT_EQ(p->peran, (std::vector<std::string>{"direktur", "pm"}));
 }
 
+// A disk that refuses writes (here the connection made read-only) keeps
+// the session readable: its last use is simply not recorded, an expired one
+// is refused as always, and a write is told what the disk does.
+TEST_F(SesiToken, DiskMenolakTulisanSesiTetapTerbaca) {
+  const std::string sebelum = terakhir(token_pemilik);
+  ASSERT_TRUE(db.jalankan("PRAGMA query_only = 1"));
+  atur_jam_uji(JAM_AWAL + 1000);
+  auto p = periksa_sesi(db, token_pemilik);
+  ASSERT_TRUE(p) << p.error();
+  EXPECT_EQ(p->id, pemilik_id);
+  EXPECT_EQ(terakhir(token_pemilik), sebelum);
+  auto tulis = db.ubah("DELETE FROM sesi");
+  ASSERT_FALSE(tulis);
+  EXPECT_EQ(tulis.error(), PESAN_DISK_BACA_SAJA);
+  atur_jam_uji(JAM_AWAL + BATAS_DIAM_SESI_MS + 1);
+  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(),
+            "SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+  ASSERT_TRUE(db.jalankan("PRAGMA query_only = 0"));
+}
+
 TEST_F(SesiToken, TepatDuaBelasJamMasihHidupLewatSatuMsBerakhir) {
   // Exactly the limit: live, and the last use moves to now.
   atur_jam_uji(JAM_AWAL + BATAS_DIAM_SESI_MS);

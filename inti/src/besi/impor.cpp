@@ -95,7 +95,14 @@ Bantu<std::optional<double>> angka_sel(const std::vector<std::string>& baris, st
                                        std::string_view nama) {
   auto s = sel(baris, kolom);
   if (s.empty()) return std::nullopt;
-  if (auto x = baca_angka(s)) return x;
+  if (auto x = baca_angka(s)) {
+    // Every number column here is a count, a length or a weight.
+    if (auto luar = tolak_di_luar_batas(*x, JenisAngka::banyak, nama)) {
+      luar->pop_back();  // the row's reasons are joined without their own stop
+      return galat_bantu(*luar);
+    }
+    return x;
+  }
   return galat_bantu(isi_pesan("{} \"{}\" bukan angka", {std::string(nama), std::string(s)}));
 }
 

@@ -288,6 +288,25 @@ TEST_F(Impor, KataDiKolomAngka) {
   EXPECT_EQ(potong("i1"), json::parse(R"([{"urut":0,"elemen":"e","jumlah_elemen":2.0,"varian":"D13","batang":4.0,"panjang":3.0,"kg":null}])"));
 }
 
+// A count, a length or a weight past its bound refuses its row the same
+// way, naming the column and the bound; at the bound the row is taken.
+TEST_F(Impor, AngkaDiLuarBatasDitolak) {
+  const json r = pratinjau(
+      {
+          "No;Elemen;Jml;Dia;Btg;Pjg;Kg",
+          "I.1;a;1.000.000.000;D13;4;3;",  // 2
+          "I.1;b;2;D13;1e308;3;",          // 3
+          "I.1;c;2;D13;4;3;1.000.000.001", // 4
+      },
+      peta({{"kunci_pekerjaan", "no"}}));
+  EXPECT_EQ(alasan(r), (std::vector<std::string>{
+                           "3: jumlah batang terlalu besar: paling besar 1.000.000.000",
+                           "4: berat (kg) terlalu besar: paling besar 1.000.000.000",
+                       }));
+  ASSERT_EQ(r["baris"].size(), 1u) << r.dump();
+  EXPECT_EQ(r["baris"][0]["jumlah_elemen"], 1e9);
+}
+
 TEST_F(Impor, JudulBlokDanNamaElemen) {
   // A number, B name (heading rows), C element, D diameter, E bars, F length
   const std::string panjang(150, 'x');

@@ -131,6 +131,12 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     std::string satuan = sel(b, peta.kol_satuan);
     if (satuan.empty()) cek.push_back("satuan kosong");
     if (*volume == 0) cek.push_back("volume 0");
+    // Shown here already: applying the row is refused with the same text.
+    if (auto luar = tolak_angka("volume", *volume)) {
+      luar->pop_back();
+      cek.push_back(std::move(*luar));
+      ++ragu;
+    }
     if (auto n = nomor_urut_boq(no)) {
       if (nomor_sebelum && *n != *nomor_sebelum + 1)
         cek.push_back("nomor loncat dari " + std::to_string(*nomor_sebelum) + " ke " + std::to_string(*n) +

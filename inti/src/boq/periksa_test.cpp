@@ -126,6 +126,20 @@ TEST(PeriksaBoq, JenisDanPeringatanTiapBaris) {
     }
 }
 
+// A volume past its bound is shown on its row already; applying the rows
+// is refused with the same words.
+TEST(PeriksaBoq, VolumeDiLuarBatasDitandai) {
+  json r = periksa(dengan_judul({{"1", "Galian tanah", "m3", "1.000.000.000"},
+                                 {"2", "Urugan pasir", "m3", "1.000.000.001"},
+                                 {"3", "Beton", "m3", "1e308"}}));
+  ASSERT_EQ(r["baris"].size(), 3u) << r.dump();
+  EXPECT_EQ(r["baris"][0]["cek"], json::array());
+  for (int i : {1, 2}) {
+    EXPECT_EQ(r["baris"][i]["jenis"], "pekerjaan");
+    EXPECT_EQ(r["baris"][i]["cek"], json::array({"Volume terlalu besar: paling besar 1.000.000.000"})) << i;
+  }
+}
+
 TEST(PeriksaBoq, BarisJudulDanPetaKolom) {
   const BarisSel lembar = {{"DAFTAR KUANTITAS", "", "", ""},
                            {"Galian", "m3", "", "7"},

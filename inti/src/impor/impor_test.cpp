@@ -214,6 +214,23 @@ TEST_F(Impor, VersiFormat) {
 
 // ---- the earlier version's file ------------------------------------------
 
+// A price, a coefficient or a volume of the file past its bound refuses
+// the file, naming it and the bound; nothing of the project is written.
+TEST_F(Impor, AngkaBerkasLamaDiLuarBatasDitolak) {
+  json volume = dokumen(), harga = dokumen(), koef = dokumen();
+  volume["rab"][1]["v"] = 1e308;
+  harga["hsd"].back()["h"] = "100.000.000.000.001";
+  koef["ahsp"][0]["c"][0]["q"] = 1e10;
+  EXPECT_EQ(tolak(lama(volume)), "Volume terlalu besar: paling besar 1.000.000.000.");
+  EXPECT_EQ(tolak(lama(harga)), "Harga LS.1.2 terlalu besar: paling besar 100.000.000.000.000.");
+  EXPECT_EQ(tolak(lama(koef)), "Koefisien SMKK terlalu besar: paling besar 1.000.000.000.");
+  json tepat = dokumen();
+  tepat["rab"][2]["v"] = 1e9;
+  auto r = impor(lama(tepat));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(std::isfinite((*r)["total"].get<double>()));
+}
+
 TEST_F(Impor, BerkasLamaMenjadiProyek) {
   auto r = impor(lama(dokumen()));
   ASSERT_TRUE(r) << r.error();

@@ -40,6 +40,12 @@ std::optional<std::string> R(const json& o, std::string_view k) {
 }
 
 double N(const json& o, std::string_view k) { return angka_json(isi(o, k)); }
+// A number the sums meet, within its kind's bound.
+Bantu<double> N_batas(const json& o, std::string_view k, JenisAngka jenis, std::string_view label) {
+  const double x = N(o, k);
+  if (auto luar = tolak_di_luar_batas(x, jenis, label)) return galat_bantu(*luar);
+  return x;
+}
 
 // A JSON integer written without fraction or exponent.
 bool bulat_json(const json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
@@ -252,7 +258,7 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
     int otomatis = 0;
     std::string sumber;
     if (H) {
-      harga = N(*H, "h");
+      harga = COBA(N_batas(*H, "h", JenisAngka::uang, "Harga " + C));
       const bool acuan = sama_dengan_satu(isi(*H, "a"));
       otomatis = acuan ? 1 : 0;
       if (harga > 0)
@@ -280,7 +286,7 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
     for (const json& c : larik(*b, "c"))
       PASTIKAN(db.ubah(
           "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1,?2,?3,?4,?5,?6)", P, k,
-          i++, T(c, "k"), N(c, "q"), R(c, "n")));
+          i++, T(c, "k"), COBA(N_batas(c, "q", JenisAngka::banyak, "Koefisien " + T(c, "k"))), R(c, "n")));
   }
 
   // 10. Sections that receive items; items of an unlisted section go to the
@@ -329,7 +335,7 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
       bagian = *bagian_pertama;
     }
     const std::string a = T(e, "a");
-    const double volume = N(e, "v");
+    const double volume = COBA(N_batas(e, "v", JenisAngka::banyak, "Volume"));
     std::optional<std::string> uraian;
     if (std::string u = T(e, "u"); !u.empty()) uraian = std::move(u);
     if (const json& bv = isi(e, "bv"); bv.is_array() && !bv.empty()) ++cadangan;

@@ -50,7 +50,14 @@ Bantu<json> nilai_berjenis(const Pernyataan& st, int i, const Kolom& k) {
       break;
     case Jenis::angka:
     case Jenis::angka_null:
-      if (t == T::bulat || t == T::real) return json(st.kolom_real(i));
+      if (t == T::bulat || t == T::real) {
+        const double x = st.kolom_real(i);
+        if (auto luar = tolak_angka(k.nama, x)) {
+          luar->pop_back();  // it goes inside the read message
+          return galat_bantu(std::string("kolom ") + k.nama + ": " + *luar);
+        }
+        return json(x);
+      }
       break;
     case Jenis::bulat:
     case Jenis::bulat_null:

@@ -228,6 +228,35 @@ TEST_F(Rab3, IsiTakTerbacaDitolak) {
   EXPECT_TRUE(r) << r.error();
 }
 
+// A stored number past its field's bound refuses the file, naming the
+// column and the bound; one at the bound comes in.
+TEST_F(Rab3, AngkaDiLuarBatasDitolak) {
+  const std::string awal = "Isi berkas Kestrova RAB tidak bisa dibaca (";
+  const std::string akhir = "). Simpan ulang berkas di Kestrova RAB lalu coba lagi.";
+  struct Kasus {
+    const char* sql;
+    std::string galat;  // "" when it comes in
+  } kasus[] = {
+      {"UPDATE item SET volume = 1e9 WHERE id = 'i2'", ""},
+      {"UPDATE item SET volume = 1e308 WHERE id = 'i2'", "kolom volume: Volume terlalu besar: paling besar 1.000.000.000"},
+      {"UPDATE item SET hs_manual = 100000000000001 WHERE id = 'i1'",
+       "kolom hs_manual: Harga satuan manual terlalu besar: paling besar 100.000.000.000.000"},
+      {"UPDATE harga SET harga = -1e300 WHERE kode = 'M.01'",
+       "kolom harga: Harga terlalu kecil: paling kecil -100.000.000.000.000"},
+      {"UPDATE ahsp_komp SET koef = 9e15", "kolom koef: Koefisien terlalu besar: paling besar 1.000.000.000"},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.sql);
+    auto b = berkas([&](Db& d) { isi_sql(d, k.sql); });
+    if (k.galat.empty()) {
+      auto r = impor(b);
+      EXPECT_TRUE(r) << r.error();
+    } else {
+      EXPECT_EQ(tolak(b), awal + k.galat + akhir);
+    }
+  }
+}
+
 // A file whose reading never ends is stopped by its step budget wherever
 // the import meets it: the refusal says so in Indonesian, never SQLite's own
 // "interrupted", also where the read that ran out was one whose failure the

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "inti/src/keuangan/saldo.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 
 namespace kestrova {
@@ -98,6 +99,48 @@ TEST_F(Kas, SimpanMenolakBerurutan) {
     else EXPECT_EQ(galat(r), k.galat) << k.id;
   }
   EXPECT_EQ(hitung("SELECT count(*) FROM kas"), 0);
+}
+
+// Amounts at their bound, through the dispatch: an opening balance and two
+// receipts, whose balance stays finite and exact; past the bound, on either
+// side, the voucher and the account are refused naming the field and the
+// bound, and nothing is stored.
+TEST_F(Kas, NilaiPadaBatasSaldoTetapTerhingga) {
+  const std::string UANG = "100.000.000.000.000";
+  auto rekening_simpan = [&](json saldo_awal) {
+    return arahkan_operasi(db, "kas.rekening_simpan",
+                           {{"id", "bank-besar"}, {"nama", "Bank Besar"}, {"jenis", "bank"}, {"saldo_awal", saldo_awal}});
+  };
+  auto masuk = [&](const std::string& id, json nilai) {
+    return arahkan_operasi(db, "kas.simpan",
+                           {{"id", id}, {"arah", "masuk"}, {"rekening_id", "bank-besar"}, {"kategori", "modal"},
+                            {"tanggal", "2026-06-10"}, {"nilai", nilai}, {"keterangan", "Setoran"},
+                            {"_oleh", "Dina"}, {"_oleh_id", "u-dina01"}});
+  };
+  EXPECT_EQ(galat(rekening_simpan(-1e308)), "Saldo awal terlalu kecil: paling kecil -" + UANG + ".");
+  EXPECT_EQ(galat(rekening_simpan("100.000.000.000.001")), "Saldo awal terlalu besar: paling besar " + UANG + ".");
+  ASSERT_TRUE(rekening_simpan(1e14));
+  for (const char* id : {"k-besar-01", "k-besar-02"}) {
+    auto r = masuk(id, 1e14);
+    ASSERT_TRUE(r) << r.error();
+  }
+  for (json lewat : {json(1e14 + 1), json(1e308), json("1e308")})
+    EXPECT_EQ(galat(masuk("k-lewat-01", lewat)), "Nilai terlalu besar: paling besar " + UANG + ".") << lewat;
+  EXPECT_EQ(hitung("SELECT count(*) FROM kas"), 2);
+  EXPECT_EQ(saldo("bank-besar"), 3e14);
+  auto daftar = arahkan_operasi(db, "kas.rekening", json::object());
+  ASSERT_TRUE(daftar) << daftar.error();
+  bool ada = false;
+  for (const auto& r : (*daftar)["rekening"])
+    if (r["id"] == "bank-besar") {
+      ada = true;
+      EXPECT_EQ(r["saldo"], 3e14) << r.dump();
+    }
+  EXPECT_TRUE(ada);
+  // A receipt at the bound is reversed like any other, and the balance follows.
+  auto balik = status("k-besar-02", "balik", {{"catatan", "salah catat"}});
+  ASSERT_TRUE(balik) << balik.error();
+  EXPECT_EQ(saldo("bank-besar"), 2e14);
 }
 
 TEST_F(Kas, SimpanTigaJalan) {

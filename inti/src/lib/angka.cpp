@@ -1,6 +1,9 @@
 #include "inti/src/lib/angka.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +136,115 @@ std::optional<double> baca_angka(std::string_view teks) {
   double v = baca_c(s);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+namespace {
+
+struct KunciAngka {
+  std::string_view kunci;
+  JenisAngka jenis;
+};
+
+// Sorted by name (checked below). A name meaning an amount in one place and a
+// rate or a quantity in another (`ppn`, `awal`) takes the wider bound.
+constexpr KunciAngka KUNCI_ANGKA[] = {
+    {"alat", JenisAngka::uang},            {"angsuran_um", JenisAngka::uang},     {"awal", JenisAngka::uang},
+    {"bahan", JenisAngka::uang},           {"batang", JenisAngka::banyak},        {"bayar_nilai", JenisAngka::uang},
+    {"belum_ditagih", JenisAngka::uang},   {"bentang", JenisAngka::banyak},       {"berat", JenisAngka::banyak},
+    {"berat_sampel", JenisAngka::banyak},  {"biaya", JenisAngka::uang},           {"bobot", JenisAngka::laju},
+    {"bruto", JenisAngka::uang},           {"debet", JenisAngka::uang},           {"denda", JenisAngka::uang},
+    {"denda_maks", JenisAngka::uang},      {"denda_permil", JenisAngka::laju},    {"ditagih", JenisAngka::uang},
+    {"ditahan", JenisAngka::uang},         {"diterima", JenisAngka::banyak},      {"diterima_nilai", JenisAngka::uang},
+    {"dpp", JenisAngka::uang},             {"dpp_lain", JenisAngka::uang},        {"eskalasi", JenisAngka::uang},
+    {"faktor", JenisAngka::banyak},        {"fisik", JenisAngka::banyak},         {"fisik_batang", JenisAngka::banyak},
+    {"harga", JenisAngka::uang},           {"harga_batang", JenisAngka::uang},    {"harga_dasar", JenisAngka::uang},
+    {"harga_kg", JenisAngka::uang},        {"harga_satuan", JenisAngka::uang},    {"harian", JenisAngka::uang},
+    {"hm_akhir", JenisAngka::banyak},      {"hm_awal", JenisAngka::banyak},       {"hps", JenisAngka::uang},
+    {"hs", JenisAngka::uang},              {"hs_manual", JenisAngka::uang},       {"ikk", JenisAngka::laju},
+    {"jam", JenisAngka::banyak},           {"jam_hujan", JenisAngka::banyak},     {"jam_idle", JenisAngka::banyak},
+    {"jam_min", JenisAngka::banyak},       {"jam_rusak", JenisAngka::banyak},     {"jaminan_cair", JenisAngka::uang},
+    {"jaminan_nilai", JenisAngka::uang},   {"jarak", JenisAngka::banyak},         {"jumlah", JenisAngka::banyak},
+    {"jumlah_beli", JenisAngka::banyak},   {"jumlah_elemen", JenisAngka::banyak}, {"kg", JenisAngka::banyak},
+    {"koef", JenisAngka::banyak},          {"koef_tetap", JenisAngka::banyak},    {"kredit", JenisAngka::uang},
+    {"lain", JenisAngka::uang},            {"lembur_nilai", JenisAngka::uang},    {"lepas_nilai", JenisAngka::uang},
+    {"maks", JenisAngka::uang},            {"minimum", JenisAngka::banyak},       {"mob", JenisAngka::uang},
+    {"mos_persen", JenisAngka::laju},      {"nilai", JenisAngka::uang},           {"nilai_ppn", JenisAngka::uang},
+    {"nilai_tertulis", JenisAngka::uang},  {"nilai_um", JenisAngka::uang},        {"oh", JenisAngka::laju},
+    {"oh_persen", JenisAngka::laju},       {"ongkir", JenisAngka::uang},          {"panjang", JenisAngka::banyak},
+    {"persen", JenisAngka::laju},          {"persen_bayar", JenisAngka::laju},    {"potongan", JenisAngka::uang},
+    {"potongan_kg", JenisAngka::banyak},   {"potongan_total", JenisAngka::uang},  {"pph", JenisAngka::uang},
+    {"pph_persen", JenisAngka::laju},      {"ppn", JenisAngka::uang},             {"ppn_dipungut", JenisAngka::uang},
+    {"ppn_persen", JenisAngka::laju},      {"ppn_tagihan", JenisAngka::uang},     {"residu", JenisAngka::uang},
+    {"retensi", JenisAngka::uang},         {"retensi_persen", JenisAngka::laju},  {"rhs", JenisAngka::uang},
+    {"saldo", JenisAngka::uang},           {"saldo_awal", JenisAngka::uang},      {"solar", JenisAngka::banyak},
+    {"solar_jam", JenisAngka::banyak},     {"sub", JenisAngka::uang},             {"subkon", JenisAngka::uang},
+    {"subtotal", JenisAngka::uang},        {"syarat_maks", JenisAngka::banyak},   {"syarat_min", JenisAngka::banyak},
+    {"tagihan", JenisAngka::uang},         {"tambahan", JenisAngka::uang},        {"tarif", JenisAngka::uang},
+    {"total", JenisAngka::uang},           {"uang_muka", JenisAngka::uang},       {"upah", JenisAngka::uang},
+    {"upah_pokok", JenisAngka::uang},      {"usul_nilai", JenisAngka::uang},      {"vol_baru", JenisAngka::banyak},
+    {"vol_kontrak", JenisAngka::banyak},   {"volume", JenisAngka::banyak},
+};
+
+constexpr bool kunci_urut() {
+  for (size_t i = 1; i < std::size(KUNCI_ANGKA); ++i)
+    if (!(KUNCI_ANGKA[i - 1].kunci < KUNCI_ANGKA[i].kunci)) return false;
+  return true;
+}
+static_assert(kunci_urut(), "the bounds table must stay sorted by name, without repeats");
+
+// Names a user reads otherwise than the argument spells them.
+constexpr std::pair<std::string_view, std::string_view> LABEL_KHUSUS[] = {
+    {"dpp", "DPP"},           {"hm_akhir", "HM akhir"}, {"hm_awal", "HM awal"}, {"hps", "HPS"},
+    {"hs", "Harga satuan"},   {"hs_manual", "Harga satuan manual"},             {"ikk", "IKK"},           {"koef", "Koefisien"},    {"koef_tetap", "Koefisien tetap"}, {"maks", "Batas nilai"},
+    {"oh", "Overhead"},       {"pph", "PPh"},           {"pph_persen", "PPh (%)"},
+    {"ppn", "PPN"},           {"ppn_persen", "PPN (%)"}, {"rhs", "RHS"},
+};
+
+}  // namespace
+
+JenisAngka jenis_angka(std::string_view kunci) {
+  auto it = std::lower_bound(std::begin(KUNCI_ANGKA), std::end(KUNCI_ANGKA), kunci,
+                             [](const KunciAngka& k, std::string_view n) { return k.kunci < n; });
+  return it != std::end(KUNCI_ANGKA) && it->kunci == kunci ? it->jenis : JenisAngka::bebas;
+}
+
+double batas_jenis(JenisAngka jenis) {
+  switch (jenis) {
+    case JenisAngka::uang: return BATAS_UANG;
+    case JenisAngka::banyak: return BATAS_BANYAK;
+    case JenisAngka::laju: return BATAS_LAJU;
+    case JenisAngka::bebas: break;
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+std::string label_kunci(std::string_view kunci) {
+  for (const auto& [k, l] : LABEL_KHUSUS)
+    if (k == kunci) return std::string(l);
+  std::string s(kunci);
+  std::replace(s.begin(), s.end(), '_', ' ');
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+std::optional<std::string> tolak_di_luar_batas(double x, JenisAngka jenis, std::string_view label) {
+  const double batas = batas_jenis(jenis);
+  if (std::isfinite(x) && std::fabs(x) <= batas) return std::nullopt;
+  std::string s(label);
+  if (!std::isfinite(batas)) s += " harus angka terhingga";
+  else if (std::isnan(x) || x > 0) s += " terlalu besar: paling besar " + format_rupiah(batas);
+  else s += " terlalu kecil: paling kecil " + format_rupiah(-batas);
+  s += '.';
+  return s;
+}
+
+std::optional<std::string> tolak_angka(std::string_view kunci, double x) {
+  if (std::isfinite(x) && std::fabs(x) <= batas_jenis(jenis_angka(kunci))) return std::nullopt;
+  return tolak_di_luar_batas(x, jenis_angka(kunci), label_kunci(kunci));
+}
+
+std::optional<std::string> tolak_hasil_kali(double a, double b, std::string_view label) {
+  return tolak_di_luar_batas(a * b, JenisAngka::uang, label);
 }
 
 std::string format_angka(double x) {

@@ -20,6 +20,34 @@ inline nlohmann::json angka_json(double x) {
 // style, inner blanks ignored; none for anything else (inf, nan and
 // hexadecimal included).
 std::optional<double> baca_angka(std::string_view teks);
+
+// ---- the bounds of what the engine adds up ---------------------------------
+// Every amount, price, quantity, volume and rate a sum can meet stays within
+// a bound far above any real contract, so that every total it can reach is
+// finite and exact to the rupiah in a double. The kind of a field follows
+// from its argument name (one table, jenis_angka); fields outside the table
+// (counts, years, ordinals) have no bound of their own.
+enum class JenisAngka { bebas, uang, banyak, laju };
+// Amounts and prices, in rupiah.
+inline constexpr double BATAS_UANG = 1e14;
+// Quantities, volumes, coefficients and conversion factors.
+inline constexpr double BATAS_BANYAK = 1e9;
+// Rates and percentages.
+inline constexpr double BATAS_LAJU = 1e4;
+JenisAngka jenis_angka(std::string_view kunci);
+double batas_jenis(JenisAngka jenis);
+// The field name as a user reads it: "saldo_awal" → "Saldo awal".
+std::string label_kunci(std::string_view kunci);
+// The refusal for `x` in a field of kind `jenis`, labelled `label`: not
+// finite, or past the bound on either side ("Volume terlalu besar: paling
+// besar 1.000.000.000."); none when it fits.
+std::optional<std::string> tolak_di_luar_batas(double x, JenisAngka jenis, std::string_view label);
+// The same by argument name (kind from the table, label from the name).
+std::optional<std::string> tolak_angka(std::string_view kunci, double x);
+// An amount formed from two numbers (volume × unit price) against the amount
+// bound, where it is formed.
+std::optional<std::string> tolak_hasil_kali(double a, double b, std::string_view label);
+
 // Point grouping, decimal comma, at most three decimals: 1.234,5.
 std::string format_angka(double x);
 // Whole rupiah (halves away from zero), point grouping, no prefix: 1.234.568.

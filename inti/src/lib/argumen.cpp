@@ -53,12 +53,51 @@ std::optional<std::string> salin_teks_rapi(const std::optional<std::string>& tek
   return std::string(pangkas(*teks));
 }
 
+namespace {
+
+std::optional<double> angka_json_apa_adanya(const json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return baca_angka(v.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+// The first number past its field's bound, at any depth (a row of a list
+// is checked by its own field names).
+std::optional<std::string> cari_di_luar_batas(const json& v, int dalam) {
+  if (dalam > 64) return std::nullopt;
+  if (v.is_array()) {
+    for (const auto& e : v)
+      if (auto t = cari_di_luar_batas(e, dalam + 1)) return t;
+  } else if (v.is_object()) {
+    for (const auto& [k, e] : v.items()) {
+      // The gate's own keys (the screen's before-image among them) are no input.
+      if (k.starts_with('_')) continue;
+      if (e.is_structured()) {
+        if (auto t = cari_di_luar_batas(e, dalam + 1)) return t;
+      } else if (jenis_angka(k) != JenisAngka::bebas) {
+        if (auto x = angka_json_apa_adanya(e))
+          if (auto t = tolak_angka(k, *x)) return t;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<double> angka_opsional(const json& args, std::string_view kunci) {
   const json* v = nilai_kunci(args, kunci);
   if (!v) return std::nullopt;
-  if (v->is_number()) return v->get<double>();
-  if (v->is_string()) return baca_angka(v->get_ref<const std::string&>());
-  return std::nullopt;
+  auto x = angka_json_apa_adanya(*v);
+  // Past the field's bound is no number this field can take; the dispatch
+  // has already refused such a call naming the bound.
+  if (x && tolak_angka(kunci, *x)) return std::nullopt;
+  return x;
+}
+
+Bantu<void> periksa_batas_angka(const json& args) {
+  if (auto t = cari_di_luar_batas(args, 0)) return galat_bantu(std::move(*t));
+  return {};
 }
 
 bool apakah_angka(const json& v) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -71,6 +72,72 @@ TEST(AngkaOpsional, Tabel) {
   };
   for (const auto& k : kasus) EXPECT_EQ(angka_opsional(a, k.kunci), k.nilai) << k.kunci;
   EXPECT_EQ(angka_opsional(json(5), "n"), std::nullopt);
+}
+
+// Each kind at its bound, one past it either side, the largest double and
+// texts that name no finite number; the refusal names the field and the
+// bound as a user reads it.
+TEST(BatasAngka, TabelMenurutJenisKolom) {
+  const std::string UANG = "100.000.000.000.000", BANYAK = "1.000.000.000", LAJU = "10.000";
+  struct Kasus {
+    const char* kunci;
+    json nilai;
+    std::string galat;  // "" when it fits
+  } kasus[] = {
+      {"nilai", 1e14, ""},
+      {"nilai", 1e14 + 1, "Nilai terlalu besar: paling besar " + UANG + "."},
+      {"nilai", "100.000.000.000.000", ""},
+      {"nilai", "100.000.000.000.001", "Nilai terlalu besar: paling besar " + UANG + "."},
+      {"saldo_awal", -1e14, ""},
+      {"saldo_awal", -1e14 - 1, "Saldo awal terlalu kecil: paling kecil -" + UANG + "."},
+      {"saldo_awal", -1e308, "Saldo awal terlalu kecil: paling kecil -" + UANG + "."},
+      {"hs_manual", 1e308, "Harga satuan manual terlalu besar: paling besar " + UANG + "."},
+      {"harga", "1e308", "Harga terlalu besar: paling besar " + UANG + "."},
+      {"volume", 1e9, ""},
+      {"volume", 1e9 + 0.001, "Volume terlalu besar: paling besar " + BANYAK + "."},
+      {"jumlah", 1e308, "Jumlah terlalu besar: paling besar " + BANYAK + "."},
+      {"koef", 18446744073709551615u, "Koefisien terlalu besar: paling besar " + BANYAK + "."},
+      {"ppn_persen", 1e4, ""},
+      {"ppn_persen", 10001, "PPN (%) terlalu besar: paling besar " + LAJU + "."},
+      // Texts that read as no number are left to the handler, which refuses
+      // them as not a number; none of them reaches a sum.
+      {"nilai", "Infinity", ""},
+      {"nilai", "inf", ""},
+      {"nilai", "NaN", ""},
+      {"nilai", "1e309", ""},
+      {"nilai", "-1e309", ""},
+      // Counts and ordinals have no bound of their own.
+      {"urut", 1e308, ""},
+      {"tahun", 1e300, ""},
+  };
+  for (const auto& k : kasus) {
+    json a = {{k.kunci, k.nilai}};
+    auto r = periksa_batas_angka(a);
+    EXPECT_EQ(r ? std::string() : r.error(), k.galat) << k.kunci << " " << k.nilai.dump();
+    // The reader gives no number past the bound either.
+    if (!k.galat.empty()) EXPECT_EQ(angka_opsional(a, k.kunci), std::nullopt) << k.kunci;
+  }
+  for (const char* t : {"Infinity", "inf", "NaN", "1e309", "-1e309"})
+    EXPECT_EQ(angka_opsional(json{{"nilai", t}}, "nilai"), std::nullopt) << t;
+}
+
+// A row of a list is checked by its own field names, at any depth; the
+// gate's before-image is no input.
+TEST(BatasAngka, BarisDalamDaftarDanKunciGerbang) {
+  auto r = periksa_batas_angka(json::parse(R"({"baris":[{"jumlah":5,"harga":1000},
+                                                          {"jumlah":2,"rincian":{"volume":2e9}}]})"));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Volume terlalu besar: paling besar 1.000.000.000.");
+  EXPECT_TRUE(periksa_batas_angka(json::parse(R"({"_awal":{"nilai":1e308},"id":"x"})")));
+  EXPECT_TRUE(periksa_batas_angka(json::parse(R"([1e308, "1e308"])")));
+}
+
+TEST(BatasAngka, HasilKaliDiBatasJumlah) {
+  EXPECT_EQ(tolak_hasil_kali(1e9, 1e5, "Jumlah harga"), std::nullopt);
+  EXPECT_EQ(tolak_hasil_kali(1e9, 100000.01, "Jumlah harga"),
+            "Jumlah harga terlalu besar: paling besar 100.000.000.000.000.");
+  EXPECT_EQ(tolak_hasil_kali(-1e9, 1e6, "Jumlah harga"),
+            "Jumlah harga terlalu kecil: paling kecil -100.000.000.000.000.");
 }
 
 TEST(ApakahAngka, Tabel) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +18,42 @@ std::string galat_db(std::string_view pesan_sqlite) {
   s += pesan_sqlite;
   return s;
 }
+
+std::string galat_sqlite(int kode, std::string_view pesan_sqlite) {
+  switch (kode & 0xff) {
+    case SQLITE_FULL: return std::string(PESAN_DISK_PENUH);
+    case SQLITE_READONLY: return std::string(PESAN_DISK_BACA_SAJA);
+    case SQLITE_IOERR:
+      switch (kode) {
+        case SQLITE_IOERR_WRITE:
+        case SQLITE_IOERR_FSYNC:
+        case SQLITE_IOERR_DIR_FSYNC:
+        case SQLITE_IOERR_TRUNCATE:
+        case SQLITE_IOERR_SHMSIZE:
+          return std::string(PESAN_DISK_BACA_SAJA);
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  return galat_db(pesan_sqlite);
+}
+
+std::optional<std::string_view> galat_disk_sistem(const std::error_code& ec) {
+  if (ec == std::errc::no_space_on_device || ec.value() == EDQUOT) return PESAN_DISK_PENUH;
+  if (ec == std::errc::read_only_file_system) return PESAN_DISK_BACA_SAJA;
+  return std::nullopt;
+}
+
+bool galat_disk(std::string_view galat) {
+  return galat.find(PESAN_DISK_PENUH) != std::string_view::npos ||
+         galat.find(PESAN_DISK_BACA_SAJA) != std::string_view::npos;
+}
+
+namespace {
+// The text of the last failure on a connection.
+std::string galat_koneksi(sqlite3* h) { return galat_sqlite(sqlite3_extended_errcode(h), sqlite3_errmsg(h)); }
+}  // namespace
 
 // ---- the statement cache ---------------------------------------------------
 
@@ -203,7 +240,7 @@ Bantu<bool> Pernyataan::langkah() {
   int rc = sqlite3_step(s_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return std::unexpected(galat_db(sqlite3_errmsg(db_)));
+  return std::unexpected(galat_koneksi(db_));
 }
 
 void Pernyataan::ulang() {
@@ -441,7 +478,7 @@ Bantu<void> Db::jalankan_mentah(std::string_view batch) {
 
 Bantu<void> Db::jalankan(std::string_view batch) {
   auto r = jalankan_mentah(batch);
-  if (!r) return std::unexpected(galat_db(r.error()));
+  if (!r) return std::unexpected(galat_sqlite(sqlite3_extended_errcode(h_), r.error()));
   return {};
 }
 
@@ -461,7 +498,7 @@ Bantu<Pernyataan> Db::siapkan(TeksSql teks) {
   sqlite3_stmt* s = nullptr;
   const char* sisa = nullptr;
   int rc = sqlite3_prepare_v3(h_, sql.data(), (int)sql.size(), c ? SQLITE_PREPARE_PERSISTENT : 0, &s, &sisa);
-  if (rc != SQLITE_OK) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  if (rc != SQLITE_OK) return std::unexpected(galat_koneksi(h_));
   if (s && !(simpanan_ && simpanan_->asing)) CatatanSql::satu().catat(std::string_view(sql.data(), sisa - sql.data()), teks.berkas);
   // Only a text that is one whole statement is kept: then the statement's
   // own text (sqlite3_sql) is the key, which is how it finds its way back.
@@ -485,11 +522,11 @@ bool Db::dalam_transaksi() const { return sqlite3_get_autocommit(h_) == 0; }
 Bantu<void> Db::salin_dari(Db& sumber) {
   if (simpanan_) simpanan_->buang_semua();
   sqlite3_backup* b = sqlite3_backup_init(h_, "main", sumber.h_, "main");
-  if (!b) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  if (!b) return std::unexpected(galat_koneksi(h_));
   int rc = sqlite3_backup_step(b, -1);
   int rc2 = sqlite3_backup_finish(b);
-  if (rc != SQLITE_DONE) return std::unexpected(galat_db(sqlite3_errstr(rc)));
-  if (rc2 != SQLITE_OK) return std::unexpected(galat_db(sqlite3_errmsg(h_)));
+  if (rc != SQLITE_DONE) return std::unexpected(galat_sqlite(rc, sqlite3_errstr(rc)));
+  if (rc2 != SQLITE_OK) return std::unexpected(galat_koneksi(h_));
   return {};
 }
 

@@ -3,6 +3,8 @@
 // the savepoint guard. Nothing else in the engine includes <sqlite3.h>.
 #pragma once
 
+#include <system_error>
+
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -57,6 +59,23 @@ struct Blob {
 // "Galat database: " + the library's message: the one text for every
 // database failure that a handler does not expect.
 std::string galat_db(std::string_view pesan_sqlite);
+// A full disk and a disk that refuses writes are no database fault a user
+// can act on as such: they get one text each that says what happened and
+// what to do. Nothing stored is lost; writes resume once the disk takes them.
+inline constexpr std::string_view PESAN_DISK_PENUH =
+    "Ruang disk komputer server penuh: perubahan ini tidak tersimpan, data yang sudah tersimpan tetap aman — "
+    "kosongkan ruang lalu coba lagi.";
+inline constexpr std::string_view PESAN_DISK_BACA_SAJA =
+    "Disk komputer server tidak bisa ditulisi (hanya-baca): perubahan ini tidak tersimpan, data yang sudah "
+    "tersimpan tetap aman — pastikan folder data bisa ditulisi lalu coba lagi.";
+// The text for a failure with SQLite's (extended) result code `kode`: one of
+// the disk texts for SQLITE_FULL, SQLITE_READONLY and a failed write or sync,
+// else galat_db(pesan_sqlite).
+std::string galat_sqlite(int kode, std::string_view pesan_sqlite);
+// The disk text for a file-system error (ENOSPC, EDQUOT, EROFS), if it is one.
+std::optional<std::string_view> galat_disk_sistem(const std::error_code& ec);
+// Whether an error text is one of the disk texts.
+bool galat_disk(std::string_view galat);
 
 // An SQL text with the place in the source that asked for it. Every
 // statement helper takes one, so that the place travels with the text
@@ -192,7 +211,7 @@ class Db {
   static Bantu<Db> buka_berkas_asing(const std::string& jalur, int64_t* sisa_ribuan);
   bool terbuka() const { return h_ != nullptr; }
 
-  // Runs a batch of statements. jalankan's error is galat_db's text;
+  // Runs a batch of statements. jalankan's error is galat_sqlite's text;
   // jalankan_mentah's is SQLite's own message.
   Bantu<void> jalankan(std::string_view batch);
   Bantu<void> jalankan_mentah(std::string_view batch);

@@ -2,6 +2,7 @@
 // exactly like a fresh one, and nothing cached may outlive the file it was
 // prepared for.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -252,4 +253,52 @@ TEST_F(DbSimpanan, BerkasAsingTidakMenjalankanIsinyaSendiri) {
   EXPECT_FALSE(t->db.nilai<int64_t>("SELECT count(*) FROM sqlite_schema"));
 }
 
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// A disk that takes no write speaks one text of its own, whatever statement
+// met it; every other failure keeps the library's words.
+TEST(GalatDisk, KodeSqliteDanGalatSistem) {
+  struct Kasus {
+    int kode;
+    std::string teks;
+  } kasus[] = {
+      {SQLITE_FULL, std::string(PESAN_DISK_PENUH)},
+      {SQLITE_READONLY, std::string(PESAN_DISK_BACA_SAJA)},
+      {SQLITE_READONLY_DBMOVED, std::string(PESAN_DISK_BACA_SAJA)},
+      {SQLITE_IOERR_WRITE, std::string(PESAN_DISK_BACA_SAJA)},
+      {SQLITE_IOERR_FSYNC, std::string(PESAN_DISK_BACA_SAJA)},
+      {SQLITE_IOERR_READ, "Galat database: x"},
+      {SQLITE_CONSTRAINT_NOTNULL, "Galat database: x"},
+  };
+  for (const auto& k : kasus) {
+    EXPECT_EQ(galat_sqlite(k.kode, "x"), k.teks) << k.kode;
+    EXPECT_EQ(galat_disk(galat_sqlite(k.kode, "x")), !k.teks.starts_with("Galat")) << k.kode;
+  }
+  EXPECT_EQ(galat_disk_sistem(std::make_error_code(std::errc::no_space_on_device)), PESAN_DISK_PENUH);
+  EXPECT_EQ(galat_disk_sistem(std::make_error_code(std::errc::read_only_file_system)), PESAN_DISK_BACA_SAJA);
+  EXPECT_EQ(galat_disk_sistem(std::make_error_code(std::errc::permission_denied)), std::nullopt);
+  EXPECT_TRUE(galat_disk("Cadangan gagal: " + std::string(PESAN_DISK_PENUH)));
+}
+
+TEST_F(DbSimpanan, TulisanKeBerkasHanyaBacaBerpesanDisk) {
+  {
+    Db db = buka();
+    ASSERT_TRUE(db.jalankan("CREATE TABLE t(x)"));
+  }
+  auto ro = Db::buka_baca_saja((dir_ / "a.db").string());
+  ASSERT_TRUE(ro) << ro.error();
+  auto r = ro->ubah("INSERT INTO t VALUES (1)");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), PESAN_DISK_BACA_SAJA);
+  auto j = ro->jalankan("INSERT INTO t VALUES (2)");
+  ASSERT_FALSE(j);
+  EXPECT_EQ(j.error(), PESAN_DISK_BACA_SAJA);
+  // Reading goes on.
+  EXPECT_EQ(ro->nilai<int64_t>("SELECT count(*) FROM t").value(), 0);
+}
+
+}  // namespace
 }  // namespace kestrova

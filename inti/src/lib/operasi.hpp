@@ -86,8 +86,14 @@ Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::str
 std::string teks_json(const json& v);
 // A copy of the text trimmed of Unicode white space; none stays none.
 std::optional<std::string> salin_teks_rapi(const std::optional<std::string>& teks);
-// A JSON number, or a string that baca_angka reads.
+// A JSON number, or a string that baca_angka reads; none past the bound of
+// the field's kind (jenis_angka).
 std::optional<double> angka_opsional(const json& args, std::string_view kunci);
+// Every number of the arguments, at any depth, under a field name the bounds
+// table knows, within its bound; the refusal names the field and the bound.
+// The dispatch runs it before any handler, whichever way that handler then
+// reads its numbers.
+Bantu<void> periksa_batas_angka(const json& args);
 bool apakah_angka(const json& v);
 // Null, or a string that is empty once trimmed: the "blank" that clears an
 // optional value. Numbers, booleans, arrays and objects are not blank.

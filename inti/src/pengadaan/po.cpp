@@ -95,6 +95,8 @@ HasilOperasi po_simpan(Db& db, const json& args) {
     if (!harga || *harga < 0) return galat_pesan(isi_pesan("Harga satuan \"{}\" harus angka.", {nama}));
     if (*harga == 0)
       return galat_pesan(isi_pesan("Harga satuan \"{}\" masih 0. Isi harga dari penawaran pemasok.", {nama}));
+    if (auto luar = tolak_hasil_kali(*jumlah, *harga, "Jumlah harga \"" + nama + "\" (jumlah × harga satuan)"))
+      return galat_pesan(*luar);
     auto kode = COBA(cocokkan_bahan(db, proyek_id, teks_json(o.value("kode", json())), nama, satuan));
     BarisPo b;
     b.id = id + "-" + std::to_string(ke);

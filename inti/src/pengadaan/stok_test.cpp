@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/pengadaan/uji_stok.hpp"
 
 namespace kestrova {
@@ -458,6 +459,28 @@ TEST_F(Stok, OpnameKunciBerulangDanKirimUlang) {
   EXPECT_EQ(r, json("\"Semen Portland\": tercatat 1, fisik 2 — tulis alasan selisihnya (hilang, rusak, susut, salah "
                     "catat)."));
   EXPECT_EQ(hitung("SELECT count(*) FROM opname"), 1);
+}
+
+// Quantities at their bound are taken through the dispatch and the stock
+// they add up to stays finite; one past it is refused naming the field and
+// the bound, and nothing is received.
+TEST_F(Terima, JumlahPadaBatasStokTetapTerhingga) {
+  auto terima_tunai = [&](const std::string& id, json jumlah) {
+    json a = catatan(id, {{"alasan_tanpa_po", "beli tunai"},
+                          {"baris", {{{"kode", "S1"}, {"nama", "Semen"}, {"satuan", "kg"}, {"jumlah", jumlah}}}}});
+    return arahkan_operasi(db, "stok.terima", a);
+  };
+  for (const char* id : {"tr-batas-1", "tr-batas-2"}) {
+    auto r = terima_tunai(id, 1e9);
+    ASSERT_TRUE(r) << r.error();
+  }
+  for (json lewat : {json(1e9 + 1), json("1.000.000.001"), json(1e308)}) {
+    auto r = terima_tunai("tr-lewat-1", lewat);
+    ASSERT_FALSE(r) << lewat.dump();
+    EXPECT_EQ(r.error(), "Jumlah terlalu besar: paling besar 1.000.000.000.") << lewat.dump();
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM terima"), 2);
+  EXPECT_DOUBLE_EQ(stok("S1"), 2e9);
 }
 
 }  // namespace

@@ -168,6 +168,14 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
     if (v > 0 && jumlah) biaya[jenis_total] += *jumlah / v;
     double total = 0;
     for (double b : biaya) total += b;
+    // Every number of the row within its bound, and the row's amount too,
+    // before anything is shown or written.
+    std::optional<std::string> luar = tolak_di_luar_batas(v, JenisAngka::banyak, "Volume");
+    for (int k = 0; k < 5 && !luar; ++k)
+      luar = tolak_di_luar_batas(biaya[k], JenisAngka::uang, label_kunci(rap_dalam::JENIS_BIAYA[k]));
+    if (!luar && jumlah) luar = tolak_di_luar_batas(*jumlah, JenisAngka::uang, "Jumlah RAP");
+    if (!luar) luar = tolak_hasil_kali(v, total, "Jumlah RAP (volume × harga satuan)");
+    if (luar) return galat_pesan("Baris " + std::to_string(n) + ": " + *luar);
     cocok_item[idx] = true;
     json o = {{"baris", n}, {"id", p.id}, {"no", p.no}, {"uraian", p.uraian}, {"volume", v}, {"rap", v * total}};
     for (int k = 0; k < 5; ++k) o[std::string(rap_dalam::JENIS_BIAYA[k])] = biaya[k];

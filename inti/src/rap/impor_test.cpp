@@ -2,6 +2,8 @@
 // the tests' own reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "inti/src/laporan/uji_xlsx.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/rap/rap.hpp"
@@ -96,6 +98,40 @@ TEST_F(ImporRap, NomorBarisMulaiLembarDanTerapkanTeks) {
   EXPECT_EQ(r["cocok"][0]["lain"], 0.0);
   r = periksa("x;Sewa excavator;1;Rp1.250,50\n", peta);
   EXPECT_EQ(r["cocok"][0]["lain"], 1250.5);
+}
+
+// Every number of a row within its bound, and the row's amount too; a row
+// past it refuses the whole import, so nothing is written.
+TEST_F(ImporRap, AngkaDiLuarBatasMenolakImpor) {
+  const std::string UANG = "100.000.000.000.000";
+  json peta = {{"kol_kunci", 0}, {"kol_volume", 1}, {"kol_upah", 2}, {"baris_mulai", 0}};
+  struct Kasus {
+    const char* volume;
+    const char* upah;
+    std::string galat;  // "" when taken
+  } kasus[] = {
+      {"1", "100.000.000.000.000", ""},
+      {"1.000.000.000", "100.000", ""},
+      {"1", "100.000.000.000.001", "Baris 1: Upah terlalu besar: paling besar " + UANG + "."},
+      {"1", "1e308", "Baris 1: Upah terlalu besar: paling besar " + UANG + "."},
+      {"1.000.000.001", "1", "Baris 1: Volume terlalu besar: paling besar 1.000.000.000."},
+      {"1.000.000.000", "100.001",
+       "Baris 1: Jumlah RAP (volume × harga satuan) terlalu besar: paling besar " + UANG + "."},
+  };
+  for (const auto& k : kasus) {
+    const std::string csv = std::string("Sewa excavator;") + k.volume + ";" + k.upah + "\n";
+    json a = {{"proyek_id", "p1"}, {"isi", base64_enkode(csv)}, {"nama_file", "rap.csv"}, {"peta", peta},
+              {"terapkan", true}};
+    if (k.galat.empty()) {
+      auto r = jalan(rap_impor_terapkan, a);
+      ASSERT_EQ(r["cocok"].size(), 1u) << csv;
+      EXPECT_TRUE(std::isfinite(r["cocok"][0]["rap"].get<double>())) << csv;
+    } else {
+      sql("DELETE FROM rap_item");
+      EXPECT_EQ(tolak(rap_impor_terapkan, a), k.galat) << csv;
+      EXPECT_EQ(baris("i3"), json()) << csv;
+    }
+  }
 }
 
 TEST_F(ImporRap, PenolakanImpor) {

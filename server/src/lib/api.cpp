@@ -199,9 +199,11 @@ std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
   std::lock_guard g(k.db_kunci);
   auto profil = periksa_sesi(k.db, token);
   if (!profil) {
-    std::string t = profil.error();
-    if (t.starts_with("SESI: ")) t = t.substr(6);
-    return jawab_json(401, json{{"galat", t}, {"masuk", true}});
+    // Only a session that is gone sends the user to sign in; a disk or
+    // database failure is answered as what it is.
+    const std::string& t = profil.error();
+    if (!t.starts_with("SESI: ")) return jawab_galat(422, t);
+    return jawab_json(401, json{{"galat", t.substr(6)}, {"masuk", true}});
   }
   if (!periksa_hak(*profil, "pengguna", 'I')) return jawab_galat_tetap(422, pesan_tanpa_hak);
   return std::nullopt;

@@ -1,5 +1,7 @@
 #include "server/src/lib/balasan.hpp"
 
+#include "inti/src/lib/db.hpp"
+
 namespace kestrova {
 
 namespace {
@@ -25,7 +27,11 @@ Jawaban jawab_json(int status, const json& badan) {
 }
 
 Jawaban jawab_galat(int status, std::string pesan) {
-  return jawab_json(status, json{{"galat", std::move(pesan)}});
+  // A full or read-only disk is marked, so that the window tells it once
+  // for every call it refuses.
+  json badan = {{"galat", std::move(pesan)}};
+  if (galat_disk(badan["galat"].get_ref<const std::string&>())) badan["disk"] = true;
+  return jawab_json(status, badan);
 }
 
 Jawaban jawab_galat_tetap(int status, std::string_view pesan) {

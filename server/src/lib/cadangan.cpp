@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "inti/src/lib/sementara.hpp"
@@ -66,6 +67,27 @@ static std::string tanpa_awalan_db(std::string t) {
 
 static std::string galat_cadangan(std::string t) { return "Cadangan gagal: " + tanpa_awalan_db(std::move(t)); }
 
+static std::string galat_berkas(const std::error_code& ec) {
+  if (auto disk = galat_disk_sistem(ec)) return std::string(*disk);
+  return ec.message();
+}
+
+// One copy at a time: the hidden partial files of this folder and prefix
+// that are left when a copy starts are then those of a copy cut short (the
+// program killed during it), never one being written.
+static std::mutex salin_kunci;
+
+static void hapus_sisa_sebagian(const fs::path& folder, std::string_view prefix) {
+  const std::string awal = "." + std::string(prefix) + "-";
+  std::error_code ec;
+  std::vector<fs::path> sisa;
+  for (fs::directory_iterator it(folder, ec), akhir; !ec && it != akhir; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.starts_with(awal) && n.ends_with(".sebagian")) sisa.push_back(it->path());
+  }
+  for (const auto& p : sisa) fs::remove(p, ec);
+}
+
 Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_view prefix) {
   fs::path p = COBA(jalur_cadangan_baru(folder, prefix));
   auto r = db.ubah("VACUUM INTO ?1", p.string());
@@ -74,7 +96,9 @@ Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_
 }
 
 Bantu<std::string> salin_cadangan(const std::string& jalur_db, const std::string& folder, std::string_view prefix) {
+  std::lock_guard kunci(salin_kunci);
   fs::path p = COBA(jalur_cadangan_baru(folder, prefix));
+  hapus_sisa_sebagian(p.parent_path(), prefix);
   // Under a hidden name until it is complete: a copy cut short is never
   // listed, restored, or taken for the day's backup.
   fs::path sementara = p.parent_path() / ("." + p.filename().string() + ".sebagian");
@@ -89,14 +113,14 @@ Bantu<std::string> salin_cadangan(const std::string& jalur_db, const std::string
     PASTIKAN(tujuan->salin_dari(*sumber));
     // The copy carries the workspace's WAL mark; as a plain file it opens
     // anywhere, read-only too, without side files.
-    return tujuan->jalankan_mentah("PRAGMA journal_mode = DELETE");
+    return tujuan->jalankan("PRAGMA journal_mode = DELETE");
   };
   auto r = salin();
   std::error_code ec;
   if (r) fs::rename(sementara, p, ec);
   if (!r || ec) {
     fs::remove(sementara, ec);
-    return std::unexpected(galat_cadangan(r ? ec.message() : r.error()));
+    return std::unexpected(galat_cadangan(r ? galat_berkas(ec) : r.error()));
   }
   return p.string();
 }

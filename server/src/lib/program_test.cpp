@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -903,8 +907,12 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
   auto tanpa_hak = p.api("desktop.cadangan_buat", json::object(), "salah");
   EXPECT_EQ(tanpa_hak.status, 401);
 
+  // A copy cut short earlier in the same folder goes when the next starts.
+  fs::create_directories(p.dir / "simpan");
+  std::ofstream(p.dir / "simpan" / ".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian") << "x";
   auto buat = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi);
   ASSERT_EQ(buat.status, 200) << buat.badan.dump();
+  EXPECT_FALSE(fs::exists(p.dir / "simpan" / ".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian"));
   std::string cadangan = buat.badan["hasil"]["jalur"];
   EXPECT_TRUE(buat.badan["hasil"]["nama"].get<std::string>().starts_with("Cadangan-Kestrova-ERP-"));
   // Same second: the second name gets "-2".
@@ -979,6 +987,11 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   fs::create_directories(folder);
   for (int i = 1; i <= 8; ++i) std::ofstream(folder / ("otomatis-2020010" + std::to_string(i) + "-000000.db")) << "x";
   std::ofstream(folder / "sebelum-pulihkan-20200101-000000.db") << "x";
+  // Partial copies of a backup killed part way: the next automatic backup
+  // removes its own; another copy's stays for that copy to clear.
+  std::ofstream(folder / ".otomatis-20200109-000000.db.sebagian") << "x";
+  std::ofstream(folder / ".otomatis-20200110-000000-2.db.sebagian") << "x";
+  std::ofstream(folder / ".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian") << "x";
   p.mulai({{"KESTROVA_TANPA_CADANGAN", "\x01hapus"}, {"KESTROVA_UJI_INTERVAL_CADANGAN_MS", "100"}});
   auto daftar_otomatis = [&] {
     std::vector<std::string> n;
@@ -1005,9 +1018,81 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   for (auto& n : otomatis) hari_ini += !n.starts_with("otomatis-2020");
   EXPECT_EQ(hari_ini, 1);  // many passes, one backup a day
   EXPECT_TRUE(fs::exists(folder / "sebelum-pulihkan-20200101-000000.db"));
+  std::vector<std::string> sebagian;
+  for (auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().ends_with(".sebagian")) sebagian.push_back(e.path().filename().string());
+  EXPECT_EQ(sebagian, std::vector<std::string>{".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian"});
   auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
   ASSERT_TRUE(db);
   EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "28");
+}
+
+// The program's data folder on a small file system of its own, filled to
+// the last byte: every write is refused with the disk's own text and no
+// one is sent to sign in; reads, the window's session check, the backup and
+// the restore answer; once room comes back writes go on.
+TEST_F(ProgramUji, DiskPenuhBerpesanJelasTanpaMengeluarkanPengguna) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const fs::path titik = akar / "disk";
+  fs::create_directories(titik);
+  if (mount("tmpfs", titik.c_str(), "tmpfs", 0, "size=48m") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  struct Lepas {
+    fs::path p;
+    ~Lepas() { umount2(p.c_str(), MNT_DETACH); }
+  } lepas{titik};
+
+  const std::string PENUH =
+      "Ruang disk komputer server penuh: perubahan ini tidak tersimpan, data yang sudah tersimpan tetap aman — "
+      "kosongkan ruang lalu coba lagi.";
+  Program p(titik / "a");
+  p.mulai();
+  std::string sesi = p.siapkan();
+  ASSERT_EQ(p.api("proyek.buat", {{"nama", "Gedung Uji"}}, sesi).status, 200);
+  auto cadangan = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi);
+  ASSERT_EQ(cadangan.status, 200) << cadangan.badan.dump();
+
+  // Fill what is left, down to the last byte the file system gives.
+  const fs::path isi = titik / "pengisi";
+  int fd = ::open(isi.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  std::string blok(1 << 16, 'x');
+  for (size_t n = blok.size(); n > 0; n /= 2)
+    while (::write(fd, blok.data(), n) == static_cast<ssize_t>(n)) {
+    }
+  ::close(fd);
+
+  auto tanpa_masuk = [&](const Balasan& b, const std::string& galat, const char* apa) {
+    EXPECT_EQ(b.status, 422) << apa << " " << b.badan.dump();
+    EXPECT_EQ(b.badan.value("galat", ""), galat) << apa;
+    EXPECT_EQ(b.badan.value("disk", false), true) << apa;
+    EXPECT_FALSE(b.badan.contains("masuk")) << apa;
+  };
+  // A write.
+  tanpa_masuk(p.api("proyek.buat", {{"nama", "Gedung Kedua"}}, sesi), PENUH, "proyek.buat");
+  // Reads, and the session check the window starts with.
+  for (const char* baca : {"proyek.daftar", "kas.rekening", "sesi.saya"}) {
+    auto b = p.api(baca, json::object(), sesi);
+    EXPECT_EQ(b.status, 200) << baca << " " << b.badan.dump();
+  }
+  auto daftar = p.api("proyek.daftar", json::object(), sesi);
+  EXPECT_EQ(daftar.badan["hasil"].size(), 1u) << daftar.badan.dump();
+  // A sign-in must store its new session: it is told the disk is full.
+  tanpa_masuk(p.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}), PENUH, "sesi.masuk");
+  // The backup and the restore (whose safety copy cannot be written).
+  tanpa_masuk(p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi),
+              "Cadangan gagal: " + PENUH, "desktop.cadangan_buat");
+  for (auto& e : fs::directory_iterator(p.dir / "simpan"))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".sebagian")) << e.path();
+  tanpa_masuk(p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan.badan["hasil"]["jalur"]}}, sesi),
+              "Cadangan gagal: " + PENUH, "desktop.cadangan_pulihkan");
+  EXPECT_EQ(p.api("sesi.saya", json::object(), sesi).status, 200);
+
+  // Room again: the same session writes on.
+  fs::remove(isi);
+  auto lagi = p.api("proyek.buat", {{"nama", "Gedung Kedua"}}, sesi);
+  EXPECT_EQ(lagi.status, 200) << lagi.badan.dump();
+  EXPECT_EQ(p.api("proyek.daftar", json::object(), sesi).badan["hasil"].size(), 2u);
 }
 
 TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {

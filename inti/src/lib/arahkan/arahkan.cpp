@@ -542,15 +542,22 @@ std::optional<HasilJawaban> jawaban_teks(Db& db, std::string_view nama, const js
 
 }  // namespace
 
+namespace {
+// The contract lock, the register prefixes and the table, once the numbers
+// of the call are known to be within their bounds.
+HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args);
+}  // namespace
+
 bool balasan_berjatah(std::string_view nama) {
   return std::any_of(std::begin(TABEL_TEKS), std::end(TABEL_TEKS),
                      [&](const EntriTeks& e) { return e.nama == nama && e.ukuran; });
 }
 
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
+  if (auto b = periksa_batas_angka(args); !b) return std::unexpected(std::move(b.error()));
   if (auto r = jawaban_dari(TABEL_URUT, db, nama, args)) return std::move(*r);
   if (auto r = jawaban_teks(db, nama, args)) return std::move(*r);
-  return arahkan_operasi(db, nama, args);
+  return arahkan_tabel(db, nama, args);
 }
 
 std::vector<std::string_view> nama_operasi_tabel() {
@@ -561,6 +568,13 @@ std::vector<std::string_view> nama_operasi_tabel() {
 }
 
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
+  if (auto b = periksa_batas_angka(args); !b) return galat_pesan(b.error());
+  return arahkan_tabel(db, nama, args);
+}
+
+namespace {
+
+HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args) {
   if (auto kunci = kunci_kontrak(db, nama, args); !kunci) return galat_pesan(kunci.error());
 
   if (auto jawab = arahkan_register(db, nama, args)) return std::move(*jawab);
@@ -571,5 +585,7 @@ HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
   s += nama;
   return std::unexpected(std::move(s));
 }
+
+}  // namespace
 
 }  // namespace kestrova

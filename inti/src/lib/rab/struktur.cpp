@@ -6,6 +6,7 @@
 
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -160,6 +161,10 @@ HasilOperasi bagian_pindah(Db& db, const json& args) {
   return json{{"ok", true}};
 }
 
+namespace {
+constexpr std::string_view PESAN_JUMLAH_ITEM = "Jumlah harga pekerjaan (volume × harga satuan)";
+}  // namespace
+
 HasilOperasi item_tambah(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));
@@ -184,6 +189,7 @@ HasilOperasi item_tambah(Db& db, const json& args) {
     std::string jenis = jenis_biaya_sah(teks_opsional(args, "jenis_biaya")).value_or("lain");
     std::string satuan = teks_opsional(args, "satuan").value_or("");
     double hs_manual = angka_opsional(args, "hs_manual").value_or(0);
+    if (auto luar = tolak_hasil_kali(volume, hs_manual, PESAN_JUMLAH_ITEM)) return galat_pesan(*luar);
     PASTIKAN(db.ubah(
         "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, "
         "jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,?6,?7,?8,?9,?10,?10)",
@@ -229,6 +235,15 @@ HasilOperasi item_ubah(Db& db, const json& args) {
   }
   if (ada_kunci(args, "hs_manual"))
     PASTIKAN(db.ubah("UPDATE item SET hs_manual = ?2 WHERE id = ?1", id, angka_opsional(args, "hs_manual")));
+  // The item's amount where this call forms it: its volume times the unit
+  // price typed for it.
+  if (ada_kunci(args, "volume") || ada_kunci(args, "hs_manual")) {
+    auto b = COBA(db.satu("SELECT volume, hs_manual FROM item WHERE id = ?1", id));
+    if (b && (*b)["volume"].is_number() && (*b)["hs_manual"].is_number())
+      if (auto luar = tolak_hasil_kali((*b)["volume"].get<double>(), (*b)["hs_manual"].get<double>(),
+                                       PESAN_JUMLAH_ITEM))
+        return galat_pesan(*luar);
+  }
   PASTIKAN(db.ubah("UPDATE item SET diubah = ?2 WHERE id = ?1", id, waktu_teks()));
   PASTIKAN(sentuh_proyek(db, *proyek_id));
   PASTIKAN(tx.selesai());
