@@ -637,17 +637,24 @@ function tandaiSelKartu(tr, label) {
 // view draws the next slice, as does the focus reaching the last drawn
 // item (Tab goes on through the list, not past it). The placeholder and an
 // empty marker after it are the list's end: what the caller puts after them
-// stays below the list. Rows of a card table (kartuHP) get their column
-// labels as they are drawn.
-// Gives { isi, ganti }: `isi` (a fragment) goes where the list belongs, and
-// `ganti(butirBaru)` draws another list in the same place (a search, which
-// must look through every item, not only the drawn ones).
+// (a totals row) stays below the list. Rows of a card table (kartuHP) get
+// their column labels as they are drawn.
+// What a user expects of one long table holds for the rows not drawn yet:
+// with `teks(x, i)` (the item's words and figures as shown) the placeholder
+// keeps that text of every item not drawn, hidden until the browser's find
+// reaches it; the find draws the list down to that item and shows it.
+// Printing draws every list of the page first (beforeprint).
+// Gives { isi, ganti, sampai }: `isi` (a fragment) goes where the list
+// belongs, `ganti(butirBaru)` draws another list in the same place (a
+// search, which must look through every item, not only the drawn ones), and
+// `sampai(i)` draws the list down to item i (the field that had the focus
+// before a redraw).
 const SISA_DAFTAR = new WeakMap();
-function daftarBertahap(butir, buat, { awal = 100, per = 200 } = {}) {
+function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null } = {}) {
   const isi = document.createDocumentFragment();
   const akhir = document.createComment('akhir daftar');
   isi.append(akhir);
-  let semua = [], ke = 0, simpul = [], sisa = null, rata = 0, terakhir = null, lompat = per;
+  let semua = [], ke = 0, simpul = [], sisa = null, rata = 0, terakhir = null, lompat = per, ringan = [];
   const lanjutFokus = () => { if (sisa) gambar(per); };
   const tempat = () => (sisa && sisa.parentNode ? sisa : akhir);
   const amati = new IntersectionObserver((isian) => {
@@ -674,12 +681,24 @@ function daftarBertahap(butir, buat, { awal = 100, per = 200 } = {}) {
   function aturSisa() {
     if (sisa) sisa.style.height = Math.round((semua.length - ke) * (rata || 40)) + 'px';
   }
+  // The find reached the text of an item not drawn yet: the list is drawn
+  // down to it and the drawn item is brought into view in its place.
+  function ketemu(e) {
+    const i = Number(e.target.dataset && e.target.dataset.butir);
+    if (!Number.isInteger(i) || i < ke) return;
+    const n = simpul.length;
+    gambar(i + 1 - ke);
+    const el = simpul.slice(n).reverse().find((x) => x.nodeType === 1);
+    if (el) requestAnimationFrame(() => el.scrollIntoView({ block: 'center' }));
+  }
   function gambar(n) {
     const baru = [];
+    const dari = ke;
     for (const sampai = Math.min(semua.length, ke + n); ke < sampai; ke++) {
       const x = buat(semua[ke], ke);
       for (const el of Array.isArray(x) ? x : [x]) if (el) baru.push(el);
     }
+    for (let i = dari; i < ke; i++) if (ringan[i]) { ringan[i].remove(); ringan[i] = null; }
     const tabel = akhir.parentNode && akhir.parentNode.closest && akhir.parentNode.closest('table.tbl-kartu');
     if (tabel) { const label = labelKolom(tabel); for (const el of baru) if (el.tagName === 'TR') tandaiSelKartu(el, label); }
     tempat().before(...baru);
@@ -693,10 +712,26 @@ function daftarBertahap(butir, buat, { awal = 100, per = 200 } = {}) {
     }
     if (!sisa) {
       const baris = (simpul.find((n) => n.nodeType === 1) || {}).tagName === 'TR';
-      sisa = h(baris ? 'tr' : 'div', { class: 'sisa-daftar', 'aria-hidden': 'true' }, baris ? h('td', {}) : null);
+      const wadah = h(baris ? 'td' : 'div', { class: 'teks-sisa' });
+      sisa = h(baris ? 'tr' : 'div', { class: 'sisa-daftar' }, baris ? wadah : null);
+      if (!baris) sisa.append(wadah);
+      if (teks) {
+        for (let i = ke; i < semua.length; i++) {
+          const t = document.createElement('div');
+          t.setAttribute('hidden', 'until-found');
+          t.dataset.butir = String(i);
+          t.textContent = teks(semua[i], i);
+          ringan[i] = t;
+        }
+        wadah.append(...ringan.slice(ke));
+        sisa.addEventListener('beforematch', ketemu);
+      } else sisa.setAttribute('aria-hidden', 'true');
       akhir.before(sisa);
-      SISA_DAFTAR.set(sisa, (batas) => {
-        while (sisa && sisa.isConnected && sisa.getBoundingClientRect().top + window.scrollY < batas) gambar(per);
+      SISA_DAFTAR.set(sisa, {
+        sampai: (batas) => {
+          while (sisa && sisa.isConnected && sisa.getBoundingClientRect().top + window.scrollY < batas) gambar(per);
+        },
+        semua: () => gambar(semua.length),
       });
       amati.observe(sisa);
     }
@@ -704,22 +739,32 @@ function daftarBertahap(butir, buat, { awal = 100, per = 200 } = {}) {
   }
   function ganti(butirBaru) {
     for (const n of simpul) n.remove();
+    if (sisa) { amati.unobserve(sisa); sisa.remove(); sisa = null; }
     simpul = [];
+    ringan = [];
     semua = Array.isArray(butirBaru) ? butirBaru : [];
     ke = 0;
     gambar(awal);
   }
   ganti(butir);
-  return { isi, ganti };
+  return { isi, ganti, sampai: (i) => { if (i >= ke) gambar(i + 1 - ke); } };
 }
 // Draws the slices of every long list on the page down to `batas` (a
 // position in the page), so that a redraw can scroll back where it was.
 function gambarDaftarSampai(batas) {
   for (const s of document.querySelectorAll('.sisa-daftar')) {
     const f = SISA_DAFTAR.get(s);
-    if (f) f(batas);
+    if (f) f.sampai(batas);
   }
 }
+// A printed page holds every row of its lists, not only the drawn ones.
+function gambarSemuaDaftar() {
+  for (const s of document.querySelectorAll('.sisa-daftar')) {
+    const f = SISA_DAFTAR.get(s);
+    if (f) f.semua();
+  }
+}
+window.addEventListener('beforeprint', gambarSemuaDaftar);
 // A bar of tabs. On a wide screen its tabs wrap onto a further row (the
 // style sheet), so none is cut off; on a phone it scrolls sideways, and each
 // edge behind which tabs lie shows a fade with an arrow that scrolls on, so
@@ -1807,7 +1852,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarDaftarSampai, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -789,6 +789,19 @@ CREATE TRIGGER lap_kumulatif_hapus_laporan BEFORE DELETE ON lap_harian
 END;
 )sql";
 
+// The two figures the project list shows of each project's estimate, kept
+// with the revision they were computed at: the list reads them instead of
+// pricing every item of every project, and computes afresh only those of a
+// project changed since.
+constexpr std::string_view LANGKAH_27 = R"sql(
+CREATE TABLE rab_ringkas (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  revisi INTEGER NOT NULL,
+  total REAL NOT NULL,
+  jumlah_item INTEGER NOT NULL
+);
+)sql";
+
 // Bills paid under an older version get their cash receipt now that the
 // cash book exists. The ids are read in full first, so the receipts written
 // for them cannot disturb the reading.
@@ -821,7 +834,7 @@ Bantu<void> kerja_18(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 15> LANGKAH = {{
+constexpr std::array<LangkahMigrasi, 16> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -837,6 +850,7 @@ constexpr std::array<LangkahMigrasi, 15> LANGKAH = {{
     {24, LANGKAH_24, nullptr},
     {25, LANGKAH_25, nullptr},
     {26, LANGKAH_26, nullptr},
+    {27, LANGKAH_27, nullptr},
 }};
 
 }  // namespace

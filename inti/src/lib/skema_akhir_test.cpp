@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 26 create, with its columns at version 26
+// Every table that steps 12 to 27 create, with its columns at version 27
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -223,6 +223,8 @@ const std::vector<TabelHarapan> TABEL_BARU = {
       "syarat_satuan TEXT NN =''", "catatan TEXT NN =''", "asal TEXT NN =''"}},
     // step 26
     {"lap_kumulatif", {"item_id TEXT NN PK1 >item/CASCADE", "proyek_id TEXT NN PK2", "volume REAL NN"}},
+    // step 27
+    {"rab_ringkas", {"proyek_id TEXT PK >proyek/CASCADE", "revisi INTEGER NN", "total REAL NN", "jumlah_item INTEGER NN"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
@@ -495,7 +497,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(versi_berkas(), "27");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -534,7 +536,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "26");
+    EXPECT_EQ(versi_berkas(), "27");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -571,7 +573,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(versi_berkas(), "27");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -598,7 +600,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "26");
+  EXPECT_EQ(versi_berkas(), "27");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},

@@ -377,7 +377,7 @@ TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
   auto diag = p.api("desktop.diagnosa");
   ASSERT_EQ(diag.status, 200);
   auto& d = diag.badan["hasil"];
-  EXPECT_EQ(d["skema"], "26");
+  EXPECT_EQ(d["skema"], "27");
   EXPECT_EQ(d["os"], "linux");
   EXPECT_EQ(d["database"]["peringatan"], nullptr);
   EXPECT_TRUE(d["waktu"]["utc_ms"].is_number_integer());
@@ -708,7 +708,7 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   EXPECT_TRUE(fs::exists(folder / "sebelum-pulihkan-20200101-000000.db"));
   auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
   ASSERT_TRUE(db);
-  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "26");
+  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "27");
 }
 
 TEST_F(ProgramUji, DibunuhDiTengahTulisanTidakKehilanganYangSudahDijawab) {
