@@ -226,6 +226,7 @@
         : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
           h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
           : barisBagian(x.b, x.bi, bagian.length));
+      K.catatTinggiDaftar();
       const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret });
       let tubuh;
       if (!bagian.length) {

@@ -1,8 +1,7 @@
 // The estimate (RAB) and the progress bill of a large project draw their
 // rows in slices as they come into view, and still behave as one long
 // table: the text of every row not drawn yet is in the page for the
-// browser's find, which draws the list down to the row it reaches and shows
-// it; Enter and Tab move from the last drawn row into the next slice; after
+// browser's find, which draws the slice of the row it reaches and shows it; Enter and Tab move from the last drawn row into the next slice; after
 // a save the field the cursor moves to is drawn, however far down; the
 // totals stand below the last row; printing draws every row. Real answers of
 // a small project, repeated to a size of several slices.
@@ -12,7 +11,7 @@ import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, 
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { viewport: { width: 1280, height: 800 } };
-const ITEM = 650;
+const ITEM = 1300;
 let prog, browser, sesi, id, tid, bukaBesar, rabBesar, terminBesar;
 const op = (n, a = {}) => panggilPasti(prog, n, a, sesi);
 
@@ -72,8 +71,8 @@ const jumlahBaris = (page, sel) => page.locator(sel).count();
 
 test('RAB dan tagihan besar: teks baris yang belum tergambar ada untuk pencarian browser, dan temuan menggambar barisnya', { skip: lewati }, async () => {
   const kasus = [
-    { buka: bukaRab, tabel: '#tabel-rab', baris: '#tabel-rab tr[data-item]', teks: 'Pasangan bata ruang 612', id: 'it-611' },
-    { buka: bukaTermin, tabel: '#tabel-item-termin', baris: '#tabel-item-termin tr[data-item]', teks: 'Kolom lantai 640', id: 'ti-639' },
+    { buka: bukaRab, tabel: '#tabel-rab', baris: '#tabel-rab tr[data-item]', teks: 'Pasangan bata ruang 1212', id: 'it-1211', tengah: 'Pasangan bata ruang 651' },
+    { buka: bukaTermin, tabel: '#tabel-item-termin', baris: '#tabel-item-termin tr[data-item]', teks: 'Kolom lantai 1240', id: 'ti-1239', tengah: 'Kolom lantai 651' },
   ];
   for (const k of kasus) {
     const { ctx, page } = await k.buka();
@@ -83,7 +82,6 @@ test('RAB dan tagihan besar: teks baris yang belum tergambar ada untuk pencarian
     // The row's words are in the page, hidden until the find reaches them.
     const tersembunyi = page.locator(`${k.tabel} .sisa-daftar [hidden="until-found"]`, { hasText: k.teks }).first();
     assert.match(await tersembunyi.textContent(), new RegExp(k.teks + '\\b'));
-    assert.ok(await page.evaluate((t) => window.find(t), k.teks), 'the page text search finds it');
     // The browser's find reaches them (it fires beforematch there first).
     await tersembunyi.evaluate((el) => el.dispatchEvent(new Event('beforematch', { bubbles: true })));
     const baris = page.locator(`${k.tabel} tr[data-item="${k.id}"]`);
@@ -93,9 +91,20 @@ test('RAB dan tagihan besar: teks baris yang belum tergambar ada untuk pencarian
       const r = document.querySelector(sel).getBoundingClientRect();
       return r.top >= 0 && r.bottom <= innerHeight;
     }, `${k.tabel} tr[data-item="${k.id}"]`, { polling: 'raf' });
-    // Every row up to it is drawn, in order; the text left hidden is of the rows after it only.
-    const ids = await page.locator(k.baris).evaluateAll((xs) => xs.map((x) => x.dataset.item));
-    assert.deepEqual(ids.slice(0, ids.indexOf(k.id) + 1), Array.from({ length: ids.indexOf(k.id) + 1 }, (_, i) => k.id[0] + k.id[1] + '-' + i));
+    // It stays there while the page settles.
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(ok, 300)))));
+    assert.ok(await page.evaluate((sel) => {
+      const r = document.querySelector(sel).getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= innerHeight;
+    }, `${k.tabel} tr[data-item="${k.id}"]`));
+    // Its slice is drawn in its place, not every row above it: the rows
+    // drawn stand in order, the first ones and that slice.
+    const nomor = (await page.locator(k.baris).evaluateAll((xs) => xs.map((x) => x.dataset.item))).map((x) => Number(x.slice(3)));
+    assert.deepEqual(nomor, [...nomor].sort((p, q) => p - q));
+    assert.ok(nomor.includes(0) && nomor.includes(Number(k.id.slice(3))));
+    assert.ok(!nomor.includes(ITEM / 2), 'a row between them is not drawn');
+    // The page's own text search finds a row not drawn too.
+    assert.ok(await page.evaluate((t) => window.find(t, false, false, true), k.tengah), 'the page text search finds it');
     assert.equal(await page.locator(`${k.tabel} .sisa-daftar [hidden="until-found"]`, { hasText: new RegExp(k.teks + '\\b') }).count(), 0);
     await ctx.close();
   }

@@ -648,7 +648,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
-  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 26);
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 27);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
   EXPECT_FALSE(ada_tamu());
 
