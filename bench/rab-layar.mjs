@@ -54,8 +54,10 @@ try {
   // until that row is drawn and painted.
   const ukurCari = (jumlah) => page.evaluate(async ([a, j]) => {
     if (location.hash !== a) location.hash = a;
-    await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-rab .sisa-daftar')) { clearInterval(t); ok(); } }, 5); });
-    const el = document.querySelector(`#tabel-rab .sisa-daftar [data-butir]:last-child`);
+    // The hidden text of the last item, once it is written.
+    const cari = () => [...document.querySelectorAll('#tabel-rab .sisa-daftar')].at(-1)?.querySelector(`[data-butir="${j + Math.ceil(j / 100) * 2 - 2}"]`);
+    await new Promise((ok) => { const t = setInterval(() => { if (cari()) { clearInterval(t); ok(); } }, 5); });
+    const el = cari();
     const mulai = performance.now();
     el.dispatchEvent(new Event('beforematch', { bubbles: true }));
     await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok())));
@@ -79,6 +81,14 @@ try {
     if (n === 1) lantai = r;
     baris(n === 1 ? 'estimate of 1 item: route to usable table (floor)' : `estimate of ${n.toLocaleString('en')} items: route to usable table`, r, n === 1 ? null : lantai);
     if (n > 1) {
+      // What no drawing can save: reading the reply of the tab's two calls.
+      const urai = await ukurUlang(ulang, () => page.evaluate(([x, y]) => {
+        const a = performance.now();
+        JSON.parse(x);
+        JSON.parse(y);
+        return performance.now() - a;
+      }, [j.buka, j.hitung]));
+      baris(`estimate of ${n.toLocaleString('en')} items: parsing the replies of proyek.buka and proyek.hitung alone`, urai, null);
       const c = await ukurUlang(3, () => ukurCari(n));
       baris(`estimate of ${n.toLocaleString('en')} items: find reaches the last item until drawn`, c, null);
     }

@@ -50,13 +50,22 @@ try {
   const hasil = [];
   let lantai = null;
   for (const jumlah of [1, 2500, 10000, 20000]) {
-    await jawabDariHalaman(page, 'termin.baca', JSON.stringify({ hasil: besar(jumlah) }));
+    const teks = JSON.stringify({ hasil: besar(jumlah) });
+    await jawabDariHalaman(page, 'termin.baca', teks);
     const w = [], t = [];
     await ukur(jumlah);
     for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukur(jumlah); w.push(ms); t.push(lama); }
     const r = { ...ringkas(w), tugas: ringkas(t).med };
     if (jumlah === 1) lantai = r;
     hasil.push([jumlah === 1 ? 'bill of 1 item: route to usable item table (floor)' : `bill of ${jumlah.toLocaleString('en')} items: route to usable item table`, r, jumlah === 1 ? null : lantai]);
+    // What no drawing can save: reading the reply.
+    if (jumlah > 1) {
+      hasil.push([`bill of ${jumlah.toLocaleString('en')} items: parsing the reply of termin.baca alone`, await ukurUlang(ulang, () => page.evaluate((x) => {
+        const a = performance.now();
+        JSON.parse(x);
+        return performance.now() - a;
+      }, teks)), null]);
+    }
   }
   await ke0();
   hasil.push(['bare table of 10,000 rows with an input each, appended and painted', await ukurUlang(3, () => lantaiTabel(page, 10000, 12, 7)), null]);

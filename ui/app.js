@@ -665,7 +665,9 @@ function catatTinggiDaftar() {
   DAFTAR_HIDUP.clear();
   for (const d of hidup) DAFTAR_HIDUP.add(d);
   hidup.sort((a, b) => (a.akhir.compareDocumentPosition(b.akhir) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
-  TINGGI_WARIS = hidup.map((d) => d.tinggi());
+  // A screen that records again while the page it redraws is already gone
+  // keeps what was recorded before.
+  if (hidup.length || !TINGGI_WARIS) TINGGI_WARIS = hidup.map((d) => d.tinggi());
 }
 function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null } = {}) {
   const isi = document.createDocumentFragment();

@@ -1,10 +1,12 @@
 // The estimate (RAB) and the progress bill of a large project draw their
 // rows in slices as they come into view, and still behave as one long
 // table: the text of every row not drawn yet is in the page for the
-// browser's find, which draws the slice of the row it reaches and shows it; Enter and Tab move from the last drawn row into the next slice; after
-// a save the field the cursor moves to is drawn, however far down; the
-// totals stand below the last row; printing draws every row. Real answers of
-// a small project, repeated to a size of several slices.
+// browser's find, which draws the slice of the row it reaches and shows
+// it; Enter and Tab move from the last drawn row into the next slice; after
+// a save the field the cursor moves to is drawn, however far down; a
+// redraw far down stays on the rows in view; the totals stand below the
+// last row; printing draws every row. Real answers of a small project,
+// repeated to a size of several slices.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke } from './bantu.mjs';
@@ -173,4 +175,24 @@ test('RAB dan tagihan besar: dicetak, setiap baris tergambar; total RAB di bawah
     if (buka === bukaRab) assert.match(await page.locator('#rekap-rab .total').innerText(), /987\.654\.321/);
     await ctx.close();
   }
+});
+
+test('RAB besar: digambar ulang (perubahan orang lain) tetap di baris yang dilihat tanpa menggambar semua baris di atasnya', { skip: lewati }, async () => {
+  const { ctx, page } = await bukaRab();
+  const jauh = 'it-1150';
+  // Scrolled far down: the slices there are drawn as they come into view.
+  await page.waitForFunction((x) => {
+    const el = document.querySelector(`#tabel-rab tr[data-item="${x}"]`);
+    if (!el) { scrollBy(0, 2000); return false; }
+    el.scrollIntoView({ block: 'center' });
+    return true;
+  }, jauh, { polling: 'raf' });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok()))));
+  const letak = () => page.evaluate((x) => Math.round(document.querySelector(`#tabel-rab tr[data-item="${x}"]`)?.getBoundingClientRect().top ?? NaN), jauh);
+  const sebelum = await letak();
+  await page.evaluate(() => globalThis.KESTROVA.segarkanLayar());
+  // (within the pixel a table row's height rounds to)
+  assert.ok(Math.abs((await letak()) - sebelum) <= 2, `${await letak()} ≠ ${sebelum}`);
+  assert.equal(await page.locator('#tabel-rab tr[data-item="it-650"]').count(), 0, 'a slice between is left as it was, not drawn');
+  await ctx.close();
 });
