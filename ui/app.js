@@ -840,6 +840,20 @@ function gambarDaftarSampai(batas) {
   }
   TINGGI_WARIS = null;
 }
+// Draws a screen again (`gambar`, which may give a promise) where it
+// stood: the position in the page shows the same rows afterwards, drawn.
+function gambarUlangDiTempat(gambar) {
+  const y = window.scrollY;
+  catatTinggiDaftar();
+  const selesai = () => {
+    gambarDaftarSampai(y + window.innerHeight);
+    window.scrollTo(0, y);
+  };
+  const r = gambar();
+  if (r && typeof r.then === 'function') return r.then(selesai);
+  selesai();
+  return Promise.resolve();
+}
 // A printed page holds every row of its lists, not only the drawn ones.
 function gambarSemuaDaftar() {
   for (const s of document.querySelectorAll('.sisa-daftar')) {
@@ -1403,7 +1417,7 @@ function sedangMengetik() {
 function hapusPitaRevisi() { document.querySelectorAll('.pita-revisi').forEach((x) => x.remove()); }
 async function segarkanLayar(teks) {
   const u = $('#utama');
-  const y = window.scrollY, uy = u ? u.scrollTop : 0;
+  const uy = u ? u.scrollTop : 0;
   const g = document.querySelector('.gulir-layar');
   const gy = g ? g.scrollTop : 0, gx = g ? g.scrollLeft : 0;
   let tanda = null;
@@ -1413,10 +1427,7 @@ async function segarkanLayar(teks) {
     tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && !milikIsian.includes(t.name));
     tanda = tanda.map((t) => [t.name, t.value]);
   }
-  catatTinggiDaftar();
-  await rute();
-  gambarDaftarSampai(y + window.innerHeight);
-  window.scrollTo(0, y);
+  await gambarUlangDiTempat(rute);
   if (u) u.scrollTop = uy;
   const g2 = document.querySelector('.gulir-layar');
   if (g2) { g2.scrollTop = gy; g2.scrollLeft = gx; }
@@ -1936,7 +1947,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, catatTinggiDaftar, gambarDaftarSampai, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -226,35 +226,34 @@
         : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
           h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
           : barisBagian(x.b, x.bi, bagian.length));
-      K.catatTinggiDaftar();
-      const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret });
-      let tubuh;
-      if (!bagian.length) {
-        tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
-          h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
-          h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
-      } else {
-        tubuh = [
-          h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
-            h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
-              h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
-              h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
-            h('tbody', {}, daftar.isi)),
-          h('div', { class: 'rekap-rab', id: 'rekap-rab' },
-            h('table', {}, h('tbody', {},
-              h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
-              h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
-              h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
-              h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
-            h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
-        ];
-      }
-      const y = window.scrollY;
-      isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
       // What was in view stays in view, and the field that had the focus is
       // drawn before it takes the focus back.
-      K.gambarDaftarSampai(y + window.innerHeight);
-      window.scrollTo(0, y);
+      let daftar;
+      K.gambarUlangDiTempat(() => {
+        daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret });
+        let tubuh;
+        if (!bagian.length) {
+          tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
+            h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
+            h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
+        } else {
+          tubuh = [
+            h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
+              h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
+                h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
+                h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
+              h('tbody', {}, daftar.isi)),
+            h('div', { class: 'rekap-rab', id: 'rekap-rab' },
+              h('table', {}, h('tbody', {},
+                h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
+                h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
+                h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
+                h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
+              h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
+          ];
+        }
+        isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
+      });
       if (sebelum) daftar.sampai(deret.findIndex((x) => x.it && x.it.id === sebelum.item));
       kembalikanFokus(sebelum);
     }
