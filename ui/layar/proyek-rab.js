@@ -230,7 +230,7 @@
       // drawn before it takes the focus back.
       let daftar;
       K.gambarUlangDiTempat(() => {
-        daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret });
+        daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
         let tubuh;
         if (!bagian.length) {
           tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),

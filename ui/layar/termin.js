@@ -450,7 +450,7 @@
     const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), ang(x.it.hs, 0),
       ang(x.it.vol_lalu), ang(x.it.vol_ini), ang(x.it.vol_sd), ang(x.it.nilai_sd, 0), pct(x.it.progres), pct(x.it.bobot),
       mos ? ang(x.it.mos_vol) : '', mos ? x.it.mos_ket : ''].map((v) => teks(v)).join(' '));
-    const baris = [daftarBertahap(deret, barisDeret, { teks: teksDeret }).isi];
+    const baris = [daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
     baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: '8' }, h('b', {}, 'Jumlah (sebelum PPN)')),
       h('td', { class: 'n' }, h('b', {}, ang(H.nilai_sd, 0))), h('td', { class: 'n' }, h('b', {}, pct(H.fisik))), h('td', {}),
       mos ? h('td', { class: 'n' }, h('b', {}, ang(H.mos_sd_dpp, 0))) : null));
