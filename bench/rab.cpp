@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
     if (!s) gagal(s.error());
     httplib::Client c("127.0.0.1", s->port);
     c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);  // as browsers do: else the reply's last segment waits for a delayed ACK
     c.set_read_timeout(120, 0);
     minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
     json m = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
