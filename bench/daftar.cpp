@@ -230,6 +230,13 @@ int main(int argc, char** argv) {
                    [&] { b_daftar = balas(db, "proyek.daftar", json::object()); },
                    [&] { (void)baca_rab_saja(db, PROYEK); },
                    [&] { b_hitung = balas(db, "proyek.hitung", ARG_HITUNG); },
+                   // The list reads each project's stored totals: its floor is
+                   // the list's own row a project (?1 only fills the helper's
+                   // one parameter).
+                   [&] {
+                     baca_saja(db, "SELECT p.*, r.* FROM proyek p LEFT JOIN rab_ringkas r ON r.proyek_id = p.id "
+                                   "WHERE p.arsip = 0 AND ?1 IS NOT NULL ORDER BY p.diubah DESC");
+                   },
                });
     std::printf("One project of 50,000 items, 5,000 vouchers, 400 daily reports, 10,000 stock movements; "
                 "median ms of %d rounds taken in turn\n\n",
@@ -241,8 +248,8 @@ int main(int argc, char** argv) {
     baris("`stok.riwayat`", 10000, b_stok, r[4].median, "SQLite reads the movements by date", r[5].median, 3);
     baris("`harga.daftar`", 300, b_harga, r[6].median, "`proyek.hitung`", r[10].median, 3);
     std::printf("| (`harga.daftar` beside SQLite reading its price rows: %.1f ms) | | | | | | | |\n", r[7].median);
-    baris("`proyek.daftar`", 1, b_daftar, r[8].median, "SQLite reads the rows the total is priced from",
-          r[9].median, 3);
+    baris("`proyek.daftar`", 1, b_daftar, r[8].median, "SQLite reads the list's row of each project (totals stored)",
+          r[11].median, 3);
     baris("`proyek.hitung`", 50000, b_hitung, r[10].median, "SQLite reads the rows it prices", r[9].median, 3);
   }
 

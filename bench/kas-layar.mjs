@@ -3,7 +3,7 @@
 // drawn and painted; the table draws the rest as it is scrolled) for a
 // project of 5,000 vouchers, beside the same route for a project of one
 // voucher (the frame, the reads and the page around the table); how long a
-// jump to the end of that table takes until all 5,000 rows are drawn; and
+// jump to the end of that table takes until its last row is drawn; and
 // from "Buku kas" of an account to its drawn cash book of 5,000 paid
 // vouchers with running balances (drawn in slices in the same way). The
 // floor: a plain table of as many rows of the same seven cells made with
@@ -70,7 +70,7 @@ try {
     await globalThis.tungguBaris('#tabel-kas tbody', j, true);
     return performance.now() - mulai;
   }, [alamat, jumlah]);
-  // From the drawn page, a jump to the end held until every row is drawn.
+  // From the drawn page, a jump to the end held until its last row is drawn.
   const ukurAkhir = (jumlah) => page.evaluate(async ([a, j]) => {
     location.hash = '#/';
     await new Promise((ok) => { const t = setInterval(() => { if (document.querySelector('#tabel-proyek')) { clearInterval(t); ok(); } }, 5); });
@@ -80,7 +80,8 @@ try {
     await new Promise((ok) => {
       const cek = () => {
         document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
-        if (document.querySelector('#tabel-kas tbody').rows.length === j) requestAnimationFrame(() => ok());
+        const akhir = [...document.querySelectorAll('#tabel-kas tbody tr[data-id]')].at(-1);
+        if (akhir && akhir.dataset.id === 'kas-' + String(j - 1).padStart(24, '0')) requestAnimationFrame(() => ok());
         else requestAnimationFrame(cek);
       };
       cek();
@@ -121,7 +122,7 @@ try {
   const nama = {
     1: 'project of 1 voucher: route to drawn voucher table',
     [JUMLAH]: 'project of 5,000 vouchers: route to drawn voucher table',
-    akhir: 'project of 5,000 vouchers: jump to the end until all rows are drawn',
+    akhir: 'project of 5,000 vouchers: jump to the end until the last row is drawn',
     buku: 'cash book of 5,000 paid vouchers: "Buku kas" to drawn table',
     lantai: 'floor: bare table of 5,000 rows of 7 cells, appended and painted',
   };

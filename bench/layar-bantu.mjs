@@ -21,6 +21,45 @@ export function ukurRute(page, alamat, baris, jumlah) {
   }, [alamat, baris, jumlah]);
 }
 
+// The same for a table drawn in slices (daftarBertahap): until its body
+// holds `jumlah` rows or the rows drawn reach below the window (the height
+// kept for the rest starts below it), painted. Gives [ms, the longest task
+// the page ran meanwhile, ms (0 when none took 50 ms)]; `dari` is the route
+// left first.
+export function ukurRuteTampak(page, alamat, tabel, jumlah, dari = '#/') {
+  return page.evaluate(async ([a, sel, j, d]) => {
+    if (!globalThis.tugasTerlama) {
+      globalThis.tugasTerlama = { ms: 0, mulai: Infinity };
+      new PerformanceObserver((l) => {
+        const t = globalThis.tugasTerlama;
+        for (const e of l.getEntries()) if (e.startTime >= t.mulai) t.ms = Math.max(t.ms, e.duration);
+      }).observe({ type: 'longtask' });
+    }
+    const sini = () => document.querySelector(d === '#/' ? '#tabel-proyek' : '#utama > *');
+    location.hash = d;
+    await new Promise((ok) => { const t = setInterval(() => { if (sini() && !document.querySelector(sel)) { clearInterval(t); ok(); } }, 5); });
+    await new Promise((ok) => requestAnimationFrame(() => ok()));
+    const t = globalThis.tugasTerlama;
+    t.ms = 0;
+    const mulai = t.mulai = performance.now();
+    location.hash = a;
+    await new Promise((ok) => {
+      const cek = () => {
+        const b = document.querySelector(sel);
+        const sisa = b && b.querySelector('.sisa-daftar');
+        if (b && (b.rows.length >= j || (sisa && sisa.getBoundingClientRect().top >= innerHeight))) requestAnimationFrame(() => ok());
+        else requestAnimationFrame(cek);
+      };
+      cek();
+    });
+    const ms = performance.now() - mulai;
+    // A long task still running when the table stood is the user's wait too.
+    await new Promise((ok) => setTimeout(ok, 100));
+    t.mulai = Infinity;
+    return [ms, t.ms];
+  }, [alamat, tabel, jumlah, dari]);
+}
+
 // The floor: `jumlah` bare rows of `sel` cells, an input of class `kelas`
 // in each column of `isian` (a list, or one column; none when left out),
 // appended to the page and painted.

@@ -8,8 +8,11 @@
 // owner, one keep-alive connection), and SQLite alone stepping through the
 // rows the computation reads (the same SELECTs, no arithmetic, no JSON).
 // Then the estimate workbook of each project (time and peak memory), and
-// `proyek.daftar` over one file of 50 projects of 1,000 items beside SQLite
-// alone on the same rows. Prints Markdown tables, each ratio beside its
+// `proyek.daftar` over one file of 50 projects of 1,000 items: as it reads
+// each project's stored totals (unchanged since the last list) beside
+// SQLite alone reading the list's one row a project, and after every
+// project changed (its revision raised) beside SQLite alone on the rows of
+// every project's estimate. Prints Markdown tables, each ratio beside its
 // target.
 //
 //   bench_rab [rounds] [items …]   rounds per size and way, 15 unless told;
@@ -199,8 +202,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d items done\n", n);
   }
 
-  // The project list computes every listed project's estimate.
-  Ringkas daftar_engine{}, daftar_http{}, daftar_sqlite{};
+  // The project list reads each project's stored totals, and computes the
+  // estimate of those changed since.
+  Ringkas daftar_engine{}, daftar_http{}, daftar_sqlite{}, daftar_ubah{}, daftar_baris{};
   if (dengan_daftar) {
     const fs::path ruang = dir / "daftar";
     fs::create_directories(ruang / "xdg" / "kestrova-erp");
@@ -218,6 +222,7 @@ int main(int argc, char** argv) {
     if (!s) gagal(s.error());
     httplib::Client c("127.0.0.1", s->port);
     c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);  // as browsers do: else the reply's last segment waits for a delayed ACK
     c.set_read_timeout(120, 0);
     minta(c, "sesi.siapkan", {{"x-token", token}}, R"({"nama":"Bench","login":"bench","sandi":"rahasia-123"})");
     json m = minta(c, "sesi.masuk", {{"x-token", token}}, R"({"login":"bench","sandi":"rahasia-123"})");
@@ -238,8 +243,21 @@ int main(int argc, char** argv) {
                              [&] {
                                (void)pasti(db.semua("SELECT * FROM proyek WHERE arsip = 0 ORDER BY diubah DESC"), "daftar");
                                for (const auto& id : ids) (void)baca_rab_saja(db, id);
+                             },
+                             [&] {
+                               pasti(db.ubah("INSERT INTO revisi(proyek_id, n, waktu) SELECT id, 1, '0' FROM proyek "
+                                             "WHERE true ON CONFLICT(proyek_id) DO UPDATE SET n = n + 1"),
+                                     "revisi");
+                               (void)arahkan_operasi(db, "proyek.daftar", json::object());
+                             },
+                             [&] {
+                               (void)pasti(db.semua("SELECT p.*, r.* FROM proyek p LEFT JOIN rab_ringkas r ON "
+                                                    "r.proyek_id = p.id WHERE arsip = 0 ORDER BY diubah DESC"),
+                                           "daftar");
                              }});
-    daftar_engine = ms[0], daftar_http = ms[1], daftar_sqlite = ms[2];
+    daftar_engine = ms[0], daftar_http = ms[1], daftar_sqlite = ms[2], daftar_ubah = ms[3], daftar_baris = ms[4];
+    // (Each round of the changed list stores the totals again, so the next
+    // round's unchanged list reads them.)
     c.stop();
   }
 
@@ -270,12 +288,15 @@ int main(int argc, char** argv) {
               "in the notes (target ≤ 64 MB).\n",
               median(10000, urutan[3]), median(10000, urutan[4]));
   if (dengan_daftar)
-    std::printf("\n`proyek.daftar`, 50 projects of 1,000 items: engine median %.1f ms (p90 %.1f), HTTP median %.1f ms "
-                "(p90 %.1f), SQLite alone on the same rows %.1f ms (p90 %.1f): engine %.2f×, HTTP %.2f× SQLite alone; "
+    std::printf("\n`proyek.daftar`, 50 projects of 1,000 items, unchanged since the last list: engine median %.2f ms "
+                "(p90 %.2f), HTTP median %.2f ms (p90 %.2f), SQLite alone reading the list's row a project %.2f ms "
+                "(p90 %.2f): engine %.2f×, HTTP %.2f×. Every project changed since: engine median %.1f ms (p90 %.1f), "
+                "SQLite alone on the rows of every project's estimate %.1f ms (p90 %.1f): %.2f×; "
                 "one `proyek.hitung` of 1,000 items on the engine: %.2f ms.\n",
-                daftar_engine.median, daftar_engine.p90, daftar_http.median, daftar_http.p90, daftar_sqlite.median,
-                daftar_sqlite.p90, daftar_engine.median / daftar_sqlite.median,
-                daftar_http.median / daftar_sqlite.median, median(1000, urutan[0]));
+                daftar_engine.median, daftar_engine.p90, daftar_http.median, daftar_http.p90, daftar_baris.median,
+                daftar_baris.p90, daftar_engine.median / daftar_baris.median, daftar_http.median / daftar_baris.median,
+                daftar_ubah.median, daftar_ubah.p90, daftar_sqlite.median, daftar_sqlite.p90,
+                daftar_ubah.median / daftar_sqlite.median, median(1000, urutan[0]));
   for (auto& c : catatan) std::printf("- %s\n", c.c_str());
   fs::remove_all(dir);
   std::fflush(stdout);

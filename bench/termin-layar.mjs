@@ -1,17 +1,21 @@
 // How long the web client takes from the route of a bill's page to its
-// drawn item table, in Debian's Chromium, for a bill of 10,000 items in
-// 100 sections (draft, so every quantity is an input field) beside the same
-// route for a bill of one item (the frame, the project read and the page
-// around the table), and the floor: a plain table of as many rows of the
-// same twelve cells with an input each, made with bare DOM calls in the
-// same page and measured until painted. The bill's calculation is a real answer of
+// drawn, usable item table (every row in the window drawn and painted; the
+// table draws the rest as it is scrolled), in Debian's Chromium, for bills
+// of 2,500, 10,000 and 20,000 items in sections of 100 (draft, so every
+// quantity is an input field), with the longest task the page ran
+// meanwhile, beside the same route for a bill of one item (the frame, the
+// project read and the page around the table); and a plain table of 10,000
+// rows of the same twelve cells with an input each, made with bare DOM
+// calls in the same page and measured until painted (what drawing every
+// row at once costs). The bill's calculation is a real answer of
 // `termin.baca` for a small contracted project, its lines repeated to the
-// size; the server's time for a bill this large is bench_termin's figure.
+// size and given from the page's memory (jawabDariHalaman); the server's
+// time for a bill this large is bench_termin's figure.
 // Prints a Markdown table.
 //
 //   node bench/termin-layar.mjs [rounds]     after make build; 7 unless told
-import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp } from '../ui/uji/bantu.mjs';
-import { ukurRute, lantaiTabel, ukurUlang } from './layar-bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { ukurRuteTampak, lantaiTabel, ukurUlang, ringkas, jawabDariHalaman } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -36,28 +40,40 @@ try {
       })),
     },
   });
-  const jawaban = { 1: JSON.stringify({ hasil: besar(1) }), 10000: JSON.stringify({ hasil: besar(10000) }) };
 
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, sesi);
-  let n = 1;
-  await jawabOp(page, 'termin.baca', async () => [200, JSON.parse(jawaban[n])]);
   const alamat = '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid;
-  const ukur = (baris) => ukurRute(page, alamat, '#tabel-item-termin tbody tr[data-item]', baris);
+  const ukur = (baris) => ukurRuteTampak(page, alamat, '#tabel-item-termin tbody', baris);
 
   const ke0 = () => page.evaluate(() => { location.hash = '#/'; });
-  const hasil = {};
-  for (const jumlah of [1, 10000]) {
-    n = jumlah;
-    hasil[jumlah] = await ukurUlang(ulang, () => ukur(jumlah));
+  const hasil = [];
+  let lantai = null;
+  for (const jumlah of [1, 2500, 10000, 20000]) {
+    const teks = JSON.stringify({ hasil: besar(jumlah) });
+    await jawabDariHalaman(page, 'termin.baca', teks);
+    const w = [], t = [];
+    await ukur(jumlah);
+    for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukur(jumlah); w.push(ms); t.push(lama); }
+    const r = { ...ringkas(w), tugas: ringkas(t).med };
+    if (jumlah === 1) lantai = r;
+    hasil.push([jumlah === 1 ? 'bill of 1 item: route to usable item table (floor)' : `bill of ${jumlah.toLocaleString('en')} items: route to usable item table`, r, jumlah === 1 ? null : lantai]);
+    // What no drawing can save: reading the reply.
+    if (jumlah > 1) {
+      hasil.push([`bill of ${jumlah.toLocaleString('en')} items: parsing the reply of termin.baca alone`, await ukurUlang(ulang, () => page.evaluate((x) => {
+        const a = performance.now();
+        JSON.parse(x);
+        return performance.now() - a;
+      }, teks)), null]);
+    }
   }
   await ke0();
-  // The floor: the same rows as a bare table, appended and painted.
-  hasil.lantai = await ukurUlang(ulang, () => lantaiTabel(page, 10000, 12, 7));
-  console.log('| case | median ms | min | max |');
-  console.log('|---|---|---|---|');
-  const nama = { 1: 'bill of 1 item: route to drawn item table', 10000: 'bill of 10,000 items: route to drawn item table', lantai: 'floor: bare table of 10,000 rows, appended and painted' };
-  for (const [k, v] of Object.entries(hasil)) console.log(`| ${nama[k]} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} |`);
+  hasil.push(['bare table of 10,000 rows with an input each, appended and painted', await ukurUlang(3, () => lantaiTabel(page, 10000, 12, 7)), null]);
+  console.log('| case | median ms | min | max | longest task ms | × floor |');
+  console.log('|---|---:|---:|---:|---:|---:|');
+  for (const [k, v, l] of hasil) {
+    console.log(`| ${k} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} | ${v.tugas === undefined ? '' : v.tugas.toFixed(0)} | ${l ? (v.med / l.med).toFixed(2) : ''} |`);
+  }
   await ctx.close();
 } finally {
   await browser.close();

@@ -1,8 +1,9 @@
 // How long the web client takes from the route of a wage voucher's page to
 // its drawn worker table, for a draft voucher of 300 workers (two amount and
 // two note inputs per line), and from the route of a piecework claim's page
-// to its drawn item table, for a draft claim over 2,000 items (a volume
-// input per line), in Debian's Chromium; beside each the same route for one
+// to its usable item table (the rows in the window drawn and painted; the
+// table draws the rest in slices as it is scrolled), for a draft claim over
+// 2,000 items (a volume input per line), in Debian's Chromium; beside each the same route for one
 // line (the finance frame, the project read and the page around the table)
 // and the floor: a bare table of as many rows of the same cells and inputs,
 // made with plain DOM calls in the same page and measured until painted.
@@ -13,7 +14,7 @@
 //
 //   node bench/upah-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, hariGeser } from '../ui/uji/bantu.mjs';
-import { ukurRute, lantaiTabel, ukurUlang } from './layar-bantu.mjs';
+import { ukurRute, ukurRuteTampak, lantaiTabel, ukurUlang } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -72,7 +73,9 @@ try {
   baris.push(['floor: bare table of 300 rows of 9 cells with 4 inputs each', await kali(() => lantai(300, 9, 4))]);
   for (const j of [1, 2000]) {
     n.opname = j;
-    baris.push(['claim over ' + j.toLocaleString('en-US') + ' item' + (j > 1 ? 's' : '') + ': route to drawn item table', await kali(() => ukur(keu('borongan', oid), '#tabel-opname-bor', j))]);
+    // Drawn in slices: until the rows drawn reach below the window.
+    baris.push(['claim over ' + j.toLocaleString('en-US') + ' item' + (j > 1 ? 's' : '') + ': route to usable item table',
+      await kali(async () => (await ukurRuteTampak(page, keu('borongan', oid), '#tabel-opname-bor tbody', j))[0])]);
   }
   await page.evaluate(() => { location.hash = '#/'; });
   baris.push(['floor: bare table of 2,000 rows of 7 cells with an input each', await kali(() => lantai(2000, 7, 1))]);

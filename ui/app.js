@@ -640,97 +640,239 @@ function tandaiSelKartu(tr, label) {
 }
 
 // A long list or table drawn in slices: the first `awal` items at once, the
-// rest `per` at a time as they come near the view, so that thousands of rows
-// show their top at once instead of after seconds. `buat(x, i)` makes the
-// node, or the nodes, of item i, in order. Below the drawn items stands a
-// placeholder as high as the rest would be, so that the page has its full
-// length and its scroll bar tells how long the list is; its coming into
-// view draws the next slice, as does the focus reaching the last drawn
-// item (Tab goes on through the list, not past it). The placeholder and an
-// empty marker after it are the list's end: what the caller puts after them
-// stays below the list. Rows of a card table (kartuHP) get their column
-// labels as they are drawn.
-// Gives { isi, ganti }: `isi` (a fragment) goes where the list belongs, and
-// `ganti(butirBaru)` draws another list in the same place (a search, which
-// must look through every item, not only the drawn ones).
+// rest in slices of `per` as they come near the view, so that thousands of
+// rows show their top at once instead of after seconds. `buat(x, i)` makes
+// the node, or the nodes, of item i, in order. Each slice not drawn yet is
+// a placeholder as high as its items would be, so that the page has its
+// full length and its scroll bar tells how long the list is; a placeholder
+// coming into view is replaced by its slice's items, wherever it stands (a
+// jump to the end draws the end, not everything before it). The focus
+// reaching the last drawn item before a placeholder, or the first after one,
+// draws that slice too (Tab and Shift+Tab go on through the list, not past
+// it). After the last placeholder stands an empty marker, the list's end:
+// what the caller puts after it (a totals row) stays below the list. Rows of
+// a card table (kartuHP) get their column labels as they are drawn.
+// What a user expects of one long table holds for the rows not drawn yet:
+// with `teks(x, i)` (the item's words and figures as shown) each
+// placeholder keeps that text of its items, hidden until the browser's find
+// reaches it (written into the placeholders a slice a task, after the first
+// items are shown); the find draws that slice and shows the item in its
+// place. Printing draws every list of the page first (beforeprint).
+// Gives { isi, ganti, sampai }: `isi` (a fragment) goes where the list
+// belongs, `ganti(butirBaru)` draws another list in the same place (a
+// search, which must look through every item, not only the drawn ones), and
+// `sampai(i)` draws item i's slice (the field that had the focus before a
+// redraw).
 const SISA_DAFTAR = new WeakMap();
-function daftarBertahap(butir, buat, { awal = 100, per = 200 } = {}) {
+// The lists on the page, and the heights of their slices as they stood
+// before a redraw (catatTinggiDaftar): the lists drawn anew in their place,
+// of as many slices, give their placeholders those heights, so that a
+// position in the page holds the same rows again without drawing every
+// slice above it.
+const DAFTAR_HIDUP = new Set();
+let TINGGI_WARIS = null;
+function catatTinggiDaftar() {
+  const hidup = [...DAFTAR_HIDUP].filter((d) => d.akhir.isConnected);
+  DAFTAR_HIDUP.clear();
+  for (const d of hidup) DAFTAR_HIDUP.add(d);
+  hidup.sort((a, b) => (a.akhir.compareDocumentPosition(b.akhir) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
+  // A screen that records again while the page it redraws is already gone
+  // keeps what was recorded before.
+  if (hidup.length || !TINGGI_WARIS) TINGGI_WARIS = hidup.map((d) => d.tinggi());
+}
+function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null } = {}) {
   const isi = document.createDocumentFragment();
   const akhir = document.createComment('akhir daftar');
   isi.append(akhir);
-  let semua = [], ke = 0, simpul = [], sisa = null, rata = 0, terakhir = null, lompat = per;
-  const lanjutFokus = () => { if (sisa) gambar(per); };
-  const tempat = () => (sisa && sisa.parentNode ? sisa : akhir);
+  // Slices { dari, sampai, sisa (the placeholder while not drawn), simpul }.
+  let semua = [], potong = [], rata = 0, urutan = 0, waris = null;
   const amati = new IntersectionObserver((isian) => {
-    if (!sisa || !sisa.isConnected) return;
-    ukurRata();
-    if (isian.some((x) => x.isIntersecting)) {
-      gambar(lompat);
-      // Asked again after the next layout: the placeholder may still be in
-      // view (a jump to the end), and an observer tells only of changes.
-      // While it stays in view the slices grow, since every slice lays the
-      // whole table out again.
-      lompat = Math.min(lompat * 2, 8 * per);
-      if (sisa) { amati.unobserve(sisa); amati.observe(sisa); }
-    } else lompat = per;
+    if (!rata) ukurRata();
+    for (const x of isian) if (x.isIntersecting) gambar(x.target._potong);
   }, { rootMargin: '600px 0px' });
-  // The mean height of a drawn item, from the page once it is laid out.
+  const elemen = (p) => p.simpul.filter((n) => n.nodeType === 1);
+  // The mean height of a drawn item, from the first slice once it is laid
+  // out; every placeholder is then given its height from it.
   function ukurRata() {
-    const pertama = simpul.find((n) => n.nodeType === 1);
-    if (!pertama || !sisa) return;
-    const tinggi = sisa.getBoundingClientRect().top - pertama.getBoundingClientRect().top;
-    if (tinggi > 0) rata = tinggi / ke;
-    aturSisa();
+    const p = potong[0];
+    const el = p && !p.sisa ? elemen(p) : [];
+    if (!el.length || !el[0].isConnected) return;
+    const tinggi = el.at(-1).getBoundingClientRect().bottom - el[0].getBoundingClientRect().top;
+    if (tinggi > 0) rata = tinggi / (p.sampai - p.dari);
+    if (!waris) for (const q of potong) if (q.sisa) q.sisa.style.height = Math.round((q.sampai - q.dari) * (rata || 40)) + 'px';
   }
-  function aturSisa() {
-    if (sisa) sisa.style.height = Math.round((semua.length - ke) * (rata || 40)) + 'px';
+  // The find reached the text of an item not drawn yet: its slice and the
+  // two beside it are drawn (so that nothing drawn later near the view moves
+  // it) and the item is brought into view in its place.
+  function ketemu(e) {
+    const i = Number(e.target.dataset && e.target.dataset.butir);
+    const k = potong.findIndex((q) => q.dari <= i && i < q.sampai);
+    const p = potong[k];
+    if (!p || !p.sisa) return;
+    gambar(potong[k - 1]);
+    gambar(p);
+    gambar(potong[k + 1]);
+    const el = p.simpul[p.nomor[i - p.dari]];
+
+    if (!el) return;
+    el.scrollIntoView({ block: 'center' });
+    requestAnimationFrame(() => el.scrollIntoView({ block: 'center' }));
   }
-  function gambar(n) {
+  function lanjutFokus(e) {
+    const k = potong.indexOf(e.currentTarget._potong);
+    const q = potong[k + Number(e.currentTarget._arah)];
+    if (q) gambar(q);
+  }
+  function jagaFokus(p) {
+    const el = elemen(p);
+    const k = potong.indexOf(p);
+    for (const [x, arah, ada] of [[el[0], -1, potong[k - 1]], [el.at(-1), 1, potong[k + 1]]]) {
+      if (!x) continue;
+      if (x._arah) { x.removeEventListener('focusin', lanjutFokus); delete x._arah; }
+      if (ada && ada.sisa) { x._potong = p; x._arah = arah; x.addEventListener('focusin', lanjutFokus); }
+    }
+  }
+  function gambar(p) {
+    if (!p || !p.sisa) return;
     const baru = [];
-    for (const sampai = Math.min(semua.length, ke + n); ke < sampai; ke++) {
-      const x = buat(semua[ke], ke);
+    p.nomor = [];
+    for (let i = p.dari; i < p.sampai; i++) {
+      const x = buat(semua[i], i);
+      p.nomor.push(baru.length);
       for (const el of Array.isArray(x) ? x : [x]) if (el) baru.push(el);
     }
     const tabel = akhir.parentNode && akhir.parentNode.closest && akhir.parentNode.closest('table.tbl-kartu');
     if (tabel) { const label = labelKolom(tabel); for (const el of baru) if (el.tagName === 'TR') tandaiSelKartu(el, label); }
-    tempat().before(...baru);
-    simpul.push(...baru);
-    if (terakhir) terakhir.removeEventListener('focusin', lanjutFokus);
-    terakhir = ke < semua.length ? simpul[simpul.length - 1] : null;
-    if (terakhir) terakhir.addEventListener('focusin', lanjutFokus);
-    if (ke >= semua.length) {
-      if (sisa) { amati.unobserve(sisa); sisa.remove(); sisa = null; }
-      return;
+    if (p.sisa.nodeType === 1) amati.unobserve(p.sisa);
+    p.sisa.replaceWith(...baru);
+    p.sisa = null;
+    p.simpul = baru;
+    const k = potong.indexOf(p);
+    for (const q of [potong[k - 1], p, potong[k + 1]]) if (q && !q.sisa) jagaFokus(q);
+  }
+  function tempatSisa(p, baris) {
+    const wadah = h(baris ? 'td' : 'div', { class: 'teks-sisa' });
+    const sisa = h(baris ? 'tr' : 'div', { class: 'sisa-daftar' }, baris ? wadah : null);
+    if (!baris) sisa.append(wadah);
+    sisa.style.height = (waris ? waris[potong.indexOf(p)] : Math.round((p.sampai - p.dari) * (rata || 40))) + 'px';
+    sisa._potong = p;
+    if (waris) sisa.dataset.waris = '1';
+    if (teks) sisa.addEventListener('beforematch', ketemu);
+    else sisa.setAttribute('aria-hidden', 'true');
+    SISA_DAFTAR.set(sisa, { gambar: () => gambar(p) });
+    return sisa;
+  }
+  // The hidden text of one placeholder's items.
+  function isiTeks(p) {
+    if (!p.sisa || !p.sisa.isConnected) return;
+    const t = [];
+    for (let i = p.dari; i < p.sampai; i++) {
+      const el = document.createElement('div');
+      el.setAttribute('hidden', 'until-found');
+      el.dataset.butir = String(i);
+      el.textContent = teks(semua[i], i);
+      t.push(el);
     }
-    if (!sisa) {
-      const baris = (simpul.find((n) => n.nodeType === 1) || {}).tagName === 'TR';
-      sisa = h(baris ? 'tr' : 'div', { class: 'sisa-daftar', 'aria-hidden': 'true' }, baris ? h('td', {}) : null);
-      akhir.before(sisa);
-      SISA_DAFTAR.set(sisa, (batas) => {
-        while (sisa && sisa.isConnected && sisa.getBoundingClientRect().top + window.scrollY < batas) gambar(per);
-      });
-      amati.observe(sisa);
-    }
-    aturSisa();
+    p.sisa.firstChild.append(...t);
   }
   function ganti(butirBaru) {
-    for (const n of simpul) n.remove();
-    simpul = [];
+    for (const p of potong) {
+      if (p.sisa) { amati.unobserve(p.sisa); p.sisa.remove(); }
+      for (const n of p.simpul) n.remove();
+    }
     semua = Array.isArray(butirBaru) ? butirBaru : [];
-    ke = 0;
-    gambar(awal);
+    potong = [];
+    for (let i = 0; i < semua.length;) {
+      const n = i === 0 ? awal : per;
+      potong.push({ dari: i, sampai: Math.min(semua.length, i + n), sisa: null, simpul: [], nomor: [] });
+      i += n;
+    }
+    if (!potong.length) return;
+    waris = TINGGI_WARIS && TINGGI_WARIS.length ? TINGGI_WARIS.shift() : null;
+    if (waris && waris.length !== potong.length) waris = null;
+    // The first slice drawn, as the others' placeholders are: the kind of
+    // placeholder (a row or a block) follows the kind of item.
+    const pertama = potong[0];
+    pertama.sisa = document.createComment('');
+    akhir.before(pertama.sisa);
+    gambar(pertama);
+    const baris = (elemen(pertama)[0] || {}).tagName === 'TR';
+    const sisa = potong.slice(1).map((p) => (p.sisa = tempatSisa(p, baris)));
+    akhir.before(...sisa);
+    for (const x of sisa) amati.observe(x);
+    jagaFokus(pertama);
+    if (teks) {
+      const ini = ++urutan;
+      let k = 1;
+      const lanjut = () => {
+        if (ini !== urutan || k >= potong.length) return;
+        isiTeks(potong[k++]);
+        setTimeout(lanjut, 0);
+      };
+      setTimeout(lanjut, 0);
+    }
   }
+  // The height of each slice as it stands: drawn, from its first and last
+  // item (and the next slice's top); not drawn, its placeholder's.
+  function tinggi() {
+    return potong.map((p, k) => {
+      if (p.sisa) return p.sisa.getBoundingClientRect().height;
+      const el = elemen(p);
+      if (!el.length) return 0;
+      const berikut = potong[k + 1];
+      const bawah = berikut ? (berikut.sisa || elemen(berikut)[0] || akhir.parentNode) : null;
+      const b = bawah && bawah.nodeType === 1 && bawah !== akhir.parentNode ? bawah.getBoundingClientRect().top : el.at(-1).getBoundingClientRect().bottom;
+      return b - el[0].getBoundingClientRect().top;
+    });
+  }
+  // Lists gone from the page are let go (one made a moment ago may not be
+  // on the page yet).
+  const kini = performance.now();
+  for (const d of DAFTAR_HIDUP) if (!d.akhir.isConnected && kini - d.dibuat > 1000) DAFTAR_HIDUP.delete(d);
+  DAFTAR_HIDUP.add({ akhir, tinggi, dibuat: kini });
   ganti(butir);
-  return { isi, ganti };
+  return {
+    isi, ganti,
+    sampai: (i) => gambar(potong.find((q) => q.dari <= i && i < q.sampai)),
+  };
 }
-// Draws the slices of every long list on the page down to `batas` (a
-// position in the page), so that a redraw can scroll back where it was.
+// Draws the slices of every long list on the page that stand in the window
+// ending at `batas` (a position in the page), so that a redraw can scroll
+// back where it was. Slices given their heights from before the redraw
+// (catatTinggiDaftar) are drawn only there; the others from the top down,
+// so that the rows above stand as they stood.
 function gambarDaftarSampai(batas) {
+  const dari = batas - window.innerHeight - 600;
   for (const s of document.querySelectorAll('.sisa-daftar')) {
     const f = SISA_DAFTAR.get(s);
-    if (f) f(batas);
+    if (!f || !s.isConnected) continue;
+    const r = s.getBoundingClientRect();
+    if (r.top + window.scrollY < batas + 600 && (!s.dataset.waris || r.bottom + window.scrollY > dari)) f.gambar();
+  }
+  TINGGI_WARIS = null;
+}
+// Draws a screen again (`gambar`, which may give a promise) where it
+// stood: the position in the page shows the same rows afterwards, drawn.
+function gambarUlangDiTempat(gambar) {
+  const y = window.scrollY;
+  catatTinggiDaftar();
+  const selesai = () => {
+    gambarDaftarSampai(y + window.innerHeight);
+    window.scrollTo(0, y);
+  };
+  const r = gambar();
+  if (r && typeof r.then === 'function') return r.then(selesai);
+  selesai();
+  return Promise.resolve();
+}
+// A printed page holds every row of its lists, not only the drawn ones.
+function gambarSemuaDaftar() {
+  for (const s of document.querySelectorAll('.sisa-daftar')) {
+    const f = SISA_DAFTAR.get(s);
+    if (f) f.gambar();
   }
 }
+window.addEventListener('beforeprint', gambarSemuaDaftar);
 // A bar of tabs. On a wide screen its tabs wrap onto a further row (the
 // style sheet), so none is cut off; on a phone it scrolls sideways, and each
 // edge behind which tabs lie shows a fade with an arrow that scrolls on, so
@@ -1317,7 +1459,7 @@ function sedangMengetik() {
 function hapusPitaRevisi() { document.querySelectorAll('.pita-revisi').forEach((x) => x.remove()); }
 async function segarkanLayar(teks) {
   const u = $('#utama');
-  const y = window.scrollY, uy = u ? u.scrollTop : 0;
+  const uy = u ? u.scrollTop : 0;
   const g = document.querySelector('.gulir-layar');
   const gy = g ? g.scrollTop : 0, gx = g ? g.scrollLeft : 0;
   let tanda = null;
@@ -1327,9 +1469,7 @@ async function segarkanLayar(teks) {
     tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && !milikIsian.includes(t.name));
     tanda = tanda.map((t) => [t.name, t.value]);
   }
-  await rute();
-  gambarDaftarSampai(y + window.innerHeight);
-  window.scrollTo(0, y);
+  await gambarUlangDiTempat(rute);
   if (u) u.scrollTop = uy;
   const g2 = document.querySelector('.gulir-layar');
   if (g2) { g2.scrollTop = gy; g2.scrollLeft = gx; }
@@ -1849,7 +1989,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
+  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -16,7 +16,7 @@
   // the server or a user enters the page as text (h), never as markup.
 
   const K = globalThis.KESTROVA;
-  const { h, api, coba, kirimIsian, tombolIsian, periksaAngka, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA } = K;
+  const { h, api, coba, kirimIsian, tombolIsian, periksaAngka, pesan, konfirmasi, boleh, bacaAngkaID, rp, rp2, ang, kartuAngka, JKOMP, JBIAYA, daftarBertahap } = K;
 
   const angka = K.angkaAtau0;
   // One decimal, Indonesian decimal comma (percentages only: no grouping needed).
@@ -465,9 +465,11 @@
       const a = document.activeElement;
       const fokus = a && isi.contains(a) && a.matches('input[data-item]') ? [a.getAttribute('data-item'), a.getAttribute('data-kolom')] : null;
       [jadwal, realisasi] = hasil;
-      gambar();
+      K.gambarUlangDiTempat(gambar);
       const baru = isi.querySelector('.gulir-layar');
       if (baru) { baru.scrollTop = gy; baru.scrollLeft = gx; }
+      // The item's row is drawn before its field takes the focus back.
+      if (fokus && daftarJadwal) daftarJadwal.sampai(deretJadwal.findIndex((x) => x.it && x.it.id === fokus[0]));
       if (fokus) {
         const lagi = [...isi.querySelectorAll('input[data-item]')].find((x) =>
           x.getAttribute('data-item') === fokus[0] && x.getAttribute('data-kolom') === fokus[1]);
@@ -526,24 +528,35 @@
         tabelJadwal(item, minggu, kum, n));
     }
 
+    // The schedule's rows, a section's heading before its first item, drawn
+    // in slices as the table is scrolled.
+    let daftarJadwal = null, deretJadwal = [];
     function tabelJadwal(item, minggu, kum, n) {
       const pekan = Array.from({ length: n }, (_, i) => i + 1);
-      const baris = [];
+      deretJadwal = [];
       let bagianIni = null;
       for (const it of item) {
         if (it.bagian !== bagianIni) {
           bagianIni = it.bagian;
-          baris.push(h('tr', { class: 'bagian' }, h('td', {}), h('td', {}, it.bagian ?? ''), h('td', { colspan: String(3 + n) })));
+          deretJadwal.push({ bagian: it.bagian });
         }
+        deretJadwal.push({ it });
+      }
+      const barisDeret = (x) => {
+        if (!x.it) return h('tr', { class: 'bagian' }, h('td', {}), h('td', {}, x.bagian ?? ''), h('td', { colspan: String(3 + n) }));
+        const it = x.it;
         const s = angka(it.mulai), d = angka(it.durasi);
-        baris.push(h('tr', { class: 'item' },
+        return h('tr', { class: 'item' },
           h('td', { class: 'kecil redup' }, it.no ?? ''),
           h('td', { class: 'uraian' }, it.uraian ?? ''),
           h('td', { class: 'n' }, rp2(it.bobot)),
           h('td', {}, isianMinggu(it, 'mulai')),
           h('td', {}, isianMinggu(it, 'durasi')),
-          pekan.map((w) => h('td', { class: s > 0 && s <= w && w < s + d ? 'mgg isi' : 'mgg' }))));
-      }
+          pekan.map((w) => h('td', { class: s > 0 && s <= w && w < s + d ? 'mgg isi' : 'mgg' })));
+      };
+      const teksDeret = (x) => (x.it ? [x.it.no, x.it.uraian, rp2(x.it.bobot)].map((v) => v ?? '').join(' ') : String(x.bagian ?? ''));
+      daftarJadwal = daftarBertahap(deretJadwal, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+      const baris = [daftarJadwal.isi];
       const jumlahBobot = item.reduce((a, it) => a + angka(it.bobot), 0);
       baris.push(h('tr', { class: 'jumlah rencana-minggu' },
         h('td', {}), h('td', {}, 'Rencana per minggu (%)'), h('td', { class: 'n' }, rp2(jumlahBobot)), h('td', {}), h('td', {}),

@@ -345,8 +345,11 @@
         h('td', { class: 'n' }, k.arah === 'masuk' ? rp(k.nilai) : ''),
         h('td', { class: 'n' + (pindah ? ' redup' : '') }, k.arah === 'masuk' ? '' : rp(k.nilai)));
     };
+    // What a voucher's row shows, for the browser's find over rows not drawn yet.
+    const teksBaris = (k) => [tglPendek(k.tanggal), k.nomor, k.keterangan, k.kategori_nama, k.pihak, k.pekerjaan, k.rekening,
+      k.rekening_ke_nama, (STATUS_KAS[k.status] || [k.status])[0], rp(k.nilai)].map(teks).join(' ');
     return tabel('tabel-kas', ['Tanggal', 'Nomor', 'Uraian', 'Rekening', 'Status', ['Masuk', 'n'], ['Keluar', 'n']],
-      daftar.length ? [daftarBertahap(daftar, baris).isi] : [], 'Belum ada transaksi kas untuk proyek ini.');
+      daftar.length ? [daftarBertahap(daftar, baris, { teks: teksBaris }).isi] : [], 'Belum ada transaksi kas untuk proyek ini.');
   }
 
   function panelRekening(semua, pengguna, pid, bolehIsi) {
@@ -387,7 +390,9 @@
     dialog({
       judul: 'Buku kas ' + teks(rek.nama), lebar: true,
       isi: tabel('tabel-buku-kas', ['Tanggal', 'Nomor', 'Uraian', ['Masuk', 'n'], ['Keluar', 'n'], ['Saldo', 'n']],
-        [saldoAwal, daftarBertahap(dibayar, baris).isi], ''),
+        [saldoAwal, daftarBertahap(dibayar, baris, {
+          teks: (k) => [tglPendek(k.tanggal), k.nomor, k.keterangan, k.kategori_nama, k.pihak, rp(Math.abs(angka0(k.mutasi))), rp(k.saldo)].map(teks).join(' '),
+        }).isi], ''),
       tombol: [{ label: 'Tutup', aksi: (t) => t() }],
     });
   }

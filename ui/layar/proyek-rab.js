@@ -13,7 +13,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, $, api, coba, kirimIsian, tombolIsian, angkaIsian, periksaAngka, pesan, dialog, konfirmasi, tanya, pilihan, pilihLokasi, boleh, jejak, info,
-    mulaiRevisiRuang, lencanaTahap, lencanaSumber, rp, rp2, ang, tgl, JENIS, JENIS_PENDEK, JKOMP, JBIAYA, DESKTOP,
+    mulaiRevisiRuang, daftarBertahap, lencanaTahap, lencanaSumber, rp, rp2, ang, tgl, JENIS, JENIS_PENDEK, JKOMP, JBIAYA, DESKTOP,
   } = K;
 
   // Screens of other areas are looked up when they are needed, never when
@@ -223,34 +223,52 @@
         h('span', { class: 'redup' }, ang(r.jumlah_item ?? semua.length, 0) + ' pekerjaan · BU&K ' + ang(pr.oh, 2) +
           '% sudah termasuk di harga satuan'));
 
-      let tubuh;
-      if (!bagian.length) {
-        tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
-          h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
-          h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
-      } else {
-        tubuh = [
-          h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
-            h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
-              h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
-              h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
-            h('tbody', {}, bagian.map((b, bi) => [
-              barisBagian(b, bi, bagian.length),
-              (b.item || []).map((it, ii) => barisItem(it, ii, (b.item || []).length, urutVolume)),
-              h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
-                h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(b) }, '+ Tambah pekerjaan'))),
-            ]))),
-          h('div', { class: 'rekap-rab', id: 'rekap-rab' },
-            h('table', {}, h('tbody', {},
-              h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
-              h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
-              h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
-              h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
-            h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
-        ];
-      }
-      isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
+      // One row a step, drawn in slices as the table is scrolled: a section,
+      // its items, its "add" row.
+      const deret = bagian.flatMap((b, bi) => [
+        { b, bi }, ...(b.item || []).map((it, ii) => ({ it, ii, n: (b.item || []).length })), { b, tambah: true }]);
+      const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n, urutVolume)
+        : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
+          h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
+          : barisBagian(x.b, x.bi, bagian.length));
+      // What was in view stays in view, and the field that had the focus is
+      // drawn before it takes the focus back.
+      let daftar;
+      K.gambarUlangDiTempat(() => {
+        daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+        let tubuh;
+        if (!bagian.length) {
+          tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
+            h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
+            h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
+        } else {
+          tubuh = [
+            h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
+              h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
+                h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
+                h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
+              h('tbody', {}, daftar.isi)),
+            h('div', { class: 'rekap-rab', id: 'rekap-rab' },
+              h('table', {}, h('tbody', {},
+                h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
+                h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
+                h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
+                h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
+              h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
+          ];
+        }
+        isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
+      });
+      if (sebelum) daftar.sampai(deret.findIndex((x) => x.it && x.it.id === sebelum.item));
       kembalikanFokus(sebelum);
+    }
+    // The words and figures of a row as it shows them, for the browser's
+    // find over rows not drawn yet.
+    function teksDeret(x) {
+      if (x.tambah) return '';
+      if (!x.it) return [x.b.no, x.b.nama, rp(x.b.jumlah)].join(' ');
+      const it = x.it;
+      return [it.no, it.uraian, it.kode || JBIAYA[it.jenis_biaya] || '', ang(it.volume), it.satuan, rp2(it.hs), rp(it.jumlah)].join(' ');
     }
 
     // The field that has the focus, so that a redraw made while the user

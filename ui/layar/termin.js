@@ -13,7 +13,7 @@
   const {
     h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, pct,
     tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru,
-    siapCetak, lembar, ttdBlok, angkaAtau0, angkaIsian, periksaAngka,
+    siapCetak, lembar, ttdBlok, angkaAtau0, angkaIsian, periksaAngka, daftarBertahap,
   } = K;
 
   const STATUS_TAG = {
@@ -394,7 +394,9 @@
         if (!tambahan) { inp.value = awal; return; }
       }
       const ok = await kirimIsian(inp, awal, () => kirim(inp.value, asli, tambahan));
-      if (ok) rute();
+      // Redrawn where it was: the rows in view are drawn again and the field
+      // keeps the focus.
+      if (ok) K.segarkanLayar();
     };
     tombolIsian(inp, awal, simpan);
     return inp;
@@ -414,15 +416,22 @@
       return { mos_ket: ket };
     };
     const kolom = 11 + (mos ? 1 : 0);
-    const baris = [];
+    // A section's heading row stands before its first item; every row is
+    // drawn in slices as the table is scrolled.
+    const deret = [];
     let bagian;
     for (const it of H.item || []) {
       if (it.bagian !== bagian) {
         bagian = it.bagian;
-        baris.push(h('tr', { class: 'bagian' }, h('td', { colspan: String(kolom) }, teks(bagian))));
+        deret.push({ bagian });
       }
+      deret.push({ it });
+    }
+    const barisDeret = (x) => {
+      if (!x.it) return h('tr', { class: 'bagian' }, h('td', { colspan: String(kolom) }, teks(x.bagian)));
+      const it = x.it;
       const lebih = angkaAtau0(it.vol_sd) > angkaAtau0(it.vol_kontrak) + 1e-9;
-      baris.push(h('tr', { class: lebih ? 'lebih' : null, 'data-item': it.item_id },
+      return h('tr', { class: lebih ? 'lebih' : null, 'data-item': it.item_id },
         h('td', {}, teks(it.no)),
         h('td', {}, teks(it.uraian), it.keterangan ? h('div', { class: 'kecil redup' }, it.keterangan) : null),
         h('td', {}, teks(it.satuan)),
@@ -435,8 +444,13 @@
         h('td', { class: 'n' + (angkaAtau0(it.progres) > 100.0001 ? ' teks-merah' : '') }, pct(it.progres)),
         h('td', { class: 'n' }, pct(it.bobot)),
         mos ? h('td', { class: 'n' }, bolehUbah ? selIsian(it, 'mos_vol', 'Material di lokasi', kirimMos(it), ketMos(it)) : ang(it.mos_vol),
-          it.mos_ket ? h('div', { class: 'kecil redup' }, it.mos_ket) : null) : null));
-    }
+          it.mos_ket ? h('div', { class: 'kecil redup' }, it.mos_ket) : null) : null);
+    };
+    // What the rows not drawn yet show, for the browser's find.
+    const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), ang(x.it.hs, 0),
+      ang(x.it.vol_lalu), ang(x.it.vol_ini), ang(x.it.vol_sd), ang(x.it.nilai_sd, 0), pct(x.it.progres), pct(x.it.bobot),
+      mos ? ang(x.it.mos_vol) : '', mos ? x.it.mos_ket : ''].map((v) => teks(v)).join(' '));
+    const baris = [daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
     baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: '8' }, h('b', {}, 'Jumlah (sebelum PPN)')),
       h('td', { class: 'n' }, h('b', {}, ang(H.nilai_sd, 0))), h('td', { class: 'n' }, h('b', {}, pct(H.fisik))), h('td', {}),
       mos ? h('td', { class: 'n' }, h('b', {}, ang(H.mos_sd_dpp, 0))) : null));

@@ -15,7 +15,7 @@
   const {
     h, api, coba, pesan, dialog, konfirmasi, beritahu, tanya, formDialog, pilihan, isianRp, boleh, rp, ang,
     tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, nomorBaru, siapCetak, ruteKe,
-    lembar, angkaAtau0, angkaIsian, periksaAngka,
+    lembar, angkaAtau0, angkaIsian, periksaAngka, daftarBertahap, gambarUlangDiTempat,
   } = K;
 
   // The wage-voucher statuses and account kinds are the finance screens'
@@ -600,20 +600,24 @@
           volume: [{ item_id: it.item_id, volume: inp.value.trim(), awal: adaAngka(it.vol_sd) ? it.vol_sd : 0, keterangan: 'opname bersama' }],
         }));
         sibuk = false;
-        if (ok) await ulang();
+        if (ok) await gambarUlangDiTempat(ulang);
       };
       tombolIsian(inp, awalTeks, simpan);
       return inp;
     };
 
-    const baris = (H.item || []).map((it) => h('tr', { 'data-item': it.item_id },
+    // One row an item, drawn in slices as the table is scrolled.
+    const barisItem = (it) => h('tr', { 'data-item': it.item_id },
       h('td', {}, teks(it.uraian), it.keterangan ? h('div', { class: 'kecil redup' }, teks(it.keterangan)) : null),
       h('td', { class: 'n' }, rp(it.harga) + '/' + teks(it.satuan)),
       h('td', { class: 'n' }, ang(it.vol_kontrak)),
       h('td', { class: 'n' }, ang(it.vol_lalu)),
       h('td', { class: 'n' }, edit ? volume(it) : ang(it.vol_sd)),
       h('td', { class: 'n' }, ang(it.vol_ini)),
-      h('td', { class: 'n' }, rp(it.nilai_ini))));
+      h('td', { class: 'n' }, rp(it.nilai_ini)));
+    const teksItem = (it) => [teks(it.uraian), teks(it.keterangan), rp(it.harga) + '/' + teks(it.satuan), ang(it.vol_kontrak),
+      ang(it.vol_lalu), ang(it.vol_sd), ang(it.vol_ini), rp(it.nilai_ini)].join(' ');
+    const baris = [daftarBertahap(H.item || [], barisItem, { teks: teksItem }).isi];
 
     const potonganInp = isianRp('potongan', angkaAtau0(H.potongan) !== 0 ? ang(H.potongan) : '', { style: 'width:140px', 'aria-label': 'Potongan Rp', 'data-awal': angkaAtau0(H.potongan) !== 0 ? ang(H.potongan) : '' });
     const ketInp = h('input', { class: 'isian', type: 'text', value: teks(H.potongan_ket), placeholder: 'kasbon / material dari kontraktor', 'aria-label': 'Keterangan potongan', 'data-awal': teks(H.potongan_ket) });

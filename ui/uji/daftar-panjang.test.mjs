@@ -82,6 +82,8 @@ test('kas proyek dengan ratusan transaksi: semuanya tergambar saat digulir, urut
     await ke(page, '#/proyek/' + encodeURIComponent(id) + '/keuangan/kas');
     const baris = '#tabel-kas tbody tr[data-id]';
     await page.locator(baris).first().waitFor();
+    // The last voucher's words wait, hidden, for the browser's find.
+    await page.locator('#tabel-kas .sisa-daftar [hidden="until-found"]', { hasText: 'Transaksi ke-' + VOUCHER }).waitFor({ state: 'attached' });
     assert.equal(await gulirSampaiHabis(page, baris, VOUCHER), VOUCHER);
     const nomor = await page.locator(baris + ' td:nth-child(2)').allInnerTexts();
     assert.deepEqual(nomor, kasProyek.kas.map((k) => k.nomor));

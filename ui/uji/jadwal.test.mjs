@@ -323,8 +323,14 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.equal(await page.locator('.tbl-jadwal thead th.mgg').count(), 12);
     await tanpaKosong(page);
 
-    // Every item row fills exactly the weeks of its span.
+    // Every item row fills exactly the weeks of its span (each drawn once
+    // its slice is scrolled into view).
     const jd = await op('jadwal', { proyek_id: id });
+    await page.waitForFunction((n) => {
+      const sisa = document.querySelector('.tbl-jadwal .sisa-daftar');
+      if (sisa) sisa.scrollIntoView();
+      return document.querySelectorAll('.tbl-jadwal tr.item').length >= n;
+    }, jd.item.length, { polling: 'raf' });
     const isi = await page.locator('.tbl-jadwal tr.item').evaluateAll((tr) =>
       tr.map((x) => [...x.querySelectorAll('td.mgg')].map((td, i) => (td.classList.contains('isi') ? i + 1 : 0)).filter(Boolean)));
     assert.deepEqual(isi, jd.item.map((it) => Array.from({ length: it.durasi }, (_, k) => it.mulai + k)));

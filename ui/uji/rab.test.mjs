@@ -80,6 +80,12 @@ test('daftar kosong, proyek baru dari contoh, dan daftar proyek', { skip: lewati
     const rab = await op('proyek.hitung', { id });
     const nItem = ukuran === 'desktop' ? 71 : 20;
     assert.deepEqual([pr.sektor, pr.lokasi, pr.jenis, rab.jumlah_item], ['ck', LOKASI, ukuran === 'desktop' ? 'pemerintah' : 'swasta', nItem]);
+    // Every item is drawn once its slice is scrolled into view.
+    await page.waitForFunction((n) => {
+      const sisa = document.querySelector('#tabel-rab .sisa-daftar');
+      if (sisa) sisa.scrollIntoView();
+      return document.querySelectorAll('#tabel-rab tr.item').length >= n;
+    }, nItem, { polling: 'raf' });
     assert.equal(await page.locator('#tabel-rab tr.item').count(), nItem);
     await page.locator('.alat-rab', { hasText: nItem + ' pekerjaan · BU&K 10% sudah termasuk di harga satuan' }).waitFor();
     assert.equal(await page.locator('#total-atas').innerText(), await rp(page, rab.total));

@@ -894,7 +894,20 @@ ALTER TABLE pakai ADD COLUMN po_id TEXT;
 CREATE INDEX IF NOT EXISTS pakai_po ON pakai(po_id);
 )sql";
 
-constexpr std::array<LangkahMigrasi, 17> LANGKAH = {{
+// The two figures the project list shows of each project's estimate, kept
+// with the revision they were computed at: the list reads them instead of
+// pricing every item of every project, and computes afresh only those of a
+// project changed since.
+constexpr std::string_view LANGKAH_29 = R"sql(
+CREATE TABLE rab_ringkas (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  revisi INTEGER NOT NULL,
+  total REAL NOT NULL,
+  jumlah_item INTEGER NOT NULL
+);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 18> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -912,6 +925,7 @@ constexpr std::array<LangkahMigrasi, 17> LANGKAH = {{
     {26, LANGKAH_26, nullptr},
     {27, LANGKAH_27, nullptr},
     {28, LANGKAH_28, nullptr},
+    {29, LANGKAH_29, nullptr},
 }};
 
 }  // namespace

@@ -134,20 +134,61 @@ std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiLokasi>& ta
   return std::nullopt;
 }
 
+// The list reads each project's totals as they were stored at its current
+// revision (every change of a project raises its revision); a project
+// changed since, or never listed, is priced once and its totals stored
+// with that revision. Storing is only a saving: when it fails (a file
+// opened read-only), the list still answers with what it computed.
 HasilOperasi daftar_proyek(Db& db, const json& args) {
-  json daftar = COBA(baris_proyek(db, "WHERE arsip = 0 ORDER BY diubah DESC"));
-  for (auto& p : daftar) {
-    json total = nullptr;
-    json jumlah_item = nullptr;
-    auto id = p.at("id").get<std::string>();
-    // Only the two figures: the items are priced but no item is built.
-    if (auto rab = ringkas_rab(db, id)) {
-      total = rab->total;
-      jumlah_item = rab->jumlah_item;
+  std::string sql = "SELECT ";
+  sql += KOLOM_PROYEK;
+  sql +=
+      ", coalesce((SELECT n FROM revisi v WHERE v.proyek_id = proyek.id), 0), r.revisi, r.total, r.jumlah_item "
+      "FROM proyek LEFT JOIN rab_ringkas r ON r.proyek_id = proyek.id WHERE arsip = 0 ORDER BY diubah DESC";
+  constexpr int K = static_cast<int>(std::ranges::count(KOLOM_PROYEK, ',')) + 1;
+  struct Basi {
+    size_t i;
+    int64_t revisi;
+  };
+  std::vector<Basi> basi;
+  json daftar = json::array();
+  {
+    auto st = COBA(db.siapkan(sql));
+    while (COBA(st.langkah())) {
+      json p = COBA(json_proyek(st));
+      const int64_t revisi = st.kolom_int(K);
+      if (!st.kolom_null(K + 1) && st.kolom_int(K + 1) == revisi) {
+        p["total"] = st.kolom_real(K + 2);
+        p["jumlah_item"] = st.kolom_int(K + 3);
+      } else {
+        p["total"] = nullptr;
+        p["jumlah_item"] = nullptr;
+        basi.push_back({daftar.size(), revisi});
+      }
+      daftar.push_back(std::move(p));
     }
-    p["total"] = std::move(total);
-    p["jumlah_item"] = std::move(jumlah_item);
   }
+  if (basi.empty()) return daftar;
+  auto tx = Tx::mulai(db);
+  bool simpan = tx.has_value();
+  for (const auto& b : basi) {
+    json& p = daftar[b.i];
+    if (!p.at("id").is_string()) continue;
+    const auto& id = p.at("id").get_ref<const std::string&>();
+    // Only the two figures: the items are priced but no item is built.
+    auto rab = ringkas_rab(db, id);
+    if (!rab) continue;
+    p["total"] = rab->total;
+    p["jumlah_item"] = rab->jumlah_item;
+    if (simpan)
+      simpan = db.ubah(
+                     "INSERT INTO rab_ringkas(proyek_id, revisi, total, jumlah_item) VALUES (?1, ?2, ?3, ?4) "
+                     "ON CONFLICT(proyek_id) DO UPDATE SET revisi = excluded.revisi, total = excluded.total, "
+                     "jumlah_item = excluded.jumlah_item",
+                     id, b.revisi, rab->total, rab->jumlah_item)
+                   .has_value();
+  }
+  if (simpan) (void)tx->selesai();
   return daftar;
 }
 

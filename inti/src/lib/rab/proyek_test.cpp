@@ -309,6 +309,36 @@ TEST_F(Proyek, DaftarUrutDanArsip) {
   EXPECT_EQ(d[1]["jumlah_item"], 0);
 }
 
+// The list prices a project once per revision: its totals are stored with
+// the revision they were computed at and read from there until the project
+// changes (every change through the gate raises its revision).
+TEST_F(Proyek, DaftarMembacaTotalTersimpanSampaiRevisiBerubah) {
+  proyek("p");
+  bagian("b", "p", 1);
+  item("i1", "p", "b", 1, nullptr, 2, 1000);
+  const auto total = [&] { return berhasil(daftar_proyek(db, json::object()))[0]["total"]; };
+  const double awal = 2 * 1000 * 1.11;
+  EXPECT_DOUBLE_EQ(total().get<double>(), awal);
+  EXPECT_EQ(baris("SELECT revisi, jumlah_item FROM rab_ringkas WHERE proyek_id = 'p'"),
+            json({{"revisi", 0}, {"jumlah_item", 1}}));
+  // A change that raised no revision is not seen: the stored row is read.
+  sql("UPDATE item SET volume = 3 WHERE id = 'i1'");
+  EXPECT_DOUBLE_EQ(total().get<double>(), awal);
+  // The project's revision moves on: priced afresh and stored again.
+  sql("INSERT INTO revisi(proyek_id, n, waktu) VALUES ('p', 1, '1')");
+  EXPECT_DOUBLE_EQ(total().get<double>(), 3 * 1000 * 1.11);
+  item("i2", "p", "b", 2, nullptr, 1, 500);
+  sql("UPDATE revisi SET n = 2 WHERE proyek_id = 'p'");
+  auto d = berhasil(daftar_proyek(db, json::object()));
+  EXPECT_DOUBLE_EQ(d[0]["total"].get<double>(), 3500 * 1.11);
+  EXPECT_EQ(d[0]["jumlah_item"], 2);
+  EXPECT_EQ(baris("SELECT revisi, jumlah_item FROM rab_ringkas WHERE proyek_id = 'p'"),
+            json({{"revisi", 2}, {"jumlah_item", 2}}));
+  // A deleted project takes its stored totals with it.
+  berhasil(hapus_proyek(db, json{{"id", "p"}}));
+  EXPECT_EQ(hitung("SELECT count(*) FROM rab_ringkas"), 0);
+}
+
 TEST_F(Proyek, DaftarTetapJalanDenganProyekRusak) {
   proyek("sehat");
   // An id stored as bytes: the row reads, but no estimate can find it.

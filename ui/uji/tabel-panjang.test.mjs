@@ -1,0 +1,198 @@
+// The estimate (RAB) and the progress bill of a large project draw their
+// rows in slices as they come into view, and still behave as one long
+// table: the text of every row not drawn yet is in the page for the
+// browser's find, which draws the slice of the row it reaches and shows
+// it; Enter and Tab move from the last drawn row into the next slice; after
+// a save the field the cursor moves to is drawn, however far down; a
+// redraw far down stays on the rows in view; the totals stand below the
+// last row; printing draws every row. Real answers of a small project,
+// repeated to a size of several slices.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke } from './bantu.mjs';
+
+const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
+const DESKTOP = { viewport: { width: 1280, height: 800 } };
+const ITEM = 1300;
+let prog, browser, sesi, id, tid, bukaBesar, rabBesar, terminBesar;
+const op = (n, a = {}) => panggilPasti(prog, n, a, sesi);
+
+before(async () => {
+  if (lewati) return;
+  prog = await mulaiProgram();
+  browser = await bukaBrowser();
+  sesi = (await siapkanPemilik(prog)).sesi;
+  ({ id } = await op('proyek.buat', { nama: 'Rumah Sakit Daerah Tipe C', jenis: 'pemerintah', lokasi: 'Kab. Bandung' }));
+  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Pekerjaan tanah' })).id;
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian tanah pondasi', satuan: 'm3', volume: 10, hs_manual: 85000 });
+  const buka = await op('proyek.buka', { id });
+  // Sections of 100 items; every item its own text and volume, so that
+  // order and loss show.
+  const contohB = buka.rab.bagian[0];
+  const contoh = contohB.item[0];
+  const bagian = [];
+  for (let i = 0; i < ITEM; i++) {
+    if (i % 100 === 0) bagian.push({ ...contohB, id: 'bg-' + i, no: String(bagian.length + 1), nama: 'Blok ' + (bagian.length + 1), item: [] });
+    const bg = bagian.at(-1);
+    bg.item.push({ ...contoh, id: 'it-' + i, no: bg.no + '.' + (bg.item.length + 1), uraian: 'Pasangan bata ruang ' + (i + 1), volume: i + 1 });
+  }
+  rabBesar = { ...buka.rab, bagian, jumlah_item: ITEM, total: 987654321 };
+  bukaBesar = { ...buka, rab: rabBesar };
+
+  await op('kontrak.catat', { proyek_id: id, nomor: 'HK/7', tanggal: '2026-01-01', mulai: '2026-01-05', waktu_hari: 365, retensi: 5 });
+  tid = (await op('termin.buat', { proyek_id: id, id: 'tm-panjang-000000001', jenis: 'termin', tanggal_sd: '2026-02-01' })).id;
+  const asli = await op('termin.baca', { id: tid });
+  const it0 = asli.hitung.item[0];
+  terminBesar = { ...asli, hitung: { ...asli.hitung, nilai_sd: 123456789,
+    item: Array.from({ length: ITEM }, (_, i) => ({ ...it0, item_id: 'ti-' + i, no: String(i + 1), uraian: 'Kolom lantai ' + (i + 1),
+      bagian: 'Zona ' + Math.floor(i / 100), vol_sd: i % 7 })) } };
+});
+after(async () => { await browser?.close(); await prog?.berhenti(); });
+
+async function bukaRab() {
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const ubah = [];
+  await jawabOp(page, 'proyek.buka', async () => [200, { hasil: bukaBesar }]);
+  await jawabOp(page, 'proyek.hitung', async () => [200, { hasil: rabBesar }]);
+  await jawabOp(page, 'item.ubah', async (a) => { ubah.push(a); return [200, { hasil: { ok: true } }]; });
+  await ke(page, '#/proyek/' + encodeURIComponent(id) + '/rab');
+  await page.locator('#tabel-rab tr[data-item="it-0"]').waitFor();
+  return { ctx, page, ubah };
+}
+async function bukaTermin() {
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await jawabOp(page, 'termin.baca', async () => [200, { hasil: terminBesar }]);
+  await jawabOp(page, 'termin.ubah', async () => [200, { hasil: { ok: true } }]);
+  await ke(page, '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid);
+  await page.locator('#tabel-item-termin tr[data-item="ti-0"]').waitFor();
+  return { ctx, page };
+}
+const jumlahBaris = (page, sel) => page.locator(sel).count();
+
+test('RAB dan tagihan besar: teks baris yang belum tergambar ada untuk pencarian browser, dan temuan menggambar barisnya', { skip: lewati }, async () => {
+  const kasus = [
+    { buka: bukaRab, tabel: '#tabel-rab', baris: '#tabel-rab tr[data-item]', teks: 'Pasangan bata ruang 1212', id: 'it-1211', tengah: 'Pasangan bata ruang 651' },
+    { buka: bukaTermin, tabel: '#tabel-item-termin', baris: '#tabel-item-termin tr[data-item]', teks: 'Kolom lantai 1240', id: 'ti-1239', tengah: 'Kolom lantai 651' },
+  ];
+  for (const k of kasus) {
+    const { ctx, page } = await k.buka();
+    // Drawn in slices: far fewer rows than items.
+    assert.ok(await jumlahBaris(page, k.baris) < ITEM / 2);
+    assert.equal(await page.locator(`${k.tabel} tr[data-item="${k.id}"]`).count(), 0);
+    // The row's words are in the page, hidden until the find reaches them.
+    const tersembunyi = page.locator(`${k.tabel} .sisa-daftar [hidden="until-found"]`, { hasText: k.teks }).first();
+    assert.match(await tersembunyi.textContent(), new RegExp(k.teks + '\\b'));
+    // The browser's find reaches them (it fires beforematch there first).
+    await tersembunyi.evaluate((el) => el.dispatchEvent(new Event('beforematch', { bubbles: true })));
+    const baris = page.locator(`${k.tabel} tr[data-item="${k.id}"]`);
+    await baris.waitFor();
+    assert.match(await baris.innerText(), new RegExp(k.teks + '\\b'));
+    await page.waitForFunction((sel) => {
+      const r = document.querySelector(sel).getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= innerHeight;
+    }, `${k.tabel} tr[data-item="${k.id}"]`, { polling: 'raf' });
+    // It stays there while the page settles.
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(ok, 300)))));
+    assert.ok(await page.evaluate((sel) => {
+      const r = document.querySelector(sel).getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= innerHeight;
+    }, `${k.tabel} tr[data-item="${k.id}"]`));
+    // Its slice is drawn in its place, not every row above it: the rows
+    // drawn stand in order, the first ones and that slice.
+    const nomor = (await page.locator(k.baris).evaluateAll((xs) => xs.map((x) => x.dataset.item))).map((x) => Number(x.slice(3)));
+    assert.deepEqual(nomor, [...nomor].sort((p, q) => p - q));
+    assert.ok(nomor.includes(0) && nomor.includes(Number(k.id.slice(3))));
+    assert.ok(!nomor.includes(ITEM / 2), 'a row between them is not drawn');
+    // The page's own text search finds a row not drawn too.
+    assert.ok(await page.evaluate((t) => window.find(t, false, false, true), k.tengah), 'the page text search finds it');
+    assert.equal(await page.locator(`${k.tabel} .sisa-daftar [hidden="until-found"]`, { hasText: new RegExp(k.teks + '\\b') }).count(), 0);
+    await ctx.close();
+  }
+});
+
+test('RAB besar: Enter dan Tab berpindah ke baris di potongan berikutnya; setelah disimpan fokus tetap di baris jauh', { skip: lewati }, async () => {
+  const { ctx, page, ubah } = await bukaRab();
+  const volume = (i) => page.locator(`#tabel-rab input[data-item="it-${i}"][data-kolom="volume"]`);
+  const fokus = () => page.evaluate(() => document.activeElement && document.activeElement.dataset.item);
+  const terakhir = async () => Number((await page.locator('#tabel-rab tr[data-item]').last().getAttribute('data-item')).slice(3));
+  // Enter without a change, from the last drawn item: on to the first of
+  // the next slice (drawn as the focus reached the last).
+  let i = await terakhir();
+  await volume(i).focus();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((x) => document.activeElement && document.activeElement.dataset.item === x, 'it-' + (i + 1));
+  // Tab likewise goes on from the last drawn row, not past the table.
+  i = await terakhir();
+  await volume(i).focus();
+  // (through its price field and buttons to the next row's first field)
+  const isianLain = () => page.evaluate((x) => {
+    const a = document.activeElement;
+    return a && a.tagName === 'INPUT' && a.dataset.item !== x ? a.dataset.item : null;
+  }, 'it-' + i);
+  for (let n = 0; n < 20 && !(await isianLain()); n++) await page.keyboard.press('Tab');
+  assert.equal(await fokus(), 'it-' + (i + 1));
+  // A changed volume far down is saved, the table redrawn from the top, and
+  // the cursor is on the next item's volume, drawn for it.
+  i = await terakhir();
+  await volume(i).fill('7,5');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((x) => document.activeElement && document.activeElement.dataset.item === x, 'it-' + (i + 1));
+  assert.deepEqual(ubah.at(-1), { id: 'it-' + i, volume: '7,5', _awal: { volume: i + 1 } });
+  await ctx.close();
+});
+
+test('tagihan besar: Tab dari baris terakhir yang tergambar masuk ke potongan berikutnya; baris jumlah di bawah baris terakhir', { skip: lewati }, async () => {
+  const { ctx, page } = await bukaTermin();
+  const baris = '#tabel-item-termin tbody tr';
+  const akhir = await page.locator('#tabel-item-termin tr[data-item]').last().getAttribute('data-item');
+  await page.locator(`#tabel-item-termin input[data-item="${akhir}"]`).focus();
+  await page.keyboard.press('Tab');
+  const n = Number(akhir.slice(3)) + 1;
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.item), 'ti-' + n);
+  // The totals row stands at the end from the start, and after every row once scrolled.
+  assert.match(await page.locator(baris).last().innerText(), /Jumlah \(sebelum PPN\)[\s\S]*123\.456\.789/);
+  await page.waitForFunction((s) => {
+    const sisa = document.querySelector('#tabel-item-termin .sisa-daftar');
+    if (sisa) sisa.scrollIntoView({ block: 'end' });
+    return !sisa && document.querySelectorAll(s).length > 0;
+  }, '#tabel-item-termin tr[data-item]', { polling: 'raf' });
+  const semua = await page.locator('#tabel-item-termin tr[data-item]').evaluateAll((xs) => xs.map((x) => x.dataset.item));
+  assert.deepEqual(semua, terminBesar.hitung.item.map((x) => x.item_id));
+  assert.match(await page.locator(baris).last().innerText(), /Jumlah \(sebelum PPN\)/);
+  await ctx.close();
+});
+
+test('RAB dan tagihan besar: dicetak, setiap baris tergambar; total RAB di bawah tabel', { skip: lewati }, async () => {
+  for (const [buka, sel, jumlah] of [[bukaRab, '#tabel-rab tr[data-item]', ITEM], [bukaTermin, '#tabel-item-termin tr[data-item]', ITEM]]) {
+    const { ctx, page } = await buka();
+    assert.ok(await jumlahBaris(page, sel) < jumlah);
+    // The browser's own printing (beforeprint), as Ctrl+P does.
+    await page.pdf({ format: 'A4' });
+    assert.equal(await jumlahBaris(page, sel), jumlah);
+    assert.equal(await page.locator('.sisa-daftar').count(), 0);
+    if (buka === bukaRab) assert.match(await page.locator('#rekap-rab .total').innerText(), /987\.654\.321/);
+    await ctx.close();
+  }
+});
+
+test('RAB besar: digambar ulang (perubahan orang lain) tetap di baris yang dilihat tanpa menggambar semua baris di atasnya', { skip: lewati }, async () => {
+  const { ctx, page } = await bukaRab();
+  const jauh = 'it-1150';
+  // Scrolled far down: the slices there are drawn as they come into view.
+  await page.waitForFunction((x) => {
+    const el = document.querySelector(`#tabel-rab tr[data-item="${x}"]`);
+    if (!el) { scrollBy(0, 2000); return false; }
+    el.scrollIntoView({ block: 'center' });
+    return true;
+  }, jauh, { polling: 'raf' });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok()))));
+  const letak = () => page.evaluate((x) => Math.round(document.querySelector(`#tabel-rab tr[data-item="${x}"]`)?.getBoundingClientRect().top ?? NaN), jauh);
+  const sebelum = await letak();
+  await page.evaluate(() => globalThis.KESTROVA.segarkanLayar());
+  // (within the pixel a table row's height rounds to)
+  assert.ok(Math.abs((await letak()) - sebelum) <= 2, `${await letak()} ≠ ${sebelum}`);
+  assert.equal(await page.locator('#tabel-rab tr[data-item="it-650"]').count(), 0, 'a slice between is left as it was, not drawn');
+  await ctx.close();
+});
