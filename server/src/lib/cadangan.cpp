@@ -289,7 +289,7 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
   }
   // A backup holds the sessions open when it was made, ended ones among
   // them: none of them may count again. Everyone signs in anew.
-  if (auto s = k.db.ubah("DELETE FROM sesi"); !s) {
+  if (auto s = k.db.ubah("DELETE /* seluruh: setiap sesi berakhir setelah pemulihan */ FROM sesi"); !s) {
     kembalikan_pengaman(k.db, *pengaman);
     return jawab_galat(422, "Pemulihan gagal: " + tanpa_awalan_db(s.error()) +
                                 " — data sebelum pemulihan aman di " + *pengaman);
