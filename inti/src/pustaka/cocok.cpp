@@ -206,12 +206,9 @@ bool satuan_setara(std::string_view a, std::string_view b) {
   return !x.empty() && x == normalisasi_satuan(b);
 }
 
-std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
-                                               std::span<const KataCari> kata, std::span<const double> bobot,
-                                               double total, std::string_view q, std::string_view satuan) {
-  double cocok = 0;
-  for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
-    if (kelompok_kena(kata[j], e)) cocok += bobot[j];
+std::optional<KandidatAhsp> skor_dari_cocok(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
+                                            std::span<const KataCari> kata, double cocok, double total,
+                                            std::string_view q, std::string_view satuan) {
   if (!(cocok > 0)) return std::nullopt;
   if (beda_keterangan(e, q)) {
     cocok -= 0.12 * total;
@@ -226,6 +223,15 @@ std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::s
   k.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak_diminta(e, q) ? 100 : 0));
   k.indeks = indeks;
   return k;
+}
+
+std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
+                                               std::span<const KataCari> kata, std::span<const double> bobot,
+                                               double total, std::string_view q, std::string_view satuan) {
+  double cocok = 0;
+  for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
+    if (kelompok_kena(kata[j], e)) cocok += bobot[j];
+  return skor_dari_cocok(entri, e, indeks, kata, cocok, total, q, satuan);
 }
 
 std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
@@ -270,20 +276,71 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
   return hasil;
 }
 
-std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
-                                std::size_t n) {
+PencocokAhsp::PencocokAhsp(const Pustaka& pustaka)
+    : pustaka_(pustaka),
+      mutu_(mutu_fc_pustaka(pustaka)),
+      tanda_(pustaka.uraian_normal.size(), 0),
+      cocok_(pustaka.uraian_normal.size(), 0.0) {}
+
+const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
+  auto [it, baru] = pemuat_.try_emplace(kata);
+  if (baru)
+    for (std::size_t i = 0; i < pustaka_.uraian_normal.size(); ++i)
+      if (memuat(pustaka_.uraian_normal[i], kata)) it->second.push_back(static_cast<uint32_t>(i));
+  return it->second;
+}
+
+// The same weights, sums and order as bobot_kata, kumpul_kandidat_ahsp and
+// urutkan_kandidat_ahsp over the whole library: a text no search word hits
+// has weight 0 and is never a candidate, so only the texts hit are visited.
+std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_view satuan, std::size_t n) {
   const std::string normal = normalisasi_uraian(uraian);
-  const auto mutu = mutu_fc_pustaka(pustaka);
-  const std::string q = ganti_mutu_k_teks(normal, mutu);
+  const std::string q = ganti_mutu_k_teks(normal, mutu_);
   const auto kata = kata_cari(q);
   if (kata.empty()) return {};
-  const auto bobot = bobot_kata(kata, pustaka.uraian_normal);
+  const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
+  for (uint32_t i : tersentuh_) cocok_[i] = 0;
+  tersentuh_.clear();
+  std::vector<uint32_t> kena;
   double total = 0;
-  for (double b : bobot) total += b;
+  for (const auto& k : kata) {
+    // A text counts once per search word however many of its group it holds.
+    ++giliran_;
+    if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
+      std::fill(tanda_.begin(), tanda_.end(), 0);
+      giliran_ = 1;
+    }
+    kena.clear();
+    for (const auto& g : k.kelompok)
+      for (uint32_t i : pemuat(g))
+        if (tanda_[i] != giliran_) {
+          tanda_[i] = giliran_;
+          kena.push_back(i);
+        }
+    if (kena.empty()) continue;  // weight 0: adds nothing anywhere
+    const double bobot = std::log((jumlah_teks + 1) / (static_cast<double>(kena.size()) + 1)) + 0.1;
+    total += bobot;
+    for (uint32_t i : kena) {
+      if (cocok_[i] == 0) tersentuh_.push_back(i);  // every weight is 0.1 or more
+      cocok_[i] += bobot;
+    }
+  }
   if (!(total > 0)) return {};
-  auto kandidat = kumpul_kandidat_ahsp(pustaka, kata, bobot, total, q, satuan);
+  std::sort(tersentuh_.begin(), tersentuh_.end());
+  std::vector<KandidatAhsp> kandidat;
+  const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
+  for (uint32_t i : tersentuh_) {
+    if (i >= batas) continue;
+    if (auto c = skor_dari_cocok(pustaka_.ahsp[i], pustaka_.uraian_normal[i], i, kata, cocok_[i], total, q, satuan))
+      kandidat.push_back(*c);
+  }
   urutkan_kandidat_ahsp(kandidat);
-  return susun_usul_ahsp(kandidat, pustaka, n);
+  return susun_usul_ahsp(kandidat, pustaka_, n);
+}
+
+std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
+                                std::size_t n) {
+  return PencocokAhsp(pustaka).usul(uraian, satuan, n);
 }
 
 KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std::string_view e) {
