@@ -108,7 +108,9 @@ HasilOperasi lapangan_periksa(Db& db, const json& args);
 HasilOperasi lapangan_foto(Db& db, const json& args);
 // lapangan.foto_unduh: one photo's content.
 HasilOperasi lapangan_foto_unduh(Db& db, const json& args);
-// lapangan.rekap: one week or month of site work against the schedule.
+// lapangan.rekap: one week or month of site work against the schedule; the
+// reply written as text, and the same as a tree.
+HasilTeks lapangan_rekap_teks(Db& db, const json& args);
 HasilOperasi lapangan_rekap(Db& db, const json& args);
 // lapangan.kurva: the planned and actual cumulative progress per week.
 HasilOperasi lapangan_kurva(Db& db, const json& args);

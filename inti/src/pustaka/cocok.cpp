@@ -173,25 +173,49 @@ std::vector<double> bobot_kata(std::span<const KataCari> kata, std::span<const s
   return bobot;
 }
 
-bool beda_keterangan(std::string_view e, std::string_view q) {
-  if (memuat(e, "setiap tambah") && !memuat(q, "tambah")) return true;
-  if (memuat(e, "tebal 1 batu") && !memuat(q, "1 batu") && !memuat(q, "satu batu")) return true;
-  if (memuat(e, "mekanis") && !memuat(q, "mekanis") && !memuat(q, "alat")) return true;
-  return false;
+namespace {
+
+// What the qualifier and demolition tests look for in an entry's text, and
+// in the search text: worked out once per text, compared per pair.
+struct TandaEntri {
+  bool setiap_tambah, tebal_1_batu, mekanis, bongkar;
+};
+struct TandaCari {
+  bool tambah, satu_batu, mekanis, minta_bongkar;
+};
+
+constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian",
+                                             "mengangkut",   "menaikkan",  "membongkar"};
+
+TandaEntri tanda_entri(std::string_view e) {
+  TandaEntri t{memuat(e, "setiap tambah"), memuat(e, "tebal 1 batu"), memuat(e, "mekanis"), false};
+  auto kata = pisah_spasi(e);
+  if (!kata.empty())
+    for (auto a : AWAL_BONGKAR)
+      if (kata[0] == a) t.bongkar = true;
+  return t;
 }
 
+TandaCari tanda_cari(std::string_view q) {
+  TandaCari t{memuat(q, "tambah"), memuat(q, "1 batu") || memuat(q, "satu batu"),
+              memuat(q, "mekanis") || memuat(q, "alat"), memuat(q, "bongkar")};
+  for (auto a : AWAL_BONGKAR)
+    if (memuat(q, a.substr(0, 6))) t.minta_bongkar = true;
+  return t;
+}
+
+bool beda(const TandaEntri& e, const TandaCari& q) {
+  return (e.setiap_tambah && !q.tambah) || (e.tebal_1_batu && !q.satu_batu) || (e.mekanis && !q.mekanis);
+}
+
+bool bongkar_tak(const TandaEntri& e, const TandaCari& q) { return e.bongkar && !q.minta_bongkar; }
+
+}  // namespace
+
+bool beda_keterangan(std::string_view e, std::string_view q) { return beda(tanda_entri(e), tanda_cari(q)); }
+
 bool bongkar_tak_diminta(std::string_view e, std::string_view q) {
-  static constexpr std::string_view AWAL[] = {"pembongkaran", "pengikisan", "pencucian",
-                                              "mengangkut",   "menaikkan",  "membongkar"};
-  auto kata = pisah_spasi(e);
-  if (kata.empty()) return false;
-  bool bongkar = false;
-  for (auto a : AWAL)
-    if (kata[0] == a) bongkar = true;
-  if (!bongkar) return false;
-  for (auto a : AWAL)
-    if (memuat(q, a.substr(0, 6))) return false;
-  return !memuat(q, "bongkar");
+  return bongkar_tak(tanda_entri(e), tanda_cari(q));
 }
 
 std::size_t hitung_kata_utama(std::span<const KataCari> kata, std::string_view e) {
@@ -276,11 +300,20 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
   return hasil;
 }
 
+struct PencocokAhsp::Entri {
+  TandaEntri tanda;
+  std::string satuan;  // normalised
+};
+
 PencocokAhsp::PencocokAhsp(const Pustaka& pustaka)
     : pustaka_(pustaka),
       mutu_(mutu_fc_pustaka(pustaka)),
       tanda_(pustaka.uraian_normal.size(), 0),
-      cocok_(pustaka.uraian_normal.size(), 0.0) {}
+      cocok_(pustaka.uraian_normal.size(), 0.0),
+      utama_(pustaka.uraian_normal.size(), 0),
+      entri_(pustaka.uraian_normal.size()) {}
+
+PencocokAhsp::~PencocokAhsp() = default;
 
 const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
   auto [it, baru] = pemuat_.try_emplace(kata);
@@ -290,16 +323,25 @@ const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
   return it->second;
 }
 
-// The same weights, sums and order as bobot_kata, kumpul_kandidat_ahsp and
-// urutkan_kandidat_ahsp over the whole library: a text no search word hits
-// has weight 0 and is never a candidate, so only the texts hit are visited.
+const PencocokAhsp::Entri& PencocokAhsp::entri(uint32_t i) {
+  auto& e = entri_[i];
+  if (!e) e = std::make_unique<Entri>(
+              Entri{tanda_entri(pustaka_.uraian_normal[i]), normalisasi_satuan(pustaka_.ahsp[i].satuan)});
+  return *e;
+}
+
+// The same weights, sums, scores and order as bobot_kata,
+// kumpul_kandidat_ahsp and urutkan_kandidat_ahsp over the whole library: a
+// text no search word hits has weight 0 and is never a candidate, so only
+// the texts hit are visited, and what a test reads of a library text is
+// worked out once for it.
 std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_view satuan, std::size_t n) {
   const std::string normal = normalisasi_uraian(uraian);
   const std::string q = ganti_mutu_k_teks(normal, mutu_);
   const auto kata = kata_cari(q);
   if (kata.empty()) return {};
   const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
-  for (uint32_t i : tersentuh_) cocok_[i] = 0;
+  for (uint32_t i : tersentuh_) cocok_[i] = 0, utama_[i] = 0;
   tersentuh_.clear();
   std::vector<uint32_t> kena;
   double total = 0;
@@ -324,16 +366,38 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
       if (cocok_[i] == 0) tersentuh_.push_back(i);  // every weight is 0.1 or more
       cocok_[i] += bobot;
     }
+    // The texts holding the main word are among those just hit.
+    if (!k.kelompok.empty())
+      for (uint32_t i : pemuat(k.kelompok.front())) ++utama_[i];
   }
   if (!(total > 0)) return {};
-  std::sort(tersentuh_.begin(), tersentuh_.end());
+  const TandaCari tq = tanda_cari(q);
+  const std::string satuan_q = normalisasi_satuan(satuan);
   std::vector<KandidatAhsp> kandidat;
   const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
   for (uint32_t i : tersentuh_) {
     if (i >= batas) continue;
-    if (auto c = skor_dari_cocok(pustaka_.ahsp[i], pustaka_.uraian_normal[i], i, kata, cocok_[i], total, q, satuan))
-      kandidat.push_back(*c);
+    double cocok = cocok_[i];
+    // The qualifier's penalty only lowers the score: below the bar without
+    // it, below with it.
+    if (!(cocok / total >= 0.35)) continue;
+    const Entri& e = entri(i);
+    if (beda(e.tanda, tq)) {
+      cocok -= 0.12 * total;
+      if (!(cocok > 0)) continue;
+    }
+    const double skor = cocok / total;
+    if (!(skor >= 0.35)) continue;
+    KandidatAhsp c;
+    c.skor = skor;
+    c.satuan_cocok = !e.satuan.empty() && e.satuan == satuan_q;
+    const std::size_t kurang = std::min<std::size_t>(kata.size() - utama_[i], 99);
+    c.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak(e.tanda, tq) ? 100 : 0));
+    c.indeks = i;
+    kandidat.push_back(c);
   }
+  // The order is total (library position last): the order the candidates
+  // were found in does not matter.
   urutkan_kandidat_ahsp(kandidat);
   return susun_usul_ahsp(kandidat, pustaka_, n);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,11 +100,15 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
 class PencocokAhsp {
  public:
   explicit PencocokAhsp(const Pustaka& pustaka);
+  ~PencocokAhsp();
   std::vector<UsulAhsp> usul(std::string_view uraian, std::string_view satuan, std::size_t n);
 
  private:
+  struct Entri;
   // The positions, ascending, of the library texts that hold `kata`.
   const std::vector<uint32_t>& pemuat(const std::string& kata);
+  // What the scoring reads of library entry i, worked out on first need.
+  const Entri& entri(uint32_t i);
 
   const Pustaka& pustaka_;
   std::vector<double> mutu_;
@@ -112,7 +117,9 @@ class PencocokAhsp {
   // weight in the description at hand (valid when tersentuh_ holds it).
   std::vector<uint32_t> tanda_;
   std::vector<double> cocok_;
+  std::vector<uint32_t> utama_;  // search words whose main word it holds
   std::vector<uint32_t> tersentuh_;
+  std::vector<std::unique_ptr<Entri>> entri_;
   uint32_t giliran_ = 0;
 };
 

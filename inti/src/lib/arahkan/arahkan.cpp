@@ -368,7 +368,7 @@ constexpr Entri TABEL[] = {
     {"kaskecil.kirim", kaskecil_kirim},
     {"lapangan.kirim", lapangan_kirim},
     {"lapangan.kurva", lapangan_kurva},
-    {"lapangan.rekap", lapangan_rekap},
+    {"lapangan.rekap", teks_ke_json<lapangan_rekap_teks>},
     {"penutupan.atur", penutupan_atur},
     {"penutupan.baca", penutupan_baca},
     {"pustaka.daftar", pustaka_daftar},
@@ -499,6 +499,7 @@ constexpr EntriTeks TABEL_TEKS[] = {
     // The site form over a project of any size.
     {"lapangan.ringkas", lapangan_ringkas_teks},
     {"lapangan.cari", lapangan_cari_teks},
+    {"lapangan.rekap", lapangan_rekap_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},
