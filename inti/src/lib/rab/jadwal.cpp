@@ -144,30 +144,31 @@ Bantu<std::optional<int64_t>> baca_waktu_minggu(Db& db, std::string_view proyek_
 
 }  // namespace
 
-HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab) {
-  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
-  const double sub = angka_dari(anggota(rab, "sub"));
+namespace {
 
+// The schedule's answer from any form of the estimate: `jalani(f)` hands
+// f(section name, id, no, uraian, jumlah, mulai, durasi) each item in order.
+template <class Jalani>
+HasilOperasi susun_jadwal(Db& db, std::string_view proyek_id, const json& sub_json, Jalani&& jalani) {
+  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  const double sub = angka_dari(sub_json);
   std::vector<WaktuItem> waktu;
   json item = json::array();
-  for (const auto& b : anggota(rab, "bagian")) {
-    for (const auto& it : anggota(b, "item")) {
-      double bobot = sub > 0 ? angka_dari(anggota(it, "jumlah")) / sub * 100 : 0;
-      auto mulai = bulat_dari(anggota(it, "mulai"));
-      auto durasi = bulat_dari(anggota(it, "durasi"));
-      json o = json::object();
-      o["id"] = anggota(it, "id");
-      o["no"] = anggota(it, "no");
-      o["uraian"] = anggota(it, "uraian");
-      o["jumlah"] = anggota(it, "jumlah");
-      o["bagian"] = anggota(b, "nama");
-      o["bobot"] = angka_json(bobot);
-      o["mulai"] = mulai ? json(*mulai) : json(nullptr);
-      o["durasi"] = durasi ? json(*durasi) : json(nullptr);
-      item.push_back(std::move(o));
-      waktu.push_back({mulai, durasi, bobot});
-    }
-  }
+  jalani([&](const json& bagian, json id, json no, json uraian, const json& jumlah, std::optional<int64_t> mulai,
+             std::optional<int64_t> durasi) {
+    double bobot = sub > 0 ? angka_dari(jumlah) / sub * 100 : 0;
+    json o = json::object();
+    o["id"] = std::move(id);
+    o["no"] = std::move(no);
+    o["uraian"] = std::move(uraian);
+    o["jumlah"] = jumlah;
+    o["bagian"] = bagian;
+    o["bobot"] = angka_json(bobot);
+    o["mulai"] = mulai ? json(*mulai) : json(nullptr);
+    o["durasi"] = durasi ? json(*durasi) : json(nullptr);
+    item.push_back(std::move(o));
+    waktu.push_back({mulai, durasi, bobot});
+  });
   Rencana r = susun_rencana(waktu, waktu_minggu);
 
   json hasil = json::object();
@@ -177,8 +178,26 @@ HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab
   hasil["jumlah_minggu"] = r.jumlah_minggu;
   hasil["waktu_minggu"] = waktu_minggu ? json(*waktu_minggu) : json(nullptr);
   hasil["belum_dijadwal"] = r.belum;
-  hasil["sub"] = anggota(rab, "sub");
+  hasil["sub"] = sub_json;
   return hasil;
+}
+
+}  // namespace
+
+HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab) {
+  return susun_jadwal(db, proyek_id, anggota(rab, "sub"), [&](auto&& f) {
+    for (const auto& b : anggota(rab, "bagian"))
+      for (const auto& it : anggota(b, "item"))
+        f(anggota(b, "nama"), anggota(it, "id"), anggota(it, "no"), anggota(it, "uraian"), anggota(it, "jumlah"),
+          bulat_dari(anggota(it, "mulai")), bulat_dari(anggota(it, "durasi")));
+  });
+}
+
+HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const RabRingan& rab) {
+  return susun_jadwal(db, proyek_id, json(rab.sub), [&](auto&& f) {
+    for (const auto& b : rab.bagian)
+      for (const auto& it : b.item) f(b.nama, json(it.id), json(it.no), json(it.uraian), json(it.jumlah), it.mulai, it.durasi);
+  });
 }
 
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab) {

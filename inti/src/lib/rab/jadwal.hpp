@@ -42,6 +42,8 @@ struct RencanaJadwal {
 };
 struct RabRingan;
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab);
+// The schedule's answer (as jadwal_dari_rab gives it) from the light estimate.
+HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const RabRingan& rab);
 
 // ---- operations --------------------------------------------------------------
 // jadwal: `proyek_id`; the items with their weights, start and duration, the

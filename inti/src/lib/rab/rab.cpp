@@ -371,7 +371,7 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id) {
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   KeRingkas r;
   PASTIKAN(jalani_rab(db, proyek_id, r));
-  return RingkasRab{r.t.total, r.t.jumlah_item};
+  return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
 }
 
 HasilOperasi proyek_hitung(Db& db, const json& args) {

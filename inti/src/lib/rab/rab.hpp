@@ -77,6 +77,7 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id);
 struct RingkasRab {
   double total = 0;
   int64_t jumlah_item = 0;
+  double sub = 0, dibulatkan = 0;
 };
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
 
