@@ -44,7 +44,7 @@ static long halaman_disentuh() {
 // Bytes of fresh pages in one call after which the heap is trimmed: a report
 // that built a large working set may answer only a few kilobytes, and what it
 // freed would otherwise stay with the process.
-static constexpr long TRIM_SETELAH = 32l << 20;
+static constexpr long TRIM_SETELAH = 16l << 20;
 
 static bool utf8_sah(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
