@@ -7,9 +7,14 @@
 // run: SQLite alone stepping through the rows the operation reads (the
 // project's counting volume lines, and for the recap the period's reports
 // and attendance); and the schedule alone (`jadwal`, which runs the
-// estimate computation), which both call. Prints a Markdown table.
+// estimate computation), which both call; and with SQLite reading the
+// estimate's rows too. The same at 50,000 items over one year, with the
+// phone form (`lapangan.ringkas`, whole and as the phone asks for it, and
+// its search `lapangan.cari`) and each call's peak memory beside its reply.
+// Prints Markdown tables.
 //
 //   bench_lapangan_rekap [rounds]   rounds per size and way, 9 unless told
+#include <malloc.h>
 #include <unistd.h>
 
 #include <functional>
@@ -95,20 +100,33 @@ void rekap_sqlite(Db& db, const std::string& dari, const std::string& sampai) {
            PROYEK, dari, sampai);
 }
 
+// The process's peak resident growth over one call, in MiB, with the size
+// of its reply text.
+template <class F>
+std::pair<double, double> puncak_mib(F&& satu) {
+  reset_puncak();
+  const long awal = status_kib("VmRSS:");
+  const size_t n = satu();
+  return {(status_kib("VmHWM:") - awal) / 1024.0, n / 1048576.0};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int ulang = argc > 1 ? std::atoi(argv[1]) : 9;
   const fs::path dir = fs::temp_directory_path() / ("bench-rekap-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| years | lines | weeks | rekap week ms | rekap month ms | floor ms | kurva ms | floor ms | jadwal ms |\n"
-              "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| items | years | lines | weeks | rekap week ms | rekap month ms | floor ms | floor with estimate ms | "
+              "kurva ms | floor ms | floor with estimate ms | jadwal ms | ringkas ms | ringkas berjalan ms | "
+              "lapangan.cari ms |\n"
+              "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<double> minggu_ms, kurva_ms;
+  std::vector<std::string> memori;
   atur_zona("WIB");
-  for (int tahun : {1, 2, 4}) {
+  for (auto [item, tahun] : {std::pair{ITEM, 1}, {ITEM, 2}, {ITEM, 4}, {50'000, 1}}) {
     const int laporan = 365 * tahun;
-    const fs::path p = dir / ("rekap-" + std::to_string(tahun) + ".db");
-    buat_proyek(p, ITEM);
+    const fs::path p = dir / ("rekap-" + std::to_string(item) + "-" + std::to_string(tahun) + ".db");
+    buat_proyek(p, item);
     auto db = pasti(Db::buka(p.string()), "buka");
     pasti(buka_database(db), "buka_database");
     siapkan(db, laporan);
@@ -122,30 +140,68 @@ int main(int argc, char** argv) {
         if (!r) gagal(std::string(apa) + ": " + r.error());
       };
     };
+    // A reply written as text is timed as the server sends it.
+    auto op_teks = [&](const char* apa, json args, PenanganTeks f) -> std::function<size_t()> {
+      return [&db, apa, args = std::move(args), f] {
+        auto r = f(db, args);
+        if (!r) gagal(std::string(apa) + ": " + r.error());
+        return r->isi.size();
+      };
+    };
+    auto tanpa_ukuran = [](std::function<size_t()> f) -> std::function<void()> { return [f] { f(); }; };
     const json arg = {{"proyek_id", PROYEK}};
+    const auto rekap_minggu = op_teks("rekap", arg, lapangan_rekap_teks);
+    const auto ringkas = op_teks("ringkas", arg, lapangan_ringkas_teks);
+    const auto ringkas_berjalan =
+        op_teks("ringkas berjalan", {{"proyek_id", PROYEK}, {"pekerjaan", "berjalan"}}, lapangan_ringkas_teks);
+    const auto cari = op_teks("cari", {{"proyek_id", PROYEK}, {"cari", "beton"}}, lapangan_cari_teks);
     // Measured in turn, round by round, so that the machine's load falls on
     // every way alike.
     const auto m = ukur_bergilir(ulang, {
-                                            op("rekap", arg, lapangan_rekap),
-                                            op("rekap bulan", {{"proyek_id", PROYEK}, {"jenis", "bulan"}}, lapangan_rekap),
+                                            tanpa_ukuran(rekap_minggu),
+                                            tanpa_ukuran(op_teks("rekap bulan", {{"proyek_id", PROYEK}, {"jenis", "bulan"}},
+                                                                 lapangan_rekap_teks)),
                                             [&] { rekap_sqlite(db, dari, sampai); },
+                                            [&] { baca_rab_saja(db), rekap_sqlite(db, dari, sampai); },
                                             op("kurva", arg, lapangan_kurva),
                                             [&] { garis_sqlite(db); },
+                                            [&] { baca_rab_saja(db), garis_sqlite(db); },
                                             op("jadwal", arg, baca_jadwal),
+                                            tanpa_ukuran(ringkas),
+                                            tanpa_ukuran(ringkas_berjalan),
+                                            tanpa_ukuran(cari),
                                         });
-    const auto &minggu = m[0], &bulan = m[1], &rekap_dasar = m[2], &kurva = m[3], &kurva_dasar = m[4],
-               &jadwal = m[5];
     auto k = pasti(lapangan_kurva(db, arg), "kurva");
-    std::printf("| %d | %d | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", tahun, laporan * BARIS,
-                k["realisasi"].size(), minggu.median, bulan.median, rekap_dasar.median, kurva.median,
-                kurva_dasar.median, jadwal.median);
-    minggu_ms.push_back(minggu.median);
-    kurva_ms.push_back(kurva.median);
+    std::printf("| %d | %d | %d | %zu |", item, tahun, laporan * BARIS, k["realisasi"].size());
+    for (const auto& r : m) std::printf(" %.2f |", r.median);
+    std::printf("\n");
+    minggu_ms.push_back(m[0].median);
+    kurva_ms.push_back(m[4].median);
+    if (item > ITEM) {
+      malloc_trim(0);
+      for (auto [apa, f] : {std::pair{"lapangan.rekap", rekap_minggu}, {"lapangan.ringkas", ringkas},
+                            {"lapangan.ringkas berjalan", ringkas_berjalan}, {"lapangan.cari", cari}}) {
+        auto [puncak, balas] = puncak_mib(f);
+        char t[200];
+        std::snprintf(t, sizeof t, "| %s | %d | %.2f | %.1f |", apa, item, balas, puncak);
+        memori.push_back(t);
+        malloc_trim(0);
+      }
+      auto [puncak, balas] = puncak_mib([&] {
+        auto r = pasti(lapangan_kurva(db, arg), "kurva");
+        return r.dump().size();
+      });
+      char t[200];
+      std::snprintf(t, sizeof t, "| lapangan.kurva | %d | %.2f | %.1f |", item, balas, puncak);
+      memori.push_back(t);
+    }
   }
   atur_jam_uji(std::nullopt);
   std::printf("\nGrowth per doubled years: rekap %.2f× then %.2f×, kurva %.2f× then %.2f×.\n",
               minggu_ms[1] / minggu_ms[0], minggu_ms[2] / minggu_ms[1], kurva_ms[1] / kurva_ms[0],
               kurva_ms[2] / kurva_ms[1]);
+  std::printf("\n| call | items | reply MiB | peak growth MiB |\n|---|---:|---:|---:|\n");
+  for (const auto& t : memori) std::printf("%s\n", t.c_str());
   fs::remove_all(dir);
   return 0;
 }

@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
 
   std::printf("| Items | Bills | `proyek.hitung` ms | `termin.daftar`, last open, ms | × `proyek.hitung` | "
-              "`termin.daftar`, all approved, ms | µs per item and bill |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+              "`termin.daftar`, all approved, ms | µs per item and bill | SQLite reading the frozen records ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     for (int tagihan : {10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
@@ -81,8 +81,17 @@ int main(int argc, char** argv) {
       for (const char* aksi : {"ajukan", "setujui"})
         pasti(termin_status(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}}), aksi);
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
-      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan, hitung.median, buka.median,
-                  buka.median / hitung.median, beku.median, beku.median * 1000 / (double(n) * tagihan));
+      // SQLite handing over every frozen record's text, which the list
+      // reads for the totals beside the lines.
+      Ringkas rekaman = ukur(ulang, [&] {
+        auto st = pasti(db.siapkan("SELECT hitung FROM termin WHERE proyek_id = ?1"), "rekaman");
+        pasti(st.ikat(1, PROYEK), "ikat");
+        size_t n = 0;
+        while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
+        if (n == 0) gagal("rekaman kosong");
+      });
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan, hitung.median, buka.median,
+                  buka.median / hitung.median, beku.median, beku.median * 1000 / (double(n) * tagihan), rekaman.median);
       std::fflush(stdout);
     }
   }

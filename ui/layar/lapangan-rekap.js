@@ -216,7 +216,7 @@
     try {
       [daftar, keahlian] = await coba(() => Promise.all([
         api('lapangan.tukang', { proyek_id: pid }),
-        api('lapangan.ringkas', { proyek_id: pid }).then((r) => (Array.isArray(r && r.keahlian) && r.keahlian.length ? r.keahlian : ['Pekerja']), () => ['Pekerja']),
+        api('lapangan.ringkas', { proyek_id: pid, pekerjaan: 'berjalan' }).then((r) => (Array.isArray(r && r.keahlian) && r.keahlian.length ? r.keahlian : ['Pekerja']), () => ['Pekerja']),
       ]));
     } catch { return; }
     if (!isi.isConnected) return;

@@ -47,6 +47,9 @@
   const alamatTab = (pid) => '#/proyek/' + encodeURIComponent(pid) + '/lapangan';
   // A typed overtime or volume as a number; blank, or a text that is no
   // number (refused before sending), counts as 0 here.
+  // The form's data as the phone asks for it (and keeps its offline copy):
+  // a large project's work in progress, the rest searched.
+  const ARGS_ISIAN = (pid) => ({ proyek_id: pid, pekerjaan: 'berjalan' });
   const angkaKetik = (teks) => { const n = bacaAngkaID(teks); return typeof n === 'number' && Number.isFinite(n) ? n : 0; };
   const kartuBelum = (judul) => h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
 
@@ -63,7 +66,7 @@
     }
     const hak = { semua: boleh('lapangan', 'L'), isi: boleh('lapangan', 'I'), periksa: boleh('lapangan', 'S'),
       tukang: boleh('absensi', 'I') || boleh('absensi', 'L') };
-    if (hak.isi && !K.LURING.aktif) api('lapangan.ringkas', { proyek_id: pid }).catch(() => {});
+    if (hak.isi && !K.LURING.aktif) api('lapangan.ringkas', ARGS_ISIAN(pid)).catch(() => {});
     const bagian = location.hash.split('/').slice(4).map((x) => decodeURIComponent(x));
     const sub = bagian[0] || '';
     const nav = [['', 'Laporan harian', true], ['rekap-minggu', 'Rekap mingguan', hak.semua], ['rekap-bulan', 'Rekap bulanan', hak.semua],
@@ -126,13 +129,26 @@
   /* The phone form                                                     */
   /* ---------------------------------------------------------------- */
   async function formLaporan(isi, pid, gantiId) {
-    const [rk, lama] = await coba(() => Promise.all([api('lapangan.ringkas', { proyek_id: pid }),
+    const [rk, lama] = await coba(() => Promise.all([api('lapangan.ringkas', ARGS_ISIAN(pid)),
       gantiId ? api('lapangan.baca', { id: gantiId }) : Promise.resolve(null)]));
     const SAYA = K.SAYA || {};
     const kunciDraf = 'lap-draf-' + pid + '-' + SAYA.id;
+    // The items the form knows: a large project's answer holds only the work
+    // in progress, the rest comes from the search; the chosen ones are kept
+    // in the draft too, so a draft reopens without a connection.
     const item = new Map();
-    for (const b of rk.bagian || []) for (const i of b.item || []) item.set(i.id, { ...i, bagian: b.nama });
+    const kenal = (b) => { for (const i of b.item || []) item.set(i.id, { ...i, bagian: b.nama }); };
+    for (const b of rk.bagian || []) kenal(b);
+    const semuaDikenal = !(rk.jumlah_item > item.size);
     const draf = gantiId ? null : bacaLokal(kunciDraf);
+    const dipilihKini = ((lama && lama.volume) || (draf && draf.volume) || []).map((v) => v.item_id);
+    if (!semuaDikenal && dipilihKini.some((id) => !item.has(id)) && !K.LURING.aktif) {
+      try {
+        const c = await api('lapangan.cari', { proyek_id: pid, item_id: dipilihKini });
+        for (const b of c.bagian || []) kenal(b);
+      } catch { /* the draft's own copy below */ }
+    }
+    if (draf && draf.info) for (const [id, i] of Object.entries(draf.info)) if (!item.has(id)) item.set(id, i);
     const dariLama = (l) => {
       const absen = {};
       for (const a of l.absen || []) absen[a.tukang_id] = { hadir: a.hadir, lembur: a.lembur || 0 };
@@ -153,11 +169,16 @@
       cuaca: sumber.cuaca || {}, jam_hujan: sumber.jam_hujan || '',
       absen: sumber.absen || (lama ? {} : absenAkhir), tukang_baru: (draf && draf.tukang_baru) || [],
       volume: sumber.volume || [], alat: sumber.alat || [], bahan: sumber.bahan || [],
-      catatan: sumber.catatan || '', kendala: sumber.kendala || '', jumlah_foto: 0,
+      catatan: sumber.catatan || '', kendala: sumber.kendala || '', jumlah_foto: 0, info: {},
     };
+    const ingatItem = () => {
+      s.info = {};
+      for (const v of s.volume) if (item.has(v.item_id)) s.info[v.item_id] = item.get(v.item_id);
+    };
+    ingatItem();
     let foto = [];
     const lemburBuka = new Set(Object.keys(s.absen).filter((k) => s.absen[k].lembur > 0));
-    const simpan = () => { if (!gantiId) simpanLokal(kunciDraf, s); };
+    const simpan = () => { if (!gantiId) { ingatItem(); simpanLokal(kunciDraf, s); } };
     if (draf) {
       const n = Number(draf.jumlah_foto) || 0;
       pesan('Isian yang belum terkirim dipulihkan dari HP ini.' + (n > 0 ? ' ' + n + ' foto tidak ikut tersimpan — ambil/pilih ulang fotonya.' : ''), n > 0);
@@ -270,17 +291,17 @@
     function pilihPekerjaan() {
       const cari = h('input', { class: 'isian cari', type: 'search', placeholder: 'cari pekerjaan…' });
       const daftar = h('div', { class: 'pilih-pekerjaan' });
-      let d;
-      const isiDaftar = () => {
-        const q = cari.value.trim().toLowerCase();
+      let d, tunda = null, urutan = 0;
+      const gambarDaftar = (bagian, q, catatan) => {
         const dipilih = new Set(s.volume.map((v) => v.item_id));
         const keluar = [];
-        for (const b of rk.bagian || []) {
+        for (const b of bagian) {
           const cocok = (b.item || []).filter((i) => !dipilih.has(i.id) && (i.no + ' ' + i.uraian).toLowerCase().includes(q));
           if (!cocok.length) continue;
           keluar.push(h('div', { class: 'kecil mut judul-bagian' }, b.nama));
           for (const i of cocok) {
             keluar.push(h('button', { class: 'btn tipis pilih-item', type: 'button', 'data-item': i.id, onclick: () => {
+              item.set(i.id, { ...i, bagian: b.nama });
               s.volume.push({ item_id: i.id, volume: '', catatan: '' });
               simpan(); d.tutup(); gambar();
               const el = kotak.querySelector('input.vol[data-item="' + CSS.escape(i.id) + '"]');
@@ -288,11 +309,36 @@
             } }, h('span', {}, i.no + ' ' + i.uraian), h('span', { class: 'kecil mut' }, ' ' + ang(i.terpasang) + '/' + ang(i.vol_kontrak) + ' ' + (i.satuan || ''))));
           }
         }
+        if (catatan) keluar.push(h('p', { class: 'kecil mut catatan-cari' }, catatan));
         daftar.gantiIsi(...keluar);
       };
+      const isiDaftar = () => {
+        const q = cari.value.trim().toLowerCase();
+        const nomor = ++urutan;
+        clearTimeout(tunda);
+        // What the form holds is shown at once; a large project's other
+        // items are asked of the server as the user types.
+        if (semuaDikenal) { gambarDaftar(rk.bagian || [], q, null); return; }
+        if (!q) {
+          gambarDaftar(rk.bagian || [], q, K.LURING.aktif ? 'Tanpa sinyal: hanya pekerjaan yang baru dilaporkan.'
+            : 'Pekerjaan yang baru dilaporkan. Ketik untuk mencari di antara ' + ang(rk.jumlah_item) + ' pekerjaan proyek.');
+          return;
+        }
+        gambarDaftar(rk.bagian || [], q, K.LURING.aktif ? 'Tanpa sinyal: hanya pekerjaan yang baru dilaporkan.' : 'Mencari…');
+        if (K.LURING.aktif) return;
+        tunda = setTimeout(async () => {
+          let c;
+          try { c = await api('lapangan.cari', { proyek_id: pid, cari: q }); } catch { c = null; }
+          if (nomor !== urutan || !d) return;
+          if (!c) { gambarDaftar(rk.bagian || [], q, 'Pencarian gagal; hanya pekerjaan yang baru dilaporkan.'); return; }
+          const n = (c.bagian || []).reduce((a, b) => a + (b.item || []).length, 0);
+          gambarDaftar(c.bagian || [], q, c.lebih ? 'Menampilkan ' + ang(n) + ' dari ' + ang(c.cocok) + ' pekerjaan yang cocok; perjelas pencarian.'
+            : c.cocok ? null : 'Tidak ada pekerjaan yang cocok.');
+        }, 200);
+      };
       cari.addEventListener('input', isiDaftar);
-      isiDaftar();
       d = dialog({ judul: 'Pilih pekerjaan', isi: [cari, daftar], tombol: [{ label: 'Tutup', aksi: (t) => t() }] });
+      isiDaftar();
       cari.focus();
     }
     function blokFoto() {

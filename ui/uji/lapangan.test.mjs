@@ -174,6 +174,57 @@ test('tanpa sinyal: laporan dan foto masuk antrean, tersimpan sekali saat sinyal
   await ctx.close();
 });
 
+test('proyek besar: formulir HP memuat pekerjaan berjalan dan mencari sisanya; draf dengan pekerjaan hasil cari tetap terbuka tanpa sinyal', { skip: lewati }, async () => {
+  // More items than the form sends whole: one of them in progress.
+  const { id: id2 } = await op('proyek.buat', { nama: 'Rumah Sakit Daerah', jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
+  const b = (await op('bagian.tambah', { proyek_id: id2, nama: 'Struktur' })).id;
+  for (let i = 1; i <= 304; i++) await op('item.tambah', { proyek_id: id2, bagian_id: b, uraian: 'Pekerjaan nomor ' + i, satuan: 'm3', volume: i, hs_manual: 1000 });
+  const b2 = (await op('bagian.tambah', { proyek_id: id2, nama: 'Arsitektur' })).id;
+  await op('item.tambah', { proyek_id: id2, bagian_id: b2, uraian: 'Pasang keramik lantai lobby', satuan: 'm2', volume: 12, hs_manual: 1000 });
+  await op('kontrak.catat', { proyek_id: id2, nomor: 'HK.02/018/2026', tanggal: hari(-30), mulai: hari(-20), waktu_hari: 150 });
+  const u = (await op('pengguna.daftar')).find((x) => x.login === 'slamet');
+  await op('pengguna.simpan', { id: u.id, nama: u.nama, login: 'slamet', aktif: true, peran: u.peran, proyek: [...u.proyek, id2] });
+  const semua = await op('lapangan.ringkas', { proyek_id: id2 }, sesiMandor);
+  const nomor7 = semua.bagian[0].item[6];
+  await op('lapangan.kirim', { proyek_id: id2, id: 'lap-besar-0001', tanggal: hari(-2), volume: [{ item_id: nomor7.id, volume: '1' }] }, sesiMandor);
+  const tab2 = '#/proyek/' + encodeURIComponent(id2) + '/lapangan';
+
+  const ctx = await browser.newContext({ viewport: PONSEL, isMobile: true, hasTouch: true });
+  const page = await halamanMasuk(ctx, prog, sesiMandor);
+  await ke(page, tab2);
+  await page.locator('.kartu-lap').first().waitFor();
+  await ke(page, tab2 + '/baru');
+  await page.locator('.form-lap').waitFor();
+  await page.click('button:has-text("+ Pilih pekerjaan")');
+  await page.locator('.dialog .catatan-cari', { hasText: 'Pekerjaan yang baru dilaporkan. Ketik untuk mencari di antara 305 pekerjaan proyek.' }).waitFor();
+  assert.deepEqual(await page.locator('.dialog .pilih-item').allInnerTexts(), ['I.7 Pekerjaan nomor 7\n0/7 m3']);
+  await page.fill('.dialog input.cari', 'pekerjaan nomor');
+  await page.locator('.dialog .catatan-cari', { hasText: 'Menampilkan 50 dari 304 pekerjaan yang cocok; perjelas pencarian.' }).waitFor();
+  assert.equal(await page.locator('.dialog .pilih-item').count(), 50);
+  await page.fill('.dialog input.cari', 'KERAMIK');
+  const keramik = page.locator('.dialog .pilih-item', { hasText: 'II.1 Pasang keramik lantai lobby' });
+  await keramik.waitFor();
+  await keramik.click();
+  await page.locator('.baris-vol', { hasText: 'Pasang keramik lantai lobby' }).waitFor();
+  assert.match(await page.locator('.baris-vol').innerText(), /kontrak 12 · terpasang 0 · sisa 12/);
+  await page.fill('input.vol', '3');
+
+  // Without signal the form opens from the phone's copy: the chosen item
+  // found by the search still shows, the choice offers the work in progress.
+  await ctx.setOffline(true);
+  await ke(page, tab2);
+  await page.locator('.kartu-lap').first().waitFor();
+  await ke(page, tab2 + '/baru');
+  await pesanTampil(page, 'Isian yang belum terkirim dipulihkan dari HP ini.');
+  await page.locator('.baris-vol', { hasText: 'Pasang keramik lantai lobby' }).waitFor();
+  assert.match(await page.locator('.baris-vol').innerText(), /II\.1 · Arsitektur[\s\S]*kontrak 12 · terpasang 0 · sisa 12/);
+  assert.equal(await page.inputValue('input.vol'), '3');
+  await page.click('button:has-text("+ Pilih pekerjaan")');
+  await page.locator('.dialog .catatan-cari', { hasText: 'Tanpa sinyal: hanya pekerjaan yang baru dilaporkan.' }).waitFor();
+  assert.deepEqual(await page.locator('.dialog .pilih-item').allInnerTexts(), ['I.7 Pekerjaan nomor 7\n0/7 m3']);
+  await ctx.close();
+});
+
 test('site manager memeriksa di desktop: mulai di "Perlu diperiksa", setujui lalu laporan berikutnya, tolak dengan alasan, pembuat mengirim perbaikan', { skip: lewati }, async () => {
   // Two more waiting reports, older than the ones sent above.
   for (const [geser, teks] of [[-5, 'Pasang bowplank'], [-4, 'Urug pasir']]) {

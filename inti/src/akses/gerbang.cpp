@@ -62,7 +62,7 @@ constexpr std::string_view UBAHAN_TANPA_HAK_ISI[] = {
     "satuan.induk_ubah"};
 // Operations that only read although their right has level I: no audit row,
 // no revision, no archive lock.
-constexpr std::string_view BACAAN_HAK_ISI[] = {"lapangan.tukang", "lapangan.ringkas", "rab.impor_baca",
+constexpr std::string_view BACAAN_HAK_ISI[] = {"lapangan.tukang", "lapangan.ringkas", "lapangan.cari", "rab.impor_baca",
                                    "rab.impor_periksa", "besi.impor_baca"};
 constexpr std::string_view OPERASI_PUTUS[] = {"lapangan.kirim", "permintaan.kirim", "po.simpan", "cco.buat", "stok.terima"};
 constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",

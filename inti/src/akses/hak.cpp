@@ -100,6 +100,7 @@ constexpr BarisOperasi TABEL_OPERASI[] = {
     {"lapangan.foto", "lapangan", 'I'},
     {"lapangan.kirim", "lapangan", 'I'},
     {"lapangan.ringkas", "lapangan", 'I'},
+    {"lapangan.cari", "lapangan", 'I'},
     {"mc.buat", "lapangan", 'I'},
     {"mc.status", "lapangan", 'I'},
     {"mc.ubah", "lapangan", 'I'},

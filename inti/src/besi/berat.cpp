@@ -139,6 +139,7 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::
       const double x = w > 0 ? bv.kg_tanpa_potong / w : 0;
       bv.batang = std::ceil(static_cast<double>(r.batang) + x);
       bv.kg_beli = w * bv.batang;
+      bv.rencana = r;
     }
   }
   return hasil;

@@ -76,6 +76,9 @@ struct BeratBesiVarian {
   double kg_beli = 0;          // to buy
   double batang = 0;           // stock bars to buy
   double kg_tanpa_potong = 0;  // bought by weight, waste included
+  // The plan of its pieces when the weights were worked out from a cut
+  // list, kept for the readers that show it.
+  std::optional<HasilPotong> rencana;
 };
 
 struct BeratBesiItem {

@@ -67,8 +67,6 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
   return hasil;
 }
 
-json angka_atau_nol(const json& v) { return v.is_number() ? v : json(0); }
-
 }  // namespace
 
 HasilOperasi besi_ringkas(Db& db, const json& args) {
@@ -95,7 +93,7 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
   const double s = COBA(baca_sisa_potong(db, proyek_id));
   const double n = COBA(baca_lewatan_d(db, proyek_id));
   auto rab_besi = COBA(kebutuhan_besi(db, proyek_id));
-  auto rab = COBA(hitung_rab(db, proyek_id));
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
 
   PetaBeratBesi berat;
   std::map<std::string, std::string> sidik_item;
@@ -110,12 +108,9 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
   std::map<std::string, Kumpulan> kumpulan;
   json pekerjaan = json::array();
   double total_rab = 0, total_bersih = 0;
-  const json& bagian = rab.contains("bagian") && rab["bagian"].is_array() ? rab["bagian"] : json::array();
-  for (const auto& b : bagian) {
-    if (!b.contains("item") || !b["item"].is_array()) continue;
-    for (const auto& it : b["item"]) {
-      if (!it.contains("id") || !it["id"].is_string()) continue;
-      const std::string item_id = it["id"].get<std::string>();
+  for (const auto& b : rab.bagian) {
+    for (const auto& it : b.item) {
+      const std::string& item_id = it.id;
       auto kb = rab_besi.find(item_id);
       auto bb = berat.find(item_id);
       if (kb == rab_besi.end() && bb == berat.end()) continue;
@@ -138,7 +133,8 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
         for (const auto& [kode, bv] : item.per_varian) {
           auto v = peta.find(kode);
           HasilPotong r;
-          if (v != peta.end()) r = COBA(rencana_varian(bv.potongan, v->second, n));
+          // The plan made with the weights, from the same diameters and lap.
+          if (v != peta.end()) r = bv.rencana ? *bv.rencana : COBA(rencana_varian(bv.potongan, v->second, n));
           per_varian.push_back({{"varian", kode},
                                 {"nama", v != peta.end() ? v->second.nama : kode + " (tidak dikenal)"},
                                 {"kg_bersih", angka_json(bv.kg_bersih)},
@@ -161,15 +157,13 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
         sidik = f == sidik_item.end() ? sidik_kosong : f->second;
       }
       const double banding = (s / 100 + 1) * kg_bersih;
-      json vol = it.contains("vol_kontrak") && it["vol_kontrak"].is_number() ? it["vol_kontrak"]
-                                                                              : angka_atau_nol(it.value("volume", json()));
       pekerjaan.push_back({{"sidik", sidik},
                            {"item_id", item_id},
-                           {"no", it.value("no", json())},
-                           {"uraian", it.value("uraian", json())},
-                           {"satuan", it.value("satuan", json())},
-                           {"vol_kontrak", vol},
-                           {"bagian", b.value("nama", json())},
+                           {"no", it.no},
+                           {"uraian", it.uraian},
+                           {"satuan", it.satuan},
+                           {"vol_kontrak", it.volume_kontrak()},
+                           {"bagian", b.nama},
                            {"rab_kg", angka_json(rab_kg)},
                            {"rab_per_induk", std::move(per_induk)},
                            {"cara", cara},

@@ -98,6 +98,8 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
   // Description and unit, lower-cased, of the items since the last heading.
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
+  std::optional<PencocokAhsp> pencocok;
+  if (pustaka) pencocok.emplace(*pustaka);
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
@@ -148,7 +150,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     if (!cek.empty()) ++ragu;
 
     std::vector<UsulAhsp> usulan;
-    if (pustaka) usulan = usul_ahsp(uraian, satuan, *pustaka, USULAN_MAKS);
+    if (pencocok) usulan = pencocok->usul(uraian, satuan, USULAN_MAKS);
     auto pilih = pilih_usulan(usulan, satuan);
     if (pilih) ++berusulan;
     baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", no}, {"uraian", uraian},

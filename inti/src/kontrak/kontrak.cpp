@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view BELUM_KONTRAK = "Proyek ini belum tercatat sebagai kontrak.";
 constexpr std::string_view NOMOR_WAJIB = "Nomor kontrak / SPK wajib diisi.";
-
-
-double angka_anggota(const json& o, const char* kunci) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
 // The stored list texts as lists; anything unreadable is an empty list, so
 // every reader can walk them without a check of its own.
 json daftar_dari_teks(const json& v) {
@@ -82,13 +75,13 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
 
   // The current estimate, so the values follow the frozen prices and every
   // change order applied since.
-  auto rab = COBA(hitung_rab(db, proyek_id));
-  double nilai = angka_anggota(rab, "total");
+  auto rab = COBA(ringkas_rab(db, proyek_id));
+  double nilai = rab.total;
   hasil["nilai"] = angka_json(nilai);
-  hasil["sub"] = angka_anggota(rab, "sub");
+  hasil["sub"] = rab.sub;
   hasil["ppn_persen"] = proyek.ppn;
-  hasil["dibulatkan"] = rab.value("dibulatkan", json());
-  hasil["terbilang"] = rab.value("terbilang", json());
+  hasil["dibulatkan"] = rab.dibulatkan;
+  hasil["terbilang"] = terbilang_rupiah(rab.dibulatkan);
 
   hasil["selesai"] = nullptr;
   hasil["akhir_pemeliharaan"] = nullptr;
@@ -118,11 +111,11 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
 
 // Every item's unit price as the estimate priced it, and its own volume,
 // become the contract's.
-Bantu<void> bekukan_item(Db& db, const json& rab, const std::string& waktu) {
+Bantu<void> bekukan_item(Db& db, const RabRingan& rab, const std::string& waktu) {
   auto st = COBA(db.siapkan("UPDATE item SET hs_kontrak = ?2, vol_kontrak = volume, diubah = ?3 WHERE id = ?1"));
-  for (const auto& b : rab.value("bagian", json::array())) {
-    for (const auto& it : b.value("item", json::array())) {
-      PASTIKAN(st.ikat_semua(it.at("id"), it.value("hs", json()), waktu));
+  for (const auto& b : rab.bagian) {
+    for (const auto& it : b.item) {
+      PASTIKAN(st.ikat_semua(it.id, it.hs, waktu));
       while (COBA(st.langkah())) {
       }
       st.ulang();
@@ -140,26 +133,27 @@ HasilOperasi kontrak_catat(Db& db, const json& args) {
   if (teks_json(args.value("nomor", json())).empty()) return galat_bantu(NOMOR_WAJIB);
   if (teks_json(args.value("tanggal", json())).empty()) return galat_bantu("Tanggal kontrak wajib diisi.");
 
-  auto rab = COBA(hitung_rab(db, proyek_id));
-  auto jumlah = rab.find("jumlah_item");
-  if (jumlah == rab.end() || !jumlah->is_number_integer() || jumlah->get<int64_t>() == 0)
-    return galat_bantu("RAB masih kosong; kontrak dibuat dari RAB penawaran yang menang.");
-  auto belum = rab.find("belum_berharga");
-  if (belum != rab.end() && belum->is_number() && belum->get<double>() > 0)
+  // The estimate as plain values: its items are frozen and its schedule
+  // kept from the same values, no tree of them is built.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
+  if (rab.jumlah_item == 0) return galat_bantu("RAB masih kosong; kontrak dibuat dari RAB penawaran yang menang.");
+  if (rab.belum_berharga > 0)
     return galat_bantu(isi_pesan("{} pekerjaan belum berharga lengkap. Lengkapi harga dasar dulu sebelum menjadi kontrak.",
-                                 {std::to_string(belum->get<int64_t>())}));
+                                 {std::to_string(rab.belum_berharga)}));
 
   auto tx = COBA(Tx::mulai(db));
   std::string waktu = waktu_teks();
   PASTIKAN(bekukan_item(db, rab, waktu));
   // The schedule of this moment is the baseline of the realised S-curve.
-  auto jadwal = COBA(baca_jadwal(db, {{"proyek_id", proyek_id}}));
+  // Freezing keeps every price and amount, so the estimate read before it
+  // gives the schedule read after it.
+  auto jadwal = COBA(jadwal_dari_rab_ringan(db, proyek_id, rab));
   PASTIKAN(db.ubah(
       "INSERT INTO kontrak(proyek_id, dibuat, diubah, denda_maks) VALUES (?1, ?2, ?2, 0) "
       "ON CONFLICT(proyek_id) DO UPDATE SET diubah = excluded.diubah",
       proyek_id, waktu));
   PASTIKAN(db.ubah("UPDATE kontrak SET nilai_awal = ?2, jadwal_dasar = ?3 WHERE proyek_id = ?1", proyek_id,
-                   angka_anggota(rab, "total"), jadwal.dump()));
+                   rab.total, jadwal.dump()));
   PASTIKAN(simpan_data_kontrak(db, proyek_id, args));
   PASTIKAN(simpan_syarat_bayar(db, proyek_id, args));
   PASTIKAN(db.ubah("UPDATE proyek SET tahap = 'kontrak', diubah = ?2 WHERE id = ?1", proyek_id, waktu));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 
@@ -155,7 +156,10 @@ TEST_F(Kontrak, CatatMembekukanDanMengunciRab) {
                                  {{"id", "i2"}, {"hs_kontrak", hs2}, {"vol_kontrak", 2.0}}}));
   json k = satu("SELECT nilai_awal, jadwal_dasar FROM kontrak");
   EXPECT_DOUBLE_EQ(k["nilai_awal"].get<double>(), TOTAL);
-  EXPECT_TRUE(json::parse(k["jadwal_dasar"].get<std::string>()).is_object());
+  // the baseline is the schedule as read once the items are frozen
+  auto jadwal = baca_jadwal(db, {{"proyek_id", "p1"}});
+  ASSERT_TRUE(jadwal) << jadwal.error();
+  EXPECT_EQ(k["jadwal_dasar"].get<std::string>(), jadwal->dump());
   EXPECT_EQ(satu("SELECT status FROM rap_status WHERE proyek_id = 'p1'")["status"], "draf");
 
   auto lagi = kontrak_catat(db, {{"proyek_id", "p1"}, {"nomor", "K-2"}, {"tanggal", "2026-01-06"}});

@@ -9,6 +9,7 @@
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -36,7 +37,7 @@ std::vector<double> daftar_angka(const json& v) {
 HasilOperasi lapangan_kurva(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto ml = COBA(mulai_lapangan(db, proyek_id));
-  json jadwal = COBA(baca_jadwal(db, json{{"proyek_id", proyek_id}}));
+  const RencanaJadwal jadwal = COBA(rencana_jadwal(db, proyek_id, COBA(hitung_rab_ringan(db, proyek_id))));
 
   // Contract volumes by item; the items are weighed in schedule order, so a
   // week's value is summed as the recap sums its period.
@@ -51,14 +52,11 @@ HasilOperasi lapangan_kurva(Db& db, const json& args) {
   };
   std::vector<Timbang> timbang;
   std::unordered_map<std::string, size_t> indeks;
-  for (const auto& i : jadwal.value("item", json::array())) {
-    if (!i.is_object() || !i.contains("id") || !i["id"].is_string()) continue;
-    const auto id = i["id"].get<std::string>();
+  for (const auto& [id, bobot] : jadwal.bobot) {
     auto k = kontrak.find(id);
     if (k == kontrak.end() || k->second <= 0 || indeks.contains(id)) continue;
-    const json& b = i.contains("bobot") ? i["bobot"] : json();
     indeks[id] = timbang.size();
-    timbang.push_back({b.is_number() ? b.get<double>() : 0.0, k->second});
+    timbang.push_back({bobot, k->second});
   }
 
   // The approved lines with a date that reads, in date order.
@@ -100,7 +98,7 @@ HasilOperasi lapangan_kurva(Db& db, const json& args) {
     realisasi.push_back(angka_json(nilai));
   }
   return json{{"mulai", tanggal_dari_hari(ml.mulai)},
-              {"rencana", jadwal.contains("kumulatif") ? jadwal["kumulatif"] : json(nullptr)},
+              {"rencana", jadwal.kumulatif},
               {"realisasi", std::move(realisasi)},
               {"minggu_berjalan", minggu_ke(ml.mulai, kini)}};
 }

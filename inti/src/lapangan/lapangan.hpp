@@ -80,8 +80,22 @@ json nilai_kritis(const json& kurva);
 // ---- operations ---------------------------------------------------------------
 // lapangan.kirim: stores one daily report.
 HasilOperasi lapangan_kirim(Db& db, const json& args);
-// lapangan.ringkas: what the report form offers.
+// lapangan.ringkas: what the report form offers, written as text. With
+// `pekerjaan` "berjalan" its sections hold, in a project of more than 300
+// items, only the work in progress (the items of the project's reports of its
+// last 30 days) and those of `item_id`; beside them `jumlah_item`, the
+// project's count of items.
+HasilTeks lapangan_ringkas_teks(Db& db, const json& args);
+// lapangan.cari: the form's search of the project's items: `bagian` with the
+// first `batas` (50 unless told, at most 500) whose number, a space and
+// description hold `cari` ignoring case (none without `cari`), and those of
+// `item_id`; `cocok`
+// counts every match, `lebih` says some were left out, `jumlah_item` counts
+// the project's items.
+HasilTeks lapangan_cari_teks(Db& db, const json& args);
+// The same two as trees, for the engine's callers.
 HasilOperasi lapangan_ringkas(Db& db, const json& args);
+HasilOperasi lapangan_cari(Db& db, const json& args);
 // lapangan.tukang_simpan: one worker.
 HasilOperasi lapangan_tukang_simpan(Db& db, const json& args);
 // lapangan.daftar: the project's reports and how many wait for review.
@@ -94,7 +108,9 @@ HasilOperasi lapangan_periksa(Db& db, const json& args);
 HasilOperasi lapangan_foto(Db& db, const json& args);
 // lapangan.foto_unduh: one photo's content.
 HasilOperasi lapangan_foto_unduh(Db& db, const json& args);
-// lapangan.rekap: one week or month of site work against the schedule.
+// lapangan.rekap: one week or month of site work against the schedule; the
+// reply written as text, and the same as a tree.
+HasilTeks lapangan_rekap_teks(Db& db, const json& args);
 HasilOperasi lapangan_rekap(Db& db, const json& args);
 // lapangan.kurva: the planned and actual cumulative progress per week.
 HasilOperasi lapangan_kurva(Db& db, const json& args);

@@ -188,6 +188,91 @@ TEST_F(Periksa, RingkasanIsianDanTukang) {
             "Laporan lapangan dimulai setelah kontrak dicatat (tab Kontrak).");
 }
 
+// The phone's form over a large project: the work in progress, the named
+// items, and the search for the rest, each item as the whole form gives it.
+TEST_F(Periksa, IsianPekerjaanBerjalanDanPencarian) {
+  bagian("b2", "p1", 2, "Arsitektur");
+  item("i3", "p1", "b2", 1, nullptr, 7, 1000, 1000);
+  sql("UPDATE item SET uraian = 'Pasang KERAMIK lantai' WHERE id = 'i3'");
+  bagian("b3", "p1", 3, "Kosong");
+  auto jalankan = [&](auto f, json a) {
+    a["proyek_id"] = "p1";
+    auto r = f(db, a);
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : json();
+  };
+  auto id_item = [](const json& r) {
+    std::vector<std::string> ids;
+    for (const auto& b : r["bagian"])
+      for (const auto& i : b["item"]) ids.push_back(b["no"].get<std::string>() + ":" + i["id"].get<std::string>());
+    return ids;
+  };
+  const json semua = jalankan(lapangan_ringkas, json::object());
+  // every section, the empty one too, without `pekerjaan`
+  ASSERT_EQ(semua["bagian"].size(), 3u);
+  EXPECT_EQ(semua["bagian"][2], json({{"no", "III"}, {"nama", "Kosong"}, {"item", json::array()}}));
+  EXPECT_FALSE(semua.contains("jumlah_item"));
+
+  // A small project's form holds every item; a large one only the work in
+  // progress and what the draft names.
+  json r = jalankan(lapangan_ringkas, {{"pekerjaan", "berjalan"}});
+  EXPECT_EQ(r["bagian"], semua["bagian"]);
+  EXPECT_EQ(r["jumlah_item"], 3);
+  sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 297) "
+      "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, satuan, volume, dibuat, diubah) "
+      "SELECT 'x' || i, 'p1', 'b3', i, 'Uraian x' || i, 'm3', 1, '1', '1' FROM n");
+  r = jalankan(lapangan_ringkas, {{"pekerjaan", "berjalan"}, {"item_id", {"i3", "tak-ada"}}});
+  EXPECT_EQ(id_item(r), std::vector<std::string>{"II:i3"});
+  EXPECT_EQ(r["jumlah_item"], 301);
+  EXPECT_EQ(r["bagian"][0]["item"][0], semua["bagian"][1]["item"][0]);
+  for (const char* k : {"mulai", "waktu_hari", "tukang", "absen_akhir", "keahlian", "cuaca", "alat"})
+    EXPECT_EQ(r[k], semua[k]) << k;
+
+  // Reports of the last 30 days up to the latest bring their items; a
+  // rejected report and an older one do not.
+  kirim(laporan("lap-00000001", {{"tanggal", "2026-03-02"}, {"volume", json::array({{{"item_id", "i2"}, {"volume", 1}}})}}));
+  lap("lap-lama-0001", "2026-01-20");
+  sql("INSERT INTO lap_volume(lap_id, item_id, volume) VALUES ('lap-lama-0001', 'i3', 1)");
+  lap("lap-tolak-001", "2026-03-08", "ditolak");
+  sql("INSERT INTO lap_volume(lap_id, item_id, volume) VALUES ('lap-tolak-001', 'i1', 1)");
+  r = jalankan(lapangan_ringkas, {{"pekerjaan", "berjalan"}});
+  EXPECT_EQ(id_item(r), std::vector<std::string>{"I:i2"});
+  EXPECT_EQ(r["bagian"][0]["item"][0]["diajukan"], 1.0);
+
+  // The search: number and description ignoring case, in the estimate's
+  // order, at most `batas`, with the named items beside the matches.
+  struct Kasus {
+    json args;
+    std::vector<std::string> item;
+    int cocok;
+    bool lebih;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"cari", "keramik"}}, {"II:i3"}, 1, false},
+      {{{"cari", "  Uraian I"}}, {"I:i1", "I:i2"}, 2, false},
+      {{{"cari", "ii.1 pasang"}}, {"II:i3"}, 1, false},
+      {{{"cari", "uraian"}, {"batas", 1}}, {"I:i1"}, 300, true},
+      {{{"cari", "uraian"}, {"batas", 1}, {"item_id", {"i3"}}}, {"I:i1", "II:i3"}, 300, true},
+      {{{"cari", ""}, {"batas", 3}}, {"I:i1", "I:i2", "II:i3"}, 301, true},
+      {{{"cari", "tidak ada"}}, {}, 0, false},
+      {{{"item_id", {"i2", "i3"}}}, {"I:i2", "II:i3"}, 0, false},
+  };
+  for (const auto& k : kasus) {
+    json c = jalankan(lapangan_cari, k.args);
+    EXPECT_EQ(id_item(c), k.item) << k.args;
+    EXPECT_EQ(c["cocok"], k.cocok) << k.args;
+    EXPECT_EQ(c["lebih"], k.lebih) << k.args;
+    EXPECT_EQ(c["jumlah_item"], 301) << k.args;
+  }
+  // an item as the whole form gives it, its approved volume since counted
+  EXPECT_EQ(jalankan(lapangan_cari, {{"cari", "keramik"}})["bagian"][0],
+            json({{"no", "II"}, {"nama", "Arsitektur"},
+                  {"item", {jalankan(lapangan_ringkas, json::object())["bagian"][1]["item"][0]}}}));
+  sql("UPDATE proyek SET tahap = 'penawaran'");
+  EXPECT_EQ(lapangan_cari(db, {{"proyek_id", "p1"}, {"cari", "x"}}).error(),
+            "Laporan lapangan dimulai setelah kontrak dicatat (tab Kontrak).");
+}
+
 TEST_F(Periksa, SimpanTukang) {
   auto simpan = [&](json a) {
     a["proyek_id"] = "p1";

@@ -14,6 +14,7 @@
 #include "inti/src/lapangan/dalam.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -96,18 +97,13 @@ struct ItemJadwal {
   bool lengkap = true;
 };
 
-Bantu<ItemJadwal> baca_rencana(Db& db, std::string_view proyek_id) {
-  json j = COBA(baca_jadwal(db, json{{"proyek_id", proyek_id}}));
+ItemJadwal baca_rencana(const RencanaJadwal& j) {
   ItemJadwal r;
-  for (const auto& i : j.value("item", json::array())) {
-    if (!i.is_object()) continue;
-    auto id = i.find("id");
-    if (id == i.end() || !id->is_string()) continue;
-    r.bobot[id->get<std::string>()] = angka_atau_0(i, "bobot");
-  }
-  if (auto k = j.find("kumulatif"); k != j.end() && k->is_array()) r.kumulatif = *k;
-  if (auto m = j.find("jumlah_minggu"); m != j.end() && m->is_number_integer()) r.jumlah_minggu = m->get<int64_t>();
-  if (auto b = j.find("belum_dijadwal"); b != j.end() && b->is_number_integer()) r.lengkap = b->get<int64_t>() == 0;
+  r.bobot.reserve(j.bobot.size());
+  for (const auto& [id, bobot] : j.bobot) r.bobot[id] = bobot;
+  r.kumulatif = j.kumulatif;
+  r.jumlah_minggu = j.jumlah_minggu;
+  r.lengkap = j.belum_dijadwal == 0;
   return r;
 }
 
@@ -161,7 +157,7 @@ std::string nama_bulan(std::string_view teks) {
   return s;
 }
 
-HasilOperasi lapangan_rekap(Db& db, const json& args) {
+HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto ml = COBA(mulai_lapangan(db, proyek_id));
   const std::string jenis = teks_opsional(args, "jenis").value_or("minggu");
@@ -170,47 +166,53 @@ HasilOperasi lapangan_rekap(Db& db, const json& args) {
                                        : COBA(periode_minggu(args, ml.mulai, hari_ini_));
   const std::string dari = tanggal_dari_hari(per.dari), sampai = tanggal_dari_hari(per.sampai);
 
-  auto rencana_j = COBA(baca_rencana(db, proyek_id));
+  // One light estimate for the plan and the items: the reply holds a line
+  // per item, written as it goes.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
+  const ItemJadwal rencana_j = baca_rencana(COBA(rencana_jadwal(db, proyek_id, rab)));
   auto lalu = COBA(volume_terpasang(db, proyek_id, per.dari - 1));
   auto kini = COBA(volume_terpasang(db, proyek_id, per.sampai));
-  json rab = COBA(hitung_rab(db, proyek_id));
 
-  json bagian = json::array(), lebih = json::array();
+  TeksJson keluar;
+  keluar.isi.reserve(static_cast<size_t>(rab.jumlah_item) * 300 + 4096);
+  PenulisJson w(keluar.isi);
+  w.buka_objek();
+  w.kunci("bagian").buka_larik();
+  json lebih = json::array();
   double realisasi = 0, realisasi_lalu = 0;
-  for (const auto& b : rab.value("bagian", json::array())) {
-    json item = json::array();
-    for (const auto& i : b.value("item", json::array())) {
-      const std::string id = i.value("id", "");
-      double vk = 0;
-      if (auto v = i.find("vol_kontrak"); v != i.end() && v->is_number())
-        vk = v->get<double>();
-      else
-        vk = angka_atau_0(i, "volume");
-      auto bb = rencana_j.bobot.find(id);
+  for (const auto& b : rab.bagian) {
+    w.buka_objek();
+    w.kunci("item").buka_larik();
+    for (const auto& i : b.item) {
+      const double vk = i.volume_kontrak();
+      auto bb = rencana_j.bobot.find(i.id);
       const double bobot = bb == rencana_j.bobot.end() ? 0.0 : bb->second;
-      const double v_lalu = volume_dari(lalu, id), v_kum = volume_dari(kini, id);
+      const double v_lalu = volume_dari(lalu, i.id), v_kum = volume_dari(kini, i.id);
       const double f = pecahan(v_kum, vk), f_lalu = pecahan(v_lalu, vk);
       if (v_kum > vk + 0.000000001)
-        lebih.push_back({{"no", i.value("no", json())},
-                         {"uraian", i.value("uraian", json())},
-                         {"kumulatif", angka_json(v_kum)},
-                         {"vol_kontrak", angka_json(vk)}});
-      item.push_back({{"id", id},
-                      {"no", i.value("no", json())},
-                      {"uraian", i.value("uraian", json())},
-                      {"satuan", i.value("satuan", json())},
-                      {"vol_kontrak", angka_json(vk)},
-                      {"bobot", angka_json(bobot)},
-                      {"vol_lalu", angka_json(v_lalu)},
-                      {"vol_periode", angka_json(v_kum - v_lalu)},
-                      {"vol_kumulatif", angka_json(v_kum)},
-                      {"progres", angka_json(f * 100)},
-                      {"bobot_realisasi", angka_json(f * bobot)}});
+        lebih.push_back({{"no", i.no}, {"uraian", i.uraian}, {"kumulatif", angka_json(v_kum)}, {"vol_kontrak", angka_json(vk)}});
+      w.buka_objek();
+      w.kunci("bobot").angka(bobot);
+      w.kunci("bobot_realisasi").angka(f * bobot);
+      w.kunci("id").teks(i.id);
+      w.kunci("no").teks(i.no);
+      w.kunci("progres").angka(f * 100);
+      w.kunci("satuan").teks(i.satuan);
+      w.kunci("uraian").teks(i.uraian);
+      w.kunci("vol_kontrak").angka(vk);
+      w.kunci("vol_kumulatif").angka(v_kum);
+      w.kunci("vol_lalu").angka(v_lalu);
+      w.kunci("vol_periode").angka(v_kum - v_lalu);
+      w.tutup_objek();
       realisasi += f * bobot;
       realisasi_lalu += f_lalu * bobot;
     }
-    bagian.push_back({{"no", b.value("no", json())}, {"nama", b.value("nama", json())}, {"item", std::move(item)}});
+    w.tutup_larik();
+    w.kunci("nama").nilai(b.nama);
+    w.kunci("no").teks(b.no);
+    w.tutup_objek();
   }
+  w.tutup_larik();
   const double rencana = std::min(100.0, rencana_pada_hari(ml.mulai, rencana_j.kumulatif, per.sampai));
   const double rencana_lalu = std::min(100.0, rencana_pada_hari(ml.mulai, rencana_j.kumulatif, per.dari - 1));
 
@@ -275,28 +277,34 @@ HasilOperasi lapangan_rekap(Db& db, const json& args) {
   int64_t minggu_kontrak = 0;
   if (ml.waktu_hari > 0) minggu_kontrak = ml.waktu_hari / 7 + (ml.waktu_hari % 7 ? 1 : 0);
 
-  return json{{"jenis", teks_opsional(args, "jenis").value_or("minggu")},
-              {"ke", per.ke},
-              {"judul", per.judul},
-              {"dari", dari},
-              {"sampai", sampai},
-              {"mulai", tanggal_dari_hari(ml.mulai)},
-              {"jumlah_minggu", std::max(rencana_j.jumlah_minggu, minggu_kontrak)},
-              {"bagian", std::move(bagian)},
-              {"realisasi_lalu", angka_json(realisasi_lalu)},
-              {"realisasi_periode", angka_json(realisasi - realisasi_lalu)},
-              {"realisasi", angka_json(realisasi)},
-              {"rencana_lalu", angka_json(rencana_lalu)},
-              {"rencana", angka_json(rencana)},
-              {"deviasi", angka_json(realisasi - rencana)},
-              {"jadwal_lengkap", rencana_j.lengkap},
-              {"laporan", std::move(laporan)},
-              {"tenaga", std::move(tenaga_j)},
-              {"lembur_jam", angka_json(lembur)},
-              {"hari_hujan", static_cast<int64_t>(tanggal_hujan.size())},
-              {"jam_hujan", angka_json(jam_hujan)},
-              {"tanggal_hujan", json(tanggal_hujan)},
-              {"lebih_kontrak", std::move(lebih)}};
+  w.kunci("dari").teks(dari);
+  w.kunci("deviasi").angka(realisasi - rencana);
+  w.kunci("hari_hujan").bulat(static_cast<int64_t>(tanggal_hujan.size()));
+  w.kunci("jadwal_lengkap").logika(rencana_j.lengkap);
+  w.kunci("jam_hujan").angka(jam_hujan);
+  w.kunci("jenis").teks(jenis);
+  w.kunci("judul").teks(per.judul);
+  w.kunci("jumlah_minggu").bulat(std::max(rencana_j.jumlah_minggu, minggu_kontrak));
+  w.kunci("ke").nilai(per.ke);
+  w.kunci("laporan").nilai(laporan);
+  w.kunci("lebih_kontrak").nilai(lebih);
+  w.kunci("lembur_jam").angka(lembur);
+  w.kunci("mulai").teks(tanggal_dari_hari(ml.mulai));
+  w.kunci("realisasi").angka(realisasi);
+  w.kunci("realisasi_lalu").angka(realisasi_lalu);
+  w.kunci("realisasi_periode").angka(realisasi - realisasi_lalu);
+  w.kunci("rencana").angka(rencana);
+  w.kunci("rencana_lalu").angka(rencana_lalu);
+  w.kunci("sampai").teks(sampai);
+  w.kunci("tanggal_hujan").nilai(json(tanggal_hujan));
+  w.kunci("tenaga").nilai(tenaga_j);
+  w.tutup_objek();
+  return keluar;
+}
+
+HasilOperasi lapangan_rekap(Db& db, const json& args) {
+  auto r = COBA(lapangan_rekap_teks(db, args));
+  return jawaban_json(NilaiJawaban(std::move(r)));
 }
 
 }  // namespace kestrova

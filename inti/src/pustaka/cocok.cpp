@@ -173,25 +173,49 @@ std::vector<double> bobot_kata(std::span<const KataCari> kata, std::span<const s
   return bobot;
 }
 
-bool beda_keterangan(std::string_view e, std::string_view q) {
-  if (memuat(e, "setiap tambah") && !memuat(q, "tambah")) return true;
-  if (memuat(e, "tebal 1 batu") && !memuat(q, "1 batu") && !memuat(q, "satu batu")) return true;
-  if (memuat(e, "mekanis") && !memuat(q, "mekanis") && !memuat(q, "alat")) return true;
-  return false;
+namespace {
+
+// What the qualifier and demolition tests look for in an entry's text, and
+// in the search text: worked out once per text, compared per pair.
+struct TandaEntri {
+  bool setiap_tambah, tebal_1_batu, mekanis, bongkar;
+};
+struct TandaCari {
+  bool tambah, satu_batu, mekanis, minta_bongkar;
+};
+
+constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian",
+                                             "mengangkut",   "menaikkan",  "membongkar"};
+
+TandaEntri tanda_entri(std::string_view e) {
+  TandaEntri t{memuat(e, "setiap tambah"), memuat(e, "tebal 1 batu"), memuat(e, "mekanis"), false};
+  auto kata = pisah_spasi(e);
+  if (!kata.empty())
+    for (auto a : AWAL_BONGKAR)
+      if (kata[0] == a) t.bongkar = true;
+  return t;
 }
 
+TandaCari tanda_cari(std::string_view q) {
+  TandaCari t{memuat(q, "tambah"), memuat(q, "1 batu") || memuat(q, "satu batu"),
+              memuat(q, "mekanis") || memuat(q, "alat"), memuat(q, "bongkar")};
+  for (auto a : AWAL_BONGKAR)
+    if (memuat(q, a.substr(0, 6))) t.minta_bongkar = true;
+  return t;
+}
+
+bool beda(const TandaEntri& e, const TandaCari& q) {
+  return (e.setiap_tambah && !q.tambah) || (e.tebal_1_batu && !q.satu_batu) || (e.mekanis && !q.mekanis);
+}
+
+bool bongkar_tak(const TandaEntri& e, const TandaCari& q) { return e.bongkar && !q.minta_bongkar; }
+
+}  // namespace
+
+bool beda_keterangan(std::string_view e, std::string_view q) { return beda(tanda_entri(e), tanda_cari(q)); }
+
 bool bongkar_tak_diminta(std::string_view e, std::string_view q) {
-  static constexpr std::string_view AWAL[] = {"pembongkaran", "pengikisan", "pencucian",
-                                              "mengangkut",   "menaikkan",  "membongkar"};
-  auto kata = pisah_spasi(e);
-  if (kata.empty()) return false;
-  bool bongkar = false;
-  for (auto a : AWAL)
-    if (kata[0] == a) bongkar = true;
-  if (!bongkar) return false;
-  for (auto a : AWAL)
-    if (memuat(q, a.substr(0, 6))) return false;
-  return !memuat(q, "bongkar");
+  return bongkar_tak(tanda_entri(e), tanda_cari(q));
 }
 
 std::size_t hitung_kata_utama(std::span<const KataCari> kata, std::string_view e) {
@@ -206,12 +230,9 @@ bool satuan_setara(std::string_view a, std::string_view b) {
   return !x.empty() && x == normalisasi_satuan(b);
 }
 
-std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
-                                               std::span<const KataCari> kata, std::span<const double> bobot,
-                                               double total, std::string_view q, std::string_view satuan) {
-  double cocok = 0;
-  for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
-    if (kelompok_kena(kata[j], e)) cocok += bobot[j];
+std::optional<KandidatAhsp> skor_dari_cocok(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
+                                            std::span<const KataCari> kata, double cocok, double total,
+                                            std::string_view q, std::string_view satuan) {
   if (!(cocok > 0)) return std::nullopt;
   if (beda_keterangan(e, q)) {
     cocok -= 0.12 * total;
@@ -226,6 +247,15 @@ std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::s
   k.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak_diminta(e, q) ? 100 : 0));
   k.indeks = indeks;
   return k;
+}
+
+std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
+                                               std::span<const KataCari> kata, std::span<const double> bobot,
+                                               double total, std::string_view q, std::string_view satuan) {
+  double cocok = 0;
+  for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
+    if (kelompok_kena(kata[j], e)) cocok += bobot[j];
+  return skor_dari_cocok(entri, e, indeks, kata, cocok, total, q, satuan);
 }
 
 std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
@@ -270,20 +300,111 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
   return hasil;
 }
 
-std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
-                                std::size_t n) {
+struct PencocokAhsp::Entri {
+  TandaEntri tanda;
+  std::string satuan;  // normalised
+};
+
+PencocokAhsp::PencocokAhsp(const Pustaka& pustaka)
+    : pustaka_(pustaka),
+      mutu_(mutu_fc_pustaka(pustaka)),
+      tanda_(pustaka.uraian_normal.size(), 0),
+      cocok_(pustaka.uraian_normal.size(), 0.0),
+      utama_(pustaka.uraian_normal.size(), 0),
+      entri_(pustaka.uraian_normal.size()) {}
+
+PencocokAhsp::~PencocokAhsp() = default;
+
+const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
+  auto [it, baru] = pemuat_.try_emplace(kata);
+  if (baru)
+    for (std::size_t i = 0; i < pustaka_.uraian_normal.size(); ++i)
+      if (memuat(pustaka_.uraian_normal[i], kata)) it->second.push_back(static_cast<uint32_t>(i));
+  return it->second;
+}
+
+const PencocokAhsp::Entri& PencocokAhsp::entri(uint32_t i) {
+  auto& e = entri_[i];
+  if (!e) e = std::make_unique<Entri>(
+              Entri{tanda_entri(pustaka_.uraian_normal[i]), normalisasi_satuan(pustaka_.ahsp[i].satuan)});
+  return *e;
+}
+
+// The same weights, sums, scores and order as bobot_kata,
+// kumpul_kandidat_ahsp and urutkan_kandidat_ahsp over the whole library: a
+// text no search word hits has weight 0 and is never a candidate, so only
+// the texts hit are visited, and what a test reads of a library text is
+// worked out once for it.
+std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_view satuan, std::size_t n) {
   const std::string normal = normalisasi_uraian(uraian);
-  const auto mutu = mutu_fc_pustaka(pustaka);
-  const std::string q = ganti_mutu_k_teks(normal, mutu);
+  const std::string q = ganti_mutu_k_teks(normal, mutu_);
   const auto kata = kata_cari(q);
   if (kata.empty()) return {};
-  const auto bobot = bobot_kata(kata, pustaka.uraian_normal);
+  const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
+  for (uint32_t i : tersentuh_) cocok_[i] = 0, utama_[i] = 0;
+  tersentuh_.clear();
+  std::vector<uint32_t> kena;
   double total = 0;
-  for (double b : bobot) total += b;
+  for (const auto& k : kata) {
+    // A text counts once per search word however many of its group it holds.
+    ++giliran_;
+    if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
+      std::fill(tanda_.begin(), tanda_.end(), 0);
+      giliran_ = 1;
+    }
+    kena.clear();
+    for (const auto& g : k.kelompok)
+      for (uint32_t i : pemuat(g))
+        if (tanda_[i] != giliran_) {
+          tanda_[i] = giliran_;
+          kena.push_back(i);
+        }
+    if (kena.empty()) continue;  // weight 0: adds nothing anywhere
+    const double bobot = std::log((jumlah_teks + 1) / (static_cast<double>(kena.size()) + 1)) + 0.1;
+    total += bobot;
+    for (uint32_t i : kena) {
+      if (cocok_[i] == 0) tersentuh_.push_back(i);  // every weight is 0.1 or more
+      cocok_[i] += bobot;
+    }
+    // The texts holding the main word are among those just hit.
+    if (!k.kelompok.empty())
+      for (uint32_t i : pemuat(k.kelompok.front())) ++utama_[i];
+  }
   if (!(total > 0)) return {};
-  auto kandidat = kumpul_kandidat_ahsp(pustaka, kata, bobot, total, q, satuan);
+  const TandaCari tq = tanda_cari(q);
+  const std::string satuan_q = normalisasi_satuan(satuan);
+  std::vector<KandidatAhsp> kandidat;
+  const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
+  for (uint32_t i : tersentuh_) {
+    if (i >= batas) continue;
+    double cocok = cocok_[i];
+    // The qualifier's penalty only lowers the score: below the bar without
+    // it, below with it.
+    if (!(cocok / total >= 0.35)) continue;
+    const Entri& e = entri(i);
+    if (beda(e.tanda, tq)) {
+      cocok -= 0.12 * total;
+      if (!(cocok > 0)) continue;
+    }
+    const double skor = cocok / total;
+    if (!(skor >= 0.35)) continue;
+    KandidatAhsp c;
+    c.skor = skor;
+    c.satuan_cocok = !e.satuan.empty() && e.satuan == satuan_q;
+    const std::size_t kurang = std::min<std::size_t>(kata.size() - utama_[i], 99);
+    c.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak(e.tanda, tq) ? 100 : 0));
+    c.indeks = i;
+    kandidat.push_back(c);
+  }
+  // The order is total (library position last): the order the candidates
+  // were found in does not matter.
   urutkan_kandidat_ahsp(kandidat);
-  return susun_usul_ahsp(kandidat, pustaka, n);
+  return susun_usul_ahsp(kandidat, pustaka_, n);
+}
+
+std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
+                                std::size_t n) {
+  return PencocokAhsp(pustaka).usul(uraian, satuan, n);
 }
 
 KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std::string_view e) {

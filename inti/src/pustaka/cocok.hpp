@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "inti/src/pustaka/pustaka.hpp"
@@ -63,6 +65,11 @@ struct KandidatAhsp {
   std::size_t indeks = 0;
 };
 
+// The score of an entry whose matched weight `cocok` is known (the sum of
+// the weights of the search words that hit it, in word order).
+std::optional<KandidatAhsp> skor_dari_cocok(const EntriPustaka& entri, std::string_view teks_entri, std::size_t indeks,
+                                            std::span<const KataCari> kata, double cocok, double total,
+                                            std::string_view teks_cari, std::string_view satuan);
 std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view teks_entri,
                                                std::size_t indeks, std::span<const KataCari> kata,
                                                std::span<const double> bobot, double total,
@@ -85,6 +92,37 @@ nlohmann::ordered_json usul_json(const UsulAhsp& u);
 // The first n ordered candidates as suggestions.
 std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, const Pustaka& pustaka,
                                       std::size_t n);
+// The suggestion chain for many descriptions against one library. Which
+// library texts hold a word is found once per word and kept, so each
+// description costs its words' hits instead of a scan of the whole library
+// per word: a BoQ of thousands of lines shares a few hundred words. The
+// library must outlive it.
+class PencocokAhsp {
+ public:
+  explicit PencocokAhsp(const Pustaka& pustaka);
+  ~PencocokAhsp();
+  std::vector<UsulAhsp> usul(std::string_view uraian, std::string_view satuan, std::size_t n);
+
+ private:
+  struct Entri;
+  // The positions, ascending, of the library texts that hold `kata`.
+  const std::vector<uint32_t>& pemuat(const std::string& kata);
+  // What the scoring reads of library entry i, worked out on first need.
+  const Entri& entri(uint32_t i);
+
+  const Pustaka& pustaka_;
+  std::vector<double> mutu_;
+  std::unordered_map<std::string, std::vector<uint32_t>> pemuat_;
+  // Per library text: the word it was last counted for, and its matched
+  // weight in the description at hand (valid when tersentuh_ holds it).
+  std::vector<uint32_t> tanda_;
+  std::vector<double> cocok_;
+  std::vector<uint32_t> utama_;  // search words whose main word it holds
+  std::vector<uint32_t> tersentuh_;
+  std::vector<std::unique_ptr<Entri>> entri_;
+  uint32_t giliran_ = 0;
+};
+
 // The whole suggestion chain for one description and its unit.
 std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,
                                 std::size_t n);

@@ -177,6 +177,40 @@ TEST(PustakaBawaan, MutuBetonCk) {
 // The work descriptions that estimators type or tender bills of quantities
 // carry find an analysis of the buildings library good enough to be chosen
 // at once (60 or more), and the one whose words they share.
+// One matcher answering many descriptions in turn (its kept word hits and
+// the scores of the previous description must not leak into the next) gives
+// what a scan of the whole library gives for each.
+TEST(PustakaBawaan, PencocokSamaDenganPindaiPenuh) {
+  const auto& ck = bawaan("ck");
+  auto pindai = [&](std::string_view uraian, std::string_view satuan) {
+    const auto q = ganti_mutu_k_teks(normalisasi_uraian(uraian), mutu_fc_pustaka(ck));
+    const auto kata = kata_cari(q);
+    const auto bobot = bobot_kata(kata, ck.uraian_normal);
+    double total = 0;
+    for (double b : bobot) total += b;
+    if (kata.empty() || !(total > 0)) return std::vector<UsulAhsp>{};
+    auto k = kumpul_kandidat_ahsp(ck, kata, bobot, total, q, satuan);
+    urutkan_kandidat_ahsp(k);
+    return susun_usul_ahsp(k, ck, 4);
+  };
+  PencocokAhsp pencocok(ck);
+  const std::pair<const char*, const char*> kasus[] = {
+      {"Pasangan batu kali 1 pc : 4 ps", "m3"}, {"Beton K-225 untuk kolom", "m3"},
+      {"Galian tanah", "m3"},                   {"Pembongkaran pasangan bata", "m2"},
+      {"Pasangan batu kali 1 pc : 4 ps", "m2"}, {"Urugan pasir bawah pondasi", "m3"},
+      {"Semen", "zak"},                         {"Pekerjaan 1 m3", "m3"},
+      {"Plesteran dinding 1 pc : 4 ps tebal 15 mm", "m2"}, {"Galian tanah", "m3"},
+  };
+  for (const auto& [uraian, satuan] : kasus) {
+    auto a = pencocok.usul(uraian, satuan, 4), b = pindai(uraian, satuan);
+    ASSERT_EQ(a.size(), b.size()) << uraian;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].kode, b[i].kode) << uraian;
+      EXPECT_EQ(a[i].cocok, b[i].cocok) << uraian;
+    }
+  }
+}
+
 TEST(PustakaBawaan, UraianBoqMendapatUsulanCk) {
   const auto& ck = bawaan("ck");
   struct {

@@ -22,6 +22,8 @@ TEST(UraiTanpaBaris, SamaDenganUraianPenuhTanpaItem) {
       R"({"total":5,"teks":"\"item\":[1]"})",
       R"({"total":-1.5e3,"ok":true,"nol":null,"item":[1,[2,[3]]]})",
       R"({})",
+      // runs of backslashes before a quote: even ones close the text
+      R"({"item":["a\\",{"b":"\\\"]}"}],"total":5,"c":"\\\\"})",
   };
   for (const char* k : kasus) {
     json penuh = json::parse(k);

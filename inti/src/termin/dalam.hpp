@@ -36,10 +36,13 @@ inline std::string teks_di(const json& o, std::string_view kunci) {
   return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-inline json anggota(const json& o, std::string_view kunci) {
-  if (!o.is_object()) return nullptr;
+// A reference into `o`, never a copy: a member may be the whole estimate's
+// sections or a frozen bill's lines.
+inline const json& anggota(const json& o, std::string_view kunci) {
+  static const json kosong;
+  if (!o.is_object()) return kosong;
   auto it = o.find(kunci);
-  return it != o.end() ? *it : json(nullptr);
+  return it != o.end() ? *it : kosong;
 }
 
 inline bool benar_di(const json& o, std::string_view kunci) {

@@ -1,5 +1,6 @@
 // A bill row in its JSON form, and a project's payment terms.
 #include <array>
+#include <cstring>
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -131,26 +132,43 @@ namespace {
 // Where the JSON value starting at `i` ends (one past it), or npos when the
 // text breaks off. Only strings and brackets matter for finding the end.
 size_t akhir_nilai(std::string_view t, size_t i) {
+  // A frozen bill's line array runs to megabytes: the bytes between the
+  // ones that matter are skipped a table look-up or a memchr at a time.
+  static constexpr auto PENTING = [] {
+    std::array<bool, 256> a{};
+    for (unsigned char c : std::string_view("\"[]{},")) a[c] = true;
+    return a;
+  }();
+  const char* const awal = t.data();
+  const char* const akhir = awal + t.size();
   int dalam = 0;
-  bool teks = false;
-  for (; i < t.size(); ++i) {
-    char c = t[i];
-    if (teks) {
-      if (c == '\\') ++i;
-      else if (c == '"') {
-        teks = false;
-        if (dalam == 0) return i + 1;
+  for (const char* p = awal + i; p < akhir; ++p) {
+    while (p < akhir && !PENTING[static_cast<unsigned char>(*p)]) ++p;
+    if (p == akhir) break;
+    const char c = *p;
+    if (c == '"') {
+      // To the closing quote: one not preceded by an odd run of backslashes.
+      const char* q = p + 1;
+      while (true) {
+        q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(akhir - q)));
+        if (!q) return std::string_view::npos;
+        const char* b = q;
+        while (b > p + 1 && b[-1] == '\\') --b;
+        if ((q - b) % 2 == 0) break;
+        ++q;
       }
-      continue;
+      p = q;
+      if (dalam == 0) return static_cast<size_t>(p - awal) + 1;
+    } else if (c == '[' || c == '{') {
+      ++dalam;
+    } else if (c == ']' || c == '}') {
+      if (--dalam == 0) return static_cast<size_t>(p - awal) + 1;
+      if (dalam < 0) return static_cast<size_t>(p - awal);
+    } else if (dalam == 0) {  // a comma
+      return static_cast<size_t>(p - awal);
     }
-    if (c == '"') teks = true;
-    else if (c == '[' || c == '{') ++dalam;
-    else if (c == ']' || c == '}') {
-      if (--dalam == 0) return i + 1;
-      if (dalam < 0) return i;
-    } else if (dalam == 0 && (c == ',' )) return i;
   }
-  return dalam == 0 && !teks ? i : std::string_view::npos;
+  return dalam == 0 ? t.size() : std::string_view::npos;
 }
 
 size_t lewati_spasi(std::string_view t, size_t i) {

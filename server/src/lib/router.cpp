@@ -1,6 +1,8 @@
 #include "server/src/lib/router.hpp"
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,20 @@ void pasang_header_aman(Respons& res) {
     res.header.emplace(k, v);
   }
 }
+
+// The pages this thread has touched for the first time so far: the growth
+// of the working set of what it runs (its own operation, and those of the
+// requests it answers in the same turn), cheap enough to read on every call.
+static long halaman_disentuh() {
+  rusage u{};
+  if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
+  return u.ru_minflt;
+}
+
+// Bytes of fresh pages in one call after which the heap is trimmed: a report
+// that built a large working set may answer only a few kilobytes, and what it
+// freed would otherwise stay with the process.
+static constexpr long TRIM_SETELAH = 16l << 20;
 
 static bool utf8_sah(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
@@ -122,7 +138,10 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       // replies, and is then asked again: its arguments (a few names) are
       // kept, since answering takes the body over.
       std::string badan = balasan_berjatah(nama) ? req.isi : std::string();
+      const long halaman_awal = halaman_disentuh();
       Jawaban j = jawab_api(r, req.ip_peer, nama, req.header, req.isi);
+      static const long ukuran_halaman = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+      const bool kerja_besar = (halaman_disentuh() - halaman_awal) * ukuran_halaman >= TRIM_SETELAH;
       if (j.tunggu_jatah) {
         // In line, keeping its place however often it is asked again.
         if (!req.titipan) req.titipan = antre_jatah_balasan();
@@ -131,10 +150,11 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
         return res;
       }
       req.titipan.reset();
-      // A large reply was built from a tree of many small blocks, free now
-      // but scattered through the arenas: their pages go back to the system
-      // rather than stay with the process.
-      if (j.isi.size() >= (1u << 20)) malloc_trim(0);
+      // A large working set (a report's rows, a tree of many small blocks)
+      // is free now but scattered through the arenas, and so is a large
+      // reply's: their pages go back to the system rather than stay with the
+      // process. The reply being sent is still held; what it needs stays.
+      if (kerja_besar || j.isi.size() >= (1u << 20)) malloc_trim(0);
       res.status = j.status;
       res.isi = std::move(j.isi);
       res.tipe = std::move(j.tipe);

@@ -346,6 +346,7 @@ constexpr Entri TABEL[] = {
     {"kontrak.batal", kontrak_batal},
     {"kontrak.catat", kontrak_catat},
     {"lapangan.baca", lapangan_baca},
+    {"lapangan.cari", teks_ke_json<lapangan_cari_teks>},
     {"lapangan.foto", lapangan_foto},
     {"lokasi.daftar", daftar_lokasi},
     {"pajak.ringkas", pajak_ringkas},
@@ -367,7 +368,7 @@ constexpr Entri TABEL[] = {
     {"kaskecil.kirim", kaskecil_kirim},
     {"lapangan.kirim", lapangan_kirim},
     {"lapangan.kurva", lapangan_kurva},
-    {"lapangan.rekap", lapangan_rekap},
+    {"lapangan.rekap", teks_ke_json<lapangan_rekap_teks>},
     {"penutupan.atur", penutupan_atur},
     {"penutupan.baca", penutupan_baca},
     {"pustaka.daftar", pustaka_daftar},
@@ -400,7 +401,7 @@ constexpr Entri TABEL[] = {
     {"besi.versi_hapus", besi_versi_hapus},
     {"item.pasang_ahsp", item_pasang_ahsp},
     {"lapangan.periksa", lapangan_periksa},
-    {"lapangan.ringkas", lapangan_ringkas},
+    {"lapangan.ringkas", teks_ke_json<lapangan_ringkas_teks>},
     {"pajak.ekspor_xml", pajak_ekspor_xml},
     {"permintaan.kirim", permintaan_kirim},
     {"upah.atur_simpan", upah_atur_simpan},
@@ -463,7 +464,7 @@ constexpr bool semua_terikat() {
   return true;
 }
 static_assert(semua_terikat(), "every name of the table needs its handler");
-static_assert(std::size(TABEL) == 211);
+static_assert(std::size(TABEL) == 212);
 
 const Entri* cari(std::string_view nama) {
   auto it = std::lower_bound(std::begin(TABEL), std::end(TABEL), nama,
@@ -495,6 +496,10 @@ constexpr EntriTeks TABEL_TEKS[] = {
     // Lists that grow with a project's life.
     {"kas.daftar", kas_daftar_teks},
     {"stok.riwayat", stok_riwayat_teks},
+    // The site form over a project of any size.
+    {"lapangan.ringkas", lapangan_ringkas_teks},
+    {"lapangan.cari", lapangan_cari_teks},
+    {"lapangan.rekap", lapangan_rekap_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},

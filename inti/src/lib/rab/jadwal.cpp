@@ -88,67 +88,136 @@ HasilOperasi baca_jadwal(Db& db, const json& args) {
   return jadwal_dari_rab(db, proyek_id, rab);
 }
 
-HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab) {
-  json waktu = COBA(db.nilai<json>("SELECT waktu_minggu FROM proyek WHERE id = ?1", proyek_id)).value_or(nullptr);
-  const std::optional<int64_t> waktu_minggu = bulat_dari(waktu);
-  const double sub = angka_dari(anggota(rab, "sub"));
+namespace {
 
+// What the plan takes of one item.
+struct WaktuItem {
+  std::optional<int64_t> mulai, durasi;
+  double bobot;
+};
+
+struct Rencana {
+  std::vector<double> minggu;
+  json kumulatif = json::array();
+  int64_t jumlah_minggu = 1;
+  int64_t belum = 0;
+};
+
+// The weekly and cumulative plan of the items (in the estimate's order).
+Rencana susun_rencana(const std::vector<WaktuItem>& item, std::optional<int64_t> waktu_minggu) {
   struct Terjadwal {
     int64_t mulai, akhir, durasi;
     double bobot;
   };
+  Rencana r;
   std::vector<Terjadwal> terjadwal;
-  int64_t jumlah_minggu = waktu_minggu && *waktu_minggu >= 1 ? *waktu_minggu : 1;
-  int64_t belum = 0;
-  json item = json::array();
-  for (const auto& b : anggota(rab, "bagian")) {
-    for (const auto& it : anggota(b, "item")) {
-      double bobot = sub > 0 ? angka_dari(anggota(it, "jumlah")) / sub * 100 : 0;
-      auto mulai = bulat_dari(anggota(it, "mulai"));
-      auto durasi = bulat_dari(anggota(it, "durasi"));
-      json o = json::object();
-      o["id"] = anggota(it, "id");
-      o["no"] = anggota(it, "no");
-      o["uraian"] = anggota(it, "uraian");
-      o["jumlah"] = anggota(it, "jumlah");
-      o["bagian"] = anggota(b, "nama");
-      o["bobot"] = angka_json(bobot);
-      o["mulai"] = mulai ? json(*mulai) : json(nullptr);
-      o["durasi"] = durasi ? json(*durasi) : json(nullptr);
-      item.push_back(std::move(o));
-
-      if (mulai && durasi) {
-        using batas = std::numeric_limits<int64_t>;
-        const int64_t akhir = static_cast<int64_t>(
-            std::clamp<__int128>(static_cast<__int128>(*mulai) + *durasi - 1, batas::min(), batas::max()));
-        jumlah_minggu = std::max(jumlah_minggu, akhir);
-        if (*mulai > 0 && *durasi > 0) {
-          terjadwal.push_back({*mulai, akhir, *durasi, bobot});
-          continue;
-        }
+  r.jumlah_minggu = waktu_minggu && *waktu_minggu >= 1 ? *waktu_minggu : 1;
+  for (const auto& it : item) {
+    if (it.mulai && it.durasi) {
+      using batas = std::numeric_limits<int64_t>;
+      const int64_t akhir = static_cast<int64_t>(
+          std::clamp<__int128>(static_cast<__int128>(*it.mulai) + *it.durasi - 1, batas::min(), batas::max()));
+      r.jumlah_minggu = std::max(r.jumlah_minggu, akhir);
+      if (*it.mulai > 0 && *it.durasi > 0) {
+        terjadwal.push_back({*it.mulai, akhir, *it.durasi, it.bobot});
+        continue;
       }
-      ++belum;
     }
+    ++r.belum;
   }
-  jumlah_minggu = std::min(jumlah_minggu, MINGGU_TAMPIL_MAKS);
+  r.jumlah_minggu = std::min(r.jumlah_minggu, MINGGU_TAMPIL_MAKS);
 
-  std::vector<double> minggu(static_cast<size_t>(jumlah_minggu), 0.0);
+  r.minggu.assign(static_cast<size_t>(r.jumlah_minggu), 0.0);
   for (const auto& t : terjadwal) {
     const double per_minggu = t.bobot / static_cast<double>(t.durasi);
-    for (int64_t w = t.mulai; w <= std::min(t.akhir, jumlah_minggu); ++w) minggu[w - 1] += per_minggu;
+    for (int64_t w = t.mulai; w <= std::min(t.akhir, r.jumlah_minggu); ++w) r.minggu[w - 1] += per_minggu;
   }
-  json kumulatif = json::array();
   double jalan = 0;
-  for (double m : minggu) kumulatif.push_back(jalan += m);
+  for (double m : r.minggu) r.kumulatif.push_back(jalan += m);
+  return r;
+}
+
+Bantu<std::optional<int64_t>> baca_waktu_minggu(Db& db, std::string_view proyek_id) {
+  json waktu = COBA(db.nilai<json>("SELECT waktu_minggu FROM proyek WHERE id = ?1", proyek_id)).value_or(nullptr);
+  return bulat_dari(waktu);
+}
+
+}  // namespace
+
+namespace {
+
+// The schedule's answer from any form of the estimate: `jalani(f)` hands
+// f(section name, id, no, uraian, jumlah, mulai, durasi) each item in order.
+template <class Jalani>
+HasilOperasi susun_jadwal(Db& db, std::string_view proyek_id, const json& sub_json, Jalani&& jalani) {
+  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  const double sub = angka_dari(sub_json);
+  std::vector<WaktuItem> waktu;
+  json item = json::array();
+  jalani([&](const json& bagian, json id, json no, json uraian, const json& jumlah, std::optional<int64_t> mulai,
+             std::optional<int64_t> durasi) {
+    double bobot = sub > 0 ? angka_dari(jumlah) / sub * 100 : 0;
+    json o = json::object();
+    o["id"] = std::move(id);
+    o["no"] = std::move(no);
+    o["uraian"] = std::move(uraian);
+    o["jumlah"] = jumlah;
+    o["bagian"] = bagian;
+    o["bobot"] = angka_json(bobot);
+    o["mulai"] = mulai ? json(*mulai) : json(nullptr);
+    o["durasi"] = durasi ? json(*durasi) : json(nullptr);
+    item.push_back(std::move(o));
+    waktu.push_back({mulai, durasi, bobot});
+  });
+  Rencana r = susun_rencana(waktu, waktu_minggu);
 
   json hasil = json::object();
   hasil["item"] = std::move(item);
-  hasil["minggu"] = minggu;
-  hasil["kumulatif"] = std::move(kumulatif);
-  hasil["jumlah_minggu"] = jumlah_minggu;
+  hasil["minggu"] = std::move(r.minggu);
+  hasil["kumulatif"] = std::move(r.kumulatif);
+  hasil["jumlah_minggu"] = r.jumlah_minggu;
   hasil["waktu_minggu"] = waktu_minggu ? json(*waktu_minggu) : json(nullptr);
-  hasil["belum_dijadwal"] = belum;
-  hasil["sub"] = anggota(rab, "sub");
+  hasil["belum_dijadwal"] = r.belum;
+  hasil["sub"] = sub_json;
+  return hasil;
+}
+
+}  // namespace
+
+HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab) {
+  return susun_jadwal(db, proyek_id, anggota(rab, "sub"), [&](auto&& f) {
+    for (const auto& b : anggota(rab, "bagian"))
+      for (const auto& it : anggota(b, "item"))
+        f(anggota(b, "nama"), anggota(it, "id"), anggota(it, "no"), anggota(it, "uraian"), anggota(it, "jumlah"),
+          bulat_dari(anggota(it, "mulai")), bulat_dari(anggota(it, "durasi")));
+  });
+}
+
+HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const RabRingan& rab) {
+  return susun_jadwal(db, proyek_id, json(rab.sub), [&](auto&& f) {
+    for (const auto& b : rab.bagian)
+      for (const auto& it : b.item) f(b.nama, json(it.id), json(it.no), json(it.uraian), json(it.jumlah), it.mulai, it.durasi);
+  });
+}
+
+Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab) {
+  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  RencanaJadwal hasil;
+  std::vector<WaktuItem> waktu;
+  hasil.bobot.reserve(static_cast<size_t>(rab.jumlah_item));
+  waktu.reserve(static_cast<size_t>(rab.jumlah_item));
+  for (const auto& b : rab.bagian)
+    for (const auto& it : b.item) {
+      // As the schedule's answer holds it: a weight that is no finite
+      // number is null there, and read back as 0.
+      double bobot = rab.sub > 0 ? it.jumlah / rab.sub * 100 : 0;
+      waktu.push_back({it.mulai, it.durasi, bobot});
+      hasil.bobot.emplace_back(it.id, std::isfinite(bobot) ? bobot : 0.0);
+    }
+  Rencana r = susun_rencana(waktu, waktu_minggu);
+  hasil.kumulatif = std::move(r.kumulatif);
+  hasil.jumlah_minggu = r.jumlah_minggu;
+  hasil.belum_dijadwal = r.belum;
   return hasil;
 }
 

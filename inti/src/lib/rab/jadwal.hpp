@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
@@ -27,6 +29,21 @@ struct RentangMinggu {
 // that is searched, in at most 50 passes, until the last section ends in
 // week `n`; then every section is fitted into weeks 1 to `n`.
 std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64_t n);
+
+// The plan the recaps and the S-curve measure against, from the light
+// estimate: each item's weight (its share of the subtotal, percent) in the
+// estimate's order, the cumulative plan per week and the weeks shown, as
+// the schedule's answer gives them.
+struct RencanaJadwal {
+  std::vector<std::pair<std::string, double>> bobot;
+  json kumulatif = json::array();
+  int64_t jumlah_minggu = 1;
+  int64_t belum_dijadwal = 0;
+};
+struct RabRingan;
+Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab);
+// The schedule's answer (as jadwal_dari_rab gives it) from the light estimate.
+HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const RabRingan& rab);
 
 // ---- operations --------------------------------------------------------------
 // jadwal: `proyek_id`; the items with their weights, start and duration, the

@@ -291,6 +291,51 @@ struct KeTeks {
   }
 };
 
+// Plain values, for the reports.
+struct KeRingan {
+  RabRingan hasil;
+  void mulai(size_t) {}
+  void bagian_mulai(const json& b) {
+    BagianRabRingan x;
+    x.id = b.at("id");
+    x.nama = b.at("nama");
+    hasil.bagian.push_back(std::move(x));
+  }
+  void item(const ItemRab& it) {
+    auto& d = hasil.bagian.back().item;
+    ItemRabRingan& o = d.emplace_back();
+    o.id = it.id;
+    o.no = nomor_item(it);
+    o.uraian = it.uraian;
+    o.satuan = it.satuan;
+    o.kode = it.kode;
+    if (it.jenis_biaya) o.jenis_biaya = std::string(*it.jenis_biaya);
+    if (it.sumber) o.sumber = *it.sumber;
+    o.mulai = it.mulai;
+    o.durasi = it.durasi;
+    o.vol_kontrak = it.vol_kontrak;
+    o.volume = it.volume;
+    o.hs = it.hs;
+    o.jumlah = it.jumlah;
+    o.dibekukan = it.dibekukan;
+    o.manual = it.manual;
+    o.lengkap = it.lengkap;
+  }
+  void bagian_selesai(const json&, const std::string& romawi, double jumlah) {
+    hasil.bagian.back().no = romawi;
+    hasil.bagian.back().jumlah = jumlah;
+  }
+  void selesai(const TotalRab& t) {
+    hasil.sub = t.sub;
+    hasil.ppn_persen = t.ppn_persen;
+    hasil.ppn = t.ppn;
+    hasil.total = t.total;
+    hasil.dibulatkan = t.dibulatkan;
+    hasil.jumlah_item = t.jumlah_item;
+    hasil.belum_berharga = t.belum_berharga;
+  }
+};
+
 // Totals alone, for the list of projects.
 struct KeRingkas {
   TotalRab t{};
@@ -317,10 +362,16 @@ Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id) {
   return std::move(teks.isi);
 }
 
+Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id) {
+  KeRingan r;
+  PASTIKAN(jalani_rab(db, proyek_id, r));
+  return std::move(r.hasil);
+}
+
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   KeRingkas r;
   PASTIKAN(jalani_rab(db, proyek_id, r));
-  return RingkasRab{r.t.total, r.t.jumlah_item};
+  return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
 }
 
 HasilOperasi proyek_hitung(Db& db, const json& args) {

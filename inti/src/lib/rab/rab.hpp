@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
@@ -46,10 +47,37 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id);
 // of hitung_rab's tree, without building the tree.
 Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id);
 
+// The same result as plain values, for the reports that read the estimate
+// item by item: the same numbers as the tree's members, without a json
+// object per item (which took most of a large report's time and memory).
+struct ItemRabRingan {
+  std::string id, no, uraian, satuan;
+  std::optional<std::string> kode, jenis_biaya, sumber;
+  std::optional<int64_t> mulai, durasi;
+  std::optional<double> vol_kontrak;
+  double volume = 0, hs = 0, jumlah = 0;
+  bool dibekukan = false, manual = false, lengkap = false;
+  // The contract volume, else the estimate's volume.
+  double volume_kontrak() const { return vol_kontrak.value_or(volume); }
+};
+struct BagianRabRingan {
+  json id, nama;  // as the tree holds them
+  std::string no;
+  double jumlah = 0;
+  std::vector<ItemRabRingan> item;
+};
+struct RabRingan {
+  std::vector<BagianRabRingan> bagian;
+  double sub = 0, ppn_persen = 0, ppn = 0, total = 0, dibulatkan = 0;
+  int64_t jumlah_item = 0, belum_berharga = 0;
+};
+Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id);
+
 // The two figures the project list shows, from the same computation.
 struct RingkasRab {
   double total = 0;
   int64_t jumlah_item = 0;
+  double sub = 0, dibulatkan = 0;
 };
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
 

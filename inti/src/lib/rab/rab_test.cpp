@@ -372,6 +372,26 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
     ASSERT_TRUE(ringkas) << ringkas.error();
     EXPECT_EQ(tulis(ringkas->total), tulis(pohon["total"]));
     EXPECT_EQ(ringkas->jumlah_item, pohon["jumlah_item"]);
+    // The light form carries every member of the tree, the same values.
+    auto ringan = hitung_rab_ringan(db, p);
+    ASSERT_TRUE(ringan) << ringan.error();
+    json dari_ringan = {{"sub", ringan->sub}, {"ppn_persen", ringan->ppn_persen}, {"ppn", ringan->ppn},
+                        {"total", ringan->total}, {"dibulatkan", ringan->dibulatkan},
+                        {"terbilang", pohon["terbilang"]}, {"jumlah_item", ringan->jumlah_item},
+                        {"belum_berharga", ringan->belum_berharga}, {"bagian", json::array()}};
+    auto atau_null = [](const auto& v) { return v ? json(*v) : json(nullptr); };
+    for (const auto& b : ringan->bagian) {
+      json item = json::array();
+      for (const auto& i : b.item)
+        item.push_back({{"id", i.id}, {"no", i.no}, {"uraian", i.uraian}, {"satuan", i.satuan},
+                        {"kode", atau_null(i.kode)}, {"jenis_biaya", atau_null(i.jenis_biaya)},
+                        {"sumber", atau_null(i.sumber)}, {"mulai", atau_null(i.mulai)},
+                        {"durasi", atau_null(i.durasi)}, {"vol_kontrak", atau_null(i.vol_kontrak)},
+                        {"volume", i.volume}, {"hs", i.hs}, {"jumlah", i.jumlah}, {"dibekukan", i.dibekukan},
+                        {"manual", i.manual}, {"lengkap", i.lengkap}});
+      dari_ringan["bagian"].push_back({{"id", b.id}, {"no", b.no}, {"nama", b.nama}, {"jumlah", b.jumlah}, {"item", item}});
+    }
+    EXPECT_EQ(tulis(dari_ringan), tulis(pohon));
   }
   // The fixture does reach the odd cases it is meant to.
   const std::string p = *hitung_rab_teks(db, "p");
@@ -386,6 +406,7 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
   for (const char* id : {"tidak-ada", ""}) {
     EXPECT_EQ(hitung_rab_teks(db, id).error(), "Proyek tidak ditemukan.");
     EXPECT_EQ(ringkas_rab(db, id).error(), "Proyek tidak ditemukan.");
+    EXPECT_EQ(hitung_rab_ringan(db, id).error(), "Proyek tidak ditemukan.");
   }
   auto op = proyek_hitung_teks(db, json{{"id", " r "}});
   ASSERT_TRUE(op) << op.error();
