@@ -181,7 +181,12 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     if (!t || *t != *k.token_desktop) return jawab_galat_tetap(401, PESAN_TOKEN_SALAH);
   }
 
-  // 2. Arguments.
+  // 2. Arguments. A window that is a client of an office server hands the
+  // body on as it came, byte for byte: parsing takes the body over, so the
+  // bytes are kept first.
+  const std::string alamat_kantor = r.desktop ? k.baca_klien() : std::string();
+  std::string badan_asli;
+  if (!alamat_kantor.empty()) badan_asli = isi;
   json args = json::object();
   if (!isi.empty()) {
     auto urai = urai_badan(isi);
@@ -221,11 +226,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   }
 
   // 8. Forwarding to the office server this window is a client of.
-  if (r.desktop) {
-    std::string alamat = k.baca_klien();
-    // The body went into `args`: the same arguments go on, written again.
-    if (!alamat.empty()) return teruskan_operasi(alamat, nama, token.value_or(""), args.dump());
-  }
+  if (!alamat_kantor.empty()) return teruskan_operasi(alamat_kantor, nama, token.value_or(""), badan_asli);
 
   // An upload to parse is read now, outside the turn, so that reading a
   // large file never holds up another user's call.
