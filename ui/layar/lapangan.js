@@ -546,20 +546,21 @@
       const nyalakan = (ya) => { if (setujui) setujui.disabled = !ya; tolak.disabled = !ya; };
       async function putuskan(aksi) {
         nyalakan(false);
-        let catatan = '';
+        const kirim = (catatan) => api('lapangan.periksa', { id: l.id, aksi, catatan });
         if (aksi === 'tolak') {
+          // The reason is sent from its prompt: a refusal stays there with
+          // what was typed.
           const awal = l.status === 'disetujui' ? 'Dibuka ulang: ' : '';
-          const t = await tanya('Tolak laporan', 'Alasan (dibaca pembuat laporan)', awal);
-          if (t === null || t === undefined || t === '' || t === awal.trim()) {
-            nyalakan(true);
-            if (t === '') pesan('Penolakan dibatalkan: alasan wajib diisi.', true);
-            return;
-          }
-          catatan = t;
+          const t = await tanya('Tolak laporan', 'Alasan (dibaca pembuat laporan)', awal, async (c) => {
+            if (c === '' || c === awal.trim()) throw new Error('Alasan wajib diisi.');
+            await kirim(c);
+          });
+          if (t === null || t === undefined) { nyalakan(true); return; }
+        } else {
+          try {
+            await coba(() => kirim(''));
+          } catch { nyalakan(true); return; }
         }
-        try {
-          await coba(() => api('lapangan.periksa', { id: l.id, aksi, catatan }));
-        } catch { nyalakan(true); return; }
         let semua = [];
         try { semua = (await api('lapangan.daftar', { proyek_id: pid })).laporan || []; } catch { semua = []; }
         let lanjut = null;

@@ -166,13 +166,13 @@
     const terkunci = !bisaIsi || !(st === 'draf' || st === 'ditolak') || !!pr.tutup_arsip;
     const LABEL_KE = { ajukan: 'Diajukan', tarik: 'Disiapkan', buka: 'Disiapkan', setujui: 'Disetujui', tolak: 'Ditolak' };
     const aksi = async (a, tanyaJudul) => {
-      let catatan = '';
+      const kirim = (catatan) => api('mc.status', { id: M.id, aksi: a, catatan });
       if (tanyaJudul) {
-        const j = await tanya(tanyaJudul, 'Alasan / catatan (tercatat)');
+        const j = await tanya(tanyaJudul, 'Alasan / catatan (tercatat)', '', kirim);
         if (j === undefined || j === null) return;
-        catatan = j.trim();
+      } else {
+        try { await coba(() => kirim('')); } catch { return; }
       }
-      try { await coba(() => api('mc.status', { id: M.id, aksi: a, catatan })); } catch { return; }
       pesan('Status BA ' + L + ': ' + LABEL_KE[a]);
       muat();
     };
