@@ -139,6 +139,15 @@ function tahanTombol(el, janji) {
   janji.finally(lepas);
 }
 function tahanSelama(el, tag, nama, aksi) {
+  // A field whose change starts a request (a file read by the server) holds
+  // the dialog it stands in; its own button is not there to hold.
+  if (nama === 'change') {
+    return function (ev) {
+      const r = aksi.call(this, ev);
+      if (r && typeof r.then === 'function') tahanDialog(el, r);
+      return r;
+    };
+  }
   if (!((tag === 'button' && nama === 'click') || (tag === 'form' && nama === 'submit'))) return aksi;
   return function (ev) {
     const r = aksi.call(this, ev);
@@ -245,6 +254,13 @@ function bacaAngkaID(teks) {
   }
   const n = /^[-+]?(\d+\.?\d*|\.\d+)$/.test(s) ? Number(s) : NaN;
   return Number.isFinite(n) ? n : NaN;
+}
+// An item as a refusal names it: its number before its description in
+// quotes (III.1 "Galian tanah"), since two sections may hold the same
+// description.
+function sebutItem(it) {
+  const no = it && it.no !== undefined && it.no !== null ? String(it.no).trim() : '';
+  return (no ? no + ' ' : '') + '"' + String((it && it.uraian) ?? '') + '"';
 }
 function terbilangSingkat(x) {
   const a = Math.abs(angkaAtau0(x));
@@ -1894,7 +1910,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

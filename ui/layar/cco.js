@@ -224,7 +224,7 @@
         h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
         h('td', { class: 'n' }, it ? ang(it.volume) : ''),
         h('td', { class: 'n' }, isianAngka(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
-          'Volume baru "' + (it ? it.uraian : '') + '"')),
+          'Volume baru ' + K.sebutItem(it || {}))),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));

@@ -379,7 +379,7 @@
       }
       for (const v of s.volume) {
         const it = item.get(v.item_id);
-        cek(el('input.vol[data-item="' + CSS.escape(v.item_id) + '"]'), 'Volume "' + (it ? it.uraian : v.item_id) + '" harus angka.');
+        cek(el('input.vol[data-item="' + CSS.escape(v.item_id) + '"]'), 'Volume ' + K.sebutItem(it || { uraian: v.item_id }) + ' harus angka.');
       }
       for (const [kunci, kolom, jenis] of [['alat', ALAT_KOLOM, 'Alat'], ['bahan', BAHAN_KOLOM, 'Bahan']]) {
         const baris = kotak.querySelectorAll('.baris-' + kunci);

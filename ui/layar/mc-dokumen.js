@@ -291,7 +291,7 @@
         if (sibuk) return;
         const nilai = inp.value.trim();
         if (nilai === awal.trim()) { if (lanjut) pindah(inp); return; }
-        if (kolom === 'volume' && !K.periksaAngka(inp, 'Vol. ' + L + ' "' + teks(it.uraian) + '"')) return;
+        if (kolom === 'volume' && !K.periksaAngka(inp, 'Vol. ' + L + ' ' + K.sebutItem(it))) return;
         sibuk = true;
         const ok = await K.kirimIsian(inp, awal, () => api('mc.ubah_item', {
           id: M.id, item_id: it.id, [kolom]: nilai, _awal: { [kolom]: kolom === 'volume' ? it.volume : it.keterangan },

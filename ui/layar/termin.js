@@ -390,7 +390,7 @@
     let sibuk = false;
     const simpan = async () => {
       if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awal.trim()) return;
-      if (!periksaAngka(inp, label + ' "' + teks(it.uraian) + '"')) return;
+      if (!periksaAngka(inp, label + ' ' + K.sebutItem(it))) return;
       let tambahan = {};
       if (tanyaDulu) {
         sibuk = true;

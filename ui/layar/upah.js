@@ -596,7 +596,7 @@
         // data-simpan stays on a saved field until the redraw replaces it:
         // taking the field away fires its change event once more.
         if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awalTeks) return;
-        if (!periksaAngka(inp, 'Volume opname "' + teks(it.uraian) + '"')) return;
+        if (!periksaAngka(inp, 'Volume opname ' + K.sebutItem(it))) return;
         sibuk = true;
         // awal is the volume as read, not its rounded text: a volume with
         // more decimals than shown must not conflict with itself.

@@ -92,10 +92,12 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
 
     // ---- the creation prompt ----
     await page.click('#buat-cco');
-    await jawab(page, 'Usulan perubahan (CCO)', '   ');
-    await pesanTampil(page, 'Judul wajib diisi.');
+    // A blank title is refused in the prompt, which stays open for it.
+    const prompt = page.locator('.dialog', { hasText: 'Usulan perubahan (CCO)' });
+    await prompt.locator('input').fill('   ');
+    await prompt.locator('button:has-text("Simpan")').click();
+    await prompt.locator('.galat-form', { hasText: 'Judul wajib diisi.' }).waitFor();
     assert.equal(buat.length, 0);
-    await page.click('#buat-cco');
     await jawab(page, 'Usulan perubahan (CCO)', 'Penyesuaian hasil MC-0');
     await page.locator('#detail-cco').waitFor();
     assert.match(buat[0].id, /^cco-[0-9a-f]{24}$/);

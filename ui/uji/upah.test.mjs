@@ -268,8 +268,10 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
     await page.click('#bon-tolak');
     const tolak = dialogNya(page, 'Kembalikan bon ke draf');
     await tolak.locator('button', { hasText: 'Simpan' }).click();
-    await pesanTampil(page, 'Alasan wajib diisi.');
+    await tolak.locator('.galat-form', { hasText: 'Alasan wajib diisi.' }).waitFor();
     assert.deepEqual(status.map((x) => x.aksi), ['ajukan']);
+    await page.keyboard.press('Escape');
+    await tolak.waitFor({ state: 'detached' });
 
     await page.click('#bon-setujui');
     await pesanTampil(page, 'Bon disetujui.');
