@@ -123,7 +123,8 @@ function gantiIsi(el, ...isi) {
 // action that gives back a promise (an asynchronous action) holds its button
 // until the promise settles, so a double click sends one request; what the
 // action sets on `disabled` meanwhile is what the button has afterwards. A
-// form's submit buttons are held the same way while its submit action runs.
+// form's submit buttons are held the same way while its submit action runs,
+// and so is the dialog that the button stands in (it stays open).
 function tahanTombol(el, janji) {
   let ingin = false;
   Object.defineProperty(el, 'disabled', { configurable: true, get: () => true, set: (v) => { ingin = !!v; } });
@@ -138,12 +139,22 @@ function tahanTombol(el, janji) {
   janji.finally(lepas);
 }
 function tahanSelama(el, tag, nama, aksi) {
+  // A field whose change starts a request (a file read by the server) holds
+  // the dialog it stands in; its own button is not there to hold.
+  if (nama === 'change') {
+    return function (ev) {
+      const r = aksi.call(this, ev);
+      if (r && typeof r.then === 'function') tahanDialog(el, r);
+      return r;
+    };
+  }
   if (!((tag === 'button' && nama === 'click') || (tag === 'form' && nama === 'submit'))) return aksi;
   return function (ev) {
     const r = aksi.call(this, ev);
     if (r && typeof r.then === 'function') {
       const tombol = tag === 'form' ? [...el.querySelectorAll('button[type=submit]')].filter((b) => !b.disabled) : [el];
       for (const b of tombol) tahanTombol(b, r);
+      tahanDialog(el, r);
     }
     return r;
   };
@@ -203,6 +214,16 @@ function pecahTanggal(s) {
   const m = /^(\d{4})-(\d{2})(?:-(\d{2}))?/.exec(s || '');
   return m ? { t: Number(m[1]), b: Number(m[2]), h: m[3] ? Number(m[3]) : null } : null;
 }
+// A date as TTTT-BB-HH (month and day may have one digit) that names a
+// real day: the check a prompt can make itself before a confirmation.
+function tanggalSah(s) {
+  const m = /^(\d{1,4})-(\d{1,2})-(\d{1,2})$/.exec(String(s ?? '').trim());
+  if (!m) return false;
+  const [t, b, h] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  const d = new Date(Date.UTC(2000, b - 1, h));
+  d.setUTCFullYear(t);
+  return b >= 1 && b <= 12 && d.getUTCMonth() === b - 1 && d.getUTCDate() === h;
+}
 function tglPendek(s) { const p = pecahTanggal(s); return p && p.h ? `${p.h} ${BLN[p.b - 1]} ${p.t}` : (s ? String(s) : '—'); }
 function tglID(s) { const p = pecahTanggal(s); return p && p.h ? `${p.h} ${BULAN[p.b - 1]} ${p.t}` : (s ? String(s) : ''); }
 function masaNama(s) { const p = pecahTanggal(s); return p ? `${BULAN[p.b - 1]} ${p.t}` : 'Semua masa'; }
@@ -233,6 +254,13 @@ function bacaAngkaID(teks) {
   }
   const n = /^[-+]?(\d+\.?\d*|\.\d+)$/.test(s) ? Number(s) : NaN;
   return Number.isFinite(n) ? n : NaN;
+}
+// An item as a refusal names it: its number before its description in
+// quotes (III.1 "Galian tanah"), since two sections may hold the same
+// description.
+function sebutItem(it) {
+  const no = it && it.no !== undefined && it.no !== null ? String(it.no).trim() : '';
+  return (no ? no + ' ' : '') + '"' + String((it && it.uraian) ?? '') + '"';
 }
 function terbilangSingkat(x) {
   const a = Math.abs(angkaAtau0(x));
@@ -942,16 +970,40 @@ new MutationObserver((ms) => {
 /* Dialogs                                                              */
 /* ------------------------------------------------------------------ */
 const DIALOG_TERBUKA = new Set();
+// The open dialogs by their box: how a press inside one tells it that a
+// request of its own is in flight.
+const DIALOG_KOTAK = new WeakMap();
+// Holds the dialog that `el` stands in until `janji` settles (see dialog).
+function tahanDialog(el, janji) {
+  const kotak = el && el.closest ? el.closest('.dialog') : null;
+  const d = kotak && DIALOG_KOTAK.get(kotak);
+  if (d) d.tahan(janji);
+  return janji;
+}
+// A dialog never closes while a request of its own is in flight (an
+// action of its buttons, a press of a button in its body or a form's submit
+// that gives back a promise, or what it hands to `tahan`): a press on the
+// background, Escape, "✕" and its other buttons wait, so that a second
+// click that lands beside a button loses neither the reply nor what was
+// typed. Its own code closes it whenever it likes (after a save).
 function dialog(judul, isi, tombol, lebar, saatTutup) {
   if (judul && typeof judul === 'object' && !(judul instanceof Node)) ({ judul, isi, tombol, lebar, saatTutup } = judul);
   const idJudul = 'dlg-' + Math.random().toString(36).slice(2);
-  let tertutup = false;
+  let tertutup = false, sibuk = 0;
+  const tahan = (janji) => {
+    if (!janji || typeof janji.then !== 'function') return janji;
+    sibuk++;
+    const lepas = () => { sibuk--; };
+    janji.then(lepas, lepas);
+    return janji;
+  };
+  const tutupBila = () => { if (!sibuk) tutup(); };
   // Every open dialog listens on the document, the oldest first, so a key
   // is only the topmost dialog's: Escape on a prompt over a form closes the
   // prompt and leaves the form with what was typed in it.
   const kunci = (e) => {
     if (e.key !== 'Escape' || [...DIALOG_TERBUKA].pop() !== tutup) return;
-    e.stopPropagation(); e.preventDefault(); tutup();
+    e.stopPropagation(); e.preventDefault(); tutupBila();
   };
   const tutup = () => {
     if (tertutup) return;
@@ -962,18 +1014,44 @@ function dialog(judul, isi, tombol, lebar, saatTutup) {
     if (saatTutup) saatTutup();
   };
   const kotak = h('div', { class: 'dialog' + (lebar ? ' lebar' : ''), role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': idJudul },
-    h('div', { class: 'kpl' }, h('h2', { id: idJudul }, judul), h('button', { class: 'ikon-btn', title: 'Tutup (Esc)', 'aria-label': 'Tutup', onclick: () => tutup() }, '✕')),
+    h('div', { class: 'kpl' }, h('h2', { id: idJudul }, judul), h('button', { class: 'ikon-btn', title: 'Tutup (Esc)', 'aria-label': 'Tutup', onclick: () => tutupBila() }, '✕')),
     h('div', { class: 'bdn' }, isi),
     tombol && tombol.length ? h('div', { class: 'kki' }, tombol.map((t) =>
-      h('button', { class: 'btn' + (t.kelas ? ' ' + t.kelas : ''), type: 'button', onclick: () => t.aksi && t.aksi(tutup) }, t.label))) : null);
-  const latar = h('div', { class: 'latar', onmousedown: (e) => { if (e.target === latar) tutup(); } }, kotak);
+      h('button', { class: 'btn' + (t.kelas ? ' ' + t.kelas : ''), type: 'button', onclick: () => (!sibuk && t.aksi ? t.aksi(tutup) : undefined) }, t.label))) : null);
+  const latar = h('div', { class: 'latar', onmousedown: (e) => { if (e.target === latar) tutupBila(); } }, kotak);
+  DIALOG_KOTAK.set(kotak, { tahan });
   document.body.append(latar);
   document.addEventListener('keydown', kunci, true);
   DIALOG_TERBUKA.add(tutup);
   const fokus = kotak.querySelector('[autofocus], .bdn input, .bdn select');
   if (fokus) fokus.focus();
-  return { tutup, el: kotak };
+  return { tutup, el: kotak, tahan };
 }
+// A refusal line, once shown, is brought into view (a long form, a phone
+// scrolled down to its button); in a dialog it keeps its room until the
+// dialog closes, also while hidden for the next try, so that nothing moves
+// under the pointer and a second click lands where the first did.
+function jagaGalat(g) {
+  const tampak = !g.hidden && g.textContent.trim() !== '';
+  if (g.closest('.dialog')) {
+    if (tampak) {
+      const tinggi = Math.max(g.offsetHeight, Number(g.dataset.ruang) || 0);
+      g.dataset.ruang = String(tinggi);
+      g.style.boxSizing = 'border-box';
+      g.style.minHeight = tinggi + 'px';
+    }
+  }
+  if (tampak && g.isConnected) g.scrollIntoView({ block: 'nearest' });
+}
+new MutationObserver((ms) => {
+  const lihat = new Set();
+  for (const m of ms) {
+    const el = m.target.nodeType === 1 ? m.target : m.target.parentElement;
+    const g = el && el.closest && el.closest('.galat-form');
+    if (g) lihat.add(g);
+  }
+  for (const g of lihat) jagaGalat(g);
+}).observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['hidden'] });
 function tutupSemuaDialog() { for (const t of [...DIALOG_TERBUKA]) t(); }
 function adaDialog() { return DIALOG_TERBUKA.size > 0; }
 
@@ -1025,13 +1103,29 @@ function tanya(judul, label, awal = '', kirim) {
       jawab = teks;
       d.tutup();
     };
-    inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); simpan(); } });
+    inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); d.tahan(simpan()); } });
     d = dialog({
       judul, isi: [h('div', { class: 'form' }, h('label', { class: 'l' }, label), inp), galatBaris],
       tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Simpan', kelas: 'utama', aksi: simpan }],
       saatTutup: () => ok(jawab),
     });
   });
+}
+// Asks for one text and sends it from the prompt, so that a refusal (the
+// server's, or `wajib` for an empty answer) stays in the prompt with what
+// was typed. Gives { teks, hasil } once sent; nothing when the prompt was
+// closed otherwise, or left empty where an empty answer sends nothing.
+async function tanyaKirim(judul, label, kirim, { awal = '', wajib = null } = {}) {
+  let hasil, dikirim = false;
+  const teks = await tanya(judul, label, awal, async (t) => {
+    if (!t) {
+      if (wajib) throw galat(wajib);
+      return;
+    }
+    hasil = await kirim(t);
+    dikirim = true;
+  });
+  return dikirim ? { teks, hasil } : undefined;
 }
 const NAMA_UANG = /nilai|harga|tarif|saldo|dpp|ppn|mob|harian|lembur|potongan|upah/;
 function petunjukAngka(inp) {
@@ -1686,10 +1780,19 @@ function tandaSalinan(t) {
   const teks = 'Tanpa sinyal — menampilkan data terakhir di HP ini (' + d.getDate() + ' ' + BLN[d.getMonth()] + ' ' +
     dua(d.getHours()) + '.' + dua(d.getMinutes()) + '). Catatan baru disimpan di HP dan terkirim otomatis.';
   const ada = document.querySelector('.pita-luring');
-  if (ada) { ada.textContent = teks; return; }
+  if (ada) { ada.textContent = teks; ukurPita(); return; }
   document.body.classList.add('ada-pita');
   document.body.append(h('div', { class: 'pita-luring', role: 'status' }, teks));
+  ukurPita();
 }
+// The offline strip is as high as its text needs (three lines on a phone):
+// a status message floats above it and the page keeps that much room free
+// below its content, so neither covers the other.
+function ukurPita() {
+  const el = document.querySelector('.pita-luring');
+  if (el) document.body.style.setProperty('--tinggi-pita', Math.ceil(el.getBoundingClientRect().height) + 'px');
+}
+window.addEventListener('resize', ukurPita);
 window.addEventListener('online', () => sinkron(false));
 window.addEventListener('offline', () => tandaLuring(true));
 
@@ -1989,7 +2092,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanya, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -5,7 +5,7 @@
   // their depreciation. Every figure is the server's; the page only lays
   // them out. Registers halamanAkuntansi.
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, boleh, tanya, formDialog, pilihan, isianRp, angkaIsian, rp, rp2, tglPendek, tglID, hariIni10, halamanUmum, kotakTabel, kartuHP, nomorBaru } = K;
+  const { h, api, coba, pesan, dialog, boleh, tanya, tanyaKirim, formDialog, pilihan, isianRp, angkaIsian, rp, rp2, tglPendek, tglID, hariIni10, halamanUmum, kotakTabel, kartuHP, nomorBaru } = K;
 
   const TAB = [['neraca', 'Neraca'], ['labarugi', 'Laba rugi'], ['neracasaldo', 'Neraca saldo'], ['jurnal', 'Jurnal'], ['aset', 'Aset & penyusutan']];
   const angka = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
@@ -137,9 +137,8 @@
   }
 
   async function batalkan(j, ulang) {
-    const alasan = await tanya('Batalkan jurnal', 'Alasan');
-    if (!alasan) return;
-    try { await coba(() => api('akun.jurnal_batal', { id: j.id, alasan })); } catch { return; }
+    const r = await tanyaKirim('Batalkan jurnal', 'Alasan', (alasan) => api('akun.jurnal_batal', { id: j.id, alasan }));
+    if (!r) return;
     ulang();
   }
 
@@ -161,13 +160,16 @@
       if (sibuk) return;
       sibuk = true;
       galat.hidden = true;
-      // A line left without amounts goes without its account, so the
-      // server drops it instead of refusing the journal over a spare line.
-      const baris = [...badan.rows].map((tr) => {
-        const debet = tr.querySelector('[name=debet]').value.trim(), kredit = tr.querySelector('[name=kredit]').value.trim();
-        return { akun: debet || kredit ? tr.querySelector('[name=akun]').value : '', debet, kredit };
-      });
       try {
+        // A line left without amounts goes without its account, so the
+        // server drops it instead of refusing the journal over a spare line.
+        // An amount that is no number is refused here, naming its line.
+        const baris = [...badan.rows].map((tr, i) => {
+          const debet = angkaIsian(tr.querySelector('[name=debet]'), 'Debet baris ' + (i + 1));
+          const kredit = angkaIsian(tr.querySelector('[name=kredit]'), 'Kredit baris ' + (i + 1));
+          const ada = debet !== undefined || kredit !== undefined;
+          return { akun: ada ? tr.querySelector('[name=akun]').value : '', debet: debet ?? '', kredit: kredit ?? '' };
+        });
         await api('akun.jurnal_simpan', { id_baru: nomorBaru('ju'), tanggal: tanggal.value, uraian: uraian.value, baris });
       } catch (e) {
         sibuk = false;

@@ -541,7 +541,8 @@
           lewatanAda = g.lewatan;
           cekLewatan.checked = g.lewatan;
         }
-        file.addEventListener('change', async () => {
+        // The file is read by the server: the dialog waits for it.
+        file.addEventListener('change', () => K.tahanDialog(file, (async () => {
           galatBaris.hidden = true;
           const f = file.files && file.files[0];
           if (!f) return;
@@ -555,7 +556,7 @@
           namaLembar = lembarList.length ? lembarList[0].nama : '';
           tebak();
           susunForm();
-        });
+        })()));
         const argumen = (terapkan) => ({ versi_id: vp.id, ...berkas, lembar: namaLembar, peta: { ...peta }, item_id: tujuan, terapkan });
         async function periksa() {
           if (!berkas) { tampilGalat('Pilih file dulu.'); return; }

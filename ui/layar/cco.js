@@ -11,7 +11,7 @@
   // or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, tanya, konfirmasi, boleh, nomorBaru, bacaAngkaID, angkaIsian, hariIni10, rp, rp2, ang, pct,
+    h, api, coba, pesan, tanya, tanyaKirim, konfirmasi, boleh, nomorBaru, bacaAngkaID, angkaIsian, hariIni10, tanggalSah, rp, rp2, ang, pct,
     tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel,
   } = K;
 
@@ -80,12 +80,11 @@
   }
 
   async function buatCco(pid) {
-    const judul = await tanya('Usulan perubahan (CCO)', 'Judul (mis. Penyesuaian hasil MC-0)');
-    if (judul === null || judul === undefined) return;
-    if (!judul) { pesan('Judul wajib diisi.', true); return; }
-    let r;
-    try { r = await coba(() => api('cco.buat', { proyek_id: pid, id: nomorBaru('cco'), judul })); } catch { return; }
-    location.hash = alamatDetail(pid, r.id);
+    const id = nomorBaru('cco');
+    const j = await tanyaKirim('Usulan perubahan (CCO)', 'Judul (mis. Penyesuaian hasil MC-0)',
+      (judul) => api('cco.buat', { proyek_id: pid, id, judul }), { wajib: 'Judul wajib diisi.' });
+    if (!j) return;
+    location.hash = alamatDetail(pid, (j.hasil && j.hasil.id) || id);
   }
 
   /* ------------------------------ The detail ------------------------------ */
@@ -225,7 +224,7 @@
         h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
         h('td', { class: 'n' }, it ? ang(it.volume) : ''),
         h('td', { class: 'n' }, isianAngka(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
-          'Volume baru "' + (it ? it.uraian : '') + '"')),
+          'Volume baru ' + K.sebutItem(it || {}))),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
@@ -347,14 +346,17 @@
       await muatUlang();
     };
     const alasanLalu = async (judulTanya, aksi, teksBerhasil) => {
-      const catatan = await tanya(judulTanya, 'Alasan');
-      if (!catatan) return;
-      await ubahStatus({ aksi, catatan }, teksBerhasil);
+      if (!(await tanyaKirim(judulTanya, 'Alasan', (catatan) => api('cco.status', { id, aksi, catatan })))) return;
+      pesan(teksBerhasil);
+      await muatUlang();
     };
     const berlakukan = async () => {
       const nomor = await tanya('Addendum ditandatangani', 'Nomor addendum');
       if (!nomor) return;
-      const tanggal = await tanya('Addendum ditandatangani', 'Tanggal addendum (TTTT-BB-HH)', hariIni10());
+      // The date is checked in its prompt, before the irreversible question.
+      const tanggal = await tanya('Addendum ditandatangani', 'Tanggal addendum (TTTT-BB-HH)', hariIni10(), async (t) => {
+        if (t && !tanggalSah(t)) throw new Error('Tanggal addendum tidak valid.');
+      });
       if (!tanggal) return;
       const ya = await konfirmasi('Berlakukan addendum?', 'Volume kontrak, pekerjaan tambah, dan waktu diubah sesuai CCO-' + v.nomor +
         '. Tidak bisa dibatalkan; koreksi dibuat sebagai CCO berikutnya.', 'Berlakukan');

@@ -475,6 +475,8 @@
           x.getAttribute('data-item') === fokus[0] && x.getAttribute('data-kolom') === fokus[1]);
         if (lagi && !lagi.disabled) lagi.focus();
       }
+      // The progress banner above compares with this plan.
+      if (typeof K.LAYAR.segarkanKritis === 'function') K.LAYAR.segarkanKritis(badan);
       return true;
     }
 

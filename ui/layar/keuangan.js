@@ -1020,7 +1020,7 @@
       },
     });
     const kirim = h('button', { class: 'btn utama', type: 'button', id: 'kirim-bon' }, 'Kirim bon');
-    kirim.addEventListener('click', () => kirimBon(pid, d, kirim, galatBon));
+    kirim.addEventListener('click', () => kirimBon(pid, d, kirim, galatBon, nilai));
     const medan = (label, ...el) => [h('label', { class: 'l' }, label), h('div', {}, ...el)];
     return h('div', { class: 'kartu pad', id: 'form-bon' },
       h('h2', {}, d.ganti_id ? 'Perbaikan bon yang ditolak' : 'Catat pengeluaran (bon)'),
@@ -1036,11 +1036,21 @@
       h('div', { class: 'baris', style: 'margin-top:10px' }, h('span', { class: 'spasi' }), kirim));
   }
 
-  async function kirimBon(pid, d, tombol, galatBon) {
-    tombol.disabled = true;
+  async function kirimBon(pid, d, tombol, galatBon, isianNilai) {
     galatBon.hidden = true;
+    // A value that is no number is refused here, naming the field, and
+    // never goes to the server (nor into the queue of a phone offline).
+    let nilai;
+    try {
+      nilai = angkaIsian(isianNilai, 'Nilai');
+    } catch (e) {
+      galatBon.textContent = e.message;
+      galatBon.hidden = false;
+      return;
+    }
+    tombol.disabled = true;
     const args = {
-      proyek_id: pid, id: d.id, tanggal: d.tanggal, nilai: d.nilai, kategori: d.kategori, item_id: d.item_id,
+      proyek_id: pid, id: d.id, tanggal: d.tanggal, nilai: nilai ?? '', kategori: d.kategori, item_id: d.item_id,
       keterangan: d.keterangan, pihak: d.pihak, ganti_id: d.ganti_id,
     };
     const foto = FOTO_KK.get(d.id);

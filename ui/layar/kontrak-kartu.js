@@ -11,7 +11,7 @@
   // read-only lock for users without proyek I leaves them usable.
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, formDialog, tanya, pilihan, isianRp, boleh, rute, rp, ang, tglPendek, hariIni10, kirimIsian, tombolIsian, kotakTabel, angkaIsian } = K;
+  const { h, api, coba, pesan, dialog, formDialog, tanya, tanyaKirim, pilihan, isianRp, boleh, rute, rp, ang, tglPendek, hariIni10, kirimIsian, tombolIsian, kotakTabel, angkaIsian } = K;
 
   const adaAngka = (v) => typeof v === 'number' && Number.isFinite(v);
   const uang = (v) => (adaAngka(v) ? rp(v) : '—');
@@ -89,9 +89,7 @@
       if (r !== undefined) rute();
     };
     const batalkan = async () => {
-      const alasan = await tanya('Batalkan catatan pemutusan', 'Alasan');
-      if (!alasan) return;
-      try { await coba(() => simpan('batal', { alasan })); } catch { return; }
+      if (!(await tanyaKirim('Batalkan catatan pemutusan', 'Alasan', (alasan) => simpan('batal', { alasan })))) return;
       rute();
     };
 

@@ -275,10 +275,19 @@
       if (u) u.scrollTop = 0;
     };
     // Records or saves; a refusal stays above the form with every typed value kept.
-    const kirim = async (nama, tombol) => {
+    // The checks that need no server; gives the arguments, or nothing after
+    // showing the refusal.
+    const periksa = (catat) => {
       kotakGalat.hidden = true;
-      let a;
-      try { a = kumpul(); } catch (e) { tolak(e); return false; }
+      try {
+        const a = kumpul();
+        if (catat && !String(a.nomor ?? '').trim()) throw new Error('Nomor kontrak / SPK wajib diisi.');
+        if (catat && !String(a.tanggal ?? '').trim()) throw new Error('Tanggal kontrak wajib diisi.');
+        return a;
+      } catch (e) { tolak(e); return undefined; }
+    };
+    const kirim = async (nama, tombol, a = periksa(false)) => {
+      if (!a) return false;
       tombol.disabled = true;
       try {
         await api(nama, a);
@@ -350,11 +359,14 @@
       const total = (P.rab || {}).total;
       const tombol = h('button', { class: 'btn utama', type: 'button', id: 'kontrak-catat' }, 'Catat ' + w.dokKecil + ' dan kunci RAB');
       tombol.addEventListener('click', async () => {
+        // What the form can check itself is checked before the irreversible question.
+        const a = periksa(true);
+        if (!a) return;
         const ya = await konfirmasi('Catat ' + w.dokKecil + '?',
           'Harga satuan RAB dibekukan dan RAB dikunci (nilai ' + rp(total) + '). Perubahan pekerjaan sesudahnya lewat addendum/CCO. Lanjutkan?',
           'Catat ' + w.dokKecil);
         if (!ya) return;
-        if (!(await kirim('kontrak.catat', tombol))) return;
+        if (!(await kirim('kontrak.catat', tombol, a))) return;
         pesan(w.dok + ' dicatat. RAB dikunci.');
         await K.halamanProyek(id, 'kontrak');
       });
@@ -375,9 +387,9 @@
       await tabKontrak(badan);
     });
     const batalkan = async () => {
-      const alasan = await tanya('Batalkan ' + w.dokKecil + '?', 'Alasan (tercatat di jejak perubahan)');
+      const alasan = await tanya('Batalkan ' + w.dokKecil + '?', 'Alasan (tercatat di jejak perubahan)', '',
+        (t) => api('kontrak.batal', { proyek_id: id, alasan: t }));
       if (alasan === null || alasan === undefined) return;
-      try { await coba(() => api('kontrak.batal', { proyek_id: id, alasan })); } catch { return; }
       pesan('Kontrak dibatalkan; RAB kembali menjadi penawaran.');
       location.hash = '#/proyek/' + encodeURIComponent(id) + '/rab';
     };

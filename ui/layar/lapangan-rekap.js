@@ -249,7 +249,8 @@
       h('td', {}, t.aktif ? 'Aktif' : h('span', { class: 'redup' }, 'Tidak aktif'))))
         : h('tr', {}, h('td', { colspan: 3, class: 'redup' }, 'Belum ada tukang di proyek ini.'))));
     isi.gantiIsi(alat, kotakTabel(tabel),
-      h('p', { class: 'kecil redup' }, 'Nama tukang juga bisa ditambahkan mandor langsung dari HP saat mengisi laporan. Upah tukang diatur di menu keuangan (versi berikutnya).'));
+      h('p', { class: 'kecil redup', id: 'tukang-catatan' }, 'Nama tukang juga bisa ditambahkan mandor langsung dari HP saat mengisi laporan. Upah tukang diatur di ',
+        h('a', { href: '#/proyek/' + encodeURIComponent(pid) + '/keuangan/upah' }, 'Keuangan › Upah'), '.'));
   }
 
   Object.assign(K.LAYAR, { rekapLapangan, halamanCetakLap, tabTukang });

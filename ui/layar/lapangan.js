@@ -425,7 +425,7 @@
       }
       for (const v of s.volume) {
         const it = item.get(v.item_id);
-        cek(el('input.vol[data-item="' + CSS.escape(v.item_id) + '"]'), 'Volume "' + (it ? it.uraian : v.item_id) + '" harus angka.');
+        cek(el('input.vol[data-item="' + CSS.escape(v.item_id) + '"]'), 'Volume ' + K.sebutItem(it || { uraian: v.item_id }) + ' harus angka.');
       }
       for (const [kunci, kolom, jenis] of [['alat', ALAT_KOLOM, 'Alat'], ['bahan', BAHAN_KOLOM, 'Bahan']]) {
         const baris = kotak.querySelectorAll('.baris-' + kunci);
@@ -592,20 +592,21 @@
       const nyalakan = (ya) => { if (setujui) setujui.disabled = !ya; tolak.disabled = !ya; };
       async function putuskan(aksi) {
         nyalakan(false);
-        let catatan = '';
+        const kirim = (catatan) => api('lapangan.periksa', { id: l.id, aksi, catatan });
         if (aksi === 'tolak') {
+          // The reason is sent from its prompt: a refusal stays there with
+          // what was typed.
           const awal = l.status === 'disetujui' ? 'Dibuka ulang: ' : '';
-          const t = await tanya('Tolak laporan', 'Alasan (dibaca pembuat laporan)', awal);
-          if (t === null || t === undefined || t === '' || t === awal.trim()) {
-            nyalakan(true);
-            if (t === '') pesan('Penolakan dibatalkan: alasan wajib diisi.', true);
-            return;
-          }
-          catatan = t;
+          const t = await tanya('Tolak laporan', 'Alasan (dibaca pembuat laporan)', awal, async (c) => {
+            if (c === '' || c === awal.trim()) throw new Error('Alasan wajib diisi.');
+            await kirim(c);
+          });
+          if (t === null || t === undefined) { nyalakan(true); return; }
+        } else {
+          try {
+            await coba(() => kirim(''));
+          } catch { nyalakan(true); return; }
         }
-        try {
-          await coba(() => api('lapangan.periksa', { id: l.id, aksi, catatan }));
-        } catch { nyalakan(true); return; }
         let semua = [];
         try { semua = (await api('lapangan.daftar', { proyek_id: pid })).laporan || []; } catch { semua = []; }
         let lanjut = null;

@@ -167,7 +167,7 @@
     });
     const tombol = d.el.querySelector('.kki .btn.utama');
     (baru ? tanggal : nama).focus();
-    for (const inp of [nama, sumber]) inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); simpan(); } });
+    for (const inp of [nama, sumber]) inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); d.tahan(simpan()); } });
   }
 
   Object.assign(K.LAYAR, { halamanLibur });

@@ -166,13 +166,13 @@
     const terkunci = !bisaIsi || !(st === 'draf' || st === 'ditolak') || !!pr.tutup_arsip;
     const LABEL_KE = { ajukan: 'Diajukan', tarik: 'Disiapkan', buka: 'Disiapkan', setujui: 'Disetujui', tolak: 'Ditolak' };
     const aksi = async (a, tanyaJudul) => {
-      let catatan = '';
+      const kirim = (catatan) => api('mc.status', { id: M.id, aksi: a, catatan });
       if (tanyaJudul) {
-        const j = await tanya(tanyaJudul, 'Alasan / catatan (tercatat)');
+        const j = await tanya(tanyaJudul, 'Alasan / catatan (tercatat)', '', kirim);
         if (j === undefined || j === null) return;
-        catatan = j.trim();
+      } else {
+        try { await coba(() => kirim('')); } catch { return; }
       }
-      try { await coba(() => api('mc.status', { id: M.id, aksi: a, catatan })); } catch { return; }
       pesan('Status BA ' + L + ': ' + LABEL_KE[a]);
       muat();
     };
@@ -291,7 +291,7 @@
         if (sibuk) return;
         const nilai = inp.value.trim();
         if (nilai === awal.trim()) { if (lanjut) pindah(inp); return; }
-        if (kolom === 'volume' && !K.periksaAngka(inp, 'Vol. ' + L + ' "' + teks(it.uraian) + '"')) return;
+        if (kolom === 'volume' && !K.periksaAngka(inp, 'Vol. ' + L + ' ' + K.sebutItem(it))) return;
         sibuk = true;
         const ok = await K.kirimIsian(inp, awal, () => api('mc.ubah_item', {
           id: M.id, item_id: it.id, [kolom]: nilai, _awal: { [kolom]: kolom === 'volume' ? it.volume : it.keterangan },

@@ -9,7 +9,7 @@
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, beritahu, tanya, formDialog, pilihan, isianRp, boleh, halamanUmum, rp, ang, tglPendek,
+    h, api, coba, pesan, beritahu, tanya, tanyaKirim, formDialog, pilihan, isianRp, boleh, halamanUmum, rp, ang, tglPendek,
     masaNama, hariIni10, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru, angkaIsian, unduhB64, b64teks,
   } = K;
 
@@ -175,10 +175,10 @@
   async function batalFaktur(f) {
     let alasan = '';
     if (f.status !== 'draf') {
-      alasan = await tanya('Batalkan faktur', 'Alasan (juga batalkan di Coretax)');
-      if (!alasan) return;
+      if (!(await tanyaKirim('Batalkan faktur', 'Alasan (juga batalkan di Coretax)', (t) => api('pajak.faktur_batal', { id: f.id, alasan: t })))) return;
+    } else {
+      try { await coba(() => api('pajak.faktur_batal', { id: f.id, alasan })); } catch { return; }
     }
-    try { await coba(() => api('pajak.faktur_batal', { id: f.id, alasan })); } catch { return; }
     pesan(f.status === 'draf' ? 'Faktur dihapus.' : 'Faktur dibatalkan.');
     segarkan();
   }
@@ -209,10 +209,10 @@
   async function batalBupot(b) {
     let alasan = '';
     if (b.status !== 'draf') {
-      alasan = await tanya('Batalkan bukti potong', 'Alasan');
-      if (!alasan) return;
+      if (!(await tanyaKirim('Batalkan bukti potong', 'Alasan', (t) => api('pajak.bupot_batal', { id: b.id, alasan: t })))) return;
+    } else {
+      try { await coba(() => api('pajak.bupot_batal', { id: b.id, alasan })); } catch { return; }
     }
-    try { await coba(() => api('pajak.bupot_batal', { id: b.id, alasan })); } catch { return; }
     pesan(b.status === 'draf' ? 'Bukti potong dihapus.' : 'Bukti potong dibatalkan.');
     segarkan();
   }

@@ -13,7 +13,7 @@
   // only. Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, beritahu, tanya, boleh, ang, rp, rp2, tglPendek, tglID, hariIni10, antreSimpan,
+    h, api, coba, pesan, dialog, beritahu, tanya, tanyaKirim, boleh, ang, rp, rp2, tglPendek, tglID, hariIni10, antreSimpan,
     nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, ruteKe, lembar,
   } = K;
 
@@ -461,14 +461,12 @@
         m.status === 'disetujui' ? 'Batalkan persetujuan (tolak)' : 'Tolak…')].filter(Boolean));
     }
     async function putuskan(aksi) {
-      let catatan = '';
+      const kirim = (catatan) => api('permintaan.periksa', { id, aksi, catatan });
       if (aksi === 'tolak') {
-        const t = await tanya('Tolak permintaan', 'Alasan (dibaca peminta)');
-        if (t === null || t === undefined) return;
-        if (!t) { pesan('Penolakan dibatalkan: alasan wajib diisi.', true); return; }
-        catatan = t;
+        if (!(await tanyaKirim('Tolak permintaan', 'Alasan (dibaca peminta)', kirim, { wajib: 'Alasan wajib diisi.' }))) return;
+      } else {
+        try { await coba(() => kirim('')); } catch { return; }
       }
-      try { await coba(() => api('permintaan.periksa', { id, aksi, catatan })); } catch { return; }
       let lain = [];
       try { lain = daftar((await api('permintaan.daftar', { proyek_id: pid })).permintaan); } catch { lain = []; }
       const berikut = lain.filter((x) => x.status === 'diajukan' && !x.diganti && x.id !== id)
@@ -915,14 +913,12 @@
       kirim: 'PO ditandai sudah dikirim ke pemasok.', batal: 'PO dibatalkan.', tutup: 'PO ditutup.' };
     const JUDUL_ALASAN = { tolak: 'Tolak PO', batal: 'Batalkan PO', tutup: 'Tutup PO' };
     async function aksi(a) {
-      let catatan = '';
+      const kirim = (catatan) => api('po.status', { id, aksi: a, catatan });
       if (JUDUL_ALASAN[a]) {
-        const t = await tanya(JUDUL_ALASAN[a], 'Alasan');
-        if (t === null || t === undefined) return;
-        if (!t) { pesan('Alasan wajib diisi.', true); return; }
-        catatan = t;
+        if (!(await tanyaKirim(JUDUL_ALASAN[a], 'Alasan', kirim, { wajib: 'Alasan wajib diisi.' }))) return;
+      } else {
+        try { await coba(() => kirim('')); } catch { return; }
       }
-      try { await coba(() => api('po.status', { id, aksi: a, catatan })); } catch { return; }
       pesan(PESAN_AKSI[a]);
       detailPo(isi, pid, id);
     }

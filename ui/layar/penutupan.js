@@ -154,22 +154,30 @@
       for (const el of form.querySelectorAll('input[name]')) a[el.name] = el.value;
       return a;
     };
+    const periksaMedan = () => { for (const [el, label] of angkaMedan) angkaIsian(el, label); };
     const simpan = () => {
-      for (const [el, label] of angkaMedan) angkaIsian(el, label);
+      periksaMedan();
       return api('penutupan.serah_simpan', kumpul());
     };
     const aksi = async (a, pertanyaan) => {
-      let catatan = '';
-      if (pertanyaan) {
-        const j = await tanya(pertanyaan, 'Catatan / alasan (tercatat)');
-        if (j === undefined || j === null) return;
-        catatan = j.trim();
+      let r;
+      const simpanDulu = !terkunci && a !== 'buka';
+      // The form's own checks run before the question.
+      if (simpanDulu) {
+        try { periksaMedan(); } catch (e) { pesan(e.message, true); return; }
       }
-      try {
-        if (!terkunci && a !== 'buka') await coba(simpan);
-        const r = await coba(() => api('penutupan.serah_status', { id: S.id, aksi: a, catatan }));
-        pesan([judul, labelSt(STATUS_SERAH, r && r.status), ...((r && r.info) || []).map(teks)].join(' — '));
-      } catch { return; }
+      const kirim = async (catatan) => {
+        if (simpanDulu) await simpan();
+        r = await api('penutupan.serah_status', { id: S.id, aksi: a, catatan });
+      };
+      if (pertanyaan) {
+        // Sent from the prompt: a refusal stays there with what was typed.
+        const j = await tanya(pertanyaan, 'Catatan / alasan (tercatat)', '', kirim);
+        if (j === undefined || j === null) return;
+      } else {
+        try { await coba(() => kirim('')); } catch { return; }
+      }
+      pesan([judul, labelSt(STATUS_SERAH, r && r.status), ...((r && r.info) || []).map(teks)].join(' — '));
       muat();
     };
     const kepala = [h('h3', {}, judul), lencanaSt(STATUS_SERAH, S.status)];
@@ -245,9 +253,15 @@
     if (c.batas) bagian.push('batas ' + tglPendek(c.batas));
     if (c.perbaiki_tanggal) bagian.push('diperbaiki ' + tglPendek(c.perbaiki_tanggal) + ' (' + teks(c.perbaiki_oleh) + (c.perbaiki_ket ? ': ' + teks(c.perbaiki_ket) : '') + ')');
     if (c.terima_tanggal) bagian.push('diterima ' + tglPendek(c.terima_tanggal) + ' (' + teks(c.terima_oleh) + ')');
+    const kirimStatus = (aksi, extra = {}) => api('penutupan.cacat_status', { id: c.id, aksi, ...extra });
     const status = async (aksi, extra = {}) => {
-      try { await coba(() => api('penutupan.cacat_status', { id: c.id, aksi, ...extra })); } catch { return; }
+      try { await coba(() => kirimStatus(aksi, extra)); } catch { return; }
       muat();
+    };
+    // A note asked for and sent from its prompt (a refusal stays there).
+    const statusCatatan = async (judul, label, aksi, kunci) => {
+      const j = await tanya(judul, label, '', (t) => kirimStatus(aksi, { [kunci]: t }));
+      if (j !== undefined && j !== null) muat();
     };
     const nFoto = (Number(c.foto_temuan) || 0) + (Number(c.foto_perbaikan) || 0);
     const tombolnya = [];
@@ -256,17 +270,13 @@
       if (F.perbaiki) tombolnya.push(tombol('+ Foto', () => tambahFoto(c, c.status === 'terbuka' && F.periksa ? 'temuan' : 'perbaikan', muat), { class: 'btn kecil', 'data-aksi': 'foto' }));
       if (c.status === 'terbuka' && F.perbaiki) {
         tombolnya.push(tombol('Sudah diperbaiki', async () => {
-          const j = await tanya('Catat sudah diperbaiki', 'Keterangan perbaikan (mis. injeksi epoksi, ganti kran)');
-          if (j === undefined || j === null) return;
-          status('perbaiki', { keterangan: j.trim() });
+          await statusCatatan('Catat sudah diperbaiki', 'Keterangan perbaikan (mis. injeksi epoksi, ganti kran)', 'perbaiki', 'keterangan');
         }, { class: 'btn kecil', 'data-aksi': 'perbaiki' }));
       }
       if (c.status === 'diperbaiki' && F.periksa) {
         tombolnya.push(tombol('Terima perbaikan', () => status('terima'), { class: 'btn kecil utama', 'data-aksi': 'terima' }));
         tombolnya.push(tombol('Belum diterima', async () => {
-          const j = await tanya('Perbaikan belum diterima', 'Alasan');
-          if (j === undefined || j === null) return;
-          status('tolak', { catatan: j.trim() });
+          await statusCatatan('Perbaikan belum diterima', 'Alasan', 'tolak', 'catatan');
         }, { class: 'btn kecil', 'data-aksi': 'tolak' }));
       }
       if (c.status === 'terbuka' && F.periksa) {
@@ -415,9 +425,8 @@
         }, { class: 'btn utama', id: 'arsip-tutup', disabled: syarat.length > 0 }));
       } else {
         tombolArsip.push(tombol('Buka arsip', async () => {
-          const j = await tanya('Buka arsip proyek?', 'Alasan (tercatat di jejak)');
+          const j = await tanya('Buka arsip proyek?', 'Alasan (tercatat di jejak)', '', (t) => api('penutupan.arsip_buka', { proyek_id: pid, catatan: t }));
           if (j === undefined || j === null) return;
-          try { await coba(() => api('penutupan.arsip_buka', { proyek_id: pid, catatan: j.trim() })); } catch { return; }
           halamanProyek(pid, 'penutupan');
         }, { id: 'arsip-buka' }));
       }

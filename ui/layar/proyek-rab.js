@@ -466,7 +466,7 @@
       const keterangan = h('div', { class: 'kecil redup keterangan-cari' });
       const daftarHasil = h('div', { class: 'hasil-ahsp', id: 'hasil-ahsp' });
       const volumeAhsp = h('input', { class: 'isian pendek', type: 'text', inputmode: 'decimal', name: 'volume', autocomplete: 'off',
-        onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); tambahkan(); } } });
+        onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); d.tahan(tambahkan()); } } });
       const uraianAhsp = h('input', { class: 'isian', type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'Kosongkan untuk memakai uraian AHSP' });
       const labelVolume = h('label', { class: 'l' }, 'Volume');
       const terpilih = h('div', { class: 'terpilih-ahsp', hidden: true });

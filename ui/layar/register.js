@@ -4,7 +4,7 @@
   // plan and recap above the tests and NCRs), the safety tab (monthly recap
   // above the safety notes), the letters-and-drawings tab, and under the
   // schedule the critical-contract banner with the show-cause meetings.
-  // Registers registerCatatan, tabMutu, tabK3, tabSurat and kritisDanScm.
+  // Registers registerCatatan, tabMutu, tabK3, tabSurat, kritisDanScm and segarkanKritis.
   //
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
@@ -256,12 +256,13 @@
       statusEl = h('div', { class: 'ubah-status' }, h('span', { class: 'redup' }, 'Ubah status:'), ' ',
         ((j && j.status) || []).filter((s) => s !== x.status).map((s) => h('button', {
           type: 'button', class: 'btn kecil', onclick: async () => {
-            let ket = '';
+            const kirim = (ket) => api(grup + '.catatan_status', { id: x.id, status: s, catatan: ket });
             if (['ditutup', 'dijawab', 'revisi', 'ditolak'].includes(s)) {
-              ket = await tanya('Status → ' + s, tanyaLabel[s] || 'Catatan pengawas', '');
+              const ket = await tanya('Status → ' + s, tanyaLabel[s] || 'Catatan pengawas', '', kirim);
               if (ket === null || ket === undefined) return;
+            } else {
+              try { await coba(() => kirim('')); } catch { return; }
             }
-            try { await coba(() => api(grup + '.catatan_status', { id: x.id, status: s, catatan: ket })); } catch { return; }
             await selesai();
           },
         }, '→ ' + s)));
@@ -437,19 +438,37 @@
     });
   }
 
-  async function kritisDanScm(badan) {
-    if (!kontrak()) return;
+  // The contract's progress banner above the schedule: drawn with the tab,
+  // and again after every change of the schedule (segarkanKritis), whose
+  // plan it compares with; a slower earlier reading draws nothing.
+  const SPANDUK = new WeakMap();
+  async function gambarSpanduk(badan) {
+    const ke = (SPANDUK.get(badan)?.ke ?? 0) + 1;
+    SPANDUK.set(badan, { ...SPANDUK.get(badan), ke });
     let k;
-    try { k = await api('scm.kritis', { proyek_id: proyekId() }); } catch { return; }
-    if (!k || !k.ada) return;
+    try { k = await api('scm.kritis', { proyek_id: proyekId() }); } catch { return false; }
+    const s = SPANDUK.get(badan);
+    if (!s || s.ke !== ke || !badan.isConnected) return false;
+    if (s.el) s.el.remove();
+    s.el = null;
+    if (!k || !k.ada) return false;
     const [kelas, awal] = k.tingkat === 'kritis' ? ['info-merah', 'Kontrak kritis. ']
       : k.tingkat === 'waspada' ? ['peringatan', 'Waspada. '] : ['info-biru', 'Progres: '];
-    badan.prepend(h('div', { class: kelas + ' spanduk-kritis' }, h('b', {}, awal), k.keterangan || '',
-      k.acuan ? redup(k.acuan) : null));
+    s.el = h('div', { class: kelas + ' spanduk-kritis' }, h('b', {}, awal), k.keterangan || '', k.acuan ? redup(k.acuan) : null);
+    badan.prepend(s.el);
+    return true;
+  }
+  async function segarkanKritis(badan) {
+    if (SPANDUK.has(badan) && kontrak()) await gambarSpanduk(badan);
+  }
+  async function kritisDanScm(badan) {
+    if (!kontrak()) return;
+    SPANDUK.set(badan, { ke: 0, el: null });
+    if (!(await gambarSpanduk(badan))) return;
     const register = h('div', { class: 'register register-scm' });
     badan.append(register);
     await registerCatatan(register, 'scm', { judul: 'Rapat pembuktian (SCM)', keterangan: 'Catat SCM tahap I–III, kesepakatan target, dan hasil uji coba.' });
   }
 
-  Object.assign(K.LAYAR, { registerCatatan, tabMutu, tabK3, tabSurat, kritisDanScm });
+  Object.assign(K.LAYAR, { registerCatatan, tabMutu, tabK3, tabSurat, kritisDanScm, segarkanKritis });
 }

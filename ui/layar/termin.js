@@ -119,20 +119,23 @@
   }
 
   async function buatTermin(pr, label) {
-    const tanggal = await tanya(label + ' baru', 'Volume s.d. tanggal (TTTT-BB-HH)', hariIni10());
-    if (tanggal === null || tanggal === undefined) return;
+    // Sent from the prompt itself: a refused date stays in it as typed.
     const id = nomorBaru('tm');
     let r;
-    try { r = await coba(() => api('termin.buat', { proyek_id: pr.id, id, jenis: 'termin', tanggal_sd: tanggal })); } catch { return; }
+    const tanggal = await tanya(label + ' baru', 'Volume s.d. tanggal (TTTT-BB-HH)', hariIni10(), async (t) => {
+      r = await api('termin.buat', { proyek_id: pr.id, id, jenis: 'termin', tanggal_sd: t });
+    });
+    if (tanggal === null || tanggal === undefined) return;
     pesan(label + ' ' + teks(r && r.nomor) + ' dibuat; volume terisi dari laporan harian yang disetujui s.d. ' + tglPendek(tanggal) + '.');
     location.hash = alamatTagihan(pr.id, (r && r.id) || id);
   }
   async function buatUangMuka(pr) {
-    const jaminan = await tanya('Tagihan uang muka', 'Nomor jaminan uang muka (bank/asuransi)');
-    if (jaminan === null || jaminan === undefined) return;
     const id = nomorBaru('um');
     let r;
-    try { r = await coba(() => api('termin.buat', { proyek_id: pr.id, id, jenis: 'uang_muka', jaminan })); } catch { return; }
+    const jaminan = await tanya('Tagihan uang muka', 'Nomor jaminan uang muka (bank/asuransi)', '', async (t) => {
+      r = await api('termin.buat', { proyek_id: pr.id, id, jenis: 'uang_muka', jaminan: t });
+    });
+    if (jaminan === null || jaminan === undefined) return;
     location.hash = alamatTagihan(pr.id, (r && r.id) || id);
   }
 
@@ -273,10 +276,13 @@
     if (st === 'diajukan' && isi) b.push(tombol('aksi-tarik', 'Tarik ke draf', '', () => jalankan(() => status('tarik'), 'Ditarik ke draf.')));
     if (st === 'diajukan' && setuju) {
       b.push(tombol('aksi-tolak', 'Tolak…', 'bahaya', async () => {
-        const alasan = await tanya('Kembalikan ke draf', 'Alasan (dibaca pembuat)');
+        const alasan = await tanya('Kembalikan ke draf', 'Alasan (dibaca pembuat)', '', async (t) => {
+          if (!t) throw new Error('Alasan wajib diisi.');
+          await status('tolak', { catatan: t });
+        });
         if (alasan === null || alasan === undefined) return;
-        if (!alasan) { pesan('Alasan wajib diisi.', true); return; }
-        jalankan(() => status('tolak', { catatan: alasan }), 'Dikembalikan ke draf dengan alasan.');
+        pesan('Dikembalikan ke draf dengan alasan.');
+        await rute();
       }));
       b.push(tombol('aksi-setujui', 'Setujui', 'utama', () => jalankan(() => status('setujui'), 'Disetujui; angka tagihan dikunci.'), { disabled: true }));
     }
@@ -301,9 +307,10 @@
     }
     if ((st === 'disetujui' || st === 'dikirim') && setuju) {
       b.push(tombol('aksi-buka', 'Buka ulang…', '', async () => {
-        const alasan = await tanya('Buka ulang tagihan yang disetujui?', 'Alasan (tercatat)');
+        const alasan = await tanya('Buka ulang tagihan yang disetujui?', 'Alasan (tercatat)', '', (t) => status('buka', { catatan: t }));
         if (alasan === null || alasan === undefined) return;
-        jalankan(() => status('buka', { catatan: alasan }), 'Dibuka ulang.');
+        pesan('Dibuka ulang.');
+        await rute();
       }));
     }
     if (st === 'draf' && isi) {
@@ -383,7 +390,7 @@
     let sibuk = false;
     const simpan = async () => {
       if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awal.trim()) return;
-      if (!periksaAngka(inp, label + ' "' + teks(it.uraian) + '"')) return;
+      if (!periksaAngka(inp, label + ' ' + K.sebutItem(it))) return;
       let tambahan = {};
       if (tanyaDulu) {
         sibuk = true;

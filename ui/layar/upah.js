@@ -13,7 +13,7 @@
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, konfirmasi, beritahu, tanya, formDialog, pilihan, isianRp, boleh, rp, ang,
+    h, api, coba, pesan, dialog, konfirmasi, beritahu, tanya, tanyaKirim, formDialog, pilihan, isianRp, boleh, rp, ang,
     tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, nomorBaru, siapCetak, ruteKe,
     lembar, angkaAtau0, angkaIsian, periksaAngka, daftarBertahap, gambarUlangDiTempat,
   } = K;
@@ -65,9 +65,18 @@
   async function jalankanAksi(kerja, teksSukses, ulang) {
     let r;
     try { r = await coba(kerja); } catch { return; }
+    await sesudahAksi(r, teksSukses, ulang);
+  }
+  async function sesudahAksi(r, teksSukses, ulang) {
     if (teksSukses) pesan(teksSukses);
     if (r && r.peringatan) beritahu('Perhatian', teks(r.peringatan));
     await ulang();
+  }
+  // A reason asked for and sent from its prompt: a refusal stays there with
+  // what was typed. `kerja(alasan)` gives the call, as status() does.
+  async function alasanAksi(judul, label, kerja, teksSukses, ulang, wajib) {
+    const j = await tanyaKirim(judul, label, (t) => kerja(t)(), { wajib: wajib ? 'Alasan wajib diisi.' : null });
+    if (j) await sesudahAksi(j.hasil, teksSukses, ulang);
   }
 
   /* ------------------------------ Rate dialog ------------------------------ */
@@ -200,11 +209,12 @@
   }
 
   async function bonBaru(pid, hariIni) {
-    const sd = await tanya('Bon upah baru', 'Absensi yang belum dibayar s.d. tanggal (TTTT-BB-HH)', hariIni || hariIni10());
-    if (sd === undefined || sd === null) return;
     const id = nomorBaru('bon');
     let r;
-    try { r = await coba(() => api('upah.bon_buat', { proyek_id: pid, id, sd })); } catch { return; }
+    const sd = await tanya('Bon upah baru', 'Absensi yang belum dibayar s.d. tanggal (TTTT-BB-HH)', hariIni || hariIni10(), async (t) => {
+      r = await api('upah.bon_buat', { proyek_id: pid, id, sd: t });
+    });
+    if (sd === undefined || sd === null) return;
     pesan('Bon upah ' + teks(r && r.nomor) + ' dibuat dari ' + angkaAtau0(r && r.absensi) + ' catatan absensi.');
     location.hash = alamatKeu(pid, 'upah', (r && r.id) || id);
   }
@@ -336,10 +346,7 @@
     if (st === 'diajukan' && hakI()) b.push(tombol('Tarik ke draf', () => jalankanAksi(status('tarik'), 'Ditarik ke draf.', ulang), { id: 'bon-tarik' }));
     if (st === 'diajukan' && hakS()) {
       b.push(tombol('Tolak…', async () => {
-        const alasan = await tanya('Kembalikan bon ke draf', 'Alasan');
-        if (alasan === undefined || alasan === null) return;
-        if (!alasan) { pesan('Alasan wajib diisi.', true); return; }
-        jalankanAksi(status('tolak', { catatan: alasan }), 'Dikembalikan ke draf.', ulang);
+        await alasanAksi('Kembalikan bon ke draf', 'Alasan', (t) => status('tolak', { catatan: t }), 'Dikembalikan ke draf.', ulang, true);
       }, { id: 'bon-tolak', kelas: 'bahaya' }));
     }
     if (st === 'diajukan' && hakSetujui()) {
@@ -354,9 +361,7 @@
     }
     if (st === 'disetujui' && hakS()) {
       b.push(tombol('Buka ulang…', async () => {
-        const alasan = await tanya('Buka ulang bon yang disetujui?', 'Alasan (tercatat)');
-        if (!alasan) return;
-        jalankanAksi(status('buka', { catatan: alasan }), 'Dibuka ulang.', ulang);
+        await alasanAksi('Buka ulang bon yang disetujui?', 'Alasan (tercatat)', (t) => status('buka', { catatan: t }), 'Dibuka ulang.', ulang);
       }, { id: 'bon-buka', 'data-baca': true }));
     }
     if (edit) {
@@ -497,11 +502,12 @@
   }
 
   async function opnameBaru(pid, s) {
-    const sd = await tanya('Opname ' + teks(s.nomor), 'Volume s.d. tanggal (TTTT-BB-HH)', hariIni10());
-    if (sd === undefined || sd === null) return;
     const id = nomorBaru('opb');
     let r;
-    try { r = await coba(() => api('borongan.opname_buat', { borongan_id: s.id, id, sd })); } catch { return; }
+    const sd = await tanya('Opname ' + teks(s.nomor), 'Volume s.d. tanggal (TTTT-BB-HH)', hariIni10(), async (t) => {
+      r = await api('borongan.opname_buat', { borongan_id: s.id, id, sd: t });
+    });
+    if (sd === undefined || sd === null) return;
     location.hash = alamatKeu(pid, 'borongan', (r && r.id) || id);
   }
 
@@ -592,7 +598,7 @@
         // data-simpan stays on a saved field until the redraw replaces it:
         // taking the field away fires its change event once more.
         if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awalTeks) return;
-        if (!periksaAngka(inp, 'Volume opname "' + teks(it.uraian) + '"')) return;
+        if (!periksaAngka(inp, 'Volume opname ' + K.sebutItem(it))) return;
         sibuk = true;
         // awal is the volume as read, not its rounded text: a volume with
         // more decimals than shown must not conflict with itself.
@@ -660,9 +666,7 @@
     if (st === 'diajukan' && hakI() && hakL()) b.push(tombol('Tarik ke draf', () => jalankanAksi(status('tarik'), 'Ditarik.', ulang), { id: 'opname-tarik' }));
     if (st === 'diajukan' && hakS()) {
       b.push(tombol('Tolak…', async () => {
-        const alasan = await tanya('Tolak opname', 'Alasan');
-        if (!alasan) return;
-        jalankanAksi(status('tolak', { catatan: alasan }), 'Dikembalikan ke draf.', ulang);
+        await alasanAksi('Tolak opname', 'Alasan', (t) => status('tolak', { catatan: t }), 'Dikembalikan ke draf.', ulang);
       }, { id: 'opname-tolak', kelas: 'bahaya' }));
     }
     if (st === 'diajukan' && hakSetujui()) {

@@ -92,10 +92,12 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
 
     // ---- the creation prompt ----
     await page.click('#buat-cco');
-    await jawab(page, 'Usulan perubahan (CCO)', '   ');
-    await pesanTampil(page, 'Judul wajib diisi.');
+    // A blank title is refused in the prompt, which stays open for it.
+    const prompt = page.locator('.dialog', { hasText: 'Usulan perubahan (CCO)' });
+    await prompt.locator('input').fill('   ');
+    await prompt.locator('button:has-text("Simpan")').click();
+    await prompt.locator('.galat-form', { hasText: 'Judul wajib diisi.' }).waitFor();
     assert.equal(buat.length, 0);
-    await page.click('#buat-cco');
     await jawab(page, 'Usulan perubahan (CCO)', 'Penyesuaian hasil MC-0');
     await page.locator('#detail-cco').waitFor();
     assert.match(buat[0].id, /^cco-[0-9a-f]{24}$/);
@@ -186,26 +188,34 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     await page.locator('#kepala-cco .lencana', { hasText: 'Disetujui internal' }).waitFor();
     assert.deepEqual(await tombolAlur(page), ['Catat addendum (berlaku)…', 'Buka ulang…']);
     await page.click('#cco-alur button:has-text("Buka ulang…")');
-    await jawab(page, 'Buka ulang ke draf', 'salah hitung');
-    await pesanTampil(page, /^Anda tidak berhak \S+ bagian "Addendum \/ CCO"\. Minta direktur menambah hak peran Anda\.$/);
+    // The refusal stays in the prompt with the reason typed.
+    const buka = page.locator('.dialog', { hasText: 'Buka ulang ke draf' });
+    await buka.locator('input').fill('salah hitung');
+    await buka.locator('button:has-text("Simpan")').click();
+    assert.match(await buka.locator('.galat-form').filter({ hasText: 'Anda tidak berhak' }).innerText(),
+      /^Anda tidak berhak \S+ bagian "Addendum \/ CCO"\. Minta direktur menambah hak peran Anda\.$/);
+    assert.equal(await buka.locator('input').inputValue(), 'salah hitung');
+    await page.keyboard.press('Escape');
+    await buka.waitFor({ state: 'detached' });
     assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
 
     const hariIni = await page.evaluate(() => globalThis.KESTROVA.hariIni10());
-    for (const [tanggal, hasil] of [['2026-13-01', 'Tanggal addendum tidak valid.'], ['2026-02-20', 'Addendum berlaku: kontrak diperbarui.']]) {
-      await page.click('#cco-alur button:has-text("Catat addendum (berlaku)…")');
-      await jawab(page, 'Nomor addendum', 'ADD-01/2026');
-      const d = page.locator('.dialog', { hasText: 'Tanggal addendum (TTTT-BB-HH)' });
-      assert.equal(await d.locator('input').inputValue(), hariIni);
-      await jawab(page, 'Tanggal addendum (TTTT-BB-HH)', tanggal);
-      const k = page.locator('.dialog', { hasText: 'Berlakukan addendum?' });
-      await k.locator('p', { hasText: 'Volume kontrak, pekerjaan tambah, dan waktu diubah sesuai CCO-1. Tidak bisa dibatalkan; koreksi dibuat sebagai CCO berikutnya.' }).waitFor();
-      await k.locator('button:has-text("Berlakukan")').click();
-      await pesanTampil(page, hasil);
-      if (tanggal === '2026-13-01') {
-        assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
-        assert.match(await page.locator('#kepala-cco').innerText(), /Disetujui internal/);
-      }
-    }
+    // A date that names no day is refused in its prompt, before the
+    // irreversible question.
+    await page.click('#cco-alur button:has-text("Catat addendum (berlaku)…")');
+    await jawab(page, 'Nomor addendum', 'ADD-01/2026');
+    const d = page.locator('.dialog', { hasText: 'Tanggal addendum (TTTT-BB-HH)' });
+    assert.equal(await d.locator('input').inputValue(), hariIni);
+    await d.locator('input').fill('2026-13-01');
+    await d.locator('button:has-text("Simpan")').click();
+    await d.locator('.galat-form', { hasText: 'Tanggal addendum tidak valid.' }).waitFor();
+    assert.equal(await page.locator('.dialog', { hasText: 'Berlakukan addendum?' }).count(), 0);
+    assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
+    await jawab(page, 'Tanggal addendum (TTTT-BB-HH)', '2026-02-20');
+    const k = page.locator('.dialog', { hasText: 'Berlakukan addendum?' });
+    await k.locator('p', { hasText: 'Volume kontrak, pekerjaan tambah, dan waktu diubah sesuai CCO-1. Tidak bisa dibatalkan; koreksi dibuat sebagai CCO berikutnya.' }).waitFor();
+    await k.locator('button:has-text("Berlakukan")').click();
+    await pesanTampil(page, 'Addendum berlaku: kontrak diperbarui.');
     await page.locator('#kepala-cco .lencana', { hasText: 'Berlaku (addendum)' }).waitFor();
     assert.deepEqual(await tombolAlur(page), []);
 

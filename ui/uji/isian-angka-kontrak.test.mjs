@@ -92,7 +92,7 @@ const galatLapangan = () => page.locator('#lap-galat:not([hidden])');
 const MEDAN = [
   {
     judul: 'laporan harian: volume terpasang', op: 'lapangan.kirim', galat: galatLapangan, kirim: kirimLapangan,
-    teks: 'Volume "Galian tanah pondasi" harus angka.',
+    teks: 'Volume I.1 "Galian tanah pondasi" harus angka.',
     async siap() { await formLapangan(); const v = await pilihPekerjaanLap(idGalian); await v.fill('dua'); return v; },
   },
   {
@@ -222,7 +222,7 @@ const MEDAN = [
   },
   {
     judul: 'perubahan kontrak: volume baru', op: 'cco.simpan', galat: () => page.locator('#cco-galat:not([hidden])'),
-    kirim: () => page.click('#cco-simpan'), teks: 'Volume baru "Galian tanah pondasi" harus angka.',
+    kirim: () => page.click('#cco-simpan'), teks: 'Volume baru I.1 "Galian tanah pondasi" harus angka.',
     async siap() {
       await ke(page, proyek('cco/' + encodeURIComponent(await ccoDraf())));
       await page.locator('#cco-tambah-item').selectOption(idGalian);
@@ -244,7 +244,7 @@ const MEDAN = [
   {
     judul: 'tagihan termin: volume s.d. sekarang', op: 'termin.ubah', galat: galatPesan,
     kirim: () => page.locator(`input[data-item="${idGalian}"][data-kolom=vol_sd]`).press('Enter'),
-    teks: 'Volume s.d. sekarang "Galian tanah pondasi" harus angka.',
+    teks: 'Volume s.d. sekarang I.1 "Galian tanah pondasi" harus angka.',
     async siap() {
       await ke(page, proyek('termin/' + encodeURIComponent(await terminDraf())));
       const v = page.locator(`input[data-item="${idGalian}"][data-kolom=vol_sd]`);
@@ -291,7 +291,7 @@ const MEDAN = [
   {
     judul: 'MC-0: volume terukur', op: 'mc.ubah_item', galat: galatPesan,
     kirim: () => page.locator(`#mc-item input[data-kolom=volume][data-item="${idGalian}"]`).press('Enter'),
-    teks: 'Vol. MC-0 "Galian tanah pondasi" harus angka.',
+    teks: 'Vol. MC-0 I.1 "Galian tanah pondasi" harus angka.',
     async siap() {
       await ke(page, proyek('mc0'));
       const v = page.locator(`#mc-item input[data-kolom=volume][data-item="${idGalian}"]`);

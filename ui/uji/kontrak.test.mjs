@@ -52,31 +52,32 @@ test('tender: ditolak tetap di form, lalu dicatat; tahap kontrak dengan angka, p
     assert.ok(await tidakMelebar(page), ukuran);
 
     await page.fill('#badan-tab [name=nomor]', 'HK.02.03/045/2026');
-    // The date left empty: the server's refusal.
+    // The date left empty: refused before the irreversible question.
     await page.fill('#badan-tab [name=uang_muka]', '12,345');
     await page.click('#kontrak-catat');
-    const dlg = page.locator('.dialog', { hasText: 'Catat kontrak?' });
-    await dlg.locator('p', { hasText: 'Harga satuan RAB dibekukan dan RAB dikunci (nilai Rp 13.875.000). Perubahan pekerjaan sesudahnya lewat addendum/CCO. Lanjutkan?' }).waitFor();
-    await dlg.locator('button:has-text("Catat kontrak")').click();
     await page.locator('#kontrak-galat', { hasText: 'Tanggal kontrak wajib diisi.' }).waitFor();
+    assert.equal(await page.locator('.dialog').count(), 0);
     assert.equal(await isi(page, 'nomor'), 'HK.02.03/045/2026');
     assert.equal(await isi(page, 'uang_muka'), '12,345');
     assert.equal((await op('kontrak.baca', { proyek_id: id })).kontrak, null);
 
-    // A number field that is no number is refused on the screen, not sent.
+    // A number field that is no number is refused on the screen, not sent,
+    // and not asked about.
     await page.fill('#badan-tab [name=tanggal]', '2026-01-05');
     await page.fill('#badan-tab [name=retensi]', 'lima');
     await page.click('#kontrak-catat');
-    await page.locator('.dialog button:has-text("Catat kontrak")').click();
     await page.locator('#kontrak-galat', { hasText: 'Isian "Retensi" bukan angka.' }).waitFor();
-    assert.equal(kirimCatat.length, 1);
+    assert.equal(await page.locator('.dialog').count(), 0);
+    assert.equal(kirimCatat.length, 0);
 
     await page.fill('#badan-tab [name=retensi]', '5');
     await page.fill('#badan-tab [name=mulai]', '2026-01-10');
     await page.fill('#badan-tab [name=waktu_hari]', '30');
     await page.fill('#badan-tab [name=nilai_tertulis]', '13.874.000');
     await page.click('#kontrak-catat');
-    await page.locator('.dialog button:has-text("Catat kontrak")').click();
+    const dlg = page.locator('.dialog', { hasText: 'Catat kontrak?' });
+    await dlg.locator('p', { hasText: 'Harga satuan RAB dibekukan dan RAB dikunci (nilai Rp 13.875.000). Perubahan pekerjaan sesudahnya lewat addendum/CCO. Lanjutkan?' }).waitFor();
+    await dlg.locator('button:has-text("Catat kontrak")').click();
     await pesanTampil(page, 'Kontrak dicatat. RAB dikunci.');
     await page.locator('#kontrak-angka').waitFor();
     assert.equal(kirimCatat.at(-1).denda_maks, '0');

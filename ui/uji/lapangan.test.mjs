@@ -258,8 +258,8 @@ test('site manager memeriksa di desktop: mulai di "Perlu diperiksa", setujui lal
   await page.click('#lap-tolak');
   await page.locator('.dialog', { hasText: 'Tolak laporan' }).waitFor();
   await page.click('.dialog button:has-text("Simpan")');
-  await pesanTampil(page, 'Penolakan dibatalkan: alasan wajib diisi.');
-  await page.click('#lap-tolak');
+  // Refused in the prompt, which stays open for the reason.
+  await page.locator('.dialog .galat-form', { hasText: 'Alasan wajib diisi.' }).waitFor();
   await page.fill('.dialog input', 'Volume beton belum diukur ulang');
   await page.click('.dialog button:has-text("Simpan")');
   await pesanTampil(page, 'Laporan ditolak; pembuat diminta mengirim perbaikan. Berikutnya: ');

@@ -230,8 +230,10 @@ test('pengadaan: PM memeriksa di desktop, Setujui tertahan 800 ms lalu ke beriku
   const tanya = dialogBerjudul(page, 'Tolak permintaan');
   await tanya.locator('input').fill('   ');
   await tanya.locator('button:has-text("Simpan")').click();
-  await pesanTampil(page, 'Penolakan dibatalkan: alasan wajib diisi.');
+  await tanya.locator('.galat-form', { hasText: 'Alasan wajib diisi.' }).waitFor();
   assert.equal(periksa.length, 1);
+  await page.keyboard.press('Escape');
+  await tanya.waitFor({ state: 'detached' });
   // closing the prompt does nothing either
   await page.click('#mr-tolak');
   await page.keyboard.press('Escape');
@@ -370,9 +372,8 @@ test('pengadaan: PO dari permintaan yang dicentang, pemasok baru, zak ke kg, tot
   const status = catatOp(p3, 'po.status');
   await p3.click('#po-tombol button:has-text("Tutup PO")');
   await dialogBerjudul(p3, 'Tutup PO').locator('button:has-text("Simpan")').click();
-  await pesanTampil(p3, 'Alasan wajib diisi.');
+  await dialogBerjudul(p3, 'Tutup PO').locator('.galat-form', { hasText: 'Alasan wajib diisi.' }).waitFor();
   assert.equal(status.length, 0);
-  await p3.click('#po-tombol button:has-text("Tutup PO")');
   await dialogBerjudul(p3, 'Tutup PO').locator('input').fill('Sisa dibatalkan pemasok');
   await dialogBerjudul(p3, 'Tutup PO').locator('button:has-text("Simpan")').click();
   await pesanTampil(p3, 'PO ditutup.');

@@ -338,7 +338,7 @@ test('bagian diserahterimakan sebagian: dibuat, BA, FHO, tagihan retensi bagian;
   await dlg.locator('#phos-item input[value="' + beton + '"]').check();
   await dlg.locator('#phos-item input[value="' + bekisting + '"]').check();
   await dlg.locator('button:has-text("Simpan")').click();
-  await dlg.locator('.galat-form', { hasText: 'Pekerjaan "Beton K-250 <i>kolom</i>" sudah masuk bagian lain yang diserahterimakan.' }).waitFor();
+  await dlg.locator('.galat-form', { hasText: 'Pekerjaan I.1 "Beton K-250 <i>kolom</i>" sudah masuk bagian lain yang diserahterimakan.' }).waitFor();
   await dlg.locator('button:has-text("Batal")').click();
 
   await baris.locator('[data-aksi=ba]').click();

@@ -65,12 +65,15 @@ test('uang muka dari dibuat sampai dibayar, di desktop dan HP; daftar jadi kartu
     assert.equal(await awalSetujui(), true);
     await page.locator('#aksi-setujui:enabled').waitFor();
 
-    // A rejection without a reason sends nothing.
+    // A rejection without a reason sends nothing: refused in its prompt,
+    // which stays open.
     await page.click('#aksi-tolak');
     dlg = page.locator('.dialog', { hasText: 'Kembalikan ke draf' });
     await dlg.locator('button:has-text("Simpan")').click();
-    await pesanTampil(page, 'Alasan wajib diisi.');
+    await dlg.locator('.galat-form', { hasText: 'Alasan wajib diisi.' }).waitFor();
     assert.deepEqual(status.map((a) => a.aksi), ['ajukan']);
+    await dlg.locator('button:has-text("Batal")').click();
+    await dlg.waitFor({ state: 'detached' });
 
     await page.click('#aksi-setujui');
     await pesanTampil(page, 'Disetujui; angka tagihan dikunci.');
@@ -172,7 +175,7 @@ test('termin: volume dari laporan, ubah di tabel dengan Enter, bentrok sesi lain
   await vol(galian).press('Enter');
   const bentrok = page.locator('.dialog', { hasText: 'Data sudah diubah orang lain' });
   await bentrok.waitFor();
-  assert.match(await bentrok.innerText(), /Volume "Galian tanah pondasi" baru saja diubah oleh Rina Kartika menjadi 300, bukan 250/);
+  assert.match(await bentrok.innerText(), /Volume I\.1 "Galian tanah pondasi" baru saja diubah oleh Rina Kartika menjadi 300, bukan 250/);
   await bentrok.locator('button:has-text("Muat ulang")').click();
   await page.locator(`input[data-item="${galian}"][data-kolom=vol_sd][value="300"]`).waitFor();
 

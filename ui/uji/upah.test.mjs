@@ -270,8 +270,10 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
     await page.click('#bon-tolak');
     const tolak = dialogNya(page, 'Kembalikan bon ke draf');
     await tolak.locator('button', { hasText: 'Simpan' }).click();
-    await pesanTampil(page, 'Alasan wajib diisi.');
+    await tolak.locator('.galat-form', { hasText: 'Alasan wajib diisi.' }).waitFor();
     assert.deepEqual(status.map((x) => x.aksi), ['ajukan']);
+    await page.keyboard.press('Escape');
+    await tolak.waitFor({ state: 'detached' });
 
     await page.click('#bon-setujui');
     await pesanTampil(page, 'Bon disetujui.');
@@ -657,17 +659,19 @@ test('bon baru ditolak (tanggal masa depan, tanpa absensi); bon tanpa "dari" tam
   const buat = catatOp(page, 'upah.bon_buat');
   await ke(page, alamat(P.id, 'upah'));
   await page.locator('#bon-kosong').waitFor();
+  await page.click('#bon-baru');
+  const d = dialogNya(page, 'Bon upah baru');
   const tanyaBon = async (tanggal) => {
-    await page.click('#bon-baru');
-    const d = dialogNya(page, 'Bon upah baru');
     await d.locator('input').fill(tanggal);
     await d.locator('button', { hasText: 'Simpan' }).click();
   };
-  // Refusals come as red notices; nothing is made and the list stays.
-  await tanyaBon(hari(3));
-  await pesanTampil(page, 'Absensi s.d. tanggal tidak boleh di masa depan.', { galat: true });
-  await tanyaBon(hari(-25));
-  await pesanTampil(page, 'Tidak ada absensi yang belum dibayar s.d. ', { galat: true });
+  // Refusals stay in the prompt with the date typed; nothing is made and
+  // the list stays.
+  for (const [tanggal, galat] of [[hari(3), 'Absensi s.d. tanggal tidak boleh di masa depan.'], [hari(-25), 'Tidak ada absensi yang belum dibayar s.d. ']]) {
+    await tanyaBon(tanggal);
+    await d.locator('.galat-form', { hasText: galat }).waitFor();
+    assert.equal(await d.locator('input').inputValue(), tanggal);
+  }
   assert.equal(await page.locator('#bon-kosong').count(), 1);
   assert.equal(buat.length, 2);
   assert.match(await page.evaluate(() => location.hash), /\/keuangan\/upah$/);
@@ -675,8 +679,8 @@ test('bon baru ditolak (tanggal masa depan, tanpa absensi); bon tanpa "dari" tam
   await tanyaBon(hari(0));
   await pesanTampil(page, 'Bon upah 1 dibuat dari 5 catatan absensi.');
   await page.locator('#tabel-bon-baris').waitFor();
-  // Each new voucher gets its own id.
-  assert.equal(new Set(buat.map((a) => a.id)).size, 3);
+  // The tries of one prompt are one voucher: they carry one id.
+  assert.equal(new Set(buat.map((a) => a.id)).size, 1);
   const bid = await idDariAlamat(page);
 
   // A voucher whose record carries no first attendance day shows its cut-off.

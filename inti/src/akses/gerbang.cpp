@@ -64,6 +64,16 @@ constexpr std::string_view UBAHAN_TANPA_HAK_ISI[] = {
 // no revision, no archive lock.
 constexpr std::string_view BACAAN_HAK_ISI[] = {"lapangan.tukang", "lapangan.ringkas", "lapangan.cari", "rab.impor_baca",
                                    "rab.impor_periksa", "besi.impor_baca"};
+// Imports whose check and whose write are one operation: only `terapkan`
+// given as the boolean true writes; any other call is a preview, which
+// changes nothing and so is read like the operations above.
+constexpr std::string_view IMPOR_DENGAN_PRATINJAU[] = {"besi.impor_terapkan", "rap.impor_terapkan"};
+
+bool pratinjau(std::string_view operasi, const json& args) {
+  if (!dalam(operasi, IMPOR_DENGAN_PRATINJAU)) return false;
+  auto it = args.find("terapkan");
+  return it == args.end() || *it != json(true);
+}
 constexpr std::string_view OPERASI_PUTUS[] = {"lapangan.kirim", "permintaan.kirim", "po.simpan", "cco.buat", "stok.terima"};
 constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",
                                  "besi.",     "kas.",        "kaskecil.", "upah.", "borongan.",  "utang."};
@@ -247,8 +257,8 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   // A change is audited against its project and raises its revision, both
   // rows that must name a project that exists: one that does not is refused
   // here, before the handler runs, with the text the project readers give.
-  const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI);
-  siap.mengubah = operasi_mengubah(operasi);
+  const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI) || pratinjau(operasi, args);
+  siap.mengubah = operasi_mengubah(operasi) && !pratinjau(operasi, args);
   if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
 
   // 9. Bulk operations against a newer revision.

@@ -14,6 +14,7 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -483,6 +484,33 @@ TEST_F(Lingkup, ProyekOperasiTanpaProyekAtauProyekKosong) {
   EXPECT_EQ(*r, std::optional<std::string>(""));
 }
 
+// A project id that is blank once trimmed is missing: the handler asks for
+// it; only a given id that names no project is not found.
+TEST_F(Lingkup, ProyekKosongWajibDiisiProyekLainTidakDitemukan) {
+  // Every project, and the right to change estimates.
+  std::string dir = token("dir", {"direktur", "estimator"});
+  struct Kasus {
+    std::string tok, operasi;
+    json args;
+    std::string hasil;
+  };
+  const std::vector<Kasus> kasus = {
+      {dir, "bagian.tambah", {{"proyek_id", "   "}, {"nama", "Atap"}}, "Proyek wajib diisi."},
+      {dir, "bagian.tambah", {{"proyek_id", ""}, {"nama", "Atap"}}, "Proyek wajib diisi."},
+      {dir, "bagian.tambah", {{"nama", "Atap"}}, "Proyek wajib diisi."},
+      {dir, "bagian.tambah", {{"proyek_id", "proyek-xyz"}, {"nama", "Atap"}}, "Proyek tidak ditemukan."},
+      {sm, "bagian.tambah", {{"proyek_id", " \t "}, {"nama", "Atap"}}, "Proyek wajib diisi."},
+      {dir, "proyek.ubah", {{"id", "  "}, {"nama", "Gedung"}}, "Proyek wajib diisi."},
+      // a blank id of a record that may be new is the new record of proyek_id
+      {sm, "k3.catatan_simpan", {{"id", "   "}, {"proyek_id", "proyek-bbb"}}, TIDAK_DITUGASKAN},
+  };
+  for (const auto& k : kasus) {
+    auto r = jalan(k.tok, k.operasi, k.args);
+    EXPECT_EQ(r ? std::string("(diterima)") : r.error(), k.hasil) << k.operasi << " " << k.args.dump();
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM bagian WHERE nama = 'Atap'"), 0);
+}
+
 TEST_F(Lingkup, DaftarProyekMenurutPenugasan) {
   json semua = json::array({{{"id", "proyek-aaa"}, {"total", 10}}, {{"id", "proyek-bbb"}, {"total", 20}},
                             {{"nama", "tanpa id"}}, {{"id", 5}}});
@@ -694,6 +722,54 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
     }
     EXPECT_EQ(siap.mengubah, k.mengubah) << k.operasi;
   }
+  // An import's check and its write are one operation: only the boolean
+  // true writes, every other call is a preview.
+  struct Pratinjau {
+    json args;
+    bool mengubah;
+  };
+  const std::vector<Pratinjau> pratinjau = {
+      {json::object(), false},          {{{"terapkan", false}}, false}, {{{"terapkan", "true"}}, false},
+      {{{"terapkan", 1}}, false},       {{{"terapkan", nullptr}}, false}, {{{"terapkan", true}}, true},
+  };
+  for (auto op : {"besi.impor_terapkan", "rap.impor_terapkan"})
+    for (const auto& k : pratinjau) {
+      PersiapanOperasi siap;
+      auto r = periksa_operasi(db, t, op, k.args, siap);
+      if (r) {
+        ADD_FAILURE() << op << ": " << (r->has_value() ? "dijawab" : r->error());
+        continue;
+      }
+      EXPECT_EQ(siap.mengubah, k.mengubah) << op << " " << k.args.dump();
+    }
+}
+
+// A rebar import's "Periksa" answers its rows and leaves no trace: no audit
+// row, no new revision of the project (other screens are not told of a
+// change).
+TEST_F(Gerbang, PratinjauImporTidakDiauditDanTidakMenaikkanRevisi) {
+  sql("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('bagian-aaa', 'proyek-aaa', 1, "
+      "'Struktur', '1', '1');"
+      "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, dibuat, diubah) VALUES "
+      "('item-aaaa', 'proyek-aaa', 'bagian-aaa', 1, 'Balok', 10, '1', '1');"
+      "INSERT INTO besi_versi(id, proyek_id, nomor, jenis, judul, gambar, status, dibuat) VALUES "
+      "('versi-aaaa', 'proyek-aaa', 1, 'tender', 'Gambar tender', 'S-01', 'draf', '1');"
+      "INSERT INTO revisi(proyek_id, n, oleh_id, oleh, operasi, waktu) VALUES ('proyek-aaa', 4, 'x', 'X', "
+      "'item.ubah', '1');");
+  std::string dir = token("dir", {"direktur"});
+  const json args = {{"versi_id", "versi-aaaa"},
+                     {"isi", base64_enkode("pekerjaan;elemen;jumlah;diameter;batang;panjang;kg\n")},
+                     {"nama_file", "bestat.csv"},
+                     {"peta", {{"kol_pekerjaan", 0}, {"kol_elemen", 1}, {"kol_jumlah_elemen", 2}, {"kol_diameter", 3},
+                               {"kol_batang", 4}, {"kol_panjang", 5}, {"kol_berat", 6}}},
+                     {"terapkan", false}};
+  std::optional<int64_t> rev;
+  auto r = jalankan_operasi(db, dir, "besi.impor_terapkan", args, rev);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["diterapkan"], false);
+  EXPECT_FALSE(rev);
+  EXPECT_EQ(hitung("SELECT count(*) FROM jejak"), 0);
+  EXPECT_EQ(hitung("SELECT n FROM revisi WHERE proyek_id = 'proyek-aaa'"), 4);
 }
 
 TEST_F(Gerbang, JejakPerubahanTanpaProyekDanRahasiaDisamarkan) {

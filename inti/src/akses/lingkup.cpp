@@ -198,6 +198,11 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
 Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args) {
   std::string id = teks_opsional(args, "id").value_or("");
   std::optional<std::string> proyek_arg = teks_opsional(args, "proyek_id");
+  // A project id that is blank once trimmed is a missing one, as for every
+  // other argument: the handler asks for it, where a project that does not
+  // exist would be refused as not found. A given id is compared as sent.
+  if (proyek_arg && pangkas(*proyek_arg).empty()) proyek_arg.reset();
+  if (pangkas(id).empty()) id.clear();
   auto r = cari_resolusi(operasi);
   if (!r) return proyek_arg;
   if (r->jenis == Jenis::IdSendiri) return cocokkan(id, proyek_arg);

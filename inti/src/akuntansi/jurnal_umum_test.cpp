@@ -36,7 +36,7 @@ TEST_F(JurnalUmum, PenolakanDanPesannya) {
       {{{"tanggal", "10/02/2026"}}, "Tanggal tidak valid."},
       {{{"uraian", nullptr}}, "Uraian wajib diisi."},
       {{{"baris", dua(150, 140)}}, "Debet (150) dan kredit (140) harus sama."},
-      {{{"baris", dua(100.126, 100)}}, "Debet (100.13) dan kredit (100) harus sama."},
+      {{{"baris", dua(100.126, 100)}}, "Debet (100,13) dan kredit (100) harus sama."},
       {{{"baris", dua(100, 100, "1-1100x")}}, "Akun 1-1100x tidak dikenal."},
       {{{"baris", dua(100, 100, " 6-1000")}}, "Akun  6-1000 tidak dikenal."},
       {{{"baris", dua(100, 100, "6-1000", "9-9999")}}, "Akun 9-9999 tidak dikenal."},

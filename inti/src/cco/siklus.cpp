@@ -66,6 +66,7 @@ Bantu<HargaAhspCco> harga_ahsp_dengan(Db& db, std::string_view proyek_id, std::s
 
 struct ItemKontrak {
   std::string uraian;
+  std::string sebut;  // number and description, as refusals name it
   double volume = 0;
   double hs = 0;
 };
@@ -84,10 +85,10 @@ Bantu<void> simpan_baris_item(Db& db, KonteksBaris& k, const json& el, int64_t p
   auto it = k.items.find(item_id);
   if (it == k.items.end()) return galat_bantu("Pekerjaan tidak ada di proyek ini.");
   const ItemKontrak& item = it->second;
-  if (!k.sudah.insert(item_id).second) return galat_bantu(kutip(item.uraian) + " tertulis dua kali.");
+  if (!k.sudah.insert(item_id).second) return galat_bantu(item.sebut + " tertulis dua kali.");
   auto vol = angka_opsional(el, "vol_baru");
-  if (!vol) return galat_bantu(kutip(item.uraian) + ": volume baru harus angka.");
-  if (*vol < 0) return galat_bantu(kutip(item.uraian) + ": volume tidak boleh negatif (pekerjaan dihapus = 0).");
+  if (!vol) return galat_bantu(item.sebut + ": volume baru harus angka.");
+  if (*vol < 0) return galat_bantu(item.sebut + ": volume tidak boleh negatif (pekerjaan dihapus = 0).");
   const std::string ket = teks_rapi(el, "keterangan");
   // A line that changes nothing and says nothing is left out; its
   // position still counts, so the others keep theirs.
@@ -156,8 +157,13 @@ Bantu<void> ganti_baris(Db& db, const StatusCco& cco, std::string_view id, const
     auto st = COBA(db.siapkan(
         "SELECT id, uraian, coalesce(vol_kontrak, volume), coalesce(hs_kontrak, 0) FROM item WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, cco.proyek_id));
-    while (COBA(st.langkah()))
-      k.items.emplace(st.kolom_teks(0), ItemKontrak{st.kolom_teks(1), st.kolom_real(2), st.kolom_real(3)});
+    const auto nomor = COBA(nomor_item_proyek(db, cco.proyek_id));
+    while (COBA(st.langkah())) {
+      std::string item_id = st.kolom_teks(0), uraian = st.kolom_teks(1);
+      std::string sebut = sebut_item(nomor, item_id, uraian);
+      k.items.emplace(std::move(item_id),
+                      ItemKontrak{std::move(uraian), std::move(sebut), st.kolom_real(2), st.kolom_real(3)});
+    }
   }
   {
     auto st = COBA(db.siapkan("SELECT id FROM bagian WHERE proyek_id = ?1"));

@@ -293,7 +293,7 @@ TEST_F(Eskalasi, SyaratSebelumMenghitung) {
        {waktu_pendek(400), "Bulan dasar (bulan penyampaian penawaran) belum diisi."}, 0},
       {"jumlah 0,95", "2024-03-10", 720,
        {{"aktif", false}, {"komponen", {{{"kode", "b"}, {"nama", "T"}, {"koef", 0.3}}, {{"kode", "c"}, {"nama", "B"}, {"koef", 0.5}}}}},
-       {"Jumlah koefisien a + b + c + … = 0.95 — harus 1,00."}, 0},
+       {"Jumlah koefisien a + b + c + … = 0,95 — harus 1,00."}, 0},
   };
   indeks_dasar();
   indeks("b", "2025-05", 110);

@@ -106,7 +106,7 @@ Bantu<HasilEskalasi> hitung_eskalasi(Db& db, std::string_view proyek_id, const A
   s += atur.koef_tetap;
   if (std::fabs(s - 1) > 0.0001) {
     hasil.masalah.push_back(isi_pesan("Jumlah koefisien a + b + c + … = {} — harus 1,00.",
-                                      {angka_titik(std::round(s * 10000) / 10000)}));
+                                      {angka_koma(std::round(s * 10000) / 10000)}));
     return hasil;
   }
 

@@ -118,23 +118,23 @@ Bantu<void> simpan_jadwal_termin(Db& db, std::string_view proyek_id, const json&
     }
     if (*persen <= 0 || *persen > 100)
       return galat_bantu(isi_pesan("Termin {}: pembayaran kumulatif harus 0–100% (tertulis {}%).",
-                                   {ke, angka_titik(*persen)}));
+                                   {ke, format_angka_lengkap(*persen)}));
     if (syarat < 0 || syarat > 100)
       return galat_bantu(isi_pesan("Termin {}: syarat fisik harus 0–100%.", {ke}));
     if (*persen <= persen_lalu + EPS)
       return galat_bantu(isi_pesan(
           "Termin {}: pembayaran kumulatif ({}%) harus lebih besar dari termin sebelumnya ({}%). Tulis "
           "kumulatif, mis. 30, 60, 100.",
-          {ke, angka_titik(*persen), angka_titik(persen_lalu)}));
+          {ke, format_angka_lengkap(*persen), format_angka_lengkap(persen_lalu)}));
     if (syarat_lalu > syarat + EPS)
       return galat_bantu(isi_pesan("Termin {}: syarat fisik ({}%) tidak boleh lebih kecil dari termin sebelumnya ({}%).",
-                                   {ke, angka_titik(syarat), angka_titik(syarat_lalu)}));
+                                   {ke, format_angka_lengkap(syarat), format_angka_lengkap(syarat_lalu)}));
     daftar.push_back({{"persen", *persen}, {"syarat", syarat}});
     persen_lalu = *persen;
     syarat_lalu = syarat;
   }
   if (!daftar.empty() && std::fabs(persen_lalu - 100) > EPS)
-    return galat_bantu(isi_pesan("Termin terakhir harus 100% (tertulis {}%).", {angka_titik(persen_lalu)}));
+    return galat_bantu(isi_pesan("Termin terakhir harus 100% (tertulis {}%).", {format_angka_lengkap(persen_lalu)}));
   return tulis(db, proyek_id, "jadwal_termin", daftar.dump());
 }
 
@@ -156,8 +156,8 @@ Bantu<std::optional<double>> angka_rentang_opsional(const json& args, std::strin
   if (!v || json_kosong(*v)) return std::optional<double>{};
   auto x = angka_dari(*v);
   if (!x || *x < bawah || *x > atas)
-    return galat_bantu(isi_pesan("{} harus angka {}–{}.", {std::string(label), angka_titik(std::round(bawah)),
-                                                            angka_titik(std::round(atas))}));
+    return galat_bantu(isi_pesan("{} harus angka {}–{}.", {std::string(label), format_angka_lengkap(std::round(bawah)),
+                                                            format_angka_lengkap(std::round(atas))}));
   return x;
 }
 
@@ -223,7 +223,7 @@ Bantu<void> simpan_syarat_bayar(Db& db, std::string_view proyek_id, const json& 
     if (!(lunas > mulai + EPS))
       return galat_bantu(isi_pesan(
           "Uang muka harus lunas pada prestasi yang lebih besar dari prestasi mulai angsuran (mulai {}%, lunas {}%).",
-          {angka_titik(mulai), angka_titik(lunas)}));
+          {format_angka_lengkap(mulai), format_angka_lengkap(lunas)}));
   }
   PASTIKAN(simpan_pilihan(db, proyek_id, args, "termin_dasar", std::array<std::string_view, 2>{"kini", "awal"},
                           "Dasar persen termin tidak dikenal (nilai kontrak saat ini / awal)."));

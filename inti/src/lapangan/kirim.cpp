@@ -11,6 +11,7 @@
 #include "inti/src/lapangan/dalam.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -114,6 +115,7 @@ Bantu<void> cek_laporan_diperbaiki(Db& db, std::string_view ganti_id, std::strin
 struct Pekerjaan {
   std::string uraian;
   double kontrak = 0;
+  std::string sebut;  // number and description, as refusals name it
 };
 
 struct Volume {
@@ -140,8 +142,8 @@ Bantu<std::vector<Volume>> baca_volume(const json& args, const std::unordered_ma
     std::optional<double> vol;
     if (v && v->is_number()) vol = v->get<double>();
     else if (v && v->is_string()) vol = baca_angka(v->get_ref<const std::string&>());
-    if (!vol) return galat_bantu(isi_pesan("Volume \"{}\" harus angka.", {it->second.uraian}));
-    if (*vol < 0) return galat_bantu(isi_pesan("Volume \"{}\" tidak boleh negatif.", {it->second.uraian}));
+    if (!vol) return galat_bantu(isi_pesan("Volume {} harus angka.", {it->second.sebut}));
+    if (*vol < 0) return galat_bantu(isi_pesan("Volume {} tidak boleh negatif.", {it->second.sebut}));
     std::string catatan(pangkas(teks_anggota(e, "catatan")));
     if (*vol == 0 && catatan.empty()) continue;
     hasil.push_back({std::move(id), *vol, std::move(catatan)});
@@ -199,7 +201,12 @@ Bantu<std::unordered_map<std::string, Pekerjaan>> peta_pekerjaan(Db& db, std::st
                             "WHERE id IN (SELECT value FROM json_each(?2)) AND +proyek_id = ?1"));
   PASTIKAN(st.ikat_semua(proyek_id, nama_di_baris(args, "volume", "item_id")));
   std::unordered_map<std::string, Pekerjaan> peta;
-  while (COBA(st.langkah())) peta[st.kolom_teks(0)] = {st.kolom_teks(1), st.kolom_real(2)};
+  const auto nomor = COBA(nomor_item_proyek(db, proyek_id));
+  while (COBA(st.langkah())) {
+    std::string id = st.kolom_teks(0), uraian = st.kolom_teks(1);
+    std::string sebut = sebut_item(nomor, id, uraian);
+    peta[std::move(id)] = {std::move(uraian), st.kolom_real(2), std::move(sebut)};
+  }
   return peta;
 }
 

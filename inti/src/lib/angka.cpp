@@ -343,6 +343,21 @@ std::string angka_koma(double x) {
   return s;
 }
 
+std::string format_angka_lengkap(double x) {
+  const std::string t = pendek(x);
+  std::string_view v(t);
+  const bool negatif = v.starts_with('-');
+  if (negatif) v.remove_prefix(1);
+  const auto p = v.find('.');
+  std::string s = negatif ? "-" : "";
+  s += kelompok_titik(v.substr(0, p));
+  if (p != std::string_view::npos) {
+    s += ',';
+    s += v.substr(p + 1);
+  }
+  return s;
+}
+
 std::string angka_dua_desimal(double x) { return tetap(x, 2); }
 
 std::string format_desimal(double x) { return angka_koma(std::round(x * 1000) / 1000); }

@@ -68,6 +68,10 @@ double jumlah_nilai(const nlohmann::json& daftar);
 std::string angka_titik(double x);
 // angka_koma: the same with a decimal comma (12,5).
 std::string angka_koma(double x);
+// The number as the user reads and types it, every digit kept: point
+// grouping and decimal comma, as format_angka, but never rounded, so that
+// two numbers a refusal compares never read alike (5.000, 4.480,0004).
+std::string format_angka_lengkap(double x);
 // Exactly two decimals, decimal point, no grouping (85.37).
 std::string angka_dua_desimal(double x);
 // Rounded to three decimals (halves away from zero), then angka_koma:

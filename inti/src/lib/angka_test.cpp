@@ -238,6 +238,20 @@ TEST(AngkaTeks, TerpendekTanpaEksponen) {
   }
 }
 
+// A refusal compares two numbers: both are written as the user reads them,
+// with every digit, so that they never read alike.
+TEST(AngkaTeks, FormatAngkaLengkapTanpaPembulatan) {
+  struct Kasus {
+    double x;
+    const char* teks;
+  } kasus[] = {
+      {5000, "5.000"},          {4480, "4.480"},       {4480.0004, "4.480,0004"}, {1234567.25, "1.234.567,25"},
+      {-2500.5, "-2.500,5"},    {0.1 + 0.2, "0,30000000000000004"}, {999, "999"}, {-0.0, "0"},
+      {10.000000002, "10,000000002"},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(format_angka_lengkap(k.x), k.teks) << k.x;
+}
+
 TEST(AngkaTeks, DuaDesimal) {
   struct Kasus {
     double x;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -139,6 +140,44 @@ Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id) {
 
 Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id) {
   return db.ubah("UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks());
+}
+
+Bantu<std::unordered_map<std::string, std::string>> nomor_item_proyek(Db& db, std::string_view proyek_id) {
+  std::unordered_map<std::string, std::string> romawi;
+  {
+    auto st = COBA(db.siapkan("SELECT id FROM bagian WHERE proyek_id = ?1 ORDER BY urut"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    uint64_t k = 0;
+    while (COBA(st.langkah())) romawi.emplace(st.kolom_teks(0), angka_romawi(++k));
+  }
+  std::unordered_map<std::string, std::string> nomor;
+  std::unordered_map<std::string, uint64_t> n;
+  auto st = COBA(db.siapkan("SELECT id, bagian_id FROM item WHERE proyek_id = ?1 ORDER BY bagian_id, urut"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    auto b = romawi.find(st.kolom_teks(1));
+    if (b == romawi.end()) continue;
+    nomor.emplace(st.kolom_teks(0), b->second + "." + std::to_string(++n[b->first]));
+  }
+  return nomor;
+}
+
+std::string sebut_item(std::string_view no, std::string_view uraian) {
+  std::string s;
+  if (!no.empty()) {
+    s += no;
+    s += ' ';
+  }
+  s += '"';
+  s += uraian;
+  s += '"';
+  return s;
+}
+
+std::string sebut_item(const std::unordered_map<std::string, std::string>& nomor, std::string_view item_id,
+                       std::string_view uraian) {
+  auto it = nomor.find(std::string(item_id));
+  return sebut_item(it == nomor.end() ? std::string_view() : std::string_view(it->second), uraian);
 }
 
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/peta_teks.hpp"
@@ -115,5 +116,17 @@ Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& ent
 // Marks the project changed (its `diubah` becomes now); an unknown id
 // changes nothing and is no error.
 Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id);
+
+// Every item's number as the estimate writes it ("III.1"), by item id:
+// sections in their order (an empty one keeps its numeral), items in theirs
+// within it. Two reads, whatever the project's size.
+Bantu<std::unordered_map<std::string, std::string>> nomor_item_proyek(Db& db, std::string_view proyek_id);
+// An item as a refusal names it, its number before its description in
+// quotes (III.1 "Galian tanah"): a description alone may stand in two
+// sections. Without a number the description alone.
+std::string sebut_item(std::string_view no, std::string_view uraian);
+// The same by item id from nomor_item_proyek's map.
+std::string sebut_item(const std::unordered_map<std::string, std::string>& nomor, std::string_view item_id,
+                       std::string_view uraian);
 
 }  // namespace kestrova

@@ -179,5 +179,28 @@ TEST(ArgAngkaBerbeda, KunciAdaDanNilainyaBukanAngkaAtauBerbeda) {
     EXPECT_EQ(arg_angka_berbeda(k.args, "oh", k.tersimpan), k.beda) << k.args.dump() << " vs " << k.tersimpan;
 }
 
+// Items are numbered as the estimate numbers them: sections in their order
+// (an empty one keeps its numeral), items in theirs; a refusal names both
+// the number and the description, which two sections may share.
+TEST_F(ProyekBaca, NomorItemSepertiRab) {
+  auto s = db.jalankan(R"(
+    INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES
+      ('b3', 'p-kontrak', 3, 'Halaman', '1', '1'), ('b1', 'p-kontrak', 1, 'Persiapan', '1', '1'),
+      ('b2', 'p-kontrak', 2, 'Kosong', '1', '1'), ('bx', 'p-tawar', 1, 'Lain', '1', '1');
+    INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, dibuat, diubah) VALUES
+      ('i-b', 'p-kontrak', 'b1', 2, 'Pengukuran', 1, '1', '1'),
+      ('i-a', 'p-kontrak', 'b1', 1, 'Pembersihan lahan', 1, '1', '1'),
+      ('i-c', 'p-kontrak', 'b3', 1, 'Pembersihan lahan', 1, '1', '1'),
+      ('i-x', 'p-tawar', 'bx', 1, 'Lain', 1, '1', '1');
+  )");
+  ASSERT_TRUE(s) << s.error();
+  auto n = nomor_item_proyek(db, "p-kontrak");
+  ASSERT_TRUE(n) << n.error();
+  EXPECT_EQ(*n, (std::unordered_map<std::string, std::string>{{"i-a", "I.1"}, {"i-b", "I.2"}, {"i-c", "III.1"}}));
+  EXPECT_EQ(sebut_item(*n, "i-a", "Pembersihan lahan"), "I.1 \"Pembersihan lahan\"");
+  EXPECT_EQ(sebut_item(*n, "i-c", "Pembersihan lahan"), "III.1 \"Pembersihan lahan\"");
+  EXPECT_EQ(sebut_item(*n, "i-x", "Lain"), "\"Lain\"");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 #include "inti/src/catatan/catatan.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -209,7 +210,9 @@ HasilOperasi phos_simpan(Db& db, const json& args) {
         if (set.contains(i)) {
           auto u = uraian_item(db, i);
           const std::string uraian = u && *u ? **u : std::string();
-          return galat_pesan(isi_pesan("Pekerjaan \"{}\" sudah masuk bagian lain yang diserahterimakan.", {uraian}));
+          const auto nomor = COBA(nomor_item_proyek(db, proyek_id));
+          return galat_pesan(isi_pesan("Pekerjaan {} sudah masuk bagian lain yang diserahterimakan.",
+                                       {sebut_item(nomor, i, uraian)}));
         }
     }
   }

@@ -70,7 +70,7 @@ TEST_F(Phos, SimpanMenghitungNilaiDanMenjagaPekerjaanSatuBagian) {
     json args;
     std::string galat;
   } kasus[] = {
-      {{{"item_ids", {"p1-i1"}}}, "Pekerjaan \"Uraian p1-i1\" sudah masuk bagian lain yang diserahterimakan."},
+      {{{"item_ids", {"p1-i1"}}}, "Pekerjaan I.1 \"Uraian p1-i1\" sudah masuk bagian lain yang diserahterimakan."},
       {{{"item_ids", {"p2-i1"}}}, "Pekerjaan itu milik proyek lain."},
       {{{"item_ids", {"tidak-ada-1"}}}, "Pekerjaan tidak ditemukan."},
       {{{"item_ids", json::array()}}, "Pilih pekerjaan yang termasuk bagian ini."},

@@ -167,7 +167,7 @@ HasilOperasi stok_pindah(Db& db, const json& args) {
     const StokBahan& r = s->second;
     if (total > r.stok + 0.000000001)
       lebih += (lebih.empty() ? "" : "; ") +
-               isi_pesan("{}: {} {} > stok {}", {r.nama, angka_titik(total), r.satuan, angka_titik(r.stok)});
+               isi_pesan("{}: {} {} > stok {}", {r.nama, format_angka_lengkap(total), r.satuan, format_angka_lengkap(r.stok)});
   }
   if (!lebih.empty())
     return galat_pesan(isi_pesan("Melebihi stok tercatat: {}. Opname dulu bila stok fisik berbeda.", {lebih}));

@@ -67,10 +67,10 @@ TEST_F(Pindah, PenolakanBerurutanTanpaMenulis) {
       // Lines of one key count together; every over-draw in one refusal.
       {{{"ke_proyek_id", "s"},
         {"baris", {{{"kunci", "S1"}, {"jumlah", 15}}, {{"kunci", "P9"}, {"jumlah", "3,5"}}, {{"kunci", "S1"}, {"jumlah", 15}}}}},
-       "Melebihi stok tercatat: Semen Portland: 30 kg > stok 20; Paku: 3.5 kg > stok 3. Opname dulu bila stok fisik "
+       "Melebihi stok tercatat: Semen Portland: 30 kg > stok 20; Paku: 3,5 kg > stok 3. Opname dulu bila stok fisik "
        "berbeda."},
       {{{"ke_proyek_id", "s"}, {"baris", {{{"kunci", "X-kapur|kg"}, {"jumlah", 0.1}}}}},
-       "Melebihi stok tercatat: Semen Portland: 0.1 kg > stok 0. Opname dulu bila stok fisik berbeda."},
+       "Melebihi stok tercatat: Semen Portland: 0,1 kg > stok 0. Opname dulu bila stok fisik berbeda."},
   };
   for (const auto& k : kasus) EXPECT_EQ(hasil(stok_pindah, args(k.lain)), json(k.galat)) << k.lain.dump();
   EXPECT_EQ(gerakan(), awal);
@@ -86,7 +86,7 @@ TEST_F(Pindah, PindahMenulisDiKeduaProyek) {
   sql("UPDATE proyek SET diubah = '1' WHERE id = 'q'");
   auto r = hasil(stok_pindah, args({{"baris", {{{"kunci", "S1"}, {"jumlah", "1.234,5"}}, {{"kunci", ""}},
                                                {{"kunci", "P9"}, {"jumlah", 1}}, {{"kunci", "S1"}, {"jumlah", 2}}}}}));
-  EXPECT_EQ(r, json("Melebihi stok tercatat: Semen Portland: 1236.5 kg > stok 20. Opname dulu bila stok fisik berbeda."));
+  EXPECT_EQ(r, json("Melebihi stok tercatat: Semen Portland: 1.236,5 kg > stok 20. Opname dulu bila stok fisik berbeda."));
   r = hasil(stok_pindah, args({{"baris", {{{"kunci", "S1"}, {"jumlah", "12,5"}}, {{"kunci", ""}},
                                           {{"kunci", "P9"}, {"jumlah", 1}}, {{"kunci", "S1"}, {"jumlah", 2}}}}}));
   EXPECT_EQ(r, (json{{"id", "pindah-0001"}, {"ke", "Gedung Q"}, {"baris", 3}}));

@@ -148,9 +148,8 @@ Bantu<json> hitung_termin(Db& db, const json& t) {
       if (m.volume > 0) {
         ada_mos = true;
         if (v.volume + m.volume > vk + EPS_VOLUME)
-          mos_masalah.push_back(koma_semua(isi_pesan("{} {}: terpasang {} + material di lokasi {} melebihi volume kontrak {}",
-                                                     {no, uraian, angka_titik(v.volume), angka_titik(m.volume),
-                                                      angka_titik(vk)})));
+          mos_masalah.push_back(isi_pesan("{} {}: terpasang {} + material di lokasi {} melebihi volume kontrak {}",
+                                          {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
         mos_sd_dpp += mos_nilai;
       }
       const double nk = hs * vk;

@@ -120,8 +120,8 @@ TEST_F(Hitung, SatuTagihanMenurutSyaratBayar) {
        }},
       {"material melebihi kontrak", {{"mos_persen", 30}}, {}, {{"i1", 999.5, 2}}, nullptr,
        [](const json& h) {
-         EXPECT_EQ(h["mos_masalah"], json::array({"I,1 Uraian i1: terpasang 999,5 + material di lokasi 2 melebihi "
-                                                  "volume kontrak 1000"}));
+         EXPECT_EQ(h["mos_masalah"], json::array({"I.1 Uraian i1: terpasang 999,5 + material di lokasi 2 melebihi "
+                                                  "volume kontrak 1.000"}));
        }},
       {"volume tepat di batas toleransi", {}, {}, {{"i1", 1000.000000001, 0}}, nullptr,
        [](const json& h) { EXPECT_TRUE(h["lebih_kontrak"].empty()); }},

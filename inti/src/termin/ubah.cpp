@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/termin/dalam.hpp"
@@ -44,15 +45,15 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
   const std::string item_id = teks_di(e, "item_id");
   auto it = items.find(item_id);
   if (it == items.end()) return std::unexpected(std::string("Pekerjaan tidak ada di proyek ini."));
-  const std::string& uraian = it->second;
+  const std::string& sebut = it->second;
 
   if (e.is_object() && e.contains("volume")) {
     json v = e["volume"];
     double baru = 0;
     if (!json_kosong(v)) {
       auto n = angka_json_teks(v);
-      if (!n) return std::unexpected(isi_pesan("\"{}\": volume harus angka.", {uraian}));
-      if (*n < 0) return std::unexpected(isi_pesan("\"{}\": volume tidak boleh negatif.", {uraian}));
+      if (!n) return std::unexpected(isi_pesan("{}: volume harus angka.", {sebut}));
+      if (*n < 0) return std::unexpected(isi_pesan("{}: volume tidak boleh negatif.", {sebut}));
       baru = *n;
     }
     const double simpan = COBA(volume_tersimpan(
@@ -65,9 +66,9 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
             "LIMIT 1",
             "%" + item_id + "%"));
         return std::unexpected(isi_pesan(
-            "BENTROK: Volume \"{}\" baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
+            "BENTROK: Volume {} baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
             "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
-            {uraian, sisipan_oleh(oleh), angka_koma(simpan), angka_koma(awal)}));
+            {sebut, sisipan_oleh(oleh), angka_koma(simpan), angka_koma(awal)}));
       }
     }
     json ket = anggota(e, "keterangan");
@@ -85,7 +86,7 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     if (!json_kosong(v)) {
       auto n = angka_json_teks(v);
       if (!n || *n < 0)
-        return std::unexpected(isi_pesan("\"{}\": volume material di lokasi harus angka tidak negatif.", {uraian}));
+        return std::unexpected(isi_pesan("{}: volume material di lokasi harus angka tidak negatif.", {sebut}));
       baru = *n;
     }
     const double simpan = COBA(volume_tersimpan(
@@ -93,14 +94,14 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     if (auto awal = e.contains("mos_awal") ? angka_json_teks(e["mos_awal"]) : std::nullopt;
         awal && std::abs(*awal - simpan) > EPS)
       return std::unexpected(isi_pesan(
-          "BENTROK: Material di lokasi \"{}\" baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
+          "BENTROK: Material di lokasi {} baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
           "Muat ulang, periksa, lalu isi lagi bila perlu.",
-          {uraian, angka_koma(simpan), angka_koma(*awal)}));
+          {sebut, angka_koma(simpan), angka_koma(*awal)}));
     const std::string ket = teks_json(anggota(e, "mos_ket"));
     if (baru > 0 && !(simpan > 0) && ket.empty())
       return std::unexpected(isi_pesan(
-          "\"{}\": tulis keterangan material di lokasi (jenis, jumlah, sertifikat uji mutu / persetujuan PPK).",
-          {uraian}));
+          "{}: tulis keterangan material di lokasi (jenis, jumlah, sertifikat uji mutu / persetujuan PPK).",
+          {sebut}));
     PASTIKAN(db.ubah(
         "INSERT INTO termin_item(termin_id, item_id, volume, mos_vol, mos_ket) VALUES (?1,?2,coalesce((SELECT "
         "volume FROM termin_item WHERE termin_id = ?1 AND item_id = ?2), 0),?3,?4) ON CONFLICT(termin_id, item_id) "
@@ -117,7 +118,12 @@ HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
   {
     auto st = COBA(db.siapkan("SELECT id, uraian FROM item WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, teks_di(b, "proyek_id")));
-    while (COBA(st.langkah())) items.emplace(st.kolom_teks(0), st.kolom_teks(1));
+    const auto nomor = COBA(nomor_item_proyek(db, teks_di(b, "proyek_id")));
+    while (COBA(st.langkah())) {
+      std::string item_id = st.kolom_teks(0);
+      std::string sebut = sebut_item(nomor, item_id, st.kolom_teks(1));
+      items.emplace(std::move(item_id), std::move(sebut));
+    }
   }
   if (json vol = anggota(args, "volume"); vol.is_array())
     for (const auto& e : vol) PASTIKAN(ubah_baris(db, id, items, e));

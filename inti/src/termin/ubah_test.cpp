@@ -41,12 +41,12 @@ TEST_F(Ubah, VolumeDanKeterangan) {
   const std::vector<Kasus> tolak = {
       {{{"item_id", "j1"}, {"volume", 1}}, "Pekerjaan tidak ada di proyek ini."},
       {{{"volume", 1}}, "Pekerjaan tidak ada di proyek ini."},
-      {{{"item_id", "i1"}, {"volume", "sepuluh"}}, "\"Uraian i1\": volume harus angka."},
-      {{{"item_id", "i1"}, {"volume", true}}, "\"Uraian i1\": volume harus angka."},
-      {{{"item_id", "i1"}, {"volume", "-1"}}, "\"Uraian i1\": volume tidak boleh negatif."},
-      {{{"item_id", "i1"}, {"mos_vol", -2}}, "\"Uraian i1\": volume material di lokasi harus angka tidak negatif."},
+      {{{"item_id", "i1"}, {"volume", "sepuluh"}}, "I.1 \"Uraian i1\": volume harus angka."},
+      {{{"item_id", "i1"}, {"volume", true}}, "I.1 \"Uraian i1\": volume harus angka."},
+      {{{"item_id", "i1"}, {"volume", "-1"}}, "I.1 \"Uraian i1\": volume tidak boleh negatif."},
+      {{{"item_id", "i1"}, {"mos_vol", -2}}, "I.1 \"Uraian i1\": volume material di lokasi harus angka tidak negatif."},
       {{{"item_id", "i2"}, {"mos_vol", 5}, {"mos_ket", " "}},
-       "\"Uraian i2\": tulis keterangan material di lokasi (jenis, jumlah, sertifikat uji mutu / persetujuan PPK)."},
+       "I.2 \"Uraian i2\": tulis keterangan material di lokasi (jenis, jumlah, sertifikat uji mutu / persetujuan PPK)."},
   };
   for (const auto& k : tolak) EXPECT_EQ(galat({{"volume", {k.elemen}}}), k.galat) << k.elemen.dump();
 
@@ -76,7 +76,7 @@ TEST_F(Ubah, VolumeDanKeterangan) {
 TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
   ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i1"}, {"volume", 11}, {"awal", 10.0000000001}}}}}));
   const std::string tanpa_nama =
-      "BENTROK: Volume \"Uraian i1\" baru saja diubah menjadi 11, bukan 10,999 seperti di layar Anda. Perubahan Anda "
+      "BENTROK: Volume I.1 \"Uraian i1\" baru saja diubah menjadi 11, bukan 10,999 seperti di layar Anda. Perubahan Anda "
       "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.";
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i1"}, {"volume", 12}, {"awal", 10.999}}}}}), tanpa_nama);
   sql("INSERT INTO jejak(id, waktu, pengguna_nama, operasi, data) VALUES "
@@ -84,12 +84,12 @@ TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
       "('j2', '200', 'Bu Baru', 'termin.ubah', '{\"volume\":[{\"item_id\":\"i1\",\"volume\":11}]}'), "
       "('j3', '300', 'Orang Lain', 'termin.ubah', '{\"item_id\":\"i2\"}')");
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i1"}, {"volume", 12}, {"awal", 10.5}}}}}),
-            "BENTROK: Volume \"Uraian i1\" baru saja diubah oleh Bu Baru menjadi 11, bukan 10,5 seperti di layar "
+            "BENTROK: Volume I.1 \"Uraian i1\" baru saja diubah oleh Bu Baru menjadi 11, bukan 10,5 seperti di layar "
             "Anda. Perubahan Anda belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.");
 
   ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i2"}, {"mos_vol", 2}, {"mos_ket", "pasir"}}}}}));
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i2"}, {"mos_vol", 3}, {"mos_awal", 1}}}}}),
-            "BENTROK: Material di lokasi \"Uraian i2\" baru saja diubah menjadi 2, bukan 1 seperti di layar Anda. Klik "
+            "BENTROK: Material di lokasi I.2 \"Uraian i2\" baru saja diubah menjadi 2, bukan 1 seperti di layar Anda. Klik "
             "Muat ulang, periksa, lalu isi lagi bila perlu.");
 }
 

@@ -30,7 +30,7 @@ class Spk : public Borongan {
 // Each refusal in the order the save checks; the first failing check
 // answers, and nothing of the call stays.
 TEST_F(Spk, SimpanMenolakDenganUrutanPemeriksaan) {
-  const std::string HARGA = "\"Galian tanah\": harga borongan per satuan harus angka lebih dari 0.";
+  const std::string HARGA = "I.1 \"Galian tanah\": harga borongan per satuan harus angka lebih dari 0.";
   struct Kasus {
     json ubah;        // merged into the base arguments; null values remove the key
     const char* galat;

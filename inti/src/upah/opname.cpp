@@ -11,6 +11,7 @@
 
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/upah/dalam.hpp"
 #include "inti/src/upah/upah.hpp"
@@ -58,6 +59,7 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
 
   ordered_json item = ordered_json::array();
   ordered_json masalah = ordered_json::array();
+  const auto nomor = COBA(nomor_item_proyek(db, teks_json(spk.value("proyek_id", json()))));
   double bruto = 0;
   for (const auto& e : spk["item"]) {
     const std::string item_id = teks_json(e.value("item_id", json()));
@@ -73,11 +75,11 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
     const ordered_json uraian_j = teks_atau_null(e, "uraian");
     const std::string uraian = uraian_j.is_string() ? uraian_j.get<std::string>() : "";
     if (vol_sd > vol_kontrak + TOLERANSI_VOLUME)
-      masalah.push_back(
-          isi_pesan("\"{}\": {} melebihi volume kontrak {}", {uraian, angka_titik(vol_sd), angka_titik(vol_kontrak)}));
+      masalah.push_back(isi_pesan("{}: {} melebihi volume kontrak {}",
+                                  {sebut_item(nomor, item_id, uraian), format_angka_lengkap(vol_sd), format_angka_lengkap(vol_kontrak)}));
     if (vol_lalu > vol_sd + TOLERANSI_VOLUME)
-      masalah.push_back(
-          isi_pesan("\"{}\": {} lebih kecil dari opname lalu {}", {uraian, angka_titik(vol_sd), angka_titik(vol_lalu)}));
+      masalah.push_back(isi_pesan("{}: {} lebih kecil dari opname lalu {}",
+                                  {sebut_item(nomor, item_id, uraian), format_angka_lengkap(vol_sd), format_angka_lengkap(vol_lalu)}));
     const double nilai_ini = std::round((vol_sd - vol_lalu) * harga);
     ordered_json b;
     b["item_id"] = item_id;

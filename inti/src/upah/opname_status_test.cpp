@@ -91,7 +91,7 @@ TEST_F(AlurOpname, SyaratPengajuanBerurutan) {
   };
   const Kasus kasus[] = {
       {12, 6, 99999999,
-       "Periksa volume: \"Galian tanah\": 12 melebihi volume kontrak 10; \"Urugan pasir\": 6 melebihi volume kontrak "
+       "Periksa volume: I.1 \"Galian tanah\": 12 melebihi volume kontrak 10; I.2 \"Urugan pasir\": 6 melebihi volume kontrak "
        "5."},
       {json(), json(), 0, "Prestasi periode ini Rp 0 — tidak ada yang dibayar."},
       {0, json(), 0, "Prestasi periode ini Rp 0 — tidak ada yang dibayar."},
@@ -119,7 +119,7 @@ TEST_F(AlurOpname, SyaratPengajuanBerurutan) {
 TEST_F(AlurOpname, UbahVolume) {
   ubah_volume(ID, {{{"item_id", "i-urug"}, {"volume", 2.5}}});
   const std::string BENTROK =
-      "BENTROK: Volume \"Galian tanah\" baru saja diubah orang lain menjadi 4, bukan 4,000000002 seperti di layar "
+      "BENTROK: Volume I.1 \"Galian tanah\" baru saja diubah orang lain menjadi 4, bukan 4,000000002 seperti di layar "
       "Anda. Klik Muat ulang, periksa, lalu isi lagi bila perlu.";
   struct Kasus {
     json volume;
@@ -129,9 +129,9 @@ TEST_F(AlurOpname, UbahVolume) {
       {{{{"item_id", "i-urug"}, {"volume", 3}}, {{"item_id", "i-plester"}, {"volume", 1}}}, "Pekerjaan tidak ada di SPK ini."},
       {{{{"item_id", "i-urug"}, {"volume", 3}}, {{"volume", 1}}}, "Pekerjaan tidak ada di SPK ini."},
       {{{{"item_id", "i-urug"}, {"volume", 3}}, {{"item_id", "i-galian"}, {"volume", -1}}},
-       "\"Galian tanah\": volume harus angka tidak negatif."},
-      {{{{"item_id", "i-galian"}, {"volume", "satu"}}}, "\"Galian tanah\": volume harus angka tidak negatif."},
-      {{{{"item_id", "i-galian"}}}, "\"Galian tanah\": volume harus angka tidak negatif."},
+       "I.1 \"Galian tanah\": volume harus angka tidak negatif."},
+      {{{{"item_id", "i-galian"}, {"volume", "satu"}}}, "I.1 \"Galian tanah\": volume harus angka tidak negatif."},
+      {{{{"item_id", "i-galian"}}}, "I.1 \"Galian tanah\": volume harus angka tidak negatif."},
       {{{{"item_id", "i-urug"}, {"volume", 3}}, {{"item_id", "i-galian"}, {"volume", 5}, {"awal", 4.000000002}}},
        BENTROK.c_str()},
   };

@@ -96,8 +96,8 @@ TEST_F(HitungOpname, PerhitunganLangsung) {
          garis(INI, "i-plester", 99);  // no longer in the contract: ignored
        },
        {3, 10.000000002, 7.000000002, 7000}, {1, 0.5, -0.5, -2}, 6998, 0, 6998, "Enam ribu sembilan ratus sembilan puluh delapan rupiah",
-       json{"\"Galian tanah\": 10.000000002 melebihi volume kontrak 10",
-            "\"Urugan pasir\": 0.5 lebih kecil dari opname lalu 1"}},
+       json{"I.1 \"Galian tanah\": 10,000000002 melebihi volume kontrak 10",
+            "I.2 \"Urugan pasir\": 0,5 lebih kecil dari opname lalu 1"}},
       {"retensi 5% dibulatkan",
        [this] {
          klaim(INI, 1, "draf");

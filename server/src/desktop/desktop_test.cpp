@@ -316,8 +316,8 @@ TEST(Pulihkan, ObjekSkemaAsingDitolak) {
             0);
 }
 
-// A `meta` that is an endless recursive view: refused at once, the view
-// never read, the workspace lock free again.
+// A `meta` that is an endless recursive view is no `meta` table: refused at
+// once, the view never read, the workspace lock free again.
 TEST(Pulihkan, MetaSebagaiViewTanpaUjung) {
   PulihkanUji u;
   std::string jalur = (u.f.p / "loop.db").string();
@@ -330,11 +330,45 @@ TEST(Pulihkan, MetaSebagaiViewTanpaUjung) {
   for (json args : {json{{"jalur", jalur}}, json{{"data", base64_enkode(isi_berkas(jalur))}}}) {
     Jawaban j = cadangan_pulihkan(u.k, args);
     EXPECT_EQ(j.status, 422);
-    EXPECT_EQ(json::parse(j.isi)["galat"],
-              "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat aplikasi ini: view meta).");
+    EXPECT_EQ(json::parse(j.isi)["galat"], "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada).");
     EXPECT_TRUE(u.tmp_kosong());
     ASSERT_TRUE(u.k.db_kunci.try_lock());
     u.k.db_kunci.unlock();
+  }
+  EXPECT_EQ(u.penanda(), "asli");
+}
+
+// A file's own checks come before the foreign-object check: a file that is
+// no backup at all, or one of a newer version, is told so, whatever other
+// objects it holds.
+TEST(Pulihkan, PemeriksaanCadanganSebelumObjekAsing) {
+  PulihkanUji u;
+  struct Kasus {
+    const char* nama;
+    std::string_view sql;
+    std::string harap;
+  } kasus[] = {
+      {"lain.db", "CREATE TABLE lain(x); INSERT INTO lain VALUES (1); CREATE VIEW lihat AS SELECT x FROM lain",
+       "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada)."},
+      {"meta_kosong.db", "CREATE TABLE meta(k, v); CREATE TABLE lain(x)",
+       "Berkas bukan cadangan Kestrova ERP Zozidazize (tabel meta tidak ada)."},
+      {"baru.db", "CREATE TABLE meta(k, v); INSERT INTO meta VALUES ('skema', '99'); CREATE TABLE lain(x)",
+       "Cadangan dibuat versi aplikasi yang lebih baru (skema 99). Perbarui aplikasi dulu."},
+      {"asing.db", "CREATE TABLE meta(k, v); INSERT INTO meta VALUES ('skema', '23'); CREATE TABLE lain(x)",
+       "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat aplikasi ini: table meta, "
+       "table lain)."},
+  };
+  for (const auto& c : kasus) {
+    std::string jalur = (u.f.p / c.nama).string();
+    {
+      auto d = *Db::buka(jalur);
+      ASSERT_TRUE(d.jalankan("PRAGMA journal_mode = DELETE"));
+      ASSERT_TRUE(d.jalankan(c.sql)) << c.sql;
+    }
+    Jawaban j = cadangan_pulihkan(u.k, json{{"jalur", jalur}});
+    EXPECT_EQ(j.status, 422) << c.nama;
+    EXPECT_EQ(json::parse(j.isi)["galat"], c.harap) << c.nama;
+    EXPECT_FALSE(u.ada_pengaman()) << c.nama;
   }
   EXPECT_EQ(u.penanda(), "asli");
 }

@@ -325,7 +325,12 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     if (!t || *t != *k.token_desktop) return jawab_galat_tetap(401, PESAN_TOKEN_SALAH);
   }
 
-  // 2. Arguments.
+  // 2. Arguments. A window that is a client of an office server hands the
+  // body on as it came, byte for byte: parsing takes the body over, so the
+  // bytes are kept first.
+  const std::string alamat_kantor = r.desktop ? k.baca_klien() : std::string();
+  std::string badan_asli;
+  if (!alamat_kantor.empty()) badan_asli = isi;
   json args = json::object();
   if (!isi.empty()) {
     auto urai = urai_badan(isi);
@@ -366,10 +371,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   }
 
   // 8. Forwarding to the office server this window is a client of.
-  if (r.desktop) {
-    // The body went into `args`: the same arguments go on, written again.
-    if (!k.baca_klien().empty()) return teruskan_operasi(k, nama, token.value_or(""), args.dump());
-  }
+  if (!alamat_kantor.empty()) return teruskan_operasi(k, nama, token.value_or(""), badan_asli);
 
   // 9–10. A login, counted as it starts.
   if (masuk) return jawab_masuk(k, klien, nama, args);

@@ -247,8 +247,9 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
 namespace {
 
 // A window that is a client of an office server hands every call on: the
-// office server gets the same arguments, the upload among them, that the
-// window was sent, and its answer comes back unchanged.
+// office server gets the body's bytes as the window was sent them (spacing
+// and member order kept, the upload among them), and its answer comes back
+// unchanged.
 TEST(Unggahan, DiteruskanKeServerKantor) {
   auto k = std::make_shared<KeadaanServer>();
   std::string diterima, sesi;
@@ -272,13 +273,14 @@ TEST(Unggahan, DiteruskanKeServerKantor) {
   kantor.mulai();
   k->klien = "https://127.0.0.1:" + std::to_string(*port);
   k->klien_otoritas = (*sertifikat)->bahan().otoritas_pem;
-  const json args = {{"isi", base64_enkode(std::string(70'000, 'x'))}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}};
-  std::string badan = args.dump();
+  const std::string dikirim = R"({"proyek_id": "p1",  "nama_file" : "a.csv", "b": 2.50, "a": [1], "isi": ")" +
+                              base64_enkode(std::string(70'000, 'x')) + "\"}";
+  std::string badan = dikirim;
   Jawaban j = jawab_api(KeadaanRouter{k, true}, "127.0.0.1", "rab.impor_baca", {{"x-sesi", "abc"}}, badan);
   kantor.stop();
   EXPECT_EQ(j.status, 207);
   EXPECT_EQ(j.isi, R"({"hasil":1})");
-  EXPECT_EQ(json::parse(diterima, nullptr, false), args);
+  EXPECT_EQ(diterima, dikirim);
   EXPECT_EQ(sesi, "abc");
   std::filesystem::remove_all(dir);
 }

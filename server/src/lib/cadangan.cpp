@@ -247,14 +247,12 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
   auto habis = [&] { return *buka->sisa < 0; };
   auto terlalu_berat = [&] { return jawab_galat_tetap(422, CADANGAN_TERLALU_BERAT); };
 
-  // Only the program's own tables and indexes may come in: a trigger or a
-  // view of the file's own would act in the live workspace afterwards.
-  auto asing = objek_skema_asing(sumber);
-  if (!asing) return habis() ? terlalu_berat() : jawab_galat_tetap(422, BUKAN_CADANGAN_META);
-  if (!asing->empty())
-    return jawab_galat(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat "
-                            "aplikasi ini: " + daftar_objek(*asing) + ").");
-
+  // `meta` is read only when it is a table: a view of that name is the
+  // file's own SQL, which is never run here.
+  auto meta = sumber.nilai<int64_t>(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'meta' COLLATE NOCASE");
+  if (!meta && habis()) return terlalu_berat();
+  if (!meta || !*meta || **meta == 0) return jawab_galat_tetap(422, BUKAN_CADANGAN_META);
   auto skema = sumber.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'");
   if (!skema && habis()) return terlalu_berat();
   if (!skema || !*skema) return jawab_galat_tetap(422, BUKAN_CADANGAN_META);
@@ -267,6 +265,17 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
   if (!c && habis()) return terlalu_berat();
   if (c && *c) cek = **c;
   if (cek != "ok") return jawab_galat(422, "Berkas cadangan rusak (" + cek + ").");
+  // Only the program's own tables and indexes may come in: a trigger or a
+  // view of the file's own would act in the live workspace afterwards. Asked
+  // after the checks above, so that a file that is no backup at all is told
+  // so first.
+  auto asing = objek_skema_asing(sumber);
+  if (!asing) return habis() ? terlalu_berat() : jawab_galat_tetap(422, BUKAN_CADANGAN_META);
+  if (!asing->empty())
+    return jawab_galat(422, "Berkas bukan cadangan Kestrova ERP Zozidazize (berisi objek yang tidak dibuat "
+                            "aplikasi ini: " + daftar_objek(*asing) + ").");
+  // Counted once only the program's own objects are known to be in it, so
+  // that no `proyek` of the file's own making is read.
   int64_t proyek = 0;
   auto n = sumber.nilai<int64_t>("SELECT count(*) FROM proyek");
   if (!n && habis()) return terlalu_berat();

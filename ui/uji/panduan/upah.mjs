@@ -1,8 +1,8 @@
 // Pictures of the chapter "Upah tukang dan borongan": the rate dialog, the
 // wage list with its warning, a draft voucher with a deduction and work on
 // a rest day, the paying dialog, the printed wage list once paid, the
-// piecework contract dialog and list, a draft claim, and a voucher on a
-// phone.
+// piecework contract dialog with its income-tax rate and the list, a draft
+// claim with its income-tax line, and a voucher on a phone.
 import { hariGeser as hari } from '../bantu.mjs';
 
 export default async function ({ page, op, fotoLayar }) {
@@ -119,6 +119,7 @@ export default async function ({ page, op, fotoLayar }) {
   await spk.locator('[name=rekanan_id]').selectOption(rekanan);
   await spk.locator('[name=judul]').fill('Borongan plesteran dinding lantai 1');
   await spk.locator('[name=retensi]').fill('5');
+  await spk.locator('[name=pph_persen]').fill('1,75');
   await spk.locator(`input[type=checkbox][data-item="${plester}"]`).check();
   await spk.locator(`input[data-item="${plester}"][name=harga]`).fill('28.000');
   await fotoLayar('borongan-spk.jpg');
@@ -132,6 +133,7 @@ export default async function ({ page, op, fotoLayar }) {
   await fotoLayar('borongan-daftar.jpg');
   await page.locator('.kartu-spk tbody tr').first().click();
   await page.locator('#tabel-opname-bor').waitFor();
+  await page.locator('#opname-pph').waitFor();
   await fotoLayar('borongan-opname.jpg');
 
   for (const [bagian, hak] of hakLama) await op('peran.ubah', { peran: 'direktur', bagian, hak });
