@@ -148,7 +148,9 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       baris.push_back(std::move(k));
     }
   }
-  std::unordered_map<std::string, std::vector<BarisJurnal>> terdaftar;
+  // Where each posted row's entry stands, for a reversal to undo its lines.
+  std::unordered_map<std::string_view, size_t> terdaftar;
+  terdaftar.reserve(baris.size());
   std::vector<EntriJurnal> hasil;
   hasil.reserve(baris.size());
   for (const auto& k : baris) {
@@ -157,7 +159,7 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       e.sumber = "Kas (dibalik)";
       auto it = ada(k.balik_dari) ? terdaftar.find(*k.balik_dari) : terdaftar.end();
       if (it != terdaftar.end()) {
-        e.baris = dibalik(it->second);
+        e.baris = dibalik(hasil[it->second].baris);
       } else {
         // The reversed row is later in the order or not paid: the reversal
         // stands for the opposite of its own direction.
@@ -170,7 +172,7 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       }
     } else {
       e.baris = COBA(baris_kas(db, k, tagihan));
-      terdaftar[k.id] = e.baris;
+      terdaftar[k.id] = hasil.size();
     }
     hasil.push_back(std::move(e));
   }
