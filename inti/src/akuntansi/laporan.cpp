@@ -86,18 +86,20 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   }
 
   json tidak_imbang = json::array();
-  TotalAkun kumulatif, periode;
+  // Summed by hashing (a line at a time, in journal order as before), put
+  // in code order once at the end.
+  std::unordered_map<std::string_view, std::pair<double, double>> jumlah_kumulatif, jumlah_periode;
   for (const auto& e : jurnal) {
     double d = 0, k = 0;
     const bool dalam = e.tanggal >= dari;
     for (const auto& b : e.baris) {
       d += b.debet;
       k += b.kredit;
-      auto& t = kumulatif[b.akun];
+      auto& t = jumlah_kumulatif[b.akun];
       t.first += b.debet;
       t.second += b.kredit;
       if (dalam) {
-        auto& p = periode[b.akun];
+        auto& p = jumlah_periode[b.akun];
         p.first += b.debet;
         p.second += b.kredit;
       }
@@ -105,6 +107,9 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
     if (std::fabs(d - k) > 0.02) tidak_imbang.push_back(e.tanggal + " " + e.sumber + " " + e.uraian);
   }
 
+  TotalAkun kumulatif, periode;
+  for (const auto& [k, v] : jumlah_kumulatif) kumulatif.emplace(k, v);
+  for (const auto& [k, v] : jumlah_periode) periode.emplace(k, v);
   json neraca_saldo = baris_saldo_akun(kumulatif, nama);
   json baris_periode = baris_saldo_akun(periode, nama);
   json laba_baris = json::array();
