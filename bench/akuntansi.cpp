@@ -139,11 +139,19 @@ int main(int argc, char** argv) {
     isi(db, n);
     const json args = {{"sd", "2026-06-30"}, {"dari", "2026-01-01"}, {"jenis", "jurnal"}};
     size_t entri = pasti(susun_jurnal(db, "2026-06-30"), "susun_jurnal").size();
+    if (const char* ke = std::getenv("BENCH_BALASAN")) {
+      // The reply as sent, for comparing two builds byte for byte.
+      auto h = pasti(akun_laporan_teks(db, args), "akun.laporan");
+      if (FILE* f = std::fopen((std::string(ke) + "-" + std::to_string(n) + ".json").c_str(), "w")) {
+        std::fwrite(h.isi.data(), 1, h.isi.size(), f);
+        std::fclose(f);
+      }
+    }
     auto r = ukur_bergilir(ulang, {
                                       [&] { sqlite_saja(db); },
                                       [&] {
-                                        auto h = akun_laporan(db, args);
-                                        if (!h || !(*h)["neraca"]["seimbang"].get<bool>()) gagal("akun.laporan");
+                                        auto h = akun_laporan_teks(db, args);
+                                        if (!h || !h->isi.contains("\"seimbang\":true")) gagal("akun.laporan");
                                       },
                                   });
     std::printf("| %d | %zu | %.1f | %.1f | %.2f |\n", n, entri, r[0].median, r[1].median, r[1].median * 1000 / entri);

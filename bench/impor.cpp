@@ -142,19 +142,84 @@ double baca_saja(const fs::path& p, const std::string& bita, bool sibling) {
   return ms;
 }
 
+// What SQLite alone spends writing the rows a sibling file's import writes:
+// each table of the file read and inserted into the workspace by the same
+// prepared inserts, under a second project inside a savepoint rolled back.
+double salin_saja(Db& db, const fs::path& p, const std::string& bita, const std::string& proyek) {
+  {
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(bita.data(), 1, bita.size(), f);
+    std::fclose(f);
+  }
+  auto t = Jam::now();
+  {
+    auto b = pasti(BerkasAsing::buka(p.string()), "buka berkas");
+    auto tx = pasti(Tx::mulai(db), "tx");
+    pasti(db.ubah("INSERT INTO proyek(id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, "
+                  "pustaka, dibuat, diubah, waktu_minggu) SELECT 'salin', nama, jenis, sektor, provinsi, lokasi, ikk, "
+                  "pemilik, tahun, oh, ppn, rhs, pustaka, dibuat, diubah, waktu_minggu FROM proyek WHERE id = ?1",
+                  proyek),
+          "proyek");
+    struct Salin {
+      const char *baca, *tulis;
+    };
+    // Ids of sections, items and breakdown lines are the file's own with a
+    // prefix (?1 the new project; the file's columns follow from ?2).
+    const Salin salin[] = {
+        {"SELECT kode, nama, satuan, jenis, harga, otomatis, sumber, '', kustom FROM harga WHERE proyek_id = 'p' "
+         "ORDER BY kode",
+         "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
+         "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"},
+        {"SELECT kode, uraian, satuan, divisi, sumber, asal, catatan FROM ahsp WHERE proyek_id = 'p' ORDER BY kode",
+         "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal, catatan) "
+         "VALUES (?1,?2,?3,?4,?5,?6,?7,?8)"},
+        {"SELECT ahsp_kode, urut, kode, koef, nama_alt FROM ahsp_komp WHERE proyek_id = 'p' ORDER BY ahsp_kode, urut",
+         "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1,?2,?3,?4,?5,?6)"},
+        {"SELECT 's' || id, urut, nama, '' FROM bagian WHERE proyek_id = 'p' ORDER BY urut",
+         "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?2,?1,?3,?4,?5,?5)"},
+        {"SELECT 's' || id, 's' || bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, "
+         "durasi, '' FROM item WHERE proyek_id = 'p' ORDER BY urut",
+         "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, "
+         "mulai, durasi, dibuat, diubah) VALUES (?2,?1,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?13)"},
+    };
+    using T = Pernyataan::Tipe;
+    for (const auto& s : salin) {
+      auto baca = pasti(b.db.siapkan(s.baca), "siapkan baca");
+      auto tulis = pasti(db.siapkan(s.tulis), "siapkan tulis");
+      while (pasti(baca.langkah(), "langkah")) {
+        tulis.ulang();
+        pasti(tulis.ikat(1, "salin"), "ikat");
+        for (int i = 0; i < baca.jumlah_kolom(); ++i) {
+          const T k = baca.tipe_kolom(i);
+          if (k == T::null) pasti(tulis.ikat(i + 2, nullptr), "ikat");
+          else if (k == T::bulat) pasti(tulis.ikat(i + 2, (long long)baca.kolom_int(i)), "ikat");
+          else if (k == T::real) pasti(tulis.ikat(i + 2, baca.kolom_real(i)), "ikat");
+          else pasti(tulis.ikat(i + 2, baca.kolom_teks_lihat(i)), "ikat");
+        }
+        pasti(tulis.langkah(), "sisip");
+      }
+    }
+  }
+  const double ms = ms_sejak(t);
+  fs::remove(p);
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int putaran = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const fs::path dir = fs::temp_directory_path() / ("bench-impor-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| file | items | import ms | µs/item | hitung_rab alone ms | SQLite reading the file ms |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "| file | items | import ms | µs/item | hitung_rab alone ms | SQLite reading the file ms | SQLite copying the "
+      "rows ms |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
   for (const bool sibling : {false, true}) {
     for (const int n : {1000, 10000}) {
       const std::string bita = sibling ? rab3(dir / "berkas.db", n) : lama(dir / "berkas.db", n);
       const std::string isi = base64_enkode(bita);
-      std::vector<double> impor_ms, rab_ms, baca_ms;
+      std::vector<double> impor_ms, rab_ms, baca_ms, salin_ms;
       for (int r = 0; r < putaran; ++r) {
         const fs::path ws = dir / "ruang.db";
         for (const char* s : {"", "-wal", "-shm"}) fs::remove(ws.string() + s);
@@ -170,10 +235,13 @@ int main(int argc, char** argv) {
         pasti(hitung_rab(db, (*h)["id"].get<std::string>()), "hitung_rab");
         rab_ms.push_back(ms_sejak(t));
         baca_ms.push_back(baca_saja(dir / "salin.db", bita, sibling));
+        if (sibling) salin_ms.push_back(salin_saja(db, dir / "salin.db", bita, (*h)["id"].get<std::string>()));
       }
       const double m = median(impor_ms);
-      std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f |\n", sibling ? "Kestrova RAB" : "earlier version", n, m,
-                  m * 1000 / n, median(rab_ms), median(baca_ms));
+      char salin[32] = "—";
+      if (sibling) std::snprintf(salin, sizeof salin, "%.1f", median(salin_ms));
+      std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %s |\n", sibling ? "Kestrova RAB" : "earlier version", n, m,
+                  m * 1000 / n, median(rab_ms), median(baca_ms), salin);
       std::fflush(stdout);
     }
   }

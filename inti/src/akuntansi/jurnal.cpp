@@ -4,6 +4,7 @@
 // date and sorted by date.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
@@ -261,8 +262,15 @@ Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd) {
   PASTIKAN(aset_tetap(db, sd, j));
   PASTIKAN(jurnal_umum(db, j));
   std::erase_if(j, [&](const EntriJurnal& e) { return e.tanggal > sd; });
-  std::stable_sort(j.begin(), j.end(), [](const EntriJurnal& a, const EntriJurnal& b) { return a.tanggal < b.tanggal; });
-  return j;
+  // Sorted by place, then each entry moved once: a sort moving the entries
+  // themselves moves each of them many times over.
+  std::vector<uint32_t> urut(j.size());
+  for (uint32_t i = 0; i < urut.size(); ++i) urut[i] = i;
+  std::stable_sort(urut.begin(), urut.end(), [&](uint32_t a, uint32_t b) { return j[a].tanggal < j[b].tanggal; });
+  std::vector<EntriJurnal> hasil;
+  hasil.reserve(j.size());
+  for (uint32_t i : urut) hasil.push_back(std::move(j[i]));
+  return hasil;
 }
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 // transfers, payments of payables, wages and piecework claims, other
 // spending by category, and reversals, which undo the entry they reverse.
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
@@ -148,7 +149,11 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       baris.push_back(std::move(k));
     }
   }
-  std::unordered_map<std::string, std::vector<BarisJurnal>> terdaftar;
+  // Where each reversed row's entry stands, for its reversal to undo its
+  // lines; only the few rows some reversal names are kept.
+  std::unordered_map<std::string_view, size_t> terdaftar;
+  for (const auto& k : baris)
+    if (k.sumber == "balik" && ada(k.balik_dari)) terdaftar.try_emplace(*k.balik_dari, SIZE_MAX);
   std::vector<EntriJurnal> hasil;
   hasil.reserve(baris.size());
   for (const auto& k : baris) {
@@ -156,8 +161,8 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
     if (k.sumber == "balik") {
       e.sumber = "Kas (dibalik)";
       auto it = ada(k.balik_dari) ? terdaftar.find(*k.balik_dari) : terdaftar.end();
-      if (it != terdaftar.end()) {
-        e.baris = dibalik(it->second);
+      if (it != terdaftar.end() && it->second != SIZE_MAX) {
+        e.baris = dibalik(hasil[it->second].baris);
       } else {
         // The reversed row is later in the order or not paid: the reversal
         // stands for the opposite of its own direction.
@@ -170,7 +175,7 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       }
     } else {
       e.baris = COBA(baris_kas(db, k, tagihan));
-      terdaftar[k.id] = e.baris;
+      if (auto it = terdaftar.find(k.id); it != terdaftar.end()) it->second = hasil.size();
     }
     hasil.push_back(std::move(e));
   }

@@ -8,6 +8,7 @@
 #include "inti/src/akuntansi/akuntansi.hpp"
 #include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -53,7 +54,7 @@ bool sentuh_akun(const EntriJurnal& e, std::string_view akun) {
 
 }  // namespace
 
-HasilOperasi akun_laporan(Db& db, const json& args) {
+HasilTeks akun_laporan_teks(Db& db, const json& args) {
   const std::string sd = tanggal_arg(args, "sd").value_or(tanggal_dari_hari(hari_ini()));
   const std::string dari = tanggal_arg(args, "dari").value_or(sd.substr(0, 4) + "-01-01");
   std::optional<std::string> proyek_id = teks_opsional(args, "proyek_id");
@@ -85,18 +86,20 @@ HasilOperasi akun_laporan(Db& db, const json& args) {
   }
 
   json tidak_imbang = json::array();
-  TotalAkun kumulatif, periode;
+  // Summed by hashing (a line at a time, in journal order as before), put
+  // in code order once at the end.
+  std::unordered_map<std::string_view, std::pair<double, double>> jumlah_kumulatif, jumlah_periode;
   for (const auto& e : jurnal) {
     double d = 0, k = 0;
     const bool dalam = e.tanggal >= dari;
     for (const auto& b : e.baris) {
       d += b.debet;
       k += b.kredit;
-      auto& t = kumulatif[b.akun];
+      auto& t = jumlah_kumulatif[b.akun];
       t.first += b.debet;
       t.second += b.kredit;
       if (dalam) {
-        auto& p = periode[b.akun];
+        auto& p = jumlah_periode[b.akun];
         p.first += b.debet;
         p.second += b.kredit;
       }
@@ -104,6 +107,9 @@ HasilOperasi akun_laporan(Db& db, const json& args) {
     if (std::fabs(d - k) > 0.02) tidak_imbang.push_back(e.tanggal + " " + e.sumber + " " + e.uraian);
   }
 
+  TotalAkun kumulatif, periode;
+  for (const auto& [k, v] : jumlah_kumulatif) kumulatif.emplace(k, v);
+  for (const auto& [k, v] : jumlah_periode) periode.emplace(k, v);
   json neraca_saldo = baris_saldo_akun(kumulatif, nama);
   json baris_periode = baris_saldo_akun(periode, nama);
   json laba_baris = json::array();
@@ -139,25 +145,54 @@ HasilOperasi akun_laporan(Db& db, const json& args) {
       {"keterangan", KETERANGAN},
   };
   hasil["neraca_saldo"] = std::move(neraca_saldo);
-  if (minta_jurnal) {
-    json daftar = json::array();
+
+  // The journal list grows with every voucher of the company's life: it is
+  // written straight into the reply, in its sorted place among the rest.
+  TeksJson balasan;
+  PenulisJson w(balasan.isi);
+  std::unordered_map<std::string, std::string> nama_kode;
+  auto tulis_jurnal = [&] {
+    w.kunci("jurnal").buka_larik();
     for (const auto& e : jurnal) {
       if (e.tanggal < dari || (akun && !sentuh_akun(e, *akun))) continue;
-      json baris = json::array();
-      for (const auto& b : e.baris)
-        baris.push_back({{"akun", b.akun},
-                         {"nama", cari_akun(b.akun, nama)},
-                         {"debet", angka_json(bulat_sen(b.debet))},
-                         {"kredit", angka_json(bulat_sen(b.kredit))}});
-      daftar.push_back({{"tanggal", e.tanggal},
-                        {"sumber", e.sumber},
-                        {"uraian", e.uraian},
-                        {"proyek_id", e.proyek_id ? json(*e.proyek_id) : json(nullptr)},
-                        {"baris", std::move(baris)}});
+      w.buka_objek();
+      w.kunci("baris").buka_larik();
+      for (const auto& b : e.baris) {
+        auto [it, baru] = nama_kode.try_emplace(b.akun);
+        if (baru) it->second = cari_akun(b.akun, nama);
+        w.buka_objek();
+        w.kunci("akun").teks(b.akun);
+        w.kunci("debet").angka(bulat_sen(b.debet));
+        w.kunci("kredit").angka(bulat_sen(b.kredit));
+        w.kunci("nama").teks(it->second);
+        w.tutup_objek();
+      }
+      w.tutup_larik();
+      w.kunci("proyek_id").atau_kosong(e.proyek_id);
+      w.kunci("sumber").teks(e.sumber);
+      w.kunci("tanggal").teks(e.tanggal);
+      w.kunci("uraian").teks(e.uraian);
+      w.tutup_objek();
     }
-    hasil["jurnal"] = std::move(daftar);
+    w.tutup_larik();
+  };
+  bool jurnal_tertulis = !minta_jurnal;
+  w.buka_objek();
+  for (const auto& [k, v] : hasil.items()) {
+    if (!jurnal_tertulis && k > "jurnal") {
+      tulis_jurnal();
+      jurnal_tertulis = true;
+    }
+    w.kunci(k).nilai(v);
   }
-  return hasil;
+  if (!jurnal_tertulis) tulis_jurnal();
+  w.tutup_objek();
+  return balasan;
+}
+
+HasilOperasi akun_laporan(Db& db, const json& args) {
+  auto r = COBA(akun_laporan_teks(db, args));
+  return json::parse(r.isi);
 }
 
 }  // namespace kestrova

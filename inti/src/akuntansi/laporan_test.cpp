@@ -145,6 +145,25 @@ TEST_F(Laporan, JurnalDanSaringanAkun) {
   for (const auto& e : r["jurnal"]) EXPECT_EQ(e["baris"].size(), 2u);
 }
 
+// The reply is written as text: byte for byte what the sorted tree of the
+// same value dumps, with or without the journal list, for texts that need
+// escaping and for codes outside the chart.
+TEST_F(Laporan, TeksSamaDenganPohon) {
+  kas("k-kutip", {{"nilai", 1250.5}, {"rekening_id", "rek-b"}, {"tanggal", "2026-05-03"},
+                  {"keterangan", "bon \"kecil\"\n\u00e9 \x01"}});
+  jurnal("j-asing", "2026-05-04",
+         json::array({{{"akun", "9-9999"}, {"debet", 0.125}, {"kredit", 0}},
+                      {{"akun", "1-1100:"}, {"debet", 0}, {"kredit", 0.125}}}));
+  for (const json& args : {json::object(), json{{"jenis", "jurnal"}}, json{{"akun", "1-1100"}, {"dari", "2025-01-01"}},
+                           json{{"akun", "tidak-ada"}}}) {
+    auto t = akun_laporan_teks(db, args);
+    ASSERT_TRUE(t) << t.error();
+    const json pohon = json::parse(t->isi);
+    EXPECT_EQ(t->isi, pohon.dump()) << args.dump();
+    EXPECT_EQ(pohon.contains("jurnal"), args.contains("jenis") || args.contains("akun")) << args.dump();
+  }
+}
+
 TEST_F(Laporan, ProyekDanLingkup) {
   // p1 alone: the bill, its receipt and the transfer; the transfer moves
   // money between two accounts, so p1's sheet balances

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <span>
 #include <vector>
@@ -67,27 +68,51 @@ Bantu<json> nilai_berjenis(const Pernyataan& st, int i, const Kolom& k) {
   return galat_bantu(std::string("kolom ") + k.nama + " berisi nilai yang tidak sesuai jenisnya");
 }
 
-// Every row of one query as objects keyed by column, each value checked
+// Every row of one query as its values in column order, each checked
 // against its kind. The error is SQLite's description or the kind check's.
-Bantu<std::vector<json>> baca_baris(Db& berkas, std::string_view sql, std::span<const Kolom> kolom,
-                                    std::optional<std::string_view> proyek_id) {
+Bantu<std::vector<std::vector<json>>> baca_nilai(Db& berkas, std::string_view sql, std::span<const Kolom> kolom,
+                                                 std::optional<std::string_view> proyek_id) {
   auto st = berkas.siapkan(sql);
   if (!st) return galat_bantu(keterangan_sqlite(st.error()));
   if (proyek_id) {
     auto r = st->ikat(1, *proyek_id);
     if (!r) return galat_bantu(keterangan_sqlite(r.error()));
   }
-  std::vector<json> hasil;
+  std::vector<std::vector<json>> hasil;
   for (;;) {
     auto ada = st->langkah();
     if (!ada) return galat_bantu(keterangan_sqlite(ada.error()));
     if (!*ada) break;
-    json baris = json::object();
-    for (int i = 0; i < static_cast<int>(kolom.size()); ++i) baris[kolom[i].nama] = COBA(nilai_berjenis(*st, i, kolom[i]));
+    std::vector<json> baris;
+    baris.reserve(kolom.size());
+    for (int i = 0; i < static_cast<int>(kolom.size()); ++i) baris.push_back(COBA(nilai_berjenis(*st, i, kolom[i])));
     hasil.push_back(std::move(baris));
   }
   return hasil;
 }
+
+// The same rows as objects keyed by column, for the few rows kept whole.
+Bantu<std::vector<json>> baca_baris(Db& berkas, std::string_view sql, std::span<const Kolom> kolom,
+                                    std::optional<std::string_view> proyek_id) {
+  std::vector<json> hasil;
+  for (auto& nilai : COBA(baca_nilai(berkas, sql, kolom, proyek_id))) {
+    json baris = json::object();
+    for (size_t i = 0; i < kolom.size(); ++i) baris[kolom[i].nama] = std::move(nilai[i]);
+    hasil.push_back(std::move(baris));
+  }
+  return hasil;
+}
+
+// One row of a copied table read by column name.
+struct Baris {
+  const std::vector<json>& nilai;
+  std::span<const Kolom> kolom;
+  const json& operator[](std::string_view nama) const {
+    for (size_t i = 0; i < kolom.size(); ++i)
+      if (kolom[i].nama == nama) return nilai[i];
+    std::abort();  // a column the table's query does not read: a fault of this file
+  }
+};
 
 std::string pesan_baca(const std::string& keterangan) {
   return isi_pesan(
@@ -259,6 +284,7 @@ struct Sisip {
 Bantu<Sisip> siapkan_sisip(Db& db, std::string_view sql) { return Sisip{COBA(db.siapkan(sql))}; }
 
 std::string teks(const json& baris, const char* k) { return baris[k].get<std::string>(); }
+const std::string& teks(const Baris& baris, const char* k) { return baris[k].get_ref<const std::string&>(); }
 
 // The active quality-test rows of the file's project; a file without a
 // readable plan has none.
@@ -316,7 +342,7 @@ struct HasilTulis {
 // The writes of one import, inside the caller's savepoint.
 Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& b) {
   const json& p = b.proyek;
-  const std::vector<json>(&t)[T_JUMLAH] = b.tabel;
+  const std::vector<std::vector<json>>(&t)[T_JUMLAH] = b.tabel;
   const std::string& jenis = b.jenis;
   const std::string now = waktu_teks();
   std::string nama(pangkas(teks(p, "nama")));
@@ -330,14 +356,17 @@ Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& 
   auto harga = COBA(siapkan_sisip(
       db, "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
           "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"));
-  for (const json& r : t[T_HARGA])
+  for (const auto& v : t[T_HARGA]) {
+    const Baris r{v, KOLOM_HARGA};
     PASTIKAN(harga.jalankan(id, r["kode"], r["nama"], r["satuan"], r["jenis"], r["harga"], r["otomatis"], r["sumber"],
                             now, r["kustom"]));
+  }
 
   auto ahsp = COBA(siapkan_sisip(
       db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal, catatan) "
           "VALUES (?1,?2,?3,?4,?5,?6,?7,?8)"));
-  for (const json& r : t[T_AHSP]) {
+  for (const auto& v : t[T_AHSP]) {
+    const Baris r{v, KOLOM_AHSP};
     std::string sumber = teks(r, "sumber");
     if (sumber != "pupr" && sumber != "proyek" && sumber != "perusahaan") sumber = "proyek";
     PASTIKAN(ahsp.jalankan(id, r["kode"], r["uraian"], r["satuan"], r["divisi"], sumber, r["asal"], r["catatan"]));
@@ -345,13 +374,16 @@ Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& 
 
   auto komp = COBA(siapkan_sisip(
       db, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1,?2,?3,?4,?5,?6)"));
-  for (const json& r : t[T_KOMP])
+  for (const auto& v : t[T_KOMP]) {
+    const Baris r{v, KOLOM_KOMP};
     PASTIKAN(komp.jalankan(id, r["ahsp_kode"], r["urut"], r["kode"], r["koef"], r["nama_alt"]));
+  }
 
   std::unordered_map<std::string, std::string> peta_bagian, peta_item;
   auto bagian = COBA(siapkan_sisip(
       db, "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)"));
-  for (const json& r : t[T_BAGIAN]) {
+  for (const auto& v : t[T_BAGIAN]) {
+    const Baris r{v, KOLOM_BAGIAN};
     std::string baru = uuid_v4();
     PASTIKAN(bagian.jalankan(baru, id, r["urut"], r["nama"], now));
     peta_bagian[teks(r, "id")] = std::move(baru);
@@ -361,7 +393,8 @@ Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& 
   auto item = COBA(siapkan_sisip(
       db, "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, "
           "jenis_biaya, mulai, durasi, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?13)"));
-  for (const json& r : t[T_ITEM]) {
+  for (const auto& v : t[T_ITEM]) {
+    const Baris r{v, KOLOM_ITEM};
     auto b = peta_bagian.find(teks(r, "bagian_id"));
     if (b == peta_bagian.end()) {
       ++hasil.tanpa_bagian;
@@ -378,12 +411,17 @@ Bantu<HasilTulis> tulis_proyek(Db& db, const std::string& id, const BacaanRab3& 
   auto rincian = COBA(siapkan_sisip(
       db, "INSERT INTO harga_rincian(id, proyek_id, kode, urut, kelompok, uraian, satuan, volume, harga) "
           "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"));
-  for (const json& r : t[T_RINCIAN])
+  for (const auto& v : t[T_RINCIAN]) {
+    const Baris r{v, KOLOM_RINCIAN};
     PASTIKAN(rincian.jalankan(uuid_v4(), id, r["kode"], r["urut"], r["kelompok"], r["uraian"], r["satuan"],
                               r["volume"], r["harga"]));
+  }
   auto atur = COBA(siapkan_sisip(
       db, "INSERT INTO harga_rincian_atur(proyek_id, kode, judul, termasuk_bu) VALUES (?1,?2,?3,?4)"));
-  for (const json& r : t[T_ATUR]) PASTIKAN(atur.jalankan(id, r["kode"], r["judul"], r["termasuk_bu"]));
+  for (const auto& v : t[T_ATUR]) {
+    const Baris r{v, KOLOM_ATUR};
+    PASTIKAN(atur.jalankan(id, r["kode"], r["judul"], r["termasuk_bu"]));
+  }
 
   return hasil;
 }
@@ -481,9 +519,9 @@ Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view fo
         "berkas, jadi angkanya tidak berubah.",
         {pustaka, (*lib)->versi}));
 
-  std::vector<json>(&t)[T_JUMLAH] = b.tabel;
+  std::vector<std::vector<json>>(&t)[T_JUMLAH] = b.tabel;
   for (int i = 0; i < T_JUMLAH; ++i) {
-    auto r = baca_baris(berkas, TABEL_SALIN[i].sql, TABEL_SALIN[i].kolom, pid);
+    auto r = baca_nilai(berkas, TABEL_SALIN[i].sql, TABEL_SALIN[i].kolom, pid);
     if (!r) return galat_bantu(pesan_gagal_baca(asing, r.error()));
     t[i] = std::move(*r);
   }
@@ -492,10 +530,10 @@ Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view fo
   // it cannot be carried, and the import would end on the workspace's own
   // rule instead of naming what the file lacks.
   std::set<std::string> kode_ahsp;
-  for (const json& r : t[T_AHSP]) kode_ahsp.insert(teks(r, "kode"));
+  for (const auto& v : t[T_AHSP]) kode_ahsp.insert(teks(Baris{v, KOLOM_AHSP}, "kode"));
   std::set<std::string> tanpa_analisa;
-  for (const json& r : t[T_KOMP])
-    if (!kode_ahsp.contains(teks(r, "ahsp_kode"))) tanpa_analisa.insert(teks(r, "ahsp_kode"));
+  for (const auto& v : t[T_KOMP])
+    if (const std::string& k = teks(Baris{v, KOLOM_KOMP}, "ahsp_kode"); !kode_ahsp.contains(k)) tanpa_analisa.insert(k);
   if (!tanpa_analisa.empty()) {
     std::string kode = "\"" + *tanpa_analisa.begin() + "\"";
     if (tanpa_analisa.size() > 1) kode += isi_pesan(" dan {} analisa lain", {std::to_string(tanpa_analisa.size() - 1)});
@@ -507,10 +545,10 @@ Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view fo
   // Breakdowns are carried only for components the file prices; the rest
   // is counted as left behind.
   std::set<std::string> kode_harga;
-  for (const json& r : t[T_HARGA]) kode_harga.insert(teks(r, "kode"));
+  for (const auto& v : t[T_HARGA]) kode_harga.insert(teks(Baris{v, KOLOM_HARGA}, "kode"));
   int64_t smkk_yatim = 0, lain_yatim = 0;
-  for (const json& r : t[T_RINCIAN]) {
-    const std::string kode = teks(r, "kode");
+  for (const auto& v : t[T_RINCIAN]) {
+    const std::string& kode = teks(Baris{v, KOLOM_RINCIAN}, "kode");
     if (kode_harga.contains(kode)) continue;
     ++(kode == "SMKK" ? smkk_yatim : lain_yatim);
   }
@@ -521,7 +559,9 @@ Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view fo
   if (lain_yatim > 0)
     b.tidak_dibawa.push_back(isi_pesan("{} baris rincian harga tanpa komponen", {std::to_string(lain_yatim)}));
   for (int i : {T_RINCIAN, T_ATUR})
-    std::erase_if(t[i], [&](const json& r) { return !kode_harga.contains(teks(r, "kode")); });
+    std::erase_if(t[i], [&](const std::vector<json>& v) {
+      return !kode_harga.contains(teks(Baris{v, TABEL_SALIN[i].kolom}, "kode"));
+    });
 
   b.mutu = COBA(baca_uji_mutu(berkas, pid));
   // The last read of the file: a spent budget refuses the import, whatever
@@ -538,7 +578,7 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
     tulis = COBA(tulis_proyek(db, id, b));
     // The rows are in the workspace now: their memory goes before the
     // estimate is computed.
-    for (auto& baris : b.tabel) std::vector<json>().swap(baris);
+    for (auto& baris : b.tabel) std::vector<std::vector<json>>().swap(baris);
     std::vector<json>().swap(b.mutu);
     tulis.rab = COBA(hitung_rab(db, id));
     PASTIKAN(tx.selesai());

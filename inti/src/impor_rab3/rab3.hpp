@@ -41,8 +41,10 @@ struct BacaanRab3 {
   json peringatan = json::array();
   json tidak_dibawa = json::array();
   // The rows of bagian, item, harga, ahsp, ahsp_komp, harga_rincian and
-  // harga_rincian_atur, in that order.
-  std::vector<json> tabel[7];
+  // harga_rincian_atur, in that order; each row its values in the order of
+  // its query's columns (a hundred thousand component lines as keyed
+  // objects cost many times their values to build and to free).
+  std::vector<std::vector<json>> tabel[7];
   std::vector<json> mutu;  // the active quality-test plan
   std::optional<int64_t> revisi;  // the latest frozen revision, with its name
   std::string nama_revisi;

@@ -306,7 +306,7 @@ constexpr Entri TABEL[] = {
     {"termin.buat", termin_buat},
     {"termin.ubah", termin_ubah},
     {"utang.batal", utang_batal},
-    {"akun.laporan", akun_laporan},
+    {"akun.laporan", teks_ke_json<akun_laporan_teks>},
     {"alat.kinerja", alat_kinerja},
     {"analisa.buat", analisa_buat},
     {"analisa.ubah", analisa_ubah},
@@ -496,6 +496,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     // Lists that grow with a project's life.
     {"kas.daftar", kas_daftar_teks},
     {"stok.riwayat", stok_riwayat_teks},
+    // The company journal, every voucher of the company's life.
+    {"akun.laporan", akun_laporan_teks},
     // The site form over a project of any size.
     {"lapangan.ringkas", lapangan_ringkas_teks},
     {"lapangan.cari", lapangan_cari_teks},
