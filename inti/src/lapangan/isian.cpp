@@ -18,11 +18,6 @@ namespace {
 
 const json CUACA = {"cerah", "mendung", "hujan"};
 
-double angka_atau(const json& o, const char* kunci, double atau) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : atau;
-}
-
 // Names of the project's equipment in use, as the form suggests them.
 Bantu<json> daftar_alat_aktif(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan("SELECT nama FROM alat WHERE proyek_id = ?1 AND aktif = 1 ORDER BY nama"));

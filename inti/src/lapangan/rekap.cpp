@@ -24,12 +24,6 @@ namespace kestrova {
 
 namespace {
 
-double angka_atau_0(const json& o, const char* kunci) {
-  if (!o.is_object()) return 0;
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : 0;
-}
-
 // Toward zero, saturating at the 64-bit limits; NaN gives 0.
 int64_t bulat_jenuh(double x) {
   if (std::isnan(x)) return 0;
