@@ -907,7 +907,15 @@ CREATE TABLE rab_ringkas (
 );
 )sql";
 
-constexpr std::array<LangkahMigrasi, 18> LANGKAH = {{
+// The totals of each approved bill's frozen record, without its line per
+// item, kept beside it: the bill lists and the summaries read these. Filled
+// for the bills already frozen from their records.
+constexpr std::string_view LANGKAH_30 = R"sql(
+ALTER TABLE termin ADD COLUMN hitung_ringkas TEXT;
+UPDATE termin SET hitung_ringkas = json_remove(hitung, '$.item') WHERE hitung IS NOT NULL AND json_valid(hitung);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 19> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -926,6 +934,7 @@ constexpr std::array<LangkahMigrasi, 18> LANGKAH = {{
     {27, LANGKAH_27, nullptr},
     {28, LANGKAH_28, nullptr},
     {29, LANGKAH_29, nullptr},
+    {30, LANGKAH_30, nullptr},
 }};
 
 }  // namespace

@@ -257,6 +257,19 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   const double pajak_t1 = tagihan1 - t1["diterima_seharusnya"].get<double>();
   EXPECT_DOUBLE_EQ(r["pajak_dipotong"].get<double>(), pajak_um + pajak_t1);
   EXPECT_DOUBLE_EQ(r["selisih_bayar"].get<double>(), (tagihan1 - pajak_t1 - 40000000) + (-pajak_um));
+
+  // The totals frozen beside each approved record answer as the records
+  // themselves do: read without them (a record frozen before they were
+  // kept), and filled from the records as a file of the older schema opens.
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE hitung_ringkas IS NOT NULL"), 2);
+  sql("UPDATE termin SET hitung_ringkas = NULL");
+  EXPECT_EQ(daftar(), d);
+  sql("ALTER TABLE termin DROP COLUMN hitung_ringkas");
+  sql("UPDATE meta SET v = '29' WHERE k = 'skema'");
+  auto buka = buka_database(db);
+  ASSERT_TRUE(buka) << buka.error();
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE hitung_ringkas IS NOT NULL"), 2);
+  EXPECT_EQ(daftar(), d);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
     PASTIKAN(db.ubah("UPDATE termin SET status = 'draf', status_catatan = ?2 WHERE id = ?1", id,
                      isi_pesan("Ditolak {}: {}", {oleh, catatan})));
   } else if (aksi == "setujui") {
-    std::optional<std::string> hitung;
+    std::optional<std::string> hitung, ringkas;
     double tagihan = angka_di(b, "nilai_um");
     if (progres) {
       // Approval computes afresh, so what changed since submission must
@@ -114,12 +114,18 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
       json h = COBA(hitung_termin(db, b));
       PASTIKAN(cek_pengajuan(h));
       tagihan = angka_di(h, "tagihan");
+      // The totals are frozen beside the record too: the lists read those
+      // and never the line per item.
+      json baris = std::move(h["item"]);
+      h.erase("item");
+      ringkas = h.dump();
+      h["item"] = std::move(baris);
       hitung = h.dump();
     }
     PASTIKAN(db.ubah(
         "UPDATE termin SET status = 'disetujui', setuju_oleh = ?2, setuju_waktu = ?3, hitung = ?4, tagihan = ?5, "
-        "status_catatan = ?6 WHERE id = ?1",
-        id, oleh, waktu, hitung, tagihan, catatan));
+        "status_catatan = ?6, hitung_ringkas = ?7 WHERE id = ?1",
+        id, oleh, waktu, hitung, tagihan, catatan, ringkas));
   } else if (aksi == "kirim") {
     auto nomor = COBA(teks_wajib(args, "ba_nomor", progres ? "Nomor BA / surat permohonan" : "Nomor surat permohonan"));
     auto tanggal = COBA(tanggal_wajib(args, "ba_tanggal", "Tanggal BA"));
@@ -144,7 +150,8 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
             "termin berikutnya.");
     }
     PASTIKAN(db.ubah(
-        "UPDATE termin SET status = 'draf', hitung = NULL, tagihan = NULL, status_catatan = ?2 WHERE id = ?1", id,
+        "UPDATE termin SET status = 'draf', hitung = NULL, hitung_ringkas = NULL, tagihan = NULL, status_catatan = ?2 "
+        "WHERE id = ?1", id,
         isi_pesan("Dibuka ulang {}: {}", {oleh, catatan})));
   }
   auto baru = COBA(db.nilai<std::string>("SELECT status FROM termin WHERE id = ?1", id));

@@ -144,8 +144,8 @@ TEST_F(Status, PersetujuanMenghitungUlangDanMembekukan) {
   EXPECT_EQ(galat("tm-00000001", "buka"), "Tulis alasan membuka ulang (tercatat).");
   ASSERT_TRUE(status("tm-00000001", "kirim", {{"ba_nomor", "BA-7"}, {"ba_tanggal", "2024-6-9"}}));
   ASSERT_TRUE(status("tm-00000001", "buka", {{"catatan", "volume salah"}}));
-  t = satu("SELECT status, hitung, tagihan, status_catatan, ba_nomor, kirim_tanggal FROM termin");
-  EXPECT_EQ(t, json({{"status", "draf"}, {"hitung", nullptr}, {"tagihan", nullptr},
+  t = satu("SELECT status, hitung, hitung_ringkas, tagihan, status_catatan, ba_nomor, kirim_tanggal FROM termin");
+  EXPECT_EQ(t, json({{"status", "draf"}, {"hitung", nullptr}, {"hitung_ringkas", nullptr}, {"tagihan", nullptr},
                      {"status_catatan", "Dibuka ulang Bu Keu: volume salah"}, {"ba_nomor", "BA-7"},
                      {"kirim_tanggal", "2024-06-09"}}));
 }
