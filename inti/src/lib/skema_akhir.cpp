@@ -907,12 +907,17 @@ CREATE TABLE rab_ringkas (
 );
 )sql";
 
-// The totals of each approved bill's frozen record, without its line per
-// item, kept beside it: the bill lists and the summaries read these. Filled
-// for the bills already frozen from their records.
+// An approved bill's frozen record with its line per item, apart from the
+// bill's row, which keeps the totals only: the bill lists read the rows, and
+// a column read past a record of megabytes walks through all of it. The
+// bills already frozen are split so.
 constexpr std::string_view LANGKAH_30 = R"sql(
-ALTER TABLE termin ADD COLUMN hitung_ringkas TEXT;
-UPDATE termin SET hitung_ringkas = json_remove(hitung, '$.item') WHERE hitung IS NOT NULL AND json_valid(hitung);
+CREATE TABLE termin_beku (
+  termin_id TEXT PRIMARY KEY REFERENCES termin(id) ON DELETE CASCADE,
+  hitung TEXT NOT NULL
+);
+INSERT INTO termin_beku(termin_id, hitung) SELECT id, hitung FROM termin WHERE hitung IS NOT NULL AND json_valid(hitung);
+UPDATE termin SET hitung = json_remove(hitung, '$.item') WHERE hitung IS NOT NULL AND json_valid(hitung);
 )sql";
 
 constexpr std::array<LangkahMigrasi, 19> LANGKAH = {{

@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 29 create, with its columns at version 28
+// Every table that steps 12 to 30 create, with its columns at version 28
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -227,6 +227,8 @@ const std::vector<TabelHarapan> TABEL_BARU = {
     {"rekening_saldo", {"rekening_id TEXT NN PK", "gerak REAL NN =0", "masuk REAL NN =0"}},
     // step 29
     {"rab_ringkas", {"proyek_id TEXT PK >proyek/CASCADE", "revisi INTEGER NN", "total REAL NN", "jumlah_item INTEGER NN"}},
+    // step 30
+    {"termin_beku", {"termin_id TEXT PK >termin/CASCADE", "hitung TEXT NN"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to

@@ -258,18 +258,29 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   EXPECT_DOUBLE_EQ(r["pajak_dipotong"].get<double>(), pajak_um + pajak_t1);
   EXPECT_DOUBLE_EQ(r["selisih_bayar"].get<double>(), (tagihan1 - pajak_t1 - 40000000) + (-pajak_um));
 
-  // The totals frozen beside each approved record answer as the records
-  // themselves do: read without them (a record frozen before they were
-  // kept), and filled from the records as a file of the older schema opens.
-  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE hitung_ringkas IS NOT NULL"), 2);
-  sql("UPDATE termin SET hitung_ringkas = NULL");
+  // An approved bill's row keeps its totals, its line per item lies apart:
+  // the list and the bill read as they did when the row held the whole
+  // record, and as a file of the older schema is split on opening.
+  auto baca_t1 = [&] {
+    auto b = termin_baca(db, {{"id", "t1-00001"}});
+    EXPECT_TRUE(b) << b.error();
+    return b ? *b : json();
+  };
+  const json t1_baca = baca_t1();
+  ASSERT_EQ(t1_baca["hitung"]["item"].size(), 2u);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE instr(hitung, '\"item\"') > 0"), 0);
+  sql("UPDATE termin SET hitung = (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id) "
+      "WHERE id IN (SELECT termin_id FROM termin_beku); DELETE FROM termin_beku;");
   EXPECT_EQ(daftar(), d);
-  sql("ALTER TABLE termin DROP COLUMN hitung_ringkas");
-  sql("UPDATE meta SET v = '29' WHERE k = 'skema'");
+  EXPECT_EQ(baca_t1(), t1_baca);
+  sql("DROP TABLE termin_beku; UPDATE meta SET v = '29' WHERE k = 'skema';");
   auto buka = buka_database(db);
   ASSERT_TRUE(buka) << buka.error();
-  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE hitung_ringkas IS NOT NULL"), 2);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE instr(hitung, '\"item\"') > 0"), 0);
   EXPECT_EQ(daftar(), d);
+  EXPECT_EQ(baca_t1(), t1_baca);
 }
 
 }  // namespace

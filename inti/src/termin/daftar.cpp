@@ -58,9 +58,9 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
 
-  // An approved progress bill is listed from the totals frozen beside its
-  // record (the record itself, without its line array, where those are
-  // missing); every other bill is read as termin.baca reads it.
+  // An approved progress bill is listed from the totals its row keeps (its
+  // line per item lies apart); every other bill is read as termin.baca
+  // reads it.
   struct Baris {
     std::string id;
     std::optional<json> beku;
@@ -68,7 +68,7 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   std::vector<Baris> ids;
   {
     auto st = COBA(db.siapkan(
-        "SELECT id, jenis, coalesce(hitung_ringkas, hitung) FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 "
+        "SELECT id, jenis, hitung FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 "
         "WHEN 'retensi' THEN 2 ELSE 1 END, nomor"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {

@@ -47,8 +47,8 @@ Bantu<std::optional<std::string>> termin_sebelumnya(Db& db, std::string_view pro
 // JSON is left out.
 Bantu<std::vector<json>> daftar_hitung_lalu(Db& db, std::string_view proyek_id, int64_t nomor) {
   auto st = COBA(db.siapkan(
-      "SELECT coalesce(hitung_ringkas, hitung) FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND "
-      "nomor < ?2 AND status IN ('disetujui','dikirim','dibayar')"));
+      "SELECT hitung FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND nomor < ?2 AND status IN "
+      "('disetujui','dikirim','dibayar')"));
   PASTIKAN(st.ikat_semua(proyek_id, nomor));
   std::vector<json> hasil;
   while (COBA(st.langkah())) {
