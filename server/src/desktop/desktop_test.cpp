@@ -229,10 +229,10 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   // A newer schema is refused before anything is touched.
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '30' WHERE k = 'skema'"));
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '31' WHERE k = 'skema'"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
-  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 30). Perbarui aplikasi dulu.");
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 31). Perbarui aplikasi dulu.");
 }
 
 // A live workspace with a marker, and backups made beside it.
