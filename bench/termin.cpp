@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
 
   std::printf("| Items | Bills | `proyek.hitung` ms | `termin.daftar`, last open, ms | × `proyek.hitung` | "
-              "`termin.daftar`, all approved, ms | µs per item and bill | SQLite reading the frozen records ms |\n");
+              "`termin.daftar`, all approved, ms | µs per item and bill | SQLite reading the frozen records with their lines ms |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     for (int tagihan : {10, 50}) {
@@ -81,10 +81,12 @@ int main(int argc, char** argv) {
       for (const char* aksi : {"ajukan", "setujui"})
         pasti(termin_status(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}}), aksi);
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
-      // SQLite handing over every frozen record's text, which the list
-      // reads for the totals beside the lines.
+      // SQLite handing over every frozen record's text with its lines,
+      // which the list no longer reads: what keeping them apart spares.
       Ringkas rekaman = ukur(ulang, [&] {
-        auto st = pasti(db.siapkan("SELECT hitung FROM termin WHERE proyek_id = ?1"), "rekaman");
+        auto st = pasti(db.siapkan("SELECT b.hitung FROM termin_beku b JOIN termin t ON t.id = b.termin_id "
+                                   "WHERE t.proyek_id = ?1"),
+                        "rekaman");
         pasti(st.ikat(1, PROYEK), "ikat");
         size_t n = 0;
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();

@@ -41,18 +41,22 @@ json salin(const json& o, const char* k) {
 struct DendaPotongan {
   double denda = 0, potongan = 0;
 };
+// The totals the bill's row keeps are read; a bill without a readable
+// frozen record is read as termin.baca reads it.
 Bantu<DendaPotongan> denda_potongan(Db& db, const std::string& proyek_id) {
-  std::vector<std::string> id;
+  std::vector<std::pair<std::string, json>> tagihan;
   {
-    auto st = COBA(db.siapkan("SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = 'termin'"
+    auto st = COBA(db.siapkan("SELECT id, hitung FROM termin WHERE proyek_id = ?1 AND jenis = 'termin'"
                               " AND status IN ('disetujui','dikirim','dibayar')"));
     PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) id.push_back(st.kolom_teks(0));
+    while (COBA(st.langkah())) {
+      json h = st.kolom_null(1) ? json() : json::parse(st.kolom_teks_lihat(1), nullptr, false);
+      tagihan.emplace_back(st.kolom_teks(0), h.is_object() ? std::move(h) : json());
+    }
   }
   DendaPotongan h;
-  for (const auto& t : id) {
-    const json tagihan = COBA(termin_baca(db, json{{"id", t}}));
-    const json hitung = salin(tagihan, "hitung");
+  for (auto& [id, hitung] : tagihan) {
+    if (!hitung.is_object()) hitung = salin(COBA(termin_baca(db, json{{"id", id}})), "hitung");
     h.denda += angka_di(hitung, "denda");
     h.potongan += angka_di(hitung, "potongan_total");
   }

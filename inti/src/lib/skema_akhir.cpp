@@ -907,7 +907,20 @@ CREATE TABLE rab_ringkas (
 );
 )sql";
 
-constexpr std::array<LangkahMigrasi, 18> LANGKAH = {{
+// An approved bill's frozen record with its line per item, apart from the
+// bill's row, which keeps the totals only: the bill lists read the rows, and
+// a column read past a record of megabytes walks through all of it. The
+// bills already frozen are split so.
+constexpr std::string_view LANGKAH_30 = R"sql(
+CREATE TABLE termin_beku (
+  termin_id TEXT PRIMARY KEY REFERENCES termin(id) ON DELETE CASCADE,
+  hitung TEXT NOT NULL
+);
+INSERT INTO termin_beku(termin_id, hitung) SELECT id, hitung FROM termin WHERE hitung IS NOT NULL AND json_valid(hitung);
+UPDATE termin SET hitung = json_remove(hitung, '$.item') WHERE hitung IS NOT NULL AND json_valid(hitung);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 19> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -926,6 +939,7 @@ constexpr std::array<LangkahMigrasi, 18> LANGKAH = {{
     {27, LANGKAH_27, nullptr},
     {28, LANGKAH_28, nullptr},
     {29, LANGKAH_29, nullptr},
+    {30, LANGKAH_30, nullptr},
 }};
 
 }  // namespace

@@ -26,7 +26,7 @@ struct TabelHarapan {
   std::vector<std::string> kolom;
 };
 
-// Every table that steps 12 to 29 create, with its columns at version 28
+// Every table that steps 12 to 30 create, with its columns at version 28
 // (the ones later steps add included), in order.
 const std::vector<TabelHarapan> TABEL_BARU = {
     {"cco",
@@ -227,6 +227,8 @@ const std::vector<TabelHarapan> TABEL_BARU = {
     {"rekening_saldo", {"rekening_id TEXT NN PK", "gerak REAL NN =0", "masuk REAL NN =0"}},
     // step 29
     {"rab_ringkas", {"proyek_id TEXT PK >proyek/CASCADE", "revisi INTEGER NN", "total REAL NN", "jumlah_item INTEGER NN"}},
+    // step 30
+    {"termin_beku", {"termin_id TEXT PK >termin/CASCADE", "hitung TEXT NN"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
@@ -502,7 +504,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "29");
+  EXPECT_EQ(versi_berkas(), "30");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -541,7 +543,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "29");
+    EXPECT_EQ(versi_berkas(), "30");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -578,7 +580,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "29");
+  EXPECT_EQ(versi_berkas(), "30");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -605,7 +607,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "29");
+  EXPECT_EQ(versi_berkas(), "30");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -632,7 +634,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "29");
+  EXPECT_EQ(versi_berkas(), "30");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak, masuk FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak":2749.5,"masuk":0.0},
     {"rekening_id":"R2","gerak":0.0,"masuk":1300.0},

@@ -257,6 +257,30 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   const double pajak_t1 = tagihan1 - t1["diterima_seharusnya"].get<double>();
   EXPECT_DOUBLE_EQ(r["pajak_dipotong"].get<double>(), pajak_um + pajak_t1);
   EXPECT_DOUBLE_EQ(r["selisih_bayar"].get<double>(), (tagihan1 - pajak_t1 - 40000000) + (-pajak_um));
+
+  // An approved bill's row keeps its totals, its line per item lies apart:
+  // the list and the bill read as they did when the row held the whole
+  // record, and as a file of the older schema is split on opening.
+  auto baca_t1 = [&] {
+    auto b = termin_baca(db, {{"id", "t1-00001"}});
+    EXPECT_TRUE(b) << b.error();
+    return b ? *b : json();
+  };
+  const json t1_baca = baca_t1();
+  ASSERT_EQ(t1_baca["hitung"]["item"].size(), 2u);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE instr(hitung, '\"item\"') > 0"), 0);
+  sql("UPDATE termin SET hitung = (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id) "
+      "WHERE id IN (SELECT termin_id FROM termin_beku); DELETE FROM termin_beku;");
+  EXPECT_EQ(daftar(), d);
+  EXPECT_EQ(baca_t1(), t1_baca);
+  sql("DROP TABLE termin_beku; UPDATE meta SET v = '29' WHERE k = 'skema';");
+  auto buka = buka_database(db);
+  ASSERT_TRUE(buka) << buka.error();
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE instr(hitung, '\"item\"') > 0"), 0);
+  EXPECT_EQ(daftar(), d);
+  EXPECT_EQ(baca_t1(), t1_baca);
 }
 
 }  // namespace

@@ -40,9 +40,12 @@ Bantu<json> hitung_nilai_tetap(Db& db, const json& b) {
 
 }  // namespace
 
-Bantu<json> baca_termin_hitung(Db& db, std::string_view id) {
+// `rab`, when given, is the project's estimate the caller computed already.
+Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<json>* rab = nullptr) {
   json b = COBA(baca_termin(db, id));
-  json h = teks_di(b, "jenis") == "termin" ? COBA(hitung_termin(db, b)) : COBA(hitung_nilai_tetap(db, b));
+  json h = teks_di(b, "jenis") != "termin" ? COBA(hitung_nilai_tetap(db, b))
+           : rab                           ? COBA(hitung_termin_dengan(db, b, *rab))
+                                           : COBA(hitung_termin(db, b));
   b.erase("hitung_simpan");
   b["hitung"] = std::move(h);
   return b;
@@ -58,9 +61,9 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
 
-  // An approved progress bill is listed from the totals of its frozen
-  // record, read without its line array; every other bill is read as
-  // termin.baca reads it.
+  // An approved progress bill is listed from the totals its row keeps (its
+  // line per item lies apart); every other bill is read as termin.baca
+  // reads it.
   struct Baris {
     std::string id;
     std::optional<json> beku;
@@ -79,6 +82,8 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
     }
   }
   const int64_t hari = hari_ini();
+  // The estimate once, for the open bills' calculations and the contract value.
+  const Bantu<json> rab = hitung_rab(db, proyek_id);
 
   json daftar = json::array();
   json prestasi_fisik = nullptr;
@@ -90,7 +95,7 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
       b = COBA(baca_termin_rinci(db, baris.id, false));
       b["hitung"] = *baris.beku;
     } else {
-      b = COBA(baca_termin_hitung(db, baris.id));
+      b = COBA(baca_termin_hitung(db, baris.id, &rab));
     }
     const json& h = b["hitung"];
     const std::string jenis = teks_di(b, "jenis"), status = teks_di(b, "status");
@@ -145,7 +150,6 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
     daftar.push_back(std::move(row));
   }
 
-  Bantu<json> rab = hitung_rab(db, proyek_id);
   const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, rab));
   const double uang_muka = COBA(db.nilai<double>(
                                     "SELECT coalesce(sum(coalesce(nilai,0)),0) FROM termin WHERE proyek_id = ?1 AND "

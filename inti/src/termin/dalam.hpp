@@ -73,6 +73,10 @@ inline bool dihitung(std::string_view status) {
 // its members straight from the database.
 Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung);
 
+// hitung_termin with the project's estimate already computed, for a reader
+// that needs it besides.
+Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>& rab);
+
 // A stored calculation record without its `item` array (the readers of
 // its totals); none when the text is no JSON.
 std::optional<json> urai_tanpa_baris(std::string_view teks);

@@ -100,6 +100,13 @@ Bantu<std::unordered_map<std::string, Baris>> baca_baris(Db& db, std::string_vie
 
 Bantu<json> hitung_termin(Db& db, const json& t) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
+  return termin_rinci::hitung_termin_dengan(db, t, hitung_rab(db, teks_di(t, "proyek_id")));
+}
+
+namespace termin_rinci {
+
+Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) {
+  if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
 
   const std::string proyek_id = teks_di(t, "proyek_id");
   const std::string id = teks_di(t, "id");
@@ -107,7 +114,6 @@ Bantu<json> hitung_termin(Db& db, const json& t) {
   const int64_t nomor = nomor_j.is_number_integer() ? nomor_j.get<int64_t>() : 1;
 
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
-  Bantu<json> rab = hitung_rab(db, proyek_id);
   if (!rab) return std::unexpected(rab.error());
   const double ppn = angka_di(*rab, "ppn_persen"), sub = angka_di(*rab, "sub"), total = angka_di(*rab, "total");
   const double k = ppn / 100 + 1;
@@ -321,5 +327,7 @@ Bantu<json> hitung_termin(Db& db, const json& t) {
   r["label"] = label_termin(s.jenis);
   return r;
 }
+
+}  // namespace termin_rinci
 
 }  // namespace kestrova

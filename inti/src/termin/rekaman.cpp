@@ -58,11 +58,17 @@ constexpr std::array<Kolom, 34> KOLOM{{
     {"retensi_bagian", "retensi_bagian", Bentuk::teks_null},
 }};
 
-std::string susun_select() {
+// The frozen record with its line per item where it lies apart, else what
+// the row holds (the totals, or a record frozen otherwise). Without
+// `dengan_hitung` it is not selected at all: the whole record runs to
+// megabytes.
+std::string susun_select(bool dengan_hitung) {
   std::string sql = "SELECT ";
   for (size_t i = 0; i < KOLOM.size(); ++i) {
     if (i) sql += ", ";
-    sql += KOLOM[i].kolom;
+    if (KOLOM[i].kunci != "hitung_simpan") sql += KOLOM[i].kolom;
+    else if (dengan_hitung) sql += "coalesce((SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung)";
+    else sql += "NULL";
   }
   sql += " FROM termin WHERE id = ?1";
   return sql;
@@ -115,8 +121,8 @@ Bantu<json> baca_termin(Db& db, std::string_view termin_id) { return baca_termin
 namespace termin_rinci {
 
 Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung) {
-  static const std::string SQL = susun_select();
-  auto st = COBA(db.siapkan(SQL));
+  static const std::string SQL = susun_select(true), SQL_TANPA_HITUNG = susun_select(false);
+  auto st = COBA(db.siapkan(urai_hitung ? SQL : SQL_TANPA_HITUNG));
   PASTIKAN(st.ikat(1, termin_id));
   if (!COBA(st.langkah())) return std::unexpected(std::string(TIDAK_DITEMUKAN));
   json::object_t o;

@@ -106,7 +106,7 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
     PASTIKAN(db.ubah("UPDATE termin SET status = 'draf', status_catatan = ?2 WHERE id = ?1", id,
                      isi_pesan("Ditolak {}: {}", {oleh, catatan})));
   } else if (aksi == "setujui") {
-    std::optional<std::string> hitung;
+    std::optional<std::string> hitung, ringkas;
     double tagihan = angka_di(b, "nilai_um");
     if (progres) {
       // Approval computes afresh, so what changed since submission must
@@ -114,12 +114,18 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
       json h = COBA(hitung_termin(db, b));
       PASTIKAN(cek_pengajuan(h));
       tagihan = angka_di(h, "tagihan");
+      // The bill's row keeps the totals, the whole record with its line per
+      // item lies apart: the lists read the rows, and a column read past a
+      // record of megabytes would walk through all of it.
       hitung = h.dump();
+      h.erase("item");
+      ringkas = h.dump();
+      PASTIKAN(db.ubah("INSERT OR REPLACE INTO termin_beku(termin_id, hitung) VALUES (?1, ?2)", id, hitung));
     }
     PASTIKAN(db.ubah(
         "UPDATE termin SET status = 'disetujui', setuju_oleh = ?2, setuju_waktu = ?3, hitung = ?4, tagihan = ?5, "
         "status_catatan = ?6 WHERE id = ?1",
-        id, oleh, waktu, hitung, tagihan, catatan));
+        id, oleh, waktu, ringkas, tagihan, catatan));
   } else if (aksi == "kirim") {
     auto nomor = COBA(teks_wajib(args, "ba_nomor", progres ? "Nomor BA / surat permohonan" : "Nomor surat permohonan"));
     auto tanggal = COBA(tanggal_wajib(args, "ba_tanggal", "Tanggal BA"));
@@ -143,6 +149,7 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
             "Sudah ada termin berikutnya; termin ini tidak bisa dibuka ulang (urutan prestasi berubah). Koreksi di "
             "termin berikutnya.");
     }
+    PASTIKAN(db.ubah("DELETE FROM termin_beku WHERE termin_id = ?1", id));
     PASTIKAN(db.ubah(
         "UPDATE termin SET status = 'draf', hitung = NULL, tagihan = NULL, status_catatan = ?2 WHERE id = ?1", id,
         isi_pesan("Dibuka ulang {}: {}", {oleh, catatan})));

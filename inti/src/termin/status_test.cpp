@@ -128,7 +128,12 @@ TEST_F(Status, PersetujuanMenghitungUlangDanMembekukan) {
   baris("tm-00000001", "i1", 600);
   ASSERT_TRUE(status("tm-00000001", "setujui", {{"catatan", " sesuai opname "}}));
   json t = satu("SELECT hitung, tagihan, setuju_oleh, setuju_waktu, status_catatan FROM termin");
-  json h = json::parse(t["hitung"].get<std::string>());
+  // The row keeps the totals, the whole record with its lines lies apart.
+  json h = json::parse(satu("SELECT hitung FROM termin_beku WHERE termin_id = 'tm-00000001'")["hitung"].get<std::string>());
+  json ringkas = h;
+  ringkas.erase("item");
+  EXPECT_EQ(json::parse(t["hitung"].get<std::string>()), ringkas);
+  EXPECT_EQ(h["item"].size(), 2u);
   EXPECT_EQ(h["nilai_sd"], 6e7);
   EXPECT_EQ(t["tagihan"], h["tagihan"]);
   EXPECT_EQ(t["setuju_oleh"], "Bu Keu");
@@ -144,6 +149,7 @@ TEST_F(Status, PersetujuanMenghitungUlangDanMembekukan) {
   EXPECT_EQ(galat("tm-00000001", "buka"), "Tulis alasan membuka ulang (tercatat).");
   ASSERT_TRUE(status("tm-00000001", "kirim", {{"ba_nomor", "BA-7"}, {"ba_tanggal", "2024-6-9"}}));
   ASSERT_TRUE(status("tm-00000001", "buka", {{"catatan", "volume salah"}}));
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 0);
   t = satu("SELECT status, hitung, tagihan, status_catatan, ba_nomor, kirim_tanggal FROM termin");
   EXPECT_EQ(t, json({{"status", "draf"}, {"hitung", nullptr}, {"tagihan", nullptr},
                      {"status_catatan", "Dibuka ulang Bu Keu: volume salah"}, {"ba_nomor", "BA-7"},
