@@ -217,7 +217,7 @@
     function barisItem(e, i) {
       const it = itemDari.get(e.item_id);
       const d = it ? (bacaNilai(e, 'vol_baru') - it.volume) * it.hs : 0;
-      return h('tr', {},
+      return h('tr', { 'data-item': e.item_id },
         h('td', {}, it ? it.no : ''),
         h('td', { class: 'kol-pekerjaan' }, it ? [it.uraian, h('div', { class: 'kecil redup' }, it.bagian)] : ''),
         h('td', {}, it ? it.satuan : ''),
