@@ -14,7 +14,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, konfirmasi, formDialog, pilihan, isianRp, boleh, lencanaSumber,
-    rp, rp2, ang, bacaAngkaID, angkaIsian, JKOMP,
+    rp, rp2, ang, bacaAngkaID, angkaIsian, JKOMP, daftarBertahap,
   } = K;
 
   const URUT_JENIS = { A: 0, B: 1, C: 2 };
@@ -58,7 +58,8 @@
         if (nomor !== T.nomorMuat) return;
         K.pakaiRab(proyekId, rab);
         T.daftar = Array.isArray(d) ? d : [];
-        gambarDaftar();
+        // The rows in view stay in view, drawn.
+        K.gambarUlangDiTempat(gambarDaftar);
       },
     };
 
@@ -109,20 +110,27 @@
       tempatDaftar.gantiIsi(h('table', { class: 'tbl tbl-kartu tbl-analisa', id: 'tabel-analisa' },
         h('thead', {}, h('tr', {}, h('th', {}, 'Kode'), h('th', {}, 'Uraian'), h('th', {}, 'Satuan'), h('th', {}, 'Sumber'),
           h('th', { class: 'n' }, 'Harga satuan'), h('th', { class: 'n' }, 'Dipakai di'))),
-        h('tbody', {}, tampil.map((a) => h('tr', {
-          tabindex: '0', 'data-kode': a.kode,
-          onclick: () => bukaEditor(T, a.kode),
-          onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); bukaEditor(T, a.kode); } },
-        },
-        h('td', { class: 'kode', 'data-l': 'Kode' }, a.kode ?? ''),
-        h('td', { 'data-l': 'Uraian' }, a.uraian ?? '',
-          a.asal ? h('div', { class: 'kecil redup' }, 'disalin dari ', a.asal) : null),
-        h('td', { 'data-l': 'Satuan' }, a.satuan ?? ''),
-        h('td', { 'data-l': 'Sumber' }, lencanaSumber(a.sumber)),
-        h('td', { class: 'n', 'data-l': 'Harga satuan' }, rp2(a.hs),
-          a.lengkap ? null : h('div', {}, h('span', { class: 'lencana warn' }, 'ada komponen tanpa harga'))),
-        h('td', { class: 'n', 'data-l': 'Dipakai di' }, a.dipakai > 0 ? a.dipakai + ' pekerjaan' : '—'))))));
+        h('tbody', {}, daftarBertahap(tampil, barisAnalisa, { teks: teksAnalisa }).isi)));
     }
+    // The analyses drawn in slices as they come into view (a large project
+    // holds thousands); what a row not drawn yet shows is in the page for the
+    // browser's find.
+    const dipakaiTeks = (a) => (a.dipakai > 0 ? a.dipakai + ' pekerjaan' : '—');
+    const barisAnalisa = (a) => h('tr', {
+      tabindex: '0', 'data-kode': a.kode,
+      onclick: () => bukaEditor(T, a.kode),
+      onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); bukaEditor(T, a.kode); } },
+    },
+    h('td', { class: 'kode', 'data-l': 'Kode' }, a.kode ?? ''),
+    h('td', { 'data-l': 'Uraian' }, a.uraian ?? '',
+      a.asal ? h('div', { class: 'kecil redup' }, 'disalin dari ', a.asal) : null),
+    h('td', { 'data-l': 'Satuan' }, a.satuan ?? ''),
+    h('td', { 'data-l': 'Sumber' }, lencanaSumber(a.sumber)),
+    h('td', { class: 'n', 'data-l': 'Harga satuan' }, rp2(a.hs),
+      a.lengkap ? null : h('div', {}, h('span', { class: 'lencana warn' }, 'ada komponen tanpa harga'))),
+    h('td', { class: 'n', 'data-l': 'Dipakai di' }, dipakaiTeks(a)));
+    const teksAnalisa = (a) => [a.kode, a.uraian, a.asal ? 'disalin dari ' + a.asal : '', a.satuan, rp2(a.hs),
+      a.lengkap ? '' : 'ada komponen tanpa harga', dipakaiTeks(a)].map((v) => v ?? '').join(' ');
     gambarDaftar();
   }
 

@@ -10,7 +10,7 @@
   // editor's running totals and the guessed column mapping only. Registers
   // halamanBesi, halamanCetakBesi, dialogHargaBesi and ubahDiameter.
   const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, konfirmasi, boleh, bacaFileB64, bacaAngkaID, angkaIsian, siapCetak, lembar, lencanaSt, rp2, ang, tgl, kotakTabel, kartuHP } = K;
+  const { h, api, coba, pesan, dialog, konfirmasi, boleh, bacaFileB64, bacaAngkaID, angkaIsian, siapCetak, lembar, lencanaSt, rp2, ang, tgl, kotakTabel, kartuHP, daftarBertahap } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
   const STATUS_VERSI = { draf: ['draf', 'warn'], berlaku: ['berlaku', 'ok'], lama: ['versi lama', ''] };
@@ -62,7 +62,8 @@
       try { baru = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: versiId || '' })); } catch { return; }
       if (!isi.isConnected) return;
       d = baru;
-      gambar();
+      // The rows in view stay in view, drawn.
+      K.gambarUlangDiTempat(gambar);
     }
     // Goes to the address of a version (none: the default); the same
     // address draws the page again.
@@ -201,12 +202,12 @@
       let bawah;
       if (vp) {
         let totRab = 0, totBersih = 0;
-        const baris = pekerjaan.map((p) => {
-          totRab += angka(p.rab_kg);
-          totBersih += angka(p.kg_bersih);
+        for (const p of pekerjaan) { totRab += angka(p.rab_kg); totBersih += angka(p.kg_bersih); }
+        const perDiameter = (p) => (p.per_varian || []).map((v) => v.varian + ' ' + ang(v.kg_bersih, 1) + ' kg · ' + btg(v.batang)).join(' | ');
+        const barisPekerjaan = (p) => {
           const cara = p.cara === 'persen' ? h('span', { class: 'lencana' }, 'persen')
             : p.cara === 'potong' ? h('span', { class: 'lencana biru' }, 'daftar potong') : h('span', { class: 'kecil redup' }, 'belum');
-          const bagian = (p.per_varian || []).map((v) => v.varian + ' ' + ang(v.kg_bersih, 1) + ' kg · ' + btg(v.batang)).join(' | ');
+          const bagian = perDiameter(p);
           const bersih = angka(p.kg_bersih);
           const sp = p.selisih_persen;
           const ada = sp !== null && sp !== undefined;
@@ -218,7 +219,12 @@
             h('td', { class: 'n' }, rp2(p.rab_kg)), h('td', {}, cara), h('td', { class: 'kecil' }, bagian),
             h('td', { class: 'n' }, bersih ? rp2(p.kg_bersih) : ''), h('td', { class: 'n' }, bersih ? rp2(p.kg_banding) : ''),
             h('td', { class: 'n' + (ada && angka(sp) > 0.05 ? ' besi-merah' : '') }, ada ? plus(angka(sp), 1) + '%' : ''));
-        });
+        };
+        // The work items drawn in slices as they come into view; what a row
+        // not drawn yet shows is in the page for the browser's find.
+        const teksPekerjaan = (p) => [p.no, p.uraian, p.bagian, ang(p.vol_kontrak) + ' ' + (p.satuan ?? ''), rp2(p.rab_kg), perDiameter(p),
+          angka(p.kg_bersih) ? rp2(p.kg_bersih) : ''].map((v) => v ?? '').join(' ');
+        const baris = [daftarBertahap(pekerjaan, barisPekerjaan, { teks: teksPekerjaan }).isi];
         baris.push(h('tr', { class: 'jumlah' }, h('td'), h('td', {}, 'Jumlah'), h('td'), h('td', { class: 'n' }, rp2(totRab)), h('td'), h('td'),
           h('td', { class: 'n' }, rp2(totBersih)), h('td', { class: 'n' }, rp2(totBersih * (1 + sisa / 100))), h('td')));
         bawah = kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-pekerjaan' },

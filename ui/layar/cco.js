@@ -12,7 +12,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, tanya, tanyaKirim, konfirmasi, boleh, nomorBaru, bacaAngkaID, angkaIsian, hariIni10, tanggalSah, rp, rp2, ang, pct,
-    tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel,
+    tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel, daftarBertahap,
   } = K;
 
   const STATUS_CCO = {
@@ -217,7 +217,7 @@
     function barisItem(e, i) {
       const it = itemDari.get(e.item_id);
       const d = it ? (bacaNilai(e, 'vol_baru') - it.volume) * it.hs : 0;
-      return h('tr', {},
+      return h('tr', { 'data-item': e.item_id },
         h('td', {}, it ? it.no : ''),
         h('td', { class: 'kol-pekerjaan' }, it ? [it.uraian, h('div', { class: 'kecil redup' }, it.bagian)] : ''),
         h('td', {}, it ? it.satuan : ''),
@@ -269,10 +269,28 @@
         h('td', {}, hapusTombol(i)));
     }
 
+    // The lines drawn in slices as they come into view (an order filled from
+    // MC-0 holds every item of the contract); a redraw (a line added or
+    // removed) keeps the rows in view where they were.
+    const barisCco = (e, i) => (e.baru ? barisBaru(e, i) : barisItem(e, i));
+    // What a line not drawn yet shows outside its fields, for the browser's find.
+    const teksCco = (e) => {
+      const it = e.baru ? null : itemDari.get(e.item_id);
+      return it ? [it.no, it.uraian, it.bagian, it.satuan, rp2(it.hs), ang(it.volume)].map(teks).join(' ') : '';
+    };
+    let daftarCco = null;
     function gambarTabel() {
-      tbody.gantiIsi(s.baris.map((e, i) => (e.baru ? barisBaru(e, i) : barisItem(e, i))));
+      const isiBaru = () => { daftarCco = daftarBertahap(s.baris, barisCco, { teks: teksCco }); tbody.gantiIsi(daftarCco.isi); };
+      if (daftarCco) K.gambarUlangDiTempat(isiBaru);
+      else isiBaru();
     }
     gambarTabel();
+    // A line just added stands drawn at the end of the table.
+    const tambahBaris = (e) => {
+      s.baris.push(e);
+      gambarTabel();
+      daftarCco.sampai(s.baris.length - 1);
+    };
 
     const simpan = async (ikut) => {
       kotakGalat.hidden = true;
@@ -307,13 +325,11 @@
         if (!it || s.baris.some((e) => !e.baru && e.item_id === it.id)) return;
         const e = { item_id: it.id, keterangan: '' };
         angkaAwal(e, 'vol_baru', it.volume);
-        s.baris.push(e);
-        gambarTabel();
+        tambahBaris(e);
       });
       const tambahBaru = () => {
         const akhir = bagian.length ? bagian[bagian.length - 1].id : '';
-        s.baris.push({ baru: true, uraian: '', satuan: '', volume: '', hs: '', ahsp_kode: '', bagian_id: akhir, bagian_baru: '', asal_id: '', keterangan: '' });
-        gambarTabel();
+        tambahBaris({ baru: true, uraian: '', satuan: '', volume: '', hs: '', ahsp_kode: '', bagian_id: akhir, bagian_baru: '', asal_id: '', keterangan: '' });
       };
       const isiMc0 = () => simpan(async () => {
         const r = await api('cco.isi_mc0', { id });

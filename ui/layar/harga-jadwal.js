@@ -341,18 +341,23 @@
           bebas.length ? bebas.map((b) => (JBIAYA[b.jenis_biaya] || b.jenis_biaya || '') + ' ' + ang(b.item, 0)).join(' · ') : '—', 'butuh-bebas'));
       const komponen = (Array.isArray(d.komponen) ? d.komponen : []).filter((c) => !s.jenis || c.jenis === s.jenis);
       hitungan.textContent = komponen.length + ' komponen · kebutuhan = koefisien AHSP × volume pekerjaan, belum termasuk susut di luar koefisien';
+      const hargaKomponen = (c) => (angka(c.harga) > 0 ? rp2(c.harga) : 'belum berharga');
+      const barisKomponen = (c) => h('tr', { 'data-kode': c.kode },
+        h('td', { 'data-l': 'Jenis' }, JKOMP[c.jenis] || c.jenis || ''),
+        h('td', { 'data-l': 'Kode', class: 'kode' }, c.kode ?? ''),
+        h('td', { 'data-l': 'Komponen' }, c.nama ?? ''),
+        h('td', { 'data-l': 'Kebutuhan', class: 'n' }, ang(c.jumlah, 3)),
+        h('td', { 'data-l': 'Satuan' }, c.satuan ?? ''),
+        h('td', { 'data-l': 'Harga dasar', class: 'n' }, angka(c.harga) > 0 ? hargaKomponen(c) : h('span', { class: 'lencana warn' }, hargaKomponen(c))),
+        h('td', { 'data-l': 'Nilai', class: 'n' }, rp(c.nilai)));
+      // What a row not drawn yet shows, for the browser's find.
+      const teksKomponen = (c) => [JKOMP[c.jenis] || c.jenis, c.kode, c.nama, ang(c.jumlah, 3), c.satuan, hargaKomponen(c), rp(c.nilai)]
+        .map((v) => v ?? '').join(' ');
       const tabel = komponen.length
         ? h('table', { class: 'tbl tbl-kartu tbl-butuh' },
           h('thead', {}, h('tr', {}, h('th', {}, 'Jenis'), h('th', {}, 'Kode'), h('th', {}, 'Komponen'),
             h('th', { class: 'n' }, 'Kebutuhan'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga dasar'), h('th', { class: 'n' }, 'Nilai'))),
-          h('tbody', {}, komponen.map((c) => h('tr', { 'data-kode': c.kode },
-            h('td', { 'data-l': 'Jenis' }, JKOMP[c.jenis] || c.jenis || ''),
-            h('td', { 'data-l': 'Kode', class: 'kode' }, c.kode ?? ''),
-            h('td', { 'data-l': 'Komponen' }, c.nama ?? ''),
-            h('td', { 'data-l': 'Kebutuhan', class: 'n' }, ang(c.jumlah, 3)),
-            h('td', { 'data-l': 'Satuan' }, c.satuan ?? ''),
-            h('td', { 'data-l': 'Harga dasar', class: 'n' }, angka(c.harga) > 0 ? rp2(c.harga) : h('span', { class: 'lencana warn' }, 'belum berharga')),
-            h('td', { 'data-l': 'Nilai', class: 'n' }, rp(c.nilai))))))
+          h('tbody', {}, daftarBertahap(komponen, barisKomponen, { teks: teksKomponen }).isi))
         : h('div', { class: 'kartu kosong' }, h('b', {}, 'Belum ada kebutuhan'),
           h('p', {}, 'Kebutuhan muncul dari pekerjaan yang memakai analisa (AHSP PUPR atau analisa sendiri).'));
       hasil.gantiIsi(tabel,

@@ -8,7 +8,7 @@
   // dialogAnalisaRap, dialogImporRap and halamanCetakRap in LAYAR.
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, tanya, boleh, kirimIsian, tombolIsian, periksaAngka, angkaIsian, bacaAngkaID,
+    h, api, coba, pesan, dialog, tanya, boleh, kirimIsian, tombolIsian, periksaAngka, angkaIsian, bacaAngkaID, daftarBertahap,
     bacaFileB64, unduhB64, siapCetak, kartuAngka, rp, rp2, ang, pct, tgl, lembar, JKOMP,
   } = K;
 
@@ -53,7 +53,7 @@
         h('a', { class: 'btn utama', href: '#/proyek/' + pidE + '/kontrak', 'data-baca': true }, 'Ke tab Kontrak')));
       return;
     }
-    let d;
+    let d, daftarRap = null, deretRap = [];
     try { d = await coba(() => api('rap.daftar', { proyek_id: pid })); } catch { return; }
     gambar(d);
 
@@ -64,10 +64,12 @@
       const kotak = badan.querySelector('.gulir-layar');
       const gy = kotak ? kotak.scrollTop : 0, gx = kotak ? kotak.scrollLeft : 0;
       d = baru;
-      gambar(d);
+      K.gambarUlangDiTempat(() => gambar(d));
       const lagi = badan.querySelector('.gulir-layar');
       if (lagi) { lagi.scrollTop = gy; lagi.scrollLeft = gx; }
       if (fokus) {
+        // The item's row is drawn before its field takes the focus.
+        if (daftarRap) daftarRap.sampai(deretRap.findIndex((x) => x.it && x.it.id === fokus.item));
         const el = badan.querySelector(`input[data-item="${CSS.escape(fokus.item)}"][data-kolom="${CSS.escape(fokus.kolom)}"]`);
         if (el && !el.disabled) { el.focus(); el.select(); }
       }
@@ -213,34 +215,50 @@
       };
       const kepala = ['No', 'Uraian pekerjaan', 'Sat.', 'Vol. kontrak', 'HS kontrak', 'Nilai kontrak', 'Vol. RAP', 'Upah/sat', 'Bahan/sat',
         'Alat/sat', 'Subkon/sat', 'Lain/sat', 'RAP/sat', 'Jumlah RAP', 'Selisih', 'Margin'];
-      const badanTabel = [];
-      for (const b of data.bagian || []) {
-        badanTabel.push(h('tr', { class: 'bagian' }, h('td', {}, b.no ?? ''), h('td', { colspan: 4 }, b.nama ?? ''),
-          h('td', { class: 'n' }, rp(b.nilai_kontrak)), h('td', { colspan: 7 }), h('td', { class: 'n' }, rp(b.rap)),
-          h('td', { class: 'n' + (angka(b.selisih) < 0 ? ' rugi' : '') }, rp(b.selisih)), h('td')));
-        for (const it of b.item || []) {
-          let asal;
-          if (!it.sumber) asal = h('span', { class: 'lencana warn' }, 'belum diisi');
-          else if (it.sumber === 'analisa' && (it.kode === null || it.kode === undefined)) {
-            asal = h('span', { class: 'lencana warn', title: 'Pekerjaan tanpa analisa: RAP sementara = harga satuan kontrak (laba 0). Isi biaya sebenarnya.' }, 'perkiraan · sesuaikan');
-          } else asal = h('span', { class: 'redup kecil' }, SUMBER_RAP[it.sumber] || it.sumber);
-          const m = angka(it.margin);
-          badanTabel.push(h('tr', { class: it.sumber ? null : 'baris-ragu', 'data-item': it.id },
-            h('td', {}, it.no ?? ''),
-            h('td', { class: 'uraian' },
-              h('button', { class: 'hs-link', type: 'button', title: 'Lihat / atur cara menghitung RAP pekerjaan ini', onclick: () => dialogAnalisaRap(it.id, kunci, () => muatUlang()) }, it.uraian ?? ''),
-              h('div', {}, asal)),
-            h('td', {}, it.satuan ?? ''),
-            h('td', { class: 'n' }, ang(it.vol_kontrak, 3)),
-            h('td', { class: 'n' }, rp2(it.hs_kontrak)),
-            h('td', { class: 'n' }, rp(it.nilai_kontrak)),
-            KOLOM.map((k) => sel(it, k)),
-            h('td', { class: 'n' }, rp2(it.rap_satuan)),
-            h('td', { class: 'n' }, rp(it.rap)),
-            h('td', { class: 'n ' + (kelasMargin(m) || '') }, rp(it.selisih)),
-            h('td', { class: 'n ' + (kelasMargin(m) || '') }, pct(m, 1))));
-        }
-      }
+      // One row a step, drawn in slices as the table is scrolled: a section
+      // and its items.
+      deretRap = (data.bagian || []).flatMap((b) => [{ b }, ...(b.item || []).map((it) => ({ it }))]);
+      const barisDeret = (x) => (x.it ? barisItem(x.it) : barisBagian(x.b));
+      const barisBagian = (b) => h('tr', { class: 'bagian' }, h('td', {}, b.no ?? ''), h('td', { colspan: 4 }, b.nama ?? ''),
+        h('td', { class: 'n' }, rp(b.nilai_kontrak)), h('td', { colspan: 7 }), h('td', { class: 'n' }, rp(b.rap)),
+        h('td', { class: 'n' + (angka(b.selisih) < 0 ? ' rugi' : '') }, rp(b.selisih)), h('td'));
+      const labelAsal = (it) => {
+        if (!it.sumber) return 'belum diisi';
+        if (it.sumber === 'analisa' && (it.kode === null || it.kode === undefined)) return 'perkiraan · sesuaikan';
+        return SUMBER_RAP[it.sumber] || it.sumber;
+      };
+      const barisItem = (it) => {
+        let asal;
+        if (!it.sumber) asal = h('span', { class: 'lencana warn' }, labelAsal(it));
+        else if (it.sumber === 'analisa' && (it.kode === null || it.kode === undefined)) {
+          asal = h('span', { class: 'lencana warn', title: 'Pekerjaan tanpa analisa: RAP sementara = harga satuan kontrak (laba 0). Isi biaya sebenarnya.' }, labelAsal(it));
+        } else asal = h('span', { class: 'redup kecil' }, labelAsal(it));
+        const m = angka(it.margin);
+        return h('tr', { class: it.sumber ? null : 'baris-ragu', 'data-item': it.id },
+          h('td', {}, it.no ?? ''),
+          h('td', { class: 'uraian' },
+            h('button', { class: 'hs-link', type: 'button', title: 'Lihat / atur cara menghitung RAP pekerjaan ini', onclick: () => dialogAnalisaRap(it.id, kunci, () => muatUlang()) }, it.uraian ?? ''),
+            h('div', {}, asal)),
+          h('td', {}, it.satuan ?? ''),
+          h('td', { class: 'n' }, ang(it.vol_kontrak, 3)),
+          h('td', { class: 'n' }, rp2(it.hs_kontrak)),
+          h('td', { class: 'n' }, rp(it.nilai_kontrak)),
+          KOLOM.map((k) => sel(it, k)),
+          h('td', { class: 'n' }, rp2(it.rap_satuan)),
+          h('td', { class: 'n' }, rp(it.rap)),
+          h('td', { class: 'n ' + (kelasMargin(m) || '') }, rp(it.selisih)),
+          h('td', { class: 'n ' + (kelasMargin(m) || '') }, pct(m, 1)));
+      };
+      // What a row not drawn yet shows, for the browser's find.
+      const teksDeret = (x) => {
+        if (!x.it) return [x.b.no, x.b.nama, rp(x.b.nilai_kontrak), rp(x.b.rap), rp(x.b.selisih)].map((v) => v ?? '').join(' ');
+        const it = x.it;
+        return [it.no, it.uraian, labelAsal(it), it.satuan, ang(it.vol_kontrak, 3), rp2(it.hs_kontrak), rp(it.nilai_kontrak),
+          ...KOLOM.map((k) => (angka(it[k]) === 0 ? '' : ang(it[k], k === 'volume' ? 3 : 2))),
+          rp2(it.rap_satuan), rp(it.rap), rp(it.selisih), pct(angka(it.margin), 1)].map((v) => v ?? '').join(' ');
+      };
+      daftarRap = daftarBertahap(deretRap, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+      const badanTabel = [daftarRap.isi];
       const mTotal = angka(data.margin);
       badanTabel.push(h('tr', { class: 'jumlah' }, h('td'), h('td', { colspan: 4 }, 'Jumlah'), h('td', { class: 'n' }, rp(data.nilai_kontrak)),
         h('td', { colspan: 7 }), h('td', { class: 'n' }, rp(data.rap)), h('td', { class: 'n ' + (kelasMargin(mTotal) || '') }, rp(data.laba)),

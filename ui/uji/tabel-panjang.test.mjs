@@ -196,3 +196,63 @@ test('RAB besar: digambar ulang (perubahan orang lain) tetap di baris yang dilih
   assert.equal(await page.locator('#tabel-rab tr[data-item="it-650"]').count(), 0, 'a slice between is left as it was, not drawn');
   await ctx.close();
 });
+
+// The other tables that grow with the project (the RAP, the material needs,
+// a change order's lines, the rebar work items, the analyses) are drawn the
+// same way: the text of a row not drawn yet is there for the browser's find
+// and draws its row; printing draws every row. Real answers of a small
+// contracted project with rebar, their rows repeated.
+test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, dicetak semua baris', { skip: lewati }, async () => {
+  const pid = (await op('proyek.buat', { nama: 'Gedung Parkir Bertingkat', jenis: 'swasta', pemilik: 'PT Maju', lokasi: 'Kab. Sleman' })).id;
+  const b = (await op('bagian.tambah', { proyek_id: pid, nama: 'Struktur' })).id;
+  const { kode: bu } = await op('komponen.buat', { proyek_id: pid, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
+  const { kode: ka } = await op('analisa.buat', { proyek_id: pid, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
+  await op('item.tambah', { proyek_id: pid, bagian_id: b, kode: ka, uraian: 'Kolom K1', volume: 2 });
+  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-01', tanggal: '2026-01-05' });
+  const ulang = (x, f) => Array.from({ length: ITEM }, (_, i) => ({ ...x, ...f(i) }));
+
+  const rap = await op('rap.daftar', { proyek_id: pid });
+  const rapBesar = { ...rap, bagian: [{ ...rap.bagian[0], item: ulang(rap.bagian[0].item[0], (i) => ({ id: 'rp-' + i, no: String(i + 1), uraian: 'Kolom lantai parkir ' + (i + 1) })) }] };
+  const butuh = await op('kebutuhan', { proyek_id: pid, bagian_id: '' });
+  const butuhBesar = { ...butuh, komponen: ulang(butuh.komponen[0], (i) => ({ kode: 'KB-' + i, nama: 'Besi ulir mutu ' + (i + 1) })) };
+  const versi = await op('besi.versi_baru', { proyek_id: pid, jenis: 'tender', gambar: 'S-01' });
+  const besi = await op('besi.ringkas', { proyek_id: pid, versi_id: versi.id });
+  const besiBesar = { ...besi, pekerjaan: ulang(besi.pekerjaan[0], (i) => ({ item_id: 'bs-' + i, no: String(i + 1), uraian: 'Balok tulangan ' + (i + 1) })) };
+  const analisa = await op('analisa.daftar', { proyek_id: pid });
+  const analisaBesar = ulang(analisa.find((a) => a.kode === ka), (i) => ({ kode: 'AS-' + i, uraian: 'Analisa pelat lantai ' + (i + 1) }));
+  // A change order on the first project, one line for each of its items.
+  const cid = 'cco-panjang-00000001';
+  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
+  const cco = await op('cco.baca', { id: cid });
+  const ccoBesar = { ...cco, baris: rabBesar.bagian.flatMap((bg) => bg.item).map((it) => ({ item_id: it.id, vol_baru: it.volume + 1, keterangan: '' })) };
+
+  const kasus = [
+    { nama: 'RAP', rute: [pid, 'rap'], jawab: { 'rap.daftar': rapBesar }, tabel: '#rap-tabel tr', attr: 'data-item', awalan: 'rp-', teks: 'Kolom lantai parkir 1250' },
+    { nama: 'kebutuhan', rute: [pid, 'kebutuhan'], jawab: { kebutuhan: butuhBesar }, tabel: '.tbl-butuh tr', attr: 'data-kode', awalan: 'KB-', teks: 'Besi ulir mutu 1250' },
+    { nama: 'CCO', rute: [id, 'cco', cid], jawab: { 'cco.baca': ccoBesar, 'proyek.hitung': rabBesar }, tabel: '#tabel-baris-cco tr', attr: 'data-item', awalan: 'it-', teks: 'Pasangan bata ruang 1250' },
+    { nama: 'besi', rute: [pid, 'kebutuhan', 'besi', versi.id], jawab: { 'besi.ringkas': besiBesar }, tabel: '#besi-pekerjaan tr', attr: 'data-item', awalan: 'bs-', teks: 'Balok tulangan 1250' },
+    { nama: 'analisa', rute: [pid, 'analisa'], jawab: { 'analisa.daftar': analisaBesar }, tabel: '#tabel-analisa tr', attr: 'data-kode', awalan: 'AS-', teks: 'Analisa pelat lantai 1250' },
+  ];
+  for (const k of kasus) {
+    const ctx = await browser.newContext(DESKTOP);
+    const page = await halamanMasuk(ctx, prog, sesi);
+    for (const [nama, hasil] of Object.entries(k.jawab)) await jawabOp(page, nama, async () => [200, { hasil }]);
+    await ke(page, '#/proyek/' + k.rute.map(encodeURIComponent).join('/'));
+    const baris = `${k.tabel}[${k.attr}]`, kunci = `${k.tabel}[${k.attr}="${k.awalan}1249"]`;
+    await page.locator(baris).first().waitFor();
+    assert.ok(await jumlahBaris(page, baris) < ITEM / 2, k.nama);
+    assert.equal(await page.locator(kunci).count(), 0, k.nama);
+    // The row's words are in the page, hidden until the find reaches them,
+    // and the find draws the row.
+    const tersembunyi = page.locator('.sisa-daftar [hidden="until-found"]', { hasText: new RegExp(k.teks + '\\b') }).first();
+    await tersembunyi.evaluate((el) => el.dispatchEvent(new Event('beforematch', { bubbles: true })));
+    await page.locator(kunci).waitFor();
+    assert.match(await page.locator(kunci).innerText(), new RegExp(k.teks + '\\b'), k.nama);
+    // Printed, every row is drawn, in order.
+    await page.pdf({ format: 'A4' });
+    const semua = await page.locator(baris).evaluateAll((xs, a) => xs.map((x) => x.getAttribute(a)), k.attr);
+    assert.deepEqual(semua, Array.from({ length: ITEM }, (_, i) => k.awalan + i), k.nama);
+    assert.equal(await page.locator('.sisa-daftar').count(), 0, k.nama);
+    await ctx.close();
+  }
+});

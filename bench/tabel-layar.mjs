@@ -1,0 +1,77 @@
+// How long the web client takes, in Debian's Chromium, from the route of a
+// project screen whose table grows with the project (the RAP, the material
+// needs, a change order's lines, the rebar work items, the analyses) to
+// its drawn, usable table (every row in the window drawn and painted; the
+// rest drawn as it is scrolled) at 10,000 rows, beside the same route with
+// 1 row, with the longest task the page ran meanwhile. The answers are
+// real ones of a small contracted project with rebar, their row repeated
+// and given from the page's memory (jawabDariHalaman); the server's time
+// for them is in the other benchmarks. Prints a Markdown table.
+//
+//   node bench/tabel-layar.mjs [rounds]     after make build; 5 unless told
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { jawabDariHalaman, ringkas, ukurRuteTampak } from './layar-bantu.mjs';
+
+const ulang = Math.max(3, Number(process.argv[2]) || 5);
+const N = 10000;
+const prog = await mulaiProgram();
+const browser = await bukaBrowser();
+try {
+  const sesi = (await siapkanPemilik(prog)).sesi;
+  const op = (n, a = {}) => panggilPasti(prog, n, a, sesi);
+  const pid = (await op('proyek.buat', { nama: 'Bangku tabel', jenis: 'swasta', pemilik: 'PT Maju', lokasi: 'Kab. Sleman' })).id;
+  const b = (await op('bagian.tambah', { proyek_id: pid, nama: 'Struktur' })).id;
+  const { kode: bu } = await op('komponen.buat', { proyek_id: pid, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
+  const { kode: ka } = await op('analisa.buat', { proyek_id: pid, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
+  await op('item.tambah', { proyek_id: pid, bagian_id: b, kode: ka, uraian: 'Kolom K1', volume: 2 });
+  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-01', tanggal: '2026-01-05' });
+  const cid = 'cco-bangku-000000001';
+  await op('cco.buat', { proyek_id: pid, id: cid, judul: 'Penyesuaian hasil MC-0' });
+  const versi = await op('besi.versi_baru', { proyek_id: pid, jenis: 'tender', gambar: 'S-01' });
+  const ulangi = (n, x, f) => Array.from({ length: n }, (_, i) => ({ ...x, ...f(i) }));
+
+  const rap = await op('rap.daftar', { proyek_id: pid });
+  const butuh = await op('kebutuhan', { proyek_id: pid, bagian_id: '' });
+  const besi = await op('besi.ringkas', { proyek_id: pid, versi_id: versi.id });
+  const analisa = (await op('analisa.daftar', { proyek_id: pid })).find((a) => a.kode === ka);
+  const hitung = await op('proyek.hitung', { id: pid });
+  const cco = await op('cco.baca', { id: cid });
+  const rabDari = (n) => ({ ...hitung, bagian: [{ ...hitung.bagian[0], item: ulangi(n, hitung.bagian[0].item[0], (i) => ({ id: 'it-' + i, no: '1.' + (i + 1), uraian: 'Kolom ' + (i + 1) })) }] });
+  const rute = (...p) => '#/proyek/' + [pid, ...p].map(encodeURIComponent).join('/');
+  const kasus = [
+    ['RAP', rute('rap'), '#rap-tabel tbody', (n) => ({
+      'rap.daftar': { ...rap, bagian: [{ ...rap.bagian[0], item: ulangi(n, rap.bagian[0].item[0], (i) => ({ id: 'rp-' + i, no: String(i + 1), uraian: 'Kolom ' + (i + 1) })) }] } })],
+    ['material needs', rute('kebutuhan'), '.tbl-butuh tbody', (n) => ({
+      kebutuhan: { ...butuh, komponen: ulangi(n, butuh.komponen[0], (i) => ({ kode: 'KB-' + i, nama: 'Besi ulir ' + (i + 1) })) } })],
+    ['change order lines', rute('cco', cid), '#tabel-baris-cco tbody', (n) => {
+      const r = rabDari(n);
+      return { 'cco.baca': { ...cco, baris: r.bagian[0].item.map((it) => ({ item_id: it.id, vol_baru: it.volume + 1, keterangan: '' })) }, 'proyek.hitung': r };
+    }],
+    ['rebar work items', rute('kebutuhan', 'besi', versi.id), '#besi-pekerjaan tbody', (n) => ({
+      'besi.ringkas': { ...besi, pekerjaan: ulangi(n, besi.pekerjaan[0], (i) => ({ item_id: 'bs-' + i, no: String(i + 1), uraian: 'Balok ' + (i + 1) })) } })],
+    ['analyses', rute('analisa'), '#tabel-analisa tbody', (n) => ({
+      'analisa.daftar': ulangi(n, analisa, (i) => ({ kode: 'AS-' + i, uraian: 'Analisa ' + (i + 1) })) })],
+  ];
+
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  console.log('| screen | rows | median ms | min | max | longest task ms | × floor |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|');
+  for (const [nama, alamat, tabel, jawab] of kasus) {
+    let lantai = null;
+    for (const n of [1, N]) {
+      for (const [o, hasil] of Object.entries(jawab(n))) await jawabDariHalaman(page, o, JSON.stringify({ hasil }));
+      await ukurRuteTampak(page, alamat, tabel, n);
+      const w = [], t = [];
+      for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTampak(page, alamat, tabel, n); w.push(ms); t.push(lama); }
+      const r = ringkas(w);
+      if (n === 1) lantai = r;
+      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+    }
+    await page.evaluate(() => { globalThis.jawabanBangku = Object.assign(globalThis.jawabanBangku || {}, {}); for (const k of Object.keys(globalThis.jawabanBangku)) delete globalThis.jawabanBangku[k]; });
+  }
+  await ctx.close();
+} finally {
+  await browser.close();
+  await prog.berhenti();
+}
