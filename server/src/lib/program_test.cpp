@@ -953,7 +953,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
-  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 29);
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 30);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
   sesi = masuk();
   EXPECT_FALSE(ada_tamu());
