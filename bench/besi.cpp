@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     const json arg = {{"proyek_id", PROYEK}};
     auto hasil = pasti(besi_ringkas(db, arg), "besi.ringkas");
     if (hasil["pekerjaan"].size() != size_t(n)) gagal("jumlah pekerjaan");
-    auto r = ukur_bergilir(ulang, {[&] { pasti(besi_ringkas(db, arg), "besi.ringkas"); },
+    // Timed as the server sends it: the text reply, never read back.
+    auto r = ukur_bergilir(ulang, {[&] { pasti(besi_ringkas_teks(db, arg), "besi.ringkas"); },
                                    [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); }});
     std::printf("| %d | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[0].median / r[1].median);
   }

@@ -8,14 +8,6 @@
 
 namespace kestrova {
 
-namespace {
-
-json angka_atau_null(const Pernyataan& st, int i) {
-  return st.kolom_null(i) ? json(nullptr) : angka_json(st.kolom_real(i));
-}
-
-}  // namespace
-
 Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id) {
   return db.nilai<std::string>(
       "SELECT id FROM besi_versi WHERE proyek_id = ?1 AND status = 'berlaku' ORDER BY nomor DESC LIMIT 1",
@@ -107,19 +99,21 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::
         kg_hitung = batang * jumlah_elemen * panjang * g;
       else if (!st.kolom_null(10))
         kg_hitung = st.kolom_real(10);
-      item.baris.push_back({{"id", st.kolom_teks(1)},
-                            {"urut", st.kolom_int(2)},
-                            {"elemen", st.kolom_teks(3)},
-                            {"jumlah_elemen", angka_json(jumlah_elemen)},
-                            {"varian", kode},
-                            {"batang", angka_atau_null(st, 6)},
-                            {"panjang", angka_atau_null(st, 7)},
-                            {"bentang", angka_atau_null(st, 8)},
-                            {"jarak", angka_atau_null(st, 9)},
-                            {"kg", angka_atau_null(st, 10)},
-                            {"kg_hitung", angka_json(kg_hitung)},
-                            {"jumlah_potong", ada_batang ? json(bulat_jenuh(batang * jumlah_elemen)) : json(nullptr)},
-                            {"catatan", st.kolom_teks(11)}});
+      auto opsional = [&](int i) { return st.kolom_null(i) ? std::nullopt : std::optional<double>(st.kolom_real(i)); };
+      item.baris.push_back(BarisPotongBesi{
+          .id = st.kolom_teks(1),
+          .elemen = st.kolom_teks(3),
+          .varian = kode,
+          .catatan = st.kolom_teks(11),
+          .urut = st.kolom_int(2),
+          .jumlah_elemen = jumlah_elemen,
+          .kg_hitung = kg_hitung,
+          .batang = opsional(6),
+          .panjang = opsional(7),
+          .bentang = opsional(8),
+          .jarak = opsional(9),
+          .kg = opsional(10),
+          .jumlah_potong = ada_batang ? std::optional<int64_t>(bulat_jenuh(batang * jumlah_elemen)) : std::nullopt});
       auto& bv = item.per_varian[kode];
       bv.kg_bersih += kg_hitung;
       if (ada_batang && ada_panjang)

@@ -110,11 +110,11 @@ TEST_F(Berat, DaftarPotong) {
   const auto& i1 = h.at("i1");
   EXPECT_EQ(i1.cara, "potong");
   ASSERT_EQ(i1.baris.size(), 3u);
-  EXPECT_DOUBLE_EQ(i1.baris[0]["kg_hitung"].get<double>(), 4 * 3 * 5 * berat_besi_m(13));
-  EXPECT_EQ(i1.baris[0]["jumlah_potong"], 12);
-  EXPECT_EQ(i1.baris[1]["jumlah_potong"], nullptr);
-  EXPECT_EQ(i1.baris[1]["kg_hitung"], 100.0);
-  EXPECT_EQ(i1.baris[2]["kg_hitung"], 0.0);
+  EXPECT_DOUBLE_EQ(i1.baris[0].kg_hitung, 4 * 3 * 5 * berat_besi_m(13));
+  EXPECT_EQ(i1.baris[0].jumlah_potong, 12);
+  EXPECT_EQ(i1.baris[1].jumlah_potong, std::nullopt);
+  EXPECT_EQ(i1.baris[1].kg_hitung, 100.0);
+  EXPECT_EQ(i1.baris[2].kg_hitung, 0.0);
 
   const auto& d13 = i1.per_varian.at("D13");
   EXPECT_EQ(d13.potongan.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(Berat, SengkangTersimpanTidakDihitungUlang) {
   potong("i1", 0, "D10", 27, 1.2, nullptr);
   sql("UPDATE besi_potong SET bentang = 4, jarak = 0.15");
   auto h = hitung();
-  EXPECT_EQ(h.at("i1").baris[0]["batang"], 27);
+  EXPECT_EQ(h.at("i1").baris[0].batang, 27);
   EXPECT_DOUBLE_EQ(h.at("i1").per_varian.at("D10").kg_bersih, 27 * 1.2 * berat_besi_m(10));
 }
 

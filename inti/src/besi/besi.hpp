@@ -81,10 +81,19 @@ struct BeratBesiVarian {
   std::optional<HasilPotong> rencana;
 };
 
+// One cut-list line as stored, with its weight worked out.
+struct BarisPotongBesi {
+  std::string id, elemen, varian, catatan;
+  int64_t urut = 0;
+  double jumlah_elemen = 0, kg_hitung = 0;
+  std::optional<double> batang, panjang, bentang, jarak, kg;
+  std::optional<int64_t> jumlah_potong;  // bars × elements, when bars are given
+};
+
 struct BeratBesiItem {
   std::string cara;                                      // "persen" or "potong"
   std::vector<std::pair<std::string, double>> persen;    // stored order
-  json baris = json::array();                            // cut-list lines by urut
+  std::vector<BarisPotongBesi> baris;                    // cut-list lines by urut
   std::map<std::string, BeratBesiVarian> per_varian;     // by code, byte order
 };
 
@@ -163,6 +172,9 @@ std::optional<std::string> cocokkan_diameter(std::string_view teks, const std::m
 
 // ---- operations ------------------------------------------------------------------
 
+// The summary written as text (its cut-list lines grow with the project);
+// besi_ringkas is the same reply read back as the tree.
+HasilTeks besi_ringkas_teks(Db& db, const json& args);
 HasilOperasi besi_ringkas(Db& db, const json& args);
 HasilOperasi besi_versi_baru(Db& db, const json& args);
 HasilOperasi besi_versi_ubah(Db& db, const json& args);

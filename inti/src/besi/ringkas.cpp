@@ -6,6 +6,7 @@
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/pengadaan/induk.hpp"
 
@@ -67,9 +68,27 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
   return hasil;
 }
 
+void tulis_baris_potong(PenulisJson& w, const BarisPotongBesi& p) {
+  w.buka_objek();
+  w.kunci("batang").atau_kosong(p.batang);
+  w.kunci("bentang").atau_kosong(p.bentang);
+  w.kunci("catatan").teks(p.catatan);
+  w.kunci("elemen").teks(p.elemen);
+  w.kunci("id").teks(p.id);
+  w.kunci("jarak").atau_kosong(p.jarak);
+  w.kunci("jumlah_elemen").angka(p.jumlah_elemen);
+  w.kunci("jumlah_potong").atau_kosong(p.jumlah_potong);
+  w.kunci("kg").atau_kosong(p.kg);
+  w.kunci("kg_hitung").angka(p.kg_hitung);
+  w.kunci("panjang").atau_kosong(p.panjang);
+  w.kunci("urut").bulat(p.urut);
+  w.kunci("varian").teks(p.varian);
+  w.tutup_objek();
+}
+
 }  // namespace
 
-HasilOperasi besi_ringkas(Db& db, const json& args) {
+HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(susun_bahan_induk(db, proyek_id));
   auto daftar = COBA(daftar_varian_besi(db, proyek_id));
@@ -99,106 +118,145 @@ HasilOperasi besi_ringkas(Db& db, const json& args) {
   std::map<std::string, std::string> sidik_item;
   if (pilih) {
     auto pemilik = COBA(db.nilai<std::string>("SELECT proyek_id FROM besi_versi WHERE id = ?1", *pilih));
-    if (!pemilik || *pemilik != proyek_id) return galat_pesan("Versi rincian besi bukan milik proyek ini.");
+    if (!pemilik || *pemilik != proyek_id) return std::unexpected("Versi rincian besi bukan milik proyek ini.");
     berat = COBA(hitung_berat_besi(db, proyek_id, *pilih));
     sidik_item = COBA(sidik_versi_besi(db, *pilih));
   }
   const std::string sidik_kosong = hex16(siphash13(""));
 
-  std::map<std::string, Kumpulan> kumpulan;
-  json pekerjaan = json::array();
+  // The items the summary lists, with their estimate steel and net weight:
+  // the project's totals come before the items in the reply.
+  struct Baris {
+    const BagianRabRingan* bagian;
+    const ItemRabRingan* item;
+    const std::map<std::string, double>* rab;  // none without estimate steel
+    const BeratBesiItem* berat;                // none without rows in the version
+    double rab_kg = 0, kg_bersih = 0;
+  };
+  std::vector<Baris> baris;
   double total_rab = 0, total_bersih = 0;
-  for (const auto& b : rab.bagian) {
+  for (const auto& b : rab.bagian)
     for (const auto& it : b.item) {
-      const std::string& item_id = it.id;
-      auto kb = rab_besi.find(item_id);
-      auto bb = berat.find(item_id);
+      auto kb = rab_besi.find(it.id);
+      auto bb = berat.find(it.id);
       if (kb == rab_besi.end() && bb == berat.end()) continue;
-
-      double rab_kg = 0;
-      json per_induk = json::array();
-      if (kb != rab_besi.end())
-        for (const auto& [induk, kg] : kb->second) {
-          rab_kg += kg;
-          per_induk.push_back({{"induk", induk}, {"kg", angka_json(kg)}});
-        }
-      json persen = json::array(), potong = json::array(), per_varian = json::array();
-      double kg_bersih = 0;
-      std::string cara;
-      if (bb != berat.end()) {
-        const BeratBesiItem& item = bb->second;
-        cara = item.cara;
-        for (const auto& [kode, p] : item.persen) persen.push_back({{"varian", kode}, {"persen", angka_json(p)}});
-        potong = item.baris;
-        for (const auto& [kode, bv] : item.per_varian) {
-          auto v = peta.find(kode);
-          HasilPotong r;
-          // The plan made with the weights, from the same diameters and lap.
-          if (v != peta.end()) r = bv.rencana ? *bv.rencana : COBA(rencana_varian(bv.potongan, v->second, n));
-          per_varian.push_back({{"varian", kode},
-                                {"nama", v != peta.end() ? v->second.nama : kode + " (tidak dikenal)"},
-                                {"kg_bersih", angka_json(bv.kg_bersih)},
-                                {"kg_beli", angka_json(bv.kg_beli)},
-                                {"batang", angka_json(bv.batang)},
-                                {"sisa_potong", opsional_json(sisa_rencana(r))},
-                                {"dipecah", r.dipecah},
-                                {"sambungan", r.sambungan}});
-          auto& k = kumpulan[kode];
-          k.kg_bersih += bv.kg_bersih;
-          k.kg_beli += bv.kg_beli;
-          k.kg_tanpa_potong += bv.kg_tanpa_potong;
-          k.potongan.insert(k.potongan.end(), bv.potongan.begin(), bv.potongan.end());
-          kg_bersih += bv.kg_bersih;
-        }
-      }
-      std::string sidik;
-      if (pilih) {
-        auto f = sidik_item.find(item_id);
-        sidik = f == sidik_item.end() ? sidik_kosong : f->second;
-      }
-      const double banding = (s / 100 + 1) * kg_bersih;
-      pekerjaan.push_back({{"sidik", sidik},
-                           {"item_id", item_id},
-                           {"no", it.no},
-                           {"uraian", it.uraian},
-                           {"satuan", it.satuan},
-                           {"vol_kontrak", it.volume_kontrak()},
-                           {"bagian", b.nama},
-                           {"rab_kg", angka_json(rab_kg)},
-                           {"rab_per_induk", std::move(per_induk)},
-                           {"cara", cara},
-                           {"persen", std::move(persen)},
-                           {"potong", std::move(potong)},
-                           {"per_varian", std::move(per_varian)},
-                           {"kg_bersih", angka_json(kg_bersih)},
-                           {"kg_banding", angka_json(banding)},
-                           {"selisih_persen", rab_kg > 0 && kg_bersih > 0 ? angka_json((banding - rab_kg) / rab_kg * 100)
-                                                                          : json(nullptr)}});
-      total_rab += rab_kg;
-      total_bersih += kg_bersih;
+      Baris r{&b, &it, kb == rab_besi.end() ? nullptr : &kb->second, bb == berat.end() ? nullptr : &bb->second};
+      if (r.rab)
+        for (const auto& [_, kg] : *r.rab) r.rab_kg += kg;
+      if (r.berat)
+        for (const auto& [_, bv] : r.berat->per_varian) r.kg_bersih += bv.kg_bersih;
+      total_rab += r.rab_kg;
+      total_bersih += r.kg_bersih;
+      baris.push_back(r);
     }
-  }
 
   json versi_pilih = nullptr;
-  json daftar_versi = json::array();
-  for (auto& v : versi) {
+  for (const auto& v : versi)
     if (pilih && v["id"].is_string() && v["id"].get_ref<const std::string&>() == *pilih) versi_pilih = v;
-    daftar_versi.push_back(std::move(v));
-  }
   json jenis = json::array();
   for (const auto& j : JENIS_VERSI_BESI) jenis.push_back({{"kode", j.kode}, {"nama", j.nama}});
   auto berlaku = COBA(versi_besi_berlaku(db, proyek_id));
-  return json{{"varian", std::move(varian)},
-              {"versi", std::move(daftar_versi)},
-              {"versi_pilih", std::move(versi_pilih)},
-              {"sisa_potong", angka_json(s)},
-              {"lewatan_d", angka_json(n)},
-              {"pekerjaan", std::move(pekerjaan)},
-              {"per_diameter", COBA(ringkas_besi(kumpulan, peta, n))},
-              {"rab_kg", angka_json(total_rab)},
-              {"kg_bersih", angka_json(total_bersih)},
-              {"berlaku", berlaku ? json(*berlaku) : json(nullptr)},
-              {"jenis_versi", std::move(jenis)}};
+
+  // Written as it goes, members in the order the sorted tree holds them:
+  // the cut-list lines (ten an item in a large project) are most of it.
+  TeksJson keluar;
+  keluar.isi.reserve(baris.size() * 600 + 4096);
+  PenulisJson w(keluar.isi);
+  w.buka_objek();
+  w.kunci("berlaku");
+  if (berlaku) w.teks(*berlaku);
+  else w.kosong();
+  w.kunci("jenis_versi").nilai(jenis);
+  w.kunci("kg_bersih").angka(total_bersih);
+  w.kunci("lewatan_d").angka(n);
+  w.kunci("pekerjaan").buka_larik();
+  std::map<std::string, Kumpulan> kumpulan;
+  for (const auto& r : baris) {
+    const ItemRabRingan& it = *r.item;
+    w.buka_objek();
+    w.kunci("bagian").nilai(r.bagian->nama);
+    w.kunci("cara").teks(r.berat ? r.berat->cara : std::string());
+    w.kunci("item_id").teks(it.id);
+    const double banding = (s / 100 + 1) * r.kg_bersih;
+    w.kunci("kg_banding").angka(banding);
+    w.kunci("kg_bersih").angka(r.kg_bersih);
+    w.kunci("no").teks(it.no);
+    w.kunci("per_varian").buka_larik();
+    if (r.berat)
+      for (const auto& [kode, bv] : r.berat->per_varian) {
+        auto v = peta.find(kode);
+        HasilPotong h;
+        // The plan made with the weights, from the same diameters and lap.
+        if (v != peta.end()) h = bv.rencana ? *bv.rencana : COBA(rencana_varian(bv.potongan, v->second, n));
+        w.buka_objek();
+        w.kunci("batang").angka(bv.batang);
+        w.kunci("dipecah").bulat(h.dipecah);
+        w.kunci("kg_beli").angka(bv.kg_beli);
+        w.kunci("kg_bersih").angka(bv.kg_bersih);
+        w.kunci("nama").teks(v != peta.end() ? v->second.nama : kode + " (tidak dikenal)");
+        w.kunci("sambungan").bulat(h.sambungan);
+        w.kunci("sisa_potong").atau_kosong(sisa_rencana(h));
+        w.kunci("varian").teks(kode);
+        w.tutup_objek();
+        auto& k = kumpulan[kode];
+        k.kg_bersih += bv.kg_bersih;
+        k.kg_beli += bv.kg_beli;
+        k.kg_tanpa_potong += bv.kg_tanpa_potong;
+        k.potongan.insert(k.potongan.end(), bv.potongan.begin(), bv.potongan.end());
+      }
+    w.tutup_larik();
+    w.kunci("persen").buka_larik();
+    if (r.berat)
+      for (const auto& [kode, p] : r.berat->persen) {
+        w.buka_objek();
+        w.kunci("persen").angka(p);
+        w.kunci("varian").teks(kode);
+        w.tutup_objek();
+      }
+    w.tutup_larik();
+    w.kunci("potong").buka_larik();
+    if (r.berat)
+      for (const auto& p : r.berat->baris) tulis_baris_potong(w, p);
+    w.tutup_larik();
+    w.kunci("rab_kg").angka(r.rab_kg);
+    w.kunci("rab_per_induk").buka_larik();
+    if (r.rab)
+      for (const auto& [induk, kg] : *r.rab) {
+        w.buka_objek();
+        w.kunci("induk").teks(induk);
+        w.kunci("kg").angka(kg);
+        w.tutup_objek();
+      }
+    w.tutup_larik();
+    w.kunci("satuan").teks(it.satuan);
+    w.kunci("selisih_persen");
+    if (r.rab_kg > 0 && r.kg_bersih > 0) w.angka((banding - r.rab_kg) / r.rab_kg * 100);
+    else w.kosong();
+    std::string sidik;
+    if (pilih) {
+      auto f = sidik_item.find(it.id);
+      sidik = f == sidik_item.end() ? sidik_kosong : f->second;
+    }
+    w.kunci("sidik").teks(sidik);
+    w.kunci("uraian").teks(it.uraian);
+    w.kunci("vol_kontrak").angka(it.volume_kontrak());
+    w.tutup_objek();
+  }
+  w.tutup_larik();
+  w.kunci("per_diameter").nilai(COBA(ringkas_besi(kumpulan, peta, n)));
+  w.kunci("rab_kg").angka(total_rab);
+  w.kunci("sisa_potong").angka(s);
+  w.kunci("varian").nilai(varian);
+  w.kunci("versi").nilai(json(std::move(versi)));
+  w.kunci("versi_pilih").nilai(versi_pilih);
+  w.tutup_objek();
+  return keluar;
+}
+
+HasilOperasi besi_ringkas(Db& db, const json& args) {
+  auto r = besi_ringkas_teks(db, args);
+  if (!r) return galat_pesan(r.error());
+  return jawaban_json(NilaiJawaban(std::move(*r)));
 }
 
 }  // namespace kestrova

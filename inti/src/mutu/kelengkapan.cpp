@@ -46,21 +46,31 @@ HasilOperasi mutu_rekap(Db& db, const json& args) {
                                   "WHERE h.proyek_id = ?1 AND h.status = 'disetujui' GROUP BY v.item_id",
                                   proyek_id));
   auto kontrak = COBA(baca_peta(db, "SELECT id, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1", proyek_id));
-  json uji = COBA(daftar_catatan_jenis(db, proyek_id, {"uji"}));
-  json ncr = COBA(daftar_catatan_jenis(db, proyek_id, {"ncr"}));
   json rencana = COBA(mutu_rencana_daftar(db, args))["rencana"];
 
-  // Tests per plan row, read once.
+  // Tests per plan row and the open NCRs, from the two columns the recap
+  // counts: the notes' whole details (parsed contents, history and
+  // attachments) are the register list's, not the recap's.
   std::unordered_map<std::string, std::pair<int64_t, int64_t>> hasil;  // row → (recorded, passed)
-  int64_t gagal_semua = 0;
-  for (const auto& c : uji) {
-    const bool lulus = c["status"] == "lulus";
-    if (c["status"] == "tidak lulus") ++gagal_semua;
-    const json r = c["isi"].value("rencana_id", json());
-    if (!r.is_string()) continue;
-    auto& h = hasil[r.get<std::string>()];
-    ++h.first;
-    if (lulus) ++h.second;
+  int64_t uji_jumlah = 0, gagal_semua = 0, ncr_terbuka = 0;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT jenis, status, CASE WHEN json_valid(isi) AND json_type(isi, '$.rencana_id') = 'text' "
+        "THEN json_extract(isi, '$.rencana_id') END FROM catatan WHERE proyek_id = ?1 AND jenis IN ('uji', 'ncr')"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const auto status = st.kolom_teks_lihat(1);
+      if (st.kolom_teks_lihat(0) == "ncr") {
+        if (status != "ditutup") ++ncr_terbuka;
+        continue;
+      }
+      ++uji_jumlah;
+      if (status == "tidak lulus") ++gagal_semua;
+      if (st.kolom_null(2)) continue;
+      auto& h = hasil[st.kolom_teks(2)];
+      ++h.first;
+      if (status == "lulus") ++h.second;
+    }
   }
 
   json baris = json::array();
@@ -100,14 +110,11 @@ HasilOperasi mutu_rekap(Db& db, const json& args) {
                      {"gagal", h.first - h.second},
                      {"kurang", angka_json(kurang)}});
   }
-  int64_t ncr_terbuka = 0;
-  for (const auto& c : ncr)
-    if (c["status"] != "ditutup") ++ncr_terbuka;
   return json{{"baris", std::move(baris)},
               {"kurang", angka_json(kurang_total)},
               {"tanpa_frekuensi", tanpa_frekuensi},
               {"ncr_terbuka", ncr_terbuka},
-              {"uji_jumlah", static_cast<int64_t>(uji.size())},
+              {"uji_jumlah", uji_jumlah},
               {"uji_gagal", gagal_semua}};
 }
 

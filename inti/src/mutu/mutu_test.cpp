@@ -184,6 +184,61 @@ TEST_F(Mutu, RekapBarisDanJumlah) {
                     "sebelum volume itu dibayar."}));
 }
 
+// The recap counts from two columns of the notes; the counts are those the
+// notes' whole details give, also for contents that are no object, a plan
+// id that is no text, and another project's tests.
+TEST_F(Mutu, RekapMenghitungSepertiDetailCatatan) {
+  rencana("ru-00001", "p1", "i1", "Slump", 5, 0);
+  rencana("ru-00002", "p1", "i2", "Kuat tekan", 2, 0);
+  terpasang("lap-1", "i1", 12);
+  for (bool l : {true, false, true}) hasil_uji("ru-00001", l);
+  hasil_uji("ru-00002", false);
+  uji({{"uji", "Tanpa rencana"}, {"lulus", true}});
+  const json a = uji({{"rencana_id", "ru-00002"}, {"lulus", true}});
+  const json b = uji({{"rencana_id", "ru-00001"}, {"lulus", true}});
+  const json c = uji({{"rencana_id", "ru-00001"}, {"lulus", true}});
+  ASSERT_TRUE(a["id"].is_string() && b["id"].is_string() && c["id"].is_string());
+  sql("UPDATE catatan SET isi = 'bukan json' WHERE id = '" + a["id"].get<std::string>() + "'");
+  sql("UPDATE catatan SET isi = '[\"ru-00001\"]' WHERE id = '" + b["id"].get<std::string>() + "'");
+  sql("UPDATE catatan SET isi = '{\"rencana_id\": 7}' WHERE id = '" + c["id"].get<std::string>() + "'");
+  sql("UPDATE catatan SET status = 'perbaikan' WHERE jenis = 'ncr' AND nomor = 'NCR-001'");
+  sql("INSERT INTO catatan(id, proyek_id, jenis, nomor, tanggal, judul, isi, status, pembuat, dibuat, diubah, riwayat)"
+      " SELECT id || '-p2', 'p2', jenis, nomor, tanggal, judul, isi, status, pembuat, dibuat, diubah, riwayat"
+      " FROM catatan WHERE proyek_id = 'p1'");
+
+  auto uji_semua = daftar_catatan_jenis(db, "p1", {"uji"});
+  auto ncr_semua = daftar_catatan_jenis(db, "p1", {"ncr"});
+  ASSERT_TRUE(uji_semua && ncr_semua);
+  std::map<std::string, std::pair<int64_t, int64_t>> per_rencana;
+  int64_t gagal = 0, terbuka = 0;
+  for (const auto& u : *uji_semua) {
+    if (u["status"] == "tidak lulus") ++gagal;
+    const json r = u["isi"].value("rencana_id", json());
+    if (!r.is_string()) continue;
+    auto& h = per_rencana[r.get<std::string>()];
+    ++h.first;
+    if (u["status"] == "lulus") ++h.second;
+  }
+  for (const auto& n : *ncr_semua)
+    if (n["status"] != "ditutup") ++terbuka;
+
+  const json r = rekap();
+  EXPECT_EQ(r["uji_jumlah"], uji_semua->size());
+  EXPECT_EQ(r["uji_jumlah"], 8);
+  EXPECT_EQ(r["uji_gagal"], gagal);
+  EXPECT_EQ(r["ncr_terbuka"], terbuka);
+  EXPECT_EQ(r["ncr_terbuka"], 2);
+  ASSERT_EQ(r["baris"].size(), 2u);
+  for (const auto& b : r["baris"]) {
+    const auto h = per_rencana[b["rencana"]["id"].get<std::string>()];
+    EXPECT_EQ(b["terlaksana"], h.first) << b.dump();
+    EXPECT_EQ(b["lulus"], h.second) << b.dump();
+    EXPECT_EQ(b["gagal"], h.first - h.second) << b.dump();
+  }
+  EXPECT_EQ(r["baris"][0]["terlaksana"], 3);
+  EXPECT_EQ(r["baris"][1]["terlaksana"], 1);
+}
+
 TEST_F(Mutu, FrekuensiNolDariImporTidakTerhingga) {
   rencana("ru-00001", "p1", "i1", "Slump", 0, 0);
   rencana("ru-00002", "p1", "i2", "Slump", 0, 0);
