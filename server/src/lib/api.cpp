@@ -52,23 +52,27 @@ void TabelGagalMasuk::sapu(Tabel& t, const Aturan& a, Jam::time_point sekarang) 
   });
 }
 
-std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::string& alamat,
-                                                                  const std::optional<std::string>& akun,
-                                                                  Jam::time_point sekarang) {
-  std::lock_guard g(kunci_);
+std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::terkunci(const std::string& alamat,
+                                                                const std::optional<std::string>& akun,
+                                                                Jam::time_point sekarang) const {
   if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) return Tolak{false, *s};
   if (akun)
     if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang)) return Tolak{true, *s};
   return std::nullopt;
 }
 
+std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::string& alamat,
+                                                                  const std::optional<std::string>& akun,
+                                                                  Jam::time_point sekarang) {
+  std::lock_guard g(kunci_);
+  return terkunci(alamat, akun, sekarang);
+}
+
 std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const std::string& alamat,
                                                              const std::optional<std::string>& akun,
                                                              Jam::time_point sekarang) {
   std::lock_guard g(kunci_);
-  if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) return Tolak{false, *s};
-  if (akun)
-    if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang)) return Tolak{true, *s};
+  if (auto t = terkunci(alamat, akun, sekarang)) return t;
   hitung(alamat_, alamat, PER_ALAMAT, sekarang);
   sapu(alamat_, PER_ALAMAT, sekarang);
   if (akun) {
@@ -212,29 +216,34 @@ std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
 // ---- reads beside the writer ------------------------------------------------------
 
 static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::string_view nama, const json& args,
-                   HasilJawaban& hasil) {
+                          HasilJawaban& hasil) {
   if (!operasi_hanya_baca(nama) || !k.pembaca.ada()) return false;
   // The session's last use is the one write of a read, and only once a
-  // minute: it is made first, in a turn on the writer, so the read itself
-  // writes nothing. Done outside any reader, since a restore waiting for
-  // the readers holds the writer.
-  Bantu<bool> perlu = false;
-  if (!k.pembaca.jalankan([&](Db& db) { perlu = sesi_perlu_dicatat(db, token); })) return false;
-  if (perlu.value_or(true)) {
+  // minute. On the reader the call runs at once when it is not due; when it
+  // is, the reader is let go, the use is written in a turn on the writer
+  // (outside any reader: a restore waiting for the readers holds the
+  // writer), and the call runs on a reader then, writing nothing itself.
+  bool menulis = false, perlu = false;
+  std::optional<int64_t> tanpa_revisi;
+  auto baca = [&](Db& db) {
+    hasil = jalankan_operasi_jawaban(db, token, nama, args, tanpa_revisi);
+    menulis = db.ambil_tulis_ditolak();
+  };
+  if (!k.pembaca.jalankan([&](Db& db) {
+        perlu = sesi_perlu_dicatat(db, token).value_or(true);
+        if (!perlu) baca(db);
+      }))
+    return false;
+  if (perlu) {
     Bantu<ProfilPengguna> sesi = galat_bantu("");
     k.giliran_db.jalankan([&] { sesi = periksa_sesi(k.db, token); });
     if (!sesi) {
       hasil = std::unexpected(sesi.error());
       return true;
     }
+    if (!k.pembaca.jalankan(baca)) return false;
   }
-  bool menulis = false;
-  std::optional<int64_t> tanpa_revisi;
-  bool jalan = k.pembaca.jalankan([&](Db& db) {
-    hasil = jalankan_operasi_jawaban(db, token, nama, args, tanpa_revisi);
-    menulis = db.ambil_tulis_ditolak();
-  });
-  return jalan && !menulis;
+  return !menulis;
 }
 
 // ---- the handler -------------------------------------------------------------------

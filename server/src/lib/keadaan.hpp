@@ -67,6 +67,9 @@ class TabelGagalMasuk {
                                      Jam::time_point sekarang);
   static void hitung(Tabel& t, const std::string& kunci, const Aturan& a, Jam::time_point sekarang);
   static void sapu(Tabel& t, const Aturan& a, Jam::time_point sekarang);
+  // The lock in force for the address or the account, with kunci_ held.
+  std::optional<Tolak> terkunci(const std::string& alamat, const std::optional<std::string>& akun,
+                                Jam::time_point sekarang) const;
 
   std::mutex kunci_;
   Tabel alamat_, akun_;
