@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What building the program needs (`make run`); with "uji" also what only
-# the tests need, so that a first `make run` does not wait for a browser
-# and a second compiler it never uses.
+# the tests need, so that a first `make run` does not wait for a second
+# compiler it never uses.
 paket=(build-essential cmake ninja-build pkg-config ccache git
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libargon2-dev libsodium-dev
   libpcre2-dev libicu-dev zlib1g-dev libzip-dev libexpat1-dev libfreexl-dev
@@ -15,9 +15,12 @@ paket=(build-essential cmake ninja-build pkg-config ccache git
   # HTTPS on the office listener and to the office server.
   libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev
-  unzip)
+  unzip
+  # The program carries its manual as a PDF, which the build prints with
+  # headless Chromium: without it the program cannot be built at all.
+  chromium)
 if [ "${1:-}" = uji ]; then
-  paket+=(chromium
+  paket+=(
     # The spreadsheet reader's fuzz target: clang with its libFuzzer.
     clang-16 libclang-rt-16-dev
     # The browser tests make their project files with the sqlite3 shell.
