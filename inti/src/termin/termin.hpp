@@ -2,8 +2,8 @@
 // numbered progress bills, retention releases), the payment terms they
 // follow, the bill calculation that is frozen at approval, the workflow and
 // the payment receipt into the cash book. Other modules read bills only
-// through termin_baca and termin_daftar (and hitung_termin), whose answer
-// keys are fixed.
+// through termin_baca and termin_daftar (and hitung_termin, and the closing
+// overview's retensi_termin), whose answer keys are fixed.
 #pragma once
 
 #include <cstdint>
