@@ -1,17 +1,21 @@
 // How long recording a contract (`kontrak.catat`) and reading it
 // (`kontrak.baca`) take for generated projects of 1,000 and 10,000 items,
-// beside the RAB computation alone (`hitung_rab`, which both run) and the
-// floor of the recording's own writes: SQLite alone freezing every item with
-// the same prepared UPDATE. Each recording runs in a savepoint that is rolled
-// back, so every round records the same tender project. Prints a Markdown
-// table.
+// beside the RAB computation alone (`hitung_rab`, which both run), SQLite
+// alone freezing every item with the same prepared UPDATE, and the
+// recording's right floor: that freeze, the draft execution budget filled
+// from the analyses (`rap.isi_analisa`, which the recording runs) and the
+// schedule baseline (made beforehand) written to the contract row. Each
+// recording runs in a savepoint that is rolled back, so every round records
+// the same tender project. Prints a Markdown table.
 //
 //   bench_kontrak [rounds]    rounds per size and way, 9 unless told
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/rap/rap.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;
@@ -32,6 +36,19 @@ void bekukan_sqlite(Db& db, const std::vector<std::pair<std::string, double>>& h
   }
 }
 
+// What recording a contract must write at the least: the items frozen, the
+// baseline stored and the draft budget filled from the analyses.
+void lantai_catat(Db& db, const std::vector<std::pair<std::string, double>>& harga, const std::string& jadwal) {
+  bekukan_sqlite(db, harga);
+  pasti(db.ubah("INSERT INTO kontrak(proyek_id, dibuat, diubah, denda_maks, jadwal_dasar) VALUES (?1, '1', '1', 0, ?2)",
+                PROYEK, jadwal),
+        "jadwal_dasar");
+  pasti(db.ubah("UPDATE proyek SET tahap = 'kontrak' WHERE id = ?1", PROYEK), "tahap");
+  pasti(db.ubah("INSERT OR IGNORE INTO rap_status(proyek_id, status) VALUES (?1, 'draf')", PROYEK), "rap_status");
+  auto r = rap_isi_analisa(db, {{"proyek_id", PROYEK}});
+  if (!r) gagal("rap.isi_analisa: " + r.error());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,8 +56,9 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("bench-kontrak-" + std::to_string(::getpid()));
   fs::create_directories(dir);
 
-  std::printf("| Items | `hitung_rab` ms | `kontrak.catat` ms | µs/item | SQLite freeze alone ms | `kontrak.baca` ms | µs/item |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| Items | `hitung_rab` ms | `kontrak.catat` ms | µs/item | SQLite freeze alone ms | freeze + baseline + "
+              "`rap.isi_analisa` ms | × | `kontrak.baca` ms | µs/item |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     const fs::path p = dir / (std::to_string(n) + ".db");
     buat_proyek(p, n);
@@ -53,25 +71,33 @@ int main(int argc, char** argv) {
     for (const auto& b : rab["bagian"])
       for (const auto& it : b["item"]) harga.emplace_back(it["id"].get<std::string>(), it["hs"].get<double>());
 
-    Ringkas hitung = ukur(ulang, [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); });
-    Ringkas catat = ukur(ulang, [&] {
-      lalu_batalkan(db, [&] {
-        auto r = kontrak_catat(db, ARG);
-        if (!r) gagal("kontrak.catat: " + r.error());
-      });
-    });
-    Ringkas lantai = ukur(ulang, [&] { lalu_batalkan(db, [&] { bekukan_sqlite(db, harga); }); });
+    const std::string jadwal = pasti(jadwal_dari_rab_ringan(db, PROYEK, pasti(hitung_rab_ringan(db, PROYEK), "ringan")),
+                                     "jadwal")
+                                   .dump();
+    auto giliran = ukur_bergilir(ulang, {
+                                      [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); },
+                                      [&] {
+                                        lalu_batalkan(db, [&] {
+                                          auto r = kontrak_catat(db, ARG);
+                                          if (!r) gagal("kontrak.catat: " + r.error());
+                                        });
+                                      },
+                                      [&] { lalu_batalkan(db, [&] { bekukan_sqlite(db, harga); }); },
+                                      [&] { lalu_batalkan(db, [&] { lantai_catat(db, harga, jadwal); }); },
+                                  });
+    const Ringkas hitung = giliran[0], catat = giliran[1], lantai = giliran[2], lantai_penuh = giliran[3];
 
     pasti(kontrak_catat(db, ARG), "kontrak.catat");
     Ringkas baca = ukur(ulang, [&] {
       auto r = kontrak_baca(db, {{"proyek_id", PROYEK}});
       if (!r || (*r)["tahap"] != "kontrak") gagal("kontrak.baca");
     });
-    std::printf("| %d | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f |\n", n, hitung.median, catat.median,
-                catat.median * 1000 / n, lantai.median, baca.median, baca.median * 1000 / n);
+    std::printf("| %d | %.2f | %.2f | %.1f | %.2f | %.2f | %.2f | %.2f | %.1f |\n", n, hitung.median, catat.median,
+                catat.median * 1000 / n, lantai.median, lantai_penuh.median, catat.median / lantai_penuh.median,
+                baca.median, baca.median * 1000 / n);
     std::fflush(stdout);
   }
-  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds.\n", ulang);
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds, the ways taken in turn.\n", ulang);
   fs::remove_all(dir);
   return 0;
 }

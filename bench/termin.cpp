@@ -2,8 +2,10 @@
 // project of 1,000 and 10,000 items with 10 and 50 progress bills, every
 // bill measuring every item, all approved but the last, which is open, beside
 // the RAB computation of the same project (`proyek.hitung`, which the open
-// bill and the summary each run once) and the register with every bill
-// approved. The bills are made through the workflow itself (creation,
+// bill and the summary each run once), the open bill read alone as
+// `termin.baca` reads it (its calculation, the register's floor: the
+// register computes it the same way and adds the other rows) and the
+// register with every bill approved. The bills are made through the workflow itself (creation,
 // submission, approval), so the frozen records are what the program stores.
 // Prints a Markdown table.
 //
@@ -57,9 +59,10 @@ int main(int argc, char** argv) {
   // clock otherwise.
   atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
 
-  std::printf("| Items | Bills | `proyek.hitung` ms | `termin.daftar`, last open, ms | × `proyek.hitung` | "
-              "`termin.daftar`, all approved, ms | µs per item and bill | SQLite reading the frozen records with their lines ms |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| Items | Bills | `proyek.hitung` ms | `termin.baca` of the open bill ms | `termin.daftar`, last open, ms | "
+              "× `termin.baca` | × `proyek.hitung` | `termin.daftar`, all approved, ms | µs per item and bill | "
+              "SQLite reading the frozen records with their lines ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     for (int tagihan : {10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
@@ -73,11 +76,19 @@ int main(int argc, char** argv) {
       for (int i = 1; i <= tagihan; ++i) buat_tagihan(db, i, rab, i < tagihan);
 
       const json arg = {{"proyek_id", PROYEK}};
-      Ringkas hitung = ukur(ulang, [&] { pasti(proyek_hitung(db, {{"id", PROYEK}}), "proyek.hitung"); });
-      Ringkas buka = ukur(ulang, [&] {
-        auto r = termin_daftar(db, arg);
-        if (!r || (*r)["tagihan"].size() != size_t(tagihan)) gagal("termin.daftar");
-      });
+      const json arg_buka = {{"id", id_tagihan(tagihan)}};
+      auto giliran = ukur_bergilir(ulang, {
+                                        [&] { pasti(proyek_hitung(db, {{"id", PROYEK}}), "proyek.hitung"); },
+                                        [&] {
+                                          auto r = termin_baca(db, arg_buka);
+                                          if (!r || !(*r)["hitung"]["item"].is_array()) gagal("termin.baca");
+                                        },
+                                        [&] {
+                                          auto r = termin_daftar(db, arg);
+                                          if (!r || (*r)["tagihan"].size() != size_t(tagihan)) gagal("termin.daftar");
+                                        },
+                                    });
+      const Ringkas hitung = giliran[0], baca = giliran[1], buka = giliran[2];
       for (const char* aksi : {"ajukan", "setujui"})
         pasti(termin_status(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}}), aksi);
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
@@ -92,12 +103,13 @@ int main(int argc, char** argv) {
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
         if (n == 0) gagal("rekaman kosong");
       });
-      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan, hitung.median, buka.median,
-                  buka.median / hitung.median, beku.median, beku.median * 1000 / (double(n) * tagihan), rekaman.median);
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan, hitung.median,
+                  baca.median, buka.median, buka.median / baca.median, buka.median / hitung.median, beku.median,
+                  beku.median * 1000 / (double(n) * tagihan), rekaman.median);
       std::fflush(stdout);
     }
   }
-  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds.\n", ulang);
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first three ways taken in turn).\n", ulang);
   fs::remove_all(dir);
   return 0;
 }

@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::string_view BELUM_KONTRAK = "Proyek ini belum tercatat sebagai kontrak.";
 constexpr std::string_view NOMOR_WAJIB = "Nomor kontrak / SPK wajib diisi.";
-// The stored list texts as lists; anything unreadable is an empty list, so
-// every reader can walk them without a check of its own.
-json daftar_dari_teks(const json& v) {
-  if (!v.is_string()) return json::array();
-  json d = json::parse(v.get_ref<const std::string&>(), nullptr, false);
-  return d.is_array() ? d : json::array();
-}
-
 std::optional<int64_t> bulat_positif(const json& v) {
   if (!v.is_number_integer()) return std::nullopt;
   auto n = v.get<int64_t>();
@@ -70,7 +62,7 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
   json hasil = {{"tahap", tahap}, {"kontrak", nullptr}};
   if (!baris) return hasil;
   json k = std::move(*baris);
-  for (const char* kolom : {"potongan", "jadwal_termin", "ttd_ba"}) k[kolom] = daftar_dari_teks(k[kolom]);
+  for (const char* kolom : {"potongan", "jadwal_termin", "ttd_ba"}) k[kolom] = daftar_kontrak(k[kolom]);
   k.erase("jadwal_dasar");
 
   // The current estimate, so the values follow the frozen prices and every
@@ -199,16 +191,26 @@ HasilOperasi kontrak_batal(Db& db, const json& args) {
   return json{{"ok", true}};
 }
 
+json daftar_kontrak(const json& v) {
+  // Anything unreadable is an empty list, so every reader can walk them
+  // without a check of its own.
+  if (!v.is_string()) return json::array();
+  json d = json::parse(v.get_ref<const std::string&>(), nullptr, false);
+  return d.is_array() ? d : json::array();
+}
+
+json kolom_baris_json(const Pernyataan& st, int i) {
+  json v = st.kolom_blob_p(i) ? json("(blob)") : st.kolom_json(i);
+  if (v.is_number_float() && !std::isfinite(v.get<double>())) v = nullptr;
+  return v;
+}
+
 Bantu<std::optional<json>> baris_pertama_json(Db& db, std::string_view sql, std::string_view param) {
   auto st = COBA(db.siapkan(sql));
   PASTIKAN(st.ikat(1, param));
   if (!COBA(st.langkah())) return std::optional<json>{};
   json o = json::object();
-  for (int i = 0, n = st.jumlah_kolom(); i < n; ++i) {
-    json v = st.kolom_blob_p(i) ? json("(blob)") : st.kolom_json(i);
-    if (v.is_number_float() && !std::isfinite(v.get<double>())) v = nullptr;
-    o[st.nama_kolom(i)] = std::move(v);
-  }
+  for (int i = 0, n = st.jumlah_kolom(); i < n; ++i) o[st.nama_kolom(i)] = kolom_baris_json(st, i);
   return std::optional<json>{std::move(o)};
 }
 

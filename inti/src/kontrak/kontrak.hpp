@@ -16,6 +16,12 @@ namespace kestrova {
 // NULL → null, INTEGER → integer, REAL → number (null when not finite),
 // TEXT → string, BLOB → "(blob)"; none when there is no row.
 Bantu<std::optional<json>> baris_pertama_json(Db& db, std::string_view sql, std::string_view param);
+// One column of the current row in that form.
+json kolom_baris_json(const Pernyataan& st, int i);
+// A stored list text of the contract row (`potongan`, `jadwal_termin`,
+// `ttd_ba`) as kontrak.baca answers it: the list, or an empty list for
+// anything that is not the text of one.
+json daftar_kontrak(const json& v);
 
 // A percentage-like argument of the payment terms: none when absent or
 // blank; the number when it lies within [bawah, atas]; otherwise

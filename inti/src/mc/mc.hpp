@@ -1,7 +1,7 @@
 // Mutual-check certificates (MC-0 from the contract volumes, MC-100 from the
 // approved installed volumes; one of each per project) and the project's
 // document store. Other modules read the tables `mc`, `mc_item` and
-// `dokumen` directly; the closing overview calls mc_baca.
+// `dokumen` directly.
 #pragma once
 
 #include <cstdint>

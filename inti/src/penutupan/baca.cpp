@@ -12,7 +12,6 @@
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/mc/mc.hpp"
 #include "inti/src/penutupan/dalam.hpp"
 #include "inti/src/penutupan/penutupan.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -23,12 +22,6 @@ namespace kestrova {
 using namespace penutupan_dalam;
 
 namespace {
-
-double angka_atau(const json& o, const char* kunci, double bawaan) {
-  if (!o.is_object()) return bawaan;
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
-}
 
 json anggota(const json& o, const char* kunci) {
   if (!o.is_object()) return nullptr;
@@ -61,7 +54,7 @@ struct Fisik {
   std::unordered_map<std::string, std::string> pekerjaan;  // item id → "no uraian"
 };
 
-Bantu<Fisik> hitung_fisik(Db& db, std::string_view proyek_id, const json& rab) {
+Bantu<Fisik> hitung_fisik(Db& db, std::string_view proyek_id, const RabRingan& rab) {
   std::unordered_map<std::string, double> terpasang;
   {
     auto st = COBA(db.siapkan(
@@ -72,23 +65,102 @@ Bantu<Fisik> hitung_fisik(Db& db, std::string_view proyek_id, const json& rab) {
   }
   Fisik f;
   double total = 0, capai = 0;
-  for (const auto& b : rab.value("bagian", json::array())) {
-    for (const auto& it : b.value("item", json::array())) {
-      const double x = angka_atau(it, "vol_kontrak", angka_atau(it, "volume", 0));
-      const double p = angka_atau(it, "hs", 0);
-      const std::string id = teks_json(anggota(it, "id"));
-      auto t = terpasang.find(id);
+  for (const auto& b : rab.bagian) {
+    for (const auto& it : b.item) {
+      const double x = it.volume_kontrak();
+      const double p = it.hs;
+      auto t = terpasang.find(it.id);
       const double v = t != terpasang.end() ? t->second : 0;
       double m = std::max(0.0, std::min(v, x));
       if (std::isnan(m)) m = v;
       total += x * p;
       capai += p * m;
-      std::string nama = teks_json(anggota(it, "no")) + " " + teks_json(anggota(it, "uraian"));
-      f.pekerjaan[id] = std::string(pangkas(nama));
+      f.pekerjaan[it.id] = std::string(pangkas(it.no + " " + it.uraian));
     }
   }
   f.persen = total > 0 ? capai / total * 100 : 0;
   return f;
+}
+
+// The final certificate's row and the figures the overview shows of it, as
+// mc.baca computes them over the same estimate: the items whose measured
+// volume differs from the contract volume and the value before and after,
+// with PPN. The certificate's other rows (and its items as a tree) are not
+// needed here. `mc0_disetujui` comes from the same read of the table.
+struct Mc {
+  json mc100 = nullptr;
+  int64_t berbeda = 0;
+  double nilai_awal_ppn = 0, nilai_akhir_ppn = 0;
+  bool mc0_disetujui = false;
+};
+
+Bantu<Mc> baca_mc(Db& db, std::string_view proyek_id, const RabRingan& rab) {
+  Mc m;
+  {
+    auto st = COBA(db.siapkan("SELECT id, status, nomor, tanggal, jenis FROM mc WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const std::string_view jenis = st.kolom_teks_lihat(4);
+      if (jenis == "mc0" && st.kolom_teks_lihat(1) == "disetujui") m.mc0_disetujui = true;
+      if (jenis == "mc100")
+        m.mc100 = {{"id", st.kolom_json(0)}, {"status", st.kolom_json(1)}, {"nomor", st.kolom_json(2)},
+                   {"tanggal", st.kolom_json(3)}};
+    }
+  }
+  if (m.mc100.is_null()) return m;
+  std::unordered_map<std::string, double> volume;
+  {
+    auto st = COBA(db.siapkan("SELECT item_id, volume FROM mc_item WHERE mc_id = ?1"));
+    PASTIKAN(st.ikat(1, teks_json(m.mc100["id"])));
+    while (COBA(st.langkah())) volume.emplace(st.kolom_teks(0), st.kolom_real(1));
+  }
+  double nilai_awal = 0, tambah = 0, kurang = 0;
+  for (const auto& b : rab.bagian)
+    for (const auto& it : b.item) {
+      const double vol_kontrak = it.volume_kontrak();
+      auto t = volume.find(it.id);
+      const double selisih = (t != volume.end() ? t->second : vol_kontrak) - vol_kontrak;
+      const double nilai_selisih = it.hs * selisih;
+      nilai_awal += vol_kontrak * it.hs;
+      if (nilai_selisih > 0)
+        tambah += nilai_selisih;
+      else
+        kurang -= nilai_selisih;
+      if (std::fabs(selisih) > 1e-9) ++m.berbeda;
+    }
+  const double faktor = 1 + rab.ppn_persen / 100;
+  m.nilai_awal_ppn = faktor * nilai_awal;
+  m.nilai_akhir_ppn = faktor * (nilai_awal + tambah - kurang);
+  return m;
+}
+
+// The contract's columns the overview shows, in one read of its row, as
+// kontrak.baca answers them; null members without a contract row.
+constexpr const char* KOLOM_KONTRAK[] = {"nomor", "tanggal", "mulai", "waktu_hari", "pihak_instansi", "pihak_nama",
+                                         "pihak_jabatan", "penyedia_nama", "penyedia_jabatan", "pengawas_instansi",
+                                         "pengawas_nama", "pengawas_jabatan", "ttd_ba", "pemeliharaan_hari",
+                                         "retensi_cara", "retensi"};
+constexpr int JUMLAH_RINGKAS = 13;  // the first ones, the reply's `kontrak`
+
+struct Kontrak {
+  json kolom = nullptr;
+  std::optional<int64_t> umur;  // the service life, read as a whole number
+};
+
+Bantu<Kontrak> baca_kontrak_tutup(Db& db, std::string_view proyek_id) {
+  std::string sql = "SELECT ";
+  for (const char* k : KOLOM_KONTRAK) (sql += k) += ", ";
+  sql += "umur_konstruksi FROM kontrak WHERE proyek_id = ?1";
+  auto st = COBA(db.siapkan(sql));
+  PASTIKAN(st.ikat(1, proyek_id));
+  Kontrak k;
+  if (!COBA(st.langkah())) return k;
+  k.kolom = json::object();
+  const int n = static_cast<int>(std::size(KOLOM_KONTRAK));
+  for (int i = 0; i < n; ++i) k.kolom[KOLOM_KONTRAK[i]] = kolom_baris_json(st, i);
+  k.kolom["ttd_ba"] = daftar_kontrak(k.kolom["ttd_ba"]);
+  if (!st.kolom_null(n)) k.umur = st.kolom_int(n);
+  return k;
 }
 
 // The 14th working day after the FHO day (which itself never counts):
@@ -200,28 +272,24 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   const int64_t kini = hari_ini();
 
   // 2. Contract.
-  auto kb = COBA(kontrak_baca(db, json{{"proyek_id", proyek_id}}));
-  const json kontrak = anggota(kb, "kontrak");
+  const auto [kontrak, umur] = COBA(baca_kontrak_tutup(db, proyek_id));
   const std::optional<int64_t> pelihara_kontrak = bulat_json(anggota(kontrak, "pemeliharaan_hari"));
   const json cara_json = anggota(kontrak, "retensi_cara");
   const std::string cara = cara_json.is_string() ? cara_json.get<std::string>() : "potong";
   const bool jaminan = cara == "jaminan";
 
-  // 3. Physical progress.
-  auto rab = COBA(hitung_rab(db, proyek_id));
+  // 3. Physical progress, from the estimate as plain values.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
   auto fisik = COBA(hitung_fisik(db, proyek_id, rab));
 
   // 4. Certificate, hand-over records, planned FHO day.
-  auto mc100_baris = COBA(db.satu("SELECT id, status, nomor, tanggal FROM mc WHERE proyek_id = ?1 AND jenis = 'mc100'",
-                                  proyek_id));
-  json mc100 = nullptr;
-  if (mc100_baris) {
-    mc100 = std::move(*mc100_baris);
-    auto m = COBA(baca_mc_dengan(db, proyek_id, "mc100", &rab));
-    mc100["berbeda"] = anggota(m, "berbeda");
+  auto mc = COBA(baca_mc(db, proyek_id, rab));
+  json mc100 = std::move(mc.mc100);
+  if (!mc100.is_null()) {
+    mc100["berbeda"] = mc.berbeda;
     if (uang) {
-      mc100["nilai_akhir_ppn"] = anggota(m, "nilai_akhir_ppn");
-      mc100["nilai_awal_ppn"] = anggota(m, "nilai_awal_ppn");
+      mc100["nilai_akhir_ppn"] = angka_json(mc.nilai_akhir_ppn);
+      mc100["nilai_awal_ppn"] = angka_json(mc.nilai_awal_ppn);
     }
   }
   json pho = COBA(baca_json_penutupan(db, proyek_id, "pho"));
@@ -249,19 +317,17 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   }
   json catatan = COBA(daftar_catatan_pelihara(db, proyek_id));
 
-  // 6. Bills and the retention summary.
-  auto termin = COBA(termin_daftar(db, json{{"proyek_id", proyek_id}}));
-  const json ringkas = anggota(termin, "ringkas");
+  // 6. Bills and the retention summary, as the bill register sums them.
+  auto termin = COBA(retensi_termin(db, proyek_id));
+  const json dipotong = angka_json(termin.dipotong);
+  const json ditahan = angka_json(std::max(termin.dipotong - termin.cair, 0.0));
   json tagihan_retensi = nullptr;
-  bool semua_retensi_dibayar = true;
-  for (const auto& t : termin.value("tagihan", json::array())) {
-    if (anggota(t, "jenis") != "retensi") continue;
-    if (tagihan_retensi.is_null())
-      tagihan_retensi = {{"id", anggota(t, "id")},
-                         {"status", anggota(t, "status")},
-                         {"tagihan", anggota(t, "tagihan")},
-                         {"bayar_tanggal", anggota(t, "bayar_tanggal")}};
-    if (anggota(t, "status") != "dibayar") semua_retensi_dibayar = false;
+  if (!termin.rilis.empty()) {
+    auto& t = termin.rilis.front();
+    tagihan_retensi = {{"id", std::move(t.id)},
+                       {"status", std::move(t.status)},
+                       {"tagihan", std::move(t.tagihan)},
+                       {"bayar_tanggal", std::move(t.bayar_tanggal)}};
   }
 
   // 7. Retention settled. Every retention bill must be paid: a release in
@@ -270,10 +336,8 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   if (jaminan) {
     retensi_beres = teks_terisi(fho, "jaminan_kembali") || teks_terisi(pho, "jaminan_kembali");
   } else {
-    const json dipotong = anggota(ringkas, "retensi_dipotong");
-    const json ditahan = anggota(ringkas, "retensi_ditahan");
     retensi_beres = !dipotong.is_number() || !(dipotong.get<double>() > 0) ||
-                    (ditahan.is_number() && std::fabs(ditahan.get<double>()) <= 0.5 && semua_retensi_dibayar);
+                    (ditahan.is_number() && std::fabs(ditahan.get<double>()) <= 0.5 && termin.semua_rilis_dibayar);
   }
 
   // 8. Bond deadline.
@@ -320,16 +384,13 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
       if (!__builtin_add_overflow(*ba, pelihara.value_or(0), &h) && tanggal_baku(tanggal_dari_hari(h)))
         rencana_awal = tanggal_dari_hari(h);
     }
-  auto umur = COBA(db.nilai<int64_t>("SELECT umur_konstruksi FROM kontrak WHERE proyek_id = ?1", proyek_id));
   json simpan_sd = nullptr;
   if (umur && *umur >= 1 && fho_ok && anggota(fho, "ba_tanggal").is_string())
     simpan_sd = simpan_sampai(anggota(fho, "ba_tanggal").get<std::string>(), *umur);
 
   // 11. Archive checklist.
   Fakta f;
-  f.mc0_disetujui =
-      COBA(hitung(db, "SELECT count(*) FROM mc WHERE proyek_id = ?1 AND jenis = 'mc0' AND status = 'disetujui'",
-                  proyek_id)) >= 1;
+  f.mc0_disetujui = mc.mc0_disetujui;
   f.mc100_disetujui = disetujui(mc100);
   f.laporan_disetujui =
       COBA(hitung(db, "SELECT count(*) FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui'", proyek_id));
@@ -341,8 +402,15 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   json arsip_daftar = daftar_syarat_arsip(COBA(baca_tanda_arsip(db, proyek_id)), f);
 
   // 12. Archive state.
-  auto arsip = COBA(baca_tutup_arsip(db, proyek_id));
-  auto arsip_oleh = COBA(db.nilai<std::string>("SELECT tutup_oleh FROM proyek WHERE id = ?1", proyek_id));
+  std::optional<std::string> arsip, arsip_oleh;
+  {
+    auto st = COBA(db.siapkan("SELECT tutup_arsip, tutup_oleh FROM proyek WHERE id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    if (COBA(st.langkah())) {
+      if (!st.kolom_null(0)) arsip = st.kolom_teks(0);
+      if (!st.kolom_null(1)) arsip_oleh = st.kolom_teks(1);
+    }
+  }
 
   // 13. What still blocks archiving.
   json syarat = json::array();
@@ -350,9 +418,7 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   if (!retensi_beres)
     syarat.push_back(jaminan ? "Pengembalian jaminan pemeliharaan belum dicatat."
                              : "Pencairan retensi belum dibayar (tab Tagihan).");
-  const int64_t tagihan_buka = COBA(hitung(
-      db, "SELECT count(*) FROM termin WHERE proyek_id = ?1 AND status IN ('draf','diajukan','disetujui','dikirim')",
-      proyek_id));
+  const int64_t tagihan_buka = termin.belum_selesai;
   if (tagihan_buka >= 1)
     syarat.push_back(
         isi_pesan("{} tagihan belum selesai (draf/diajukan/disetujui/dikirim).", {std::to_string(tagihan_buka)}));
@@ -367,10 +433,7 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   const char* fase = arsip ? "arsip" : fho_ok ? "serah_akhir" : pho_ok ? "pemeliharaan" : "pelaksanaan";
 
   json kontrak_ringkas = json::object();
-  for (const char* k : {"nomor", "tanggal", "mulai", "waktu_hari", "pihak_instansi", "pihak_nama", "pihak_jabatan",
-                        "penyedia_nama", "penyedia_jabatan", "pengawas_instansi", "pengawas_nama", "pengawas_jabatan",
-                        "ttd_ba"})
-    kontrak_ringkas[k] = anggota(kontrak, k);
+  for (int i = 0; i < JUMLAH_RINGKAS; ++i) kontrak_ringkas[KOLOM_KONTRAK[i]] = anggota(kontrak, KOLOM_KONTRAK[i]);
 
   if (!uang) {
     if (pho.is_object()) pho.erase("jaminan_nilai");
@@ -407,12 +470,12 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   if (uang) {
     hasil["retensi"] = {{"cara", cara},
                         {"persen", anggota(kontrak, "retensi")},
-                        {"dipotong", anggota(ringkas, "retensi_dipotong")},
-                        {"ditahan", anggota(ringkas, "retensi_ditahan")},
-                        {"cair", anggota(ringkas, "retensi_cair")},
+                        {"dipotong", dipotong},
+                        {"ditahan", ditahan},
+                        {"cair", angka_json(termin.cair)},
                         {"tagihan", std::move(tagihan_retensi)}};
     hasil["denda_perbaikan"] = denda_perbaikan;
-    hasil["nilai_kontrak"] = anggota(ringkas, "nilai_kontrak");
+    hasil["nilai_kontrak"] = angka_json(rab.total);
   }
   return hasil;
 }

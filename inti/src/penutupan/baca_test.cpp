@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
+#include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/mc/mc.hpp"
 #include "inti/src/penutupan/uji_penutupan.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova::uji {
 namespace {
@@ -319,6 +328,176 @@ TEST_F(Baca, CatatanPemeliharaanTerbaruDulu) {
   ASSERT_EQ(b["catatan"].size(), 3u);
   EXPECT_EQ(b["catatan"][0], (json{{"id", "n3"}, {"tanggal", "2026-05-01"}, {"uraian", "Cat ulang"}, {"pembuat", "C"}}));
   EXPECT_EQ(b["catatan"][2]["id"], "n1");
+}
+
+// The overview takes only a few figures of the contract, the estimate, the
+// final certificate and the bill register, each read on its own. These
+// members must stay what the whole operations give: the contract read, the
+// estimate's tree, mc.baca and termin.daftar, over a project with every kind
+// of row they read.
+class BacaSamaSumber : public Baca {
+ protected:
+  void SetUp() override {
+    Baca::SetUp();
+    bagian("p1-b2", "p1", 2, "Pekerjaan Tambah");
+    item("p1-i3", "p1", "p1-b2", 1, nullptr, 4, 2500);      // added after the contract: no contract volume
+    item("p1-i4", "p1", "p1-b2", 2, "A.tidak.ada", 3);      // priced from an analysis that does not exist
+    item("p1-i5", "p1", "p1-b2", 3, nullptr, 0, nullptr, 0);  // a free item frozen at 0
+    sql("UPDATE kontrak SET retensi = 5, pihak_nama = 'PPK', ttd_ba = '[{\"nama\":\"A\"}]', umur_konstruksi = 10 "
+        "WHERE proyek_id = 'p1'");
+    laporan("l1", {{"p1-i1", 120}, {"p1-i2", 4}, {"p1-i3", 2.5}});
+    laporan("l2", {{"p1-i2", 1}});
+    sql("UPDATE lap_harian SET status = 'draf' WHERE id = 'l2'");
+    sql("INSERT INTO mc(id, proyek_id, jenis, status, dibuat, diubah) VALUES ('m0', 'p1', 'mc0', 'disetujui', '1', "
+        "'1'), ('m100', 'p1', 'mc100', 'diajukan', '1', '1')");
+    sql("UPDATE mc SET nomor = 'MC-100', tanggal = '2026-08-01' WHERE id = 'm100'");
+    sql("INSERT INTO mc_item(mc_id, item_id, volume) VALUES ('m100', 'p1-i1', 110), ('m100', 'p1-i2', 10), "
+        "('m100', 'p1-i4', 3.0000000001)");
+    tagihan("um", "uang_muka", 1, {{"status", "dibayar"}, {"nilai", 10000}});
+    termin_dibayar("t1", 1, 7500);
+    sql("INSERT INTO termin_beku(termin_id, hitung) VALUES ('t1', '{\"retensi\":7500,\"tagihan\":50000,\"item\":[]}')");
+    tagihan("t2", "termin", 2, {{"status", "disetujui"}});                       // counted, no totals kept
+    tagihan("t3", "termin", 3, {{"status", "dikirim"}, {"hitung", "rusak"}});   // counted, totals unreadable
+    tagihan("t4", "termin", 4, {{"status", "dibayar"}, {"hitung", "[1, 2]"}});  // counted, totals no object
+    tagihan("t5", "termin", 5, {{"status", "draf"}});                           // open
+    // Measured work, so that the bills computed as the register computes them withhold retention.
+    sql("INSERT INTO termin_item(termin_id, item_id, volume) VALUES ('t2', 'p1-i1', 50), ('t3', 'p1-i1', 60), "
+        "('t3', 'p1-i3', 2), ('t5', 'p1-i2', 10)");
+    tagihan("t6", "termin", 6, {{"status", "diajukan"}, {"hitung", R"({"retensi": 99})"}});
+    retensi("r1", 1, "dibayar", 5000);
+    retensi("r2", 2, "diajukan", 2500.5);
+    tagihan("r3", "retensi", 3, {{"status", "draf"}, {"retensi_rinci", "bukan json"}});
+    cacat("c1", "pemeliharaan", 1, {{"item_id", "p1-i3"}});
+    cacat("c2", "pemeliharaan", 2, {{"item_id", "tidak-ada"}});
+    cacat("c3", "pho", 1);
+  }
+
+  // The members as the overview composed them from the whole operations.
+  json dari_operasi(bool uang) {
+    json h = json::object();
+    const json kb = *kontrak_baca(db, {{"proyek_id", "p1"}});
+    const json& k = kb["kontrak"];
+    auto kolom = [&](const char* n) { return k.is_object() && k.contains(n) ? k[n] : json(nullptr); };
+    json ringkas = json::object();
+    for (const char* n : {"nomor", "tanggal", "mulai", "waktu_hari", "pihak_instansi", "pihak_nama", "pihak_jabatan",
+                          "penyedia_nama", "penyedia_jabatan", "pengawas_instansi", "pengawas_nama",
+                          "pengawas_jabatan", "ttd_ba"})
+      ringkas[n] = kolom(n);
+    h["kontrak"] = ringkas;
+    h["pelihara_hari_kontrak"] = kolom("pemeliharaan_hari");
+    auto umur = *db.nilai<int64_t>("SELECT umur_konstruksi FROM kontrak WHERE proyek_id = 'p1'");
+    h["umur_konstruksi"] = umur ? json(*umur) : json(nullptr);
+
+    // Physical progress over the estimate's tree.
+    const json rab = *hitung_rab(db, "p1");
+    std::map<std::string, double> terpasang;
+    const json baris = *db.semua("SELECT v.item_id, sum(v.volume) AS v FROM lap_volume v JOIN lap_harian l ON "
+                                 "l.id = v.lap_id WHERE l.status = 'disetujui' GROUP BY 1");
+    for (const auto& r : baris) terpasang[r["item_id"].get<std::string>()] = r["v"].get<double>();
+    double total = 0, capai = 0;
+    for (const auto& b : rab["bagian"])
+      for (const auto& it : b["item"]) {
+        const double x = it["vol_kontrak"].is_number() ? it["vol_kontrak"].get<double>() : it["volume"].get<double>();
+        const std::string id = it["id"];
+        const double v = terpasang[id];
+        total += x * it["hs"].get<double>();
+        capai += it["hs"].get<double>() * std::max(0.0, std::min(v, x));
+        nama[id] = std::string(pangkas(it["no"].get<std::string>() + " " + it["uraian"].get<std::string>()));
+      }
+    h["fisik"] = angka_json(total > 0 ? capai / total * 100 : 0);
+
+    const json mc = *mc_baca(db, {{"proyek_id", "p1"}, {"jenis", "mc100"}});
+    json mc100 = nullptr;
+    if (mc["mc"].is_object()) {
+      mc100 = {{"id", mc["mc"]["id"]}, {"status", mc["mc"]["status"]}, {"nomor", mc["mc"]["nomor"]},
+               {"tanggal", mc["mc"]["tanggal"]}, {"berbeda", mc["berbeda"]}};
+      if (uang) mc100.update({{"nilai_akhir_ppn", mc["nilai_akhir_ppn"]}, {"nilai_awal_ppn", mc["nilai_awal_ppn"]}});
+    }
+    h["mc100"] = mc100;
+
+    const json t = *termin_daftar(db, {{"proyek_id", "p1"}});
+    const json& r = t["ringkas"];
+    json rilis = nullptr;
+    for (const auto& b : t["tagihan"])
+      if (b["jenis"] == "retensi" && rilis.is_null())
+        rilis = {{"id", b["id"]}, {"status", b["status"]}, {"tagihan", b["tagihan"]}, {"bayar_tanggal", b["bayar_tanggal"]}};
+    if (uang) {
+      h["retensi"] = {{"cara", kolom("retensi_cara").is_string() ? kolom("retensi_cara") : json("potong")},
+                      {"persen", kolom("retensi")},
+                      {"dipotong", r["retensi_dipotong"]},
+                      {"ditahan", r["retensi_ditahan"]},
+                      {"cair", r["retensi_cair"]},
+                      {"tagihan", rilis}};
+      h["nilai_kontrak"] = r["nilai_kontrak"];
+    }
+    auto buka = *db.nilai<int64_t>(
+        "SELECT count(*) FROM termin WHERE status IN ('draf','diajukan','disetujui','dikirim')");
+    h["tagihan_buka"] = *buka;
+    return h;
+  }
+
+  std::map<std::string, std::string> nama;  // item id → "no uraian", from the tree
+};
+
+TEST_F(BacaSamaSumber, AnggotaSamaDenganOperasiUtuh) {
+  struct Kasus {
+    const char* nama;
+    const char* ubah;  // SQL applied before the case (cumulative)
+  } kasus[] = {
+      {"semua jenis baris", ""},
+      {"kolom kontrak tak lazim",
+       "UPDATE kontrak SET ttd_ba = 'bukan daftar', waktu_hari = 1e999, umur_konstruksi = 12.7, retensi = '5', "
+       "pemeliharaan_hari = NULL, penyedia_nama = x'00ff' WHERE proyek_id = 'p1'"},
+      {"jaminan, retensi lunas",
+       "UPDATE kontrak SET retensi_cara = 'jaminan' WHERE proyek_id = 'p1'; UPDATE termin SET status = 'dibayar' "
+       "WHERE jenis = 'retensi'"},
+      {"tanpa MC-100 dan tanpa pencairan", "DELETE FROM mc WHERE jenis = 'mc100'; DELETE FROM termin WHERE jenis = 'retensi'"},
+      {"tanpa tagihan", "DELETE FROM termin"},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    if (*k.ubah) sql(k.ubah);
+    for (bool uang : {true, false}) {
+      const json b = baca({{"_uang", uang}});
+      const json h = dari_operasi(uang);
+      for (const char* n : {"kontrak", "pelihara_hari_kontrak", "umur_konstruksi", "fisik", "mc100"})
+        EXPECT_EQ(b[n], h[n]) << n << " uang=" << uang;
+      EXPECT_EQ(b.contains("retensi"), uang);
+      if (uang) {
+        EXPECT_EQ(b["retensi"], h["retensi"]);
+        EXPECT_EQ(b["nilai_kontrak"], h["nilai_kontrak"]);
+      }
+      EXPECT_EQ(arsip_baris(b, "mc0")["ada"], true);
+      const json buka = h["tagihan_buka"] == 0 ? json::array()
+                                                : json::array({h["tagihan_buka"].dump() +
+                                                               " tagihan belum selesai (draf/diajukan/disetujui/dikirim)."});
+      for (const auto& s : b["syarat_arsip"])
+        if (s.get<std::string>().find("tagihan belum selesai") != std::string::npos) EXPECT_EQ(json::array({s}), buka);
+      for (const auto& c : b["cacat"])
+        if (c["item_id"].is_string()) EXPECT_EQ(c["pekerjaan"], nama[c["item_id"].get<std::string>()]) << c["id"];
+    }
+  }
+}
+
+TEST_F(BacaSamaSumber, PenolakanRegisterTetapSama) {
+  struct Kasus {
+    const char* nama;
+    const char* ubah;
+  } kasus[] = {
+      // An open bill past a fixed-percent schedule: its calculation refuses.
+      {"tagihan terbuka di luar jadwal",
+       "UPDATE kontrak SET skema_bayar = 'termin', jadwal_termin = '[{\"persen\":50,\"syarat\":40},"
+       "{\"persen\":100,\"syarat\":100}]' WHERE proyek_id = 'p1'; UPDATE termin SET hitung = '{}' WHERE id IN "
+       "('t2','t3','t4')"},
+      {"tanpa baris kontrak", "DELETE FROM kontrak"},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    sql(k.ubah);
+    const auto daftar = termin_daftar(db, {{"proyek_id", "p1"}});
+    ASSERT_FALSE(daftar);
+    EXPECT_EQ(galat(penutupan_baca(db, {{"proyek_id", "p1"}})), daftar.error());
+  }
 }
 
 }  // namespace

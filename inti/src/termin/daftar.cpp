@@ -56,6 +56,49 @@ HasilOperasi termin_baca(Db& db, const json& args) {
   return baca_termin_hitung(db, id);
 }
 
+Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
+  const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
+  auto st = COBA(db.siapkan(
+      "SELECT id, jenis, nomor, status, hitung, retensi_rinci, nilai, bayar_tanggal FROM termin WHERE proyek_id = ?1 "
+      "ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 WHEN 'retensi' THEN 2 ELSE 1 END, nomor"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  auto angka = [&st](int i) {
+    const auto t = st.tipe_kolom(i);
+    return t == Pernyataan::Tipe::bulat || t == Pernyataan::Tipe::real ? std::optional(st.kolom_real(i)) : std::nullopt;
+  };
+  RetensiTermin r;
+  std::optional<Bantu<json>> rab;  // only for a counted bill whose row keeps no totals
+  while (COBA(st.langkah())) {
+    const std::string_view jenis = st.kolom_teks_lihat(1), status = st.kolom_teks_lihat(3);
+    if (status == "draf" || status == "diajukan" || status == "disetujui" || status == "dikirim") ++r.belum_selesai;
+    if (jenis == "termin") {
+      std::optional<json> h;
+      if (!st.kolom_null(4))
+        if (auto v = urai_tanpa_baris(st.kolom_teks_lihat(4)); v && v->is_object()) h = std::move(*v);
+      if (h) {
+        if (dihitung(status)) r.dipotong += angka_di(*h, "retensi");
+      } else if (dihitung(status)) {
+        // Computed as the register computes it.
+        if (!rab) rab = hitung_rab(db, proyek_id);
+        const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &*rab));
+        r.dipotong += angka_di(anggota(b, "hitung"), "retensi");
+      } else if (s.skema_bayar == "termin") {
+        const int64_t nomor = st.tipe_kolom(2) == Pernyataan::Tipe::bulat ? st.kolom_int(2) : 1;
+        PASTIKAN(jadwal_termin_ke(s.jadwal_termin, nomor));
+      }
+    } else if (jenis == "retensi") {
+      json rinci = st.kolom_null(5) ? json() : urai(st.kolom_teks_lihat(5)).value_or(json());
+      if (dihitung(status)) r.cair += angka_di(rinci, "ditahan");
+      const auto nilai = angka(6);
+      r.rilis.push_back({st.kolom_null(0) ? std::string() : st.kolom_teks(0), std::string(status),
+                         angka_json(nilai && std::isfinite(*nilai) ? *nilai : 0.0),
+                         st.kolom_null(7) ? json(nullptr) : json(st.kolom_teks(7))});
+      if (status != "dibayar") r.semua_rilis_dibayar = false;
+    }
+  }
+  return r;
+}
+
 HasilOperasi termin_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));

@@ -11,6 +11,7 @@
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova::termin_rinci {
 
@@ -76,6 +77,10 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
 // hitung_termin with the project's estimate already computed, for a reader
 // that needs it besides.
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>& rab);
+
+// The schedule row of progress bill `nomor` under a fixed-percent scheme, or
+// the refusal its calculation gives for a bill past the schedule.
+Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwal>& jadwal, int64_t nomor);
 
 // A stored calculation record without its `item` array (the readers of
 // its totals); none when the text is no JSON.

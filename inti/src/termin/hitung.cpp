@@ -73,14 +73,6 @@ int64_t jumlah_hari_denda_lalu(const std::vector<json>& daftar) {
   return s;
 }
 
-Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwal>& jadwal, int64_t nomor) {
-  if (nomor < 1 || static_cast<uint64_t>(nomor) > jadwal.size())
-    return std::unexpected(isi_pesan(
-        "Jadwal termin di kontrak hanya {} termin; termin ke-{} tidak ada. Atur di tab Kontrak › Pembayaran.",
-        {std::to_string(jadwal.size()), std::to_string(nomor)}));
-  return jadwal[static_cast<size_t>(nomor - 1)];
-}
-
 json hitung_potongan_kontrak(const std::vector<SyaratBayar::Potongan>& potongan, double bruto) {
   json d = json::array();
   for (const auto& p : potongan)
@@ -104,6 +96,14 @@ Bantu<json> hitung_termin(Db& db, const json& t) {
 }
 
 namespace termin_rinci {
+
+Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwal>& jadwal, int64_t nomor) {
+  if (nomor < 1 || static_cast<uint64_t>(nomor) > jadwal.size())
+    return std::unexpected(isi_pesan(
+        "Jadwal termin di kontrak hanya {} termin; termin ke-{} tidak ada. Atur di tab Kontrak › Pembayaran.",
+        {std::to_string(jadwal.size()), std::to_string(nomor)}));
+  return jadwal[static_cast<size_t>(nomor - 1)];
+}
 
 Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;

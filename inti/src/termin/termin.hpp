@@ -2,8 +2,8 @@
 // numbered progress bills, retention releases), the payment terms they
 // follow, the bill calculation that is frozen at approval, the workflow and
 // the payment receipt into the cash book. Other modules read bills only
-// through termin_baca and termin_daftar (and hitung_termin), whose answer
-// keys are fixed.
+// through termin_baca and termin_daftar (and hitung_termin, and the closing
+// overview's retensi_termin), whose answer keys are fixed.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +62,25 @@ Bantu<json> hitung_termin(Db& db, const json& tagihan);
 // The tax block of an amount `dasar` that contains PPN at `ppn_persen`.
 json hitung_pajak_termin(double dasar, double ppn_persen, std::optional<double> pph_persen, bool pemungut,
                          double tagihan);
+
+// What the closing overview takes of the bill register, from the same rows
+// and with the same sums as termin_daftar: the retention deducted and
+// released (its `ringkas` retensi_dipotong and retensi_cair), the
+// retention releases in register order with the members the overview
+// shows, and the count of bills not yet done (draft to sent). One read of
+// the bills; an open progress bill is not computed (none of its amounts
+// enter these sums), only the refusal its calculation gives for a bill past
+// the contract's schedule is given as the register gives it.
+struct RetensiTermin {
+  struct Rilis {
+    json id, status, tagihan, bayar_tanggal;
+  };
+  double dipotong = 0, cair = 0;
+  std::vector<Rilis> rilis;
+  bool semua_rilis_dibayar = true;
+  int64_t belum_selesai = 0;
+};
+Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id);
 
 // ---- operations ----------------------------------------------------------
 HasilOperasi termin_baca(Db& db, const json& args);    // `id`
