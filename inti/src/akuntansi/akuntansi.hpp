@@ -91,6 +91,15 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
 // The whole journal up to the cut-off date (a valid "TTTT-BB-HH"), sorted
 // by date, entries of one date in the order of their derivation.
 Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd);
+// The same journal with its entries left where each source made them and
+// `urut` pointing at them in journal order: for a reader that only walks
+// it, moving 100,000 entries into one list costs more than summing them.
+// Moving the value keeps the pointers good.
+struct JurnalTersusun {
+  std::vector<EntriJurnal> awal, kas, lain;
+  std::vector<EntriJurnal*> urut;
+};
+Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd);
 
 // ---- fixed assets --------------------------------------------------------------
 

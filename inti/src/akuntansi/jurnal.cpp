@@ -78,20 +78,14 @@ Bantu<void> saldo_awal(Db& db, std::vector<EntriJurnal>& j) {
 using PpnProyek = std::unordered_map<std::string, double>;
 
 Bantu<void> tagihan_disetujui(Db& db, const PpnProyek& ppn, std::vector<EntriJurnal>& j, DaftarTagihan& daftar) {
-  std::vector<std::pair<std::string, std::string>> ids;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT /* seluruh: buku besar perusahaan */ id, proyek_id FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')"));
-    while (COBA(st.langkah())) ids.emplace_back(st.kolom_teks(0), st.kolom_teks(1));
-  }
-  for (const auto& [id, proyek] : ids) {
-    const json r = COBA(termin_baca(db, json{{"id", id}}));
+  for (const json& r : COBA(termin_dibukukan(db))) {
+    const std::string proyek = teks(r, "proyek_id");
     auto p = ppn.find(proyek);
     EntriJurnal e = entri_termin(r, p == ppn.end() ? std::nullopt : std::optional<double>(p->second));
     e.proyek_id = proyek;
     j.push_back(std::move(e));
     const json& h = anggota(r, "hitung");
-    daftar[id] = TagihanTerdaftar{angka(h, "tagihan"), anggota(h, "pajak")};
+    daftar[teks(r, "id")] = TagihanTerdaftar{angka(h, "tagihan"), anggota(h, "pajak")};
   }
   return {};
 }
@@ -246,30 +240,36 @@ EntriJurnal entri_termin(const json& r, std::optional<double> ppn_proyek) {
   return e;
 }
 
-Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd) {
+Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   PpnProyek ppn;
   {
     auto st = COBA(db.siapkan("SELECT /* seluruh: PPN tiap proyek untuk buku besar */ id, ppn FROM proyek"));
     while (COBA(st.langkah())) ppn[st.kolom_teks(0)] = st.kolom_null(1) ? 0 : st.kolom_real(1);
   }
-  std::vector<EntriJurnal> j;
+  JurnalTersusun j;
   DaftarTagihan tagihan;
-  PASTIKAN(saldo_awal(db, j));
-  PASTIKAN(tagihan_disetujui(db, ppn, j, tagihan));
-  auto kas = COBA(posting_kas(db, tagihan));
-  std::move(kas.begin(), kas.end(), std::back_inserter(j));
-  PASTIKAN(utang_rekanan(db, ppn, j));
-  PASTIKAN(aset_tetap(db, sd, j));
-  PASTIKAN(jurnal_umum(db, j));
-  std::erase_if(j, [&](const EntriJurnal& e) { return e.tanggal > sd; });
-  // Sorted by place, then each entry moved once: a sort moving the entries
-  // themselves moves each of them many times over.
-  std::vector<uint32_t> urut(j.size());
-  for (uint32_t i = 0; i < urut.size(); ++i) urut[i] = i;
-  std::stable_sort(urut.begin(), urut.end(), [&](uint32_t a, uint32_t b) { return j[a].tanggal < j[b].tanggal; });
+  PASTIKAN(saldo_awal(db, j.awal));
+  PASTIKAN(tagihan_disetujui(db, ppn, j.awal, tagihan));
+  j.kas = COBA(posting_kas(db, tagihan));
+  PASTIKAN(utang_rekanan(db, ppn, j.lain));
+  PASTIKAN(aset_tetap(db, sd, j.lain));
+  PASTIKAN(jurnal_umum(db, j.lain));
+  // Sorted by place: a sort moving the entries themselves moves each of
+  // them many times over.
+  j.urut.reserve(j.awal.size() + j.kas.size() + j.lain.size());
+  for (auto* bagian : {&j.awal, &j.kas, &j.lain})
+    for (auto& e : *bagian)
+      if (e.tanggal <= sd) j.urut.push_back(&e);
+  std::stable_sort(j.urut.begin(), j.urut.end(),
+                   [](const EntriJurnal* a, const EntriJurnal* b) { return a->tanggal < b->tanggal; });
+  return j;
+}
+
+Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd) {
+  JurnalTersusun j = COBA(susun_jurnal_urut(db, sd));
   std::vector<EntriJurnal> hasil;
-  hasil.reserve(j.size());
-  for (uint32_t i : urut) hasil.push_back(std::move(j[i]));
+  hasil.reserve(j.urut.size());
+  for (EntriJurnal* e : j.urut) hasil.push_back(std::move(*e));
   return hasil;
 }
 

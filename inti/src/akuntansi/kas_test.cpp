@@ -211,9 +211,9 @@ TEST_F(PostingKas, UrutanTanggalLaluWaktuDibuat) {
 }
 
 TEST_F(PostingKas, BonTakTerbacaMenghentikanSusunan) {
-  // a voucher that is there but cannot be read is not guessed at: the
-  // reports fail with the reader's text
-  sql("DROP TABLE bon_absen");
+  // a voucher that is there but whose lines cannot be read is not guessed
+  // at: the reports fail with the reader's text
+  sql("DROP TABLE bon_upah_baris");
   kas("upah", {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"}, {"rekening_id", "rek-a"}});
   auto r = posting_kas(db, {});
   ASSERT_FALSE(r);

@@ -62,19 +62,20 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   const std::optional<std::string> akun = teks_opsional(args, "akun");
   const bool minta_jurnal = teks_opsional(args, "jenis") == std::optional<std::string>("jurnal") || akun.has_value();
 
-  std::vector<EntriJurnal> jurnal = COBA(susun_jurnal(db, sd));
+  const JurnalTersusun tersusun = COBA(susun_jurnal_urut(db, sd));
+  std::vector<const EntriJurnal*> jurnal(tersusun.urut.begin(), tersusun.urut.end());
   if (args.is_object() && args.contains("_proyek_boleh") && args["_proyek_boleh"].is_array()) {
     std::unordered_set<std::string> boleh;
     for (auto& p : kumpulkan_teks_json(args["_proyek_boleh"])) boleh.insert(std::move(p));
-    std::erase_if(jurnal, [&](const EntriJurnal& e) { return e.proyek_id && !boleh.contains(*e.proyek_id); });
+    std::erase_if(jurnal, [&](const EntriJurnal* e) { return e->proyek_id && !boleh.contains(*e->proyek_id); });
   }
-  if (proyek_id) std::erase_if(jurnal, [&](const EntriJurnal& e) { return e.proyek_id != proyek_id; });
+  if (proyek_id) std::erase_if(jurnal, [&](const EntriJurnal* e) { return e->proyek_id != proyek_id; });
   // Money into or out of another project's petty cash is that project's,
   // whatever voucher moved it; and the account is not named.
   const auto lain = COBA(rekening_proyek_lain(db, args));
   if (lain && !lain->empty())
-    std::erase_if(jurnal, [&](const EntriJurnal& e) {
-      return std::any_of(e.baris.begin(), e.baris.end(),
+    std::erase_if(jurnal, [&](const EntriJurnal* e) {
+      return std::any_of(e->baris.begin(), e->baris.end(),
                          [&](const BarisJurnal& b) { return kode_rekening_lain(b.akun, lain); });
     });
 
@@ -89,7 +90,8 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   // Summed by hashing (a line at a time, in journal order as before), put
   // in code order once at the end.
   std::unordered_map<std::string_view, std::pair<double, double>> jumlah_kumulatif, jumlah_periode;
-  for (const auto& e : jurnal) {
+  for (const EntriJurnal* pe : jurnal) {
+    const EntriJurnal& e = *pe;
     double d = 0, k = 0;
     const bool dalam = e.tanggal >= dari;
     for (const auto& b : e.baris) {
@@ -153,7 +155,8 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   std::unordered_map<std::string, std::string> nama_kode;
   auto tulis_jurnal = [&] {
     w.kunci("jurnal").buka_larik();
-    for (const auto& e : jurnal) {
+    for (const EntriJurnal* pe : jurnal) {
+      const EntriJurnal& e = *pe;
       if (e.tanggal < dari || (akun && !sentuh_akun(e, *akun))) continue;
       w.buka_objek();
       w.kunci("baris").buka_larik();

@@ -1,6 +1,8 @@
 // The ledger reports over a small company.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akuntansi/uji_akuntansi.hpp"
 
@@ -232,6 +234,142 @@ TEST_F(Laporan, GerbangMembacaProyekJurnal) {
   r = proyek_operasi(db, "akun.jurnal_batal", {{"id", "j-1"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(*r, std::optional<std::string>(""));
+}
+
+// One company with every kind of source the journal is derived from: bills
+// frozen in their row and apart from it with their lines, a down payment
+// and a retention release, receipts of each; wage vouchers of several
+// workers, without lines and deleted; piecework claims frozen, live and
+// deleted; money in, out and between accounts; reversals before and after
+// what they undo; petty cash of both projects; payables, assets and manual
+// journals.
+class SemuaSumber : public UjiAkun {
+ protected:
+  void SetUp() override {
+    UjiAkun::SetUp();
+    rekening("rek-b", "Bank BRI", {{"saldo_awal", 500000000}, {"saldo_tanggal", "2025-12-31"}});
+    rekening("rek-k1", "Kas kecil P1", {{"proyek_id", "p1"}});
+    rekening("rek-k2", "Kas kecil P2", {{"proyek_id", "p2"}, {"saldo_awal", 1000000}, {"saldo_tanggal", "2026-01-02"}});
+
+    const json pajak = {{"ppn_tagihan", 8250000}, {"ppn_dipungut", 8250000}, {"pph", 1987500}};
+    termin("t-1", {{"hitung", json({{"tagihan", 83250000}, {"bruto", 111000000}, {"angsuran_um", 22200000},
+                                    {"retensi", 5550000}, {"eskalasi", 0}, {"pajak", pajak}})
+                                  .dump()},
+                   {"ba_tanggal", "2026-03-31"}, {"status", "dibayar"}});
+    termin("t-2", {{"nomor", 2}, {"status", "dikirim"}, {"kirim_tanggal", "2026-05-20"}});
+    sql("INSERT INTO termin_beku(termin_id, hitung) VALUES ('t-2', '{\"item\":[{\"item_id\":\"i-1\",\"volume\":3,"
+        "\"uraian\":\"kolom [beton]\"}],\"tagihan\":10000000.5,\"bruto\":12000000,\"angsuran_um\":1000000,"
+        "\"retensi\":600000,\"eskalasi\":250000,\"pajak\":{\"ppn_tagihan\":990990.05,\"pph\":0}}')");
+    termin("t-um", {{"jenis", "uang_muka"}, {"nomor", 0}, {"nilai", 22200000}, {"setuju_waktu", "1770000000000"}});
+    termin("t-ret", {{"proyek_id", "p2"}, {"jenis", "retensi"}, {"nomor", 0}, {"nilai", 300000},
+                     {"retensi_rinci", json({{"ditahan", 350000}}).dump()}, {"status", "dibayar"},
+                     {"ba_tanggal", "2026-06-01"}});
+    termin("t-draf", {{"nomor", 3}, {"status", "draf"}});
+
+    sql("INSERT INTO tukang(id, proyek_id, nama, keahlian, dibuat) VALUES ('tk-2', 'p1', 'Agus', 'Tukang batu', '1'),"
+        " ('tk-3', 'p1', 'Cecep', 'Kenek', '1');"
+        "INSERT INTO bon_upah(id, proyek_id, nomor, sd, status, dibuat) VALUES ('bon-1', 'p1', 1, '2026-05-31',"
+        " 'dibayar', '1'), ('bon-0', 'p1', 2, '2026-06-07', 'dibayar', '1');"
+        "INSERT INTO bon_upah_baris(bon_id, tukang_id, hari, lembur_jam, upah_harian, upah_pokok, lembur_nilai,"
+        " tambahan, potongan, pph) VALUES ('bon-1', 'tk-1', 25, 3, 200000, 5000000, 5202.31, 100000, 300000, 25000),"
+        " ('bon-1', 'tk-2', 12.5, 0, 150000, 1875000, 0, 0, 0, 0),"
+        " ('bon-1', 'tk-3', 20, 1.5, 120000, 2400000, 1560.69, 0, 50000.5, 0);"
+        "INSERT INTO borongan(id, proyek_id, nomor, judul, tanggal, dibuat) VALUES ('bor-1', 'p1', 'SPK-1',"
+        " 'Pasangan bata', '2026-03-01', '1');"
+        "INSERT INTO opname_bor(id, borongan_id, proyek_id, nomor, sd, status, hitung, dibuat) VALUES"
+        " ('op-1', 'bor-1', 'p1', 1, '2026-05-31', 'dibayar',"
+        " '{\"bruto\":10000000,\"retensi\":500000,\"pph\":175000,\"item\":[]}', '1'),"
+        " ('op-2', 'bor-1', 'p1', 2, '2026-06-10', 'diajukan', NULL, '1')");
+
+    const json keluar_k1 = {{"rekening_id", "rek-k1"}, {"proyek_id", "p1"}};
+    auto dengan = [](json a, const json& b) {
+      a.update(b);
+      return a;
+    };
+    kas("k-t1", {{"arah", "masuk"}, {"sumber", "termin"}, {"kategori", "termin"}, {"ref_id", "t-1"}, {"nilai", 73012500},
+                 {"rekening_id", "rek-b"}, {"proyek_id", "p1"}, {"tanggal", "2026-04-15"}, {"keterangan", "Termin 1"}});
+    kas("k-t2", {{"arah", "masuk"}, {"sumber", "termin"}, {"kategori", "termin"}, {"ref_id", "t-2"}, {"nilai", 9000000},
+                 {"rekening_id", "rek-b"}, {"proyek_id", "p1"}, {"tanggal", "2026-06-02"}, {"keterangan", "Termin 2"}});
+    kas("k-um", {{"arah", "masuk"}, {"sumber", "termin"}, {"kategori", "termin"}, {"ref_id", "t-um"}, {"nilai", 22200000},
+                 {"rekening_id", "rek-b"}, {"proyek_id", "p1"}, {"tanggal", "2026-02-10"}, {"keterangan", "Uang muka"}});
+    kas("k-lain", {{"arah", "masuk"}, {"kategori", "lain_masuk"}, {"nilai", 150000}, {"rekening_id", "rek-b"},
+                   {"tanggal", "2026-03-03"}, {"keterangan", "bunga \"bank\""}});
+    kas("k-pindah1", {{"arah", "pindah"}, {"rekening_id", "rek-b"}, {"rekening_ke", "rek-k1"}, {"nilai", 20000000},
+                      {"proyek_id", "p1"}, {"tanggal", "2026-03-01"}, {"keterangan", "isi kas kecil"}});
+    kas("k-pindah2", {{"arah", "pindah"}, {"rekening_id", "rek-b"}, {"rekening_ke", "rek-k2"}, {"nilai", 5000000},
+                      {"proyek_id", "p2"}, {"tanggal", "2026-03-01"}});
+    kas("k-pindah2-b", {{"arah", "pindah"}, {"sumber", "balik"}, {"balik_dari", "k-pindah2"}, {"rekening_id", "rek-k2"},
+                        {"rekening_ke", "rek-b"}, {"nilai", 5000000}, {"proyek_id", "p2"}, {"tanggal", "2026-03-02"}});
+    kas("k-sewa", {{"nilai", 2000000}, {"rekening_id", "rek-b"}, {"tanggal", "2026-02-01"}, {"keterangan", "sewa kantor"}});
+    kas("k-sewa-b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "k-sewa"}, {"nilai", 2000000},
+                     {"rekening_id", "rek-b"}, {"tanggal", "2026-02-03"}, {"keterangan", "salah catat"}});
+    kas("k-bahan", dengan(keluar_k1, {{"kategori", "bahan"}, {"nilai", 1250000.5}, {"tanggal", "2026-03-05"}}));
+    kas("k-p2", {{"kategori", "alat"}, {"nilai", 400000}, {"rekening_id", "rek-k2"}, {"proyek_id", "p2"},
+                 {"tanggal", "2026-03-06"}, {"keterangan", "sewa molen"}});
+    kas("k-utang", {{"kategori", "bahan"}, {"nilai", 11100000}, {"rekening_id", "rek-b"}, {"proyek_id", "p1"},
+                    {"utang_id", "u-po"}, {"tanggal", "2026-05-15"}});
+    kas("k-upah", dengan(keluar_k1, {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"},
+                                     {"nilai", 9006000}, {"tanggal", "2026-06-01"}}));
+    kas("k-upah-b", dengan(keluar_k1, {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "k-upah"},
+                                       {"kategori", "upah"}, {"ref_id", "bon-1"}, {"nilai", 9006000},
+                                       {"tanggal", "2026-06-03"}}));
+    kas("k-upah-lagi", dengan(keluar_k1, {{"sumber", "upah"}, {"kategori", "upah"}, {"ref_id", "bon-1"},
+                                          {"nilai", 9006000}, {"tanggal", "2026-06-04"}}));
+    kas("k-upah-0", dengan(keluar_k1, {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-0"},
+                                       {"nilai", 700}, {"tanggal", "2026-06-08"}}));
+    kas("k-upah-hilang", dengan(keluar_k1, {{"sumber", "bon_upah"}, {"kategori", "upah"}, {"ref_id", "bon-hapus"},
+                                            {"nilai", 800}, {"tanggal", "2026-06-08"}}));
+    kas("k-op1", dengan(keluar_k1, {{"sumber", "borongan"}, {"kategori", "subkon"}, {"ref_id", "op-1"},
+                                    {"nilai", 9325000}, {"tanggal", "2026-06-05"}}));
+    kas("k-op2", dengan(keluar_k1, {{"sumber", "borongan"}, {"kategori", "subkon"}, {"ref_id", "op-2"}, {"nilai", 1000},
+                                    {"tanggal", "2026-06-11"}}));
+    kas("k-op-hilang", dengan(keluar_k1, {{"sumber", "borongan"}, {"kategori", "subkon"}, {"ref_id", "op-hapus"},
+                                          {"nilai", 900}, {"tanggal", "2026-06-11"}}));
+    // a reversal dated before the row it reverses stands alone
+    kas("k-awal-b", dengan(keluar_k1, {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "k-awal"},
+                                       {"kategori", "alat"}, {"nilai", 300}, {"tanggal", "2026-06-10"}}));
+    kas("k-awal", dengan(keluar_k1, {{"kategori", "alat"}, {"nilai", 300}, {"tanggal", "2026-06-12"}}));
+    kas("k-truk", {{"kategori", "aset"}, {"nilai", 9600000}, {"rekening_id", "rek-b"}, {"tanggal", "2025-11-10"}});
+    kas("k-draf", {{"nilai", 5}, {"rekening_id", "rek-b"}, {"status", "draf"}});
+
+    utang("u-po", {{"jenis", "po"}, {"nilai", 11100000}, {"ppn", 1100000}, {"rekanan_id", "sup-1"}, {"nomor", "INV-9"}});
+    utang("u-sewa", {{"jenis", "sewa"}, {"nilai", 3000000}, {"proyek_id", "p2"}, {"tanggal", "2026-04-01"}});
+    utang("u-lain", {{"kategori", "bahan"}, {"nilai", 777777.77}});
+    utang("u-batal", {{"nilai", 5000}, {"status", "batal"}});
+
+    aset("a-truk", {{"nama", "Truk"}, {"kelompok", "2"}, {"harga", 9600000}, {"tanggal", "2025-11-10"}, {"kas_id", "k-truk"}});
+    aset("a-modal", {{"nama", "Laptop"}, {"tanggal", "2026-01-15"}});
+    aset("a-jual", {{"nama", "Genset"}, {"kelompok", "1"}, {"harga", 12000000}, {"residu", 1000000},
+                    {"tanggal", "2025-12-20"}, {"lepas_tanggal", "2026-04-18"}});
+
+    const json baris = json::array({{{"akun", "6-1000"}, {"debet", 500000}, {"kredit", 0}},
+                                    {{"akun", "1-1100:rek-b"}, {"debet", 0}, {"kredit", 500000}}});
+    jurnal("j-1", "2026-01-20", baris);
+    jurnal("j-p2", "2026-02-20", baris, {{"proyek_id", "p2"}, {"nomor", "JU-0002/2026"}});
+    jurnal("j-batal", "2026-02-21", baris, {{"status", "batal"}, {"nomor", "JU-0003/2026"}});
+  }
+};
+
+// The reply held byte for byte, one case a line of the reference file: the
+// whole journal, the reports without it, one project, a scope that hides
+// p2's petty cash, and one account's entries.
+TEST_F(SemuaSumber, BalasanTetap) {
+  const std::vector<json> kasus = {
+      {{"jenis", "jurnal"}, {"dari", "2025-01-01"}, {"sd", "2026-06-30"}},
+      {{"sd", "2026-06-30"}},
+      {{"proyek_id", "p1"}, {"jenis", "jurnal"}, {"sd", "2026-06-30"}},
+      {{"_proyek_boleh", {"p1"}}, {"jenis", "jurnal"}, {"dari", "2025-01-01"}, {"sd", "2026-06-30"}},
+      {{"akun", "1-1100"}, {"dari", "2026-03-01"}, {"sd", "2026-06-30"}},
+  };
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/akuntansi/uji/laporan_semua_sumber.txt");
+  ASSERT_TRUE(f) << "berkas acuan tidak terbaca";
+  for (const json& args : kasus) {
+    std::string acuan;
+    ASSERT_TRUE(std::getline(f, acuan)) << args.dump();
+    auto t = akun_laporan_teks(db, args);
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(t->isi, acuan) << args.dump();
+  }
 }
 
 }  // namespace

@@ -185,6 +185,47 @@ TEST_F(Baca, UangMukaDanRetensiDenganPajakNya) {
   EXPECT_EQ(g.error(), "Tagihan wajib diisi.");
 }
 
+// The books read every counted bill in one go: each as termin.baca reads
+// it, without the frozen line per item, drafts left out; a progress bill
+// approved without a frozen record is computed as termin.baca computes it.
+TEST_F(Baca, DibukukanSamaDenganBacaSatuSatu) {
+  atur_kontrak("p1", {{"pph_persen", 2}});
+  proyek_kontrak("p2", 0, "swasta", {{"j1", 1000, 10}}, {{"retensi", 5}});
+  tagihan("um-00001", "p1", {{"jenis", "uang_muka"}, {"nomor", 0}, {"tanggal_sd", nullptr}, {"status", "dibayar"},
+                             {"nilai", 22200000}});
+  tagihan("t1-00001", "p1", {{"tanggal_sd", "2024-03-31"}});
+  baris("t1-00001", "i1", 500);
+  setujui("t1-00001");
+  tagihan("t2-00001", "p1", {{"nomor", 2}, {"tanggal_sd", "2024-04-30"}});
+  baris("t2-00001", "i1", 600);
+  tagihan("ret-00001", "p2", {{"jenis", "retensi"}, {"tanggal_sd", nullptr}, {"nilai", 1e6}, {"status", "dikirim"},
+                              {"retensi_rinci", R"({"ditahan":1000000,"potongan":[],"bagian":null})"}});
+  tagihan("ret-00002", "p2", {{"jenis", "retensi"}, {"nomor", 2}, {"tanggal_sd", nullptr}, {"nilai", 5},
+                              {"status", "disetujui"}});
+  tagihan("t1-00002", "p2", {{"tanggal_sd", "2024-03-31"}, {"status", "disetujui"}});
+  baris("t1-00002", "j1", 4);
+
+  auto semua = termin_dibukukan(db);
+  ASSERT_TRUE(semua) << semua.error();
+  std::vector<std::string> ids;
+  for (json b : *semua) {
+    ids.push_back(b["id"]);
+    json baca = jalan(termin_baca, {{"id", b["id"]}});
+    EXPECT_EQ(b["hitung"].contains("item"), b["id"] == "t1-00002") << b["id"];  // only the live one has lines
+    baca["hitung"].erase("item");
+    b["hitung"].erase("item");
+    EXPECT_EQ(b, baca) << b["id"];
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"um-00001", "t1-00001", "ret-00001", "ret-00002", "t1-00002"}));
+  EXPECT_TRUE((*semua)[4]["hitung"].contains("bruto"));
+
+  // a project whose contract is gone fails the whole read with its text
+  sql("DELETE FROM kontrak WHERE proyek_id = 'p2'");
+  semua = termin_dibukukan(db);
+  ASSERT_FALSE(semua);
+  EXPECT_EQ(semua.error(), "Kontrak belum dicatat.");
+}
+
 TEST_F(Baca, DaftarKosong) {
   json d = daftar();
   EXPECT_EQ(d["tagihan"], json::array());

@@ -1,6 +1,7 @@
 // Reading one bill with its calculation, and the register of a project's
 // bills with the summary of what was billed, received, retained and owed.
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "inti/src/lib/angka.hpp"
@@ -19,10 +20,7 @@ namespace {
 // The short calculation of a down payment or a retention release. The PPN
 // percent is the project's own, which is what the estimate reports: no
 // estimate is computed for it.
-Bantu<json> hitung_nilai_tetap(Db& db, const json& b) {
-  const std::string proyek_id = teks_di(b, "proyek_id");
-  const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
-  const ParameterProyek p = COBA(baca_proyek(db, proyek_id));
+json hitung_nilai_tetap(const json& b, const SyaratBayar& s, const ParameterProyek& p) {
   const double ppn = std::isfinite(p.ppn) ? p.ppn : 0;
   json nilai = anggota(b, "nilai_um");
   const double jumlah = nilai.is_number() ? nilai.get<double>() : 0;
@@ -38,12 +36,26 @@ Bantu<json> hitung_nilai_tetap(Db& db, const json& b) {
   return h;
 }
 
+// What a down payment or a retention release reads of its project.
+struct TerminProyek {
+  Bantu<SyaratBayar> syarat;
+  Bantu<ParameterProyek> proyek;
+};
+TerminProyek baca_termin_proyek(Db& db, std::string_view proyek_id) {
+  return {muat_syarat_bayar(db, proyek_id), baca_proyek(db, proyek_id)};
+}
+Bantu<json> hitung_nilai_tetap(const json& b, const TerminProyek& t) {
+  if (!t.syarat) return std::unexpected(t.syarat.error());
+  if (!t.proyek) return std::unexpected(t.proyek.error());
+  return hitung_nilai_tetap(b, *t.syarat, *t.proyek);
+}
+
 }  // namespace
 
 // `rab`, when given, is the project's estimate the caller computed already.
 Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<json>* rab = nullptr) {
   json b = COBA(baca_termin(db, id));
-  json h = teks_di(b, "jenis") != "termin" ? COBA(hitung_nilai_tetap(db, b))
+  json h = teks_di(b, "jenis") != "termin" ? COBA(hitung_nilai_tetap(b, baca_termin_proyek(db, teks_di(b, "proyek_id"))))
            : rab                           ? COBA(hitung_termin_dengan(db, b, *rab))
                                            : COBA(hitung_termin(db, b));
   b.erase("hitung_simpan");
@@ -97,6 +109,27 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
     }
   }
   return r;
+}
+
+Bantu<std::vector<json>> termin_dibukukan(Db& db) {
+  std::vector<json> semua = COBA(baca_termin_dibukukan(db));
+  std::unordered_map<std::string, TerminProyek> per_proyek;
+  for (json& b : semua) {
+    json h;
+    if (teks_di(b, "jenis") != "termin") {
+      const std::string proyek_id = teks_di(b, "proyek_id");
+      auto it = per_proyek.find(proyek_id);
+      if (it == per_proyek.end()) it = per_proyek.emplace(proyek_id, baca_termin_proyek(db, proyek_id)).first;
+      h = COBA(hitung_nilai_tetap(b, it->second));
+    } else if (b["hitung_simpan"].is_object()) {
+      h = std::move(b["hitung_simpan"]);
+    } else {
+      h = COBA(hitung_termin(db, b));
+    }
+    b.erase("hitung_simpan");
+    b["hitung"] = std::move(h);
+  }
+  return semua;
 }
 
 HasilOperasi termin_daftar(Db& db, const json& args) {

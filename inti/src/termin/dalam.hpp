@@ -74,6 +74,10 @@ inline bool dihitung(std::string_view status) {
 // its members straight from the database.
 Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung);
 
+// The JSON form of every bill the books count (approved, sent or paid), in
+// table order; the frozen record (`hitung_simpan`) without its `item` array.
+Bantu<std::vector<json>> baca_termin_dibukukan(Db& db);
+
 // hitung_termin with the project's estimate already computed, for a reader
 // that needs it besides.
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>& rab);

@@ -61,16 +61,17 @@ constexpr std::array<Kolom, 34> KOLOM{{
 // The frozen record with its line per item where it lies apart, else what
 // the row holds (the totals, or a record frozen otherwise). Without
 // `dengan_hitung` it is not selected at all: the whole record runs to
-// megabytes.
-std::string susun_select(bool dengan_hitung) {
-  std::string sql = "SELECT ";
+// megabytes. `awal` opens the statement, `sisa` follows the columns.
+std::string susun_select(bool dengan_hitung, std::string_view awal = "SELECT ",
+                         std::string_view sisa = " FROM termin WHERE id = ?1") {
+  std::string sql(awal);
   for (size_t i = 0; i < KOLOM.size(); ++i) {
     if (i) sql += ", ";
     if (KOLOM[i].kunci != "hitung_simpan") sql += KOLOM[i].kolom;
     else if (dengan_hitung) sql += "coalesce((SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung)";
     else sql += "NULL";
   }
-  sql += " FROM termin WHERE id = ?1";
+  sql += sisa;
   return sql;
 }
 
@@ -114,6 +115,24 @@ std::optional<double> angka_positif(const json& v) {
   return v.get<double>();
 }
 
+// How the current row's frozen record is taken: left out, parsed whole, or
+// parsed without its line per item.
+enum class Beku { tanpa, utuh, tanpa_baris };
+
+json rekaman_baris(const Pernyataan& st, Beku beku) {
+  json::object_t o;
+  for (size_t i = 0; i < KOLOM.size(); ++i) {
+    const int k = static_cast<int>(i);
+    if (KOLOM[i].kunci != "hitung_simpan" || beku == Beku::utuh) {
+      o.emplace(std::string(KOLOM[i].kunci), nilai_kolom(st, k, KOLOM[i].bentuk));
+    } else if (beku == Beku::tanpa_baris) {
+      auto v = st.kolom_null(k) ? std::nullopt : urai_tanpa_baris(st.kolom_teks_lihat(k));
+      o.emplace(std::string(KOLOM[i].kunci), v ? std::move(*v) : json(nullptr));
+    }
+  }
+  return json(std::move(o));
+}
+
 }  // namespace
 
 Bantu<json> baca_termin(Db& db, std::string_view termin_id) { return baca_termin_rinci(db, termin_id, true); }
@@ -125,12 +144,16 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
   auto st = COBA(db.siapkan(urai_hitung ? SQL : SQL_TANPA_HITUNG));
   PASTIKAN(st.ikat(1, termin_id));
   if (!COBA(st.langkah())) return std::unexpected(std::string(TIDAK_DITEMUKAN));
-  json::object_t o;
-  for (size_t i = 0; i < KOLOM.size(); ++i) {
-    if (!urai_hitung && KOLOM[i].kunci == "hitung_simpan") continue;
-    o.emplace(std::string(KOLOM[i].kunci), nilai_kolom(st, static_cast<int>(i), KOLOM[i].bentuk));
-  }
-  return json(std::move(o));
+  return rekaman_baris(st, urai_hitung ? Beku::utuh : Beku::tanpa);
+}
+
+Bantu<std::vector<json>> baca_termin_dibukukan(Db& db) {
+  static const std::string SQL = susun_select(true, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
+                                              " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
+  auto st = COBA(db.siapkan(SQL));
+  std::vector<json> hasil;
+  while (COBA(st.langkah())) hasil.push_back(rekaman_baris(st, Beku::tanpa_baris));
+  return hasil;
 }
 
 namespace {

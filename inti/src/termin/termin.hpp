@@ -59,6 +59,12 @@ Bantu<SyaratBayar> muat_syarat_bayar(Db& db, std::string_view proyek_id);
 // carries one, else computed from the project as it stands. Reads only.
 Bantu<json> hitung_termin(Db& db, const json& tagihan);
 
+// Every bill the books count (approved, sent or paid) as termin.baca reads
+// it, in table order and in one read of the table, except that a progress
+// bill's frozen record comes without its line per item. A down payment or
+// retention release reads its project's terms once per project.
+Bantu<std::vector<json>> termin_dibukukan(Db& db);
+
 // The tax block of an amount `dasar` that contains PPN at `ppn_persen`.
 json hitung_pajak_termin(double dasar, double ppn_persen, std::optional<double> pph_persen, bool pemungut,
                          double tagihan);

@@ -126,6 +126,24 @@ HasilOperasi baca_bon_upah(Db& db, const json& args) {
   return rekam;
 }
 
+Bantu<std::unordered_map<std::string, TotalBon>> total_bon_upah_semua(Db& db) {
+  // The lines in the order upah.bon_baca adds them up, for the same sums to
+  // the last bit.
+  auto st = COBA(db.siapkan(
+      "SELECT /* seluruh: bon upah yang dibukukan perusahaan */ u.id, b.upah_pokok, b.lembur_nilai, b.tambahan, "
+      "b.potongan, b.pph FROM bon_upah u LEFT JOIN (bon_upah_baris b JOIN tukang t ON t.id = b.tukang_id) "
+      "ON b.bon_id = u.id ORDER BY u.id, t.keahlian, t.nama"));
+  std::unordered_map<std::string, TotalBon> total;
+  while (COBA(st.langkah())) {
+    TotalBon& t = total[st.kolom_teks(0)];
+    if (st.kolom_null(1)) continue;
+    t.bruto += st.kolom_real(1) + st.kolom_real(2) + st.kolom_real(3);
+    t.potongan += st.kolom_real(4);
+    t.pph += st.kolom_real(5);
+  }
+  return total;
+}
+
 Bantu<json> json_bon_upah(Db& db, std::string_view id) {
   json r = COBA(baca_bon_upah(db, json{{"id", std::string(id)}}));
   json baris = {{"tukang", r["baris"].size()}};

@@ -122,6 +122,13 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
   return h;
 }
 
+// A claim's stored frozen calculation, null when there is none or it is no
+// JSON.
+json hitung_beku(const Pernyataan& st, int i) {
+  json beku = st.kolom_null(i) ? json() : json::parse(st.kolom_teks_lihat(i), nullptr, false);
+  return beku.is_discarded() ? json() : beku;
+}
+
 }  // namespace
 
 Bantu<json> detail_opname_borongan(Db& db, std::string_view id) {
@@ -133,10 +140,16 @@ Bantu<json> detail_opname_borongan(Db& db, std::string_view id) {
   json r = st.baris_json();
   r["nomor"] = st.kolom_int(3);
   r["potongan"] = angka_json(st.kolom_real(6));
-  json beku = st.kolom_null(8) ? json() : json::parse(st.kolom_teks_lihat(8), nullptr, false);
-  r["hitung_simpan"] = beku.is_discarded() ? json() : std::move(beku);
+  r["hitung_simpan"] = hitung_beku(st, 8);
   r.erase("hitung");
   return r;
+}
+
+Bantu<std::unordered_map<std::string, json>> hitung_opname_beku_semua(Db& db) {
+  auto st = COBA(db.siapkan("SELECT /* seluruh: opname yang dibukukan perusahaan */ id, hitung FROM opname_bor"));
+  std::unordered_map<std::string, json> beku;
+  while (COBA(st.langkah())) beku.emplace(st.kolom_teks(0), hitung_beku(st, 1));
+  return beku;
 }
 
 Bantu<OpnameDihitung> hitung_opname(Db& db, std::string_view id) {

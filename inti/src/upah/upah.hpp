@@ -89,6 +89,13 @@ Bantu<int64_t> hitung_bon_upah(Db& db, std::string_view bon_id, std::string_view
 
 // The wage voucher record (the reply of upah.bon_baca); reads `id`.
 HasilOperasi baca_bon_upah(Db& db, const json& args);
+// The money totals of a wage voucher as upah.bon_baca's `total` sums them.
+struct TotalBon {
+  double bruto = 0, potongan = 0, pph = 0;
+};
+// Every wage voucher's totals by id, in one read (a voucher without lines
+// has zero totals).
+Bantu<std::unordered_map<std::string, TotalBon>> total_bon_upah_semua(Db& db);
 // The voucher's own columns; "Bon upah tidak ditemukan." without a row.
 Bantu<json> detail_bon_upah(Db& db, std::string_view id);
 // The header of a draft, or "Bon upah berstatus {}; hanya draf yang bisa
@@ -165,6 +172,9 @@ Bantu<json> detail_opname_borongan(Db& db, std::string_view id);
 // frozen one), `borongan` (the contract record) and `kas` while a payment
 // row stands.
 HasilOperasi hitung_opname_borongan(Db& db, const json& args);
+// Every claim's frozen calculation by id, in one read; null for a claim
+// without one (hitung_opname_borongan computes that one live).
+Bantu<std::unordered_map<std::string, json>> hitung_opname_beku_semua(Db& db);
 // What the tax summary reads of a claim: its gross, the income tax withheld
 // from it and the rate it was withheld at (0 and 0 when none was).
 struct PajakOpname {
