@@ -156,7 +156,7 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   }
   const double biaya_total = jumlah(biaya);
 
-  const json termin = COBA(termin_daftar(db, json{{"proyek_id", proyek_id}}));
+  const json termin = COBA(termin_daftar_dengan(db, proyek_id, rab));
   const json ringkas_termin = salin(termin, "ringkas");
   const DendaPotongan dp = COBA(denda_potongan(db, proyek_id));
   const auto pph_persen = COBA(db.nilai<double>("SELECT pph_persen FROM kontrak WHERE proyek_id = ?1", proyek_id));
@@ -170,8 +170,9 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   if (pph_persen) pph_final = bulat(*pph_persen / 100 * pendapatan);
 
   const ArusKas kas = COBA(arus_kas(db, proyek_id));
-  const json upah_terutang = COBA(utang_upah(db, proyek_id));
-  const json utang = COBA(utang_daftar(db, json{{"proyek_id", proyek_id}}));
+  // The attendance was valued for the labour cost above.
+  const json upah_terutang = COBA(utang_upah_dengan(db, proyek_id, r.upah));
+  const double utang_sisa = COBA(sisa_utang_proyek(db, proyek_id));
 
   auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };
   return json{
@@ -211,7 +212,7 @@ HasilOperasi keu_laba(Db& db, const json& args) {
        {{"piutang_termin", salin(ringkas_termin, "belum_dibayar")},
         {"retensi_ditahan", salin(ringkas_termin, "retensi_ditahan")},
         {"sisa_uang_muka", salin(ringkas_termin, "sisa_um")},
-        {"utang_rekanan", angka_json(angka_di(salin(utang, "ringkas"), "sisa"))},
+        {"utang_rekanan", angka_json(std::isfinite(utang_sisa) ? utang_sisa : 0)},
         {"upah_terutang", salin(upah_terutang, "total")},
         {"material_on_site", angka_json(r.material_on_site)},
         {"prestasi_ditagih_bruto", salin(ringkas_termin, "bruto_ditagih")}}}};

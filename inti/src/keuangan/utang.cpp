@@ -17,19 +17,27 @@ namespace kestrova {
 
 namespace {
 
-// The records of the payables that `saring` picks (a condition on `u` with
-// one parameter), each with its payments; three queries whatever the count.
+// The payment state of the payables that `saring` picks (a condition on `u`
+// with one parameter) that any voucher names, in one query.
+Bantu<std::unordered_map<std::string, BayarUtang>> bayar_utang(Db& db, std::string_view saring,
+                                                               std::string_view kunci) {
+  std::unordered_map<std::string, BayarUtang> bayar;
+  auto st = COBA(db.siapkan(
+      "SELECT utang_id, coalesce(sum(CASE WHEN status = 'dibayar' AND ganti_id IS NULL AND sumber != 'balik'"
+      " THEN nilai END), 0), coalesce(sum(CASE WHEN status IN ('diajukan','disetujui') THEN nilai END), 0)"
+      " FROM kas WHERE utang_id IN (SELECT u.id FROM utang u WHERE " + std::string(saring) + ") GROUP BY utang_id"));
+  PASTIKAN(st.ikat(1, kunci));
+  while (COBA(st.langkah())) bayar[st.kolom_teks(0)] = BayarUtang{st.kolom_real(1), st.kolom_real(2)};
+  return bayar;
+}
+
+constexpr std::string_view URUT_DAFTAR = "ORDER BY u.status = 'batal', coalesce(u.jatuh_tempo, u.tanggal), u.dibuat";
+
+// The records of the payables that `saring` picks, each with its payments;
+// three queries whatever the count.
 Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci, std::string_view urut) {
   const std::string pilih = "SELECT u.id FROM utang u WHERE " + std::string(saring);
-  std::unordered_map<std::string, BayarUtang> bayar;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT utang_id, coalesce(sum(CASE WHEN status = 'dibayar' AND ganti_id IS NULL AND sumber != 'balik'"
-        " THEN nilai END), 0), coalesce(sum(CASE WHEN status IN ('diajukan','disetujui') THEN nilai END), 0)"
-        " FROM kas WHERE utang_id IN (" + pilih + ") GROUP BY utang_id"));
-    PASTIKAN(st.ikat(1, kunci));
-    while (COBA(st.langkah())) bayar[st.kolom_teks(0)] = BayarUtang{st.kolom_real(1), st.kolom_real(2)};
-  }
+  const auto bayar = COBA(bayar_utang(db, saring, kunci));
   std::unordered_map<std::string, json> pembayaran;
   {
     auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (" + pilih +
@@ -251,8 +259,22 @@ Bantu<json> detail_utang(Db& db, std::string_view id) {
 }
 
 Bantu<json> detail_utang_proyek(Db& db, std::string_view proyek_id) {
-  return susun_utang(db, "u.proyek_id = ?1", proyek_id,
-                     "ORDER BY u.status = 'batal', coalesce(u.jatuh_tempo, u.tanggal), u.dibuat");
+  return susun_utang(db, "u.proyek_id = ?1", proyek_id, URUT_DAFTAR);
+}
+
+Bantu<double> sisa_utang_proyek(Db& db, std::string_view proyek_id) {
+  const auto bayar = COBA(bayar_utang(db, "u.proyek_id = ?1", proyek_id));
+  // Added up in the list's order, as the list's summary adds them.
+  auto st = COBA(db.siapkan("SELECT u.id, u.nilai FROM utang u WHERE u.proyek_id = ?1 AND u.status = 'aktif' " +
+                            std::string(URUT_DAFTAR)));
+  PASTIKAN(st.ikat(1, proyek_id));
+  double sisa = 0;
+  while (COBA(st.langkah())) {
+    auto b = bayar.find(st.kolom_teks(0));
+    const double s = st.kolom_real(1) - (b == bayar.end() ? 0 : b->second.dibayar);
+    if (std::isfinite(s)) sisa += s;
+  }
+  return sisa;
 }
 
 HasilOperasi utang_simpan(Db& db, const json& args) {

@@ -30,19 +30,10 @@ HasilOperasi utang_daftar(Db& db, const json& args) {
   json utang = COBA(detail_utang_proyek(db, proyek_id));
 
   json po = json::array();
-  {
-    std::vector<std::string> ids;
-    auto st = COBA(db.siapkan("SELECT id FROM po WHERE proyek_id = ?1 AND status IN ('disetujui','dikirim','selesai')"
-                              " ORDER BY tanggal"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
-    for (const auto& id : ids) {
-      json h = COBA(hitung_po(db, id));
-      // Also an order whose bills exceed the goods kept, so that its row
-      // can say so.
-      if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
-    }
-  }
+  for (auto& h : COBA(hitung_po_proyek(db, proyek_id)))
+    // Also an order whose bills exceed the goods kept, so that its row can
+    // say so.
+    if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
 
   json alat = json::array();
   for (auto& a : COBA(daftar_alat_rinci(db, proyek_id)))
