@@ -116,31 +116,43 @@ struct Kursor {
 
 bool baca_baris_ringkas(std::string_view teks, std::span<const std::string_view> kunci,
                         std::vector<BarisRingkas>& keluar) {
-  keluar.clear();
+  // The lines of the previous report are written over, not made anew.
+  size_t n = 0;
   Kursor k{teks.data(), teks.data() + teks.size()};
-  if (!k.makan('[')) return false;
+  auto selesai = [&](bool baik) {
+    keluar.resize(baik ? n : 0);
+    return baik;
+  };
+  if (!k.makan('[')) return selesai(false);
   if (!k.makan(']')) {
     do {
-      if (!k.makan('{')) return false;
-      BarisRingkas b{{}, std::vector<json>(kunci.size())};
+      if (!k.makan('{')) return selesai(false);
+      if (n == keluar.size()) keluar.emplace_back();
+      BarisRingkas& b = keluar[n++];
+      b.nama.clear();
+      b.nilai.resize(kunci.size());
+      for (auto& v : b.nilai) v = nullptr;
       if (!k.makan('}')) {
         do {
           auto nama = k.teks();
-          if (!nama || !k.makan(':')) return false;
+          if (!nama || !k.makan(':')) return selesai(false);
           auto v = k.nilai();
-          if (!v) return false;
-          if (*nama == "nama") b.nama = v->is_string() ? v->get<std::string>() : std::string();
+          if (!v) return selesai(false);
+          if (*nama == "nama") {
+            if (v->is_string()) b.nama = std::move(v->get_ref<std::string&>());
+            else b.nama.clear();
+            continue;
+          }
           for (size_t i = 0; i < kunci.size(); ++i)
-            if (kunci[i] == *nama) b.nilai[i] = *v;
+            if (kunci[i] == *nama) b.nilai[i] = std::move(*v);
         } while (k.makan(','));
-        if (!k.makan('}')) return false;
+        if (!k.makan('}')) return selesai(false);
       }
-      keluar.push_back(std::move(b));
     } while (k.makan(','));
-    if (!k.makan(']')) return false;
+    if (!k.makan(']')) return selesai(false);
   }
   k.spasi();
-  return k.p == k.akhir;
+  return selesai(k.p == k.akhir);
 }
 
 }  // namespace alat_dalam
@@ -232,7 +244,15 @@ json susun_detail_alat(const BarisAlat& a, const PetaPakaiAlat& peta, double dit
   const double sisa = sewa.biaya - ditagih;
   json riwayat = json::array();
   for (const auto& p : pakai)
-    riwayat.push_back({{"tanggal", p.tanggal}, {"jam", angka_json(p.jam)}, {"unit", angka_json(p.jumlah)}});
+  {
+    // One per report line: built in place.
+    json r(json::value_t::object);
+    auto& o = r.get_ref<json::object_t&>();
+    o.emplace("tanggal", p.tanggal);
+    o.emplace("jam", angka_json(p.jam));
+    o.emplace("unit", angka_json(p.jumlah));
+    riwayat.push_back(std::move(r));
+  }
   auto teks_atau_null = [](const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); };
   return json{{"id", a.id},
               {"nama", a.nama},

@@ -136,19 +136,23 @@ HasilOperasi keu_laba(Db& db, const json& args) {
     const double realisasi = jumlah(b.real);
     if (!(b.volume > 0) && !(std::fabs(realisasi) >= 1e-9)) continue;
     const double rt_jumlah = jumlah(rt);
-    item.push_back({{"item_id", b.id},
-                    {"no", b.no},
-                    {"uraian", b.uraian},
-                    {"satuan", b.satuan},
-                    {"vol_kontrak", angka_json(volume)},
-                    {"vol_terpasang", angka_json(b.volume)},
-                    {"progres", angka_json(p * 100)},
-                    {"pendapatan", angka_json(nilai)},
-                    {"rap_terpasang", angka_json(rt_jumlah)},
-                    {"realisasi", angka_json(realisasi)},
-                    {"selisih", angka_json(rt_jumlah - realisasi)},
-                    {"rap_total", angka_json(jumlah(rj))},
-                    {"rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b)}});
+    // Member by member, moved in: there is a row for every item at work.
+    json baris(json::value_t::object);
+    auto& o = baris.get_ref<json::object_t&>();
+    o.emplace("item_id", b.id);
+    o.emplace("no", b.no);
+    o.emplace("uraian", b.uraian);
+    o.emplace("satuan", b.satuan);
+    o.emplace("vol_kontrak", angka_json(volume));
+    o.emplace("vol_terpasang", angka_json(b.volume));
+    o.emplace("progres", angka_json(p * 100));
+    o.emplace("pendapatan", angka_json(nilai));
+    o.emplace("rap_terpasang", angka_json(rt_jumlah));
+    o.emplace("realisasi", angka_json(realisasi));
+    o.emplace("selisih", angka_json(rt_jumlah - realisasi));
+    o.emplace("rap_total", angka_json(jumlah(rj)));
+    o.emplace("rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b));
+    item.push_back(std::move(baris));
   }
   for (size_t k = 0; k < 5; ++k) {
     biaya[k] += r.tidak_teralokasi[k];

@@ -71,35 +71,39 @@ Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci,
       if (auto tempo = tanggal_ke_hari(st.kolom_teks_lihat(14)); tempo && hari - *tempo > 0 && sisa > 0.5)
         lewat = hari - *tempo;
     auto p = pembayaran.find(id);
-    hasil.push_back({{"id", id},
-                     {"proyek_id", st.kolom_teks(1)},
-                     {"jenis", st.kolom_teks(2)},
-                     {"nomor", st.kolom_teks(3)},
-                     {"tanggal", st.kolom_teks(4)},
-                     {"kategori", st.kolom_teks(5)},
-                     {"keterangan", st.kolom_teks(6)},
-                     {"status", status},
-                     {"status_catatan", st.kolom_teks(8)},
-                     {"pembuat", st.kolom_teks(9)},
-                     {"dibuat", st.kolom_teks(10)},
-                     {"rekanan_id", kas_dalam::teks_atau_null(st, 11)},
-                     {"po_id", kas_dalam::teks_atau_null(st, 12)},
-                     {"alat_id", kas_dalam::teks_atau_null(st, 13)},
-                     {"jatuh_tempo", kas_dalam::teks_atau_null(st, 14)},
-                     {"item_id", kas_dalam::teks_atau_null(st, 15)},
-                     {"rekanan", st.kolom_teks(16)},
-                     {"po_nomor", st.kolom_teks(17)},
-                     {"alat", st.kolom_teks(18)},
-                     {"pekerjaan", st.kolom_teks(19)},
-                     {"dpp", angka_json(st.kolom_real(20))},
-                     {"ppn", angka_json(st.kolom_real(21))},
-                     {"nilai", angka_json(nilai)},
-                     {"dibayar", angka_json(bu.dibayar)},
-                     {"proses", angka_json(bu.proses)},
-                     {"sisa", angka_json(sisa)},
-                     {"lunas", sisa <= 0.5 && status == "aktif"},
-                     {"lewat_hari", lewat},
-                     {"pembayaran", p == pembayaran.end() ? json::array() : std::move(p->second)}});
+    // Member by member, moved in: a list has a row for every payable.
+    json baris(json::value_t::object);
+    auto& o = baris.get_ref<json::object_t&>();
+    o.emplace("id", id);
+    o.emplace("proyek_id", st.kolom_teks(1));
+    o.emplace("jenis", st.kolom_teks(2));
+    o.emplace("nomor", st.kolom_teks(3));
+    o.emplace("tanggal", st.kolom_teks(4));
+    o.emplace("kategori", st.kolom_teks(5));
+    o.emplace("keterangan", st.kolom_teks(6));
+    o.emplace("status", status);
+    o.emplace("status_catatan", st.kolom_teks(8));
+    o.emplace("pembuat", st.kolom_teks(9));
+    o.emplace("dibuat", st.kolom_teks(10));
+    o.emplace("rekanan_id", kas_dalam::teks_atau_null(st, 11));
+    o.emplace("po_id", kas_dalam::teks_atau_null(st, 12));
+    o.emplace("alat_id", kas_dalam::teks_atau_null(st, 13));
+    o.emplace("jatuh_tempo", kas_dalam::teks_atau_null(st, 14));
+    o.emplace("item_id", kas_dalam::teks_atau_null(st, 15));
+    o.emplace("rekanan", st.kolom_teks(16));
+    o.emplace("po_nomor", st.kolom_teks(17));
+    o.emplace("alat", st.kolom_teks(18));
+    o.emplace("pekerjaan", st.kolom_teks(19));
+    o.emplace("dpp", angka_json(st.kolom_real(20)));
+    o.emplace("ppn", angka_json(st.kolom_real(21)));
+    o.emplace("nilai", angka_json(nilai));
+    o.emplace("dibayar", angka_json(bu.dibayar));
+    o.emplace("proses", angka_json(bu.proses));
+    o.emplace("sisa", angka_json(sisa));
+    o.emplace("lunas", sisa <= 0.5 && status == "aktif");
+    o.emplace("lewat_hari", lewat);
+    o.emplace("pembayaran", p == pembayaran.end() ? json::array() : std::move(p->second));
+    hasil.push_back(std::move(baris));
   }
   return hasil;
 }

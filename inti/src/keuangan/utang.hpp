@@ -59,8 +59,6 @@ Bantu<json> detail_utang_proyek(Db& db, std::string_view proyek_id);
 // of utang.daftar, without the list.
 Bantu<double> sisa_utang_proyek(Db& db, std::string_view proyek_id);
 
-// The records whose status is "aktif", in order.
-json utang_aktif(const json& daftar);
 // {rekanan, nilai, sisa} per partner name, in byte order of the name.
 json baris_per_rekanan(const std::map<std::string, std::pair<double, double>>& per_rekanan);
 

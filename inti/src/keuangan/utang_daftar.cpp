@@ -11,13 +11,6 @@ namespace kestrova {
 
 using kas_dalam::angka_di;
 
-json utang_aktif(const json& daftar) {
-  json hasil = json::array();
-  for (const auto& u : daftar)
-    if (u.is_object() && u.value("status", json()) == "aktif") hasil.push_back(u);
-  return hasil;
-}
-
 json baris_per_rekanan(const std::map<std::string, std::pair<double, double>>& per_rekanan) {
   json hasil = json::array();
   for (const auto& [nama, jumlah] : per_rekanan)
@@ -43,7 +36,8 @@ HasilOperasi utang_daftar(Db& db, const json& args) {
 
   std::map<std::string, std::pair<double, double>> per_rekanan;
   double sisa = 0, lewat = 0;
-  for (const auto& u : utang_aktif(utang)) {
+  for (const auto& u : utang) {
+    if (!u.is_object() || u.value("status", json()) != "aktif") continue;
     const double s = angka_di(u, "sisa");
     auto& r = per_rekanan[u["rekanan"].is_string() ? u["rekanan"].get<std::string>() : std::string()];
     r.first += angka_di(u, "nilai");
