@@ -66,10 +66,53 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
 namespace {
 
 // What an approved claim's row gives of hitung_opname_borongan: its number,
-// the contract's title and partner, and the frozen calculation's members
-// with only their plain values (the lines are not built).
+// the contract's title and partner, and the amount due its frozen
+// calculation holds.
 struct KlaimBeku {
-  json nomor, judul, rekanan, hitung;
+  json nomor, judul, rekanan;
+  double tagihan = 0;
+};
+
+// The amount due of a frozen calculation read as its parsed tree would give
+// it (the last top-level `tagihan` when it is a number, else 0), without
+// building the tree; false when the text is no JSON object.
+class TagihanBeku : public nlohmann::json_sax<json> {
+ public:
+  double tagihan = 0;
+  bool objek = false;
+
+  bool null() override { return nilai(0); }
+  bool boolean(bool) override { return nilai(0); }
+  bool number_integer(number_integer_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_unsigned(number_unsigned_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_float(number_float_t x, const string_t&) override { return nilai(x); }
+  bool string(string_t&) override { return nilai(0); }
+  bool binary(binary_t&) override { return nilai(0); }
+  bool start_object(std::size_t) override { return mulai(true); }
+  bool start_array(std::size_t) override { return mulai(false); }
+  bool end_object() override { return --dalam_, true; }
+  bool end_array() override { return --dalam_, true; }
+  bool key(string_t& k) override {
+    if (dalam_ == 1) di_tagihan_ = k == "tagihan";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  int dalam_ = 0;
+  bool di_tagihan_ = false;
+
+  bool nilai(double x) {
+    if (dalam_ == 1 && di_tagihan_) tagihan = x;
+    di_tagihan_ = false;
+    return true;
+  }
+  bool mulai(bool obj) {
+    if (dalam_ == 0) objek = obj;
+    nilai(0);
+    ++dalam_;
+    return true;
+  }
 };
 
 // The project's approved claims whose contract exists and whose frozen
@@ -79,15 +122,12 @@ Bantu<std::unordered_map<std::string, KlaimBeku>> klaim_beku(Db& db, std::string
       "SELECT o.id, o.nomor, o.hitung, b.judul, coalesce(p.nama, '') FROM opname_bor o JOIN borongan b ON b.id = "
       "o.borongan_id LEFT JOIN pemasok p ON p.id = b.rekanan_id WHERE o.proyek_id = ?1 AND o.status = 'disetujui'"));
   PASTIKAN(st.ikat(1, proyek_id));
-  const json::parser_callback_t tanpa_isi = [](int dalam, json::parse_event_t e, json&) {
-    return dalam == 0 || (e != json::parse_event_t::object_start && e != json::parse_event_t::array_start);
-  };
   std::unordered_map<std::string, KlaimBeku> hasil;
   while (COBA(st.langkah())) {
     if (st.kolom_null(2)) continue;
-    json h = json::parse(st.kolom_teks_lihat(2), tanpa_isi, false);
-    if (!h.is_object()) continue;
-    hasil.emplace(st.kolom_teks(0), KlaimBeku{st.kolom_int(1), st.kolom_json(3), st.kolom_json(4), std::move(h)});
+    TagihanBeku h;
+    if (!json::sax_parse(st.kolom_teks_lihat(2), &h) || !h.objek) continue;
+    hasil.emplace(st.kolom_teks(0), KlaimBeku{st.kolom_int(1), st.kolom_json(3), st.kolom_json(4), h.tagihan});
   }
   return hasil;
 }
@@ -133,9 +173,9 @@ Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& ab
       json r = COBA(hitung_opname_borongan(db, json{{"id", k["id"]}}));
       const json spk = kunci_atau_null(r, "borongan");
       baris = {kunci_atau_null(r, "nomor"), kunci_atau_null(spk, "judul"), kunci_atau_null(spk, "rekanan"),
-               kunci_atau_null(r, "hitung")};
+               angka_atau_nol(kunci_atau_null(kunci_atau_null(r, "hitung"), "tagihan"))};
     }
-    const double tagihan = angka_atau_nol(kunci_atau_null(baris.hitung, "tagihan"));
+    const double tagihan = baris.tagihan;
     jumlah_opname += tagihan;
     opname.push_back({{"id", k["id"]},
                       {"nomor", std::move(baris.nomor)},

@@ -163,6 +163,15 @@ TEST_F(Utang, OpnameSamaDenganBacaanTiapKlaim) {
   ASSERT_EQ(harap.size(), 4u);
   EXPECT_EQ((*r)["opname"], harap);
   EXPECT_EQ((*r)["opname"][0]["tagihan"], 1234.5);
+  // Frozen figures of odd shapes read as their parsed tree reads.
+  for (const char* hitung : {R"({"tagihan":{"x":1},"item":[{"tagihan":9}]})", R"({"tagihan":"5","tagihan":7})",
+                             R"({"tagihan":7,"tagihan":null})", R"({"item":[],"tagihan":-0})", R"({"tagihan":1e999})"}) {
+    SCOPED_TRACE(hitung);
+    sql("UPDATE opname_bor SET hitung = '" + std::string(hitung) + "' WHERE id = 'opb-larik-01'");
+    auto u = utang_upah(db, "p1");
+    ASSERT_TRUE(u) << u.error();
+    EXPECT_EQ((*u)["opname"], lama());
+  }
 
   // A claim whose contract is gone fails the figure as its own view fails.
   sql("PRAGMA foreign_keys = OFF; UPDATE opname_bor SET borongan_id = 'spk-hilang' WHERE id = 'opb-beku-001';"
