@@ -2,7 +2,8 @@
 // 1,000 and 10,000 items, each with a year of approved daily reports (50
 // workers, 20 installed-volume lines and 5 equipment lines a day), 20,000
 // material-use lines, 500 piecework claims of 20 lines, 5,000 cash rows and
-// twelve approved bills. Beside it, in the same run: `proyek.hitung` of the
+// twelve approved bills, the first report (which stores the material
+// grouping) and every later one. Beside it, in the same run: `proyek.hitung` of the
 // same project (the estimate the report starts from) and the floor, SQLite
 // alone stepping through every row the report reads, with the same queries.
 // Prints a Markdown table.
@@ -194,8 +195,8 @@ int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::atoi(argv[1]) : 5;
   const fs::path dir = fs::temp_directory_path() / ("bench-laba-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| items | `keu.laba` ms | `proyek.hitung` ms | floor (SQLite reads) ms | × floor |\n"
-              "|---:|---:|---:|---:|---:|\n");
+  std::printf("| items | `keu.laba` ms | first `keu.laba` ms | `proyek.hitung` ms | floor (SQLite reads) ms | × floor |\n"
+              "|---:|---:|---:|---:|---:|---:|\n");
   std::vector<double> laba_ms;
   for (int n : {1000, 10000}) {
     const fs::path p = dir / ("laba-" + std::to_string(n) + ".db");
@@ -203,10 +204,22 @@ int main(int argc, char** argv) {
     auto db = pasti(Db::buka(p.string()), "buka");
     pasti(buka_database(db), "buka_database");
     isi_kegiatan(db, n);
-    auto r = ukur_bergilir(ulang, {[&] {
+    auto laba = [&] {
+      auto l = keu_laba(db, {{"proyek_id", PROYEK}});
+      if (!l) gagal("keu.laba: " + l.error());
+    };
+    // The first material read of a workspace groups its material prices and
+    // stores the grouping (the generated orders went round the order form
+    // that does it); every report after that finds it settled. Both are
+    // timed, the first one with the stored grouping taken away.
+    pasti(db.jalankan("SAVEPOINT belum"), "savepoint");
+    laba();
+    pasti(db.jalankan("RELEASE belum"), "release");
+    auto r = ukur_bergilir(ulang, {[&] { lalu_batalkan(db, laba); },
+                                   [&] {
                                      lalu_batalkan(db, [&] {
-                                       auto l = keu_laba(db, {{"proyek_id", PROYEK}});
-                                       if (!l) gagal("keu.laba: " + l.error());
+                                       pasti(db.ubah("DELETE FROM bahan_induk WHERE proyek_id = ?1", PROYEK), "hapus");
+                                       laba();
                                      });
                                    },
                                    [&] {
@@ -214,8 +227,8 @@ int main(int argc, char** argv) {
                                      if (!t) gagal("proyek.hitung: " + t.error());
                                    },
                                    [&] { baca_sumber(db); }});
-    std::printf("| %d | %.1f | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[2].median,
-                r[0].median / r[2].median);
+    std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[2].median, r[3].median,
+                r[0].median / r[3].median);
     laba_ms.push_back(r[0].median);
   }
   std::printf("\nGrowth for ten times the items (same activity): %.1f×.\n", laba_ms[1] / laba_ms[0]);

@@ -2,7 +2,8 @@
 // 1,000 payables (half of them with a paid voucher), 20 units and 50
 // approved orders, over 1,000 and 10,000 approved daily reports of three
 // equipment lines each: `utang.daftar` and `alat.daftar`, beside SQLite
-// alone stepping the same report and payable rows with every column read.
+// alone stepping the same report and payable rows with every column read,
+// and SQLite alone stepping every row the reply carries.
 // Prints a Markdown table.
 //
 //   bench_utang [rounds]     rounds per case, 5 unless told
@@ -10,6 +11,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -110,15 +112,43 @@ void sqlite_saja(Db& db) {
   if (n == 0) gagal("floor kosong");
 }
 
+// The floor of what the reply carries: besides the reports and the
+// payables, every payment voucher of a payable with the voucher columns the
+// list gives, the sums per payable, the orders' lines, receipts and bills,
+// and the units, each with the query the list reads it by.
+void sqlite_jawaban(Db& db) {
+  int64_t n = baca_saja(db,
+                        "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui'"
+                        " ORDER BY tanggal");
+  for (const std::string sql : {
+           std::string("SELECT u.*, coalesce(p.nama, ''), coalesce(o.nomor, ''), coalesce(a.nama, ''),"
+                       " coalesce(i.uraian, '') FROM utang u LEFT JOIN pemasok p ON p.id = u.rekanan_id"
+                       " LEFT JOIN po o ON o.id = u.po_id LEFT JOIN alat a ON a.id = u.alat_id"
+                       " LEFT JOIN item i ON i.id = u.item_id WHERE u.proyek_id = ?1"),
+           std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1)",
+           std::string("SELECT utang_id, sum(nilai) FROM kas WHERE utang_id IN (SELECT id FROM utang WHERE"
+                       " proyek_id = ?1) GROUP BY utang_id"),
+           std::string("SELECT o.*, b.* FROM po o JOIN po_baris b ON b.po_id = o.id WHERE o.proyek_id = ?1"),
+           std::string("SELECT po_baris_id, sum(jumlah) FROM terima_baris WHERE po_baris_id IN (SELECT b.id FROM"
+                       " po_baris b JOIN po o ON o.id = b.po_id WHERE o.proyek_id = ?1) GROUP BY po_baris_id"),
+           std::string("SELECT po_id, sum(dpp), sum(nilai) FROM utang WHERE po_id IN (SELECT id FROM po WHERE"
+                       " proyek_id = ?1) GROUP BY po_id"),
+           std::string("SELECT a.*, p.nama FROM alat a LEFT JOIN pemasok p ON p.id = a.rekanan_id"
+                       " WHERE a.proyek_id = ?1"),
+       })
+    n += baca_saja(db, sql);
+  if (n == 0) gagal("floor kosong");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
   const fs::path dir = fs::temp_directory_path() / ("bench-utang-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| Approved reports | SQLite alone ms | `utang.daftar` ms | `alat.daftar` ms | `alat.kinerja` ms |"
-              " µs per report (`alat.daftar`) |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| Approved reports | SQLite alone ms | SQLite, every row of the reply ms | `utang.daftar` ms |"
+              " `alat.daftar` ms | `alat.kinerja` ms | µs per report (`alat.daftar`) |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     const fs::path p = dir / (std::to_string(n) + ".db");
     buat_proyek(p, 10);
@@ -137,9 +167,10 @@ int main(int argc, char** argv) {
                                         if (!h || (*h)["alat"].size() != size_t(ALAT)) gagal("alat.daftar");
                                       },
                                       [&] { pasti(alat_kinerja(db, args), "alat.kinerja"); },
+                                      [&] { sqlite_jawaban(db); },
                                   });
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median, r[2].median, r[3].median,
-                r[2].median * 1000 / n);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[4].median, r[1].median,
+                r[2].median, r[3].median, r[2].median * 1000 / n);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);

@@ -5,7 +5,9 @@
 #include "inti/src/keuangan/alat_dalam.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "inti/src/keuangan/cek.hpp"
 #include "inti/src/keuangan/dalam.hpp"
@@ -18,9 +20,152 @@ namespace kestrova {
 
 using namespace alat_dalam;
 
+namespace alat_dalam {
+
+namespace {
+
+// A cursor over the text of the quick reader; every step that meets
+// something outside its subset fails.
+struct Kursor {
+  const char* p;
+  const char* akhir;
+
+  void spasi() {
+    while (p < akhir && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  }
+  bool lihat(char c) {
+    spasi();
+    return p < akhir && *p == c;
+  }
+  bool makan(char c) {
+    if (!lihat(c)) return false;
+    ++p;
+    return true;
+  }
+  // A text of printable ASCII without escapes, its quotes taken.
+  std::optional<std::string_view> teks() {
+    if (!makan('"')) return std::nullopt;
+    const char* awal = p;
+    while (p < akhir && *p != '"') {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c < 0x20 || c >= 0x80 || c == '\\') return std::nullopt;
+      ++p;
+    }
+    if (p == akhir) return std::nullopt;
+    return std::string_view(awal, p++ - awal);
+  }
+  static bool angka_p(char c) { return c >= '0' && c <= '9'; }
+  // A number by the JSON grammar, as the full parser reads it: an integer
+  // is that integer as a double (so -0 is 0), any other the nearest double;
+  // one that is not finite fails, as it fails there.
+  std::optional<double> angka() {
+    const char* awal = p;
+    if (p < akhir && *p == '-') ++p;
+    if (p == akhir) return std::nullopt;
+    if (*p == '0') {
+      ++p;
+    } else if (angka_p(*p)) {
+      while (p < akhir && angka_p(*p)) ++p;
+    } else {
+      return std::nullopt;
+    }
+    bool bulat = true;
+    if (p < akhir && *p == '.') {
+      bulat = false;
+      ++p;
+      if (p == akhir || !angka_p(*p)) return std::nullopt;
+      while (p < akhir && angka_p(*p)) ++p;
+    }
+    if (p < akhir && (*p == 'e' || *p == 'E')) {
+      bulat = false;
+      ++p;
+      if (p < akhir && (*p == '+' || *p == '-')) ++p;
+      if (p == akhir || !angka_p(*p)) return std::nullopt;
+      while (p < akhir && angka_p(*p)) ++p;
+    }
+    double x = 0;
+    auto [q, ec] = std::from_chars(awal, p, x);
+    if (ec != std::errc() || q != p || !std::isfinite(x)) return std::nullopt;
+    if (bulat && x == 0) x = 0;
+    return x;
+  }
+  bool kata(std::string_view w) {
+    if (static_cast<size_t>(akhir - p) < w.size() || std::string_view(p, w.size()) != w) return false;
+    p += w.size();
+    return true;
+  }
+  // A plain value: a text, a number, true, false or null.
+  std::optional<json> nilai() {
+    spasi();
+    if (p == akhir) return std::nullopt;
+    if (*p == '"') {
+      auto t = teks();
+      if (!t) return std::nullopt;
+      return json(std::string(*t));
+    }
+    if (*p == 't') return kata("true") ? std::optional<json>(true) : std::nullopt;
+    if (*p == 'f') return kata("false") ? std::optional<json>(false) : std::nullopt;
+    if (*p == 'n') return kata("null") ? std::optional<json>(nullptr) : std::nullopt;
+    auto x = angka();
+    if (!x) return std::nullopt;
+    return json(*x);
+  }
+};
+
+}  // namespace
+
+bool baca_baris_ringkas(std::string_view teks, std::span<const std::string_view> kunci,
+                        std::vector<BarisRingkas>& keluar) {
+  // The lines of the previous report are written over, not made anew.
+  size_t n = 0;
+  Kursor k{teks.data(), teks.data() + teks.size()};
+  auto selesai = [&](bool baik) {
+    keluar.resize(baik ? n : 0);
+    return baik;
+  };
+  if (!k.makan('[')) return selesai(false);
+  if (!k.makan(']')) {
+    do {
+      if (!k.makan('{')) return selesai(false);
+      if (n == keluar.size()) keluar.emplace_back();
+      BarisRingkas& b = keluar[n++];
+      b.nama.clear();
+      b.nilai.resize(kunci.size());
+      for (auto& v : b.nilai) v = nullptr;
+      if (!k.makan('}')) {
+        do {
+          auto nama = k.teks();
+          if (!nama || !k.makan(':')) return selesai(false);
+          auto v = k.nilai();
+          if (!v) return selesai(false);
+          if (*nama == "nama") {
+            if (v->is_string()) b.nama = std::move(v->get_ref<std::string&>());
+            else b.nama.clear();
+            continue;
+          }
+          for (size_t i = 0; i < kunci.size(); ++i)
+            if (kunci[i] == *nama) b.nilai[i] = std::move(*v);
+        } while (k.makan(','));
+        if (!k.makan('}')) return selesai(false);
+      }
+    } while (k.makan(','));
+    if (!k.makan(']')) return selesai(false);
+  }
+  k.spasi();
+  return selesai(k.p == k.akhir);
+}
+
+}  // namespace alat_dalam
+
+namespace {
+
+constexpr std::string_view KUNCI_PAKAI[] = {"jam", "jumlah"};
+
+}  // namespace
+
 Bantu<PetaPakaiAlat> pemakaian_alat(Db& db, std::string_view proyek_id) {
   PetaPakaiAlat peta;
-  PASTIKAN(tiap_baris_alat(db, proyek_id,
+  PASTIKAN(tiap_baris_alat(db, proyek_id, KUNCI_PAKAI,
                            [&](const std::string& kunci, const std::string&, const json& el, const std::string& lap_id,
                                const std::string& tanggal) {
                              peta[kunci].push_back(PakaiAlat{tanggal, jam_baris(el, "jam"), jumlah_baris(el), lap_id});
@@ -87,21 +232,27 @@ SewaAlat hitung_sewa_alat(const BarisAlat& a, const std::vector<PakaiAlat>& paka
   return s;
 }
 
-Bantu<json> detail_alat(Db& db, const BarisAlat& a, const PetaPakaiAlat& peta) {
+namespace {
+
+// The detail of a unit whose lessor's active bills hold `ditagih` (DPP) and
+// whose fuel norm is `solar_jam` (null without one).
+json susun_detail_alat(const BarisAlat& a, const PetaPakaiAlat& peta, double ditagih, json solar_jam) {
   static const std::vector<PakaiAlat> KOSONG;
   auto it = peta.find(rapikan_teks(a.nama));
   const auto& pakai = it == peta.end() ? KOSONG : it->second;
   SewaAlat sewa = hitung_sewa_alat(a, pakai);
-  const double ditagih =
-      COBA(db.nilai<double>("SELECT coalesce(sum(dpp),0) FROM utang WHERE alat_id = ?1 AND status = 'aktif'", a.id))
-          .value_or(0);
-  // The fuel norm is an extra of the view: an unreadable one is no failure.
-  json solar_jam = nullptr;
-  if (auto s = db.nilai<double>("SELECT solar_jam FROM alat WHERE id = ?1", a.id); s && *s) solar_jam = angka_json(**s);
   const double sisa = sewa.biaya - ditagih;
   json riwayat = json::array();
   for (const auto& p : pakai)
-    riwayat.push_back({{"tanggal", p.tanggal}, {"jam", angka_json(p.jam)}, {"unit", angka_json(p.jumlah)}});
+  {
+    // One per report line: built in place.
+    json r(json::value_t::object);
+    auto& o = r.get_ref<json::object_t&>();
+    o.emplace("tanggal", p.tanggal);
+    o.emplace("jam", angka_json(p.jam));
+    o.emplace("unit", angka_json(p.jumlah));
+    riwayat.push_back(std::move(r));
+  }
   auto teks_atau_null = [](const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); };
   return json{{"id", a.id},
               {"nama", a.nama},
@@ -124,20 +275,48 @@ Bantu<json> detail_alat(Db& db, const BarisAlat& a, const PetaPakaiAlat& peta) {
               {"riwayat", std::move(riwayat)}};
 }
 
-namespace {
-
-Bantu<json> rinci_dengan(Db& db, const std::vector<BarisAlat>& daftar, const PetaPakaiAlat& peta) {
+// The details of the project's units (`daftar`), their bills and fuel
+// norms read for all of them at once.
+Bantu<json> rinci_dengan(Db& db, std::string_view proyek_id, const std::vector<BarisAlat>& daftar,
+                         const PetaPakaiAlat& peta) {
+  std::unordered_map<std::string, double> ditagih;
+  {
+    auto st = COBA(db.siapkan("SELECT alat_id, coalesce(sum(dpp),0) FROM utang WHERE alat_id IN (SELECT id FROM alat"
+                              " WHERE proyek_id = ?1) AND status = 'aktif' GROUP BY alat_id"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) ditagih[st.kolom_teks(0)] = st.kolom_real(1);
+  }
+  // The fuel norm is an extra of the view: an unreadable one is no failure.
+  std::unordered_map<std::string, double> solar;
+  if (auto st = db.siapkan("SELECT id, solar_jam FROM alat WHERE proyek_id = ?1 AND solar_jam IS NOT NULL");
+      st && st->ikat(1, proyek_id)) {
+    for (auto ada = st->langkah(); ada && *ada; ada = st->langkah()) solar[st->kolom_teks(0)] = st->kolom_real(1);
+  }
   json hasil = json::array();
-  for (const auto& a : daftar) hasil.push_back(COBA(detail_alat(db, a, peta)));
+  for (const auto& a : daftar) {
+    auto t = ditagih.find(a.id);
+    auto s = solar.find(a.id);
+    hasil.push_back(susun_detail_alat(a, peta, t == ditagih.end() ? 0 : t->second,
+                                      s == solar.end() ? json(nullptr) : angka_json(s->second)));
+  }
   return hasil;
 }
 
 }  // namespace
 
+Bantu<json> detail_alat(Db& db, const BarisAlat& a, const PetaPakaiAlat& peta) {
+  const double ditagih =
+      COBA(db.nilai<double>("SELECT coalesce(sum(dpp),0) FROM utang WHERE alat_id = ?1 AND status = 'aktif'", a.id))
+          .value_or(0);
+  json solar_jam = nullptr;
+  if (auto s = db.nilai<double>("SELECT solar_jam FROM alat WHERE id = ?1", a.id); s && *s) solar_jam = angka_json(**s);
+  return susun_detail_alat(a, peta, ditagih, std::move(solar_jam));
+}
+
 Bantu<json> daftar_alat_rinci(Db& db, std::string_view proyek_id) {
   auto peta = COBA(pemakaian_alat(db, proyek_id));
   auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
-  return rinci_dengan(db, daftar, peta);
+  return rinci_dengan(db, proyek_id, daftar, peta);
 }
 
 Bantu<int64_t> hitung_nama_alat_sama(Db& db, std::string_view proyek_id, std::string_view kunci,
@@ -234,7 +413,7 @@ HasilOperasi alat_daftar(Db& db, const json& args) {
   // match no unit.
   auto peta = COBA(pemakaian_alat(db, proyek_id));
   auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
-  json alat = COBA(rinci_dengan(db, daftar, peta));
+  json alat = COBA(rinci_dengan(db, proyek_id, daftar, peta));
   std::unordered_set<std::string> terdaftar;
   for (const auto& a : daftar) terdaftar.insert(rapikan_teks(a.nama));
   json belum = json::array();

@@ -50,8 +50,10 @@ HasilOperasi alat_kinerja(Db& db, const json& args) {
     }
   }
   std::map<std::string, TallyAlat> tally;
+  static constexpr std::string_view kunci[] = {"jam", "jumlah", "jam_idle", "jam_rusak", "hm_awal", "hm_akhir",
+                                               "solar"};
   PASTIKAN(alat_dalam::tiap_baris_alat(
-      db, proyek_id,
+      db, proyek_id, kunci,
       [&](const std::string& kunci, const std::string& nama, const json& el, const std::string&,
           const std::string& tanggal) {
         auto [it, baru] = tally.try_emplace(kunci);

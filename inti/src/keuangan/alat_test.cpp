@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/alat_dalam.hpp"
 #include "inti/src/lapangan/uji_lapangan.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -319,6 +320,100 @@ TEST_F(UjiAlat, KinerjaDariLaporan) {
   auto tanpa = alat_kinerja(db, {{"proyek_id", ""}});
   ASSERT_FALSE(tanpa);
   EXPECT_EQ(tanpa.error(), "Proyek wajib diisi.");
+}
+
+// The quick reader of a report's equipment lines answers as the full
+// parser does wherever it answers, and leaves the rest to it.
+TEST(BacaBarisRingkas, SamaDenganPenguraiPenuh) {
+  static constexpr std::string_view kunci[] = {"jam", "jumlah", "solar"};
+  const std::vector<std::pair<std::string, bool>> kasus = {
+      {R"([])", true},
+      {R"( [ { "nama" : "Molen" , "jam" : 8 } , {} ] )", true},
+      {"[{\"nama\":\"Molen\",\t\"jam\":\"7,5\"}]\r\n", true},
+      {R"([{"nama":"A","jam":2,"jam":"3","nama":"B"}])", true},          // the later member wins
+      {R"([{"nama":5,"jam":true,"jumlah":null,"solar":false}])", true},  // no text, no numbers
+      {R"([{"nama":"A","jam":-0,"jumlah":-0.0,"solar":1E2}])", true},
+      {R"([{"nama":"A","jam":12345678901234567890123,"jumlah":0.1e-5,"solar":2.5e+1}])", true},
+      {R"([{"nama":"A","jam":-9223372036854775809,"jumlah":18446744073709551615}])", true},
+      {R"([{"nama":"A~\u007f","lain":"x"}])", false},
+      {"[{\"nama\":\"A\x7f\"}]", true},
+      {R"([{"nama":"Stamper \"besar\""}])", false},  // escapes: the full parser
+      {"[{\"nama\":\"Beko \xc3\xa9\"}]", false},       // beyond ASCII: the full parser
+      {R"([{"nama":"A","jam":{"x":1}}])", false},
+      {R"([{"nama":"A","catatan":[1]}])", false},
+      {R"([7,{"nama":"A"}])", false},
+      {"\xef\xbb\xbf[{\"nama\":\"A\"}]", false},
+      {R"([{"nama":"A","jam":1e400}])", false},
+      {R"([{"nama":"A","jam":1e-400}])", false},
+      {R"([{"nama":"A","jam":01}])", false},
+      {R"([{"nama":"A","jam":.5}])", false},
+      {R"([{"nama":"A","jam":1.}])", false},
+      {R"([{"nama":"A","jam":+1}])", false},
+      {R"([{"nama":"A",}])", false},
+      {R"([{"nama":"A"},])", false},
+      {R"([{"nama":"A"}] x)", false},
+      {R"([{"nama":"A"})", false},
+      {R"([{"nama" "A"}])", false},
+      {R"([{"nama":"A","jam":tru}])", false},
+      {R"({"nama":"A"})", false},
+      {"", false},
+      {"[{\"nama\":\"A\nB\"}]", false},
+  };
+  std::vector<alat_dalam::BarisRingkas> baris;
+  for (const auto& [teks, dibaca] : kasus) {
+    SCOPED_TRACE(teks);
+    ASSERT_EQ(alat_dalam::baca_baris_ringkas(teks, kunci, baris), dibaca);
+    if (!dibaca) continue;
+    const json penuh = json::parse(teks);
+    ASSERT_EQ(baris.size(), penuh.size());
+    for (size_t i = 0; i < baris.size(); ++i) {
+      EXPECT_EQ(baris[i].nama, alat_dalam::nama_baris(penuh[i]));
+      json el = json::object();
+      for (size_t k = 0; k < std::size(kunci); ++k) el[std::string(kunci[k])] = baris[i].nilai[k];
+      for (auto k : kunci) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(el[std::string(k)], penuh[i].value(k, json()));
+        const auto a = angka_opsional(el, k), b = angka_opsional(penuh[i], k);
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (a) {
+          EXPECT_EQ(std::signbit(*a), std::signbit(*b));
+          EXPECT_EQ(*a, *b);
+        }
+      }
+    }
+  }
+}
+
+// The equipment list and the performance view read the same from reports
+// the quick reader takes as from the same reports left to the full parser
+// (a byte-order mark in front turns the quick reader away).
+TEST_F(UjiAlat, BacaanCepatSamaDenganPenguraiPenuh) {
+  simpan({{"id", "alat-0001"}, {"nama", "Excavator PC200"}, {"jam_min", 8}, {"solar_jam", 10}});
+  simpan({{"id", "alat-0002"}, {"nama", "Molen"}, {"cara", "hari"}, {"tarif", 50000}});
+  lapor("lap-00000001", "2026-03-03",
+        {{{"nama", "excavator  pc200"}, {"jam", 6}, {"jumlah", "2"}, {"jam_idle", 1.5}, {"solar", 64.25},
+          {"hm_awal", 1200}, {"hm_akhir", 1206.5}},
+         {{"nama", "Molen"}, {"jam", "3,5"}}});
+  lapor("lap-00000002", "2026-03-04", {{{"nama", "Dump \"Truck\""}, {"jam", 5}}, {{"nama", "Molen \xc3\xa9"}}});
+  const std::vector<std::pair<std::string, std::string>> mentah = {
+      {"lap-00000003", R"([{"nama":"MOLEN","jam":4,"jam":-2,"jumlah":0},{"nama":"Excavator PC200","jam":1e1,)"
+                       R"("jam_rusak":2,"solar":-0,"hm_awal":5,"hm_akhir":-0}])"},
+      {"lap-00000004", R"( [ {"nama":"Excavator PC200" , "jam":"9","jumlah":2.5,"jam_idle":true} ] )"},
+      {"lap-00000005", R"([{"nama":"Molen","jam":{"pagi":4}}])"},
+      {"lap-00000006", R"([{"nama":"Molen","jam":3},5])"},
+      {"lap-00000007", "bukan json"},
+  };
+  for (const auto& [id, teks] : mentah) {
+    lap(id, "2026-03-05");
+    auto r = db.ubah("UPDATE lap_harian SET alat = ?2 WHERE id = ?1", id, teks);
+    ASSERT_TRUE(r) << r.error();
+  }
+  const json d = daftar(), k = kinerja();
+  // 6 h raised to 8 on two units, 10 h, and 9 h on 2.5 units.
+  EXPECT_EQ(d["alat"][0]["pakai"]["jam_tagih"], 8 * 2 + 10 + 9 * 2.5);
+  sql("UPDATE lap_harian SET alat = char(65279) || alat WHERE proyek_id = 'p1'");
+  EXPECT_EQ(daftar(), d);
+  EXPECT_EQ(kinerja(), k);
 }
 
 TEST(KinerjaAlat, SolarLebihDanKurang) {

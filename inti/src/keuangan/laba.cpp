@@ -57,11 +57,16 @@ double jumlah_keluar(const PetaKas& peta) { return jumlah_arah(peta, "keluar"); 
 
 json baris_per_kategori(std::span<const std::string_view> jenis, size_t mulai, std::span<const double> rap,
                         const BarisLabaItem& baris) {
-  json hasil = json::object();
+  // Built member by member: one of these goes with every item row.
+  json hasil(json::value_t::object);
+  auto& o = hasil.get_ref<json::object_t&>();
   for (size_t i = 0; i < jenis.size(); ++i) {
     const size_t k = mulai + i;
-    hasil[std::string(jenis[i])] = {{"rap", angka_json(i < rap.size() ? rap[i] : 0)},
-                                    {"real", angka_json(k < baris.real.size() ? baris.real[k] : 0)}};
+    json sel(json::value_t::object);
+    auto& s = sel.get_ref<json::object_t&>();
+    s.emplace("rap", angka_json(i < rap.size() ? rap[i] : 0));
+    s.emplace("real", angka_json(k < baris.real.size() ? baris.real[k] : 0));
+    o.insert_or_assign(std::string(jenis[i]), std::move(sel));
   }
   return hasil;
 }

@@ -145,11 +145,19 @@ Bantu<std::vector<BiayaBorongan>> biaya_borongan(Db& db, std::string_view proyek
   auto st = COBA(db.siapkan("SELECT o.hitung, b.jenis_biaya FROM opname_bor o JOIN borongan b ON b.id = o.borongan_id"
                             " WHERE o.proyek_id = ?1 AND o.status IN ('disetujui','dibayar')"));
   PASTIKAN(st.ikat(1, proyek_id));
+  // Of each frozen calculation only its lines' item and value are kept
+  // (the rest is parsed, not built).
+  const json::parser_callback_t saring = [](int dalam, json::parse_event_t e, json& v) {
+    if (e != json::parse_event_t::key) return true;
+    if (dalam == 1) return v == "item";
+    if (dalam == 3) return v == "item_id" || v == "nilai_ini";
+    return true;
+  };
   std::vector<BiayaBorongan> hasil;
   while (COBA(st.langkah())) {
     // The snapshot is frozen at approval; one that cannot be read adds
     // nothing rather than stopping the whole report.
-    const json h = json::parse(st.kolom_null(0) ? std::string_view() : st.kolom_teks_lihat(0), nullptr, false);
+    const json h = json::parse(st.kolom_null(0) ? std::string_view() : st.kolom_teks_lihat(0), saring, false);
     if (!h.is_object()) continue;
     auto item = h.find("item");
     if (item == h.end() || !item->is_array()) continue;

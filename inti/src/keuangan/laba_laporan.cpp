@@ -136,19 +136,23 @@ HasilOperasi keu_laba(Db& db, const json& args) {
     const double realisasi = jumlah(b.real);
     if (!(b.volume > 0) && !(std::fabs(realisasi) >= 1e-9)) continue;
     const double rt_jumlah = jumlah(rt);
-    item.push_back({{"item_id", b.id},
-                    {"no", b.no},
-                    {"uraian", b.uraian},
-                    {"satuan", b.satuan},
-                    {"vol_kontrak", angka_json(volume)},
-                    {"vol_terpasang", angka_json(b.volume)},
-                    {"progres", angka_json(p * 100)},
-                    {"pendapatan", angka_json(nilai)},
-                    {"rap_terpasang", angka_json(rt_jumlah)},
-                    {"realisasi", angka_json(realisasi)},
-                    {"selisih", angka_json(rt_jumlah - realisasi)},
-                    {"rap_total", angka_json(jumlah(rj))},
-                    {"rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b)}});
+    // Member by member, moved in: there is a row for every item at work.
+    json baris(json::value_t::object);
+    auto& o = baris.get_ref<json::object_t&>();
+    o.emplace("item_id", b.id);
+    o.emplace("no", b.no);
+    o.emplace("uraian", b.uraian);
+    o.emplace("satuan", b.satuan);
+    o.emplace("vol_kontrak", angka_json(volume));
+    o.emplace("vol_terpasang", angka_json(b.volume));
+    o.emplace("progres", angka_json(p * 100));
+    o.emplace("pendapatan", angka_json(nilai));
+    o.emplace("rap_terpasang", angka_json(rt_jumlah));
+    o.emplace("realisasi", angka_json(realisasi));
+    o.emplace("selisih", angka_json(rt_jumlah - realisasi));
+    o.emplace("rap_total", angka_json(jumlah(rj)));
+    o.emplace("rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b));
+    item.push_back(std::move(baris));
   }
   for (size_t k = 0; k < 5; ++k) {
     biaya[k] += r.tidak_teralokasi[k];
@@ -156,7 +160,7 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   }
   const double biaya_total = jumlah(biaya);
 
-  const json termin = COBA(termin_daftar(db, json{{"proyek_id", proyek_id}}));
+  const json termin = COBA(termin_daftar_dengan(db, proyek_id, rab));
   const json ringkas_termin = salin(termin, "ringkas");
   const DendaPotongan dp = COBA(denda_potongan(db, proyek_id));
   const auto pph_persen = COBA(db.nilai<double>("SELECT pph_persen FROM kontrak WHERE proyek_id = ?1", proyek_id));
@@ -170,8 +174,9 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   if (pph_persen) pph_final = bulat(*pph_persen / 100 * pendapatan);
 
   const ArusKas kas = COBA(arus_kas(db, proyek_id));
-  const json upah_terutang = COBA(utang_upah(db, proyek_id));
-  const json utang = COBA(utang_daftar(db, json{{"proyek_id", proyek_id}}));
+  // The attendance was valued for the labour cost above.
+  const json upah_terutang = COBA(utang_upah_dengan(db, proyek_id, r.upah));
+  const double utang_sisa = COBA(sisa_utang_proyek(db, proyek_id));
 
   auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };
   return json{
@@ -211,7 +216,7 @@ HasilOperasi keu_laba(Db& db, const json& args) {
        {{"piutang_termin", salin(ringkas_termin, "belum_dibayar")},
         {"retensi_ditahan", salin(ringkas_termin, "retensi_ditahan")},
         {"sisa_uang_muka", salin(ringkas_termin, "sisa_um")},
-        {"utang_rekanan", angka_json(angka_di(salin(utang, "ringkas"), "sisa"))},
+        {"utang_rekanan", angka_json(std::isfinite(utang_sisa) ? utang_sisa : 0)},
         {"upah_terutang", salin(upah_terutang, "total")},
         {"material_on_site", angka_json(r.material_on_site)},
         {"prestasi_ditagih_bruto", salin(ringkas_termin, "bruto_ditagih")}}}};

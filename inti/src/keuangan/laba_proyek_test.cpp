@@ -5,6 +5,9 @@
 
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/keuangan/uji_laba.hpp"
+#include "inti/src/keuangan/utang.hpp"
+#include "inti/src/termin/termin.hpp"
+#include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
 namespace {
@@ -173,6 +176,58 @@ TEST_F(Realisasi, PerPekerjaanDanJenis) {
 }
 
 // Without VAT credit an other bill costs its VAT as well.
+// The project's position takes its sums from the bill register, the
+// payables list and the wages owed as those views give them, with every
+// kind of bill, payment and claim behind them.
+TEST_F(Realisasi, PosisiSamaDenganDaftarnya) {
+  auto tagihan = [&](const std::string& id, const std::string& jenis, int nomor, const std::string& status,
+                     const json& hitung, const json& kolom = json::object()) {
+    jalan_sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, hitung, dibuat)"
+              " VALUES (?1, 'p1', ?2, ?3, '2026-06-10', ?4, ?5, '1')",
+              id, jenis, nomor, status, hitung.is_null() ? json(nullptr) : json(hitung.dump()));
+    for (const auto& [k, v] : kolom.items()) jalan_sql("UPDATE termin SET " + k + " = ?2 WHERE id = ?1", id, v);
+  };
+  tagihan("t-um", "uang_muka", 0, "dibayar", nullptr, {{"nilai", 300000}});
+  tagihan("t-1", "termin", 1, "dibayar",
+          {{"tagihan", 400000}, {"bruto", 500000}, {"angsuran_um", 60000}, {"retensi", 25000}, {"fisik", 20}});
+  tagihan("t-2", "termin", 2, "dikirim",
+          {{"tagihan", 250000.5}, {"bruto", 320000}, {"angsuran_um", 40000}, {"retensi", 16000}, {"fisik", 35}},
+          {{"kirim_tanggal", "2026-06-11"}});
+  tagihan("t-3", "termin", 3, "draf", nullptr);
+  tagihan("t-ret", "retensi", 4, "disetujui", nullptr, {{"nilai", 10000}, {"retensi_rinci", "{\"ditahan\":5000}"}});
+  // Payments of the payables: one paid, one reversed, one still proposed.
+  kas("k-bayar-2", 100, "utang", {{"utang_id", "u-2"}});
+  kas("k-balik", 13, "utang", {{"utang_id", "u-1"}, {"sumber", "balik"}, {"arah", "masuk"}});
+  kas("k-usul", 500, "utang", {{"utang_id", "u-3"}, {"status", "diajukan"}});
+  jalan_sql("UPDATE utang SET jatuh_tempo = '2026-06-20' WHERE id = 'u-2'");
+  // A claim whose frozen figure names its amount due.
+  jalan_sql("INSERT INTO opname_bor(id, borongan_id, proyek_id, nomor, sd, status, hitung, dibuat) VALUES"
+            " ('op-3', 'spk-1', 'p1', 2, '2026-06-12', 'disetujui', ?1, '1')",
+            json{{"item", json::array()}, {"tagihan", 4321.5}}.dump());
+
+  const json r = laba();
+  auto termin = termin_daftar(db, {{"proyek_id", "p1"}});
+  ASSERT_TRUE(termin) << termin.error();
+  auto utang = utang_daftar(db, {{"proyek_id", "p1"}});
+  ASSERT_TRUE(utang) << utang.error();
+  auto upah = utang_upah(db, "p1");
+  ASSERT_TRUE(upah) << upah.error();
+  const json& t = (*termin)["ringkas"];
+  const json& posisi = r["posisi"];
+  EXPECT_EQ(posisi["piutang_termin"], t["belum_dibayar"]);
+  EXPECT_EQ(posisi["retensi_ditahan"], t["retensi_ditahan"]);
+  EXPECT_EQ(posisi["sisa_uang_muka"], t["sisa_um"]);
+  EXPECT_EQ(posisi["prestasi_ditagih_bruto"], t["bruto_ditagih"]);
+  EXPECT_EQ(posisi["utang_rekanan"], (*utang)["ringkas"]["sisa"]);
+  EXPECT_EQ(posisi["upah_terutang"], (*upah)["total"]);
+  // Not all nothing: 1,110 less 13 paid, 222 less 100, 5,550; the bills
+  // sent and approved; the claims owed.
+  EXPECT_EQ(posisi["utang_rekanan"], 1097 + 122 + 5550);
+  EXPECT_EQ(posisi["sisa_uang_muka"], 300000 - 100000);
+  EXPECT_NE(posisi["piutang_termin"], 0);
+  EXPECT_NE(posisi["upah_terutang"], 0);
+}
+
 TEST_F(Realisasi, TagihanLainTanpaPpn) {
   jalan_sql("UPDATE proyek SET ppn = 0 WHERE id = 'p1'");
   const json r = laba();

@@ -17,19 +17,27 @@ namespace kestrova {
 
 namespace {
 
-// The records of the payables that `saring` picks (a condition on `u` with
-// one parameter), each with its payments; three queries whatever the count.
+// The payment state of the payables that `saring` picks (a condition on `u`
+// with one parameter) that any voucher names, in one query.
+Bantu<std::unordered_map<std::string, BayarUtang>> bayar_utang(Db& db, std::string_view saring,
+                                                               std::string_view kunci) {
+  std::unordered_map<std::string, BayarUtang> bayar;
+  auto st = COBA(db.siapkan(
+      "SELECT utang_id, coalesce(sum(CASE WHEN status = 'dibayar' AND ganti_id IS NULL AND sumber != 'balik'"
+      " THEN nilai END), 0), coalesce(sum(CASE WHEN status IN ('diajukan','disetujui') THEN nilai END), 0)"
+      " FROM kas WHERE utang_id IN (SELECT u.id FROM utang u WHERE " + std::string(saring) + ") GROUP BY utang_id"));
+  PASTIKAN(st.ikat(1, kunci));
+  while (COBA(st.langkah())) bayar[st.kolom_teks(0)] = BayarUtang{st.kolom_real(1), st.kolom_real(2)};
+  return bayar;
+}
+
+constexpr std::string_view URUT_DAFTAR = "ORDER BY u.status = 'batal', coalesce(u.jatuh_tempo, u.tanggal), u.dibuat";
+
+// The records of the payables that `saring` picks, each with its payments;
+// three queries whatever the count.
 Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci, std::string_view urut) {
   const std::string pilih = "SELECT u.id FROM utang u WHERE " + std::string(saring);
-  std::unordered_map<std::string, BayarUtang> bayar;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT utang_id, coalesce(sum(CASE WHEN status = 'dibayar' AND ganti_id IS NULL AND sumber != 'balik'"
-        " THEN nilai END), 0), coalesce(sum(CASE WHEN status IN ('diajukan','disetujui') THEN nilai END), 0)"
-        " FROM kas WHERE utang_id IN (" + pilih + ") GROUP BY utang_id"));
-    PASTIKAN(st.ikat(1, kunci));
-    while (COBA(st.langkah())) bayar[st.kolom_teks(0)] = BayarUtang{st.kolom_real(1), st.kolom_real(2)};
-  }
+  const auto bayar = COBA(bayar_utang(db, saring, kunci));
   std::unordered_map<std::string, json> pembayaran;
   {
     auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (" + pilih +
@@ -63,35 +71,39 @@ Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci,
       if (auto tempo = tanggal_ke_hari(st.kolom_teks_lihat(14)); tempo && hari - *tempo > 0 && sisa > 0.5)
         lewat = hari - *tempo;
     auto p = pembayaran.find(id);
-    hasil.push_back({{"id", id},
-                     {"proyek_id", st.kolom_teks(1)},
-                     {"jenis", st.kolom_teks(2)},
-                     {"nomor", st.kolom_teks(3)},
-                     {"tanggal", st.kolom_teks(4)},
-                     {"kategori", st.kolom_teks(5)},
-                     {"keterangan", st.kolom_teks(6)},
-                     {"status", status},
-                     {"status_catatan", st.kolom_teks(8)},
-                     {"pembuat", st.kolom_teks(9)},
-                     {"dibuat", st.kolom_teks(10)},
-                     {"rekanan_id", kas_dalam::teks_atau_null(st, 11)},
-                     {"po_id", kas_dalam::teks_atau_null(st, 12)},
-                     {"alat_id", kas_dalam::teks_atau_null(st, 13)},
-                     {"jatuh_tempo", kas_dalam::teks_atau_null(st, 14)},
-                     {"item_id", kas_dalam::teks_atau_null(st, 15)},
-                     {"rekanan", st.kolom_teks(16)},
-                     {"po_nomor", st.kolom_teks(17)},
-                     {"alat", st.kolom_teks(18)},
-                     {"pekerjaan", st.kolom_teks(19)},
-                     {"dpp", angka_json(st.kolom_real(20))},
-                     {"ppn", angka_json(st.kolom_real(21))},
-                     {"nilai", angka_json(nilai)},
-                     {"dibayar", angka_json(bu.dibayar)},
-                     {"proses", angka_json(bu.proses)},
-                     {"sisa", angka_json(sisa)},
-                     {"lunas", sisa <= 0.5 && status == "aktif"},
-                     {"lewat_hari", lewat},
-                     {"pembayaran", p == pembayaran.end() ? json::array() : std::move(p->second)}});
+    // Member by member, moved in: a list has a row for every payable.
+    json baris(json::value_t::object);
+    auto& o = baris.get_ref<json::object_t&>();
+    o.emplace("id", id);
+    o.emplace("proyek_id", st.kolom_teks(1));
+    o.emplace("jenis", st.kolom_teks(2));
+    o.emplace("nomor", st.kolom_teks(3));
+    o.emplace("tanggal", st.kolom_teks(4));
+    o.emplace("kategori", st.kolom_teks(5));
+    o.emplace("keterangan", st.kolom_teks(6));
+    o.emplace("status", status);
+    o.emplace("status_catatan", st.kolom_teks(8));
+    o.emplace("pembuat", st.kolom_teks(9));
+    o.emplace("dibuat", st.kolom_teks(10));
+    o.emplace("rekanan_id", kas_dalam::teks_atau_null(st, 11));
+    o.emplace("po_id", kas_dalam::teks_atau_null(st, 12));
+    o.emplace("alat_id", kas_dalam::teks_atau_null(st, 13));
+    o.emplace("jatuh_tempo", kas_dalam::teks_atau_null(st, 14));
+    o.emplace("item_id", kas_dalam::teks_atau_null(st, 15));
+    o.emplace("rekanan", st.kolom_teks(16));
+    o.emplace("po_nomor", st.kolom_teks(17));
+    o.emplace("alat", st.kolom_teks(18));
+    o.emplace("pekerjaan", st.kolom_teks(19));
+    o.emplace("dpp", angka_json(st.kolom_real(20)));
+    o.emplace("ppn", angka_json(st.kolom_real(21)));
+    o.emplace("nilai", angka_json(nilai));
+    o.emplace("dibayar", angka_json(bu.dibayar));
+    o.emplace("proses", angka_json(bu.proses));
+    o.emplace("sisa", angka_json(sisa));
+    o.emplace("lunas", sisa <= 0.5 && status == "aktif");
+    o.emplace("lewat_hari", lewat);
+    o.emplace("pembayaran", p == pembayaran.end() ? json::array() : std::move(p->second));
+    hasil.push_back(std::move(baris));
   }
   return hasil;
 }
@@ -251,8 +263,22 @@ Bantu<json> detail_utang(Db& db, std::string_view id) {
 }
 
 Bantu<json> detail_utang_proyek(Db& db, std::string_view proyek_id) {
-  return susun_utang(db, "u.proyek_id = ?1", proyek_id,
-                     "ORDER BY u.status = 'batal', coalesce(u.jatuh_tempo, u.tanggal), u.dibuat");
+  return susun_utang(db, "u.proyek_id = ?1", proyek_id, URUT_DAFTAR);
+}
+
+Bantu<double> sisa_utang_proyek(Db& db, std::string_view proyek_id) {
+  const auto bayar = COBA(bayar_utang(db, "u.proyek_id = ?1", proyek_id));
+  // Added up in the list's order, as the list's summary adds them.
+  auto st = COBA(db.siapkan("SELECT u.id, u.nilai FROM utang u WHERE u.proyek_id = ?1 AND u.status = 'aktif' " +
+                            std::string(URUT_DAFTAR)));
+  PASTIKAN(st.ikat(1, proyek_id));
+  double sisa = 0;
+  while (COBA(st.langkah())) {
+    auto b = bayar.find(st.kolom_teks(0));
+    const double s = st.kolom_real(1) - (b == bayar.end() ? 0 : b->second.dibayar);
+    if (std::isfinite(s)) sisa += s;
+  }
+  return sisa;
 }
 
 HasilOperasi utang_simpan(Db& db, const json& args) {

@@ -30,6 +30,10 @@ std::optional<int64_t> tempo_hari(std::string_view syarat);
 // The order read through po.baca (its refusal passes on unchanged) with the
 // sums of its active bills and the goods returned against it.
 Bantu<json> hitung_po(Db& db, std::string_view po_id);
+// hitung_po of each of the project's approved, sent or closed orders, by
+// order date: the orders, their lines, receipts, returns and bills read
+// once for all of them.
+Bantu<std::vector<json>> hitung_po_proyek(Db& db, std::string_view proyek_id);
 // The value of the order's other active bills, this bill left out.
 Bantu<double> tagihan_po_lain(Db& db, std::string_view po_id, std::string_view utang_id);
 
@@ -51,8 +55,10 @@ Bantu<json> detail_utang(Db& db, std::string_view id);
 // by due date (the invoice date without one), then by creation.
 Bantu<json> detail_utang_proyek(Db& db, std::string_view proyek_id);
 
-// The records whose status is "aktif", in order.
-json utang_aktif(const json& daftar);
+// What the project's active payables still owe in all: the `ringkas.sisa`
+// of utang.daftar, without the list.
+Bantu<double> sisa_utang_proyek(Db& db, std::string_view proyek_id);
+
 // {rekanan, nilai, sisa} per partner name, in byte order of the name.
 json baris_per_rekanan(const std::map<std::string, std::pair<double, double>>& per_rekanan);
 

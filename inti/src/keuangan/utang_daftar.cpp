@@ -11,13 +11,6 @@ namespace kestrova {
 
 using kas_dalam::angka_di;
 
-json utang_aktif(const json& daftar) {
-  json hasil = json::array();
-  for (const auto& u : daftar)
-    if (u.is_object() && u.value("status", json()) == "aktif") hasil.push_back(u);
-  return hasil;
-}
-
 json baris_per_rekanan(const std::map<std::string, std::pair<double, double>>& per_rekanan) {
   json hasil = json::array();
   for (const auto& [nama, jumlah] : per_rekanan)
@@ -30,19 +23,10 @@ HasilOperasi utang_daftar(Db& db, const json& args) {
   json utang = COBA(detail_utang_proyek(db, proyek_id));
 
   json po = json::array();
-  {
-    std::vector<std::string> ids;
-    auto st = COBA(db.siapkan("SELECT id FROM po WHERE proyek_id = ?1 AND status IN ('disetujui','dikirim','selesai')"
-                              " ORDER BY tanggal"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
-    for (const auto& id : ids) {
-      json h = COBA(hitung_po(db, id));
-      // Also an order whose bills exceed the goods kept, so that its row
-      // can say so.
-      if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
-    }
-  }
+  for (auto& h : COBA(hitung_po_proyek(db, proyek_id)))
+    // Also an order whose bills exceed the goods kept, so that its row can
+    // say so.
+    if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
 
   json alat = json::array();
   for (auto& a : COBA(daftar_alat_rinci(db, proyek_id)))
@@ -52,7 +36,8 @@ HasilOperasi utang_daftar(Db& db, const json& args) {
 
   std::map<std::string, std::pair<double, double>> per_rekanan;
   double sisa = 0, lewat = 0;
-  for (const auto& u : utang_aktif(utang)) {
+  for (const auto& u : utang) {
+    if (!u.is_object() || u.value("status", json()) != "aktif") continue;
     const double s = angka_di(u, "sisa");
     auto& r = per_rekanan[u["rekanan"].is_string() ? u["rekanan"].get<std::string>() : std::string()];
     r.first += angka_di(u, "nilai");

@@ -196,6 +196,83 @@ TEST_F(Utang, ReturMengurangiUsulanTagihan) {
   EXPECT_EQ((*h)["diretur_dpp"], 4000000);
 }
 
+// The list reads every order of the project at once; each row is what the
+// proposal of that order (read through po.baca) says, on orders of every
+// kind: several lines bought in a purchase unit, a material returned across
+// two lines, bills beyond the goods kept, nothing received, and orders the
+// list leaves out (draft, cancelled, another project).
+TEST_F(Utang, DaftarPesananSamaDenganUsulanTiapPesanan) {
+  po("po-lebih-002", "p1", "selesai", "2026-06-01");
+  po("po-kosong-1", "p1", "disetujui", "2026-05-20");
+  po("po-draf-002", "p1", "draf");
+  po("po-batal-02", "p1", "batal");
+  po("po-lain-001", "p2", "disetujui");
+  sql("INSERT INTO po(id, proyek_id, nomor, tanggal, pemasok_id, status, ppn_persen, ongkir, syarat, pembuat_id,"
+      " pembuat, dibuat) VALUES ('po-multi-01', 'p1', 'PO-0010/2026', '2026-05-28', NULL, 'dikirim', 11, 250000,"
+      " 'Tempo 14 hari', 'u', 'U', '1');"
+      "INSERT INTO po_baris(id, po_id, urut, kunci, nama, satuan, jumlah, harga, satuan_beli, jumlah_beli, faktor)"
+      " VALUES ('po-multi-01-c', 'po-multi-01', 3, 'besi', 'Besi', 'kg', 120, 150000, 'ikat', 2, 60),"
+      " ('po-multi-01-a', 'po-multi-01', 1, 'pasir', 'Pasir', 'm3', 7.5, 310000.5, '', NULL, 1),"
+      " ('po-multi-01-b', 'po-multi-01', 2, 'pasir', 'Pasir ayak', 'm3', 2.25, 333333.33, '', NULL, 1);"
+      "INSERT INTO terima(id, proyek_id, po_id, tanggal, pembuat_id, pembuat, dibuat) VALUES"
+      " ('tr-multi-01', 'p1', 'po-multi-01', '2026-06-02', 'u', 'U', '1'),"
+      " ('tr-lebih-02', 'p1', 'po-lebih-002', '2026-06-02', 'u', 'U', '1');"
+      "INSERT INTO terima_baris(id, terima_id, po_baris_id, kunci, nama, satuan, jumlah) VALUES"
+      " ('trb-multi-1', 'tr-multi-01', 'po-multi-01-a', 'pasir', 'Pasir', 'm3', 4.1),"
+      " ('trb-multi-2', 'tr-multi-01', 'po-multi-01-a', 'pasir', 'Pasir', 'm3', 3.3),"
+      " ('trb-multi-3', 'tr-multi-01', 'po-multi-01-b', 'pasir', 'Pasir ayak', 'm3', 2.25),"
+      " ('trb-multi-4', 'tr-multi-01', 'po-multi-01-c', 'besi', 'Besi', 'kg', 60),"
+      " ('trb-lebih-2', 'tr-lebih-02', 'po-lebih-002-b', 'semen', 'Semen', 'zak', 10);"
+      "INSERT INTO pakai(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, jenis, po_id) VALUES"
+      " ('rt-multi-01', 'p1', '2026-06-03', 'u', 'U', '1', 'retur', 'po-multi-01'),"
+      " ('rt-semen-01', 'p1', '2026-06-03', 'u', 'U', '1', 'retur', 'po-00000001'),"
+      " ('pk-multi-01', 'p1', '2026-06-03', 'u', 'U', '1', 'pakai', 'po-multi-01');"
+      "INSERT INTO pakai_baris(id, pakai_id, kunci, nama, satuan, jumlah) VALUES"
+      " ('rt-multi-01-0', 'rt-multi-01', 'pasir', 'Pasir', 'm3', 5),"
+      " ('rt-multi-01-1', 'rt-multi-01', 'pasir', 'Pasir', 'm3', 3.5),"
+      " ('rt-semen-01-0', 'rt-semen-01', 'semen', 'Semen', 'zak', 5),"
+      " ('pk-multi-01-0', 'pk-multi-01', 'besi', 'Besi', 'kg', 30);"
+      "INSERT INTO utang(id, proyek_id, rekanan_id, jenis, po_id, nomor, tanggal, dpp, ppn, nilai, kategori, status,"
+      " dibuat) VALUES ('tg-multi-01', 'p1', 'sup-0001', 'po', 'po-multi-01', 'A', '2026-06-04', 1000000.5, 110000,"
+      " 1110001, 'bahan', 'aktif', '1'), ('tg-multi-02', 'p1', 'sup-0001', 'po', 'po-multi-01', 'B', '2026-06-04',"
+      " 200000, 22000, 222000, 'bahan', 'aktif', '2'), ('tg-lebih-02', 'p1', 'sup-0001', 'po', 'po-lebih-002', 'C',"
+      " '2026-06-04', 2000000, 220000, 2220000, 'bahan', 'aktif', '3'), ('tg-batal-2', 'p1', 'sup-0001', 'po',"
+      " 'po-kosong-1', 'D', '2026-06-04', 9000000, 0, 9000000, 'bahan', 'batal', '4')");
+
+  auto semua = hitung_po_proyek(db, "p1");
+  ASSERT_TRUE(semua) << semua.error();
+  json lama = json::array(), daftar_lama = json::array();
+  auto st = db.siapkan("SELECT id FROM po WHERE proyek_id = 'p1' AND status IN ('disetujui','dikirim','selesai')"
+                       " ORDER BY tanggal");
+  ASSERT_TRUE(st);
+  while (*st->langkah()) {
+    auto h = hitung_po(db, st->kolom_teks(0));
+    ASSERT_TRUE(h) << h.error();
+    if ((*h)["usul_nilai"].get<double>() > 0.5 || (*h)["lebih_tagih"].get<double>() > 0.5) daftar_lama.push_back(*h);
+    lama.push_back(std::move(*h));
+  }
+  ASSERT_EQ(lama.size(), 4u);
+  EXPECT_EQ(json(*semua), lama);
+  EXPECT_EQ(daftar()["belum_ditagih_po"], daftar_lama);
+  ASSERT_EQ(daftar_lama.size(), 3u);
+  auto cari = [&](const char* id) {
+    for (const auto& h : lama)
+      if (h["po_id"] == id) return h;
+    return json();
+  };
+  // 8.5 m3 of sand returned go back through the first line (7.4 received)
+  // and then the second; steel used on site is no return.
+  const json multi = cari("po-multi-01");
+  const double pertama = 4.1 + 3.3;
+  EXPECT_EQ(multi["pemasok_id"], nullptr);
+  EXPECT_EQ(multi["diretur_dpp"], std::round(pertama * 310000.5 + (8.5 - pertama) * 333333.33));
+  EXPECT_EQ(multi["sudah_ditagih"], 1332001);
+  EXPECT_EQ(multi["tempo_hari"], 14);
+  // 10 of 100 sacks received: 1,050,000 + VAT kept, 2,220,000 billed.
+  EXPECT_EQ(cari("po-lebih-002")["lebih_tagih"], 2220000 - 1165500);
+  EXPECT_EQ(cari("po-kosong-1")["usul_nilai"], 0);
+}
+
 TEST_F(Utang, SimpanMenolakBerurutan) {
   po("po-draf-001", "p1", "draf");
   po("po-lain-001", "p2", "disetujui");

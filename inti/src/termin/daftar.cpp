@@ -135,6 +135,11 @@ Bantu<std::vector<json>> termin_dibukukan(Db& db) {
 HasilOperasi termin_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
+  // The estimate once, for the open bills' calculations and the contract value.
+  return termin_daftar_dengan(db, proyek_id, hitung_rab(db, proyek_id));
+}
+
+Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<json>& rab) {
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
 
   // An approved progress bill is listed from the totals its row keeps (its
@@ -158,8 +163,6 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
     }
   }
   const int64_t hari = hari_ini();
-  // The estimate once, for the open bills' calculations and the contract value.
-  const Bantu<json> rab = hitung_rab(db, proyek_id);
 
   json daftar = json::array();
   json prestasi_fisik = nullptr;

@@ -91,6 +91,10 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id);
 // ---- operations ----------------------------------------------------------
 HasilOperasi termin_baca(Db& db, const json& args);    // `id`
 HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
+// termin_daftar of a contracted project with the estimate its caller has
+// computed already (hitung_rab of the same project, read in the same
+// transaction): the reply is the same, the estimate is not computed again.
+Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<json>& rab);
 HasilOperasi termin_buat(Db& db, const json& args);
 HasilOperasi termin_ubah(Db& db, const json& args);
 HasilOperasi termin_isi_lapangan(Db& db, const json& args);

@@ -220,5 +220,8 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id);
 // absensi_belum_dibon, total}. Read by the payables list and the profit
 // report, which have checked the caller's rights.
 Bantu<json> utang_upah(Db& db, std::string_view proyek_id);
+// The same with the attendance summary (nilai_absensi's `ringkasan`) the
+// caller has read already.
+Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& absensi);
 
 }  // namespace kestrova

@@ -63,7 +63,83 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
   return hasil;
 }
 
+namespace {
+
+// What an approved claim's row gives of hitung_opname_borongan: its number,
+// the contract's title and partner, and the amount due its frozen
+// calculation holds.
+struct KlaimBeku {
+  json nomor, judul, rekanan;
+  double tagihan = 0;
+};
+
+// The amount due of a frozen calculation read as its parsed tree would give
+// it (the last top-level `tagihan` when it is a number, else 0), without
+// building the tree; false when the text is no JSON object.
+class TagihanBeku : public nlohmann::json_sax<json> {
+ public:
+  double tagihan = 0;
+  bool objek = false;
+
+  bool null() override { return nilai(0); }
+  bool boolean(bool) override { return nilai(0); }
+  bool number_integer(number_integer_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_unsigned(number_unsigned_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_float(number_float_t x, const string_t&) override { return nilai(x); }
+  bool string(string_t&) override { return nilai(0); }
+  bool binary(binary_t&) override { return nilai(0); }
+  bool start_object(std::size_t) override { return mulai(true); }
+  bool start_array(std::size_t) override { return mulai(false); }
+  bool end_object() override { return --dalam_, true; }
+  bool end_array() override { return --dalam_, true; }
+  bool key(string_t& k) override {
+    if (dalam_ == 1) di_tagihan_ = k == "tagihan";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  int dalam_ = 0;
+  bool di_tagihan_ = false;
+
+  bool nilai(double x) {
+    if (dalam_ == 1 && di_tagihan_) tagihan = x;
+    di_tagihan_ = false;
+    return true;
+  }
+  bool mulai(bool obj) {
+    if (dalam_ == 0) objek = obj;
+    nilai(0);
+    ++dalam_;
+    return true;
+  }
+};
+
+// The project's approved claims whose contract exists and whose frozen
+// calculation reads as an object, by claim id, in one query.
+Bantu<std::unordered_map<std::string, KlaimBeku>> klaim_beku(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT o.id, o.nomor, o.hitung, b.judul, coalesce(p.nama, '') FROM opname_bor o JOIN borongan b ON b.id = "
+      "o.borongan_id LEFT JOIN pemasok p ON p.id = b.rekanan_id WHERE o.proyek_id = ?1 AND o.status = 'disetujui'"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::unordered_map<std::string, KlaimBeku> hasil;
+  while (COBA(st.langkah())) {
+    if (st.kolom_null(2)) continue;
+    TagihanBeku h;
+    if (!json::sax_parse(st.kolom_teks_lihat(2), &h) || !h.objek) continue;
+    hasil.emplace(st.kolom_teks(0), KlaimBeku{st.kolom_int(1), st.kolom_json(3), st.kolom_json(4), h.tagihan});
+  }
+  return hasil;
+}
+
+}  // namespace
+
 Bantu<json> utang_upah(Db& db, std::string_view proyek_id) {
+  auto absensi = COBA(nilai_absensi(db, proyek_id));
+  return utang_upah_dengan(db, proyek_id, absensi.ringkasan);
+}
+
+Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& absensi) {
   json bon = json::array();
   double jumlah_bon = 0;
   auto vouchers = COBA(db.semua("SELECT id, status FROM bon_upah WHERE proyek_id = ?1 AND status != 'dibayar'",
@@ -80,22 +156,31 @@ Bantu<json> utang_upah(Db& db, std::string_view proyek_id) {
                    {"dibayar", kunci_atau_null(total, "dibayar")},
                    {"sd", kunci_atau_null(r, "sd")}});
   }
-  auto absensi = COBA(nilai_absensi(db, proyek_id));
-  const double belum = angka_atau_nol(kunci_atau_null(absensi.ringkasan, "belum_dibon"));
+  const double belum = angka_atau_nol(kunci_atau_null(absensi, "belum_dibon"));
 
+  // An approved claim's calculation is frozen on its row; only a claim
+  // without a readable one (or without its contract) is read whole.
   json opname = json::array();
   double jumlah_opname = 0;
+  const auto beku = COBA(klaim_beku(db, proyek_id));
   auto klaim = COBA(db.semua("SELECT o.id FROM opname_bor o WHERE o.proyek_id = ?1 AND o.status = 'disetujui'",
                              proyek_id));
   for (const auto& k : klaim) {
-    json r = COBA(hitung_opname_borongan(db, json{{"id", k["id"]}}));
-    const json spk = kunci_atau_null(r, "borongan");
-    const double tagihan = angka_atau_nol(kunci_atau_null(kunci_atau_null(r, "hitung"), "tagihan"));
+    KlaimBeku baris;
+    if (auto b = beku.find(k["id"].get<std::string>()); b != beku.end()) {
+      baris = b->second;
+    } else {
+      json r = COBA(hitung_opname_borongan(db, json{{"id", k["id"]}}));
+      const json spk = kunci_atau_null(r, "borongan");
+      baris = {kunci_atau_null(r, "nomor"), kunci_atau_null(spk, "judul"), kunci_atau_null(spk, "rekanan"),
+               angka_atau_nol(kunci_atau_null(kunci_atau_null(r, "hitung"), "tagihan"))};
+    }
+    const double tagihan = baris.tagihan;
     jumlah_opname += tagihan;
     opname.push_back({{"id", k["id"]},
-                      {"nomor", kunci_atau_null(r, "nomor")},
-                      {"borongan", kunci_atau_null(spk, "judul")},
-                      {"rekanan", kunci_atau_null(spk, "rekanan")},
+                      {"nomor", std::move(baris.nomor)},
+                      {"borongan", std::move(baris.judul)},
+                      {"rekanan", std::move(baris.rekanan)},
                       {"tagihan", angka_json(tagihan)}});
   }
   return json{{"bon", std::move(bon)},

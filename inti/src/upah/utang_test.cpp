@@ -121,6 +121,66 @@ TEST_F(Utang, UtangUpah) {
   EXPECT_EQ(*utang_upah(db, "p2"), *r);
 }
 
+// The approved claims are read together from their frozen calculations;
+// a claim without a readable one is computed as the claim view computes it.
+// Either way each row is what that view says of the claim.
+TEST_F(Utang, OpnameSamaDenganBacaanTiapKlaim) {
+  spk("spk-utang-001", {{{"item_id", "i-galian"}, {"harga", 1000}}}, {{"judul", "Galian"}, {"retensi", 5}});
+  spk("spk-utang-002", {{{"item_id", "i-plester"}, {"harga", 100}}}, {{"judul", "Plester"}, {"rekanan_id", "rk-abadi"}});
+  const std::vector<std::pair<std::string, std::string>> klaim = {
+      {"opb-beku-001", "spk-utang-001"}, {"opb-rusak-01", "spk-utang-002"}, {"opb-kosong-1", "spk-utang-001"},
+      {"opb-larik-01", "spk-utang-002"}, {"opb-draf-001", "spk-utang-001"}};
+  double volume = 2;
+  int hari = 10;
+  for (const auto& [id, spk_id] : klaim) {
+    opname(id, spk_id, "2026-05-" + std::to_string(++hari));
+    ubah_volume(id, {{{"item_id", spk_id == "spk-utang-001" ? "i-galian" : "i-plester"}, {"volume", volume += 1.5}}});
+    if (id != "opb-draf-001") setujui(id);
+  }
+  sql("UPDATE opname_bor SET hitung = '{\"tagihan\":' WHERE id = 'opb-rusak-01';"
+      "UPDATE opname_bor SET hitung = NULL WHERE id = 'opb-kosong-1';"
+      "UPDATE opname_bor SET hitung = '[1]' WHERE id = 'opb-larik-01';"
+      "UPDATE opname_bor SET hitung = json_set(hitung, '$.tagihan', 1234.5) WHERE id = 'opb-beku-001'");
+  auto lama = [&] {
+    json hasil = json::array();
+    auto ids = db.semua("SELECT id FROM opname_bor WHERE proyek_id = 'p1' AND status = 'disetujui'");
+    EXPECT_TRUE(ids) << ids.error();
+    for (const auto& k : *ids) {
+      auto r = hitung_opname_borongan(db, {{"id", k["id"]}});
+      EXPECT_TRUE(r) << r.error();
+      const json& h = (*r)["hitung"];
+      hasil.push_back({{"id", k["id"]},
+                       {"nomor", (*r)["nomor"]},
+                       {"borongan", (*r)["borongan"]["judul"]},
+                       {"rekanan", (*r)["borongan"]["rekanan"]},
+                       {"tagihan", h.is_object() && h.value("tagihan", json()).is_number() ? h["tagihan"] : json(0.0)}});
+    }
+    return hasil;
+  };
+  auto r = utang_upah(db, "p1");
+  ASSERT_TRUE(r) << r.error();
+  const json harap = lama();
+  ASSERT_EQ(harap.size(), 4u);
+  EXPECT_EQ((*r)["opname"], harap);
+  EXPECT_EQ((*r)["opname"][0]["tagihan"], 1234.5);
+  // Frozen figures of odd shapes read as their parsed tree reads.
+  for (const char* hitung : {R"({"tagihan":{"x":1},"item":[{"tagihan":9}]})", R"({"tagihan":"5","tagihan":7})",
+                             R"({"tagihan":7,"tagihan":null})", R"({"item":[],"tagihan":-0})", R"({"tagihan":1e999})"}) {
+    SCOPED_TRACE(hitung);
+    sql("UPDATE opname_bor SET hitung = '" + std::string(hitung) + "' WHERE id = 'opb-larik-01'");
+    auto u = utang_upah(db, "p1");
+    ASSERT_TRUE(u) << u.error();
+    EXPECT_EQ((*u)["opname"], lama());
+  }
+
+  // A claim whose contract is gone fails the figure as its own view fails.
+  sql("PRAGMA foreign_keys = OFF; UPDATE opname_bor SET borongan_id = 'spk-hilang' WHERE id = 'opb-beku-001';"
+      "PRAGMA foreign_keys = ON");
+  r = utang_upah(db, "p1");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), hitung_opname_borongan(db, {{"id", "opb-beku-001"}}).error());
+}
+
 // An attendance row whose worker row is gone fails the whole figure.
 TEST_F(Utang, AbsensiTanpaTukangMenggagalkan) {
   sql("PRAGMA foreign_keys = OFF; DELETE FROM tukang WHERE id = 'tk-budi'; PRAGMA foreign_keys = ON");
