@@ -109,18 +109,21 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   if (diminta && diminta->empty()) diminta.reset();
   const auto pilih = pilih_versi_besi(diminta, versi);
 
-  const double s = COBA(baca_sisa_potong(db, proyek_id));
-  const double n = COBA(baca_lewatan_d(db, proyek_id));
-  auto rab_besi = COBA(kebutuhan_besi(db, proyek_id));
+  // Read once for the weights and for the summary's own figures.
+  DasarBeratBesi dasar{.varian = peta,
+                       .sisa_potong = COBA(baca_sisa_potong(db, proyek_id)),
+                       .lewatan_d = COBA(baca_lewatan_d(db, proyek_id)),
+                       .rab = COBA(kebutuhan_besi(db, proyek_id))};
+  const double s = dasar.sisa_potong;
+  const double n = dasar.lewatan_d;
+  const KebutuhanBesi& rab_besi = dasar.rab;
   const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
 
   PetaBeratBesi berat;
-  std::map<std::string, std::string> sidik_item;
   if (pilih) {
     auto pemilik = COBA(db.nilai<std::string>("SELECT proyek_id FROM besi_versi WHERE id = ?1", *pilih));
     if (!pemilik || *pemilik != proyek_id) return std::unexpected("Versi rincian besi bukan milik proyek ini.");
-    berat = COBA(hitung_berat_besi(db, proyek_id, *pilih));
-    sidik_item = COBA(sidik_versi_besi(db, *pilih));
+    berat = COBA(hitung_berat_besi(db, dasar, *pilih, true));
   }
   const std::string sidik_kosong = hex16(siphash13(""));
 
@@ -135,6 +138,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   };
   std::vector<Baris> baris;
   double total_rab = 0, total_bersih = 0;
+  size_t panjang_teks = 4096;  // a generous guess of the reply's length
   for (const auto& b : rab.bagian)
     for (const auto& it : b.item) {
       auto kb = rab_besi.find(it.id);
@@ -147,6 +151,9 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
         for (const auto& [_, bv] : r.berat->per_varian) r.kg_bersih += bv.kg_bersih;
       total_rab += r.rab_kg;
       total_bersih += r.kg_bersih;
+      panjang_teks += 1024 + it.uraian.size() * 2;
+      if (r.berat)
+        for (const auto& p : r.berat->baris) panjang_teks += 320 + p.id.size() + 2 * (p.elemen.size() + p.catatan.size());
       baris.push_back(r);
     }
 
@@ -160,7 +167,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   // Written as it goes, members in the order the sorted tree holds them:
   // the cut-list lines (ten an item in a large project) are most of it.
   TeksJson keluar;
-  keluar.isi.reserve(baris.size() * 600 + 4096);
+  keluar.isi.reserve(panjang_teks);
   PenulisJson w(keluar.isi);
   w.buka_objek();
   w.kunci("berlaku");
@@ -232,12 +239,9 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
     w.kunci("selisih_persen");
     if (r.rab_kg > 0 && r.kg_bersih > 0) w.angka((banding - r.rab_kg) / r.rab_kg * 100);
     else w.kosong();
-    std::string sidik;
-    if (pilih) {
-      auto f = sidik_item.find(it.id);
-      sidik = f == sidik_item.end() ? sidik_kosong : f->second;
-    }
-    w.kunci("sidik").teks(sidik);
+    w.kunci("sidik").teks(!pilih    ? std::string_view()
+                           : r.berat ? std::string_view(r.berat->sidik)
+                                     : std::string_view(sidik_kosong));
     w.kunci("uraian").teks(it.uraian);
     w.kunci("vol_kontrak").angka(it.volume_kontrak());
     w.tutup_objek();
