@@ -6,6 +6,7 @@
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -58,7 +59,8 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::
   return hitung_berat_besi(db, dasar, versi_id);
 }
 
-Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std::string_view versi_id, bool sidik) {
+Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std::string_view versi_id,
+                                       bool untuk_ringkas) {
   const auto& varian = dasar.varian;
   const auto& rab = dasar.rab;
   const double n = dasar.lewatan_d;
@@ -90,7 +92,7 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
     }
   }
   // The fingerprint takes the percentages in code order, then the lines.
-  if (sidik)
+  if (untuk_ringkas)
     for (auto& [_, item] : hasil) {
       auto urut = item.persen;
       std::sort(urut.begin(), urut.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -100,11 +102,12 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
   {
     auto st = COBA(db.siapkan(
         "SELECT item_id, id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, jarak, kg, catatan" +
-        (sidik ? ", " + std::string(SQL_SIDIK_POTONG) : std::string()) +
+        (untuk_ringkas ? ", " + std::string(SQL_SIDIK_POTONG) : std::string()) +
         " FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
     PASTIKAN(st.ikat(1, versi_id));
     // An item's lines come together: its map entry is looked up once, and
-    // its lines gather here to be moved into it in one allocation.
+    // its lines gather here to be moved into it in one allocation (or, for
+    // the summary, are written as its reply's text straight from the row).
     BeratBesiItem* item = nullptr;
     std::string item_id;
     std::vector<BarisPotongBesi> baris;
@@ -119,7 +122,7 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
         item = &hasil[item_id];
         item->cara = "potong";
       }
-      if (sidik) {
+      if (untuk_ringkas) {
         item->sidik += st.kolom_teks_lihat(12);
         item->sidik += '\xff';
       }
@@ -135,20 +138,44 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
       else if (!st.kolom_null(10))
         kg_hitung = st.kolom_real(10);
       auto opsional = [&](int i) { return st.kolom_null(i) ? std::nullopt : std::optional<double>(st.kolom_real(i)); };
-      baris.push_back(BarisPotongBesi{
-          .id = st.kolom_teks(1),
-          .elemen = st.kolom_teks(3),
-          .varian = kode,
-          .catatan = st.kolom_teks(11),
-          .urut = st.kolom_int(2),
-          .jumlah_elemen = jumlah_elemen,
-          .kg_hitung = kg_hitung,
-          .batang = opsional(6),
-          .panjang = opsional(7),
-          .bentang = opsional(8),
-          .jarak = opsional(9),
-          .kg = opsional(10),
-          .jumlah_potong = ada_batang ? std::optional<int64_t>(bulat_jenuh(batang * jumlah_elemen)) : std::nullopt});
+      const auto jumlah_potong =
+          ada_batang ? std::optional<int64_t>(bulat_jenuh(batang * jumlah_elemen)) : std::nullopt;
+      if (untuk_ringkas) {
+        // Members in the order the sorted tree held them.
+        if (item->baris_teks.empty()) item->baris_teks.reserve(2048);
+        else item->baris_teks += ',';
+        PenulisJson w(item->baris_teks);
+        w.buka_objek();
+        w.kunci("batang").atau_kosong(opsional(6));
+        w.kunci("bentang").atau_kosong(opsional(8));
+        w.kunci("catatan").teks(st.kolom_teks_lihat(11));
+        w.kunci("elemen").teks(st.kolom_teks_lihat(3));
+        w.kunci("id").teks(st.kolom_teks_lihat(1));
+        w.kunci("jarak").atau_kosong(opsional(9));
+        w.kunci("jumlah_elemen").angka(jumlah_elemen);
+        w.kunci("jumlah_potong").atau_kosong(jumlah_potong);
+        w.kunci("kg").atau_kosong(opsional(10));
+        w.kunci("kg_hitung").angka(kg_hitung);
+        w.kunci("panjang").atau_kosong(opsional(7));
+        w.kunci("urut").bulat(st.kolom_int(2));
+        w.kunci("varian").teks(kode);
+        w.tutup_objek();
+      } else {
+        baris.push_back(BarisPotongBesi{
+            .id = st.kolom_teks(1),
+            .elemen = st.kolom_teks(3),
+            .varian = kode,
+            .catatan = st.kolom_teks(11),
+            .urut = st.kolom_int(2),
+            .jumlah_elemen = jumlah_elemen,
+            .kg_hitung = kg_hitung,
+            .batang = opsional(6),
+            .panjang = opsional(7),
+            .bentang = opsional(8),
+            .jarak = opsional(9),
+            .kg = opsional(10),
+            .jumlah_potong = jumlah_potong});
+      }
       auto& bv = item->per_varian[kode];
       bv.kg_bersih += kg_hitung;
       if (ada_batang && ada_panjang)
@@ -158,7 +185,7 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
     }
     simpan_baris();
   }
-  if (sidik)
+  if (untuk_ringkas)
     for (auto& [_, item] : hasil) item.sidik = hex16(siphash13(item.sidik));
 
   for (auto& [_, item] : hasil) {

@@ -95,7 +95,9 @@ struct BeratBesiItem {
   std::vector<std::pair<std::string, double>> persen;    // stored order
   std::vector<BarisPotongBesi> baris;                    // cut-list lines by urut
   std::map<std::string, BeratBesiVarian> per_varian;     // by code, byte order
-  std::string sidik;                                     // its fingerprint, when asked for
+  // For the summary: its fingerprint, and its cut-list lines as the
+  // reply's array members (comma-separated) in place of `baris`.
+  std::string sidik, baris_teks;
 };
 
 // Work item id → its rebar in one version.
@@ -117,10 +119,11 @@ struct DasarBeratBesi {
   KebutuhanBesi rab;
 };
 // The same weights from those inputs, already read by the caller; with
-// `sidik`, each item's fingerprint (as sidik_rincian_besi gives it) taken
-// from the same reading of its rows.
+// `untuk_ringkas`, each item's fingerprint (as sidik_rincian_besi gives it)
+// and its lines as the summary writes them, from the same reading of its
+// rows, and no `baris`.
 Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std::string_view versi_id,
-                                       bool sidik = false);
+                                       bool untuk_ringkas = false);
 
 // ---- versions ------------------------------------------------------------------
 

@@ -68,24 +68,6 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
   return hasil;
 }
 
-void tulis_baris_potong(PenulisJson& w, const BarisPotongBesi& p) {
-  w.buka_objek();
-  w.kunci("batang").atau_kosong(p.batang);
-  w.kunci("bentang").atau_kosong(p.bentang);
-  w.kunci("catatan").teks(p.catatan);
-  w.kunci("elemen").teks(p.elemen);
-  w.kunci("id").teks(p.id);
-  w.kunci("jarak").atau_kosong(p.jarak);
-  w.kunci("jumlah_elemen").angka(p.jumlah_elemen);
-  w.kunci("jumlah_potong").atau_kosong(p.jumlah_potong);
-  w.kunci("kg").atau_kosong(p.kg);
-  w.kunci("kg_hitung").angka(p.kg_hitung);
-  w.kunci("panjang").atau_kosong(p.panjang);
-  w.kunci("urut").bulat(p.urut);
-  w.kunci("varian").teks(p.varian);
-  w.tutup_objek();
-}
-
 }  // namespace
 
 HasilTeks besi_ringkas_teks(Db& db, const json& args) {
@@ -152,8 +134,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
       total_rab += r.rab_kg;
       total_bersih += r.kg_bersih;
       panjang_teks += 1024 + it.uraian.size() * 2;
-      if (r.berat)
-        for (const auto& p : r.berat->baris) panjang_teks += 320 + p.id.size() + 2 * (p.elemen.size() + p.catatan.size());
+      if (r.berat) panjang_teks += r.berat->baris_teks.size();
       baris.push_back(r);
     }
 
@@ -222,8 +203,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
       }
     w.tutup_larik();
     w.kunci("potong").buka_larik();
-    if (r.berat)
-      for (const auto& p : r.berat->baris) tulis_baris_potong(w, p);
+    if (r.berat) w.sisipkan(r.berat->baris_teks);
     w.tutup_larik();
     w.kunci("rab_kg").angka(r.rab_kg);
     w.kunci("rab_per_induk").buka_larik();
