@@ -36,6 +36,10 @@ std::optional<std::string> pilih_versi_besi(const std::optional<std::string>& di
 struct Kumpulan {
   double kg_bersih = 0, kg_beli = 0, kg_tanpa_potong = 0;
   std::vector<Potongan> potongan;
+  // The plan of the one item whose pieces the pool holds, while there is
+  // one: the same pieces in the same order, so the pooled plan is its own.
+  const HasilPotong* rencana_satu = nullptr;
+  int pemilik = 0;
 };
 
 Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const std::map<std::string, VarianBesi>& peta,
@@ -48,7 +52,7 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
     json panjang = nullptr;
     if (v != peta.end()) {
       w = berat_batang(v->second.ukuran, v->second.panjang);
-      r = COBA(rencana_varian(k.potongan, v->second, n));
+      r = k.pemilik == 1 && k.rencana_satu ? *k.rencana_satu : COBA(rencana_varian(k.potongan, v->second, n));
       batang = static_cast<double>(r.batang);
       if (w > 0) batang = std::ceil(k.kg_tanpa_potong / w + static_cast<double>(r.batang));
       panjang = angka_json(v->second.panjang);
@@ -190,6 +194,10 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
         k.kg_bersih += bv.kg_bersih;
         k.kg_beli += bv.kg_beli;
         k.kg_tanpa_potong += bv.kg_tanpa_potong;
+        if (!bv.potongan.empty()) {
+          ++k.pemilik;
+          k.rencana_satu = bv.rencana ? &*bv.rencana : nullptr;
+        }
         k.potongan.insert(k.potongan.end(), bv.potongan.begin(), bv.potongan.end());
       }
     w.tutup_larik();
