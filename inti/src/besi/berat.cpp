@@ -1,9 +1,12 @@
 // The three reads every rebar computation starts from, the estimate steel
 // of each work item, and the weights of a version per item and diameter.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -48,11 +51,20 @@ Bantu<KebutuhanBesi> kebutuhan_besi(Db& db, std::string_view proyek_id) {
 }
 
 Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::string_view versi_id) {
-  auto varian = COBA(peta_varian_kode(db, proyek_id));
-  const double s = COBA(baca_sisa_potong(db, proyek_id));
-  const double n = COBA(baca_lewatan_d(db, proyek_id));
-  auto rab = COBA(kebutuhan_besi(db, proyek_id));
-  const double f = s / 100 + 1;
+  DasarBeratBesi dasar;
+  dasar.varian = COBA(peta_varian_kode(db, proyek_id));
+  dasar.sisa_potong = COBA(baca_sisa_potong(db, proyek_id));
+  dasar.lewatan_d = COBA(baca_lewatan_d(db, proyek_id));
+  dasar.rab = COBA(kebutuhan_besi(db, proyek_id));
+  return hitung_berat_besi(db, dasar, versi_id);
+}
+
+Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std::string_view versi_id,
+                                       bool untuk_ringkas) {
+  const auto& varian = dasar.varian;
+  const auto& rab = dasar.rab;
+  const double n = dasar.lewatan_d;
+  const double f = dasar.sisa_potong / 100 + 1;
   PetaBeratBesi hasil;
 
   {
@@ -79,15 +91,41 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::
       if (w > 0) bv.batang = std::ceil(bv.kg_beli / w);
     }
   }
+  // The fingerprint takes the percentages in code order, then the lines.
+  if (untuk_ringkas)
+    for (auto& [_, item] : hasil) {
+      auto urut = item.persen;
+      std::sort(urut.begin(), urut.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [kode, p] : urut) tambah_sidik_persen(item.sidik, kode, p);
+    }
 
   {
     auto st = COBA(db.siapkan(
-        "SELECT item_id, id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, jarak, kg, catatan "
-        "FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
+        "SELECT item_id, id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, jarak, kg, catatan" +
+        (untuk_ringkas ? ", " + std::string(SQL_SIDIK_POTONG) : std::string()) +
+        " FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
     PASTIKAN(st.ikat(1, versi_id));
+    // An item's lines come together: its map entry is looked up once, and
+    // its lines gather here to be moved into it in one allocation (or, for
+    // the summary, are written as its reply's text straight from the row).
+    BeratBesiItem* item = nullptr;
+    std::string item_id;
+    std::vector<BarisPotongBesi> baris;
+    auto simpan_baris = [&] {
+      if (item) item->baris.assign(std::make_move_iterator(baris.begin()), std::make_move_iterator(baris.end()));
+      baris.clear();
+    };
     while (COBA(st.langkah())) {
-      auto& item = hasil[st.kolom_teks(0)];
-      item.cara = "potong";
+      if (!item || st.kolom_teks_lihat(0) != item_id) {
+        simpan_baris();
+        item_id = st.kolom_teks(0);
+        item = &hasil[item_id];
+        item->cara = "potong";
+      }
+      if (untuk_ringkas) {
+        item->sidik += st.kolom_teks_lihat(12);
+        item->sidik += '\xff';
+      }
       const std::string kode = st.kolom_teks(5);
       auto v = varian.find(kode);
       const double g = v == varian.end() ? 0 : berat_besi_m(v->second.ukuran);
@@ -100,28 +138,55 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::
       else if (!st.kolom_null(10))
         kg_hitung = st.kolom_real(10);
       auto opsional = [&](int i) { return st.kolom_null(i) ? std::nullopt : std::optional<double>(st.kolom_real(i)); };
-      item.baris.push_back(BarisPotongBesi{
-          .id = st.kolom_teks(1),
-          .elemen = st.kolom_teks(3),
-          .varian = kode,
-          .catatan = st.kolom_teks(11),
-          .urut = st.kolom_int(2),
-          .jumlah_elemen = jumlah_elemen,
-          .kg_hitung = kg_hitung,
-          .batang = opsional(6),
-          .panjang = opsional(7),
-          .bentang = opsional(8),
-          .jarak = opsional(9),
-          .kg = opsional(10),
-          .jumlah_potong = ada_batang ? std::optional<int64_t>(bulat_jenuh(batang * jumlah_elemen)) : std::nullopt});
-      auto& bv = item.per_varian[kode];
+      const auto jumlah_potong =
+          ada_batang ? std::optional<int64_t>(bulat_jenuh(batang * jumlah_elemen)) : std::nullopt;
+      if (untuk_ringkas) {
+        // Members in the order the sorted tree held them.
+        if (item->baris_teks.empty()) item->baris_teks.reserve(2048);
+        else item->baris_teks += ',';
+        PenulisJson w(item->baris_teks);
+        w.buka_objek();
+        w.kunci("batang").atau_kosong(opsional(6));
+        w.kunci("bentang").atau_kosong(opsional(8));
+        w.kunci("catatan").teks(st.kolom_teks_lihat(11));
+        w.kunci("elemen").teks(st.kolom_teks_lihat(3));
+        w.kunci("id").teks(st.kolom_teks_lihat(1));
+        w.kunci("jarak").atau_kosong(opsional(9));
+        w.kunci("jumlah_elemen").angka(jumlah_elemen);
+        w.kunci("jumlah_potong").atau_kosong(jumlah_potong);
+        w.kunci("kg").atau_kosong(opsional(10));
+        w.kunci("kg_hitung").angka(kg_hitung);
+        w.kunci("panjang").atau_kosong(opsional(7));
+        w.kunci("urut").bulat(st.kolom_int(2));
+        w.kunci("varian").teks(kode);
+        w.tutup_objek();
+      } else {
+        baris.push_back(BarisPotongBesi{
+            .id = st.kolom_teks(1),
+            .elemen = st.kolom_teks(3),
+            .varian = kode,
+            .catatan = st.kolom_teks(11),
+            .urut = st.kolom_int(2),
+            .jumlah_elemen = jumlah_elemen,
+            .kg_hitung = kg_hitung,
+            .batang = opsional(6),
+            .panjang = opsional(7),
+            .bentang = opsional(8),
+            .jarak = opsional(9),
+            .kg = opsional(10),
+            .jumlah_potong = jumlah_potong});
+      }
+      auto& bv = item->per_varian[kode];
       bv.kg_bersih += kg_hitung;
       if (ada_batang && ada_panjang)
         bv.potongan.push_back({bulat_jenuh(panjang * 1000), bulat_jenuh(batang * jumlah_elemen)});
       else
         bv.kg_tanpa_potong += kg_hitung * f;
     }
+    simpan_baris();
   }
+  if (untuk_ringkas)
+    for (auto& [_, item] : hasil) item.sidik = hex16(siphash13(item.sidik));
 
   for (auto& [_, item] : hasil) {
     if (item.cara != "potong") continue;

@@ -95,6 +95,9 @@ struct BeratBesiItem {
   std::vector<std::pair<std::string, double>> persen;    // stored order
   std::vector<BarisPotongBesi> baris;                    // cut-list lines by urut
   std::map<std::string, BeratBesiVarian> per_varian;     // by code, byte order
+  // For the summary: its fingerprint, and its cut-list lines as the
+  // reply's array members (comma-separated) in place of `baris`.
+  std::string sidik, baris_teks;
 };
 
 // Work item id → its rebar in one version.
@@ -107,6 +110,20 @@ Bantu<KebutuhanBesi> kebutuhan_besi(Db& db, std::string_view proyek_id);
 // Every item of the version with rows, weighed per diameter. Only reads; the
 // version is not checked against the project.
 Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, std::string_view proyek_id, std::string_view versi_id);
+
+// What the weights are worked out from: the project's diameters by code, its
+// waste and lap settings, and the estimate steel of its items.
+struct DasarBeratBesi {
+  std::map<std::string, VarianBesi> varian;
+  double sisa_potong = 5, lewatan_d = 40;
+  KebutuhanBesi rab;
+};
+// The same weights from those inputs, already read by the caller; with
+// `untuk_ringkas`, each item's fingerprint (as sidik_rincian_besi gives it)
+// and its lines as the summary writes them, from the same reading of its
+// rows, and no `baris`.
+Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std::string_view versi_id,
+                                       bool untuk_ringkas = false);
 
 // ---- versions ------------------------------------------------------------------
 
@@ -147,9 +164,14 @@ uint64_t siphash13(std::string_view data);
 std::string hex16(uint64_t x);
 // The fingerprint of an item's detail in a version: 16 hexadecimal digits.
 Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::string_view item_id);
-// The fingerprints of every item with rows in the version, read in one pass;
-// an item without rows has siphash13 of nothing.
-Bantu<std::map<std::string, std::string>> sidik_versi_besi(Db& db, std::string_view versi_id);
+// What an item's fingerprint hashes: its percentage rows by diameter code,
+// each the code, 0xff and the percentage's 8 bytes, then its cut-list lines
+// by urut, each this SQL text over besi_potong's columns and 0xff. An item
+// without rows has siphash13 of nothing.
+inline constexpr std::string_view SQL_SIDIK_POTONG =
+    "elemen || '|' || jumlah_elemen || '|' || varian || '|' || coalesce(batang,'') || '|' || "
+    "coalesce(panjang,'') || '|' || coalesce(bentang,'') || '|' || coalesce(jarak,'') || '|' || coalesce(kg,'')";
+void tambah_sidik_persen(std::string& aliran, std::string_view varian, double persen);
 // Who last saved or imported a detail naming the item, by the audit trail.
 Bantu<std::optional<std::string>> pengubah_terakhir_besi(Db& db, std::string_view item_id);
 

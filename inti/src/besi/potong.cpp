@@ -75,7 +75,12 @@ Bantu<HasilPotong> potong_batang(const std::vector<Potongan>& potongan, int64_t 
       while (i < daun) i = pohon[2 * i] >= p.panjang ? 2 * i : 2 * i + 1;
       pohon[i] -= p.panjang;
       terjauh = std::max(terjauh, i - daun);
-      for (i /= 2; i >= 1; i /= 2) pohon[i] = std::max(pohon[2 * i], pohon[2 * i + 1]);
+      // Above the first node whose largest length stays, none changes.
+      for (i /= 2; i >= 1; i /= 2) {
+        const int64_t atas = std::max(pohon[2 * i], pohon[2 * i + 1]);
+        if (pohon[i] == atas) break;
+        pohon[i] = atas;
+      }
     }
   }
   if (!tambah(r.batang, static_cast<int64_t>(terjauh) + 1)) return galat_bantu(PESAN_LUAP);

@@ -2,7 +2,10 @@
 // the bounds on pieces and on 64-bit lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
+#include <random>
 
 #include "inti/src/besi/besi.hpp"
 
@@ -44,6 +47,34 @@ TEST(PotongBatang, Rencana) {
     EXPECT_EQ(r->panjang, k.harap.panjang) << k.nama;
     EXPECT_EQ(r->dipecah, k.harap.dipecah) << k.nama;
     EXPECT_EQ(r->sambungan, k.harap.sambungan) << k.nama;
+  }
+}
+
+// Against first fit done the slow way (every open bar tried in order) on
+// pieces that need no splice: the tree finds the same bars, however its
+// updates are cut short.
+TEST(PotongBatang, SamaDenganFirstFitLangsung) {
+  std::mt19937_64 g(11);
+  for (int putaran = 0; putaran < 20; ++putaran) {
+    std::vector<Potongan> potongan;
+    std::vector<int64_t> lepas;
+    const int64_t stok = 6000 + static_cast<int64_t>(g() % 7000);
+    for (int k = 0; k < 300; ++k) {
+      const int64_t panjang = 1 + static_cast<int64_t>(g() % static_cast<uint64_t>(stok)), jumlah = 1 + g() % 5;
+      potongan.push_back({panjang, jumlah});
+      for (int64_t j = 0; j < jumlah; ++j) lepas.push_back(panjang);
+    }
+    std::stable_sort(lepas.begin(), lepas.end(), std::greater<>());
+    std::vector<int64_t> sisa;
+    for (int64_t p : lepas) {
+      auto b = std::find_if(sisa.begin(), sisa.end(), [&](int64_t s) { return s >= p; });
+      if (b == sisa.end()) sisa.push_back(stok - p);
+      else *b -= p;
+    }
+    auto r = potong_batang(potongan, stok, 0);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->batang, static_cast<int64_t>(sisa.size())) << putaran;
+    EXPECT_EQ(r->terpakai, std::accumulate(lepas.begin(), lepas.end(), int64_t{0})) << putaran;
   }
 }
 

@@ -195,20 +195,12 @@ uint64_t siphash13(std::string_view data) {
   return v0 ^ v1 ^ v2 ^ v3;
 }
 
-namespace {
-
-constexpr std::string_view SQL_SIDIK_POTONG =
-    "elemen || '|' || jumlah_elemen || '|' || varian || '|' || coalesce(batang,'') || '|' || "
-    "coalesce(panjang,'') || '|' || coalesce(bentang,'') || '|' || coalesce(jarak,'') || '|' || coalesce(kg,'')";
-
-void tambah_persen(std::string& aliran, std::string_view varian, double persen) {
+void tambah_sidik_persen(std::string& aliran, std::string_view varian, double persen) {
   aliran += varian;
   aliran += '\xff';
   const uint64_t bit = std::bit_cast<uint64_t>(persen);
   for (int k = 0; k < 8; ++k) aliran += static_cast<char>((bit >> (8 * k)) & 0xff);
 }
-
-}  // namespace
 
 std::string hex16(uint64_t x) {
   char hex[17];
@@ -222,7 +214,7 @@ Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::st
     auto st = COBA(db.siapkan(
         "SELECT varian, persen FROM besi_persen WHERE versi_id = ?1 AND item_id = ?2 ORDER BY varian"));
     PASTIKAN(st.ikat_semua(versi_id, item_id));
-    while (COBA(st.langkah())) tambah_persen(aliran, st.kolom_teks_lihat(0), st.kolom_real(1));
+    while (COBA(st.langkah())) tambah_sidik_persen(aliran, st.kolom_teks_lihat(0), st.kolom_real(1));
   }
   {
     auto st = COBA(db.siapkan("SELECT " + std::string(SQL_SIDIK_POTONG) +
@@ -234,28 +226,6 @@ Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::st
     }
   }
   return hex16(siphash13(aliran));
-}
-
-Bantu<std::map<std::string, std::string>> sidik_versi_besi(Db& db, std::string_view versi_id) {
-  std::map<std::string, std::string> aliran;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT item_id, varian, persen FROM besi_persen WHERE versi_id = ?1 ORDER BY item_id, varian"));
-    PASTIKAN(st.ikat(1, versi_id));
-    while (COBA(st.langkah())) tambah_persen(aliran[st.kolom_teks(0)], st.kolom_teks_lihat(1), st.kolom_real(2));
-  }
-  {
-    auto st = COBA(db.siapkan("SELECT item_id, " + std::string(SQL_SIDIK_POTONG) +
-                              " FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
-    PASTIKAN(st.ikat(1, versi_id));
-    while (COBA(st.langkah())) {
-      auto& a = aliran[st.kolom_teks(0)];
-      a += st.kolom_teks_lihat(1);
-      a += '\xff';
-    }
-  }
-  for (auto& [_, a] : aliran) a = hex16(siphash13(a));
-  return aliran;
 }
 
 Bantu<std::optional<std::string>> pengubah_terakhir_besi(Db& db, std::string_view item_id) {

@@ -46,12 +46,28 @@ TEST_F(Rincian, Sidik) {
   sql("DELETE FROM besi_persen");
   ASSERT_EQ(potong({k1({{"batang", 2}, {"panjang", 3}}), k1({{"batang", 4}, {"panjang", 5}})}), "(diterima)");
   const std::string a = sidik();
-  // the whole version read at once gives the same
-  EXPECT_EQ(sidik_versi_besi(db, "v1")->at("i1"), a);
   sql("UPDATE besi_potong SET catatan = 'lain'");
   EXPECT_EQ(sidik(), a);
   sql("UPDATE besi_potong SET urut = 1 - urut");
   EXPECT_NE(sidik(), a);
+}
+
+// The fingerprints the weights take from their one reading of the version
+// are the ones an item's save checks: percentages stored out of code order,
+// an item with both kinds of rows, lines whose order is not their rowid's.
+TEST_F(Rincian, SidikDariBeratSama) {
+  sql("INSERT INTO besi_persen(versi_id, item_id, varian, persen) VALUES ('v1', 'i1', 'D16', 60), "
+      "('v1', 'i1', 'D10', 40), ('v1', 'i2', 'D13', 100)");
+  sql("INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, batang, panjang, kg) "
+      "VALUES ('b', 'v1', 'i2', 1, 'K\"2', 2, 'D13', 3, 4.5, NULL), ('a', 'v1', 'i2', 0, '', 1, 'D99', NULL, NULL, 7.25), "
+      "('c', 'v1', 'i3', 0, 'K', 1, 'D10', 1, 0.1, NULL)");
+  DasarBeratBesi dasar{.varian = *peta_varian_kode(db, "p"), .rab = *kebutuhan_besi(db, "p")};
+  auto berat = hitung_berat_besi(db, dasar, "v1", true);
+  ASSERT_TRUE(berat) << berat.error();
+  ASSERT_EQ(berat->size(), 3u);
+  for (const auto& [item, b] : *berat) EXPECT_EQ(b.sidik, *sidik_rincian_besi(db, "v1", item)) << item;
+  // without asking, none is made
+  EXPECT_EQ(hitung_berat_besi(db, dasar, "v1")->at("i1").sidik, "");
 }
 
 TEST_F(Rincian, PenolakanUmumBerurutan) {

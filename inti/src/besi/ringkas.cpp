@@ -36,6 +36,10 @@ std::optional<std::string> pilih_versi_besi(const std::optional<std::string>& di
 struct Kumpulan {
   double kg_bersih = 0, kg_beli = 0, kg_tanpa_potong = 0;
   std::vector<Potongan> potongan;
+  // The plan of the one item whose pieces the pool holds, while there is
+  // one: the same pieces in the same order, so the pooled plan is its own.
+  const HasilPotong* rencana_satu = nullptr;
+  int pemilik = 0;
 };
 
 Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const std::map<std::string, VarianBesi>& peta,
@@ -48,7 +52,7 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
     json panjang = nullptr;
     if (v != peta.end()) {
       w = berat_batang(v->second.ukuran, v->second.panjang);
-      r = COBA(rencana_varian(k.potongan, v->second, n));
+      r = k.pemilik == 1 && k.rencana_satu ? *k.rencana_satu : COBA(rencana_varian(k.potongan, v->second, n));
       batang = static_cast<double>(r.batang);
       if (w > 0) batang = std::ceil(k.kg_tanpa_potong / w + static_cast<double>(r.batang));
       panjang = angka_json(v->second.panjang);
@@ -66,24 +70,6 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
                      {"sambungan", r.sambungan}});
   }
   return hasil;
-}
-
-void tulis_baris_potong(PenulisJson& w, const BarisPotongBesi& p) {
-  w.buka_objek();
-  w.kunci("batang").atau_kosong(p.batang);
-  w.kunci("bentang").atau_kosong(p.bentang);
-  w.kunci("catatan").teks(p.catatan);
-  w.kunci("elemen").teks(p.elemen);
-  w.kunci("id").teks(p.id);
-  w.kunci("jarak").atau_kosong(p.jarak);
-  w.kunci("jumlah_elemen").angka(p.jumlah_elemen);
-  w.kunci("jumlah_potong").atau_kosong(p.jumlah_potong);
-  w.kunci("kg").atau_kosong(p.kg);
-  w.kunci("kg_hitung").angka(p.kg_hitung);
-  w.kunci("panjang").atau_kosong(p.panjang);
-  w.kunci("urut").bulat(p.urut);
-  w.kunci("varian").teks(p.varian);
-  w.tutup_objek();
 }
 
 }  // namespace
@@ -109,18 +95,21 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   if (diminta && diminta->empty()) diminta.reset();
   const auto pilih = pilih_versi_besi(diminta, versi);
 
-  const double s = COBA(baca_sisa_potong(db, proyek_id));
-  const double n = COBA(baca_lewatan_d(db, proyek_id));
-  auto rab_besi = COBA(kebutuhan_besi(db, proyek_id));
+  // Read once for the weights and for the summary's own figures.
+  DasarBeratBesi dasar{.varian = peta,
+                       .sisa_potong = COBA(baca_sisa_potong(db, proyek_id)),
+                       .lewatan_d = COBA(baca_lewatan_d(db, proyek_id)),
+                       .rab = COBA(kebutuhan_besi(db, proyek_id))};
+  const double s = dasar.sisa_potong;
+  const double n = dasar.lewatan_d;
+  const KebutuhanBesi& rab_besi = dasar.rab;
   const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
 
   PetaBeratBesi berat;
-  std::map<std::string, std::string> sidik_item;
   if (pilih) {
     auto pemilik = COBA(db.nilai<std::string>("SELECT proyek_id FROM besi_versi WHERE id = ?1", *pilih));
     if (!pemilik || *pemilik != proyek_id) return std::unexpected("Versi rincian besi bukan milik proyek ini.");
-    berat = COBA(hitung_berat_besi(db, proyek_id, *pilih));
-    sidik_item = COBA(sidik_versi_besi(db, *pilih));
+    berat = COBA(hitung_berat_besi(db, dasar, *pilih, true));
   }
   const std::string sidik_kosong = hex16(siphash13(""));
 
@@ -135,6 +124,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   };
   std::vector<Baris> baris;
   double total_rab = 0, total_bersih = 0;
+  size_t panjang_teks = 4096;  // a generous guess of the reply's length
   for (const auto& b : rab.bagian)
     for (const auto& it : b.item) {
       auto kb = rab_besi.find(it.id);
@@ -147,6 +137,8 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
         for (const auto& [_, bv] : r.berat->per_varian) r.kg_bersih += bv.kg_bersih;
       total_rab += r.rab_kg;
       total_bersih += r.kg_bersih;
+      panjang_teks += 1024 + it.uraian.size() * 2;
+      if (r.berat) panjang_teks += r.berat->baris_teks.size();
       baris.push_back(r);
     }
 
@@ -160,7 +152,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   // Written as it goes, members in the order the sorted tree holds them:
   // the cut-list lines (ten an item in a large project) are most of it.
   TeksJson keluar;
-  keluar.isi.reserve(baris.size() * 600 + 4096);
+  keluar.isi.reserve(panjang_teks);
   PenulisJson w(keluar.isi);
   w.buka_objek();
   w.kunci("berlaku");
@@ -202,6 +194,10 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
         k.kg_bersih += bv.kg_bersih;
         k.kg_beli += bv.kg_beli;
         k.kg_tanpa_potong += bv.kg_tanpa_potong;
+        if (!bv.potongan.empty()) {
+          ++k.pemilik;
+          k.rencana_satu = bv.rencana ? &*bv.rencana : nullptr;
+        }
         k.potongan.insert(k.potongan.end(), bv.potongan.begin(), bv.potongan.end());
       }
     w.tutup_larik();
@@ -215,8 +211,7 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
       }
     w.tutup_larik();
     w.kunci("potong").buka_larik();
-    if (r.berat)
-      for (const auto& p : r.berat->baris) tulis_baris_potong(w, p);
+    if (r.berat) w.sisipkan(r.berat->baris_teks);
     w.tutup_larik();
     w.kunci("rab_kg").angka(r.rab_kg);
     w.kunci("rab_per_induk").buka_larik();
@@ -232,12 +227,9 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
     w.kunci("selisih_persen");
     if (r.rab_kg > 0 && r.kg_bersih > 0) w.angka((banding - r.rab_kg) / r.rab_kg * 100);
     else w.kosong();
-    std::string sidik;
-    if (pilih) {
-      auto f = sidik_item.find(it.id);
-      sidik = f == sidik_item.end() ? sidik_kosong : f->second;
-    }
-    w.kunci("sidik").teks(sidik);
+    w.kunci("sidik").teks(!pilih    ? std::string_view()
+                           : r.berat ? std::string_view(r.berat->sidik)
+                                     : std::string_view(sidik_kosong));
     w.kunci("uraian").teks(it.uraian);
     w.kunci("vol_kontrak").angka(it.volume_kontrak());
     w.tutup_objek();

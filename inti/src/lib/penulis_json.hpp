@@ -39,6 +39,14 @@ class PenulisJson {
   void kosong();
   // Any value already held as json.
   void nilai(const json& v);
+  // Values already written by a PenulisJson, comma-separated, as the next
+  // ones; nothing when empty.
+  void sisipkan(std::string_view ditulis) {
+    if (ditulis.empty()) return;
+    pisah();
+    koma_ = true;
+    ke_ += ditulis;
+  }
 
   template <class T>
   void atau_kosong(const std::optional<T>& v) {
