@@ -6,9 +6,11 @@
 // S-curve (`lapangan.kurva`). Beside each, its floor measured in the same
 // run: SQLite alone stepping through the rows the operation reads (the
 // project's counting volume lines, and for the recap the period's reports
-// and attendance); and the schedule alone (`jadwal`, which runs the
-// estimate computation), which both call; and with SQLite reading the
-// estimate's rows too. The same at 50,000 items over one year, with the
+// and attendance); and with SQLite reading the estimate's rows too. The
+// schedule alone (`jadwal`, which both call): its reply written as text
+// from the light estimate, as the server sends it, beside the same reply
+// built as a tree from the estimate's tree and written, and beside SQLite
+// reading the estimate's rows. The same at 50,000 items over one year, with the
 // phone form (`lapangan.ringkas`, whole and as the phone asks for it, and
 // its search `lapangan.cari`) and each call's peak memory beside its reply.
 // Prints Markdown tables.
@@ -117,9 +119,9 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("bench-rekap-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::printf("| items | years | lines | weeks | rekap week ms | rekap month ms | floor ms | floor with estimate ms | "
-              "kurva ms | floor ms | floor with estimate ms | jadwal ms | ringkas ms | ringkas berjalan ms | "
-              "lapangan.cari ms |\n"
-              "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "kurva ms | floor ms | floor with estimate ms | jadwal ms | jadwal as tree ms | floor: estimate rows ms | "
+              "ringkas ms | ringkas berjalan ms | lapangan.cari ms |\n"
+              "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<double> minggu_ms, kurva_ms;
   std::vector<std::string> memori;
   atur_zona("WIB");
@@ -166,7 +168,13 @@ int main(int argc, char** argv) {
                                             op("kurva", arg, lapangan_kurva),
                                             [&] { garis_sqlite(db); },
                                             [&] { baca_rab_saja(db), garis_sqlite(db); },
-                                            op("jadwal", arg, baca_jadwal),
+                                            tanpa_ukuran(op_teks("jadwal", arg, jadwal_teks)),
+                                            [&] {
+                                              auto r = baca_jadwal(db, arg);
+                                              if (!r) gagal("jadwal: " + r.error());
+                                              (void)r->dump(-1, ' ', false, json::error_handler_t::replace).size();
+                                            },
+                                            [&] { baca_rab_saja(db); },
                                             tanpa_ukuran(ringkas),
                                             tanpa_ukuran(ringkas_berjalan),
                                             tanpa_ukuran(cari),

@@ -1,6 +1,8 @@
 // How long the web client takes, in Debian's Chromium, from the route of a
 // project screen whose table grows with the project (the RAP, the material
-// needs, a change order's lines, the rebar work items, the analyses) to
+// needs, a change order's lines, the rebar work items, the analyses, the
+// schedule, the MC-0, the weekly field recap, a register's notes, and a
+// register of one note as a site user sees it in a project of many items) to
 // its drawn, usable table (every row in the window drawn and painted; the
 // rest drawn as it is scrolled) at 10,000 rows, beside the same route with
 // 1 row, with the longest task the page ran meanwhile. The answers are
@@ -24,7 +26,13 @@ try {
   const { kode: bu } = await op('komponen.buat', { proyek_id: pid, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
   const { kode: ka } = await op('analisa.buat', { proyek_id: pid, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
   await op('item.tambah', { proyek_id: pid, bagian_id: b, kode: ka, uraian: 'Kolom K1', volume: 2 });
-  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-01', tanggal: '2026-01-05' });
+  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-01', tanggal: '2026-01-05', mulai: '2026-01-10' });
+  await op('jadwal.otomatis', { proyek_id: pid, minggu: 16 });
+  await op('mc.buat', { proyek_id: pid, jenis: 'mc0' });
+  await op('surat.catatan_simpan', { proyek_id: pid, jenis: 'rfi', tanggal: '2026-01-12', judul: 'Detail tulangan kolom K1' });
+  // A site user sees no estimate: the registers' work items come from the site form's data.
+  await op('pengguna.simpan', { nama: 'Slamet Riyadi', login: 'slamet', sandi: 'sandi-slamet-1', peran: ['pelaksana'], proyek: [pid] });
+  const sesiLapangan = (await op('sesi.masuk', { login: 'slamet', sandi: 'sandi-slamet-1' })).sesi;
   const cid = 'cco-bangku-000000001';
   await op('cco.buat', { proyek_id: pid, id: cid, judul: 'Penyesuaian hasil MC-0' });
   const versi = await op('besi.versi_baru', { proyek_id: pid, jenis: 'tender', gambar: 'S-01' });
@@ -36,6 +44,12 @@ try {
   const analisa = (await op('analisa.daftar', { proyek_id: pid })).find((a) => a.kode === ka);
   const hitung = await op('proyek.hitung', { id: pid });
   const cco = await op('cco.baca', { id: cid });
+  const jadwal = await op('jadwal', { proyek_id: pid });
+  const mc = await op('mc.baca', { proyek_id: pid, jenis: 'mc0' });
+  const rekap = await op('lapangan.rekap', { proyek_id: pid, jenis: 'minggu' });
+  const surat = await op('surat.catatan_daftar', { proyek_id: pid });
+  const ringkasLap = await panggilPasti(prog, 'lapangan.ringkas', { proyek_id: pid }, sesiLapangan);
+  const bagianDari = (r, n, awalan) => [{ ...r.bagian[0], item: ulangi(n, r.bagian[0].item[0], (i) => ({ id: awalan + i, no: '1.' + (i + 1), uraian: 'Kolom ' + (i + 1) })) }];
   const rabDari = (n) => ({ ...hitung, bagian: [{ ...hitung.bagian[0], item: ulangi(n, hitung.bagian[0].item[0], (i) => ({ id: 'it-' + i, no: '1.' + (i + 1), uraian: 'Kolom ' + (i + 1) })) }] });
   const rute = (...p) => '#/proyek/' + [pid, ...p].map(encodeURIComponent).join('/');
   const kasus = [
@@ -51,26 +65,39 @@ try {
       'besi.ringkas': { ...besi, pekerjaan: ulangi(n, besi.pekerjaan[0], (i) => ({ item_id: 'bs-' + i, no: String(i + 1), uraian: 'Balok ' + (i + 1) })) } })],
     ['analyses', rute('analisa'), '#tabel-analisa tbody', (n) => ({
       'analisa.daftar': ulangi(n, analisa, (i) => ({ kode: 'AS-' + i, uraian: 'Analisa ' + (i + 1) })) })],
+    ['schedule, 16 weeks', rute('jadwal'), '.tbl-jadwal tbody', (n) => ({
+      jadwal: { ...jadwal, item: ulangi(n, jadwal.item[0], (i) => ({ id: 'jd-' + i, no: '1.' + (i + 1), uraian: 'Kolom ' + (i + 1) })) } })],
+    ['MC-0', rute('mc0'), '#mc-item tbody', (n) => ({ 'mc.baca': { ...mc, bagian: bagianDari(mc, n, 'mc-') } })],
+    ['weekly field recap', rute('lapangan', 'rekap-minggu'), '#rekap-tabel tbody', (n) => ({ 'lapangan.rekap': { ...rekap, bagian: bagianDari(rekap, n, 'rk-') } })],
+    ['letters register, notes', rute('surat'), '.tbl.register tbody', (n) => ({
+      'surat.catatan_daftar': { ...surat, catatan: ulangi(n, surat.catatan[0], (i) => ({ id: 'ct-' + i, nomor: 'RFI-' + String(i + 1).padStart(3, '0') })) } })],
+  ];
+  // A site user's register of one note in a project of n items (the
+  // form's choice of work items is the site form's list of them).
+  const kasusLapangan = [
+    ['letters register, site user, items', rute('surat'), '.tbl.register tbody', (n) => ({ 'lapangan.ringkas': { ...ringkasLap, bagian: bagianDari(ringkasLap, n, 'lr-') } }), () => 1],
   ];
 
-  const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await halamanMasuk(ctx, prog, sesi);
   console.log('| screen | rows | median ms | min | max | longest task ms | × floor |');
   console.log('|---|---:|---:|---:|---:|---:|---:|');
-  for (const [nama, alamat, tabel, jawab] of kasus) {
-    let lantai = null;
-    for (const n of [1, N]) {
-      for (const [o, hasil] of Object.entries(jawab(n))) await jawabDariHalaman(page, o, JSON.stringify({ hasil }));
-      await ukurRuteTampak(page, alamat, tabel, n);
-      const w = [], t = [];
-      for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTampak(page, alamat, tabel, n); w.push(ms); t.push(lama); }
-      const r = ringkas(w);
-      if (n === 1) lantai = r;
-      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+  for (const [s, daftar] of [[sesi, kasus], [sesiLapangan, kasusLapangan]]) {
+    const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await halamanMasuk(ctx, prog, s);
+    for (const [nama, alamat, tabel, jawab, baris = (n) => n] of daftar) {
+      let lantai = null;
+      for (const n of [1, N]) {
+        for (const [o, hasil] of Object.entries(jawab(n))) await jawabDariHalaman(page, o, JSON.stringify({ hasil }));
+        await ukurRuteTampak(page, alamat, tabel, baris(n));
+        const w = [], t = [];
+        for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTampak(page, alamat, tabel, baris(n)); w.push(ms); t.push(lama); }
+        const r = ringkas(w);
+        if (n === 1) lantai = r;
+        console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+      }
+      await page.evaluate(() => { for (const k of Object.keys(globalThis.jawabanBangku || {})) delete globalThis.jawabanBangku[k]; });
     }
-    await page.evaluate(() => { globalThis.jawabanBangku = Object.assign(globalThis.jawabanBangku || {}, {}); for (const k of Object.keys(globalThis.jawabanBangku)) delete globalThis.jawabanBangku[k]; });
+    await ctx.close();
   }
-  await ctx.close();
 } finally {
   await browser.close();
   await prog.berhenti();

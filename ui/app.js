@@ -1210,6 +1210,87 @@ function pilihan(nama, opsi, pilih) {
     return h('option', { value: v, selected: String(v) === String(pilih ?? '') }, l);
   }));
 }
+// The choice of one work item out of a project's many, where a <select> of
+// one option per item would take a third of a second to draw at 10,000: a
+// dialog with a search field over the item's number and the words of its
+// description and section, listing the first matches (a number typed puts
+// the item of that number, then those under it, first). The arrows move
+// through the list, Enter or a click chooses. items: [{ id, no, uraian,
+// bagian, satuan, volume }]; pilih(item) runs once the dialog has closed;
+// catatan(item) gives a short note shown beside an item, or nothing.
+const BATAS_PILIH_ITEM = 50;
+function pilihItemCari({ judul, items, pilih, catatan = () => '' }) {
+  const idDaftar = 'pilih-item-' + Math.random().toString(36).slice(2);
+  const cari = h('input', {
+    class: 'isian', type: 'search', autocomplete: 'off', autofocus: true, placeholder: 'ketik nomor atau kata uraian…',
+    'aria-label': 'Cari pekerjaan', role: 'combobox', 'aria-expanded': 'true', 'aria-autocomplete': 'list', 'aria-controls': idDaftar,
+  });
+  const keterangan = h('div', { class: 'kecil redup keterangan-cari', id: idDaftar + '-info', 'aria-live': 'polite' });
+  const daftar = h('div', { class: 'hasil-ahsp pilih-item', id: idDaftar, role: 'listbox', 'aria-label': judul });
+  const kunci = (items || []).map((it) => {
+    const no = String(it.no ?? '').trim().toLowerCase();
+    return { it, no, teks: no + ' ' + String(it.uraian ?? '').toLowerCase() + ' ' + String(it.bagian ?? '').toLowerCase() };
+  });
+  let tampil = [], aktif = 0, d = null;
+  const tandai = (i) => {
+    const lama = daftar.children[aktif];
+    if (lama) { lama.classList.remove('on'); lama.setAttribute('aria-selected', 'false'); }
+    aktif = i;
+    const el = daftar.children[i];
+    if (!el) { cari.removeAttribute('aria-activedescendant'); return; }
+    el.classList.add('on');
+    el.setAttribute('aria-selected', 'true');
+    cari.setAttribute('aria-activedescendant', el.id);
+    el.scrollIntoView({ block: 'nearest' });
+  };
+  const ambil = (it) => {
+    if (!it) return;
+    d.tutup();
+    pilih(it);
+  };
+  function saring() {
+    const q = cari.value.trim().toLowerCase();
+    const kata = q.split(/\s+/).filter(Boolean);
+    const sama = [], depan = [], lain = [];
+    for (const k of kunci) {
+      if (!kata.every((w) => k.teks.includes(w))) continue;
+      if (k.no === q) sama.push(k.it);
+      else if (q && k.no.startsWith(q)) depan.push(k.it);
+      else lain.push(k.it);
+    }
+    const jumlah = sama.length + depan.length + lain.length;
+    tampil = sama.concat(depan, lain).slice(0, BATAS_PILIH_ITEM);
+    keterangan.textContent = !jumlah ? 'Tidak ada pekerjaan yang cocok.'
+      : jumlah > tampil.length ? tampil.length + ' pertama dari ' + ang(jumlah, 0) + ' pekerjaan' + (q ? ' yang cocok' : '') + ' — ketik nomor atau kata uraian untuk mempersempit.'
+        : ang(jumlah, 0) + ' pekerjaan' + (q ? ' cocok' : '') + '.';
+    daftar.gantiIsi(...tampil.map((it, i) => {
+      const c = catatan(it);
+      return h('button', {
+        type: 'button', class: 'butir-ahsp', role: 'option', id: idDaftar + '-' + i, 'aria-selected': 'false', tabindex: '-1',
+        'data-item': it.id, onclick: () => ambil(it),
+      },
+      h('span', { class: 'kode' }, String(it.no ?? '')),
+      h('span', { class: 'uraian' }, String(it.uraian ?? ''), it.bagian || c ? h('div', { class: 'kecil redup' }, [it.bagian, c].filter(Boolean).join(' · ')) : null),
+      h('span', { class: 'satuan' }, String(it.satuan ?? '')),
+      h('span', { class: 'n' }, it.volume === undefined || it.volume === null ? '' : ang(it.volume)));
+    }));
+    aktif = 0;
+    tandai(0);
+  }
+  cari.addEventListener('input', saring);
+  cari.addEventListener('keydown', (e) => {
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      if (tampil.length) tandai(Math.max(0, Math.min(tampil.length - 1, aktif + (e.key === 'ArrowDown' ? 1 : -1))));
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      ambil(tampil[aktif]);
+    }
+  });
+  d = dialog({ judul, lebar: true, isi: [cari, keterangan, daftar], tombol: [{ label: 'Batal', aksi: (t) => t() }] });
+  saring();
+  return d;
+}
 function isianRp(nama, nilai, attr = {}) {
   return h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: nama, value: nilai ?? '', ...attr });
 }
@@ -2092,7 +2173,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

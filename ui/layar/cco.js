@@ -12,7 +12,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, tanya, tanyaKirim, konfirmasi, boleh, nomorBaru, bacaAngkaID, angkaIsian, hariIni10, tanggalSah, rp, rp2, ang, pct,
-    tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel, daftarBertahap,
+    tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel, daftarBertahap, pilihItemCari,
   } = K;
 
   const STATUS_CCO = {
@@ -239,10 +239,19 @@
         if (!e.bagian_id && !e.bagian_baru) e.bagian_baru = 'Pekerjaan Tambah';
         gambarTabel();
       });
-      const pilihAsal = h('select', { class: 'isian', 'aria-label': 'Item asal', disabled: mati },
-        h('option', { value: '' }, '— tidak ada —'),
-        items.map((it) => h('option', { value: it.id, selected: it.id === e.asal_id }, it.no + ' ' + it.uraian)));
-      pilihAsal.addEventListener('change', () => { e.asal_id = pilihAsal.value; });
+      // The item the new work comes from, chosen by search like the
+      // contract item above.
+      const teksAsal = () => { const it = itemDari.get(e.asal_id); return it ? it.no + ' ' + it.uraian : '— tidak ada —'; };
+      const pilihAsal = h('button', { class: 'btn tipis', type: 'button', 'aria-label': 'Item asal', disabled: mati }, teksAsal());
+      const tanpaAsal = h('button', { class: 'ikon-btn', type: 'button', title: 'Tanpa item asal', 'aria-label': 'Tanpa item asal', hidden: !e.asal_id },
+        '✕');
+      const pasangAsal = (asal) => {
+        e.asal_id = asal;
+        pilihAsal.textContent = teksAsal();
+        tanpaAsal.hidden = !asal;
+      };
+      pilihAsal.addEventListener('click', () => pilihItemCari({ judul: 'Item asal pekerjaan tambah', items, pilih: (it) => pasangAsal(it.id) }));
+      tanpaAsal.addEventListener('click', () => pasangAsal(''));
       const namaBaru = () => (e.uraian.trim() ? ' "' + e.uraian.trim() + '"' : ' pekerjaan tambah');
       const hs = isianAngka(e.hs, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
       hs.namaAngka = () => 'Harga satuan' + namaBaru();
@@ -258,7 +267,7 @@
           isian(e.uraian, { placeholder: 'uraian pekerjaan tambah', 'aria-label': 'Uraian pekerjaan tambah' }, (x) => { e.uraian = x; }),
           h('div', { class: 'baris kecil' }, 'bagian:', pilihBagian,
             e.bagian_id ? null : isian(e.bagian_baru, { 'aria-label': 'Nama bagian baru', placeholder: 'nama bagian baru' }, (x) => { e.bagian_baru = x; })),
-          h('div', { class: 'baris kecil' }, 'asal:', pilihAsal),
+          h('div', { class: 'baris kecil' }, 'asal:', pilihAsal, mati ? null : tanpaAsal),
           h('div', { class: 'baris kecil' }, 'analisa AHSP (opsional):', kode)),
         h('td', {}, isian(e.satuan, { class: 'isian pendek', 'aria-label': 'Satuan' }, (x) => { e.satuan = x; })),
         h('td', { class: 'n' }, hs),
@@ -316,17 +325,20 @@
 
     let kontrol = null;
     if (bisaUbah) {
-      const tambahItem = h('select', { class: 'isian', id: 'cco-tambah-item', 'aria-label': 'Ubah volume pekerjaan kontrak' },
-        h('option', { value: '' }, '+ Ubah volume pekerjaan kontrak…'),
-        items.map((it) => h('option', { value: it.id }, it.no + ' ' + it.uraian + ' (' + ang(it.volume) + ' ' + it.satuan + ')')));
-      tambahItem.addEventListener('change', () => {
-        const it = itemDari.get(tambahItem.value);
-        tambahItem.value = '';
-        if (!it || s.baris.some((e) => !e.baru && e.item_id === it.id)) return;
-        const e = { item_id: it.id, keterangan: '' };
-        angkaAwal(e, 'vol_baru', it.volume);
-        tambahBaris(e);
-      });
+      // A contract item is chosen by search (a project may hold thousands);
+      // one already in the order says so and is not added twice.
+      const adaDi = (it) => s.baris.findIndex((e) => !e.baru && e.item_id === it.id);
+      const tambahItem = h('button', { class: 'btn', type: 'button', id: 'cco-tambah-item' }, '+ Ubah volume pekerjaan kontrak…');
+      tambahItem.addEventListener('click', () => pilihItemCari({
+        judul: 'Pilih pekerjaan kontrak', items,
+        catatan: (it) => (adaDi(it) >= 0 ? 'sudah ada di usulan ini' : ''),
+        pilih: (it) => {
+          if (adaDi(it) >= 0) return;
+          const e = { item_id: it.id, keterangan: '' };
+          angkaAwal(e, 'vol_baru', it.volume);
+          tambahBaris(e);
+        },
+      }));
       const tambahBaru = () => {
         const akhir = bagian.length ? bagian[bagian.length - 1].id : '';
         tambahBaris({ baru: true, uraian: '', satuan: '', volume: '', hs: '', ahsp_kode: '', bagian_id: akhir, bagian_baru: '', asal_id: '', keterangan: '' });

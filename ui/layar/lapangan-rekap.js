@@ -68,27 +68,38 @@
 
   // The rows of the progress table, shared by the screen and the sheet;
   // only the decimals of the weight and the progress differ.
-  function barisProgres(r, { bobotDes, progresDes }) {
-    const baris = [];
-    let bobot = 0;
+  // The recap's rows: a section's heading before its items, then the
+  // totals row. The screen draws the rows in slices (a project may hold
+  // thousands of items), the print page all of them.
+  function deretProgres(r) {
+    const deret = [];
     for (const b of r.bagian || []) {
-      baris.push(h('tr', { class: 'bg' }, h('td', {}, b.no ?? ''), h('td', { colspan: 9 }, b.nama ?? '')));
-      for (const i of b.item || []) {
-        bobot += angka(i.bobot);
-        baris.push(h('tr', { class: angka(i.vol_periode) !== 0 ? 'ada-periode' : null, 'data-item': i.id },
-          h('td', {}, i.no ?? ''), h('td', {}, i.uraian ?? ''), h('td', {}, i.satuan ?? ''),
-          h('td', { class: 'n' }, ang(i.vol_kontrak)),
-          h('td', { class: 'n' }, des(i.bobot, bobotDes)),
-          h('td', { class: 'n' }, kosong0(i.vol_lalu, ang)),
-          h('td', { class: 'n' }, h('b', {}, kosong0(i.vol_periode, ang))),
-          h('td', { class: 'n' }, kosong0(i.vol_kumulatif, ang)),
-          h('td', { class: 'n' }, kosong0(i.progres, (x) => des(x, progresDes))),
-          h('td', { class: 'n' }, kosong0(i.bobot_realisasi, (x) => des(x, 3)))));
-      }
+      deret.push({ b });
+      for (const i of b.item || []) deret.push({ i });
     }
-    baris.push(h('tr', { class: 'tt jumlah' }, h('td'), h('td', { colspan: 3 }, 'Jumlah'), h('td', { class: 'n' }, des(bobot, 2)),
-      h('td', { colspan: 4 }), h('td', { class: 'n' }, des(r.realisasi, 3))));
-    return baris;
+    return deret;
+  }
+  // The texts of an item's cells.
+  const selProgres = (i, { bobotDes, progresDes }) => [i.no ?? '', i.uraian ?? '', i.satuan ?? '', ang(i.vol_kontrak), des(i.bobot, bobotDes),
+    kosong0(i.vol_lalu, ang), kosong0(i.vol_periode, ang), kosong0(i.vol_kumulatif, ang), kosong0(i.progres, (x) => des(x, progresDes)),
+    kosong0(i.bobot_realisasi, (x) => des(x, 3))];
+  function barisDeret(x, desimal) {
+    if (x.b) return h('tr', { class: 'bg' }, h('td', {}, x.b.no ?? ''), h('td', { colspan: 9 }, x.b.nama ?? ''));
+    const i = x.i;
+    return h('tr', { class: angka(i.vol_periode) !== 0 ? 'ada-periode' : null, 'data-item': i.id },
+      selProgres(i, desimal).map((t, k) => h('td', { class: k >= 3 ? 'n' : null }, k === 6 ? h('b', {}, t) : t)));
+  }
+  // What a row not drawn yet shows, for the browser's find.
+  const teksDeret = (x, desimal) => (x.b ? [x.b.no, x.b.nama].map((v) => v ?? '').join(' ') : selProgres(x.i, desimal).join(' '));
+  function barisJumlah(r, deret) {
+    let bobot = 0;
+    for (const x of deret) if (x.i) bobot += angka(x.i.bobot);
+    return h('tr', { class: 'tt jumlah' }, h('td'), h('td', { colspan: 3 }, 'Jumlah'), h('td', { class: 'n' }, des(bobot, 2)),
+      h('td', { colspan: 4 }), h('td', { class: 'n' }, des(r.realisasi, 3)));
+  }
+  function barisProgres(r, desimal) {
+    const deret = deretProgres(r);
+    return [...deret.map((x) => barisDeret(x, desimal)), barisJumlah(r, deret)];
   }
 
   function kartuTenaga(r) {
@@ -116,6 +127,11 @@
   }
 
   /* ---------------------------- The recap ---------------------------- */
+  function tubuhRekap(r) {
+    const d = { bobotDes: 2, progresDes: 1 };
+    const deret = deretProgres(r);
+    return [K.daftarBertahap(deret, (x) => barisDeret(x, d), { teks: (x) => teksDeret(x, d) }).isi, barisJumlah(r, deret)];
+  }
   async function rekapLapangan(isi, pid, jenis, ke) {
     jenis = jenis === 'bulan' ? 'bulan' : 'minggu';
     let r;
@@ -161,7 +177,7 @@
     const tabel = h('table', { class: 'tbl tbl-rekap-lap', id: 'rekap-tabel' },
       h('thead', {}, h('tr', {}, ['No', 'Uraian pekerjaan', 'Sat.', 'Vol. kontrak', 'Bobot %', 's.d. lalu', 'Periode ini', 's.d. sekarang', 'Progres %', 'Bobot real. %']
         .map((k, i) => h('th', { class: i >= 3 ? 'n' : null }, k)))),
-      h('tbody', {}, barisProgres(r, { bobotDes: 2, progresDes: 1 })));
+      h('tbody', {}, tubuhRekap(r)));
 
     isi.gantiIsi(h('div', { class: 'rekap-lap', 'data-jenis': jenis }, alat, peringatan, kartu, kotakTabel(tabel), kartuTenaga(r)));
   }

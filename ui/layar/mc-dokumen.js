@@ -136,7 +136,9 @@
     const pr = (K.P || {}).proyek || {};
     const pid = pr.id;
     const L = namaL(jenis);
-    const muat = () => tabMc0(badan, jenis);
+    // Drawn again where it stood: the rows in view (and the field a save
+    // moves to) are drawn, however far down.
+    const muat = () => K.gambarUlangDiTempat(() => tabMc0(badan, jenis));
     if (pr.tahap !== 'kontrak') {
       badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'mc-belum-kontrak' }, h('b', {}, L + ' dibuat setelah kontrak'),
         h('p', {}, 'Pengukuran awal bersama memakai volume pekerjaan kontrak.' + (boleh('proyek', 'I') ? '' : ' Kontrak dicatat oleh PM/estimator.')),
@@ -213,9 +215,13 @@
       ? 'MC-100 tidak mengubah volume kontrak sendiri. Bila volume akhir berbeda dari kontrak, buat CCO/addendum akhir (tombol di atas) agar tagihan terakhir = volume MC-100.'
       : L + ' tidak mengubah volume kontrak. Selisihnya menjadi dasar usulan pekerjaan tambah/kurang (addendum/CCO). Batas perubahan mengikuti SSKK dan aturan pengadaan yang berlaku.');
 
+    // The scans are read first: the table goes on the page as soon as it
+    // is drawn, so that its rows' text for the find fills in behind it.
+    const pindaian = await blokPindaian(pid, M, L, muat);
+    if (!badan.isConnected) return;
     badan.gantiIsi(
       h('div', { class: 'baris', style: 'margin-bottom:10px', id: 'mc-alat' }, alat),
-      kartu, catatan, blokPihak(M, terkunci, muat), tabelItem(D, M, jenis, terkunci, muat), await blokPindaian(pid, M, L, muat));
+      kartu, catatan, blokPihak(M, terkunci, muat), tabelItem(D, M, jenis, terkunci, muat), pindaian);
   }
 
   function blokPihak(M, terkunci, muat) {
@@ -308,22 +314,33 @@
       K.tombolIsian(inp, awal, simpan);
       return inp;
     };
+    // The rows, a section's heading before its items, drawn in slices as
+    // they come into view (a contract may hold thousands of items).
+    const deret = [];
     for (const b of D.bagian || []) {
-      tubuh.append(h('tr', { class: 'bagian' }, h('td', {}, h('b', {}, teks(b.no))), h('td', {}, h('b', {}, teks(b.nama))), h('td', { colspan: seratus ? 9 : 8 })));
-      for (const it of b.item || []) {
-        tubuh.append(h('tr', { 'data-id': it.id },
-          h('td', { class: 'kecil redup' }, teks(it.no)),
-          h('td', {}, teks(it.uraian)),
-          h('td', {}, teks(it.satuan)),
-          h('td', { class: 'n' }, ang(it.vol_kontrak, 3)),
-          seratus ? h('td', { class: 'n redup' }, ang(it.terpasang, 3)) : null,
-          h('td', { class: 'n' }, isian(it, 'volume')),
-          h('td', { class: 'n ' + (kelasSelisih(angka(it.selisih)) || '') }, angka(it.selisih) === 0 ? '' : tanda(it.selisih) + ang(it.selisih, 3)),
-          h('td', { class: 'n' }, K.rp2(it.hs)),
-          h('td', { class: 'n ' + (kelasSelisih(angka(it.nilai_selisih)) || '') }, uangBertanda(it.nilai_selisih)),
-          h('td', {}, isian(it, 'keterangan'))));
-      }
+      deret.push({ b });
+      for (const it of b.item || []) deret.push({ it });
     }
+    const selisihTeks = (it) => (angka(it.selisih) === 0 ? '' : tanda(it.selisih) + ang(it.selisih, 3));
+    const baris = ({ b, it }) => {
+      if (b) return h('tr', { class: 'bagian' }, h('td', {}, h('b', {}, teks(b.no))), h('td', {}, h('b', {}, teks(b.nama))), h('td', { colspan: seratus ? 9 : 8 }));
+      return h('tr', { 'data-id': it.id },
+        h('td', { class: 'kecil redup' }, teks(it.no)),
+        h('td', {}, teks(it.uraian)),
+        h('td', {}, teks(it.satuan)),
+        h('td', { class: 'n' }, ang(it.vol_kontrak, 3)),
+        seratus ? h('td', { class: 'n redup' }, ang(it.terpasang, 3)) : null,
+        h('td', { class: 'n' }, isian(it, 'volume')),
+        h('td', { class: 'n ' + (kelasSelisih(angka(it.selisih)) || '') }, selisihTeks(it)),
+        h('td', { class: 'n' }, K.rp2(it.hs)),
+        h('td', { class: 'n ' + (kelasSelisih(angka(it.nilai_selisih)) || '') }, uangBertanda(it.nilai_selisih)),
+        h('td', {}, isian(it, 'keterangan')));
+    };
+    // What a row not drawn yet shows outside its fields, for the browser's find.
+    const teksBaris = ({ b, it }) => (b ? [teks(b.no), teks(b.nama)] : [teks(it.no), teks(it.uraian), teks(it.satuan), ang(it.vol_kontrak, 3),
+      seratus ? ang(it.terpasang, 3) : '', terkunci ? ang(it.volume, 3) : '', selisihTeks(it), K.rp2(it.hs), uangBertanda(it.nilai_selisih),
+      terkunci ? teks(it.keterangan) : '']).join(' ');
+    tubuh.append(K.daftarBertahap(deret, baris, { teks: teksBaris }).isi);
     return kotakTabel(h('table', { class: 'tbl tbl-mc', id: 'mc-item' },
       h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Sat.'), h('th', { class: 'n' }, 'Vol. kontrak'),
         seratus ? h('th', { class: 'n' }, 'Terpasang (lapangan)') : null, h('th', { class: 'n' }, 'Vol. ' + L), h('th', { class: 'n' }, 'Selisih'),

@@ -10,7 +10,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, tanya, konfirmasi, formDialog, pilihan, boleh, ang, tgl, tglPendek,
-    unduhB64, bacaFileB64, angkaIsian, kotakTabel, kartuHP, hariIni10,
+    unduhB64, bacaFileB64, angkaIsian, kotakTabel, kartuHP, hariIni10, daftarBertahap,
   } = K;
 
   const BAGIAN_GRUP = { mutu: 'lapangan', k3: 'lapangan', surat: 'dokumen', scm: 'jadwal' };
@@ -76,7 +76,6 @@
   async function registerCatatan(wadah, grup, opsi = {}) {
     const pid = proyekId();
     const I = boleh(BAGIAN_GRUP[grup], 'I');
-    await muatPekerjaan(pid);
     const D = await api(grup + '.catatan_daftar', { proyek_id: pid });
     D.label = Object.fromEntries((D.jenis || []).map((j) => [j.id, j.label]));
     const ulang = () => registerCatatan(wadah, grup, opsi);
@@ -91,16 +90,22 @@
     const gambarTabel = () => {
       const daftar = (D.catatan || []).filter((c) => !saring || c.jenis === saring);
       if (!daftar.length) { tabelWadah.gantiIsi(kartuKosong('Belum ada catatan.')); return; }
-      const t = h('table', { class: 'tbl register' },
-        h('thead', {}, h('tr', {}, ['Nomor', 'Tanggal', 'Jenis', 'Uraian', 'Pekerjaan', 'Status', 'Tenggat', ''].map((x) => h('th', {}, x)))),
-        h('tbody', {}, daftar.map((c) => h('tr', {
+      // The notes of a project's life, drawn in slices as they come into view.
+      const sel = (c) => [c.nomor ?? '', tglPendek(c.tanggal), judulJenis(D, c), uraianCatatan(c), c.item_uraian ?? '', String(c.status ?? ''),
+        c.tenggat ? tglPendek(c.tenggat) : '', c.jumlah_berkas ? '📎 ' + c.jumlah_berkas : ''];
+      const baris = (c) => {
+        const t = sel(c);
+        return h('tr', {
           class: c.lewat_tenggat ? 'baris-ragu' : null, 'data-id': c.id, style: 'cursor:pointer',
           onclick: () => detail(wadah, grup, opsi, D, c, I, ulang),
         },
-        h('td', {}, h('b', {}, c.nomor)), h('td', {}, tglPendek(c.tanggal)), h('td', {}, judulJenis(D, c)),
-        h('td', {}, uraianCatatan(c)), h('td', {}, c.item_uraian ? h('span', { class: 'redup kecil' }, c.item_uraian) : ''),
-        h('td', {}, lencanaStatus(c.status)), h('td', {}, c.tenggat ? tglPendek(c.tenggat) : ''),
-        h('td', {}, c.jumlah_berkas ? '📎 ' + c.jumlah_berkas : '')))));
+        h('td', {}, h('b', {}, t[0])), h('td', {}, t[1]), h('td', {}, t[2]), h('td', {}, t[3]),
+        h('td', {}, c.item_uraian ? h('span', { class: 'redup kecil' }, t[4]) : ''),
+        h('td', {}, lencanaStatus(c.status)), h('td', {}, t[6]), h('td', {}, t[7]));
+      };
+      const t = h('table', { class: 'tbl register' },
+        h('thead', {}, h('tr', {}, ['Nomor', 'Tanggal', 'Jenis', 'Uraian', 'Pekerjaan', 'Status', 'Tenggat', ''].map((x) => h('th', {}, x)))),
+        h('tbody', {}, daftarBertahap(daftar, baris, { teks: (c) => sel(c).join(' ') }).isi));
       kartuHP(t);
       tabelWadah.gantiIsi(kotakTabel(t));
     };
@@ -125,6 +130,8 @@
 
   // The note form, new (jenis) or changing the note x.
   async function form(grup, opsi, D, jenis, x, ulang) {
+    // The work items are the form's choice, asked for when it opens.
+    await muatPekerjaan(proyekId());
     const isi = (x && x.isi) || {};
     const el = {};
     const awal = {};
@@ -297,6 +304,7 @@
   }
 
   async function formRencana(r, usulan, ulang) {
+    await muatPekerjaan(proyekId());
     const nilai = r || {};
     const awal = {};
     const angka = (nama) => {
@@ -353,7 +361,6 @@
     const I = boleh('lapangan', 'I');
     const ulang = () => tabMutu(badan);
     const [daftar, rekap] = await Promise.all([api('mutu.rencana_daftar', { proyek_id: pid }), api('mutu.rekap', { proyek_id: pid })]);
-    await muatPekerjaan(pid);
     const peringatan = [];
     if (rekap.kurang) peringatan.push('Uji kurang ' + ang(rekap.kurang) + ' dari yang dibutuhkan volume terpasang.');
     if (rekap.ncr_terbuka) peringatan.push(rekap.ncr_terbuka + ' NCR masih terbuka.');

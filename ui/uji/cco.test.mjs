@@ -108,12 +108,33 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     assert.match(await page.locator('#ringkas-cco .kartu').last().innerText(), /Waktu\s+tetap/);
 
     // ---- lines: a contract item once only, new work with a new section ----
-    const pilih = page.locator('#cco-tambah-item');
-    const pagar = await pilih.locator('option', { hasText: 'Pagar sementara' }).getAttribute('value');
-    assert.equal(await pilih.locator('option', { hasText: 'Pagar sementara' }).innerText(), 'I.2 Pagar sementara (12,346 m)');
-    await pilih.selectOption(pagar);
-    await pilih.selectOption(pagar);
+    // The contract item is chosen by search: words of the description and
+    // a click, and the same item again is not added twice.
+    const pemilih = page.locator('.dialog', { hasText: 'Pilih pekerjaan kontrak' });
+    const pilihan = pemilih.locator('[role=option]');
+    const pilihTeks = async () => (await pilihan.allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim());
+    await page.click('#cco-tambah-item');
+    await pemilih.waitFor();
+    assert.deepEqual(await pilihTeks(), ['I.1 Mobilisasi Pekerjaan persiapan ls 1', 'I.2 Pagar sementara Pekerjaan persiapan m 12,346']);
+    assert.equal(await pemilih.locator('.keterangan-cari').innerText(), '2 pekerjaan.');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Cari pekerjaan');
+    await page.keyboard.type('pagar SEMENT');
+    assert.deepEqual(await pilihTeks(), ['I.2 Pagar sementara Pekerjaan persiapan m 12,346']);
+    assert.equal(await pemilih.locator('.keterangan-cari').innerText(), '1 pekerjaan cocok.');
+    await pemilih.locator('[role=option]', { hasText: 'Pagar sementara' }).click();
+    await pemilih.waitFor({ state: 'detached' });
     const tabel = page.locator('#tabel-baris-cco tbody tr');
+    await page.click('#cco-tambah-item');
+    await page.keyboard.type('kolam');
+    await pemilih.locator('.keterangan-cari', { hasText: 'Tidak ada pekerjaan yang cocok.' }).waitFor();
+    assert.equal(await pilihan.count(), 0);
+    // Enter on no match chooses nothing and leaves the search open.
+    await page.keyboard.press('Enter');
+    assert.equal(await pemilih.count(), 1);
+    await page.fill('.dialog [aria-label="Cari pekerjaan"]', 'I.2');
+    assert.match((await pilihTeks())[0], /sudah ada di usulan ini/);
+    await page.keyboard.press('Enter');
+    await pemilih.waitFor({ state: 'detached' });
     assert.equal(await tabel.count(), 1);
     assert.equal(await page.inputValue('[aria-label="Volume baru Pagar sementara"]'), '12,346');
     await tabel.first().locator('[aria-label="Keterangan"]').fill('diukur ulang');
@@ -127,7 +148,13 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     await baru.locator('[aria-label="Uraian pekerjaan tambah"]').fill('Saluran drainase');
     await baru.locator('[aria-label="Satuan"]').fill('m');
     await baru.locator('[aria-label="Volume pekerjaan tambah"]').fill('25');
-    await baru.locator('[aria-label="Item asal"]').selectOption({ label: 'I.2 Pagar sementara' });
+    assert.equal(await baru.locator('[aria-label="Item asal"]').innerText(), '— tidak ada —');
+    await baru.locator('[aria-label="Item asal"]').click();
+    await page.locator('.dialog', { hasText: 'Item asal pekerjaan tambah' }).waitFor();
+    await page.keyboard.type('sementara');
+    await page.keyboard.press('Enter');
+    await page.locator('.dialog', { hasText: 'Item asal pekerjaan tambah' }).waitFor({ state: 'detached' });
+    assert.equal(await baru.locator('[aria-label="Item asal"]').innerText(), 'I.2 Pagar sementara');
     assert.equal(await baru.locator('[aria-label="Harga satuan"]').getAttribute('placeholder'), 'Rp');
 
     // No price and no analysis: the server's refusal, every typed value kept.
@@ -148,7 +175,19 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
       ['Saluran drainase', 150000, 25, 'Pekerjaan Tambah', 'Pagar sementara']);
 
     // A second item more than doubled: over 10 % on the item and the contract.
-    await pilih.selectOption({ label: 'I.1 Mobilisasi (1 ls)' });
+    // By keyboard: the number typed, the arrows through the matches.
+    await page.click('#cco-tambah-item');
+    await pemilih.waitFor();
+    await page.keyboard.type('i.');
+    assert.equal(await pilihan.count(), 2);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await pemilih.locator('[aria-selected=true]').getAttribute('data-item'), await pilihan.nth(1).getAttribute('data-item'));
+    await page.keyboard.press('ArrowUp');
+    assert.match(await pemilih.locator('[aria-selected=true]').innerText(), /Mobilisasi/);
+    assert.ok(await tidakMelebar(page), ukuran);
+    await page.keyboard.press('Enter');
+    await pemilih.waitFor({ state: 'detached' });
     await page.fill('[aria-label="Volume baru Mobilisasi"]', '2');
     await page.fill('#cco-isian [name=waktu_tambah]', '14');
     await page.click('#cco-alur button:has-text("Simpan & ajukan")');

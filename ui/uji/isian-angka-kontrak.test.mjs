@@ -225,7 +225,8 @@ const MEDAN = [
     kirim: () => page.click('#cco-simpan'), teks: 'Volume baru I.1 "Galian tanah pondasi" harus angka.',
     async siap() {
       await ke(page, proyek('cco/' + encodeURIComponent(await ccoDraf())));
-      await page.locator('#cco-tambah-item').selectOption(idGalian);
+      await page.click('#cco-tambah-item');
+      await page.locator(`.dialog [role=option][data-item="${idGalian}"]`).click();
       const v = page.locator('[aria-label="Volume baru Galian tanah pondasi"]');
       await v.fill('seratus dua puluh');
       return v;

@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti, tenang } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar, panggilPasti, tenang, catatOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const PONSEL = { width: 390, height: 844 };
@@ -169,14 +169,20 @@ test('Surat & gambar hanya lihat; pilihan pekerjaan dari lapangan.ringkas per pr
   assert.equal(unduh.suggestedFilename(), 'gambar-k1.pdf');
   await page.click('.dialog button:has-text("Tutup")');
 
-  // Without the estimate the work items come from the report form's data.
+  // Without the estimate the work items come from the report form's data,
+  // asked for when a form opens (once per project), not by the register.
+  const ringkas = catatOp(page, 'lapangan.ringkas');
   const pilihanPekerjaan = async (p, nama) => {
     await ke(page, tab(p, 'mutu'));
     // Until the new project's page stands, the button of the one before is
     // still there to be clicked.
     await page.locator('.kepala-proyek h1', { hasText: nama }).waitFor();
     await page.locator('.tab-bar a.aktif', { hasText: 'Mutu' }).waitFor();
+    await page.locator('.register-baru button:has-text("+ Hasil uji mutu")').waitFor();
+    const sebelum = ringkas.length;
     await page.click('.register-baru button:has-text("+ Hasil uji mutu")');
+    await page.locator('.dialog select[name=item_id]').waitFor();
+    assert.deepEqual(ringkas.slice(sebelum), [{ proyek_id: p }]);
     const o = await page.locator('.dialog select[name=item_id] option').allInnerTexts();
     await page.click('.dialog button:has-text("Batal")');
     return o;

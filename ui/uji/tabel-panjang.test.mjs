@@ -143,6 +143,37 @@ test('RAB besar: Enter dan Tab berpindah ke baris di potongan berikutnya; setela
   await ctx.close();
 });
 
+test('MC-0 besar: Enter berpindah ke potongan berikutnya; setelah disimpan fokus di volume berikutnya, jauh di bawah', { skip: lewati }, async () => {
+  const pid = (await op('proyek.buat', { nama: 'Jembatan Kali Progo', jenis: 'pemerintah', lokasi: 'Kab. Kulon Progo' })).id;
+  const b = (await op('bagian.tambah', { proyek_id: pid, nama: 'Bangunan atas' })).id;
+  await op('item.tambah', { proyek_id: pid, bagian_id: b, uraian: 'Gelagar beton', satuan: 'm3', volume: 4, hs_manual: 2500000 });
+  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-09', tanggal: '2026-01-05', mulai: '2026-01-05' });
+  await op('mc.buat', { proyek_id: pid, jenis: 'mc0' });
+  const mc = await op('mc.baca', { proyek_id: pid, jenis: 'mc0' });
+  const contoh = mc.bagian[0].item[0];
+  const mcBesar = { ...mc, bagian: [{ ...mc.bagian[0], item: Array.from({ length: ITEM }, (_, i) => ({ ...contoh, id: 'mc-' + i, no: String(i + 1), volume: i + 1 })) }] };
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const ubah = [];
+  await jawabOp(page, 'mc.baca', async () => [200, { hasil: mcBesar }]);
+  await jawabOp(page, 'mc.ubah_item', async (a) => { ubah.push(a); return [200, { hasil: { ok: true } }]; });
+  await ke(page, '#/proyek/' + encodeURIComponent(pid) + '/mc0');
+  await page.locator('#mc-item tr[data-id="mc-0"]').waitFor();
+  const volume = (i) => page.locator(`#mc-item input[data-item="mc-${i}"][data-kolom="volume"]`);
+  const terakhir = async () => Number((await page.locator('#mc-item tr[data-id]').last().getAttribute('data-id')).slice(3));
+  let i = await terakhir();
+  assert.ok(i < ITEM / 2);
+  await volume(i).focus();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((x) => document.activeElement && document.activeElement.dataset.item === x, 'mc-' + (i + 1));
+  i = await terakhir();
+  await volume(i).fill('7,5');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((x) => document.activeElement && document.activeElement.dataset.item === x && document.activeElement.dataset.kolom === 'volume', 'mc-' + (i + 1));
+  assert.deepEqual(ubah, [{ id: mc.mc.id, item_id: 'mc-' + i, volume: '7,5', _awal: { volume: i + 1 } }]);
+  await ctx.close();
+});
+
 test('tagihan besar: Tab dari baris terakhir yang tergambar masuk ke potongan berikutnya; baris jumlah di bawah baris terakhir', { skip: lewati }, async () => {
   const { ctx, page } = await bukaTermin();
   const baris = '#tabel-item-termin tbody tr';
@@ -202,13 +233,13 @@ test('RAB besar: digambar ulang (perubahan orang lain) tetap di baris yang dilih
 // same way: the text of a row not drawn yet is there for the browser's find
 // and draws its row; printing draws every row. Real answers of a small
 // contracted project with rebar, their rows repeated.
-test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, dicetak semua baris', { skip: lewati }, async () => {
+test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, dicetak semua baris, baris jumlah di bawahnya', { skip: lewati }, async () => {
   const pid = (await op('proyek.buat', { nama: 'Gedung Parkir Bertingkat', jenis: 'swasta', pemilik: 'PT Maju', lokasi: 'Kab. Sleman' })).id;
   const b = (await op('bagian.tambah', { proyek_id: pid, nama: 'Struktur' })).id;
   const { kode: bu } = await op('komponen.buat', { proyek_id: pid, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
   const { kode: ka } = await op('analisa.buat', { proyek_id: pid, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
   await op('item.tambah', { proyek_id: pid, bagian_id: b, kode: ka, uraian: 'Kolom K1', volume: 2 });
-  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-01', tanggal: '2026-01-05' });
+  await op('kontrak.catat', { proyek_id: pid, nomor: 'SPK-01', tanggal: '2026-01-05', mulai: '2026-01-05' });
   const ulang = (x, f) => Array.from({ length: ITEM }, (_, i) => ({ ...x, ...f(i) }));
 
   const rap = await op('rap.daftar', { proyek_id: pid });
@@ -220,6 +251,14 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
   const besiBesar = { ...besi, pekerjaan: ulang(besi.pekerjaan[0], (i) => ({ item_id: 'bs-' + i, no: String(i + 1), uraian: 'Balok tulangan ' + (i + 1) })) };
   const analisa = await op('analisa.daftar', { proyek_id: pid });
   const analisaBesar = ulang(analisa.find((a) => a.kode === ka), (i) => ({ kode: 'AS-' + i, uraian: 'Analisa pelat lantai ' + (i + 1) }));
+  await op('mc.buat', { proyek_id: pid, jenis: 'mc0' });
+  const mc = await op('mc.baca', { proyek_id: pid, jenis: 'mc0' });
+  const mcBesar = { ...mc, bagian: [{ ...mc.bagian[0], item: ulang(mc.bagian[0].item[0], (i) => ({ id: 'mc-' + i, no: String(i + 1), uraian: 'Kolom lantai parkir ' + (i + 1) })) }] };
+  await op('surat.catatan_simpan', { proyek_id: pid, jenis: 'rfi', tanggal: '2026-01-12', judul: 'Detail tulangan kolom' });
+  const surat = await op('surat.catatan_daftar', { proyek_id: pid });
+  const suratBesar = { ...surat, catatan: ulang(surat.catatan[0], (i) => ({ id: 'ct-' + i, nomor: 'RFI-' + (i + 1), judul: 'Detail tulangan kolom ' + (i + 1) })) };
+  const rekap = await op('lapangan.rekap', { proyek_id: pid, jenis: 'minggu' });
+  const rekapBesar = { ...rekap, bagian: [{ ...rekap.bagian[0], item: ulang(rekap.bagian[0].item[0], (i) => ({ id: 'rk-' + i, no: String(i + 1), uraian: 'Kolom lantai parkir ' + (i + 1) })) }] };
   // A change order on the first project, one line for each of its items.
   const cid = 'cco-panjang-00000001';
   await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
@@ -227,7 +266,10 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
   const ccoBesar = { ...cco, baris: rabBesar.bagian.flatMap((bg) => bg.item).map((it) => ({ item_id: it.id, vol_baru: it.volume + 1, keterangan: '' })) };
 
   const kasus = [
-    { nama: 'RAP', rute: [pid, 'rap'], jawab: { 'rap.daftar': rapBesar }, tabel: '#rap-tabel tr', attr: 'data-item', awalan: 'rp-', teks: 'Kolom lantai parkir 1250' },
+    { nama: 'RAP', rute: [pid, 'rap'], jawab: { 'rap.daftar': rapBesar }, tabel: '#rap-tabel tr', attr: 'data-item', awalan: 'rp-', teks: 'Kolom lantai parkir 1250', jumlah: 'tr.jumlah' },
+    { nama: 'MC-0', rute: [pid, 'mc0'], jawab: { 'mc.baca': mcBesar }, tabel: '#mc-item tr', attr: 'data-id', awalan: 'mc-', teks: 'Kolom lantai parkir 1250' },
+    { nama: 'register surat', rute: [pid, 'surat'], jawab: { 'surat.catatan_daftar': suratBesar }, tabel: '.tbl.register tr', attr: 'data-id', awalan: 'ct-', teks: 'Detail tulangan kolom 1250' },
+    { nama: 'rekap lapangan', rute: [pid, 'lapangan', 'rekap-minggu'], jawab: { 'lapangan.rekap': rekapBesar }, tabel: '#rekap-tabel tr', attr: 'data-item', awalan: 'rk-', teks: 'Kolom lantai parkir 1250', jumlah: 'tr.jumlah' },
     { nama: 'kebutuhan', rute: [pid, 'kebutuhan'], jawab: { kebutuhan: butuhBesar }, tabel: '.tbl-butuh tr', attr: 'data-kode', awalan: 'KB-', teks: 'Besi ulir mutu 1250' },
     { nama: 'CCO', rute: [id, 'cco', cid], jawab: { 'cco.baca': ccoBesar, 'proyek.hitung': rabBesar }, tabel: '#tabel-baris-cco tr', attr: 'data-item', awalan: 'it-', teks: 'Pasangan bata ruang 1250' },
     { nama: 'besi', rute: [pid, 'kebutuhan', 'besi', versi.id], jawab: { 'besi.ringkas': besiBesar }, tabel: '#besi-pekerjaan tr', attr: 'data-item', awalan: 'bs-', teks: 'Balok tulangan 1250' },
@@ -253,6 +295,8 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
     const semua = await page.locator(baris).evaluateAll((xs, a) => xs.map((x) => x.getAttribute(a)), k.attr);
     assert.deepEqual(semua, Array.from({ length: ITEM }, (_, i) => k.awalan + i), k.nama);
     assert.equal(await page.locator('.sisa-daftar').count(), 0, k.nama);
+    // The totals row stands below the last row.
+    if (k.jumlah) assert.ok(await page.locator(`${k.tabel}[${k.attr}="${k.awalan}${ITEM - 1}"] + ${k.jumlah}`).count() === 1, k.nama);
     await ctx.close();
   }
 });

@@ -39,14 +39,18 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await page.locator('#detail-cco').waitFor();
 
   // A draft: one volume lowered, one new work with its own section.
-  await page.locator('#cco-tambah-item').selectOption({ label: 'I.2 Bongkar plafon lama (240 m2)' });
+  await page.click('#cco-tambah-item');
+  await page.locator('.dialog [aria-label="Cari pekerjaan"]').fill('bongkar plafon');
+  await page.locator('.dialog [role=option]', { hasText: 'Bongkar plafon lama' }).click();
   await page.fill('[aria-label="Volume baru Bongkar plafon lama"]', '180');
   await page.locator('#tabel-baris-cco tbody tr').first().locator('[aria-label="Keterangan"]').fill('ruang guru tetap');
   await page.click('#cco-tambah-baru');
   const b = page.locator('#tabel-baris-cco tbody tr').nth(1);
   await b.locator('[aria-label="Uraian pekerjaan tambah"]').fill('Talang datar seng BJLS 0,4 lebar 60 cm');
   await b.locator('[aria-label="Bagian"]').selectOption({ label: '+ bagian baru…' });
-  await b.locator('[aria-label="Item asal"]').selectOption({ label: 'II.1 Rangka atap baja ringan' });
+  await b.locator('[aria-label="Item asal"]').click();
+  await page.locator('.dialog [aria-label="Cari pekerjaan"]').fill('rangka atap');
+  await page.locator('.dialog [role=option]', { hasText: 'Rangka atap baja ringan' }).click();
   await b.locator('[aria-label="Satuan"]').fill('m');
   await b.locator('[aria-label="Harga satuan"]').fill('165.000');
   await b.locator('[aria-label="Volume pekerjaan tambah"]').fill('64');

@@ -239,7 +239,7 @@ constexpr bool lebih_dulu(std::string_view a, std::string_view b) {
 
 constexpr Entri TABEL[] = {
     {"info", info_program},
-    {"jadwal", baca_jadwal},
+    {"jadwal", teks_ke_json<jadwal_teks>},
     {"laporan", laporan},
     {"mc.baca", mc_baca},
     {"mc.buat", mc_buat},
@@ -502,6 +502,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"lapangan.ringkas", lapangan_ringkas_teks},
     {"lapangan.cari", lapangan_cari_teks},
     {"lapangan.rekap", lapangan_rekap_teks},
+    // The schedule holds a line per item.
+    {"jadwal", jadwal_teks},
     // The rebar summary lists every cut-list line of the project.
     {"besi.ringkas", besi_ringkas_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree

@@ -1,5 +1,6 @@
 #include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +199,49 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
     for (const auto& b : rab.bagian)
       for (const auto& it : b.item) f(b.nama, json(it.id), json(it.no), json(it.uraian), json(it.jumlah), it.mulai, it.durasi);
   });
+}
+
+HasilTeks jadwal_teks(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
+  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  // The plan first: its count of unscheduled items comes before the items.
+  std::vector<WaktuItem> waktu;
+  waktu.reserve(static_cast<size_t>(rab.jumlah_item));
+  for (const auto& b : rab.bagian)
+    for (const auto& it : b.item) waktu.push_back({it.mulai, it.durasi, rab.sub > 0 ? it.jumlah / rab.sub * 100 : 0});
+  const Rencana r = susun_rencana(waktu, waktu_minggu);
+
+  TeksJson keluar;
+  keluar.isi.reserve(static_cast<size_t>(rab.jumlah_item) * 160 + 64 * r.minggu.size() + 256);
+  PenulisJson w(keluar.isi);
+  w.buka_objek();
+  w.kunci("belum_dijadwal").bulat(r.belum);
+  w.kunci("item").buka_larik();
+  size_t i = 0;
+  for (const auto& b : rab.bagian)
+    for (const auto& it : b.item) {
+      w.buka_objek();
+      w.kunci("bagian").nilai(b.nama);
+      w.kunci("bobot").angka(waktu[i++].bobot);
+      w.kunci("durasi").atau_kosong(it.durasi);
+      w.kunci("id").teks(it.id);
+      w.kunci("jumlah").angka(it.jumlah);
+      w.kunci("mulai").atau_kosong(it.mulai);
+      w.kunci("no").teks(it.no);
+      w.kunci("uraian").teks(it.uraian);
+      w.tutup_objek();
+    }
+  w.tutup_larik();
+  w.kunci("jumlah_minggu").bulat(r.jumlah_minggu);
+  w.kunci("kumulatif").nilai(r.kumulatif);
+  w.kunci("minggu").buka_larik();
+  for (double m : r.minggu) w.angka(m);
+  w.tutup_larik();
+  w.kunci("sub").angka(rab.sub);
+  w.kunci("waktu_minggu").atau_kosong(waktu_minggu);
+  w.tutup_objek();
+  return keluar;
 }
 
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab) {

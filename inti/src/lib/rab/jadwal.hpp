@@ -50,6 +50,9 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
 // weekly and cumulative plan, the number of weeks shown, the project's
 // execution time, the number of unscheduled items and the RAB subtotal.
 HasilOperasi baca_jadwal(Db& db, const json& args);
+// The same reply written as text from the light estimate, byte for byte
+// what the reply writer makes of baca_jadwal's tree.
+HasilTeks jadwal_teks(Db& db, const json& args);
 // The same from the project's estimate `rab` (the `hitung_rab` answer) when
 // the caller has it already.
 HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 
@@ -361,6 +362,14 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
   bagian("rb1", "r", 1);
   item("k1", "r", "rb1", 1, "A.1", 12.75);
   item("k2", "r", "rb1", 2, "B.\xC3\xA9", 1);
+  // The schedule's cases beside those above: items placed in weeks, one of
+  // a weight that is no number, execution times as a number, a fraction, a
+  // text and none.
+  sql("UPDATE item SET mulai = 2, durasi = 3 WHERE id IN ('i6', 'k1')");
+  sql("UPDATE item SET mulai = 1, durasi = 2 WHERE id = 'j1'");
+  sql("UPDATE proyek SET waktu_minggu = 5 WHERE id = 'p'");
+  sql("UPDATE proyek SET waktu_minggu = 'lama' WHERE id = 'q'");
+  sql("UPDATE proyek SET waktu_minggu = 2.5 WHERE id = 'r'");
 
   for (const char* p : {"p", "q", "r", "kosong"}) {
     SCOPED_TRACE(p);
@@ -392,7 +401,19 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
       dari_ringan["bagian"].push_back({{"id", b.id}, {"no", b.no}, {"nama", b.nama}, {"jumlah", b.jumlah}, {"item", item}});
     }
     EXPECT_EQ(tulis(dari_ringan), tulis(pohon));
+    // The schedule written from the light estimate is the tree's.
+    auto jadwal = jadwal_teks(db, json{{"proyek_id", p}});
+    ASSERT_TRUE(jadwal) << jadwal.error();
+    auto jadwal_pohon = jadwal_dari_rab(db, p, pohon);
+    ASSERT_TRUE(jadwal_pohon) << jadwal_pohon.error();
+    EXPECT_EQ(jadwal->isi, tulis(*jadwal_pohon));
   }
+  for (const auto& [p, potong] : std::vector<std::pair<const char*, const char*>>{
+           {"p", "\"mulai\":null"}, {"p", "\"durasi\":0"}, {"p", "\"waktu_minggu\":5"}, {"q", "\"bobot\":null"},
+           {"q", "\"waktu_minggu\":null"}, {"r", "\"belum_dijadwal\":1"}, {"kosong", "\"item\":[]"}})
+    EXPECT_NE(jadwal_teks(db, json{{"proyek_id", p}})->isi.find(potong), std::string::npos) << p << " " << potong;
+  for (const json& args : {json{{"proyek_id", "tidak-ada"}}, json::object()})
+    EXPECT_EQ(jadwal_teks(db, args).error(), baca_jadwal(db, args).error());
   // The fixture does reach the odd cases it is meant to.
   const std::string p = *hitung_rab_teks(db, "p");
   for (const char* potong : {"\"jumlah\":-0.0", "\"jumlah\":null", "\"vol_kontrak\":1e+300", "\"hs\":1e-300",
