@@ -156,11 +156,13 @@ int main(int argc, char** argv) {
     pasti(buka_database(db), "buka_database");
     isi(db, n);
     const json args = {{"proyek_id", PROYEK}};
+    if (auto h = utang_daftar(db, args); !h || (*h)["utang"].size() != size_t(UTANG)) gagal("utang.daftar");
     auto r = ukur_bergilir(ulang, {
                                       [&] { sqlite_saja(db); },
                                       [&] {
-                                        auto h = utang_daftar(db, args);
-                                        if (!h || (*h)["utang"].size() != size_t(UTANG)) gagal("utang.daftar");
+                                        // The reply as the dispatch sends it: written as text.
+                                        auto h = utang_daftar_teks(db, args);
+                                        if (!h || h->isi.empty()) gagal("utang.daftar");
                                       },
                                       [&] {
                                         auto h = alat_daftar(db, args);

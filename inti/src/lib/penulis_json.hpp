@@ -39,6 +39,13 @@ class PenulisJson {
   void kosong();
   // Any value already held as json.
   void nilai(const json& v);
+  // A value already written as JSON text (by another writer, into a text
+  // of its own), copied in as it is.
+  void mentah(std::string_view t) {
+    pisah();
+    koma_ = true;
+    ke_.append(t);
+  }
 
   template <class T>
   void atau_kosong(const std::optional<T>& v) {
