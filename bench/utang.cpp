@@ -1,9 +1,10 @@
 // How long the payables list and the equipment list take for a project with
 // 1,000 payables (half of them with a paid voucher), 20 units and 50
 // approved orders, over 1,000 and 10,000 approved daily reports of three
-// equipment lines each: `utang.daftar` and `alat.daftar`, beside SQLite
-// alone stepping the same report and payable rows with every column read,
-// and SQLite alone stepping every row the reply carries.
+// equipment lines each: `utang.daftar` (the reply written as text, as it is
+// sent) and `alat.daftar`, beside SQLite alone stepping the same report and
+// payable rows with every column read, and SQLite alone stepping every row
+// the reply carries.
 // Prints a Markdown table.
 //
 //   bench_utang [rounds]     rounds per case, 5 unless told
@@ -156,11 +157,13 @@ int main(int argc, char** argv) {
     pasti(buka_database(db), "buka_database");
     isi(db, n);
     const json args = {{"proyek_id", PROYEK}};
+    if (auto h = utang_daftar(db, args); !h || (*h)["utang"].size() != size_t(UTANG)) gagal("utang.daftar");
     auto r = ukur_bergilir(ulang, {
                                       [&] { sqlite_saja(db); },
                                       [&] {
-                                        auto h = utang_daftar(db, args);
-                                        if (!h || (*h)["utang"].size() != size_t(UTANG)) gagal("utang.daftar");
+                                        // The reply as the dispatch sends it: written as text.
+                                        auto h = utang_daftar_teks(db, args);
+                                        if (!h || h->isi.empty()) gagal("utang.daftar");
                                       },
                                       [&] {
                                         auto h = alat_daftar(db, args);

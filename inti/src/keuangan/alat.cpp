@@ -275,29 +275,41 @@ json susun_detail_alat(const BarisAlat& a, const PetaPakaiAlat& peta, double dit
               {"riwayat", std::move(riwayat)}};
 }
 
-// The details of the project's units (`daftar`), their bills and fuel
-// norms read for all of them at once.
-Bantu<json> rinci_dengan(Db& db, std::string_view proyek_id, const std::vector<BarisAlat>& daftar,
-                         const PetaPakaiAlat& peta) {
-  std::unordered_map<std::string, double> ditagih;
+// What the lessors' active bills hold (DPP) and the fuel norm, per unit of
+// the project, read for all of them at once.
+struct TagihSolar {
+  std::unordered_map<std::string, double> ditagih, solar;
+};
+Bantu<TagihSolar> baca_tagih_solar(Db& db, std::string_view proyek_id) {
+  TagihSolar t;
   {
     auto st = COBA(db.siapkan("SELECT alat_id, coalesce(sum(dpp),0) FROM utang WHERE alat_id IN (SELECT id FROM alat"
                               " WHERE proyek_id = ?1) AND status = 'aktif' GROUP BY alat_id"));
     PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) ditagih[st.kolom_teks(0)] = st.kolom_real(1);
+    while (COBA(st.langkah())) t.ditagih[st.kolom_teks(0)] = st.kolom_real(1);
   }
   // The fuel norm is an extra of the view: an unreadable one is no failure.
-  std::unordered_map<std::string, double> solar;
   if (auto st = db.siapkan("SELECT id, solar_jam FROM alat WHERE proyek_id = ?1 AND solar_jam IS NOT NULL");
       st && st->ikat(1, proyek_id)) {
-    for (auto ada = st->langkah(); ada && *ada; ada = st->langkah()) solar[st->kolom_teks(0)] = st->kolom_real(1);
+    for (auto ada = st->langkah(); ada && *ada; ada = st->langkah()) t.solar[st->kolom_teks(0)] = st->kolom_real(1);
   }
+  return t;
+}
+
+std::optional<double> cari(const std::unordered_map<std::string, double>& peta, const std::string& id) {
+  auto it = peta.find(id);
+  return it == peta.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+// The details of the project's units (`daftar`), their bills and fuel
+// norms read for all of them at once.
+Bantu<json> rinci_dengan(Db& db, std::string_view proyek_id, const std::vector<BarisAlat>& daftar,
+                         const PetaPakaiAlat& peta) {
+  const auto t = COBA(baca_tagih_solar(db, proyek_id));
   json hasil = json::array();
   for (const auto& a : daftar) {
-    auto t = ditagih.find(a.id);
-    auto s = solar.find(a.id);
-    hasil.push_back(susun_detail_alat(a, peta, t == ditagih.end() ? 0 : t->second,
-                                      s == solar.end() ? json(nullptr) : angka_json(s->second)));
+    const auto s = cari(t.solar, a.id);
+    hasil.push_back(susun_detail_alat(a, peta, cari(t.ditagih, a.id).value_or(0), s ? angka_json(*s) : json(nullptr)));
   }
   return hasil;
 }
@@ -317,6 +329,55 @@ Bantu<json> daftar_alat_rinci(Db& db, std::string_view proyek_id) {
   auto peta = COBA(pemakaian_alat(db, proyek_id));
   auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
   return rinci_dengan(db, proyek_id, daftar, peta);
+}
+
+Bantu<void> tulis_alat_belum_ditagih(Db& db, std::string_view proyek_id, PenulisJson& w) {
+  auto peta = COBA(pemakaian_alat(db, proyek_id));
+  auto daftar = COBA(daftar_alat_proyek(db, proyek_id));
+  const auto t = COBA(baca_tagih_solar(db, proyek_id));
+  static const std::vector<PakaiAlat> KOSONG;
+  w.buka_larik();
+  for (const auto& a : daftar) {
+    if (!a.rekanan_id) continue;
+    auto it = peta.find(rapikan_teks(a.nama));
+    const auto& pakai = it == peta.end() ? KOSONG : it->second;
+    const SewaAlat sewa = hitung_sewa_alat(a, pakai);
+    const double ditagih = cari(t.ditagih, a.id).value_or(0), sisa = sewa.biaya - ditagih;
+    const double belum = sisa > 0 ? sisa : 0;
+    if (!(std::isfinite(belum) && belum > 0.5)) continue;
+    // Members in the sorted order of the detail's json object.
+    w.buka_objek();
+    w.kunci("aktif").logika(a.aktif);
+    w.kunci("belum_ditagih").angka(belum);
+    w.kunci("biaya").angka(sewa.biaya);
+    w.kunci("cara").teks(a.cara);
+    w.kunci("catatan").teks(a.catatan);
+    w.kunci("ditagih").angka(ditagih);
+    w.kunci("id").teks(a.id);
+    w.kunci("jam_min").angka(a.jam_min);
+    w.kunci("milik").teks(a.milik);
+    w.kunci("mob").angka(a.mob);
+    w.kunci("mulai").atau_kosong(a.mulai);
+    w.kunci("nama").teks(a.nama);
+    w.kunci("pakai").nilai(sewa.pakai);
+    w.kunci("rekanan").teks(a.rekanan);
+    w.kunci("rekanan_id").atau_kosong(a.rekanan_id);
+    w.kunci("riwayat").buka_larik();
+    for (const auto& p : pakai) {
+      w.buka_objek();
+      w.kunci("jam").angka(p.jam);
+      w.kunci("tanggal").teks(p.tanggal);
+      w.kunci("unit").angka(p.jumlah);
+      w.tutup_objek();
+    }
+    w.tutup_larik();
+    w.kunci("selesai").atau_kosong(a.selesai);
+    w.kunci("solar_jam").atau_kosong(cari(t.solar, a.id));
+    w.kunci("tarif").angka(a.tarif);
+    w.tutup_objek();
+  }
+  w.tutup_larik();
+  return {};
 }
 
 Bantu<int64_t> hitung_nama_alat_sama(Db& db, std::string_view proyek_id, std::string_view kunci,

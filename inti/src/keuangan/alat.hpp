@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 
@@ -63,6 +64,10 @@ SewaAlat hitung_sewa_alat(const BarisAlat& alat, const std::vector<PakaiAlat>& p
 Bantu<json> detail_alat(Db& db, const BarisAlat& alat, const PetaPakaiAlat& peta);
 // detail_alat of every unit of the project, in list order.
 Bantu<json> daftar_alat_rinci(Db& db, std::string_view proyek_id);
+// The rented units the lessor has still to bill for (above half a rupiah),
+// written as the JSON array of their details: byte for byte the dump of
+// those elements of daftar_alat_rinci, without building them.
+Bantu<void> tulis_alat_belum_ditagih(Db& db, std::string_view proyek_id, PenulisJson& w);
 
 // Other units of the project whose name has this key.
 Bantu<int64_t> hitung_nama_alat_sama(Db& db, std::string_view proyek_id, std::string_view kunci,

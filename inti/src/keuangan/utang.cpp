@@ -33,21 +33,28 @@ Bantu<std::unordered_map<std::string, BayarUtang>> bayar_utang(Db& db, std::stri
 
 constexpr std::string_view URUT_DAFTAR = "ORDER BY u.status = 'batal', coalesce(u.jatuh_tempo, u.tanggal), u.dibuat";
 
-// The records of the payables that `saring` picks, each with its payments;
-// three queries whatever the count.
-Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci, std::string_view urut) {
+double terhingga(double x) { return std::isfinite(x) ? x : 0; }
+
+// The records of the payables that `saring` picks, each with its payments,
+// written as a JSON array; three queries whatever the count. The active
+// ones are added up in `ringkas` when given.
+Bantu<void> tulis_utang(Db& db, std::string_view saring, std::string_view kunci, std::string_view urut,
+                        PenulisJson& w, RingkasUtang* ringkas) {
   const std::string pilih = "SELECT u.id FROM utang u WHERE " + std::string(saring);
   const auto bayar = COBA(bayar_utang(db, saring, kunci));
-  std::unordered_map<std::string, json> pembayaran;
+  // Each payable's vouchers written once, in order: "[" and the objects,
+  // the closing bracket added when the list is written.
+  std::unordered_map<std::string, std::string> pembayaran;
   {
     auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (" + pilih +
                               ") ORDER BY k.dibuat"));
     PASTIKAN(st.ikat(1, kunci));
-    json semua = COBA(kas_dalam::semua_kas(st));
-    for (auto& v : semua) {
-      auto& daftar = pembayaran[v["utang_id"].get<std::string>()];
-      if (daftar.is_null()) daftar = json::array();
-      daftar.push_back(std::move(v));
+    while (COBA(st.langkah())) {
+      if (st.kolom_null(0)) continue;
+      auto& teks = pembayaran[st.kolom_teks(15)];
+      teks += teks.empty() ? '[' : ',';
+      PenulisJson v{teks};
+      kas_dalam::tulis_kas(v, st);
     }
   }
   auto st = COBA(db.siapkan(
@@ -59,53 +66,72 @@ Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci,
       std::string(saring) + " " + std::string(urut)));
   PASTIKAN(st.ikat(1, kunci));
   const int64_t hari = hari_ini();
-  json hasil = json::array();
+  auto teks = [&](const char* k, int i) { w.kunci(k).teks(st.kolom_teks_lihat(i)); };
+  auto atau_null = [&](const char* k, int i) { w.kunci(k).atau_kosong(st.kolom_teks_lihat_opsional(i)); };
+  w.buka_larik();
   while (COBA(st.langkah())) {
-    const std::string id = st.kolom_teks(0), status = st.kolom_teks(7);
+    const std::string id = st.kolom_teks(0);
+    const bool aktif = st.kolom_teks_lihat(7) == "aktif";
     const double nilai = st.kolom_real(22);
     auto b = bayar.find(id);
     const BayarUtang bu = b == bayar.end() ? BayarUtang{} : b->second;
     const double sisa = nilai - bu.dibayar;
-    json lewat = nullptr;
+    std::optional<int64_t> lewat;
     if (!st.kolom_null(14))
       if (auto tempo = tanggal_ke_hari(st.kolom_teks_lihat(14)); tempo && hari - *tempo > 0 && sisa > 0.5)
         lewat = hari - *tempo;
-    auto p = pembayaran.find(id);
-    // Member by member, moved in: a list has a row for every payable.
-    json baris(json::value_t::object);
-    auto& o = baris.get_ref<json::object_t&>();
-    o.emplace("id", id);
-    o.emplace("proyek_id", st.kolom_teks(1));
-    o.emplace("jenis", st.kolom_teks(2));
-    o.emplace("nomor", st.kolom_teks(3));
-    o.emplace("tanggal", st.kolom_teks(4));
-    o.emplace("kategori", st.kolom_teks(5));
-    o.emplace("keterangan", st.kolom_teks(6));
-    o.emplace("status", status);
-    o.emplace("status_catatan", st.kolom_teks(8));
-    o.emplace("pembuat", st.kolom_teks(9));
-    o.emplace("dibuat", st.kolom_teks(10));
-    o.emplace("rekanan_id", kas_dalam::teks_atau_null(st, 11));
-    o.emplace("po_id", kas_dalam::teks_atau_null(st, 12));
-    o.emplace("alat_id", kas_dalam::teks_atau_null(st, 13));
-    o.emplace("jatuh_tempo", kas_dalam::teks_atau_null(st, 14));
-    o.emplace("item_id", kas_dalam::teks_atau_null(st, 15));
-    o.emplace("rekanan", st.kolom_teks(16));
-    o.emplace("po_nomor", st.kolom_teks(17));
-    o.emplace("alat", st.kolom_teks(18));
-    o.emplace("pekerjaan", st.kolom_teks(19));
-    o.emplace("dpp", angka_json(st.kolom_real(20)));
-    o.emplace("ppn", angka_json(st.kolom_real(21)));
-    o.emplace("nilai", angka_json(nilai));
-    o.emplace("dibayar", angka_json(bu.dibayar));
-    o.emplace("proses", angka_json(bu.proses));
-    o.emplace("sisa", angka_json(sisa));
-    o.emplace("lunas", sisa <= 0.5 && status == "aktif");
-    o.emplace("lewat_hari", lewat);
-    o.emplace("pembayaran", p == pembayaran.end() ? json::array() : std::move(p->second));
-    hasil.push_back(std::move(baris));
+    if (ringkas && aktif) {
+      // A number the reply writes as null adds nothing.
+      auto& r = ringkas->per_rekanan[st.kolom_teks(16)];
+      r.first += terhingga(nilai);
+      r.second += terhingga(sisa);
+      ringkas->sisa += terhingga(sisa);
+      if (lewat) ringkas->lewat += terhingga(sisa);
+    }
+    // Members in the sorted order of the record's json object.
+    w.buka_objek();
+    teks("alat", 18);
+    atau_null("alat_id", 13);
+    w.kunci("dibayar").angka(bu.dibayar);
+    teks("dibuat", 10);
+    w.kunci("dpp").angka(st.kolom_real(20));
+    w.kunci("id").teks(id);
+    atau_null("item_id", 15);
+    atau_null("jatuh_tempo", 14);
+    teks("jenis", 2);
+    teks("kategori", 5);
+    teks("keterangan", 6);
+    w.kunci("lewat_hari").atau_kosong(lewat);
+    w.kunci("lunas").logika(sisa <= 0.5 && aktif);
+    w.kunci("nilai").angka(nilai);
+    teks("nomor", 3);
+    teks("pekerjaan", 19);
+    if (auto p = pembayaran.find(id); p != pembayaran.end()) w.kunci("pembayaran").mentah(p->second += ']');
+    else w.kunci("pembayaran").mentah("[]");
+    teks("pembuat", 9);
+    atau_null("po_id", 12);
+    teks("po_nomor", 17);
+    w.kunci("ppn").angka(st.kolom_real(21));
+    w.kunci("proses").angka(bu.proses);
+    teks("proyek_id", 1);
+    teks("rekanan", 16);
+    atau_null("rekanan_id", 11);
+    w.kunci("sisa").angka(sisa);
+    teks("status", 7);
+    teks("status_catatan", 8);
+    teks("tanggal", 4);
+    w.tutup_objek();
   }
-  return hasil;
+  w.tutup_larik();
+  return {};
+}
+
+// The same records as json.
+Bantu<json> susun_utang(Db& db, std::string_view saring, std::string_view kunci, std::string_view urut) {
+  std::string isi;
+  PenulisJson w{isi};
+  PASTIKAN(tulis_utang(db, saring, kunci, urut, w, nullptr));
+  return json::parse(isi);
 }
 
 struct Tagihan {
@@ -262,8 +288,8 @@ Bantu<json> detail_utang(Db& db, std::string_view id) {
   return std::move(satu[0]);
 }
 
-Bantu<json> detail_utang_proyek(Db& db, std::string_view proyek_id) {
-  return susun_utang(db, "u.proyek_id = ?1", proyek_id, URUT_DAFTAR);
+Bantu<void> tulis_utang_proyek(Db& db, std::string_view proyek_id, PenulisJson& w, RingkasUtang& ringkas) {
+  return tulis_utang(db, "u.proyek_id = ?1", proyek_id, URUT_DAFTAR, w, &ringkas);
 }
 
 Bantu<double> sisa_utang_proyek(Db& db, std::string_view proyek_id) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 
@@ -51,21 +52,28 @@ Bantu<std::optional<ProyekStatus>> proyek_status_po(Db& db, std::string_view po_
 
 // One payable with its payment state, or "Tagihan tidak ditemukan.".
 Bantu<json> detail_utang(Db& db, std::string_view id);
-// Every payable of the project in list order: open before cancelled, then
-// by due date (the invoice date without one), then by creation.
-Bantu<json> detail_utang_proyek(Db& db, std::string_view proyek_id);
+
+// What utang.daftar's summary adds up over the active payables: value and
+// what is still open per partner name, open in all, and open past due.
+struct RingkasUtang {
+  std::map<std::string, std::pair<double, double>> per_rekanan;
+  double sisa = 0, lewat = 0;
+};
+// Every payable of the project in list order (open before cancelled, then
+// by due date, the invoice date without one, then by creation) written as a
+// JSON array, its active payables added up in `ringkas`.
+Bantu<void> tulis_utang_proyek(Db& db, std::string_view proyek_id, PenulisJson& w, RingkasUtang& ringkas);
 
 // What the project's active payables still owe in all: the `ringkas.sisa`
 // of utang.daftar, without the list.
 Bantu<double> sisa_utang_proyek(Db& db, std::string_view proyek_id);
 
-// {rekanan, nilai, sisa} per partner name, in byte order of the name.
-json baris_per_rekanan(const std::map<std::string, std::pair<double, double>>& per_rekanan);
-
 HasilOperasi utang_simpan(Db& db, const json& args);
 HasilOperasi utang_batal(Db& db, const json& args);
 HasilOperasi utang_baca(Db& db, const json& args);
 HasilOperasi utang_usul(Db& db, const json& args);
+// The reply written as text (the large lists in it never held as a tree).
+HasilTeks utang_daftar_teks(Db& db, const json& args);
 HasilOperasi utang_daftar(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -11,16 +11,16 @@ namespace kestrova {
 
 using kas_dalam::angka_di;
 
-json baris_per_rekanan(const std::map<std::string, std::pair<double, double>>& per_rekanan) {
-  json hasil = json::array();
-  for (const auto& [nama, jumlah] : per_rekanan)
-    hasil.push_back({{"rekanan", nama}, {"nilai", angka_json(jumlah.first)}, {"sisa", angka_json(jumlah.second)}});
-  return hasil;
-}
-
-HasilOperasi utang_daftar(Db& db, const json& args) {
+HasilTeks utang_daftar_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  json utang = COBA(detail_utang_proyek(db, proyek_id));
+  // The payables first, in a text of their own: the summary that adds them
+  // up comes before them in the reply.
+  RingkasUtang ringkas;
+  std::string utang;
+  {
+    PenulisJson w{utang};
+    PASTIKAN(tulis_utang_proyek(db, proyek_id, w, ringkas));
+  }
 
   json po = json::array();
   for (auto& h : COBA(hitung_po_proyek(db, proyek_id)))
@@ -28,29 +28,42 @@ HasilOperasi utang_daftar(Db& db, const json& args) {
     // say so.
     if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
 
-  json alat = json::array();
-  for (auto& a : COBA(daftar_alat_rinci(db, proyek_id)))
-    if (a.is_object() && a["rekanan_id"].is_string() && angka_di(a, "belum_ditagih") > 0.5) alat.push_back(std::move(a));
+  std::string alat;
+  {
+    PenulisJson w{alat};
+    PASTIKAN(tulis_alat_belum_ditagih(db, proyek_id, w));
+  }
 
   json upah = COBA(utang_upah(db, proyek_id));
 
-  std::map<std::string, std::pair<double, double>> per_rekanan;
-  double sisa = 0, lewat = 0;
-  for (const auto& u : utang) {
-    if (!u.is_object() || u.value("status", json()) != "aktif") continue;
-    const double s = angka_di(u, "sisa");
-    auto& r = per_rekanan[u["rekanan"].is_string() ? u["rekanan"].get<std::string>() : std::string()];
-    r.first += angka_di(u, "nilai");
-    r.second += s;
-    sisa += s;
-    if (u["lewat_hari"].is_number()) lewat += s;
+  TeksJson keluar;
+  keluar.isi.reserve(utang.size() + alat.size() + 4096);
+  PenulisJson w{keluar.isi};
+  w.buka_objek();
+  w.kunci("belum_ditagih_alat").mentah(alat);
+  w.kunci("belum_ditagih_po").nilai(po);
+  w.kunci("ringkas").buka_objek();
+  w.kunci("lewat_tempo").angka(ringkas.lewat);
+  w.kunci("per_rekanan").buka_larik();
+  for (const auto& [nama, jumlah] : ringkas.per_rekanan) {
+    w.buka_objek();
+    w.kunci("nilai").angka(jumlah.first);
+    w.kunci("rekanan").teks(nama);
+    w.kunci("sisa").angka(jumlah.second);
+    w.tutup_objek();
   }
-  return json{{"utang", std::move(utang)},
-              {"belum_ditagih_po", std::move(po)},
-              {"belum_ditagih_alat", std::move(alat)},
-              {"upah_belum_dibayar", std::move(upah)},
-              {"ringkas",
-               {{"sisa", angka_json(sisa)}, {"lewat_tempo", angka_json(lewat)}, {"per_rekanan", baris_per_rekanan(per_rekanan)}}}};
+  w.tutup_larik();
+  w.kunci("sisa").angka(ringkas.sisa);
+  w.tutup_objek();
+  w.kunci("upah_belum_dibayar").nilai(upah);
+  w.kunci("utang").mentah(utang);
+  w.tutup_objek();
+  return keluar;
+}
+
+HasilOperasi utang_daftar(Db& db, const json& args) {
+  auto r = COBA(utang_daftar_teks(db, args));
+  return jawaban_json(NilaiJawaban(std::move(r)));
 }
 
 }  // namespace kestrova

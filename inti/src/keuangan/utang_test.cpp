@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/keuangan/alat.hpp"
+#include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/keuangan/utang.hpp"
+#include "inti/src/lib/angka.hpp"
+#include "inti/src/upah/upah.hpp"
 
 namespace kestrova::uji {
 namespace {
@@ -580,6 +583,133 @@ TEST_F(Utang, DaftarUrutDanRingkas) {
   EXPECT_EQ(d["belum_ditagih_po"][0]["usul_nilai"], 4662000);
   ASSERT_EQ(d["belum_ditagih_alat"].size(), 1u);
   EXPECT_EQ(d["belum_ditagih_alat"][0]["id"], "alat-0001");
+}
+
+// utang.daftar built as a tree, the way it was before its reply was
+// written as text: what the text must equal byte for byte.
+json daftar_pohon(Db& db, const std::string& proyek_id) {
+  using kas_dalam::angka_di;
+  auto bayar = db.siapkan(
+      "SELECT utang_id, coalesce(sum(CASE WHEN status = 'dibayar' AND ganti_id IS NULL AND sumber != 'balik'"
+      " THEN nilai END), 0), coalesce(sum(CASE WHEN status IN ('diajukan','disetujui') THEN nilai END), 0)"
+      " FROM kas WHERE utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1) GROUP BY utang_id");
+  EXPECT_TRUE(bayar && bayar->ikat(1, proyek_id));
+  std::map<std::string, std::pair<double, double>> dibayar;
+  while (*bayar->langkah()) dibayar[bayar->kolom_teks(0)] = {bayar->kolom_real(1), bayar->kolom_real(2)};
+  std::map<std::string, json> pembayaran;
+  auto k = db.siapkan(std::string(kas_dalam::PILIH_KAS) +
+                      "WHERE k.utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1) ORDER BY k.dibuat");
+  EXPECT_TRUE(k && k->ikat(1, proyek_id));
+  auto kas = kas_dalam::semua_kas(*k);
+  for (auto& v : *kas) {
+    auto& d = pembayaran[v["utang_id"].get<std::string>()];
+    if (d.is_null()) d = json::array();
+    d.push_back(std::move(v));
+  }
+  auto st = db.siapkan(
+      "SELECT u.id, u.proyek_id, u.jenis, u.nomor, u.tanggal, u.kategori, u.keterangan, u.status, u.status_catatan,"
+      " u.pembuat, u.dibuat, u.rekanan_id, u.po_id, u.alat_id, u.jatuh_tempo, u.item_id, coalesce(p.nama, ''),"
+      " coalesce(o.nomor, ''), coalesce(a.nama, ''), coalesce(i.uraian, ''), u.dpp, u.ppn, u.nilai"
+      " FROM utang u LEFT JOIN pemasok p ON p.id = u.rekanan_id LEFT JOIN po o ON o.id = u.po_id"
+      " LEFT JOIN alat a ON a.id = u.alat_id LEFT JOIN item i ON i.id = u.item_id WHERE u.proyek_id = ?1"
+      " ORDER BY u.status = 'batal', coalesce(u.jatuh_tempo, u.tanggal), u.dibuat");
+  EXPECT_TRUE(st && st->ikat(1, proyek_id));
+  json utang = json::array();
+  while (*st->langkah()) {
+    const std::string id = st->kolom_teks(0), status = st->kolom_teks(7);
+    const double nilai = st->kolom_real(22);
+    const auto b = dibayar.contains(id) ? dibayar[id] : std::pair<double, double>{};
+    const double sisa = nilai - b.first;
+    json lewat = nullptr;
+    if (!st->kolom_null(14))
+      if (auto tempo = tanggal_ke_hari(st->kolom_teks(14)); tempo && hari_ini() - *tempo > 0 && sisa > 0.5)
+        lewat = hari_ini() - *tempo;
+    auto t = [&](int i) { return kas_dalam::teks_atau_null(*st, i); };
+    utang.push_back({{"id", id}, {"proyek_id", st->kolom_teks(1)}, {"jenis", st->kolom_teks(2)},
+                     {"nomor", st->kolom_teks(3)}, {"tanggal", st->kolom_teks(4)}, {"kategori", st->kolom_teks(5)},
+                     {"keterangan", st->kolom_teks(6)}, {"status", status}, {"status_catatan", st->kolom_teks(8)},
+                     {"pembuat", st->kolom_teks(9)}, {"dibuat", st->kolom_teks(10)}, {"rekanan_id", t(11)},
+                     {"po_id", t(12)}, {"alat_id", t(13)}, {"jatuh_tempo", t(14)}, {"item_id", t(15)},
+                     {"rekanan", st->kolom_teks(16)}, {"po_nomor", st->kolom_teks(17)}, {"alat", st->kolom_teks(18)},
+                     {"pekerjaan", st->kolom_teks(19)}, {"dpp", angka_json(st->kolom_real(20))},
+                     {"ppn", angka_json(st->kolom_real(21))}, {"nilai", angka_json(nilai)},
+                     {"dibayar", angka_json(b.first)}, {"proses", angka_json(b.second)}, {"sisa", angka_json(sisa)},
+                     {"lunas", sisa <= 0.5 && status == "aktif"}, {"lewat_hari", lewat},
+                     {"pembayaran", pembayaran.contains(id) ? pembayaran[id] : json::array()}});
+  }
+  json po = json::array();
+  auto pesanan = hitung_po_proyek(db, proyek_id);
+  for (auto& h : *pesanan)
+    if (angka_di(h, "usul_nilai") > 0.5 || angka_di(h, "lebih_tagih") > 0.5) po.push_back(std::move(h));
+  json alat = json::array();
+  auto unit = daftar_alat_rinci(db, proyek_id);
+  for (auto& a : *unit)
+    if (a.is_object() && a["rekanan_id"].is_string() && angka_di(a, "belum_ditagih") > 0.5) alat.push_back(std::move(a));
+  std::map<std::string, std::pair<double, double>> per_rekanan;
+  double sisa = 0, lewat = 0;
+  for (const auto& u : utang) {
+    if (u.value("status", json()) != "aktif") continue;
+    const double s = angka_di(u, "sisa");
+    auto& r = per_rekanan[u["rekanan"].get<std::string>()];
+    r.first += angka_di(u, "nilai");
+    r.second += s;
+    sisa += s;
+    if (u["lewat_hari"].is_number()) lewat += s;
+  }
+  json rekanan = json::array();
+  for (const auto& [nama, jumlah] : per_rekanan)
+    rekanan.push_back({{"rekanan", nama}, {"nilai", angka_json(jumlah.first)}, {"sisa", angka_json(jumlah.second)}});
+  return json{{"utang", std::move(utang)},
+              {"belum_ditagih_po", std::move(po)},
+              {"belum_ditagih_alat", std::move(alat)},
+              {"upah_belum_dibayar", *utang_upah(db, proyek_id)},
+              {"ringkas", {{"sisa", angka_json(sisa)}, {"lewat_tempo", angka_json(lewat)}, {"per_rekanan", rekanan}}}};
+}
+
+TEST_F(Utang, DaftarTeksSamaDenganPohon) {
+  // Every kind of row: open, paid, overdue and cancelled payables of each
+  // kind, paid and pending vouchers, rented and owned units with report
+  // lines, texts with quotes, a backslash and non-ASCII, fractions.
+  sql("UPDATE pemasok SET nama = 'CV \"Alat\" \\ Jaya — Medan' WHERE id = 'sup-0002'");
+  sql("INSERT INTO alat(id, proyek_id, nama, milik, rekanan_id, cara, tarif, jam_min, mob, solar_jam, catatan, dibuat)"
+      " VALUES ('alat-0004', 'p1', 'Molen \"mini\"', 'sewa', 'sup-0002', 'jam', 12500.75, 2, 150000.5, 1.25,"
+      " 'sewa ½ hari', '1')");
+  sql("INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, alat, status) VALUES"
+      " ('lap-00000001', 'p1', '2026-06-02', 'u', 'Mandor', '1',"
+      " '[{\"nama\":\"molen  \\\"MINI\\\"\",\"jam\":3.5,\"jumlah\":2},{\"nama\":\"Stamper\",\"jam\":4}]',"
+      " 'disetujui'), ('lap-00000002', 'p1', '2026-06-03', 'u', 'Mandor', '1',"
+      " '[{\"nama\":\"Molen \\\"mini\\\"\",\"jam\":\"1,5\"},{\"nama\":\"stamper\",\"jam\":2}]', 'disetujui')");
+  atur_jam_uji(JAM_KAS - 4);
+  ASSERT_TRUE(simpan({{"id", "tg-po-00001"}, {"jenis", "po"}, {"po_id", "po-00000001"}, {"dpp", 1000000.25},
+                      {"ppn", 110000.03}, {"jatuh_tempo", "2026-06-10"}, {"item_id", "p1-i1"},
+                      {"keterangan", "faktur \"A\" \\ é"}}));
+  atur_jam_uji(JAM_KAS - 3);
+  ASSERT_TRUE(simpan({{"id", "tg-sewa-001"}, {"jenis", "sewa"}, {"alat_id", "alat-0004"}, {"dpp", 20000}}));
+  atur_jam_uji(JAM_KAS - 2);
+  ASSERT_TRUE(simpan({{"id", "tg-lunas-01"}, {"dpp", 300}, {"rekanan_id", "sup-0002"}}));
+  atur_jam_uji(JAM_KAS - 1);
+  ASSERT_TRUE(simpan({{"id", "tg-batal-01"}, {"dpp", 7000}}));
+  ASSERT_TRUE(utang_batal(db, {{"id", "tg-batal-01"}, {"catatan", "salah \"nomor\""}}));
+  bayar("kas-l00001", "tg-lunas-01", 300, "dibayar", {{"keterangan", "lunas \\ tunai"}});
+  bayar("kas-p00001", "tg-po-00001", 250000.5, "dibayar");
+  bayar("kas-p00002", "tg-po-00001", 100, "diajukan", {{"pihak", "Pak Ñoño"}});
+
+  for (const std::string proyek : {"p1", "p2"}) {
+    auto t = utang_daftar_teks(db, {{"proyek_id", proyek}});
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(t->isi, daftar_pohon(db, proyek).dump()) << proyek;
+  }
+  // The fixture has what it claims.
+  const json d = daftar();
+  EXPECT_EQ(d["utang"].size(), 4u);
+  const json& po = d["utang"][2];
+  EXPECT_EQ(po["id"], "tg-po-00001");
+  EXPECT_EQ(po["pembayaran"].size(), 2u);
+  EXPECT_TRUE(po["lewat_hari"].is_number());
+  EXPECT_EQ(d["utang"][3]["status"], "batal");
+  EXPECT_EQ(d["belum_ditagih_alat"].size(), 2u);
+  EXPECT_EQ(d["belum_ditagih_alat"][1]["riwayat"].size(), 2u);
+  EXPECT_EQ(d["belum_ditagih_po"].size(), 1u);
 }
 
 TEST_F(Utang, DaftarPoDiAtasSetengahRupiah) {

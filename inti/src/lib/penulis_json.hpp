@@ -39,13 +39,17 @@ class PenulisJson {
   void kosong();
   // Any value already held as json.
   void nilai(const json& v);
+  // A value already written as JSON text (by another writer, into a text
+  // of its own), copied in as it is.
+  void mentah(std::string_view t) {
+    pisah();
+    koma_ = true;
+    ke_.append(t);
+  }
   // Values already written by a PenulisJson, comma-separated, as the next
   // ones; nothing when empty.
   void sisipkan(std::string_view ditulis) {
-    if (ditulis.empty()) return;
-    pisah();
-    koma_ = true;
-    ke_ += ditulis;
+    if (!ditulis.empty()) mentah(ditulis);
   }
 
   template <class T>

@@ -506,6 +506,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"jadwal", jadwal_teks},
     // The rebar summary lists every cut-list line of the project.
     {"besi.ringkas", besi_ringkas_teks},
+    // The payables list carries every rented unit's report lines.
+    {"utang.daftar", utang_daftar_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},
