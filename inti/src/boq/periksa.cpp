@@ -32,7 +32,7 @@ std::string sel(const std::vector<std::string>& baris, int64_t kolom) {
   return std::string(pangkas(baris[static_cast<std::size_t>(kolom)]));
 }
 
-json usulan_json(const std::vector<UsulAhsp>& usulan) {
+json usulan_json(std::span<const UsulAhsp> usulan) {
   json a = json::array();
   for (const auto& u : usulan)
     a.push_back({{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}});
@@ -84,7 +84,7 @@ std::optional<int> nomor_urut_boq(std::string_view no) {
   return n;
 }
 
-std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std::string_view satuan) {
+std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
   if (usulan.empty()) return std::nullopt;
   const auto& u = usulan.front();
   if (u.cocok >= 60) return u.kode;
@@ -93,13 +93,23 @@ std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std
 }
 
 Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
+  if (!pustaka) return periksa_baris_boq(sheet, peta, nullptr, nullptr);
+  PencocokAhsp pencocok(*pustaka);
+  std::vector<UsulAhsp> usulan;
+  const SumberUsulan sumber = [&](std::string_view uraian, std::string_view satuan) {
+    usulan = pencocok.usul(uraian, satuan, USULAN_MAKS);
+    return std::span<const UsulAhsp>(usulan);
+  };
+  return periksa_baris_boq(sheet, peta, &sumber, &pustaka->versi);
+}
+
+Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const SumberUsulan* sumber,
+                              const std::string* versi) {
   json baris = json::array(), dilewati = json::array();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0;
   // Description and unit, lower-cased, of the items since the last heading.
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
-  std::optional<PencocokAhsp> pencocok;
-  if (pustaka) pencocok.emplace(*pustaka);
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
@@ -149,8 +159,8 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     if (!baru) cek.push_back("uraian & satuan sama dengan baris " + std::to_string(it->second));
     if (!cek.empty()) ++ragu;
 
-    std::vector<UsulAhsp> usulan;
-    if (pencocok) usulan = pencocok->usul(uraian, satuan, USULAN_MAKS);
+    std::span<const UsulAhsp> usulan;
+    if (sumber) usulan = (*sumber)(uraian, satuan);
     auto pilih = pilih_usulan(usulan, satuan);
     if (pilih) ++berusulan;
     baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", no}, {"uraian", uraian},
@@ -164,7 +174,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
         "judul.");
   return json{{"baris", baris},         {"pekerjaan", pekerjaan}, {"bagian", bagian},
               {"berusulan", berusulan}, {"ragu", ragu},           {"dilewati", dilewati},
-              {"pustaka", pustaka ? json(pustaka->versi) : json(nullptr)}};
+              {"pustaka", versi ? json(*versi) : json(nullptr)}};
 }
 
 HasilOperasi impor_periksa(Db& db, const json& args) {
