@@ -119,7 +119,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     std::string uraian = sel(b, peta.kol_uraian);
     if (uraian.empty()) continue;
     if (baris_jumlah(uraian)) {
-      dilewati.push_back({{"baris", nomor_baris}, {"uraian", uraian}});
+      dilewati.push_back({{"baris", nomor_baris}, {"uraian", std::move(uraian)}});
       continue;
     }
     std::string isi_volume = sel(b, peta.kol_volume);
@@ -135,7 +135,11 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
       }
       sudah.clear();
       nomor_sebelum.reset();
-      baris.push_back({{"baris", nomor_baris}, {"jenis", "bagian"}, {"no", no}, {"uraian", uraian}, {"cek", cek}});
+      baris.push_back({{"baris", nomor_baris},
+                       {"jenis", "bagian"},
+                       {"no", std::move(no)},
+                       {"uraian", std::move(uraian)},
+                       {"cek", std::move(cek)}});
       ++bagian;
       continue;
     }
@@ -163,17 +167,22 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     if (sumber) usulan = (*sumber)(uraian, satuan);
     auto pilih = pilih_usulan(usulan, satuan);
     if (pilih) ++berusulan;
-    baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", no}, {"uraian", uraian},
-                     {"satuan", satuan}, {"volume", *volume}, {"usulan", usulan_json(usulan)},
-                     {"pilih", pilih ? json(*pilih) : json(nullptr)}, {"cek", cek}});
+    // Moved, not copied, into the row: each line's texts and arrays are
+    // built once.
+    baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", std::move(no)},
+                     {"uraian", std::move(uraian)}, {"satuan", std::move(satuan)}, {"volume", *volume},
+                     {"usulan", usulan_json(usulan)}, {"pilih", pilih ? json(std::move(*pilih)) : json(nullptr)},
+                     {"cek", std::move(cek)}});
     ++pekerjaan;
   }
   if (pekerjaan == 0)
     return galat_bantu(
         "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
         "judul.");
-  return json{{"baris", baris},         {"pekerjaan", pekerjaan}, {"bagian", bagian},
-              {"berusulan", berusulan}, {"ragu", ragu},           {"dilewati", dilewati},
+  // The rows are moved into the reply: a copy of a sheet's rows cost as
+  // much as building them.
+  return json{{"baris", std::move(baris)},  {"pekerjaan", pekerjaan}, {"bagian", bagian},
+              {"berusulan", berusulan},     {"ragu", ragu},           {"dilewati", std::move(dilewati)},
               {"pustaka", versi ? json(*versi) : json(nullptr)}};
 }
 

@@ -268,13 +268,19 @@ std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span
   return hasil;
 }
 
+namespace {
+
+bool kandidat_dulu(const KandidatAhsp& a, const KandidatAhsp& b) {
+  if (a.skor != b.skor) return a.skor > b.skor;
+  if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
+  if (a.satuan_cocok != b.satuan_cocok) return a.satuan_cocok;
+  return a.indeks < b.indeks;
+}
+
+}  // namespace
+
 void urutkan_kandidat_ahsp(std::vector<KandidatAhsp>& kandidat) {
-  std::stable_sort(kandidat.begin(), kandidat.end(), [](const KandidatAhsp& a, const KandidatAhsp& b) {
-    if (a.skor != b.skor) return a.skor > b.skor;
-    if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
-    if (a.satuan_cocok != b.satuan_cocok) return a.satuan_cocok;
-    return a.indeks < b.indeks;
-  });
+  std::stable_sort(kandidat.begin(), kandidat.end(), kandidat_dulu);
 }
 
 nlohmann::ordered_json usul_json(const UsulAhsp& u) {
@@ -397,8 +403,13 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
     kandidat.push_back(c);
   }
   // The order is total (library position last): the order the candidates
-  // were found in does not matter.
-  urutkan_kandidat_ahsp(kandidat);
+  // were found in does not matter, and the first n of a partial sort are
+  // the first n of the whole sort (a common word leaves hundreds of
+  // candidates for the four shown).
+  const std::size_t m = std::min(n, kandidat.size());
+  std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(m), kandidat.end(),
+                    kandidat_dulu);
+  kandidat.resize(m);
   return susun_usul_ahsp(kandidat, pustaka_, n);
 }
 
