@@ -349,7 +349,8 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
   for (uint32_t i : tersentuh_) cocok_[i] = 0, utama_[i] = 0;
   tersentuh_.clear();
-  std::vector<uint32_t> kena;
+  // Kept across descriptions: their room is grown once, not per call.
+  std::vector<uint32_t>& kena = kena_;
   double total = 0;
   for (const auto& k : kata) {
     // A text counts once per search word however many of its group it holds.
@@ -379,7 +380,8 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   if (!(total > 0)) return {};
   const TandaCari tq = tanda_cari(q);
   const std::string satuan_q = normalisasi_satuan(satuan);
-  std::vector<KandidatAhsp> kandidat;
+  std::vector<KandidatAhsp>& kandidat = kandidat_;
+  kandidat.clear();
   const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
   for (uint32_t i : tersentuh_) {
     if (i >= batas) continue;
