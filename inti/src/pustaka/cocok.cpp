@@ -406,7 +406,7 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   }
   // The order is total (library position last): the order the candidates
   // were found in does not matter, and the first n of a partial sort are
-  // the first n of the whole sort (a common word leaves hundreds of
+  // the first n of the whole sort (a common word can leave many
   // candidates for the four shown).
   const std::size_t m = std::min(n, kandidat.size());
   std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(m), kandidat.end(),
