@@ -2,11 +2,14 @@
 // classification and library suggestions) and the application
 // (rab.impor_terapkan) take for BoQs of 200, 2,000 and 20,000 work items.
 // The check runs against generated libraries of the published size (bm with
-// 1,136 entries, ck with 2,814) beside the same rows classified without a
-// library; the application writes into a fresh workspace file beside raw
+// 1,136 entries, ck with 2,814) beside two floors: the same rows classified
+// without a library (no search, no suggestions), and the check building the
+// same reply with every line's suggestions worked out beforehand, outside
+// the timing (the reply is compared with the operation's); the application writes into a fresh workspace file beside raw
 // SQLite inserting the same sections and items. Prints Markdown tables.
 //
-//   bench_boq [rounds]        rounds per size, 3 unless told (20,000: one)
+//   bench_boq [rounds]        rounds per size, 3 unless told (the
+//                             application at 20,000: one)
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,23 +142,41 @@ int main(int argc, char** argv) {
   }
   const PetaBoq peta{0, 1, 2, 3, 1};
 
-  std::printf("| items | library | check ms | µs/item | ns per item × entry | without library ms |\n");
-  std::printf("|---:|---|---:|---:|---:|---:|\n");
+  std::printf(
+      "| items | library | check ms | µs/item | ns per item × entry | without library ms | suggestions known ms | "
+      "× suggestions known |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
     const BarisSel lembar = lembar_boq(n);
-    const int r = n >= 20000 ? 1 : ulang;
-    // Cheap enough for three rounds at every size; a single cold round
-    // mostly measures the heap growing.
+    // Three rounds at every size: a single cold round mostly measures the
+    // heap growing.
     double tanpa = median_ms(3, [&] { pasti(periksa_baris_boq(lembar, peta, nullptr), "periksa"); });
     for (const auto& [sektor, p] : pustaka) {
-      int berusulan = 0;
-      double ms = median_ms(r, [&] {
-        berusulan = pasti(periksa_baris_boq(lembar, peta, &p), "periksa")["berusulan"].get<int>();
+      // Every work item's suggestions, in the order the check asks for
+      // them, worked out before anything is timed.
+      std::vector<std::vector<UsulAhsp>> dikenal;
+      PencocokAhsp pencocok(p);
+      const SumberUsulan rekam = [&](std::string_view uraian, std::string_view satuan) {
+        dikenal.push_back(pencocok.usul(uraian, satuan, 4));
+        return std::span<const UsulAhsp>(dikenal.back());
+      };
+      const std::string rekaman = pasti(periksa_baris_boq(lembar, peta, &rekam, &p.versi), "rekam").dump();
+      std::size_t ke = 0;
+      const SumberUsulan putar = [&](std::string_view, std::string_view) {
+        return std::span<const UsulAhsp>(dikenal[ke++]);
+      };
+      json dari_operasi, dari_lantai;
+      double ms = median_ms(ulang, [&] { dari_operasi = pasti(periksa_baris_boq(lembar, peta, &p), "periksa"); });
+      double lantai = median_ms(ulang, [&] {
+        ke = 0;
+        dari_lantai = pasti(periksa_baris_boq(lembar, peta, &putar, &p.versi), "lantai");
       });
-      std::printf("| %d | generated %s (%zu entries) | %.1f | %.1f | %.1f | %.2f |\n", n, sektor, p.ahsp.size(), ms,
-                  ms * 1000 / n, ms * 1e6 / (double(n) * double(p.ahsp.size())), tanpa);
+      if (dari_operasi.dump() != rekaman || dari_lantai.dump() != rekaman)
+        gagal("balasan dengan usulan yang sudah dikenal berbeda dari balasan operasi");
+      std::printf("| %d | generated %s (%zu entries) | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f |\n", n, sektor,
+                  p.ahsp.size(), ms, ms * 1000 / n, ms * 1e6 / (double(n) * double(p.ahsp.size())), tanpa, lantai,
+                  ms / lantai);
       std::fflush(stdout);
-      (void)berusulan;
     }
   }
 

@@ -32,7 +32,7 @@ std::string sel(const std::vector<std::string>& baris, int64_t kolom) {
   return std::string(pangkas(baris[static_cast<std::size_t>(kolom)]));
 }
 
-json usulan_json(const std::vector<UsulAhsp>& usulan) {
+json usulan_json(std::span<const UsulAhsp> usulan) {
   json a = json::array();
   for (const auto& u : usulan)
     a.push_back({{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}});
@@ -84,7 +84,7 @@ std::optional<int> nomor_urut_boq(std::string_view no) {
   return n;
 }
 
-std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std::string_view satuan) {
+std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
   if (usulan.empty()) return std::nullopt;
   const auto& u = usulan.front();
   if (u.cocok >= 60) return u.kode;
@@ -93,13 +93,23 @@ std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std
 }
 
 Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
+  if (!pustaka) return periksa_baris_boq(sheet, peta, nullptr, nullptr);
+  PencocokAhsp pencocok(*pustaka);
+  std::vector<UsulAhsp> usulan;
+  const SumberUsulan sumber = [&](std::string_view uraian, std::string_view satuan) {
+    usulan = pencocok.usul(uraian, satuan, USULAN_MAKS);
+    return std::span<const UsulAhsp>(usulan);
+  };
+  return periksa_baris_boq(sheet, peta, &sumber, &pustaka->versi);
+}
+
+Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const SumberUsulan* sumber,
+                              const std::string* versi) {
   json baris = json::array(), dilewati = json::array();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0;
   // Description and unit, lower-cased, of the items since the last heading.
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
-  std::optional<PencocokAhsp> pencocok;
-  if (pustaka) pencocok.emplace(*pustaka);
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
@@ -109,7 +119,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     std::string uraian = sel(b, peta.kol_uraian);
     if (uraian.empty()) continue;
     if (baris_jumlah(uraian)) {
-      dilewati.push_back({{"baris", nomor_baris}, {"uraian", uraian}});
+      dilewati.push_back({{"baris", nomor_baris}, {"uraian", std::move(uraian)}});
       continue;
     }
     std::string isi_volume = sel(b, peta.kol_volume);
@@ -125,7 +135,11 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
       }
       sudah.clear();
       nomor_sebelum.reset();
-      baris.push_back({{"baris", nomor_baris}, {"jenis", "bagian"}, {"no", no}, {"uraian", uraian}, {"cek", cek}});
+      baris.push_back({{"baris", nomor_baris},
+                       {"jenis", "bagian"},
+                       {"no", std::move(no)},
+                       {"uraian", std::move(uraian)},
+                       {"cek", std::move(cek)}});
       ++bagian;
       continue;
     }
@@ -149,22 +163,27 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
     if (!baru) cek.push_back("uraian & satuan sama dengan baris " + std::to_string(it->second));
     if (!cek.empty()) ++ragu;
 
-    std::vector<UsulAhsp> usulan;
-    if (pencocok) usulan = pencocok->usul(uraian, satuan, USULAN_MAKS);
+    std::span<const UsulAhsp> usulan;
+    if (sumber) usulan = (*sumber)(uraian, satuan);
     auto pilih = pilih_usulan(usulan, satuan);
     if (pilih) ++berusulan;
-    baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", no}, {"uraian", uraian},
-                     {"satuan", satuan}, {"volume", *volume}, {"usulan", usulan_json(usulan)},
-                     {"pilih", pilih ? json(*pilih) : json(nullptr)}, {"cek", cek}});
+    // Moved, not copied, into the row: each line's texts and arrays are
+    // built once.
+    baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", std::move(no)},
+                     {"uraian", std::move(uraian)}, {"satuan", std::move(satuan)}, {"volume", *volume},
+                     {"usulan", usulan_json(usulan)}, {"pilih", pilih ? json(std::move(*pilih)) : json(nullptr)},
+                     {"cek", std::move(cek)}});
     ++pekerjaan;
   }
   if (pekerjaan == 0)
     return galat_bantu(
         "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
         "judul.");
-  return json{{"baris", baris},         {"pekerjaan", pekerjaan}, {"bagian", bagian},
-              {"berusulan", berusulan}, {"ragu", ragu},           {"dilewati", dilewati},
-              {"pustaka", pustaka ? json(pustaka->versi) : json(nullptr)}};
+  // The rows are moved into the reply: a copy of a sheet's rows cost as
+  // much as building them.
+  return json{{"baris", std::move(baris)},  {"pekerjaan", pekerjaan}, {"bagian", bagian},
+              {"berusulan", berusulan},     {"ragu", ragu},           {"dilewati", std::move(dilewati)},
+              {"pustaka", versi ? json(*versi) : json(nullptr)}};
 }
 
 HasilOperasi impor_periksa(Db& db, const json& args) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +45,21 @@ std::optional<int> nomor_urut_boq(std::string_view no);
 
 // The analysis chosen at once from the suggestions: the first one at 60 %
 // or more, or at 45 % or more when its unit is the row's.
-std::optional<std::string> pilih_usulan(const std::vector<UsulAhsp>& usulan, std::string_view satuan);
+std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan);
 
 // The check of one sheet's rows against the sector library (nullptr: none).
 // The answer of rab.impor_periksa, or the no-work-item error.
 Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const Pustaka* pustaka);
+
+// The suggestions of one work item, from its description and unit; the
+// span stays valid until the next call.
+using SumberUsulan = std::function<std::span<const UsulAhsp>(std::string_view uraian, std::string_view satuan)>;
+// The same check with the suggestions taken from `sumber`, asked once per
+// work item in sheet order (nullptr: none), and `versi` named as the
+// library (nullptr: none). What the benchmark's floor runs with the
+// suggestions worked out beforehand.
+Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const SumberUsulan* sumber,
+                              const std::string* versi);
 
 // rab.impor_periksa: `proyek_id`, the upload, `lembar`, `peta`.
 HasilOperasi impor_periksa(Db& db, const json& args);

@@ -2,11 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
 namespace {
+
+// The reply of BalasanUtuhDenganBanyakKandidat, written by the check before
+// its rows were moved instead of copied.
+const char* const BALASAN =
+    R"j({"bagian":2,"baris":[{"baris":2,"cek":[],"jenis":"bagian","no":"I","uraian":"PEKERJAAN TANAH"},)j"
+    R"j({"baris":3,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah biasa sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.2","satuan":"m3","uraian":"Galian tanah keras sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.3","satuan":"m3","uraian":"Galian tanah berbatu"},{"cocok":100,"kode":"A.2.3.1.5","satuan":"m3","uraian":"Urugan tanah kembali bekas galian"}],"volume":10.0},)j"
+    R"j({"baris":4,"cek":[],"jenis":"pekerjaan","no":"2","pilih":"A.4.1.1.5","satuan":"m3","uraian":"Beton K-225 untuk kolom","usulan":[{"cocok":100,"kode":"A.4.1.1.5","satuan":"m3","uraian":"Beton mutu fc 20 MPa"},{"cocok":44,"kode":"A.4.1.1.7","satuan":"m3","uraian":"Beton mutu fc 25 MPa"}],"volume":4.5},)j"
+    R"j({"baris":5,"cek":["volume 0","nomor loncat dari 2 ke 4 — ada baris terlewat?"],"jenis":"pekerjaan","no":"4","pilih":"A.4.4.1.2","satuan":"m2","uraian":"Pasangan batu kali 1 pc : 4 ps","usulan":[{"cocok":100,"kode":"A.4.4.1.2","satuan":"m3","uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":0.0},)j"
+    R"j({"baris":6,"cek":["uraian & satuan sama dengan baris 3"],"jenis":"pekerjaan","no":"","pilih":"A.2.3.1.1","satuan":"M3","uraian":"galian TANAH","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah biasa sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.2","satuan":"m3","uraian":"Galian tanah keras sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.3","satuan":"m3","uraian":"Galian tanah berbatu"},{"cocok":100,"kode":"A.2.3.1.5","satuan":"m3","uraian":"Urugan tanah kembali bekas galian"}],"volume":2.0},)j"
+    R"j({"baris":7,"cek":[],"jenis":"pekerjaan","no":"","pilih":null,"satuan":"zak","uraian":"Semen","usulan":[],"volume":3.0},)j"
+    R"j({"baris":9,"cek":["kolom volume berisi \"ls\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan volumenya di sumber"],"jenis":"bagian","no":"II","uraian":"PEKERJAAN LAIN"},)j"
+    R"j({"baris":10,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding 1 pc : 4 ps tebal 15 mm","usulan":[{"cocok":64,"kode":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding"},{"cocok":36,"kode":"A.4.4.1.2","satuan":"m3","uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":12.0}],"berusulan":5,"dilewati":[{"baris":8,"uraian":"Jumlah Pekerjaan I"}],"pekerjaan":6,"pustaka":"Uji 2026","ragu":3})j";
 
 const BarisSel JUDUL = {{"No", "Uraian Pekerjaan", "Sat", "Vol"}};
 const PetaBoq PETA{0, 1, 2, 3, 1};
@@ -25,13 +39,17 @@ json periksa(const BarisSel& b, const PetaBoq& p = PETA, const Pustaka* pustaka 
 
 // A library put together here, so that no test depends on the built-in
 // sample entries.
+void tambah_entri(Pustaka& p, std::string kode, std::string uraian, std::string satuan) {
+  p.uraian_normal.push_back(normalisasi_uraian(uraian));
+  p.ahsp.push_back({std::move(kode), std::move(uraian), std::move(satuan), "", {}});
+}
+
 Pustaka pustaka_uji() {
   Pustaka p;
   p.sektor = "ck";
   p.versi = "Uji 2026";
   auto entri = [&](std::string kode, std::string uraian, std::string satuan) {
-    p.uraian_normal.push_back(normalisasi_uraian(uraian));
-    p.ahsp.push_back({std::move(kode), std::move(uraian), std::move(satuan), "", {}});
+    tambah_entri(p, std::move(kode), std::move(uraian), std::move(satuan));
   };
   entri("A.2.3.1.1", "Galian tanah biasa sedalam s.d. 1 m", "m3");
   entri("A.2.3.1.4", "Urugan pasir", "m3");
@@ -245,6 +263,33 @@ TEST(PeriksaBoq, UsulanDariPustaka) {
   EXPECT_EQ(r["baris"][3]["pilih"], nullptr);
   EXPECT_EQ(r["berusulan"], 3);
   for (const auto& b : r["baris"]) EXPECT_LE(b["usulan"].size(), 4u);
+}
+
+// The whole reply, as the check
+// wrote it before its rows were moved into the reply instead of copied and
+// before the suggestions were cut to the first four without sorting the
+// rest: every kind of row, lines with many candidates, a duplicate and one
+// without suggestion.
+TEST(PeriksaBoq, BalasanUtuhDenganBanyakKandidat) {
+  Pustaka p = pustaka_uji();
+  for (auto [kode, uraian, satuan] : {std::tuple{"A.2.3.1.2", "Galian tanah keras sedalam s.d. 1 m", "m3"},
+                                      {"A.2.3.1.3", "Galian tanah berbatu", "m3"},
+                                      {"A.2.3.1.5", "Urugan tanah kembali bekas galian", "m3"},
+                                      {"A.2.3.1.6", "Buang tanah bekas galian", "m3"},
+                                      {"A.2.3.1.7", "Galian tanah dengan alat mekanis", "m3"},
+                                      {"A.4.4.1.2", "Pasangan batu kali 1 pc : 4 ps", "m3"}})
+    tambah_entri(p, kode, uraian, satuan);
+  json r = periksa(dengan_judul({{"I", "PEKERJAAN TANAH", "", ""},
+                                 {"1", "Galian tanah", "m3", "10"},
+                                 {"2", "Beton K-225 untuk kolom", "m3", "4,5"},
+                                 {"4", "Pasangan batu kali 1 pc : 4 ps", "m2", "0"},
+                                 {"", "galian TANAH", "M3", "2"},
+                                 {"", "Semen", "zak", "3"},
+                                 {"", "Jumlah Pekerjaan I", "", "1.000"},
+                                 {"II", "PEKERJAAN LAIN", "", "ls"},
+                                 {"1", "Plesteran dinding 1 pc : 4 ps tebal 15 mm", "m2", "12"}}),
+                   PETA, &p);
+  EXPECT_EQ(r.dump(), BALASAN);
 }
 
 struct PeriksaOperasi : uji::RuangKerja {};

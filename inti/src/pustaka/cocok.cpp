@@ -268,13 +268,19 @@ std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span
   return hasil;
 }
 
+namespace {
+
+bool kandidat_dulu(const KandidatAhsp& a, const KandidatAhsp& b) {
+  if (a.skor != b.skor) return a.skor > b.skor;
+  if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
+  if (a.satuan_cocok != b.satuan_cocok) return a.satuan_cocok;
+  return a.indeks < b.indeks;
+}
+
+}  // namespace
+
 void urutkan_kandidat_ahsp(std::vector<KandidatAhsp>& kandidat) {
-  std::stable_sort(kandidat.begin(), kandidat.end(), [](const KandidatAhsp& a, const KandidatAhsp& b) {
-    if (a.skor != b.skor) return a.skor > b.skor;
-    if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
-    if (a.satuan_cocok != b.satuan_cocok) return a.satuan_cocok;
-    return a.indeks < b.indeks;
-  });
+  std::stable_sort(kandidat.begin(), kandidat.end(), kandidat_dulu);
 }
 
 nlohmann::ordered_json usul_json(const UsulAhsp& u) {
@@ -343,7 +349,8 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
   for (uint32_t i : tersentuh_) cocok_[i] = 0, utama_[i] = 0;
   tersentuh_.clear();
-  std::vector<uint32_t> kena;
+  // Kept across descriptions: their room is grown once, not per call.
+  std::vector<uint32_t>& kena = kena_;
   double total = 0;
   for (const auto& k : kata) {
     // A text counts once per search word however many of its group it holds.
@@ -373,7 +380,8 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   if (!(total > 0)) return {};
   const TandaCari tq = tanda_cari(q);
   const std::string satuan_q = normalisasi_satuan(satuan);
-  std::vector<KandidatAhsp> kandidat;
+  std::vector<KandidatAhsp>& kandidat = kandidat_;
+  kandidat.clear();
   const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
   for (uint32_t i : tersentuh_) {
     if (i >= batas) continue;
@@ -397,8 +405,13 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
     kandidat.push_back(c);
   }
   // The order is total (library position last): the order the candidates
-  // were found in does not matter.
-  urutkan_kandidat_ahsp(kandidat);
+  // were found in does not matter, and the first n of a partial sort are
+  // the first n of the whole sort (a common word can leave many
+  // candidates for the four shown).
+  const std::size_t m = std::min(n, kandidat.size());
+  std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(m), kandidat.end(),
+                    kandidat_dulu);
+  kandidat.resize(m);
   return susun_usul_ahsp(kandidat, pustaka_, n);
 }
 

@@ -119,6 +119,10 @@ class PencocokAhsp {
   std::vector<double> cocok_;
   std::vector<uint32_t> utama_;  // search words whose main word it holds
   std::vector<uint32_t> tersentuh_;
+  // The working lists of one description: the texts a word hits, and the
+  // candidates.
+  std::vector<uint32_t> kena_;
+  std::vector<KandidatAhsp> kandidat_;
   std::vector<std::unique_ptr<Entri>> entri_;
   uint32_t giliran_ = 0;
 };

@@ -182,7 +182,7 @@ TEST(PustakaBawaan, MutuBetonCk) {
 // what a scan of the whole library gives for each.
 TEST(PustakaBawaan, PencocokSamaDenganPindaiPenuh) {
   const auto& ck = bawaan("ck");
-  auto pindai = [&](std::string_view uraian, std::string_view satuan) {
+  auto pindai = [&](std::string_view uraian, std::string_view satuan, std::size_t n) {
     const auto q = ganti_mutu_k_teks(normalisasi_uraian(uraian), mutu_fc_pustaka(ck));
     const auto kata = kata_cari(q);
     const auto bobot = bobot_kata(kata, ck.uraian_normal);
@@ -191,7 +191,7 @@ TEST(PustakaBawaan, PencocokSamaDenganPindaiPenuh) {
     if (kata.empty() || !(total > 0)) return std::vector<UsulAhsp>{};
     auto k = kumpul_kandidat_ahsp(ck, kata, bobot, total, q, satuan);
     urutkan_kandidat_ahsp(k);
-    return susun_usul_ahsp(k, ck, 4);
+    return susun_usul_ahsp(k, ck, n);
   };
   PencocokAhsp pencocok(ck);
   const std::pair<const char*, const char*> kasus[] = {
@@ -201,14 +201,17 @@ TEST(PustakaBawaan, PencocokSamaDenganPindaiPenuh) {
       {"Semen", "zak"},                         {"Pekerjaan 1 m3", "m3"},
       {"Plesteran dinding 1 pc : 4 ps tebal 15 mm", "m2"}, {"Galian tanah", "m3"},
   };
-  for (const auto& [uraian, satuan] : kasus) {
-    auto a = pencocok.usul(uraian, satuan, 4), b = pindai(uraian, satuan);
-    ASSERT_EQ(a.size(), b.size()) << uraian;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].kode, b[i].kode) << uraian;
-      EXPECT_EQ(a[i].cocok, b[i].cocok) << uraian;
+  // The matcher orders only the first n: one, the four the check shows,
+  // and more than any description here has.
+  for (std::size_t n : {1, 4, 500})
+    for (const auto& [uraian, satuan] : kasus) {
+      auto a = pencocok.usul(uraian, satuan, n), b = pindai(uraian, satuan, n);
+      ASSERT_EQ(a.size(), b.size()) << uraian << " n=" << n;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kode, b[i].kode) << uraian << " n=" << n;
+        EXPECT_EQ(a[i].cocok, b[i].cocok) << uraian << " n=" << n;
+      }
     }
-  }
 }
 
 TEST(PustakaBawaan, UraianBoqMendapatUsulanCk) {
