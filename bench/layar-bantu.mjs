@@ -91,6 +91,16 @@ export function lantaiTabel(page, jumlah, sel, isian = [], kelas = 'isian pendek
 export const median = (xs) => { const s = [...xs].sort((p, q) => p - q); return s[Math.floor(s.length / 2)]; };
 export const ringkas = (xs) => ({ med: median(xs), min: Math.min(...xs), max: Math.max(...xs) });
 
+// The figures as a table: each case [name, {med, min, max, tugas}, floor or
+// null], the floor's median beside it.
+export function cetakHasil(hasil) {
+  console.log('| case | median ms | min | max | longest task ms | × floor |');
+  console.log('|---|---:|---:|---:|---:|---:|');
+  for (const [k, v, l] of hasil) {
+    console.log(`| ${k} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} | ${v.tugas === undefined ? '' : v.tugas.toFixed(0)} | ${l ? (v.med / l.med).toFixed(2) : ''} |`);
+  }
+}
+
 // One warm-up round of `f`, then `ulang` measured rounds: median, min, max.
 export async function ukurUlang(ulang, f) {
   await f();

@@ -15,7 +15,7 @@
 //
 //   node bench/rab-layar.mjs [rounds]     after make build; 5 unless told
 import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
-import { ukurUlang, jawabDariHalaman, ringkas, ukurRuteTampak } from './layar-bantu.mjs';
+import { ukurUlang, jawabDariHalaman, ringkas, ukurRuteTampak, cetakHasil } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 5);
 const UKURAN = [2500, 10000, 20000];
@@ -116,11 +116,7 @@ try {
   baris(`project list of ${PROYEK} projects of ${ITEM_PROYEK.toLocaleString('en')} items, each changed since: route to drawn list`, ringkas(w), lantaiDaftar);
   baris(`project list of ${PROYEK} projects of ${ITEM_PROYEK.toLocaleString('en')} items, unchanged: route to drawn list`, await ukurUlang(ulang, () => daftar(PROYEK)), lantaiDaftar);
 
-  console.log('| case | median ms | min | max | longest task ms | × floor |');
-  console.log('|---|---:|---:|---:|---:|---:|');
-  for (const [k, v, l] of hasil) {
-    console.log(`| ${k} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} | ${v.tugas === undefined ? '' : v.tugas.toFixed(0)} | ${l ? (v.med / l.med).toFixed(2) : ''} |`);
-  }
+  cetakHasil(hasil);
   await ctx.close();
 } finally {
   await browser.close();

@@ -15,7 +15,7 @@
 //
 //   node bench/termin-layar.mjs [rounds]     after make build; 7 unless told
 import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
-import { ukurRuteTampak, lantaiTabel, ukurUlang, ringkas, jawabDariHalaman } from './layar-bantu.mjs';
+import { ukurRuteTampak, lantaiTabel, ukurUlang, ringkas, jawabDariHalaman, cetakHasil } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 7);
 const prog = await mulaiProgram();
@@ -69,11 +69,7 @@ try {
   }
   await ke0();
   hasil.push(['bare table of 10,000 rows with an input each, appended and painted', await ukurUlang(3, () => lantaiTabel(page, 10000, 12, 7)), null]);
-  console.log('| case | median ms | min | max | longest task ms | × floor |');
-  console.log('|---|---:|---:|---:|---:|---:|');
-  for (const [k, v, l] of hasil) {
-    console.log(`| ${k} | ${v.med.toFixed(0)} | ${v.min.toFixed(0)} | ${v.max.toFixed(0)} | ${v.tugas === undefined ? '' : v.tugas.toFixed(0)} | ${l ? (v.med / l.med).toFixed(2) : ''} |`);
-  }
+  cetakHasil(hasil);
   await ctx.close();
 } finally {
   await browser.close();
