@@ -103,7 +103,7 @@ endforeach()
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 add_executable(buat_tabel_aset ${CMAKE_SOURCE_DIR}/server/src/aset/buat_tabel_aset.cpp)
 set_target_properties(buat_tabel_aset PROPERTIES CXX_COMPILER_LAUNCHER "")
-target_link_libraries(buat_tabel_aset PRIVATE PkgConfig::ZLIB PkgConfig::BROTLIENC)
+target_link_libraries(buat_tabel_aset PRIVATE PkgConfig::ZLIB PkgConfig::BROTLIENC Threads::Threads)
 
 add_custom_command(
   OUTPUT ${ASET_GEN}/tabel_aset.cpp
@@ -115,6 +115,10 @@ add_custom_command(
 add_library(kestrova_aset STATIC
   ${CMAKE_SOURCE_DIR}/server/src/aset/aset.cpp
   ${ASET_GEN}/tabel_aset.cpp)
+# The table is only data (about 100 MB of literals): optimising and
+# describing it halves its compiling, which a first build waits for at its
+# end, and gains nothing.
+set_source_files_properties(${ASET_GEN}/tabel_aset.cpp PROPERTIES COMPILE_OPTIONS "-O0;-g0")
 target_include_directories(kestrova_aset PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_executable(uji_kestrova_aset ${CMAKE_SOURCE_DIR}/server/src/aset/aset_test.cpp)

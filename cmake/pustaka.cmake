@@ -1,13 +1,18 @@
 # The built-in library and reference-price documents (inti/src/pustaka/data/
-# *.json) compiled into inti_pustaka as one generated source. The documents
+# *.json) compiled as one generated source into a library of its own,
+# inti_pustaka_data, which inti_pustaka links. The engine's libraries link
+# one another in a cycle, and a file generated inside one of them waits
+# until every other library of the cycle is built, while every engine and
+# server file waits for that file: inside inti_pustaka it held most of the
+# compiling back until the rest of a first build was done. The documents
 # stay plain JSON files, so a newer published file replaces an old one as it
 # is; the build turns each one into a raw string literal. The country's
 # provinces, regencies and cities come the same way from the idn-area-data
 # package in node_modules (npm ci), never from the source tree.
 #
 # Two uses of this one file:
-#  - include()d from the top-level CMakeLists.txt (anywhere: the sources are
-#    attached once that directory has been processed and the target exists);
+#  - include()d from the top-level CMakeLists.txt, which defines the
+#    library inti_pustaka_data;
 #  - run as a script (cmake -P) by the build step that writes the source.
 
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -63,28 +68,18 @@ if(NOT WILAYAH_ADA STREQUAL WILAYAH_VERSI)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WILAYAH_PAKET}/package.json)
 
-function(_pustaka_pasang)
-  if(NOT TARGET inti_pustaka)
-    return()
-  endif()
-  get_target_property(jenis inti_pustaka TYPE)
-  if(NOT jenis STREQUAL "STATIC_LIBRARY")
-    return()
-  endif()
-  file(GLOB berkas CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
-  list(SORT berkas)
-  list(APPEND berkas ${WILAYAH_PAKET}/data/provinces.csv ${WILAYAH_PAKET}/data/regencies.csv)
-  set(keluar ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen/pustaka)
-  string(REPLACE ";" "|" berkas_arg "${berkas}")
-  add_custom_command(
-    OUTPUT ${keluar}
-    COMMAND ${CMAKE_COMMAND} "-DPUSTAKA_KELUAR=${keluar}" "-DPUSTAKA_BERKAS=${berkas_arg}"
-            -P ${PUSTAKA_SKRIP}
-    DEPENDS ${berkas} ${PUSTAKA_SKRIP}
-    COMMENT "Menyusun data pustaka AHSP dan harga acuan ke dalam program"
-    VERBATIM)
-  target_sources(inti_pustaka PRIVATE ${keluar})
-endfunction()
-
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _pustaka_pasang)
+file(GLOB PUSTAKA_DATA_BERKAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
+list(SORT PUSTAKA_DATA_BERKAS)
+list(APPEND PUSTAKA_DATA_BERKAS ${WILAYAH_PAKET}/data/provinces.csv ${WILAYAH_PAKET}/data/regencies.csv)
+set(PUSTAKA_DATA_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen/pustaka)
+string(REPLACE ";" "|" PUSTAKA_DATA_ARG "${PUSTAKA_DATA_BERKAS}")
+add_custom_command(
+  OUTPUT ${PUSTAKA_DATA_KELUAR}
+  COMMAND ${CMAKE_COMMAND} "-DPUSTAKA_KELUAR=${PUSTAKA_DATA_KELUAR}" "-DPUSTAKA_BERKAS=${PUSTAKA_DATA_ARG}"
+          -P ${PUSTAKA_SKRIP}
+  DEPENDS ${PUSTAKA_DATA_BERKAS} ${PUSTAKA_SKRIP}
+  COMMENT "Menyusun data pustaka AHSP dan harga acuan ke dalam program"
+  VERBATIM)
+add_library(inti_pustaka_data STATIC ${PUSTAKA_DATA_KELUAR})
+target_include_directories(inti_pustaka_data PRIVATE ${CMAKE_SOURCE_DIR})

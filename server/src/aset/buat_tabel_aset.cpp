@@ -5,10 +5,14 @@
 // file also gets a gzip copy (zlib, level 9) and a brotli copy (libbrotlienc,
 // quality 11), made here once, so that the office listener can send a
 // compressed file to a browser that offers it without compressing anything
-// per request.
+// per request. The files are compressed on every core at once: brotli's top
+// quality is most of this step, and the step stands alone near the end of a
+// first build.
 #include <brotli/encode.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +30,8 @@ struct Simpul {
   std::string jalur;  // full relative path
   std::string sumber; // file on disk (empty for a directory)
   std::map<std::string, std::unique_ptr<Simpul>> anak;
+  std::string isi, gz, br;  // a file's bytes and its compressed copies
+  bool kompres = false;
 };
 
 std::string baca(const std::string& f) {
@@ -41,27 +48,34 @@ std::string baca(const std::string& f) {
 // A C++ string literal in adjacent pieces; octal escapes are always three
 // digits so a following digit is never taken into the escape.
 void tulis_literal(std::ostream& o, const std::string& isi) {
-  o << "\"";
+  // Built in one buffer: the table is about 100 MB of text, mostly escapes
+  // of compressed bytes, and a stream call per byte was a second of it.
+  std::string t;
+  t.reserve(isi.size() * 3 + isi.size() / 64 + 8);
+  t += '"';
   std::size_t kol = 0;
   for (unsigned char c : isi) {
     if (kol > 200) {
-      o << "\"\n\"";
+      t += "\"\n\"";
       kol = 0;
     }
     if (c == '\\' || c == '"') {
-      o << '\\' << c;
+      t += '\\';
+      t += static_cast<char>(c);
       kol += 2;
     } else if (c >= 32 && c < 127 && c != '?') {
-      o << c;
+      t += static_cast<char>(c);
       kol += 1;
     } else {
-      char b[5];
-      std::snprintf(b, sizeof b, "\\%03o", c);
-      o << b;
+      t += '\\';
+      t += static_cast<char>('0' + (c >> 6));
+      t += static_cast<char>('0' + ((c >> 3) & 7));
+      t += static_cast<char>('0' + (c & 7));
       kol += 4;
     }
   }
-  o << "\"";
+  t += '"';
+  o.write(t.data(), static_cast<std::streamsize>(t.size()));
 }
 
 // The types that compress well; images, fonts, PDFs and archives are
@@ -123,11 +137,11 @@ std::string tulis_simpul(std::ostream& o, Simpul& s) {
       baris.push_back("  {\"" + a->jalur + "\", true, {}, {" + larik + ", " +
                       std::to_string(a->anak.size()) + "}},\n");
     } else {
-      std::string isi = baca(a->sumber);
+      const std::string& isi = a->isi;
       std::string entri = "  {\"" + a->jalur + "\", false, " + tulis_data(o, a->jalur, isi) + ", {}";
-      if (layak_kompres(a->jalur) && !isi.empty()) {
+      if (a->kompres) {
         // A copy only where it saves something worth a header.
-        std::string g = gzip(isi), b = brotli(isi);
+        const std::string &g = a->gz, &b = a->br;
         entri += ", " + (g.size() + 64 < isi.size() ? tulis_data(o, a->jalur + " (gzip)", g) : "{}");
         entri += ", " + (b.size() + 64 < isi.size() ? tulis_data(o, a->jalur + " (br)", b) : "{}");
       }
@@ -139,6 +153,37 @@ std::string tulis_simpul(std::ostream& o, Simpul& s) {
   for (auto& b : baris) o << b;
   o << "};\n";
   return larik;
+}
+
+// Every file read, and the text files compressed, before anything is
+// written: the tree's order decides only where each one is written.
+void baca_semua(Simpul& s, std::vector<Simpul*>& kompres) {
+  for (auto& [nama, a] : s.anak) {
+    if (a->sumber.empty()) {
+      baca_semua(*a, kompres);
+    } else {
+      a->isi = baca(a->sumber);
+      if (layak_kompres(a->jalur) && !a->isi.empty()) {
+        a->kompres = true;
+        kompres.push_back(a.get());
+      }
+    }
+  }
+}
+
+void kompres_semua(std::vector<Simpul*>& berkas) {
+  std::atomic<std::size_t> berikut{0};
+  auto kerja = [&] {
+    for (std::size_t i; (i = berikut++) < berkas.size();) {
+      berkas[i]->gz = gzip(berkas[i]->isi);
+      berkas[i]->br = brotli(berkas[i]->isi);
+    }
+  };
+  unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), berkas.size()));
+  std::vector<std::thread> pekerja;
+  for (unsigned i = 1; i < n; ++i) pekerja.emplace_back(kerja);
+  kerja();
+  for (auto& t : pekerja) t.join();
 }
 
 }  // namespace
@@ -175,6 +220,9 @@ int main(int argc, char** argv) {
     }
     s->sumber = src;
   }
+  std::vector<Simpul*> kompres;
+  baca_semua(akar, kompres);
+  kompres_semua(kompres);
   std::ostringstream o;
   o << "// Generated from the ui/ folder at build time. Do not edit.\n"
        "#include \"server/src/aset/aset.hpp\"\n\nnamespace kestrova {\nnamespace {\n\n";
