@@ -14,7 +14,7 @@
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, tanya, tanyaKirim, boleh, ang, rp, rp2, tglPendek, tglID, hariIni10, antreSimpan,
-    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, ruteKe, lembar,
+    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, ruteKe, lembar, isianItemCari,
   } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -225,6 +225,8 @@
     if (!isi.isConnected) return;
     bahan = bahan || {};
     const pekerjaan = daftar(bahan.pekerjaan);
+    let cariPekerjaan = null;
+    const pekerjaanCari = () => (cariPekerjaan ||= pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian, bagian: p.bagian })));
     const kunciDraf = 'mr-draf-' + pid + '-' + saya();
     const draf = gantiId ? null : bacaLokal(kunciDraf);
     let s;
@@ -265,7 +267,11 @@
       }
     }
     function barisEl(b, i) {
-      const item = pekerjaan.find((p) => p.item_id === b.item_id);
+      const untukApa = () => {
+        const item = pekerjaan.find((p) => p.item_id === b.item_id);
+        return item ? 'untuk ' + namaItem(item) : 'di luar RAB';
+      };
+      const asal = h('div', { class: 'kecil redup' }, untukApa());
       const sb = daftar(b.pilihan_satuan);
       const jumlah = h('input', { class: 'isian jumlah-mr', type: 'text', inputmode: 'decimal', value: b.jumlah ?? '', 'aria-label': 'Jumlah ' + (b.nama || '') });
       const setara = h('div', { class: 'kecil redup padanan' });
@@ -291,14 +297,14 @@
         nama.addEventListener('input', () => { b.nama = nama.value; simpanDraf(); });
         const sat = h('input', { class: 'isian pendek', type: 'text', placeholder: 'satuan', 'aria-label': 'Satuan', value: b.satuan || '' });
         sat.addEventListener('input', () => { b.satuan = sat.value; simpanDraf(); });
-        const untuk = h('select', { class: 'isian', 'aria-label': 'Untuk pekerjaan' }, h('option', { value: '' }, '— untuk pekerjaan (opsional) —'),
-          pekerjaan.map((p) => h('option', { value: p.item_id, selected: p.item_id === b.item_id }, namaItem(p))));
-        untuk.addEventListener('change', () => { b.item_id = untuk.value; simpanDraf(); gambarBaris(); });
+        // Chosen by search: a project may hold thousands of work items.
+        const untuk = isianItemCari({ judul: 'Untuk pekerjaan', items: pekerjaanCari(), nilai: b.item_id, kosong: '— untuk pekerjaan (opsional) —' });
+        untuk.addEventListener('change', () => { b.item_id = untuk.value; simpanDraf(); asal.textContent = untukApa(); });
         bebas = h('div', { class: 'baris' }, nama, sat, untuk);
         satuanEl = null;
       }
       return h('div', { class: 'kartu pad baris-bahan-mr', 'data-i': String(i) },
-        h('div', { class: 'kecil redup' }, item ? 'untuk ' + namaItem(item) : 'di luar RAB'),
+        asal,
         h('div', { class: 'baris' }, h('b', {}, b.bebas ? 'Material lain' : b.nama || ''), h('span', { class: 'spasi' }), hapus),
         bebas,
         h('div', { class: 'baris' }, jumlah, satuanEl),

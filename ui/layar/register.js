@@ -32,17 +32,9 @@
 
   // Work-item choices for users whose project page has no estimate.
   const PEKERJAAN_LAP = { pid: null, daftar: [] };
-  const pasangan = (bagian) => (bagian || []).flatMap((b) => (b.item || []).map((i) => ({
-    id: i.id, no: i.no, uraian: i.uraian, bagian: b.nama, satuan: i.satuan, volume: i.volume,
-  })));
-  // The items of the estimate, made once for the estimate the page holds.
-  let pekerjaanRab = { rab: null, daftar: [] };
   function pekerjaanProyek() {
     const rab = K.P && K.P.rab;
-    if (rab && Array.isArray(rab.bagian) && rab.bagian.length) {
-      if (pekerjaanRab.rab !== rab) pekerjaanRab = { rab, daftar: pasangan(rab.bagian) };
-      return pekerjaanRab.daftar;
-    }
+    if (rab && Array.isArray(rab.bagian) && rab.bagian.length) return K.itemRab();
     const pid = K.P && K.P.proyek && K.P.proyek.id;
     return PEKERJAAN_LAP.pid === pid ? PEKERJAAN_LAP.daftar : [];
   }
@@ -50,7 +42,7 @@
     const rab = K.P && K.P.rab;
     if ((rab && Array.isArray(rab.bagian) && rab.bagian.length) || PEKERJAAN_LAP.pid === pid || !boleh('lapangan', 'I')) return;
     let daftar = [];
-    try { daftar = pasangan((await api('lapangan.ringkas', { proyek_id: pid })).bagian); } catch { /* no choices */ }
+    try { daftar = K.itemDariBagian((await api('lapangan.ringkas', { proyek_id: pid })).bagian); } catch { /* no choices */ }
     PEKERJAAN_LAP.pid = pid;
     PEKERJAAN_LAP.daftar = daftar;
   }

@@ -319,16 +319,18 @@
     const blok = h('section', { class: 'kartu pad blok-stok', id: 'pakai-bahan' });
     const cek = [];
 
-    const pilihItem = h('select', { class: 'isian', name: 'item_id', id: 'pakai-item' },
-      h('option', { value: '' }, '— pilih pekerjaan —'),
-      semuaItem.map((p) => h('option', { value: String(p.item_id) }, ((p.no ?? '') + ' ' + (p.uraian ?? '')).trim())));
+    // Chosen by search: a project may hold thousands of work items.
+    const pilihItem = K.isianItemCari({
+      judul: 'Untuk pekerjaan', id: 'pakai-item', kosong: '— pilih pekerjaan —', wajib: true,
+      items: semuaItem.map((p) => ({ id: String(p.item_id), no: p.no, uraian: p.uraian, bagian: p.bagian })),
+    });
     pilihItem.addEventListener('change', () => { s.item_id = pilihItem.value; s.baris.clear(); galatForm.sembunyi(); gambarBahan(); });
     kotak.append(
       h('h2', {}, 'Pakai material'),
       galatForm.el,
       h('section', { class: 'kartu pad blok-stok' },
         h('div', { class: 'form' },
-          h('label', { class: 'l', for: 'pakai-item' }, 'Untuk pekerjaan'), pilihItem,
+          h('label', { class: 'l' }, 'Untuk pekerjaan'), pilihItem,
           h('label', { class: 'l' }, 'Tanggal'), isianTanggal(s.tanggal, (v) => { s.tanggal = v; }))),
       blok,
       h('section', { class: 'kartu pad blok-stok' },
