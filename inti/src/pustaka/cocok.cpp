@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -306,34 +307,170 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
   return hasil;
 }
 
-struct PencocokAhsp::Entri {
+// What the scoring reads of one library entry.
+struct EntriIndeks {
   TandaEntri tanda;
   std::string satuan;  // normalised
 };
 
+struct IndeksPustaka {
+  // What the index was made from: the normalised texts and the entries'
+  // units. A library whose texts or units differ gets an index of its own.
+  std::vector<std::string> teks;
+  std::vector<std::string> satuan;
+  std::vector<EntriIndeks> entri;  // one per entry that has a text
+  // The distinct blank-separated words of the texts, each followed by a
+  // NUL, and where each begins (one more at the end). A search word
+  // without blank or NUL is in a text exactly when it is in one of the
+  // text's words.
+  std::string kata;
+  std::vector<uint32_t> awal;
+  std::vector<std::vector<uint32_t>> pemuat;  // per word, the texts holding it, ascending
+};
+
+namespace {
+
+constexpr char PEMISAH_KATA = '\0';
+
+bool indeks_berlaku(const IndeksPustaka& x, const Pustaka& p) {
+  const std::size_t batas = std::min(p.ahsp.size(), p.uraian_normal.size());
+  if (x.teks.size() != p.uraian_normal.size() || x.satuan.size() != batas) return false;
+  for (std::size_t i = 0; i < batas; ++i)
+    if (x.satuan[i] != p.ahsp[i].satuan) return false;
+  return std::equal(x.teks.begin(), x.teks.end(), p.uraian_normal.begin());
+}
+
+std::shared_ptr<const IndeksPustaka> buat_indeks(const Pustaka& p) {
+  auto x = std::make_shared<IndeksPustaka>();
+  x->teks = p.uraian_normal;
+  const std::size_t batas = std::min(p.ahsp.size(), p.uraian_normal.size());
+  x->satuan.reserve(batas);
+  x->entri.reserve(batas);
+  for (std::size_t i = 0; i < batas; ++i) {
+    x->satuan.push_back(p.ahsp[i].satuan);
+    x->entri.push_back({tanda_entri(p.uraian_normal[i]), normalisasi_satuan(p.ahsp[i].satuan)});
+  }
+  std::unordered_map<std::string_view, uint32_t> nomor;
+  for (std::size_t i = 0; i < x->teks.size(); ++i)
+    for (auto w : pisah_blank(x->teks[i])) {
+      auto [it, baru] = nomor.try_emplace(w, static_cast<uint32_t>(x->pemuat.size()));
+      if (baru) x->pemuat.emplace_back();
+      auto& v = x->pemuat[it->second];
+      if (v.empty() || v.back() != i) v.push_back(static_cast<uint32_t>(i));
+    }
+  std::vector<std::string_view> urut(nomor.size());
+  for (const auto& [w, k] : nomor) urut[k] = w;
+  for (auto w : urut) {
+    x->awal.push_back(static_cast<uint32_t>(x->kata.size()));
+    x->kata.append(w);
+    x->kata += PEMISAH_KATA;
+  }
+  x->awal.push_back(static_cast<uint32_t>(x->kata.size()));
+  return x;
+}
+
+// The libraries' indexes, by address, the latest first: a handful of
+// libraries are in use in a process (the built-in ones), but a library
+// freed and another made at its address must not inherit its index, hence
+// the content check on every use.
+constexpr std::size_t INDEKS_DISIMPAN = 8;
+std::mutex kunci_indeks;
+std::vector<std::pair<const Pustaka*, std::shared_ptr<const IndeksPustaka>>> indeks_disimpan;
+
+std::shared_ptr<const IndeksPustaka> indeks_pustaka(const Pustaka& p) {
+  std::shared_ptr<const IndeksPustaka> ada;
+  {
+    std::lock_guard<std::mutex> g(kunci_indeks);
+    for (const auto& [alamat, x] : indeks_disimpan)
+      if (alamat == &p) ada = x;
+  }
+  // Compared outside the lock: the index never changes once made, and the
+  // library is only read.
+  if (ada && indeks_berlaku(*ada, p)) return ada;
+  auto baru = buat_indeks(p);
+  std::lock_guard<std::mutex> g(kunci_indeks);
+  std::erase_if(indeks_disimpan, [&](const auto& e) { return e.first == &p; });
+  indeks_disimpan.insert(indeks_disimpan.begin(), {&p, baru});
+  if (indeks_disimpan.size() > INDEKS_DISIMPAN) indeks_disimpan.pop_back();
+  return baru;
+}
+
+}  // namespace
+
 PencocokAhsp::PencocokAhsp(const Pustaka& pustaka)
     : pustaka_(pustaka),
+      indeks_(indeks_pustaka(pustaka)),
       mutu_(mutu_fc_pustaka(pustaka)),
       tanda_(pustaka.uraian_normal.size(), 0),
-      cocok_(pustaka.uraian_normal.size(), 0.0),
-      utama_(pustaka.uraian_normal.size(), 0),
-      entri_(pustaka.uraian_normal.size()) {}
+      skor_(pustaka.uraian_normal.size()),
+      tersentuh_(pustaka.uraian_normal.size() + 1) {}
 
 PencocokAhsp::~PencocokAhsp() = default;
 
 const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
   auto [it, baru] = pemuat_.try_emplace(kata);
-  if (baru)
-    for (std::size_t i = 0; i < pustaka_.uraian_normal.size(); ++i)
-      if (memuat(pustaka_.uraian_normal[i], kata)) it->second.push_back(static_cast<uint32_t>(i));
-  return it->second;
+  if (!baru) return it->second;
+  auto& hasil = it->second;
+  const IndeksPustaka& x = *indeks_;
+  if (kata.empty() || kata.find(' ') != std::string::npos || kata.find(PEMISAH_KATA) != std::string::npos) {
+    // Across words (a synonym of two words): the texts themselves.
+    for (std::size_t i = 0; i < x.teks.size(); ++i)
+      if (memuat(x.teks[i], kata)) hasil.push_back(static_cast<uint32_t>(i));
+    return hasil;
+  }
+  const std::string_view semua(x.kata);
+  std::size_t kata_hit = 0;
+  for (std::size_t pos = semua.find(kata); pos != std::string_view::npos;) {
+    // The word the hit lies in; the search goes on from the next word.
+    const auto k = static_cast<std::size_t>(std::upper_bound(x.awal.begin(), x.awal.end(), pos) - x.awal.begin()) - 1;
+    const auto& v = x.pemuat[k];
+    hasil.insert(hasil.end(), v.begin(), v.end());
+    ++kata_hit;
+    pos = semua.find(kata, x.awal[k + 1]);
+  }
+  // A text holding two of the words hit is listed twice.
+  if (kata_hit > 1) {
+    std::sort(hasil.begin(), hasil.end());
+    hasil.erase(std::unique(hasil.begin(), hasil.end()), hasil.end());
+  }
+  return hasil;
 }
 
-const PencocokAhsp::Entri& PencocokAhsp::entri(uint32_t i) {
-  auto& e = entri_[i];
-  if (!e) e = std::make_unique<Entri>(
-              Entri{tanda_entri(pustaka_.uraian_normal[i]), normalisasi_satuan(pustaka_.ahsp[i].satuan)});
-  return *e;
+const PencocokAhsp::KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
+  if (auto it = kena_kata_.find(w); it != kena_kata_.end()) return it->second;
+  KenaKataCari& h = kena_kata_[std::string(w)];
+  const auto penting = kata_penting(w);
+  if (!penting) {
+    h.henti = true;
+    return h;
+  }
+  const KataCari& k = *penting;
+  // A text counts once per search word however many of its group it holds.
+  ++giliran_;
+  if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
+    std::fill(tanda_.begin(), tanda_.end(), 0);
+    giliran_ = 1;
+  }
+  for (const auto& g : k.kelompok)
+    for (uint32_t i : pemuat(g))
+      if (tanda_[i] != giliran_) {
+        tanda_[i] = giliran_;
+        h.teks.push_back(i);
+      }
+  if (h.teks.empty()) return h;
+  const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
+  h.bobot = std::log((jumlah_teks + 1) / (static_cast<double>(h.teks.size()) + 1)) + 0.1;
+  // The texts holding the main word are among those hit: marked in a
+  // second round of the same turn.
+  ++giliran_;
+  if (giliran_ == 0) {
+    std::fill(tanda_.begin(), tanda_.end(), 0);
+    giliran_ = 1;
+  }
+  for (uint32_t i : pemuat(k.kelompok.front())) tanda_[i] = giliran_;
+  for (uint32_t& v : h.teks)
+    if (tanda_[v] == giliran_) v |= TANDA_UTAMA;
+  return h;
 }
 
 // The same weights, sums, scores and order as bobot_kata,
@@ -344,52 +481,57 @@ const PencocokAhsp::Entri& PencocokAhsp::entri(uint32_t i) {
 std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_view satuan, std::size_t n) {
   const std::string normal = normalisasi_uraian(uraian);
   const std::string q = ganti_mutu_k_teks(normal, mutu_);
-  const auto kata = kata_cari(q);
-  if (kata.empty()) return {};
-  const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
-  for (uint32_t i : tersentuh_) cocok_[i] = 0, utama_[i] = 0;
-  tersentuh_.clear();
-  // Kept across descriptions: their room is grown once, not per call.
-  std::vector<uint32_t>& kena = kena_;
+  // The search words of kata_cari(q), each looked up as written: the stop
+  // words and the groups are those of kata_penting, worked out once per word.
+  std::size_t jumlah_kata = 0;
+  for (std::size_t j = 0; j < jumlah_tersentuh_; ++j) skor_[tersentuh_[j]] = {};
+  // Locals in the loops below: the compiler need not write them back
+  // through `this` on every text.
+  std::size_t tersentuh = 0;
+  Skor* const skor_teks = skor_.data();
+  uint32_t* const daftar = tersentuh_.data();
   double total = 0;
-  for (const auto& k : kata) {
-    // A text counts once per search word however many of its group it holds.
-    ++giliran_;
-    if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
-      std::fill(tanda_.begin(), tanda_.end(), 0);
-      giliran_ = 1;
+  for (auto w : pisah_spasi(q)) {
+    const KenaKataCari& h = kena_kata(w);
+    if (h.henti) continue;
+    ++jumlah_kata;
+    if (h.teks.empty()) continue;  // weight 0: adds nothing anywhere
+    total += h.bobot;
+    const double bobot = h.bobot;
+    for (uint32_t v : h.teks) {
+      const uint32_t i = v & ~TANDA_UTAMA;
+      Skor& s = skor_teks[i];
+      // Listed when first hit (every weight is 0.1 or more); written
+      // always and counted only then, which spares a branch that the
+      // texts' order makes a guess.
+      daftar[tersentuh] = i;
+      tersentuh += s.cocok == 0;
+      s.cocok += bobot;
+      s.utama += v >> 31;
     }
-    kena.clear();
-    for (const auto& g : k.kelompok)
-      for (uint32_t i : pemuat(g))
-        if (tanda_[i] != giliran_) {
-          tanda_[i] = giliran_;
-          kena.push_back(i);
-        }
-    if (kena.empty()) continue;  // weight 0: adds nothing anywhere
-    const double bobot = std::log((jumlah_teks + 1) / (static_cast<double>(kena.size()) + 1)) + 0.1;
-    total += bobot;
-    for (uint32_t i : kena) {
-      if (cocok_[i] == 0) tersentuh_.push_back(i);  // every weight is 0.1 or more
-      cocok_[i] += bobot;
-    }
-    // The texts holding the main word are among those just hit.
-    if (!k.kelompok.empty())
-      for (uint32_t i : pemuat(k.kelompok.front())) ++utama_[i];
   }
-  if (!(total > 0)) return {};
+  jumlah_tersentuh_ = tersentuh;
+  if (jumlah_kata == 0 || !(total > 0)) return {};
+  // cocok / total >= 0.35 exactly when cocok >= bar: a correctly rounded
+  // quotient never falls as the dividend grows, so the smallest dividend
+  // that passes is found once per description instead of a division per
+  // text.
+  double bar = 0.35 * total;
+  while (bar > 0 && bar / total >= 0.35) bar = std::nextafter(bar, 0.0);
+  while (!(bar / total >= 0.35)) bar = std::nextafter(bar, INFINITY);
   const TandaCari tq = tanda_cari(q);
   const std::string satuan_q = normalisasi_satuan(satuan);
   std::vector<KandidatAhsp>& kandidat = kandidat_;
   kandidat.clear();
   const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
-  for (uint32_t i : tersentuh_) {
+  for (std::size_t j = 0; j < tersentuh; ++j) {
+    const uint32_t i = daftar[j];
     if (i >= batas) continue;
-    double cocok = cocok_[i];
+    double cocok = skor_teks[i].cocok;
     // The qualifier's penalty only lowers the score: below the bar without
     // it, below with it.
-    if (!(cocok / total >= 0.35)) continue;
-    const Entri& e = entri(i);
+    if (!(cocok >= bar)) continue;
+    const EntriIndeks& e = indeks_->entri[i];
     if (beda(e.tanda, tq)) {
       cocok -= 0.12 * total;
       if (!(cocok > 0)) continue;
@@ -399,7 +541,7 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
     KandidatAhsp c;
     c.skor = skor;
     c.satuan_cocok = !e.satuan.empty() && e.satuan == satuan_q;
-    const std::size_t kurang = std::min<std::size_t>(kata.size() - utama_[i], 99);
+    const std::size_t kurang = std::min<std::size_t>(jumlah_kata - skor_teks[i].utama, 99);
     c.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak(e.tanda, tq) ? 100 : 0));
     c.indeks = i;
     kandidat.push_back(c);

@@ -92,11 +92,20 @@ nlohmann::ordered_json usul_json(const UsulAhsp& u);
 // The first n ordered candidates as suggestions.
 std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, const Pustaka& pustaka,
                                       std::size_t n);
+// What the matcher reads of a library's texts, worked out once per library
+// content and shared by every matcher of it (every sheet, every later
+// check, every thread): its words with the texts that hold them, and what
+// the scoring tests of each entry. Kept beside a copy of what it was made
+// from, so that a library changed since (or another one at the same
+// address) is never answered from it.
+struct IndeksPustaka;
+
 // The suggestion chain for many descriptions against one library. Which
-// library texts hold a word is found once per word and kept, so each
-// description costs its words' hits instead of a scan of the whole library
-// per word: a BoQ of thousands of lines shares a few hundred words. The
-// library must outlive it.
+// library texts hold a search word is found from the library's word index
+// (its distinct words, a fraction of its texts' length) once per word and
+// kept, so each description costs its words' hits instead of a scan of the
+// whole library per word: a BoQ of thousands of lines shares a few hundred
+// words. The library must outlive it.
 class PencocokAhsp {
  public:
   explicit PencocokAhsp(const Pustaka& pustaka);
@@ -104,26 +113,43 @@ class PencocokAhsp {
   std::vector<UsulAhsp> usul(std::string_view uraian, std::string_view satuan, std::size_t n);
 
  private:
-  struct Entri;
   // The positions, ascending, of the library texts that hold `kata`.
   const std::vector<uint32_t>& pemuat(const std::string& kata);
-  // What the scoring reads of library entry i, worked out on first need.
-  const Entri& entri(uint32_t i);
+  // A word of a normalised description: a stop word, or the texts it hits
+  // as a search word (a word of its group in them), those holding its main
+  // word marked with TANDA_UTAMA, and its weight; worked out once per word
+  // and kept.
+  static constexpr uint32_t TANDA_UTAMA = 1u << 31;
+  struct KenaKataCari {
+    bool henti = false;
+    std::vector<uint32_t> teks;
+    double bobot = 0;
+  };
+  const KenaKataCari& kena_kata(std::string_view kata);
+  struct HashTeks {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
 
   const Pustaka& pustaka_;
+  std::shared_ptr<const IndeksPustaka> indeks_;
   std::vector<double> mutu_;
   std::unordered_map<std::string, std::vector<uint32_t>> pemuat_;
-  // Per library text: the word it was last counted for, and its matched
-  // weight in the description at hand (valid when tersentuh_ holds it).
+  std::unordered_map<std::string, KenaKataCari, HashTeks, std::equal_to<>> kena_kata_;
+  // Per library text, the mark of the word it was last counted for.
   std::vector<uint32_t> tanda_;
-  std::vector<double> cocok_;
-  std::vector<uint32_t> utama_;  // search words whose main word it holds
+  // Per library text, its matched weight in the description at hand and
+  // the search words whose main word it holds (valid when the first
+  // jumlah_tersentuh_ of tersentuh_ hold it; one more place than texts).
+  struct Skor {
+    double cocok = 0;
+    uint32_t utama = 0;
+  };
+  std::vector<Skor> skor_;
   std::vector<uint32_t> tersentuh_;
-  // The working lists of one description: the texts a word hits, and the
-  // candidates.
-  std::vector<uint32_t> kena_;
+  std::size_t jumlah_tersentuh_ = 0;
+  // The candidates of one description, their room kept across descriptions.
   std::vector<KandidatAhsp> kandidat_;
-  std::vector<std::unique_ptr<Entri>> entri_;
   uint32_t giliran_ = 0;
 };
 
