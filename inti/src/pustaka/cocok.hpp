@@ -111,18 +111,20 @@ class PencocokAhsp {
   explicit PencocokAhsp(const Pustaka& pustaka);
   ~PencocokAhsp();
   std::vector<UsulAhsp> usul(std::string_view uraian, std::string_view satuan, std::size_t n);
+  // The same suggestions, kept by the matcher: valid until its next call.
+  std::span<const UsulAhsp> usulkan(std::string_view uraian, std::string_view satuan, std::size_t n);
 
  private:
   // The positions, ascending, of the library texts that hold `kata`.
   const std::vector<uint32_t>& pemuat(const std::string& kata);
   // A word of a normalised description: a stop word, or the texts it hits
-  // as a search word (a word of its group in them), those holding its main
-  // word marked with TANDA_UTAMA, and its weight; worked out once per word
-  // and kept.
-  static constexpr uint32_t TANDA_UTAMA = 1u << 31;
+  // as a search word (a word of its group in them; as positions and as one
+  // bit per library text), the texts holding its main word (bits), and its
+  // weight; worked out once per word and kept.
   struct KenaKataCari {
     bool henti = false;
     std::vector<uint32_t> teks;
+    std::vector<uint64_t> bit, bit_utama;
     double bobot = 0;
   };
   const KenaKataCari& kena_kata(std::string_view kata);
@@ -131,26 +133,34 @@ class PencocokAhsp {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
+  // A row's unit as the number of the same normalised library unit
+  // (IndeksPustaka::nomor_satuan); UINT32_MAX when no entry has it or it is
+  // empty, so that no entry's unit matches.
+  uint32_t nomor_satuan(std::string_view satuan);
+
   const Pustaka& pustaka_;
   std::shared_ptr<const IndeksPustaka> indeks_;
   std::vector<double> mutu_;
   std::unordered_map<std::string, std::vector<uint32_t>> pemuat_;
   std::unordered_map<std::string, KenaKataCari, HashTeks, std::equal_to<>> kena_kata_;
-  // Per library text, the mark of the word it was last counted for.
+  std::unordered_map<std::string, uint32_t, HashTeks, std::equal_to<>> satuan_baris_;
+  // Per library text, the mark of the word or description it was last
+  // listed for.
   std::vector<uint32_t> tanda_;
-  // Per library text, its matched weight in the description at hand and
-  // the search words whose main word it holds (valid when the first
-  // jumlah_tersentuh_ of tersentuh_ hold it; one more place than texts).
-  struct Skor {
-    double cocok = 0;
-    uint32_t utama = 0;
-  };
-  std::vector<Skor> skor_;
+  uint32_t giliran_ = 0;
+  // The working lists of one description, their room kept across
+  // descriptions: its search words that hit, which of them must be
+  // visited, their order by weight, the texts visited and their sums.
+  std::vector<const KenaKataCari*> kena_;
+  std::vector<uint8_t> perlu_;
+  std::vector<std::size_t> urut_;
   std::vector<uint32_t> tersentuh_;
-  std::size_t jumlah_tersentuh_ = 0;
+  std::vector<double> jumlah_;   // per text visited: its matched weight
+  std::vector<uint32_t> utama_;  // per text visited: the search words whose main word it holds
   // The candidates of one description, their room kept across descriptions.
   std::vector<KandidatAhsp> kandidat_;
-  uint32_t giliran_ = 0;
+  // The suggestions last made; more may stand past those shown, for reuse.
+  std::vector<UsulAhsp> usulan_;
 };
 
 // The whole suggestion chain for one description and its unit.
