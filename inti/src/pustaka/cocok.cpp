@@ -337,6 +337,14 @@ struct IndeksPustaka {
   std::string kata;
   std::vector<uint32_t> awal;
   std::vector<std::vector<uint32_t>> pemuat;  // per word, the texts holding it, ascending
+  // The description words that matchers have met, shared by every matcher
+  // of the library (every sheet, every later check, every thread): made
+  // outside the lock by the first matcher that needs one, never changed
+  // after. At most KATA_DISIMPAN, so that the words of every BoQ ever
+  // checked do not pile up; past that a matcher keeps its own.
+  static constexpr std::size_t KATA_DISIMPAN = 20000;
+  mutable std::mutex kunci_kata;
+  mutable std::unordered_map<std::string, std::unique_ptr<const KenaKataCari>, HashTeks, std::equal_to<>> kata_dikenal;
 };
 
 namespace {
@@ -450,13 +458,35 @@ const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
   return hasil;
 }
 
-const PencocokAhsp::KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
-  if (auto it = kena_kata_.find(w); it != kena_kata_.end()) return it->second;
-  KenaKataCari& h = kena_kata_[std::string(w)];
+const KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
+  if (auto it = kena_kata_.find(w); it != kena_kata_.end()) return *it->second;
+  const IndeksPustaka& x = *indeks_;
+  {
+    std::lock_guard<std::mutex> g(x.kunci_kata);
+    if (auto it = x.kata_dikenal.find(w); it != x.kata_dikenal.end())
+      return *kena_kata_.emplace(std::string(w), it->second.get()).first->second;
+  }
+  auto baru = std::make_unique<KenaKataCari>();
+  isi_kena_kata(w, *baru);
+  const KenaKataCari* h = baru.get();
+  {
+    std::lock_guard<std::mutex> g(x.kunci_kata);
+    if (auto it = x.kata_dikenal.find(w); it != x.kata_dikenal.end()) {
+      h = it->second.get();  // another matcher made it meanwhile: the same
+    } else if (x.kata_dikenal.size() < IndeksPustaka::KATA_DISIMPAN) {
+      x.kata_dikenal.emplace(std::string(w), std::move(baru));
+    } else {
+      kena_sendiri_.push_back(std::move(baru));
+    }
+  }
+  return *kena_kata_.emplace(std::string(w), h).first->second;
+}
+
+void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
   const auto penting = kata_penting(w);
   if (!penting) {
     h.henti = true;
-    return h;
+    return;
   }
   const KataCari& k = *penting;
   // A text counts once per search word however many of its group it holds.
@@ -471,7 +501,7 @@ const PencocokAhsp::KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
         tanda_[i] = giliran_;
         h.teks.push_back(i);
       }
-  if (h.teks.empty()) return h;
+  if (h.teks.empty()) return;
   const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
   h.bobot = std::log((jumlah_teks + 1) / (static_cast<double>(h.teks.size()) + 1)) + 0.1;
   const std::size_t kata_bit = (pustaka_.uraian_normal.size() + 63) / 64;
@@ -480,7 +510,6 @@ const PencocokAhsp::KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
   for (uint32_t i : h.teks) h.bit[i / 64] |= uint64_t{1} << (i % 64);
   // The texts holding the main word are among those hit.
   for (uint32_t i : pemuat(k.kelompok.front())) h.bit_utama[i / 64] |= uint64_t{1} << (i % 64);
-  return h;
 }
 
 // The same weights, sums, scores and order as bobot_kata,

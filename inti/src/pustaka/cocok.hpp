@@ -100,12 +100,32 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
 // address) is never answered from it.
 struct IndeksPustaka;
 
+// A word of a normalised description as the matcher reads it: a stop word,
+// or the texts it hits as a search word (a word of its group in them; as
+// positions and as one bit per library text), the texts holding its main
+// word (bits), and its weight. Worked out once per word and library and
+// kept in the library's index, unchanged from then on.
+struct KenaKataCari {
+  bool henti = false;
+  std::vector<uint32_t> teks;
+  std::vector<uint64_t> bit, bit_utama;
+  double bobot = 0;
+};
+
+// A hash of texts that looks up a std::string key by std::string_view.
+struct HashTeks {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The suggestion chain for many descriptions against one library. Which
 // library texts hold a search word is found from the library's word index
 // (its distinct words, a fraction of its texts' length) once per word and
-// kept, so each description costs its words' hits instead of a scan of the
-// whole library per word: a BoQ of thousands of lines shares a few hundred
-// words. The library must outlive it.
+// library and kept in the index, so each description costs its words' hits
+// instead of a scan of the whole library per word: a BoQ of thousands of
+// lines shares a few hundred words, and later checks share them too. One
+// matcher serves one thread; matchers of the same library may run on
+// several. The library must outlive it and not change while it is used.
 class PencocokAhsp {
  public:
   explicit PencocokAhsp(const Pustaka& pustaka);
@@ -117,21 +137,10 @@ class PencocokAhsp {
  private:
   // The positions, ascending, of the library texts that hold `kata`.
   const std::vector<uint32_t>& pemuat(const std::string& kata);
-  // A word of a normalised description: a stop word, or the texts it hits
-  // as a search word (a word of its group in them; as positions and as one
-  // bit per library text), the texts holding its main word (bits), and its
-  // weight; worked out once per word and kept.
-  struct KenaKataCari {
-    bool henti = false;
-    std::vector<uint32_t> teks;
-    std::vector<uint64_t> bit, bit_utama;
-    double bobot = 0;
-  };
   const KenaKataCari& kena_kata(std::string_view kata);
-  struct HashTeks {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  void isi_kena_kata(std::string_view kata, KenaKataCari& h);
+  // Made here when the library's index keeps no more words.
+  std::vector<std::unique_ptr<KenaKataCari>> kena_sendiri_;
 
   // A row's unit as the number of the same normalised library unit
   // (IndeksPustaka::nomor_satuan); UINT32_MAX when no entry has it or it is
@@ -142,7 +151,8 @@ class PencocokAhsp {
   std::shared_ptr<const IndeksPustaka> indeks_;
   std::vector<double> mutu_;
   std::unordered_map<std::string, std::vector<uint32_t>> pemuat_;
-  std::unordered_map<std::string, KenaKataCari, HashTeks, std::equal_to<>> kena_kata_;
+  // The words met so far, as kept in the index (or in kena_sendiri_).
+  std::unordered_map<std::string, const KenaKataCari*, HashTeks, std::equal_to<>> kena_kata_;
   std::unordered_map<std::string, uint32_t, HashTeks, std::equal_to<>> satuan_baris_;
   // Per library text, the mark of the word or description it was last
   // listed for.
