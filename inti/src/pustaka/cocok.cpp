@@ -512,11 +512,6 @@ void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
   for (uint32_t i : pemuat(k.kelompok.front())) h.bit_utama[i / 64] |= uint64_t{1} << (i % 64);
 }
 
-// The same weights, sums, scores and order as bobot_kata,
-// kumpul_kandidat_ahsp and urutkan_kandidat_ahsp over the whole library: a
-// text no search word hits has weight 0 and is never a candidate, so only
-// the texts hit are visited, and what a test reads of a library text is
-// worked out once for it.
 uint32_t PencocokAhsp::nomor_satuan(std::string_view satuan) {
   // A sheet has a handful of units: each is normalised and looked up once.
   if (auto it = satuan_baris_.find(satuan); it != satuan_baris_.end()) return it->second;
@@ -532,6 +527,12 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   return {u.begin(), u.end()};
 }
 
+// The same weights, sums, scores and order as bobot_kata,
+// kumpul_kandidat_ahsp and urutkan_kandidat_ahsp over the whole library: a
+// text that no search word hits, or only words too light to reach the bar
+// together, is never a candidate, so only the texts a heavier word hits
+// are visited, and what a test reads of a library text is worked out once
+// for it, in the library's index.
 std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::string_view satuan, std::size_t n) {
   // A normalised text is its words joined by single blanks, and a word
   // holds no space of any kind: ganti_mutu_k_teks gives it back unchanged
