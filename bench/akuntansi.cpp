@@ -124,22 +124,25 @@ void sqlite_saja(Db& db) {
   if (n == 0) gagal("floor kosong");
 }
 
-// The journal as a ledger that keeps it would read it: every entry the
-// report derives (30,000 of them depreciation months of 500 asset rows, no
-// source row of their own) and every line, as rows in journal order, in
-// temporary tables written once outside the timing.
+// The journal as a ledger that keeps it would read it at the least: every
+// entry the report derives (30,000 of them depreciation months of 500 asset
+// rows, no source row of their own) and every line, as rows written once in
+// journal order outside the timing (temporary tables) and read straight in
+// that order: the least any reader of the same journal does.
 void simpan_jurnal(Db& db, const std::vector<EntriJurnal>& jurnal) {
-  pasti(db.jalankan("CREATE TEMP TABLE bj_entri(tanggal TEXT, sumber TEXT, uraian TEXT, proyek_id TEXT);"
+  pasti(db.jalankan("CREATE TEMP TABLE bj_entri(id INTEGER PRIMARY KEY, tanggal TEXT, sumber TEXT, uraian TEXT,"
+                    " proyek_id TEXT);"
                     "CREATE TEMP TABLE bj_baris(entri INTEGER, akun TEXT, debet REAL, kredit REAL); BEGIN"),
         "bj");
-  auto e = pasti(db.siapkan("INSERT INTO bj_entri VALUES (?1, ?2, ?3, ?4)"), "bj_entri");
+  auto e = pasti(db.siapkan("INSERT INTO bj_entri VALUES (?1, ?2, ?3, ?4, ?5)"), "bj_entri");
   auto b = pasti(db.siapkan("INSERT INTO bj_baris VALUES (?1, ?2, ?3, ?4)"), "bj_baris");
   for (size_t i = 0; i < jurnal.size(); ++i) {
     const EntriJurnal& x = jurnal[i];
-    pasti(e.ikat_semua(x.tanggal, x.sumber, x.uraian, x.proyek_id), "ikat entri");
+    const auto id = static_cast<int64_t>(i + 1);
+    pasti(e.ikat_semua(id, x.tanggal, x.sumber, x.uraian, x.proyek_id), "ikat entri");
     jalan(e);
     for (const auto& l : x.baris) {
-      pasti(b.ikat_semua(static_cast<int64_t>(i), l.akun, l.debet, l.kredit), "ikat baris");
+      pasti(b.ikat_semua(id, l.akun, l.debet, l.kredit), "ikat baris");
       jalan(b);
     }
   }
@@ -147,7 +150,7 @@ void simpan_jurnal(Db& db, const std::vector<EntriJurnal>& jurnal) {
 }
 void jurnal_tersimpan(Db& db) {
   int64_t n = 0;
-  for (const char* sql : {"SELECT tanggal, sumber, uraian, proyek_id FROM temp.bj_entri ORDER BY rowid",
+  for (const char* sql : {"SELECT id, tanggal, sumber, uraian, proyek_id FROM temp.bj_entri ORDER BY id",
                           "SELECT entri, akun, debet, kredit FROM temp.bj_baris ORDER BY rowid"}) {
     auto st = pasti(db.siapkan(sql), "siapkan");
     n += langkahi(st);
