@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
     if (auto h = utang_daftar(db, args); !h || (*h)["utang"].size() != size_t(UTANG)) gagal("utang.daftar");
     auto r = ukur_bergilir(ulang, {
                                       [&] { sqlite_saja(db); },
+                                      // Before the engine's cases: timed after them, it read
+                                      // differently beside two builds of the engine.
+                                      [&] { sqlite_jawaban(db, LAPORAN); },
                                       [&] {
                                         // The reply as the dispatch sends it: written as text.
                                         auto h = utang_daftar_teks(db, args);
@@ -182,7 +185,6 @@ int main(int argc, char** argv) {
                                         if (!h || (*h)["alat"].size() != size_t(ALAT)) gagal("alat.daftar");
                                       },
                                       [&] { pasti(alat_kinerja(db, args), "alat.kinerja"); },
-                                      [&] { sqlite_jawaban(db, LAPORAN); },
                                       [&] { sqlite_jawaban(db, BARIS_ALAT); },
                                       [&] {
                                         if (baca_saja(db, LAPORAN) == 0) gagal("laporan kosong");
@@ -191,8 +193,8 @@ int main(int argc, char** argv) {
                                         if (baca_saja(db, BARIS_ALAT) == 0) gagal("baris alat kosong");
                                       },
                                   });
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[4].median,
-                r[5].median, r[1].median, r[6].median, r[7].median, r[2].median, r[3].median);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median,
+                r[5].median, r[2].median, r[6].median, r[7].median, r[3].median, r[4].median);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);
