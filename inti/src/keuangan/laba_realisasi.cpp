@@ -161,7 +161,7 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
     SewaAlat sewa = hitung_sewa_alat(a, p == pakai.end() ? tanpa_pakai : p->second);
     double dibagi = 0;
     for (const auto& x : sewa.rincian) {
-      buku.alokasi(x.lap_id, ALAT, x.nilai);
+      buku.alokasi(std::string(x.lap_id), ALAT, x.nilai);
       dibagi += x.nilai;
     }
     r.tidak_teralokasi[ALAT] += sewa.biaya - dibagi;
