@@ -1291,6 +1291,20 @@ function pilihItemCari({ judul, items, pilih, catatan = () => '' }) {
   saring();
   return d;
 }
+// The field of a form that holds one work item chosen by pilihItemCari: a
+// button showing the item's number and description (`kosong` while none is
+// chosen) that opens the search; `pilih(item)` runs once the button shows
+// the choice. The button carries the item's id in data-item.
+function tombolItemCari({ id, judul, items, dipilih = '', pilih, kosong = '— pilih pekerjaan —' }) {
+  const teks = (it) => (it ? (String(it.no ?? '') + ' ' + String(it.uraian ?? '')).trim() : kosong);
+  const awal = (items || []).find((it) => String(it.id) === String(dipilih));
+  const b = h('button', { class: 'btn tipis tombol-item-cari', type: 'button', id, 'data-item': awal ? awal.id : '' }, teks(awal));
+  b.addEventListener('click', () => pilihItemCari({
+    judul, items,
+    pilih: (it) => { b.textContent = teks(it); b.dataset.item = it.id; pilih(it); },
+  }));
+  return b;
+}
 function isianRp(nama, nilai, attr = {}) {
   return h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: nama, value: nilai ?? '', ...attr });
 }
@@ -2173,7 +2187,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, tombolItemCari, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

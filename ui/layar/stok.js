@@ -30,6 +30,7 @@
   const faktorDari = sb('faktorDari');
   const padanan = sb('padanan');
   const denganBeli = sb('denganBeli');
+  const bahanDenganSatuan = sb('bahanDenganSatuan');
 
   // A quantity as a text the number reader gives back exactly (no
   // exponent, a comma before the decimals), for "semua".
@@ -304,6 +305,7 @@
       [bahan, ringkas] = await coba(() => Promise.all([api('pengadaan.bahan', { proyek_id: pid }), api('stok.ringkas', { proyek_id: pid })]));
     } catch { return; }
     if (!isi.isConnected) return;
+    if (bahan) bahanDenganSatuan(bahan);
     const pekerjaan = (bahan && Array.isArray(bahan.pekerjaan)) ? bahan.pekerjaan : [];
     // Every item of the contract can take material (ready-mix on a free
     // item too); the items whose analyses hold materials offer those first.
@@ -319,10 +321,13 @@
     const blok = h('section', { class: 'kartu pad blok-stok', id: 'pakai-bahan' });
     const cek = [];
 
-    const pilihItem = h('select', { class: 'isian', name: 'item_id', id: 'pakai-item' },
-      h('option', { value: '' }, '— pilih pekerjaan —'),
-      semuaItem.map((p) => h('option', { value: String(p.item_id) }, ((p.no ?? '') + ' ' + (p.uraian ?? '')).trim())));
-    pilihItem.addEventListener('change', () => { s.item_id = pilihItem.value; s.baris.clear(); galatForm.sembunyi(); gambarBahan(); });
+    // Chosen by search: a list of one option per item is a third of a
+    // second to draw at 10,000 items.
+    const pilihItem = K.tombolItemCari({
+      id: 'pakai-item', judul: 'Untuk pekerjaan',
+      items: semuaItem.map((p) => ({ id: String(p.item_id), no: p.no, uraian: p.uraian, bagian: p.bagian })),
+      pilih: (it) => { s.item_id = it.id; s.baris.clear(); galatForm.sembunyi(); gambarBahan(); },
+    });
     kotak.append(
       h('h2', {}, 'Pakai material'),
       galatForm.el,

@@ -409,3 +409,12 @@ export async function penggunaLapangan(op) {
     sesiKeu: await masuk('Rina Kartika', 'rina', 'sandi-rina-1', 'keuangan'),
   };
 }
+
+// Chooses work item `itemId` in the item search that the button `tombol`
+// (a selector) opens, and waits for the search to close.
+export async function pilihItemCari(page, tombol, itemId) {
+  await page.click(tombol);
+  const dlg = page.locator('.dialog', { has: page.locator('[role=listbox].pilih-item') });
+  await dlg.locator(`.butir-ahsp[data-item="${itemId}"]`).click();
+  await dlg.waitFor({ state: 'detached' });
+}

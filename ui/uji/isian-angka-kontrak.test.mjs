@@ -7,7 +7,7 @@
 // project of free items, and the dates that a screen sets itself.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggilPasti, hariGeser, ke, pesanTampil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggilPasti, hariGeser, ke, pesanTampil, pilihItemCari } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, ctx, page, id, idGalian, idCor, idTukang;
@@ -137,7 +137,7 @@ const MEDAN = [
     kirim: () => page.click('#pakai-simpan'), teks: 'Jumlah "' + READY_MIX + '" harus angka.',
     async siap() {
       await ke(page, proyek('pengadaan/pakai'));
-      await page.locator('#pakai-item').selectOption(idCor);
+      await pilihItemCari(page, '#pakai-item', idCor);
       const j = page.locator('[data-bahan]', { hasText: READY_MIX }).locator('input[data-kunci]');
       await j.fill('tiga kubik');
       return j;
@@ -395,13 +395,12 @@ test('laporan harian: volume kosong atau 0 ditanyakan, lalu terkirim dengan volu
 
 test('pakai material di proyek item bebas: semua item kontrak ditawarkan, ready mix yang diterima bisa dipakai', { skip: lewati }, async () => {
   await ke(page, proyek('pengadaan/pakai'));
-  const pilih = page.locator('#pakai-item');
-  await pilih.waitFor();
-  const opsi = (await pilih.locator('option').allInnerTexts()).slice(1);
+  await page.click('#pakai-item');
+  const opsi = await page.locator('.dialog [role=listbox].pilih-item .butir-ahsp .uraian').allInnerTexts();
   assert.equal(opsi.length, 2, opsi.join(' | '));
-  assert.match(opsi[0], /Galian tanah pondasi$/);
-  assert.match(opsi[1], /Cor sloof ready mix$/);
-  await pilih.selectOption(idCor);
+  assert.match(opsi[0], /^Galian tanah pondasi/);
+  assert.match(opsi[1], /^Cor sloof ready mix/);
+  await page.click('.dialog .butir-ahsp[data-item="' + idCor + '"]');
   const rm = page.locator('[data-bahan]', { hasText: READY_MIX });
   await rm.locator('.petunjuk-bahan', { hasText: 'bukan bahan analisa pekerjaan ini' }).waitFor();
   await rm.locator('input[data-kunci]').fill('3');

@@ -3,7 +3,7 @@
 // with a weighed sample bar, material used on a work item, the stock page,
 // the history of one material, the stock-take and transfer dialogs, and the
 // purchase-unit page with a truck unit and the merge of sand in kg.
-import { hariGeser as hari } from '../bantu.mjs';
+import { hariGeser as hari, pilihItemCari } from '../bantu.mjs';
 
 export default async function ({ page, op, foto, fotoLayar }) {
   const { id } = await op('proyek.buat', { nama: 'Ruang Kelas SDN 2 Tegalrejo', jenis: 'pemerintah', pemilik: 'Dinas Pendidikan Kota Yogyakarta', lokasi: 'Kota Yogyakarta', tahun: 2026 });
@@ -76,7 +76,7 @@ export default async function ({ page, op, foto, fotoLayar }) {
   // Material used on a work item, also on the phone.
   await ke('pakai');
   await page.locator('#form-pakai').waitFor();
-  await page.selectOption('#pakai-item', kolom);
+  await pilihItemCari(page, '#pakai-item', kolom);
   await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).locator('input[data-kunci]').fill('12');
   await page.locator('[data-bahan="' + d13.kunci + '"]').locator('input[data-kunci]').fill('12');
   await page.fill('#form-pakai input[name=catatan]', 'cor balok as C–D');
