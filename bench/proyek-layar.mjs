@@ -11,7 +11,9 @@
 // memory). The answers here are the server's own, so a figure holds its
 // reads as a user waits for them: the analysis holds deformed steel, so
 // every item's material needs are five diameters, each with its purchase
-// units. `LAYAR=<pattern>` measures only the screens whose name matches.
+// units. Then the closing tab's two dialogs that list the project's items,
+// from the click until the dialog is painted, beside the same for one item.
+// `LAYAR=<pattern>` measures only the screens whose name matches.
 // Prints a Markdown table.
 //
 //   node bench/proyek-layar.mjs [rounds]     after make build; 3 unless told
@@ -155,6 +157,40 @@ try {
       const r = ringkas(w);
       if (n === 1) lantai = r;
       console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+    }
+  }
+  // The closing tab's two dialogs that list the project's items: from the
+  // click until the dialog is painted.
+  const DIALOG = [
+    ['closing: defect dialog (work item list)', '#cacat-baru', '.dialog select[name=item_id]'],
+    ['closing: partial hand-over dialog (item checkboxes)', '#phos-baru', '.dialog #phos-item'],
+  ];
+  const bukaDialog = (alamat, tombol, isi) => page.evaluate(async ([a, t, d]) => {
+    if (location.hash !== a) location.hash = a;
+    const jalan = globalThis.bacaanJalan;
+    await new Promise((ok) => { const c = () => (jalan.n === 0 && document.querySelector(t) ? ok() : requestAnimationFrame(c)); c(); });
+    const mulai = performance.now();
+    document.querySelector(t).click();
+    await new Promise((ok) => { const c = () => (document.querySelector(d) ? requestAnimationFrame(() => ok()) : requestAnimationFrame(c)); c(); });
+    const ms = performance.now() - mulai;
+    return ms;
+  }, [alamat, tombol, isi]);
+  for (const [nama, tombol, isi] of DIALOG) {
+    if (saring && !saring.test(nama)) continue;
+    let lantai = null;
+    for (const [pid, n] of [[kecil, 1], [besar, N]]) {
+      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/penutupan';
+      const w = [];
+      for (let i = 0; i <= ulang; i++) {
+        await ukurRuteTenang(page, alamat, '#kartu-phos');
+        const ms = await bukaDialog(alamat, tombol, isi);
+        if (i) w.push(ms);
+        await page.keyboard.press('Escape');
+        await page.locator('.dialog').waitFor({ state: 'detached' });
+      }
+      const r = ringkas(w);
+      if (n === 1) lantai = r;
+      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} |  | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
     }
   }
   await ctx.close();
