@@ -452,7 +452,9 @@
     try { D = await api('phos.daftar', { proyek_id: pid }); } catch { return; }
     let items = [];
     try {
-      const rab = await api('proyek.hitung', { id: pid });
+      // The frame read the estimate with the project on this route; it is
+      // read again only where the frame holds none.
+      const rab = (K.P && K.P.rab) || await api('proyek.hitung', { id: pid });
       for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: it.id, label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
     } catch { items = []; }
     if (!badan.isConnected) return;

@@ -30,6 +30,7 @@
   const faktorDari = sb('faktorDari');
   const padanan = sb('padanan');
   const denganBeli = sb('denganBeli');
+  const bahanDenganSatuan = sb('bahanDenganSatuan');
 
   // A quantity as a text the number reader gives back exactly (no
   // exponent, a comma before the decimals), for "semua".
@@ -304,6 +305,7 @@
       [bahan, ringkas] = await coba(() => Promise.all([api('pengadaan.bahan', { proyek_id: pid }), api('stok.ringkas', { proyek_id: pid })]));
     } catch { return; }
     if (!isi.isConnected) return;
+    if (bahan) bahanDenganSatuan(bahan);
     const pekerjaan = (bahan && Array.isArray(bahan.pekerjaan)) ? bahan.pekerjaan : [];
     // Every item of the contract can take material (ready-mix on a free
     // item too); the items whose analyses hold materials offer those first.

@@ -431,3 +431,12 @@ export async function penggunaLapangan(op) {
     sesiKeu: await masuk('Rina Kartika', 'rina', 'sandi-rina-1', 'keuangan'),
   };
 }
+
+// Chooses work item `itemId` in the item search that the field `isian`
+// (a selector of an isianItemCari field) opens, and waits for it to close.
+export async function pilihItemCari(page, isian, itemId) {
+  await page.locator(isian).locator('button').first().click();
+  const dlg = page.locator('.dialog', { has: page.locator('[role=listbox].pilih-item') });
+  await dlg.locator(`.butir-ahsp[data-item="${itemId}"]`).click();
+  await dlg.waitFor({ state: 'detached' });
+}

@@ -6,7 +6,7 @@
 // orders from the approved lines to the print; the tracking of a work item.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul, pilihItemKetik } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul, pilihItemKetik, pilihItemCari } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -289,7 +289,7 @@ test('pengadaan: PM memeriksa di desktop, Setujui tertahan 800 ms lalu ke beriku
 test('pengadaan: PO dari permintaan yang dicentang, pemasok baru, zak ke kg, total dengan PPN, ajukan, setujui, kirim, cetak, tutup', { skip: lewati }, async () => {
   const bahan = await op('pengadaan.bahan', { proyek_id: id });
   const semen = bahan.pekerjaan.find((p) => p.item_id === idBeton).bahan[0];
-  const zak = semen.satuan_beli.find((u) => u.satuan === 'zak');
+  const zak = bahan.satuan_beli[semen.kunci].find((u) => u.satuan === 'zak');
   const mid = idBaru('mr');
   await op('permintaan.kirim', { proyek_id: id, id: mid, tanggal: hariIni(), baris: [{ kode: semen.kode, nama: semen.nama, satuan: semen.satuan, jumlah: 2, satuan_beli_id: zak.id, item_id: idBeton }] }, sesiMandor);
   await op('permintaan.periksa', { id: mid, aksi: 'setujui' });
@@ -449,7 +449,7 @@ test('pengadaan: lacak pekerjaan — tabel bahan, selisih merah, dokumen', { ski
     const page = await halamanMasuk(ctx, prog, sesiLogistik);
     await ke(page, alamat('lacak'));
     await page.locator('.isi-pengadaan', { hasText: 'Pilih pekerjaan untuk melacak bahannya dari kebutuhan RAB, permintaan, PO, penerimaan, sampai terpakai.' }).waitFor();
-    await page.selectOption('#lacak-item', idBeton);
+    await pilihItemCari(page, '#lacak-item', idBeton);
     await page.waitForFunction((x) => location.hash.endsWith('/lacak/' + encodeURIComponent(x)), idBeton);
     await page.locator('#lacak-volume', { hasText: 'Volume kontrak 10 m3 · terpasang (laporan disetujui) 4 m3' }).waitFor();
     const semenBaris = page.locator('.tbl-lacak tr[data-kunci="' + semen.kunci + '"]');
