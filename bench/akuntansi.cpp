@@ -4,7 +4,8 @@
 // vouchers (each read through upah.bon_baca), 500 assets depreciated over
 // five years and 1,000 manual journals: `akun.laporan` with the journal
 // list, beside SQLite alone stepping the same source rows with every
-// column read. Prints a Markdown table.
+// column read, and SQLite reading the journal it derives as rows, as a
+// ledger that kept its journal would. Prints a Markdown table.
 //
 //   bench_akuntansi [rounds]     rounds per case, 3 unless told
 #include <unistd.h>
@@ -123,14 +124,49 @@ void sqlite_saja(Db& db) {
   if (n == 0) gagal("floor kosong");
 }
 
+// The journal as a ledger that keeps it would read it at the least: every
+// entry the report derives (30,000 of them depreciation months of 500 asset
+// rows, no source row of their own) and every line, as rows written once in
+// journal order outside the timing (temporary tables) and read straight in
+// that order: the least any reader of the same journal does.
+void simpan_jurnal(Db& db, const std::vector<EntriJurnal>& jurnal) {
+  pasti(db.jalankan("CREATE TEMP TABLE bj_entri(id INTEGER PRIMARY KEY, tanggal TEXT, sumber TEXT, uraian TEXT,"
+                    " proyek_id TEXT);"
+                    "CREATE TEMP TABLE bj_baris(entri INTEGER, akun TEXT, debet REAL, kredit REAL); BEGIN"),
+        "bj");
+  auto e = pasti(db.siapkan("INSERT INTO bj_entri VALUES (?1, ?2, ?3, ?4, ?5)"), "bj_entri");
+  auto b = pasti(db.siapkan("INSERT INTO bj_baris VALUES (?1, ?2, ?3, ?4)"), "bj_baris");
+  for (size_t i = 0; i < jurnal.size(); ++i) {
+    const EntriJurnal& x = jurnal[i];
+    const auto id = static_cast<int64_t>(i + 1);
+    pasti(e.ikat_semua(id, x.tanggal, x.sumber, x.uraian, x.proyek_id), "ikat entri");
+    jalan(e);
+    for (const auto& l : x.baris) {
+      pasti(b.ikat_semua(id, l.akun, l.debet, l.kredit), "ikat baris");
+      jalan(b);
+    }
+  }
+  pasti(db.jalankan("COMMIT"), "commit");
+}
+void jurnal_tersimpan(Db& db) {
+  int64_t n = 0;
+  for (const char* sql : {"SELECT id, tanggal, sumber, uraian, proyek_id FROM temp.bj_entri ORDER BY id",
+                          "SELECT entri, akun, debet, kredit FROM temp.bj_baris ORDER BY rowid"}) {
+    auto st = pasti(db.siapkan(sql), "siapkan");
+    n += langkahi(st);
+  }
+  if (n == 0) gagal("jurnal kosong");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
   const fs::path dir = fs::temp_directory_path() / ("bench-akuntansi-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| Paid vouchers | Journal entries | SQLite alone ms | `akun.laporan` ms | µs per entry |\n");
-  std::printf("|---:|---:|---:|---:|---:|\n");
+  std::printf("| Paid vouchers | Journal entries | SQLite alone ms | SQLite reading the journal kept ms | `akun.laporan` ms"
+              " | µs per entry | × SQLite alone | × journal kept |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {10000, 100000}) {
     const fs::path p = dir / (std::to_string(n) + ".db");
     buat_proyek(p, 10);
@@ -138,7 +174,9 @@ int main(int argc, char** argv) {
     pasti(buka_database(db), "buka_database");
     isi(db, n);
     const json args = {{"sd", "2026-06-30"}, {"dari", "2026-01-01"}, {"jenis", "jurnal"}};
-    size_t entri = pasti(susun_jurnal(db, "2026-06-30"), "susun_jurnal").size();
+    const auto jurnal = pasti(susun_jurnal(db, "2026-06-30"), "susun_jurnal");
+    const size_t entri = jurnal.size();
+    simpan_jurnal(db, jurnal);
     if (const char* ke = std::getenv("BENCH_BALASAN")) {
       // The reply as sent, for comparing two builds byte for byte.
       auto h = pasti(akun_laporan_teks(db, args), "akun.laporan");
@@ -149,12 +187,14 @@ int main(int argc, char** argv) {
     }
     auto r = ukur_bergilir(ulang, {
                                       [&] { sqlite_saja(db); },
+                                      [&] { jurnal_tersimpan(db); },
                                       [&] {
                                         auto h = akun_laporan_teks(db, args);
                                         if (!h || !h->isi.contains("\"seimbang\":true")) gagal("akun.laporan");
                                       },
                                   });
-    std::printf("| %d | %zu | %.1f | %.1f | %.2f |\n", n, entri, r[0].median, r[1].median, r[1].median * 1000 / entri);
+    std::printf("| %d | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f |\n", n, entri, r[0].median, r[1].median,
+                r[2].median, r[2].median * 1000 / entri, r[2].median / r[0].median, r[2].median / r[1].median);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);

@@ -5,8 +5,12 @@
 // 1,136 entries, ck with 2,814) beside two floors: the same rows classified
 // without a library (no search, no suggestions), and the check building the
 // same reply with every line's suggestions worked out beforehand, outside
-// the timing (the reply is compared with the operation's); the application writes into a fresh workspace file beside raw
-// SQLite inserting the same sections and items. Prints Markdown tables.
+// the timing (the reply is compared with the operation's). The check's
+// figure is that of a later check of the library (its word index and the
+// words met already made, as in a running program); the first check of
+// the library, which makes them, is timed apart on a copy of it. The
+// application writes into a fresh workspace file beside raw SQLite
+// inserting the same sections and items. Prints Markdown tables.
 //
 //   bench_boq [rounds]        rounds per size, 3 unless told (the
 //                             application at 20,000: one)
@@ -144,8 +148,8 @@ int main(int argc, char** argv) {
 
   std::printf(
       "| items | library | check ms | µs/item | ns per item × entry | without library ms | suggestions known ms | "
-      "× suggestions known |\n");
-  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|\n");
+      "× suggestions known | first check ms |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
     const BarisSel lembar = lembar_boq(n);
     // Three rounds at every size: a single cold round mostly measures the
@@ -171,11 +175,17 @@ int main(int argc, char** argv) {
         ke = 0;
         dari_lantai = pasti(periksa_baris_boq(lembar, peta, &putar, &p.versi), "lantai");
       });
-      if (dari_operasi.dump() != rekaman || dari_lantai.dump() != rekaman)
+      // A library the program has not indexed yet: a copy, made outside the
+      // timing, each round.
+      std::vector<Pustaka> salinan(static_cast<std::size_t>(ulang), p);
+      std::size_t s = 0;
+      json dari_salinan;
+      double pertama = median_ms(ulang, [&] { dari_salinan = pasti(periksa_baris_boq(lembar, peta, &salinan[s++]), "periksa"); });
+      if (dari_operasi.dump() != rekaman || dari_lantai.dump() != rekaman || dari_salinan.dump() != rekaman)
         gagal("balasan dengan usulan yang sudah dikenal berbeda dari balasan operasi");
-      std::printf("| %d | generated %s (%zu entries) | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f |\n", n, sektor,
+      std::printf("| %d | generated %s (%zu entries) | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f |\n", n, sektor,
                   p.ahsp.size(), ms, ms * 1000 / n, ms * 1e6 / (double(n) * double(p.ahsp.size())), tanpa, lantai,
-                  ms / lantai);
+                  ms / lantai, pertama);
       std::fflush(stdout);
     }
   }

@@ -113,8 +113,12 @@ export async function ukurUlang(ulang, f) {
 // server's envelope as text), so that a figure holds the client's reading,
 // parsing and drawing of a large reply but not the test browser's request
 // interception, which alone takes most of a second for a few megabytes, a
-// cost no user pays. With `bila` (an argument's name) only the calls that
-// carry that argument get `teks`; a later call for the same case replaces it.
+// cost no user pays. The text is kept as its bytes (a Blob), as a reply
+// arrives from the network: a Response made from the string itself would
+// encode it on the page's thread at every call, 20 to 30 ms for the 2.5 to
+// 5 MB of 10,000 rows, which no reply from the server costs there. With
+// `bila` (an argument's name) only the calls that carry that argument get
+// `teks`; a later call for the same case replaces it.
 export function jawabDariHalaman(page, nama, teks, bila = '') {
   return page.evaluate(([n, t, b]) => {
     if (!globalThis.jawabanBangku) {
@@ -132,6 +136,6 @@ export function jawabDariHalaman(page, nama, teks, bila = '') {
         return asli(alamat, opsi, ...lain);
       };
     }
-    (globalThis.jawabanBangku[n] ||= {})[b] = t;
+    (globalThis.jawabanBangku[n] ||= {})[b] = new Blob([t], { type: 'application/json' });
   }, [nama, teks, bila]);
 }

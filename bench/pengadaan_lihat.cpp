@@ -1,5 +1,6 @@
 // The two procurement views: `pengadaan.bahan` (every item's material
-// needs, the requests, the stock and the purchase units) of a contracted
+// needs, the requests, the stock and the purchase units; its reply as the
+// server writes it, as text) of a contracted
 // project of 1,000 and 10,000 items beside `hitung_rab` alone, which it
 // computes first, and beside the material need alone, which it also
 // computes; and `pengadaan.lacak` of one item with 500, 2,000 and
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   for (int n : {1000, 10000}) {
     auto db = buka_baru(dir / ("bahan-" + std::to_string(n) + ".db"), n);
     auto r = ukur_bergilir(ulang, {
-                                      [&] { dalam_batal(db, [&] { return pengadaan_bahan(db, args); }); },
+                                      [&] { dalam_batal(db, [&] { return pengadaan_bahan_teks(db, args); }); },
                                       [&] { dalam_batal(db, [&] { return hitung_rab(db, PROYEK); }); },
                                       [&] {
                                         lalu_batalkan(db, [&] { pasti(kebutuhan_bahan(db, PROYEK), "kebutuhan"); });

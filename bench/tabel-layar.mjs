@@ -8,13 +8,41 @@
 // 1 row, with the longest task the page ran meanwhile. The answers are
 // real ones of a small contracted project with rebar, their row repeated
 // and given from the page's memory (jawabDariHalaman); the server's time
-// for them is in the other benchmarks. Prints a Markdown table.
+// for them is in the other benchmarks. Then that site user's quality-test form,
+// and the payables' form of another contractor's bill, from its button to
+// the form drawn, with 1 and 10,000 work items to choose from. Prints a
+// Markdown table.
 //
 //   node bench/tabel-layar.mjs [rounds]     after make build; 5 unless told
 import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
 import { jawabDariHalaman, ringkas, ukurRuteTampak } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 5);
+
+// One opening of a form by its button (`tombol`, the register's first "+"
+// unless told): until the form stands, painted; [ms, longest task ms];
+// closed again by Batal.
+function ukurFormBuka(page, tombol = '.register-baru button') {
+  return page.evaluate(async (sel) => {
+    const t = globalThis.tugasTerlama;
+    t.ms = 0;
+    const mulai = t.mulai = performance.now();
+    // Clicked from a task of the page's own, as a user's click is (a task
+    // of the test's evaluate is not seen as a long task).
+    const b = document.querySelector(sel);
+    setTimeout(() => b.click(), 0);
+    await new Promise((ok) => {
+      const cek = () => (document.querySelector('.dialog .form') ? requestAnimationFrame(() => ok()) : requestAnimationFrame(cek));
+      cek();
+    });
+    const ms = performance.now() - mulai;
+    await new Promise((ok) => setTimeout(ok, 100));
+    t.mulai = Infinity;
+    [...document.querySelectorAll('.dialog .kki button')].find((b) => b.textContent === 'Batal').click();
+    await new Promise((ok) => { const c = setInterval(() => { if (!document.querySelector('.dialog')) { clearInterval(c); ok(); } }, 5); });
+    return [ms, t.ms];
+  }, tombol);
+}
 const N = 10000;
 const prog = await mulaiProgram();
 const browser = await bukaBrowser();
@@ -49,6 +77,10 @@ try {
   const rekap = await op('lapangan.rekap', { proyek_id: pid, jenis: 'minggu' });
   const surat = await op('surat.catatan_daftar', { proyek_id: pid });
   const ringkasLap = await panggilPasti(prog, 'lapangan.ringkas', { proyek_id: pid }, sesiLapangan);
+  // Finance enters the payables.
+  await op('pengguna.simpan', { nama: 'Dina Keuangan', login: 'dina', sandi: 'sandi-dina-1', peran: ['keuangan'], proyek: [pid] });
+  const sesiKeu = (await op('sesi.masuk', { login: 'dina', sandi: 'sandi-dina-1' })).sesi;
+  const buka = await panggilPasti(prog, 'proyek.buka', { id: pid }, sesiKeu);
   const bagianDari = (r, n, awalan) => [{ ...r.bagian[0], item: ulangi(n, r.bagian[0].item[0], (i) => ({ id: awalan + i, no: '1.' + (i + 1), uraian: 'Kolom ' + (i + 1) })) }];
   const rabDari = (n) => ({ ...hitung, bagian: [{ ...hitung.bagian[0], item: ulangi(n, hitung.bagian[0].item[0], (i) => ({ id: 'it-' + i, no: '1.' + (i + 1), uraian: 'Kolom ' + (i + 1) })) }] });
   const rute = (...p) => '#/proyek/' + [pid, ...p].map(encodeURIComponent).join('/');
@@ -95,6 +127,51 @@ try {
         console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
       }
       await page.evaluate(() => { for (const k of Object.keys(globalThis.jawabanBangku || {})) delete globalThis.jawabanBangku[k]; });
+    }
+    if (s === sesiLapangan) {
+      // The site user's note form (a quality test: letters this user only
+      // reads), from the register's first "+" button to
+      // the form drawn and painted, with its choice of the project's n work
+      // items (asked for once a page: the first opening is left out, the
+      // reply comes from the page's memory). The page is loaded anew for
+      // each n, so that the form does not keep the items of the one before.
+      let lantai = null;
+      for (const n of [1, N]) {
+        await page.reload();
+        await page.waitForSelector('.chip-pengguna');
+        for (const [o, hasil] of Object.entries(kasusLapangan[0][3](n))) await jawabDariHalaman(page, o, JSON.stringify({ hasil }));
+        await ukurRuteTampak(page, rute('surat'), '.tbl.register tbody', 1);
+        await page.evaluate((a) => { location.hash = a; }, rute('mutu'));
+        await page.waitForSelector('.register-baru button');
+        const w = [], t = [];
+        for (let i = 0; i <= ulang; i++) { const [ms, lama] = await ukurFormBuka(page); if (i) { w.push(ms); t.push(lama); } }
+        const r = ringkas(w);
+        if (n === 1) lantai = r;
+        console.log(`| quality register, site user, note form opened${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+      }
+    }
+    await ctx.close();
+  }
+  {
+    // The payables' form of another contractor's bill (finance's: the
+    // owner enters no payables), from its button to the form drawn and
+    // painted, with its choice of the n work items of the estimate the
+    // project page holds (its opening's reply, from the page's memory; the
+    // form asks the server for the contractors).
+    const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await halamanMasuk(ctx, prog, sesiKeu);
+    let lantai = null;
+    for (const n of [1, N]) {
+      await page.reload();
+      await page.waitForSelector('.chip-pengguna');
+      await jawabDariHalaman(page, 'proyek.buka', JSON.stringify({ hasil: { ...buka, rab: rabDari(n) } }));
+      await ukurRuteTampak(page, rute('keuangan', 'utang'), '#tabel-utang tbody', 1);
+      await page.waitForSelector('#tagihan-lain');
+      const w = [], t = [];
+      for (let i = 0; i <= ulang; i++) { const [ms, lama] = await ukurFormBuka(page, '#tagihan-lain'); if (i) { w.push(ms); t.push(lama); } }
+      const r = ringkas(w);
+      if (n === 1) lantai = r;
+      console.log(`| payables, other bill form opened${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
     }
     await ctx.close();
   }

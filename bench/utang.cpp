@@ -2,9 +2,11 @@
 // 1,000 payables (half of them with a paid voucher), 20 units and 50
 // approved orders, over 1,000 and 10,000 approved daily reports of three
 // equipment lines each: `utang.daftar` (the reply written as text, as it is
-// sent) and `alat.daftar`, beside SQLite alone stepping the same report and
-// payable rows with every column read, and SQLite alone stepping every row
-// the reply carries.
+// sent), `alat.daftar` and `alat.kinerja`, beside SQLite alone stepping the
+// same report and payable rows with every column read, SQLite alone
+// stepping every row the reply carries (the reports as rows, then with each
+// equipment line a row of its own through `json_each`), and SQLite alone
+// stepping the reports and the equipment lines the usage map is made of.
 // Prints a Markdown table.
 //
 //   bench_utang [rounds]     rounds per case, 5 unless told
@@ -104,23 +106,32 @@ void isi(Db& db, int laporan) {
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
+// The approved reports as the usage map reads them: each report's row with
+// its equipment list as one text.
+constexpr const char* LAPORAN =
+    "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui' ORDER BY tanggal";
+// The same with every equipment line a row of its own and the members the
+// map takes read by SQLite's JSON functions: the lines are rows of the
+// reply (one history line each), which the text of the report alone does
+// not read.
+constexpr const char* BARIS_ALAT =
+    "SELECT l.id, l.tanggal, json_extract(j.value, '$.nama'), json_extract(j.value, '$.jam'),"
+    " json_extract(j.value, '$.jumlah') FROM lap_harian l, json_each(l.alat) j"
+    " WHERE l.proyek_id = ?1 AND l.status = 'disetujui' ORDER BY l.tanggal";
+
 // The floor: the approved reports and the payables with every column read.
 void sqlite_saja(Db& db) {
-  const int64_t n = baca_saja(db,
-                              "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui'"
-                              " ORDER BY tanggal") +
-                    baca_saja(db, "SELECT * FROM utang WHERE proyek_id = ?1");
+  const int64_t n = baca_saja(db, LAPORAN) + baca_saja(db, "SELECT * FROM utang WHERE proyek_id = ?1");
   if (n == 0) gagal("floor kosong");
 }
 
 // The floor of what the reply carries: besides the reports and the
 // payables, every payment voucher of a payable with the voucher columns the
 // list gives, the sums per payable, the orders' lines, receipts and bills,
-// and the units, each with the query the list reads it by.
-void sqlite_jawaban(Db& db) {
-  int64_t n = baca_saja(db,
-                        "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui'"
-                        " ORDER BY tanggal");
+// and the units, each with the query the list reads it by. `laporan` is the
+// query of the reports.
+void sqlite_jawaban(Db& db, const char* laporan) {
+  int64_t n = baca_saja(db, laporan);
   for (const std::string sql : {
            std::string("SELECT u.*, coalesce(p.nama, ''), coalesce(o.nomor, ''), coalesce(a.nama, ''),"
                        " coalesce(i.uraian, '') FROM utang u LEFT JOIN pemasok p ON p.id = u.rekanan_id"
@@ -147,9 +158,10 @@ int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
   const fs::path dir = fs::temp_directory_path() / ("bench-utang-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| Approved reports | SQLite alone ms | SQLite, every row of the reply ms | `utang.daftar` ms |"
-              " `alat.daftar` ms | `alat.kinerja` ms | µs per report (`alat.daftar`) |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| Approved reports | SQLite alone ms | SQLite, every row of the reply ms | the same, each equipment line"
+              " a row (`json_each`) ms | `utang.daftar` ms | SQLite, the reports ms | SQLite, each equipment line a"
+              " row ms | `alat.daftar` ms | `alat.kinerja` ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     const fs::path p = dir / (std::to_string(n) + ".db");
     buat_proyek(p, 10);
@@ -160,6 +172,9 @@ int main(int argc, char** argv) {
     if (auto h = utang_daftar(db, args); !h || (*h)["utang"].size() != size_t(UTANG)) gagal("utang.daftar");
     auto r = ukur_bergilir(ulang, {
                                       [&] { sqlite_saja(db); },
+                                      // Before the engine's cases: timed after them, it read
+                                      // differently beside two builds of the engine.
+                                      [&] { sqlite_jawaban(db, LAPORAN); },
                                       [&] {
                                         // The reply as the dispatch sends it: written as text.
                                         auto h = utang_daftar_teks(db, args);
@@ -170,10 +185,16 @@ int main(int argc, char** argv) {
                                         if (!h || (*h)["alat"].size() != size_t(ALAT)) gagal("alat.daftar");
                                       },
                                       [&] { pasti(alat_kinerja(db, args), "alat.kinerja"); },
-                                      [&] { sqlite_jawaban(db); },
+                                      [&] { sqlite_jawaban(db, BARIS_ALAT); },
+                                      [&] {
+                                        if (baca_saja(db, LAPORAN) == 0) gagal("laporan kosong");
+                                      },
+                                      [&] {
+                                        if (baca_saja(db, BARIS_ALAT) == 0) gagal("baris alat kosong");
+                                      },
                                   });
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[4].median, r[1].median,
-                r[2].median, r[3].median, r[2].median * 1000 / n);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median,
+                r[5].median, r[2].median, r[6].median, r[7].median, r[3].median, r[4].median);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);

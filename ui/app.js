@@ -1217,9 +1217,10 @@ function pilihan(nama, opsi, pilih) {
 // the item of that number, then those under it, first). The arrows move
 // through the list, Enter or a click chooses. items: [{ id, no, uraian,
 // bagian, satuan, volume }]; pilih(item) runs once the dialog has closed;
-// catatan(item) gives a short note shown beside an item, or nothing.
+// catatan(item) gives a short note shown beside an item, or nothing;
+// saatTutup runs when it closes, chosen or not.
 const BATAS_PILIH_ITEM = 50;
-function pilihItemCari({ judul, items, pilih, catatan = () => '' }) {
+function pilihItemCari({ judul, items, pilih, catatan = () => '', saatTutup = null }) {
   const idDaftar = 'pilih-item-' + Math.random().toString(36).slice(2);
   const cari = h('input', {
     class: 'isian', type: 'search', autocomplete: 'off', autofocus: true, placeholder: 'ketik nomor atau kata uraian…',
@@ -1287,9 +1288,60 @@ function pilihItemCari({ judul, items, pilih, catatan = () => '' }) {
       ambil(tampil[aktif]);
     }
   });
-  d = dialog({ judul, lebar: true, isi: [cari, keterangan, daftar], tombol: [{ label: 'Batal', aksi: (t) => t() }] });
+  d = dialog({ judul, lebar: true, isi: [cari, keterangan, daftar], tombol: [{ label: 'Batal', aksi: (t) => t() }], saatTutup });
   saring();
   return d;
+}
+// A form's field of one work item or none, chosen by search (pilihItemCari)
+// where a <select> of every item would hold up the form: a button naming
+// the item chosen, and ✕ for none (left out with `wajib`). Its `value` is
+// the item's id ('' for none), read and set as a select's would be, so
+// formDialog reads it like any field, and a choice of the user's fires
+// `change` on it; an item not among `items` (kept by a record, unknown to
+// this user) stays chosen and is shown by `teksAwal`. The focus comes back
+// to the button.
+function isianItemCari({ judul, items, nilai = '', teksAwal = '', kosong = 'Pilih pekerjaan…', wajib = false, id = null }) {
+  const dari = new Map((items || []).map((it) => [String(it.id), it]));
+  let pilihan = nilai ? String(nilai) : '';
+  const teks = () => {
+    if (!pilihan) return kosong;
+    const it = dari.get(pilihan);
+    return it ? (String(it.no ?? '') + ' ' + String(it.uraian ?? '')).trim() : (teksAwal || pilihan);
+  };
+  const tombol = h('button', { class: 'btn tipis', type: 'button' });
+  const tanpa = h('button', { class: 'ikon-btn', type: 'button', title: 'Tanpa pekerjaan', 'aria-label': 'Tanpa pekerjaan' }, '✕');
+  const pasang = (v) => {
+    pilihan = v;
+    tombol.textContent = teks();
+    tombol.setAttribute('aria-label', judul + ': ' + teks());
+    tanpa.hidden = wajib || !pilihan;
+  };
+  pasang(pilihan);
+  let el = null;
+  const ganti = (v) => {
+    const lama = pilihan;
+    pasang(v);
+    if (v !== lama) el.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+  tombol.addEventListener('click', () => pilihItemCari({ judul, items: items || [], pilih: (it) => ganti(String(it.id)), saatTutup: () => tombol.focus() }));
+  tanpa.addEventListener('click', () => { ganti(''); tombol.focus(); });
+  el = h('span', { class: 'baris isian-item', ...(id ? { id } : {}) }, tombol, tanpa);
+  Object.defineProperty(el, 'value', { get: () => pilihan, set: (v) => pasang(v ? String(v) : '') });
+  return el;
+}
+// The work items of sections ([{ nama, item: [...] }]) as the search of
+// isianItemCari takes them: [{ id, no, uraian, bagian, satuan, volume }].
+const itemDariBagian = (bagian) => (bagian || []).flatMap((b) => (b.item || []).map((i) => ({
+  id: i.id, no: i.no, uraian: i.uraian, bagian: b.nama, satuan: i.satuan, volume: i.volume,
+})));
+// Those of the estimate the project page holds, made once for that
+// estimate; [] without one.
+let ITEM_RAB = { rab: null, daftar: [] };
+function itemRab() {
+  const rab = P && P.rab;
+  if (!rab || !Array.isArray(rab.bagian)) return [];
+  if (ITEM_RAB.rab !== rab) ITEM_RAB = { rab, daftar: itemDariBagian(rab.bagian) };
+  return ITEM_RAB.daftar;
 }
 function isianRp(nama, nilai, attr = {}) {
   return h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: nama, value: nilai ?? '', ...attr });
@@ -2173,7 +2225,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian, itemRab, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

@@ -486,6 +486,7 @@
         let lewatanAda = false;
         const peta = { kol_diameter: -1, kol_pekerjaan: -1, kol_elemen: -1, kol_jumlah_elemen: -1, kol_batang: -1, kol_panjang: -1, kol_berat: -1, kol_judul: -1, kol_no_judul: -1, kunci_pekerjaan: 'uraian', baris_mulai: 1, satuan_panjang: 'otomatis', diameter_bawaan: '' };
         let tujuan = '';
+        const itemTujuan = pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian }));
         const galatBaris = h('div', { class: 'galat-form', hidden: true });
         const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
         const file = h('input', { type: 'file', accept: '.xlsx,.xls,.ods,.csv', id: 'besi-impor-file' });
@@ -509,10 +510,16 @@
             s.addEventListener('change', () => { peta[kunci] = Number(s.value); });
             return [h('label', { class: 'l' }, label), s];
           };
-          const pilihTeks = (kunci, label, opsi, set) => {
-            const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsi.map(([v, l]) => h('option', { value: v, selected: v === (set ? tujuan : peta[kunci]) }, l)));
-            s.addEventListener('change', () => { if (set) tujuan = s.value; else peta[kunci] = s.value; });
+          const pilihTeks = (kunci, label, opsi) => {
+            const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsi.map(([v, l]) => h('option', { value: v, selected: v === peta[kunci] }, l)));
+            s.addEventListener('change', () => { peta[kunci] = s.value; });
             return [h('label', { class: 'l' }, label), s];
+          };
+          // The target item is chosen by search: a project may hold thousands.
+          const pilihTujuan = () => {
+            const el = K.isianItemCari({ judul: 'Pekerjaan tujuan', items: itemTujuan, nilai: tujuan, kosong: '— dari kolom pekerjaan —' });
+            el.addEventListener('change', () => { tujuan = el.value; });
+            return [h('label', { class: 'l' }, 'Pekerjaan tujuan'), el];
           };
           const mulai = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', name: 'baris_mulai', value: String(peta.baris_mulai + 1), style: 'max-width:80px', 'aria-label': 'Baris data mulai' });
           mulai.addEventListener('change', () => {
@@ -532,7 +539,7 @@
             pilihKolom('kol_no_judul', 'No. elemen (blok)'), pilihKolom('kol_judul', 'Nama elemen (blok)'),
             pilihTeks('diameter_bawaan', 'Diameter tanpa huruf (mis. 19)', [['', 'tanya bila ada polos & ulir'], ['ulir', 'ulir (D)'], ['polos', 'polos (Ø)']]),
             pilihKolom('kol_pekerjaan', 'Pekerjaan (opsional)'),
-            pilihTeks('item_id', 'Pekerjaan tujuan', [['', '— dari kolom pekerjaan —'], ...pekerjaan.map((p) => [p.item_id, (p.no ?? '') + ' ' + (p.uraian ?? '')])], true),
+            pilihTujuan(),
             pilihTeks('satuan_panjang', 'Satuan panjang', [['otomatis', 'Otomatis (> 60 = mm)'], ['m', 'meter'], ['cm', 'sentimeter'], ['mm', 'milimeter']]),
             pilihTeks('kunci_pekerjaan', 'Kolom pekerjaan berisi', [['uraian', 'Uraian pekerjaan RAB'], ['no', 'Nomor pekerjaan RAB (mis. IV.2)']]),
             h('label', { class: 'l' }, 'Baris data mulai'), mulai),

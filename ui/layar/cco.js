@@ -99,18 +99,25 @@
     return daftar;
   }
 
-  // A number field of the editing state remembers the text it was drawn
-  // with and the stored number: the field shows at most three decimals, so
-  // a field the user left as it was sends the stored value, and saving
-  // never rounds what nobody touched.
+  // A number field of the editing state holds the stored number until the
+  // user types in it: the field shows at most three decimals, so a field
+  // the user left as it was (or typed back to what it showed) sends the
+  // stored value, and saving never rounds what nobody touched. The text it
+  // shows is made when its line is drawn: an order filled from MC-0 holds
+  // every item of the contract, and only the lines in view are drawn.
   function angkaAwal(e, kunci, nilai) {
-    e[kunci] = ang(nilai);
+    e[kunci] = undefined;
     e.asli = e.asli || {};
-    e.asli[kunci] = { teks: e[kunci], nilai };
+    e.asli[kunci] = { teks: null, nilai };
   }
+  const teksAsli = (a) => (a.teks === null ? (a.teks = ang(a.nilai)) : a.teks);
+  const teksAngka = (e, kunci) => {
+    const a = e.asli && e.asli[kunci];
+    return a && e[kunci] === undefined ? teksAsli(a) : e[kunci];
+  };
   const nilaiAngka = (e, kunci) => {
     const a = e.asli && e.asli[kunci];
-    return a && String(e[kunci]).trim() === a.teks ? a.nilai : e[kunci];
+    return a && (e[kunci] === undefined || String(e[kunci]).trim() === teksAsli(a)) ? a.nilai : e[kunci];
   };
   const bacaNilai = (e, kunci) => {
     const v = nilaiAngka(e, kunci);
@@ -223,7 +230,7 @@
         h('td', {}, it ? it.satuan : ''),
         h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
         h('td', { class: 'n' }, it ? ang(it.volume) : ''),
-        h('td', { class: 'n' }, isianAngka(e.vol_baru, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
+        h('td', { class: 'n' }, isianAngka(teksAngka(e, 'vol_baru'), { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
           'Volume baru ' + K.sebutItem(it || {}))),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
@@ -253,7 +260,7 @@
       pilihAsal.addEventListener('click', () => pilihItemCari({ judul: 'Item asal pekerjaan tambah', items, pilih: (it) => pasangAsal(it.id) }));
       tanpaAsal.addEventListener('click', () => pasangAsal(''));
       const namaBaru = () => (e.uraian.trim() ? ' "' + e.uraian.trim() + '"' : ' pekerjaan tambah');
-      const hs = isianAngka(e.hs, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
+      const hs = isianAngka(teksAngka(e, 'hs'), { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
       hs.namaAngka = () => 'Harga satuan' + namaBaru();
       const kode = isian(e.ahsp_kode, { 'aria-label': 'Kode AHSP', placeholder: 'mis. 3.3.1.3' }, (x) => {
         e.ahsp_kode = x;
@@ -272,7 +279,7 @@
         h('td', {}, isian(e.satuan, { class: 'isian pendek', 'aria-label': 'Satuan' }, (x) => { e.satuan = x; })),
         h('td', { class: 'n' }, hs),
         h('td', { class: 'n redup' }, '0'),
-        h('td', { class: 'n' }, isianAngka(e.volume, { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume pekerjaan tambah' }, (x) => { e.volume = x; }, () => 'Volume' + namaBaru())),
+        h('td', { class: 'n' }, isianAngka(teksAngka(e, 'volume'), { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume pekerjaan tambah' }, (x) => { e.volume = x; }, () => 'Volume' + namaBaru())),
         h('td', { class: 'n' }, jumlah),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
@@ -289,7 +296,7 @@
     };
     let daftarCco = null;
     function gambarTabel() {
-      const isiBaru = () => { daftarCco = daftarBertahap(s.baris, barisCco, { teks: teksCco }); tbody.gantiIsi(daftarCco.isi); };
+      const isiBaru = () => { daftarCco = daftarBertahap(s.baris, barisCco, { teks: teksCco, awal: 40, per: 100 }); tbody.gantiIsi(daftarCco.isi); };
       if (daftarCco) K.gambarUlangDiTempat(isiBaru);
       else isiBaru();
     }

@@ -12,7 +12,7 @@
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, boleh, dialog, beritahu, tanya, formDialog, pilihan, isianRp, rp, ang, tglPendek, tglID,
+    h, api, coba, pesan, boleh, dialog, beritahu, tanya, formDialog, pilihan, isianItemCari, isianRp, rp, ang, tglPendek, tglID,
     hariIni10, bacaAngkaID, angkaIsian, kotakTabel, kartuHP, daftarBertahap, lencanaSt, kartuAngka, nomorBaru, kecilkanFoto,
     antreSimpan, antreSaya, tempelAntre, siapCetak, lembar, segarkanLayar,
   } = K;
@@ -687,13 +687,6 @@
     return namaTabel(JENIS_BIAYA, u.kategori);
   }
 
-  function itemEstimasi() {
-    const rab = K.P && K.P.rab;
-    const hasil = [];
-    for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) hasil.push([it.id, teks(it.no) + ' ' + teks(it.uraian)]);
-    return hasil;
-  }
-
   async function dialogTagihan({ po_id: poId, alat_id: alatId }, pid) {
     const jenis = poId ? 'po' : alatId ? 'sewa' : 'lain';
     let pemasok, U = {};
@@ -722,7 +715,8 @@
     if (jenis === 'lain') {
       medan.push(['rekanan_id', 'Rekanan', pilihan('rekanan_id', [['', '— pilih —'], ...rekanan.map((p) => [p.id, teks(p.nama)])])],
         ['kategori', 'Jenis biaya', pilihan('kategori', Object.entries(JENIS_BIAYA), 'lain')],
-        ['item_id', 'Pekerjaan (opsional)', pilihan('item_id', [['', '—'], ...itemEstimasi()])]);
+        // Chosen by search: a project may hold thousands of work items.
+        ['item_id', 'Pekerjaan (opsional)', isianItemCari({ judul: 'Pekerjaan', items: K.itemRab() })]);
     }
     medan.push(['nomor', 'Nomor faktur / nota', teksIsian('nomor', '')],
       ['tanggal', 'Tanggal faktur', tanggal],
@@ -993,7 +987,7 @@
       'Bahan yang dibeli tunai: catat juga di Pengadaan › Terima barang (tanpa PO, alasan "beli tunai") agar masuk stok.');
     kategori.addEventListener('change', () => { petunjukTunai.hidden = kategori.value !== 'bahan_tunai'; });
     const keterangan = ikat(teksIsian('keterangan', d.keterangan, { placeholder: 'beli apa / untuk apa' }), 'keterangan');
-    const pekerjaan = ikat(pilihan('item_id', [['', '— pekerjaan (opsional) —'], ...(D.pekerjaan || []).map((p) => [p.id, teks(p.uraian)])], d.item_id), 'item_id');
+    const pekerjaan = ikat(isianItemCari({ judul: 'Pekerjaan', items: D.pekerjaan || [], nilai: d.item_id, kosong: '— pekerjaan (opsional) —' }), 'item_id');
     const pihak = ikat(teksIsian('pihak', d.pihak, { placeholder: 'toko / penerima (opsional)' }), 'pihak');
 
     const pratinjau = h('div', { class: 'pratinjau-foto', id: 'pratinjau-foto' });

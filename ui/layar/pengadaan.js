@@ -7,14 +7,14 @@
   // the purchase orders (list, supplier dialog, form, detail with the
   // workflow, the printable order) and the purchase-unit helpers that the
   // stock screens share. Registers tabPengadaan, halamanCetakPo, pilihSatuan,
-  // faktorDari, satuanDari, padanan and denganBeli in LAYAR.
+  // faktorDari, satuanDari, padanan, denganBeli and bahanDenganSatuan in LAYAR.
   //
   // Every check belongs to the operations; the screens compute previews
   // only. Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
     h, api, coba, pesan, dialog, beritahu, tanya, tanyaKirim, boleh, ang, rp, rp2, tglPendek, tglID, hariIni10, antreSimpan,
-    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, ruteKe, lembar,
+    nomorBaru, bacaAngkaID, lencanaSt, kotakTabel, kartuHP, daftarBertahap, siapCetak, ruteKe, lembar, isianItemCari,
   } = K;
 
   const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -31,6 +31,19 @@
   const daftarSb = (daftar) => (Array.isArray(daftar) ? daftar : []);
   const cariSb = (daftar, pilih) => (pilih === '' || pilih === null || pilih === undefined ? null
     : daftarSb(daftar).find((u) => String(u.id) === String(pilih)) || null);
+
+  // pengadaan.bahan gives the purchase units of the work items' rows once per
+  // key (`satuan_beli`: 10,000 items of reinforced concrete are 50,000 rows);
+  // each row gets its key's array back, the same array and not a copy, so
+  // the screens read a row's units as before. A copy kept offline by an
+  // older version carries them in its rows already.
+  function bahanDenganSatuan(bahan) {
+    const peta = (bahan && bahan.satuan_beli) || {};
+    for (const p of daftar(bahan && bahan.pekerjaan)) {
+      for (const r of daftar(p.bahan)) if (!Array.isArray(r.satuan_beli)) r.satuan_beli = daftarSb(peta[r.kunci]);
+    }
+    return bahan;
+  }
 
   // The unit picker: the purchase units, then the key's own unit unless a
   // unit already stands for it (same name, factor exactly 1).
@@ -223,8 +236,10 @@
         gantiId ? api('permintaan.baca', { id: gantiId }) : null]));
     } catch { return; }
     if (!isi.isConnected) return;
-    bahan = bahan || {};
+    bahan = bahanDenganSatuan(bahan || {});
     const pekerjaan = daftar(bahan.pekerjaan);
+    let cariPekerjaan = null;
+    const pekerjaanCari = () => (cariPekerjaan ||= pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian, bagian: p.bagian })));
     const kunciDraf = 'mr-draf-' + pid + '-' + saya();
     const draf = gantiId ? null : bacaLokal(kunciDraf);
     let s;
@@ -265,7 +280,11 @@
       }
     }
     function barisEl(b, i) {
-      const item = pekerjaan.find((p) => p.item_id === b.item_id);
+      const untukApa = () => {
+        const item = pekerjaan.find((p) => p.item_id === b.item_id);
+        return item ? 'untuk ' + namaItem(item) : 'di luar RAB';
+      };
+      const asal = h('div', { class: 'kecil redup' }, untukApa());
       const sb = daftar(b.pilihan_satuan);
       const jumlah = h('input', { class: 'isian jumlah-mr', type: 'text', inputmode: 'decimal', value: b.jumlah ?? '', 'aria-label': 'Jumlah ' + (b.nama || '') });
       const setara = h('div', { class: 'kecil redup padanan' });
@@ -291,14 +310,14 @@
         nama.addEventListener('input', () => { b.nama = nama.value; simpanDraf(); });
         const sat = h('input', { class: 'isian pendek', type: 'text', placeholder: 'satuan', 'aria-label': 'Satuan', value: b.satuan || '' });
         sat.addEventListener('input', () => { b.satuan = sat.value; simpanDraf(); });
-        const untuk = h('select', { class: 'isian', 'aria-label': 'Untuk pekerjaan' }, h('option', { value: '' }, '— untuk pekerjaan (opsional) —'),
-          pekerjaan.map((p) => h('option', { value: p.item_id, selected: p.item_id === b.item_id }, namaItem(p))));
-        untuk.addEventListener('change', () => { b.item_id = untuk.value; simpanDraf(); gambarBaris(); });
+        // Chosen by search: a project may hold thousands of work items.
+        const untuk = isianItemCari({ judul: 'Untuk pekerjaan', items: pekerjaanCari(), nilai: b.item_id, kosong: '— untuk pekerjaan (opsional) —' });
+        untuk.addEventListener('change', () => { b.item_id = untuk.value; simpanDraf(); asal.textContent = untukApa(); });
         bebas = h('div', { class: 'baris' }, nama, sat, untuk);
         satuanEl = null;
       }
       return h('div', { class: 'kartu pad baris-bahan-mr', 'data-i': String(i) },
-        h('div', { class: 'kecil redup' }, item ? 'untuk ' + namaItem(item) : 'di luar RAB'),
+        asal,
         h('div', { class: 'baris' }, h('b', {}, b.bebas ? 'Material lain' : b.nama || ''), h('span', { class: 'spasi' }), hapus),
         bebas,
         h('div', { class: 'baris' }, jumlah, satuanEl),
@@ -499,9 +518,12 @@
     let bahan = {};
     try { bahan = (await api('pengadaan.bahan', { proyek_id: pid })) || {}; } catch { bahan = {}; }
     if (!isi.isConnected) return;
-    const pilih = h('select', { class: 'isian', 'aria-label': 'Pekerjaan', id: 'lacak-item' },
-      h('option', { value: '' }, '— pilih pekerjaan —'),
-      daftar(bahan.pekerjaan).map((p) => h('option', { value: p.item_id, selected: p.item_id === itemId }, namaItem(p))));
+    // Chosen by search: a list of one option per item is a third of a
+    // second to draw at 10,000 items.
+    const pilih = K.isianItemCari({
+      id: 'lacak-item', judul: 'Lacak pekerjaan', nilai: itemId || '', kosong: '— pilih pekerjaan —', wajib: true,
+      items: daftar(bahan.pekerjaan).map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian, bagian: p.bagian })),
+    });
     pilih.addEventListener('change', () => { location.hash = alamat(pid, 'lacak', pilih.value); });
     if (!itemId) {
       isi.gantiIsi(h('div', { class: 'kartu pad' },
@@ -989,5 +1011,5 @@
     c.halaman('#/proyek/' + encodeURIComponent(pid) + '/pengadaan/po/' + encodeURIComponent(id), 'PO ' + (o.nomor || ''), [sheet]);
   }
 
-  Object.assign(K.LAYAR, { tabPengadaan, halamanCetakPo, pilihSatuan, faktorDari, satuanDari, padanan, denganBeli });
+  Object.assign(K.LAYAR, { tabPengadaan, halamanCetakPo, pilihSatuan, faktorDari, satuanDari, padanan, denganBeli, bahanDenganSatuan });
 }

@@ -307,8 +307,7 @@
   }
 
   async function dialogCacat(c, pid, F, muat) {
-    const items = [];
-    for (const b of (K.P && K.P.rab && K.P.rab.bagian) || []) for (const it of b.item || []) items.push(it);
+    const items = K.itemRab();
     const medan = [
       ['uraian', 'Uraian cacat / kekurangan', h('input', { class: 'isian', type: 'text', value: c ? teks(c.uraian) : '' })],
       ['lokasi', 'Lokasi', h('input', { class: 'isian', type: 'text', value: c ? teks(c.lokasi) : '', placeholder: 'mis. As B-3 lantai 2' })],
@@ -316,7 +315,9 @@
       ['batas', 'Batas perbaikan (dari PPK)', h('input', { class: 'isian', type: 'date', value: c ? teks(c.batas) : '' })],
     ];
     if (items.length) {
-      medan.push(['item_id', 'Pekerjaan', pilihan('item_id', [['', '— (opsional) —'], ...items.map((it) => [it.id, (teks(it.no) + ' ' + teks(it.uraian)).trim()])], c ? c.item_id : '')]);
+      // Chosen by search: a project may hold thousands of work items.
+      medan.push(['item_id', 'Pekerjaan', K.isianItemCari({ judul: 'Pekerjaan', items, nilai: c ? c.item_id : '',
+        teksAwal: c ? teks(c.pekerjaan) : '', kosong: '— (opsional) —' })]);
     }
     if (F.isiT) {
       medan.push(['biaya', 'Perkiraan biaya perbaikan (Rp)', isianRp('biaya', c && adaAngka(c.biaya) ? ang(c.biaya, 2) : ''),
@@ -451,7 +452,9 @@
     try { D = await api('phos.daftar', { proyek_id: pid }); } catch { return; }
     let items = [];
     try {
-      const rab = await api('proyek.hitung', { id: pid });
+      // The frame read the estimate with the project on this route; it is
+      // read again only where the frame holds none.
+      const rab = (K.P && K.P.rab) || await api('proyek.hitung', { id: pid });
       for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: it.id, label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
     } catch { items = []; }
     if (!badan.isConnected) return;

@@ -9,7 +9,7 @@
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, tanya, konfirmasi, formDialog, pilihan, boleh, ang, tgl, tglPendek,
+    h, api, coba, pesan, dialog, tanya, konfirmasi, formDialog, pilihan, isianItemCari, boleh, ang, tgl, tglPendek,
     unduhB64, bacaFileB64, angkaIsian, kotakTabel, kartuHP, hariIni10, daftarBertahap,
   } = K;
 
@@ -32,10 +32,9 @@
 
   // Work-item choices for users whose project page has no estimate.
   const PEKERJAAN_LAP = { pid: null, daftar: [] };
-  const pasangan = (bagian) => (bagian || []).flatMap((b) => (b.item || []).map((i) => [i.id, (i.no ?? '') + ' ' + (i.uraian ?? '')]));
   function pekerjaanProyek() {
     const rab = K.P && K.P.rab;
-    if (rab && Array.isArray(rab.bagian) && rab.bagian.length) return pasangan(rab.bagian);
+    if (rab && Array.isArray(rab.bagian) && rab.bagian.length) return K.itemRab();
     const pid = K.P && K.P.proyek && K.P.proyek.id;
     return PEKERJAAN_LAP.pid === pid ? PEKERJAAN_LAP.daftar : [];
   }
@@ -43,7 +42,7 @@
     const rab = K.P && K.P.rab;
     if ((rab && Array.isArray(rab.bagian) && rab.bagian.length) || PEKERJAAN_LAP.pid === pid || !boleh('lapangan', 'I')) return;
     let daftar = [];
-    try { daftar = pasangan((await api('lapangan.ringkas', { proyek_id: pid })).bagian); } catch { /* no choices */ }
+    try { daftar = K.itemDariBagian((await api('lapangan.ringkas', { proyek_id: pid })).bagian); } catch { /* no choices */ }
     PEKERJAAN_LAP.pid = pid;
     PEKERJAAN_LAP.daftar = daftar;
   }
@@ -105,7 +104,7 @@
       };
       const t = h('table', { class: 'tbl register' },
         h('thead', {}, h('tr', {}, ['Nomor', 'Tanggal', 'Jenis', 'Uraian', 'Pekerjaan', 'Status', 'Tenggat', ''].map((x) => h('th', {}, x)))),
-        h('tbody', {}, daftarBertahap(daftar, baris, { teks: (c) => sel(c).join(' ') }).isi));
+        h('tbody', {}, daftarBertahap(daftar, baris, { teks: (c) => sel(c).join(' '), awal: 40, per: 100 }).isi));
       kartuHP(t);
       tabelWadah.gantiIsi(kotakTabel(t));
     };
@@ -147,7 +146,9 @@
     tambah('tanggal', 'Tanggal', tanggal(x ? x.tanggal : hariIni10()));
     tambah('judul', jenis === 'uji' ? 'Uraian (opsional)' : jenis === 'rfi' ? 'Pertanyaan / hal yang diklarifikasi' : 'Uraian / perihal',
       h('input', { class: 'isian', type: 'text', value: x ? x.judul : '' }));
-    tambah('item_id', 'Pekerjaan terkait (opsional)', pilihan('item_id', [['', '—'], ...pekerjaanProyek()], x ? x.item_id : ''));
+    // The work item is chosen by search: a project may hold thousands.
+    tambah('item_id', 'Pekerjaan terkait (opsional)', isianItemCari({ judul: 'Pekerjaan terkait', items: pekerjaanProyek(),
+      nilai: x ? x.item_id : '', teksAwal: x ? x.item_uraian : '' }));
     if (['ncr', 'rfi', 'instruksi', 'gambar'].includes(jenis)) {
       tambah('tenggat', jenis === 'rfi' ? 'Batas jawaban' : 'Batas waktu', tanggal(x ? x.tenggat : ''));
     }
@@ -322,7 +323,8 @@
     const el = { per: angka('per'), minimum: angka('minimum'), syarat_min: angka('syarat_min'), syarat_maks: angka('syarat_maks') };
     const label = { per: 'Frekuensi', minimum: 'Jumlah minimum', syarat_min: 'Syarat minimum', syarat_maks: 'Syarat maksimum' };
     const medan = [
-      ['item_id', 'Pekerjaan', pilihan('item_id', [['', '— umum (tanpa pekerjaan) —'], ...pekerjaanProyek()], nilai.item_id || '')],
+      ['item_id', 'Pekerjaan', isianItemCari({ judul: 'Pekerjaan', items: pekerjaanProyek(), nilai: nilai.item_id || '',
+        teksAwal: nilai.uraian || '', kosong: '— umum (tanpa pekerjaan) —' })],
       ['uji', 'Jenis uji', h('div', {}, uji, h('datalist', { id: idDaftar }, (usulan || []).map((u) => h('option', { value: u[0] }, u[1]))))],
       ['acuan', 'Acuan / metode', acuan],
       ['per', 'Frekuensi: 1 uji per … (kosong = belum ditetapkan)', el.per],

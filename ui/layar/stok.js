@@ -30,6 +30,7 @@
   const faktorDari = sb('faktorDari');
   const padanan = sb('padanan');
   const denganBeli = sb('denganBeli');
+  const bahanDenganSatuan = sb('bahanDenganSatuan');
 
   // A quantity as a text the number reader gives back exactly (no
   // exponent, a comma before the decimals), for "semua".
@@ -304,6 +305,7 @@
       [bahan, ringkas] = await coba(() => Promise.all([api('pengadaan.bahan', { proyek_id: pid }), api('stok.ringkas', { proyek_id: pid })]));
     } catch { return; }
     if (!isi.isConnected) return;
+    if (bahan) bahanDenganSatuan(bahan);
     const pekerjaan = (bahan && Array.isArray(bahan.pekerjaan)) ? bahan.pekerjaan : [];
     // Every item of the contract can take material (ready-mix on a free
     // item too); the items whose analyses hold materials offer those first.
@@ -319,16 +321,18 @@
     const blok = h('section', { class: 'kartu pad blok-stok', id: 'pakai-bahan' });
     const cek = [];
 
-    const pilihItem = h('select', { class: 'isian', name: 'item_id', id: 'pakai-item' },
-      h('option', { value: '' }, '— pilih pekerjaan —'),
-      semuaItem.map((p) => h('option', { value: String(p.item_id) }, ((p.no ?? '') + ' ' + (p.uraian ?? '')).trim())));
+    // Chosen by search: a project may hold thousands of work items.
+    const pilihItem = K.isianItemCari({
+      judul: 'Untuk pekerjaan', id: 'pakai-item', kosong: '— pilih pekerjaan —', wajib: true,
+      items: semuaItem.map((p) => ({ id: String(p.item_id), no: p.no, uraian: p.uraian, bagian: p.bagian })),
+    });
     pilihItem.addEventListener('change', () => { s.item_id = pilihItem.value; s.baris.clear(); galatForm.sembunyi(); gambarBahan(); });
     kotak.append(
       h('h2', {}, 'Pakai material'),
       galatForm.el,
       h('section', { class: 'kartu pad blok-stok' },
         h('div', { class: 'form' },
-          h('label', { class: 'l', for: 'pakai-item' }, 'Untuk pekerjaan'), pilihItem,
+          h('label', { class: 'l' }, 'Untuk pekerjaan'), pilihItem,
           h('label', { class: 'l' }, 'Tanggal'), isianTanggal(s.tanggal, (v) => { s.tanggal = v; }))),
       blok,
       h('section', { class: 'kartu pad blok-stok' },

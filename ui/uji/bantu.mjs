@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 // The program's users, and so their browsers, live in the company's time
@@ -370,6 +371,27 @@ export function catatOp(page, nama) {
   return daftar;
 }
 
+// A work item chosen in a form's search field (isianItemCari: `isian`, a
+// locator or selector of its .isian-item) as a user does by keyboard: the
+// focus on its button, Enter, `kata` typed, the arrow down `turun` times
+// from the first match, Enter; until the search has closed, the focus back
+// on the button. The number of matches is `cocok` when told.
+export async function pilihItemKetik(page, isian, kata, { turun = 0, cocok = null } = {}) {
+  const tombol = (typeof isian === 'string' ? page.locator(isian) : isian).locator('button').first();
+  await tombol.focus();
+  await page.keyboard.press('Enter');
+  const pemilih = page.locator('.dialog:has(.pilih-item)');
+  const cari = pemilih.locator('input[type=search]');
+  await cari.waitFor();
+  await page.keyboard.type(kata);
+  await page.waitForFunction((k) => document.querySelector('.dialog:has(.pilih-item) input[type=search]').value === k, kata);
+  if (cocok !== null) await pemilih.locator('.keterangan-cari', { hasText: cocok }).waitFor();
+  for (let i = 0; i < turun; i++) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await pemilih.waitFor({ state: 'detached' });
+  assert.ok(await tombol.evaluate((b) => b === document.activeElement), 'fokus kembali ke tombol pekerjaan');
+}
+
 // A project under contract (20% down payment, 5% retention, PPh 2.65%) of
 // 1,000 m3 of excavation at 85,000 and 42.5 m3 of concrete at 1,950,000,
 // shared with the users of `login`, with one daily report sent by the
@@ -408,4 +430,13 @@ export async function penggunaLapangan(op) {
     sesiSm: await masuk('Sari Wulandari', 'sari', 'sandi-sari-1', 'site_manager'),
     sesiKeu: await masuk('Rina Kartika', 'rina', 'sandi-rina-1', 'keuangan'),
   };
+}
+
+// Chooses work item `itemId` in the item search that the field `isian`
+// (a selector of an isianItemCari field) opens, and waits for it to close.
+export async function pilihItemCari(page, isian, itemId) {
+  await page.locator(isian).locator('button').first().click();
+  const dlg = page.locator('.dialog', { has: page.locator('[role=listbox].pilih-item') });
+  await dlg.locator(`.butir-ahsp[data-item="${itemId}"]`).click();
+  await dlg.waitFor({ state: 'detached' });
 }

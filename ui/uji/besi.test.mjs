@@ -7,7 +7,7 @@
 // and a user who may only read.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, panggilPasti, tenang } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, panggilPasti, tenang, pilihItemKetik } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -391,9 +391,23 @@ test('Besi: kata di jumlah elemen menolak barisnya; file yang diperbaiki dipilih
   await di.locator('#besi-impor-periksa').click();
   await di.locator('#besi-impor-ringkas', { hasText: '1 baris terbaca → I.1 Kolom K1 (1)' }).waitFor();
   assert.equal(await di.locator('#besi-impor-salah').count(), 0);
+  // Without the file's column of work items, the target item, chosen by
+  // search by keyboard, takes the rows; it stays chosen when the form is
+  // drawn anew.
+  await di.locator('select[name=kol_pekerjaan]').selectOption('-1');
+  const tujuan = di.locator('.isian-item');
+  assert.equal(await tujuan.locator('button').first().innerText(), '— dari kolom pekerjaan —');
+  await pilihItemKetik(page, tujuan, 'balok', { cocok: '1 pekerjaan cocok.' });
+  await di.locator('input[name=baris_mulai]').fill('2');
+  await di.locator('input[name=baris_mulai]').dispatchEvent('change');
+  assert.equal(await tujuan.locator('button').first().innerText(), 'I.2 Balok B1');
+  const periksa = catatOp(page, 'besi.impor_terapkan');
+  await di.locator('#besi-impor-periksa').click();
+  await di.locator('#besi-impor-ringkas', { hasText: '1 baris terbaca → I.2 Balok B1 (1)' }).waitFor();
   await di.locator('button:has-text("Impor")').click();
   await pesanTampil(page, 'Impor bestat: 1 baris ke 1 pekerjaan.');
-  const p = (await op('besi.ringkas', { proyek_id: id, versi_id: v.id })).pekerjaan.find((x) => x.uraian === 'Kolom K1');
-  assert.deepEqual(p.potong.map((r) => [r.elemen, r.jumlah_elemen, r.batang]), [['K1 pokok', 2, 8]]);
+  const b1 = (await op('besi.ringkas', { proyek_id: id, versi_id: v.id })).pekerjaan.find((x) => x.uraian === 'Balok B1');
+  assert.deepEqual(periksa.map((a) => a.item_id), [b1.item_id, b1.item_id]);
+  assert.deepEqual(b1.potong.map((r) => [r.elemen, r.jumlah_elemen, r.batang]), [['K1 pokok', 2, 8]]);
   await ctx.close();
 });

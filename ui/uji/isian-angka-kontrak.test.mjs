@@ -7,7 +7,7 @@
 // project of free items, and the dates that a screen sets itself.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggilPasti, hariGeser, ke, pesanTampil } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggilPasti, hariGeser, ke, pesanTampil, pilihItemKetik, catatOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi, ctx, page, id, idGalian, idCor, idTukang;
@@ -137,7 +137,7 @@ const MEDAN = [
     kirim: () => page.click('#pakai-simpan'), teks: 'Jumlah "' + READY_MIX + '" harus angka.',
     async siap() {
       await ke(page, proyek('pengadaan/pakai'));
-      await page.locator('#pakai-item').selectOption(idCor);
+      await pilihItemKetik(page, '#pakai-item', 'sloof');
       const j = page.locator('[data-bahan]', { hasText: READY_MIX }).locator('input[data-kunci]');
       await j.fill('tiga kubik');
       return j;
@@ -396,17 +396,21 @@ test('laporan harian: volume kosong atau 0 ditanyakan, lalu terkirim dengan volu
 test('pakai material di proyek item bebas: semua item kontrak ditawarkan, ready mix yang diterima bisa dipakai', { skip: lewati }, async () => {
   await ke(page, proyek('pengadaan/pakai'));
   const pilih = page.locator('#pakai-item');
-  await pilih.waitFor();
-  const opsi = (await pilih.locator('option').allInnerTexts()).slice(1);
-  assert.equal(opsi.length, 2, opsi.join(' | '));
-  assert.match(opsi[0], /Galian tanah pondasi$/);
-  assert.match(opsi[1], /Cor sloof ready mix$/);
-  await pilih.selectOption(idCor);
+  await pilih.locator('button').first().click();
+  const butir = page.locator('.dialog .pilih-item [role=option] .uraian');
+  await butir.first().waitFor();
+  const opsi = await butir.allInnerTexts();
+  assert.deepEqual(opsi, ['Galian tanah pondasi\nPekerjaan struktur', 'Cor sloof ready mix\nPekerjaan struktur']);
+  await page.keyboard.press('Escape');
+  await butir.first().waitFor({ state: 'detached' });
+  const kirim = catatOp(page, 'stok.pakai');
+  await pilihItemKetik(page, pilih, 'ready mix', { cocok: '1 pekerjaan cocok.' });
   const rm = page.locator('[data-bahan]', { hasText: READY_MIX });
   await rm.locator('.petunjuk-bahan', { hasText: 'bukan bahan analisa pekerjaan ini' }).waitFor();
   await rm.locator('input[data-kunci]').fill('3');
   await page.click('#pakai-simpan');
   await pesanTampil(page, 'Pemakaian material dicatat.');
+  assert.equal(kirim[0].item_id, idCor);
   const baris = (await op('stok.ringkas', { proyek_id: id })).material.find((r) => r.nama === READY_MIX);
   assert.equal(baris.terpakai, 3);
   assert.equal(baris.stok, 4);

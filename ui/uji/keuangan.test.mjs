@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, hariGeser, ke, pesanTampil, tidakMelebar,
-  jpegBuatan, catatOp, panggilPasti } from './bantu.mjs';
+  jpegBuatan, catatOp, panggilPasti, pilihItemKetik } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { viewport: { width: 1280, height: 860 } };
@@ -34,6 +34,7 @@ const isiDialog = async (page, isian) => {
 const simpanDialog = (page) => dlg(page).locator('.kki .btn.utama').click();
 const barisKas = (page, teks) => page.locator('#tabel-kas tbody tr', { hasText: teks });
 const daftarKas = () => op('kas.daftar', { proyek_id: id }, sesiKeu);
+const idGalian = async () => (await op('proyek.hitung', { id })).bagian[0].item[0].id;
 // The holder's petty-cash page on a phone, its bon form drawn.
 async function formBonHp() {
   const ctx = await browser.newContext(PONSEL);
@@ -373,8 +374,15 @@ test('alat dan utang: alat sewa dari laporan, "Daftarkan", tagihan sewa dari usu
   assert.equal(await dlg(page).locator('[name=kategori]').inputValue(), 'lain');
   const beton = pemasok.find((p) => p.nama === 'CV Beton Prima');
   await isiDialog(page, { rekanan_id: beton.id, kategori: 'subkon', nomor: 'SPK-07', dpp: '1.000.000', keterangan: 'Pengecoran lantai kerja' });
+  // The work item by search, by keyboard; saved with the bill.
+  const pekerjaan = dlg(page).locator('.isian-item');
+  assert.equal(await pekerjaan.locator('button').first().innerText(), 'Pilih pekerjaan…');
+  await pilihItemKetik(page, pekerjaan, 'galian', { cocok: '1 pekerjaan cocok.' });
+  assert.equal(await pekerjaan.locator('button').first().innerText(), 'I.1 Galian tanah');
+  const simpanUtang = catatOp(page, 'utang.simpan');
   await dlg(page).locator('button:has-text("Simpan tagihan")').click();
   await pesanTampil(page, 'Tagihan Rp 1.000.000 dicatat.');
+  assert.equal(simpanUtang[0].item_id, await idGalian());
 
   // 400,000 requested first; the next request proposes the other 600,000.
   const spk = () => page.locator('#tabel-utang tbody tr', { hasText: 'SPK-07' });
@@ -460,6 +468,11 @@ test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa s
   assert.equal(await page.locator('#bantu-bahan-tunai').isVisible(), true);
   await form.locator('[name=keterangan]').fill('Semen 3 sak');
   await form.locator('[name=pihak]').fill('TB Sumber Rejeki');
+  // The work item by search, by keyboard on the phone.
+  const pekerjaan = form.locator('.isian-item button').first();
+  assert.equal(await pekerjaan.innerText(), '— pekerjaan (opsional) —');
+  await pilihItemKetik(page, form.locator('.isian-item'), 'galian', { cocok: '1 pekerjaan cocok.' });
+  assert.equal(await pekerjaan.innerText(), 'Galian tanah');
 
   // A reload brings the draft back without the photo.
   await page.reload();
@@ -467,6 +480,7 @@ test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa s
   await form.waitFor();
   assert.deepEqual(await Promise.all(['nilai', 'kategori', 'keterangan', 'pihak'].map((n) => form.locator(`[name=${n}]`).inputValue())),
     ['150.000', 'bahan_tunai', 'Semen 3 sak', 'TB Sumber Rejeki']);
+  assert.equal(await pekerjaan.innerText(), 'Galian tanah');
   await page.locator('#foto-nota').setInputFiles(await jpegBuatan(page, 4000, 3000));
   await page.locator('#pratinjau-foto img').waitFor();
   assert.ok(await tidakMelebar(page));
@@ -486,7 +500,7 @@ test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa s
   let bon = await bonServer();
   assert.equal(bon.length, 1);
   assert.equal(bon[0].id, draf.id);
-  assert.deepEqual([bon[0].nilai, bon[0].kategori, bon[0].pihak, bon[0].foto], [150000, 'bahan_tunai', 'TB Sumber Rejeki', 1]);
+  assert.deepEqual([bon[0].nilai, bon[0].kategori, bon[0].pihak, bon[0].foto, bon[0].item_id], [150000, 'bahan_tunai', 'TB Sumber Rejeki', 1, await idGalian()]);
   const ukuran = await page.evaluate(async (kasId) => {
     const [f] = await globalThis.KESTROVA.api('kas.foto', { kas_id: kasId });
     const img = new Image();
@@ -513,6 +527,7 @@ test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa s
   await page.locator('#form-bon h2', { hasText: 'Perbaikan bon yang ditolak' }).waitFor();
   assert.equal(await form.locator('[name=nilai]').inputValue(), '150.000');
   assert.equal(await form.locator('[name=keterangan]').inputValue(), 'Semen 3 sak');
+  assert.equal(await pekerjaan.innerText(), 'Galian tanah');
   await form.locator('[name=nilai]').fill('145.000');
   await page.click('#kirim-bon');
   await pesanTampil(page, 'Bon terkirim — menunggu persetujuan.');
@@ -521,7 +536,7 @@ test('kas kecil dari HP: bon dengan foto besar, draf setelah muat ulang, tanpa s
   const lama = bon.find((k) => k.id === draf.id);
   const baru = bon.find((k) => k.id !== draf.id);
   assert.equal(lama.ganti_id, baru.id);
-  assert.equal(baru.nilai, 145000);
+  assert.deepEqual([baru.nilai, baru.item_id], [145000, await idGalian()]);
   await page.locator('#tabel-bon tbody tr', { hasText: 'sudah diperbaiki' }).waitFor();
   assert.equal(await page.locator('#tabel-bon button:has-text("Perbaiki")').count(), 0);
   assert.match(await page.locator('#kk-menunggu').innerText(), /Rp 145\.000\nsisa bila disetujui Rp 1\.855\.000/);

@@ -6,7 +6,7 @@
 // orders from the approved lines to the print; the tracking of a work item.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul, pilihItemKetik, pilihItemCari } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -143,6 +143,20 @@ test('pengadaan: mandor di ponsel mencari bahan, mengetik zak, terkirim dengan p
   assert.match(await baris.locator('.butuh-mr').innerText(), /kebutuhan RAB pekerjaan ini: 3\.000 kg ≈ 60 zak/);
   await page.fill('textarea[name=catatan]', 'untuk cor lantai Jumat');
 
+  // A material outside the estimate, its work item chosen by search by
+  // keyboard: the line names it at once.
+  await page.click('#mr-pilih');
+  const d2 = dialogBerjudul(page, 'Pilih bahan');
+  await d2.locator('input.cari').fill('Kawat bendrat');
+  await d2.locator('button', { hasText: '+ Material lain (ketik sendiri)' }).click();
+  const lain = page.locator('.baris-bahan-mr', { hasText: 'Material lain' });
+  await lain.locator('input[aria-label=Satuan]').fill('kg');
+  await lain.locator('.jumlah-mr').fill('5');
+  assert.equal(await lain.locator('.isian-item button').first().innerText(), '— untuk pekerjaan (opsional) —');
+  assert.equal(await lain.locator('.kecil.redup').first().innerText(), 'di luar RAB');
+  await pilihItemKetik(page, lain.locator('.isian-item'), 'lantai kerja');
+  assert.match(await lain.locator('.kecil.redup').first().innerText(), /^untuk .*Lantai kerja gudang$/);
+
   // A reload restores the draft with its record id.
   const kunci = await page.evaluate(() => Object.keys(localStorage).find((k) => k.startsWith('mr-draf-')));
   const idDraf = await page.evaluate((k) => JSON.parse(localStorage.getItem(k)).id, kunci);
@@ -151,6 +165,7 @@ test('pengadaan: mandor di ponsel mencari bahan, mengetik zak, terkirim dengan p
   await page.locator('#mr-pulih', { hasText: 'Permintaan yang belum terkirim dipulihkan dari HP ini.' }).waitFor();
   assert.equal(await page.inputValue('.jumlah-mr'), '1.250,5');
   assert.equal(await page.inputValue('textarea[name=catatan]'), 'untuk cor lantai Jumat');
+  assert.match(await lain.locator('.isian-item button').first().innerText(), /Lantai kerja gudang$/);
 
   await page.click('#mr-kirim');
   const peringatan = dialogBerjudul(page, 'Melebihi kebutuhan RAB');
@@ -163,6 +178,8 @@ test('pengadaan: mandor di ponsel mencari bahan, mengetik zak, terkirim dengan p
   const mr = await op('permintaan.baca', { id: idDraf });
   assert.equal(mr.baris[0].jumlah, 62525);
   assert.equal(mr.baris[0].satuan_beli, 'zak');
+  const lantaiKerja = (await op('pengadaan.bahan', { proyek_id: id })).pekerjaan.find((p) => p.uraian === 'Lantai kerja gudang');
+  assert.deepEqual(mr.baris.filter((b) => b.nama === 'Kawat bendrat').map((b) => [b.jumlah, b.satuan, b.item_id]), [[5, 'kg', lantaiKerja.item_id]]);
 
   // Offline: queued, listed above the section, stored once when back.
   await ke(page, alamat('permintaan', 'baru'));
@@ -272,7 +289,7 @@ test('pengadaan: PM memeriksa di desktop, Setujui tertahan 800 ms lalu ke beriku
 test('pengadaan: PO dari permintaan yang dicentang, pemasok baru, zak ke kg, total dengan PPN, ajukan, setujui, kirim, cetak, tutup', { skip: lewati }, async () => {
   const bahan = await op('pengadaan.bahan', { proyek_id: id });
   const semen = bahan.pekerjaan.find((p) => p.item_id === idBeton).bahan[0];
-  const zak = semen.satuan_beli.find((u) => u.satuan === 'zak');
+  const zak = bahan.satuan_beli[semen.kunci].find((u) => u.satuan === 'zak');
   const mid = idBaru('mr');
   await op('permintaan.kirim', { proyek_id: id, id: mid, tanggal: hariIni(), baris: [{ kode: semen.kode, nama: semen.nama, satuan: semen.satuan, jumlah: 2, satuan_beli_id: zak.id, item_id: idBeton }] }, sesiMandor);
   await op('permintaan.periksa', { id: mid, aksi: 'setujui' });
@@ -432,7 +449,7 @@ test('pengadaan: lacak pekerjaan — tabel bahan, selisih merah, dokumen', { ski
     const page = await halamanMasuk(ctx, prog, sesiLogistik);
     await ke(page, alamat('lacak'));
     await page.locator('.isi-pengadaan', { hasText: 'Pilih pekerjaan untuk melacak bahannya dari kebutuhan RAB, permintaan, PO, penerimaan, sampai terpakai.' }).waitFor();
-    await page.selectOption('#lacak-item', idBeton);
+    await pilihItemCari(page, '#lacak-item', idBeton);
     await page.waitForFunction((x) => location.hash.endsWith('/lacak/' + encodeURIComponent(x)), idBeton);
     await page.locator('#lacak-volume', { hasText: 'Volume kontrak 10 m3 · terpasang (laporan disetujui) 4 m3' }).waitFor();
     const semenBaris = page.locator('.tbl-lacak tr[data-kunci="' + semen.kunci + '"]');

@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser as hari, jpegBuatan, panggilPasti } from './bantu.mjs';
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser as hari, jpegBuatan, panggilPasti, pilihItemKetik } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -176,16 +176,46 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   await page.locator('#kartu-pho [name=mohon_tanggal]').fill(hari(-45));
   await page.click('#pho-simpan');
   await pesanTampil(page, 'Data disimpan.');
+  const cacatSimpan = catatOp(page, 'penutupan.cacat_simpan');
   await page.click('#cacat-baru');
   let dlg = page.locator('.dialog', { hasText: 'Catat cacat / kekurangan' });
   await dlg.locator('[name=uraian]').fill('Retak rambut <kolom> K3');
   await dlg.locator('[name=tingkat]').selectOption('mayor');
-  await dlg.locator('[name=item_id]').selectOption(beton);
+  // The work item by search, by keyboard: both items hold "kolom", the
+  // arrows go to the second and back; Escape closes the search only.
+  const pekerjaan = dlg.locator('.isian-item');
+  assert.equal(await pekerjaan.locator('button').first().innerText(), '— (opsional) —');
+  await pekerjaan.locator('button').first().click();
+  await page.locator('.dialog .pilih-item').waitFor();
+  await page.keyboard.press('Escape');
+  await page.locator('.dialog .pilih-item').waitFor({ state: 'detached' });
+  await dlg.waitFor();
+  await pilihItemKetik(page, pekerjaan, 'kolom', { cocok: '2 pekerjaan cocok.', turun: 1 });
+  assert.equal(await pekerjaan.locator('button').first().innerText(), 'I.2 Bekisting kolom');
+  await page.keyboard.press('Enter');
+  await page.locator('.dialog .pilih-item').waitFor();
+  await page.keyboard.type('kolom');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  await page.locator('.dialog .pilih-item').waitFor({ state: 'detached' });
+  assert.equal(await pekerjaan.locator('button').first().innerText(), 'I.1 Beton K-250 <i>kolom</i>');
   await dlg.locator('button:has-text("Simpan")').click();
   const kc = page.locator('.kartu-cacat').first();
   await kc.waitFor();
   assert.match(await kc.innerText(), /PHO-1\s+mayor\s+Belum diperbaiki/);
   assert.match(await kc.innerText(), /Retak rambut <kolom> K3/);
+  assert.match(await kc.innerText(), /I\.1 Beton K-250 <i>kolom<\/i>/);
+  assert.equal(cacatSimpan[0].item_id, beton);
+  // Changed, the defect shows its item; ✕ leaves none, Batal saves nothing.
+  await kc.locator('[data-aksi=ubah]').click();
+  dlg = page.locator('.dialog', { hasText: 'Ubah catatan no. 1' });
+  assert.equal(await dlg.locator('.isian-item button').first().innerText(), 'I.1 Beton K-250 <i>kolom</i>');
+  await dlg.locator('.isian-item [aria-label="Tanpa pekerjaan"]').click();
+  assert.equal(await dlg.locator('.isian-item button').first().innerText(), '— (opsional) —');
+  await dlg.locator('button:has-text("Batal")').click();
+  await dlg.waitFor({ state: 'detached' });
+  assert.equal(cacatSimpan.length, 1);
   const foto = await jpegBuatan(page, 800, 600);
   const pilih = page.waitForEvent('filechooser');
   await kc.locator('[data-aksi=foto]').click();

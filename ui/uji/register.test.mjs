@@ -53,7 +53,20 @@ test('Mutu: rencana dari usulan, uji gagal membuka NCR, NCR ditutup, lampiran PD
   await ke(page, tab(id, 'mutu'));
   await page.locator('.kartu', { hasText: 'Belum ada rencana uji.' }).waitFor();
   await page.click('button:has-text("+ Rencana uji")');
-  await page.selectOption('.dialog select[name=item_id]', idBeton);
+  // The work item is chosen by search, by keyboard: the field's button,
+  // words of the description, Enter; the focus comes back to the button.
+  const pekerjaan = page.locator('.dialog .isian-item button').first();
+  const pemilih = page.locator('.dialog:has(.pilih-item)');
+  assert.equal(await pekerjaan.innerText(), '— umum (tanpa pekerjaan) —');
+  await pekerjaan.focus();
+  await page.keyboard.press('Enter');
+  await pemilih.waitFor();
+  await page.keyboard.type('beton');
+  await pemilih.locator('.keterangan-cari', { hasText: '1 pekerjaan cocok.' }).waitFor();
+  await page.keyboard.press('Enter');
+  await pemilih.waitFor({ state: 'detached' });
+  assert.equal(await pekerjaan.innerText(), 'I.1 Beton K-250 kolom');
+  assert.ok(await pekerjaan.evaluate((b) => b === document.activeElement));
   const uji = page.locator('.dialog input[list]');
   await uji.fill('Kuat tekan beton (silinder)');
   assert.equal(await page.locator('.dialog input[name=acuan]').inputValue(), 'SNI 1974:2011');
@@ -71,6 +84,20 @@ test('Mutu: rencana dari usulan, uji gagal membuka NCR, NCR ditutup, lampiran PD
   const baris = page.locator('table.rencana-uji tbody tr');
   await baris.first().waitFor();
   assert.match(await baris.first().innerText(), /Beton K-250 kolom\s+Kuat tekan beton \(silinder\)\s+SNI 1974:2011\s+1 per 5 m3\s+≥ 20 MPa/);
+  // Changing the plan shows its item; ✕ leaves none, Escape on the search
+  // closes the search only, and Batal the form without a save.
+  await baris.first().locator('button:has-text("Ubah")').click();
+  assert.equal(await pekerjaan.innerText(), 'I.1 Beton K-250 kolom');
+  await page.click('.dialog .isian-item [aria-label="Tanpa pekerjaan"]');
+  assert.equal(await pekerjaan.innerText(), '— umum (tanpa pekerjaan) —');
+  assert.ok(await page.locator('.dialog .isian-item [aria-label="Tanpa pekerjaan"]').isHidden());
+  await pekerjaan.click();
+  await pemilih.waitFor();
+  await page.keyboard.press('Escape');
+  await pemilih.waitFor({ state: 'detached' });
+  assert.equal(await pekerjaan.innerText(), '— umum (tanpa pekerjaan) —');
+  await page.click('.dialog button:has-text("Batal")');
+  await page.locator('.dialog').waitFor({ state: 'detached' });
 
   // No "new" button for NCRs; the test's is the primary one. The register
   // below the plan is drawn anew after its own list comes back.
@@ -181,14 +208,20 @@ test('Surat & gambar hanya lihat; pilihan pekerjaan dari lapangan.ringkas per pr
     await page.locator('.register-baru button:has-text("+ Hasil uji mutu")').waitFor();
     const sebelum = ringkas.length;
     await page.click('.register-baru button:has-text("+ Hasil uji mutu")');
-    await page.locator('.dialog select[name=item_id]').waitFor();
+    const tombol = page.locator('.dialog .isian-item button').first();
+    await tombol.waitFor();
     assert.deepEqual(ringkas.slice(sebelum), [{ proyek_id: p }]);
-    const o = await page.locator('.dialog select[name=item_id] option').allInnerTexts();
+    assert.equal(await tombol.innerText(), 'Pilih pekerjaan…');
+    await tombol.click();
+    const pilihan = page.locator('.dialog .pilih-item [role=option]');
+    await pilihan.first().waitFor();
+    const o = (await pilihan.allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim());
+    await page.keyboard.press('Escape');
     await page.click('.dialog button:has-text("Batal")');
     return o;
   };
-  assert.deepEqual(await pilihanPekerjaan(id, 'Gedung Puskesmas Cibiru'), ['—', 'I.1 Beton K-250 kolom', 'I.2 Galian pondasi']);
-  assert.deepEqual(await pilihanPekerjaan(id2, 'Jalan Desa Cikadut'), ['—', 'I.1 Lapis pondasi agregat']);
+  assert.deepEqual(await pilihanPekerjaan(id, 'Gedung Puskesmas Cibiru'), ['I.1 Beton K-250 kolom Struktur m3', 'I.2 Galian pondasi Struktur m3']);
+  assert.deepEqual(await pilihanPekerjaan(id2, 'Jalan Desa Cikadut'), ['I.1 Lapis pondasi agregat Struktur m3']);
   assert.ok(await tidakMelebar(page));
   await ctx.close();
 });

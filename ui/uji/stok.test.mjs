@@ -8,7 +8,7 @@
 // purchase-unit page with its unit, merge and diameter dialogs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser, panggilPasti, pilihItemKetik } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const UKURAN = [['desktop', { width: 1280, height: 800 }], ['ponsel', { width: 390, height: 844 }]];
@@ -212,9 +212,14 @@ test('Pakai material: bahan pekerjaan dengan stok dan kebutuhan, bahan lain bert
     await page.locator('#form-pakai').waitFor();
     await page.locator('#pakai-bahan', { hasText: 'Pilih pekerjaan dulu; bahan analisanya muncul beserta stoknya.' }).waitFor();
 
-    // The plaster: its own materials, then the other stocked ones; the
-    // nails used up are not offered.
-    await page.selectOption('#pakai-item', p.plesteran);
+    // The plaster, chosen by search by keyboard (a work item is required:
+    // no ✕): its own materials, then the other stocked ones; the nails
+    // used up are not offered.
+    assert.equal(await page.locator('#pakai-item button').first().innerText(), '— pilih pekerjaan —');
+    assert.ok(await page.locator('#pakai-item [aria-label="Tanpa pekerjaan"]').isHidden());
+    await pilihItemKetik(page, '#pakai-item', 'plester', { cocok: '1 pekerjaan cocok.' });
+    assert.equal(await page.locator('#pakai-item button').first().innerText(), 'I.2 Plesteran dinding');
+    assert.ok(await page.locator('#pakai-item [aria-label="Tanpa pekerjaan"]').isHidden());
     const semen = page.locator('[data-bahan]', { hasText: 'Semen Portland' });
     await semen.waitFor();
     assert.equal(await semen.locator('.petunjuk-bahan').innerText(), 'stok 500 kg ≈ 10 zak · kebutuhan RAB pekerjaan ini 624 kg');
@@ -240,13 +245,13 @@ test('Pakai material: bahan pekerjaan dengan stok dan kebutuhan, bahan lain bert
     if (ukuran === 'ponsel') assert.ok(await tidakMelebar(page), ukuran);
 
     // Another item clears the lines; its rebar rows stand per diameter.
-    await page.selectOption('#pakai-item', p.kolom);
+    await pilihItemKetik(page, '#pakai-item', 'kolom');
     const besiKolom = page.locator('[data-bahan="' + p.d13.kunci + '"]');
     await besiKolom.waitFor();
     assert.equal(await page.locator('[data-bahan]', { hasText: 'Kawat bendrat' }).locator('.petunjuk-bahan').innerText(), 'stok 3 kg · bukan bahan analisa pekerjaan ini');
     assert.equal(await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).locator('.petunjuk-bahan').innerText(), 'stok 500 kg ≈ 10 zak · kebutuhan RAB pekerjaan ini 768 kg');
     assert.equal(await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).locator('input[data-kunci]').inputValue(), '');
-    await page.selectOption('#pakai-item', p.plesteran);
+    await pilihItemKetik(page, '#pakai-item', 'plester');
     await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).locator('input[data-kunci]').fill('12');
 
     // More than the stock is stored, with the shortage notice.

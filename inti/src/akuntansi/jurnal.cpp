@@ -3,6 +3,8 @@
 // monthly depreciation, and the active manual journals; cut at the report
 // date and sorted by date.
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +60,38 @@ std::string akhir_bulan(int y, int m) {
   return tanggal_dari_hari(*tanggal_ke_hari(teks_bulan(ny, nm) + "-01") - 1);
 }
 
+// A month of four-digit year as its text "TTTT-BB" and its last day
+// "TTTT-BB-HH", written digit by digit and stepped a month at a time: an
+// asset register of 500 has 30,000 depreciation months over five years,
+// and a printf and two date conversions each were most of their cost.
+struct BulanSusut {
+  int y, m;
+  char teks[10];  // "TTTT-BB-HH"
+
+  BulanSusut(int y_, int m_) : y(y_), m(m_) { tulis(); }
+  static bool empat_angka(int y) { return y >= 0 && y <= 9999; }
+  std::string_view bulan() const { return {teks, 7}; }
+  std::string_view akhir() const { return {teks, 10}; }
+  void maju() {
+    if (++m > 12) m = 1, ++y;
+    tulis();
+  }
+
+ private:
+  static void dua(char* p, int v) {
+    p[0] = static_cast<char>('0' + v / 10);
+    p[1] = static_cast<char>('0' + v % 10);
+  }
+  void tulis() {
+    dua(teks, y / 100);
+    dua(teks + 2, y % 100);
+    teks[4] = '-';
+    dua(teks + 5, m);
+    teks[7] = '-';
+    dua(teks + 8, static_cast<int>(hari_dalam_bulan(y, m)));
+  }
+};
+
 Bantu<void> saldo_awal(Db& db, std::vector<EntriJurnal>& j) {
   auto st = COBA(db.siapkan("SELECT id, nama, saldo_awal, saldo_tanggal, dibuat, proyek_id FROM rekening"));
   while (COBA(st.langkah())) {
@@ -77,8 +111,13 @@ Bantu<void> saldo_awal(Db& db, std::vector<EntriJurnal>& j) {
 
 using PpnProyek = std::unordered_map<std::string, double>;
 
+// What a bill's entry and its receipt read of its record: a progress bill
+// with its frozen record is then not read whole.
+constexpr std::string_view KUNCI_TAGIHAN[] = {"id",      "proyek_id",  "jenis",         "nomor",
+                                              "tanggal", "ba_tanggal", "kirim_tanggal", "setuju_waktu"};
+
 Bantu<void> tagihan_disetujui(Db& db, const PpnProyek& ppn, std::vector<EntriJurnal>& j, DaftarTagihan& daftar) {
-  for (const json& r : COBA(termin_dibukukan(db))) {
+  for (const json& r : COBA(termin_dibukukan(db, KUNCI_TAGIHAN))) {
     const std::string proyek = teks(r, "proyek_id");
     auto p = ppn.find(proyek);
     EntriJurnal e = entri_termin(r, p == ppn.end() ? std::nullopt : std::optional<double>(p->second));
@@ -138,22 +177,39 @@ Bantu<void> aset_tetap(Db& db, std::string_view sd, std::vector<EntriJurnal>& j)
     const double m = bulat_sen((harga - residu) / (umur * 12.0));
     const std::string bulan_lepas = lepas ? lepas->substr(0, 7) : std::string();
     double s = 0;
-    if (auto ym = tahun_bulan(tanggal)) {
+    // Each month's entry: its date, "Penyusutan <name> <month> (...)" put
+    // together in one allocation, and its two lines.
+    const std::string awal = "Penyusutan " + nama + " ";
+    const std::string akhir = " (garis lurus " + std::to_string(umur) + " th, PMK 72/2023)";
+    auto bukukan = [&](std::string tgl, std::string_view bulan) {
+      std::string uraian;
+      uraian.reserve(awal.size() + bulan.size() + akhir.size());
+      uraian.append(awal).append(bulan).append(akhir);
+      EntriJurnal e{std::move(tgl), "Penyusutan", std::move(uraian), std::nullopt, {}};
+      e.baris.reserve(2);
+      debet(e.baris, "6-2000", m);
+      kredit(e.baris, "1-2200", m);
+      j.push_back(std::move(e));
+      s += m;
+    };
+    // The month of disposal is booked on the disposal day: a report cut
+    // between the two would otherwise show it twice on 1-2200.
+    // (Every year it writes, up to the month after the last, of four digits.)
+    const auto ym = tahun_bulan(tanggal);
+    if (ym && BulanSusut::empat_angka(ym->first) &&
+        BulanSusut::empat_angka(ym->first + (umur * 12 + ym->second - 1) / 12)) {
+      BulanSusut b(ym->first, ym->second);
+      for (int i = 0; i < umur * 12; ++i, b.maju()) {
+        const std::string_view bulan = b.bulan();
+        if (bulan > bulan_sd || (lepas && bulan > bulan_lepas)) break;
+        bukukan(lepas && bulan == bulan_lepas ? *lepas : std::string(b.akhir()), bulan);
+      }
+    } else if (ym) {
       auto [y, b] = *ym;
       for (int i = 0; i < umur * 12; ++i) {
         const std::string bulan = teks_bulan(y, b);
         if (bulan > bulan_sd || (lepas && bulan > bulan_lepas)) break;
-        // The month of disposal is booked on the disposal day: a report cut
-        // between the two would otherwise show it twice on 1-2200.
-        EntriJurnal e{lepas && bulan == bulan_lepas ? *lepas : akhir_bulan(y, b), "Penyusutan",
-                      "Penyusutan " + nama + " " + bulan + " (garis lurus " + std::to_string(umur) +
-                          " th, PMK 72/2023)",
-                      std::nullopt,
-                      {}};
-        debet(e.baris, "6-2000", m);
-        kredit(e.baris, "1-2200", m);
-        j.push_back(std::move(e));
-        s += m;
+        bukukan(lepas && bulan == bulan_lepas ? *lepas : akhir_bulan(y, b), bulan);
         if (++b > 12) b = 1, ++y;
       }
     }
@@ -255,13 +311,24 @@ Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   PASTIKAN(aset_tetap(db, sd, j.lain));
   PASTIKAN(jurnal_umum(db, j.lain));
   // Sorted by place: a sort moving the entries themselves moves each of
-  // them many times over.
-  j.urut.reserve(j.awal.size() + j.kas.size() + j.lain.size());
-  for (auto* bagian : {&j.awal, &j.kas, &j.lain})
+  // them many times over. Each source is put in date order on its own (the
+  // vouchers come so from their query, and are only checked), then the
+  // three are merged; ties keep the order of the sources, as one stable
+  // sort of them end to end would.
+  auto lebih_awal = [](const EntriJurnal* a, const EntriJurnal* b) { return a->tanggal < b->tanggal; };
+  std::array<std::vector<EntriJurnal*>, 3> urut;
+  for (size_t i = 0; auto* bagian : {&j.awal, &j.kas, &j.lain}) {
+    auto& u = urut[i++];
+    u.reserve(bagian->size());
     for (auto& e : *bagian)
-      if (e.tanggal <= sd) j.urut.push_back(&e);
-  std::stable_sort(j.urut.begin(), j.urut.end(),
-                   [](const EntriJurnal* a, const EntriJurnal* b) { return a->tanggal < b->tanggal; });
+      if (e.tanggal <= sd) u.push_back(&e);
+    if (!std::is_sorted(u.begin(), u.end(), lebih_awal)) std::stable_sort(u.begin(), u.end(), lebih_awal);
+  }
+  std::vector<EntriJurnal*> dua;
+  dua.reserve(urut[0].size() + urut[1].size());
+  std::merge(urut[0].begin(), urut[0].end(), urut[1].begin(), urut[1].end(), std::back_inserter(dua), lebih_awal);
+  j.urut.reserve(dua.size() + urut[2].size());
+  std::merge(dua.begin(), dua.end(), urut[2].begin(), urut[2].end(), std::back_inserter(j.urut), lebih_awal);
   return j;
 }
 

@@ -61,6 +61,7 @@ bool bayar_opname(const BarisKas& k) { return k.sumber == "borongan" && ada(k.re
 // stands for when its reversed row is not known).
 Bantu<std::vector<BarisJurnal>> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, SumberUpah& u) {
   std::vector<BarisJurnal> b;
+  b.reserve(2);  // most vouchers have two lines: grown one at a time they are allocated twice
   if (k.arah == "masuk") {
     if (k.sumber == "termin") return baris_terima_termin(k, tagihan);
     debet(b, k.akun_kas, k.nilai);

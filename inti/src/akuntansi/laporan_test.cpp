@@ -347,12 +347,27 @@ class SemuaSumber : public UjiAkun {
     jurnal("j-1", "2026-01-20", baris);
     jurnal("j-p2", "2026-02-20", baris, {{"proyek_id", "p2"}, {"nomor", "JU-0002/2026"}});
     jurnal("j-batal", "2026-02-21", baris, {{"status", "batal"}, {"nomor", "JU-0003/2026"}});
+
+    // Progress bills booked without a readable frozen record: none at all
+    // (dated by its approval time), a broken text and one not an object.
+    termin("t-3", {{"nomor", 4}, {"setuju_waktu", "1779000000000"}});
+    termin("t-rusak", {{"nomor", 5}, {"hitung", "{rusak"}, {"status", "dikirim"}, {"kirim_tanggal", "2026-06-20"}});
+    termin("t-larik", {{"nomor", 6}, {"hitung", "[]"}, {"ba_tanggal", "2026-06-21"}});
+    // Depreciation across a leap February, a month-end purchase, a group not
+    // known (16 years) with a date that is no date, a purchase after the
+    // report date, one disposed of in its own month, and a name to escape.
+    aset("a-kabisat", {{"nama", "Server \"Rak\" ½"}, {"harga", 4800000}, {"tanggal", "2023-11-30"}});
+    aset("a-aneh", {{"nama", "Meja"}, {"kelompok", "x"}, {"tanggal", "2026-1-5"}});
+    aset("a-asing", {{"nama", "Lemari"}, {"kelompok", "x"}, {"harga", 1920000}, {"tanggal", "2026-02-28"}});
+    aset("a-nanti", {{"nama", "Crane"}, {"kelompok", "4"}, {"tanggal", "2026-08-01"}});
+    aset("a-sebulan", {{"nama", "Bor"}, {"tanggal", "2026-02-03"}, {"lepas_tanggal", "2026-02-25"}});
   }
 };
 
 // The reply held byte for byte, one case a line of the reference file: the
 // whole journal, the reports without it, one project, a scope that hides
-// p2's petty cash, and one account's entries.
+// p2's petty cash, one account's entries, and the journal from 2023 cut
+// the day before an asset is disposed of.
 TEST_F(SemuaSumber, BalasanTetap) {
   const std::vector<json> kasus = {
       {{"jenis", "jurnal"}, {"dari", "2025-01-01"}, {"sd", "2026-06-30"}},
@@ -360,6 +375,7 @@ TEST_F(SemuaSumber, BalasanTetap) {
       {{"proyek_id", "p1"}, {"jenis", "jurnal"}, {"sd", "2026-06-30"}},
       {{"_proyek_boleh", {"p1"}}, {"jenis", "jurnal"}, {"dari", "2025-01-01"}, {"sd", "2026-06-30"}},
       {{"akun", "1-1100"}, {"dari", "2026-03-01"}, {"sd", "2026-06-30"}},
+      {{"jenis", "jurnal"}, {"dari", "2023-01-01"}, {"sd", "2026-04-17"}},
   };
   std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/akuntansi/uji/laporan_semua_sumber.txt");
   ASSERT_TRUE(f) << "berkas acuan tidak terbaca";

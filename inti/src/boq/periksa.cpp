@@ -95,10 +95,8 @@ std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::s
 Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
   if (!pustaka) return periksa_baris_boq(sheet, peta, nullptr, nullptr);
   PencocokAhsp pencocok(*pustaka);
-  std::vector<UsulAhsp> usulan;
   const SumberUsulan sumber = [&](std::string_view uraian, std::string_view satuan) {
-    usulan = pencocok.usul(uraian, satuan, USULAN_MAKS);
-    return std::span<const UsulAhsp>(usulan);
+    return pencocok.usulkan(uraian, satuan, USULAN_MAKS);
   };
   return periksa_baris_boq(sheet, peta, &sumber, &pustaka->versi);
 }

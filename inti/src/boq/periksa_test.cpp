@@ -292,6 +292,23 @@ TEST(PeriksaBoq, BalasanUtuhDenganBanyakKandidat) {
   EXPECT_EQ(r.dump(), BALASAN);
 }
 
+// The library's word index outlives one check: a check after an entry of
+// the library was edited suggests from the edited entry.
+TEST(PeriksaBoq, UsulanMengikutiPustakaYangDiubah) {
+  Pustaka p = pustaka_uji();
+  const BarisSel lembar = dengan_judul({{"1", "Urugan pasir", "m3", "5"}, {"2", "Pasangan batu kali", "m3", "2"}});
+  json r = periksa(lembar, PETA, &p);
+  EXPECT_EQ(r["baris"][0]["pilih"], "A.2.3.1.4");
+  EXPECT_EQ(r["baris"][1]["usulan"], json::array());
+  p.ahsp[1].uraian = "Pasangan batu kali 1 pc : 4 ps";
+  p.ahsp[1].kode = "A.4.4.1.2";
+  p.uraian_normal[1] = normalisasi_uraian(p.ahsp[1].uraian);
+  r = periksa(lembar, PETA, &p);
+  EXPECT_EQ(r["baris"][0]["usulan"], json::array());
+  EXPECT_EQ(r["baris"][0]["pilih"], nullptr);
+  EXPECT_EQ(r["baris"][1]["pilih"], "A.4.4.1.2");
+}
+
 struct PeriksaOperasi : uji::RuangKerja {};
 
 TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "inti/src/keuangan/cek.hpp"
@@ -46,76 +47,129 @@ struct Kursor {
   std::optional<std::string_view> teks() {
     if (!makan('"')) return std::nullopt;
     const char* awal = p;
-    while (p < akhir && *p != '"') {
-      const auto c = static_cast<unsigned char>(*p);
-      if (c < 0x20 || c >= 0x80 || c == '\\') return std::nullopt;
-      ++p;
+    const auto* ujung = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(akhir - p)));
+    if (!ujung) return std::nullopt;
+    // Every byte before the closing quote checked without a branch each.
+    bool buruk = false;
+    for (const char* i = awal; i < ujung; ++i) {
+      const auto c = static_cast<unsigned char>(*i);
+      buruk |= (c < 0x20) | (c >= 0x80) | (c == '\\');
     }
-    if (p == akhir) return std::nullopt;
-    return std::string_view(awal, p++ - awal);
+    if (buruk) return std::nullopt;
+    p = ujung + 1;
+    return std::string_view(awal, static_cast<size_t>(ujung - awal));
   }
   static bool angka_p(char c) { return c >= '0' && c <= '9'; }
   // A number by the JSON grammar, as the full parser reads it: an integer
   // is that integer as a double (so -0 is 0), any other the nearest double;
   // one that is not finite fails, as it fails there.
-  std::optional<double> angka() {
+  //
+  // `perlu` false: the caller reads no value, only whether the number
+  // passes; one without an exponent and with at most 300 integer digits is
+  // finite, so its value is not worked out.
+  bool angka(bool perlu, double& x) {
     const char* awal = p;
-    if (p < akhir && *p == '-') ++p;
-    if (p == akhir) return std::nullopt;
+    const bool minus = p < akhir && *p == '-';
+    if (minus) ++p;
+    if (p == akhir) return false;
+    const char* awal_bulat = p;
     if (*p == '0') {
       ++p;
     } else if (angka_p(*p)) {
       while (p < akhir && angka_p(*p)) ++p;
     } else {
-      return std::nullopt;
+      return false;
     }
-    bool bulat = true;
+    const size_t digit_bulat = static_cast<size_t>(p - awal_bulat);
+    bool pecahan = false, eksponen = false;
     if (p < akhir && *p == '.') {
-      bulat = false;
+      pecahan = true;
       ++p;
-      if (p == akhir || !angka_p(*p)) return std::nullopt;
+      if (p == akhir || !angka_p(*p)) return false;
       while (p < akhir && angka_p(*p)) ++p;
     }
     if (p < akhir && (*p == 'e' || *p == 'E')) {
-      bulat = false;
+      eksponen = true;
       ++p;
       if (p < akhir && (*p == '+' || *p == '-')) ++p;
-      if (p == akhir || !angka_p(*p)) return std::nullopt;
+      if (p == akhir || !angka_p(*p)) return false;
       while (p < akhir && angka_p(*p)) ++p;
     }
-    double x = 0;
+    const bool bulat = !pecahan && !eksponen;
+    // An integer of at most 15 digits is that integer exactly.
+    if (bulat && digit_bulat <= 15) {
+      x = static_cast<double>(bulat_dari(std::string_view(awal_bulat, digit_bulat)));
+      if (minus && x != 0) x = -x;
+      return true;
+    }
+    x = 0;
+    if (!perlu && !eksponen && digit_bulat <= 300) return true;
     auto [q, ec] = std::from_chars(awal, p, x);
-    if (ec != std::errc() || q != p || !std::isfinite(x)) return std::nullopt;
+    if (ec != std::errc() || q != p || !std::isfinite(x)) return false;
     if (bulat && x == 0) x = 0;
-    return x;
+    return true;
+  }
+  // Up to 15 ASCII digits as their integer.
+  static uint64_t bulat_dari(std::string_view d) {
+    uint64_t n = 0;
+    for (char c : d) n = n * 10 + static_cast<uint64_t>(c - '0');
+    return n;
   }
   bool kata(std::string_view w) {
     if (static_cast<size_t>(akhir - p) < w.size() || std::string_view(p, w.size()) != w) return false;
     p += w.size();
     return true;
   }
-  // A plain value: a text, a number, true, false or null.
-  std::optional<json> nilai() {
+  // A plain value: a text, a number, true, false or null. Only a text or
+  // a number is kept; the others are no number to any reader.
+  struct Nilai {
+    enum { teks, angka, lain } jenis = lain;
+    std::string_view t;
+    double x = 0;
+  };
+  bool nilai(bool perlu, Nilai& v) {
     spasi();
-    if (p == akhir) return std::nullopt;
+    if (p == akhir) return false;
+    v.jenis = Nilai::lain;
     if (*p == '"') {
       auto t = teks();
-      if (!t) return std::nullopt;
-      return json(std::string(*t));
+      if (!t) return false;
+      v.jenis = Nilai::teks;
+      v.t = *t;
+      return true;
     }
-    if (*p == 't') return kata("true") ? std::optional<json>(true) : std::nullopt;
-    if (*p == 'f') return kata("false") ? std::optional<json>(false) : std::nullopt;
-    if (*p == 'n') return kata("null") ? std::optional<json>(nullptr) : std::nullopt;
-    auto x = angka();
-    if (!x) return std::nullopt;
-    return json(*x);
+    if (*p == 't') return kata("true");
+    if (*p == 'f') return kata("false");
+    if (*p == 'n') return kata("null");
+    if (!angka(perlu, v.x)) return false;
+    v.jenis = Nilai::angka;
+    return true;
   }
 };
 
+// A text as baca_angka reads it, into `x`; a plain count of up to 15
+// digits (the usual hours typed on site) is that integer without the
+// general reader.
+bool angka_teks(std::string_view t, double& x) {
+  if (!t.empty() && t.size() <= 15 && (t[0] != '0' || t.size() == 1) &&
+      std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    x = static_cast<double>(Kursor::bulat_dari(t));
+    return true;
+  }
+  const auto y = baca_angka(t);
+  if (y) x = *y;
+  return y.has_value();
+}
+
 }  // namespace
 
-bool baca_baris_ringkas(std::string_view teks, std::span<const std::string_view> kunci,
-                        std::vector<BarisRingkas>& keluar) {
+std::vector<KunciBaris> kunci_baris(std::span<const std::string_view> kunci) {
+  std::vector<KunciBaris> hasil;
+  for (auto k : kunci) hasil.push_back({k, batas_jenis(jenis_angka(k))});
+  return hasil;
+}
+
+bool baca_baris_ringkas(std::string_view teks, std::span<const KunciBaris> kunci, std::vector<BarisRingkas>& keluar) {
   // The lines of the previous report are written over, not made anew.
   size_t n = 0;
   Kursor k{teks.data(), teks.data() + teks.size()};
@@ -123,28 +177,44 @@ bool baca_baris_ringkas(std::string_view teks, std::span<const std::string_view>
     keluar.resize(baik ? n : 0);
     return baik;
   };
+  if (kunci.size() > MAKS_KUNCI) return selesai(false);
   if (!k.makan('[')) return selesai(false);
   if (!k.makan(']')) {
     do {
       if (!k.makan('{')) return selesai(false);
       if (n == keluar.size()) keluar.emplace_back();
       BarisRingkas& b = keluar[n++];
-      b.nama.clear();
-      b.nilai.resize(kunci.size());
-      for (auto& v : b.nilai) v = nullptr;
+      b.nama = {};
+      for (auto& v : b.angka) v.reset();
       if (!k.makan('}')) {
         do {
           auto nama = k.teks();
           if (!nama || !k.makan(':')) return selesai(false);
-          auto v = k.nilai();
-          if (!v) return selesai(false);
-          if (*nama == "nama") {
-            if (v->is_string()) b.nama = std::move(v->get_ref<std::string&>());
-            else b.nama.clear();
+          const bool nama_p = *nama == "nama";
+          size_t i = 0;
+          while (i < kunci.size() && kunci[i].nama != *nama) ++i;
+          Kursor::Nilai v;
+          if (!k.nilai(nama_p || i < kunci.size(), v)) return selesai(false);
+          if (nama_p) {
+            b.nama = v.jenis == Kursor::Nilai::teks ? v.t : std::string_view();
             continue;
           }
-          for (size_t i = 0; i < kunci.size(); ++i)
-            if (kunci[i] == *nama) b.nilai[i] = std::move(*v);
+          // The same member asked twice is read once, into each place.
+          for (; i < kunci.size(); ++i) {
+            if (kunci[i].nama != *nama) continue;
+            // As angka_opsional: a number, or a text baca_angka reads, within
+            // the member's bound.
+            double x = 0;
+            bool ada = false;
+            if (v.jenis == Kursor::Nilai::angka) {
+              x = v.x;
+              ada = true;
+            } else if (v.jenis == Kursor::Nilai::teks) {
+              ada = angka_teks(v.t, x);
+            }
+            if (ada && std::isfinite(x) && std::fabs(x) <= kunci[i].batas) b.angka[i].emplace(x);
+            else b.angka[i].reset();
+          }
         } while (k.makan(','));
         if (!k.makan('}')) return selesai(false);
       }
@@ -155,7 +225,34 @@ bool baca_baris_ringkas(std::string_view teks, std::span<const std::string_view>
   return selesai(k.p == k.akhir);
 }
 
+size_t NomorKunci::nomor(std::string_view nama) {
+  if (auto it = nama_.find(nama); it != nama_.end()) return it->second;
+  std::string kunci = rapikan_teks(nama);
+  size_t no = KOSONG;
+  if (!kunci.empty()) {
+    auto [it, baru] = no_kunci_.try_emplace(kunci, kunci_.size());
+    if (baru) kunci_.push_back(std::move(kunci));
+    no = it->second;
+  }
+  nama_.emplace(std::string(nama), no);
+  return no;
+}
+
 }  // namespace alat_dalam
+
+std::string_view SimpananTeks::simpan(std::string_view t) {
+  if (t.size() > sisa_) {
+    const size_t besar = std::max<size_t>(t.size(), 16 * 1024);
+    blok_.push_back(std::make_unique<char[]>(besar));
+    ujung_ = blok_.back().get();
+    sisa_ = besar;
+  }
+  char* awal = ujung_;
+  std::copy(t.begin(), t.end(), awal);
+  ujung_ += t.size();
+  sisa_ -= t.size();
+  return {awal, t.size()};
+}
 
 namespace {
 
@@ -165,11 +262,20 @@ constexpr std::string_view KUNCI_PAKAI[] = {"jam", "jumlah"};
 
 Bantu<PetaPakaiAlat> pemakaian_alat(Db& db, std::string_view proyek_id) {
   PetaPakaiAlat peta;
-  PASTIKAN(tiap_baris_alat(db, proyek_id, KUNCI_PAKAI,
-                           [&](const std::string& kunci, const std::string&, const json& el, const std::string& lap_id,
-                               const std::string& tanggal) {
-                             peta[kunci].push_back(PakaiAlat{tanggal, jam_baris(el, "jam"), jumlah_baris(el), lap_id});
-                           }));
+  // Each key's lines by its number, each report's id and date kept once.
+  std::vector<std::vector<PakaiAlat>*> tempat;
+  size_t laporan = NomorKunci::KOSONG;
+  std::string_view lap_id, tanggal;
+  PASTIKAN(tiap_baris_alat(db, proyek_id, KUNCI_PAKAI, [&](const BarisLaporan& b) {
+    if (b.laporan != laporan) {
+      laporan = b.laporan;
+      lap_id = peta.teks.simpan(b.lap_id);
+      if (b.tanggal != tanggal) tanggal = peta.teks.simpan(b.tanggal);
+    }
+    if (b.no >= tempat.size()) tempat.resize(b.no + 1, nullptr);
+    if (!tempat[b.no]) tempat[b.no] = &peta[b.kunci];
+    tempat[b.no]->push_back(PakaiAlat{tanggal, jam_dari(b.angka[0]), jumlah_dari(b.angka[1]), lap_id});
+  }));
   return peta;
 }
 
@@ -190,10 +296,17 @@ Bantu<std::vector<BarisAlat>> daftar_alat_proyek(Db& db, std::string_view proyek
 
 SewaAlat hitung_sewa_alat(const BarisAlat& a, const std::vector<PakaiAlat>& pakai) {
   SewaAlat s;
-  std::unordered_set<std::string> hari_ada;
+  // Distinct dates: the map's lines come in date order, so a change of date
+  // is a new day; lines in any other order are counted through a set.
+  int64_t hari = 0;
+  bool urut = true;
   double jam = 0, jam_tagih = 0, jumlah_rincian = 0;
-  for (const auto& p : pakai) {
-    hari_ada.insert(p.tanggal);
+  for (size_t i = 0; i < pakai.size(); ++i) {
+    const auto& p = pakai[i];
+    if (i == 0 || p.tanggal != pakai[i - 1].tanggal) {
+      ++hari;
+      if (i > 0 && p.tanggal < pakai[i - 1].tanggal) urut = false;
+    }
     jam += p.jam * p.jumlah;
     const double tagih = p.jam > 0 ? std::max(p.jam, a.jam_min) * p.jumlah : 0;
     jam_tagih += tagih;
@@ -204,6 +317,11 @@ SewaAlat hitung_sewa_alat(const BarisAlat& a, const std::vector<PakaiAlat>& paka
       s.rincian.push_back(RincianSewa{p.tanggal, p.lap_id, nilai});
       jumlah_rincian += nilai;
     }
+  }
+  if (!urut) {
+    std::unordered_set<std::string_view> ada;
+    for (const auto& p : pakai) ada.insert(p.tanggal);
+    hari = static_cast<int64_t>(ada.size());
   }
   double biaya = 0;
   json bulan = nullptr;
@@ -225,7 +343,7 @@ SewaAlat hitung_sewa_alat(const BarisAlat& a, const std::vector<PakaiAlat>& paka
   s.biaya = std::round(biaya + a.mob);
   s.pakai = {{"jam", angka_json(jam)},
              {"jam_tagih", angka_json(jam_tagih)},
-             {"hari", static_cast<int64_t>(hari_ada.size())},
+             {"hari", hari},
              {"bulan", bulan},
              {"biaya_pakai", angka_json(std::round(biaya))},
              {"mob", angka_json(a.mob)}};
@@ -248,7 +366,7 @@ json susun_detail_alat(const BarisAlat& a, const PetaPakaiAlat& peta, double dit
     // One per report line: built in place.
     json r(json::value_t::object);
     auto& o = r.get_ref<json::object_t&>();
-    o.emplace("tanggal", p.tanggal);
+    o.emplace("tanggal", std::string(p.tanggal));
     o.emplace("jam", angka_json(p.jam));
     o.emplace("unit", angka_json(p.jumlah));
     riwayat.push_back(std::move(r));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,19 +31,38 @@ struct BarisAlat {
   std::string catatan;
 };
 
-// One equipment line of an approved daily report.
+// One equipment line of an approved daily report. The date and report id
+// are views of texts that outlive the line (the map's, for its lines).
 struct PakaiAlat {
-  std::string tanggal;
+  std::string_view tanggal;
   double jam = 0;     // working hours of each unit, at least 0
   double jumlah = 1;  // units, above 0
-  std::string lap_id;
+  std::string_view lap_id;
 };
 
-// Name key → the key's lines in report-date order.
-using PetaPakaiAlat = std::map<std::string, std::vector<PakaiAlat>>;
+// Texts kept in a few large blocks for as long as their holder lives, so
+// that tens of thousands of lines view one copy of each report's id and
+// date instead of each holding its own.
+class SimpananTeks {
+ public:
+  std::string_view simpan(std::string_view t);
 
+ private:
+  std::vector<std::unique_ptr<char[]>> blok_;
+  char* ujung_ = nullptr;
+  size_t sisa_ = 0;
+};
+
+// Name key → the key's lines in report-date order. It holds the texts its
+// lines view; it moves but does not copy (a copy's lines would view the
+// original's texts).
+struct PetaPakaiAlat : std::map<std::string, std::vector<PakaiAlat>> {
+  SimpananTeks teks;
+};
+
+// Views of the texts of the lines it was computed from.
 struct RincianSewa {
-  std::string tanggal, lap_id;
+  std::string_view tanggal, lap_id;
   double nilai = 0;
 };
 
@@ -81,7 +101,7 @@ Bantu<int64_t> galat_tanggal_sewa(std::optional<int64_t> hari);
 // The performance tally of one name key.
 struct TallyAlat {
   std::string nama;  // the first name as typed; the registered name replaces it
-  std::unordered_set<std::string> tanggal;  // distinct report dates
+  int64_t hari = 0;  // distinct report dates
   double jam_kerja = 0, jam_idle = 0, jam_rusak = 0;
   double hm = 0, solar = 0, jam_solar = 0;
   bool ada_hm = false, ada_solar = false;

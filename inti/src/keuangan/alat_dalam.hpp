@@ -2,13 +2,17 @@
 // over the equipment lines of a project's approved daily reports.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -22,74 +26,107 @@ inline std::string nama_baris(const json& el) {
   return it != el.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-inline double jam_baris(const json& el, std::string_view kunci) {
-  auto v = angka_opsional(el, kunci);
-  return v && *v > 0 ? *v : 0;
-}
+// Working hours from a member as angka_opsional reads it: at least 0.
+inline double jam_dari(std::optional<double> v) { return v && *v > 0 ? *v : 0; }
+// Units from a member as angka_opsional reads it: above 0, else 1.
+inline double jumlah_dari(std::optional<double> v) { return v && *v > 0 ? *v : 1; }
 
-inline double jumlah_baris(const json& el) {
-  auto v = angka_opsional(el, "jumlah");
-  return v && *v > 0 ? *v : 1;
-}
+// A member the readers ask for, with the bound of its kind (angka_opsional
+// takes no number past it), looked up once for the whole pass.
+struct KunciBaris {
+  std::string_view nama;
+  double batas;
+};
+std::vector<KunciBaris> kunci_baris(std::span<const std::string_view> kunci);
+
+// The most members one pass asks for.
+inline constexpr size_t MAKS_KUNCI = 8;
 
 // One line of a report's equipment list as the quick reader gives it: its
-// `nama` ("" when it is no text) and the values of the asked members (null
-// when absent), in the order they were asked.
+// `nama` ("" when it is no text; a view of the report's text) and each asked
+// member as angka_opsional reads it from the parsed line, in the order
+// asked.
 struct BarisRingkas {
-  std::string nama;
-  std::vector<json> nilai;
+  std::string_view nama;
+  std::array<std::optional<double>, MAKS_KUNCI> angka;
 };
 
 // The lines of a report's equipment list without building the document:
 // true with `keluar` filled when the text is an array of objects whose
 // members are plain ASCII texts without escapes, numbers, true, false or
-// null; false for anything else (also invalid JSON), which the caller then
-// reads with the full parser. Where it answers, it answers as that parser
-// would: a later duplicate member wins, a number is the same double.
-bool baca_baris_ringkas(std::string_view teks, std::span<const std::string_view> kunci,
-                        std::vector<BarisRingkas>& keluar);
+// null; false for anything else (also invalid JSON, or more than MAKS_KUNCI
+// members asked), which the caller then reads with the full parser. Where
+// it answers, it answers as that parser and angka_opsional would: a later
+// duplicate member wins, a number is the same double, a text is read by
+// baca_angka, a number past its bound is none.
+bool baca_baris_ringkas(std::string_view teks, std::span<const KunciBaris> kunci, std::vector<BarisRingkas>& keluar);
 
-// Each line of every approved report of the project, in report order, with
-// its name key; lines whose key is empty are left out. One query, one pass.
-// `el` holds at least the members named in `kunci` as the line has them
-// (any other member may be missing): the readers look at no others.
+// Numbers the name keys in the order they are first met: the same few
+// names come back on every report, so each is keyed once and the readers
+// index their tallies by number instead of looking the key up per line.
+class NomorKunci {
+ public:
+  static constexpr size_t KOSONG = static_cast<size_t>(-1);
+  // The number of the name's key; KOSONG for a name whose key is empty.
+  size_t nomor(std::string_view nama);
+  const std::string& kunci(size_t no) const { return kunci_[no]; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> nama_;
+  std::unordered_map<std::string, size_t> no_kunci_;
+  std::vector<std::string> kunci_;
+};
+
+// One equipment line of an approved report as the readers are given it.
+// The views hold for the call only.
+struct BarisLaporan {
+  size_t no;                  // the key's number (NomorKunci)
+  const std::string& kunci;   // the name key, never empty
+  std::string_view nama;      // the name as typed
+  std::span<const std::optional<double>> angka;  // each asked member, as angka_opsional reads it
+  size_t laporan;             // the report's row number in the pass
+  std::string_view lap_id, tanggal;
+};
+
+// Each line of every approved report of the project, in report order (by
+// date, so each key's lines are too); lines whose key is empty are left
+// out. One query, one pass; a report the quick reader turns away is read
+// with the full parser.
 template <class F>
 Bantu<void> tiap_baris_alat(Db& db, std::string_view proyek_id, std::span<const std::string_view> kunci, F&& f) {
   auto st = COBA(db.siapkan(
       "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui' ORDER BY tanggal"));
   PASTIKAN(st.ikat(1, proyek_id));
-  // The same few names come back on every report: each is keyed once.
-  std::unordered_map<std::string, std::string> kunci_nama;
-  auto kunci_dari = [&](const std::string& nama) -> const std::string& {
-    auto it = kunci_nama.find(nama);
-    if (it == kunci_nama.end()) it = kunci_nama.emplace(nama, rapikan_teks(nama)).first;
-    return it->second;
-  };
-  json el = json::object();
-  std::vector<json*> tempat;
-  for (auto k : kunci) tempat.push_back(&el[std::string(k)]);
+  const std::vector<KunciBaris> kb = kunci_baris(kunci);
+  NomorKunci nomor;
   std::vector<BarisRingkas> baris;
-  while (COBA(st.langkah())) {
+  std::vector<std::optional<double>> angka(kunci.size());
+  for (size_t laporan = 0; COBA(st.langkah()); ++laporan) {
     const std::string_view teks = st.kolom_teks_lihat(2);
-    if (baca_baris_ringkas(teks, kunci, baris)) {
+    if (baca_baris_ringkas(teks, kb, baris)) {
       if (baris.empty()) continue;
-      const std::string lap_id = st.kolom_teks(0), tanggal = st.kolom_teks(1);
-      for (auto& b : baris) {
-        const std::string& k = kunci_dari(b.nama);
-        if (k.empty()) continue;
-        for (size_t i = 0; i < tempat.size(); ++i) *tempat[i] = std::move(b.nilai[i]);
-        f(k, b.nama, std::as_const(el), lap_id, tanggal);
+      const std::string_view lap_id = st.kolom_teks_lihat(0), tanggal = st.kolom_teks_lihat(1);
+      for (const auto& b : baris) {
+        const size_t no = nomor.nomor(b.nama);
+        if (no == NomorKunci::KOSONG) continue;
+        f(BarisLaporan{no, nomor.kunci(no), b.nama, std::span(b.angka.data(), kunci.size()), laporan, lap_id,
+                       tanggal});
       }
       continue;
     }
-    json daftar = json::parse(teks, nullptr, false);
+    const json daftar = json::parse(teks, nullptr, false);
     if (!daftar.is_array()) continue;
-    const std::string lap_id = st.kolom_teks(0), tanggal = st.kolom_teks(1);
+    const std::string_view lap_id = st.kolom_teks_lihat(0), tanggal = st.kolom_teks_lihat(1);
     for (const auto& x : daftar) {
-      std::string nama = nama_baris(x);
-      const std::string& k = kunci_dari(nama);
-      if (k.empty()) continue;
-      f(k, nama, x, lap_id, tanggal);
+      const std::string nama = nama_baris(x);
+      const size_t no = nomor.nomor(nama);
+      if (no == NomorKunci::KOSONG) continue;
+      for (size_t i = 0; i < kunci.size(); ++i) angka[i] = angka_opsional(x, kunci[i]);
+      f(BarisLaporan{no, nomor.kunci(no), nama, angka, laporan, lap_id, tanggal});
     }
   }
   return {};

@@ -21,7 +21,7 @@ json kinerja_alat(const std::map<std::string, TallyAlat>& tally,
     const double standar = ada_standar ? *r->second.solar_jam : 0;
     hasil.push_back({{"nama", t.nama},
                      {"terdaftar", daftar},
-                     {"hari", static_cast<int64_t>(t.tanggal.size())},
+                     {"hari", t.hari},
                      {"jam_kerja", angka_json(t.jam_kerja)},
                      {"jam_idle", angka_json(t.jam_idle)},
                      {"jam_rusak", angka_json(t.jam_rusak)},
@@ -52,33 +52,43 @@ HasilOperasi alat_kinerja(Db& db, const json& args) {
   std::map<std::string, TallyAlat> tally;
   static constexpr std::string_view kunci[] = {"jam", "jumlah", "jam_idle", "jam_rusak", "hm_awal", "hm_akhir",
                                                "solar"};
-  PASTIKAN(alat_dalam::tiap_baris_alat(
-      db, proyek_id, kunci,
-      [&](const std::string& kunci, const std::string& nama, const json& el, const std::string&,
-          const std::string& tanggal) {
-        auto [it, baru] = tally.try_emplace(kunci);
-        TallyAlat& t = it->second;
-        if (baru) {
-          auto r = terdaftar.find(kunci);
-          t.nama = r != terdaftar.end() ? r->second.nama : nama;
-        }
-        const double n = alat_dalam::jumlah_baris(el);
-        const double jam = alat_dalam::jam_baris(el, "jam") * n;
-        t.tanggal.insert(tanggal);
-        t.jam_kerja += jam;
-        t.jam_idle += alat_dalam::jam_baris(el, "jam_idle") * n;
-        t.jam_rusak += alat_dalam::jam_baris(el, "jam_rusak") * n;
-        auto awal = angka_opsional(el, "hm_awal"), akhir = angka_opsional(el, "hm_akhir");
-        if (awal && akhir) {
-          t.hm += std::max(*akhir - *awal, 0.0);
-          t.ada_hm = true;
-        }
-        if (auto solar = angka_opsional(el, "solar")) {
-          t.solar += std::max(*solar, 0.0);
-          t.ada_solar = true;
-          t.jam_solar += jam;
-        }
-      }));
+  // Each key's tally and the date of its last line, by the key's number.
+  // The lines come in date order, so a date unlike the last is a new day.
+  std::vector<TallyAlat*> tempat;
+  std::vector<std::string> tanggal_akhir;
+  PASTIKAN(alat_dalam::tiap_baris_alat(db, proyek_id, kunci, [&](const alat_dalam::BarisLaporan& b) {
+    if (b.no >= tempat.size()) {
+      tempat.resize(b.no + 1, nullptr);
+      tanggal_akhir.resize(b.no + 1);
+    }
+    if (!tempat[b.no]) {
+      auto [it, baru] = tally.try_emplace(b.kunci);
+      if (baru) {
+        auto r = terdaftar.find(b.kunci);
+        it->second.nama = r != terdaftar.end() ? r->second.nama : std::string(b.nama);
+      }
+      tempat[b.no] = &it->second;
+    }
+    TallyAlat& t = *tempat[b.no];
+    if (t.hari == 0 || tanggal_akhir[b.no] != b.tanggal) {
+      ++t.hari;
+      tanggal_akhir[b.no] = b.tanggal;
+    }
+    const double n = alat_dalam::jumlah_dari(b.angka[1]);
+    const double jam = alat_dalam::jam_dari(b.angka[0]) * n;
+    t.jam_kerja += jam;
+    t.jam_idle += alat_dalam::jam_dari(b.angka[2]) * n;
+    t.jam_rusak += alat_dalam::jam_dari(b.angka[3]) * n;
+    if (const auto awal = b.angka[4], akhir = b.angka[5]; awal && akhir) {
+      t.hm += std::max(*akhir - *awal, 0.0);
+      t.ada_hm = true;
+    }
+    if (const auto solar = b.angka[6]) {
+      t.solar += std::max(*solar, 0.0);
+      t.ada_solar = true;
+      t.jam_solar += jam;
+    }
+  }));
   return json{{"alat", kinerja_alat(tally, terdaftar)}};
 }
 

@@ -2,8 +2,11 @@
 // reports name but nobody registered, and the performance view.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/alat_dalam.hpp"
+#include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lapangan/uji_lapangan.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -26,8 +29,9 @@ BarisAlat unit(std::string cara, double tarif, double jam_min = 0, double mob = 
   return a;
 }
 
-PakaiAlat pakai(std::string tanggal, double jam, double jumlah = 1, std::string lap = "lap-x") {
-  return PakaiAlat{std::move(tanggal), jam, jumlah, std::move(lap)};
+// The texts are literals: the line only views them.
+PakaiAlat pakai(std::string_view tanggal, double jam, double jumlah = 1, std::string_view lap = "lap-x") {
+  return PakaiAlat{tanggal, jam, jumlah, lap};
 }
 
 // Today 2025-02-15 for the open-ended monthly rent.
@@ -54,6 +58,8 @@ TEST(HitungSewaAlat, TabelCara) {
       {"hari menagih baris 0 jam", unit("hari", 100000), {pakai("2025-01-02", 0)}, 100000, 100000, 0, 0, 1, nullptr, 1},
       {"tanggal sama dua kali", unit("hari", 100000), {pakai("2025-01-02", 4), pakai("2025-01-02", 4)}, 200000, 200000,
        8, 8, 1, nullptr, 2},
+      {"tanggal tidak urut", unit("hari", 100000), {pakai("2025-01-03", 1), pakai("2025-01-02", 1), pakai("2025-01-03", 1)},
+       300000, 300000, 3, 3, 2, nullptr, 3},
       {"bulan 30 hari", unit("bulan", 1000000, 0, 0, "2025-01-01", "2025-01-30"), {}, 1000000, 1000000, 0, 0, 0, 1, 0},
       {"bulan 31 hari", unit("bulan", 1000000, 0, 0, "2025-01-01", "2025-01-31"), {}, 2000000, 2000000, 0, 0, 0, 2, 0},
       // 2025-01-01 to today 2025-02-15: 46 days, two started months.
@@ -335,6 +341,17 @@ TEST(BacaBarisRingkas, SamaDenganPenguraiPenuh) {
       {R"([{"nama":"A","jam":-0,"jumlah":-0.0,"solar":1E2}])", true},
       {R"([{"nama":"A","jam":12345678901234567890123,"jumlah":0.1e-5,"solar":2.5e+1}])", true},
       {R"([{"nama":"A","jam":-9223372036854775809,"jumlah":18446744073709551615}])", true},
+      // Past the bound of the member's kind, at it, and texts as users type them.
+      {R"([{"nama":"A","jam":1000000001,"jumlah":-1e9,"solar":"1.000.000.001"}])", true},
+      {R"([{"nama":"A","jam":"1.000.000.000","jumlah":"2,5","solar":" 1 234,5 "}])", true},
+      {R"([{"nama":"A","jam":"inf","jumlah":"1e309","solar":"abc"}])", true},
+      {R"([{"nama":"","jam":"","jumlah":"-","solar":"0x10"}])", true},
+      {R"([{"nama":"A","jam":"007","jumlah":"0","solar":"000"}])", true},
+      {R"([{"nama":"A","jam":123456789,"jumlah":-123456789,"solar":"123456789"}])", true},
+      {R"([{"nama":"A","jam":1234567890123456,"jumlah":"1234567890123456","solar":-0.0e0}])", true},
+      // Members no reader asks for are checked, not read.
+      {R"([{"nama":"A","lain":0.1,"lagi":-12345678901234567890.5,"x":"y"}])", true},
+      {R"([{"nama":"A","lain":1e400}])", false},
       {R"([{"nama":"A~\u007f","lain":"x"}])", false},
       {"[{\"nama\":\"A\x7f\"}]", true},
       {R"([{"nama":"Stamper \"besar\""}])", false},  // escapes: the full parser
@@ -359,21 +376,19 @@ TEST(BacaBarisRingkas, SamaDenganPenguraiPenuh) {
       {"", false},
       {"[{\"nama\":\"A\nB\"}]", false},
   };
+  const auto kb = alat_dalam::kunci_baris(kunci);
   std::vector<alat_dalam::BarisRingkas> baris;
   for (const auto& [teks, dibaca] : kasus) {
     SCOPED_TRACE(teks);
-    ASSERT_EQ(alat_dalam::baca_baris_ringkas(teks, kunci, baris), dibaca);
+    ASSERT_EQ(alat_dalam::baca_baris_ringkas(teks, kb, baris), dibaca);
     if (!dibaca) continue;
     const json penuh = json::parse(teks);
     ASSERT_EQ(baris.size(), penuh.size());
     for (size_t i = 0; i < baris.size(); ++i) {
       EXPECT_EQ(baris[i].nama, alat_dalam::nama_baris(penuh[i]));
-      json el = json::object();
-      for (size_t k = 0; k < std::size(kunci); ++k) el[std::string(kunci[k])] = baris[i].nilai[k];
-      for (auto k : kunci) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(el[std::string(k)], penuh[i].value(k, json()));
-        const auto a = angka_opsional(el, k), b = angka_opsional(penuh[i], k);
+      for (size_t k = 0; k < std::size(kunci); ++k) {
+        SCOPED_TRACE(kunci[k]);
+        const auto a = baris[i].angka[k], b = angka_opsional(penuh[i], kunci[k]);
         ASSERT_EQ(a.has_value(), b.has_value());
         if (a) {
           EXPECT_EQ(std::signbit(*a), std::signbit(*b));
@@ -382,6 +397,9 @@ TEST(BacaBarisRingkas, SamaDenganPenguraiPenuh) {
       }
     }
   }
+  // More members asked than a line has room for: left to the full parser.
+  const std::vector<std::string_view> banyak(alat_dalam::MAKS_KUNCI + 1, "jam");
+  EXPECT_FALSE(alat_dalam::baca_baris_ringkas(R"([{"nama":"A"}])", alat_dalam::kunci_baris(banyak), baris));
 }
 
 // The equipment list and the performance view read the same from reports
@@ -416,12 +434,161 @@ TEST_F(UjiAlat, BacaanCepatSamaDenganPenguraiPenuh) {
   EXPECT_EQ(kinerja(), k);
 }
 
+// The usage map, the equipment list, the performance view and the units
+// the payables list still bills for, each held to what the earlier
+// computation gave: every report parsed whole, every member read by
+// angka_opsional, the dates of a key gathered in a set. The fixture's lists
+// are the odd ones a site form or an old import can leave: no name, a blank
+// or non-text name, an empty list, an empty text, null, an object instead
+// of a list, bad numbers, numbers past their bound, fractions typed both
+// ways, names beyond ASCII in two spellings, escapes, a nested value, a
+// number too large for the parser, a report still pending, several reports
+// on one date and dates inserted out of order.
+TEST_F(UjiAlat, PetaDanBalasanSamaDenganHitunganLama) {
+  simpan({{"id", "alat-0001"}, {"nama", "Excavator PC200"}, {"jam_min", 8}, {"solar_jam", 10}});
+  simpan({{"id", "alat-0002"}, {"nama", "Molen"}, {"cara", "hari"}, {"tarif", 50000}});
+  simpan({{"id", "alat-0003"}, {"nama", "\xc3\x89kskavator Mini"}, {"tarif", 175000.5}});
+  simpan({{"id", "alat-0004"}, {"nama", "Genset"}, {"milik", "sendiri"}, {"tarif", 1000}});
+  sql("INSERT INTO utang(id, proyek_id, rekanan_id, jenis, alat_id, nomor, tanggal, dpp, ppn, nilai, kategori, dibuat)"
+      " VALUES ('tg-00000001', 'p1', 'sup-0001', 'sewa', 'alat-0001', 'INV-1', '2026-03-05', 1000000, 0, 1000000,"
+      " 'alat', '1')");
+  struct Laporan {
+    const char *id, *tanggal, *status, *alat;
+  };
+  const Laporan laporan[] = {
+      {"lap-00000001", "2026-03-05", "disetujui",
+       R"([{"nama":"Excavator PC200","jam":"7,5","jumlah":2,"solar":64.25,"hm_awal":1200,"hm_akhir":1207.5},)"
+       R"({"nama":"molen","jam":3}])"},
+      {"lap-00000002", "2026-03-03", "disetujui",
+       R"([{"nama":"EXCAVATOR  pc200","jam":2000000000,"jumlah":-3,"jam_idle":"1,5","solar":1e10},)"
+       R"({"nama":"Molen","jam":"abc","jumlah":"0,5"}])"},
+      {"lap-00000003", "2026-03-05", "disetujui", "[]"},
+      {"lap-00000004", "2026-03-04", "disetujui", ""},
+      {"lap-00000005", "2026-03-04", "disetujui", "null"},
+      {"lap-00000006", "2026-03-04", "disetujui", R"({"nama":"Molen","jam":4})"},
+      {"lap-00000007", "2026-03-06", "disetujui",
+       R"([{"jam":5},{"nama":"   ","jam":5},{"nama":7,"jam":5},5,"Molen",null,[]])"},
+      {"lap-00000008", "2026-03-06", "disetujui",
+       "[{\"nama\":\"\xc3\x89KSKAVATOR  mini\",\"jam\":2.25,\"jam_rusak\":1,\"jumlah\":\"1.5\"},"
+       "{\"nama\":\"\xc3\xa9kskavator mini\",\"jam\":\"1.234,5\",\"solar\":\"12,5\"}]"},
+      {"lap-00000009", "2026-03-02", "disetujui", R"([{"nama":"Dump \"Truck\"","jam":5},{"nama":"Molen","jam":1e400}])"},
+      {"lap-00000010", "2026-03-02", "disetujui", R"([{"nama":"Dump \"Truck\"","jam":5,"jam":"6","solar":"7"}])"},
+      {"lap-00000011", "2026-03-07", "diajukan", R"([{"nama":"Molen","jam":9}])"},
+      {"lap-00000012", "2026-03-07", "disetujui",
+       R"([{"nama":"Molen","jam":-0,"jumlah":1e-5,"solar":"-4","hm_awal":"10","hm_akhir":"9"},)"
+       R"({"nama":"Excavator PC200","jam":"1.000.000.001","jumlah":"2.5","jam_idle":true,"hm_awal":1}])"},
+      {"lap-00000013", "2026-03-03", "disetujui",
+       R"([{"nama":"Excavator PC200","jam":12345678901234567890,"jumlah":0.1e1,"jam_rusak":"0,25"}])"},
+      {"lap-00000014", "2026-03-01", "disetujui", " [ {\"nama\":\"Molen\" , \"jam\": 8 } ]\n"},
+      {"lap-00000015", "2026-03-08", "disetujui", R"([{"nama":"Molen","jam":4},{"nama":"Molen","jam":"3"}])"},
+      {"lap-00000016", "2026-03-08", "disetujui", R"([{"nama":"Molen","jam":{"x":1},"jumlah":[2]}])"},
+      {"lap-00000017", "2026-03-01", "disetujui", R"([{"nama":"Excavator PC200","jam":16,"jumlah":0.5}])"},
+  };
+  for (const auto& l : laporan) {
+    lap(l.id, l.tanggal, l.status);
+    auto r = db.ubah("UPDATE lap_harian SET alat = ?2 WHERE id = ?1", l.id, l.alat);
+    ASSERT_TRUE(r) << r.error();
+  }
+
+  // The earlier computation: every report parsed whole, in the same order.
+  struct BarisLama {
+    std::string tanggal;
+    double jam, jumlah;
+    std::string lap_id;
+  };
+  std::map<std::string, std::vector<BarisLama>> peta_lama;
+  std::map<std::string, TallyAlat> tally_lama;
+  std::map<std::string, std::set<std::string>> hari_lama;
+  std::unordered_map<std::string, AlatTerdaftar> terdaftar;
+  const auto unit = daftar_alat_proyek(db, "p1");
+  ASSERT_TRUE(unit) << unit.error();
+  for (const auto& a : *unit)
+    terdaftar[rapikan_teks(a.nama)] = {a.nama, *db.nilai<double>("SELECT solar_jam FROM alat WHERE id = ?1", a.id)};
+  {
+    auto st = *db.siapkan("SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = 'p1' AND status = 'disetujui'"
+                          " ORDER BY tanggal");
+    while (*st.langkah()) {
+      const json d = json::parse(st.kolom_teks(2), nullptr, false);
+      if (!d.is_array()) continue;
+      for (const auto& x : d) {
+        const std::string nama = alat_dalam::nama_baris(x), kunci = rapikan_teks(nama);
+        if (kunci.empty()) continue;
+        auto angka = [&](const char* k, double kosong) {
+          auto v = angka_opsional(x, k);
+          return v && *v > 0 ? *v : kosong;
+        };
+        peta_lama[kunci].push_back({st.kolom_teks(1), angka("jam", 0), angka("jumlah", 1), st.kolom_teks(0)});
+        auto [it, baru] = tally_lama.try_emplace(kunci);
+        TallyAlat& t = it->second;
+        if (baru) t.nama = terdaftar.contains(kunci) ? terdaftar[kunci].nama : nama;
+        hari_lama[kunci].insert(st.kolom_teks(1));
+        t.hari = static_cast<int64_t>(hari_lama[kunci].size());
+        const double n = angka("jumlah", 1), jam = angka("jam", 0) * n;
+        t.jam_kerja += jam;
+        t.jam_idle += angka("jam_idle", 0) * n;
+        t.jam_rusak += angka("jam_rusak", 0) * n;
+        auto awal = angka_opsional(x, "hm_awal"), akhir = angka_opsional(x, "hm_akhir");
+        if (awal && akhir) {
+          t.hm += std::max(*akhir - *awal, 0.0);
+          t.ada_hm = true;
+        }
+        if (auto solar = angka_opsional(x, "solar")) {
+          t.solar += std::max(*solar, 0.0);
+          t.ada_solar = true;
+          t.jam_solar += jam;
+        }
+      }
+    }
+  }
+  ASSERT_EQ(peta_lama.size(), 4u) << "excavator, molen, the mini excavator under one key, dump truck";
+
+  auto peta = pemakaian_alat(db, "p1");
+  ASSERT_TRUE(peta) << peta.error();
+  ASSERT_EQ(peta->size(), peta_lama.size());
+  PetaPakaiAlat peta_dari_lama;
+  for (const auto& [kunci, lama] : peta_lama) {
+    SCOPED_TRACE(kunci);
+    ASSERT_TRUE(peta->contains(kunci));
+    const auto& baru = peta->at(kunci);
+    ASSERT_EQ(baru.size(), lama.size());
+    for (size_t i = 0; i < lama.size(); ++i) {
+      EXPECT_EQ(baru[i].tanggal, lama[i].tanggal);
+      EXPECT_EQ(baru[i].lap_id, lama[i].lap_id);
+      EXPECT_EQ(baru[i].jam, lama[i].jam);
+      EXPECT_EQ(std::signbit(baru[i].jam), std::signbit(lama[i].jam));
+      EXPECT_EQ(baru[i].jumlah, lama[i].jumlah);
+      peta_dari_lama[kunci].push_back({lama[i].tanggal, lama[i].jam, lama[i].jumlah, lama[i].lap_id});
+    }
+  }
+
+  // The replies, byte for byte, against the same made from the earlier map.
+  json rinci = json::array(), belum = json::array();
+  for (const auto& a : *unit) {
+    json d = *detail_alat(db, a, peta_dari_lama);
+    EXPECT_EQ(d["pakai"]["hari"], peta_lama.contains(rapikan_teks(a.nama))
+                                      ? static_cast<int64_t>(hari_lama[rapikan_teks(a.nama)].size())
+                                      : 0)
+        << a.nama;
+    if (a.rekanan_id && d["belum_ditagih"].get<double>() > 0.5) belum.push_back(d);
+    rinci.push_back(std::move(d));
+  }
+  ASSERT_EQ(belum.size(), 3u);
+  EXPECT_EQ(daftar()["alat"].dump(), rinci.dump());
+  EXPECT_EQ(daftar()["belum_terdaftar"].dump(), R"([{"laporan":1,"nama":"dump \"truck\""}])")
+      << "the report with a number too large for the parser is left out whole";
+  auto teks = utang_daftar_teks(db, {{"proyek_id", "p1"}});
+  ASSERT_TRUE(teks) << teks.error();
+  EXPECT_NE(teks->isi.find("{\"belum_ditagih_alat\":" + belum.dump() + ",\"belum_ditagih_po\":"), std::string::npos)
+      << teks->isi;
+  EXPECT_EQ(kinerja().dump(), kinerja_alat(tally_lama, terdaftar).dump());
+}
+
 TEST(KinerjaAlat, SolarLebihDanKurang) {
   std::map<std::string, TallyAlat> tally;
   for (auto [kunci, solar] : {std::pair{"a", 120.0}, std::pair{"b", 90.0}}) {
     TallyAlat& t = tally[kunci];
     t.nama = kunci;
-    t.tanggal = {"2026-01-01"};
+    t.hari = 1;
     t.jam_kerja = t.jam_solar = 10;
     t.solar = solar;
     t.ada_solar = true;

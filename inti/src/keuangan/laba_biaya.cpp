@@ -8,6 +8,7 @@
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/pengadaan/stok.hpp"
+#include "inti/src/upah/upah.hpp"
 
 namespace kestrova {
 
@@ -141,35 +142,119 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
   return hasil;
 }
 
-Bantu<std::vector<BiayaBorongan>> biaya_borongan(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan("SELECT o.hitung, b.jenis_biaya FROM opname_bor o JOIN borongan b ON b.id = o.borongan_id"
+namespace {
+
+// One pass over a claim's frozen calculation, no tree built: its amount due
+// as TagihanBeku reads it, and each element of its lines (the last
+// top-level "item", when that is an array) with the item and value its tree
+// would give (the last member of each name; a string id, a number value; a
+// line that is no object names neither).
+class BacaKlaim : public TagihanBeku {
+ public:
+  bool ada_item = false;
+  std::vector<std::pair<std::string, double>> baris;
+
+  bool null() override {
+    nilai(nullptr, nullptr);
+    return TagihanBeku::null();
+  }
+  bool boolean(bool v) override {
+    nilai(nullptr, nullptr);
+    return TagihanBeku::boolean(v);
+  }
+  bool number_integer(number_integer_t x) override {
+    const double d = static_cast<double>(x);
+    nilai(nullptr, &d);
+    return TagihanBeku::number_integer(x);
+  }
+  bool number_unsigned(number_unsigned_t x) override {
+    const double d = static_cast<double>(x);
+    nilai(nullptr, &d);
+    return TagihanBeku::number_unsigned(x);
+  }
+  bool number_float(number_float_t x, const string_t& t) override {
+    nilai(nullptr, &x);
+    return TagihanBeku::number_float(x, t);
+  }
+  bool string(string_t& v) override {
+    nilai(&v, nullptr);
+    return TagihanBeku::string(v);
+  }
+  bool binary(binary_t& v) override {
+    nilai(nullptr, nullptr);
+    return TagihanBeku::binary(v);
+  }
+  bool start_object(std::size_t n) override {
+    buka(true);
+    return TagihanBeku::start_object(n);
+  }
+  bool start_array(std::size_t n) override {
+    buka(false);
+    return TagihanBeku::start_array(n);
+  }
+  bool end_object() override {
+    tutup();
+    return TagihanBeku::end_object();
+  }
+  bool end_array() override {
+    tutup();
+    return TagihanBeku::end_array();
+  }
+  bool key(string_t& k) override {
+    if (dalam_ == 1) kunci_item_ = k == "item";
+    if (dalam_ == 3 && di_item_ && baris_objek_) kunci_baris_ = k == "item_id" ? 1 : k == "nilai_ini" ? 2 : 0;
+    return TagihanBeku::key(k);
+  }
+
+ private:
+  int dalam_ = 0;
+  bool kunci_item_ = false, di_item_ = false, baris_objek_ = false;
+  int kunci_baris_ = 0;  // 1 item_id, 2 nilai_ini
+
+  // A value begins at the current depth: a string or a number is given.
+  void nilai(const string_t* teks, const double* angka) {
+    if (dalam_ == 1 && kunci_item_) {
+      ada_item = false;
+      baris.clear();
+    } else if (di_item_ && dalam_ == 2) {
+      baris.emplace_back();
+    } else if (di_item_ && dalam_ == 3 && baris_objek_ && kunci_baris_) {
+      if (kunci_baris_ == 1) baris.back().first = teks ? *teks : std::string();
+      else baris.back().second = angka ? *angka : 0;
+    }
+    if (dalam_ == 1) kunci_item_ = false;
+    if (dalam_ == 3) kunci_baris_ = 0;
+  }
+  void buka(bool objek) {
+    const bool item = dalam_ == 1 && kunci_item_, elemen = di_item_ && dalam_ == 2;
+    nilai(nullptr, nullptr);
+    if (item && !objek) ada_item = di_item_ = true;
+    if (elemen) baris_objek_ = objek;
+    ++dalam_;
+  }
+  void tutup() {
+    if (--dalam_ == 1) di_item_ = false;
+  }
+};
+
+}  // namespace
+
+Bantu<BoronganBeku> biaya_borongan(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan("SELECT o.hitung, b.jenis_biaya, o.id, o.status = 'disetujui' FROM opname_bor o"
+                            " JOIN borongan b ON b.id = o.borongan_id"
                             " WHERE o.proyek_id = ?1 AND o.status IN ('disetujui','dibayar')"));
   PASTIKAN(st.ikat(1, proyek_id));
-  // Of each frozen calculation only its lines' item and value are kept
-  // (the rest is parsed, not built).
-  const json::parser_callback_t saring = [](int dalam, json::parse_event_t e, json& v) {
-    if (e != json::parse_event_t::key) return true;
-    if (dalam == 1) return v == "item";
-    if (dalam == 3) return v == "item_id" || v == "nilai_ini";
-    return true;
-  };
-  std::vector<BiayaBorongan> hasil;
+  BoronganBeku hasil;
   while (COBA(st.langkah())) {
     // The snapshot is frozen at approval; one that cannot be read adds
     // nothing rather than stopping the whole report.
-    const json h = json::parse(st.kolom_null(0) ? std::string_view() : st.kolom_teks_lihat(0), saring, false);
-    if (!h.is_object()) continue;
-    auto item = h.find("item");
-    if (item == h.end() || !item->is_array()) continue;
+    BacaKlaim h;
+    if (!json::sax_parse(st.kolom_null(0) ? std::string_view() : st.kolom_teks_lihat(0), &h) || !h.objek) continue;
+    if (st.kolom_int(3)) hasil.tagihan.emplace(st.kolom_teks(2), h.tagihan);
+    if (!h.ada_item) continue;
     const std::string jenis = st.kolom_teks(1);
-    for (const auto& el : *item) {
-      BiayaBorongan b{.jenis_biaya = jenis};
-      if (el.is_object()) {
-        if (auto i = el.find("item_id"); i != el.end() && i->is_string()) b.item_id = i->get<std::string>();
-        if (auto n = el.find("nilai_ini"); n != el.end() && n->is_number()) b.nilai_ini = n->get<double>();
-      }
-      hasil.push_back(std::move(b));
-    }
+    for (auto& [item_id, nilai] : h.baris)
+      hasil.baris.push_back(BiayaBorongan{.item_id = std::move(item_id), .jenis_biaya = jenis, .nilai_ini = nilai});
   }
   return hasil;
 }

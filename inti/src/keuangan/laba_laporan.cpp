@@ -174,8 +174,9 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   if (pph_persen) pph_final = bulat(*pph_persen / 100 * pendapatan);
 
   const ArusKas kas = COBA(arus_kas(db, proyek_id));
-  // The attendance was valued for the labour cost above.
-  const json upah_terutang = COBA(utang_upah_dengan(db, proyek_id, r.upah));
+  // The attendance was valued and the claims' frozen calculations read for
+  // the costs above.
+  const json upah_terutang = COBA(utang_upah_dengan(db, proyek_id, r.upah, &r.tagihan_klaim));
   const double utang_sisa = COBA(sisa_utang_proyek(db, proyek_id));
 
   auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "inti/src/keuangan/laba.hpp"
@@ -37,7 +38,13 @@ struct BiayaBorongan {
   std::string jenis_biaya;  // the contract's cost kind as stored
   double nilai_ini = 0;     // value of the volume this claim added
 };
-Bantu<std::vector<BiayaBorongan>> biaya_borongan(Db& db, std::string_view proyek_id);
+// The lines of every approved or paid claim, and the amount due of each
+// approved one, from one read of their frozen calculations.
+struct BoronganBeku {
+  std::vector<BiayaBorongan> baris;
+  std::unordered_map<std::string, double> tagihan;  // utang_upah_dengan's TagihanKlaim
+};
+Bantu<BoronganBeku> biaya_borongan(Db& db, std::string_view proyek_id);
 
 // The realised cost of a project, per work item and per kind.
 struct RealisasiBiaya {
@@ -47,6 +54,7 @@ struct RealisasiBiaya {
   json alat = json::array();
   double alat_total = 0;
   json upah = json::object();  // the labour summary of the attendance
+  std::unordered_map<std::string, double> tagihan_klaim;  // approved claims' amounts due
   ordered_json bahan = ordered_json::array();
   double material_on_site = 0;
 };

@@ -161,7 +161,7 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
     SewaAlat sewa = hitung_sewa_alat(a, p == pakai.end() ? tanpa_pakai : p->second);
     double dibagi = 0;
     for (const auto& x : sewa.rincian) {
-      buku.alokasi(x.lap_id, ALAT, x.nilai);
+      buku.alokasi(std::string(x.lap_id), ALAT, x.nilai);
       dibagi += x.nilai;
     }
     r.tidak_teralokasi[ALAT] += sewa.biaya - dibagi;
@@ -174,8 +174,9 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
   r.bahan = std::move(material.bahan);
   r.material_on_site = material.material_on_site;
 
-  for (const auto& b : COBA(biaya_borongan(db, proyek_id)))
-    buku.tambah(b.item_id, indeks_jenis_biaya(b.jenis_biaya), b.nilai_ini);
+  BoronganBeku borongan = COBA(biaya_borongan(db, proyek_id));
+  for (const auto& b : borongan.baris) buku.tambah(b.item_id, indeks_jenis_biaya(b.jenis_biaya), b.nilai_ini);
+  r.tagihan_klaim = std::move(borongan.tagihan);
 
   // Direct cash exists only once paid; a corrected voucher counts once (the
   // replaced one carries ganti_id) and a payable's payment is the payable.

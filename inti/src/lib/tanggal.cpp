@@ -52,11 +52,6 @@ std::optional<T> baca_bulat(std::string_view s, bool boleh_minus) {
 
 bool kabisat(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-int64_t hari_dalam_bulan(int64_t y, int64_t m) {
-  static constexpr std::array<int, 12> n{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && kabisat(y) ? 29 : n[static_cast<size_t>(m - 1)];
-}
-
 int64_t hari_dari_sipil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -85,6 +80,11 @@ Sipil sipil_dari_hari(int64_t hari) {
 }
 
 }  // namespace
+
+int64_t hari_dalam_bulan(int64_t y, int64_t m) {
+  static constexpr std::array<int, 12> n{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && kabisat(y) ? 29 : n[static_cast<size_t>(m - 1)];
+}
 
 int64_t waktu_ms() {
   int64_t uji = jam_uji.load(std::memory_order_relaxed);

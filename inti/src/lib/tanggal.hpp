@@ -19,6 +19,8 @@ int64_t hari_ini();
 std::optional<int64_t> tanggal_ke_hari(std::string_view teks);
 // A day number to "TTTT-BB-HH".
 std::string tanggal_dari_hari(int64_t hari);
+// The days of month `m` (1 to 12) of year `y`, Gregorian.
+int64_t hari_dalam_bulan(int64_t y, int64_t m);
 // The stored form of a date text: read as tanggal_ke_hari reads it and
 // written back as "TTTT-BB-HH" (2026-1-5 → 2026-01-05); none when it does
 // not read or its year has not four digits (0000 to 9999).

@@ -3,12 +3,16 @@
 // material (the total need beside the stock). Reinforcing steel is shown
 // per diameter: a parent with rebar variants gives way to its variants,
 // with the figures of the rebar takeoff in force. Records nothing; the only
-// write is the refresh of the parent grouping.
+// write is the refresh of the parent grouping. A project of 10,000 items whose
+// analyses hold steel has 50,000 rows: their keys' purchase units are given
+// once per key (`satuan_beli`, by key) instead of in every row, and the
+// reply is written as text, not built as a tree first.
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
@@ -17,22 +21,17 @@
 
 namespace kestrova {
 
+namespace bahan_lihat_dalam {
+
 namespace {
-
-struct InfoItem {
-  std::string id;
-  json no, uraian, bagian;
-};
-
 const json& anggota_json(const json& o, const char* kunci) {
   static const json kosong;
   if (!o.is_object()) return kosong;
   auto it = o.find(kunci);
   return it == o.end() ? kosong : *it;
 }
+}  // namespace
 
-// Every work item of the estimate, in its order: id, no, description and
-// section name as the estimate gives them.
 std::vector<InfoItem> daftar_info_item(const json& rab) {
   std::vector<InfoItem> hasil;
   const json& bagian = anggota_json(rab, "bagian");
@@ -53,100 +52,129 @@ std::unordered_map<std::string, InfoItem> peta_info_item(const std::vector<InfoI
   for (const auto& i : daftar) hasil.try_emplace(i.id, i);
   return hasil;
 }
+
+}  // namespace bahan_lihat_dalam
+
+namespace {
+
+using bahan_lihat_dalam::InfoItem;
+
 // The work items to book material use on: every item of the contract, not
 // only those whose analyses hold materials (a free item may take ready-mix).
-json json_item(const std::vector<InfoItem>& daftar) {
-  json hasil = json::array();
-  for (const auto& i : daftar)
-    hasil.push_back({{"item_id", i.id}, {"no", i.no.is_null() ? json("") : i.no},
-                     {"uraian", i.uraian.is_null() ? json("") : i.uraian},
-                     {"bagian", i.bagian.is_null() ? json("") : i.bagian}});
-  return hasil;
+void tulis_item(PenulisJson& w, const std::vector<InfoItem>& daftar) {
+  static const json kosong = "";
+  w.buka_larik();
+  for (const auto& i : daftar) {
+    w.buka_objek();
+    w.kunci("bagian").nilai(i.bagian.is_null() ? kosong : i.bagian);
+    w.kunci("item_id").teks(i.id);
+    w.kunci("no").nilai(i.no.is_null() ? kosong : i.no);
+    w.kunci("uraian").nilai(i.uraian.is_null() ? kosong : i.uraian);
+    w.tutup_objek();
+  }
+  w.tutup_larik();
 }
 
 // What every row of the view reads, each read once for the whole project.
 struct DataBahan {
   PetaDiminta diminta;
   PetaStok stok;
-  std::unordered_map<std::string, json> satuan_beli;
+  // Each key's purchase units, written once as JSON text for the materials.
+  std::unordered_map<std::string, std::string> satuan_beli;
   std::vector<VarianBesi> varian;
   std::set<std::string> induk_besi;
   PetaBesi besi;
 };
 
-json satuan_kunci(const DataBahan& d, const std::string& kunci) {
+void tulis_satuan(PenulisJson& w, const DataBahan& d, const std::string& kunci) {
   auto it = d.satuan_beli.find(kunci);
-  return it == d.satuan_beli.end() ? json::array() : it->second;
+  w.kunci("satuan_beli").mentah(it == d.satuan_beli.end() ? std::string_view("[]") : std::string_view(it->second));
 }
 double diminta_item(const DataBahan& d, const std::string& item_id, const std::string& kunci) {
   auto it = d.diminta.find({item_id, kunci});
   return it == d.diminta.end() ? 0 : it->second;
 }
+void angka_atau_kosong(PenulisJson& w, const double* x) {
+  if (x) w.angka(*x);
+  else w.kosong();
+}
 
-// The row of one rebar variant for one work item; `rab_induk` is the
-// item's analysis need of the parent, or null for a row of the takeoff alone.
-json baris_bahan_proyek(const DataBahan& d, const std::string& item_id, const VarianBesi& v, const json& rab_induk) {
+// The row of one rebar variant for one work item, as JSON text; `rab_induk`
+// is the item's analysis need of the parent, or none for a row of the
+// takeoff alone. Members in the order of their keys' bytes.
+std::string baris_bahan_proyek(const DataBahan& d, const std::string& item_id, const VarianBesi& v, const double* rab_induk) {
   const std::string kunci = v.kunci();
-  json b = {{"kode", v.induk},
-            {"kunci", kunci},
-            {"nama", v.nama},
-            {"satuan", "kg"},
-            {"varian", v.kode},
-            {"berat_batang", angka_json(berat_batang_varian(v))},
-            {"panjang", angka_json(v.panjang)},
-            {"kebutuhan", nullptr},
-            {"batang", nullptr},
-            {"kg_bersih", nullptr},
-            {"rab_induk", rab_induk},
-            {"diminta", angka_json(diminta_item(d, item_id, kunci))},
-            {"satuan_beli", satuan_kunci(d, kunci)}};
-  if (auto it = d.besi.find({item_id, kunci}); it != d.besi.end()) {
-    b["kebutuhan"] = angka_json(it->second.beli);
-    b["batang"] = angka_json(it->second.batang);
-    b["kg_bersih"] = angka_json(it->second.bersih);
-  }
-  return b;
+  const auto it = d.besi.find({item_id, kunci});
+  const BeratKebutuhanBesi* b = it == d.besi.end() ? nullptr : &it->second;
+  std::string teks;
+  PenulisJson w(teks);
+  w.buka_objek();
+  w.kunci("batang");
+  angka_atau_kosong(w, b ? &b->batang : nullptr);
+  w.kunci("berat_batang").angka(berat_batang_varian(v));
+  w.kunci("diminta").angka(diminta_item(d, item_id, kunci));
+  w.kunci("kebutuhan");
+  angka_atau_kosong(w, b ? &b->beli : nullptr);
+  w.kunci("kg_bersih");
+  angka_atau_kosong(w, b ? &b->bersih : nullptr);
+  w.kunci("kode").teks(v.induk);
+  w.kunci("kunci").teks(kunci);
+  w.kunci("nama").teks(v.nama);
+  w.kunci("panjang").angka(v.panjang);
+  w.kunci("rab_induk");
+  angka_atau_kosong(w, rab_induk);
+  w.kunci("satuan").teks("kg");
+  w.kunci("varian").teks(v.kode);
+  w.tutup_objek();
+  return teks;
 }
 
 // The rows of the work items, in the order each first received one.
 class BarisPekerjaan {
  public:
-  void tambah(const std::string& item_id, json baris, const std::string& kunci) {
+  void tambah(const std::string& item_id, std::string baris, const std::string& kunci) {
     auto [it, baru] = urut_.try_emplace(item_id, item_.size());
     if (baru) item_.push_back({item_id, {}, {}});
     auto& p = item_[it->second];
     p.kunci.insert(kunci);
     p.baris.push_back(std::move(baris));
+    semua_kunci_.insert(kunci);
   }
+  // The keys of every row, in byte order.
+  const std::set<std::string>& semua_kunci() const { return semua_kunci_; }
   // Whether the item already holds a row of this key.
   bool punya(const std::string& item_id, const std::string& kunci) const {
     auto it = urut_.find(item_id);
     return it != urut_.end() && item_[it->second].kunci.contains(kunci);
   }
-  json json_pekerjaan(const std::unordered_map<std::string, InfoItem>& info) {
-    json hasil = json::array();
-    for (auto& p : item_) {
-      json no = "", uraian = "", bagian = "";
-      if (auto it = info.find(p.id); it != info.end()) {
-        no = it->second.no;
-        uraian = it->second.uraian;
-        bagian = it->second.bagian;
-      }
-      json bahan = json::array();
-      for (auto& b : p.baris) bahan.push_back(std::move(b));
-      hasil.push_back({{"item_id", p.id}, {"no", no}, {"uraian", uraian}, {"bagian", bagian}, {"bahan", std::move(bahan)}});
+  void tulis(PenulisJson& w, const std::unordered_map<std::string, InfoItem>& info) const {
+    static const json kosong = "";
+    w.buka_larik();
+    for (const auto& p : item_) {
+      const auto it = info.find(p.id);
+      const InfoItem* i = it == info.end() ? nullptr : &it->second;
+      w.buka_objek();
+      w.kunci("bagian").nilai(i ? i->bagian : kosong);
+      w.kunci("bahan").buka_larik();
+      for (const auto& b : p.baris) w.mentah(b);
+      w.tutup_larik();
+      w.kunci("item_id").teks(p.id);
+      w.kunci("no").nilai(i ? i->no : kosong);
+      w.kunci("uraian").nilai(i ? i->uraian : kosong);
+      w.tutup_objek();
     }
-    return hasil;
+    w.tutup_larik();
   }
 
  private:
   struct Pekerjaan {
     std::string id;
     std::unordered_set<std::string> kunci;
-    std::vector<json> baris;
+    std::vector<std::string> baris;
   };
   std::unordered_map<std::string, size_t> urut_;
   std::vector<Pekerjaan> item_;
+  std::set<std::string> semua_kunci_;
 };
 
 struct TotalBahan {
@@ -156,17 +184,18 @@ struct TotalBahan {
 
 }  // namespace
 
-HasilOperasi pengadaan_bahan(Db& db, const json& args) {
+HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(cek_kontrak_pengadaan(db, proyek_id));
-  const auto daftar_item = daftar_info_item(COBA(hitung_rab(db, proyek_id)));
-  const auto info = peta_info_item(daftar_item);
+  const auto daftar_item = bahan_lihat_dalam::daftar_info_item(COBA(hitung_rab(db, proyek_id)));
+  const auto info = bahan_lihat_dalam::peta_info_item(daftar_item);
 
   PASTIKAN(susun_bahan_induk(db, proyek_id));
   DataBahan d;
   d.diminta = COBA(jumlah_diminta(db, proyek_id));
   d.stok = COBA(hitung_stok(db, proyek_id));
-  d.satuan_beli = COBA(daftar_satuan_beli(db, proyek_id));
+  const auto satuan_beli = COBA(daftar_satuan_beli(db, proyek_id));
+  for (const auto& [kunci, sb] : satuan_beli) PenulisJson(d.satuan_beli[kunci]).nilai(sb);
   d.varian = COBA(daftar_varian_besi(db, proyek_id));
   d.induk_besi = COBA(induk_varian_besi(db, proyek_id));
   d.besi = COBA(kebutuhan_besi_versi(db, proyek_id));
@@ -186,17 +215,19 @@ HasilOperasi pengadaan_bahan(Db& db, const json& args) {
           if (v.aktif && v.induk == k.kunci) pilih.push_back(&v);
       for (const VarianBesi* v : pilih)
         if (!pekerjaan.punya(k.item_id, v->kunci()))
-          pekerjaan.tambah(k.item_id, baris_bahan_proyek(d, k.item_id, *v, angka_json(k.jumlah)), v->kunci());
+          pekerjaan.tambah(k.item_id, baris_bahan_proyek(d, k.item_id, *v, &k.jumlah), v->kunci());
     } else {
-      pekerjaan.tambah(k.item_id,
-                       {{"kode", k.kunci},
-                        {"kunci", k.kunci},
-                        {"nama", k.nama},
-                        {"satuan", k.satuan},
-                        {"kebutuhan", angka_json(k.jumlah)},
-                        {"diminta", angka_json(diminta_item(d, k.item_id, k.kunci))},
-                        {"satuan_beli", satuan_kunci(d, k.kunci)}},
-                       k.kunci);
+      std::string baris;
+      PenulisJson w(baris);
+      w.buka_objek();
+      w.kunci("diminta").angka(diminta_item(d, k.item_id, k.kunci));
+      w.kunci("kebutuhan").angka(k.jumlah);
+      w.kunci("kode").teks(k.kunci);
+      w.kunci("kunci").teks(k.kunci);
+      w.kunci("nama").teks(k.nama);
+      w.kunci("satuan").teks(k.satuan);
+      w.tutup_objek();
+      pekerjaan.tambah(k.item_id, std::move(baris), k.kunci);
     }
     auto [it, baru] = total.try_emplace(k.kunci, TotalBahan{k.nama, k.satuan, 0});
     it->second.jumlah += k.jumlah;
@@ -217,37 +248,62 @@ HasilOperasi pengadaan_bahan(Db& db, const json& args) {
 
   auto stok_kunci = [&](const std::string& kunci) {
     auto it = d.stok.find(kunci);
-    return angka_json(it == d.stok.end() ? 0 : it->second.stok);
+    return it == d.stok.end() ? 0 : it->second.stok;
   };
-  json material = json::array();
+  TeksJson hasil;
+  PenulisJson w(hasil.isi);
+  w.buka_objek();
+  w.kunci("item");
+  tulis_item(w, daftar_item);
+  w.kunci("material").buka_larik();
   for (const auto& [kunci, t] : total) {
     if (!d.induk_besi.contains(kunci)) {
-      material.push_back({{"kode", kunci},
-                          {"kunci", kunci},
-                          {"nama", t.nama},
-                          {"satuan", t.satuan},
-                          {"kebutuhan", angka_json(t.jumlah)},
-                          {"stok", stok_kunci(kunci)},
-                          {"satuan_beli", satuan_kunci(d, kunci)}});
+      w.buka_objek();
+      w.kunci("kebutuhan").angka(t.jumlah);
+      w.kunci("kode").teks(kunci);
+      w.kunci("kunci").teks(kunci);
+      w.kunci("nama").teks(t.nama);
+      w.kunci("satuan").teks(t.satuan);
+      tulis_satuan(w, d, kunci);
+      w.kunci("stok").angka(stok_kunci(kunci));
+      w.tutup_objek();
       continue;
     }
     for (const auto& v : d.varian) {
       if (!v.aktif || v.induk != kunci) continue;
       const std::string vk = v.kunci();
-      json kebutuhan = nullptr;
-      if (auto b = beli_varian.find(vk); b != beli_varian.end() && b->second > 0) kebutuhan = angka_json(b->second);
-      material.push_back({{"kode", v.induk},
-                          {"kunci", vk},
-                          {"nama", v.nama},
-                          {"satuan", "kg"},
-                          {"varian", v.kode},
-                          {"berat_batang", angka_json(berat_batang_varian(v))},
-                          {"kebutuhan", kebutuhan},
-                          {"stok", stok_kunci(vk)},
-                          {"satuan_beli", satuan_kunci(d, vk)}});
+      w.buka_objek();
+      w.kunci("berat_batang").angka(berat_batang_varian(v));
+      w.kunci("kebutuhan");
+      if (auto b = beli_varian.find(vk); b != beli_varian.end() && b->second > 0) w.angka(b->second);
+      else w.kosong();
+      w.kunci("kode").teks(v.induk);
+      w.kunci("kunci").teks(vk);
+      w.kunci("nama").teks(v.nama);
+      w.kunci("satuan").teks("kg");
+      tulis_satuan(w, d, vk);
+      w.kunci("stok").angka(stok_kunci(vk));
+      w.kunci("varian").teks(v.kode);
+      w.tutup_objek();
     }
   }
-  return json{{"pekerjaan", pekerjaan.json_pekerjaan(info)}, {"material", std::move(material)}, {"item", json_item(daftar_item)}};
+  w.tutup_larik();
+  w.kunci("pekerjaan");
+  pekerjaan.tulis(w, info);
+  // The purchase units of the rows' keys, each once.
+  json sb = json::object();
+  for (const auto& kunci : pekerjaan.semua_kunci()) {
+    auto it = satuan_beli.find(kunci);
+    sb[kunci] = it == satuan_beli.end() ? json::array() : it->second;
+  }
+  w.kunci("satuan_beli").nilai(sb);
+  w.tutup_objek();
+  return hasil;
+}
+
+HasilOperasi pengadaan_bahan(Db& db, const json& args) {
+  auto r = COBA(pengadaan_bahan_teks(db, args));
+  return jawaban_json(NilaiJawaban(std::move(r)));
 }
 
 }  // namespace kestrova

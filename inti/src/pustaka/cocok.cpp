@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -292,6 +293,16 @@ nlohmann::ordered_json usul_json(const UsulAhsp& u) {
   return j;
 }
 
+namespace {
+
+// A score as the whole percent shown.
+uint32_t cocok_persen(double skor) {
+  double c = std::round(skor * 100);
+  return c <= 0 ? 0u : c >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(c);
+}
+
+}  // namespace
+
 std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, const Pustaka& pustaka,
                                       std::size_t n) {
   std::vector<UsulAhsp> hasil;
@@ -299,97 +310,331 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
     if (hasil.size() >= n) break;
     if (k.indeks >= pustaka.ahsp.size()) continue;
     const auto& e = pustaka.ahsp[k.indeks];
-    double c = std::round(k.skor * 100);
-    uint32_t cocok = c <= 0 ? 0u : c >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(c);
-    hasil.push_back({e.kode, e.uraian, e.satuan, cocok});
+    hasil.push_back({e.kode, e.uraian, e.satuan, cocok_persen(k.skor)});
   }
   return hasil;
 }
 
-struct PencocokAhsp::Entri {
+// What the scoring reads of one library entry.
+struct EntriIndeks {
   TandaEntri tanda;
-  std::string satuan;  // normalised
+  uint32_t satuan;  // its normalised unit's number in IndeksPustaka::nomor_satuan; 0 when empty
 };
+
+struct IndeksPustaka {
+  // What the index was made from: the normalised texts and the entries'
+  // units. A library whose texts or units differ gets an index of its own.
+  std::vector<std::string> teks;
+  std::vector<std::string> satuan;
+  std::vector<EntriIndeks> entri;  // one per entry that has a text
+  // The entries' normalised units, numbered from 1: a unit is compared
+  // once per description, not once per candidate.
+  std::unordered_map<std::string, uint32_t> nomor_satuan;
+  // The distinct blank-separated words of the texts, each followed by a
+  // NUL, and where each begins (one more at the end). A search word
+  // without blank or NUL is in a text exactly when it is in one of the
+  // text's words.
+  std::string kata;
+  std::vector<uint32_t> awal;
+  std::vector<std::vector<uint32_t>> pemuat;  // per word, the texts holding it, ascending
+  // The description words that matchers have met, shared by every matcher
+  // of the library (every sheet, every later check, every thread): made
+  // outside the lock by the first matcher that needs one, never changed
+  // after. At most KATA_DISIMPAN, so that the words of every BoQ ever
+  // checked do not pile up; past that a matcher keeps its own.
+  static constexpr std::size_t KATA_DISIMPAN = 20000;
+  mutable std::mutex kunci_kata;
+  mutable std::unordered_map<std::string, std::unique_ptr<const KenaKataCari>, HashTeks, std::equal_to<>> kata_dikenal;
+};
+
+namespace {
+
+constexpr char PEMISAH_KATA = '\0';
+
+bool indeks_berlaku(const IndeksPustaka& x, const Pustaka& p) {
+  const std::size_t batas = std::min(p.ahsp.size(), p.uraian_normal.size());
+  if (x.teks.size() != p.uraian_normal.size() || x.satuan.size() != batas) return false;
+  for (std::size_t i = 0; i < batas; ++i)
+    if (x.satuan[i] != p.ahsp[i].satuan) return false;
+  return std::equal(x.teks.begin(), x.teks.end(), p.uraian_normal.begin());
+}
+
+std::shared_ptr<const IndeksPustaka> buat_indeks(const Pustaka& p) {
+  auto x = std::make_shared<IndeksPustaka>();
+  x->teks = p.uraian_normal;
+  const std::size_t batas = std::min(p.ahsp.size(), p.uraian_normal.size());
+  x->satuan.reserve(batas);
+  x->entri.reserve(batas);
+  for (std::size_t i = 0; i < batas; ++i) {
+    x->satuan.push_back(p.ahsp[i].satuan);
+    std::string satuan = normalisasi_satuan(p.ahsp[i].satuan);
+    uint32_t nomor = 0;
+    if (!satuan.empty())
+      nomor = x->nomor_satuan.try_emplace(std::move(satuan), static_cast<uint32_t>(x->nomor_satuan.size() + 1))
+                  .first->second;
+    x->entri.push_back({tanda_entri(p.uraian_normal[i]), nomor});
+  }
+  std::unordered_map<std::string_view, uint32_t> nomor;
+  for (std::size_t i = 0; i < x->teks.size(); ++i)
+    for (auto w : pisah_blank(x->teks[i])) {
+      auto [it, baru] = nomor.try_emplace(w, static_cast<uint32_t>(x->pemuat.size()));
+      if (baru) x->pemuat.emplace_back();
+      auto& v = x->pemuat[it->second];
+      if (v.empty() || v.back() != i) v.push_back(static_cast<uint32_t>(i));
+    }
+  std::vector<std::string_view> urut(nomor.size());
+  for (const auto& [w, k] : nomor) urut[k] = w;
+  for (auto w : urut) {
+    x->awal.push_back(static_cast<uint32_t>(x->kata.size()));
+    x->kata.append(w);
+    x->kata += PEMISAH_KATA;
+  }
+  x->awal.push_back(static_cast<uint32_t>(x->kata.size()));
+  return x;
+}
+
+// The libraries' indexes, by address, the latest first: a handful of
+// libraries are in use in a process (the built-in ones), but a library
+// freed and another made at its address must not inherit its index, hence
+// the content check on every use.
+constexpr std::size_t INDEKS_DISIMPAN = 8;
+std::mutex kunci_indeks;
+std::vector<std::pair<const Pustaka*, std::shared_ptr<const IndeksPustaka>>> indeks_disimpan;
+
+std::shared_ptr<const IndeksPustaka> indeks_pustaka(const Pustaka& p) {
+  std::shared_ptr<const IndeksPustaka> ada;
+  {
+    std::lock_guard<std::mutex> g(kunci_indeks);
+    for (const auto& [alamat, x] : indeks_disimpan)
+      if (alamat == &p) ada = x;
+  }
+  // Compared outside the lock: the index never changes once made, and the
+  // library is only read.
+  if (ada && indeks_berlaku(*ada, p)) return ada;
+  auto baru = buat_indeks(p);
+  std::lock_guard<std::mutex> g(kunci_indeks);
+  std::erase_if(indeks_disimpan, [&](const auto& e) { return e.first == &p; });
+  indeks_disimpan.insert(indeks_disimpan.begin(), {&p, baru});
+  if (indeks_disimpan.size() > INDEKS_DISIMPAN) indeks_disimpan.pop_back();
+  return baru;
+}
+
+}  // namespace
 
 PencocokAhsp::PencocokAhsp(const Pustaka& pustaka)
     : pustaka_(pustaka),
+      indeks_(indeks_pustaka(pustaka)),
       mutu_(mutu_fc_pustaka(pustaka)),
-      tanda_(pustaka.uraian_normal.size(), 0),
-      cocok_(pustaka.uraian_normal.size(), 0.0),
-      utama_(pustaka.uraian_normal.size(), 0),
-      entri_(pustaka.uraian_normal.size()) {}
+      tanda_(pustaka.uraian_normal.size(), 0) {}
 
 PencocokAhsp::~PencocokAhsp() = default;
 
 const std::vector<uint32_t>& PencocokAhsp::pemuat(const std::string& kata) {
   auto [it, baru] = pemuat_.try_emplace(kata);
-  if (baru)
-    for (std::size_t i = 0; i < pustaka_.uraian_normal.size(); ++i)
-      if (memuat(pustaka_.uraian_normal[i], kata)) it->second.push_back(static_cast<uint32_t>(i));
-  return it->second;
+  if (!baru) return it->second;
+  auto& hasil = it->second;
+  const IndeksPustaka& x = *indeks_;
+  if (kata.empty() || kata.find(' ') != std::string::npos || kata.find(PEMISAH_KATA) != std::string::npos) {
+    // Across words (a synonym of two words): the texts themselves.
+    for (std::size_t i = 0; i < x.teks.size(); ++i)
+      if (memuat(x.teks[i], kata)) hasil.push_back(static_cast<uint32_t>(i));
+    return hasil;
+  }
+  const std::string_view semua(x.kata);
+  std::size_t kata_hit = 0;
+  for (std::size_t pos = semua.find(kata); pos != std::string_view::npos;) {
+    // The word the hit lies in; the search goes on from the next word.
+    const auto k = static_cast<std::size_t>(std::upper_bound(x.awal.begin(), x.awal.end(), pos) - x.awal.begin()) - 1;
+    const auto& v = x.pemuat[k];
+    hasil.insert(hasil.end(), v.begin(), v.end());
+    ++kata_hit;
+    pos = semua.find(kata, x.awal[k + 1]);
+  }
+  // A text holding two of the words hit is listed twice.
+  if (kata_hit > 1) {
+    std::sort(hasil.begin(), hasil.end());
+    hasil.erase(std::unique(hasil.begin(), hasil.end()), hasil.end());
+  }
+  return hasil;
 }
 
-const PencocokAhsp::Entri& PencocokAhsp::entri(uint32_t i) {
-  auto& e = entri_[i];
-  if (!e) e = std::make_unique<Entri>(
-              Entri{tanda_entri(pustaka_.uraian_normal[i]), normalisasi_satuan(pustaka_.ahsp[i].satuan)});
-  return *e;
+const KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
+  if (auto it = kena_kata_.find(w); it != kena_kata_.end()) return *it->second;
+  const IndeksPustaka& x = *indeks_;
+  {
+    std::lock_guard<std::mutex> g(x.kunci_kata);
+    if (auto it = x.kata_dikenal.find(w); it != x.kata_dikenal.end())
+      return *kena_kata_.emplace(std::string(w), it->second.get()).first->second;
+  }
+  auto baru = std::make_unique<KenaKataCari>();
+  isi_kena_kata(w, *baru);
+  const KenaKataCari* h = baru.get();
+  {
+    std::lock_guard<std::mutex> g(x.kunci_kata);
+    if (auto it = x.kata_dikenal.find(w); it != x.kata_dikenal.end()) {
+      h = it->second.get();  // another matcher made it meanwhile: the same
+    } else if (x.kata_dikenal.size() < IndeksPustaka::KATA_DISIMPAN) {
+      x.kata_dikenal.emplace(std::string(w), std::move(baru));
+    } else {
+      kena_sendiri_.push_back(std::move(baru));
+    }
+  }
+  return *kena_kata_.emplace(std::string(w), h).first->second;
+}
+
+void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
+  const auto penting = kata_penting(w);
+  if (!penting) {
+    h.henti = true;
+    return;
+  }
+  const KataCari& k = *penting;
+  // A text counts once per search word however many of its group it holds.
+  ++giliran_;
+  if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
+    std::fill(tanda_.begin(), tanda_.end(), 0);
+    giliran_ = 1;
+  }
+  for (const auto& g : k.kelompok)
+    for (uint32_t i : pemuat(g))
+      if (tanda_[i] != giliran_) {
+        tanda_[i] = giliran_;
+        h.teks.push_back(i);
+      }
+  if (h.teks.empty()) return;
+  const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
+  h.bobot = std::log((jumlah_teks + 1) / (static_cast<double>(h.teks.size()) + 1)) + 0.1;
+  const std::size_t kata_bit = (pustaka_.uraian_normal.size() + 63) / 64;
+  h.bit.assign(kata_bit, 0);
+  h.bit_utama.assign(kata_bit, 0);
+  for (uint32_t i : h.teks) h.bit[i / 64] |= uint64_t{1} << (i % 64);
+  // The texts holding the main word are among those hit.
+  for (uint32_t i : pemuat(k.kelompok.front())) h.bit_utama[i / 64] |= uint64_t{1} << (i % 64);
+}
+
+uint32_t PencocokAhsp::nomor_satuan(std::string_view satuan) {
+  // A sheet has a handful of units: each is normalised and looked up once.
+  if (auto it = satuan_baris_.find(satuan); it != satuan_baris_.end()) return it->second;
+  uint32_t nomor = UINT32_MAX;
+  if (auto it = indeks_->nomor_satuan.find(normalisasi_satuan(satuan)); it != indeks_->nomor_satuan.end())
+    nomor = it->second;
+  satuan_baris_.emplace(std::string(satuan), nomor);
+  return nomor;
+}
+
+std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_view satuan, std::size_t n) {
+  const auto u = usulkan(uraian, satuan, n);
+  return {u.begin(), u.end()};
 }
 
 // The same weights, sums, scores and order as bobot_kata,
 // kumpul_kandidat_ahsp and urutkan_kandidat_ahsp over the whole library: a
-// text no search word hits has weight 0 and is never a candidate, so only
-// the texts hit are visited, and what a test reads of a library text is
-// worked out once for it.
-std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_view satuan, std::size_t n) {
-  const std::string normal = normalisasi_uraian(uraian);
-  const std::string q = ganti_mutu_k_teks(normal, mutu_);
-  const auto kata = kata_cari(q);
-  if (kata.empty()) return {};
-  const double jumlah_teks = static_cast<double>(pustaka_.uraian_normal.size());
-  for (uint32_t i : tersentuh_) cocok_[i] = 0, utama_[i] = 0;
-  tersentuh_.clear();
-  // Kept across descriptions: their room is grown once, not per call.
-  std::vector<uint32_t>& kena = kena_;
+// text that no search word hits, or only words too light to reach the bar
+// together, is never a candidate, so only the texts a heavier word hits
+// are visited, and what a test reads of a library text is worked out once
+// for it, in the library's index.
+std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::string_view satuan, std::size_t n) {
+  // A normalised text is its words joined by single blanks, and a word
+  // holds no space of any kind: ganti_mutu_k_teks gives it back unchanged
+  // unless a word begins with "k", and its words are its blank-separated
+  // pieces.
+  std::string q = normalisasi_uraian(uraian);
+  if (!mutu_.empty() && (q.starts_with('k') || q.find(" k") != std::string::npos)) q = ganti_mutu_k_teks(q, mutu_);
+  // The search words of kata_cari(q), each looked up as written: the stop
+  // words and the groups are those of kata_penting, worked out once per word.
+  std::size_t jumlah_kata = 0;
+  std::vector<const KenaKataCari*>& kena = kena_;
+  kena.clear();
   double total = 0;
-  for (const auto& k : kata) {
-    // A text counts once per search word however many of its group it holds.
-    ++giliran_;
-    if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
-      std::fill(tanda_.begin(), tanda_.end(), 0);
-      giliran_ = 1;
-    }
-    kena.clear();
-    for (const auto& g : k.kelompok)
-      for (uint32_t i : pemuat(g))
+  for (auto w : pisah_blank(q)) {
+    const KenaKataCari& h = kena_kata(w);
+    if (h.henti) continue;
+    ++jumlah_kata;
+    if (h.teks.empty()) continue;  // weight 0: adds nothing anywhere
+    total += h.bobot;
+    kena.push_back(&h);
+  }
+  if (jumlah_kata == 0 || !(total > 0)) return {};  // an empty span
+  // cocok / total >= 0.35 exactly when cocok >= bar: a correctly rounded
+  // quotient never falls as the dividend grows, so the smallest dividend
+  // that passes is found once per description instead of a division per
+  // text.
+  double bar = 0.35 * total;
+  while (bar > 0 && bar / total >= 0.35) bar = std::nextafter(bar, 0.0);
+  while (!(bar / total >= 0.35)) bar = std::nextafter(bar, INFINITY);
+  // A text that only the lightest words hit, whose weights together stay
+  // below the bar (with room for rounding), can pass on no account: only
+  // the texts that a heavier word hits are visited, and a common word (in
+  // much of the library, so light) is then read only as a bit of each of
+  // those texts.
+  std::vector<std::size_t>& ringan = urut_;
+  ringan.resize(kena.size());
+  for (std::size_t j = 0; j < kena.size(); ++j) ringan[j] = j;
+  std::sort(ringan.begin(), ringan.end(), [&](std::size_t a, std::size_t b) { return kena[a]->bobot < kena[b]->bobot; });
+  std::vector<uint8_t>& perlu = perlu_;
+  perlu.assign(kena.size(), 1);
+  double bawah = 0;
+  for (std::size_t j : ringan) {
+    if (!(bawah + kena[j]->bobot < bar * (1 - 1e-9))) break;
+    bawah += kena[j]->bobot;
+    perlu[j] = 0;
+  }
+  ++giliran_;
+  if (giliran_ == 0) {  // wrapped: no mark of an earlier word may stand
+    std::fill(tanda_.begin(), tanda_.end(), 0);
+    giliran_ = 1;
+  }
+  std::vector<uint32_t>& teks = tersentuh_;
+  teks.clear();
+  for (std::size_t j = 0; j < kena.size(); ++j)
+    if (perlu[j])
+      for (uint32_t i : kena[j]->teks)
         if (tanda_[i] != giliran_) {
           tanda_[i] = giliran_;
-          kena.push_back(i);
+          teks.push_back(i);
         }
-    if (kena.empty()) continue;  // weight 0: adds nothing anywhere
-    const double bobot = std::log((jumlah_teks + 1) / (static_cast<double>(kena.size()) + 1)) + 0.1;
-    total += bobot;
-    for (uint32_t i : kena) {
-      if (cocok_[i] == 0) tersentuh_.push_back(i);  // every weight is 0.1 or more
-      cocok_[i] += bobot;
-    }
-    // The texts holding the main word are among those just hit.
-    if (!k.kelompok.empty())
-      for (uint32_t i : pemuat(k.kelompok.front())) ++utama_[i];
-  }
-  if (!(total > 0)) return {};
   const TandaCari tq = tanda_cari(q);
-  const std::string satuan_q = normalisasi_satuan(satuan);
+  // The row's unit as the number of the same library unit (none: no entry
+  // has it, or it is empty, so no entry's unit matches).
+  const uint32_t satuan_q = nomor_satuan(satuan);
+  // Written by place into room for every text visited: a push per
+  // candidate was a call of its own.
   std::vector<KandidatAhsp>& kandidat = kandidat_;
-  kandidat.clear();
+  if (kandidat.size() < teks.size()) kandidat.resize(teks.size());
+  std::size_t jumlah_kandidat = 0;
   const std::size_t batas = std::min(pustaka_.ahsp.size(), pustaka_.uraian_normal.size());
-  for (uint32_t i : tersentuh_) {
+  // The matched weight of each text visited, summed in word order as the
+  // full scan sums it (adding 0 for a word that misses leaves a sum
+  // unchanged), word by word over all the texts: the sums of different
+  // texts do not wait for each other.
+  std::vector<double>& jumlah = jumlah_;
+  std::vector<uint32_t>& utama = utama_;
+  jumlah.assign(teks.size(), 0.0);
+  utama.assign(teks.size(), 0);
+  const std::size_t jumlah_teks = teks.size();
+  const uint32_t* const daftar = teks.data();
+  double* const sum = jumlah.data();
+  uint32_t* const sum_utama = utama.data();
+  for (const KenaKataCari* h : kena) {
+    const uint64_t* const bit = h->bit.data();
+    const uint64_t* const bit_utama = h->bit_utama.data();
+    // Chosen by the bit, not by a branch: whether a word hits a text is
+    // a guess.
+    const double pilih[2] = {0.0, h->bobot};
+    for (std::size_t t = 0; t < jumlah_teks; ++t) {
+      const uint32_t i = daftar[t];
+      sum[t] += pilih[(bit[i / 64] >> (i % 64)) & 1];
+      sum_utama[t] += static_cast<uint32_t>((bit_utama[i / 64] >> (i % 64)) & 1);
+    }
+  }
+  for (std::size_t t = 0; t < teks.size(); ++t) {
+    const uint32_t i = teks[t];
     if (i >= batas) continue;
-    double cocok = cocok_[i];
+    double cocok = jumlah[t];
     // The qualifier's penalty only lowers the score: below the bar without
     // it, below with it.
-    if (!(cocok / total >= 0.35)) continue;
-    const Entri& e = entri(i);
+    if (!(cocok >= bar)) continue;
+    const EntriIndeks& e = indeks_->entri[i];
     if (beda(e.tanda, tq)) {
       cocok -= 0.12 * total;
       if (!(cocok > 0)) continue;
@@ -398,21 +643,35 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
     if (!(skor >= 0.35)) continue;
     KandidatAhsp c;
     c.skor = skor;
-    c.satuan_cocok = !e.satuan.empty() && e.satuan == satuan_q;
-    const std::size_t kurang = std::min<std::size_t>(kata.size() - utama_[i], 99);
+    c.satuan_cocok = e.satuan == satuan_q;
+    const std::size_t kurang = std::min<std::size_t>(jumlah_kata - utama[t], 99);
     c.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak(e.tanda, tq) ? 100 : 0));
     c.indeks = i;
-    kandidat.push_back(c);
+    kandidat[jumlah_kandidat++] = c;
   }
+  kandidat.resize(jumlah_kandidat);
   // The order is total (library position last): the order the candidates
   // were found in does not matter, and the first n of a partial sort are
   // the first n of the whole sort (a common word can leave many
   // candidates for the four shown).
   const std::size_t m = std::min(n, kandidat.size());
   std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(m), kandidat.end(),
-                    kandidat_dulu);
-  kandidat.resize(m);
-  return susun_usul_ahsp(kandidat, pustaka_, n);
+                    [](const KandidatAhsp& a, const KandidatAhsp& b) { return kandidat_dulu(a, b); });
+  // As susun_usul_ahsp, into the texts of the previous description's
+  // suggestions: their room is reused, not allocated anew.
+  std::size_t jumlah_usul = 0;
+  for (std::size_t j = 0; j < m; ++j) {
+    const auto& c = kandidat[j];
+    if (c.indeks >= pustaka_.ahsp.size()) continue;
+    const auto& e = pustaka_.ahsp[c.indeks];
+    if (usulan_.size() <= jumlah_usul) usulan_.emplace_back();
+    UsulAhsp& u = usulan_[jumlah_usul++];
+    u.kode.assign(e.kode);
+    u.uraian.assign(e.uraian);
+    u.satuan.assign(e.satuan);
+    u.cocok = cocok_persen(c.skor);
+  }
+  return {usulan_.data(), jumlah_usul};
 }
 
 std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,

@@ -92,39 +92,85 @@ nlohmann::ordered_json usul_json(const UsulAhsp& u);
 // The first n ordered candidates as suggestions.
 std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, const Pustaka& pustaka,
                                       std::size_t n);
+// What the matcher reads of a library's texts, worked out once per library
+// content and shared by every matcher of it (every sheet, every later
+// check, every thread): its words with the texts that hold them, and what
+// the scoring tests of each entry. Kept beside a copy of what it was made
+// from, so that a library changed since (or another one at the same
+// address) is never answered from it.
+struct IndeksPustaka;
+
+// A word of a normalised description as the matcher reads it: a stop word,
+// or the texts it hits as a search word (a word of its group in them; as
+// positions and as one bit per library text), the texts holding its main
+// word (bits), and its weight. Worked out once per word and library and
+// kept in the library's index, unchanged from then on.
+struct KenaKataCari {
+  bool henti = false;
+  std::vector<uint32_t> teks;
+  std::vector<uint64_t> bit, bit_utama;
+  double bobot = 0;
+};
+
+// A hash of texts that looks up a std::string key by std::string_view.
+struct HashTeks {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The suggestion chain for many descriptions against one library. Which
-// library texts hold a word is found once per word and kept, so each
-// description costs its words' hits instead of a scan of the whole library
-// per word: a BoQ of thousands of lines shares a few hundred words. The
-// library must outlive it.
+// library texts hold a search word is found from the library's word index
+// (its distinct words, a fraction of its texts' length) once per word and
+// library and kept in the index, so each description costs its words' hits
+// instead of a scan of the whole library per word: a BoQ of thousands of
+// lines shares a few hundred words, and later checks share them too. One
+// matcher serves one thread; matchers of the same library may run on
+// several. The library must outlive it and not change while it is used.
 class PencocokAhsp {
  public:
   explicit PencocokAhsp(const Pustaka& pustaka);
   ~PencocokAhsp();
   std::vector<UsulAhsp> usul(std::string_view uraian, std::string_view satuan, std::size_t n);
+  // The same suggestions, kept by the matcher: valid until its next call.
+  std::span<const UsulAhsp> usulkan(std::string_view uraian, std::string_view satuan, std::size_t n);
 
  private:
-  struct Entri;
   // The positions, ascending, of the library texts that hold `kata`.
   const std::vector<uint32_t>& pemuat(const std::string& kata);
-  // What the scoring reads of library entry i, worked out on first need.
-  const Entri& entri(uint32_t i);
+  const KenaKataCari& kena_kata(std::string_view kata);
+  void isi_kena_kata(std::string_view kata, KenaKataCari& h);
+  // Made here when the library's index keeps no more words.
+  std::vector<std::unique_ptr<KenaKataCari>> kena_sendiri_;
+
+  // A row's unit as the number of the same normalised library unit
+  // (IndeksPustaka::nomor_satuan); UINT32_MAX when no entry has it or it is
+  // empty, so that no entry's unit matches.
+  uint32_t nomor_satuan(std::string_view satuan);
 
   const Pustaka& pustaka_;
+  std::shared_ptr<const IndeksPustaka> indeks_;
   std::vector<double> mutu_;
   std::unordered_map<std::string, std::vector<uint32_t>> pemuat_;
-  // Per library text: the word it was last counted for, and its matched
-  // weight in the description at hand (valid when tersentuh_ holds it).
+  // The words met so far, as kept in the index (or in kena_sendiri_).
+  std::unordered_map<std::string, const KenaKataCari*, HashTeks, std::equal_to<>> kena_kata_;
+  std::unordered_map<std::string, uint32_t, HashTeks, std::equal_to<>> satuan_baris_;
+  // Per library text, the mark of the word or description it was last
+  // listed for.
   std::vector<uint32_t> tanda_;
-  std::vector<double> cocok_;
-  std::vector<uint32_t> utama_;  // search words whose main word it holds
-  std::vector<uint32_t> tersentuh_;
-  // The working lists of one description: the texts a word hits, and the
-  // candidates.
-  std::vector<uint32_t> kena_;
-  std::vector<KandidatAhsp> kandidat_;
-  std::vector<std::unique_ptr<Entri>> entri_;
   uint32_t giliran_ = 0;
+  // The working lists of one description, their room kept across
+  // descriptions: its search words that hit, which of them must be
+  // visited, their order by weight, the texts visited and their sums.
+  std::vector<const KenaKataCari*> kena_;
+  std::vector<uint8_t> perlu_;
+  std::vector<std::size_t> urut_;
+  std::vector<uint32_t> tersentuh_;
+  std::vector<double> jumlah_;   // per text visited: its matched weight
+  std::vector<uint32_t> utama_;  // per text visited: the search words whose main word it holds
+  // The candidates of one description, their room kept across descriptions.
+  std::vector<KandidatAhsp> kandidat_;
+  // The suggestions last made; more may stand past those shown, for reuse.
+  std::vector<UsulAhsp> usulan_;
 };
 
 // The whole suggestion chain for one description and its unit.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <random>
+#include <thread>
 
 #include "inti/src/lib/teks.hpp"
 
@@ -267,6 +270,164 @@ TEST(KenaKata, KandidatMiripKurangSatuKata) {
   EXPECT_EQ(k[1].indeks, 1u);
   EXPECT_EQ(k[2].indeks, 3u);
   EXPECT_EQ(k[2].peringkat, 51);  // qualifier mismatch costs 50
+}
+
+
+// The suggestions a scan of the whole library gives: every search word's
+// weight from every text, every text scored, all of them sorted.
+std::vector<UsulAhsp> pindai_penuh(std::string_view uraian, std::string_view satuan, const Pustaka& p,
+                                   std::size_t n) {
+  const auto q = ganti_mutu_k_teks(normalisasi_uraian(uraian), mutu_fc_pustaka(p));
+  const auto kata = kata_cari(q);
+  const auto bobot = bobot_kata(kata, p.uraian_normal);
+  double total = 0;
+  for (double b : bobot) total += b;
+  if (kata.empty() || !(total > 0)) return {};
+  auto k = kumpul_kandidat_ahsp(p, kata, bobot, total, q, satuan);
+  urutkan_kandidat_ahsp(k);
+  return susun_usul_ahsp(k, p, n);
+}
+
+void sama_dengan_pindai(PencocokAhsp& pencocok, const Pustaka& p, std::string_view uraian, std::string_view satuan,
+                        std::size_t n) {
+  auto a = pencocok.usul(uraian, satuan, n), b = pindai_penuh(uraian, satuan, p, n);
+  ASSERT_EQ(a.size(), b.size()) << uraian << " n=" << n;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].kode, b[i].kode) << uraian << " n=" << n << " #" << i;
+    EXPECT_EQ(a[i].cocok, b[i].cocok) << uraian << " n=" << n << " #" << i;
+    EXPECT_EQ(a[i].uraian, b[i].uraian) << uraian;
+    EXPECT_EQ(a[i].satuan, b[i].satuan) << uraian;
+  }
+}
+
+// A library of many entries drawn from a few word lists, so that common
+// words hit much of it and rare ones a few entries: the shape the word
+// index and the matcher's shortcuts must get exactly right. Words inside
+// words ("cat" in "pengecatan"), synonyms of two words ("lantai kerja"),
+// qualifiers, demolition and concrete grades are among them.
+Pustaka pustaka_acak(unsigned benih, std::size_t jumlah) {
+  const std::vector<std::string> awal = {"Pemasangan", "Pengecatan", "Galian tanah", "Urugan pasir",
+                                         "Pembongkaran", "Beton mutu fc 20 MPa", "Beton mutu fc 25 MPa",
+                                         "Pasangan batu kali", "Plesteran", "Lantai kerja", "Pembesian besi"};
+  const std::vector<std::string> isi = {"dinding bata merah", "keramik lantai 30x30", "kusen pintu kayu",
+                                        "plafon gypsum", "tembok baru", "pondasi", "kolom", "balok",
+                                        "setiap tambah kedalaman 1 m", "tebal 1 batu", "dengan alat mekanis",
+                                        "pipa PVC 4 inci", "1 pc : 4 ps", "aanstamping batu kosong", "closet duduk"};
+  const std::vector<std::string> satuan = {"m3", "m2", "M3", "kg", "bh", "m'", ""};
+  std::mt19937 acak(benih);
+  Pustaka p;
+  p.sektor = "ck";
+  for (std::size_t i = 0; i < jumlah; ++i) {
+    std::string u = awal[acak() % awal.size()] + " " + isi[acak() % isi.size()];
+    if (acak() % 3 == 0) u += " " + isi[acak() % isi.size()];
+    p.ahsp.push_back({"X." + std::to_string(i), u, satuan[acak() % satuan.size()], "", {}});
+    p.uraian_normal.push_back(normalisasi_uraian(u));
+  }
+  p.mutu_fc = daftar_mutu_fc(p.uraian_normal);
+  return p;
+}
+
+// Descriptions as a BoQ writes them: whole entry texts, parts of them,
+// synonyms, old K grades, words in no entry, stop words only.
+std::vector<std::pair<std::string, std::string>> uraian_acak(const Pustaka& p, unsigned benih, std::size_t jumlah) {
+  const std::vector<std::string> tambahan = {"urugan", "pengecatan", "cat", "rabat", "wc", "anstamping",
+                                             "Beton K-225", "bongkar", "alat", "tambah", "satu batu",
+                                             "genset", "pekerjaan", "m3", "pas", "galian"};
+  std::mt19937 acak(benih);
+  std::vector<std::pair<std::string, std::string>> hasil;
+  for (std::size_t i = 0; i < jumlah; ++i) {
+    const auto& e = p.ahsp[acak() % p.ahsp.size()];
+    std::string u = e.uraian;
+    switch (acak() % 4) {
+      case 0: break;
+      case 1: u = u.substr(0, u.find(' ', u.size() / 2)); break;
+      case 2: u = tambahan[acak() % tambahan.size()] + " " + u; break;
+      default: u = tambahan[acak() % tambahan.size()] + " " + tambahan[acak() % tambahan.size()];
+    }
+    hasil.emplace_back(u, acak() % 2 ? e.satuan : std::string("m2"));
+  }
+  return hasil;
+}
+
+// One matcher answering many descriptions in turn gives what a scan of the
+// whole library gives for each: the first one, the four the BoQ check
+// shows, and every candidate.
+TEST(Pencocok, SamaDenganPindaiPenuhPadaPustakaBesar) {
+  const Pustaka p = pustaka_acak(11, 700);
+  PencocokAhsp pencocok(p);
+  for (std::size_t n : {1, 4, 500})
+    for (const auto& [u, s] : uraian_acak(p, 5 + static_cast<unsigned>(n), 150))
+      sama_dengan_pindai(pencocok, p, u, s, n);
+}
+
+// The word index is kept per library between matchers; a library edited
+// since, or another library made where a freed one was, must be answered
+// from its own texts and units.
+TEST(Pencocok, PustakaBerubahDiantaraPencocok) {
+  std::optional<Pustaka> p;
+  p.emplace(pustaka_uji({{"1.1", "Galian tanah biasa", "m3"},
+                         {"1.2", "Galian tanah biasa", "m2"},
+                         {"1.3", "Urugan pasir", "m3"}}));
+  auto kode = [&](std::string_view uraian, std::string_view satuan) {
+    PencocokAhsp c(*p);
+    std::vector<std::string> k;
+    for (const auto& u : c.usul(uraian, satuan, 4)) k.push_back(u.kode);
+    return k;
+  };
+  EXPECT_EQ(kode("Galian tanah", "m2"), (std::vector<std::string>{"1.2", "1.1"}));
+  EXPECT_EQ(kode("Urugan pasir", "m3"), (std::vector<std::string>{"1.3"}));
+  EXPECT_TRUE(kode("Pasangan bata", "m2").empty());
+  // A unit changed: the entry with the row's unit comes first.
+  p->ahsp[1].satuan = "m3";
+  p->ahsp[0].satuan = "m2";
+  EXPECT_EQ(kode("Galian tanah", "m2"), (std::vector<std::string>{"1.1", "1.2"}));
+  // A description changed.
+  p->ahsp[2].uraian = "Pasangan bata";
+  p->uraian_normal[2] = normalisasi_uraian(p->ahsp[2].uraian);
+  EXPECT_TRUE(kode("Urugan pasir", "m3").empty());
+  EXPECT_EQ(kode("Pasangan bata", "m2"), (std::vector<std::string>{"1.3"}));
+  // An entry added.
+  p->ahsp.push_back({"1.4", "Urugan pasir", "m3", "", {}});
+  p->uraian_normal.push_back(normalisasi_uraian("Urugan pasir"));
+  EXPECT_EQ(kode("Urugan pasir", "m3"), (std::vector<std::string>{"1.4"}));
+  // Another library in the same place.
+  p.emplace(pustaka_uji({{"2.1", "Pasangan bata merah", "m2"}}));
+  EXPECT_TRUE(kode("Galian tanah", "m2").empty());
+  EXPECT_EQ(kode("Pasangan bata", "m2"), (std::vector<std::string>{"2.1"}));
+}
+
+// The server runs operations of different workspaces on several threads at
+// once: matchers of the same libraries, made and used side by side, give
+// what one matcher alone gives. More libraries than the index keeps are in
+// turn, so indexes are made, dropped and replaced while others read them.
+TEST(Pencocok, SerentakDariBeberapaBenang) {
+  std::vector<Pustaka> pustaka;
+  for (unsigned i = 0; i < 10; ++i) pustaka.push_back(pustaka_acak(100 + i, 150));
+  std::vector<std::vector<std::pair<std::string, std::string>>> uraian;
+  std::vector<std::vector<std::vector<UsulAhsp>>> harapan;
+  for (const auto& p : pustaka) {
+    uraian.push_back(uraian_acak(p, 3, 40));
+    harapan.emplace_back();
+    for (const auto& [u, s] : uraian.back()) harapan.back().push_back(pindai_penuh(u, s, p, 4));
+  }
+  std::vector<int> salah(8, 0);
+  std::vector<std::thread> benang;
+  for (std::size_t b = 0; b < salah.size(); ++b)
+    benang.emplace_back([&, b] {
+      for (std::size_t putaran = 0; putaran < 20; ++putaran) {
+        const std::size_t k = (b * 3 + putaran) % pustaka.size();
+        PencocokAhsp c(pustaka[k]);
+        for (std::size_t i = 0; i < uraian[k].size(); ++i) {
+          auto u = c.usul(uraian[k][i].first, uraian[k][i].second, 4);
+          bool sama = u.size() == harapan[k][i].size();
+          for (std::size_t j = 0; sama && j < u.size(); ++j)
+            sama = u[j].kode == harapan[k][i][j].kode && u[j].cocok == harapan[k][i][j].cocok;
+          salah[b] += !sama;
+        }
+      }
+    });
+  for (auto& t : benang) t.join();
+  for (std::size_t b = 0; b < salah.size(); ++b) EXPECT_EQ(salah[b], 0) << "benang " << b;
 }
 
 }  // namespace

@@ -219,6 +219,18 @@ TEST_F(Baca, DibukukanSamaDenganBacaSatuSatu) {
   EXPECT_EQ(ids, (std::vector<std::string>{"um-00001", "t1-00001", "ret-00001", "ret-00002", "t1-00002"}));
   EXPECT_TRUE((*semua)[4]["hitung"].contains("bruto"));
 
+  // Asked for a few members (as the ledger asks), each record is the whole
+  // one cut to them, the frozen one read without the rest of its row.
+  constexpr std::string_view kunci[] = {"id", "jenis", "nomor", "ba_tanggal", "setuju_waktu"};
+  auto sedikit = termin_dibukukan(db, kunci);
+  ASSERT_TRUE(sedikit) << sedikit.error();
+  ASSERT_EQ(sedikit->size(), semua->size());
+  for (size_t i = 0; i < semua->size(); ++i) {
+    json harap = {{"hitung", (*semua)[i]["hitung"]}};
+    for (std::string_view k : kunci) harap[std::string(k)] = (*semua)[i][std::string(k)];
+    EXPECT_EQ((*sedikit)[i], harap) << harap["id"];
+  }
+
   // a project whose contract is gone fails the whole read with its text
   sql("DELETE FROM kontrak WHERE proyek_id = 'p2'");
   semua = termin_dibukukan(db);

@@ -1,5 +1,6 @@
 // Reading one bill with its calculation, and the register of a project's
 // bills with the summary of what was billed, received, retained and owed.
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -111,8 +112,8 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
   return r;
 }
 
-Bantu<std::vector<json>> termin_dibukukan(Db& db) {
-  std::vector<json> semua = COBA(baca_termin_dibukukan(db));
+Bantu<std::vector<json>> termin_dibukukan(Db& db, std::span<const std::string_view> kunci) {
+  std::vector<json> semua = COBA(baca_termin_dibukukan(db, kunci));
   std::unordered_map<std::string, TerminProyek> per_proyek;
   for (json& b : semua) {
     json h;
@@ -127,6 +128,10 @@ Bantu<std::vector<json>> termin_dibukukan(Db& db) {
       h = COBA(hitung_termin(db, b));
     }
     b.erase("hitung_simpan");
+    if (!kunci.empty())
+      std::erase_if(b.get_ref<json::object_t&>(), [&](const auto& m) {
+        return std::find(kunci.begin(), kunci.end(), m.first) == kunci.end();
+      });
     b["hitung"] = std::move(h);
   }
   return semua;

@@ -1,6 +1,8 @@
 // Small pieces the billing files share; not for other modules.
 #pragma once
 
+#include <span>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -76,7 +78,9 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
 
 // The JSON form of every bill the books count (approved, sent or paid), in
 // table order; the frozen record (`hitung_simpan`) without its `item` array.
-Bantu<std::vector<json>> baca_termin_dibukukan(Db& db);
+// With `kunci`, a progress bill whose frozen record reads as an object has
+// only those members besides it; every other bill is whole.
+Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::string_view> kunci = {});
 
 // hitung_termin with the project's estimate already computed, for a reader
 // that needs it besides.

@@ -1,4 +1,5 @@
 // A bill row in its JSON form, and a project's payment terms.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -147,12 +148,31 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
   return rekaman_baris(st, urai_hitung ? Beku::utuh : Beku::tanpa);
 }
 
-Bantu<std::vector<json>> baca_termin_dibukukan(Db& db) {
+Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::string_view> kunci) {
   static const std::string SQL = susun_select(true, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
                                               " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
+  static constexpr int JENIS = 2, HITUNG = 12;
+  static_assert(KOLOM[JENIS].kunci == "jenis" && KOLOM[HITUNG].kunci == "hitung_simpan");
   auto st = COBA(db.siapkan(SQL));
   std::vector<json> hasil;
-  while (COBA(st.langkah())) hasil.push_back(rekaman_baris(st, Beku::tanpa_baris));
+  while (COBA(st.langkah())) {
+    // A progress bill with its frozen record needs nothing else to be
+    // booked: only the members asked for. Any other is read whole, for
+    // computing it.
+    std::optional<json> beku;
+    if (!kunci.empty() && st.kolom_teks_lihat(JENIS) == "termin" && !st.kolom_null(HITUNG))
+      if (beku = urai_tanpa_baris(st.kolom_teks_lihat(HITUNG)); beku && !beku->is_object()) beku.reset();
+    if (!beku) {
+      hasil.push_back(rekaman_baris(st, Beku::tanpa_baris));
+      continue;
+    }
+    json::object_t o;
+    for (size_t i = 0; i < KOLOM.size(); ++i)
+      if (std::find(kunci.begin(), kunci.end(), KOLOM[i].kunci) != kunci.end())
+        o.emplace(std::string(KOLOM[i].kunci), nilai_kolom(st, static_cast<int>(i), KOLOM[i].bentuk));
+    o.emplace("hitung_simpan", std::move(*beku));
+    hasil.push_back(json(std::move(o)));
+  }
   return hasil;
 }
 

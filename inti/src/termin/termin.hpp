@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,10 @@ Bantu<json> hitung_termin(Db& db, const json& tagihan);
 // Every bill the books count (approved, sent or paid) as termin.baca reads
 // it, in table order and in one read of the table, except that a progress
 // bill's frozen record comes without its line per item. A down payment or
-// retention release reads its project's terms once per project.
-Bantu<std::vector<json>> termin_dibukukan(Db& db);
+// retention release reads its project's terms once per project. With
+// `kunci`, each record has only those members and `hitung`: a progress bill
+// with its frozen record is then not read whole.
+Bantu<std::vector<json>> termin_dibukukan(Db& db, std::span<const std::string_view> kunci = {});
 
 // The tax block of an amount `dasar` that contains PPN at `ppn_persen`.
 json hitung_pajak_termin(double dasar, double ppn_persen, std::optional<double> pph_persen, bool pemungut,

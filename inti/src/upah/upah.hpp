@@ -220,8 +220,56 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id);
 // absensi_belum_dibon, total}. Read by the payables list and the profit
 // report, which have checked the caller's rights.
 Bantu<json> utang_upah(Db& db, std::string_view proyek_id);
+// Approved claims' amounts due by claim id, as TagihanBeku reads them from
+// the frozen calculations that read as an object.
+using TagihanKlaim = std::unordered_map<std::string, double>;
 // The same with the attendance summary (nilai_absensi's `ringkasan`) the
-// caller has read already.
-Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& absensi);
+// caller has read already, and the claims' amounts due when it has read
+// them too.
+Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& absensi,
+                              const TagihanKlaim* tagihan = nullptr);
+
+// The amount due of a frozen calculation read as its parsed tree would give
+// it (the last top-level `tagihan` when it is a number, else 0), without
+// building the tree; false when the text is no JSON object.
+class TagihanBeku : public nlohmann::json_sax<json> {
+ public:
+  double tagihan = 0;
+  bool objek = false;
+
+  bool null() override { return nilai(0); }
+  bool boolean(bool) override { return nilai(0); }
+  bool number_integer(number_integer_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_unsigned(number_unsigned_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_float(number_float_t x, const string_t&) override { return nilai(x); }
+  bool string(string_t&) override { return nilai(0); }
+  bool binary(binary_t&) override { return nilai(0); }
+  bool start_object(std::size_t) override { return mulai(true); }
+  bool start_array(std::size_t) override { return mulai(false); }
+  bool end_object() override { return --dalam_, true; }
+  bool end_array() override { return --dalam_, true; }
+  bool key(string_t& k) override {
+    if (dalam_ == 1) di_tagihan_ = k == "tagihan";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  int dalam_ = 0;
+  bool di_tagihan_ = false;
+
+  bool nilai(double x) {
+    if (dalam_ == 1 && di_tagihan_) tagihan = x;
+    di_tagihan_ = false;
+    return true;
+  }
+  bool mulai(bool obj) {
+    if (dalam_ == 0) objek = obj;
+    nilai(0);
+    ++dalam_;
+    return true;
+  }
+};
+
 
 }  // namespace kestrova

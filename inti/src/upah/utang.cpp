@@ -73,51 +73,11 @@ struct KlaimBeku {
   double tagihan = 0;
 };
 
-// The amount due of a frozen calculation read as its parsed tree would give
-// it (the last top-level `tagihan` when it is a number, else 0), without
-// building the tree; false when the text is no JSON object.
-class TagihanBeku : public nlohmann::json_sax<json> {
- public:
-  double tagihan = 0;
-  bool objek = false;
-
-  bool null() override { return nilai(0); }
-  bool boolean(bool) override { return nilai(0); }
-  bool number_integer(number_integer_t x) override { return nilai(static_cast<double>(x)); }
-  bool number_unsigned(number_unsigned_t x) override { return nilai(static_cast<double>(x)); }
-  bool number_float(number_float_t x, const string_t&) override { return nilai(x); }
-  bool string(string_t&) override { return nilai(0); }
-  bool binary(binary_t&) override { return nilai(0); }
-  bool start_object(std::size_t) override { return mulai(true); }
-  bool start_array(std::size_t) override { return mulai(false); }
-  bool end_object() override { return --dalam_, true; }
-  bool end_array() override { return --dalam_, true; }
-  bool key(string_t& k) override {
-    if (dalam_ == 1) di_tagihan_ = k == "tagihan";
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  int dalam_ = 0;
-  bool di_tagihan_ = false;
-
-  bool nilai(double x) {
-    if (dalam_ == 1 && di_tagihan_) tagihan = x;
-    di_tagihan_ = false;
-    return true;
-  }
-  bool mulai(bool obj) {
-    if (dalam_ == 0) objek = obj;
-    nilai(0);
-    ++dalam_;
-    return true;
-  }
-};
-
 // The project's approved claims whose contract exists and whose frozen
-// calculation reads as an object, by claim id, in one query.
-Bantu<std::unordered_map<std::string, KlaimBeku>> klaim_beku(Db& db, std::string_view proyek_id) {
+// calculation reads as an object, by claim id, in one query; the amount due
+// of a claim in `dikenal` is taken from it, its text not read again.
+Bantu<std::unordered_map<std::string, KlaimBeku>> klaim_beku(Db& db, std::string_view proyek_id,
+                                                             const TagihanKlaim* dikenal) {
   auto st = COBA(db.siapkan(
       "SELECT o.id, o.nomor, o.hitung, b.judul, coalesce(p.nama, '') FROM opname_bor o JOIN borongan b ON b.id = "
       "o.borongan_id LEFT JOIN pemasok p ON p.id = b.rekanan_id WHERE o.proyek_id = ?1 AND o.status = 'disetujui'"));
@@ -125,9 +85,16 @@ Bantu<std::unordered_map<std::string, KlaimBeku>> klaim_beku(Db& db, std::string
   std::unordered_map<std::string, KlaimBeku> hasil;
   while (COBA(st.langkah())) {
     if (st.kolom_null(2)) continue;
-    TagihanBeku h;
-    if (!json::sax_parse(st.kolom_teks_lihat(2), &h) || !h.objek) continue;
-    hasil.emplace(st.kolom_teks(0), KlaimBeku{st.kolom_int(1), st.kolom_json(3), st.kolom_json(4), h.tagihan});
+    double tagihan = 0;
+    if (auto k = dikenal ? dikenal->find(std::string(st.kolom_teks_lihat(0))) : TagihanKlaim::const_iterator();
+        dikenal && k != dikenal->end()) {
+      tagihan = k->second;
+    } else {
+      TagihanBeku h;
+      if (!json::sax_parse(st.kolom_teks_lihat(2), &h) || !h.objek) continue;
+      tagihan = h.tagihan;
+    }
+    hasil.emplace(st.kolom_teks(0), KlaimBeku{st.kolom_int(1), st.kolom_json(3), st.kolom_json(4), tagihan});
   }
   return hasil;
 }
@@ -139,7 +106,7 @@ Bantu<json> utang_upah(Db& db, std::string_view proyek_id) {
   return utang_upah_dengan(db, proyek_id, absensi.ringkasan);
 }
 
-Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& absensi) {
+Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& absensi, const TagihanKlaim* tagihan) {
   json bon = json::array();
   double jumlah_bon = 0;
   auto vouchers = COBA(db.semua("SELECT id, status FROM bon_upah WHERE proyek_id = ?1 AND status != 'dibayar'",
@@ -162,7 +129,7 @@ Bantu<json> utang_upah_dengan(Db& db, std::string_view proyek_id, const json& ab
   // without a readable one (or without its contract) is read whole.
   json opname = json::array();
   double jumlah_opname = 0;
-  const auto beku = COBA(klaim_beku(db, proyek_id));
+  const auto beku = COBA(klaim_beku(db, proyek_id, tagihan));
   auto klaim = COBA(db.semua("SELECT o.id FROM opname_bor o WHERE o.proyek_id = ?1 AND o.status = 'disetujui'",
                              proyek_id));
   for (const auto& k : klaim) {

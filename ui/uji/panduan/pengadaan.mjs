@@ -40,7 +40,7 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await op('lapangan.kirim', { proyek_id: id, id: 'lap-pengadaan-01', tanggal: hari(-2), catatan: 'Cor lantai kerja', volume: [{ item_id: idLantai, volume: 5 }] });
   const bahan = await op('pengadaan.bahan', { proyek_id: id });
   const semen = bahan.pekerjaan.find((p) => p.item_id === idLantai).bahan.find((r) => r.nama === 'Semen Portland');
-  const zak = semen.satuan_beli.find((u) => u.satuan === 'zak');
+  const zak = bahan.satuan_beli[semen.kunci].find((u) => u.satuan === 'zak');
   await op('permintaan.kirim', { proyek_id: id, id: 'mr-pengadaan-0001', tanggal: hari(-3), perlu_tanggal: hari(-1),
     baris: [{ kode: semen.kode, nama: semen.nama, satuan: semen.satuan, jumlah: 2, satuan_beli_id: zak.id, item_id: idLantai }] });
   await op('permintaan.kirim', { proyek_id: id, id: 'mr-pengadaan-0002', tanggal: hari(-1), perlu_tanggal: hari(3), catatan: 'Untuk cor kolom K1',

@@ -62,6 +62,13 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await page.click('.dialog button:has-text("Batal")');
 
   await page.click('button:has-text("+ Rencana uji")');
+  // The work item chosen by search, as a user does: its button, words, Enter.
+  await page.click('.dialog .isian-item button');
+  await page.locator('.dialog .pilih-item [role=option]').first().waitFor();
+  await page.keyboard.type('beton');
+  await page.locator('.dialog .keterangan-cari', { hasText: '1 pekerjaan cocok.' }).waitFor();
+  await page.keyboard.press('Enter');
+  await page.locator('.dialog .pilih-item').waitFor({ state: 'detached' });
   await page.locator('.dialog input[list]').fill('Slump beton segar');
   await foto('mutu-rencana.jpg');
   await page.click('.dialog button:has-text("Batal")');

@@ -3,7 +3,7 @@
 // with a weighed sample bar, material used on a work item, the stock page,
 // the history of one material, the stock-take and transfer dialogs, and the
 // purchase-unit page with a truck unit and the merge of sand in kg.
-import { hariGeser as hari } from '../bantu.mjs';
+import { hariGeser as hari, pilihItemKetik } from '../bantu.mjs';
 
 export default async function ({ page, op, foto, fotoLayar }) {
   const { id } = await op('proyek.buat', { nama: 'Ruang Kelas SDN 2 Tegalrejo', jenis: 'pemerintah', pemilik: 'Dinas Pendidikan Kota Yogyakarta', lokasi: 'Kota Yogyakarta', tahun: 2026 });
@@ -17,7 +17,7 @@ export default async function ({ page, op, foto, fotoLayar }) {
   const beton = (await op('analisa.buat', { proyek_id: id, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: semen, koef: 384 }, { kode: pasir, koef: 0.52 }, { kode: besi, koef: 150 }] })).kode;
   const plester = (await op('analisa.buat', { proyek_id: id, uraian: 'Plesteran 1:4 tebal 15 mm', satuan: 'm2', komponen: [{ kode: semen, koef: 6.24 }, { kode: pasirKg, koef: 24 }] })).kode;
   await op('item.tambah', { proyek_id: id, bagian_id: b, kode: beton, uraian: 'Kolom K1 30×30', volume: 4.2 });
-  const kolom = (await op('item.tambah', { proyek_id: id, bagian_id: b, kode: beton, uraian: 'Balok B1 25×40', volume: 6.5 })).id;
+  await op('item.tambah', { proyek_id: id, bagian_id: b, kode: beton, uraian: 'Balok B1 25×40', volume: 6.5 });
   await op('item.tambah', { proyek_id: id, bagian_id: b, kode: plester, uraian: 'Plesteran dinding', volume: 320 });
   await op('kontrak.catat', { proyek_id: id, nomor: '027/PPK-DISDIK/2026', tanggal: hari(-30) });
   const b2 = (await op('bagian.tambah', { proyek_id: lain, nama: 'Pagar' })).id;
@@ -76,7 +76,8 @@ export default async function ({ page, op, foto, fotoLayar }) {
   // Material used on a work item, also on the phone.
   await ke('pakai');
   await page.locator('#form-pakai').waitFor();
-  await page.selectOption('#pakai-item', kolom);
+  // The work item chosen by search, as a user does: its button, a word, Enter.
+  await pilihItemKetik(page, '#pakai-item', 'balok', { cocok: '1 pekerjaan cocok.' });
   await page.locator('[data-bahan]', { hasText: 'Semen Portland' }).locator('input[data-kunci]').fill('12');
   await page.locator('[data-bahan="' + d13.kunci + '"]').locator('input[data-kunci]').fill('12');
   await page.fill('#form-pakai input[name=catatan]', 'cor balok as C–D');

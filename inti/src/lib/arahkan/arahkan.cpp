@@ -386,7 +386,7 @@ constexpr Entri TABEL[] = {
     {"jadwal.otomatis", jadwal_otomatis},
     {"lapangan.daftar", lapangan_daftar},
     {"lapangan.tukang", adaptor_lapangan_tukang},
-    {"pengadaan.bahan", pengadaan_bahan},
+    {"pengadaan.bahan", teks_ke_json<pengadaan_bahan_teks>},
     {"pengadaan.lacak", pengadaan_lacak},
     {"permintaan.baca", permintaan_baca},
     {"perusahaan.baca", perusahaan_baca},
@@ -504,6 +504,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"lapangan.rekap", lapangan_rekap_teks},
     // The schedule holds a line per item.
     {"jadwal", jadwal_teks},
+    // Every item's material rows, each with its key's purchase units.
+    {"pengadaan.bahan", pengadaan_bahan_teks},
     // The rebar summary lists every cut-list line of the project.
     {"besi.ringkas", besi_ringkas_teks},
     // The payables list carries every rented unit's report lines.

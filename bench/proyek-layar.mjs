@@ -1,0 +1,200 @@
+// How long the web client takes, in Debian's Chromium, from the route of a
+// project screen to its usable page (every read the route started answered,
+// its page drawn and painted) for a real project of 10,000 work items under
+// contract on the server (100 sections of 100, priced by one analysis, with
+// a month of daily reports over 500 of them, an MC-100 and a bill), beside
+// the same route for a project of one item in the same run, with the
+// longest task the page ran meanwhile. The screens: the phone's daily
+// report form, the contract, the closing and its MC-100, and every other
+// project screen whose table no other browser benchmark fills (and the
+// request form, whose needs pengadaan-layar.mjs gives from the page's
+// memory). The answers here are the server's own, so a figure holds its
+// reads as a user waits for them: the analysis holds deformed steel, so
+// every item's material needs are five diameters, each with its purchase
+// units. Then the closing tab's two dialogs that list the project's items,
+// from the click until the dialog is painted, beside the same for one item.
+// `LAYAR=<pattern>` measures only the screens whose name matches.
+// Prints a Markdown table.
+//
+//   node bench/proyek-layar.mjs [rounds]     after make build; 3 unless told
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, hariGeser } from '../ui/uji/bantu.mjs';
+import { ringkas } from './layar-bantu.mjs';
+
+const ulang = Math.max(3, Number(process.argv[2]) || 3);
+const N = 10000;
+const prog = await mulaiProgram();
+const browser = await bukaBrowser();
+
+// One round: from `dari` (drawn and quiet) to `alamat`, until `sel` is on
+// the page, no read of the web client is on its way and the next frame has
+// been painted. The revision watch's polls are not the screen's reads.
+function ukurRuteTenang(page, alamat, sel, dari = '#/') {
+  return page.evaluate(async ([a, s, d]) => {
+    if (!globalThis.bacaanJalan) {
+      const jalan = globalThis.bacaanJalan = { n: 0 };
+      const asli = globalThis.fetch;
+      globalThis.fetch = async (alamat, ...lain) => {
+        if (/revisi/.test(String(alamat))) return asli(alamat, ...lain);
+        jalan.n++;
+        let r;
+        try { r = await asli(alamat, ...lain); } catch (e) { jalan.n--; throw e; }
+        const teks = r.text.bind(r);
+        r.text = async () => { try { return await teks(); } finally { jalan.n--; } };
+        return r;
+      };
+      globalThis.tugasTerlama = { ms: 0, mulai: Infinity };
+      new PerformanceObserver((l) => {
+        const t = globalThis.tugasTerlama;
+        for (const e of l.getEntries()) if (e.startTime >= t.mulai) t.ms = Math.max(t.ms, e.duration);
+      }).observe({ type: 'longtask' });
+    }
+    const jalan = globalThis.bacaanJalan;
+    const tenang = (cukup) => new Promise((ok) => {
+      const cek = () => {
+        if (jalan.n === 0 && cukup()) requestAnimationFrame(() => { if (jalan.n === 0 && cukup()) ok(); else requestAnimationFrame(cek); });
+        else requestAnimationFrame(cek);
+      };
+      cek();
+    });
+    location.hash = d;
+    await tenang(() => !!document.querySelector(d === '#/' ? '#tabel-proyek' : '#badan-tab > *'));
+    const t = globalThis.tugasTerlama;
+    t.ms = 0;
+    const mulai = t.mulai = performance.now();
+    location.hash = a;
+    await tenang(() => location.hash === a && !!document.querySelector(s));
+    const ms = performance.now() - mulai;
+    // A long task still running when the page stood is the user's wait too.
+    await new Promise((ok) => setTimeout(ok, 100));
+    t.mulai = Infinity;
+    return [ms, t.ms];
+  }, [alamat, sel, dari]);
+}
+
+try {
+  const sesi = (await siapkanPemilik(prog)).sesi;
+  const op = (n, a = {}, s = sesi) => panggilPasti(prog, n, a, s);
+  for (const bagian of ['lapangan', 'absensi', 'po', 'kas', 'stok', 'permintaan', 'termin']) await op('peran.ubah', { peran: 'direktur', bagian, hak: 'LIS' });
+
+  // A contracted project of n items in sections of 100, priced by one
+  // analysis; its reports over the last 20 days cover `dilapor` items.
+  const proyek = async (nama, n, dilapor) => {
+    const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', pemilik: 'Dinas PUPR', lokasi: 'Kab. Sleman' });
+    const { kode: bu } = await op('komponen.buat', { proyek_id: id, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
+    const { kode: ka } = await op('analisa.buat', { proyek_id: id, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
+    const baris = [];
+    for (let i = 0; i < n; i++) {
+      if (i % 100 === 0) baris.push({ jenis: 'bagian', no: String(i / 100 + 1), uraian: 'Bagian ' + (i / 100 + 1), kode: null });
+      baris.push({ jenis: 'pekerjaan', no: String(i + 1), uraian: 'Kolom beton ' + (i + 1), satuan: 'm3', volume: 2 + (i % 7), kode: ka });
+    }
+    await op('rab.impor_terapkan', { proyek_id: id, nama_file: 'bangku.xlsx', baris });
+    await op('kontrak.catat', {
+      proyek_id: id, nomor: 'HK.02/' + n, tanggal: hariGeser(-40), mulai: hariGeser(-30), waktu_hari: 365,
+      uang_muka: 20, retensi: 5, pph_persen: 2.65,
+    });
+    const item = (await op('proyek.hitung', { id })).bagian.flatMap((b) => b.item.map((it) => it.id));
+    const per = Math.max(1, Math.ceil(dilapor / 20));
+    for (let h = 0; h < 20 && h * per < Math.min(dilapor, item.length); h++) {
+      const lap = 'lap-' + id.slice(0, 8) + '-' + String(h).padStart(4, '0');
+      await op('lapangan.kirim', { proyek_id: id, id: lap, tanggal: hariGeser(-20 + h), cuaca: { pagi: 'cerah' },
+        volume: item.slice(h * per, (h + 1) * per).map((x) => ({ item_id: x, volume: '0,5' })) });
+      await op('lapangan.periksa', { id: lap, aksi: 'setujui' });
+    }
+    await op('mc.buat', { proyek_id: id, jenis: 'mc100' });
+    await op('termin.buat', { proyek_id: id, id: 'tm-' + id.slice(0, 8) + '-000000001', jenis: 'termin', tanggal_sd: hariGeser(-1) });
+    await op('cco.buat', { proyek_id: id, id: 'cco-' + id.slice(0, 8) + '-00000001', judul: 'Penyesuaian MC-100' });
+    return id;
+  };
+  const kecil = await proyek('Bangku layar kecil', 1, 1);
+  const besar = await proyek('Bangku layar besar', N, 500);
+
+  // [name, the route after the project, what stands on the page when it is drawn]
+  const LAYAR = [
+    ['daily report form (phone)', 'lapangan/baru', '.form-lap .kirim-lap'],
+    ['contract', 'kontrak', '#kontrak-kartu'],
+    ['closing', 'penutupan', '#kartu-phos'],
+    ['MC-100', 'mc100', '#mc-item tbody tr'],
+    ['daily reports list', 'lapangan', '.daftar-lap'],
+    ['monthly field recap', 'lapangan/rekap-bulan', '#rekap-tabel tbody tr'],
+    ['equipment performance', 'lapangan/alat', '.isi-lapangan > *'],
+    ['workers', 'lapangan/tukang', '.isi-lapangan > *'],
+    ['base prices', 'harga', '#badan-tab table'],
+    ['quality register', 'mutu', '#badan-tab > *'],
+    ['safety register', 'k3', '#badan-tab > *'],
+    ['bills list', 'termin', '#badan-tab > *'],
+    ['change orders list', 'cco', '#badan-tab > *'],
+    ['documents', 'dokumen', '#badan-tab > *'],
+    ['project info', 'info', '#badan-tab > *'],
+    ['finance summary', 'keuangan/ringkas', '#isi-keuangan > *'],
+    ['payables', 'keuangan/utang', '#isi-keuangan > *'],
+    ['piecework', 'keuangan/borongan', '#isi-keuangan > *'],
+    ['equipment costs', 'keuangan/alat', '#isi-keuangan > *'],
+    ['petty cash', 'keuangan/kaskecil', '#isi-keuangan > *'],
+    ['project profit', 'keuangan/laba', '#isi-keuangan > *'],
+    ['material requests', 'pengadaan/permintaan', '.isi-pengadaan > *'],
+    ['material request form', 'pengadaan/permintaan/baru', '.form-mr'],
+    ['purchase orders', 'pengadaan/po', '.isi-pengadaan > *'],
+    ['goods received form', 'pengadaan/terima', '.isi-pengadaan > *'],
+    ['material use form', 'pengadaan/pakai', '.isi-pengadaan > *'],
+    ['work item tracking', 'pengadaan/lacak', '.isi-pengadaan > *'],
+    ['purchase units', 'pengadaan/satuan', '.isi-pengadaan > *'],
+    ['rebar details', 'pengadaan/besi', '.isi-pengadaan > *'],
+  ];
+  const saring = process.env.LAYAR ? new RegExp(process.env.LAYAR) : null;
+
+  const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  console.log('| screen | items | median ms | min | max | longest task ms | × floor |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|');
+  for (const [nama, sub, sel] of LAYAR) {
+    if (saring && !saring.test(nama)) continue;
+    let lantai = null;
+    for (const [pid, n] of [[kecil, 1], [besar, N]]) {
+      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + sub;
+      await ukurRuteTenang(page, alamat, sel);
+      const w = [], t = [];
+      for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTenang(page, alamat, sel); w.push(ms); t.push(lama); }
+      const r = ringkas(w);
+      if (n === 1) lantai = r;
+      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+    }
+  }
+  // The closing tab's two dialogs that list the project's items: from the
+  // click until the dialog is painted.
+  const DIALOG = [
+    ['closing: defect dialog (work item list)', '#cacat-baru', '.dialog select[name=item_id]'],
+    ['closing: partial hand-over dialog (item checkboxes)', '#phos-baru', '.dialog #phos-item'],
+  ];
+  const bukaDialog = (alamat, tombol, isi) => page.evaluate(async ([a, t, d]) => {
+    if (location.hash !== a) location.hash = a;
+    const jalan = globalThis.bacaanJalan;
+    await new Promise((ok) => { const c = () => (jalan.n === 0 && document.querySelector(t) ? ok() : requestAnimationFrame(c)); c(); });
+    const mulai = performance.now();
+    document.querySelector(t).click();
+    await new Promise((ok) => { const c = () => (document.querySelector(d) ? requestAnimationFrame(() => ok()) : requestAnimationFrame(c)); c(); });
+    const ms = performance.now() - mulai;
+    return ms;
+  }, [alamat, tombol, isi]);
+  for (const [nama, tombol, isi] of DIALOG) {
+    if (saring && !saring.test(nama)) continue;
+    let lantai = null;
+    for (const [pid, n] of [[kecil, 1], [besar, N]]) {
+      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/penutupan';
+      const w = [];
+      for (let i = 0; i <= ulang; i++) {
+        await ukurRuteTenang(page, alamat, '#kartu-phos');
+        const ms = await bukaDialog(alamat, tombol, isi);
+        if (i) w.push(ms);
+        await page.keyboard.press('Escape');
+        await page.locator('.dialog').waitFor({ state: 'detached' });
+      }
+      const r = ringkas(w);
+      if (n === 1) lantai = r;
+      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} |  | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+    }
+  }
+  await ctx.close();
+} finally {
+  await browser.close();
+  await prog.berhenti();
+}
