@@ -80,32 +80,26 @@ class BalasanLaba : public UjiLaba {
     // second sent, both frozen with a penalty and deductions; the third
     // approved without a frozen record, the fourth a draft; a retention
     // release approved.
-    auto tagihan = [&](const std::string& id, const std::string& jenis, int nomor, const std::string& status,
-                       const json& hitung, const json& kolom = json::object()) {
-      jalan_sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal_sd, tanggal, status, hitung, dibuat)"
-                " VALUES (?1, 'p1', ?2, ?3, '2026-06-10', '2026-06-10', ?4, ?5, '1')",
-                id, jenis, nomor, status, hitung.is_null() ? json(nullptr) : json(hitung.dump()));
-      for (const auto& [k, v] : kolom.items()) jalan_sql("UPDATE termin SET " + k + " = ?2 WHERE id = ?1", id, v);
-    };
-    tagihan("t-um", "uang_muka", 0, "dibayar", nullptr, {{"nilai", 3000}, {"bayar_nilai", 3000}});
+    termin("t-um", "uang_muka", 0, "dibayar", nullptr, {{"nilai", 3000}, {"bayar_nilai", 3000}});
     const json beku = {{"tagihan", 4000},  {"bruto", 5000},  {"angsuran_um", 600}, {"retensi", 250},
                        {"fisik", 12.5},    {"denda", 310},   {"potongan_total", 12},
                        {"prestasi_sd", 5000}, {"mos_sd", 0}, {"denda_info", {{"hari", 3}}},
                        {"item", json::array()}};
-    tagihan("t-1", "termin", 1, "dibayar", beku, {{"tanggal_sd", "2026-04-30"}, {"bayar_nilai", 3900}});
+    termin("t-1", "termin", 1, "dibayar", beku, {{"tanggal_sd", "2026-04-30"}, {"bayar_nilai", 3900}});
     json beku2 = beku;
     beku2["tagihan"] = 2500.5;
     beku2["bruto"] = 3200;
     beku2["denda"] = 0;
-    tagihan("t-2", "termin", 2, "dikirim", beku2, {{"tanggal_sd", "2026-05-15"}, {"kirim_tanggal", "2026-05-20"}});
-    tagihan("t-3", "termin", 3, "disetujui", nullptr);
-    tagihan("t-4", "termin", 4, "draf", nullptr, {{"tanggal_sd", "2026-06-14"}});
+    termin("t-2", "termin", 2, "dikirim", beku2, {{"tanggal_sd", "2026-05-15"}, {"kirim_tanggal", "2026-05-20"}});
+    termin("t-3", "termin", 3, "disetujui", nullptr);
+    termin("t-4", "termin", 4, "draf", nullptr, {{"tanggal_sd", "2026-06-14"}});
     for (const auto& [t, item, vol, mos] : std::vector<std::tuple<std::string, std::string, double, double>>{
              {"t-3", "A", 4, 0}, {"t-3", "B", 5, 2}, {"t-3", "F", 13, 0}, {"t-3", "G", 5, 0},
              {"t-4", "A", 6, 0}, {"t-4", "F", 14, 0}})
       jalan_sql("INSERT INTO termin_item(termin_id, item_id, volume, mos_vol, mos_ket) VALUES (?1, ?2, ?3, ?4, '')", t,
                 item, vol, mos);
-    tagihan("t-ret", "retensi", 5, "disetujui", nullptr, {{"nilai", 200}, {"retensi_rinci", "{\"ditahan\":150}"}});
+    termin("t-ret", "retensi", 5, "disetujui", nullptr, {{"nilai", 200}, {"retensi_rinci", "{\"ditahan\":150}"}});
+    jalan_sql("UPDATE termin SET tanggal_sd = '2026-06-10' WHERE tanggal_sd IS NULL");
 
     // A contracted project with nothing in it; one whose contract row was
     // never written; one at tender.
