@@ -13,6 +13,9 @@
 #include <functional>
 
 #include "inti/src/keuangan/uji_laba.hpp"
+#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/termin/dalam.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova::uji {
 namespace {
@@ -155,6 +158,37 @@ TEST_F(BalasanLaba, BalasanTetap) {
     ASSERT_TRUE(std::getline(f, acuan)) << proyek_id;
     EXPECT_EQ(b, acuan) << proyek_id;
   }
+}
+
+// The report reads the bill register and each open bill's calculation from
+// the light estimate: both are the tree's, whole, on the same bills (a
+// contract volume apart from the estimate's, material on site, a volume
+// past the contract), under either payment scheme.
+TEST_F(BalasanLaba, TagihanDariRabRingan) {
+  jalan_sql("INSERT INTO termin_item(termin_id, item_id, volume, mos_vol, mos_ket) VALUES ('t-4', 'G', 6, 0, '')");
+  jalan_sql("UPDATE termin_item SET mos_vol = 1 WHERE termin_id = 't-4' AND item_id = 'A'");
+  jalan_sql("UPDATE kontrak SET mos_persen = 60 WHERE proyek_id = 'p1'");
+  for (const char* jadwal : {"", "[{\"persen\":30,\"syarat\":20},{\"persen\":50,\"syarat\":40},"
+                                 "{\"persen\":80,\"syarat\":60},{\"persen\":100,\"syarat\":100}]"}) {
+    jalan_sql("UPDATE kontrak SET skema_bayar = ?1, jadwal_termin = ?2 WHERE proyek_id = 'p1'",
+              *jadwal ? "termin" : "", jadwal);
+    const Bantu<json> pohon = hitung_rab(db, "p1");
+    const Bantu<RabRingan> ringan = hitung_rab_ringan(db, "p1");
+    ASSERT_TRUE(pohon && ringan);
+    for (const char* id : {"t-3", "t-4"}) {
+      auto b = baca_termin(db, id);
+      ASSERT_TRUE(b) << b.error();
+      const std::string a = galat(termin_rinci::hitung_termin_dengan(db, *b, pohon));
+      EXPECT_EQ(galat(termin_rinci::hitung_termin_dengan(db, *b, ringan)), a) << id << " " << jadwal;
+      EXPECT_TRUE(a.starts_with("(berhasil)")) << a;
+    }
+    auto daftar = termin_daftar(db, {{"proyek_id", "p1"}});
+    auto dengan = termin_daftar_dengan(db, "p1", ringan);
+    ASSERT_TRUE(daftar && dengan) << galat(daftar) << " " << galat(dengan);
+    EXPECT_EQ(*dengan, *daftar) << jadwal;
+  }
+  const Bantu<RabRingan> tanpa = hitung_rab_ringan(db, "tidak-ada");
+  EXPECT_EQ(galat(termin_daftar_dengan(db, "p1", tanpa)), "Proyek tidak ditemukan.");
 }
 
 }  // namespace
