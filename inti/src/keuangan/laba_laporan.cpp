@@ -107,9 +107,11 @@ double bulat(double x) { return std::round(x); }  // std::round rounds halves aw
 HasilOperasi keu_laba(Db& db, const json& args) {
   const std::string proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
-  const Bantu<json> rab = hitung_rab(db, proyek_id);
+  // The estimate's plain rows: the costs, the bill register and the
+  // contract value read only its figures, never a tree of it.
+  const Bantu<RabRingan> rab = hitung_rab_ringan(db, proyek_id);
   if (!rab) return std::unexpected(rab.error());
-  const double ppn_persen = angka_di(*rab, "ppn_persen");
+  const double ppn_persen = rab->ppn_persen;
   const bool pkp = ppn_persen > 0;
 
   RealisasiBiaya r = COBA(realisasi_biaya(db, proyek_id, *rab, pkp));

@@ -16,6 +16,8 @@
 
 namespace kestrova {
 
+struct RabRingan;  // the light estimate, inti/src/lib/rab/rab.hpp
+
 // Index of a cost kind name; any other name (an empty one too) is `lain`.
 size_t indeks_jenis_biaya(std::string_view nama);
 // Five amounts as {upah, bahan, alat, subkon, lain}.
@@ -58,8 +60,8 @@ struct RealisasiBiaya {
   ordered_json bahan = ordered_json::array();
   double material_on_site = 0;
 };
-// rab: the project's estimate as hitung_rab gives it.
-Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const json& rab, bool pkp);
+// rab: the project's estimate as hitung_rab_ringan gives it.
+Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const RabRingan& rab, bool pkp);
 
 HasilOperasi keu_laba(Db& db, const json& args);
 HasilOperasi keu_ringkas(Db& db, const json& args);

@@ -180,21 +180,14 @@ TEST_F(Realisasi, PerPekerjaanDanJenis) {
 // payables list and the wages owed as those views give them, with every
 // kind of bill, payment and claim behind them.
 TEST_F(Realisasi, PosisiSamaDenganDaftarnya) {
-  auto tagihan = [&](const std::string& id, const std::string& jenis, int nomor, const std::string& status,
-                     const json& hitung, const json& kolom = json::object()) {
-    jalan_sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, hitung, dibuat)"
-              " VALUES (?1, 'p1', ?2, ?3, '2026-06-10', ?4, ?5, '1')",
-              id, jenis, nomor, status, hitung.is_null() ? json(nullptr) : json(hitung.dump()));
-    for (const auto& [k, v] : kolom.items()) jalan_sql("UPDATE termin SET " + k + " = ?2 WHERE id = ?1", id, v);
-  };
-  tagihan("t-um", "uang_muka", 0, "dibayar", nullptr, {{"nilai", 300000}});
-  tagihan("t-1", "termin", 1, "dibayar",
+  termin("t-um", "uang_muka", 0, "dibayar", nullptr, {{"nilai", 300000}});
+  termin("t-1", "termin", 1, "dibayar",
           {{"tagihan", 400000}, {"bruto", 500000}, {"angsuran_um", 60000}, {"retensi", 25000}, {"fisik", 20}});
-  tagihan("t-2", "termin", 2, "dikirim",
+  termin("t-2", "termin", 2, "dikirim",
           {{"tagihan", 250000.5}, {"bruto", 320000}, {"angsuran_um", 40000}, {"retensi", 16000}, {"fisik", 35}},
           {{"kirim_tanggal", "2026-06-11"}});
-  tagihan("t-3", "termin", 3, "draf", nullptr);
-  tagihan("t-ret", "retensi", 4, "disetujui", nullptr, {{"nilai", 10000}, {"retensi_rinci", "{\"ditahan\":5000}"}});
+  termin("t-3", "termin", 3, "draf", nullptr);
+  termin("t-ret", "retensi", 4, "disetujui", nullptr, {{"nilai", 10000}, {"retensi_rinci", "{\"ditahan\":5000}"}});
   // Payments of the payables: one paid, one reversed, one still proposed.
   kas("k-bayar-2", 100, "utang", {{"utang_id", "u-2"}});
   kas("k-balik", 13, "utang", {{"utang_id", "u-1"}, {"sumber", "balik"}, {"arah", "masuk"}});

@@ -8,6 +8,7 @@
 #include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/upah/upah.hpp"
 
@@ -84,7 +85,7 @@ json objek_jenis_biaya(const std::array<double, 5>& nilai) {
   return o;
 }
 
-Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const json& rab, bool pkp) {
+Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const RabRingan& rab, bool pkp) {
   RealisasiBiaya r;
   Pembukuan buku(r);
 
@@ -116,31 +117,27 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
     }
   }
 
-  if (auto bagian = rab.find("bagian"); bagian != rab.end() && bagian->is_array())
-    for (const auto& b : *bagian) {
-      if (!b.is_object()) continue;
-      auto item = b.find("item");
-      if (item == b.end() || !item->is_array()) continue;
-      for (const auto& it : *item) {
-        if (!it.is_object()) continue;
-        BarisLabaItem baris;
-        baris.id = teks_di(it, "id");
-        baris.no = teks_di(it, "no");
-        baris.uraian = teks_di(it, "uraian");
-        baris.satuan = teks_di(it, "satuan");
-        baris.hs = angka_di(it, "hs");
-        const double volume = angka_di(it, "volume");
-        auto t = terpasang.find(baris.id);
-        baris.volume = std::max(std::min(t == terpasang.end() ? 0.0 : t->second, volume), 0.0);
-        if (auto x = rap.find(baris.id); x != rap.end()) {
-          baris.vol_rap = x->second.volume;
-          baris.rap = x->second.satuan;
-        } else {
-          baris.vol_rap = volume;
-        }
-        r.baris.push_back(std::move(baris));
-        r.vol_kontrak.push_back(volume);
+  r.baris.reserve(static_cast<size_t>(rab.jumlah_item));
+  r.vol_kontrak.reserve(static_cast<size_t>(rab.jumlah_item));
+  for (const auto& b : rab.bagian)
+    for (const auto& it : b.item) {
+      BarisLabaItem baris;
+      baris.id = it.id;
+      baris.no = it.no;
+      baris.uraian = it.uraian;
+      baris.satuan = it.satuan;
+      baris.hs = it.hs;
+      const double volume = it.volume;
+      auto t = terpasang.find(baris.id);
+      baris.volume = std::max(std::min(t == terpasang.end() ? 0.0 : t->second, volume), 0.0);
+      if (auto x = rap.find(baris.id); x != rap.end()) {
+        baris.vol_rap = x->second.volume;
+        baris.rap = x->second.satuan;
+      } else {
+        baris.vol_rap = volume;
       }
+      r.baris.push_back(std::move(baris));
+      r.vol_kontrak.push_back(volume);
     }
   buku.siapkan_indeks();
 

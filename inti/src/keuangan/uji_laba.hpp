@@ -66,6 +66,16 @@ class UjiLaba : public RuangKerja {
     for (const auto& [k, v] : kolom.items()) jalan_sql("UPDATE kas SET " + k + " = ?2 WHERE id = ?1", id, v);
   }
 
+  // A bill of p1 dated 10 June 2026 with its frozen record (none: null);
+  // `kolom` overrides columns.
+  void termin(const std::string& id, const std::string& jenis, int nomor, const std::string& status,
+              const json& hitung, const json& kolom = json::object()) {
+    jalan_sql("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, status, hitung, dibuat)"
+              " VALUES (?1, 'p1', ?2, ?3, '2026-06-10', ?4, ?5, '1')",
+              id, jenis, nomor, status, hitung.is_null() ? json(nullptr) : json(hitung.dump()));
+    for (const auto& [k, v] : kolom.items()) jalan_sql("UPDATE termin SET " + k + " = ?2 WHERE id = ?1", id, v);
+  }
+
   template <class... A>
   void jalan_sql(const std::string& q, A&&... a) {
     auto r = db.ubah(q, std::forward<A>(a)...);

@@ -111,16 +111,20 @@ Bantu<void> wajib_tahap_kontrak(Db& db, std::string_view proyek_id) {
 
 Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<json>& rab) {
   if (!rab) return galat_bantu(rab.error());
-  auto awal = COBA(db.nilai<double>("SELECT nilai_awal FROM kontrak WHERE proyek_id = ?1", proyek_id));
   auto angka = [&](const char* kunci) {
     if (!rab->is_object()) return 0.0;
     auto it = rab->find(kunci);
     return it != rab->end() && it->is_number() ? it->get<double>() : 0.0;
   };
+  return nilai_kontrak(db, proyek_id, angka("sub"), angka("total"), angka("ppn_persen"));
+}
+
+Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, double sub, double total, double ppn_persen) {
+  auto awal = COBA(db.nilai<double>("SELECT nilai_awal FROM kontrak WHERE proyek_id = ?1", proyek_id));
   NilaiKontrak n;
-  n.sub = angka("sub");
-  n.total = angka("total");
-  n.ppn_persen = angka("ppn_persen");
+  n.sub = sub;
+  n.total = total;
+  n.ppn_persen = ppn_persen;
   n.nilai_awal = awal.value_or(0.0);
   return n;
 }

@@ -60,6 +60,9 @@ Bantu<void> wajib_tahap_kontrak(Db& db, std::string_view proyek_id);
 // error text passes on unchanged; a missing or non-number `sub`, `total` or
 // `ppn_persen` counts as 0; no contract row gives `nilai_awal` 0.
 Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<json>& rab);
+// The same from the estimate's own totals (the readers of the light
+// estimate pass them, see rab.hpp).
+Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, double sub, double total, double ppn_persen);
 
 // Whether a change request touches a stored number: yes when `kunci` is
 // present and its value is no number (as angka_opsional reads it) or differs

@@ -53,8 +53,10 @@ Bantu<json> hitung_nilai_tetap(const json& b, const TerminProyek& t) {
 
 }  // namespace
 
-// `rab`, when given, is the project's estimate the caller computed already.
-Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<json>* rab = nullptr) {
+// `rab`, when given, is the project's estimate (its tree or its light form)
+// the caller computed already.
+template <class Rab = json>
+Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<Rab>* rab = nullptr) {
   json b = COBA(baca_termin(db, id));
   json h = teks_di(b, "jenis") != "termin" ? COBA(hitung_nilai_tetap(b, baca_termin_proyek(db, teks_di(b, "proyek_id"))))
            : rab                           ? COBA(hitung_termin_dengan(db, b, *rab))
@@ -137,14 +139,12 @@ Bantu<std::vector<json>> termin_dibukukan(Db& db, std::span<const std::string_vi
   return semua;
 }
 
-HasilOperasi termin_daftar(Db& db, const json& args) {
-  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
-  // The estimate once, for the open bills' calculations and the contract value.
-  return termin_daftar_dengan(db, proyek_id, hitung_rab(db, proyek_id));
-}
+namespace {
 
-Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<json>& rab) {
+// The register from the estimate as a tree or in its light form: the open
+// bills' calculations and the contract value read the same figures of both.
+template <class Rab>
+Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& rab) {
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
 
   // An approved progress bill is listed from the totals its row keeps (its
@@ -270,6 +270,19 @@ Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu
               {"potongan", std::move(potongan)},
               {"pph_persen", s.pph_persen ? json(*s.pph_persen) : json(nullptr)},
               {"ringkas", std::move(ringkas)}};
+}
+
+}  // namespace
+
+HasilOperasi termin_daftar(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
+  // The estimate once, for the open bills' calculations and the contract value.
+  return daftar_dengan(db, proyek_id, hitung_rab(db, proyek_id));
+}
+
+Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
+  return daftar_dengan(db, proyek_id, rab);
 }
 
 }  // namespace kestrova

@@ -13,6 +13,7 @@
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
 
 namespace kestrova::termin_rinci {
@@ -85,6 +86,8 @@ Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::stri
 // hitung_termin with the project's estimate already computed, for a reader
 // that needs it besides.
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>& rab);
+// The same from the light estimate of the project: the same record.
+Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);
 
 // The schedule row of progress bill `nomor` under a fixed-percent scheme, or
 // the refusal its calculation gives for a bill past the schedule.

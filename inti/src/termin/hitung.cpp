@@ -80,6 +80,29 @@ json hitung_potongan_kontrak(const std::vector<SyaratBayar::Potongan>& potongan,
   return d;
 }
 
+// What a bill's calculation reads of the estimate, from its tree or its
+// light form: the three totals, and each item with its section's name.
+double ppn_rab(const json& rab) { return angka_di(rab, "ppn_persen"); }
+double sub_rab(const json& rab) { return angka_di(rab, "sub"); }
+double total_rab(const json& rab) { return angka_di(rab, "total"); }
+double ppn_rab(const RabRingan& rab) { return rab.ppn_persen; }
+double sub_rab(const RabRingan& rab) { return rab.sub; }
+double total_rab(const RabRingan& rab) { return rab.total; }
+
+// f(section name, id, hs, volume, no, uraian, satuan) per item in order.
+template <class F>
+void tiap_item_rab(const json& rab, F&& f) {
+  for (const auto& bag : anggota(rab, "bagian"))
+    for (const auto& it : anggota(bag, "item"))
+      f(anggota(bag, "nama"), teks_di(it, "id"), angka_di(it, "hs"), angka_di(it, "volume"), teks_di(it, "no"),
+        teks_di(it, "uraian"), teks_di(it, "satuan"));
+}
+template <class F>
+void tiap_item_rab(const RabRingan& rab, F&& f) {
+  for (const auto& bag : rab.bagian)
+    for (const auto& it : bag.item) f(bag.nama, it.id, it.hs, it.volume, it.no, it.uraian, it.satuan);
+}
+
 Bantu<std::unordered_map<std::string, Baris>> baca_baris(Db& db, std::string_view sql, std::string_view id) {
   auto st = COBA(db.siapkan(sql));
   PASTIKAN(st.ikat(1, id));
@@ -105,7 +128,10 @@ Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwa
   return jadwal[static_cast<size_t>(nomor - 1)];
 }
 
-Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) {
+namespace {
+
+template <class Rab>
+Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
 
   const std::string proyek_id = teks_di(t, "proyek_id");
@@ -115,7 +141,7 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) 
 
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
   if (!rab) return std::unexpected(rab.error());
-  const double ppn = angka_di(*rab, "ppn_persen"), sub = angka_di(*rab, "sub"), total = angka_di(*rab, "total");
+  const double ppn = ppn_rab(*rab), sub = sub_rab(*rab), total = total_rab(*rab);
   const double k = ppn / 100 + 1;
   const bool skema_termin = s.skema_bayar == "termin";
 
@@ -138,51 +164,47 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) 
   json mos_masalah = json::array();
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
-  for (const auto& bag : anggota(*rab, "bagian")) {
-    for (const auto& it : anggota(bag, "item")) {
-      const std::string item_id = teks_di(it, "id");
-      const double hs = angka_di(it, "hs"), vk = angka_di(it, "volume");
-      const std::string no = teks_di(it, "no"), uraian = teks_di(it, "uraian");
-      Baris v, m;
-      if (auto f = vol.find(item_id); f != vol.end()) v = f->second;
-      if (auto f = mos.find(item_id); f != mos.end()) m = f->second;
-      double vl = 0;
-      if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
-      if (v.volume > vk + EPS_VOLUME)
-        lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, angka_titik(v.volume), angka_titik(vk)}));
-      double mos_nilai = hs * m.volume * p_mos / 100;
-      if (m.volume > 0) {
-        ada_mos = true;
-        if (v.volume + m.volume > vk + EPS_VOLUME)
-          mos_masalah.push_back(isi_pesan("{} {}: terpasang {} + material di lokasi {} melebihi volume kontrak {}",
-                                          {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
-        mos_sd_dpp += mos_nilai;
-      }
-      const double nk = hs * vk;
-      json::object_t o;
-      o["item_id"] = item_id;
-      o["no"] = anggota(it, "no");
-      o["uraian"] = anggota(it, "uraian");
-      o["satuan"] = anggota(it, "satuan");
-      o["bagian"] = anggota(bag, "nama");
-      o["hs"] = angka_json(hs);
-      o["vol_kontrak"] = angka_json(vk);
-      o["nilai_kontrak"] = angka_json(nk);
-      o["mos_vol"] = angka_json(m.volume);
-      o["mos_ket"] = m.ket;
-      o["mos_nilai"] = angka_json(mos_nilai);
-      o["vol_lalu"] = angka_json(vl);
-      o["vol_ini"] = angka_json(v.volume - vl);
-      o["vol_sd"] = angka_json(v.volume);
-      o["nilai_sd"] = angka_json(v.volume * hs);
-      o["nilai_ini"] = angka_json(hs * (v.volume - vl));
-      o["bobot"] = angka_json(sub > 0 ? nk / sub * 100 : 0);
-      o["progres"] = angka_json(vk > 0 ? v.volume / vk * 100 : 0);
-      o["keterangan"] = v.ket;
-      baris.push_back(json(std::move(o)));
-      nilai_sd += v.volume * hs;
+  tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
+                          const std::string& no, const std::string& uraian, const std::string& satuan) {
+    Baris v, m;
+    if (auto f = vol.find(item_id); f != vol.end()) v = f->second;
+    if (auto f = mos.find(item_id); f != mos.end()) m = f->second;
+    double vl = 0;
+    if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
+    if (v.volume > vk + EPS_VOLUME)
+      lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, angka_titik(v.volume), angka_titik(vk)}));
+    double mos_nilai = hs * m.volume * p_mos / 100;
+    if (m.volume > 0) {
+      ada_mos = true;
+      if (v.volume + m.volume > vk + EPS_VOLUME)
+        mos_masalah.push_back(isi_pesan("{} {}: terpasang {} + material di lokasi {} melebihi volume kontrak {}",
+                                        {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
+      mos_sd_dpp += mos_nilai;
     }
-  }
+    const double nk = hs * vk;
+    json::object_t o;
+    o["item_id"] = item_id;
+    o["no"] = no;
+    o["uraian"] = uraian;
+    o["satuan"] = satuan;
+    o["bagian"] = nama_bagian;
+    o["hs"] = angka_json(hs);
+    o["vol_kontrak"] = angka_json(vk);
+    o["nilai_kontrak"] = angka_json(nk);
+    o["mos_vol"] = angka_json(m.volume);
+    o["mos_ket"] = m.ket;
+    o["mos_nilai"] = angka_json(mos_nilai);
+    o["vol_lalu"] = angka_json(vl);
+    o["vol_ini"] = angka_json(v.volume - vl);
+    o["vol_sd"] = angka_json(v.volume);
+    o["nilai_sd"] = angka_json(v.volume * hs);
+    o["nilai_ini"] = angka_json(hs * (v.volume - vl));
+    o["bobot"] = angka_json(sub > 0 ? nk / sub * 100 : 0);
+    o["progres"] = angka_json(vk > 0 ? v.volume / vk * 100 : 0);
+    o["keterangan"] = v.ket;
+    baris.push_back(json(std::move(o)));
+    nilai_sd += v.volume * hs;
+  });
 
   const double fisik = sub > 0 ? nilai_sd / sub * 100 : 0;
   const double prestasi_sd = bulat(k * nilai_sd);
@@ -326,6 +348,13 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) 
   r["termin_lalu"] = termin_lalu;
   r["label"] = label_termin(s.jenis);
   return r;
+}
+
+}  // namespace
+
+Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) { return hitung_dengan(db, t, rab); }
+Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<RabRingan>& rab) {
+  return hitung_dengan(db, t, rab);
 }
 
 }  // namespace termin_rinci

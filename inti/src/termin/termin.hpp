@@ -17,6 +17,8 @@
 
 namespace kestrova {
 
+struct RabRingan;  // the light estimate, inti/src/lib/rab/rab.hpp
+
 // The payment terms of one project, normalised from its contract row.
 struct SyaratBayar {
   struct Jadwal {
@@ -95,9 +97,9 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id);
 HasilOperasi termin_baca(Db& db, const json& args);    // `id`
 HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
 // termin_daftar of a contracted project with the estimate its caller has
-// computed already (hitung_rab of the same project, read in the same
+// computed already (hitung_rab_ringan of the same project, read in the same
 // transaction): the reply is the same, the estimate is not computed again.
-Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<json>& rab);
+Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab);
 HasilOperasi termin_buat(Db& db, const json& args);
 HasilOperasi termin_ubah(Db& db, const json& args);
 HasilOperasi termin_isi_lapangan(Db& db, const json& args);

@@ -73,6 +73,13 @@ struct RabRingan {
 };
 Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id);
 
+// nilai_kontrak from the light estimate: the same figures as from the tree
+// of the same project, its error text passed on unchanged.
+inline Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
+  if (!rab) return galat_bantu(rab.error());
+  return nilai_kontrak(db, proyek_id, rab->sub, rab->total, rab->ppn_persen);
+}
+
 // The two figures the project list shows, from the same computation.
 struct RingkasRab {
   double total = 0;
