@@ -84,6 +84,12 @@ struct DataBahan {
   std::unordered_map<std::string, std::string> satuan_beli;
   std::vector<VarianBesi> varian;
   std::vector<std::string> kunci_varian;  // each variant's key, in the same order
+  // Each variant's members that are the same in every row, written once:
+  // its bar weight, then code to length, then unit and variant code.
+  struct TeksVarian {
+    std::string berat, tengah, ekor;
+  };
+  std::vector<TeksVarian> teks_varian;
   std::set<std::string> induk_besi;
   PetaBesi besi_peta;
   PerItem<const BeratKebutuhanBesi*> besi;
@@ -106,28 +112,48 @@ void angka_atau_kosong(PenulisJson& w, const double* x) {
 // at the end of `teks`; `rab_induk` is the item's analysis need of the
 // parent, or none for a row of the takeoff alone. Members in the order of
 // their keys' bytes.
-void baris_bahan_proyek(std::string& teks, const DataBahan& d, std::string_view item_id, const VarianBesi& v,
-                        std::string_view kunci, const double* rab_induk) {
+DataBahan::TeksVarian teks_varian(const VarianBesi& v, const std::string& kunci) {
+  DataBahan::TeksVarian t;
+  PenulisJson(t.berat).angka(berat_batang_varian(v));
+  PenulisJson w(t.tengah);
+  w.kunci("kode").teks(v.induk);
+  w.kunci("kunci").teks(kunci);
+  w.kunci("nama").teks(v.nama);
+  w.kunci("panjang").angka(v.panjang);
+  PenulisJson e(t.ekor);
+  e.kunci("satuan").teks("kg");
+  e.kunci("varian").teks(v.kode);
+  return t;
+}
+
+// The row of variant `i` of the project for one work item, written at the
+// end of `teks`; `rab_induk` is the item's analysis need of the parent, or
+// none for a row of the takeoff alone. Members in the order of their keys'
+// bytes.
+void baris_bahan_proyek(std::string& teks, const DataBahan& d, std::string_view item_id, size_t i,
+                        const double* rab_induk) {
+  const std::string& kunci = d.kunci_varian[i];
+  const DataBahan::TeksVarian& tv = d.teks_varian[i];
   const auto* pb = cari_item(d.besi, item_id, kunci);
   const BeratKebutuhanBesi* b = pb ? *pb : nullptr;
   PenulisJson w(teks);
   w.buka_objek();
   w.kunci("batang");
   angka_atau_kosong(w, b ? &b->batang : nullptr);
-  w.kunci("berat_batang").angka(berat_batang_varian(v));
+  w.kunci("berat_batang").mentah(tv.berat);
   w.kunci("diminta").angka(diminta_item(d, item_id, kunci));
   w.kunci("kebutuhan");
   angka_atau_kosong(w, b ? &b->beli : nullptr);
   w.kunci("kg_bersih");
   angka_atau_kosong(w, b ? &b->bersih : nullptr);
-  w.kunci("kode").teks(v.induk);
-  w.kunci("kunci").teks(kunci);
-  w.kunci("nama").teks(v.nama);
-  w.kunci("panjang").angka(v.panjang);
+  // The writer owes a comma after the value just written: the members
+  // written once go in with theirs, and it still owes one after them.
+  teks += ',';
+  teks += tv.tengah;
   w.kunci("rab_induk");
   angka_atau_kosong(w, rab_induk);
-  w.kunci("satuan").teks("kg");
-  w.kunci("varian").teks(v.kode);
+  teks += ',';
+  teks += tv.ekor;
   w.tutup_objek();
 }
 
@@ -139,9 +165,12 @@ class BarisPekerjaan {
  public:
   // The text to write the item's next row of `kunci` at the end of.
   std::string& tambah(std::string_view item_id, std::string_view kunci) {
-    auto [it, baru] = urut_.try_emplace(item_id, item_.size());
-    if (baru) item_.push_back({item_id, {}, {}});
-    auto& p = item_[it->second];
+    if (terakhir_ >= item_.size() || item_[terakhir_].id != item_id) {
+      auto [it, baru] = urut_.try_emplace(item_id, item_.size());
+      if (baru) item_.push_back({item_id, {}, {}});
+      terakhir_ = it->second;
+    }
+    auto& p = item_[terakhir_];
     p.kunci.push_back(kunci);
     semua_kunci_.insert(kunci);
     if (!p.baris.empty()) p.baris += ',';
@@ -151,10 +180,16 @@ class BarisPekerjaan {
   const std::set<std::string_view>& semua_kunci() const { return semua_kunci_; }
   // Whether the item already holds a row of this key.
   bool punya(std::string_view item_id, std::string_view kunci) const {
-    auto it = urut_.find(item_id);
-    if (it == urut_.end()) return false;
-    const auto& k = item_[it->second].kunci;
-    return std::find(k.begin(), k.end(), kunci) != k.end();
+    const Pekerjaan* p = nullptr;
+    if (terakhir_ < item_.size() && item_[terakhir_].id == item_id) p = &item_[terakhir_];
+    else if (auto it = urut_.find(item_id); it != urut_.end()) p = &item_[it->second];
+    return p && std::find(p->kunci.begin(), p->kunci.end(), kunci) != p->kunci.end();
+  }
+  // The length of every item's rows together.
+  size_t panjang_baris() const {
+    size_t n = 0;
+    for (const auto& p : item_) n += p.baris.size();
+    return n;
   }
   void tulis(PenulisJson& w, const std::unordered_map<std::string_view, InfoItem>& info) const {
     w.buka_larik();
@@ -182,6 +217,7 @@ class BarisPekerjaan {
   };
   std::unordered_map<std::string_view, size_t> urut_;
   std::vector<Pekerjaan> item_;
+  size_t terakhir_ = SIZE_MAX;  // the item of the last row, which the next row likely shares
   std::set<std::string_view> semua_kunci_;
 };
 
@@ -208,7 +244,10 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
   const auto satuan_beli = COBA(daftar_satuan_beli(db, proyek_id));
   for (const auto& [kunci, sb] : satuan_beli) PenulisJson(d.satuan_beli[kunci]).nilai(sb);
   d.varian = COBA(daftar_varian_besi(db, proyek_id));
-  for (const auto& v : d.varian) d.kunci_varian.push_back(v.kunci());
+  for (const auto& v : d.varian) {
+    d.kunci_varian.push_back(v.kunci());
+    d.teks_varian.push_back(teks_varian(v, d.kunci_varian.back()));
+  }
   d.induk_besi = COBA(induk_varian_besi(db, proyek_id));
   d.besi_peta = COBA(kebutuhan_besi_versi(db, proyek_id));
   d.besi = per_item<const BeratKebutuhanBesi*>(d.besi_peta, [](const BeratKebutuhanBesi& b) { return &b; });
@@ -228,9 +267,9 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
         for (const auto& v : d.varian)
           if (v.aktif && v.induk == k.kunci) pilih.push_back(&v);
       for (const VarianBesi* v : pilih) {
-        const std::string& vk = d.kunci_varian[size_t(v - d.varian.data())];
-        if (!pekerjaan.punya(k.item_id, vk))
-          baris_bahan_proyek(pekerjaan.tambah(k.item_id, vk), d, k.item_id, *v, vk, &k.jumlah);
+        const size_t i = size_t(v - d.varian.data());
+        if (!pekerjaan.punya(k.item_id, d.kunci_varian[i]))
+          baris_bahan_proyek(pekerjaan.tambah(k.item_id, d.kunci_varian[i]), d, k.item_id, i, &k.jumlah);
       }
     } else {
       PenulisJson w(pekerjaan.tambah(k.item_id, k.kunci));
@@ -257,7 +296,7 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
     beli_varian[vk] += berat.beli;
     auto v = varian_kunci.find(vk);
     if (v == varian_kunci.end() || pekerjaan.punya(item_id, vk)) continue;
-    baris_bahan_proyek(pekerjaan.tambah(item_id, vk), d, item_id, d.varian[v->second], vk, nullptr);
+    baris_bahan_proyek(pekerjaan.tambah(item_id, vk), d, item_id, v->second, nullptr);
   }
 
   auto stok_kunci = [&](std::string_view kunci) {
@@ -269,6 +308,10 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
   for (const auto& [kunci, t] : total) urut_total.emplace_back(kunci, &t);
   std::sort(urut_total.begin(), urut_total.end());
   TeksJson hasil;
+  // Room for the whole reply at once (rows, then about 200 bytes an item
+  // twice over): growing ten megabytes by doubling copies them again and
+  // again.
+  hasil.isi.reserve(pekerjaan.panjang_baris() + 400 * daftar_item.size() + 4096);
   PenulisJson w(hasil.isi);
   w.buka_objek();
   w.kunci("item");
