@@ -15,6 +15,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 
 using namespace kestrova;
@@ -32,6 +33,9 @@ Db buka_baru(const fs::path& p, int n) {
   auto db = pasti(Db::buka(p.string()), "buka");
   pasti(buka_database(db), "buka_database");
   pasti(db.ubah("UPDATE proyek SET tahap = 'kontrak' WHERE id = ?1", PROYEK), "tahap");
+  // The first call's grouping of the materials is kept by the gate; the
+  // rounds roll theirs back, so without it each would group them again.
+  pasti(susun_bahan_induk(db, PROYEK), "susun");
   return db;
 }
 

@@ -7,7 +7,7 @@
   // the purchase orders (list, supplier dialog, form, detail with the
   // workflow, the printable order) and the purchase-unit helpers that the
   // stock screens share. Registers tabPengadaan, halamanCetakPo, pilihSatuan,
-  // faktorDari, satuanDari, padanan, denganBeli and bahanDenganSatuan in LAYAR.
+  // faktorDari, satuanDari, padanan, denganBeli and satuanBaris in LAYAR.
   //
   // Every check belongs to the operations; the screens compute previews
   // only. Every text from the server or a user enters the page as text (h).
@@ -34,15 +34,13 @@
 
   // pengadaan.bahan gives the purchase units of the work items' rows once per
   // key (`satuan_beli`: 10,000 items of reinforced concrete are 50,000 rows);
-  // each row gets its key's array back, the same array and not a copy, so
-  // the screens read a row's units as before. A copy kept offline by an
-  // older version carries them in its rows already.
-  function bahanDenganSatuan(bahan) {
-    const peta = (bahan && bahan.satuan_beli) || {};
-    for (const p of daftar(bahan && bahan.pekerjaan)) {
-      for (const r of daftar(p.bahan)) if (!Array.isArray(r.satuan_beli)) r.satuan_beli = daftarSb(peta[r.kunci]);
-    }
-    return bahan;
+  // a row's units are looked up there when the row is used (its item chosen),
+  // not put back on every row when the reply arrives. A copy kept offline
+  // by an older version carries them in its rows already.
+  function satuanBaris(bahan, r) {
+    if (Array.isArray(r.satuan_beli)) return r.satuan_beli;
+    const peta = bahan && bahan.satuan_beli;
+    return daftarSb(peta && typeof peta === 'object' && Object.hasOwn(peta, r.kunci) ? peta[r.kunci] : null);
   }
 
   // The unit picker: the purchase units, then the key's own unit unless a
@@ -222,7 +220,7 @@
     const row = item ? daftar(item.bahan).find((r) => r.kode === b.kode || r.kunci === b.kode) : null;
     return {
       ...b,
-      pilihan_satuan: mat ? daftar(mat.satuan_beli) : row ? daftar(row.satuan_beli) : [],
+      pilihan_satuan: mat ? daftar(mat.satuan_beli) : row ? satuanBaris(bahan, row) : [],
       kebutuhan: row ? row.kebutuhan ?? null : null,
       batang: row ? row.batang ?? null : null,
       varian: row ? row.varian ?? null : null,
@@ -236,7 +234,7 @@
         gantiId ? api('permintaan.baca', { id: gantiId }) : null]));
     } catch { return; }
     if (!isi.isConnected) return;
-    bahan = bahanDenganSatuan(bahan || {});
+    bahan = bahan || {};
     const pekerjaan = daftar(bahan.pekerjaan);
     let cariPekerjaan = null;
     const pekerjaanCari = () => (cariPekerjaan ||= pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian, bagian: p.bagian })));
@@ -332,7 +330,7 @@
       const cari = h('input', { class: 'isian cari', type: 'search', placeholder: 'cari pekerjaan atau bahan…', 'aria-label': 'Cari bahan', autofocus: true });
       let d;
       const ambil = (p, r) => {
-        const sb = daftar(r.satuan_beli);
+        const sb = satuanBaris(bahan, r);
         s.baris.push({
           kode: r.kode ?? '', kunci: r.kunci ?? '', nama: r.nama ?? '', satuan: r.satuan ?? '', pilihan_satuan: sb,
           kebutuhan: r.kebutuhan ?? null, batang: r.batang ?? null, varian: r.varian ?? null,
@@ -346,7 +344,7 @@
         let t;
         if (r.varian && r.kebutuhan !== null && r.kebutuhan !== undefined) t = 'rincian besi ' + ang(r.batang, 0) + ' batang (' + ang(r.kebutuhan, 1) + ' kg)';
         else if (r.varian) t = 'RAB besi pekerjaan ini ' + ang(r.rab_induk ?? 0, 1) + ' kg semua diameter — rincian diameter belum ada';
-        else t = 'RAB ' + denganBeli(r.kebutuhan, r.satuan, r.satuan_beli);
+        else t = 'RAB ' + denganBeli(r.kebutuhan, r.satuan, satuanBaris(bahan, r));
         if (angka(r.diminta) !== 0) t += ' · sudah diminta ' + ang(r.diminta) + ' ' + (r.satuan || '');
         return t;
       };
@@ -1011,5 +1009,5 @@
     c.halaman('#/proyek/' + encodeURIComponent(pid) + '/pengadaan/po/' + encodeURIComponent(id), 'PO ' + (o.nomor || ''), [sheet]);
   }
 
-  Object.assign(K.LAYAR, { tabPengadaan, halamanCetakPo, pilihSatuan, faktorDari, satuanDari, padanan, denganBeli, bahanDenganSatuan });
+  Object.assign(K.LAYAR, { tabPengadaan, halamanCetakPo, pilihSatuan, faktorDari, satuanDari, padanan, denganBeli, satuanBaris });
 }

@@ -30,7 +30,7 @@
   const faktorDari = sb('faktorDari');
   const padanan = sb('padanan');
   const denganBeli = sb('denganBeli');
-  const bahanDenganSatuan = sb('bahanDenganSatuan');
+  const satuanBaris = sb('satuanBaris');
 
   // A quantity as a text the number reader gives back exactly (no
   // exponent, a comma before the decimals), for "semua".
@@ -305,7 +305,6 @@
       [bahan, ringkas] = await coba(() => Promise.all([api('pengadaan.bahan', { proyek_id: pid }), api('stok.ringkas', { proyek_id: pid })]));
     } catch { return; }
     if (!isi.isConnected) return;
-    if (bahan) bahanDenganSatuan(bahan);
     const pekerjaan = (bahan && Array.isArray(bahan.pekerjaan)) ? bahan.pekerjaan : [];
     // Every item of the contract can take material (ready-mix on a free
     // item too); the items whose analyses hold materials offer those first.
@@ -348,7 +347,7 @@
       const p = pekerjaan.find((x) => String(x.item_id) === s.item_id);
       const milik = (p && Array.isArray(p.bahan) ? p.bahan : []).map((b) => {
         const r = perKunci.get(String(b.kunci));
-        return { ...b, stok: r ? angka(r.stok) : 0, milikItem: true };
+        return { ...b, satuan_beli: satuanBaris(bahan, b), stok: r ? angka(r.stok) : 0, milikItem: true };
       });
       const ada = new Set(milik.map((b) => String(b.kunci)));
       const lain = berstok.filter((r) => !r.punya_varian && !ada.has(String(r.kunci)) &&

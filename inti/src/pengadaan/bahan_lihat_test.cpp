@@ -13,11 +13,29 @@
 namespace kestrova {
 namespace {
 
-// pengadaan.bahan built as a tree, the way it was before its reply was
-// written as text and before the rows' purchase units were given once per
-// key: what the text must equal byte for byte once those are moved.
+// pengadaan.bahan built as a tree from the estimate's tree, the way it was
+// before its reply was written as text, its rows' purchase units given once
+// per key and its items named from the plain estimate: what the text must
+// equal byte for byte once those units are moved.
 namespace pohon {
-using namespace bahan_lihat_dalam;
+
+struct InfoItem {
+  std::string id;
+  json no, uraian, bagian;
+};
+// Every work item of an estimate (hitung_rab's reply), in its order: id, no,
+// description and section name as the estimate gives them.
+std::vector<InfoItem> daftar_info_item(const json& rab) {
+  std::vector<InfoItem> hasil;
+  for (const auto& b : rab.at("bagian"))
+    for (const auto& it : b.at("item")) hasil.push_back({it.at("id"), it.at("no"), it.at("uraian"), b.at("nama")});
+  return hasil;
+}
+std::unordered_map<std::string, InfoItem> peta_info_item(const std::vector<InfoItem>& daftar) {
+  std::unordered_map<std::string, InfoItem> hasil;
+  for (const auto& i : daftar) hasil.try_emplace(i.id, i);
+  return hasil;
+}
 
 // The work items to book material use on: every item of the contract, not
 // only those whose analyses hold materials (a free item may take ready-mix).

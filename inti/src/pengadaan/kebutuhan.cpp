@@ -7,6 +7,7 @@
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/pengadaan/induk.hpp"
@@ -21,45 +22,88 @@ Bantu<void> cek_kontrak_pengadaan(Db& db, std::string_view proyek_id) {
   return {};
 }
 
+namespace {
+
+// One parent material of an analysis: the parent's name and unit, and the
+// analysis's components grouped under it, in their order.
+struct KebutuhanAnalisa {
+  const std::string* kunci;
+  const std::pair<std::string, std::string>* harga;  // none: no price of the parent
+  std::vector<std::pair<double, double>> koef_faktor;
+};
+
+}  // namespace
+
 Bantu<std::vector<KebutuhanBahan>> kebutuhan_bahan(Db& db, std::string_view proyek_id) {
   PASTIKAN(susun_bahan_induk(db, proyek_id));
   auto induk = COBA(faktor_bahan_induk(db, proyek_id));
   std::unordered_map<std::string, std::pair<std::string, std::string>> harga;
+  std::vector<std::string_view> kode_bahan;  // the codes priced as materials
   {
-    auto st = COBA(db.siapkan("SELECT kode, nama, satuan FROM harga WHERE proyek_id = ?1"));
+    auto st = COBA(db.siapkan("SELECT kode, nama, satuan, jenis = 'B' FROM harga WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = {st.kolom_teks(1), st.kolom_teks(2)};
+    while (COBA(st.langkah())) {
+      auto [it, baru] = harga.try_emplace(st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2));
+      if (st.kolom_int(3)) kode_bahan.push_back(it->first);
+    }
+  }
+  // Each material code's parent and factor, looked up once.
+  struct Induk {
+    const std::string* kunci;
+    double faktor;
+  };
+  std::unordered_map<std::string_view, Induk> bahan;
+  for (std::string_view kode : kode_bahan) {
+    const std::string& k = harga.find(std::string(kode))->first;
+    auto f = induk.find(k);
+    bahan.try_emplace(kode, f == induk.end() ? Induk{&k, 1} : Induk{&f->second.induk, f->second.faktor});
+  }
+  // Each analysis's needs per parent, worked out once for all the items
+  // that share it (a project may price thousands of items by one analysis):
+  // the components in their order, each under its parent with its factor.
+  PetaTeks<std::vector<KebutuhanAnalisa>> analisa;
+  {
+    auto st = COBA(db.siapkan("SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      auto b = bahan.find(st.kolom_teks_lihat(1));
+      if (b == bahan.end()) continue;
+      const std::string* kunci = b->second.kunci;
+      auto& daftar = analisa[st.kolom_teks_lihat(0)];
+      auto k = std::find_if(daftar.begin(), daftar.end(), [&](const KebutuhanAnalisa& x) { return *x.kunci == *kunci; });
+      if (k == daftar.end()) {
+        auto hk = harga.find(*kunci);
+        k = daftar.insert(daftar.end(), {kunci, hk == harga.end() ? nullptr : &hk->second, {}});
+      }
+      k->koef_faktor.emplace_back(st.kolom_real(2), b->second.faktor);
+    }
   }
   auto st = COBA(db.siapkan(
-      "SELECT i.id, k.kode, coalesce(i.vol_kontrak, i.volume) * k.koef FROM item i "
-      "LEFT JOIN bagian b ON b.id = i.bagian_id "
-      "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode "
-      "JOIN harga h ON h.proyek_id = i.proyek_id AND h.kode = k.kode AND h.jenis = 'B' "
-      "WHERE i.proyek_id = ?1 AND i.ahsp_kode IS NOT NULL AND i.hs_manual IS NULL "
-      "ORDER BY b.urut, i.urut, i.id, k.urut"));
+      "SELECT i.id, i.ahsp_kode, coalesce(i.vol_kontrak, i.volume) FROM item i LEFT JOIN bagian b ON b.id = i.bagian_id "
+      "WHERE i.proyek_id = ?1 AND i.ahsp_kode IS NOT NULL AND i.hs_manual IS NULL ORDER BY b.urut, i.urut, i.id"));
   PASTIKAN(st.ikat(1, proyek_id));
   std::vector<KebutuhanBahan> hasil;
-  std::map<std::pair<std::string, std::string>, size_t> posisi;
   while (COBA(st.langkah())) {
-    std::string item_id = st.kolom_teks(0), kode = st.kolom_teks(1);
-    double jumlah = st.kolom_null(2) ? 0 : st.kolom_real(2);
-    std::string kunci = kode;
-    double faktor = 1;
-    if (auto f = induk.find(kode); f != induk.end()) {
-      kunci = f->second.induk;
-      faktor = f->second.faktor;
+    const auto* daftar = analisa.cari(st.kolom_teks_lihat(1));
+    if (!daftar || daftar->empty()) continue;
+    const std::string_view item_id = st.kolom_teks_lihat(0);
+    const double volume = st.kolom_null(2) ? 0 : st.kolom_real(2);
+    for (const auto& k : *daftar) {
+      KebutuhanBahan& b = hasil.emplace_back();
+      b.item_id = item_id;
+      b.kunci = *k.kunci;
+      if (k.harga) {
+        b.nama = k.harga->first;
+        b.satuan = k.harga->second;
+      }
+      // The component's need in its own unit, then in the parent's, summed
+      // in the analysis's order.
+      b.jumlah = 0;
+      for (size_t i = 0; i < k.koef_faktor.size(); ++i) {
+        const double x = volume * k.koef_faktor[i].first * k.koef_faktor[i].second;
+        b.jumlah = i == 0 ? x : b.jumlah + x;
+      }
     }
-    auto [it, baru] = posisi.try_emplace({item_id, kunci}, hasil.size());
-    if (!baru) {
-      hasil[it->second].jumlah += jumlah * faktor;
-      continue;
-    }
-    KebutuhanBahan k{item_id, kunci, "", "", jumlah * faktor};
-    if (auto h = harga.find(kunci); h != harga.end()) {
-      k.nama = h->second.first;
-      k.satuan = h->second.second;
-    }
-    hasil.push_back(std::move(k));
   }
   return hasil;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
@@ -15,6 +18,17 @@ class Kebutuhan : public uji::Pengadaan {
     auto r = db.ubah("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('p', ?1, ?2, ?3, ?4, 1, '1')",
                      kode, nama, satuan, jenis);
     ASSERT_TRUE(r) << r.error();
+  }
+  // Project p under contract, priced with cement and sand under two codes
+  // each (the second cement and the kilogram sand grouped under the first)
+  // and a labour price.
+  void proyek_semen_pasir() {
+    proyek("p", 10, 11, 0, "kontrak");
+    bahan("S1", "Semen Portland", "kg");
+    bahan("S2", "semen portland (PC)", "kg");
+    bahan("P3", "Pasir beton", "m3");
+    bahan("PK", "Pasir beton", "kg");
+    bahan("L1", "Pekerja", "OH", "A");
   }
   // Requests of project p: one head per status, lines added by hand.
   void mr(const std::string& id, const std::string& status, int diganti = 0) {
@@ -44,13 +58,8 @@ TEST_F(Kebutuhan, PenjagaKontrak) {
 // the contract volume over the estimate volume and skip what is no
 // analysed material.
 TEST_F(Kebutuhan, KebutuhanPerPekerjaan) {
-  proyek("p", 10, 11, 0, "kontrak");
-  bahan("S1", "Semen Portland", "kg");
-  bahan("S2", "semen portland (PC)", "kg");
-  bahan("P3", "Pasir beton", "m3");
-  bahan("PK", "Pasir beton", "kg");
+  proyek_semen_pasir();
   bahan("K1", "Kayu kelas II", "m3");
-  bahan("L1", "Pekerja", "OH", "A");
   ahsp("p", "X");
   komp("p", "X", 1, "S1", 2);
   komp("p", "X", 2, "P3", 0.5);
@@ -88,6 +97,87 @@ TEST_F(Kebutuhan, KebutuhanPerPekerjaan) {
   EXPECT_DOUBLE_EQ((*k)[3].jumlah, 10 * 5);
   EXPECT_DOUBLE_EQ((*k)[4].jumlah, 10 * 0.5 + 10 * 700 * f);
   EXPECT_DOUBLE_EQ((*k)[6].jumlah, 0);  // contract volume 0 over estimate volume 5
+}
+
+// The needs as one joined query gave them, the way they were read before
+// each analysis was worked out once for its items: what the new reading
+// must equal exactly, figure for figure.
+std::vector<KebutuhanBahan> kebutuhan_lama(Db& db, std::string_view proyek_id) {
+  auto induk = faktor_bahan_induk(db, proyek_id).value();
+  std::unordered_map<std::string, std::pair<std::string, std::string>> harga;
+  auto h = db.siapkan("SELECT kode, nama, satuan FROM harga WHERE proyek_id = ?1").value();
+  (void)h.ikat(1, proyek_id);
+  while (h.langkah().value()) harga[h.kolom_teks(0)] = {h.kolom_teks(1), h.kolom_teks(2)};
+  auto st = db.siapkan(
+                  "SELECT i.id, k.kode, coalesce(i.vol_kontrak, i.volume) * k.koef FROM item i "
+                  "LEFT JOIN bagian b ON b.id = i.bagian_id "
+                  "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode "
+                  "JOIN harga h ON h.proyek_id = i.proyek_id AND h.kode = k.kode AND h.jenis = 'B' "
+                  "WHERE i.proyek_id = ?1 AND i.ahsp_kode IS NOT NULL AND i.hs_manual IS NULL "
+                  "ORDER BY b.urut, i.urut, i.id, k.urut")
+                .value();
+  (void)st.ikat(1, proyek_id);
+  std::vector<KebutuhanBahan> hasil;
+  std::map<std::pair<std::string, std::string>, size_t> posisi;
+  while (st.langkah().value()) {
+    std::string item_id = st.kolom_teks(0), kode = st.kolom_teks(1);
+    double jumlah = st.kolom_null(2) ? 0 : st.kolom_real(2);
+    std::string kunci = kode;
+    double faktor = 1;
+    if (auto f = induk.find(kode); f != induk.end()) {
+      kunci = f->second.induk;
+      faktor = f->second.faktor;
+    }
+    auto [it, baru] = posisi.try_emplace({item_id, kunci}, hasil.size());
+    if (!baru) {
+      hasil[it->second].jumlah += jumlah * faktor;
+      continue;
+    }
+    KebutuhanBahan k{item_id, kunci, "", "", jumlah * faktor};
+    if (auto x = harga.find(kunci); x != harga.end()) {
+      k.nama = x->second.first;
+      k.satuan = x->second.second;
+    }
+    hasil.push_back(std::move(k));
+  }
+  return hasil;
+}
+
+// Two analyses, one shared by items of two sections whose order ties, a
+// parent reached by three codes with factors, a material of no analysis,
+// items priced by hand or by no analysis, volumes of the contract.
+TEST_F(Kebutuhan, SamaDenganBacaanLama) {
+  proyek_semen_pasir();
+  bahan("B1", "Batu bata", "bh");
+  const std::tuple<const char*, const char*, double> baris[] = {
+      {"X", "PK", 0.37}, {"X", "S1", 0.1}, {"X", "P3", 0.7}, {"X", "L1", 1}, {"X", "S2", 0.3},
+      {"X", "PK", 1.3},  {"Y", "B1", 70},  {"Y", "S2", 11.5}, {"Y", "ZZ", 1},
+  };
+  ahsp("p", "X");
+  ahsp("p", "Y");
+  int urut = 0;
+  for (const auto& [analisa, kode, koef] : baris) komp("p", analisa, ++urut, kode, koef);
+  bagian("s1", "p", 2);
+  bagian("s2", "p", 2);
+  bagian("s0", "p", 1);
+  item("i1", "p", "s1", 1, "X", 10.1);
+  item("i2", "p", "s2", 1, "Y", 3.3);
+  item("i0", "p", "s2", 1, "X", 0.7);
+  item("i3", "p", "s1", 2, "X", 5, 100);
+  item("i4", "p", "s0", 5, nullptr, 5);
+  item("i5", "p", "s0", 4, "Y", 4);
+  item("i6", "p", "s0", 4, "X", 1.0 / 3);
+  sql("UPDATE item SET vol_kontrak = 0.3 WHERE id = 'i2'; UPDATE item SET vol_kontrak = 7.77 WHERE id = 'i5'");
+  auto baru = kebutuhan_bahan(db, "p");
+  ASSERT_TRUE(baru) << baru.error();
+  auto lama = kebutuhan_lama(db, "p");
+  ASSERT_EQ(baru->size(), lama.size());
+  ASSERT_EQ(lama.size(), 10u) << "five items of an analysis, two parents each";
+  for (size_t i = 0; i < lama.size(); ++i) {
+    const auto &a = (*baru)[i], &b = lama[i];
+    EXPECT_EQ(std::tie(a.item_id, a.kunci, a.nama, a.satuan), std::tie(b.item_id, b.kunci, b.nama, b.satuan)) << i;
+    EXPECT_EQ(a.jumlah, b.jumlah) << i << " " << a.item_id << " " << a.kunci;
+  }
 }
 
 TEST_F(Kebutuhan, JumlahDimintaHanyaPermintaanHidup) {

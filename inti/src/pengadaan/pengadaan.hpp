@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,16 +50,6 @@ Bantu<PetaBesi> kebutuhan_besi_versi(Db& db, std::string_view proyek_id);
 // text, and as a tree for the engine's callers.
 HasilTeks pengadaan_bahan_teks(Db& db, const json& args);
 HasilOperasi pengadaan_bahan(Db& db, const json& args);
-namespace bahan_lihat_dalam {
-struct InfoItem {
-  std::string id;
-  json no, uraian, bagian;
-};
-// Every work item of an estimate (hitung_rab's reply), in its order: id, no,
-// description and section name as the estimate gives them.
-std::vector<InfoItem> daftar_info_item(const json& rab);
-std::unordered_map<std::string, InfoItem> peta_info_item(const std::vector<InfoItem>& daftar);
-}  // namespace bahan_lihat_dalam
 // pengadaan.lacak: `proyek_id`, `item_id`; one work item's materials from
 // need to use, with the documents that moved them.
 HasilOperasi pengadaan_lacak(Db& db, const json& args);
