@@ -89,17 +89,26 @@ test('disk server penuh: satu pita, tetap masuk, hilang saat disk pulih', { skip
   const { sesi } = await siapkanPemilik(prog);
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
-  let penuh = true, ditolak = 0, cukup;
+  // The session check is answered by the server (the user stays signed
+  // in), and the ribbon goes with it if it came first: the refusals are
+  // counted only once that answer is on its way, so the three counted all
+  // come after it, however slow the server is beside the refusals.
+  let penuh = true, ditolak = 0, sesiDijawab = false, cukup;
   const tigaKali = new Promise((r) => { cukup = r; });
   await page.route('**/api/**', async (route) => {
     const nama = new URL(route.request().url()).pathname.slice(5);
-    if (!penuh || nama === 'sesi.saya') return route.continue();
-    if (++ditolak === 3) cukup();
+    if (!penuh) return route.continue();
+    if (nama === 'sesi.saya') {
+      const jawab = await route.fetch();
+      sesiDijawab = true;
+      return route.fulfill({ response: jawab });
+    }
+    if (sesiDijawab && ++ditolak === 3) cukup();
     await route.fulfill({ status: 422, contentType: 'application/json', body: JSON.stringify({ galat: PENUH, disk: true }) });
   });
   await page.reload({ waitUntil: 'domcontentloaded' });
-  await page.locator('.pita-disk', { hasText: PENUH }).waitFor();
   await tigaKali;
+  await page.locator('.pita-disk', { hasText: PENUH }).waitFor();
   assert.equal(await page.locator('.pita-disk').count(), 1);
   assert.equal(await page.getByRole('heading', { name: 'Masuk' }).count(), 0);
   await page.locator('.chip-pengguna').waitFor();
