@@ -1,8 +1,9 @@
 // How long the cash book takes over 10,000 and 100,000 vouchers of one
 // bank account in one project: `kas.daftar` in its account form (with the
-// running balance) and its project form, and `kas.rekening`, beside SQLite
-// alone stepping the same voucher rows with every column read. Prints a
-// Markdown table.
+// running balance) and its project form, as the dispatch serves them (the
+// reply written as text) and as the tree the engine's own callers take, and
+// `kas.rekening`, beside SQLite alone stepping the same voucher rows with
+// every column read. Prints a Markdown table.
 //
 //   bench_kas [rounds]     rounds per case, 5 unless told
 #include <unistd.h>
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
   const fs::path dir = fs::temp_directory_path() / ("bench-kas-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| Vouchers | SQLite alone ms | `kas.daftar` account ms | × SQLite | `kas.daftar` project ms | "
-              "`kas.rekening` ms | µs per voucher (account form) |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| Vouchers | SQLite alone ms | `kas.daftar` account, text ms | × SQLite | `kas.daftar` project, text ms | "
+              "× SQLite | account, tree ms | project, tree ms | `kas.rekening` ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {10000, 100000}) {
     const fs::path p = dir / (std::to_string(n) + ".db");
     buat_proyek(p, 10);
@@ -51,9 +52,18 @@ int main(int argc, char** argv) {
                                         if (!h || (*h)["kas"].size() != size_t(n)) gagal("kas.daftar proyek");
                                       },
                                       [&] { pasti(kas_rekening(db, json::object()), "kas.rekening"); },
+                                      [&] {
+                                        auto t = kas_daftar_teks(db, per_rekening);
+                                        if (!t || t->isi.size() < size_t(n)) gagal("kas.daftar rekening, teks");
+                                      },
+                                      [&] {
+                                        auto t = kas_daftar_teks(db, per_proyek);
+                                        if (!t || t->isi.size() < size_t(n)) gagal("kas.daftar proyek, teks");
+                                      },
                                   });
-    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[1].median,
-                r[1].median / r[0].median, r[2].median, r[3].median, r[1].median * 1000 / n);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, r[0].median, r[4].median,
+                r[4].median / r[0].median, r[5].median, r[5].median / r[0].median, r[1].median, r[2].median,
+                r[3].median);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);
