@@ -393,3 +393,89 @@ test('bagian diserahterimakan sebagian: dibuat, BA, FHO, tagihan retensi bagian;
   assert.match(tagih[0].id, /^rtb-[0-9a-f]{24}$/);
   await ctx.close();
 });
+
+// The part dialog over an estimate longer than what it draws at once: the
+// checked items are kept while the list is searched and filtered, a
+// section's box chooses the items of it the list shows, and the items go to
+// the server in the estimate's order.
+test('bagian diserahterimakan sebagian: pekerjaan dipilih per bagian, per item, lewat pencarian dan "Hanya yang dipilih"; diubah', { skip: lewati }, async () => {
+  const { id } = await op('proyek.buat', { nama: 'Kompleks Sekolah Tiga Blok', jenis: 'pemerintah', lokasi: 'Kab. Garut' });
+  const { kode: semen } = await op('komponen.buat', { proyek_id: id, nama: 'Semen', satuan: 'zak', jenis: 'B', harga: 65000 });
+  const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pekerjaan umum', satuan: 'm3', komponen: [{ kode: semen, koef: 2 }] });
+  const baris = [];
+  for (const [no, nama, n, uraian] of [['I', 'Pekerjaan persiapan', 5, 'Pembersihan lahan'], ['II', 'Pekerjaan struktur', 300, 'Kolom beton'], ['III', 'Pekerjaan atap', 3, 'Rangka atap baja ringan']]) {
+    baris.push({ jenis: 'bagian', no, uraian: nama, kode: null });
+    for (let i = 1; i <= n; i++) baris.push({ jenis: 'pekerjaan', no: String(i), uraian: uraian + ' ' + i, satuan: 'm3', volume: 1, kode });
+  }
+  await op('rab.impor_terapkan', { proyek_id: id, nama_file: 'rab.xlsx', baris });
+  await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/077/2026', tanggal: hari(-120), mulai: hari(-110), waktu_hari: 60, pemeliharaan_hari: 30 });
+  const [persiapan, struktur, atap] = (await op('proyek.hitung', { id })).bagian.map((b) => b.item.map((i) => i.id));
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const simpan = catatOp(page, 'phos.simpan');
+  await ke(page, alamat(id, 'penutupan'));
+  await page.click('#phos-baru');
+  let dlg = page.locator('.dialog', { hasText: 'Bagian pekerjaan diserahterimakan sebagian' });
+  // One dialog at a time: the new part's, then the edit's.
+  const daftar = page.locator('.dialog #phos-item');
+  const kepala = (nama) => daftar.locator('label', { hasText: nama }).locator('input');
+  const item = (v) => daftar.locator('input[value="' + v + '"]');
+  const jumlah = page.locator('.dialog #phos-jumlah');
+  await dlg.locator('[name=nama]').fill('Blok A');
+  await jumlah.filter({ hasText: '0 pekerjaan dipilih' }).waitFor();
+  assert.ok(await daftar.locator('input').count() < 308, 'the list is drawn in slices');
+
+  // A section's box chooses all its items; one of them unticked leaves it half.
+  await kepala('I Pekerjaan persiapan').check();
+  await jumlah.filter({ hasText: '5 pekerjaan dipilih' }).waitFor();
+  for (const v of persiapan) assert.equal(await item(v).isChecked(), true);
+  await item(persiapan[4]).uncheck();
+  assert.equal(await kepala('I Pekerjaan persiapan').evaluate((c) => c.indeterminate && !c.checked), true);
+  // An item found by the search, ticked with the keyboard, stays ticked
+  // when the search is cleared and the list drawn anew.
+  await dlg.locator('#phos-cari').fill('kolom beton 250');
+  await daftar.locator('label', { hasText: 'Kolom beton 250' }).waitFor();
+  assert.deepEqual(await daftar.locator('label').allInnerTexts(), ['II Pekerjaan struktur', 'II.250 Kolom beton 250']);
+  await item(struktur[249]).focus();
+  await page.keyboard.press('Space');
+  await jumlah.filter({ hasText: '5 pekerjaan dipilih' }).waitFor();
+  await dlg.locator('#phos-cari').fill('');
+  // The end of the list, past the slices drawn first.
+  await daftar.evaluate((el) => { el.scrollTop = el.scrollHeight; });
+  await item(atap[2]).check();
+  await dlg.locator('#phos-cari').fill('atap');
+  assert.equal(await item(atap[2]).isChecked(), true);
+  assert.equal(await item(atap[0]).isChecked(), false);
+  // Every chosen item, and nothing else, under "Hanya yang dipilih".
+  await dlg.locator('#phos-cari').fill('');
+  await dlg.locator('#phos-hanya').check();
+  await daftar.locator('label', { hasText: 'Kolom beton 250' }).waitFor();
+  assert.deepEqual(await daftar.locator('label').allInnerTexts(), ['I Pekerjaan persiapan', 'I.1 Pembersihan lahan 1', 'I.2 Pembersihan lahan 2', 'I.3 Pembersihan lahan 3',
+    'I.4 Pembersihan lahan 4', 'II Pekerjaan struktur', 'II.250 Kolom beton 250', 'III Pekerjaan atap', 'III.3 Rangka atap baja ringan 3']);
+  await jumlah.filter({ hasText: '6 pekerjaan dipilih' }).waitFor();
+  await dlg.locator('button:has-text("Simpan")').click();
+  await page.locator('#tabel-phos tbody tr').first().waitFor();
+  assert.deepEqual(simpan.at(-1).item_ids, [...persiapan.slice(0, 4), struktur[249], atap[2]]);
+
+  // Editing shows the part's items ticked; a section's box under a search
+  // takes only the matching items of it.
+  await page.locator('#tabel-phos [data-aksi=ubah]').click();
+  dlg = page.locator('.dialog', { hasText: 'Ubah bagian' });
+  await jumlah.filter({ hasText: '6 pekerjaan dipilih' }).waitFor();
+  assert.equal(await dlg.locator('[name=nama]').inputValue(), 'Blok A');
+  assert.equal(await item(persiapan[4]).isChecked(), false);
+  await dlg.locator('#phos-hanya').check();
+  await item(atap[2]).waitFor();
+  for (const v of [...persiapan.slice(0, 4), struktur[249], atap[2]]) assert.equal(await item(v).isChecked(), true, v);
+  await kepala('I Pekerjaan persiapan').uncheck();
+  await dlg.locator('#phos-hanya').uncheck();
+  await dlg.locator('#phos-cari').fill('kolom beton 29');
+  await daftar.locator('label', { hasText: 'Kolom beton 299' }).waitFor();
+  await kepala('II Pekerjaan struktur').check();
+  await jumlah.filter({ hasText: '13 pekerjaan dipilih' }).waitFor();
+  await dlg.locator('button:has-text("Simpan")').click();
+  await dlg.waitFor({ state: 'detached' });
+  assert.deepEqual(simpan.at(-1).item_ids, [struktur[28], struktur[249], ...struktur.slice(289, 299), atap[2]]);
+  assert.deepEqual((await op('phos.daftar', { proyek_id: id })).bagian[0].item_ids, simpan.at(-1).item_ids);
+  await ctx.close();
+});
