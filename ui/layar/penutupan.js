@@ -451,16 +451,12 @@
     if (badan.dataset.tutupGagal) return;
     let D;
     try { D = await api('phos.daftar', { proyek_id: pid }); } catch { return; }
-    // The estimate's sections with their items, as the part dialog lists them.
     let items = [];
     try {
       // The frame read the estimate with the project on this route; it is
       // read again only where the frame holds none.
       const rab = (K.P && K.P.rab) || await api('proyek.hitung', { id: pid });
-      for (const b of (rab && rab.bagian) || []) {
-        const isi = (b.item || []).map((it) => ({ id: String(it.id), label: (teks(it.no) + ' ' + teks(it.uraian)).trim() }));
-        if (isi.length) items.push({ nama: (teks(b.no) + ' ' + teks(b.nama)).trim(), item: isi });
-      }
+      for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: String(it.id), label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
     } catch { items = []; }
     if (!badan.isConnected) return;
     const lama = badan.querySelector('#kartu-phos');
@@ -532,75 +528,15 @@
       placeholder: 'kosong = ' + (adaAngka(D.pelihara_kontrak) ? D.pelihara_kontrak : '—') + ' hari (Kontrak)',
     });
     // The checked items are held here, not in the drawn rows: an estimate
-    // may hold thousands of items, drawn in slices as the list scrolls, and
-    // a search draws only the matching ones.
+    // may hold thousands of items, drawn in slices as the list scrolls.
     const dipilih = new Set(((b && b.item_ids) || []).map(String));
-    const semuaItem = items.flatMap((s) => s.item);
-    const jumlah = h('div', { class: 'kecil redup', id: 'phos-jumlah', 'aria-live': 'polite' });
-    const hitung = () => { jumlah.textContent = dipilih.size + ' pekerjaan dipilih'; };
-    // The rows: a section's head, then its items; `k` is the section, and
-    // tampil[k] the items of it the list shows.
-    let deret = [], tampil = [];
-    const kepala = (k) => [...wadah.querySelectorAll('input[data-kepala="' + k + '"]')];
-    const diItem = (k) => [...wadah.querySelectorAll('input[data-bagian="' + k + '"]')];
-    // A section's box is ticked when every item of it the list shows is
-    // chosen, half when some are.
-    const tandai = (c, k) => {
-      const isi = tampil[k] || [];
-      let ada = 0;
-      for (const it of isi) if (dipilih.has(it.id)) ada++;
-      c.checked = ada > 0 && ada === isi.length;
-      c.indeterminate = ada > 0 && ada < isi.length;
+    const barisItem = (it) => {
+      const c = h('input', { type: 'checkbox', value: it.id, checked: dipilih.has(it.id) });
+      c.addEventListener('change', () => { if (c.checked) dipilih.add(it.id); else dipilih.delete(it.id); });
+      return h('label', { class: 'baris', style: 'gap:6px' }, c, it.label);
     };
-    const tandaiKepala = (k) => { for (const c of kepala(k)) tandai(c, k); };
-    const barisItem = (x) => {
-      if (!x.it) {
-        const c = h('input', { type: 'checkbox', 'data-kepala': String(x.k) });
-        tandai(c, x.k);
-        // A section at once: the items of it the list shows.
-        c.addEventListener('change', () => {
-          for (const it of tampil[x.k]) { if (c.checked) dipilih.add(it.id); else dipilih.delete(it.id); }
-          for (const i of diItem(x.k)) i.checked = c.checked;
-          tandaiKepala(x.k);
-          hitung();
-        });
-        return h('label', { class: 'baris', style: 'gap:6px; font-weight:600; margin-top:6px' }, c, items[x.k].nama);
-      }
-      const c = h('input', { type: 'checkbox', value: x.it.id, checked: dipilih.has(x.it.id), 'data-bagian': String(x.k) });
-      c.addEventListener('change', () => {
-        if (c.checked) dipilih.add(x.it.id); else dipilih.delete(x.it.id);
-        tandaiKepala(x.k);
-        hitung();
-      });
-      return h('label', { class: 'baris', style: 'gap:6px; padding-left:18px' }, c, x.it.label);
-    };
-    const cari = h('input', { class: 'isian cari', type: 'search', id: 'phos-cari', placeholder: 'cari pekerjaan…', 'aria-label': 'Cari pekerjaan' });
-    const hanya = h('input', { type: 'checkbox', id: 'phos-hanya' });
-    // A search matching a section's name shows all its items; otherwise the
-    // items whose label matches, under their sections' heads.
-    const saring = () => {
-      const t = cari.value.trim().toLowerCase();
-      deret = [];
-      tampil = [];
-      items.forEach((s, k) => {
-        const semua = !t || s.nama.toLowerCase().includes(t);
-        const isi = s.item.filter((it) => (semua || it.label.toLowerCase().includes(t)) && (!hanya.checked || dipilih.has(it.id)));
-        if (!isi.length) return;
-        tampil[k] = isi;
-        deret.push({ k });
-        for (const it of isi) deret.push({ k, it });
-      });
-      return deret;
-    };
-    const wadah = h('div', { style: 'max-height:300px; overflow:auto; border:1px solid var(--line); padding:6px', id: 'phos-item' });
-    const bertahap = daftarBertahap(saring(), barisItem, { awal: 40, per: 100, teks: (x) => (x.it ? x.it.label : items[x.k].nama) });
-    wadah.append(bertahap.isi);
-    const saringUlang = () => { bertahap.ganti(saring()); wadah.scrollTop = 0; };
-    cari.addEventListener('input', saringUlang);
-    hanya.addEventListener('change', saringUlang);
-    hitung();
-    const alat = h('div', { class: 'baris', style: 'gap:10px; margin-top:8px; align-items:center' }, cari,
-      h('label', { class: 'baris', style: 'gap:6px' }, hanya, 'Hanya yang dipilih'), jumlah);
+    const daftar = h('div', { style: 'max-height:300px; overflow:auto; border:1px solid var(--line); padding:6px', id: 'phos-item' },
+      daftarBertahap(items, barisItem, { awal: 40, per: 100, teks: (it) => it.label }).isi);
     let sibuk = false;
     const simpan = async (tutup) => {
       if (sibuk) return;
@@ -612,7 +548,7 @@
           // The note goes along: a save replaces the whole part.
           catatan: b ? teks(b.catatan) : '',
           // In the estimate's order, as the list shows them.
-          item_ids: semuaItem.filter((it) => dipilih.has(it.id)).map((it) => it.id),
+          item_ids: items.filter((it) => dipilih.has(it.id)).map((it) => it.id),
         });
       } catch (e) {
         if (!e.bentrok && !e.sesi) { galatBaris.textContent = e.message || String(e); galatBaris.hidden = false; }
@@ -625,7 +561,7 @@
       judul: b ? 'Ubah bagian' : 'Bagian pekerjaan diserahterimakan sebagian', lebar: true,
       isi: [galatBaris, h('p', { class: 'kecil redup' }, teks(D.aturan)),
         h('div', { class: 'form' }, h('label', { class: 'l' }, 'Nama bagian'), nama, h('label', { class: 'l' }, 'Lama pemeliharaan (hari)'), hari),
-        semuaItem.length ? alat : null, wadah],
+        daftar],
       tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Simpan', kelas: 'utama', aksi: simpan }],
     });
   }

@@ -395,10 +395,9 @@ test('bagian diserahterimakan sebagian: dibuat, BA, FHO, tagihan retensi bagian;
 });
 
 // The part dialog over an estimate longer than what it draws at once: the
-// checked items are kept while the list is searched and filtered, a
-// section's box chooses the items of it the list shows, and the items go to
-// the server in the estimate's order.
-test('bagian diserahterimakan sebagian: pekerjaan dipilih per bagian, per item, lewat pencarian dan "Hanya yang dipilih"; diubah', { skip: lewati }, async () => {
+// list is drawn in slices as it scrolls, the ticks are kept whatever is
+// drawn, and the items go to the server in the estimate's order.
+test('bagian diserahterimakan sebagian: daftar pekerjaan panjang digambar bertahap; centang tersimpan urut RAB; diubah', { skip: lewati }, async () => {
   const { id } = await op('proyek.buat', { nama: 'Kompleks Sekolah Tiga Blok', jenis: 'pemerintah', lokasi: 'Kab. Garut' });
   const { kode: semen } = await op('komponen.buat', { proyek_id: id, nama: 'Semen', satuan: 'zak', jenis: 'B', harga: 65000 });
   const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pekerjaan umum', satuan: 'm3', komponen: [{ kode: semen, koef: 2 }] });
@@ -416,66 +415,47 @@ test('bagian diserahterimakan sebagian: pekerjaan dipilih per bagian, per item, 
   await ke(page, alamat(id, 'penutupan'));
   await page.click('#phos-baru');
   let dlg = page.locator('.dialog', { hasText: 'Bagian pekerjaan diserahterimakan sebagian' });
-  // One dialog at a time: the new part's, then the edit's.
   const daftar = page.locator('.dialog #phos-item');
-  const kepala = (nama) => daftar.locator('label', { hasText: nama }).locator('input');
   const item = (v) => daftar.locator('input[value="' + v + '"]');
-  const jumlah = page.locator('.dialog #phos-jumlah');
+  // Scrolled to the end, slice by slice, until item `v` is drawn.
+  const gulirSampai = (v) => page.waitForFunction((x) => {
+    const el = document.querySelector('.dialog #phos-item');
+    el.scrollTop = el.scrollHeight;
+    return !!el.querySelector('input[value="' + x + '"]');
+  }, v);
   await dlg.locator('[name=nama]').fill('Blok A');
-  await jumlah.filter({ hasText: '0 pekerjaan dipilih' }).waitFor();
+  await item(persiapan[0]).waitFor();
   assert.ok(await daftar.locator('input').count() < 308, 'the list is drawn in slices');
+  assert.equal(await item(atap[2]).count(), 0);
 
-  // A section's box chooses all its items; one of them unticked leaves it half.
-  await kepala('I Pekerjaan persiapan').check();
-  await jumlah.filter({ hasText: '5 pekerjaan dipilih' }).waitFor();
-  for (const v of persiapan) assert.equal(await item(v).isChecked(), true);
-  await item(persiapan[4]).uncheck();
-  assert.equal(await kepala('I Pekerjaan persiapan').evaluate((c) => c.indeterminate && !c.checked), true);
-  // An item found by the search, ticked with the keyboard, stays ticked
-  // when the search is cleared and the list drawn anew.
-  await dlg.locator('#phos-cari').fill('kolom beton 250');
-  await daftar.locator('label', { hasText: 'Kolom beton 250' }).waitFor();
-  assert.deepEqual(await daftar.locator('label').allInnerTexts(), ['II Pekerjaan struktur', 'II.250 Kolom beton 250']);
-  await item(struktur[249]).focus();
+  // Ticked with the mouse and with the keyboard, then the end of the list,
+  // drawn as it scrolls into view.
+  await item(persiapan[1]).check();
+  await item(struktur[0]).focus();
   await page.keyboard.press('Space');
-  await jumlah.filter({ hasText: '5 pekerjaan dipilih' }).waitFor();
-  await dlg.locator('#phos-cari').fill('');
-  // The end of the list, past the slices drawn first.
-  await daftar.evaluate((el) => { el.scrollTop = el.scrollHeight; });
+  await gulirSampai(atap[2]);
   await item(atap[2]).check();
-  await dlg.locator('#phos-cari').fill('atap');
-  assert.equal(await item(atap[2]).isChecked(), true);
-  assert.equal(await item(atap[0]).isChecked(), false);
-  // Every chosen item, and nothing else, under "Hanya yang dipilih".
-  await dlg.locator('#phos-cari').fill('');
-  await dlg.locator('#phos-hanya').check();
-  await daftar.locator('label', { hasText: 'Kolom beton 250' }).waitFor();
-  assert.deepEqual(await daftar.locator('label').allInnerTexts(), ['I Pekerjaan persiapan', 'I.1 Pembersihan lahan 1', 'I.2 Pembersihan lahan 2', 'I.3 Pembersihan lahan 3',
-    'I.4 Pembersihan lahan 4', 'II Pekerjaan struktur', 'II.250 Kolom beton 250', 'III Pekerjaan atap', 'III.3 Rangka atap baja ringan 3']);
-  await jumlah.filter({ hasText: '6 pekerjaan dipilih' }).waitFor();
+  assert.equal(await item(persiapan[1]).isChecked(), true);
   await dlg.locator('button:has-text("Simpan")').click();
   await page.locator('#tabel-phos tbody tr').first().waitFor();
-  assert.deepEqual(simpan.at(-1).item_ids, [...persiapan.slice(0, 4), struktur[249], atap[2]]);
+  assert.deepEqual(simpan.at(-1).item_ids, [persiapan[1], struktur[0], atap[2]]);
 
-  // Editing shows the part's items ticked; a section's box under a search
-  // takes only the matching items of it.
+  // Editing shows the part's items ticked, the far ones once drawn; one
+  // unticked and another ticked go as one list, in the estimate's order.
   await page.locator('#tabel-phos [data-aksi=ubah]').click();
   dlg = page.locator('.dialog', { hasText: 'Ubah bagian' });
-  await jumlah.filter({ hasText: '6 pekerjaan dipilih' }).waitFor();
+  await item(persiapan[1]).waitFor();
   assert.equal(await dlg.locator('[name=nama]').inputValue(), 'Blok A');
-  assert.equal(await item(persiapan[4]).isChecked(), false);
-  await dlg.locator('#phos-hanya').check();
-  await item(atap[2]).waitFor();
-  for (const v of [...persiapan.slice(0, 4), struktur[249], atap[2]]) assert.equal(await item(v).isChecked(), true, v);
-  await kepala('I Pekerjaan persiapan').uncheck();
-  await dlg.locator('#phos-hanya').uncheck();
-  await dlg.locator('#phos-cari').fill('kolom beton 29');
-  await daftar.locator('label', { hasText: 'Kolom beton 299' }).waitFor();
-  await kepala('II Pekerjaan struktur').check();
-  await jumlah.filter({ hasText: '13 pekerjaan dipilih' }).waitFor();
+  assert.equal(await item(persiapan[1]).isChecked(), true);
+  assert.equal(await item(struktur[0]).isChecked(), true);
+  assert.equal(await item(persiapan[0]).isChecked(), false);
+  await item(persiapan[1]).uncheck();
+  await gulirSampai(struktur[299]);
+  assert.equal(await item(atap[2]).isChecked(), true);
+  await item(struktur[299]).check();
   await dlg.locator('button:has-text("Simpan")').click();
   await dlg.waitFor({ state: 'detached' });
-  assert.deepEqual(simpan.at(-1).item_ids, [struktur[28], struktur[249], ...struktur.slice(289, 299), atap[2]]);
+  assert.deepEqual(simpan.at(-1).item_ids, [struktur[0], struktur[299], atap[2]]);
   assert.deepEqual((await op('phos.daftar', { proyek_id: id })).bagian[0].item_ids, simpan.at(-1).item_ids);
   await ctx.close();
 });
