@@ -162,7 +162,7 @@ try {
   // The closing tab's two dialogs that list the project's items: from the
   // click until the dialog is painted.
   const DIALOG = [
-    ['closing: defect dialog (work item list)', '#cacat-baru', '.dialog select[name=item_id]'],
+    ['closing: defect dialog (work item search field)', '#cacat-baru', '.dialog .isian-item button'],
     ['closing: partial hand-over dialog (item checkboxes)', '#phos-baru', '.dialog #phos-item'],
   ];
   const bukaDialog = (alamat, tombol, isi) => page.evaluate(async ([a, t, d]) => {

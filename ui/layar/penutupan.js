@@ -12,6 +12,7 @@
   const {
     h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, tglID, angkaIsian,
     tglPendek, hariIni10, kotakTabel, kartuHP, lencanaSt, nomorBaru, kecilkanFoto, siapCetak, cetakBerlaku, ruteKe, lembar, halamanProyek,
+    daftarBertahap,
   } = K;
 
   const STATUS_SERAH = { draf: ['Draf', ''], diajukan: ['Diajukan ke PPK', 'biru'], disetujui: ['BA ditandatangani', 'ok'] };
@@ -455,7 +456,7 @@
       // The frame read the estimate with the project on this route; it is
       // read again only where the frame holds none.
       const rab = (K.P && K.P.rab) || await api('proyek.hitung', { id: pid });
-      for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: it.id, label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
+      for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: String(it.id), label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
     } catch { items = []; }
     if (!badan.isConnected) return;
     const lama = badan.querySelector('#kartu-phos');
@@ -526,10 +527,16 @@
       value: b && b.pelihara_hari !== null && b.pelihara_hari !== undefined ? String(b.pelihara_hari) : '',
       placeholder: 'kosong = ' + (adaAngka(D.pelihara_kontrak) ? D.pelihara_kontrak : '—') + ' hari (Kontrak)',
     });
-    const dipilih = new Set((b && b.item_ids) || []);
-    const kotak = items.map((it) => h('label', { class: 'baris', style: 'gap:6px' },
-      h('input', { type: 'checkbox', value: it.id, checked: dipilih.has(it.id) }), it.label));
-    const daftar = h('div', { style: 'max-height:300px; overflow:auto; border:1px solid var(--line); padding:6px', id: 'phos-item' }, kotak);
+    // The checked items are held here, not in the drawn rows: an estimate
+    // may hold thousands of items, drawn in slices as the list scrolls.
+    const dipilih = new Set(((b && b.item_ids) || []).map(String));
+    const barisItem = (it) => {
+      const c = h('input', { type: 'checkbox', value: it.id, checked: dipilih.has(it.id) });
+      c.addEventListener('change', () => { if (c.checked) dipilih.add(it.id); else dipilih.delete(it.id); });
+      return h('label', { class: 'baris', style: 'gap:6px' }, c, it.label);
+    };
+    const daftar = h('div', { style: 'max-height:300px; overflow:auto; border:1px solid var(--line); padding:6px', id: 'phos-item' },
+      daftarBertahap(items, barisItem, { awal: 40, per: 100, teks: (it) => it.label }).isi);
     let sibuk = false;
     const simpan = async (tutup) => {
       if (sibuk) return;
@@ -540,7 +547,8 @@
           ...(b ? { id: b.id } : {}), proyek_id: pid, nama: nama.value, pelihara_hari: hari.value,
           // The note goes along: a save replaces the whole part.
           catatan: b ? teks(b.catatan) : '',
-          item_ids: [...daftar.querySelectorAll('input:checked')].map((x) => x.value),
+          // In the estimate's order, as the list shows them.
+          item_ids: items.filter((it) => dipilih.has(it.id)).map((it) => it.id),
         });
       } catch (e) {
         if (!e.bentrok && !e.sesi) { galatBaris.textContent = e.message || String(e); galatBaris.hidden = false; }

@@ -393,3 +393,69 @@ test('bagian diserahterimakan sebagian: dibuat, BA, FHO, tagihan retensi bagian;
   assert.match(tagih[0].id, /^rtb-[0-9a-f]{24}$/);
   await ctx.close();
 });
+
+// The part dialog over an estimate longer than what it draws at once: the
+// list is drawn in slices as it scrolls, the ticks are kept whatever is
+// drawn, and the items go to the server in the estimate's order.
+test('bagian diserahterimakan sebagian: daftar pekerjaan panjang digambar bertahap; centang tersimpan urut RAB; diubah', { skip: lewati }, async () => {
+  const { id } = await op('proyek.buat', { nama: 'Kompleks Sekolah Tiga Blok', jenis: 'pemerintah', lokasi: 'Kab. Garut' });
+  const { kode: semen } = await op('komponen.buat', { proyek_id: id, nama: 'Semen', satuan: 'zak', jenis: 'B', harga: 65000 });
+  const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pekerjaan umum', satuan: 'm3', komponen: [{ kode: semen, koef: 2 }] });
+  const baris = [];
+  for (const [no, nama, n, uraian] of [['I', 'Pekerjaan persiapan', 5, 'Pembersihan lahan'], ['II', 'Pekerjaan struktur', 300, 'Kolom beton'], ['III', 'Pekerjaan atap', 3, 'Rangka atap baja ringan']]) {
+    baris.push({ jenis: 'bagian', no, uraian: nama, kode: null });
+    for (let i = 1; i <= n; i++) baris.push({ jenis: 'pekerjaan', no: String(i), uraian: uraian + ' ' + i, satuan: 'm3', volume: 1, kode });
+  }
+  await op('rab.impor_terapkan', { proyek_id: id, nama_file: 'rab.xlsx', baris });
+  await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/077/2026', tanggal: hari(-120), mulai: hari(-110), waktu_hari: 60, pemeliharaan_hari: 30 });
+  const [persiapan, struktur, atap] = (await op('proyek.hitung', { id })).bagian.map((b) => b.item.map((i) => i.id));
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const simpan = catatOp(page, 'phos.simpan');
+  await ke(page, alamat(id, 'penutupan'));
+  await page.click('#phos-baru');
+  let dlg = page.locator('.dialog', { hasText: 'Bagian pekerjaan diserahterimakan sebagian' });
+  const daftar = page.locator('.dialog #phos-item');
+  const item = (v) => daftar.locator('input[value="' + v + '"]');
+  // Scrolled to the end, slice by slice, until item `v` is drawn.
+  const gulirSampai = (v) => page.waitForFunction((x) => {
+    const el = document.querySelector('.dialog #phos-item');
+    el.scrollTop = el.scrollHeight;
+    return !!el.querySelector('input[value="' + x + '"]');
+  }, v);
+  await dlg.locator('[name=nama]').fill('Blok A');
+  await item(persiapan[0]).waitFor();
+  assert.ok(await daftar.locator('input').count() < 308, 'the list is drawn in slices');
+  assert.equal(await item(atap[2]).count(), 0);
+
+  // Ticked with the mouse and with the keyboard, then the end of the list,
+  // drawn as it scrolls into view.
+  await item(persiapan[1]).check();
+  await item(struktur[0]).focus();
+  await page.keyboard.press('Space');
+  await gulirSampai(atap[2]);
+  await item(atap[2]).check();
+  assert.equal(await item(persiapan[1]).isChecked(), true);
+  await dlg.locator('button:has-text("Simpan")').click();
+  await page.locator('#tabel-phos tbody tr').first().waitFor();
+  assert.deepEqual(simpan.at(-1).item_ids, [persiapan[1], struktur[0], atap[2]]);
+
+  // Editing shows the part's items ticked, the far ones once drawn; one
+  // unticked and another ticked go as one list, in the estimate's order.
+  await page.locator('#tabel-phos [data-aksi=ubah]').click();
+  dlg = page.locator('.dialog', { hasText: 'Ubah bagian' });
+  await item(persiapan[1]).waitFor();
+  assert.equal(await dlg.locator('[name=nama]').inputValue(), 'Blok A');
+  assert.equal(await item(persiapan[1]).isChecked(), true);
+  assert.equal(await item(struktur[0]).isChecked(), true);
+  assert.equal(await item(persiapan[0]).isChecked(), false);
+  await item(persiapan[1]).uncheck();
+  await gulirSampai(struktur[299]);
+  assert.equal(await item(atap[2]).isChecked(), true);
+  await item(struktur[299]).check();
+  await dlg.locator('button:has-text("Simpan")').click();
+  await dlg.waitFor({ state: 'detached' });
+  assert.deepEqual(simpan.at(-1).item_ids, [struktur[0], struktur[299], atap[2]]);
+  assert.deepEqual((await op('phos.daftar', { proyek_id: id })).bagian[0].item_ids, simpan.at(-1).item_ids);
+  await ctx.close();
+});
