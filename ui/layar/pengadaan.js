@@ -32,6 +32,12 @@
   const cariSb = (daftar, pilih) => (pilih === '' || pilih === null || pilih === undefined ? null
     : daftarSb(daftar).find((u) => String(u.id) === String(pilih)) || null);
 
+  // The work items of pengadaan.bahan's `pekerjaan` (or `item`) as the item
+  // search (isianItemCari) takes them.
+  function itemCari(pekerjaan) {
+    return (pekerjaan || []).map((p) => ({ id: String(p.item_id), no: p.no, uraian: p.uraian, bagian: p.bagian }));
+  }
+
   // pengadaan.bahan gives the purchase units of the work items' rows once per
   // key (`satuan_beli`: 10,000 items of reinforced concrete are 50,000 rows);
   // a row's units are looked up there when the row is used (its item chosen),
@@ -237,7 +243,7 @@
     bahan = bahan || {};
     const pekerjaan = daftar(bahan.pekerjaan);
     let cariPekerjaan = null;
-    const pekerjaanCari = () => (cariPekerjaan ||= pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian, bagian: p.bagian })));
+    const pekerjaanCari = () => (cariPekerjaan ||= itemCari(pekerjaan));
     const kunciDraf = 'mr-draf-' + pid + '-' + saya();
     const draf = gantiId ? null : bacaLokal(kunciDraf);
     let s;
@@ -520,7 +526,7 @@
     // second to draw at 10,000 items.
     const pilih = K.isianItemCari({
       id: 'lacak-item', judul: 'Lacak pekerjaan', nilai: itemId || '', kosong: '— pilih pekerjaan —', wajib: true,
-      items: daftar(bahan.pekerjaan).map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian, bagian: p.bagian })),
+      items: itemCari(daftar(bahan.pekerjaan)),
     });
     pilih.addEventListener('change', () => { location.hash = alamat(pid, 'lacak', pilih.value); });
     if (!itemId) {
@@ -1009,5 +1015,5 @@
     c.halaman('#/proyek/' + encodeURIComponent(pid) + '/pengadaan/po/' + encodeURIComponent(id), 'PO ' + (o.nomor || ''), [sheet]);
   }
 
-  Object.assign(K.LAYAR, { tabPengadaan, halamanCetakPo, pilihSatuan, faktorDari, satuanDari, padanan, denganBeli, satuanBaris });
+  Object.assign(K.LAYAR, { tabPengadaan, halamanCetakPo, pilihSatuan, faktorDari, satuanDari, padanan, denganBeli, satuanBaris, itemCari });
 }

@@ -31,6 +31,7 @@
   const padanan = sb('padanan');
   const denganBeli = sb('denganBeli');
   const satuanBaris = sb('satuanBaris');
+  const itemCari = sb('itemCari');
 
   // A quantity as a text the number reader gives back exactly (no
   // exponent, a comma before the decimals), for "semua".
@@ -323,7 +324,7 @@
     // Chosen by search: a project may hold thousands of work items.
     const pilihItem = K.isianItemCari({
       judul: 'Untuk pekerjaan', id: 'pakai-item', kosong: '— pilih pekerjaan —', wajib: true,
-      items: semuaItem.map((p) => ({ id: String(p.item_id), no: p.no, uraian: p.uraian, bagian: p.bagian })),
+      items: itemCari(semuaItem),
     });
     pilihItem.addEventListener('change', () => { s.item_id = pilihItem.value; s.baris.clear(); galatForm.sembunyi(); gambarBahan(); });
     kotak.append(
