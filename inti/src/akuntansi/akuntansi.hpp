@@ -116,7 +116,10 @@ class JurnalRapat {
   std::span<Baris> baris(size_t i) { return {baris_.data() + entri_[i].baris_awal, entri_[i].baris_n}; }
   size_t jumlah_akun() const { return kode_.size(); }
   std::string_view kode(uint32_t akun) const { return kode_[akun]; }
-  // Room for this many more entries.
+  // Room for this many more entries, their lines and texts: found before
+  // they are written, 40,000 entries grown into place would be moved and
+  // their memory touched anew at each doubling. Room never used is never
+  // touched.
   void siapkan(size_t entri);
   // Whether every text fits the 32-bit places it is kept at.
   bool muat() const { return buf_.size() <= UINT32_MAX; }
@@ -134,6 +137,7 @@ class JurnalRapat {
   std::vector<std::string> kode_;
   std::unordered_map<std::string, uint32_t, HashTeks, std::equal_to<>> nomor_akun_;
   size_t terbuka_ = 0;  // the entry the lines added go to
+  std::optional<Teks> proyek_akhir_;  // the last project written
 
   Teks tulis(std::string_view t);
   void tambah(const Baris& b) {

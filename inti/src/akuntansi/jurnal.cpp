@@ -218,23 +218,53 @@ Bantu<void> utang_rekanan(Db& db, const PpnProyek& ppn, JurnalRapat& j) {
   return {};
 }
 
-Bantu<void> aset_tetap(Db& db, std::string_view sd, JurnalRapat& j) {
-  const std::string bulan_sd(sd.substr(0, 7));
+struct BarisAset {
+  std::string nama, kelompok, tanggal;
+  double harga = 0, residu = 0;
+  bool tanpa_kas = false;
+  std::optional<std::string> lepas;
+};
+
+Bantu<std::vector<BarisAset>> baca_aset(Db& db) {
   auto st = COBA(db.siapkan(
       "SELECT /* seluruh: buku besar perusahaan */ id, nama, kelompok, tanggal, harga, residu, kas_id, lepas_tanggal "
       "FROM aset"));
+  std::vector<BarisAset> hasil;
+  while (COBA(st.langkah()))
+    hasil.push_back({st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3), st.kolom_real(4), st.kolom_real(5),
+                     st.kolom_null(6) || st.kolom_teks_lihat(6).empty(),
+                     st.kolom_null(7) || st.kolom_teks_lihat(7).empty() ? std::nullopt : std::optional(st.kolom_teks(7))});
+  return hasil;
+}
+
+// About how many entries the assets make up to the report date: their
+// months from acquisition to the report or disposal, at most their life.
+size_t perkiraan_entri_aset(const std::vector<BarisAset>& aset, std::string_view sd) {
+  size_t n = 0;
+  for (const auto& a : aset) {
+    const int64_t umur = int64_t{umur_kelompok(a.kelompok)} * 12;
+    const auto dari = tahun_bulan(a.tanggal);
+    const auto sampai = tahun_bulan(a.lepas && *a.lepas < sd ? std::string_view(*a.lepas) : sd);
+    const int64_t bulan = dari && sampai ? (sampai->first - dari->first) * 12 + sampai->second - dari->second + 1 : umur;
+    n += static_cast<size_t>(std::clamp<int64_t>(bulan, 0, umur)) + 2;
+  }
+  return n;
+}
+
+void aset_tetap(const std::vector<BarisAset>& semua, std::string_view sd, JurnalRapat& j) {
+  const std::string bulan_sd(sd.substr(0, 7));
   const uint32_t beban = j.akun("6-2000"), akumulasi = j.akun("1-2200");
-  while (COBA(st.langkah())) {
-    const std::string nama = st.kolom_teks(1), tanggal = st.kolom_teks(3);
-    const double harga = st.kolom_real(4), residu = st.kolom_real(5);
-    const std::optional<std::string> lepas =
-        st.kolom_null(7) || st.kolom_teks_lihat(7).empty() ? std::nullopt : std::optional(st.kolom_teks(7));
-    if (st.kolom_null(6) || st.kolom_teks_lihat(6).empty()) {
+  for (const BarisAset& a : semua) {
+    const std::string& nama = a.nama;
+    const std::string& tanggal = a.tanggal;
+    const double harga = a.harga, residu = a.residu;
+    const std::optional<std::string>& lepas = a.lepas;
+    if (a.tanpa_kas) {
       j.mulai(tanggal, "Aset", {"Aset ", nama, " (dicatat tanpa kas — setoran modal berupa aset)"});
       j.debet("1-2100", harga);
       j.kredit("3-1000", harga);
     }
-    const int umur = umur_kelompok(st.kolom_teks_lihat(2));
+    const int umur = umur_kelompok(a.kelompok);
     const double m = bulat_sen((harga - residu) / (umur * 12.0));
     const std::string bulan_lepas = lepas ? lepas->substr(0, 7) : std::string();
     double s = 0;
@@ -276,7 +306,6 @@ Bantu<void> aset_tetap(Db& db, std::string_view sd, JurnalRapat& j) {
       j.kredit("1-2100", harga);
     }
   }
-  return {};
 }
 
 Bantu<void> jurnal_umum(Db& db, JurnalRapat& j) {
@@ -323,13 +352,15 @@ size_t JurnalRapat::mulai(std::string_view tanggal, std::string_view sumber,
                           std::initializer_list<std::string_view> uraian, std::optional<std::string_view> proyek) {
   Entri e;
   e.tanggal = tulis(tanggal);
-  e.sumber = tulis(sumber);
+  // A source and a project are most often the last entry's: written once.
+  e.sumber = !entri_.empty() && teks(entri_.back().sumber) == sumber ? entri_.back().sumber : tulis(sumber);
   const size_t awal = buf_.size();
   for (std::string_view u : uraian) buf_.append(u);
   e.uraian = {static_cast<uint32_t>(awal), static_cast<uint32_t>(buf_.size() - awal)};
   if (proyek) {
     e.ada_proyek = true;
-    e.proyek = tulis(*proyek);
+    if (!proyek_akhir_ || teks(*proyek_akhir_) != *proyek) proyek_akhir_ = tulis(*proyek);
+    e.proyek = *proyek_akhir_;
   }
   e.baris_awal = static_cast<uint32_t>(baris_.size());
   terbuka_ = entri_.size();
@@ -353,8 +384,8 @@ uint32_t JurnalRapat::akun(std::string_view kode) {
 
 void JurnalRapat::siapkan(size_t entri) {
   entri_.reserve(entri_.size() + entri);
-  baris_.reserve(baris_.size() + 2 * entri);
-  buf_.reserve(buf_.size() + 64 * entri);
+  baris_.reserve(baris_.size() + 3 * entri);
+  buf_.reserve(buf_.size() + 128 * entri);
 }
 
 EntriJurnal JurnalRapat::salin(size_t i) const {
@@ -393,6 +424,15 @@ Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   }
   JurnalTersusun hasil;
   JurnalRapat& j = hasil.jurnal;
+  // The journal's room from the sources' rows before any is read (the
+  // vouchers by the last rowid: their count would step every row).
+  const std::vector<BarisAset> aset = COBA(baca_aset(db));
+  j.siapkan(perkiraan_entri_aset(aset, sd) +
+            static_cast<size_t>(std::max<int64_t>(
+                0, COBA(db.nilai<int64_t>("SELECT (SELECT count(*) FROM rekening) + (SELECT count(*) FROM termin) + "
+                                          "(SELECT coalesce(max(rowid), 0) FROM kas) + (SELECT count(*) FROM utang) + "
+                                          "(SELECT count(*) FROM jurnal)"))
+                       .value_or(0))));
   DaftarTagihan tagihan;
   PASTIKAN(saldo_awal(db, j));
   PASTIKAN(tagihan_disetujui(db, ppn, j, tagihan));
@@ -400,7 +440,7 @@ Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   PASTIKAN(posting_kas_ke(db, tagihan, j));
   const size_t akhir_kas = j.entri().size();
   PASTIKAN(utang_rekanan(db, ppn, j));
-  PASTIKAN(aset_tetap(db, sd, j));
+  aset_tetap(aset, sd, j);
   PASTIKAN(jurnal_umum(db, j));
   if (!j.muat() || j.entri().size() > UINT32_MAX) return galat_bantu("Jurnal terlalu besar untuk disusun.");
   // Put in order by keys, not by the entries: each source is put in date
@@ -415,26 +455,31 @@ Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
       if (const int c = j.teks(entri[x.indeks].tanggal).compare(j.teks(entri[y.indeks].tanggal))) return c < 0;
     return x.indeks < y.indeks;
   };
-  std::array<std::vector<KunciTanggal>, 3> urut;
+  std::vector<KunciTanggal> kunci;
+  kunci.reserve(entri.size());
+  std::array<size_t, 4> batas{};
   for (size_t bagian = 0, dari = 0; bagian < 3; ++bagian) {
     const size_t sampai = bagian == 0 ? akhir_awal : bagian == 1 ? akhir_kas : entri.size();
-    auto& u = urut[bagian];
-    u.reserve(sampai - dari);
     for (size_t i = dari; i < sampai; ++i) {
       const std::string_view t = j.teks(entri[i].tanggal);
       if (t <= sd)
-        u.push_back({delapan(t, 0), delapan(t, 8), static_cast<uint32_t>(t.size()), static_cast<uint32_t>(i)});
+        kunci.push_back({delapan(t, 0), delapan(t, 8), static_cast<uint32_t>(t.size()), static_cast<uint32_t>(i)});
     }
-    if (!std::is_sorted(u.begin(), u.end(), lebih_awal)) std::sort(u.begin(), u.end(), lebih_awal);
+    batas[bagian + 1] = kunci.size();
+    const auto b = kunci.begin() + static_cast<ptrdiff_t>(batas[bagian]), e = kunci.end();
+    if (!std::is_sorted(b, e, lebih_awal)) std::sort(b, e, lebih_awal);
     dari = sampai;
   }
-  std::vector<KunciTanggal> dua, semua;
-  dua.reserve(urut[0].size() + urut[1].size());
-  std::merge(urut[0].begin(), urut[0].end(), urut[1].begin(), urut[1].end(), std::back_inserter(dua), lebih_awal);
-  semua.reserve(dua.size() + urut[2].size());
-  std::merge(dua.begin(), dua.end(), urut[2].begin(), urut[2].end(), std::back_inserter(semua), lebih_awal);
-  hasil.urut.reserve(semua.size());
-  for (const KunciTanggal& k : semua) hasil.urut.push_back(k.indeks);
+  // The three merged straight into the places.
+  std::array<size_t, 3> p = {batas[0], batas[1], batas[2]};
+  hasil.urut.reserve(kunci.size());
+  while (true) {
+    int min = -1;
+    for (int b = 0; b < 3; ++b)
+      if (p[b] < batas[b + 1] && (min < 0 || lebih_awal(kunci[p[b]], kunci[p[min]]))) min = b;
+    if (min < 0) break;
+    hasil.urut.push_back(kunci[p[min]++].indeks);
+  }
   return hasil;
 }
 

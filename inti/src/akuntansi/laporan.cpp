@@ -101,10 +101,15 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
     bool ada = false;
   };
   std::vector<Jumlah> jumlah_kumulatif(j.jumlah_akun()), jumlah_periode(j.jumlah_akun());
-  for (const uint32_t i : jurnal) {
-    const JurnalRapat::Entri& e = entri[i];
+  // The journal is in date order: the period's entries are those from the
+  // first dated from its start, found without reading every date.
+  const size_t awal_periode = static_cast<size_t>(
+      std::partition_point(jurnal.begin(), jurnal.end(), [&](uint32_t i) { return j.teks(entri[i].tanggal) < dari; }) -
+      jurnal.begin());
+  for (size_t n = 0; n < jurnal.size(); ++n) {
+    const JurnalRapat::Entri& e = entri[jurnal[n]];
     double d = 0, k = 0;
-    const bool dalam = j.teks(e.tanggal) >= dari;
+    const bool dalam = n >= awal_periode;
     for (const auto& b : j.baris(e)) {
       d += b.debet;
       k += b.kredit;
@@ -175,9 +180,9 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   std::vector<std::optional<std::string>> nama_kode(j.jumlah_akun());
   auto tulis_jurnal = [&] {
     w.kunci("jurnal").buka_larik();
-    for (const uint32_t i : jurnal) {
-      const JurnalRapat::Entri& e = entri[i];
-      if (j.teks(e.tanggal) < dari || (akun && !sentuh_akun(j, e, *akun))) continue;
+    for (size_t n = awal_periode; n < jurnal.size(); ++n) {
+      const JurnalRapat::Entri& e = entri[jurnal[n]];
+      if (akun && !sentuh_akun(j, e, *akun)) continue;
       w.buka_objek();
       w.kunci("baris").buka_larik();
       for (const auto& b : j.baris(e)) {
