@@ -4,7 +4,6 @@
 // date and sorted by date.
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
