@@ -7,7 +7,8 @@
 // column read, and SQLite reading the journal it derives as rows, as a
 // ledger that kept its journal would. Prints a Markdown table.
 //
-//   bench_akuntansi [rounds]     rounds per case, 3 unless told
+//   bench_akuntansi [rounds] [vouchers]   rounds per case, 3 unless told; one
+//                                         size only (for a profile) when told
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
@@ -167,7 +168,9 @@ int main(int argc, char** argv) {
   std::printf("| Paid vouchers | Journal entries | SQLite alone ms | SQLite reading the journal kept ms | `akun.laporan` ms"
               " | µs per entry | × SQLite alone | × journal kept |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  const int nur = argc > 2 ? std::atoi(argv[2]) : 0;
   for (int n : {10000, 100000}) {
+    if (nur && n != nur) continue;
     const fs::path p = dir / (std::to_string(n) + ".db");
     buat_proyek(p, 10);
     auto db = pasti(Db::buka(p.string()), "buka");

@@ -5,6 +5,9 @@
 // Only `aset` and `jurnal` are written here; everything else is read.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -71,11 +74,83 @@ struct EntriJurnal {
   std::vector<BarisJurnal> baris;
 };
 
+// The journal as the reports derive it, in flat storage: the entries'
+// texts end to end in one buffer, all their lines in one list, the
+// accounts numbered as they are first met. 100,000 entries each with its
+// own texts and lines on the heap cost more to make, walk and free than
+// to sum.
+class JurnalRapat {
+ public:
+  struct Teks {
+    uint32_t awal = 0, panjang = 0;
+  };
+  struct Baris {
+    uint32_t akun = 0;
+    double debet = 0, kredit = 0;
+  };
+  struct Entri {
+    Teks tanggal, sumber, uraian, proyek;
+    bool ada_proyek = false;
+    uint32_t baris_awal = 0, baris_n = 0;
+  };
+
+  // A new entry, its description the pieces end to end; the lines added
+  // next are its own.
+  size_t mulai(std::string_view tanggal, std::string_view sumber, std::initializer_list<std::string_view> uraian,
+               std::optional<std::string_view> proyek = std::nullopt);
+  // The lines of entry `i` begin anew after all others (a reversal's lines
+  // are known only once every voucher is read); the lines added next are
+  // its own.
+  void buka_baris(size_t i);
+  // The number of a journal code, given it when first met.
+  uint32_t akun(std::string_view kode);
+  void debet(uint32_t akun, double x) { tambah({akun, x, 0}); }
+  void kredit(uint32_t akun, double x) { tambah({akun, 0, x}); }
+  void debet(std::string_view kode, double x) { debet(akun(kode), x); }
+  void kredit(std::string_view kode, double x) { kredit(akun(kode), x); }
+  void catat(std::string_view kode, double debet, double kredit) { tambah({akun(kode), debet, kredit}); }
+
+  const std::vector<Entri>& entri() const { return entri_; }
+  std::string_view teks(Teks t) const { return {buf_.data() + t.awal, t.panjang}; }
+  std::span<const Baris> baris(const Entri& e) const { return {baris_.data() + e.baris_awal, e.baris_n}; }
+  std::span<Baris> baris(size_t i) { return {baris_.data() + entri_[i].baris_awal, entri_[i].baris_n}; }
+  size_t jumlah_akun() const { return kode_.size(); }
+  std::string_view kode(uint32_t akun) const { return kode_[akun]; }
+  // Room for this many more entries, their lines and texts: found before
+  // they are written, 40,000 entries grown into place would be moved and
+  // their memory touched anew at each doubling. Room never used is never
+  // touched.
+  void siapkan(size_t entri);
+  // Whether every text fits the 32-bit places it is kept at.
+  bool muat() const { return buf_.size() <= UINT32_MAX; }
+  // Entry `i` as a list entry of its own, for the readers that want one.
+  EntriJurnal salin(size_t i) const;
+
+ private:
+  struct HashTeks {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+  };
+  std::string buf_;
+  std::vector<Entri> entri_;
+  std::vector<Baris> baris_;
+  std::vector<std::string> kode_;
+  std::unordered_map<std::string, uint32_t, HashTeks, std::equal_to<>> nomor_akun_;
+  size_t terbuka_ = 0;  // the entry the lines added go to
+  std::optional<Teks> proyek_akhir_;  // the last project written
+
+  Teks tulis(std::string_view t);
+  void tambah(const Baris& b) {
+    baris_.push_back(b);
+    ++entri_[terbuka_].baris_n;
+  }
+};
+
 // What the ledger keeps of an approved bill for posting its receipt: the
-// amount due and the tax block of its frozen calculation.
+// amount due and what of it the owner withholds as tax (its frozen
+// calculation's pajak.ppn_dipungut and pajak.pph).
 struct TagihanTerdaftar {
-  double tagihan = 0;
-  json pajak;
+  double tagihan = 0, ppn_dipungut = 0, pph = 0;
 };
 using DaftarTagihan = std::unordered_map<std::string, TagihanTerdaftar>;
 
@@ -91,13 +166,11 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
 // The whole journal up to the cut-off date (a valid "TTTT-BB-HH"), sorted
 // by date, entries of one date in the order of their derivation.
 Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd);
-// The same journal with its entries left where each source made them and
-// `urut` pointing at them in journal order: for a reader that only walks
-// it, moving 100,000 entries into one list costs more than summing them.
-// Moving the value keeps the pointers good.
+// The same journal kept flat, with `urut` its entries' places in journal
+// order: for a reader that only walks it.
 struct JurnalTersusun {
-  std::vector<EntriJurnal> awal, kas, lain;
-  std::vector<EntriJurnal*> urut;
+  JurnalRapat jurnal;
+  std::vector<uint32_t> urut;
 };
 Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd);
 

@@ -28,8 +28,8 @@ inline const json& anggota(const json& o, const char* kunci) {
   return it != o.end() ? *it : kosong;
 }
 
-// A debit or a credit line at the end of an entry's lines.
-inline void debet(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), x, 0}); }
-inline void kredit(std::vector<BarisJurnal>& b, std::string_view akun, double x) { b.push_back({std::string(akun), 0, x}); }
+// Every paid cash voucher's entry added to `j`, in the order of date and
+// creation.
+Bantu<void> posting_kas_ke(Db& db, const DaftarTagihan& tagihan, JurnalRapat& j);
 
 }  // namespace kestrova::akun_dalam

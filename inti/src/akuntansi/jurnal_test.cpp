@@ -277,5 +277,35 @@ TEST_F(Susun, UrutanTanggalStabilDanBatas) {
                                             "2026-05-10 Utang rekanan", "2026-05-10 Jurnal umum JU-0001/2026"}));
 }
 
+// Dates are put in order by their first 16 bytes and only then as texts:
+// dates longer than that, of different lengths, one a prefix of another,
+// and equal ones across the sources keep the order of the texts and of the
+// sources. Each entry keeps its own project where the texts of the
+// entries before it are shared.
+TEST_F(Susun, UrutanTanggalPanjang) {
+  rekening("rek-a", "Bank A", {{"saldo_awal", 100}, {"saldo_tanggal", "2026-03-01T09:00:00.000Z"}, {"proyek_id", "p1"}});
+  rekening("rek-b", "Bank B", {{"saldo_awal", 100}, {"saldo_tanggal", "2026-03-01T09:00:00.000"}, {"proyek_id", "p1"}});
+  kas("k-1", {{"tanggal", "2026-03-01T09:00:00.000"}, {"keterangan", "k-1"}, {"proyek_id", "p2"}});
+  kas("k-2", {{"tanggal", "2026-03-01"}, {"keterangan", "k-2"}, {"proyek_id", "p2"}});
+  kas("k-3", {{"tanggal", "2026-03-01"}, {"keterangan", "k-3"}});
+  kas("k-4", {{"tanggal", "2026-03-01"}, {"keterangan", "k-4"}, {"proyek_id", "p1"}});
+  jurnal("j-1", "2026-03-01T09:00:00.0001", json::array(), {{"uraian", "j-1"}});
+  jurnal("j-2", "2026-03-01", json::array(), {{"uraian", "j-2"}, {"proyek_id", "p2"}});
+  jurnal("j-3", "2026-02-28T23:59:59.999999999", json::array(), {{"uraian", "j-3"}});
+  std::vector<std::string> urut;
+  for (const auto& e : susun()) urut.push_back(e.tanggal + " " + e.uraian + " " + e.proyek_id.value_or("-"));
+  EXPECT_EQ(urut, (std::vector<std::string>{
+                      "2026-02-28T23:59:59.999999999 j-3 -",
+                      "2026-03-01 Kas keluar: k-2 p2",
+                      "2026-03-01 Kas keluar: k-3 -",
+                      "2026-03-01 Kas keluar: k-4 p1",
+                      "2026-03-01 j-2 p2",
+                      "2026-03-01T09:00:00.000 Saldo awal Bank B p1",
+                      "2026-03-01T09:00:00.000 Kas keluar: k-1 p2",
+                      "2026-03-01T09:00:00.0001 j-1 -",
+                      "2026-03-01T09:00:00.000Z Saldo awal Bank A p1",
+                  }));
+}
+
 }  // namespace
 }  // namespace kestrova::uji

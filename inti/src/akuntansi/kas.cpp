@@ -26,25 +26,23 @@ bool ada(const std::optional<std::string>& t) { return t && !t->empty(); }
 
 // A receipt of a bill: what the owner withheld of the amount due goes to
 // the tax owed, any other difference to 6-9000.
-std::vector<BarisJurnal> baris_terima_termin(const BarisKas& k, const DaftarTagihan& tagihan) {
+void baris_terima_termin(const BarisKas& k, const DaftarTagihan& tagihan, JurnalRapat& j) {
   double t = k.nilai;
-  json pajak = json::object();
+  TagihanTerdaftar pajak;
   if (ada(k.ref_id))
     if (auto it = tagihan.find(*k.ref_id); it != tagihan.end()) {
       t = it->second.tagihan;
-      pajak = it->second.pajak;
+      pajak = it->second;
     }
   const double selisih = bulat_sen(t - k.nilai);
-  const double potong = std::max(0.0, angka(pajak, "ppn_dipungut") + angka(pajak, "pph"));
+  const double potong = std::max(0.0, pajak.ppn_dipungut + pajak.pph);
   const double w = std::clamp(selisih, 0.0, potong);
   const double s = bulat_sen(selisih - w);
-  std::vector<BarisJurnal> b;
-  debet(b, k.akun_kas, k.nilai);
-  if (w > 0) debet(b, "2-1300", w);
-  if (s > 0) debet(b, "6-9000", s);
-  if (s < 0) kredit(b, "6-9000", -s);
-  kredit(b, "1-1200", t);
-  return b;
+  j.debet(k.akun_kas, k.nilai);
+  if (w > 0) j.debet("2-1300", w);
+  if (s > 0) j.debet("6-9000", s);
+  if (s < 0) j.kredit("6-9000", -s);
+  j.kredit("1-1200", t);
 }
 
 // The wage vouchers' totals and the claims' frozen calculations, each read
@@ -58,20 +56,22 @@ bool bayar_bon(const BarisKas& k) { return (k.sumber == "bon_upah" || k.sumber =
 bool bayar_opname(const BarisKas& k) { return k.sumber == "borongan" && ada(k.ref_id); }
 
 // The lines of a row that is not a reversal (or of the mirror a reversal
-// stands for when its reversed row is not known).
-Bantu<std::vector<BarisJurnal>> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, SumberUpah& u) {
-  std::vector<BarisJurnal> b;
-  b.reserve(2);  // most vouchers have two lines: grown one at a time they are allocated twice
+// stands for when its reversed row is not known), added to the entry open
+// in `j`.
+Bantu<void> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, SumberUpah& u, JurnalRapat& j) {
   if (k.arah == "masuk") {
-    if (k.sumber == "termin") return baris_terima_termin(k, tagihan);
-    debet(b, k.akun_kas, k.nilai);
-    kredit(b, akun_kredit_masuk(k.kategori), k.nilai);
-    return b;
+    if (k.sumber == "termin") {
+      baris_terima_termin(k, tagihan, j);
+      return {};
+    }
+    j.debet(k.akun_kas, k.nilai);
+    j.kredit(akun_kredit_masuk(k.kategori), k.nilai);
+    return {};
   }
   if (k.arah == "pindah") {
-    debet(b, k.akun_ke, k.nilai);
-    kredit(b, k.akun_kas, k.nilai);
-    return b;
+    j.debet(k.akun_ke, k.nilai);
+    j.kredit(k.akun_kas, k.nilai);
+    return {};
   }
   // A wage voucher or claim that is no longer there (reversed, reopened and
   // deleted) posts as spending of its category: its reversal then undoes
@@ -85,15 +85,15 @@ Bantu<std::vector<BarisJurnal>> baris_kas(Db& db, const BarisKas& k, const Dafta
   if (bayar_opname(k))
     if (auto it = u.opname->find(*k.ref_id); it != u.opname->end()) beku = &it->second;
   if (ada(k.utang_id)) {
-    debet(b, "2-1100", k.nilai);
+    j.debet("2-1100", k.nilai);
   } else if (upah) {
     const double bruto = upah->bruto, potongan = upah->potongan, pph = upah->pph;
     const double d = bulat_sen(bruto - potongan - pph - k.nilai);
-    debet(b, "5-1100", bruto);
-    if (potongan > 0) kredit(b, "1-1400", potongan);
-    if (pph > 0) kredit(b, "2-1300", pph);
-    if (d > 0) kredit(b, "6-9000", d);
-    if (d < 0) debet(b, "6-9000", -d);
+    j.debet("5-1100", bruto);
+    if (potongan > 0) j.kredit("1-1400", potongan);
+    if (pph > 0) j.kredit("2-1300", pph);
+    if (d > 0) j.kredit("6-9000", d);
+    if (d < 0) j.debet("6-9000", -d);
   } else if (beku) {
     // What the claim kept back is still owed: the retention to the
     // subcontractor, the income tax withheld to the state. A claim paid
@@ -102,28 +102,23 @@ Bantu<std::vector<BarisJurnal>> baris_kas(Db& db, const BarisKas& k, const Dafta
     if (!beku->is_object()) opname = COBA(hitung_opname_borongan(db, json{{"id", *k.ref_id}}));
     const json& h = beku->is_object() ? *beku : anggota(opname, "hitung");
     const double retensi = angka(h, "retensi"), pph = angka(h, "pph");
-    debet(b, "5-1400", k.nilai + retensi + pph);
-    if (retensi > 0) kredit(b, "2-1400", retensi);
-    if (pph > 0) kredit(b, "2-1300", pph);
+    j.debet("5-1400", k.nilai + retensi + pph);
+    if (retensi > 0) j.kredit("2-1400", retensi);
+    if (pph > 0) j.kredit("2-1300", pph);
   } else {
-    debet(b, akun_beban_kategori(k.kategori, ada(k.proyek_id)), k.nilai);
+    j.debet(akun_beban_kategori(k.kategori, ada(k.proyek_id)), k.nilai);
   }
-  kredit(b, k.akun_kas, k.nilai);
-  return b;
+  j.kredit(k.akun_kas, k.nilai);
+  return {};
 }
 
-std::string uraian_kas(const BarisKas& k, bool balik) {
-  if (k.arah == "masuk") return !balik && k.sumber == "termin" ? k.keterangan : "Kas masuk: " + k.keterangan;
-  if (k.arah == "pindah") return "Pindah kas " + k.keterangan;
-  return "Kas keluar: " + k.keterangan;
-}
-
-std::vector<BarisJurnal> dibalik(std::vector<BarisJurnal> b) {
-  for (auto& x : b) {
-    x.debet = -x.debet;
-    x.kredit = -x.kredit;
-  }
-  return b;
+// The description of a row's entry, in up to two pieces.
+std::pair<std::string_view, std::string_view> uraian_kas(const BarisKas& k, bool balik) {
+  if (k.arah == "masuk")
+    return !balik && k.sumber == "termin" ? std::pair<std::string_view, std::string_view>{k.keterangan, {}}
+                                          : std::pair<std::string_view, std::string_view>{"Kas masuk: ", k.keterangan};
+  if (k.arah == "pindah") return {"Pindah kas ", k.keterangan};
+  return {"Kas keluar: ", k.keterangan};
 }
 
 void isi_atau_none(std::optional<std::string>& t, const Pernyataan& st, int i) {
@@ -137,13 +132,13 @@ void isi_atau_none(std::optional<std::string>& t, const Pernyataan& st, int i) {
 
 }  // namespace
 
-Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan) {
+Bantu<void> akun_dalam::posting_kas_ke(Db& db, const DaftarTagihan& tagihan, JurnalRapat& j) {
   SumberUpah upah;
-  std::vector<EntriJurnal> hasil;
   // Room for every row the table has held, found in one step to its end:
   // growing a list of 100,000 entries moves each of them again and again.
-  hasil.reserve(static_cast<size_t>(
+  j.siapkan(static_cast<size_t>(
       std::max<int64_t>(0, COBA(db.nilai<int64_t>("SELECT max(rowid) FROM kas")).value_or(0))));
+  const size_t awal = j.entri().size();
   // Every row's id end to end (one text, not one per row), for finding the
   // rows the reversals name once all are read; the reversals themselves,
   // few, with the place of their entries.
@@ -173,29 +168,30 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       isi_atau_none(k.balik_dari, st, 12);
       id_semua += k.id;
       id_akhir.push_back(id_semua.size());
-      EntriJurnal e{k.tanggal, "Kas", uraian_kas(k, k.sumber == "balik"), k.proyek_id, {}};
-      if (k.sumber == "balik") {
-        e.sumber = "Kas (dibalik)";
-        balik.emplace_back(hasil.size(), k);
-      } else {
-        e.baris = COBA(baris_kas(db, k, tagihan, upah));
-      }
-      hasil.push_back(std::move(e));
+      const bool dibalik = k.sumber == "balik";
+      const auto [u1, u2] = uraian_kas(k, dibalik);
+      const size_t i = j.mulai(k.tanggal, dibalik ? "Kas (dibalik)" : "Kas", {u1, u2},
+                               k.proyek_id ? std::optional<std::string_view>(*k.proyek_id) : std::nullopt);
+      if (dibalik) balik.emplace_back(i - awal, k);
+      else PASTIKAN(baris_kas(db, k, tagihan, upah, j));
     }
   }
-  if (balik.empty()) return hasil;
+  if (balik.empty()) return {};
   // Where each row a reversal names stands, unless it is a reversal itself.
   std::unordered_map<std::string_view, size_t> terdaftar;
   for (const auto& [i, k] : balik)
     if (ada(k.balik_dari)) terdaftar.try_emplace(*k.balik_dari, SIZE_MAX);
-  for (size_t i = 0, awal = 0; i < id_akhir.size(); awal = id_akhir[i++])
-    if (auto it = terdaftar.find(std::string_view(id_semua).substr(awal, id_akhir[i] - awal));
-        it != terdaftar.end() && hasil[i].sumber == "Kas")
+  for (size_t i = 0, dari = 0; i < id_akhir.size(); dari = id_akhir[i++])
+    if (auto it = terdaftar.find(std::string_view(id_semua).substr(dari, id_akhir[i] - dari));
+        it != terdaftar.end() && j.teks(j.entri()[awal + i].sumber) == "Kas")
       it->second = i;
   for (const auto& [i, k] : balik) {
     auto it = ada(k.balik_dari) ? terdaftar.find(*k.balik_dari) : terdaftar.end();
+    j.buka_baris(awal + i);
     if (it != terdaftar.end() && it->second < i) {
-      hasil[i].baris = dibalik(hasil[it->second].baris);
+      const auto asal = j.baris(awal + it->second);
+      const std::vector<JurnalRapat::Baris> salinan(asal.begin(), asal.end());
+      for (const auto& b : salinan) j.catat(j.kode(b.akun), b.debet, b.kredit);
     } else {
       // The reversed row is later in the order or not paid: the reversal
       // stands for the opposite of its own direction.
@@ -204,9 +200,23 @@ Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan
       if (k.arah == "masuk") cermin.arah = "keluar";
       else if (k.arah == "keluar") cermin.arah = "masuk";
       else std::swap(cermin.akun_kas, cermin.akun_ke);
-      hasil[i].baris = dibalik(COBA(baris_kas(db, cermin, tagihan, upah)));
+      PASTIKAN(baris_kas(db, cermin, tagihan, upah, j));
+    }
+    // A reversal undoes: its lines are the other's with their signs turned.
+    for (auto& b : j.baris(awal + i)) {
+      b.debet = -b.debet;
+      b.kredit = -b.kredit;
     }
   }
+  return {};
+}
+
+Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan) {
+  JurnalRapat j;
+  PASTIKAN(akun_dalam::posting_kas_ke(db, tagihan, j));
+  std::vector<EntriJurnal> hasil;
+  hasil.reserve(j.entri().size());
+  for (size_t i = 0; i < j.entri().size(); ++i) hasil.push_back(j.salin(i));
   return hasil;
 }
 

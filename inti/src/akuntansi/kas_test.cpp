@@ -39,7 +39,7 @@ class PostingKas : public UjiAkun {
 };
 
 TEST_F(PostingKas, PenerimaanTagihan) {
-  const DaftarTagihan daftar = {{"t-1", {83250000, {{"ppn_dipungut", 8250000}, {"pph", 1987500}}}}};
+  const DaftarTagihan daftar = {{"t-1", {.tagihan = 83250000, .ppn_dipungut = 8250000, .pph = 1987500}}};
   const json masuk = {{"arah", "masuk"}, {"sumber", "termin"}, {"kategori", "termin"}, {"rekening_id", "rek-b"}};
   struct Kasus {
     std::string id;

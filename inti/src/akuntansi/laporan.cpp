@@ -43,10 +43,11 @@ json baris_kelas(const json& baris, std::string_view jenis) {
   return hasil;
 }
 
-bool sentuh_akun(const EntriJurnal& e, std::string_view akun) {
+// Whether an entry has a line on the code `akun` or one of its sub-codes.
+bool sentuh_akun(const JurnalRapat& j, const JurnalRapat::Entri& e, std::string_view akun) {
   if (akun.empty()) return false;
-  for (const auto& b : e.baris) {
-    std::string_view k = b.akun;
+  for (const auto& b : j.baris(e)) {
+    std::string_view k = j.kode(b.akun);
     if (k == akun || (k.size() > akun.size() && k.starts_with(akun) && k[akun.size()] == ':')) return true;
   }
   return false;
@@ -63,21 +64,27 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   const bool minta_jurnal = teks_opsional(args, "jenis") == std::optional<std::string>("jurnal") || akun.has_value();
 
   const JurnalTersusun tersusun = COBA(susun_jurnal_urut(db, sd));
-  std::vector<const EntriJurnal*> jurnal(tersusun.urut.begin(), tersusun.urut.end());
+  const JurnalRapat& j = tersusun.jurnal;
+  const auto& entri = j.entri();
+  std::vector<uint32_t> jurnal = tersusun.urut;
   if (args.is_object() && args.contains("_proyek_boleh") && args["_proyek_boleh"].is_array()) {
-    std::unordered_set<std::string> boleh;
-    for (auto& p : kumpulkan_teks_json(args["_proyek_boleh"])) boleh.insert(std::move(p));
-    std::erase_if(jurnal, [&](const EntriJurnal* e) { return e->proyek_id && !boleh.contains(*e->proyek_id); });
+    const std::vector<std::string> daftar = kumpulkan_teks_json(args["_proyek_boleh"]);
+    const std::unordered_set<std::string_view> boleh(daftar.begin(), daftar.end());
+    std::erase_if(jurnal, [&](uint32_t i) { return entri[i].ada_proyek && !boleh.contains(j.teks(entri[i].proyek)); });
   }
-  if (proyek_id) std::erase_if(jurnal, [&](const EntriJurnal* e) { return e->proyek_id != proyek_id; });
+  if (proyek_id)
+    std::erase_if(jurnal, [&](uint32_t i) { return !entri[i].ada_proyek || j.teks(entri[i].proyek) != *proyek_id; });
   // Money into or out of another project's petty cash is that project's,
   // whatever voucher moved it; and the account is not named.
   const auto lain = COBA(rekening_proyek_lain(db, args));
-  if (lain && !lain->empty())
-    std::erase_if(jurnal, [&](const EntriJurnal* e) {
-      return std::any_of(e->baris.begin(), e->baris.end(),
-                         [&](const BarisJurnal& b) { return kode_rekening_lain(b.akun, lain); });
+  if (lain && !lain->empty()) {
+    std::vector<char> akun_lain(j.jumlah_akun());
+    for (uint32_t a = 0; a < akun_lain.size(); ++a) akun_lain[a] = kode_rekening_lain(j.kode(a), lain);
+    std::erase_if(jurnal, [&](uint32_t i) {
+      const auto baris = j.baris(entri[i]);
+      return std::any_of(baris.begin(), baris.end(), [&](const JurnalRapat::Baris& b) { return akun_lain[b.akun]; });
     });
+  }
 
   NamaRekening nama;
   {
@@ -87,31 +94,48 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   }
 
   json tidak_imbang = json::array();
-  // Summed by hashing (a line at a time, in journal order as before), put
-  // in code order once at the end.
-  std::unordered_map<std::string_view, std::pair<double, double>> jumlah_kumulatif, jumlah_periode;
-  for (const EntriJurnal* pe : jurnal) {
-    const EntriJurnal& e = *pe;
+  // Summed per account number (a line at a time, in journal order as
+  // before), put in code order once at the end.
+  struct Jumlah {
+    double debet = 0, kredit = 0;
+    bool ada = false;
+  };
+  std::vector<Jumlah> jumlah_kumulatif(j.jumlah_akun()), jumlah_periode(j.jumlah_akun());
+  // The journal is in date order: the period's entries are those from the
+  // first dated from its start, found without reading every date.
+  const size_t awal_periode = static_cast<size_t>(
+      std::partition_point(jurnal.begin(), jurnal.end(), [&](uint32_t i) { return j.teks(entri[i].tanggal) < dari; }) -
+      jurnal.begin());
+  for (size_t n = 0; n < jurnal.size(); ++n) {
+    const JurnalRapat::Entri& e = entri[jurnal[n]];
     double d = 0, k = 0;
-    const bool dalam = e.tanggal >= dari;
-    for (const auto& b : e.baris) {
+    const bool dalam = n >= awal_periode;
+    for (const auto& b : j.baris(e)) {
       d += b.debet;
       k += b.kredit;
       auto& t = jumlah_kumulatif[b.akun];
-      t.first += b.debet;
-      t.second += b.kredit;
+      t.debet += b.debet;
+      t.kredit += b.kredit;
+      t.ada = true;
       if (dalam) {
         auto& p = jumlah_periode[b.akun];
-        p.first += b.debet;
-        p.second += b.kredit;
+        p.debet += b.debet;
+        p.kredit += b.kredit;
+        p.ada = true;
       }
     }
-    if (std::fabs(d - k) > 0.02) tidak_imbang.push_back(e.tanggal + " " + e.sumber + " " + e.uraian);
+    if (std::fabs(d - k) > 0.02) {
+      std::string t;
+      t.append(j.teks(e.tanggal)).append(" ").append(j.teks(e.sumber)).append(" ").append(j.teks(e.uraian));
+      tidak_imbang.push_back(std::move(t));
+    }
   }
 
   TotalAkun kumulatif, periode;
-  for (const auto& [k, v] : jumlah_kumulatif) kumulatif.emplace(k, v);
-  for (const auto& [k, v] : jumlah_periode) periode.emplace(k, v);
+  for (uint32_t a = 0; a < j.jumlah_akun(); ++a) {
+    if (const auto& t = jumlah_kumulatif[a]; t.ada) kumulatif.emplace(j.kode(a), std::pair{t.debet, t.kredit});
+    if (const auto& t = jumlah_periode[a]; t.ada) periode.emplace(j.kode(a), std::pair{t.debet, t.kredit});
+  }
   json neraca_saldo = baris_saldo_akun(kumulatif, nama);
   json baris_periode = baris_saldo_akun(periode, nama);
   json laba_baris = json::array();
@@ -152,29 +176,32 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   // written straight into the reply, in its sorted place among the rest.
   TeksJson balasan;
   PenulisJson w(balasan.isi);
-  std::unordered_map<std::string, std::string> nama_kode;
+  // Each account's name looked up when first written.
+  std::vector<std::optional<std::string>> nama_kode(j.jumlah_akun());
   auto tulis_jurnal = [&] {
     w.kunci("jurnal").buka_larik();
-    for (const EntriJurnal* pe : jurnal) {
-      const EntriJurnal& e = *pe;
-      if (e.tanggal < dari || (akun && !sentuh_akun(e, *akun))) continue;
+    for (size_t n = awal_periode; n < jurnal.size(); ++n) {
+      const JurnalRapat::Entri& e = entri[jurnal[n]];
+      if (akun && !sentuh_akun(j, e, *akun)) continue;
       w.buka_objek();
       w.kunci("baris").buka_larik();
-      for (const auto& b : e.baris) {
-        auto [it, baru] = nama_kode.try_emplace(b.akun);
-        if (baru) it->second = cari_akun(b.akun, nama);
+      for (const auto& b : j.baris(e)) {
+        auto& n = nama_kode[b.akun];
+        if (!n) n = cari_akun(j.kode(b.akun), nama);
         w.buka_objek();
-        w.kunci("akun").teks(b.akun);
+        w.kunci("akun").teks(j.kode(b.akun));
         w.kunci("debet").angka(bulat_sen(b.debet));
         w.kunci("kredit").angka(bulat_sen(b.kredit));
-        w.kunci("nama").teks(it->second);
+        w.kunci("nama").teks(*n);
         w.tutup_objek();
       }
       w.tutup_larik();
-      w.kunci("proyek_id").atau_kosong(e.proyek_id);
-      w.kunci("sumber").teks(e.sumber);
-      w.kunci("tanggal").teks(e.tanggal);
-      w.kunci("uraian").teks(e.uraian);
+      w.kunci("proyek_id");
+      if (e.ada_proyek) w.teks(j.teks(e.proyek));
+      else w.kosong();
+      w.kunci("sumber").teks(j.teks(e.sumber));
+      w.kunci("tanggal").teks(j.teks(e.tanggal));
+      w.kunci("uraian").teks(j.teks(e.uraian));
       w.tutup_objek();
     }
     w.tutup_larik();

@@ -185,6 +185,49 @@ TEST_F(Baca, UangMukaDanRetensiDenganPajakNya) {
   EXPECT_EQ(g.error(), "Tagihan wajib diisi.");
 }
 
+// The numbers a reader of a few figures takes of a calculation, read from
+// its text in one pass, are what the parsed tree holds at the same paths:
+// repeated members (the last kept, a later non-object emptying what an
+// object before it held), members of the same name deeper down or inside
+// arrays, numbers of every form; no answer for a text that is no JSON
+// object.
+TEST(AngkaHitungTeks, SamaDenganPohon) {
+  constexpr std::string_view tagihan[] = {"tagihan"}, pph[] = {"pajak", "pph"}, ppn[] = {"pajak", "ppn"},
+                             dalam[] = {"a", "b", "c"}, kosong[] = {"pajak"};
+  const JalurAngka jalur[] = {tagihan, pph, ppn, dalam, kosong};
+  const char* kasus[] = {
+      R"({"tagihan":5,"pajak":{"pph":1,"ppn":2.5},"a":{"b":{"c":-3e2}}})",
+      R"({"tagihan":5,"tagihan":"lima"})",
+      R"({"tagihan":"lima","tagihan":7})",
+      R"({"pajak":{"pph":1,"ppn":2},"pajak":{"ppn":3}})",
+      R"({"pajak":{"pph":1},"pajak":4})",
+      R"({"pajak":{"pph":1},"pajak":[{"pph":2}]})",
+      R"({"pajak":{"pph":1,"pph":null}})",
+      R"({"pajak":{"x":{"pph":9},"y":[{"pph":8}]},"tagihan":[5],"b":{"c":1}})",
+      R"({"x":{"tagihan":9,"pajak":{"pph":9}}})",
+      R"({"a":{"b":{"c":1},"b":{"d":2}},"tagihan":18446744073709551615})",
+      R"({"a":{"b":{"c":true}},"tagihan":-9223372036854775808,"pajak":{"pph":1e-320}})",
+      R"({"a":{"b":{"c":{"c":1}}},"pajak":{}})",
+      R"( { "tagihan" : 1 , "item" : [ {"tagihan": 2} ] } )",
+      R"({})",
+      R"({"tagihan":5,"pajak":{"pph":1})",
+      R"({"tagihan":5})x)",
+      R"({"tagihan":1e400})",
+      R"([{"tagihan":5}])",
+      R"(5)",
+      R"("teks")",
+      R"(null)",
+      "",
+      R"({"tagihan":5,})",
+  };
+  for (const char* k : kasus) {
+    const json pohon = json::parse(k, nullptr, false);
+    std::optional<AngkaJalur> harap;
+    if (pohon.is_object()) harap = angka_hitung(pohon, jalur);
+    EXPECT_EQ(angka_hitung_teks(k, jalur), harap) << k;
+  }
+}
+
 // The books read every counted bill in one go: each as termin.baca reads
 // it, without the frozen line per item, drafts left out; a progress bill
 // approved without a frozen record is computed as termin.baca computes it.
@@ -230,6 +273,22 @@ TEST_F(Baca, DibukukanSamaDenganBacaSatuSatu) {
     for (std::string_view k : kunci) harap[std::string(k)] = (*semua)[i][std::string(k)];
     EXPECT_EQ((*sedikit)[i], harap) << harap["id"];
   }
+
+  // A reader of a few numbers gets the same members and the numbers the
+  // whole calculation holds at its paths, the frozen ones read from text.
+  constexpr std::string_view tagihan_[] = {"tagihan"}, pph[] = {"pajak", "pph"}, ditahan[] = {"retensi_rinci", "ditahan"};
+  const JalurAngka jalur[] = {tagihan_, pph, ditahan};
+  auto angka = termin_dibukukan_angka(db, kunci, jalur);
+  ASSERT_TRUE(angka) << angka.error();
+  ASSERT_EQ(angka->size(), semua->size());
+  for (size_t i = 0; i < semua->size(); ++i) {
+    json harap = (*sedikit)[i];
+    const json h = harap["hitung"];
+    harap.erase("hitung");
+    EXPECT_EQ((*angka)[i].rekaman, harap) << harap["id"];
+    EXPECT_EQ((*angka)[i].angka, angka_hitung(h, jalur)) << harap["id"];
+  }
+  EXPECT_EQ((*angka)[1].angka[0], (*semua)[1]["hitung"]["tagihan"].get<double>());
 
   // a project whose contract is gone fails the whole read with its text
   sql("DELETE FROM kontrak WHERE proyek_id = 'p2'");

@@ -114,29 +114,53 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
   return r;
 }
 
+namespace {
+
+using TerminPerProyek = std::unordered_map<std::string, TerminProyek>;
+
+// The calculation of a counted bill read whole, as termin.baca computes it
+// (a project's terms read once for all its bills); the bill is left cut to
+// `kunci` when there are any, without its frozen record.
+Bantu<json> hitung_dibukukan(Db& db, json& b, std::span<const std::string_view> kunci, TerminPerProyek& per_proyek) {
+  json h;
+  if (teks_di(b, "jenis") != "termin") {
+    const std::string proyek_id = teks_di(b, "proyek_id");
+    auto it = per_proyek.find(proyek_id);
+    if (it == per_proyek.end()) it = per_proyek.emplace(proyek_id, baca_termin_proyek(db, proyek_id)).first;
+    h = COBA(hitung_nilai_tetap(b, it->second));
+  } else if (b["hitung_simpan"].is_object()) {
+    h = std::move(b["hitung_simpan"]);
+  } else {
+    h = COBA(hitung_termin(db, b));
+  }
+  b.erase("hitung_simpan");
+  if (!kunci.empty())
+    std::erase_if(b.get_ref<json::object_t&>(), [&](const auto& m) {
+      return std::find(kunci.begin(), kunci.end(), m.first) == kunci.end();
+    });
+  return h;
+}
+
+}  // namespace
+
 Bantu<std::vector<json>> termin_dibukukan(Db& db, std::span<const std::string_view> kunci) {
   std::vector<json> semua = COBA(baca_termin_dibukukan(db, kunci));
-  std::unordered_map<std::string, TerminProyek> per_proyek;
-  for (json& b : semua) {
-    json h;
-    if (teks_di(b, "jenis") != "termin") {
-      const std::string proyek_id = teks_di(b, "proyek_id");
-      auto it = per_proyek.find(proyek_id);
-      if (it == per_proyek.end()) it = per_proyek.emplace(proyek_id, baca_termin_proyek(db, proyek_id)).first;
-      h = COBA(hitung_nilai_tetap(b, it->second));
-    } else if (b["hitung_simpan"].is_object()) {
-      h = std::move(b["hitung_simpan"]);
-    } else {
-      h = COBA(hitung_termin(db, b));
-    }
-    b.erase("hitung_simpan");
-    if (!kunci.empty())
-      std::erase_if(b.get_ref<json::object_t&>(), [&](const auto& m) {
-        return std::find(kunci.begin(), kunci.end(), m.first) == kunci.end();
-      });
-    b["hitung"] = std::move(h);
-  }
+  TerminPerProyek per_proyek;
+  for (json& b : semua) b["hitung"] = COBA(hitung_dibukukan(db, b, kunci, per_proyek));
   return semua;
+}
+
+Bantu<std::vector<TerminAngka>> termin_dibukukan_angka(Db& db, std::span<const std::string_view> kunci,
+                                                       std::span<const JalurAngka> jalur) {
+  auto semua = COBA(baca_termin_dibukukan_angka(db, kunci, jalur));
+  TerminPerProyek per_proyek;
+  std::vector<TerminAngka> hasil;
+  hasil.reserve(semua.size());
+  for (auto& [b, angka] : semua) {
+    if (!angka) angka = angka_hitung(COBA(hitung_dibukukan(db, b, kunci, per_proyek)), jalur);
+    hasil.push_back({std::move(b), std::move(*angka)});
+  }
+  return hasil;
 }
 
 namespace {

@@ -82,6 +82,11 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
 // With `kunci`, a progress bill whose frozen record reads as an object has
 // only those members besides it; every other bill is whole.
 Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::string_view> kunci = {});
+// The same for a reader of a few numbers of each calculation: a progress
+// bill whose frozen record reads as an object comes cut to `kunci` with
+// the numbers at `jalur`; every other bill whole, without them.
+Bantu<std::vector<std::pair<json, std::optional<AngkaJalur>>>> baca_termin_dibukukan_angka(
+    Db& db, std::span<const std::string_view> kunci, std::span<const JalurAngka> jalur);
 
 // hitung_termin with the project's estimate already computed, for a reader
 // that needs it besides.

@@ -148,31 +148,55 @@ Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitu
   return rekaman_baris(st, urai_hitung ? Beku::utuh : Beku::tanpa);
 }
 
-Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::string_view> kunci) {
+namespace {
+
+// Every counted bill's row in table order. `baca` reads the frozen text of a
+// progress bill that carries one and answers what it took of it: then the
+// row needs nothing else, and `tambah` gets only the members `kunci` beside
+// that answer. An empty answer (and any other bill) has the whole row
+// handed on, for computing it.
+template <class Baca, class Tambah>
+Bantu<void> tiap_termin_dibukukan(Db& db, std::span<const std::string_view> kunci, Baca baca, Tambah tambah) {
   static const std::string SQL = susun_select(true, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
                                               " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
   static constexpr int JENIS = 2, HITUNG = 12;
   static_assert(KOLOM[JENIS].kunci == "jenis" && KOLOM[HITUNG].kunci == "hitung_simpan");
   auto st = COBA(db.siapkan(SQL));
-  std::vector<json> hasil;
   while (COBA(st.langkah())) {
-    // A progress bill with its frozen record needs nothing else to be
-    // booked: only the members asked for. Any other is read whole, for
-    // computing it.
-    std::optional<json> beku;
+    decltype(baca(std::string_view())) beku;
     if (!kunci.empty() && st.kolom_teks_lihat(JENIS) == "termin" && !st.kolom_null(HITUNG))
-      if (beku = urai_tanpa_baris(st.kolom_teks_lihat(HITUNG)); beku && !beku->is_object()) beku.reset();
+      beku = baca(st.kolom_teks_lihat(HITUNG));
     if (!beku) {
-      hasil.push_back(rekaman_baris(st, Beku::tanpa_baris));
+      tambah(rekaman_baris(st, Beku::tanpa_baris), std::move(beku));
       continue;
     }
     json::object_t o;
     for (size_t i = 0; i < KOLOM.size(); ++i)
       if (std::find(kunci.begin(), kunci.end(), KOLOM[i].kunci) != kunci.end())
         o.emplace(std::string(KOLOM[i].kunci), nilai_kolom(st, static_cast<int>(i), KOLOM[i].bentuk));
-    o.emplace("hitung_simpan", std::move(*beku));
-    hasil.push_back(json(std::move(o)));
+    tambah(json(std::move(o)), std::move(beku));
   }
+  return {};
+}
+
+}  // namespace
+
+Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::string_view> kunci) {
+  // A progress bill with its frozen record needs nothing else to be
+  // booked: only the members asked for. Any other is read whole, for
+  // computing it.
+  std::vector<json> hasil;
+  PASTIKAN(tiap_termin_dibukukan(
+      db, kunci,
+      [](std::string_view teks) {
+        auto v = urai_tanpa_baris(teks);
+        if (v && !v->is_object()) v.reset();
+        return v;
+      },
+      [&](json r, std::optional<json> beku) {
+        if (beku) r["hitung_simpan"] = std::move(*beku);
+        hasil.push_back(std::move(r));
+      }));
   return hasil;
 }
 
@@ -274,7 +298,121 @@ std::optional<json> urai_tanpa_baris(std::string_view teks) {
   return v;
 }
 
+namespace {
+
+// The numbers at a few paths of a JSON object read in one pass, as its
+// parsed tree would hold them: a value under a member replaces whatever an
+// earlier member of the same name held (and everything below it).
+class BacaAngka : public nlohmann::json_sax<json> {
+ public:
+  explicit BacaAngka(std::span<const JalurAngka> jalur) : angka(jalur.size()), jalur_(jalur) {}
+  AngkaJalur angka;
+  bool objek = false;
+
+  bool null() override { return nilai(std::nullopt); }
+  bool boolean(bool) override { return nilai(std::nullopt); }
+  bool number_integer(number_integer_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_unsigned(number_unsigned_t x) override { return nilai(static_cast<double>(x)); }
+  bool number_float(number_float_t x, const string_t&) override { return nilai(x); }
+  bool string(string_t&) override { return nilai(std::nullopt); }
+  bool binary(binary_t&) override { return nilai(std::nullopt); }
+  bool start_object(std::size_t) override {
+    if (bingkai_.empty()) {
+      objek = true;
+      bingkai_.push_back(Bingkai::cocok);
+      return true;
+    }
+    const bool lanjut = tiba(std::nullopt) && dilalui();
+    if (lanjut) jalan_.push_back(kunci_);
+    bingkai_.push_back(lanjut ? Bingkai::cocok : Bingkai::lain);
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (bingkai_.empty()) return false;  // no object: nothing to read
+    tiba(std::nullopt);
+    bingkai_.push_back(Bingkai::lain);
+    return true;
+  }
+  bool end_object() override { return tutup(); }
+  bool end_array() override { return tutup(); }
+  bool key(string_t& k) override {
+    if (bingkai_.back() == Bingkai::cocok) kunci_ = k;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  enum class Bingkai : char { cocok, lain };  // an object on a wanted path, or anything else
+  std::span<const JalurAngka> jalur_;
+  std::vector<Bingkai> bingkai_;
+  std::vector<std::string> jalan_;  // the member names down to the innermost object on a path
+  std::string kunci_;
+
+  // Whether path `p` runs through (or ends at) the current member.
+  bool lewat(const JalurAngka& p) const {
+    return p.size() > jalan_.size() && std::equal(jalan_.begin(), jalan_.end(), p.begin()) &&
+           p[jalan_.size()] == kunci_;
+  }
+  // Whether a wanted path goes on below the current member.
+  bool dilalui() const {
+    return std::any_of(jalur_.begin(), jalur_.end(),
+                       [&](const JalurAngka& p) { return p.size() > jalan_.size() + 1 && lewat(p); });
+  }
+  // A value arrives at the current member: a number ends a path there; it
+  // empties every path through the member (an object fills them anew).
+  // False outside the objects on a path.
+  bool tiba(std::optional<double> x) {
+    if (bingkai_.back() != Bingkai::cocok) return false;
+    for (size_t i = 0; i < jalur_.size(); ++i)
+      if (lewat(jalur_[i])) angka[i] = jalur_[i].size() == jalan_.size() + 1 ? x : std::nullopt;
+    return true;
+  }
+  bool nilai(std::optional<double> x) {
+    if (bingkai_.empty()) return false;  // a lone value: no object
+    tiba(x);
+    return true;
+  }
+  bool tutup() {
+    if (bingkai_.back() == Bingkai::cocok && bingkai_.size() > 1) jalan_.pop_back();
+    bingkai_.pop_back();
+    return true;
+  }
+};
+
+}  // namespace
+
+Bantu<std::vector<std::pair<json, std::optional<AngkaJalur>>>> baca_termin_dibukukan_angka(
+    Db& db, std::span<const std::string_view> kunci, std::span<const JalurAngka> jalur) {
+  std::vector<std::pair<json, std::optional<AngkaJalur>>> hasil;
+  PASTIKAN(tiap_termin_dibukukan(
+      db, kunci,
+      [&](std::string_view teks) {
+        // The item lines cut out first, as urai_tanpa_baris does.
+        auto ringkas = tanpa_item(teks);
+        return angka_hitung_teks(ringkas ? std::string_view(*ringkas) : teks, jalur);
+      },
+      [&](json r, std::optional<AngkaJalur> angka) { hasil.emplace_back(std::move(r), std::move(angka)); }));
+  return hasil;
+}
+
 }  // namespace termin_rinci
+
+AngkaJalur angka_hitung(const json& hitung, std::span<const JalurAngka> jalur) {
+  AngkaJalur hasil;
+  hasil.reserve(jalur.size());
+  for (const JalurAngka& p : jalur) {
+    const json* o = &hitung;
+    for (size_t i = 0; i + 1 < p.size(); ++i) o = &anggota(*o, p[i]);
+    hasil.push_back(p.empty() ? std::nullopt : angka_ada(*o, p.back()));
+  }
+  return hasil;
+}
+
+std::optional<AngkaJalur> angka_hitung_teks(std::string_view teks, std::span<const JalurAngka> jalur) {
+  termin_rinci::BacaAngka baca(jalur);
+  if (!json::sax_parse(teks, &baca) || !baca.objek) return std::nullopt;
+  return std::move(baca.angka);
+}
 
 Bantu<SyaratBayar> muat_syarat_bayar(Db& db, std::string_view proyek_id) {
   auto p = COBA(db.satu("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));

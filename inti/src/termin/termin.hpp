@@ -70,6 +70,30 @@ Bantu<json> hitung_termin(Db& db, const json& tagihan);
 // with its frozen record is then not read whole.
 Bantu<std::vector<json>> termin_dibukukan(Db& db, std::span<const std::string_view> kunci = {});
 
+// A path of member names from the top of a bill's calculation to one of its
+// numbers, e.g. {"pajak", "pph"}.
+using JalurAngka = std::span<const std::string_view>;
+using AngkaJalur = std::vector<std::optional<double>>;
+// The numbers at `jalur` of a calculation as its tree holds them: each a
+// JSON number there (of repeated members the last, as the parse keeps
+// it), none where there is none.
+AngkaJalur angka_hitung(const json& hitung, std::span<const JalurAngka> jalur);
+// The same numbers read from the calculation's text in one pass, without
+// the tree; none when the text is no JSON or no object.
+std::optional<AngkaJalur> angka_hitung_teks(std::string_view teks, std::span<const JalurAngka> jalur);
+
+// termin_dibukukan with `kunci`, for a reader of a few of each calculation's
+// numbers: each bill's record cut to `kunci` and the numbers at `jalur` of
+// its calculation. A progress bill whose frozen record reads as an object
+// has them read from its text; every other bill is computed as
+// termin_dibukukan computes it.
+struct TerminAngka {
+  json rekaman;
+  AngkaJalur angka;
+};
+Bantu<std::vector<TerminAngka>> termin_dibukukan_angka(Db& db, std::span<const std::string_view> kunci,
+                                                       std::span<const JalurAngka> jalur);
+
 // The tax block of an amount `dasar` that contains PPN at `ppn_persen`.
 json hitung_pajak_termin(double dasar, double ppn_persen, std::optional<double> pph_persen, bool pemungut,
                          double tagihan);
