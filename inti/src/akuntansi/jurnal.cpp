@@ -428,7 +428,8 @@ Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   const std::vector<BarisAset> aset = COBA(baca_aset(db));
   j.siapkan(perkiraan_entri_aset(aset, sd) +
             static_cast<size_t>(std::max<int64_t>(
-                0, COBA(db.nilai<int64_t>("SELECT /* seluruh: buku besar perusahaan */ (SELECT count(*) FROM rekening) + (SELECT count(*) FROM termin) + "
+                0, COBA(db.nilai<int64_t>("SELECT /* seluruh: buku besar perusahaan */ (SELECT count(*) FROM rekening) + "
+                                          "(SELECT count(*) FROM termin) + "
                                           "(SELECT coalesce(max(rowid), 0) FROM kas) + (SELECT count(*) FROM utang) + "
                                           "(SELECT count(*) FROM jurnal)"))
                        .value_or(0))));
