@@ -11,6 +11,8 @@
 //   bench_laba [rounds]   rounds per size and way, 5 unless told
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,13 @@ int main(int argc, char** argv) {
     pasti(db.jalankan("SAVEPOINT belum"), "savepoint");
     laba();
     pasti(db.jalankan("RELEASE belum"), "release");
+    // BENCH_BALASAN=<file>: the reply of each size written to <file>-<items>,
+    // to hold one build's replies to another's.
+    if (const char* berkas = std::getenv("BENCH_BALASAN")) {
+      auto l = keu_laba(db, {{"proyek_id", PROYEK}});
+      if (!l) gagal("keu.laba: " + l.error());
+      std::ofstream(std::string(berkas) + "-" + std::to_string(n)) << l->dump();
+    }
     auto r = ukur_bergilir(ulang, {[&] { lalu_batalkan(db, laba); },
                                    [&] {
                                      lalu_batalkan(db, [&] {

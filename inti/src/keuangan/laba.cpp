@@ -7,8 +7,8 @@
 
 namespace kestrova {
 
-std::unordered_map<std::string, size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai) {
-  std::unordered_map<std::string, size_t> indeks;
+PetaTeks<size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai) {
+  PetaTeks<size_t> indeks;
   indeks.reserve(baris.size());
   for (size_t i = 0; i < baris.size(); ++i) indeks[baris[i].id] = mulai + i;
   return indeks;
@@ -19,14 +19,12 @@ namespace {
 // The pairs whose item is known and whose weight is a number above 0; a
 // negative volume or cost, or a weight that is no number, gives none.
 template <class F>
-Bobot bobot(std::span<const PasanganAlokasi> pasangan, const std::unordered_map<std::string, size_t>& indeks,
-            const std::vector<BarisLabaItem>& baris, F&& per_unit) {
+Bobot bobot(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris, F&& per_unit) {
   Bobot hasil;
   for (const auto& p : pasangan) {
-    auto it = indeks.find(p.item_id);
-    if (it == indeks.end()) continue;
-    const double w = p.volume * per_unit(baris[it->second]);
-    if (w > 0) hasil.emplace_back(p.item_id, w);
+    if (p.baris >= baris.size()) continue;
+    const double w = p.volume * per_unit(baris[p.baris]);
+    if (w > 0) hasil.emplace_back(p.baris, w);
   }
   return hasil;
 }
@@ -40,16 +38,13 @@ double jumlah_arah(const PetaKas& peta, std::string_view arah) {
 
 }  // namespace
 
-Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan,
-                          const std::unordered_map<std::string, size_t>& indeks,
-                          const std::vector<BarisLabaItem>& baris, size_t jenis) {
-  return bobot(pasangan, indeks, baris, [&](const BarisLabaItem& b) { return b.rap[jenis]; });
+Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris,
+                          size_t jenis) {
+  return bobot(pasangan, baris, [&](const BarisLabaItem& b) { return b.rap[jenis]; });
 }
 
-Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan,
-                         const std::unordered_map<std::string, size_t>& indeks,
-                         const std::vector<BarisLabaItem>& baris) {
-  return bobot(pasangan, indeks, baris, [](const BarisLabaItem& b) { return b.hs; });
+Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris) {
+  return bobot(pasangan, baris, [](const BarisLabaItem& b) { return b.hs; });
 }
 
 double jumlah_masuk(const PetaKas& peta) { return jumlah_arah(peta, "masuk"); }
