@@ -3,7 +3,8 @@
 // workers, 20 installed-volume lines and 5 equipment lines a day), 20,000
 // material-use lines, 500 piecework claims of 20 lines, 5,000 cash rows and
 // twelve approved bills, the first report (which stores the material
-// grouping) and every later one. Beside it, in the same run: `proyek.hitung` of the
+// grouping) and every later one, each written as text as the dispatch
+// serves it. Beside it, in the same run: `proyek.hitung` of the
 // same project (the estimate the report starts from) and the floor, SQLite
 // alone stepping through every row the report reads, with the same queries.
 // Prints a Markdown table.
@@ -206,8 +207,9 @@ int main(int argc, char** argv) {
     auto db = pasti(Db::buka(p.string()), "buka");
     pasti(buka_database(db), "buka_database");
     isi_kegiatan(db, n);
+    // As the dispatch serves it: the reply written as text.
     auto laba = [&] {
-      auto l = keu_laba(db, {{"proyek_id", PROYEK}});
+      auto l = keu_laba_teks(db, {{"proyek_id", PROYEK}});
       if (!l) gagal("keu.laba: " + l.error());
     };
     // The first material read of a workspace groups its material prices and
@@ -220,9 +222,9 @@ int main(int argc, char** argv) {
     // BENCH_BALASAN=<file>: the reply of each size written to <file>-<items>,
     // to hold one build's replies to another's.
     if (const char* berkas = std::getenv("BENCH_BALASAN")) {
-      auto l = keu_laba(db, {{"proyek_id", PROYEK}});
+      auto l = keu_laba_teks(db, {{"proyek_id", PROYEK}});
       if (!l) gagal("keu.laba: " + l.error());
-      std::ofstream(std::string(berkas) + "-" + std::to_string(n)) << l->dump();
+      std::ofstream(std::string(berkas) + "-" + std::to_string(n)) << l->isi;
     }
     auto r = ukur_bergilir(ulang, {[&] { lalu_batalkan(db, laba); },
                                    [&] {

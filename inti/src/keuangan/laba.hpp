@@ -20,6 +20,8 @@
 
 namespace kestrova {
 
+class PenulisJson;
+
 // The five cost kinds in the order of the budget's cost columns.
 inline constexpr std::array<std::string_view, 5> JENIS_BIAYA{"upah", "bahan", "alat", "subkon", "lain"};
 
@@ -56,10 +58,10 @@ using PetaKas = std::map<std::pair<std::string, std::string>, double>;
 double jumlah_masuk(const PetaKas& peta);
 double jumlah_keluar(const PetaKas& peta);
 
-// {kind: {rap, real}} for the named kinds, kind i of the list being cost
-// kind mulai + i of the row.
-json baris_per_kategori(std::span<const std::string_view> jenis, size_t mulai, std::span<const double> rap,
-                        const BarisLabaItem& baris);
+// {kind: {rap, real}} for the five cost kinds, written as the sorted reply
+// holds it: kinds in byte order of their names, `rap` from `rap`, `real`
+// from the row.
+void tulis_per_kategori(PenulisJson& w, const std::array<double, 5>& rap, const BarisLabaItem& baris);
 
 // What one material key cost the project.
 struct BiayaMaterial {

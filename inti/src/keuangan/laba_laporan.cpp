@@ -11,6 +11,7 @@
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -104,7 +105,7 @@ double bulat(double x) { return std::round(x); }  // std::round rounds halves aw
 
 }  // namespace
 
-HasilOperasi keu_laba(Db& db, const json& args) {
+HasilTeks keu_laba_teks(Db& db, const json& args) {
   const std::string proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
   // The estimate's plain rows: the costs, the bill register and the
@@ -118,7 +119,12 @@ HasilOperasi keu_laba(Db& db, const json& args) {
 
   double pendapatan = 0;
   Lima biaya{}, rap_terpasang{}, rap_total{}, perkiraan{};
-  json item = json::array();
+  // The item rows as text, members in the sorted reply's order: a row for
+  // every item at work, too many to build as a tree first.
+  std::string item;
+  item.reserve(r.baris.size() * 560 + 2);
+  PenulisJson wi{item};
+  wi.buka_larik();
   for (size_t i = 0; i < r.baris.size(); ++i) {
     const BarisLabaItem& b = r.baris[i];
     const double volume = r.vol_kontrak[i];
@@ -138,24 +144,24 @@ HasilOperasi keu_laba(Db& db, const json& args) {
     const double realisasi = jumlah(b.real);
     if (!(b.volume > 0) && !(std::fabs(realisasi) >= 1e-9)) continue;
     const double rt_jumlah = jumlah(rt);
-    // Member by member, moved in: there is a row for every item at work.
-    json baris(json::value_t::object);
-    auto& o = baris.get_ref<json::object_t&>();
-    o.emplace("item_id", b.id);
-    o.emplace("no", b.no);
-    o.emplace("uraian", b.uraian);
-    o.emplace("satuan", b.satuan);
-    o.emplace("vol_kontrak", angka_json(volume));
-    o.emplace("vol_terpasang", angka_json(b.volume));
-    o.emplace("progres", angka_json(p * 100));
-    o.emplace("pendapatan", angka_json(nilai));
-    o.emplace("rap_terpasang", angka_json(rt_jumlah));
-    o.emplace("realisasi", angka_json(realisasi));
-    o.emplace("selisih", angka_json(rt_jumlah - realisasi));
-    o.emplace("rap_total", angka_json(jumlah(rj)));
-    o.emplace("rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b));
-    item.push_back(std::move(baris));
+    wi.buka_objek();
+    wi.kunci("item_id").teks(b.id);
+    wi.kunci("no").teks(b.no);
+    wi.kunci("pendapatan").angka(nilai);
+    wi.kunci("progres").angka(p * 100);
+    wi.kunci("rap_terpasang").angka(rt_jumlah);
+    wi.kunci("rap_total").angka(jumlah(rj));
+    wi.kunci("realisasi").angka(realisasi);
+    wi.kunci("rinci");
+    tulis_per_kategori(wi, rt, b);
+    wi.kunci("satuan").teks(b.satuan);
+    wi.kunci("selisih").angka(rt_jumlah - realisasi);
+    wi.kunci("uraian").teks(b.uraian);
+    wi.kunci("vol_kontrak").angka(volume);
+    wi.kunci("vol_terpasang").angka(b.volume);
+    wi.tutup_objek();
   }
+  wi.tutup_larik();
   for (size_t k = 0; k < 5; ++k) {
     biaya[k] += r.tidak_teralokasi[k];
     perkiraan[k] += r.tidak_teralokasi[k];
@@ -182,7 +188,7 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   const double utang_sisa = COBA(sisa_utang_proyek(db, proyek_id));
 
   auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };
-  return json{
+  const json lain{
       {"pkp", pkp},
       {"ppn_persen", angka_json(ppn_persen)},
       {"nilai_kontrak_dpp", angka_json(kontrak.sub)},
@@ -208,7 +214,6 @@ HasilOperasi keu_laba(Db& db, const json& args) {
       {"pph_persen", atau_null(pph_persen)},
       {"pph_final", atau_null(pph_final)},
       {"laba_setelah_pph", pph_final ? angka_json(laba_kotor - *pph_final) : json(nullptr)},
-      {"item", std::move(item)},
       {"bahan", json(r.bahan)},
       {"alat", std::move(r.alat)},
       {"alat_total", angka_json(r.alat_total)},
@@ -223,6 +228,28 @@ HasilOperasi keu_laba(Db& db, const json& args) {
         {"upah_terutang", salin(upah_terutang, "total")},
         {"material_on_site", angka_json(r.material_on_site)},
         {"prestasi_ditagih_bruto", salin(ringkas_termin, "bruto_ditagih")}}}};
+  // Every other member as the tree writes it, the item rows in their place
+  // among them.
+  TeksJson keluar;
+  keluar.isi.reserve(item.size() + 65536);
+  PenulisJson w{keluar.isi};
+  w.buka_objek();
+  bool ada_item = false;
+  for (const auto& [k, v] : lain.items()) {
+    if (!ada_item && k > "item") {
+      w.kunci("item").mentah(item);
+      ada_item = true;
+    }
+    w.kunci(k).nilai(v);
+  }
+  if (!ada_item) w.kunci("item").mentah(item);
+  w.tutup_objek();
+  return keluar;
+}
+
+HasilOperasi keu_laba(Db& db, const json& args) {
+  auto r = COBA(keu_laba_teks(db, args));
+  return jawaban_json(NilaiJawaban(std::move(r)));
 }
 
 }  // namespace kestrova

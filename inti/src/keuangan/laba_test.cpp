@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/keuangan/laba.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 namespace {
@@ -56,8 +57,10 @@ TEST(BarisPerKategori, LimaAnggotaTerurut) {
   BarisLabaItem b = baris("A", 1);
   b.real = {10, 20, 0, 0, std::nan("")};
   const std::array<double, 5> rap = {1, 2, 3, 0, 0};
-  json r = baris_per_kategori(JENIS_BIAYA, 0, rap, b);
-  EXPECT_EQ(r.dump(),
+  std::string r;
+  PenulisJson w{r};
+  tulis_per_kategori(w, rap, b);
+  EXPECT_EQ(r,
             R"({"alat":{"rap":3.0,"real":0.0},"bahan":{"rap":2.0,"real":20.0},"lain":{"rap":0.0,"real":null},)"
             R"("subkon":{"rap":0.0,"real":0.0},"upah":{"rap":1.0,"real":10.0}})");
 }
