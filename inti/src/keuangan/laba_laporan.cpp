@@ -117,51 +117,63 @@ HasilTeks keu_laba_teks(Db& db, const json& args) {
 
   RealisasiBiaya r = COBA(realisasi_biaya(db, proyek_id, *rab, pkp));
 
+  // One item's figures, for the totals first, then again for its row.
+  struct Angka {
+    double volume, p, nilai, realisasi;
+    Lima rt, rj;
+  };
+  auto angka_item = [&r](size_t i) {
+    const BarisLabaItem& b = r.baris[i];
+    Angka a{.volume = r.vol_kontrak[i], .p = 0, .nilai = b.hs * b.volume, .realisasi = jumlah(b.real), .rt{}, .rj{}};
+    a.p = a.volume > 0 ? b.volume / a.volume : 0;
+    for (size_t k = 0; k < 5; ++k) {
+      a.rt[k] = b.volume * b.rap[k];
+      a.rj[k] = b.rap[k] * b.vol_rap;
+    }
+    return a;
+  };
   double pendapatan = 0;
   Lima biaya{}, rap_terpasang{}, rap_total{}, perkiraan{};
-  // The item rows as text, members in the sorted reply's order: a row for
-  // every item at work, too many to build as a tree first.
-  std::string item;
-  item.reserve(r.baris.size() * 560 + 2);
-  PenulisJson wi{item};
-  wi.buka_larik();
   for (size_t i = 0; i < r.baris.size(); ++i) {
     const BarisLabaItem& b = r.baris[i];
-    const double volume = r.vol_kontrak[i];
-    const double p = volume > 0 ? b.volume / volume : 0;
-    const double sisa = std::max(1 - p, 0.0);
-    Lima rt{}, rj{};
+    const Angka a = angka_item(i);
+    const double sisa = std::max(1 - a.p, 0.0);
     for (size_t k = 0; k < 5; ++k) {
-      rt[k] = b.volume * b.rap[k];
-      rj[k] = b.rap[k] * b.vol_rap;
       biaya[k] += b.real[k];
-      rap_terpasang[k] += rt[k];
-      rap_total[k] += rj[k];
-      perkiraan[k] += b.real[k] + sisa * rj[k];
+      rap_terpasang[k] += a.rt[k];
+      rap_total[k] += a.rj[k];
+      perkiraan[k] += b.real[k] + sisa * a.rj[k];
     }
-    const double nilai = b.hs * b.volume;
-    pendapatan += nilai;
-    const double realisasi = jumlah(b.real);
-    if (!(b.volume > 0) && !(std::fabs(realisasi) >= 1e-9)) continue;
-    const double rt_jumlah = jumlah(rt);
-    wi.buka_objek();
-    wi.kunci("item_id").teks(b.id);
-    wi.kunci("no").teks(b.no);
-    wi.kunci("pendapatan").angka(nilai);
-    wi.kunci("progres").angka(p * 100);
-    wi.kunci("rap_terpasang").angka(rt_jumlah);
-    wi.kunci("rap_total").angka(jumlah(rj));
-    wi.kunci("realisasi").angka(realisasi);
-    wi.kunci("rinci");
-    tulis_per_kategori(wi, rt, b);
-    wi.kunci("satuan").teks(b.satuan);
-    wi.kunci("selisih").angka(rt_jumlah - realisasi);
-    wi.kunci("uraian").teks(b.uraian);
-    wi.kunci("vol_kontrak").angka(volume);
-    wi.kunci("vol_terpasang").angka(b.volume);
-    wi.tutup_objek();
+    pendapatan += a.nilai;
   }
-  wi.tutup_larik();
+  // The item rows, members in the sorted reply's order: a row for every
+  // item at work, too many to build as a tree first.
+  auto tulis_item = [&](PenulisJson& w) {
+    w.buka_larik();
+    for (size_t i = 0; i < r.baris.size(); ++i) {
+      const BarisLabaItem& b = r.baris[i];
+      const Angka a = angka_item(i);
+      if (!(b.volume > 0) && !(std::fabs(a.realisasi) >= 1e-9)) continue;
+      const double rt_jumlah = jumlah(a.rt);
+      w.buka_objek();
+      w.kunci("item_id").teks(b.id);
+      w.kunci("no").teks(b.no);
+      w.kunci("pendapatan").angka(a.nilai);
+      w.kunci("progres").angka(a.p * 100);
+      w.kunci("rap_terpasang").angka(rt_jumlah);
+      w.kunci("rap_total").angka(jumlah(a.rj));
+      w.kunci("realisasi").angka(a.realisasi);
+      w.kunci("rinci");
+      tulis_per_kategori(w, a.rt, b);
+      w.kunci("satuan").teks(b.satuan);
+      w.kunci("selisih").angka(rt_jumlah - a.realisasi);
+      w.kunci("uraian").teks(b.uraian);
+      w.kunci("vol_kontrak").angka(a.volume);
+      w.kunci("vol_terpasang").angka(b.volume);
+      w.tutup_objek();
+    }
+    w.tutup_larik();
+  };
   for (size_t k = 0; k < 5; ++k) {
     biaya[k] += r.tidak_teralokasi[k];
     perkiraan[k] += r.tidak_teralokasi[k];
@@ -231,18 +243,18 @@ HasilTeks keu_laba_teks(Db& db, const json& args) {
   // Every other member as the tree writes it, the item rows in their place
   // among them.
   TeksJson keluar;
-  keluar.isi.reserve(item.size() + 65536);
+  keluar.isi.reserve(r.baris.size() * 560 + 65536);
   PenulisJson w{keluar.isi};
   w.buka_objek();
   bool ada_item = false;
   for (const auto& [k, v] : lain.items()) {
     if (!ada_item && k > "item") {
-      w.kunci("item").mentah(item);
+      tulis_item(w.kunci("item"));
       ada_item = true;
     }
     w.kunci(k).nilai(v);
   }
-  if (!ada_item) w.kunci("item").mentah(item);
+  if (!ada_item) tulis_item(w.kunci("item"));
   w.tutup_objek();
   return keluar;
 }

@@ -95,22 +95,6 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
   RealisasiBiaya r;
   Pembukuan buku(r);
 
-  struct Rap {
-    double volume = 0;
-    std::array<double, 5> satuan{};
-  };
-  std::unordered_map<std::string, Rap> rap;
-  {
-    auto st =
-        COBA(db.siapkan("SELECT item_id, volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) {
-      Rap x{st.kolom_real(1), {}};
-      for (int k = 0; k < 5; ++k) x.satuan[k] = st.kolom_real(2 + k);
-      rap[st.kolom_teks(0)] = x;
-    }
-  }
-
   r.baris.reserve(static_cast<size_t>(rab.jumlah_item));
   r.vol_kontrak.reserve(static_cast<size_t>(rab.jumlah_item));
   for (const auto& b : rab.bagian)
@@ -121,27 +105,35 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
       baris.uraian = it.uraian;
       baris.satuan = it.satuan;
       baris.hs = it.hs;
-      if (auto x = rap.find(baris.id); x != rap.end()) {
-        baris.vol_rap = x->second.volume;
-        baris.rap = x->second.satuan;
-      } else {
-        baris.vol_rap = it.volume;
-      }
+      baris.vol_rap = it.volume;  // unless the budget has its own
       r.baris.push_back(std::move(baris));
       r.vol_kontrak.push_back(it.volume);
     }
   buku.siapkan_indeks();
 
+  // The budget of each item, onto its row (an item has one budget row).
+  {
+    auto st =
+        COBA(db.siapkan("SELECT item_id, volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const size_t i = buku.baris(st.kolom_teks_lihat(0));
+      if (i == TANPA_BARIS) continue;
+      r.baris[i].vol_rap = st.kolom_real(1);
+      for (int k = 0; k < 5; ++k) r.baris[i].rap[k] = st.kolom_real(2 + k);
+    }
+  }
+
   // The installed volume, each line's item found once: summed per item, and
   // kept per report for the costs spread over its day's work.
   {
     std::vector<double> terpasang(r.baris.size());
-    auto st = COBA(db.siapkan("SELECT h.id, h.tanggal, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h"
+    auto st = COBA(db.siapkan("SELECT h.id, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h"
                               " ON h.id = v.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
-      const size_t i = buku.baris(st.kolom_teks_lihat(2));
-      const double v = st.kolom_real(3);
+      const size_t i = buku.baris(st.kolom_teks_lihat(1));
+      const double v = st.kolom_real(2);
       if (i != TANPA_BARIS) terpasang[i] += v;
       buku.hari[st.kolom_teks_lihat(0)].push_back({i, v});
     }
