@@ -41,11 +41,14 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                         s.diterima += q;
                         if (st.kolom_int(5) != 0) s.diterima_po += q;
                       }));
-  // Every kind of use leaves the site; the kind is read too, so that the
-  // cost of the use on site comes from this same read.
+  // Every kind of use leaves the site; for a reader of the lines the kind
+  // and the work item are read too, so that the cost of the use on site
+  // comes from this same read.
   PASTIKAN(tiap_baris(db, peta,
-                      "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis = 'pakai', p.item_id"
-                      " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
+                      pakai ? "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis = 'pakai', p.item_id"
+                              " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1"
+                            : "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah"
+                              " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
                       proyek_id, [&](const Pernyataan& st, StokBahan& s, double q) {
                         s.terpakai += q;
                         if (!pakai || st.kolom_int(5) == 0) return;
