@@ -3,14 +3,18 @@
 // workers, 20 installed-volume lines and 5 equipment lines a day), 20,000
 // material-use lines, 500 piecework claims of 20 lines, 5,000 cash rows and
 // twelve approved bills, the first report (which stores the material
-// grouping) and every later one. Beside it, in the same run: `proyek.hitung` of the
+// grouping) and every later one, each written as text as the dispatch
+// serves it. Beside it, in the same run: `proyek.hitung` of the
 // same project (the estimate the report starts from) and the floor, SQLite
-// alone stepping through every row the report reads, with the same queries.
+// alone stepping through every row the report must read, with the same
+// queries, each column looked at as stored (and, as before, as text).
 // Prints a Markdown table.
 //
 //   bench_laba [rounds]   rounds per size and way, 5 unless told
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -159,34 +163,70 @@ void isi_kegiatan(Db& db, int n) {
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
-// SQLite alone: every row of every source the report reads, with its own
-// queries (the estimate's item rows included, once per section).
-void baca_sumber(Db& db) {
+// One query's rows, each column looked at as it is stored: a number read
+// as a number, a text as its bytes, as the report reads them. (Looking at
+// a number as text makes SQLite write it out first: the floor before read
+// every column so, which cost more than the report's own reading.)
+double baca_bertipe(Db& db, std::string_view sql) {
+  auto st = pasti(db.siapkan(sql), "siapkan");
+  pasti(st.ikat(1, PROYEK), "ikat");
+  double n = 0;
+  while (pasti(st.langkah(), "langkah"))
+    for (int i = 0; i < st.jumlah_kolom(); ++i) switch (st.tipe_kolom(i)) {
+        case Pernyataan::Tipe::bulat: n += static_cast<double>(st.kolom_int(i)); break;
+        case Pernyataan::Tipe::real: n += st.kolom_real(i); break;
+        case Pernyataan::Tipe::null: break;
+        default: n += static_cast<double>(st.kolom_teks_lihat(i).size());
+      }
+  return n;
+}
+
+// SQLite alone: every row of every source the report must read, with the
+// report's own queries: the estimate's prices, analysis lines, sections
+// and items (once, not per section), the installed volume, the budget, the
+// attendance, the equipment lines, the orders, the budget prices, the
+// receipts, every use line (the stock takes each kind), the stock-takes,
+// the claims, the cash twice (costs and cash flow) and the bills. Not in
+// it, because the report needs none of them from so large a table: the
+// analyses' own rows (they only name each analysis's source, which the
+// report does not show), and the attendance's look-ups of each day's
+// voucher and each worker's trade (see bench/README.md for their cost).
+// `sebagai_teks`: every column looked at as text instead.
+void baca_sumber(Db& db, bool sebagai_teks) {
   for (const char* sql : {
            "SELECT kode, harga FROM harga WHERE proyek_id = ?1",
            "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut",
+           "SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut",
            "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, hs_kontrak, vol_kontrak"
            " FROM item WHERE proyek_id = ?1",
-           "SELECT h.id, h.tanggal, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h ON h.id = v.lap_id"
+           "SELECT h.id, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h ON h.id = v.lap_id"
            " WHERE h.proyek_id = ?1 AND h.status = 'disetujui'",
            "SELECT item_id, volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE proyek_id = ?1",
            "SELECT h.id, a.tukang_id, a.hadir, a.lembur FROM lap_absen a JOIN lap_harian h ON h.id = a.lap_id"
            " WHERE h.proyek_id = ?1 AND h.status = 'disetujui'",
            "SELECT id, tanggal, alat FROM lap_harian WHERE proyek_id = ?1 AND status = 'disetujui' ORDER BY tanggal",
-           "SELECT pb.kunci, pb.jumlah, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga, p.ongkir, p.ppn_persen"
-           " FROM po_baris pb JOIN po p ON p.id = pb.po_id WHERE p.proyek_id = ?1",
-           "SELECT tb.kunci, tb.jumlah, t.po_id IS NOT NULL FROM terima_baris tb JOIN terima t ON t.id = tb.terima_id"
-           " WHERE t.proyek_id = ?1",
-           "SELECT p.item_id, pb.kunci, pb.kode, pb.nama, pb.satuan, pb.jumlah FROM pakai_baris pb"
-           " JOIN pakai p ON p.id = pb.pakai_id WHERE p.proyek_id = ?1 AND p.jenis = 'pakai'",
-           "SELECT o.hitung, b.jenis_biaya FROM opname_bor o JOIN borongan b ON b.id = o.borongan_id"
-           " WHERE o.proyek_id = ?1 AND o.status IN ('disetujui','dibayar')",
+           "SELECT pb.kunci, pb.jumlah, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga, p.ongkir, p.ppn_persen,"
+           " sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id)"
+           " FROM po_baris pb JOIN po p ON p.id = pb.po_id"
+           " WHERE p.proyek_id = ?1 AND p.status IN ('disetujui','dikirim','selesai')",
+           "SELECT h.kode, coalesce(r.harga, h.harga) FROM harga h LEFT JOIN rap_harga r"
+           " ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = ?1",
+           "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, t.po_id IS NOT NULL FROM terima_baris b"
+           " JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1",
+           "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis = 'pakai', p.item_id"
+           " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
+           "SELECT kunci, kode, nama, satuan, selisih FROM opname WHERE proyek_id = ?1",
+           "SELECT o.hitung, b.jenis_biaya, o.id, o.status = 'disetujui' FROM opname_bor o"
+           " JOIN borongan b ON b.id = o.borongan_id WHERE o.proyek_id = ?1 AND o.status IN ('disetujui','dibayar')",
            "SELECT item_id, kategori, nilai, sumber FROM kas WHERE proyek_id = ?1 AND arah = 'keluar'"
-           " AND status = 'dibayar'",
-           "SELECT arah, kategori, substr(tanggal, 1, 7), nilai FROM kas WHERE proyek_id = ?1 AND status = 'dibayar'",
+           " AND status = 'dibayar' AND ganti_id IS NULL AND sumber IN ('manual','bon_kk') AND utang_id IS NULL",
+           "SELECT arah, kategori, substr(tanggal, 1, 7), CASE WHEN sumber = 'balik' THEN -nilai ELSE nilai END"
+           " FROM kas WHERE proyek_id = ?1 AND status = 'dibayar' AND arah != 'pindah'",
            "SELECT hitung FROM termin WHERE proyek_id = ?1",
-       })
-    baca_saja(db, sql);
+       }) {
+    if (sebagai_teks) baca_saja(db, sql);
+    else baca_bertipe(db, sql);
+  }
 }
 
 }  // namespace
@@ -195,8 +235,9 @@ int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::atoi(argv[1]) : 5;
   const fs::path dir = fs::temp_directory_path() / ("bench-laba-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::printf("| items | `keu.laba` ms | first `keu.laba` ms | `proyek.hitung` ms | floor (SQLite reads) ms | × floor |\n"
-              "|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| items | `keu.laba` ms | first `keu.laba` ms | `proyek.hitung` ms | floor (SQLite reads, columns as"
+              " stored) ms | × floor | floor, every column as text ms | × that |\n"
+              "|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<double> laba_ms;
   for (int n : {1000, 10000}) {
     const fs::path p = dir / ("laba-" + std::to_string(n) + ".db");
@@ -204,8 +245,9 @@ int main(int argc, char** argv) {
     auto db = pasti(Db::buka(p.string()), "buka");
     pasti(buka_database(db), "buka_database");
     isi_kegiatan(db, n);
+    // As the dispatch serves it: the reply written as text.
     auto laba = [&] {
-      auto l = keu_laba(db, {{"proyek_id", PROYEK}});
+      auto l = keu_laba_teks(db, {{"proyek_id", PROYEK}});
       if (!l) gagal("keu.laba: " + l.error());
     };
     // The first material read of a workspace groups its material prices and
@@ -215,6 +257,13 @@ int main(int argc, char** argv) {
     pasti(db.jalankan("SAVEPOINT belum"), "savepoint");
     laba();
     pasti(db.jalankan("RELEASE belum"), "release");
+    // BENCH_BALASAN=<file>: the reply of each size written to <file>-<items>,
+    // to hold one build's replies to another's.
+    if (const char* berkas = std::getenv("BENCH_BALASAN")) {
+      auto l = keu_laba_teks(db, {{"proyek_id", PROYEK}});
+      if (!l) gagal("keu.laba: " + l.error());
+      std::ofstream(std::string(berkas) + "-" + std::to_string(n)) << l->isi;
+    }
     auto r = ukur_bergilir(ulang, {[&] { lalu_batalkan(db, laba); },
                                    [&] {
                                      lalu_batalkan(db, [&] {
@@ -226,9 +275,9 @@ int main(int argc, char** argv) {
                                      auto t = proyek_hitung_teks(db, {{"id", PROYEK}});
                                      if (!t) gagal("proyek.hitung: " + t.error());
                                    },
-                                   [&] { baca_sumber(db); }});
-    std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[2].median, r[3].median,
-                r[0].median / r[3].median);
+                                   [&] { baca_sumber(db, false); }, [&] { baca_sumber(db, true); }});
+    std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f |\n", n, r[0].median, r[1].median,
+                r[2].median, r[3].median, r[0].median / r[3].median, r[4].median, r[0].median / r[4].median);
     laba_ms.push_back(r[0].median);
   }
   std::printf("\nGrowth for ten times the items (same activity): %.1f×.\n", laba_ms[1] / laba_ms[0]);

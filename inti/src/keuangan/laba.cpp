@@ -1,14 +1,16 @@
 // The profit report's steps that the cash module keeps.
 #include "inti/src/keuangan/laba.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 
-std::unordered_map<std::string, size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai) {
-  std::unordered_map<std::string, size_t> indeks;
+PetaTeks<size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai) {
+  PetaTeks<size_t> indeks;
   indeks.reserve(baris.size());
   for (size_t i = 0; i < baris.size(); ++i) indeks[baris[i].id] = mulai + i;
   return indeks;
@@ -19,14 +21,12 @@ namespace {
 // The pairs whose item is known and whose weight is a number above 0; a
 // negative volume or cost, or a weight that is no number, gives none.
 template <class F>
-Bobot bobot(std::span<const PasanganAlokasi> pasangan, const std::unordered_map<std::string, size_t>& indeks,
-            const std::vector<BarisLabaItem>& baris, F&& per_unit) {
+Bobot bobot(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris, F&& per_unit) {
   Bobot hasil;
   for (const auto& p : pasangan) {
-    auto it = indeks.find(p.item_id);
-    if (it == indeks.end()) continue;
-    const double w = p.volume * per_unit(baris[it->second]);
-    if (w > 0) hasil.emplace_back(p.item_id, w);
+    if (p.baris >= baris.size()) continue;
+    const double w = p.volume * per_unit(baris[p.baris]);
+    if (w > 0) hasil.emplace_back(p.baris, w);
   }
   return hasil;
 }
@@ -40,35 +40,34 @@ double jumlah_arah(const PetaKas& peta, std::string_view arah) {
 
 }  // namespace
 
-Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan,
-                          const std::unordered_map<std::string, size_t>& indeks,
-                          const std::vector<BarisLabaItem>& baris, size_t jenis) {
-  return bobot(pasangan, indeks, baris, [&](const BarisLabaItem& b) { return b.rap[jenis]; });
+Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris,
+                          size_t jenis) {
+  return bobot(pasangan, baris, [&](const BarisLabaItem& b) { return b.rap[jenis]; });
 }
 
-Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan,
-                         const std::unordered_map<std::string, size_t>& indeks,
-                         const std::vector<BarisLabaItem>& baris) {
-  return bobot(pasangan, indeks, baris, [](const BarisLabaItem& b) { return b.hs; });
+Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris) {
+  return bobot(pasangan, baris, [](const BarisLabaItem& b) { return b.hs; });
 }
 
 double jumlah_masuk(const PetaKas& peta) { return jumlah_arah(peta, "masuk"); }
 double jumlah_keluar(const PetaKas& peta) { return jumlah_arah(peta, "keluar"); }
 
-json baris_per_kategori(std::span<const std::string_view> jenis, size_t mulai, std::span<const double> rap,
-                        const BarisLabaItem& baris) {
-  // Built member by member: one of these goes with every item row.
-  json hasil(json::value_t::object);
-  auto& o = hasil.get_ref<json::object_t&>();
-  for (size_t i = 0; i < jenis.size(); ++i) {
-    const size_t k = mulai + i;
-    json sel(json::value_t::object);
-    auto& s = sel.get_ref<json::object_t&>();
-    s.emplace("rap", angka_json(i < rap.size() ? rap[i] : 0));
-    s.emplace("real", angka_json(k < baris.real.size() ? baris.real[k] : 0));
-    o.insert_or_assign(std::string(jenis[i]), std::move(sel));
+void tulis_per_kategori(PenulisJson& w, const std::array<double, 5>& rap, const BarisLabaItem& baris) {
+  // The kinds' places in byte order of their names.
+  static const auto urut = [] {
+    std::array<size_t, JENIS_BIAYA.size()> u{};
+    for (size_t i = 0; i < u.size(); ++i) u[i] = i;
+    std::sort(u.begin(), u.end(), [](size_t a, size_t b) { return JENIS_BIAYA[a] < JENIS_BIAYA[b]; });
+    return u;
+  }();
+  w.buka_objek();
+  for (const size_t k : urut) {
+    w.kunci(JENIS_BIAYA[k]).buka_objek();
+    w.kunci("rap").angka(rap[k]);
+    w.kunci("real").angka(baris.real[k]);
+    w.tutup_objek();
   }
-  return hasil;
+  w.tutup_objek();
 }
 
 ordered_json baris_material_laba(std::map<std::string, BiayaMaterial>&& per_kunci) {

@@ -11,13 +11,15 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/peta_teks.hpp"
 
 namespace kestrova {
+
+class PenulisJson;
 
 // The five cost kinds in the order of the budget's cost columns.
 inline constexpr std::array<std::string_view, 5> JENIS_BIAYA{"upah", "bahan", "alat", "subkon", "lain"};
@@ -32,33 +34,33 @@ struct BarisLabaItem {
 };
 
 // Item id → start + the row's position; a later row with the same id wins.
-std::unordered_map<std::string, size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai);
+PetaTeks<size_t> indeks_item(const std::vector<BarisLabaItem>& baris, size_t mulai);
 
-// One installed-volume entry of a daily report.
+// One installed-volume entry of a daily report, its item already found:
+// the place of the item's row, or TANPA_BARIS for an item the estimate does
+// not hold.
+inline constexpr size_t TANPA_BARIS = static_cast<size_t>(-1);
 struct PasanganAlokasi {
-  std::string item_id;
+  size_t baris = TANPA_BARIS;
   double volume = 0;
 };
-using Bobot = std::vector<std::pair<std::string, double>>;
-// (item, volume × budget cost per unit of the kind) for the pairs of known
+using Bobot = std::vector<std::pair<size_t, double>>;  // (row, weight)
+// (row, volume × budget cost per unit of the kind) for the pairs of known
 // items whose weight is above 0, in pair order.
-Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan,
-                          const std::unordered_map<std::string, size_t>& indeks,
-                          const std::vector<BarisLabaItem>& baris, size_t jenis);
+Bobot bobot_alokasi_jenis(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris,
+                          size_t jenis);
 // The same with volume × unit price.
-Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan,
-                         const std::unordered_map<std::string, size_t>& indeks,
-                         const std::vector<BarisLabaItem>& baris);
+Bobot bobot_alokasi_item(std::span<const PasanganAlokasi> pasangan, const std::vector<BarisLabaItem>& baris);
 
 // (direction, category) → amount.
 using PetaKas = std::map<std::pair<std::string, std::string>, double>;
 double jumlah_masuk(const PetaKas& peta);
 double jumlah_keluar(const PetaKas& peta);
 
-// {kind: {rap, real}} for the named kinds, kind i of the list being cost
-// kind mulai + i of the row.
-json baris_per_kategori(std::span<const std::string_view> jenis, size_t mulai, std::span<const double> rap,
-                        const BarisLabaItem& baris);
+// {kind: {rap, real}} for the five cost kinds, written as the sorted reply
+// holds it: kinds in byte order of their names, `rap` from `rap`, `real`
+// from the row.
+void tulis_per_kategori(PenulisJson& w, const std::array<double, 5>& rap, const BarisLabaItem& baris);
 
 // What one material key cost the project.
 struct BiayaMaterial {

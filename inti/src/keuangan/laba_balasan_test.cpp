@@ -115,7 +115,16 @@ class BalasanLaba : public UjiLaba {
     proyek("p-tawar", 0, 11, 0, "penawaran");
   }
 
+  // The reply as the dispatch serves it, written as text.
   std::string balasan(const std::string& proyek_id) {
+    auto r = dalam_savepoint(db, [&]() -> HasilOperasi {
+      auto t = COBA(keu_laba_teks(db, {{"proyek_id", proyek_id}}));
+      return json(std::move(t.isi));
+    });
+    return r ? r->get<std::string>() : "galat: " + r.error();
+  }
+  // The same reply as the engine's callers get it, as a tree.
+  std::string pohon(const std::string& proyek_id) {
     auto r = dalam_savepoint(db, [&] { return keu_laba(db, {{"proyek_id", proyek_id}}); });
     return r ? r->dump() : "galat: " + r.error();
   }
@@ -157,6 +166,7 @@ TEST_F(BalasanLaba, BalasanTetap) {
     std::string acuan;
     ASSERT_TRUE(std::getline(f, acuan)) << proyek_id;
     EXPECT_EQ(b, acuan) << proyek_id;
+    EXPECT_EQ(pohon(proyek_id), acuan) << proyek_id;
   }
 }
 

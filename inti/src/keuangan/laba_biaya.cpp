@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "inti/src/keuangan/laba_proyek.hpp"
+#include "inti/src/lib/peta_teks.hpp"
+#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 #include "inti/src/upah/upah.hpp"
@@ -17,10 +19,6 @@ namespace {
 // Below this a quantity counts as none: sums of decimal quantities leave
 // dust that must not decide a share or a stock value.
 constexpr double DEBU = 1e-9;
-
-struct Terima {
-  double semua = 0, dengan_po = 0;
-};
 
 // Landed value and quantity of every key ordered, and the average from them.
 Bantu<std::unordered_map<std::string, double>> harga_rata_po(Db& db, std::string_view proyek_id, bool pkp) {
@@ -48,27 +46,13 @@ Bantu<std::unordered_map<std::string, double>> harga_rata_po(Db& db, std::string
   return rata;
 }
 
-Bantu<std::unordered_map<std::string, Terima>> baca_terima(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan("SELECT tb.kunci, tb.jumlah, t.po_id IS NOT NULL FROM terima_baris tb"
-                            " JOIN terima t ON t.id = tb.terima_id WHERE t.proyek_id = ?1"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  std::unordered_map<std::string, Terima> hasil;
-  while (COBA(st.langkah())) {
-    auto& t = hasil[st.kolom_teks(0)];
-    const double n = st.kolom_real(1);
-    t.semua += n;
-    if (st.kolom_int(2) != 0) t.dengan_po += n;
-  }
-  return hasil;
-}
-
 // The execution-budget price of each code, else its base price (0 counts).
-Bantu<std::unordered_map<std::string, double>> harga_rap(Db& db, std::string_view proyek_id) {
+Bantu<PetaTeks<double>> harga_rap(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan("SELECT h.kode, coalesce(r.harga, h.harga) FROM harga h LEFT JOIN rap_harga r"
                             " ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));
-  std::unordered_map<std::string, double> hasil;
-  while (COBA(st.langkah())) hasil[st.kolom_teks(0)] = st.kolom_real(1);
+  PetaTeks<double> hasil;
+  while (COBA(st.langkah())) hasil[st.kolom_teks_lihat(0)] = st.kolom_real(1);
   return hasil;
 }
 
@@ -81,12 +65,11 @@ const typename M::mapped_type* cari(const M& peta, const std::string& kunci) {
 }  // namespace
 
 Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pkp) {
+  // Orders are read before the grouping is brought up to date, the rebar
+  // variants after it (it may add some); the ledger below then reads the
+  // receipts and the use lines once, for the stock and for the cost.
   const auto rata = COBA(harga_rata_po(db, proyek_id, pkp));
-  // The stock brings the material grouping up to date before it reads, and
-  // nothing below writes: taken here, the grouping (the slow part on a large
-  // estimate) runs once, before the receipts and use lines are read.
-  const auto stok = COBA(hitung_stok(db, proyek_id));
-  const auto terima = COBA(baca_terima(db, proyek_id));
+  PASTIKAN(susun_bahan_induk(db, proyek_id));
   const auto rap = COBA(harga_rap(db, proyek_id));
   const auto varian = COBA(peta_varian_kunci(db, proyek_id));
   auto harga_besi = [&](const std::string& kunci) -> std::optional<double> {
@@ -94,51 +77,70 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
     return v ? v->harga_kg : std::nullopt;
   };
 
+  // Per key, what does not change from line to line: the order price with
+  // the share received against orders, else the rebar price; else each
+  // line's budget price by its code.
+  struct Kunci {
+    std::string kunci;
+    BiayaMaterial m;
+    std::optional<double> po, besi;
+    double f = 1;
+  };
+  std::vector<Kunci> per_kunci;
+  PetaTeks<size_t> nomor_kunci;
   MaterialProyek hasil;
-  std::map<std::string, BiayaMaterial> per_kunci;
-  auto st = COBA(db.siapkan("SELECT p.item_id, pb.kunci, pb.kode, pb.nama, pb.satuan, pb.jumlah FROM pakai_baris pb"
-                            " JOIN pakai p ON p.id = pb.pakai_id WHERE p.proyek_id = ?1 AND p.jenis = 'pakai'"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  while (COBA(st.langkah())) {
-    const std::string kunci = st.kolom_teks(1), kode = st.kolom_teks(2);
-    const double jumlah = st.kolom_real(5);
+  auto stok = COBA(baca_stok(db, proyek_id, [&](const BarisPakaiStok& b, const StokBahan& s) {
+    size_t& nomor = nomor_kunci[b.kunci];
+    const bool baru = nomor == 0;
+    if (baru) {
+      Kunci& k = per_kunci.emplace_back();
+      k.kunci = b.kunci;
+      if (auto po = cari(rata, k.kunci)) {
+        k.po = *po;
+        // Material that also came without an order (bought for cash, moved
+        // in from another project) is costed elsewhere for its part.
+        if (s.diterima > 0 && s.diterima - s.diterima_po > DEBU) k.f = s.diterima_po / s.diterima;
+      } else {
+        k.besi = harga_besi(k.kunci);
+      }
+      nomor = per_kunci.size();
+    }
+    Kunci& k = per_kunci[nomor - 1];
     double harga = 0, f = 1;
     std::string_view sumber = "tanpa harga";
-    if (auto po = cari(rata, kunci)) {
-      harga = *po;
+    if (k.po) {
+      harga = *k.po;
       sumber = "PO";
-      // Material that also came without an order (bought for cash, moved
-      // in from another project) is costed elsewhere for its part.
-      if (auto t = cari(terima, kunci); t && t->semua > 0 && t->semua - t->dengan_po > DEBU)
-        f = t->dengan_po / t->semua;
-    } else if (auto besi = harga_besi(kunci)) {
-      harga = *besi;
+      f = k.f;
+    } else if (k.besi) {
+      harga = *k.besi;
       sumber = "RAP";
-    } else if (auto r = cari(rap, kode)) {
+    } else if (auto r = rap.cari(b.kode)) {
       harga = *r;
       sumber = "RAP";
     }
-    const double biaya = jumlah * harga * f;
-    hasil.baris_pakai.emplace_back(st.kolom_null(0) ? std::nullopt : std::optional(st.kolom_teks(0)), biaya);
-    auto [it, baru] = per_kunci.try_emplace(kunci);
+    const double biaya = b.jumlah * harga * f;
+    hasil.baris_pakai.emplace_back(b.item_id ? std::optional<std::string>(*b.item_id) : std::nullopt, biaya);
     if (baru) {
-      it->second.nama = st.kolom_teks(3);
-      it->second.satuan = st.kolom_teks(4);
-      it->second.harga = harga;
-      it->second.sumber_harga = sumber;
+      k.m.nama = b.nama;
+      k.m.satuan = b.satuan;
+      k.m.harga = harga;
+      k.m.sumber_harga = sumber;
     }
-    it->second.terpakai += jumlah;
-    it->second.biaya += biaya;
-  }
+    k.m.terpakai += b.jumlah;
+    k.m.biaya += biaya;
+  }));
   for (const auto& [kunci, s] : stok) {
     if (!(s.stok > DEBU)) continue;
     double harga = 0;
     if (auto po = cari(rata, kunci)) harga = *po;
     else if (auto besi = harga_besi(kunci)) harga = *besi;
-    else if (auto r = cari(rap, s.kode)) harga = *r;
+    else if (auto r = rap.cari(s.kode)) harga = *r;
     hasil.material_on_site += s.stok * harga;
   }
-  hasil.bahan = baris_material_laba(std::move(per_kunci));
+  std::map<std::string, BiayaMaterial> urut;
+  for (auto& k : per_kunci) urut.emplace(std::move(k.kunci), std::move(k.m));
+  hasil.bahan = baris_material_laba(std::move(urut));
   return hasil;
 }
 

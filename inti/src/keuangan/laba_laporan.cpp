@@ -11,6 +11,7 @@
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -104,7 +105,7 @@ double bulat(double x) { return std::round(x); }  // std::round rounds halves aw
 
 }  // namespace
 
-HasilOperasi keu_laba(Db& db, const json& args) {
+HasilTeks keu_laba_teks(Db& db, const json& args) {
   const std::string proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
   // The estimate's plain rows: the costs, the bill register and the
@@ -116,46 +117,63 @@ HasilOperasi keu_laba(Db& db, const json& args) {
 
   RealisasiBiaya r = COBA(realisasi_biaya(db, proyek_id, *rab, pkp));
 
+  // One item's figures, for the totals first, then again for its row.
+  struct Angka {
+    double volume, p, nilai, realisasi;
+    Lima rt, rj;
+  };
+  auto angka_item = [&r](size_t i) {
+    const BarisLabaItem& b = r.baris[i];
+    Angka a{.volume = r.vol_kontrak[i], .p = 0, .nilai = b.hs * b.volume, .realisasi = jumlah(b.real), .rt{}, .rj{}};
+    a.p = a.volume > 0 ? b.volume / a.volume : 0;
+    for (size_t k = 0; k < 5; ++k) {
+      a.rt[k] = b.volume * b.rap[k];
+      a.rj[k] = b.rap[k] * b.vol_rap;
+    }
+    return a;
+  };
   double pendapatan = 0;
   Lima biaya{}, rap_terpasang{}, rap_total{}, perkiraan{};
-  json item = json::array();
   for (size_t i = 0; i < r.baris.size(); ++i) {
     const BarisLabaItem& b = r.baris[i];
-    const double volume = r.vol_kontrak[i];
-    const double p = volume > 0 ? b.volume / volume : 0;
-    const double sisa = std::max(1 - p, 0.0);
-    Lima rt{}, rj{};
+    const Angka a = angka_item(i);
+    const double sisa = std::max(1 - a.p, 0.0);
     for (size_t k = 0; k < 5; ++k) {
-      rt[k] = b.volume * b.rap[k];
-      rj[k] = b.rap[k] * b.vol_rap;
       biaya[k] += b.real[k];
-      rap_terpasang[k] += rt[k];
-      rap_total[k] += rj[k];
-      perkiraan[k] += b.real[k] + sisa * rj[k];
+      rap_terpasang[k] += a.rt[k];
+      rap_total[k] += a.rj[k];
+      perkiraan[k] += b.real[k] + sisa * a.rj[k];
     }
-    const double nilai = b.hs * b.volume;
-    pendapatan += nilai;
-    const double realisasi = jumlah(b.real);
-    if (!(b.volume > 0) && !(std::fabs(realisasi) >= 1e-9)) continue;
-    const double rt_jumlah = jumlah(rt);
-    // Member by member, moved in: there is a row for every item at work.
-    json baris(json::value_t::object);
-    auto& o = baris.get_ref<json::object_t&>();
-    o.emplace("item_id", b.id);
-    o.emplace("no", b.no);
-    o.emplace("uraian", b.uraian);
-    o.emplace("satuan", b.satuan);
-    o.emplace("vol_kontrak", angka_json(volume));
-    o.emplace("vol_terpasang", angka_json(b.volume));
-    o.emplace("progres", angka_json(p * 100));
-    o.emplace("pendapatan", angka_json(nilai));
-    o.emplace("rap_terpasang", angka_json(rt_jumlah));
-    o.emplace("realisasi", angka_json(realisasi));
-    o.emplace("selisih", angka_json(rt_jumlah - realisasi));
-    o.emplace("rap_total", angka_json(jumlah(rj)));
-    o.emplace("rinci", baris_per_kategori(JENIS_BIAYA, 0, rt, b));
-    item.push_back(std::move(baris));
+    pendapatan += a.nilai;
   }
+  // The item rows, members in the sorted reply's order: a row for every
+  // item at work, too many to build as a tree first.
+  auto tulis_item = [&](PenulisJson& w) {
+    w.buka_larik();
+    for (size_t i = 0; i < r.baris.size(); ++i) {
+      const BarisLabaItem& b = r.baris[i];
+      const Angka a = angka_item(i);
+      if (!(b.volume > 0) && !(std::fabs(a.realisasi) >= 1e-9)) continue;
+      const double rt_jumlah = jumlah(a.rt);
+      w.buka_objek();
+      w.kunci("item_id").teks(b.id);
+      w.kunci("no").teks(b.no);
+      w.kunci("pendapatan").angka(a.nilai);
+      w.kunci("progres").angka(a.p * 100);
+      w.kunci("rap_terpasang").angka(rt_jumlah);
+      w.kunci("rap_total").angka(jumlah(a.rj));
+      w.kunci("realisasi").angka(a.realisasi);
+      w.kunci("rinci");
+      tulis_per_kategori(w, a.rt, b);
+      w.kunci("satuan").teks(b.satuan);
+      w.kunci("selisih").angka(rt_jumlah - a.realisasi);
+      w.kunci("uraian").teks(b.uraian);
+      w.kunci("vol_kontrak").angka(a.volume);
+      w.kunci("vol_terpasang").angka(b.volume);
+      w.tutup_objek();
+    }
+    w.tutup_larik();
+  };
   for (size_t k = 0; k < 5; ++k) {
     biaya[k] += r.tidak_teralokasi[k];
     perkiraan[k] += r.tidak_teralokasi[k];
@@ -182,7 +200,7 @@ HasilOperasi keu_laba(Db& db, const json& args) {
   const double utang_sisa = COBA(sisa_utang_proyek(db, proyek_id));
 
   auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };
-  return json{
+  const json lain{
       {"pkp", pkp},
       {"ppn_persen", angka_json(ppn_persen)},
       {"nilai_kontrak_dpp", angka_json(kontrak.sub)},
@@ -208,7 +226,6 @@ HasilOperasi keu_laba(Db& db, const json& args) {
       {"pph_persen", atau_null(pph_persen)},
       {"pph_final", atau_null(pph_final)},
       {"laba_setelah_pph", pph_final ? angka_json(laba_kotor - *pph_final) : json(nullptr)},
-      {"item", std::move(item)},
       {"bahan", json(r.bahan)},
       {"alat", std::move(r.alat)},
       {"alat_total", angka_json(r.alat_total)},
@@ -223,6 +240,28 @@ HasilOperasi keu_laba(Db& db, const json& args) {
         {"upah_terutang", salin(upah_terutang, "total")},
         {"material_on_site", angka_json(r.material_on_site)},
         {"prestasi_ditagih_bruto", salin(ringkas_termin, "bruto_ditagih")}}}};
+  // Every other member as the tree writes it, the item rows in their place
+  // among them.
+  TeksJson keluar;
+  keluar.isi.reserve(r.baris.size() * 560 + 65536);
+  PenulisJson w{keluar.isi};
+  w.buka_objek();
+  bool ada_item = false;
+  for (const auto& [k, v] : lain.items()) {
+    if (!ada_item && k > "item") {
+      tulis_item(w.kunci("item"));
+      ada_item = true;
+    }
+    w.kunci(k).nilai(v);
+  }
+  if (!ada_item) tulis_item(w.kunci("item"));
+  w.tutup_objek();
+  return keluar;
+}
+
+HasilOperasi keu_laba(Db& db, const json& args) {
+  auto r = COBA(keu_laba_teks(db, args));
+  return jawaban_json(NilaiJawaban(std::move(r)));
 }
 
 }  // namespace kestrova

@@ -63,6 +63,8 @@ struct RealisasiBiaya {
 // rab: the project's estimate as hitung_rab_ringan gives it.
 Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const RabRingan& rab, bool pkp);
 
+// keu.laba, written as text; keu_laba is the same reply as json.
+HasilTeks keu_laba_teks(Db& db, const json& args);
 HasilOperasi keu_laba(Db& db, const json& args);
 HasilOperasi keu_ringkas(Db& db, const json& args);
 

@@ -2,8 +2,6 @@
 // sorted into its kind and booked on a work item, directly where the record
 // names one, spread over the day's installed work where it comes from a
 // daily report, else kept per kind as unallocated. Each source is read once.
-#include <unordered_map>
-
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
@@ -36,12 +34,18 @@ class Pembukuan {
   explicit Pembukuan(RealisasiBiaya& r) : r_(r) {}
 
   void siapkan_indeks() { indeks_ = indeks_item(r_.baris, 0); }
-  std::unordered_map<std::string, std::vector<PasanganAlokasi>> hari;
+  // The row of the item, or TANPA_BARIS.
+  size_t baris(std::string_view item_id) const {
+    const size_t* i = indeks_.cari(item_id);
+    return i ? *i : TANPA_BARIS;
+  }
+  // Report id → its installed volume, each entry's item found once.
+  PetaTeks<std::vector<PasanganAlokasi>> hari;
 
   void tambah(const std::optional<std::string>& item_id, size_t k, double nilai) {
     if (item_id && !item_id->empty())
-      if (auto it = indeks_.find(*item_id); it != indeks_.end()) {
-        r_.baris[it->second].real[k] += nilai;
+      if (const size_t i = baris(*item_id); i != TANPA_BARIS) {
+        r_.baris[i].real[k] += nilai;
         return;
       }
     r_.tidak_teralokasi[k] += nilai;
@@ -49,26 +53,26 @@ class Pembukuan {
 
   // Spread over the day's installed work by the budget of the kind, else
   // by its contract value; a day without either keeps it unallocated.
-  void alokasi(const std::string& lap_id, size_t k, double nilai) {
-    auto h = hari.find(lap_id);
-    if (h == hari.end()) {
+  void alokasi(std::string_view lap_id, size_t k, double nilai) {
+    const auto* h = hari.cari(lap_id);
+    if (!h) {
       r_.tidak_teralokasi[k] += nilai;
       return;
     }
-    Bobot b = bobot_alokasi_jenis(h->second, indeks_, r_.baris, k);
-    if (b.empty()) b = bobot_alokasi_item(h->second, indeks_, r_.baris);
+    Bobot b = bobot_alokasi_jenis(*h, r_.baris, k);
+    if (b.empty()) b = bobot_alokasi_item(*h, r_.baris);
     double w = 0;
     for (const auto& [_, x] : b) w += x;
     if (b.empty() || !(w > 0)) {
       r_.tidak_teralokasi[k] += nilai;
       return;
     }
-    for (const auto& [id, x] : b) r_.baris[indeks_.at(id)].real[k] += nilai * x / w;
+    for (const auto& [i, x] : b) r_.baris[i].real[k] += nilai * x / w;
   }
 
  private:
   RealisasiBiaya& r_;
-  std::unordered_map<std::string, size_t> indeks_;
+  PetaTeks<size_t> indeks_;
 };
 
 }  // namespace
@@ -89,34 +93,6 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
   RealisasiBiaya r;
   Pembukuan buku(r);
 
-  std::unordered_map<std::string, double> terpasang;
-  {
-    auto st = COBA(db.siapkan("SELECT h.id, h.tanggal, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h"
-                              " ON h.id = v.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) {
-      std::string item_id = st.kolom_teks(2);
-      const double v = st.kolom_real(3);
-      terpasang[item_id] += v;
-      buku.hari[st.kolom_teks(0)].push_back({std::move(item_id), v});
-    }
-  }
-  struct Rap {
-    double volume = 0;
-    std::array<double, 5> satuan{};
-  };
-  std::unordered_map<std::string, Rap> rap;
-  {
-    auto st =
-        COBA(db.siapkan("SELECT item_id, volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) {
-      Rap x{st.kolom_real(1), {}};
-      for (int k = 0; k < 5; ++k) x.satuan[k] = st.kolom_real(2 + k);
-      rap[st.kolom_teks(0)] = x;
-    }
-  }
-
   r.baris.reserve(static_cast<size_t>(rab.jumlah_item));
   r.vol_kontrak.reserve(static_cast<size_t>(rab.jumlah_item));
   for (const auto& b : rab.bagian)
@@ -127,19 +103,42 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
       baris.uraian = it.uraian;
       baris.satuan = it.satuan;
       baris.hs = it.hs;
-      const double volume = it.volume;
-      auto t = terpasang.find(baris.id);
-      baris.volume = std::max(std::min(t == terpasang.end() ? 0.0 : t->second, volume), 0.0);
-      if (auto x = rap.find(baris.id); x != rap.end()) {
-        baris.vol_rap = x->second.volume;
-        baris.rap = x->second.satuan;
-      } else {
-        baris.vol_rap = volume;
-      }
+      baris.vol_rap = it.volume;  // unless the budget has its own
       r.baris.push_back(std::move(baris));
-      r.vol_kontrak.push_back(volume);
+      r.vol_kontrak.push_back(it.volume);
     }
   buku.siapkan_indeks();
+
+  // The budget of each item, onto its row (an item has one budget row).
+  {
+    auto st =
+        COBA(db.siapkan("SELECT item_id, volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const size_t i = buku.baris(st.kolom_teks_lihat(0));
+      if (i == TANPA_BARIS) continue;
+      r.baris[i].vol_rap = st.kolom_real(1);
+      for (int k = 0; k < 5; ++k) r.baris[i].rap[k] = st.kolom_real(2 + k);
+    }
+  }
+
+  // The installed volume, each line's item found once: summed per item, and
+  // kept per report for the costs spread over its day's work.
+  {
+    std::vector<double> terpasang(r.baris.size());
+    auto st = COBA(db.siapkan("SELECT h.id, v.item_id, v.volume FROM lap_volume v JOIN lap_harian h"
+                              " ON h.id = v.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const size_t i = buku.baris(st.kolom_teks_lihat(1));
+      const double v = st.kolom_real(2);
+      if (i != TANPA_BARIS) terpasang[i] += v;
+      buku.hari[st.kolom_teks_lihat(0)].push_back({i, v});
+    }
+    // A row whose id a later row repeats reads that row's sum, as its item.
+    for (size_t i = 0; i < r.baris.size(); ++i)
+      r.baris[i].volume = std::max(std::min(terpasang[buku.baris(r.baris[i].id)], r.vol_kontrak[i]), 0.0);
+  }
 
   // Labour: each approved report's attendance over that day's work; the
   // additions on voucher lines belong to no day.
@@ -158,7 +157,7 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
     SewaAlat sewa = hitung_sewa_alat(a, p == pakai.end() ? tanpa_pakai : p->second);
     double dibagi = 0;
     for (const auto& x : sewa.rincian) {
-      buku.alokasi(std::string(x.lap_id), ALAT, x.nilai);
+      buku.alokasi(x.lap_id, ALAT, x.nilai);
       dibagi += x.nilai;
     }
     r.tidak_teralokasi[ALAT] += sewa.biaya - dibagi;

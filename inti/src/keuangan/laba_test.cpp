@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "inti/src/keuangan/laba.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 namespace {
@@ -16,27 +17,32 @@ BarisLabaItem baris(std::string id, double hs, double rap_upah = 0) {
 
 TEST(IndeksItem, BarisKemudianMenang) {
   auto i = indeks_item({baris("A", 1), baris("B", 1), baris("A", 1)}, 0);
-  EXPECT_EQ(i, (std::unordered_map<std::string, size_t>{{"A", 2}, {"B", 1}}));
-  EXPECT_EQ(indeks_item({baris("A", 1)}, 5).at("A"), 5u);
+  EXPECT_EQ(i.size(), 2u);
+  ASSERT_TRUE(i.cari("A") && i.cari("B"));
+  EXPECT_EQ(*i.cari("A"), 2u);
+  EXPECT_EQ(*i.cari("B"), 1u);
+  EXPECT_EQ(i.cari("C"), nullptr);
+  EXPECT_EQ(i.cari(""), nullptr);
+  EXPECT_EQ(*indeks_item({baris("A", 1)}, 5).cari("A"), 5u);
 }
 
 TEST(BobotAlokasi, SaringDanUrutan) {
   const std::vector<BarisLabaItem> rows = {baris("A", 50000, 2000), baris("B", 80000, 3000), baris("C", 10000, 0),
                                            baris("N", -10, -5)};
-  const auto idx = indeks_item(rows, 0);
+  constexpr size_t A = 0, B_ = 1, C = 2, N = 3, X = TANPA_BARIS;
   using P = std::vector<PasanganAlokasi>;
   using B = Bobot;
-  // Unknown item X, zero volume of B, and a negative weight give nothing.
-  EXPECT_EQ(bobot_alokasi_jenis(P{{"A", 10}, {"X", 5}, {"B", 0}, {"N", 2}}, idx, rows, 0), (B{{"A", 20000}}));
-  EXPECT_EQ(bobot_alokasi_jenis(P{{"B", 1}, {"A", 2}}, idx, rows, 0), (B{{"B", 3000}, {"A", 4000}})) << "pair order";
+  // An item the estimate does not hold, a row past the end, zero volume of
+  // B, and a negative weight give nothing.
+  EXPECT_EQ(bobot_alokasi_jenis(P{{A, 10}, {X, 5}, {7, 5}, {B_, 0}, {N, 2}}, rows, 0), (B{{A, 20000}}));
+  EXPECT_EQ(bobot_alokasi_jenis(P{{B_, 1}, {A, 2}}, rows, 0), (B{{B_, 3000}, {A, 4000}})) << "pair order";
   // Items without a budget cost of the kind fall to volume × unit price.
-  EXPECT_EQ(bobot_alokasi_jenis(P{{"C", 4}, {"A", 1}}, idx, rows, 2), B{});
-  EXPECT_EQ(bobot_alokasi_item(P{{"C", 4}, {"A", 1}, {"N", 3}}, idx, rows), (B{{"C", 40000}, {"A", 50000}}));
-  EXPECT_EQ(bobot_alokasi_jenis(P{}, idx, rows, 0), B{});
-  EXPECT_EQ(bobot_alokasi_item(P{}, idx, rows), B{});
-  BarisLabaItem nan = baris("Z", std::nan(""));
-  std::vector<BarisLabaItem> r2 = {nan};
-  EXPECT_EQ(bobot_alokasi_item(P{{"Z", 1}}, indeks_item(r2, 0), r2), B{}) << "a weight that is no number";
+  EXPECT_EQ(bobot_alokasi_jenis(P{{C, 4}, {A, 1}}, rows, 2), B{});
+  EXPECT_EQ(bobot_alokasi_item(P{{C, 4}, {A, 1}, {N, 3}}, rows), (B{{C, 40000}, {A, 50000}}));
+  EXPECT_EQ(bobot_alokasi_jenis(P{}, rows, 0), B{});
+  EXPECT_EQ(bobot_alokasi_item(P{}, rows), B{});
+  std::vector<BarisLabaItem> r2 = {baris("Z", std::nan(""))};
+  EXPECT_EQ(bobot_alokasi_item(P{{0, 1}}, r2), B{}) << "a weight that is no number";
 }
 
 TEST(JumlahKas, PerArah) {
@@ -51,8 +57,10 @@ TEST(BarisPerKategori, LimaAnggotaTerurut) {
   BarisLabaItem b = baris("A", 1);
   b.real = {10, 20, 0, 0, std::nan("")};
   const std::array<double, 5> rap = {1, 2, 3, 0, 0};
-  json r = baris_per_kategori(JENIS_BIAYA, 0, rap, b);
-  EXPECT_EQ(r.dump(),
+  std::string r;
+  PenulisJson w{r};
+  tulis_per_kategori(w, rap, b);
+  EXPECT_EQ(r,
             R"({"alat":{"rap":3.0,"real":0.0},"bahan":{"rap":2.0,"real":20.0},"lain":{"rap":0.0,"real":null},)"
             R"("subkon":{"rap":0.0,"real":0.0},"upah":{"rap":1.0,"real":10.0}})");
 }

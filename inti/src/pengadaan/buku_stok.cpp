@@ -7,10 +7,11 @@ namespace kestrova {
 
 namespace {
 
-enum class Arah { masuk, keluar, sesuai };
-
-// Folds one query's rows (kunci, kode, nama, satuan, quantity) into the map.
-Bantu<void> tambahkan(Db& db, PetaStok& peta, std::string_view sql, std::string_view proyek_id, Arah arah) {
+// Each row of the query (kunci, kode, nama, satuan, quantity first) handed
+// to `tambah` with its key's record, made from the row when it is the
+// key's first, and its quantity.
+template <class F>
+Bantu<void> tiap_baris(Db& db, PetaStok& peta, std::string_view sql, std::string_view proyek_id, F&& tambah) {
   auto st = COBA(db.siapkan(sql));
   PASTIKAN(st.ikat(1, proyek_id));
   while (COBA(st.langkah())) {
@@ -18,12 +19,7 @@ Bantu<void> tambahkan(Db& db, PetaStok& peta, std::string_view sql, std::string_
     auto it = peta.find(kunci);
     if (it == peta.end())
       it = peta.emplace(std::string(kunci), StokBahan{st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3)}).first;
-    const double q = st.kolom_real(4);
-    switch (arah) {
-      case Arah::masuk: it->second.diterima += q; break;
-      case Arah::keluar: it->second.terpakai += q; break;
-      case Arah::sesuai: it->second.penyesuaian += q; break;
-    }
+    tambah(st, it->second, st.kolom_real(4));
   }
   return {};
 }
@@ -32,17 +28,41 @@ Bantu<void> tambahkan(Db& db, PetaStok& peta, std::string_view sql, std::string_
 
 Bantu<PetaStok> hitung_stok(Db& db, std::string_view proyek_id) {
   PASTIKAN(susun_bahan_induk(db, proyek_id));
+  return baca_stok(db, proyek_id, nullptr);
+}
+
+Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
+                          const std::function<void(const BarisPakaiStok&, const StokBahan&)>& pakai) {
   PetaStok peta;
-  PASTIKAN(tambahkan(db, peta,
-                     "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah FROM terima_baris b "
-                     "JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1",
-                     proyek_id, Arah::masuk));
-  PASTIKAN(tambahkan(db, peta,
-                     "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah FROM pakai_baris b "
-                     "JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
-                     proyek_id, Arah::keluar));
-  PASTIKAN(tambahkan(db, peta, "SELECT kunci, kode, nama, satuan, selisih FROM opname WHERE proyek_id = ?1",
-                     proyek_id, Arah::sesuai));
+  PASTIKAN(tiap_baris(db, peta,
+                      "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, t.po_id IS NOT NULL FROM terima_baris b"
+                      " JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1",
+                      proyek_id, [](const Pernyataan& st, StokBahan& s, double q) {
+                        s.diterima += q;
+                        if (st.kolom_int(5) != 0) s.diterima_po += q;
+                      }));
+  // Every kind of use leaves the site; for a reader of the lines the kind
+  // and the work item are read too, so that the cost of the use on site
+  // comes from this same read.
+  PASTIKAN(tiap_baris(db, peta,
+                      pakai ? "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis = 'pakai', p.item_id"
+                              " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1"
+                            : "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah"
+                              " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
+                      proyek_id, [&](const Pernyataan& st, StokBahan& s, double q) {
+                        s.terpakai += q;
+                        if (!pakai || st.kolom_int(5) == 0) return;
+                        pakai(BarisPakaiStok{
+                                  .item_id = st.kolom_null(6) ? std::nullopt : std::optional(st.kolom_teks_lihat(6)),
+                                  .kunci = st.kolom_teks_lihat(0),
+                                  .kode = st.kolom_teks_lihat(1),
+                                  .nama = st.kolom_teks_lihat(2),
+                                  .satuan = st.kolom_teks_lihat(3),
+                                  .jumlah = q},
+                              s);
+                      }));
+  PASTIKAN(tiap_baris(db, peta, "SELECT kunci, kode, nama, satuan, selisih FROM opname WHERE proyek_id = ?1",
+                      proyek_id, [](const Pernyataan&, StokBahan& s, double q) { s.penyesuaian += q; }));
   for (auto& [kunci, s] : peta) s.stok = s.diterima - s.terpakai + s.penyesuaian;
   return peta;
 }

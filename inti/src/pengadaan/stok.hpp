@@ -48,6 +48,7 @@ Bantu<BukaCatatan> buka_catatan_stok(Db& db, CatatanStok tabel, const json& args
 struct StokBahan {
   std::string kode, nama, satuan;  // of the first row read for the key
   double diterima = 0, terpakai = 0, penyesuaian = 0, stok = 0;
+  double diterima_po = 0;  // the part of `diterima` received against an order
 };
 // Material key → its record, keys in byte order.
 using PetaStok = std::map<std::string, StokBahan, std::less<>>;
@@ -55,6 +56,20 @@ using PetaStok = std::map<std::string, StokBahan, std::less<>>;
 // Receipts add, use (on site, moved out, returned) subtracts, stock-take
 // rows adjust by their difference. Refreshes the grouping first.
 Bantu<PetaStok> hitung_stok(Db& db, std::string_view proyek_id);
+
+// One use line on site (kind `pakai`) as the ledger reads it: views into
+// the row, valid during the call only.
+struct BarisPakaiStok {
+  std::optional<std::string_view> item_id;  // the record's work item
+  std::string_view kunci, kode, nama, satuan;
+  double jumlah = 0;
+};
+// The ledger of hitung_stok without refreshing the grouping, handing each
+// use line on site to `pakai` as it reads it, in the order the use lines
+// come, with its key's record: every receipt is added up by then. For a
+// reader that costs the use lines and would otherwise read them again.
+Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
+                          const std::function<void(const BarisPakaiStok&, const StokBahan&)>& pakai);
 // The stock of the given keys alone, by the same sums, read through the
 // lines' key index: what a write needs to check the materials it touches.
 // Does not refresh the grouping; a key with no rows has stock 0.

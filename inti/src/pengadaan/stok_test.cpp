@@ -304,6 +304,67 @@ TEST_F(Stok, BukuStok) {
                           {"s1", {"s1", "Semen PC", "kg", 1.0, 0.0, 0.0, 1.0}}}));
 }
 
+// The ledger read once for the stock and for the cost of the use on site:
+// the same stock as hitung_stok, the part received against an order, and
+// the use lines of kind `pakai` alone, in the order the cost read them by
+// their own query, each with its key's receipts already added up.
+TEST_F(Stok, BacaStokBersamaBarisPakai) {
+  po("po-1", "disetujui");
+  terima_baris("tr-1", {{"S1", 20}, {"P9", 2}}, "2026-01-06", "Semen PC");
+  terima_baris("tr-2", {{"S1", 5.5}}, "2026-01-06", "Semen PC");
+  sql("UPDATE terima SET po_id = 'po-1' WHERE id = 'tr-1'");
+  terima_baris("tr-q", {{"S1", 7}}, "2026-01-06", "Semen PC", "q");
+  pakai_baris("pk-1", {{"S1", 3}, {"BU#D13", 4}}, "2026-01-07", "Semen lain");
+  pakai_baris("pk-2", {{"P9", 1}, {"S1", 0.25}});
+  pakai_baris("pk-3", {{"S1", 6}});
+  pakai_baris("pk-4", {{"P9", 0.5}});
+  pakai_baris("pk-5", {{"S1", 2}});
+  pakai_baris("pk-q", {{"S1", 1}}, "2026-01-07", "Semen", "q");
+  sql("UPDATE pakai SET jenis = 'pindah' WHERE id = 'pk-3'; UPDATE pakai SET jenis = 'retur' WHERE id = 'pk-4';"
+      "UPDATE pakai SET item_id = NULL WHERE id = 'pk-5'");
+  sql("INSERT INTO opname(id, proyek_id, tanggal, kode, kunci, nama, satuan, tercatat, fisik, selisih, alasan, "
+      "pembuat_id, pembuat, dibuat) VALUES ('op-1-0', 'p', '2026-01-08', 'X', 'X-kapur|kg', 'Kapur', 'kg', 0, 2.5, "
+      "2.5, 'temuan', 'u', 'U', '1')");
+
+  auto catatan = [](const PetaStok& peta) {
+    json j = json::object();
+    for (const auto& [k, s] : peta)
+      j[k] = {s.kode, s.nama, s.satuan, s.diterima, s.diterima_po, s.terpakai, s.penyesuaian, s.stok};
+    return j;
+  };
+  json dibaca = json::array(), sudah_diterima = json::array();
+  auto r = dalam_savepoint(db, [&]() -> HasilOperasi {
+    const PetaStok semua = COBA(hitung_stok(db, "p"));
+    const PetaStok baca = COBA(baca_stok(db, "p", [&](const BarisPakaiStok& b, const StokBahan& s) {
+      dibaca.push_back({b.item_id ? json(*b.item_id) : json(nullptr), b.kunci, b.kode, b.nama, b.satuan, b.jumlah});
+      sudah_diterima.push_back({b.kunci, s.diterima, s.diterima_po});
+    }));
+    EXPECT_EQ(catatan(baca), catatan(semua));
+    EXPECT_EQ(catatan(COBA(baca_stok(db, "p", nullptr))), catatan(semua));
+    json akhir = json::array();
+    for (const auto& b : dibaca) {
+      const StokBahan& s = semua.at(b[1].get<std::string>());
+      akhir.push_back({b[1], s.diterima, s.diterima_po});
+    }
+    EXPECT_EQ(sudah_diterima, akhir);
+    return catatan(semua);
+  });
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["S1"], (json{"S1", "Semen PC", "kg", 25.5, 20.0, 11.25, 0.0, 14.25}));
+  EXPECT_EQ((*r)["P9"], (json{"P9", "Semen PC", "kg", 2.0, 2.0, 1.5, 0.0, 0.5}));
+  EXPECT_EQ((*r)["X-kapur|kg"], (json{"X", "Kapur", "kg", 0.0, 0.0, 0.0, 2.5, 2.5}));
+
+  json lama = json::array();
+  auto st = db.siapkan("SELECT p.item_id, pb.kunci, pb.kode, pb.nama, pb.satuan, pb.jumlah FROM pakai_baris pb"
+                       " JOIN pakai p ON p.id = pb.pakai_id WHERE p.proyek_id = 'p' AND p.jenis = 'pakai'");
+  ASSERT_TRUE(st);
+  while (*st->langkah())
+    lama.push_back({st->kolom_null(0) ? json(nullptr) : json(st->kolom_teks(0)), st->kolom_teks(1),
+                    st->kolom_teks(2), st->kolom_teks(3), st->kolom_teks(4), st->kolom_real(5)});
+  EXPECT_EQ(dibaca, lama);
+  EXPECT_EQ(dibaca.size(), 5u);
+}
+
 TEST_F(Stok, PakaiMelebihiStokTetapDisimpan) {
   terima_baris("tr-1", {{"S1", 20}});
   auto pakai = [&](const std::string& id, json baris, json lain = {{"item_id", "i-p"}}) {

@@ -21,32 +21,53 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
   double dibon = 0, belum_dibon = 0, hari_orang = 0;
   json tanpa_tarif = json::array();
   std::map<std::string, double> per_laporan;
+  // The vouchers' frozen values of these reports, read once: a look-up per
+  // attendance row instead of a query of its own.
+  std::unordered_map<std::string, std::unordered_map<std::string, double>> bon;
+  {
+    auto st = COBA(db.siapkan("SELECT b.lap_id, b.tukang_id, b.nilai FROM bon_absen b JOIN lap_harian h"
+                              " ON h.id = b.lap_id WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) bon[st.kolom_teks(0)].emplace(st.kolom_teks(1), st.kolom_real(2));
+  }
   // The worker's trade comes with the row, for the workers without a rate.
   auto st = COBA(db.siapkan(
-      "SELECT h.id, a.tukang_id, a.hadir, a.lembur, (SELECT b.nilai FROM bon_absen b WHERE b.lap_id = a.lap_id AND "
-      "b.tukang_id = a.tukang_id), t.id IS NULL, t.keahlian\n"
+      "SELECT h.id, a.tukang_id, a.hadir, a.lembur, t.id IS NULL, t.keahlian\n"
       "FROM lap_absen a JOIN lap_harian h ON h.id = a.lap_id LEFT JOIN tukang t ON t.id = a.tukang_id\n"
       "WHERE h.proyek_id = ?1 AND h.status = 'disetujui'"));
   PASTIKAN(st.ikat(1, proyek_id));
+  // A report's rows come one after another: its entries found once.
+  std::string lap_id;
+  double* nilai_lap = nullptr;
+  const std::unordered_map<std::string, double>* bon_lap = nullptr;
   while (COBA(st.langkah())) {
+    if (!nilai_lap || st.kolom_teks_lihat(0) != lap_id) {
+      lap_id = st.kolom_teks_lihat(0);
+      nilai_lap = &per_laporan[lap_id];
+      auto b = bon.find(lap_id);
+      bon_lap = b == bon.end() ? nullptr : &b->second;
+    }
     const std::string tukang_id = st.kolom_teks(1);
     const double hadir = st.kolom_real(2), lembur = st.kolom_real(3);
     double nilai = 0;
-    if (!st.kolom_null(4)) {
-      nilai = st.kolom_real(4);
+    const double* dari_bon = nullptr;
+    if (bon_lap)
+      if (auto b = bon_lap->find(tukang_id); b != bon_lap->end()) dari_bon = &b->second;
+    if (dari_bon) {
+      nilai = *dari_bon;
       dibon += nilai;
     } else if (auto t = tarif.find(tukang_id); t != tarif.end() && t->second) {
       nilai = t->second->harian * hadir +
               lembur_hari_kerja(*t->second, lembur, upah_per_jam(t->second->harian, hari_kerja));
       belum_dibon += nilai;
     } else {
-      if (st.kolom_int(5)) return galat_bantu(galat_db("tukang " + tukang_id + " tidak ditemukan"));
-      const json keahlian = st.kolom_null(6) ? json("") : json(st.kolom_teks(6));
+      if (st.kolom_int(4)) return galat_bantu(galat_db("tukang " + tukang_id + " tidak ditemukan"));
+      const json keahlian = st.kolom_null(5) ? json("") : json(st.kolom_teks(5));
       if (std::find(tanpa_tarif.begin(), tanpa_tarif.end(), keahlian) == tanpa_tarif.end())
         tanpa_tarif.push_back(keahlian);
     }
     hari_orang += hadir;
-    per_laporan[st.kolom_teks(0)] += nilai;
+    *nilai_lap += nilai;
   }
   auto tambahan = COBA(db.nilai<double>(
       "SELECT coalesce(sum(b.tambahan), 0) FROM bon_upah_baris b JOIN bon_upah u ON u.id = b.bon_id "

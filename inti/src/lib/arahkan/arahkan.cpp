@@ -510,6 +510,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"besi.ringkas", besi_ringkas_teks},
     // The payables list carries every rented unit's report lines.
     {"utang.daftar", utang_daftar_teks},
+    // The profit report holds a row for every item at work.
+    {"keu.laba", keu_laba_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},
