@@ -266,9 +266,13 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   // No retention withheld: the card says so and offers no bill.
   assert.equal(await page.locator('#kartu-retensi button').count(), 0);
 
-  // The checklist keeps the note and the document link of a mark.
+  // The checklist keeps the note and the document link of a mark. A mark
+  // saved draws the tab again: the field is typed into once that is done,
+  // or what is typed goes with the old one.
+  await page.locator('#umur-konstruksi').evaluate((el) => { el.dataset.lama = '1'; });
   await page.locator('#tabel-arsip input[data-kode=foto]').check();
   await page.locator('#tabel-arsip input[data-kode=foto]:checked').waitFor();
+  await page.locator('#umur-konstruksi:not([data-lama])').waitFor();
   assert.deepEqual(tandai.map((a) => [a.kode, a.ada, a.catatan, a.dokumen_id]), [['foto', true, '', '']]);
   await page.locator('#umur-konstruksi').fill('abc');
   await page.locator('#umur-konstruksi').press('Tab');
