@@ -60,6 +60,11 @@ class BalasanMc : public UjiMc {
 
   // The reply as the dispatch serves it, written as text.
   std::string balasan(const std::string& proyek_id, const std::string& jenis) {
+    auto r = mc_baca_teks(db, {{"proyek_id", proyek_id}, {"jenis", jenis}});
+    return r ? r->isi : "galat: " + r.error();
+  }
+  // The same reply as the engine's callers get it, as a tree.
+  std::string pohon(const std::string& proyek_id, const std::string& jenis) {
     auto r = mc_baca(db, {{"proyek_id", proyek_id}, {"jenis", jenis}});
     return r ? r->dump(-1, ' ', false, json::error_handler_t::replace) : "galat: " + r.error();
   }
@@ -106,6 +111,7 @@ TEST_F(BalasanMc, BalasanTetap) {
     std::string acuan;
     ASSERT_TRUE(std::getline(f, acuan)) << nama;
     EXPECT_EQ(balasan(proyek_id, jenis), acuan) << nama;
+    EXPECT_EQ(pohon(proyek_id, jenis), acuan) << nama;
   };
   for (const auto& [nama, ubah] : langkah) {
     ubah();
