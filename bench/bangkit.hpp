@@ -149,6 +149,25 @@ inline int64_t baca_saja(Db& db, std::string_view sql, std::string_view id = PRO
   return n;
 }
 
+// The same with every column looked at as it is stored: a number read as
+// a number, a text as its bytes, as the operations read them. (Looking at
+// a number as text makes SQLite write it out first, which can cost more
+// than the operation's own reading.) `id2`, when given, is bound as ?2.
+inline double baca_bertipe(Db& db, std::string_view sql, std::string_view id = PROYEK, std::string_view id2 = {}) {
+  auto st = pasti(db.siapkan(sql), "siapkan");
+  pasti(st.ikat(1, id), "ikat");
+  if (!id2.empty()) pasti(st.ikat(2, id2), "ikat");
+  double n = 0;
+  while (pasti(st.langkah(), "langkah"))
+    for (int i = 0; i < st.jumlah_kolom(); ++i) switch (st.tipe_kolom(i)) {
+        case Pernyataan::Tipe::bulat: n += static_cast<double>(st.kolom_int(i)); break;
+        case Pernyataan::Tipe::real: n += st.kolom_real(i); break;
+        case Pernyataan::Tipe::null: break;
+        default: n += static_cast<double>(st.kolom_teks_lihat(i).size());
+      }
+  return n;
+}
+
 // The SELECTs of the estimate (hitung_rab), stepped through with no arithmetic and no JSON:
 // only the section ids are kept, to run the item query once per section.
 inline int64_t baca_rab_saja(Db& db, const std::string& proyek = PROYEK) {

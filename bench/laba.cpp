@@ -163,24 +163,6 @@ void isi_kegiatan(Db& db, int n) {
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
-// One query's rows, each column looked at as it is stored: a number read
-// as a number, a text as its bytes, as the report reads them. (Looking at
-// a number as text makes SQLite write it out first: the floor before read
-// every column so, which cost more than the report's own reading.)
-double baca_bertipe(Db& db, std::string_view sql) {
-  auto st = pasti(db.siapkan(sql), "siapkan");
-  pasti(st.ikat(1, PROYEK), "ikat");
-  double n = 0;
-  while (pasti(st.langkah(), "langkah"))
-    for (int i = 0; i < st.jumlah_kolom(); ++i) switch (st.tipe_kolom(i)) {
-        case Pernyataan::Tipe::bulat: n += static_cast<double>(st.kolom_int(i)); break;
-        case Pernyataan::Tipe::real: n += st.kolom_real(i); break;
-        case Pernyataan::Tipe::null: break;
-        default: n += static_cast<double>(st.kolom_teks_lihat(i).size());
-      }
-  return n;
-}
-
 // SQLite alone: every row of every source the report must read, with the
 // report's own queries: the estimate's prices, analysis lines, sections
 // and items (once, not per section), the installed volume, the budget, the

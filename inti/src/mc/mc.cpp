@@ -3,11 +3,12 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/peta_teks.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -19,19 +20,14 @@ namespace {
 
 // Approved installed volume per work item of the project: every approved
 // daily report counts, whatever its date.
-Bantu<std::unordered_map<std::string, double>> volume_terpasang(Db& db, std::string_view proyek_id) {
+Bantu<PetaTeks<double>> volume_terpasang(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan(
       "SELECT v.item_id, total(v.volume) FROM lap_volume v JOIN lap_harian h ON h.id = v.lap_id "
       "WHERE h.proyek_id = ?1 AND h.status = 'disetujui' GROUP BY v.item_id"));
   PASTIKAN(st.ikat(1, proyek_id));
-  std::unordered_map<std::string, double> peta;
-  while (COBA(st.langkah())) peta.emplace(st.kolom_teks(0), st.kolom_real(1));
+  PetaTeks<double> peta;
+  while (COBA(st.langkah())) peta[st.kolom_teks_lihat(0)] = st.kolom_real(1);
   return peta;
-}
-
-double angka_atau(const json& o, const char* kunci, double bawaan) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
 }
 
 // A contract column for the signing parties: the stored value, null when
@@ -114,20 +110,6 @@ Bantu<int64_t> hitung_dokumen_mc(Db& db, std::string_view mc_id) {
   return n.value_or(0);
 }
 
-int64_t hitung_item_berbeda(const json& bagian) {
-  int64_t n = 0;
-  if (!bagian.is_array()) return 0;
-  for (const auto& b : bagian) {
-    auto items = b.find("item");
-    if (items == b.end() || !items->is_array()) continue;
-    for (const auto& it : *items) {
-      auto s = it.find("selisih");
-      if (s != it.end() && s->is_number() && std::fabs(s->get<double>()) > 1e-9) ++n;
-    }
-  }
-  return n;
-}
-
 HasilOperasi mc_buat(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto jenis = COBA(jenis_mc(args));
@@ -161,97 +143,117 @@ HasilOperasi mc_buat(Db& db, const json& args) {
   return json{{"id", id}};
 }
 
-HasilOperasi mc_baca(Db& db, const json& args) {
+HasilTeks mc_baca_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto jenis = COBA(jenis_mc(args));
-  return baca_mc_dengan(db, proyek_id, jenis, nullptr);
-}
-
-Bantu<json> baca_mc_dengan(Db& db, std::string_view proyek_id, std::string_view jenis, const json* rab_siap) {
   auto tahap = COBA(baca_tahap(db, proyek_id));
   auto baris = COBA(db.satu(
       "SELECT id, nomor, tanggal, lokasi, pihak, status, catatan, diubah, jenis FROM mc "
       "WHERE proyek_id = ?1 AND jenis = ?2",
       proyek_id, jenis));
-  if (!baris) return json{{"mc", nullptr}, {"tahap", tahap}};
+  TeksJson keluar;
+  PenulisJson w(keluar.isi);
+  if (!baris) {
+    w.buka_objek();
+    w.kunci("mc").kosong();
+    w.kunci("tahap").teks(tahap);
+    w.tutup_objek();
+    return keluar;
+  }
   json mc = std::move(*baris);
   const std::string mc_id = teks_json(mc["id"]);
 
   struct Baris {
-    double volume;
+    double volume = 0;
     std::string keterangan;
   };
-  std::unordered_map<std::string, Baris> tersimpan;
+  PetaTeks<Baris> tersimpan;
   {
     auto st = COBA(db.siapkan("SELECT item_id, volume, keterangan FROM mc_item WHERE mc_id = ?1"));
     PASTIKAN(st.ikat(1, mc_id));
-    while (COBA(st.langkah())) tersimpan.emplace(st.kolom_teks(0), Baris{st.kolom_real(1), st.kolom_teks(2)});
+    while (COBA(st.langkah())) {
+      Baris& b = tersimpan[st.kolom_teks_lihat(0)];
+      b.volume = st.kolom_real(1);
+      b.keterangan = st.kolom_teks_lihat(2);
+    }
   }
-  json rab_baru;
-  if (!rab_siap) rab_baru = COBA(hitung_rab(db, proyek_id));
-  const json& rab = rab_siap ? *rab_siap : rab_baru;
-  const double ppn_persen = angka_atau(rab, "ppn_persen", 0);
+  // Each item's price and contract volume as plain values: the estimate's
+  // tree, a json object of 20 members an item, was most of the reading.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
   auto terpasang = COBA(volume_terpasang(db, proyek_id));
 
+  // Written as it is computed, members in the order of the sorted tree
+  // that the reply was before: the totals and the count of items that
+  // differ come after the sections that sum them.
+  keluar.isi.reserve(static_cast<size_t>(rab.jumlah_item) * 300 + 1024);
   double nilai_awal = 0, tambah = 0, kurang = 0;
-  json bagian = json::array();
-  for (const auto& b : rab.value("bagian", json::array())) {
-    json items = json::array();
-    for (const auto& it : b.value("item", json::array())) {
-      const std::string item_id = teks_json(it.value("id", json()));
-      const double vol_kontrak = angka_atau(it, "vol_kontrak", angka_atau(it, "volume", 0));
-      const double hs = angka_atau(it, "hs", 0);
-      auto t = tersimpan.find(item_id);
-      const double volume = t != tersimpan.end() ? t->second.volume : vol_kontrak;
+  int64_t berbeda = 0;
+  w.buka_objek();
+  w.kunci("bagian").buka_larik();
+  for (const auto& b : rab.bagian) {
+    w.buka_objek();
+    w.kunci("item").buka_larik();
+    for (const auto& it : b.item) {
+      const double vol_kontrak = it.volume_kontrak();
+      const double hs = it.hs;
+      const Baris* t = tersimpan.cari(it.id);
+      const double volume = t ? t->volume : vol_kontrak;
       const double selisih = volume - vol_kontrak;
       const double nilai_selisih = hs * selisih;
-      auto p = terpasang.find(item_id);
+      const double* p = terpasang.cari(it.id);
       nilai_awal += vol_kontrak * hs;
       if (nilai_selisih > 0)
         tambah += nilai_selisih;
       else
         kurang -= nilai_selisih;
-      items.push_back({
-          {"id", it.value("id", json())},
-          {"no", it.value("no", json())},
-          {"uraian", it.value("uraian", json())},
-          {"satuan", it.value("satuan", json())},
-          {"vol_kontrak", vol_kontrak},
-          {"volume", volume},
-          {"selisih", selisih},
-          {"hs", hs},
-          {"nilai_kontrak", angka_json(vol_kontrak * hs)},
-          {"nilai_mc", angka_json(hs * volume)},
-          {"nilai_selisih", angka_json(nilai_selisih)},
-          {"keterangan", t != tersimpan.end() ? t->second.keterangan : std::string()},
-          {"terpasang", p != terpasang.end() ? p->second : 0.0},
-      });
+      if (std::fabs(selisih) > 1e-9) ++berbeda;
+      w.buka_objek();
+      w.kunci("hs").angka(hs);
+      w.kunci("id").teks(it.id);
+      w.kunci("keterangan").teks(t ? std::string_view(t->keterangan) : std::string_view());
+      w.kunci("nilai_kontrak").angka(vol_kontrak * hs);
+      w.kunci("nilai_mc").angka(hs * volume);
+      w.kunci("nilai_selisih").angka(nilai_selisih);
+      w.kunci("no").teks(it.no);
+      w.kunci("satuan").teks(it.satuan);
+      w.kunci("selisih").angka(selisih);
+      w.kunci("terpasang").angka(p ? *p : 0.0);
+      w.kunci("uraian").teks(it.uraian);
+      w.kunci("vol_kontrak").angka(vol_kontrak);
+      w.kunci("volume").angka(volume);
+      w.tutup_objek();
     }
-    bagian.push_back({{"no", b.value("no", json())}, {"nama", b.value("nama", json())}, {"item", std::move(items)}});
+    w.tutup_larik();
+    w.kunci("nama").nilai(b.nama);
+    w.kunci("no").teks(b.no);
+    w.tutup_objek();
   }
+  w.tutup_larik();
   const double nilai_akhir = nilai_awal + tambah - kurang;
-  const double faktor = 1 + ppn_persen / 100;
-
+  const double faktor = 1 + rab.ppn_persen / 100;
   json pihak = json::parse(teks_json(mc["pihak"]), nullptr, false);
-  mc["pihak"] = pihak.is_object() ? pihak : json::object();
-  json hasil = {
-      {"nilai_awal", angka_json(nilai_awal)},
-      {"tambah", angka_json(tambah)},
-      {"kurang", angka_json(kurang)},
-      {"nilai_akhir", angka_json(nilai_akhir)},
-      {"ppn_persen", ppn_persen},
-      {"nilai_awal_ppn", angka_json(faktor * nilai_awal)},
-      {"nilai_akhir_ppn", angka_json(faktor * nilai_akhir)},
-      {"perubahan_persen", nilai_awal > 0 ? angka_json((nilai_akhir - nilai_awal) / nilai_awal * 100) : json(0.0)},
-      {"tambah_persen", nilai_awal > 0 ? angka_json(tambah / nilai_awal * 100) : json(0.0)},
-      {"dokumen", COBA(hitung_dokumen_mc(db, mc_id))},
-      {"tahap", tahap},
-      {"jenis", jenis},
-      {"berbeda", hitung_item_berbeda(bagian)},
-  };
-  hasil["bagian"] = std::move(bagian);
-  hasil["mc"] = std::move(mc);
-  return hasil;
+  mc["pihak"] = pihak.is_object() ? std::move(pihak) : json::object();
+  w.kunci("berbeda").bulat(berbeda);
+  w.kunci("dokumen").bulat(COBA(hitung_dokumen_mc(db, mc_id)));
+  w.kunci("jenis").teks(jenis);
+  w.kunci("kurang").angka(kurang);
+  w.kunci("mc").nilai(mc);
+  w.kunci("nilai_akhir").angka(nilai_akhir);
+  w.kunci("nilai_akhir_ppn").angka(faktor * nilai_akhir);
+  w.kunci("nilai_awal").angka(nilai_awal);
+  w.kunci("nilai_awal_ppn").angka(faktor * nilai_awal);
+  w.kunci("perubahan_persen").angka(nilai_awal > 0 ? (nilai_akhir - nilai_awal) / nilai_awal * 100 : 0.0);
+  w.kunci("ppn_persen").angka(rab.ppn_persen);
+  w.kunci("tahap").teks(tahap);
+  w.kunci("tambah").angka(tambah);
+  w.kunci("tambah_persen").angka(nilai_awal > 0 ? tambah / nilai_awal * 100 : 0.0);
+  w.tutup_objek();
+  return keluar;
+}
+
+HasilOperasi mc_baca(Db& db, const json& args) {
+  auto r = COBA(mc_baca_teks(db, args));
+  return jawaban_json(NilaiJawaban(std::move(r)));
 }
 
 HasilOperasi mc_ubah(Db& db, const json& args) {

@@ -32,16 +32,13 @@ Bantu<CariMc> cari_mc(Db& db, std::string_view id);
 Bantu<void> cek_mc_draf(std::string_view status, std::string_view jenis);
 // Documents whose reference is this certificate.
 Bantu<int64_t> hitung_dokumen_mc(Db& db, std::string_view mc_id);
-// Item rows (flattened over the sections) whose `selisih` is a number
-// further than 1e-9 from 0.
-int64_t hitung_item_berbeda(const json& bagian);
 
-// The reading that mc.baca answers, for a kind already checked; over the
-// estimate `rab` (the project's hitung_rab) when the caller has computed it.
-Bantu<json> baca_mc_dengan(Db& db, std::string_view proyek_id, std::string_view jenis, const json* rab);
-
-HasilOperasi mc_buat(Db& db, const json& args);       // `proyek_id`, `jenis`
-HasilOperasi mc_baca(Db& db, const json& args);       // `proyek_id`, `jenis`
+HasilOperasi mc_buat(Db& db, const json& args);  // `proyek_id`, `jenis`
+// `proyek_id`, `jenis`: the certificate with an item row for every item of
+// the estimate, written as text (a line of 13 members an item); the
+// engine's callers take the same reply read back as the tree.
+HasilTeks mc_baca_teks(Db& db, const json& args);
+HasilOperasi mc_baca(Db& db, const json& args);
 HasilOperasi mc_ubah(Db& db, const json& args);       // `id` and header fields
 HasilOperasi mc_ubah_item(Db& db, const json& args);  // `id`, `item_id`, `volume`, `keterangan`
 HasilOperasi mc_status(Db& db, const json& args);     // `id`, `aksi`, `catatan`

@@ -512,6 +512,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"utang.daftar", utang_daftar_teks},
     // The profit report holds a row for every item at work.
     {"keu.laba", keu_laba_teks},
+    // The quantity certificates hold a row for every item.
+    {"mc.baca", mc_baca_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},
