@@ -8,12 +8,14 @@
 // maintenance phase, a fixed-percent schedule that holds every bill, then
 // one the draft and then the computed bill run past (both refused), a
 // project with nothing in it, one without its contract row and one still at
-// tender. One case a line of the reference file.
+// tender. One case a line of the reference file; beside it the summary the
+// position copies, held to the bill register's own.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/putus/putus.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
@@ -125,6 +127,13 @@ TEST_F(BalasanPutus, BalasanTetap) {
     std::string acuan;
     ASSERT_TRUE(std::getline(f, acuan)) << proyek_id;
     EXPECT_EQ(balasan(proyek_id), acuan) << proyek_id;
+    // The summary it copies is the register's, whole, or its refusal (of a
+    // project under contract: the stage is its callers' check).
+    if (proyek_id == "p-tawar") continue;
+    auto daftar = termin_daftar(db, {{"proyek_id", proyek_id}});
+    auto ringkas = termin_ringkas_dengan(db, proyek_id, hitung_rab_ringan(db, proyek_id));
+    EXPECT_EQ(ringkas ? ringkas->dump() : ringkas.error(), daftar ? (*daftar)["ringkas"].dump() : daftar.error())
+        << proyek_id;
   }
 }
 
