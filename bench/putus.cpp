@@ -2,12 +2,12 @@
 // dispatch serves it) takes for a contracted project of 1,000 and 10,000
 // items with 50 progress bills, every bill measuring every item: 30 paid,
 // 10 sent, 9 approved (each with the frozen record its approval stored) and
-// the last one open. The bills are made through the workflow itself.
+// the last one open, made as bench/tagihan.hpp makes them.
 // Beside it, in the same run and taken in turn:
 // - its floor, the light estimate (`hitung_rab_ringan`): the position's
-//   contract value is the estimate's total and the open bill is priced
-//   from it, so no reply can be had without computing it once; the
-//   approved bills add only their rows' totals;
+//   contract value is the estimate's total (and a counted bill without a
+//   frozen record is priced from it), so no reply can be had without
+//   computing it once; the approved bills add only their rows' totals;
 // - the open bill's calculation from that estimate (what the bill register
 //   adds for it, every item's line);
 // - the estimate tree (`proyek.hitung`), which the position computed before.
@@ -17,11 +17,10 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/lib/tanggal.hpp"
 #include "inti/src/putus/putus.hpp"
-#include "inti/src/termin/termin.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;
@@ -30,36 +29,16 @@ namespace {
 
 constexpr int TAGIHAN = 50, DIBAYAR = 30, DIKIRIM = 10;
 
-std::string id_tagihan(int k) { return id("tttttttt", k); }
-
-std::string tanggal_ke(int k) { return tanggal_dari_hari(*tanggal_ke_hari("2026-01-31") + 30 * k); }
-
-void status(Db& db, const json& args) {
-  auto s = termin_status(db, args);
-  if (!s) gagal("termin.status " + args["aksi"].get<std::string>() + ": " + s.error());
-}
-
-// Bill k of the project, its every item measured at k × 1 % of the volume.
-void buat_tagihan(Db& db, int k, const json& rab) {
+// The first 40 sent, the first 30 of them paid, the last left open.
+void buat_tagihan_putus(Db& db, int k, const json& rab) {
+  buat_tagihan(db, k, rab, k < TAGIHAN);
   const std::string id = id_tagihan(k);
-  auto r = termin_buat(db, {{"proyek_id", PROYEK}, {"id", id}, {"jenis", "termin"}, {"tanggal_sd", tanggal_ke(k)}});
-  if (!r) gagal("termin.buat: " + r.error());
-  pasti(db.jalankan("BEGIN"), "begin");
-  auto st = pasti(db.siapkan("INSERT INTO termin_item(termin_id, item_id, volume) VALUES (?1, ?2, ?3)"), "baris");
-  for (const auto& b : rab["bagian"])
-    for (const auto& it : b["item"]) {
-      st.ulang();
-      pasti(st.ikat_semua(id, it["id"], it["volume"].get<double>() * k / 100), "ikat");
-      jalan_habis(st);
-    }
-  pasti(db.jalankan("COMMIT"), "commit");
-  if (k == TAGIHAN) return;
-  for (const char* aksi : {"ajukan", "setujui"}) status(db, {{"id", id}, {"aksi", aksi}, {"_oleh", "bench"}});
   if (k <= DIBAYAR + DIKIRIM)
-    status(db, {{"id", id}, {"aksi", "kirim"}, {"ba_nomor", "BA-" + std::to_string(k)}, {"ba_tanggal", tanggal_ke(k)}});
+    status_tagihan(db, {{"id", id}, {"aksi", "kirim"}, {"ba_nomor", "BA-" + std::to_string(k)},
+                        {"ba_tanggal", tanggal_ke(k)}});
   if (k <= DIBAYAR)
-    status(db, {{"id", id}, {"aksi", "bayar"}, {"bayar_tanggal", tanggal_ke(k)}, {"bayar_nilai", 1'000'000.0 * k},
-                {"catatan", "transfer bertahap"}});
+    status_tagihan(db, {{"id", id}, {"aksi", "bayar"}, {"bayar_tanggal", tanggal_ke(k)},
+                        {"bayar_nilai", 1'000'000.0 * k}, {"catatan", "transfer bertahap"}});
 }
 
 }  // namespace
@@ -87,7 +66,7 @@ int main(int argc, char** argv) {
                   PROYEK),
           "kontrak");
     const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
-    for (int i = 1; i <= TAGIHAN; ++i) buat_tagihan(db, i, rab);
+    for (int i = 1; i <= TAGIHAN; ++i) buat_tagihan_putus(db, i, rab);
 
     const json arg = {{"proyek_id", PROYEK}};
     const json arg_buka = {{"id", id_tagihan(TAGIHAN)}};
