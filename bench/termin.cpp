@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -20,36 +21,6 @@
 
 using namespace kestrova;
 using namespace kestrova::bench;
-
-namespace {
-
-std::string id_tagihan(int k) { return id("tttttttt", k); }
-
-std::string tanggal_ke(int k) { return tanggal_dari_hari(*tanggal_ke_hari("2026-01-31") + 30 * k); }
-
-// Bill k of the project, its every item measured at k × 1 % of the volume.
-void buat_tagihan(Db& db, int k, const json& rab, bool setujui) {
-  const std::string id = id_tagihan(k);
-  auto r = termin_buat(db, {{"proyek_id", PROYEK}, {"id", id}, {"jenis", "termin"}, {"tanggal_sd", tanggal_ke(k)}});
-  if (!r) gagal("termin.buat: " + r.error());
-  pasti(db.jalankan("BEGIN"), "begin");
-  auto st = pasti(db.siapkan("INSERT INTO termin_item(termin_id, item_id, volume) VALUES (?1, ?2, ?3)"), "baris");
-  for (const auto& b : rab["bagian"])
-    for (const auto& it : b["item"]) {
-      st.ulang();
-      pasti(st.ikat_semua(id, it["id"], it["volume"].get<double>() * k / 100), "ikat");
-      while (pasti(st.langkah(), "baris")) {
-      }
-    }
-  pasti(db.jalankan("COMMIT"), "commit");
-  if (!setujui) return;
-  for (const char* aksi : {"ajukan", "setujui"}) {
-    auto s = termin_status(db, {{"id", id}, {"aksi", aksi}, {"_oleh", "bench"}});
-    if (!s) gagal(std::string("termin.status ") + aksi + ": " + s.error());
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
@@ -89,8 +60,7 @@ int main(int argc, char** argv) {
                                         },
                                     });
       const Ringkas hitung = giliran[0], baca = giliran[1], buka = giliran[2];
-      for (const char* aksi : {"ajukan", "setujui"})
-        pasti(termin_status(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}}), aksi);
+      for (const char* aksi : {"ajukan", "setujui"}) status_tagihan(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}});
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
       // SQLite handing over every frozen record's text with its lines,
       // which the list no longer reads: what keeping them apart spares.

@@ -6,6 +6,7 @@
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -62,9 +63,9 @@ Bantu<json> baca_putus(Db& db, const std::string& proyek_id) {
       proyek_id));
 
   // The position's money figures are the bill list's own summary, so the
-  // card never disagrees with the billing tab.
-  json daftar = COBA(termin_daftar(db, json{{"proyek_id", proyek_id}}));
-  const json* ringkas = daftar.is_object() && daftar.contains("ringkas") ? &daftar["ringkas"] : nullptr;
+  // card never disagrees with the billing tab; the summary alone, from the
+  // light estimate (the rows of the register are not shown here).
+  const json ringkas = COBA(termin_ringkas_dengan(db, proyek_id, hitung_rab_ringan(db, proyek_id)));
 
   auto kontrak = COBA(db.satu("SELECT jaminan_nilai, jaminan_nomor FROM kontrak WHERE proyek_id = ?1", proyek_id));
   json jaminan_nilai;
@@ -128,7 +129,7 @@ Bantu<json> baca_putus(Db& db, const std::string& proyek_id) {
       {"fase", pelihara ? "pemeliharaan" : "pelaksanaan"},
       {"alasan_ppk", tabel_json(ALASAN_PPK)},
       {"alasan_penyedia", tabel_json(ALASAN_PENYEDIA)},
-      {"posisi", posisi_putus(ringkas, jaminan_nilai, jaminan_nomor, jaminan_cair)},
+      {"posisi", posisi_putus(&ringkas, jaminan_nilai, jaminan_nomor, jaminan_cair)},
       {"peringatan", std::move(cek)},
       {"akibat", std::move(akibat)},
   };

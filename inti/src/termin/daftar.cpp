@@ -165,6 +165,69 @@ Bantu<std::vector<TerminAngka>> termin_dibukukan_angka(Db& db, std::span<const s
 
 namespace {
 
+// The register's sums over its bills in register order, and the summary
+// they make.
+struct JumlahTagihan {
+  json prestasi_fisik = nullptr;
+  double bruto_ditagih = 0, ditagih = 0, diterima = 0, retensi_dipotong = 0, retensi_cair = 0, angsuran = 0,
+         belum_dibayar = 0, selisih = 0, pajak_dipotong = 0;
+
+  // One bill: its kind and status, its calculation `h`, the amount received
+  // as its row keeps it and, of a retention release, its release record.
+  void tambah(std::string_view jenis, std::string_view status, const json& h, const json& bayar_nilai,
+              const json& retensi_rinci) {
+    const double tagihan = angka_di(h, "tagihan");
+    if (dihitung(status)) {
+      ditagih += tagihan;
+      if (jenis == "termin") {
+        retensi_dipotong += angka_di(h, "retensi");
+        angsuran += angka_di(h, "angsuran_um");
+        bruto_ditagih += angka_di(h, "bruto");
+        prestasi_fisik = angka_di(h, "fisik");
+      } else if (jenis == "retensi") {
+        retensi_cair += angka_di(retensi_rinci, "ditahan");
+      }
+    }
+    if (status == "dibayar") {
+      double masuk = bayar_nilai.is_number() ? bayar_nilai.get<double>() : tagihan;
+      double dipotong = angka_di(anggota(h, "pajak"), "pajak_dipotong");
+      pajak_dipotong += dipotong;
+      diterima += masuk;
+      selisih += tagihan - dipotong - masuk;
+    }
+    if (status == "disetujui" || status == "dikirim") belum_dibayar += tagihan;
+  }
+
+  template <class Rab>
+  Bantu<json> ringkas(Db& db, std::string_view proyek_id, const Bantu<Rab>& rab) const {
+    const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, rab));
+    const double uang_muka = COBA(db.nilai<double>(
+                                      "SELECT coalesce(sum(coalesce(nilai,0)),0) FROM termin WHERE proyek_id = ?1 AND "
+                                      "jenis = 'uang_muka' AND status = 'dibayar'",
+                                      proyek_id))
+                                 .value_or(0);
+    return json{{"nilai_kontrak", angka_json(nk.total)},
+                {"sub", angka_json(nk.sub)},
+                {"prestasi_fisik", prestasi_fisik},
+                {"bruto_ditagih", angka_json(bruto_ditagih)},
+                {"ditagih", angka_json(ditagih)},
+                {"diterima", angka_json(diterima)},
+                {"retensi_ditahan", angka_json(std::max(retensi_dipotong - retensi_cair, 0.0))},
+                {"retensi_dipotong", angka_json(retensi_dipotong)},
+                {"retensi_cair", angka_json(retensi_cair)},
+                {"sisa_um", angka_json(uang_muka - angsuran)},
+                {"sisa_kontrak", angka_json(nk.total - bruto_ditagih)},
+                {"uang_muka", angka_json(uang_muka)},
+                {"belum_dibayar", angka_json(belum_dibayar)},
+                {"selisih_bayar", angka_json(selisih)},
+                {"pajak_dipotong", angka_json(pajak_dipotong)}};
+  }
+};
+
+constexpr std::string_view URUTAN_DAFTAR =
+    " FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 WHEN 'retensi' THEN 2 ELSE 1 END, "
+    "nomor";
+
 // The register from the estimate as a tree or in its light form: the open
 // bills' calculations and the contract value read the same figures of both.
 template <class Rab>
@@ -180,9 +243,7 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
   };
   std::vector<Baris> ids;
   {
-    auto st = COBA(db.siapkan(
-        "SELECT id, jenis, hitung FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 "
-        "WHEN 'retensi' THEN 2 ELSE 1 END, nomor"));
+    auto st = COBA(db.siapkan("SELECT id, jenis, hitung" + std::string(URUTAN_DAFTAR)));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
       Baris b{st.kolom_teks(0), std::nullopt};
@@ -194,9 +255,7 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
   const int64_t hari = hari_ini();
 
   json daftar = json::array();
-  json prestasi_fisik = nullptr;
-  double bruto_ditagih = 0, ditagih = 0, diterima = 0, retensi_dipotong = 0, retensi_cair = 0, angsuran = 0,
-         belum_dibayar = 0, selisih = 0, pajak_dipotong = 0;
+  JumlahTagihan jumlah;
   for (const auto& baris : ids) {
     json b;
     if (baris.beku) {
@@ -235,50 +294,11 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
     } else if (jenis == "retensi") {
       row["retensi_dicairkan"] = anggota(b["retensi_rinci"], "ditahan");
     }
-
-    if (dihitung(status)) {
-      ditagih += tagihan;
-      if (jenis == "termin") {
-        retensi_dipotong += angka_di(h, "retensi");
-        angsuran += angka_di(h, "angsuran_um");
-        bruto_ditagih += angka_di(h, "bruto");
-        prestasi_fisik = angka_di(h, "fisik");
-      } else if (jenis == "retensi") {
-        retensi_cair += angka_di(b["retensi_rinci"], "ditahan");
-      }
-    }
-    if (status == "dibayar") {
-      double masuk = angka_di(b, "bayar_nilai", tagihan);
-      double dipotong = angka_di(anggota(h, "pajak"), "pajak_dipotong");
-      pajak_dipotong += dipotong;
-      diterima += masuk;
-      selisih += tagihan - dipotong - masuk;
-    }
-    if (status == "disetujui" || status == "dikirim") belum_dibayar += tagihan;
+    jumlah.tambah(jenis, status, h, anggota(b, "bayar_nilai"), anggota(b, "retensi_rinci"));
     daftar.push_back(std::move(row));
   }
 
-  const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, rab));
-  const double uang_muka = COBA(db.nilai<double>(
-                                    "SELECT coalesce(sum(coalesce(nilai,0)),0) FROM termin WHERE proyek_id = ?1 AND "
-                                    "jenis = 'uang_muka' AND status = 'dibayar'",
-                                    proyek_id))
-                               .value_or(0);
-  json ringkas = {{"nilai_kontrak", angka_json(nk.total)},
-                  {"sub", angka_json(nk.sub)},
-                  {"prestasi_fisik", prestasi_fisik},
-                  {"bruto_ditagih", angka_json(bruto_ditagih)},
-                  {"ditagih", angka_json(ditagih)},
-                  {"diterima", angka_json(diterima)},
-                  {"retensi_ditahan", angka_json(std::max(retensi_dipotong - retensi_cair, 0.0))},
-                  {"retensi_dipotong", angka_json(retensi_dipotong)},
-                  {"retensi_cair", angka_json(retensi_cair)},
-                  {"sisa_um", angka_json(uang_muka - angsuran)},
-                  {"sisa_kontrak", angka_json(nk.total - bruto_ditagih)},
-                  {"uang_muka", angka_json(uang_muka)},
-                  {"belum_dibayar", angka_json(belum_dibayar)},
-                  {"selisih_bayar", angka_json(selisih)},
-                  {"pajak_dipotong", angka_json(pajak_dipotong)}};
+  json ringkas = COBA(jumlah.ringkas(db, proyek_id, rab));
 
   json jadwal = json::array();
   for (const auto& j : s.jadwal_termin) jadwal.push_back({{"persen", j.persen}, {"syarat", j.syarat}});
@@ -307,6 +327,39 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
 
 Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
   return daftar_dengan(db, proyek_id, rab);
+}
+
+Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
+  const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
+  // Every calculation the register makes reads the estimate, and so does
+  // the contract value after them: the register's answer is its refusal.
+  if (!rab) return std::unexpected(rab.error());
+  auto st = COBA(db.siapkan("SELECT id, jenis, nomor, status, hitung, bayar_nilai" + std::string(URUTAN_DAFTAR)));
+  PASTIKAN(st.ikat(1, proyek_id));
+  JumlahTagihan jumlah;
+  while (COBA(st.langkah())) {
+    const std::string_view jenis = st.kolom_teks_lihat(1), status = st.kolom_teks_lihat(3);
+    if (jenis == "termin") {
+      if (!st.kolom_null(4))
+        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(4)); h && h->is_object()) {
+          const auto t = st.tipe_kolom(5);
+          jumlah.tambah(jenis, status, *h,
+                        t == Pernyataan::Tipe::bulat || t == Pernyataan::Tipe::real ? json(st.kolom_real(5)) : json(),
+                        json());
+          continue;
+        }
+      // A bill that counts for nothing yet: its calculation can only refuse,
+      // and with the estimate at hand only for a bill past a fixed-percent
+      // schedule. Such a bill is computed as the register computes it.
+      if (!dihitung(status)) {
+        const int64_t nomor = st.tipe_kolom(2) == Pernyataan::Tipe::bulat ? st.kolom_int(2) : 1;
+        if (s.skema_bayar != "termin" || jadwal_termin_ke(s.jadwal_termin, nomor)) continue;
+      }
+    }
+    const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &rab));
+    jumlah.tambah(jenis, status, anggota(b, "hitung"), anggota(b, "bayar_nilai"), anggota(b, "retensi_rinci"));
+  }
+  return jumlah.ringkas(db, proyek_id, rab);
 }
 
 }  // namespace kestrova

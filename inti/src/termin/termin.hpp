@@ -2,8 +2,9 @@
 // numbered progress bills, retention releases), the payment terms they
 // follow, the bill calculation that is frozen at approval, the workflow and
 // the payment receipt into the cash book. Other modules read bills only
-// through termin_baca and termin_daftar (and hitung_termin, and the closing
-// overview's retensi_termin), whose answer keys are fixed.
+// through termin_baca and termin_daftar (and hitung_termin, the register's
+// summary termin_ringkas_dengan and the closing overview's retensi_termin),
+// whose answer keys are fixed.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +125,12 @@ HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
 // computed already (hitung_rab_ringan of the same project, read in the same
 // transaction): the reply is the same, the estimate is not computed again.
 Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab);
+// The register's `ringkas` alone, from the same estimate: the same figures,
+// or the same refusal, from one read of the bills. A bill that counts for
+// nothing yet (draft or submitted) is not computed, unless its number lies
+// past a fixed-percent schedule, where its calculation refuses; an approved
+// progress bill is summed from the totals its row keeps.
+Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab);
 HasilOperasi termin_buat(Db& db, const json& args);
 HasilOperasi termin_ubah(Db& db, const json& args);
 HasilOperasi termin_isi_lapangan(Db& db, const json& args);
