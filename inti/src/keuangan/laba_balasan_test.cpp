@@ -104,15 +104,7 @@ class BalasanLaba : public UjiLaba {
     termin("t-ret", "retensi", 5, "disetujui", nullptr, {{"nilai", 200}, {"retensi_rinci", "{\"ditahan\":150}"}});
     jalan_sql("UPDATE termin SET tanggal_sd = '2026-06-10' WHERE tanggal_sd IS NULL");
 
-    // A contracted project with nothing in it; one whose contract row was
-    // never written; one at tender.
-    proyek("p-kosong", 0, 11, 0, "kontrak");
-    bagian("bk", "p-kosong", 1);
-    jalan_sql("INSERT INTO kontrak(proyek_id, dibuat, diubah) VALUES ('p-kosong', '1', '1')");
-    proyek("p-tanpa", 0, 11, 0, "kontrak");
-    bagian("bt", "p-tanpa", 1);
-    item("T1", "p-tanpa", "bt", 1, nullptr, 2, nullptr, 100);
-    proyek("p-tawar", 0, 11, 0, "penawaran");
+    proyek_tanpa_pekerjaan();
   }
 
   // The reply as the dispatch serves it, written as text.

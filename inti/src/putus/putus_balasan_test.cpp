@@ -66,13 +66,7 @@ class BalasanPutus : public UjiTermin {
     tagihan("t-ret", "p1", {{"jenis", "retensi"}, {"nomor", 1}, {"status", "disetujui"}, {"nilai", 200},
                             {"retensi_rinci", "{\"ditahan\":150}"}});
 
-    proyek("p-kosong", 0, 11, 0, "kontrak");
-    bagian("bk", "p-kosong", 1);
-    sql("INSERT INTO kontrak(proyek_id, dibuat, diubah) VALUES ('p-kosong', '1', '1')");
-    proyek("p-tanpa", 0, 11, 0, "kontrak");
-    bagian("bt", "p-tanpa", 1);
-    item("T1", "p-tanpa", "bt", 1, nullptr, 2, nullptr, 100);
-    proyek("p-tawar", 0, 11, 0, "penawaran");
+    proyek_tanpa_pekerjaan();
   }
 
   // The reply as the dispatch serves it, written as text.

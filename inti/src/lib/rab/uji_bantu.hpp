@@ -85,6 +85,19 @@ class RuangKerja : public ::testing::Test {
     ASSERT_TRUE(r) << r.error();
   }
 
+  // The projects a contract's reports must answer for without work: one
+  // contracted with nothing in it ("p-kosong"), one whose contract row was
+  // never written ("p-tanpa"), one still at tender ("p-tawar").
+  void proyek_tanpa_pekerjaan() {
+    proyek("p-kosong", 0, 11, 0, "kontrak");
+    bagian("bk", "p-kosong", 1);
+    sql("INSERT INTO kontrak(proyek_id, dibuat, diubah) VALUES ('p-kosong', '1', '1')");
+    proyek("p-tanpa", 0, 11, 0, "kontrak");
+    bagian("bt", "p-tanpa", 1);
+    item("T1", "p-tanpa", "bt", 1, nullptr, 2, nullptr, 100);
+    proyek("p-tawar", 0, 11, 0, "penawaran");
+  }
+
   // An operation expected to pass, and one expected to refuse (its text).
   json jalan(HasilOperasi (*op)(Db&, const json&), const json& args) {
     auto r = op(db, args);
