@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:net';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
@@ -38,6 +39,16 @@ export const alasanLewati = existsSync(PROGRAM) || process.env.KESTROVA_UJI_TIRU
 // printed "http://127.0.0.1:PORT/#t=TOKEN". `pengaturan`: the office-server
 // settings file it starts with. Its office listener, when on, listens on
 // the loopback address only.
+// A port nothing on this machine listens on now: one picked at random may
+// be another test's program or the office server of a build running beside.
+export async function portBebas() {
+  const s = createServer();
+  await new Promise((ok) => s.listen(0, '127.0.0.1', ok));
+  const { port } = s.address();
+  await new Promise((ok) => s.close(ok));
+  return port;
+}
+
 export async function mulaiProgram({ pengaturan } = {}) {
   if (process.env.KESTROVA_UJI_TIRUAN) {
     const { mulaiTiruan } = await import('./tiruan.mjs');

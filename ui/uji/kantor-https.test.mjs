@@ -8,17 +8,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash, X509Certificate } from 'node:crypto';
 import { mkdirSync, readFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar } from './bantu.mjs';
-
-async function portBebas() {
-  const s = createServer();
-  await new Promise((ok) => s.listen(0, '127.0.0.1', ok));
-  const { port } = s.address();
-  await new Promise((ok) => s.close(ok));
-  return port;
-}
+import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil } from './bantu.mjs';
+import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil } from './bantu.mjs';
 
 // These screens need the real operations; the stand-in server has only the account ones.
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -170,7 +170,7 @@ test('server kantor: status, menyalakan, port ditolak, mematikan', { skip: lewat
   await pesanTampil(page, 'Port harus antara 1024 dan 65535.');
   assert.equal((await panggil(prog, 'server.status', {}, sesi)).hasil.kantor, false);
 
-  const port = String(20000 + Math.floor(Math.random() * 20000));
+  const port = String(await portBebas());
   await kartu.locator('input[name=port]').fill(port);
   await kartu.locator('button:has-text("Simpan")').click();
   await page.locator('#status-server .lencana', { hasText: 'Menyala' }).waitFor();
@@ -236,7 +236,7 @@ test('cadangan: buat, tampil, pulihkan dari berkas setelah konfirmasi', { skip: 
 test('tab pengaturan hanya di jendela program; diagnosa tanpa masuk', { skip: lewati }, async () => {
   // A browser on another computer reaches the office-server listener, without
   // the desktop token: users and roles, but no settings tabs.
-  const port = 20000 + Math.floor(Math.random() * 20000);
+  const port = await portBebas();
   assert.equal((await panggil(prog, 'server.atur', { kantor: true, port }, sesi)).status, 200);
   const lan = 'https://127.0.0.1:' + port;
   // A browser that has passed the certificate warning once.
