@@ -228,7 +228,9 @@ Bantu<std::unordered_map<std::string, Baris>> baca_baris(Db& db, std::string_vie
 
 Bantu<json> hitung_termin(Db& db, const json& t) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
-  return termin_rinci::hitung_termin_dengan(db, t, hitung_rab(db, teks_di(t, "proyek_id")));
+  // The light estimate: the calculation reads of each item only a few
+  // plain values, and a tree of the whole estimate is most of its time.
+  return termin_rinci::hitung_termin_dengan(db, t, hitung_rab_ringan(db, teks_di(t, "proyek_id")));
 }
 
 namespace termin_rinci {
