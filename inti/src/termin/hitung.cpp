@@ -136,9 +136,12 @@ class BacaLalu : public nlohmann::json_sax<json> {
 // The previous approved progress bill (one row, its record read as above),
 // or none.
 Bantu<std::optional<TerminLalu>> termin_sebelumnya(Db& db, std::string_view proyek_id, int64_t nomor) {
+  // The row found first, its record read after: a record beside the sort
+  // would be read for every earlier bill.
   static const std::string SQL = "SELECT nomor, " + std::string(HITUNG_BEKU) +
-                                 " FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND nomor < ?2 AND status IN "
-                                 "('disetujui','dikirim','dibayar') ORDER BY nomor DESC LIMIT 1";
+                                 " FROM termin WHERE id = (SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = "
+                                 "'termin' AND nomor < ?2 AND status IN ('disetujui','dikirim','dibayar') ORDER BY "
+                                 "nomor DESC LIMIT 1)";
   auto st = COBA(db.siapkan(SQL));
   PASTIKAN(st.ikat_semua(proyek_id, nomor));
   if (!COBA(st.langkah())) return std::nullopt;
