@@ -1,8 +1,8 @@
 // How long the bill register (`termin.daftar`) takes for a contracted
 // project of 1,000 and 10,000 items with 10 and 50 progress bills, every
 // bill measuring every item, all approved but the last, which is open, beside
-// the RAB computation of the same project (`proyek.hitung`, which the open
-// bill and the summary each run once), the open bill read alone as
+// the RAB computation of the same project (`proyek.hitung`; the open bill
+// and the summary each compute its light form once), the open bill read alone as
 // `termin.baca` reads it (its calculation, the register's floor: the
 // register computes it the same way and adds the other rows) and the
 // register with every bill approved. The bills are made through the workflow itself (creation,

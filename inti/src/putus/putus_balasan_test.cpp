@@ -26,22 +26,10 @@ class BalasanPutus : public UjiTermin {
  protected:
   void SetUp() override {
     UjiTermin::SetUp();
-    proyek_kontrak("p1", 11, "pemerintah", {{"A", 1000, 10}, {"B", 2500, 20}, {"C", 400, 15}},
-                   {{"uang_muka", 10},
-                    {"retensi", 5},
-                    {"mulai", "2024-01-01"},
-                    {"waktu_hari", 100},
-                    {"pph_persen", 2.65},
-                    {"nilai_awal", 77000},
-                    {"jaminan_nilai", 4500},
-                    {"jaminan_nomor", "JP-07/2024"},
-                    {"potongan", json::array({{{"nama", "Jaminan sosial"}, {"persen", 0.25}}}).dump()}});
-    // The change order: a section added with one item, an item of the
-    // first section taken out.
-    bagian("p1-cco", "p1", 2, "Pekerjaan Tambah (CCO-1)");
-    item("G", "p1", "p1-cco", 1, nullptr, 5, nullptr, 300);
+    proyek_p1_cco({{"nilai_awal", 77000}, {"jaminan_nilai", 4500}, {"jaminan_nomor", "JP-07/2024"}});
+    // The change order also takes an item of the first section out.
     item("H", "p1", "p1-b", 4, nullptr, 0, nullptr, 800);
-    sql("UPDATE item SET vol_kontrak = volume WHERE id IN ('G', 'H')");
+    sql("UPDATE item SET vol_kontrak = volume WHERE id = 'H'");
 
     tagihan("t-um", "p1", {{"jenis", "uang_muka"}, {"nomor", 0}, {"status", "dibayar"}, {"nilai", 7700},
                            {"bayar_nilai", 7700}, {"bayar_tanggal", "2024-01-10"}});

@@ -321,8 +321,9 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
 HasilOperasi termin_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
-  // The estimate once, for the open bills' calculations and the contract value.
-  return daftar_dengan(db, proyek_id, hitung_rab(db, proyek_id));
+  // The estimate once, for the open bills' calculations and the contract
+  // value, in its light form: both read only a few plain values of it.
+  return daftar_dengan(db, proyek_id, hitung_rab_ringan(db, proyek_id));
 }
 
 Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {

@@ -13,7 +13,6 @@
 #include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/denda.hpp"
 #include "inti/src/termin/termin.hpp"
-#include "inti/src/upah/vol_sd.hpp"
 
 namespace kestrova {
 
@@ -34,12 +33,129 @@ std::string koma_semua(std::string s) {
   return s;
 }
 
-// The previous approved progress bill's id.
-Bantu<std::optional<std::string>> termin_sebelumnya(Db& db, std::string_view proyek_id, int64_t nomor) {
-  return db.nilai<std::string>(
-      "SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND nomor < ?2 AND status IN "
-      "('disetujui','dikirim','dibayar') ORDER BY nomor DESC LIMIT 1",
-      proyek_id, nomor);
+// What a bill's calculation takes of the previous approved progress bill:
+// its number (null when it is no integer) and, of its frozen record, the
+// cumulative volume per item and three totals, as the parsed record would
+// give them (every member 0 and no volumes when the record is missing, no
+// object or no JSON).
+struct TerminLalu {
+  json nomor = nullptr;
+  std::unordered_map<std::string, double> vol_sd;
+  double prestasi_sd = 0, mos_sd = 0, persen_bayar = 0;
+};
+
+// Reads those members of a frozen record in one pass without building it:
+// the record carries one line per item. As in the parsed tree a later
+// member of the same name replaces an earlier one, and as peta_vol_sd reads
+// the lines: a line that is no object, or a member that is no text or no
+// number, counts as "" or 0.
+class BacaLalu : public nlohmann::json_sax<json> {
+ public:
+  explicit BacaLalu(TerminLalu& r) : r_(r) {}
+  bool objek = false;
+
+  bool null() override { return nilai(std::nullopt, nullptr); }
+  bool boolean(bool) override { return nilai(std::nullopt, nullptr); }
+  bool number_integer(number_integer_t x) override { return nilai(static_cast<double>(x), nullptr); }
+  bool number_unsigned(number_unsigned_t x) override { return nilai(static_cast<double>(x), nullptr); }
+  bool number_float(number_float_t x, const string_t&) override { return nilai(x, nullptr); }
+  bool string(string_t& s) override { return nilai(std::nullopt, &s); }
+  bool binary(binary_t&) override { return nilai(std::nullopt, nullptr); }
+  bool start_object(std::size_t) override {
+    if (tumpuk_.empty()) {
+      objek = true;
+      tumpuk_.push_back(Bingkai::akar);
+      return true;
+    }
+    if (tumpuk_.back() == Bingkai::item) {
+      id_.clear();
+      vol_ = 0;
+      tumpuk_.push_back(Bingkai::baris);
+    } else {
+      nilai(std::nullopt, nullptr);
+      tumpuk_.push_back(Bingkai::lain);
+    }
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (tumpuk_.empty()) return false;  // no object: no record
+    const bool larik_item = tumpuk_.back() == Bingkai::akar && kunci_ == "item";
+    nilai(std::nullopt, nullptr);
+    tumpuk_.push_back(larik_item ? Bingkai::item : Bingkai::lain);
+    return true;
+  }
+  bool end_object() override {
+    if (tumpuk_.back() == Bingkai::baris) r_.vol_sd[id_] = vol_;
+    tumpuk_.pop_back();
+    return true;
+  }
+  bool end_array() override {
+    tumpuk_.pop_back();
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (tumpuk_.back() == Bingkai::akar || tumpuk_.back() == Bingkai::baris) kunci_ = k;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // The record, its line array, one of its lines, or anything else.
+  enum class Bingkai : char { akar, item, baris, lain };
+  TerminLalu& r_;
+  std::vector<Bingkai> tumpuk_;
+  std::string kunci_;  // the current member of the record or of a line
+  std::string id_;
+  double vol_ = 0;
+
+  // A value (or the start of an object or array: `x` and `s` none) at the
+  // current place.
+  bool nilai(std::optional<double> x, const std::string* s) {
+    if (tumpuk_.empty()) return false;  // a lone value: no object
+    switch (tumpuk_.back()) {
+      case Bingkai::akar:
+        if (kunci_ == "item") r_.vol_sd.clear();
+        else if (kunci_ == "prestasi_sd") r_.prestasi_sd = x.value_or(0);
+        else if (kunci_ == "mos_sd") r_.mos_sd = x.value_or(0);
+        else if (kunci_ == "persen_bayar") r_.persen_bayar = x.value_or(0);
+        break;
+      case Bingkai::item:
+        r_.vol_sd[""] = 0;  // a line that is no object; an object one is counted at its end
+        break;
+      case Bingkai::baris:
+        if (kunci_ == "item_id") id_ = s ? *s : std::string();
+        else if (kunci_ == "vol_sd") vol_ = x.value_or(0);
+        break;
+      case Bingkai::lain:
+        break;
+    }
+    return true;
+  }
+};
+
+// The previous approved progress bill (one row, its record read as above),
+// or none.
+Bantu<std::optional<TerminLalu>> termin_sebelumnya(Db& db, std::string_view proyek_id, int64_t nomor) {
+  // The row found first, its record read after: a record beside the sort
+  // would be read for every earlier bill.
+  static const std::string SQL = "SELECT nomor, " + std::string(HITUNG_BEKU) +
+                                 " FROM termin WHERE id = (SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = "
+                                 "'termin' AND nomor < ?2 AND status IN ('disetujui','dikirim','dibayar') ORDER BY "
+                                 "nomor DESC LIMIT 1)";
+  auto st = COBA(db.siapkan(SQL));
+  PASTIKAN(st.ikat_semua(proyek_id, nomor));
+  if (!COBA(st.langkah())) return std::nullopt;
+  TerminLalu r;
+  if (st.tipe_kolom(0) == Pernyataan::Tipe::bulat) r.nomor = st.kolom_int(0);
+  if (!st.kolom_null(1)) {
+    BacaLalu baca(r);
+    if (!json::sax_parse(st.kolom_teks_lihat(1), &baca) || !baca.objek) {
+      json nomor_lalu = std::move(r.nomor);
+      r = TerminLalu{};
+      r.nomor = std::move(nomor_lalu);
+    }
+  }
+  return r;
 }
 
 // The frozen records of every earlier approved progress bill, without
@@ -115,7 +231,9 @@ Bantu<std::unordered_map<std::string, Baris>> baca_baris(Db& db, std::string_vie
 
 Bantu<json> hitung_termin(Db& db, const json& t) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
-  return termin_rinci::hitung_termin_dengan(db, t, hitung_rab(db, teks_di(t, "proyek_id")));
+  // The light estimate: the calculation reads of each item only a few
+  // plain values, and a tree of the whole estimate is most of its time.
+  return termin_rinci::hitung_termin_dengan(db, t, hitung_rab_ringan(db, teks_di(t, "proyek_id")));
 }
 
 namespace termin_rinci {
@@ -150,14 +268,8 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
       db, "SELECT item_id, mos_vol, mos_ket FROM termin_item WHERE termin_id = ?1 AND mos_vol > 0", id));
   const double p_mos = s.mos_persen.value_or(0);
 
-  json lalu;  // the previous bill's frozen record, or null
-  json termin_lalu = nullptr;
-  if (auto lalu_id = COBA(termin_sebelumnya(db, proyek_id, nomor))) {
-    json b = COBA(baca_termin(db, *lalu_id));
-    termin_lalu = anggota(b, "nomor");
-    if (json h = anggota(b, "hitung_simpan"); h.is_object()) lalu = std::move(h);
-  }
-  const auto vol_lalu_peta = peta_vol_sd(anggota(lalu, "item"));
+  const TerminLalu lalu = COBA(termin_sebelumnya(db, proyek_id, nomor)).value_or(TerminLalu{});
+  const auto& vol_lalu_peta = lalu.vol_sd;
 
   json baris = json::array();
   json lebih = json::array();
@@ -208,8 +320,8 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
 
   const double fisik = sub > 0 ? nilai_sd / sub * 100 : 0;
   const double prestasi_sd = bulat(k * nilai_sd);
-  const double prestasi_lalu = angka_di(lalu, "prestasi_sd"), mos_lalu = angka_di(lalu, "mos_sd");
-  const double persen_lalu = angka_di(lalu, "persen_bayar");
+  const double prestasi_lalu = lalu.prestasi_sd, mos_lalu = lalu.mos_sd;
+  const double persen_lalu = lalu.persen_bayar;
   const double mos_sd = skema_termin ? 0 : bulat(k * mos_sd_dpp);
   if (ada_mos && !s.mos_persen)
     mos_masalah.push_back(
@@ -345,7 +457,7 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   r["lebih_kontrak"] = std::move(lebih);
   r["akhir_peringatan"] = std::move(akhir);
   r["mutu_peringatan"] = std::move(mutu);
-  r["termin_lalu"] = termin_lalu;
+  r["termin_lalu"] = lalu.nomor;
   r["label"] = label_termin(s.jenis);
   return r;
 }

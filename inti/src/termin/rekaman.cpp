@@ -69,7 +69,7 @@ std::string susun_select(bool dengan_hitung, std::string_view awal = "SELECT ",
   for (size_t i = 0; i < KOLOM.size(); ++i) {
     if (i) sql += ", ";
     if (KOLOM[i].kunci != "hitung_simpan") sql += KOLOM[i].kolom;
-    else if (dengan_hitung) sql += "coalesce((SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung)";
+    else if (dengan_hitung) sql += HITUNG_BEKU;
     else sql += "NULL";
   }
   sql += sisa;

@@ -49,6 +49,23 @@ class UjiTermin : public RuangKerja {
     ASSERT_TRUE(db.ubah("INSERT INTO kontrak(proyek_id, nomor, tanggal, dibuat, diubah) VALUES (?1, 'K-1', '2024-01-01', '1', '1')", id));
     atur_kontrak(id, kontrak);
   }
+  // The contract the whole-reply references share: project p1 with three
+  // items, a down payment, retention, a completion clock, income tax and a
+  // deduction, `lain` for further terms, and a change order's section with
+  // item G.
+  void proyek_p1_cco(const json& lain = json::object()) {
+    json kontrak = {{"uang_muka", 10},
+                    {"retensi", 5},
+                    {"mulai", "2024-01-01"},
+                    {"waktu_hari", 100},
+                    {"pph_persen", 2.65},
+                    {"potongan", json::array({{{"nama", "Jaminan sosial"}, {"persen", 0.25}}}).dump()}};
+    kontrak.update(lain);
+    proyek_kontrak("p1", 11, "pemerintah", {{"A", 1000, 10}, {"B", 2500, 20}, {"C", 400, 15}}, kontrak);
+    bagian("p1-cco", "p1", 2, "Pekerjaan Tambah (CCO-1)");
+    item("G", "p1", "p1-cco", 1, nullptr, 5, nullptr, 300);
+    sql("UPDATE item SET vol_kontrak = volume WHERE id = 'G'");
+  }
   void atur_kontrak(const std::string& id, const json& kolom) {
     for (const auto& [k, v] : kolom.items()) {
       auto r = db.ubah("UPDATE kontrak SET " + k + " = ?2 WHERE proyek_id = ?1", id, v);

@@ -1,0 +1,115 @@
+// An open progress bill's whole reply (`termin.baca`) and the register's
+// (`termin.daftar`) held byte for byte against a reference file, while the
+// previous approved bill's record takes every shape a database may hold:
+// none (computed), frozen apart from the row through the workflow, kept in
+// the row with its lines (older storage), totals only, odd lines and
+// repeated members, two line arrays, not an object, broken, a bill number
+// that is no integer, and no approved bill before at all. The open bills
+// carry material on site, a volume past contract, a change order's item
+// and remarks with quotes and non-ASCII. One case a line of the reference.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "inti/src/termin/uji_termin.hpp"
+
+namespace kestrova::uji {
+namespace {
+
+class BalasanTermin : public UjiTermin {
+ protected:
+  void SetUp() override {
+    UjiTermin::SetUp();
+    proyek_p1_cco({{"mos_persen", 80}});
+    sql("UPDATE item SET uraian = 'Galian \"tanah\" ½ m³' WHERE id = 'B'");
+
+    tagihan("t-um", "p1", {{"jenis", "uang_muka"}, {"nomor", 0}, {"status", "dibayar"}, {"nilai", 7700},
+                           {"bayar_nilai", 7700}, {"bayar_tanggal", "2024-01-10"}});
+    tagihan("t-1", "p1", {{"tanggal_sd", "2024-02-29"}});
+    for (auto [item, vol] : std::vector<std::pair<std::string, double>>{{"A", 4}, {"B", 5}}) baris("t-1", item, vol);
+    setujui("t-1");
+    // Approved before approval froze its calculation.
+    tagihan("t-2", "p1", {{"nomor", 2}, {"tanggal_sd", "2024-03-31"}, {"status", "disetujui"}});
+    for (auto [item, vol] : std::vector<std::pair<std::string, double>>{{"A", 8}, {"B", 10}, {"C", 3}, {"G", 1}})
+      baris("t-2", item, vol);
+    tagihan("t-3", "p1", {{"nomor", 3}, {"tanggal_sd", "2024-05-31"}});
+    for (auto [item, vol] : std::vector<std::pair<std::string, double>>{{"A", 10}, {"B", 22}, {"C", 6}, {"G", 2}})
+      baris("t-3", item, vol, item == "C" ? 2 : 0, "semen \"PCC\" di gudang é");
+    sql("UPDATE termin_item SET keterangan = 'sisi \"utara\" ½' WHERE termin_id = 't-3' AND item_id = 'A'");
+  }
+
+  std::string baca(const std::string& id) {
+    auto r = termin_baca(db, {{"id", id}});
+    return r ? r->dump() : "galat: " + r.error();
+  }
+  std::string daftar() {
+    auto r = termin_daftar(db, {{"proyek_id", "p1"}});
+    return r ? r->dump() : "galat: " + r.error();
+  }
+  // t-2's record: the text in the frozen table, else in the row.
+  void rekaman_t2(const std::string& teks, bool di_baris = false) {
+    sql("DELETE FROM termin_beku WHERE termin_id = 't-2'");
+    auto r = di_baris ? db.ubah("UPDATE termin SET hitung = ?1 WHERE id = 't-2'", teks)
+                      : db.ubah("INSERT INTO termin_beku(termin_id, hitung) VALUES ('t-2', ?1)", teks);
+    ASSERT_TRUE(r) << r.error();
+  }
+};
+
+TEST_F(BalasanTermin, BalasanTetap) {
+  std::vector<std::pair<std::string, std::function<void()>>> langkah = {
+      {"t-2 tanpa rekaman", [] {}},
+      {"t-2 dibekukan", [&] {
+         sql("UPDATE termin SET status = 'draf' WHERE id = 't-2'");
+         setujui("t-2");
+       }},
+      {"rekaman di baris dengan baris item", [&] {
+         sql("UPDATE termin SET hitung = (SELECT hitung FROM termin_beku WHERE termin_id = 't-2') WHERE id = 't-2'");
+         sql("DELETE FROM termin_beku WHERE termin_id = 't-2'");
+       }},
+      {"rekaman di baris tanpa baris item", [&] {
+         sql("UPDATE termin SET hitung = json_remove(hitung, '$.item') WHERE id = 't-2'");
+       }},
+      {"baris ganjil dan anggota berulang", [&] {
+         rekaman_t2(R"({"prestasi_sd":1000,"item":[1,null,{"item_id":"A","vol_sd":3},{"item_id":"A","vol_sd":4.5},)"
+                    R"({"item_id":"B","vol_sd":"7"},{"item_id":7,"vol_sd":2},{"vol_sd":9},)"
+                    R"({"item_id":"C","vol_sd":2,"item_id":{"x":"C"}},{"item_id":"G","vol_sd":{"a":1},"vol_sd":1.25},)"
+                    R"({"item_id":"A","lain":{"item_id":"B","vol_sd":99}}],"mos_sd":50,"persen_bayar":40,)"
+                    R"("prestasi_sd":2000.5,"denda_info":{"prestasi_sd":7}})");
+       }},
+      {"dua larik item", [&] {
+         rekaman_t2(R"({"item":[{"item_id":"A","vol_sd":1}],"prestasi_sd":{"x":1},"mos_sd":"9","item":{"A":1}})");
+       }},
+      {"item terakhir larik", [&] {
+         rekaman_t2(R"({"item":{"A":1},"mos_sd":12345678901234567890,"item":[{"item_id":"B","vol_sd":-2}]})");
+       }},
+      {"di baris, bukan objek", [&] { rekaman_t2("[1,2]", true); }},
+      {"bukan objek", [&] { rekaman_t2("[{\"item_id\":\"A\",\"vol_sd\":5}]"); }},
+      {"rusak", [&] { rekaman_t2(R"({"item":[{"item_id":"A","vol_sd":5}],"prestasi_sd":100)"); }},
+      {"bukan json", [&] { rekaman_t2("bukan json"); }},
+      {"nomor bukan bulat", [&] {
+         sql("UPDATE termin SET nomor = 2.5 WHERE id = 't-2'");
+         rekaman_t2(R"({"item":[{"item_id":"A","vol_sd":6}],"prestasi_sd":100})");
+       }},
+      {"tanpa tagihan disetujui sebelumnya", [&] {
+         sql("UPDATE termin SET nomor = 2 WHERE id = 't-2'");
+         sql("UPDATE termin SET status = 'diajukan' WHERE id IN ('t-1', 't-2')");
+       }},
+  };
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/termin/uji/termin_balasan.txt");
+  ASSERT_TRUE(f) << "berkas acuan tidak terbaca";
+  for (const auto& [nama, ubah] : langkah) {
+    ubah();
+    for (const auto& [apa, isi] : std::vector<std::pair<std::string, std::function<std::string()>>>{
+             {"baca t-3", [&] { return baca("t-3"); }},
+             {"baca t-2", [&] { return baca("t-2"); }},
+             {"daftar", [&] { return daftar(); }}}) {
+      std::string acuan;
+      ASSERT_TRUE(std::getline(f, acuan)) << nama << " " << apa;
+      EXPECT_EQ(isi(), acuan) << nama << " " << apa;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrova::uji
