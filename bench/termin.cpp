@@ -4,8 +4,10 @@
 // the RAB computation of the same project (`proyek.hitung`; the open bill
 // and the summary each compute its light form once), the open bill read alone as
 // `termin.baca` reads it (its calculation, the register's floor: the
-// register computes it the same way and adds the other rows) and the
-// register with every bill approved. The bills are made through the workflow itself (creation,
+// register computes it the same way and adds the other rows), the least
+// that calculation reads beyond the estimate (the bill's own lines and the
+// previous bill's frozen record, lexed) and the register with every bill
+// approved. The bills are made through the workflow itself (creation,
 // submission, approval), so the frozen records are what the program stores.
 // Prints a Markdown table.
 //
@@ -32,8 +34,9 @@ int main(int argc, char** argv) {
 
   std::printf("| Items | Bills | `proyek.hitung` ms | `termin.baca` of the open bill ms | `termin.daftar`, last open, ms | "
               "× `termin.baca` | × `proyek.hitung` | `termin.daftar`, all approved, ms | µs per item and bill | "
-              "SQLite reading the frozen records with their lines ms |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "SQLite reading the frozen records with their lines ms | the bill's lines and the previous record lexed ms | "
+              "× `proyek.hitung` + those |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {1000, 10000}) {
     for (int tagihan : {10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
@@ -48,8 +51,39 @@ int main(int argc, char** argv) {
 
       const json arg = {{"proyek_id", PROYEK}};
       const json arg_buka = {{"id", id_tagihan(tagihan)}};
+      // The least an open bill's calculation reads beyond the estimate: its
+      // own line per item, and the previous bill's frozen record, which is
+      // JSON and cannot be used unlexed (here lexed to no values at all).
+      auto baca_lalu = [&] {
+        auto st = pasti(db.siapkan("SELECT item_id, volume, mos_vol, keterangan FROM termin_item WHERE termin_id = ?1"),
+                        "baris");
+        pasti(st.ikat(1, id_tagihan(tagihan)), "ikat");
+        size_t n = 0;
+        while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size() + st.kolom_teks_lihat(3).size();
+        auto r = pasti(db.siapkan("SELECT b.hitung FROM termin_beku b WHERE b.termin_id = ?1"), "rekaman");
+        pasti(r.ikat(1, id_tagihan(tagihan - 1)), "ikat");
+        if (!pasti(r.langkah(), "langkah")) gagal("rekaman sebelumnya");
+        struct Abaikan : nlohmann::json_sax<json> {
+          bool null() override { return true; }
+          bool boolean(bool) override { return true; }
+          bool number_integer(number_integer_t) override { return true; }
+          bool number_unsigned(number_unsigned_t) override { return true; }
+          bool number_float(number_float_t, const string_t&) override { return true; }
+          bool string(string_t&) override { return true; }
+          bool binary(binary_t&) override { return true; }
+          bool start_object(std::size_t) override { return true; }
+          bool key(string_t&) override { return true; }
+          bool end_object() override { return true; }
+          bool start_array(std::size_t) override { return true; }
+          bool end_array() override { return true; }
+          bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+        } abaikan;
+        const std::string_view teks = r.kolom_teks_lihat(0);
+        if (!json::sax_parse(teks.begin(), teks.end(), &abaikan) || n == 0) gagal("rekaman sebelumnya");
+      };
       auto giliran = ukur_bergilir(ulang, {
                                         [&] { pasti(proyek_hitung(db, {{"id", PROYEK}}), "proyek.hitung"); },
+                                        baca_lalu,
                                         [&] {
                                           auto r = termin_baca(db, arg_buka);
                                           if (!r || !(*r)["hitung"]["item"].is_array()) gagal("termin.baca");
@@ -59,7 +93,7 @@ int main(int argc, char** argv) {
                                           if (!r || (*r)["tagihan"].size() != size_t(tagihan)) gagal("termin.daftar");
                                         },
                                     });
-      const Ringkas hitung = giliran[0], baca = giliran[1], buka = giliran[2];
+      const Ringkas hitung = giliran[0], lalu = giliran[1], baca = giliran[2], buka = giliran[3];
       for (const char* aksi : {"ajukan", "setujui"}) status_tagihan(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}});
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
       // SQLite handing over every frozen record's text with its lines,
@@ -73,13 +107,14 @@ int main(int argc, char** argv) {
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
         if (n == 0) gagal("rekaman kosong");
       });
-      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan, hitung.median,
-                  baca.median, buka.median, buka.median / baca.median, buka.median / hitung.median, beku.median,
-                  beku.median * 1000 / (double(n) * tagihan), rekaman.median);
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan,
+                  hitung.median, baca.median, buka.median, buka.median / baca.median, buka.median / hitung.median,
+                  beku.median, beku.median * 1000 / (double(n) * tagihan), rekaman.median, lalu.median,
+                  buka.median / (hitung.median + lalu.median));
       std::fflush(stdout);
     }
   }
-  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first three ways taken in turn).\n", ulang);
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first four ways taken in turn).\n", ulang);
   fs::remove_all(dir);
   return 0;
 }
