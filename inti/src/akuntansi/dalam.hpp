@@ -29,7 +29,7 @@ inline const json& anggota(const json& o, const char* kunci) {
 }
 
 // Every paid cash voucher's entry added to `j`, in the order of date and
-// creation.
+// creation; the caller reserves its room (the vouchers' last rowid).
 Bantu<void> posting_kas_ke(Db& db, const DaftarTagihan& tagihan, JurnalRapat& j);
 
 }  // namespace kestrova::akun_dalam

@@ -134,10 +134,6 @@ void isi_atau_none(std::optional<std::string>& t, const Pernyataan& st, int i) {
 
 Bantu<void> akun_dalam::posting_kas_ke(Db& db, const DaftarTagihan& tagihan, JurnalRapat& j) {
   SumberUpah upah;
-  // Room for every row the table has held, found in one step to its end:
-  // growing a list of 100,000 entries moves each of them again and again.
-  j.siapkan(static_cast<size_t>(
-      std::max<int64_t>(0, COBA(db.nilai<int64_t>("SELECT max(rowid) FROM kas")).value_or(0))));
   const size_t awal = j.entri().size();
   // Every row's id end to end (one text, not one per row), for finding the
   // rows the reversals name once all are read; the reversals themselves,
@@ -213,6 +209,10 @@ Bantu<void> akun_dalam::posting_kas_ke(Db& db, const DaftarTagihan& tagihan, Jur
 
 Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan) {
   JurnalRapat j;
+  // Room for every row the table has held, found in one step to its end:
+  // growing a list of 100,000 entries moves each of them again and again.
+  j.siapkan(static_cast<size_t>(
+      std::max<int64_t>(0, COBA(db.nilai<int64_t>("SELECT max(rowid) FROM kas")).value_or(0))));
   PASTIKAN(akun_dalam::posting_kas_ke(db, tagihan, j));
   std::vector<EntriJurnal> hasil;
   hasil.reserve(j.entri().size());

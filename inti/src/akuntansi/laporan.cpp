@@ -220,9 +220,6 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   return balasan;
 }
 
-HasilOperasi akun_laporan(Db& db, const json& args) {
-  auto r = COBA(akun_laporan_teks(db, args));
-  return json::parse(r.isi);
-}
+HasilOperasi akun_laporan(Db& db, const json& args) { return teks_ke_json<akun_laporan_teks>(db, args); }
 
 }  // namespace kestrova

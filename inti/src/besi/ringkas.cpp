@@ -245,10 +245,6 @@ HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   return keluar;
 }
 
-HasilOperasi besi_ringkas(Db& db, const json& args) {
-  auto r = besi_ringkas_teks(db, args);
-  if (!r) return galat_pesan(r.error());
-  return jawaban_json(NilaiJawaban(std::move(*r)));
-}
+HasilOperasi besi_ringkas(Db& db, const json& args) { return teks_ke_json<besi_ringkas_teks>(db, args); }
 
 }  // namespace kestrova

@@ -259,9 +259,6 @@ HasilTeks keu_laba_teks(Db& db, const json& args) {
   return keluar;
 }
 
-HasilOperasi keu_laba(Db& db, const json& args) {
-  auto r = COBA(keu_laba_teks(db, args));
-  return jawaban_json(NilaiJawaban(std::move(r)));
-}
+HasilOperasi keu_laba(Db& db, const json& args) { return teks_ke_json<keu_laba_teks>(db, args); }
 
 }  // namespace kestrova

@@ -61,9 +61,6 @@ HasilTeks utang_daftar_teks(Db& db, const json& args) {
   return keluar;
 }
 
-HasilOperasi utang_daftar(Db& db, const json& args) {
-  auto r = COBA(utang_daftar_teks(db, args));
-  return jawaban_json(NilaiJawaban(std::move(r)));
-}
+HasilOperasi utang_daftar(Db& db, const json& args) { return teks_ke_json<utang_daftar_teks>(db, args); }
 
 }  // namespace kestrova

@@ -296,9 +296,6 @@ HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   return keluar;
 }
 
-HasilOperasi lapangan_rekap(Db& db, const json& args) {
-  auto r = COBA(lapangan_rekap_teks(db, args));
-  return jawaban_json(NilaiJawaban(std::move(r)));
-}
+HasilOperasi lapangan_rekap(Db& db, const json& args) { return teks_ke_json<lapangan_rekap_teks>(db, args); }
 
 }  // namespace kestrova

@@ -47,6 +47,13 @@ using HasilJawaban = std::expected<NilaiJawaban, std::string>;
 // The reply as sorted json, for a reader inside the engine (a copy, or the
 // text read back; the reply itself stays as it is).
 json jawaban_json(const NilaiJawaban& nilai);
+// A reply written as text, read back as the tree for the engine's callers.
+template <PenanganTeks F>
+HasilOperasi teks_ke_json(Db& db, const json& args) {
+  auto r = F(db, args);
+  if (!r) return std::unexpected(std::move(r.error()));
+  return jawaban_json(NilaiJawaban(std::move(*r)));
+}
 
 inline HasilOperasi galat_pesan(std::string_view teks) {
   return std::unexpected(std::string(teks));

@@ -251,10 +251,7 @@ HasilTeks mc_baca_teks(Db& db, const json& args) {
   return keluar;
 }
 
-HasilOperasi mc_baca(Db& db, const json& args) {
-  auto r = COBA(mc_baca_teks(db, args));
-  return jawaban_json(NilaiJawaban(std::move(r)));
-}
+HasilOperasi mc_baca(Db& db, const json& args) { return teks_ke_json<mc_baca_teks>(db, args); }
 
 HasilOperasi mc_ubah(Db& db, const json& args) {
   auto [id, mc] = COBA(mc_bisa_diubah(db, args));

@@ -364,9 +364,6 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
   return hasil;
 }
 
-HasilOperasi pengadaan_bahan(Db& db, const json& args) {
-  auto r = COBA(pengadaan_bahan_teks(db, args));
-  return jawaban_json(NilaiJawaban(std::move(r)));
-}
+HasilOperasi pengadaan_bahan(Db& db, const json& args) { return teks_ke_json<pengadaan_bahan_teks>(db, args); }
 
 }  // namespace kestrova

@@ -195,14 +195,6 @@ HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
 
 // The engine's own callers of an ordered reply get it as the sorted json of
 // every other reply; only the reply writer keeps its order (arahkan_jawaban).
-// A reply written as text, read back as the tree for the engine's callers.
-template <PenanganTeks F>
-HasilOperasi teks_ke_json(Db& db, const json& args) {
-  auto r = F(db, args);
-  if (!r) return galat_pesan(r.error());
-  return jawaban_json(NilaiJawaban(std::move(*r)));
-}
-
 template <PenanganUrut F>
 HasilOperasi urut_ke_json(Db& db, const json& args) {
   auto r = F(db, args);
