@@ -69,7 +69,7 @@ const NAMA_OPERASI = {
   'peran.ubah': 'Mengubah hak peran', 'otoritas.simpan': 'Menyimpan batas otoritas',
   'otoritas.hapus': 'Menghapus batas otoritas', 'sesi.masuk': 'Masuk', 'sesi.keluar': 'Keluar',
   'sesi.siapkan': 'Menyiapkan akun pemilik', 'sesi.pulihkan': 'Memulihkan kata sandi',
-  'sesi.ganti_sandi': 'Mengganti kata sandi', 'libur.simpan': 'Menyimpan hari libur',
+  'sesi.ganti_sandi': 'Mengganti kata sandi', 'sesi.dikunci': 'Masuk dikunci karena terlalu banyak salah', 'libur.simpan': 'Menyimpan hari libur',
   'libur.hapus': 'Menghapus hari libur', 'server.atur': 'Mengatur server kantor',
   'server.klien': 'Menyambung ke server kantor', 'desktop.simpan': 'Menyimpan berkas ke Unduhan',
   'desktop.cadangan_buat': 'Membuat cadangan', 'desktop.cadangan_pulihkan': 'Memulihkan cadangan',
@@ -1847,7 +1847,8 @@ function halamanPulihkan() {
       salah.hidden = true;
       try {
         const r = await api('sesi.pulihkan', { kode: kode.value, login: login.value, sandi: sandi.value });
-        tampilKodePulih('Kata sandi diganti', 'Kata sandi sudah diganti. Kode lama tidak berlaku lagi; ini kode pemulihan yang baru:', r.kode_pemulihan, () => halamanMasuk());
+        setSesi(r.sesi, r.pengguna);
+        tampilKodePulih('Kata sandi diganti', 'Kata sandi sudah diganti dan Anda sudah masuk. Kode lama tidak berlaku lagi; ini kode pemulihan yang baru:', r.kode_pemulihan, () => rute());
       } catch (err) { salah.textContent = err.message; salah.hidden = false; }
     },
   }, medanForm('Kode pemulihan', kode), medanForm('Nama pengguna', login), medanForm('Kata sandi baru', sandi, 'Minimal 6 karakter.'), salah,
@@ -2336,7 +2337,8 @@ queueMicrotask(rute);
       h('td', {}, u.login),
       h('td', {}, (u.peran || []).map((k) => namaPeran[k] || k).join(', ')),
       h('td', { class: 'n' }, String((u.proyek || []).length)),
-      h('td', {}, u.aktif ? h('span', { class: 'lencana ok' }, 'Aktif') : h('span', { class: 'lencana' }, 'Nonaktif')),
+      h('td', {}, u.aktif ? h('span', { class: 'lencana ok' }, 'Aktif') : h('span', { class: 'lencana' }, 'Nonaktif'),
+        infoDikunci(u.terakhir_dikunci)),
       h('td', {}, waktuMs(u.terakhir_masuk) || h('span', { class: 'redup' }, 'Belum pernah')),
       h('td', {}, ubah ? h('button', { class: 'btn kecil', type: 'button', onclick: () => dialogPengguna(u, peran, proyek) }, 'Ubah') : null)));
     gantiIsi(badan,
@@ -2349,6 +2351,17 @@ queueMicrotask(rute);
         h('thead', {}, h('tr', {}, h('th', {}, 'Nama'), h('th', {}, 'Nama pengguna'), h('th', {}, 'Peran'),
           h('th', { class: 'n' }, 'Proyek'), h('th', {}, 'Status'), h('th', {}, 'Terakhir masuk'), h('th', {}, ''))),
         h('tbody', {}, baris.length ? baris : tabelKosong(7, 'Belum ada pengguna.')))));
+  }
+
+  // The account's last lock-out after wrong passwords (or wrong recovery
+  // codes) from the network, and the addresses the guesses came from.
+  function infoDikunci(d) {
+    if (!d || !d.waktu) return null;
+    const alamat = Array.isArray(d.alamat) ? d.alamat.filter((a) => typeof a === 'string') : [];
+    const apa = d.jenis === 'pemulihan' ? 'Kode pemulihan dikunci ' : 'Dikunci ';
+    return h('div', { class: 'kecil', style: 'margin-top:4px' },
+      h('span', { class: 'lencana warn' }, apa + waktuMs(d.waktu)),
+      h('div', { class: 'redup' }, 'karena terlalu banyak salah, dari ' + (alamat.join(', ') || 'alamat tak dikenal')));
   }
 
   function dialogPengguna(u, peran, proyek) {

@@ -184,8 +184,15 @@ HasilOperasi selesaikan_pulihkan(Db& db, const CalonPulih& calon, const CekPulih
   PASTIKAN(simpan_kode_pemulihan(db, kode_baru));
   PASTIKAN(catat_jejak(db, PelakuJejak{profil.id, profil.nama}, "sesi.pulihkan", std::nullopt,
                        json{{"login", login}}, std::nullopt));
+  // The reset signs the owner in at once: the new password need not be
+  // typed again while guesses at the account may still be locking it.
+  std::string token = COBA(buat_sesi(db, *id));
   PASTIKAN(tx.selesai());
-  return json{{"ok", true}, {"kode_pemulihan", kode_baru}};
+  auto dimuat_baru = COBA(muat_pengguna(db, *id));
+  json jawab = COBA(profil_sesi(db, dimuat_baru, token));
+  jawab["ok"] = true;
+  jawab["kode_pemulihan"] = kode_baru;
+  return jawab;
 }
 
 std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args) {

@@ -76,6 +76,20 @@ HasilOperasi pengguna_daftar(Db& db, const json&) {
                                      "WHERE operasi = 'sesi.masuk' AND pengguna_id IS NOT NULL "
                                      "GROUP BY pengguna_id")))
     masuk[teks_kolom(r, "u")] = teks_kolom(r, "w");
+  // The last lock-out of each account's password (or of the recovery code
+  // asked for it), and the addresses the guesses came from.
+  std::map<std::string, json> dikunci;
+  for (const auto& r : COBA(db.semua(
+           "SELECT l.value AS login, max(j.waktu) AS waktu, j.data AS data FROM jejak j, "
+           "json_each(CASE WHEN json_valid(j.data) THEN j.data ELSE '{}' END, '$.login') l "
+           "WHERE j.operasi = 'sesi.dikunci' AND json_extract(l.json, '$.jenis') IS NOT 'alamat' "
+           "GROUP BY l.value"))) {
+    json d = json::parse(teks_kolom(r, "data"), nullptr, false);
+    if (!d.is_object()) continue;
+    dikunci[teks_kolom(r, "login")] = {{"waktu", r["waktu"]},
+                                       {"jenis", d.value("jenis", "")},
+                                       {"alamat", d.value("alamat", json::array())}};
+  }
 
   json hasil = json::array();
   for (const auto& r : pengguna) {
@@ -95,6 +109,7 @@ HasilOperasi pengguna_daftar(Db& db, const json&) {
         {"diubah", r["diubah"]},
         {"terakhir_masuk", w == masuk.end() ? json(nullptr) : json(w->second)},
     });
+    if (auto d = dikunci.find(teks_kolom(r, "login")); d != dikunci.end()) hasil.back()["terakhir_dikunci"] = d->second;
   }
   return hasil;
 }

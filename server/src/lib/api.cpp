@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <semaphore>
 #include <thread>
 #include <type_traits>
 
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
@@ -21,21 +23,59 @@ namespace kestrova {
 
 // ---- login throttle ----------------------------------------------------------
 
+namespace {
+
+// At most this many addresses and logins are kept per entry for the record:
+// as many as one window's attempts can bring.
+constexpr size_t SUMBER_PALING_BANYAK = TabelGagalMasuk::PER_AKUN.batas_gagal;
+
+void tambah_sumber(std::vector<std::string>& v, const std::string& s) {
+  if (s.empty() || v.size() >= SUMBER_PALING_BANYAK || std::find(v.begin(), v.end(), s) != v.end()) return;
+  v.push_back(s);
+}
+
+// A success: its own count goes, and the failures before it; attempts still
+// running stay counted.
+void beri_kembali(std::map<std::string, TabelGagalMasuk::Entri, std::less<>>& t, const std::string& kunci,
+                  const TabelGagalMasuk::Aturan& a) {
+  auto it = t.find(kunci);
+  if (it == t.end()) return;
+  auto& e = it->second;
+  e.jumlah = e.berjalan;
+  if (e.jumlah < a.batas_gagal) e.kunci.reset();
+  if (e.jumlah == 0) t.erase(it);
+}
+
+}  // namespace
+
+// A lock counts once every attempt that brought it has ended: until then a
+// success among them may still give it back.
 std::optional<int64_t> TabelGagalMasuk::sisa(const Tabel& t, const std::string& kunci, const Aturan& a,
                                               Jam::time_point sekarang) {
   auto it = t.find(kunci);
-  if (it == t.end() || !it->second.kunci) return std::nullopt;
+  if (it == t.end() || !it->second.kunci || it->second.berjalan > 0) return std::nullopt;
   auto lewat = sekarang - *it->second.kunci;
   if (lewat >= a.lama_kunci) return std::nullopt;
   return std::chrono::duration_cast<std::chrono::seconds>(a.lama_kunci - lewat).count();
 }
 
-void TabelGagalMasuk::hitung(Tabel& t, const std::string& kunci, const Aturan& a, Jam::time_point sekarang) {
-  auto [it, baru] = t.try_emplace(kunci, Entri{sekarang, std::nullopt, 0});
+bool TabelGagalMasuk::menunggu(const Tabel& t, const std::string& kunci) {
+  auto it = t.find(kunci);
+  return it != t.end() && it->second.kunci && it->second.berjalan > 0;
+}
+
+void TabelGagalMasuk::hitung(Tabel& t, const std::string& kunci, const Aturan& a, const Percobaan& p,
+                             Jam::time_point sekarang) {
+  auto [it, baru] = t.try_emplace(kunci, Entri{sekarang, std::nullopt, 0, 0, {}, {}});
   Entri& e = it->second;
-  if (sekarang - e.mulai > a.jendela || (e.kunci && sekarang - *e.kunci >= a.lama_kunci))
-    e = Entri{sekarang, std::nullopt, 0};
+  if (sekarang - e.mulai > a.jendela || (e.kunci && sekarang - *e.kunci >= a.lama_kunci)) {
+    // A new window; the attempts still running stay counted in it.
+    e = Entri{sekarang, std::nullopt, e.berjalan, e.berjalan, {}, {}};
+  }
   if (e.jumlah < UINT32_MAX) ++e.jumlah;
+  if (e.berjalan < UINT32_MAX) ++e.berjalan;
+  tambah_sumber(e.alamat, p.alamat);
+  tambah_sumber(e.login, p.login);
   if (e.jumlah >= a.batas_gagal && !e.kunci) e.kunci = sekarang;
 }
 
@@ -48,17 +88,21 @@ void TabelGagalMasuk::sapu(Tabel& t, const Aturan& a, Jam::time_point sekarang) 
   if (t.size() < PALING_SEDIKIT || (t.size() & (t.size() - 1)) != 0) return;
   std::erase_if(t, [&](const auto& p) {
     const Entri& e = p.second;
-    return sekarang - e.mulai > a.jendela && (!e.kunci || sekarang - *e.kunci >= a.lama_kunci);
+    return e.berjalan == 0 && sekarang - e.mulai > a.jendela && (!e.kunci || sekarang - *e.kunci >= a.lama_kunci);
   });
 }
 
+// When both are locked, the refusal names the lock that ends last: the
+// wait it gives is then the true one.
 std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::terkunci(const std::string& alamat,
                                                                 const std::optional<std::string>& akun,
                                                                 Jam::time_point sekarang) const {
-  if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) return Tolak{false, *s};
+  std::optional<Tolak> t;
+  if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) t = Tolak{Jenis::alamat, *s};
   if (akun)
-    if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang)) return Tolak{true, *s};
-  return std::nullopt;
+    if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang); s && (!t || *s > t->sisa_detik))
+      t = Tolak{*akun == KUNCI_PEMULIHAN ? Jenis::pemulihan : Jenis::akun, *s};
+  return t;
 }
 
 std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::string& alamat,
@@ -68,24 +112,48 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::str
   return terkunci(alamat, akun, sekarang);
 }
 
-std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const std::string& alamat,
-                                                             const std::optional<std::string>& akun,
-                                                             Jam::time_point sekarang) {
-  std::lock_guard g(kunci_);
-  if (auto t = terkunci(alamat, akun, sekarang)) return t;
-  hitung(alamat_, alamat, PER_ALAMAT, sekarang);
+std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const Percobaan& p, Jam::time_point sekarang) {
+  std::unique_lock g(kunci_);
+  auto bebas = [&] { return !menunggu(alamat_, p.alamat) && !(p.akun && menunggu(akun_, *p.akun)); };
+  if (!bebas()) {
+    ++menunggu_;
+    berubah_.wait(g, bebas);
+    --menunggu_;
+  }
+  if (auto t = terkunci(p.alamat, p.akun, sekarang)) return t;
+  hitung(alamat_, p.alamat, PER_ALAMAT, p, sekarang);
   sapu(alamat_, PER_ALAMAT, sekarang);
-  if (akun) {
-    hitung(akun_, *akun, PER_AKUN, sekarang);
+  if (p.akun) {
+    hitung(akun_, *p.akun, PER_AKUN, p, sekarang);
     sapu(akun_, PER_AKUN, sekarang);
   }
   return std::nullopt;
 }
 
-void TabelGagalMasuk::berhasil(const std::string& alamat, const std::optional<std::string>& akun) {
+std::vector<TabelGagalMasuk::Penguncian> TabelGagalMasuk::selesai(const Percobaan& p, bool berhasil) {
+  std::vector<Penguncian> baru;
+  {
+    std::lock_guard g(kunci_);
+    auto akhiri = [&](Tabel& t, const std::string& kunci, const Aturan& a, Jenis jenis) {
+      auto it = t.find(kunci);
+      if (it == t.end()) return;
+      Entri& e = it->second;
+      if (e.berjalan > 0) --e.berjalan;
+      if (berhasil) return beri_kembali(t, kunci, a);
+      if (e.kunci && e.berjalan == 0)
+        baru.push_back(Penguncian{jenis, e.alamat, e.login, static_cast<int64_t>(a.lama_kunci.count())});
+    };
+    akhiri(alamat_, p.alamat, PER_ALAMAT, Jenis::alamat);
+    if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, *p.akun == KUNCI_PEMULIHAN ? Jenis::pemulihan : Jenis::akun);
+    if (berhasil && p.bebaskan && p.bebaskan != p.akun) beri_kembali(akun_, *p.bebaskan, PER_AKUN);
+  }
+  berubah_.notify_all();
+  return baru;
+}
+
+size_t TabelGagalMasuk::menunggu_sekarang() {
   std::lock_guard g(kunci_);
-  alamat_.erase(alamat);
-  if (akun) akun_.erase(*akun);
+  return menunggu_;
 }
 
 std::optional<TabelGagalMasuk::Entri> TabelGagalMasuk::entri(const std::string& alamat) {
@@ -253,18 +321,61 @@ static bool operasi_masuk(std::string_view nama) {
 }
 
 static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
-  int64_t menit = (t.sisa_detik + 59) / 60;
-  if (t.akun)
-    return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam " +
-                                std::to_string(menit) + " menit.");
-  return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam " +
-                              std::to_string(menit) + " menit.");
+  const std::string menit = std::to_string((t.sisa_detik + 59) / 60);
+  using J = TabelGagalMasuk::Jenis;
+  if (t.jenis == J::akun)
+    return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam " + menit +
+                                " menit, atau masuk lewat jendela program di komputer server.");
+  if (t.jenis == J::pemulihan)
+    return jawab_galat(429, "Terlalu banyak kode pemulihan yang salah. Coba lagi dalam " + menit +
+                                " menit, atau pakai kode itu di jendela program di komputer server.");
+  return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam " + menit +
+                              " menit.");
 }
 
 // The key of the account a login names: its digest, so that whatever a
 // caller types costs the table a fixed size.
-static std::string kunci_akun(const json& args) {
-  return hash_token(normal_login(teks_opsional(args, "login").value_or("")));
+static std::string kunci_akun(const std::string& login) { return hash_token(login); }
+
+// The login as typed, as far as a record of it needs.
+static std::string login_dicatat(const json& args) {
+  std::string login = normal_login(teks_opsional(args, "login").value_or(""));
+  if (login.size() > 64) login.resize(64);
+  return login;
+}
+
+// The attempt a login operation makes. From the window only its address
+// counts.
+static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool desktop, std::string_view nama,
+                                                  const json& args) {
+  TabelGagalMasuk::Percobaan p;
+  p.alamat = klien;
+  p.login = login_dicatat(args);
+  p.bebaskan = kunci_akun(normal_login(teks_opsional(args, "login").value_or("")));
+  if (!desktop)
+    p.akun = nama == "sesi.masuk" ? *p.bebaskan : std::string(TabelGagalMasuk::KUNCI_PEMULIHAN);
+  return p;
+}
+
+static std::string daftar_teks(const std::vector<std::string>& v) {
+  std::string t;
+  for (const auto& s : v) t += (t.empty() ? "" : ", ") + json(s).dump(-1, ' ', true, json::error_handler_t::replace);
+  return t;
+}
+
+// A lock-out leaves its trace: on standard error, and in the audit trail,
+// where the users page shows it to the owner.
+static void catat_penguncian(KeadaanServer& k, const TabelGagalMasuk::Penguncian& p) {
+  using J = TabelGagalMasuk::Jenis;
+  const char* jenis = p.jenis == J::akun ? "akun" : p.jenis == J::pemulihan ? "pemulihan" : "alamat";
+  const int64_t menit = (p.lama_detik + 59) / 60;
+  std::string baris = std::string("Kestrova: masuk dikunci ") + std::to_string(menit) + " menit (" + jenis +
+                      "); akun: " + daftar_teks(p.login) + "; dari: " + daftar_teks(p.alamat);
+  std::fprintf(stderr, "%s\n", baris.c_str());
+  json data = {{"jenis", jenis}, {"login", p.login}, {"alamat", p.alamat}, {"menit", menit}};
+  Bantu<void> r;
+  k.giliran_db.jalankan([&] { r = catat_jejak(k.db, std::nullopt, "sesi.dikunci", std::nullopt, data, std::nullopt); });
+  if (!r) std::fprintf(stderr, "Kestrova: penguncian tidak tercatat: %s\n", r.error().c_str());
 }
 
 // One Argon2 check takes 19 MiB and tens of milliseconds: a burst of logins
@@ -289,13 +400,11 @@ static auto dengan_jatah_argon2(F kerja) {
 // A login operation run here, in two turns on the connection with its
 // Argon2 work between them, so that a burst of logins never holds up
 // another user's call. The attempt is counted before anything runs.
-static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, std::string_view nama,
+static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desktop, std::string_view nama,
                            const json& args) {
   const bool sandi = nama == "sesi.masuk";
-  const std::string akun = kunci_akun(args);
-  // The recovery code stays open to an account locked for its password.
-  if (auto t = k.gagal_masuk.mulai(klien, sandi ? std::optional(akun) : std::nullopt, TabelGagalMasuk::Jam::now()))
-    return jawab_terkunci(*t);
+  const TabelGagalMasuk::Percobaan p = percobaan_masuk(klien, desktop, nama, args);
+  if (auto t = k.gagal_masuk.mulai(p, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
 
   HasilOperasi hasil;
   if (sandi) {
@@ -319,7 +428,7 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, std::stri
   }
   // A reset with the recovery code gives the account a new password: the
   // lock on the old one's guesses goes with it.
-  if (hasil) k.gagal_masuk.berhasil(klien, akun);
+  for (const auto& baru : k.gagal_masuk.selesai(p, hasil.has_value())) catat_penguncian(k, baru);
   if (!hasil) return amplop(std::unexpected(std::move(hasil.error())), std::nullopt);
   return amplop(NilaiJawaban(std::move(*hasil)), std::nullopt);
 }
@@ -357,9 +466,8 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // 5. Throttle check (a forwarded login is counted by the office server).
   bool masuk = operasi_masuk(nama);
   if (masuk) {
-    std::optional<std::string> akun;
-    if (nama == "sesi.masuk") akun = kunci_akun(args);
-    if (auto t = k.gagal_masuk.sisa_kunci(klien, akun, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
+    auto p = percobaan_masuk(klien, r.desktop, nama, args);
+    if (auto t = k.gagal_masuk.sisa_kunci(klien, p.akun, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
   }
 
   // 6. The office-server operations.
@@ -383,7 +491,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   if (!alamat_kantor.empty()) return teruskan_operasi(k, nama, token.value_or(""), badan_asli);
 
   // 9–10. A login, counted as it starts.
-  if (masuk) return jawab_masuk(k, klien, nama, args);
+  if (masuk) return jawab_masuk(k, klien, r.desktop, nama, args);
 
   // An upload to parse is read now, outside the turn, so that reading a
   // large file never holds up another user's call; and only for a session

@@ -32,30 +32,44 @@ namespace {
 using Jam = TabelGagalMasuk::Jam;
 
 const std::optional<std::string> TANPA_AKUN;
+using Jenis = TabelGagalMasuk::Jenis;
 
-// A failed attempt as the handler counts it: when it starts.
-void gagal(TabelGagalMasuk& t, const std::string& alamat, Jam::time_point w,
-           const std::optional<std::string>& akun = TANPA_AKUN) {
-  EXPECT_FALSE(t.mulai(alamat, akun, w)) << alamat;
+TabelGagalMasuk::Percobaan coba(const std::string& alamat, const std::optional<std::string>& akun = TANPA_AKUN,
+                                const std::string& login = "") {
+  return {alamat, akun, akun, login};
+}
+
+// A failed attempt as the handler counts it: when it starts, ended as a
+// failure. The lock-outs it brought into force.
+std::vector<TabelGagalMasuk::Penguncian> gagal(TabelGagalMasuk& t, const std::string& alamat, Jam::time_point w,
+                                               const std::optional<std::string>& akun = TANPA_AKUN,
+                                               const std::string& login = "") {
+  EXPECT_FALSE(t.mulai(coba(alamat, akun, login), w)) << alamat;
+  return t.selesai(coba(alamat, akun, login), false);
 }
 
 TEST(GagalMasuk, KunciSetelahLimaGagalDanSisaMenitDibulatkanKeAtas) {
   TabelGagalMasuk t;
   Jam::time_point t0{};
-  for (int i = 0; i < 4; ++i) gagal(t, "10.0.0.7", t0 + i * 1s);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(gagal(t, "10.0.0.7", t0 + i * 1s).empty());
   EXPECT_FALSE(t.sisa_kunci("10.0.0.7", TANPA_AKUN, t0 + 5s));
-  gagal(t, "10.0.0.7", t0 + 5s);  // the fifth still runs; it locks the address as it starts
+  // The fifth still runs; it locks the address as it starts, in force once it has failed.
+  auto kunci = gagal(t, "10.0.0.7", t0 + 5s);
+  ASSERT_EQ(kunci.size(), 1u);
+  EXPECT_EQ(kunci[0].jenis, Jenis::alamat);
+  EXPECT_EQ(kunci[0].alamat, std::vector<std::string>{"10.0.0.7"});
+  EXPECT_EQ(kunci[0].lama_detik, 300);
   auto sisa = [&](Jam::time_point w) -> std::optional<int64_t> {
     auto k = t.sisa_kunci("10.0.0.7", TANPA_AKUN, w);
     if (!k) return std::nullopt;
-    EXPECT_FALSE(k->akun);
+    EXPECT_EQ(k->jenis, Jenis::alamat);
     return k->sisa_detik;
   };
   EXPECT_EQ(sisa(t0 + 5s + 200ms), 299);  // "5 menit"
   EXPECT_EQ(sisa(t0 + 5s + 241s), 59);    // 1 menit
   EXPECT_EQ(sisa(t0 + 5s + 299s + 500ms), 0);
   EXPECT_FALSE(sisa(t0 + 5s + 300s));
-  EXPECT_EQ(t.mulai("10.0.0.7", TANPA_AKUN, t0 + 6s)->sisa_detik, 299);  // refused, and not counted
+  EXPECT_EQ(t.mulai(coba("10.0.0.7"), t0 + 6s)->sisa_detik, 299);  // refused, and not counted
   EXPECT_EQ(t.entri("10.0.0.7")->jumlah, 5u);
   EXPECT_FALSE(t.sisa_kunci("10.0.0.8", TANPA_AKUN, t0 + 6s));  // other addresses are free
   // After the lock has run out, a failure starts over at one.
@@ -64,12 +78,15 @@ TEST(GagalMasuk, KunciSetelahLimaGagalDanSisaMenitDibulatkanKeAtas) {
   EXPECT_FALSE(t.sisa_kunci("10.0.0.7", TANPA_AKUN, t0 + 401s));
 }
 
-TEST(GagalMasuk, BerhasilMenghapusDanJendelaSepuluhMenitMulaiUlang) {
+TEST(GagalMasuk, BerhasilMengembalikanHitunganDanJendelaSepuluhMenitMulaiUlang) {
   TabelGagalMasuk t;
   Jam::time_point t0{};
   for (int i = 0; i < 4; ++i) gagal(t, "a", t0);
-  gagal(t, "a", t0);  // the fifth attempt ...
-  t.berhasil("a", TANPA_AKUN);  // ... succeeds: the entry goes
+  // The fifth attempt locks as it starts; it succeeds: its count and the
+  // failures before it go, and no lock comes into force.
+  EXPECT_FALSE(t.mulai(coba("a"), t0));
+  EXPECT_TRUE(t.selesai(coba("a"), true).empty());
+  EXPECT_FALSE(t.entri("a"));
   for (int i = 0; i < 4; ++i) gagal(t, "a", t0);
   EXPECT_FALSE(t.sisa_kunci("a", TANPA_AKUN, t0));
   // Four failures, then a fifth more than 600 s after the first: no lock.
@@ -87,17 +104,26 @@ TEST(GagalMasuk, PerAkunDariBanyakAlamat) {
   Jam::time_point t0{};
   const std::optional<std::string> akun = "akun-x", lain = "akun-y";
   const auto batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
-  for (uint32_t i = 0; i < batas; ++i) gagal(t, "10.0.1." + std::to_string(i), t0 + i * 1s, akun);
+  std::vector<TabelGagalMasuk::Penguncian> kunci;
+  for (uint32_t i = 0; i < batas; ++i) kunci = gagal(t, "10.0.1." + std::to_string(i), t0 + i * 1s, akun, "pemilik");
+  ASSERT_EQ(kunci.size(), 1u);  // the last one locked the account
+  EXPECT_EQ(kunci[0].jenis, Jenis::akun);
+  EXPECT_EQ(kunci[0].login, std::vector<std::string>{"pemilik"});
+  EXPECT_EQ(kunci[0].alamat.size(), batas);
+  EXPECT_EQ(kunci[0].alamat.front(), "10.0.1.0");
   const auto w = t0 + batas * 1s;
-  auto k = t.mulai("10.0.2.1", akun, w);
+  auto k = t.mulai(coba("10.0.2.1", akun), w);
   ASSERT_TRUE(k);
-  EXPECT_TRUE(k->akun);
+  EXPECT_EQ(k->jenis, Jenis::akun);
   EXPECT_EQ(k->sisa_detik, TabelGagalMasuk::PER_AKUN.lama_kunci.count() - 1);  // locked by the last, 1 s ago
   EXPECT_FALSE(t.entri("10.0.2.1"));       // a refused attempt counts nowhere
-  EXPECT_FALSE(t.mulai("10.0.2.1", lain, w));  // other accounts are free
-  // The recovery code names no account to lock, and its success frees it.
-  EXPECT_FALSE(t.mulai("10.0.2.2", TANPA_AKUN, w));
-  t.berhasil("10.0.2.2", akun);
+  EXPECT_FALSE(t.mulai(coba("10.0.2.1", lain), w));  // other accounts are free
+  t.selesai(coba("10.0.2.1", lain), false);
+  // The recovery code is counted apart from the password, and its success
+  // frees the account it names.
+  TabelGagalMasuk::Percobaan pulih{"10.0.2.2", std::string(TabelGagalMasuk::KUNCI_PEMULIHAN), akun, "pemilik"};
+  EXPECT_FALSE(t.mulai(pulih, w));
+  t.selesai(pulih, true);
   EXPECT_FALSE(t.sisa_kunci("10.0.2.3", akun, w));
   // Locked again, the lock runs out by itself; and a window that has passed
   // starts over.
@@ -107,6 +133,41 @@ TEST(GagalMasuk, PerAkunDariBanyakAlamat) {
   for (uint32_t i = 0; i + 1 < batas; ++i) gagal(t, "10.0.5." + std::to_string(i), w + 2000s, akun);
   gagal(t, "10.0.5.9", w + 2000s + TabelGagalMasuk::PER_AKUN.jendela + 1s, akun);
   EXPECT_EQ(t.entri_akun(*akun)->jumlah, 1u);
+}
+
+// Five wrong passwords from one device lock it for 5 minutes; six more from
+// another lock the account for 15: every refusal names the lock that ends
+// last, with its true wait.
+TEST(GagalMasuk, PenolakanMenyebutKunciYangBerakhirTerakhir) {
+  TabelGagalMasuk t;
+  Jam::time_point t0{};
+  const std::optional<std::string> akun = "akun-x";
+  for (int i = 0; i < 5; ++i) gagal(t, "10.0.0.1", t0 + i * 1s, akun);  // device 1 locked at 4 s
+  for (int i = 0; i < 5; ++i) gagal(t, "10.0.0.2", t0 + (5 + i) * 1s, akun);  // the account at 9 s
+  struct Kasus {
+    std::string alamat;
+    std::chrono::seconds saat;
+    Jenis jenis;
+    int64_t menit;
+  } kasus[] = {
+      {"10.0.0.1", 10s, Jenis::akun, 15},    // both: the account's ends last
+      {"10.0.0.2", 10s, Jenis::akun, 15},    // device 2 is locked too (its fifth), the account longer
+      {"10.0.0.9", 10s, Jenis::akun, 15},
+      {"10.0.0.1", 310s, Jenis::akun, 10},   // device 1's has ended: "10 menit" is true now
+      {"10.0.0.1", 908s, Jenis::akun, 1},
+  };
+  for (const auto& c : kasus) {
+    auto k = t.sisa_kunci(c.alamat, akun, t0 + c.saat);
+    ASSERT_TRUE(k) << c.alamat << " " << c.saat.count();
+    EXPECT_EQ(k->jenis, c.jenis) << c.alamat << " " << c.saat.count();
+    EXPECT_EQ((k->sisa_detik + 59) / 60, c.menit) << c.alamat << " " << c.saat.count();
+  }
+  EXPECT_FALSE(t.sisa_kunci("10.0.0.1", akun, t0 + 909s));
+  // Without the account (the window's login), only the device's lock counts.
+  auto k = t.sisa_kunci("10.0.0.1", TANPA_AKUN, t0 + 10s);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->jenis, Jenis::alamat);
+  EXPECT_EQ((k->sisa_detik + 59) / 60, 5);
 }
 
 TEST(AlamatKlien, HeaderPenerusHanyaDariProksiDiKomputerIni) {
@@ -472,12 +533,30 @@ struct RuangMasuk {
   Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik") {
     return panggil(ip, "sesi.masuk", {{"login", login}, {"sandi", sandi}});
   }
+  // Through the window's own listener, with its token.
+  Jawaban jendela(std::string_view nama, const json& args) {
+    k->token_desktop = "token-jendela";
+    std::string badan = args.dump();
+    return jawab_api(KeadaanRouter{k, true}, "127.0.0.1", nama, {{"x-token", "token-jendela"}}, badan);
+  }
+  Jawaban pulihkan(const std::string& ip, const std::string& kode_ini, const std::string& sandi) {
+    return panggil(ip, "sesi.pulihkan", {{"kode", kode_ini}, {"login", "pemilik"}, {"sandi", sandi}});
+  }
+  // The signed-in session of a reply works for a call that needs one.
+  bool sesi_berlaku_dari(const Jawaban& j) {
+    std::string sesi = json::parse(j.isi)["hasil"].value("sesi", "");
+    std::string badan = "{}";
+    return !sesi.empty() &&
+           jawab_api(KeadaanRouter{k, false}, "10.9.9.9", "sesi.saya", {{"x-sesi", sesi}}, badan).status == 200;
+  }
 };
 
 std::string galat(const Jawaban& j) { return json::parse(j.isi).value("galat", ""); }
 
 const std::string KUNCI_ALAMAT = "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam 5 menit.";
-const std::string KUNCI_AKUN = "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit.";
+const std::string KUNCI_AKUN =
+    "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit, atau masuk lewat jendela "
+    "program di komputer server.";
 
 // A hundred wrong logins at once from one address: no more are checked
 // than the limit lets through; the rest are refused before any check.
@@ -521,11 +600,115 @@ TEST(Masuk, PerAkunDanKodePemulihanTetapBisa) {
   // Another account is not locked by it.
   EXPECT_EQ(galat(r.masuk("10.0.2.2", "apa-saja", "orang-lain")), "Nama pengguna atau kata sandi salah.");
 
-  Jawaban p = r.panggil("10.0.2.3", "sesi.pulihkan", {{"kode", r.kode}, {"login", "pemilik"}, {"sandi", "sandi-baru-1"}});
+  // The reset signs in at once, and the new password then opens it too.
+  Jawaban p = r.pulihkan("10.0.2.3", r.kode, "sandi-baru-1");
   ASSERT_EQ(p.status, 200) << p.isi;
+  EXPECT_TRUE(r.sesi_berlaku_dari(p));
   EXPECT_EQ(r.masuk("10.0.2.4", "rahasia-123").status, 422);
   Jawaban baru = r.masuk("10.0.2.5", "sandi-baru-1");
   EXPECT_EQ(baru.status, 200) << baru.isi;
+}
+
+// Guesses from the network lock the account on the office listener, never
+// in the window on the server computer; each lock-out is written to the
+// audit trail and to standard error with the account and the addresses,
+// and the users page shows it.
+TEST(Masuk, JendelaTidakTerkunciDanPenguncianTercatat) {
+  RuangMasuk r;
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  ::testing::internal::CaptureStderr();
+  for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.1." + std::to_string(i), "tebakan");
+  const std::string keluaran = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(galat(r.masuk("10.0.2.1", "rahasia-123")), KUNCI_AKUN);
+  EXPECT_NE(keluaran.find("masuk dikunci 15 menit (akun); akun: \"pemilik\"; dari: \"10.0.1.0\", \"10.0.1.1\""),
+            std::string::npos)
+      << keluaran;
+
+  // The window: wrong passwords there count only for its own address, and
+  // the right one opens the account at once.
+  EXPECT_EQ(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "salah-lagi"}}).status, 422);
+  Jawaban j = r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}});
+  ASSERT_EQ(j.status, 200) << j.isi;
+  // Signed in there, the owner has freed the account for everyone.
+  EXPECT_EQ(r.masuk("10.0.2.2", "rahasia-123").status, 200);
+
+  auto baris = r.k->db.semua("SELECT pengguna_nama, data FROM jejak WHERE operasi = 'sesi.dikunci'");
+  ASSERT_TRUE(baris);
+  ASSERT_EQ(baris->size(), 1u);
+  EXPECT_EQ((*baris)[0]["pengguna_nama"], "sistem");
+  json data = json::parse((*baris)[0]["data"].get<std::string>());
+  EXPECT_EQ(data["jenis"], "akun");
+  EXPECT_EQ(data["login"], json::array({"pemilik"}));
+  EXPECT_EQ(data["alamat"].size(), batas);
+  EXPECT_EQ(data["menit"], 15);
+
+  std::string sesi = json::parse(j.isi)["hasil"]["sesi"];
+  std::string badan = "{}";
+  Jawaban daftar = jawab_api(KeadaanRouter{r.k, false}, "10.0.2.2", "pengguna.daftar", {{"x-sesi", sesi}}, badan);
+  ASSERT_EQ(daftar.status, 200) << daftar.isi;
+  json u = json::parse(daftar.isi)["hasil"][0];
+  ASSERT_TRUE(u.contains("terakhir_dikunci")) << u.dump();
+  EXPECT_EQ(u["terakhir_dikunci"]["jenis"], "akun");
+  EXPECT_EQ(u["terakhir_dikunci"]["alamat"], data["alamat"]);
+}
+
+// The recovery code is one for the workspace: wrong codes are limited
+// however many addresses they come from, and whatever account they name;
+// the window still takes the right code, and signs the owner in.
+TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
+  RuangMasuk r;
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  const uint64_t sebelum = jumlah_cek_sandi();
+  for (uint32_t i = 0; i < 2 * batas; ++i) {
+    Jawaban j = r.pulihkan("10.0.3." + std::to_string(i), "AAAA-BBBB-CCCC-DDDD", "sandi-baru-1");
+    EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
+    if (i >= batas)
+      EXPECT_EQ(galat(j), "Terlalu banyak kode pemulihan yang salah. Coba lagi dalam 15 menit, atau pakai kode itu "
+                          "di jendela program di komputer server.");
+  }
+  EXPECT_EQ(jumlah_cek_sandi() - sebelum, batas);
+  // The right code from the network waits too; the password login does not.
+  EXPECT_EQ(r.pulihkan("10.0.4.1", r.kode, "sandi-baru-1").status, 429);
+  EXPECT_EQ(r.masuk("10.0.4.2", "rahasia-123").status, 200);
+  Jawaban p = r.jendela("sesi.pulihkan", {{"kode", r.kode}, {"login", "pemilik"}, {"sandi", "sandi-baru-1"}});
+  ASSERT_EQ(p.status, 200) << p.isi;
+  EXPECT_TRUE(r.sesi_berlaku_dari(p));
+  EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM jejak WHERE operasi = 'sesi.dikunci' "
+                                   "AND json_extract(data, '$.jenis') = 'pemulihan'")
+                .value()
+                .value_or(0),
+            1);
+}
+
+// Phones behind one Wi-Fi router: more right logins at once than one
+// address may count are all answered; those past the count wait for the
+// ones running, which give their count back.
+TEST(Masuk, SerbuanMasukBenarDariSatuAlamatTidakDitolak) {
+  RuangMasuk r;
+  constexpr int N = 8;
+  const std::string alamat = "10.0.0.20";
+  const uint32_t batas = TabelGagalMasuk::PER_ALAMAT.batas_gagal;
+  std::atomic<bool> terlihat{false};
+  // Every check waits until all the counted attempts have started and the
+  // rest wait on them: the moment that refused them before.
+  saat_cek_sandi_masuk = [&] {
+    while (!terlihat) {
+      if (r.k->gagal_masuk.entri(alamat).value_or(TabelGagalMasuk::Entri{}).jumlah >= batas &&
+          r.k->gagal_masuk.menunggu_sekarang() >= N - batas)
+        terlihat = true;
+      else
+        std::this_thread::yield();
+    }
+  };
+  std::vector<Jawaban> j(N);
+  {
+    std::vector<std::thread> t;
+    for (int i = 0; i < N; ++i) t.emplace_back([&, i] { j[i] = r.masuk(alamat, "rahasia-123"); });
+    for (auto& x : t) x.join();
+  }
+  saat_cek_sandi_masuk = nullptr;
+  for (int i = 0; i < N; ++i) EXPECT_EQ(j[i].status, 200) << j[i].isi;
+  EXPECT_FALSE(r.k->gagal_masuk.entri(alamat));
 }
 
 // A login's Argon2 check runs with the connection free: another user's call

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "inti/src/lib/db.hpp"
 #include "server/src/lib/balasan.hpp"
@@ -19,11 +21,17 @@
 namespace kestrova {
 
 // Failed logins, kept in memory only: per client address (every login
-// operation) and per account (the password login only; the recovery code
-// stays open to a locked account). An attempt counts the moment it starts,
-// as a failure until it succeeds, so that attempts running at the same time
-// cannot get past the limit. The clock is passed in so that tests can step
-// it.
+// operation), per account (the password login), and for the workspace's
+// one recovery code (however many accounts its attempts name). The window
+// on the server computer counts only per address: its token proves that
+// someone sits at that computer, so guesses from the network never lock
+// the owner out there. An attempt counts the moment it starts, as a
+// failure until it ends, so that attempts running at the same time cannot
+// get past the limit; one that succeeds gives its count back (and the
+// failures before it go), and an attempt that would only be refused because
+// of attempts still running waits for them instead, so that a burst of
+// right logins from one address is never refused. The clock is passed in so
+// that tests can step it.
 class TabelGagalMasuk {
  public:
   using Jam = std::chrono::steady_clock;
@@ -35,43 +43,77 @@ class TabelGagalMasuk {
   static constexpr Aturan PER_ALAMAT{5, std::chrono::seconds{600}, std::chrono::seconds{300}};
   // Wider than one address's, so that a colleague's few mistakes never lock
   // the account, and narrow enough that guesses spread over many addresses
-  // stay few.
+  // stay few. The recovery code is limited the same way.
   static constexpr Aturan PER_AKUN{10, std::chrono::seconds{900}, std::chrono::seconds{900}};
+  // The key of the recovery code's entry among the accounts' (theirs are
+  // digests, which this never is).
+  static constexpr std::string_view KUNCI_PEMULIHAN = "kode-pemulihan";
+
+  enum class Jenis { alamat, akun, pemulihan };
+
+  // One login attempt: the address, the entry it counts against besides
+  // (an account's key or KUNCI_PEMULIHAN; none from the window), the
+  // account whose password lock a success frees, and the login as typed
+  // (for the record of a lock-out).
+  struct Percobaan {
+    std::string alamat;
+    std::optional<std::string> akun;
+    std::optional<std::string> bebaskan;
+    std::string login;
+  };
 
   struct Entri {
     Jam::time_point mulai;
     std::optional<Jam::time_point> kunci;
-    uint32_t jumlah = 0;
+    uint32_t jumlah = 0;    // attempts counted in the window (those running among them)
+    uint32_t berjalan = 0;  // counted attempts still running
+    // Who took part, for the record: the addresses and the logins named,
+    // each once, a few at most.
+    std::vector<std::string> alamat, login;
   };
   // What refused an attempt, and the remaining lock time in whole seconds.
   struct Tolak {
-    bool akun = false;  // else the address
+    Jenis jenis = Jenis::alamat;
     int64_t sisa_detik = 0;
   };
+  // A lock-out that has just come into force, with who took part in it.
+  struct Penguncian {
+    Jenis jenis = Jenis::alamat;
+    std::vector<std::string> alamat, login;
+    int64_t lama_detik = 0;
+  };
 
-  // A lock in force on the address or (when given) the account.
+  // The lock in force on the address or (when given) the account that ends
+  // last.
   std::optional<Tolak> sisa_kunci(const std::string& alamat, const std::optional<std::string>& akun,
                                   Jam::time_point sekarang);
   // A login attempt starts: refused while a lock is in force; else counted
-  // at once against the address and (when given) the account.
-  std::optional<Tolak> mulai(const std::string& alamat, const std::optional<std::string>& akun,
-                             Jam::time_point sekarang);
-  // The attempt succeeded: the address's entry goes, and the account's.
-  void berhasil(const std::string& alamat, const std::optional<std::string>& akun);
+  // at once against the address and the account (when given).
+  std::optional<Tolak> mulai(const Percobaan& p, Jam::time_point sekarang);
+  // The attempt has ended: a success gives its count back; a failure may
+  // bring the locks it started into force, which are returned.
+  std::vector<Penguncian> selesai(const Percobaan& p, bool berhasil);
   std::optional<Entri> entri(const std::string& alamat);
   std::optional<Entri> entri_akun(const std::string& akun);
+  // Attempts waiting now on others still running.
+  size_t menunggu_sekarang();
 
  private:
-  using Tabel = std::map<std::string, Entri>;
+  using Tabel = std::map<std::string, Entri, std::less<>>;
   static std::optional<int64_t> sisa(const Tabel& t, const std::string& kunci, const Aturan& a,
                                      Jam::time_point sekarang);
-  static void hitung(Tabel& t, const std::string& kunci, const Aturan& a, Jam::time_point sekarang);
+  static void hitung(Tabel& t, const std::string& kunci, const Aturan& a, const Percobaan& p,
+                     Jam::time_point sekarang);
   static void sapu(Tabel& t, const Aturan& a, Jam::time_point sekarang);
+  // A lock that waits on attempts still running.
+  static bool menunggu(const Tabel& t, const std::string& kunci);
   // The lock in force for the address or the account, with kunci_ held.
   std::optional<Tolak> terkunci(const std::string& alamat, const std::optional<std::string>& akun,
                                 Jam::time_point sekarang) const;
 
   std::mutex kunci_;
+  std::condition_variable berubah_;
+  size_t menunggu_ = 0;
   Tabel alamat_, akun_;
 };
 
