@@ -226,8 +226,9 @@ std::string pesan_sertifikat_berbeda(const TujuanKantor& t) {
          " berbeda dengan yang disimpan saat komputer ini pertama kali tersambung (sidik jari " +
          sidik_jari_pem(t.otoritas).value_or("?") +
          "). Sambungan dihentikan agar sandi dan data tidak terbaca orang lain. Di komputer server, buka menu "
-         "\"Server kantor\" dan bandingkan sidik jarinya. Bila memang berubah (program atau folder datanya "
-         "dipasang ulang), putuskan sambungan di sini lalu sambungkan lagi. Bila sama, jangan lanjutkan dan "
+         "\"Server kantor\" dan bandingkan sidik jarinya. Bila memang berubah (program di server diperbarui ke versi "
+         "yang mengganti otoritasnya sekali, atau program atau folder datanya dipasang ulang), putuskan sambungan "
+         "di sini lalu sambungkan lagi. Bila sama, jangan lanjutkan dan "
          "hubungi pengelola jaringan: ada komputer lain yang menyamar sebagai server.";
 }
 
@@ -339,6 +340,7 @@ static json balasan_status(KeadaanServer& k, bool lokal) {
     BahanSertifikat b = sertifikat->bahan();
     j["sidik_jari"] = b.sidik_otoritas;
     j["sidik_jari_server"] = b.sidik_sertifikat;
+    if (!b.sidik_otoritas_lama.empty()) j["sidik_jari_lama"] = b.sidik_otoritas_lama;
     j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
   }
   return j;

@@ -1,5 +1,6 @@
 #include "server/src/lib/sertifikat.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,57 @@ bool nama_ip(const std::string& n) {
   return !n.empty() && n.find_first_not_of("0123456789.") == std::string::npos;
 }
 
+// What the authority may vouch for: the office's own addresses (the private
+// ranges, the link-local one a computer takes when no router gives it an
+// address, and loopback), names under ".local", and the machine's host
+// names. A certificate it signed for any other site is refused by every
+// device that installed it.
+constexpr const char* IP_KANTOR[] = {"10.0.0.0/255.0.0.0", "172.16.0.0/255.240.0.0", "192.168.0.0/255.255.0.0",
+                                     "169.254.0.0/255.255.0.0", "127.0.0.0/255.0.0.0"};
+
+std::string batasan_nama(const std::vector<std::string>& nama) {
+  std::string t = "critical";
+  for (const char* ip : IP_KANTOR) t += std::string(",permitted;IP:") + ip;
+  // A DNS subtree without a leading dot is the name itself and every name
+  // under it, which every verifier reads alike.
+  t += ",permitted;DNS:local";
+  for (const auto& n : nama)
+    if (!nama_ip(n) && n != "local" && !n.ends_with(".local")) t += ",permitted;DNS:" + n;
+  return t;
+}
+
+struct HapusBatasan {
+  void operator()(NAME_CONSTRAINTS* n) const { NAME_CONSTRAINTS_free(n); }
+};
+using BatasanPtr = std::unique_ptr<NAME_CONSTRAINTS, HapusBatasan>;
+
+BatasanPtr batasan_dari(X509* otoritas) {
+  return BatasanPtr(static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(otoritas, NID_name_constraints, nullptr, nullptr)));
+}
+
+// Whether the authority's permitted subtrees take the IPv4 address or DNS
+// name (an authority without any takes everything).
+bool diizinkan(const NAME_CONSTRAINTS* nc, const std::string& n) {
+  if (!nc || !nc->permittedSubtrees) return true;
+  unsigned char ip[4];
+  const bool adalah_ip = nama_ip(n) && inet_pton(AF_INET, n.c_str(), ip) == 1;
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
+    const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
+    if (adalah_ip && g->type == GEN_IPADD && ASN1_STRING_length(g->d.iPAddress) == 8) {
+      const unsigned char* d = ASN1_STRING_get0_data(g->d.iPAddress);
+      bool cocok = true;
+      for (int b = 0; b < 4; ++b) cocok = cocok && (ip[b] & d[4 + b]) == (d[b] & d[4 + b]);
+      if (cocok) return true;
+    } else if (!adalah_ip && g->type == GEN_DNS) {
+      std::string dasar(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
+                        static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
+      while (dasar.starts_with('.')) dasar.erase(0, 1);
+      if (!dasar.empty() && (n == dasar || n.ends_with("." + dasar))) return true;
+    }
+  }
+  return false;
+}
+
 // A certificate for `kunci`, signed by `kunci_penerbit` (the authority's
 // own when `penerbit` is none).
 X509Ptr buat_x509(EVP_PKEY* kunci, X509* penerbit, EVP_PKEY* kunci_penerbit, const std::string& cn, long hari,
@@ -211,14 +263,20 @@ std::vector<std::string> nama_di_sertifikat(X509* x) {
 }
 
 // The authority, loaded or made (key first, so that a certificate on disk
-// always has its key beside it).
-Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder) {
+// always has its key beside it). One made by an earlier version vouches for
+// any name: it is replaced, once, by one that vouches only for the office;
+// its certificate is kept aside (for its fingerprint) and its key is gone.
+Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder, const std::vector<std::string>& nama) {
   auto sert = baca_berkas(folder / BERKAS_OTORITAS);
   auto kunci = baca_berkas(folder / BERKAS_KUNCI_OTORITAS);
+  bool ganti_lama = false;
   if (sert && kunci) {
     X509Ptr x = baca_x509(*sert);
     KunciPtr k = baca_kunci(*kunci);
-    if (x && k && X509_check_private_key(x.get(), k.get()) == 1) return std::pair{std::move(x), std::move(k)};
+    if (x && k && X509_check_private_key(x.get(), k.get()) == 1) {
+      if (batasan_dari(x.get())) return std::pair{std::move(x), std::move(k)};
+      ganti_lama = true;
+    }
     ERR_clear_error();
   }
   KunciPtr k(EVP_EC_gen("P-256"));
@@ -228,21 +286,35 @@ Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder) {
   X509Ptr x = buat_x509(k.get(), nullptr, k.get(), cn, HARI_OTORITAS,
                         {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
                          {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                         {NID_subject_key_identifier, "hash"}});
+                         {NID_subject_key_identifier, "hash"},
+                         {NID_name_constraints, batasan_nama(nama)}});
   if (!x) return std::unexpected(galat_openssl());
+  if (ganti_lama) PASTIKAN(tulis_berkas(folder / BERKAS_OTORITAS_LAMA, *sert, 0600));
   PASTIKAN(tulis_berkas(folder / BERKAS_KUNCI_OTORITAS, pem_kunci(k.get()), 0600));
-  PASTIKAN(tulis_berkas(folder / BERKAS_OTORITAS, pem_x509(x.get()), 0644));
+  PASTIKAN(tulis_berkas(folder / BERKAS_OTORITAS, pem_x509(x.get()), 0600));
   return std::pair{std::move(x), std::move(k)};
 }
 
 Bantu<BahanSertifikat> siapkan_di(const fs::path& folder, const std::vector<std::string>& nama) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  auto [otoritas, kunci_otoritas] = COBA(siapkan_otoritas(folder));
+  auto [otoritas, kunci_otoritas] = COBA(siapkan_otoritas(folder, nama));
   BahanSertifikat b;
   b.otoritas_pem = pem_x509(otoritas.get());
   b.sidik_otoritas = sidik_jari(otoritas.get());
+  if (auto lama = baca_berkas(folder / BERKAS_OTORITAS_LAMA))
+    if (X509Ptr x = baca_x509(*lama)) b.sidik_otoritas_lama = sidik_jari(x.get());
+  ERR_clear_error();
   b.nama = nama;
+  // Only what the authority vouches for: a name it does not take (a public
+  // address, a host name given after it was made) would make every device
+  // refuse the whole certificate.
+  std::vector<std::string> dimuat;
+  {
+    BatasanPtr nc = batasan_dari(otoritas.get());
+    for (const auto& n : nama)
+      if (diizinkan(nc.get(), n)) dimuat.push_back(n);
+  }
 
   auto sert = baca_berkas(folder / BERKAS_SERTIFIKAT);
   auto kunci = baca_berkas(folder / BERKAS_KUNCI_SERTIFIKAT);
@@ -251,7 +323,7 @@ Bantu<BahanSertifikat> siapkan_di(const fs::path& folder, const std::vector<std:
     KunciPtr k = baca_kunci(*kunci);
     int sisa_hari = 0, sisa_detik = 0;
     bool cocok = x && k && X509_check_private_key(x.get(), k.get()) == 1 &&
-                 X509_verify(x.get(), kunci_otoritas.get()) == 1 && nama_di_sertifikat(x.get()) == nama &&
+                 X509_verify(x.get(), kunci_otoritas.get()) == 1 && nama_di_sertifikat(x.get()) == dimuat &&
                  ASN1_TIME_diff(&sisa_hari, &sisa_detik, nullptr, X509_get0_notAfter(x.get())) == 1 &&
                  sisa_hari >= HARI_SISA_MINIMUM;
     ERR_clear_error();
@@ -266,7 +338,7 @@ Bantu<BahanSertifikat> siapkan_di(const fs::path& folder, const std::vector<std:
   KunciPtr k(EVP_EC_gen("P-256"));
   if (!k) return std::unexpected(galat_openssl());
   std::string san;
-  for (const auto& n : nama) {
+  for (const auto& n : dimuat) {
     if (!san.empty()) san += ',';
     san += (nama_ip(n) ? "IP:" : "DNS:") + n;
   }
@@ -285,7 +357,7 @@ Bantu<BahanSertifikat> siapkan_di(const fs::path& folder, const std::vector<std:
   b.kunci_pem = pem_kunci(k.get());
   b.sidik_sertifikat = sidik_jari(x.get());
   PASTIKAN(tulis_berkas(folder / BERKAS_KUNCI_SERTIFIKAT, b.kunci_pem, 0600));
-  PASTIKAN(tulis_berkas(folder / BERKAS_SERTIFIKAT, b.sertifikat_pem, 0644));
+  PASTIKAN(tulis_berkas(folder / BERKAS_SERTIFIKAT, b.sertifikat_pem, 0600));
   return b;
 }
 

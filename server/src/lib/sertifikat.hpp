@@ -23,6 +23,9 @@ inline constexpr const char* BERKAS_OTORITAS = "otoritas-kantor.pem";
 inline constexpr const char* BERKAS_KUNCI_OTORITAS = "otoritas-kantor.key";
 inline constexpr const char* BERKAS_SERTIFIKAT = "sertifikat-kantor.pem";
 inline constexpr const char* BERKAS_KUNCI_SERTIFIKAT = "sertifikat-kantor.key";
+// The authority an earlier version made, kept for its fingerprint once it
+// has been replaced.
+inline constexpr const char* BERKAS_OTORITAS_LAMA = "otoritas-kantor-lama.pem";
 
 struct BahanSertifikat {
   std::string otoritas_pem;
@@ -30,7 +33,11 @@ struct BahanSertifikat {
   std::string kunci_pem;  // the server certificate's key
   std::string sidik_otoritas;  // SHA-256 of the authority's certificate, "AB:CD:…"
   std::string sidik_sertifikat;
-  std::vector<std::string> nama;  // what the server certificate names, sorted
+  // The fingerprint of the authority this one replaced; empty when none.
+  std::string sidik_otoritas_lama;
+  // The names asked for, sorted; the server certificate carries those the
+  // authority vouches for.
+  std::vector<std::string> nama;
 };
 
 // This machine's names as the server certificate carries them: its LAN
@@ -42,9 +49,12 @@ std::vector<std::string> nama_mesin();
 // ".local", and localhost.
 std::vector<std::string> nama_host_mesin();
 
-// Loads the authority from `folder`, or makes it when there is none; loads
-// the server certificate when it is the authority's, names exactly `nama`
-// and has a month left, else makes a new one. Key files are mode 0600.
+// Loads the authority from `folder`, or makes it when there is none (or
+// when it is one of an earlier version, which vouches for any name): it is
+// constrained to the private IPv4 ranges, link-local, loopback, ".local"
+// and the DNS names among `nama`. Loads the server certificate when it is
+// the authority's, names exactly those of `nama` the authority permits and
+// has a month left, else makes a new one. Every file is mode 0600.
 // "Sertifikat server kantor tidak bisa dibuat: {}" on failure.
 Bantu<BahanSertifikat> siapkan_sertifikat(const std::string& folder, const std::vector<std::string>& nama);
 

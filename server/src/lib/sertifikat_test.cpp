@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,57 @@ bool sah_untuk(const std::string& otoritas, const std::string& sertifikat, const
   return ok;
 }
 
+X509* baca_x509(const std::string& pem) {
+  BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+  BIO_free(b);
+  return x;
+}
+
+EVP_PKEY* baca_kunci(const std::string& pem) {
+  BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  EVP_PKEY* k = PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr);
+  BIO_free(b);
+  return k;
+}
+
+std::string pem_dari(X509* x) {
+  BIO* b = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(b, x);
+  char* p = nullptr;
+  long n = BIO_get_mem_data(b, &p);
+  std::string t(p, static_cast<size_t>(n));
+  BIO_free(b);
+  return t;
+}
+
+// A certificate for `kunci` signed by `kunci_penerbit` (self-signed when
+// `penerbit` is none), with the extensions given in OpenSSL's notation.
+X509* buat_sertifikat(EVP_PKEY* kunci, X509* penerbit, EVP_PKEY* kunci_penerbit, const char* cn,
+                      const std::vector<std::pair<int, std::string>>& ekstensi) {
+  X509* x = X509_new();
+  X509_set_version(x, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(x), 7);
+  X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(x), 3600L * 24 * 30);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+  X509* terbit = penerbit ? penerbit : x;
+  X509_set_issuer_name(x, X509_get_subject_name(terbit));
+  X509_set_pubkey(x, kunci);
+  for (auto& [nid, nilai] : ekstensi) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, terbit, x, nullptr, nullptr, 0);
+    X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &ctx, nid, nilai.c_str());
+    EXPECT_TRUE(e) << nilai;
+    if (e) X509_add_ext(x, e, -1);
+    X509_EXTENSION_free(e);
+  }
+  X509_sign(x, kunci_penerbit, EVP_sha256());
+  return x;
+}
+
 class Sertifikat : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("uji-sertifikat-" + std::to_string(getpid()));
@@ -74,8 +126,8 @@ TEST_F(Sertifikat, OtoritasTetapSertifikatServerMengikutiNama) {
     EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, n)) << n;
   for (const char* n : {"192.168.1.11", "jahat.example"})
     EXPECT_FALSE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, n)) << n;
-  // The keys are for this user only.
-  for (const char* k : {BERKAS_KUNCI_OTORITAS, BERKAS_KUNCI_SERTIFIKAT}) {
+  // The files are for this user only.
+  for (const char* k : {BERKAS_KUNCI_OTORITAS, BERKAS_KUNCI_SERTIFIKAT, BERKAS_OTORITAS, BERKAS_SERTIFIKAT}) {
     struct stat st{};
     ASSERT_EQ(::stat((dir / k).c_str(), &st), 0) << k;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << k;
@@ -108,6 +160,129 @@ TEST_F(Sertifikat, OtoritasTetapSertifikatServerMengikutiNama) {
   ASSERT_TRUE(e) << e.error();
   EXPECT_NE(e->sidik_otoritas, a->sidik_otoritas);
   EXPECT_TRUE(sah_untuk(e->otoritas_pem, e->sertifikat_pem, "192.168.1.23"));
+}
+
+// The authority vouches only for the office: its name constraints are
+// critical and permit the private ranges, link-local, loopback, ".local"
+// and the machine's names; a certificate it signs for any other site is
+// refused against it, and a name it does not permit is left out of the
+// server certificate rather than spoil it.
+TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
+  const std::vector<std::string> nama = {"10.1.2.3", "127.0.0.1", "169.254.7.7", "172.20.0.9", "192.168.1.10",
+                                         "203.0.113.5", "kantor-pc", "kantor-pc.local", "localhost"};
+  auto a = siapkan_sertifikat(dir.string(), nama);
+  ASSERT_TRUE(a) << a.error();
+  X509* ca = baca_x509(a->otoritas_pem);
+  ASSERT_TRUE(ca);
+  int kritis = 0;
+  auto* nc = static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(ca, NID_name_constraints, &kritis, nullptr));
+  ASSERT_TRUE(nc);
+  EXPECT_EQ(kritis, 1);
+  EXPECT_LE(sk_GENERAL_SUBTREE_num(nc->excludedSubtrees), 0);  // none (-1 for no list at all)
+  std::vector<std::string> izin;
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
+    const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
+    if (g->type == GEN_DNS) {
+      izin.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
+                        static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
+    } else if (g->type == GEN_IPADD) {
+      ASSERT_EQ(ASN1_STRING_length(g->d.iPAddress), 8);
+      const unsigned char* d = ASN1_STRING_get0_data(g->d.iPAddress);
+      std::string t;
+      for (int b = 0; b < 8; ++b) t += (b == 0 ? "" : b == 4 ? "/" : ".") + std::to_string(d[b]);
+      izin.push_back(t);
+    }
+  }
+  NAME_CONSTRAINTS_free(nc);
+  std::sort(izin.begin(), izin.end());
+  EXPECT_EQ(izin, (std::vector<std::string>{"10.0.0.0/255.0.0.0", "127.0.0.0/255.0.0.0", "169.254.0.0/255.255.0.0",
+                                            "172.16.0.0/255.240.0.0", "192.168.0.0/255.255.0.0", "kantor-pc",
+                                            "local", "localhost"}));
+
+  // Every name the server certificate carries verifies; the public address
+  // is not among them.
+  for (const char* n : {"10.1.2.3", "127.0.0.1", "169.254.7.7", "172.20.0.9", "192.168.1.10", "kantor-pc",
+                        "kantor-pc.local", "localhost"})
+    EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, n)) << n;
+  EXPECT_FALSE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, "203.0.113.5"));
+  EXPECT_EQ(a->nama, nama);
+  // Asked again with the same names, nothing is made anew.
+  auto b = siapkan_sertifikat(dir.string(), nama);
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
+
+  // Whoever reads the authority's key can sign a certificate for any
+  // site: against the authority it is refused.
+  EVP_PKEY* kunci_ca = baca_kunci(baca(dir / BERKAS_KUNCI_OTORITAS));
+  ASSERT_TRUE(kunci_ca);
+  EVP_PKEY* kunci = EVP_EC_gen("P-256");
+  struct Asing {
+    std::string san, nama;
+  } asing[] = {{"DNS:bank-contoh.example", "bank-contoh.example"},
+               {"IP:8.8.8.8", "8.8.8.8"},
+               {"DNS:kantor-pc.example", "kantor-pc.example"},
+               {"DNS:localhost,DNS:bank-contoh.example", "localhost"}};
+  for (const auto& c : asing) {
+    X509* x = buat_sertifikat(kunci, ca, kunci_ca, "palsu",
+                              {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_subject_alt_name, c.san}});
+    EXPECT_FALSE(sah_untuk(a->otoritas_pem, pem_dari(x), c.nama)) << c.san;
+    X509_free(x);
+  }
+  // The same forgery for a name it permits does verify: the refusal above
+  // is the constraint's.
+  X509* x = buat_sertifikat(kunci, ca, kunci_ca, "sah",
+                            {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_subject_alt_name, "DNS:printer.local"}});
+  EXPECT_TRUE(sah_untuk(a->otoritas_pem, pem_dari(x), "printer.local"));
+  X509_free(x);
+  EVP_PKEY_free(kunci);
+  EVP_PKEY_free(kunci_ca);
+  X509_free(ca);
+}
+
+// An authority of an earlier version, without name constraints, is
+// replaced once: a new fingerprint, the old one kept to be shown, its key
+// gone from the folder.
+TEST_F(Sertifikat, OtoritasLamaTanpaBatasanDigantiSekali) {
+  fs::create_directories(dir);
+  EVP_PKEY* kunci_lama = EVP_EC_gen("P-256");
+  X509* lama = buat_sertifikat(kunci_lama, nullptr, kunci_lama, "Otoritas kantor Kestrova",
+                               {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
+                                {NID_key_usage, "critical,keyCertSign,cRLSign"}});
+  const std::string pem_lama = pem_dari(lama);
+  {
+    BIO* b = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(b, kunci_lama, nullptr, nullptr, 0, nullptr, nullptr);
+    char* p = nullptr;
+    long n = BIO_get_mem_data(b, &p);
+    std::ofstream(dir / BERKAS_KUNCI_OTORITAS, std::ios::binary) << std::string(p, static_cast<size_t>(n));
+    BIO_free(b);
+  }
+  std::ofstream(dir / BERKAS_OTORITAS, std::ios::binary) << pem_lama;
+  const std::string kunci_lama_pem = baca(dir / BERKAS_KUNCI_OTORITAS);
+  X509_free(lama);
+  EVP_PKEY_free(kunci_lama);
+  const auto sidik_lama = sidik_jari_pem(pem_lama);
+  ASSERT_TRUE(sidik_lama);
+
+  const std::vector<std::string> nama = {"127.0.0.1", "192.168.1.10", "localhost"};
+  auto a = siapkan_sertifikat(dir.string(), nama);
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_NE(a->sidik_otoritas, *sidik_lama);
+  EXPECT_EQ(a->sidik_otoritas_lama, *sidik_lama);
+  EXPECT_EQ(sidik_jari_pem(baca(dir / BERKAS_OTORITAS_LAMA)), sidik_lama);
+  EXPECT_NE(baca(dir / BERKAS_KUNCI_OTORITAS), kunci_lama_pem);
+  EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, "192.168.1.10"));
+  EXPECT_FALSE(sah_untuk(pem_lama, a->sertifikat_pem, "192.168.1.10"));
+  X509* ca = baca_x509(a->otoritas_pem);
+  EXPECT_GE(X509_get_ext_by_NID(ca, NID_name_constraints, -1), 0);
+  X509_free(ca);
+
+  // Once: the next start keeps the new one.
+  auto b = siapkan_sertifikat(dir.string(), nama);
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ(b->sidik_otoritas, a->sidik_otoritas);
+  EXPECT_EQ(b->sidik_otoritas_lama, *sidik_lama);
+  EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
 }
 
 TEST_F(Sertifikat, FolderTakBisaDitulisGagalDenganPesan) {
