@@ -9,6 +9,7 @@
 #include "inti/src/lib/skema.hpp"
 #include "server/src/desktop/desktop.hpp"
 #include "server/src/lib/cadangan.hpp"
+#include "server/src/lib/platform.hpp"
 
 namespace kestrova {
 
@@ -26,6 +27,9 @@ static std::chrono::milliseconds jeda_cadangan() {
 Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std::string& token,
                                           const std::string& jalur_pengaturan, const PengaturanServer& p) {
   auto k = std::make_shared<KeadaanServer>();
+  // Password hashes and every record: the file (and with it its -wal and
+  // -shm, which SQLite makes with the file's own mode) for this user only.
+  if (auto f = siapkan_berkas_pribadi(jalur_db); !f) return std::unexpected("Database tidak bisa dibuka: " + f.error());
   auto db = Db::buka(jalur_db);
   if (!db) return std::unexpected("Database tidak bisa dibuka: " + db.error());
   if (auto r = buka_database(*db); !r) return std::unexpected("Database tidak bisa dibuka: " + r.error());

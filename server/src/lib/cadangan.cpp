@@ -49,7 +49,8 @@ std::string stempel_cadangan() {
 // is made when missing.
 static Bantu<fs::path> jalur_cadangan_baru(const std::string& folder, std::string_view prefix) {
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  // A folder made here holds copies of the whole workspace: for this user only.
+  if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec || !fs::is_directory(folder)) {
     if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
     return std::unexpected("Folder cadangan tidak bisa dibuat: " + ec.message());
@@ -90,6 +91,8 @@ static void hapus_sisa_sebagian(const fs::path& folder, std::string_view prefix)
 
 Bantu<std::string> buat_cadangan(Db& db, const std::string& folder, std::string_view prefix) {
   fs::path p = COBA(jalur_cadangan_baru(folder, prefix));
+  // Made first, empty and for this user only: VACUUM INTO writes into it.
+  if (auto f = siapkan_berkas_pribadi(p.string()); !f) return std::unexpected(galat_cadangan(f.error()));
   auto r = db.ubah("VACUUM INTO ?1", p.string());
   if (!r) return std::unexpected(galat_cadangan(r.error()));
   return p.string();
@@ -105,6 +108,7 @@ Bantu<std::string> salin_cadangan(const std::string& jalur_db, const std::string
   auto salin = [&]() -> Bantu<void> {
     auto sumber = Db::buka_baca_saja(jalur_db);
     if (!sumber) return std::unexpected(sumber.error());
+    PASTIKAN(siapkan_berkas_pribadi(sementara.string()));
     auto tujuan = Db::buka(sementara.string());
     if (!tujuan) return std::unexpected(tujuan.error());
     // In one step, on one read snapshot: in WAL mode a reader holds up no

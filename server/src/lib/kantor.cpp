@@ -16,6 +16,7 @@
 
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/api.hpp"
+#include "server/src/lib/platform.hpp"
 #include "server/src/lib/router.hpp"
 #include "server/src/lib/sertifikat.hpp"
 
@@ -55,6 +56,8 @@ Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanS
     j["sidik_jari"] = sidik_jari_pem(p.otoritas).value_or("");
   }
   std::string teks = j.dump(2, ' ', false, json::error_handler_t::replace);
+  // The pinned authority and the office's addresses: for this user only.
+  if (auto b = siapkan_berkas_pribadi(jalur); !b) return std::unexpected("Pengaturan tidak bisa disimpan: " + b.error());
   std::ofstream f(jalur, std::ios::binary | std::ios::trunc);
   if (!f) return std::unexpected("Pengaturan tidak bisa disimpan: " + std::string(std::strerror(errno)));
   f << teks;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +56,35 @@ Bantu<std::string> folder_data() {
   std::error_code ec;
   fs::create_directories(f, ec);
   if (ec) return std::unexpected("Folder data tidak bisa dibuat: " + f.string() + ": " + ec.message());
+  rapikan_izin(f.string());
   return f.string();
+}
+
+void rapikan_izin(const std::string& folder) {
+  std::error_code ec;
+  constexpr auto FOLDER = fs::perms::owner_all;
+  constexpr auto BERKAS = fs::perms::owner_read | fs::perms::owner_write;
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
+  fs::permissions(folder, FOLDER, fs::perm_options::replace, ec);
+  // Links are not followed: what they point to is not the program's.
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), akhir;
+       !ec && it != akhir; it.increment(ec)) {
+    auto st = it->symlink_status(ec);
+    if (ec) break;
+    if (fs::is_directory(st)) fs::permissions(it->path(), FOLDER, fs::perm_options::replace | fs::perm_options::nofollow, ec);
+    else if (fs::is_regular_file(st)) fs::permissions(it->path(), BERKAS, fs::perm_options::replace | fs::perm_options::nofollow, ec);
+    ec.clear();
+  }
+}
+
+Bantu<void> siapkan_berkas_pribadi(const std::string& jalur) {
+  int fd = ::open(jalur.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return std::unexpected(pesan_sistem(errno));
+  int r = ::fchmod(fd, 0600);
+  int e = errno;
+  ::close(fd);
+  if (r != 0) return std::unexpected(pesan_sistem(e));
+  return {};
 }
 
 // XDG_DOWNLOAD_DIR from user-dirs.dirs, with $HOME expanded.

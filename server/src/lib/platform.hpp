@@ -16,8 +16,20 @@ namespace kestrova {
 inline constexpr std::string_view ID_APLIKASI = "kestrova-erp";
 
 // $XDG_DATA_HOME (default ~/.local/share) joined with the application's
-// folder name.
+// folder name; made when missing, and kept for this user only (see
+// rapikan_izin).
 Bantu<std::string> folder_data();
+
+// The folder and everything in it for this user only: folders 0700, files
+// 0600. Also what an earlier version left readable to every account of the
+// computer (the workspace, its backups, settings and certificates). What
+// cannot be changed is left as it is.
+void rapikan_izin(const std::string& folder);
+
+// The file made empty when it is missing, and for this user only (0600),
+// for SQLite to write into: a database file it makes itself (the workspace,
+// a backup) is readable to everyone. An existing file keeps its contents.
+Bantu<void> siapkan_berkas_pribadi(const std::string& jalur);
 
 // KESTROVA_UNDUHAN as it is (not tested, an empty value too); else the XDG
 // download folder when it exists, else ~/Downloads when it exists, else the

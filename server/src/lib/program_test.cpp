@@ -981,6 +981,60 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
     EXPECT_TRUE(e["nama"].get<std::string>().starts_with("sebelum-pulihkan-"));
 }
 
+// The workspace holds every record and the password hashes: the data
+// folder is for this user only, and so is every file the program writes in
+// it, after a fresh start, a backup, and a start on a folder that an
+// earlier version left readable to every account of the computer.
+TEST_F(ProgramUji, FolderDataHanyaUntukPemiliknya) {
+  Program p(akar / "a");
+  auto mode = [](const fs::path& f) -> unsigned {
+    struct stat st{};
+    EXPECT_EQ(::lstat(f.c_str(), &st), 0) << f;
+    return st.st_mode & 07777;
+  };
+  auto semua_pribadi = [&](const std::string& saat) {
+    EXPECT_EQ(mode(p.data()), 0700u) << saat;
+    for (auto& e : fs::recursive_directory_iterator(p.data()))
+      EXPECT_EQ(mode(e.path()), e.is_directory() ? 0700u : 0600u) << saat << ": " << e.path();
+  };
+  auto tunggu_otomatis = [&] {
+    for (;;) {
+      if (fs::exists(p.data() / "cadangan"))
+        for (auto& e : fs::directory_iterator(p.data() / "cadangan"))
+          if (e.path().filename().string().starts_with("otomatis-")) return e.path();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  const std::map<std::string, std::string> otomatis = {{"KESTROVA_TANPA_CADANGAN", "\x01hapus"},
+                                                       {"KESTROVA_UJI_INTERVAL_CADANGAN_MS", "100"}};
+  p.mulai(otomatis);
+  std::string sesi = p.siapkan();
+  // The settings and the certificates of the office listener.
+  ASSERT_EQ(p.api("server.atur", {{"kantor", true}, {"port", port_bebas()}}, sesi).status, 200);
+  ASSERT_EQ(p.api("server.atur", {{"kantor", false}, {"port", 8787}}, sesi).status, 200);
+  for (const char* f : {"ruang-kerja.db", "ruang-kerja.db-wal", "ruang-kerja.db-shm", "server-kantor.json",
+                        BERKAS_OTORITAS, BERKAS_KUNCI_OTORITAS, BERKAS_SERTIFIKAT, BERKAS_KUNCI_SERTIFIKAT})
+    EXPECT_TRUE(fs::exists(p.data() / f)) << f;
+  tunggu_otomatis();
+  // A backup saved elsewhere is a copy of the whole workspace too.
+  fs::create_directories(p.dir / "simpan");
+  auto buat = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "simpan").string()}}, sesi);
+  ASSERT_EQ(buat.status, 200) << buat.badan.dump();
+  EXPECT_EQ(mode(buat.badan["hasil"]["jalur"].get<std::string>()), 0600u);
+  semua_pribadi("mulai baru");
+  p.berhenti(SIGTERM);
+
+  // As an earlier version left it.
+  fs::permissions(p.data(), fs::perms(0755), fs::perm_options::replace);
+  for (auto& e : fs::recursive_directory_iterator(p.data()))
+    fs::permissions(e.path(), fs::perms(e.is_directory() ? 0755 : 0644), fs::perm_options::replace);
+  std::ofstream(p.data() / "ruang-kerja.db-wal").flush();  // a leftover of a stop part way
+  fs::permissions(p.data() / "ruang-kerja.db-wal", fs::perms(0644), fs::perm_options::replace);
+  p.mulai();
+  EXPECT_EQ(p.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}).status, 200);
+  semua_pribadi("folder versi lama");
+}
+
 TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   Program p(akar / "a");
   fs::path folder = p.data() / "cadangan";
