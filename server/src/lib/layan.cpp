@@ -221,6 +221,8 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     pengurai_.emplace();
     pengurai_->header_limit(static_cast<std::uint32_t>(s_.p.batas_ukuran_kepala));
     pengurai_->body_limit(s_.p.batas_badan);
+    awal_permintaan_ = s_.p.jam();
+    badan_diterima_ = 0;
     lapis().expires_after(s_.p.batas_kepala);
     http::async_read_header(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t) {
       if (ec) return self->gagal_baca(ec);
@@ -242,12 +244,25 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
   // The body, piece by piece: the limit is checked as each piece (or, when
   // chunked, each chunk's announced size) arrives, not once it is all in.
   void baca_badan() {
-    lapis().expires_after(s_.p.batas_macet);
-    http::async_read_some(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t) {
+    // Past the request's deadline the connection ends, as one whose headers
+    // ran out of time does: nothing to answer.
+    auto sisa = sisa_waktu_permintaan();
+    if (sisa <= std::chrono::milliseconds::zero()) return lapis().close();
+    lapis().expires_after(std::min<std::chrono::milliseconds>(s_.p.batas_macet, sisa));
+    http::async_read_some(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t n) {
       if (ec) return self->gagal_baca(ec);
+      self->badan_diterima_ += n;
       if (self->pengurai_->is_done()) return self->proses();
       self->baca_badan();
     });
+  }
+
+  // What is left of the whole request's time, by the body received so far.
+  std::chrono::milliseconds sisa_waktu_permintaan() const {
+    using namespace std::chrono;
+    const size_t laju = std::max<size_t>(s_.p.laju_minimum, 1);
+    auto boleh = s_.p.batas_permintaan + milliseconds(badan_diterima_ / laju * 1000 + badan_diterima_ % laju * 1000 / laju);
+    return duration_cast<milliseconds>(boleh - (s_.p.jam() - awal_permintaan_));
   }
 
   void gagal_baca(const error_code& ec) {
@@ -436,6 +451,8 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
   std::string kepala_;
   std::optional<beast::buffers_suffix<std::array<net::const_buffer, 2>>> sisa_;
   std::optional<net::steady_timer> tunda_;
+  std::chrono::steady_clock::time_point awal_permintaan_{};
+  size_t badan_diterima_ = 0;
   bool tetap_ = true;
   bool http10_ = false;
   bool kuras_ = false;

@@ -3,8 +3,9 @@
 // its replies, and only a complete request is answered, on an I/O thread
 // while one stays free for the I/O, else on a worker. A connection that is idle between requests, or that is
 // still sending its headers or body, holds no worker; its headers must be
-// complete within a deadline, and a body is refused as soon as it passes the
-// limit, with or without a Content-Length. A request that must wait for
+// complete within a deadline, the whole request within another, and a body
+// is refused as soon as it passes the limit, with or without a
+// Content-Length. A request that must wait for
 // something (room for a large reply) waits without a thread as well.
 #pragma once
 
@@ -64,6 +65,15 @@ struct PengaturanLayan {
   // A body being read, or a reply being written, that makes no progress
   // for this long ends its connection.
   std::chrono::milliseconds batas_macet{30'000};
+  // A whole request, from its first byte to the end of its body, within
+  // this long and a second more for every `laju_minimum` bytes of body
+  // received: a body trickled in a byte at a time holds its connection no
+  // longer than this, while a large upload over a slow network still gets
+  // through.
+  std::chrono::milliseconds batas_permintaan{60'000};
+  size_t laju_minimum = 32 * 1024;
+  // The clock of that deadline; tests step it.
+  std::function<std::chrono::steady_clock::time_point()> jam = [] { return std::chrono::steady_clock::now(); };
   // After a refusal, what the client still sends is read and dropped for
   // up to this long, so that it can read the answer before the close.
   std::chrono::milliseconds batas_kuras{5'000};

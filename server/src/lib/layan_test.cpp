@@ -213,6 +213,55 @@ TEST(ServerHttp, BatasWaktuKepalaDanDiam) {
   }
 }
 
+// A whole request has a deadline: a body sent a byte every 20 s (by a
+// stepped clock; each gap well inside the limit on a stalled body) ends its
+// connection once the request's minute has passed, while one that
+// completes within it is answered.
+TEST(ServerHttp, BatasWaktuSeluruhPermintaan) {
+  using namespace std::chrono;
+  std::atomic<int64_t> detik{0};
+  const auto t0 = steady_clock::now();
+  PengaturanLayan p;
+  p.batas_permintaan = seconds(60);
+  p.jam = [&] { return t0 + seconds(detik.load()); };
+  ServerUji u(p);
+  struct Kasus {
+    const char* nama;
+    int tetes;      // bytes sent one at a time, 20 s apart
+    bool dijawab;   // the rest then sent at once
+  } kasus[] = {
+      {"three bytes over 40 s, then the rest", 3, true},
+      {"a byte every 20 s past the minute", 5, false},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    detik = 0;
+    Soket c(u.port);
+    ASSERT_TRUE(c.tersambung());
+    const std::string badan = "0123456789";
+    // The clock steps only once the server has the headers (its 100
+    // Continue says so): the request's time starts before that.
+    ASSERT_TRUE(c.kirim("POST /a HTTP/1.1\r\nHost: uji\r\nContent-Length: 10\r\nExpect: 100-continue\r\n\r\n"));
+    auto lanjut = c.baca_respons(true);
+    ASSERT_TRUE(lanjut);
+    ASSERT_TRUE(lanjut->starts_with("HTTP/1.1 100")) << *lanjut;
+    for (int i = 0; i < k.tetes; ++i) {
+      detik = 20 * i;
+      if (!c.kirim(badan.substr(i, 1))) break;
+    }
+    if (k.dijawab) {
+      ASSERT_TRUE(c.kirim(badan.substr(k.tetes)));
+      auto r = c.baca_respons();
+      ASSERT_TRUE(r);
+      EXPECT_TRUE(r->starts_with("HTTP/1.1 200")) << *r;
+      EXPECT_NE(r->find("POST /a 0123456789"), std::string::npos) << *r;
+    } else {
+      EXPECT_TRUE(c.tunggu_tutup());
+      EXPECT_EQ(c.diterima(), "");
+    }
+  }
+}
+
 // Two I/O threads (one of which may answer requests) and two workers, one
 // of the three kept busy by a handler that does not return: the 300 idle
 // kept-alive connections and connections still sending their headers hold

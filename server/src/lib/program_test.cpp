@@ -713,10 +713,18 @@ TEST_F(ProgramUji, HttpBiasaDiPortKantorDialihkanKeHttps) {
       EXPECT_NE(r->find("\r\nlocation: " + k.lokasi + "\r\n"), std::string::npos) << *r;
     }
     EXPECT_EQ(r->find("<html"), std::string::npos);
+    // Browsers take HSTS only over HTTPS.
+    EXPECT_EQ(r->find("strict-transport-security"), std::string::npos);
   }
   // Over HTTPS the same port serves, its certificate from the program's
-  // own authority, made with key files only the user can read.
-  EXPECT_EQ(p.post("sesi.status", "{}", {}, lan).status, 200);
+  // own authority, made with key files only the user can read; it tells
+  // browsers to keep to HTTPS for a day, the window's listener does not.
+  auto https = p.post("sesi.status", "{}", {}, lan);
+  EXPECT_EQ(https.status, 200);
+  EXPECT_EQ(https.header.count("strict-transport-security"), 1u);
+  if (https.header.count("strict-transport-security"))
+    EXPECT_EQ(https.header.find("strict-transport-security")->second, "max-age=86400");
+  EXPECT_EQ(p.api("sesi.status").header.count("strict-transport-security"), 0u);
   for (const char* k : {BERKAS_KUNCI_OTORITAS, BERKAS_KUNCI_SERTIFIKAT}) {
     struct stat st{};
     ASSERT_EQ(::stat((p.data() / k).c_str(), &st), 0) << k;

@@ -203,7 +203,16 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
     }
     return res;
   };
-  return std::make_unique<ServerHttp>(tangani, [](Respons& res) { pasang_header_aman(res); });
+  if (r.desktop) return std::make_unique<ServerHttp>(tangani, [](Respons& res) { pasang_header_aman(res); });
+  // Over HTTPS on the office listener, browsers keep to HTTPS for this
+  // address from then on. A day: the addresses are the office's own and
+  // may pass to another computer; no subdomains, for the same reason.
+  auto tangani_kantor = [tangani](Permintaan& req) {
+    Respons res = tangani(req);
+    if (req.tls) res.header.emplace("strict-transport-security", "max-age=86400");
+    return res;
+  };
+  return std::make_unique<ServerHttp>(tangani_kantor, [](Respons& res) { pasang_header_aman(res); });
 }
 
 std::shared_ptr<ServerBerjalan> jalankan_server(std::unique_ptr<ServerHttp> s, uint16_t port) {
