@@ -8,6 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash, X509Certificate } from 'node:crypto';
 import { mkdirSync, readFileSync } from 'node:fs';
+import https from 'node:https';
 import { join } from 'node:path';
 import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar } from './bantu.mjs';
 
@@ -48,6 +49,42 @@ test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas
   const { jalur } = (await r.json()).hasil;
   assert.equal(readFileSync(jalur, 'utf8'), pem);
   await ctx.close();
+});
+
+// A login over the office listener, as a colleague's device behind a proxy
+// on the server computer sends it (the proxy names the device).
+function masukKantor(dari, sandi) {
+  return new Promise((selesai, gagal) => {
+    const badan = JSON.stringify({ login: 'direktur', sandi });
+    const r = https.request({
+      host: '127.0.0.1', port, path: '/api/sesi.masuk', method: 'POST', ca: pem,
+      headers: { 'content-type': 'application/json', 'x-forwarded-for': dari, 'content-length': Buffer.byteLength(badan) },
+    }, (res) => {
+      let isi = '';
+      res.on('data', (d) => { isi += d; });
+      res.on('end', () => selesai({ status: res.statusCode, ...JSON.parse(isi) }));
+    });
+    r.on('error', gagal);
+    r.end(badan);
+  });
+}
+
+test('penguncian akun dari jaringan: jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
+  for (let i = 0; i < 10; i++) assert.equal((await masukKantor('10.0.1.' + i, 'tebakan-' + i)).status, 422);
+  const tolak = await masukKantor('10.0.2.1', 'rahasia123');
+  assert.equal(tolak.status, 429);
+  assert.match(tolak.galat, /untuk akun ini\. Coba lagi dalam 15 menit, atau masuk lewat jendela program/);
+
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, '#/pengguna');
+  const baris = page.locator('#tabel-pengguna tr[data-login="direktur"]');
+  await baris.locator('.lencana.warn', { hasText: 'Dikunci' }).waitFor();
+  assert.match(await baris.innerText(), /dari 10\.0\.1\.0, 10\.0\.1\.1, .*10\.0\.1\.9/);
+  await ctx.close();
+  // The window signs in all the same, and frees the account for the network.
+  assert.equal((await panggil(prog, 'sesi.masuk', { login: 'direktur', sandi: 'rahasia123' })).status, 200);
+  assert.equal((await masukKantor('10.0.2.2', 'rahasia123')).status, 200);
 });
 
 test('https di server kantor: bookmark http dialihkan, masuk, service worker, kerangka tanpa server', { skip: lewati }, async () => {

@@ -47,6 +47,21 @@ test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halam
   await page.click('button:has-text("Masuk")');
   await page.locator('.galat-form', { hasText: 'Nama pengguna atau kata sandi salah.' }).waitFor();
 
+  // The recovery code resets the password and signs the owner in at once,
+  // with the next code shown first.
+  await page.click('button:has-text("Lupa kata sandi?")');
+  await page.fill('input[name=kode]', kode.toLowerCase());
+  await page.fill('input[name=login]', 'direktur');
+  await page.fill('input[name=sandi]', 'rahasia123');
+  await page.click('button:has-text("Ganti kata sandi")');
+  const kodeBaru = await page.locator('#kode-pemulihan').textContent();
+  assert.notEqual(kodeBaru, kode);
+  await page.click('button:has-text("Saya sudah menyimpan kode ini")');
+  await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
+  await page.click('.chip-pengguna');
+  await page.click('.menu-turun button:has-text("Keluar")');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+
   // Login with capitals and spaces around the name.
   await page.fill('input[name=login]', '  DIREKTUR ');
   await page.fill('input[name=sandi]', 'rahasia123');
