@@ -34,6 +34,7 @@
 #include "server/src/lib/kantor.hpp"
 #include "server/src/lib/platform.hpp"
 #include "server/src/lib/sertifikat.hpp"
+#include "server/src/lib/uji_sertifikat.hpp"
 #include "server/src/lib/uji_soket.hpp"
 #include <set>
 
@@ -906,6 +907,42 @@ TEST_F(ProgramUji, KlienMenyematkanSertifikatServerKantor) {
   ASSERT_EQ(ulang.status, 200) << ulang.badan.dump();
   EXPECT_EQ(ulang.badan["hasil"]["sidik_jari"], sidik_jari_pem(lain.otoritas()).value());
   EXPECT_EQ(klien.api("sesi.status").status, 200);
+}
+
+// An office server of an earlier version made an authority that vouches
+// for any name, and a client window pinned it. Updated, the server replaces
+// it once and says so on its page; the client is refused with a text that
+// tells it to reconnect, and once it has, it goes on.
+TEST_F(ProgramUji, OtoritasLamaDigantiKlienDimintaSambungUlang) {
+  int lan = port_bebas();
+  const auto [pem_lama, kunci_lama] = uji::otoritas_tanpa_batasan();
+  const std::string sidik_lama = sidik_jari_pem(pem_lama).value();
+  const std::string alamat = "https://127.0.0.1:" + std::to_string(lan);
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / BERKAS_OTORITAS) << pem_lama;
+  std::ofstream(kantor.data() / BERKAS_KUNCI_OTORITAS) << kunci_lama;
+  std::ofstream(kantor.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  kantor.mulai();
+  std::string sesi_kantor = kantor.siapkan();
+  auto halaman = kantor.api("server.status", json::object(), sesi_kantor).badan["hasil"];
+  EXPECT_EQ(halaman["sidik_jari_lama"], sidik_lama) << halaman.dump();
+  EXPECT_NE(halaman["sidik_jari"], sidik_lama);
+  EXPECT_EQ(halaman["sidik_jari"], sidik_jari_pem(kantor.otoritas()).value());
+
+  Program klien(akar / "klien");
+  fs::create_directories(klien.data());
+  std::ofstream(klien.data() / "server-kantor.json")
+      << json{{"kantor", false}, {"klien", alamat}, {"port", 8787}, {"otoritas", pem_lama}}.dump();
+  klien.mulai();
+  auto tolak = klien.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}});
+  EXPECT_EQ(tolak.status, 502);
+  EXPECT_EQ(tolak.badan["galat"], pesan_sertifikat_berbeda({alamat, pem_lama}));
+  EXPECT_NE(tolak.badan["galat"].get<std::string>().find("mengganti otoritasnya sekali"), std::string::npos);
+  auto ulang = klien.api("server.klien", {{"alamat", "127.0.0.1:" + std::to_string(lan)}});
+  ASSERT_EQ(ulang.status, 200) << ulang.badan.dump();
+  EXPECT_EQ(ulang.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
+  EXPECT_EQ(klien.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}).status, 200);
 }
 
 TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {

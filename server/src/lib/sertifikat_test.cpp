@@ -17,8 +17,10 @@
 #include <openssl/x509v3.h>
 
 #include "server/src/lib/sertifikat.hpp"
+#include "server/src/lib/uji_sertifikat.hpp"
 
 using namespace kestrova;
+using namespace kestrova::uji;
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,57 +55,6 @@ bool sah_untuk(const std::string& otoritas, const std::string& sertifikat, const
   X509_free(x);
   X509_free(ca);
   return ok;
-}
-
-X509* baca_x509(const std::string& pem) {
-  BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
-  BIO_free(b);
-  return x;
-}
-
-EVP_PKEY* baca_kunci(const std::string& pem) {
-  BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  EVP_PKEY* k = PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr);
-  BIO_free(b);
-  return k;
-}
-
-std::string pem_dari(X509* x) {
-  BIO* b = BIO_new(BIO_s_mem());
-  PEM_write_bio_X509(b, x);
-  char* p = nullptr;
-  long n = BIO_get_mem_data(b, &p);
-  std::string t(p, static_cast<size_t>(n));
-  BIO_free(b);
-  return t;
-}
-
-// A certificate for `kunci` signed by `kunci_penerbit` (self-signed when
-// `penerbit` is none), with the extensions given in OpenSSL's notation.
-X509* buat_sertifikat(EVP_PKEY* kunci, X509* penerbit, EVP_PKEY* kunci_penerbit, const char* cn,
-                      const std::vector<std::pair<int, std::string>>& ekstensi) {
-  X509* x = X509_new();
-  X509_set_version(x, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(x), 7);
-  X509_gmtime_adj(X509_getm_notBefore(x), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(x), 3600L * 24 * 30);
-  X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-  X509* terbit = penerbit ? penerbit : x;
-  X509_set_issuer_name(x, X509_get_subject_name(terbit));
-  X509_set_pubkey(x, kunci);
-  for (auto& [nid, nilai] : ekstensi) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, terbit, x, nullptr, nullptr, 0);
-    X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &ctx, nid, nilai.c_str());
-    EXPECT_TRUE(e) << nilai;
-    if (e) X509_add_ext(x, e, -1);
-    X509_EXTENSION_free(e);
-  }
-  X509_sign(x, kunci_penerbit, EVP_sha256());
-  return x;
 }
 
 class Sertifikat : public ::testing::Test {
@@ -244,23 +195,9 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
 // gone from the folder.
 TEST_F(Sertifikat, OtoritasLamaTanpaBatasanDigantiSekali) {
   fs::create_directories(dir);
-  EVP_PKEY* kunci_lama = EVP_EC_gen("P-256");
-  X509* lama = buat_sertifikat(kunci_lama, nullptr, kunci_lama, "Otoritas kantor Kestrova",
-                               {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
-                                {NID_key_usage, "critical,keyCertSign,cRLSign"}});
-  const std::string pem_lama = pem_dari(lama);
-  {
-    BIO* b = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(b, kunci_lama, nullptr, nullptr, 0, nullptr, nullptr);
-    char* p = nullptr;
-    long n = BIO_get_mem_data(b, &p);
-    std::ofstream(dir / BERKAS_KUNCI_OTORITAS, std::ios::binary) << std::string(p, static_cast<size_t>(n));
-    BIO_free(b);
-  }
+  const auto [pem_lama, kunci_lama_pem] = otoritas_tanpa_batasan();
+  std::ofstream(dir / BERKAS_KUNCI_OTORITAS, std::ios::binary) << kunci_lama_pem;
   std::ofstream(dir / BERKAS_OTORITAS, std::ios::binary) << pem_lama;
-  const std::string kunci_lama_pem = baca(dir / BERKAS_KUNCI_OTORITAS);
-  X509_free(lama);
-  EVP_PKEY_free(kunci_lama);
   const auto sidik_lama = sidik_jari_pem(pem_lama);
   ASSERT_TRUE(sidik_lama);
 
