@@ -378,10 +378,10 @@ function tombolIsian(inp, awal, simpan) {
 // would take it as "no number" and quietly store nothing or 0: the field is
 // refused naming it ("Volume harus angka."), keeps the typed text, is marked
 // and gets the focus. The mark goes with the next keystroke. A field that
-// may not be empty or below a floor says so with its own text.
-function angkaIsian(inp, nama, { wajib = false, min = -Infinity, teks } = {}) {
+// may not be empty or outside its bounds says so with its own text.
+function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity, teks } = {}) {
   const n = bacaAngkaID(inp.value);
-  if (Number.isNaN(n) || (n === undefined && wajib) || n < min) {
+  if (Number.isNaN(n) || (n === undefined && wajib) || n < min || n > maks) {
     inp.setAttribute('aria-invalid', 'true');
     inp.dataset.ditolak = inp.value;
     if (!inp.dataset.tandaAngka) {
@@ -1387,6 +1387,13 @@ async function pilihLokasi(awal = '') {
   };
   return { el: h('div', { class: 'baris' }, prov, kab), nilai, tanpaIkk };
 }
+// The index is published around 100 (the national average); a value far
+// from it is the index on another scale ("1,02" as a ratio), which the
+// server refuses with the same text.
+const SYARAT_IKK = {
+  min: 10, maks: 1000,
+  teks: 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.',
+};
 const tanpaIndeks = (l) => l.ikk === null || l.ikk === undefined || !Number.isFinite(Number(l.ikk));
 // The project's own cost index, asked for beside the location picker only
 // while the chosen place has no index in the program: what the project's
@@ -1409,7 +1416,7 @@ function isianIkkSendiri(lok, awal, kunci = null) {
   };
   lok.el.addEventListener('change', perbarui);
   perbarui();
-  return { el, inp, aktif: () => !el.hidden, berubah: () => inp.value.trim() !== teksAwal };
+  return { el, inp, syarat: SYARAT_IKK, aktif: () => !el.hidden, berubah: () => inp.value.trim() !== teksAwal };
 }
 
 /* ------------------------------------------------------------------ */
@@ -1802,9 +1809,48 @@ function halamanMasuk(alasan) {
   }, medanForm('Nama pengguna', login), medanForm('Kata sandi', sandi), salah,
   h('div', { class: 'baris' }, tombol, h('span', { class: 'spasi' }),
     h('button', { class: 'btn tipis', type: 'button', onclick: () => halamanPulihkan() }, 'Lupa kata sandi?')));
-  halamanKotak('Masuk', h('p', { class: 'redup' }, 'Masuk dengan nama pengguna dan kata sandi Anda.'), form,
+  const server = h('div', { id: 'masuk-server' });
+  halamanKotak('Masuk', h('p', { class: 'redup' }, 'Masuk dengan nama pengguna dan kata sandi Anda.'), form, server,
     h('p', { class: 'kecil redup' }, tautanDok('panduan/index.html', 'Buku panduan'), ' · ', tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
   setTimeout(() => login.focus(), 0);
+  isiServerMasuk(server);
+}
+// What the login page says of the office server, once server.mode answers
+// (it needs no session): in the window of a client copy, the office server
+// it uses and the way back to this computer's own data (a user without the
+// settings tabs would otherwise stay connected); in a browser on the office
+// network, the authority's certificate to install and its fingerprint.
+async function isiServerMasuk(el) {
+  let mode;
+  try { mode = await api('server.mode'); } catch { return; }
+  if (!el.isConnected || !mode) return;
+  if (mode.klien && mode.bisa_klien) {
+    const putus = h('button', {
+      class: 'btn', type: 'button', id: 'putus-server', onclick: async () => {
+        const ya = await konfirmasi('Putuskan sambungan',
+          'Komputer ini berhenti memakai data server kantor ' + mode.klien + ' dan kembali memakai datanya sendiri.', 'Putuskan');
+        if (!ya) return;
+        putus.disabled = true;
+        try {
+          await coba(() => api('server.klien', { alamat: '' }));
+        } catch { putus.disabled = false; return; }
+        setSesi('', null);
+        halamanMasuk('Sambungan ke server kantor diputus. Masuk dengan akun di komputer ini.');
+      },
+    }, 'Putuskan sambungan');
+    gantiIsi(el, h('div', { class: 'info-biru', id: 'masuk-klien' },
+      h('p', {}, 'Komputer ini tersambung ke server kantor ', h('b', {}, mode.klien),
+        '. Masuk dengan akun Anda di server itu.'),
+      h('p', {}, putus, ' ', h('span', { class: 'kecil redup' }, 'untuk kembali memakai data di komputer ini.'))));
+    return;
+  }
+  if (!DESKTOP && mode.unduh_otoritas && mode.sidik_jari) {
+    gantiIsi(el, h('div', { class: 'info-biru', id: 'masuk-sertifikat' },
+      h('p', {}, h('a', { href: mode.unduh_otoritas, download: 'otoritas-kantor-kestrova.crt', id: 'unduh-otoritas-masuk' },
+        'Unduh sertifikat keamanan kantor'), ' (', h('code', {}, mode.unduh_otoritas), ')'),
+      h('p', { class: 'kecil' }, 'Sidik jari SHA-256: ', h('code', { class: 'sidik-jari' }, mode.sidik_jari)),
+      h('p', { class: 'kecil redup' }, 'Pasang sekali sebagai sertifikat CA tepercaya di perangkat ini (Android: Setelan › Keamanan › Instal sertifikat › Sertifikat CA; iPhone: buka di Safari lalu percayai di Setelan › Umum › Mengenai), cocokkan sidik jarinya dengan menu "Server kantor" di komputer server; setelah itu peringatan "sambungan tidak pribadi" hilang.')));
+  }
 }
 function tampilKodePulih(judul, teks, kode, lanjut) {
   halamanKotak(judul, h('p', {}, teks), h('div', { class: 'kode-pulih', id: 'kode-pemulihan' }, kode),
@@ -2633,6 +2679,16 @@ queueMicrotask(rute);
   /* ------------------------------ Backups ------------------------------ */
   const CADANGAN_BARU = [];
   async function tabCadangan(badan) {
+    // A client copy holds none of the office's data: the backups are the
+    // office server's, made in the program's window on that computer.
+    const mode = await api('server.mode').catch(() => null);
+    if (mode && mode.klien) {
+      gantiIsi(badan, h('div', { class: 'kartu pad', id: 'cadangan-klien' },
+        h('h2', {}, 'Cadangan ada di server kantor'),
+        h('p', {}, 'Komputer ini memakai data dari server kantor ', h('b', {}, mode.klien),
+          '. Cadangan dibuat dan dipulihkan di komputer server kantor itu sendiri, lewat jendela programnya (Pengguna & peran › Cadangan); komputer ini tidak menyimpan data kantor.')));
+      return;
+    }
     const d = await api('desktop.cadangan_daftar');
     const pulihkan = async (args, nama) => {
       const ya = await konfirmasi('Pulihkan cadangan',
