@@ -1654,19 +1654,21 @@ function revisiDari(r) {
 }
 async function mulaiRevisi(id) {
   if (id !== REV.proyek) { REV.proyek = id; REV.lihat = null; }
-  try {
-    const rev = revisiDari(await api('proyek.revisi', { proyek_id: id }));
-    if (REV.proyek === id && Number.isFinite(rev)) REV.lihat = rev;
-  } catch { /* stays as it was */ }
+  let r;
+  try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  const rev = revisiDari(r);
+  if (REV.proyek === id && Number.isFinite(rev)) REV.lihat = rev;
+  await akunDiperiksa(r);
 }
 function catatRevisiSendiri(rev) {
   if (REV.proyek && REV.lihat !== null && Number(rev) === REV.lihat + 1) REV.lihat = Number(rev);
 }
 async function mulaiRevisiRuang() {
-  try {
-    const rev = revisiDari(await api('ruang.revisi'));
-    if (Number.isFinite(rev)) REVR.lihat = rev;
-  } catch { /* stays */ }
+  let r;
+  try { r = await api('ruang.revisi'); } catch { return; }
+  const rev = revisiDari(r);
+  if (Number.isFinite(rev)) REVR.lihat = rev;
+  await akunDiperiksa(r);
 }
 // Fields that take typed text (not check boxes, buttons or file pickers).
 const BUKAN_KETIK = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'file', 'hidden', 'range', 'color', 'image']);
@@ -1715,11 +1717,46 @@ async function segarkanLayar(teks) {
   hapusPitaRevisi();
   if (teks) pesan(teks);
 }
+// The mark of the signed-in user's own account that the revision replies
+// gave last (its roles, rights and name as the server holds them). Another
+// mark means someone changed them: the rights are read again and the
+// screen drawn with them, as after a reload.
+const AKUN = { sesi: null, tanda: null };
+async function akunBerubah(r) {
+  const t = r && typeof r.akun === 'string' ? r.akun : null;
+  if (t === null) return false;
+  if (AKUN.sesi !== SESI) { AKUN.sesi = SESI; AKUN.tanda = t; return false; }
+  if (AKUN.tanda === t) return false;
+  let saya;
+  try { saya = await api('sesi.saya'); } catch { return false; }
+  const u = saya && saya.pengguna ? saya.pengguna : saya;
+  if (!u || AKUN.sesi !== SESI || !SAYA || String(u.id) !== String(SAYA.id)) return false;
+  AKUN.tanda = t;
+  setSesi(SESI, u);
+  return true;
+}
+function segarkanAtauPita(teks, pita) {
+  if (!sedangMengetik()) { segarkanLayar(teks); return; }
+  if (document.querySelector('.pita-revisi')) return;
+  document.body.append(h('div', { class: 'pita-revisi', role: 'status' },
+    h('span', {}, pita + ' Selesaikan isian Anda, lalu '),
+    h('button', { class: 'btn kecil utama', type: 'button', onclick: () => segarkanLayar() }, 'Muat ulang')));
+}
+const TEKS_AKUN = 'Peran atau hak akses Anda baru saja diubah.';
+// A screen drawn with rights that have changed since is drawn again.
+async function akunDiperiksa(r) {
+  if (await akunBerubah(r)) segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
+}
 async function pollProyek() {
   if (document.hidden || !SAYA || !REV.proyek || !dalamProyek(REV.proyek)) return;
   const id = REV.proyek;
   let r;
   try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  if (await akunBerubah(r)) {
+    if (id === REV.proyek && Number.isFinite(revisiDari(r))) REV.lihat = revisiDari(r);
+    segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
+    return;
+  }
   const rev = revisiDari(r);
   if (id === REV.proyek && REV.lihat === null && Number.isFinite(rev)) { REV.lihat = rev; return; }
   if (id !== REV.proyek || !(rev > REV.lihat) || bentrokTerbuka() || document.querySelector('[data-sedang-isi]')) return;
@@ -1728,11 +1765,7 @@ async function pollProyek() {
     ? siapa + ' baru saja ' + (NAMA_OPERASI[r.operasi] || 'mengubah data').toLowerCase() + '. Layar diperbarui.'
     : 'Layar diperbarui dengan perubahan terbaru.';
   if (sedangMengetik()) {
-    if (!document.querySelector('.pita-revisi')) {
-      document.body.append(h('div', { class: 'pita-revisi', role: 'status' },
-        h('span', {}, (siapa ? siapa + ' baru saja mengubah proyek ini.' : 'Ada perubahan baru di proyek ini.') + ' Selesaikan isian Anda, lalu '),
-        h('button', { class: 'btn kecil utama', type: 'button', onclick: () => segarkanLayar() }, 'Muat ulang')));
-    }
+    segarkanAtauPita(catatan, siapa ? siapa + ' baru saja mengubah proyek ini.' : 'Ada perubahan baru di proyek ini.');
     return;
   }
   REV.lihat = rev;
@@ -1744,6 +1777,11 @@ async function pollRuang() {
   if (document.hidden || !SAYA || REVR.lihat === null) return;
   let r;
   try { r = await api('ruang.revisi'); } catch { return; }
+  if (await akunBerubah(r)) {
+    if (Number.isFinite(revisiDari(r))) REVR.lihat = revisiDari(r);
+    segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
+    return;
+  }
   const rev = revisiDari(r);
   if (!(rev > REVR.lihat) || sedangMengetik() || adaDialog()) return;
   REVR.lihat = rev;
