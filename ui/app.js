@@ -378,10 +378,12 @@ function tombolIsian(inp, awal, simpan) {
 // would take it as "no number" and quietly store nothing or 0: the field is
 // refused naming it ("Volume harus angka."), keeps the typed text, is marked
 // and gets the focus. The mark goes with the next keystroke. A field that
-// may not be empty or outside its bounds says so with its own text.
-function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity, teks } = {}) {
+// may not be empty or outside its bounds says so with its own text (a
+// number outside them with `teksBatas` when given).
+function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity, teks, teksBatas } = {}) {
   const n = bacaAngkaID(inp.value);
-  if (Number.isNaN(n) || (n === undefined && wajib) || n < min || n > maks) {
+  const luar = n < min || n > maks;
+  if (Number.isNaN(n) || (n === undefined && wajib) || luar) {
     inp.setAttribute('aria-invalid', 'true');
     inp.dataset.ditolak = inp.value;
     if (!inp.dataset.tandaAngka) {
@@ -389,7 +391,7 @@ function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity
       inp.addEventListener('input', () => inp.removeAttribute('aria-invalid'));
     }
     inp.focus();
-    throw galat(teks || nama + ' harus angka.', 'isian');
+    throw galat((luar && teksBatas) || teks || nama + ' harus angka.', 'isian');
   }
   inp.removeAttribute('aria-invalid');
   delete inp.dataset.ditolak;
@@ -1392,7 +1394,7 @@ async function pilihLokasi(awal = '') {
 // server refuses with the same text.
 const SYARAT_IKK = {
   min: 10, maks: 1000,
-  teks: 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.',
+  teksBatas: 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.',
 };
 const tanpaIndeks = (l) => l.ikk === null || l.ikk === undefined || !Number.isFinite(Number(l.ikk));
 // The project's own cost index, asked for beside the location picker only
