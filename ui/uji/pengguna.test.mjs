@@ -283,20 +283,20 @@ test('peran sendiri diubah orang lain: hak dibaca lagi tanpa muat ulang (390 px)
     assert.ok(!r.galat, nama + ': ' + r.galat);
     return r.hasil;
   };
-  const { id } = await op('pengguna.simpan', { nama: 'Sari Logistik', login: 'sari', sandi: 'sandi-sari-1', peran: ['logistik'], proyek: [] });
-  const masuk = await op('sesi.masuk', { login: 'sari', sandi: 'sandi-sari-1' }, '');
+  const { id } = await op('pengguna.simpan', { nama: 'Tari Logistik', login: 'tari', sandi: 'sandi-tari-1', peran: ['logistik'], proyek: [] });
+  const masuk = await op('sesi.masuk', { login: 'tari', sandi: 'sandi-tari-1' }, '');
   assert.equal((masuk.pengguna.hak.kas || '').includes('L'), false);
   const ctx = await browser.newContext({ viewport: { width: 390, height: 844 } });
   const page = await halamanMasuk(ctx, prog, masuk.sesi);
   await page.locator('#menu-pengguna .kepala', { hasText: 'Logistik' }).waitFor({ state: 'attached' });
   assert.equal(await page.locator('#menu-pengguna a[href="#/akuntansi"]').count(), 0);
   // The director gives her the finance role from another computer.
-  await op('pengguna.simpan', { id, nama: 'Sari Logistik', login: 'sari', aktif: true, peran: ['logistik', 'keuangan'], proyek: [] });
+  await op('pengguna.simpan', { id, nama: 'Tari Logistik', login: 'tari', aktif: true, peran: ['logistik', 'keuangan'], proyek: [] });
   await pesanTampil(page, 'Peran atau hak akses Anda baru saja diubah. Layar diperbarui.');
   await page.locator('#menu-pengguna a[href="#/akuntansi"]').waitFor({ state: 'attached' });
   assert.match(await page.locator('#menu-pengguna .kepala').textContent(), /keuangan/i);
   // Taken away again, the entry goes.
-  await op('pengguna.simpan', { id, nama: 'Sari Logistik', login: 'sari', aktif: true, peran: ['logistik'], proyek: [] });
+  await op('pengguna.simpan', { id, nama: 'Tari Logistik', login: 'tari', aktif: true, peran: ['logistik'], proyek: [] });
   await page.locator('#menu-pengguna a[href="#/akuntansi"]').waitFor({ state: 'detached' });
   await ctx.close();
 });
