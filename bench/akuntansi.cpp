@@ -5,7 +5,9 @@
 // five years and 1,000 manual journals: `akun.laporan` with the journal
 // list, beside SQLite alone stepping the same source rows with every
 // column read, and SQLite reading the journal it derives as rows, as a
-// ledger that kept its journal would. Prints a Markdown table.
+// ledger that kept its journal would; and the same report for a caller who
+// sees no project, every project entry that moves a company account summed
+// into its "Proyek lain" line. Prints a Markdown table.
 //
 //   bench_akuntansi [rounds] [vouchers]   rounds per case, 3 unless told; one
 //                                         size only (for a profile) when told
@@ -166,8 +168,8 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("bench-akuntansi-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::printf("| Paid vouchers | Journal entries | SQLite alone ms | SQLite reading the journal kept ms | `akun.laporan` ms"
-              " | µs per entry | × SQLite alone | × journal kept |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              " | µs per entry | × SQLite alone | × journal kept | no project in sight ms | × all in sight |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   const int nur = argc > 2 ? std::atoi(argv[2]) : 0;
   for (int n : {10000, 100000}) {
     if (nur && n != nur) continue;
@@ -177,6 +179,8 @@ int main(int argc, char** argv) {
     pasti(buka_database(db), "buka_database");
     isi(db, n);
     const json args = {{"sd", "2026-06-30"}, {"dari", "2026-01-01"}, {"jenis", "jurnal"}};
+    json args_lingkup = args;
+    args_lingkup["_proyek_boleh"] = json::array();
     const auto jurnal = pasti(susun_jurnal(db, "2026-06-30"), "susun_jurnal");
     const size_t entri = jurnal.size();
     simpan_jurnal(db, jurnal);
@@ -195,9 +199,14 @@ int main(int argc, char** argv) {
                                         auto h = akun_laporan_teks(db, args);
                                         if (!h || !h->isi.contains("\"seimbang\":true")) gagal("akun.laporan");
                                       },
+                                      [&] {
+                                        auto h = akun_laporan_teks(db, args_lingkup);
+                                        if (!h || !h->isi.contains("\"seimbang\":true")) gagal("akun.laporan lingkup");
+                                      },
                                   });
-    std::printf("| %d | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f |\n", n, entri, r[0].median, r[1].median,
-                r[2].median, r[2].median * 1000 / entri, r[2].median / r[0].median, r[2].median / r[1].median);
+    std::printf("| %d | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f |\n", n, entri, r[0].median,
+                r[1].median, r[2].median, r[2].median * 1000 / entri, r[2].median / r[0].median,
+                r[2].median / r[1].median, r[3].median, r[3].median / r[2].median);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);

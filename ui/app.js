@@ -378,10 +378,12 @@ function tombolIsian(inp, awal, simpan) {
 // would take it as "no number" and quietly store nothing or 0: the field is
 // refused naming it ("Volume harus angka."), keeps the typed text, is marked
 // and gets the focus. The mark goes with the next keystroke. A field that
-// may not be empty or below a floor says so with its own text.
-function angkaIsian(inp, nama, { wajib = false, min = -Infinity, teks } = {}) {
+// may not be empty or outside its bounds says so with its own text (a
+// number outside them with `teksBatas` when given).
+function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity, teks, teksBatas } = {}) {
   const n = bacaAngkaID(inp.value);
-  if (Number.isNaN(n) || (n === undefined && wajib) || n < min) {
+  const luar = n < min || n > maks;
+  if (Number.isNaN(n) || (n === undefined && wajib) || luar) {
     inp.setAttribute('aria-invalid', 'true');
     inp.dataset.ditolak = inp.value;
     if (!inp.dataset.tandaAngka) {
@@ -389,7 +391,7 @@ function angkaIsian(inp, nama, { wajib = false, min = -Infinity, teks } = {}) {
       inp.addEventListener('input', () => inp.removeAttribute('aria-invalid'));
     }
     inp.focus();
-    throw galat(teks || nama + ' harus angka.', 'isian');
+    throw galat((luar && teksBatas) || teks || nama + ' harus angka.', 'isian');
   }
   inp.removeAttribute('aria-invalid');
   delete inp.dataset.ditolak;
@@ -1387,6 +1389,13 @@ async function pilihLokasi(awal = '') {
   };
   return { el: h('div', { class: 'baris' }, prov, kab), nilai, tanpaIkk };
 }
+// The index is published around 100 (the national average); a value far
+// from it is the index on another scale ("1,02" as a ratio), which the
+// server refuses with the same text.
+const SYARAT_IKK = {
+  min: 10, maks: 1000,
+  teksBatas: 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.',
+};
 const tanpaIndeks = (l) => l.ikk === null || l.ikk === undefined || !Number.isFinite(Number(l.ikk));
 // The project's own cost index, asked for beside the location picker only
 // while the chosen place has no index in the program: what the project's
@@ -1409,7 +1418,7 @@ function isianIkkSendiri(lok, awal, kunci = null) {
   };
   lok.el.addEventListener('change', perbarui);
   perbarui();
-  return { el, inp, aktif: () => !el.hidden, berubah: () => inp.value.trim() !== teksAwal };
+  return { el, inp, syarat: SYARAT_IKK, aktif: () => !el.hidden, berubah: () => inp.value.trim() !== teksAwal };
 }
 
 /* ------------------------------------------------------------------ */
@@ -1647,19 +1656,21 @@ function revisiDari(r) {
 }
 async function mulaiRevisi(id) {
   if (id !== REV.proyek) { REV.proyek = id; REV.lihat = null; }
-  try {
-    const rev = revisiDari(await api('proyek.revisi', { proyek_id: id }));
-    if (REV.proyek === id && Number.isFinite(rev)) REV.lihat = rev;
-  } catch { /* stays as it was */ }
+  let r;
+  try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  const rev = revisiDari(r);
+  if (REV.proyek === id && Number.isFinite(rev)) REV.lihat = rev;
+  await akunDiperiksa(r);
 }
 function catatRevisiSendiri(rev) {
   if (REV.proyek && REV.lihat !== null && Number(rev) === REV.lihat + 1) REV.lihat = Number(rev);
 }
 async function mulaiRevisiRuang() {
-  try {
-    const rev = revisiDari(await api('ruang.revisi'));
-    if (Number.isFinite(rev)) REVR.lihat = rev;
-  } catch { /* stays */ }
+  let r;
+  try { r = await api('ruang.revisi'); } catch { return; }
+  const rev = revisiDari(r);
+  if (Number.isFinite(rev)) REVR.lihat = rev;
+  await akunDiperiksa(r);
 }
 // Fields that take typed text (not check boxes, buttons or file pickers).
 const BUKAN_KETIK = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'file', 'hidden', 'range', 'color', 'image']);
@@ -1708,11 +1719,46 @@ async function segarkanLayar(teks) {
   hapusPitaRevisi();
   if (teks) pesan(teks);
 }
+// The mark of the signed-in user's own account that the revision replies
+// gave last (its roles, rights and name as the server holds them). Another
+// mark means someone changed them: the rights are read again and the
+// screen drawn with them, as after a reload.
+const AKUN = { sesi: null, tanda: null };
+async function akunBerubah(r) {
+  const t = r && typeof r.akun === 'string' ? r.akun : null;
+  if (t === null) return false;
+  if (AKUN.sesi !== SESI) { AKUN.sesi = SESI; AKUN.tanda = t; return false; }
+  if (AKUN.tanda === t) return false;
+  let saya;
+  try { saya = await api('sesi.saya'); } catch { return false; }
+  const u = saya && saya.pengguna ? saya.pengguna : saya;
+  if (!u || AKUN.sesi !== SESI || !SAYA || String(u.id) !== String(SAYA.id)) return false;
+  AKUN.tanda = t;
+  setSesi(SESI, u);
+  return true;
+}
+function segarkanAtauPita(teks, pita) {
+  if (!sedangMengetik()) { segarkanLayar(teks); return; }
+  if (document.querySelector('.pita-revisi')) return;
+  document.body.append(h('div', { class: 'pita-revisi', role: 'status' },
+    h('span', {}, pita + ' Selesaikan isian Anda, lalu '),
+    h('button', { class: 'btn kecil utama', type: 'button', onclick: () => segarkanLayar() }, 'Muat ulang')));
+}
+const TEKS_AKUN = 'Peran atau hak akses Anda baru saja diubah.';
+// A screen drawn with rights that have changed since is drawn again.
+async function akunDiperiksa(r) {
+  if (await akunBerubah(r)) segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
+}
 async function pollProyek() {
   if (document.hidden || !SAYA || !REV.proyek || !dalamProyek(REV.proyek)) return;
   const id = REV.proyek;
   let r;
   try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  if (await akunBerubah(r)) {
+    if (id === REV.proyek && Number.isFinite(revisiDari(r))) REV.lihat = revisiDari(r);
+    segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
+    return;
+  }
   const rev = revisiDari(r);
   if (id === REV.proyek && REV.lihat === null && Number.isFinite(rev)) { REV.lihat = rev; return; }
   if (id !== REV.proyek || !(rev > REV.lihat) || bentrokTerbuka() || document.querySelector('[data-sedang-isi]')) return;
@@ -1721,11 +1767,7 @@ async function pollProyek() {
     ? siapa + ' baru saja ' + (NAMA_OPERASI[r.operasi] || 'mengubah data').toLowerCase() + '. Layar diperbarui.'
     : 'Layar diperbarui dengan perubahan terbaru.';
   if (sedangMengetik()) {
-    if (!document.querySelector('.pita-revisi')) {
-      document.body.append(h('div', { class: 'pita-revisi', role: 'status' },
-        h('span', {}, (siapa ? siapa + ' baru saja mengubah proyek ini.' : 'Ada perubahan baru di proyek ini.') + ' Selesaikan isian Anda, lalu '),
-        h('button', { class: 'btn kecil utama', type: 'button', onclick: () => segarkanLayar() }, 'Muat ulang')));
-    }
+    segarkanAtauPita(catatan, siapa ? siapa + ' baru saja mengubah proyek ini.' : 'Ada perubahan baru di proyek ini.');
     return;
   }
   REV.lihat = rev;
@@ -1737,6 +1779,11 @@ async function pollRuang() {
   if (document.hidden || !SAYA || REVR.lihat === null) return;
   let r;
   try { r = await api('ruang.revisi'); } catch { return; }
+  if (await akunBerubah(r)) {
+    if (Number.isFinite(revisiDari(r))) REVR.lihat = revisiDari(r);
+    segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
+    return;
+  }
   const rev = revisiDari(r);
   if (!(rev > REVR.lihat) || sedangMengetik() || adaDialog()) return;
   REVR.lihat = rev;
@@ -1802,9 +1849,48 @@ function halamanMasuk(alasan) {
   }, medanForm('Nama pengguna', login), medanForm('Kata sandi', sandi), salah,
   h('div', { class: 'baris' }, tombol, h('span', { class: 'spasi' }),
     h('button', { class: 'btn tipis', type: 'button', onclick: () => halamanPulihkan() }, 'Lupa kata sandi?')));
-  halamanKotak('Masuk', h('p', { class: 'redup' }, 'Masuk dengan nama pengguna dan kata sandi Anda.'), form,
+  const server = h('div', { id: 'masuk-server' });
+  halamanKotak('Masuk', h('p', { class: 'redup' }, 'Masuk dengan nama pengguna dan kata sandi Anda.'), form, server,
     h('p', { class: 'kecil redup' }, tautanDok('panduan/index.html', 'Buku panduan'), ' · ', tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
   setTimeout(() => login.focus(), 0);
+  isiServerMasuk(server);
+}
+// What the login page says of the office server, once server.mode answers
+// (it needs no session): in the window of a client copy, the office server
+// it uses and the way back to this computer's own data (a user without the
+// settings tabs would otherwise stay connected); in a browser on the office
+// network, the authority's certificate to install and its fingerprint.
+async function isiServerMasuk(el) {
+  let mode;
+  try { mode = await api('server.mode'); } catch { return; }
+  if (!el.isConnected || !mode) return;
+  if (mode.klien && mode.bisa_klien) {
+    const putus = h('button', {
+      class: 'btn', type: 'button', id: 'putus-server', onclick: async () => {
+        const ya = await konfirmasi('Putuskan sambungan',
+          'Komputer ini berhenti memakai data server kantor ' + mode.klien + ' dan kembali memakai datanya sendiri.', 'Putuskan');
+        if (!ya) return;
+        putus.disabled = true;
+        try {
+          await coba(() => api('server.klien', { alamat: '' }));
+        } catch { putus.disabled = false; return; }
+        setSesi('', null);
+        halamanMasuk('Sambungan ke server kantor diputus. Masuk dengan akun di komputer ini.');
+      },
+    }, 'Putuskan sambungan');
+    gantiIsi(el, h('div', { class: 'info-biru', id: 'masuk-klien' },
+      h('p', {}, 'Komputer ini tersambung ke server kantor ', h('b', {}, mode.klien),
+        '. Masuk dengan akun Anda di server itu.'),
+      h('p', {}, putus, ' ', h('span', { class: 'kecil redup' }, 'untuk kembali memakai data di komputer ini.'))));
+    return;
+  }
+  if (!DESKTOP && mode.unduh_otoritas && mode.sidik_jari) {
+    gantiIsi(el, h('div', { class: 'info-biru', id: 'masuk-sertifikat' },
+      h('p', {}, h('a', { href: mode.unduh_otoritas, download: 'otoritas-kantor-kestrova.crt', id: 'unduh-otoritas-masuk' },
+        'Unduh sertifikat keamanan kantor'), ' (', h('code', {}, mode.unduh_otoritas), ')'),
+      h('p', { class: 'kecil' }, 'Sidik jari SHA-256: ', h('code', { class: 'sidik-jari' }, mode.sidik_jari)),
+      h('p', { class: 'kecil redup' }, 'Pasang sekali sebagai sertifikat CA tepercaya di perangkat ini (Android: Setelan › Keamanan › Instal sertifikat › Sertifikat CA; iPhone: buka di Safari lalu percayai di Setelan › Umum › Mengenai), cocokkan sidik jarinya dengan menu "Server kantor" di komputer server; setelah itu peringatan "sambungan tidak pribadi" hilang.')));
+  }
 }
 function tampilKodePulih(judul, teks, kode, lanjut) {
   halamanKotak(judul, h('p', {}, teks), h('div', { class: 'kode-pulih', id: 'kode-pemulihan' }, kode),
@@ -2650,6 +2736,16 @@ queueMicrotask(rute);
   /* ------------------------------ Backups ------------------------------ */
   const CADANGAN_BARU = [];
   async function tabCadangan(badan) {
+    // A client copy holds none of the office's data: the backups are the
+    // office server's, made in the program's window on that computer.
+    const mode = await api('server.mode').catch(() => null);
+    if (mode && mode.klien) {
+      gantiIsi(badan, h('div', { class: 'kartu pad', id: 'cadangan-klien' },
+        h('h2', {}, 'Cadangan ada di server kantor'),
+        h('p', {}, 'Komputer ini memakai data dari server kantor ', h('b', {}, mode.klien),
+          '. Cadangan dibuat dan dipulihkan di komputer server kantor itu sendiri, lewat jendela programnya (Pengguna & peran › Cadangan); komputer ini tidak menyimpan data kantor.')));
+      return;
+    }
     const d = await api('desktop.cadangan_daftar');
     const pulihkan = async (args, nama) => {
       const ya = await konfirmasi('Pulihkan cadangan',

@@ -88,7 +88,7 @@
       if (lokasi.nilai() !== lokasiAwal) a.lokasi = lokasi.nilai();
       // An emptied own index goes empty and clears it.
       if (!kontrak && ikk.aktif() && ikk.berubah()) {
-        if (!periksaAngka(ikk.inp, 'IKK proyek')) return null;
+        if (!periksaAngka(ikk.inp, 'IKK proyek', ikk.syarat)) return null;
         a.ikk = ikk.inp.value;
       }
       if (!kontrak && rhs.value !== rhsTeks) a.rhs = rhs.value;

@@ -38,11 +38,9 @@
     return (pekerjaan || []).map((p) => ({ id: String(p.item_id), no: p.no, uraian: p.uraian, bagian: p.bagian }));
   }
 
-  // pengadaan.bahan gives the purchase units of the work items' rows once per
-  // key (`satuan_beli`: 10,000 items of reinforced concrete are 50,000 rows);
-  // a row's units are looked up there when the row is used (its item chosen),
-  // not put back on every row when the reply arrives. A copy kept offline
-  // by an older version carries them in its rows already.
+  // pengadaan.bahan gives each work item's row its key's purchase units, and
+  // the same once per key beside the rows (`satuan_beli`); a copy kept
+  // offline by a version that gave them only by key is read from the map.
   function satuanBaris(bahan, r) {
     if (Array.isArray(r.satuan_beli)) return r.satuan_beli;
     const peta = bahan && bahan.satuan_beli;

@@ -148,7 +148,7 @@
       angkaIsian(tahun, 'Tahun anggaran');
       // The own index only where the place has none: a listed index wins anyway.
       const sendiri = ikk.aktif() && ikk.inp.value.trim() ? ikk.inp.value : undefined;
-      if (sendiri !== undefined) angkaIsian(ikk.inp, 'IKK proyek');
+      if (sendiri !== undefined) angkaIsian(ikk.inp, 'IKK proyek', ikk.syarat);
       return api('proyek.buat', {
         nama: v.nama, jenis: v.jenis, sektor: v.sektor, lokasi, tahun: v.tahun, pemilik: v.pemilik, contoh: v.contoh,
         ...(sendiri !== undefined ? { ikk: sendiri } : {}),

@@ -666,6 +666,16 @@
     const ke = h('select', { class: 'isian', name: 'ke_proyek_id' }, h('option', { value: '' }, '— pilih proyek —'),
       tujuan.map((p) => h('option', { value: String(p.id) }, p.nama ?? '')));
     const baris = h('label', { class: 'l' }, 'Proyek tujuan');
+    // The list holds only the projects the user is assigned to: without a
+    // second one under contract there is nowhere to move to, and saying why
+    // beats an empty list and "Pilih proyek tujuan.".
+    const tanpaTujuan = tujuan.length ? ''
+      : semuaProyek.some((p) => p && String(p.id) !== pid)
+        ? 'Pindah material butuh proyek kedua yang sudah berkontrak tempat Anda ditugaskan; proyek lain Anda belum berkontrak (stok baru ada setelah kontrak).'
+        : 'Pindah material butuh proyek kedua tempat Anda ditugaskan; Anda hanya ditugaskan di proyek ini. Minta direktur menugaskan Anda di proyek tujuan, atau pilih "Retur ke pemasok".';
+    const catatanTujuan = h('div', { class: 'bantu', id: 'pindah-tanpa-tujuan', hidden: !tanpaTujuan }, tanpaTujuan);
+    ke.disabled = !!tanpaTujuan;
+    const tempatKe = h('div', {}, ke, catatanTujuan);
     // A return names the order the goods go back against, so that its next
     // bill leaves them out; the orders are read when a return is chosen.
     const poRetur = h('select', { class: 'isian', name: 'po_id', hidden: true, disabled: true }, h('option', { value: '' }, '— tanpa PO —'));
@@ -681,7 +691,7 @@
     };
     jenis.addEventListener('change', () => {
       const r = jenis.value === 'retur';
-      ke.disabled = r; ke.hidden = r; baris.hidden = r;
+      ke.disabled = r || !!tanpaTujuan; ke.hidden = r; baris.hidden = r; tempatKe.hidden = r;
       poRetur.disabled = !r; poRetur.hidden = !r; labelPo.hidden = !r;
       if (r) muatPo();
     });
@@ -697,7 +707,7 @@
       judul: 'Pindah material / retur', lebar: true,
       isi: [
         h('div', { class: 'form' },
-          h('label', { class: 'l' }, 'Jenis'), jenis, baris, ke, labelPo, poRetur,
+          h('label', { class: 'l' }, 'Jenis'), jenis, baris, tempatKe, labelPo, poRetur,
           h('label', { class: 'l' }, 'Tanggal'), tanggal,
           h('label', { class: 'l' }, 'Keterangan'), ket),
         ada.length ? kotakTabel(kartuHP(tabel)) : h('p', { class: 'redup' }, 'Tidak ada material dengan stok.'),
@@ -714,6 +724,7 @@
             kirim.push({ kunci: x.r.kunci, jumlah: j });
           }
           const retur = jenis.value === 'retur';
+          if (!retur && tanpaTujuan) throw new Error(tanpaTujuan);
           const r = await api('stok.pindah', {
             proyek_id: pid, id, jenis: jenis.value, ke_proyek_id: retur ? '' : ke.value, po_id: retur ? poRetur.value : '',
             tanggal: tanggal.value, keterangan: ket.value, baris: kirim,

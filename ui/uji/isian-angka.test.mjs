@@ -104,6 +104,8 @@ const rincianPertama = async () => ((await op('harga.rincian', { proyek_id: P.id
 // state to compare with), how to send it, what the server then holds, the
 // operation that must not go out for a refused text, and the outcome of
 // "1.250", "12,5" and "" (a value stored, or a refusal text from the server).
+// The index is refused off its published scale (100 the national average).
+const SKALA_IKK = 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.';
 const MEDAN = [
   {
     medan: 'Tahun anggaran', judul: 'Tahun anggaran (proyek baru)', op: 'proyek.buat', kosong: null, ribu: 1250, desimal: 12,
@@ -124,7 +126,7 @@ const MEDAN = [
   },
   {
     // Asked for only at a place the program holds no index for.
-    medan: 'IKK proyek', judul: 'IKK proyek (proyek baru)', op: 'proyek.buat', kosong: null, ribu: 1250, desimal: 12.5,
+    medan: 'IKK proyek', judul: 'IKK proyek (proyek baru)', op: 'proyek.buat', kosong: null, ribu: SKALA_IKK, desimal: 12.5,
     async siap() {
       await ke('#/');
       await page.locator('#tabel-proyek').waitFor();
@@ -141,7 +143,7 @@ const MEDAN = [
     ditolak: 'tidak dibuat',
   },
   {
-    medan: 'IKK proyek', op: 'proyek.ubah', kosong: null, ribu: 1250, desimal: 12.5,
+    medan: 'IKK proyek', op: 'proyek.ubah', kosong: null, ribu: SKALA_IKK, desimal: 12.5,
     async siap() {
       await op('proyek.ubah', { id: P.tanpaIkk, ikk: 100 });
       await tab('info', '#info-data', P.tanpaIkk);

@@ -10,7 +10,7 @@ import { createHash, X509Certificate } from 'node:crypto';
 import { mkdirSync, readFileSync } from 'node:fs';
 import https from 'node:https';
 import { join } from 'node:path';
-import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar } from './bantu.mjs';
+import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar, catatOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 
@@ -85,6 +85,67 @@ test('penguncian akun dari jaringan: jendela tetap masuk, daftar pengguna menamp
   // The window signs in all the same, and frees the account for the network.
   assert.equal((await panggil(prog, 'sesi.masuk', { login: 'direktur', sandi: 'rahasia123' })).status, 200);
   assert.equal((await masukKantor('10.0.2.2', 'rahasia123')).status, 200);
+});
+
+test('halaman masuk di jaringan kantor: alamat sertifikat otoritas dan sidik jarinya (390 px)', { skip: lewati }, async () => {
+  const asal = 'https://127.0.0.1:' + port;
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await ctx.newPage();
+  await page.goto(asal + '/#/');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  const kotak = page.locator('#masuk-sertifikat');
+  await kotak.waitFor();
+  const tautan = kotak.locator('a#unduh-otoritas-masuk');
+  assert.equal(await tautan.getAttribute('href'), '/otoritas-kantor.crt');
+  assert.match(await kotak.innerText(), /\/otoritas-kantor\.crt/);
+  assert.equal(await kotak.locator('.sidik-jari').innerText(), new X509Certificate(pem).fingerprint256);
+  assert.match(await kotak.innerText(), /Pasang sekali sebagai sertifikat CA tepercaya/);
+  assert.equal(await page.evaluate(async (a) => (await fetch(a)).text(), await tautan.getAttribute('href')), pem);
+  assert.ok(await tidakMelebar(page));
+  await ctx.close();
+});
+
+// A computer whose window uses this office server (a client copy): its
+// login page names the server and leads back to its own data; its backup
+// tab sends no one to the login page, it says where backups are made.
+test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab Cadangan tanpa putaran masuk', { skip: lewati }, async () => {
+  const klien = await mulaiProgram();
+  try {
+    const sambung = await panggil(klien, 'server.klien', { alamat: '127.0.0.1:' + port });
+    assert.equal(sambung.status, 200, JSON.stringify(sambung));
+    const alamatKantor = 'https://127.0.0.1:' + port;
+    const ctx = await browser.newContext();
+    const page = await ctx.newPage();
+    const daftarCadangan = catatOp(page, 'desktop.cadangan_daftar');
+    await page.goto(klien.url);
+    await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+    await page.locator('#masuk-klien', { hasText: 'Komputer ini tersambung ke server kantor ' + alamatKantor }).waitFor();
+
+    // Signed in with the office server's account, the backup tab stays.
+    await page.fill('input[name=login]', 'direktur');
+    await page.fill('input[name=sandi]', 'rahasia123');
+    await page.click('button:has-text("Masuk")');
+    await page.locator('.chip-pengguna').waitFor();
+    await ke(page, '#/pengguna/cadangan');
+    await page.locator('#cadangan-klien', { hasText: 'Cadangan dibuat dan dipulihkan di komputer server kantor itu sendiri' }).waitFor();
+    assert.match(await page.locator('#cadangan-klien').innerText(), new RegExp(alamatKantor.replace(/[.]/g, '\\.')));
+    assert.equal(await page.getByRole('heading', { name: 'Masuk' }).count(), 0);
+    assert.equal(daftarCadangan.length, 0);
+
+    // Signed out, the way back to this computer's own data.
+    await page.click('.chip-pengguna');
+    await page.click('#menu-pengguna button:has-text("Keluar")');
+    await page.locator('#putus-server').click();
+    const dlg = page.getByRole('dialog', { name: 'Putuskan sambungan' });
+    await dlg.waitFor();
+    await tungguOp(page, 'server.klien', () => dlg.locator('button', { hasText: 'Putuskan' }).click());
+    await page.locator('.galat-form', { hasText: 'Sambungan ke server kantor diputus. Masuk dengan akun di komputer ini.' }).waitFor();
+    assert.equal(await page.locator('#masuk-klien').count(), 0);
+    assert.equal((await panggil(klien, 'server.mode')).hasil.klien, '');
+    await ctx.close();
+  } finally {
+    await klien.berhenti();
+  }
 });
 
 test('https di server kantor: bookmark http dialihkan, masuk, service worker, kerangka tanpa server', { skip: lewati }, async () => {

@@ -6,6 +6,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { alasanLewati, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, panggilPasti, ke, pesanTampil, tidakMelebar, catatOp, tenang } from './bantu.mjs';
 
+const SKALA_IKK = 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.';
+
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
 before(async () => {
@@ -55,8 +57,14 @@ test('lokasi tanpa IKK: proyek baru dan Info proyek meminta IKK proyek sendiri',
     await dlg.locator('button:has-text("Buat proyek")').click();
     await dlg.locator('.galat-form', { hasText: 'IKK proyek harus angka.' }).waitFor();
     assert.equal(await ikk.inputValue(), 'dua ratus');
-
     const buat = catatOp(page, 'proyek.buat');
+    // The index as a ratio is on another scale: refused, kept, not sent.
+    await ikk.fill('1,02');
+    await dlg.locator('button:has-text("Buat proyek")').click();
+    await dlg.locator('.galat-form', { hasText: SKALA_IKK }).waitFor();
+    assert.equal(await ikk.inputValue(), '1,02');
+    assert.equal(buat.length, 0);
+
     await ikk.fill(ukuran === 'desktop' ? '250,5' : '');
     await dlg.locator('button:has-text("Buat proyek")').click();
     await pesanTampil(page, 'Proyek dibuat.');
@@ -79,6 +87,10 @@ test('lokasi tanpa IKK: proyek baru dan Info proyek meminta IKK proyek sendiri',
     assert.ok(await tidakMelebar(page), 'Info proyek tidak melebar ke samping');
 
     const ubah = catatOp(page, 'proyek.ubah');
+    await ikkInfo.fill('1.250');
+    await page.click('button:has-text("Simpan perubahan")');
+    await pesanTampil(page, SKALA_IKK, { galat: true });
+    assert.equal(ubah.length, 0);
     if (ukuran === 'ponsel') {
       // Filled afterwards: only the index goes, and nothing asks to apply prices.
       await ikkInfo.fill('98,75');

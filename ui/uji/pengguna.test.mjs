@@ -276,3 +276,27 @@ test('tab pengaturan hanya di jendela program; diagnosa tanpa masuk', { skip: le
   assert.equal(await p2.locator('#menu-pengguna').innerHTML(), '');
   await ctx2.close();
 });
+
+test('peran sendiri diubah orang lain: hak dibaca lagi tanpa muat ulang (390 px)', { skip: lewati }, async () => {
+  const op = async (nama, args, s = sesi) => {
+    const r = await panggil(prog, nama, args, s);
+    assert.ok(!r.galat, nama + ': ' + r.galat);
+    return r.hasil;
+  };
+  const { id } = await op('pengguna.simpan', { nama: 'Tari Logistik', login: 'tari', sandi: 'sandi-tari-1', peran: ['logistik'], proyek: [] });
+  const masuk = await op('sesi.masuk', { login: 'tari', sandi: 'sandi-tari-1' }, '');
+  assert.equal((masuk.pengguna.hak.kas || '').includes('L'), false);
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await halamanMasuk(ctx, prog, masuk.sesi);
+  await page.locator('#menu-pengguna .kepala', { hasText: 'Logistik' }).waitFor({ state: 'attached' });
+  assert.equal(await page.locator('#menu-pengguna a[href="#/akuntansi"]').count(), 0);
+  // The director gives her the finance role from another computer.
+  await op('pengguna.simpan', { id, nama: 'Tari Logistik', login: 'tari', aktif: true, peran: ['logistik', 'keuangan'], proyek: [] });
+  await pesanTampil(page, 'Peran atau hak akses Anda baru saja diubah. Layar diperbarui.');
+  await page.locator('#menu-pengguna a[href="#/akuntansi"]').waitFor({ state: 'attached' });
+  assert.match(await page.locator('#menu-pengguna .kepala').textContent(), /keuangan/i);
+  // Taken away again, the entry goes.
+  await op('pengguna.simpan', { id, nama: 'Tari Logistik', login: 'tari', aktif: true, peran: ['logistik'], proyek: [] });
+  await page.locator('#menu-pengguna a[href="#/akuntansi"]').waitFor({ state: 'detached' });
+  await ctx.close();
+});

@@ -543,3 +543,30 @@ test('Satuan beli: truk lewat Bantu hitung, penggabungan pasir kg ke m³, pisahk
     await ctx.close();
   }
 });
+
+test('pindah material oleh pengguna yang hanya ditugaskan di satu proyek: alasannya disebut, tidak ada yang dikirim', { skip: lewati }, async () => {
+  const p = await proyekStok('Gudang Satu-satunya');
+  await terimaBebas(p, [{ kode: p.kode.semen, nama: 'Semen Portland', satuan: 'kg', jumlah: 200 }]);
+  await op('pengguna.simpan', { nama: 'Rudi Gudang', login: 'rudi', sandi: 'sandi-rudi-1', peran: PERAN_GUDANG, proyek: [p.id] });
+  const sesiRudi = (await op('sesi.masuk', { login: 'rudi', sandi: 'sandi-rudi-1' }, '')).sesi;
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await halamanMasuk(ctx, prog, sesiRudi);
+  const pindah = catatOp(page, 'stok.pindah');
+  await ke(page, alamat(p.id, 'stok'));
+  await page.locator('#tabel-stok').waitFor();
+  await page.click('#stok-pindah');
+  const dp = dialogBerjudul(page, 'Pindah material / retur');
+  await dp.waitFor();
+  const alasan = 'Pindah material butuh proyek kedua tempat Anda ditugaskan; Anda hanya ditugaskan di proyek ini.';
+  await dp.locator('#pindah-tanpa-tujuan', { hasText: alasan }).waitFor();
+  assert.ok(await dp.locator('select[name=ke_proyek_id]').isDisabled());
+  await dp.locator('#tabel-pindah tr', { hasText: 'Semen Portland' }).locator('input').fill('10');
+  await dp.locator('button', { hasText: 'Simpan' }).click();
+  await dp.locator('.galat-form', { hasText: alasan }).waitFor();
+  assert.equal(pindah.length, 0);
+  assert.ok(await tidakMelebar(page));
+  // A return needs no second project: the note goes with the choice.
+  await dp.locator('select[name=jenis]').selectOption('retur');
+  assert.ok(await dp.locator('#pindah-tanpa-tujuan').isHidden());
+  await ctx.close();
+});

@@ -167,6 +167,17 @@ HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, 
   return tolak(akses_rinci::susun("Pembayaran Rp {}: {}", angka, putusan.alasan));
 }
 
+// A revision reply with the mark of the caller's own account beside it:
+// a short digest of what sesi.saya says of them (name, roles, rights,
+// limits), so that a client sees a change to its own account, made by
+// anyone, at its next poll and reads its rights again.
+HasilOperasi revisi_dengan_akun(Db& db, const ProfilPengguna& p, HasilOperasi revisi) {
+  if (!revisi) return revisi;
+  const TeksJson profil = COBA(sesi_saya(db, p));
+  (*revisi)["akun"] = hash_token(profil.isi).substr(0, 16);
+  return revisi;
+}
+
 }  // namespace
 
 std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
@@ -269,8 +280,8 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   if (operasi == "sesi.keluar") return keluar_sesi(db, token);
   if (operasi == "sesi.ganti_sandi") return ganti_sandi(db, p, args, token);
   if (operasi == "proyek.buka") return buka_proyek(db, p, args);
-  if (operasi == "ruang.revisi") return ruang_revisi(db);
-  if (operasi == "proyek.revisi") return proyek_revisi(db, proyek.value_or(""));
+  if (operasi == "ruang.revisi") return revisi_dengan_akun(db, p, ruang_revisi(db));
+  if (operasi == "proyek.revisi") return revisi_dengan_akun(db, p, proyek_revisi(db, proyek.value_or("")));
   if (operasi == "peran.daftar") return peran_daftar(db, args);
   if (operasi == "pengguna.daftar") return pengguna_daftar(db, args);
   if (operasi == "otoritas.daftar") return otoritas_daftar(db, args);

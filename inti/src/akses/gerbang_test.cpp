@@ -122,7 +122,7 @@ TEST_F(Gerbang, KeluarHanyaSesiSendiriTanpaJejak) {
   EXPECT_EQ(hitung("SELECT count(*) FROM jejak"), 0);
   auto rv = jalan(*kedua, "ruang.revisi", json::object());
   ASSERT_TRUE(rv);
-  EXPECT_EQ(*rv, (json{{"revisi", 0}}));
+  EXPECT_EQ((*rv)["revisi"], 0);
 }
 
 // ---- rights: role × operation -------------------------------------------------
@@ -792,7 +792,7 @@ TEST_F(Gerbang, JejakPerubahanTanpaProyekDanRahasiaDisamarkan) {
   EXPECT_TRUE((**b)["proyek_id"].is_null());
   EXPECT_EQ((**b)["pengguna_nama"], "Nama dir");
   auto rv = jalan(dir, "ruang.revisi", json::object());
-  EXPECT_EQ(*rv, (json{{"revisi", 1}}));
+  EXPECT_EQ((*rv)["revisi"], 1);
 
   // A refused change leaves no audit row.
   EXPECT_EQ(jalan(dir, "otoritas.simpan", {{"jenis", "xx"}, {"peran", "pm"}}).error(), "Jenis persetujuan tidak dikenal.");
@@ -823,6 +823,35 @@ TEST_F(Gerbang, LampiranTersimpanSekaliTidakDiJejak) {
   EXPECT_EQ(hitung("SELECT count(*) FROM catatan_berkas"), 1);
 }
 
+// Both revision replies carry the mark of the caller's own account: the
+// same while nothing of it changes, another once its roles, a role's
+// rights or its name change; another user's account leaves it.
+TEST_F(Gerbang, RevisiMembawaTandaAkunSendiri) {
+  std::string ani = token("ani", {"logistik"});
+  token("budi", {"logistik"});
+  tugaskan("ani", "proyek-aaa");
+  auto tanda = [&] {
+    auto r = jalan(ani, "ruang.revisi", json::object());
+    auto p = jalan(ani, "proyek.revisi", {{"proyek_id", "proyek-aaa"}});
+    EXPECT_TRUE(r && p);
+    EXPECT_EQ((*r)["akun"], (*p)["akun"]);
+    return (*r)["akun"].get<std::string>();
+  };
+  const std::string awal = tanda();
+  EXPECT_EQ(awal.size(), 16u);
+  EXPECT_EQ(tanda(), awal);
+  sql("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES ('budi-id', 'pm')");
+  EXPECT_EQ(tanda(), awal);
+  sql("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES ('ani-id', 'pm')");
+  const std::string peran = tanda();
+  EXPECT_NE(peran, awal);
+  sql("UPDATE hak SET isi = 1 - isi WHERE peran = 'logistik' AND bagian = 'kas'");
+  const std::string hak = tanda();
+  EXPECT_NE(hak, peran);
+  sql("UPDATE pengguna SET nama = 'Ani Rahma' WHERE id = 'ani-id'");
+  EXPECT_NE(tanda(), hak);
+}
+
 TEST_F(Gerbang, RevisiProyekDanDaftarJejak) {
   for (int i = 1; i <= 3; ++i) {
     auto n = naikkan_revisi(db, "proyek-aaa", "a-id", "Ani", "item.ubah");
@@ -839,7 +868,7 @@ TEST_F(Gerbang, RevisiProyekDanDaftarJejak) {
   ASSERT_TRUE(pr) << pr.error();
   EXPECT_EQ((*pr)["revisi"], 3);
   EXPECT_EQ((*pr)["oleh"], "Ani");
-  EXPECT_EQ(*jalan(dir, "proyek.revisi", json::object()), (json{{"revisi", 0}}));
+  EXPECT_EQ((*jalan(dir, "proyek.revisi", json::object()))["revisi"], 0);
 
   // A role that may read the trail but not the execution budget.
   sql("INSERT INTO peran(kode, nama, semua_proyek, urut) VALUES ('auditor', 'Auditor', 0, 9);"

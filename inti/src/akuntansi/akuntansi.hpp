@@ -38,6 +38,12 @@ std::string_view kode_dasar(std::string_view kode);
 // and its `rekening` id.
 inline constexpr std::string_view AWALAN_KAS = "1-1100:";
 
+// The one line into which a caller who sees only some projects gets the
+// part of an entry that belongs to a project out of sight (an asset code
+// outside the chart, named by itself).
+inline constexpr std::string_view KODE_PROYEK_LAIN = "1-9000";
+inline constexpr std::string_view NAMA_PROYEK_LAIN = "Proyek lain";
+
 // Whether the journal code is the account of one of `lain` (the petty cash
 // of projects the caller does not see, rekening_proyek_lain); never when
 // there is no such set.

@@ -75,6 +75,7 @@ std::string cari_akun(std::string_view kode, const NamaRekening& rekening) {
                                                                      : it->second);
   }
   if (const auto* a = akun_bagan(kode)) return std::string(a->nama);
+  if (kode == KODE_PROYEK_LAIN) return std::string(NAMA_PROYEK_LAIN);
   return std::string(kode);
 }
 

@@ -44,13 +44,86 @@ json baris_kelas(const json& baris, std::string_view jenis) {
 }
 
 // Whether an entry has a line on the code `akun` or one of its sub-codes.
-bool sentuh_akun(const JurnalRapat& j, const JurnalRapat::Entri& e, std::string_view akun) {
+bool sentuh_akun(const JurnalRapat& j, std::span<const JurnalRapat::Baris> baris, std::string_view akun) {
   if (akun.empty()) return false;
-  for (const auto& b : j.baris(e)) {
+  for (const auto& b : baris) {
     std::string_view k = j.kode(b.akun);
     if (k == akun || (k.size() > akun.size() && k.starts_with(akun) && k[akun.size()] == ':')) return true;
   }
   return false;
+}
+
+constexpr std::string_view URAIAN_PROYEK_LAIN = "Rincian proyek lain tidak ditampilkan.";
+
+// The journal of a caller who sees only some projects. Every cash, bank
+// and petty-cash account the caller sees keeps its true balance, so an
+// entry of a project out of sight keeps its lines on those accounts, and
+// an entry in sight keeps every line but those on the petty cash of a
+// project out of sight; what is taken out is summed into one line
+// "Proyek lain" that balances the entry, which is then not named. An entry
+// with nothing left is left out.
+class Terlingkup {
+ public:
+  // The lines of entry `i` as the caller sees them.
+  std::span<const JurnalRapat::Baris> baris(const JurnalRapat& j, uint32_t i) const {
+    if (auto it = ringkas_.find(i); it != ringkas_.end()) return it->second.baris;
+    return j.baris(j.entri()[i]);
+  }
+  // Whether entry `i` is shown summed, without its source and description.
+  bool diringkas(uint32_t i) const { return ringkas_.contains(i); }
+  // Whether entry `i` is shown without its project (one out of sight).
+  bool tanpa_proyek(uint32_t i) const {
+    auto it = ringkas_.find(i);
+    return it != ringkas_.end() && it->second.tanpa_proyek;
+  }
+
+ private:
+  struct Ringkas {
+    std::vector<JurnalRapat::Baris> baris;
+    bool tanpa_proyek = false;
+  };
+  std::unordered_map<uint32_t, Ringkas> ringkas_;
+  friend Terlingkup lingkupi(JurnalRapat&, std::vector<uint32_t>&, const json&,
+                             const std::unordered_set<std::string>&);
+};
+
+// `boleh`: the projects the caller sees (texts of an array; anything else
+// is ignored); `lain`: the petty-cash accounts of the projects out of sight.
+Terlingkup lingkupi(JurnalRapat& j, std::vector<uint32_t>& jurnal, const json& boleh_json,
+                    const std::unordered_set<std::string>& lain) {
+  Terlingkup hasil;
+  const std::vector<std::string> daftar = kumpulkan_teks_json(boleh_json);
+  const std::unordered_set<std::string_view> boleh(daftar.begin(), daftar.end());
+  const uint32_t proyek_lain = j.akun(KODE_PROYEK_LAIN);
+  // Per account number: 1 another project's petty cash, 2 an account the
+  // caller sees, 0 any other code.
+  std::vector<char> jenis(j.jumlah_akun());
+  for (uint32_t a = 0; a < jenis.size(); ++a) {
+    const std::string_view k = j.kode(a);
+    if (kode_rekening_lain(k, lain)) jenis[a] = 1;
+    else if (k.starts_with(AWALAN_KAS) && k.size() > AWALAN_KAS.size()) jenis[a] = 2;
+  }
+  const auto& entri = j.entri();
+  std::erase_if(jurnal, [&](uint32_t i) {
+    const JurnalRapat::Entri& e = entri[i];
+    const bool terlihat = !e.ada_proyek || boleh.contains(j.teks(e.proyek));
+    const auto baris = j.baris(e);
+    const auto tampak = [&](const JurnalRapat::Baris& b) { return terlihat ? jenis[b.akun] != 1 : jenis[b.akun] == 2; };
+    if (terlihat && std::all_of(baris.begin(), baris.end(), tampak)) return false;
+    Terlingkup::Ringkas r{{}, !terlihat};
+    double selisih = 0;
+    for (const auto& b : baris)
+      if (tampak(b)) {
+        r.baris.push_back(b);
+        selisih += b.debet - b.kredit;
+      }
+    if (r.baris.empty()) return true;
+    if (selisih > 0) r.baris.push_back({proyek_lain, 0, selisih});
+    else if (selisih < 0) r.baris.push_back({proyek_lain, -selisih, 0});
+    hasil.ringkas_.emplace(i, std::move(r));
+    return false;
+  });
+  return hasil;
 }
 
 }  // namespace
@@ -63,28 +136,20 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   const std::optional<std::string> akun = teks_opsional(args, "akun");
   const bool minta_jurnal = teks_opsional(args, "jenis") == std::optional<std::string>("jurnal") || akun.has_value();
 
-  const JurnalTersusun tersusun = COBA(susun_jurnal_urut(db, sd));
-  const JurnalRapat& j = tersusun.jurnal;
+  JurnalTersusun tersusun = COBA(susun_jurnal_urut(db, sd));
+  JurnalRapat& j = tersusun.jurnal;
   const auto& entri = j.entri();
   std::vector<uint32_t> jurnal = tersusun.urut;
-  if (args.is_object() && args.contains("_proyek_boleh") && args["_proyek_boleh"].is_array()) {
-    const std::vector<std::string> daftar = kumpulkan_teks_json(args["_proyek_boleh"]);
-    const std::unordered_set<std::string_view> boleh(daftar.begin(), daftar.end());
-    std::erase_if(jurnal, [&](uint32_t i) { return entri[i].ada_proyek && !boleh.contains(j.teks(entri[i].proyek)); });
-  }
-  if (proyek_id)
-    std::erase_if(jurnal, [&](uint32_t i) { return !entri[i].ada_proyek || j.teks(entri[i].proyek) != *proyek_id; });
-  // Money into or out of another project's petty cash is that project's,
-  // whatever voucher moved it; and the account is not named.
+  // The entries as a caller limited to some projects sees them (none for a
+  // caller who sees every project).
+  Terlingkup lingkup;
   const auto lain = COBA(rekening_proyek_lain(db, args));
-  if (lain && !lain->empty()) {
-    std::vector<char> akun_lain(j.jumlah_akun());
-    for (uint32_t a = 0; a < akun_lain.size(); ++a) akun_lain[a] = kode_rekening_lain(j.kode(a), lain);
+  if (lain) lingkup = lingkupi(j, jurnal, args["_proyek_boleh"], *lain);
+  if (proyek_id)
     std::erase_if(jurnal, [&](uint32_t i) {
-      const auto baris = j.baris(entri[i]);
-      return std::any_of(baris.begin(), baris.end(), [&](const JurnalRapat::Baris& b) { return akun_lain[b.akun]; });
+      return lingkup.tanpa_proyek(i) || !entri[i].ada_proyek || j.teks(entri[i].proyek) != *proyek_id;
     });
-  }
+  const auto baris_entri = [&](uint32_t i) { return lingkup.baris(j, i); };
 
   NamaRekening nama;
   {
@@ -110,7 +175,7 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
     const JurnalRapat::Entri& e = entri[jurnal[n]];
     double d = 0, k = 0;
     const bool dalam = n >= awal_periode;
-    for (const auto& b : j.baris(e)) {
+    for (const auto& b : baris_entri(jurnal[n])) {
       d += b.debet;
       k += b.kredit;
       auto& t = jumlah_kumulatif[b.akun];
@@ -124,6 +189,7 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
         p.ada = true;
       }
     }
+    // A summed entry balances by its "Proyek lain" line.
     if (std::fabs(d - k) > 0.02) {
       std::string t;
       t.append(j.teks(e.tanggal)).append(" ").append(j.teks(e.sumber)).append(" ").append(j.teks(e.uraian));
@@ -182,10 +248,12 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
     w.kunci("jurnal").buka_larik();
     for (size_t n = awal_periode; n < jurnal.size(); ++n) {
       const JurnalRapat::Entri& e = entri[jurnal[n]];
-      if (akun && !sentuh_akun(j, e, *akun)) continue;
+      const auto baris = baris_entri(jurnal[n]);
+      if (akun && !sentuh_akun(j, baris, *akun)) continue;
+      const bool ringkas = lingkup.diringkas(jurnal[n]);
       w.buka_objek();
       w.kunci("baris").buka_larik();
-      for (const auto& b : j.baris(e)) {
+      for (const auto& b : baris) {
         auto& n = nama_kode[b.akun];
         if (!n) n = cari_akun(j.kode(b.akun), nama);
         w.buka_objek();
@@ -197,11 +265,11 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
       }
       w.tutup_larik();
       w.kunci("proyek_id");
-      if (e.ada_proyek) w.teks(j.teks(e.proyek));
+      if (e.ada_proyek && !lingkup.tanpa_proyek(jurnal[n])) w.teks(j.teks(e.proyek));
       else w.kosong();
-      w.kunci("sumber").teks(j.teks(e.sumber));
+      w.kunci("sumber").teks(ringkas ? NAMA_PROYEK_LAIN : j.teks(e.sumber));
       w.kunci("tanggal").teks(j.teks(e.tanggal));
-      w.kunci("uraian").teks(j.teks(e.uraian));
+      w.kunci("uraian").teks(ringkas ? URAIAN_PROYEK_LAIN : j.teks(e.uraian));
       w.tutup_objek();
     }
     w.tutup_larik();

@@ -180,18 +180,105 @@ TEST_F(Laporan, ProyekDanLingkup) {
     std::optional<std::string> proyek;
     size_t jumlah;
   };
+  // Company entries: opening, rent, truck and its 7 months, journal (11);
+  // an entry of a project out of sight that moves a company account stays,
+  // summed (p1's receipt and transfer, p2's expense), its bill does not.
   const std::vector<Kasus> kasus = {
-      {json::array(), std::nullopt, 11},          // company entries only: opening, rent, truck and its 7 months, journal
-      {json::array({"p1"}), std::nullopt, 14},    // and p1's three
-      {json::array({"p1", 7}), std::nullopt, 14}, // elements that are not texts are ignored
-      {json::array({"p1"}), "p2", 0},             // a project outside the list gives empty reports
-      {"p1", std::nullopt, 15},                   // not an array: no limit
+      {json::array(), std::nullopt, 14},
+      {json::array({"p1"}), std::nullopt, 15},     // p1's three in full, p2's expense summed
+      {json::array({"p1", 7}), std::nullopt, 15},  // elements that are not texts are ignored
+      {json::array({"p1"}), "p2", 0},              // a project outside the list gives empty reports
+      {"p1", std::nullopt, 15},                    // not an array: no limit
   };
   for (const auto& k : kasus) {
     json args = {{"_proyek_boleh", k.boleh}, {"jenis", "jurnal"}, {"dari", "2025-01-01"}};
     if (k.proyek) args["proyek_id"] = *k.proyek;
     EXPECT_EQ(laporan(args)["jurnal"].size(), k.jumlah) << args.dump();
   }
+}
+
+// A caller limited to some projects sees every company account at its true
+// balance (the one a caller who sees everything sees), the petty cash of projects in sight likewise,
+// and nothing named of the others: what of their entries moved a company
+// account is balanced by one line "Proyek lain"; the sheet balances for
+// every scope.
+TEST_F(Laporan, LingkupSaldoRekeningBenar) {
+  kas("k-pindah-5", {{"arah", "pindah"}, {"rekening_id", "rek-b"}, {"rekening_ke", "rek-a"}, {"nilai", 5000000},
+                     {"proyek_id", "p1"}, {"tanggal", "2026-05-20"}, {"keterangan", "isi kas proyek A"}});
+  kas("k-p2-b", {{"nilai", 750000}, {"rekening_id", "rek-b"}, {"proyek_id", "p2"}, {"tanggal", "2026-05-21"},
+                 {"keterangan", "beli paku proyek B"}});
+  const json args_jurnal = {{"jenis", "jurnal"}, {"dari", "2025-01-01"}};
+  const json semua = laporan(args_jurnal);
+  const double bri = 100000000.0 + 55500000 - 2000000 - 3000000 - 1000000 - 9600000 - 500000 - 5000000 - 750000;
+  ASSERT_EQ(baris(semua["neraca_saldo"], "1-1100:rek-b")["saldo"], bri);
+  const json kas_a = baris(semua["neraca_saldo"], "1-1100:rek-a");
+  ASSERT_EQ(kas_a["saldo"], 6000000.0);
+
+  struct Kasus {
+    json boleh;
+    bool p1, p2;
+    double proyek_lain;  // the "Proyek lain" balance; 0: no such row
+  };
+  const std::vector<Kasus> kasus = {
+      // p1's receipt (55.5m in) and transfers (6m out), p2's expenses (3.75m out)
+      {json::array(), false, false, -55500000.0 + 6000000 + 3750000},
+      {json::array({"p2"}), false, true, -55500000.0 + 6000000},
+      {json::array({"p1"}), true, false, 3750000.0},
+      {json::array({"p1", "p2"}), true, true, 0},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.boleh.dump());
+    json args = args_jurnal;
+    args["_proyek_boleh"] = k.boleh;
+    const json r = laporan(args);
+    EXPECT_EQ(baris(r["neraca_saldo"], "1-1100:rek-b")["saldo"], bri);
+    EXPECT_EQ(baris(r["neraca_saldo"], "1-1100:rek-a"), k.p1 ? kas_a : json());
+    const json lain = baris(r["neraca_saldo"], "1-9000");
+    if (k.proyek_lain == 0) {
+      EXPECT_TRUE(lain.is_null()) << lain;
+    } else {
+      EXPECT_EQ(lain["saldo"], k.proyek_lain);
+      EXPECT_EQ(lain["nama"], "Proyek lain");
+      EXPECT_EQ(lain["jenis"], "aset");
+    }
+    EXPECT_TRUE(r["neraca"]["seimbang"]);
+    EXPECT_EQ(r["neraca"]["total_aset"].get<double>(),
+              r["neraca"]["total_kewajiban"].get<double>() + r["neraca"]["total_ekuitas"].get<double>());
+    EXPECT_EQ(r["tidak_imbang"], json::array());
+    // Out of sight: no project, no description, no line of its own.
+    for (const auto& e : r["jurnal"]) {
+      const std::string p = e["proyek_id"].is_string() ? e["proyek_id"].get<std::string>() : "";
+      if (p == "p1") EXPECT_TRUE(k.p1) << e;
+      if (p == "p2") EXPECT_TRUE(k.p2) << e;
+      const std::string u = e["uraian"];
+      if (!k.p1) EXPECT_EQ(u.find("proyek A"), std::string::npos) << e;
+      if (!k.p2) EXPECT_EQ(u.find("proyek B"), std::string::npos) << e;
+      for (const auto& b : e["baris"]) {
+        if (!k.p1) EXPECT_NE(b["akun"], "1-1100:rek-a") << e;
+        if (!k.p2) EXPECT_NE(b["akun"], "5-1500") << e;
+      }
+    }
+  }
+
+  // The transfer into p1's petty cash as a clerk of p2 reads it.
+  json args = args_jurnal;
+  args["_proyek_boleh"] = json::array({"p2"});
+  args["akun"] = "1-1100:rek-b";
+  bool ada = false;
+  const json r = laporan(args);
+  for (const auto& e : r["jurnal"])
+    if (e["tanggal"] == "2026-05-20") {
+      ada = true;
+      EXPECT_EQ(e, (json{{"tanggal", "2026-05-20"},
+                         {"sumber", "Proyek lain"},
+                         {"uraian", "Rincian proyek lain tidak ditampilkan."},
+                         {"proyek_id", nullptr},
+                         {"baris", {{{"akun", "1-1100:rek-b"}, {"nama", "Kas & bank — Bank BRI"}, {"debet", 0.0},
+                                     {"kredit", 5000000.0}},
+                                    {{"akun", "1-9000"}, {"nama", "Proyek lain"}, {"debet", 5000000.0},
+                                     {"kredit", 0.0}}}}}));
+    }
+  EXPECT_TRUE(ada);
 }
 
 TEST_F(Laporan, EntriTidakImbang) {
@@ -366,8 +453,9 @@ class SemuaSumber : public UjiAkun {
 
 // The reply held byte for byte, one case a line of the reference file: the
 // whole journal, the reports without it, one project, a scope that hides
-// p2's petty cash, one account's entries, and the journal from 2023 cut
-// the day before an asset is disposed of.
+// p2 (its entries on the company bank summed as "Proyek lain"), one
+// account's entries, and the journal from 2023 cut the day before an asset
+// is disposed of.
 TEST_F(SemuaSumber, BalasanTetap) {
   const std::vector<json> kasus = {
       {{"jenis", "jurnal"}, {"dari", "2025-01-01"}, {"sd", "2026-06-30"}},

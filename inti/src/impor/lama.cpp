@@ -211,7 +211,6 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
       {"jenis", "pemerintah"},
       {"sektor", sektor},
       {"lokasi", lokasi},
-      {"ikk", angka_atau_null(ikk)},
       {"pemilik", T(set, "client")},
       {"tahun", angka_atau_null(bulat_desimal(T(set, "ta")))},
       {"oh", angka_atau_null(N(set, "oh"))},
@@ -220,6 +219,9 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
   };
   auto dibuat = COBA(buat_proyek(db, args_proyek));
   const std::string P = dibuat["id"].get<std::string>();
+  // The file's own index is kept as the file holds it: a typed index must
+  // be on the published scale, an older file's is taken as it was written.
+  if (ikk) PASTIKAN(db.ubah("UPDATE proyek SET ikk = ?2 WHERE id = ?1", P, *ikk));
   const ParameterProyek proyek = COBA(baca_proyek(db, P));
   const std::string now = waktu_teks();
 

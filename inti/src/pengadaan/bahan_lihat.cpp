@@ -5,8 +5,9 @@
 // with the figures of the rebar takeoff in force. Records nothing; the only
 // write is the refresh of the parent grouping. A project of 10,000 items whose
 // analyses hold steel has 50,000 rows: their keys' purchase units are given
-// once per key (`satuan_beli`, by key) instead of in every row, and the
-// reply is written as text, not built as a tree first.
+// written once per key as text and copied into each row (and into the map
+// `satuan_beli` by key beside them), and the reply is written as text, not
+// built as a tree first.
 #include <algorithm>
 #include <set>
 #include <unordered_map>
@@ -108,11 +109,9 @@ void angka_atau_kosong(PenulisJson& w, const double* x) {
   else w.kosong();
 }
 
-// The row of rebar variant `v` (its key `kunci`) for one work item, written
-// at the end of `teks`; `rab_induk` is the item's analysis need of the
-// parent, or none for a row of the takeoff alone. Members in the order of
-// their keys' bytes.
-DataBahan::TeksVarian teks_varian(const VarianBesi& v, const std::string& kunci) {
+// What a variant's rows share, written once: its bar weight, its code to
+// length, and its unit, purchase units and variant code.
+DataBahan::TeksVarian teks_varian(const DataBahan& d, const VarianBesi& v, const std::string& kunci) {
   DataBahan::TeksVarian t;
   PenulisJson(t.berat).angka(berat_batang_varian(v));
   PenulisJson w(t.tengah);
@@ -122,6 +121,7 @@ DataBahan::TeksVarian teks_varian(const VarianBesi& v, const std::string& kunci)
   w.kunci("panjang").angka(v.panjang);
   PenulisJson e(t.ekor);
   e.kunci("satuan").teks("kg");
+  tulis_satuan(e, d, kunci);
   e.kunci("varian").teks(v.kode);
   return t;
 }
@@ -246,7 +246,7 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
   d.varian = COBA(daftar_varian_besi(db, proyek_id));
   for (const auto& v : d.varian) {
     d.kunci_varian.push_back(v.kunci());
-    d.teks_varian.push_back(teks_varian(v, d.kunci_varian.back()));
+    d.teks_varian.push_back(teks_varian(d, v, d.kunci_varian.back()));
   }
   d.induk_besi = COBA(induk_varian_besi(db, proyek_id));
   d.besi_peta = COBA(kebutuhan_besi_versi(db, proyek_id));
@@ -280,6 +280,7 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
       w.kunci("kunci").teks(k.kunci);
       w.kunci("nama").teks(k.nama);
       w.kunci("satuan").teks(k.satuan);
+      tulis_satuan(w, d, k.kunci);
       w.tutup_objek();
     }
     auto [it, baru] = total.try_emplace(k.kunci, TotalBahan{k.nama, k.satuan, 0});

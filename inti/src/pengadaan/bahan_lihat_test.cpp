@@ -303,8 +303,13 @@ TEST_F(BahanLihat, TanpaVersiBerlaku) {
   EXPECT_EQ(semen["kebutuhan"], 100.0);
   EXPECT_EQ(semen["diminta"], 30.0);
   EXPECT_EQ(semen["nama"], "Semen Portland");
-  EXPECT_FALSE(semen.contains("satuan_beli")) << "given once per key";
-  EXPECT_EQ(r["satuan_beli"]["S1"][0]["id"], zak);
+  // Each row carries its key's active purchase units, the map beside the
+  // rows the same; a key without any has an empty array in both.
+  ASSERT_TRUE(semen["satuan_beli"].is_array() && !semen["satuan_beli"].empty()) << semen;
+  EXPECT_EQ(semen["satuan_beli"][0]["id"], zak);
+  EXPECT_EQ(r["satuan_beli"]["S1"], semen["satuan_beli"]);
+  EXPECT_EQ(baris_kunci(ip["bahan"], "P3")["satuan_beli"], json::array());
+  EXPECT_EQ(r["satuan_beli"]["P3"], json::array());
   EXPECT_EQ(baris_kunci(ip["bahan"], "P3")["diminta"], 0.0);
 
   for (const auto& d : SEMUA_DIAMETER) {
@@ -423,8 +428,8 @@ TEST_F(BahanLihat, TolakDanKosong) {
 }
 
 // The reply written as text is the old tree's dump, byte for byte, with the
-// rows' purchase units moved to the map by key (where the old rows of one
-// key all carried the same array): without
+// rows' purchase units gathered into a map by key beside them as well
+// (the old rows of one key all carried the same array): without
 // a takeoff, with one in force (rows of the takeoff alone, an item without
 // an analysis among them), with a diameter made inactive, with names that
 // need escaping, and for a project without needs.
@@ -435,11 +440,8 @@ TEST_F(BahanLihat, TeksSamaDenganPohon) {
     auto p = pohon::bahan_pohon(db, args);
     ASSERT_TRUE(t && p) << keadaan;
     json sb = json::object();
-    for (auto& pk : (*p)["pekerjaan"])
-      for (auto& b : pk["bahan"]) {
-        sb[b["kunci"].get<std::string>()] = b["satuan_beli"];
-        b.erase("satuan_beli");
-      }
+    for (const auto& pk : (*p)["pekerjaan"])
+      for (const auto& b : pk["bahan"]) sb[b["kunci"].get<std::string>()] = b["satuan_beli"];
     (*p)["satuan_beli"] = sb;
     EXPECT_EQ(t->isi, p->dump(-1, ' ', false, json::error_handler_t::replace)) << keadaan;
   };

@@ -478,6 +478,11 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     if (!lokal) return jawab_galat_tetap(403, "Hanya dari aplikasi di komputer ini.");
     std::string_view sisa = nama.substr(8);
     if (sisa.starts_with("cadangan")) {
+      // The session of a client copy is the office server's, unknown here:
+      // its data, and so its backups, are on that computer.
+      if (!alamat_kantor.empty())
+        return jawab_galat_tetap(422, "Komputer ini memakai data server kantor " + alamat_kantor +
+                                          ". Cadangan dibuat di komputer server kantor itu sendiri.");
       if (auto j = cek_pengelola(
               k, token.value_or(""),
               "Cadangan & pemulihan hanya oleh pemilik/direktur (hak ubah Pengguna dan pengaturan)."))

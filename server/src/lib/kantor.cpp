@@ -369,12 +369,27 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
         versi = tanya_status_server_kantor(*t);
       }
     }
-    return jawab_hasil(json{{"klien", alamat},
-                            {"lokal", lokal},
-                            {"bisa_klien", lokal && k.jalur_pengaturan.has_value()},
-                            {"sidik_jari", sidik_atau_null(otoritas)},
-                            {"versi_lokal", VERSI_PROGRAM},
-                            {"versi_server", nilai_versi(versi)}});
+    json j{{"klien", alamat},
+           {"lokal", lokal},
+           {"bisa_klien", lokal && k.jalur_pengaturan.has_value()},
+           {"sidik_jari", sidik_atau_null(otoritas)},
+           {"versi_lokal", VERSI_PROGRAM},
+           {"versi_server", nilai_versi(versi)}};
+    // A browser on the office network is shown, before it signs in, where
+    // this server's authority is fetched from and the fingerprint to check
+    // it against.
+    if (!r.desktop) {
+      std::shared_ptr<SertifikatKantor> sertifikat;
+      {
+        std::lock_guard g(k.server_lan_kunci);
+        if (k.server_lan) sertifikat = k.server_lan->sertifikat;
+      }
+      if (sertifikat) {
+        j["sidik_jari"] = sertifikat->bahan().sidik_otoritas;
+        j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
+      }
+    }
+    return jawab_hasil(std::move(j));
   }
   if (nama == "server.klien") {
     if (!lokal) return jawab_galat_tetap(403, "Hanya dari jendela aplikasi di komputer ini.");

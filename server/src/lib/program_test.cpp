@@ -526,6 +526,9 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   ASSERT_TRUE(halaman["sidik_jari"].is_string()) << halaman.dump();
   EXPECT_EQ(halaman["sidik_jari"], sidik_jari_pem(kantor.otoritas()).value());
   EXPECT_EQ(halaman["unduh_otoritas"], "/otoritas-kantor.crt");
+  // A browser on the office network learns the same before it signs in.
+  EXPECT_EQ(mode_lan.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
+  EXPECT_EQ(mode_lan.badan["hasil"]["unduh_otoritas"], "/otoritas-kantor.crt");
   for (auto& a : halaman["alamat"]) EXPECT_TRUE(a.get<std::string>().starts_with("https://")) << a;
   auto sambung = klien.api("server.klien", {{"alamat", " http://127.0.0.1:" + std::to_string(lan) + "/ "}});
   ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
@@ -549,8 +552,13 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(klien.api("server.status").badan["hasil"],
             json({{"kantor", false}, {"klien", alamat}, {"bisa_atur", false}, {"alamat", json::array()}}));
   EXPECT_EQ(klien.api("server.atur", {{"kantor", true}}).status, 422);
-  // Window operations stay on this computer.
+  // Window operations stay on this computer; the backups are the office
+  // server's, which the session here is not known to (no 401 to loop on).
   EXPECT_EQ(klien.api("desktop.ukuran").status, 200);
+  auto cadangan = klien.api("desktop.cadangan_daftar", json::object(), sesi);
+  EXPECT_EQ(cadangan.status, 422);
+  EXPECT_EQ(cadangan.badan["galat"],
+            "Komputer ini memakai data server kantor " + alamat + ". Cadangan dibuat di komputer server kantor itu sendiri.");
 
   auto st = kantor.api("server.status", json::object(), sesi);
   ASSERT_EQ(st.status, 200) << st.badan.dump();

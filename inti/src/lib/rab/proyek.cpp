@@ -36,7 +36,8 @@ constexpr std::array<Sektor, 3> SEKTOR{{
 
 constexpr std::string_view PESAN_PERSEN = "Persentase harus antara 0 dan 100.";
 constexpr std::string_view PESAN_RHS_NEGATIF = "Pembulatan harga satuan (RHS) tidak boleh negatif.";
-constexpr std::string_view PESAN_IKK_NEGATIF = "IKK tidak boleh negatif.";
+constexpr std::string_view PESAN_IKK_SKALA =
+    "IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.";
 constexpr std::string_view PESAN_HAPUS_KONTRAK =
     "Proyek yang sudah berkontrak tidak bisa dihapus: dokumen bernomornya hanya bisa dibatalkan, "
     "tidak dihapus.";
@@ -70,8 +71,10 @@ std::optional<int64_t> tahun_dari(std::optional<double> v) {
 }
 
 // The range checks shared by creating and changing a project: overhead and
-// VAT are percentages, the rounding step and the cost index may not be
-// negative (a negative index prices every component below zero).
+// VAT are percentages, the rounding step may not be negative, and the cost
+// index is published around 100 for the national average: a value outside
+// 10 to 1,000 is the index on another scale ("1,02" as a ratio prices
+// everything at a hundredth).
 Bantu<void> cek_persen(double v) {
   if (v < 0 || v > 100) return galat_bantu(PESAN_PERSEN);
   return {};
@@ -81,7 +84,7 @@ Bantu<void> cek_rhs(double v) {
   return {};
 }
 Bantu<void> cek_ikk(const std::optional<double>& v) {
-  if (v && *v < 0) return galat_bantu(PESAN_IKK_NEGATIF);
+  if (v && (*v < 10 || *v > 1000)) return galat_bantu(PESAN_IKK_SKALA);
   return {};
 }
 
@@ -401,7 +404,9 @@ HasilOperasi ubah_proyek(Db& db, const json& args) {
   }
   if (args.contains("ikk")) {
     auto v = angka_hingga(args, "ikk");
-    PASTIKAN(cek_ikk(v));
+    // A stored index from an older file is kept when it is sent back
+    // unchanged: only a new value must be on the scale.
+    if (v != COBA(db.nilai<double>("SELECT ikk FROM proyek WHERE id = ?1", id))) PASTIKAN(cek_ikk(v));
     PASTIKAN(db.ubah("UPDATE proyek SET ikk = ?2 WHERE id = ?1", id, v));
   }
   if (args.contains("tahun"))

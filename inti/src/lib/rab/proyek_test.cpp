@@ -105,6 +105,8 @@ TEST_F(Proyek, BuatMembacaIsian) {
   EXPECT_EQ(pb["ppn"], 11.0);
 }
 
+constexpr const char* IKK_SKALA = "IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.";
+
 TEST_F(Proyek, BuatDitolak) {
   struct Kasus {
     json args;
@@ -122,7 +124,11 @@ TEST_F(Proyek, BuatDitolak) {
       {{{"nama", "A"}, {"ppn", 120}}, "Persentase harus antara 0 dan 100."},
       {{{"nama", "A"}, {"ppn", -1}}, "Persentase harus antara 0 dan 100."},
       {{{"nama", "A"}, {"rhs", -5}}, "Pembulatan harga satuan (RHS) tidak boleh negatif."},
-      {{{"nama", "A"}, {"ikk", "-0,5"}}, "IKK tidak boleh negatif."},
+      // The index on another scale: a ratio, a percentage of a hundred.
+      {{{"nama", "A"}, {"ikk", "-0,5"}}, IKK_SKALA},
+      {{{"nama", "A"}, {"ikk", "1,02"}}, IKK_SKALA},
+      {{{"nama", "A"}, {"ikk", 9.99}}, IKK_SKALA},
+      {{{"nama", "A"}, {"ikk", "1.500"}}, IKK_SKALA},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.args.dump());
@@ -130,8 +136,10 @@ TEST_F(Proyek, BuatDitolak) {
   }
   EXPECT_EQ(hitung("SELECT count(*) FROM proyek"), 0);
   // The edges themselves are accepted.
-  buat(json{{"nama", "A"}, {"oh", 0}, {"ppn", 100}, {"rhs", 5000}, {"ikk", 0}});
-  EXPECT_EQ(hitung("SELECT count(*) FROM proyek"), 1);
+  buat(json{{"nama", "A"}, {"oh", 0}, {"ppn", 100}, {"rhs", 5000}, {"ikk", 10}});
+  buat(json{{"nama", "B"}, {"ikk", "1.000"}});
+  buat(json{{"nama", "C"}, {"ikk", "104,25"}});
+  EXPECT_EQ(hitung("SELECT count(*) FROM proyek"), 3);
 }
 
 TEST_F(Proyek, ContohGagalTidakMeninggalkanProyek) {
@@ -167,7 +175,10 @@ TEST_F(Proyek, UbahRentangAngka) {
       {{{"rhs", -1}}, "Pembulatan harga satuan (RHS) tidak boleh negatif."},
       {{{"rhs", ""}}, "Isian angka tidak valid."},
       {{{"ikk", 250}}, ""},
-      {{{"ikk", -3}}, "IKK tidak boleh negatif."},
+      {{{"ikk", -3}}, IKK_SKALA},
+      {{{"ikk", "1,05"}}, IKK_SKALA},
+      {{{"ikk", 1000.01}}, IKK_SKALA},
+      {{{"ikk", "98,75"}}, ""},
       {{{"hps", 1e9}}, ""},
       {{{"hps", 0}}, "Nilai HPS harus angka lebih dari 0."},
       {{{"hps", "abc"}}, "Nilai HPS harus angka lebih dari 0."},
@@ -187,6 +198,23 @@ TEST_F(Proyek, UbahRentangAngka) {
       EXPECT_EQ(proyek_baris(id), sebelum);
     }
   }
+}
+
+// A project that an older file brought in with its index as a ratio is not
+// broken by the scale: it reads, its other fields change, and the stored
+// index sent back unchanged passes; only a new value is held to the scale.
+TEST_F(Proyek, IkkLamaDiLuarSkalaTetapTerbaca) {
+  auto id = buat(json{{"nama", "Lama"}});
+  ASSERT_TRUE(db.ubah("UPDATE proyek SET ikk = 1.25 WHERE id = ?1", id));
+  EXPECT_EQ(proyek_baris(id)["ikk"], 1.25);
+  EXPECT_TRUE(ubah_proyek(db, json{{"id", id}, {"nama", "Lama 2"}}));
+  EXPECT_TRUE(ubah_proyek(db, json{{"id", id}, {"ikk", "1,25"}, {"pemilik", "Dinas"}}));
+  gagal(ubah_proyek(db, json{{"id", id}, {"ikk", "1,3"}, {"pemilik", "Lain"}}), IKK_SKALA);
+  auto p = proyek_baris(id);
+  EXPECT_EQ(p["ikk"], 1.25);
+  EXPECT_EQ(p["pemilik"], "Dinas");
+  EXPECT_TRUE(ubah_proyek(db, json{{"id", id}, {"ikk", nullptr}}));
+  EXPECT_EQ(proyek_baris(id)["ikk"], nullptr);
 }
 
 TEST_F(Proyek, UbahMenulisKolomYangDiberi) {
