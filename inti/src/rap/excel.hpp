@@ -82,6 +82,12 @@ inline const LembarExcel& pilih_lembar(const std::vector<LembarExcel>& lembar, c
 // spreadsheet programs write them, a quote left open runs to the line's end.
 std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);
 
+// Whether a row holds nothing but the column ordinals that bills of
+// quantities print under their header ("1 | 2 | 3 | 4 | 5 | 6 = 4 x 5",
+// also "(1)", with at least three of them, counting up from 1): a
+// continuation of the header, never a data row.
+bool baris_nomor_kolom(const std::vector<std::string>& baris);
+
 // The column index under `kunci` of a mapping object: only a JSON integer
 // from 0 up (no fraction, no exponent); -1, null, 2.0 and "2" give nothing.
 std::optional<std::int64_t> baca_indeks_kolom(const json& obj, std::string_view kunci);

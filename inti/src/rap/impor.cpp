@@ -133,6 +133,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   std::vector<Tulis> tulis;
   for (uint64_t r = baris_mulai; r < lembar->baris.size(); ++r) {
     const auto& baris = lembar->baris[r];
+    if (baris_nomor_kolom(baris)) continue;  // the column numbers under the header
     const std::string& kunci_sel = sel(baris, *kol_kunci);
     if (pangkas(kunci_sel).empty()) continue;
     std::string kunci = kunci_teks(kunci_sel);
