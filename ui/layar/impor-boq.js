@@ -118,24 +118,30 @@
     // "Volume"): a title over one column completes that column's title, a
     // title over none is a column of its own, and a title over several
     // groups them and names none.
+    // A spreadsheet's rows stand a little more than 14 units apart; a
+    // title that overlaps a column without covering its middle (a document
+    // title) names nothing.
     const atas = [];
     for (let i = iJudul - 1; i >= 0; i--) {
       const g = garis[i];
-      if (!(Math.abs(g.p[0].y - garis[i + 1].p[0].y) < 14) || /\d/.test(teksGaris(g).replace(/\(rp\)/gi, ''))) break;
+      if (!(Math.abs(g.p[0].y - garis[i + 1].p[0].y) < 20) || /\d/.test(teksGaris(g).replace(/\(rp\)/gi, ''))) break;
       atas.unshift(g);
     }
+    const judulBawah = kolom.slice();
+    const tengahDi = (u) => judulBawah.filter((k) => k.x + k.w / 2 >= u.x && k.x + k.w / 2 <= u.x + u.w);
+    // Two titles that touch stay apart when each stands over a column.
+    const satuJudul = (x, akhir) => { const a = tengahDi(akhir), b = tengahDi(x); return !a.length || !b.length || a.some((k) => b.includes(k)); };
     for (const g of atas) {
-      for (const u of gabungCelah(g.p, 3)) {
+      for (const u of gabungCelah(g.p, 3, satuJudul)) {
         const ujung = u.x + u.w, tengahU = u.x + u.w / 2;
-        let di = kolom.filter((k) => k.x + k.w / 2 >= u.x && k.x + k.w / 2 <= ujung);
-        if (!di.length) di = kolom.filter((k) => tengahU >= k.x && tengahU <= k.x + k.w);
-        if (di.length > 1) continue;
-        if (di.length) {
+        let di = tengahDi(u);
+        if (!di.length) di = judulBawah.filter((k) => tengahU >= k.x && tengahU <= k.x + k.w);
+        if (di.length === 1) {
           const k = di[0], akhir = Math.max(k.x + k.w, ujung);
           k.s = u.s + ' ' + k.s;
           k.x = Math.min(k.x, u.x);
           k.w = akhir - k.x;
-        } else {
+        } else if (!di.length && !judulBawah.some((k) => u.x < k.x + k.w && ujung > k.x)) {
           kolom.push({ x: u.x, w: u.w, s: u.s });
         }
       }
@@ -143,6 +149,15 @@
     kolom.sort((a, b) => a.x - b.x);
     const tengah = kolom.map((k) => k.x + k.w / 2);
     const kolomDari = (x) => {
+      // A number set flush right in its cell ends where the next column's
+      // title begins (a spreadsheet's left-set titles over right-set
+      // figures): it belongs to the column it ends in, not to the nearer
+      // title beyond.
+      const ujung = x.x + x.w;
+      if (NUMERIK.test(x.s)) {
+        const i = kolom.findIndex((k, j) => j > 0 && k.x - ujung >= 0 && k.x - ujung < 6 && x.x >= kolom[j - 1].x);
+        if (i > 0) return i - 1;
+      }
       const c = x.x + x.w / 2;
       let terbaik = 0;
       for (let i = 1; i < tengah.length; i++) if (Math.abs(tengah[i] - c) < Math.abs(tengah[terbaik] - c)) terbaik = i;

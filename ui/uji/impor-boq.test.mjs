@@ -365,6 +365,16 @@ test('tata letak PDF: dari potongan teks ke baris tabel', { skip: lewati }, asyn
     const hasil = await page.evaluate((h) => globalThis.KESTROVA.LAYAR.pdfKeTabel.dariPotongan(h), k.halaman);
     assert.deepEqual(hasil, k.baris, k.nama);
   }
+  // A bill that a spreadsheet program printed to PDF (uji/README.md beside
+  // the reader): price titles on the row above "Volume", the column
+  // numbers under the header, figures set flush right under titles set
+  // flush left. The page footer is a row without description, which the
+  // check ignores.
+  const pdf = [...readFileSync(join(AKAR, 'inti/src/rap/uji/boq-dua-baris.pdf'))];
+  assert.deepEqual(await page.evaluate((b) => globalThis.KESTROVA.LAYAR.pdfKeTabel(new Uint8Array(b)), pdf), [
+    ['No', 'Uraian Pekerjaan', 'Satuan', 'Volume', 'Harga Satuan', 'Jumlah Harga'], ['I', 'PEKERJAAN PERSIAPAN', '', '', '', ''],
+    ['1', 'Pembersihan lapangan', 'm2', '150', '10000', '1500000'], ['2', 'Pengukuran dan bouwplank', "m'", '60', '25000', '1500000'],
+    ['II', 'PEKERJAAN TANAH', '', '', '', ''], ['1', 'Galian tanah pondasi', 'm3', '12.5', '90000', '1125000'], ['', '', 'Page', '1', '', '']]);
   const tanpaTeks = await page.evaluate(() => { try { globalThis.KESTROVA.LAYAR.pdfKeTabel.dariPotongan([[p0()]]); } catch (e) { return e.message; } function p0() { return { x: 1, y: 1, w: 1, s: '  ' }; } return ''; });
   assert.match(tanpaTeks, /^PDF ini tidak berisi teks/);
   await ctx.close();

@@ -5,7 +5,8 @@
 # row under the header and a cell of two lines) as .xlsx, .ods, CSV and
 # "Unicode text"; rap-total (a budget with the cost kinds and their totals)
 # as .xlsx; besi-gabung (a rebar schedule whose element name and count are
-# merged over the block's rows) as .ods and .xlsx. Run once by hand (needs
+# merged over the block's rows) as .ods and .xlsx; boq-dua-baris (price
+# titles on the row above the header row) as PDF. Run once by hand (needs
 # libreoffice-calc and iconv); the results are committed and the build
 # never runs this.
 set -euo pipefail
@@ -32,3 +33,6 @@ cp "$tmp"/boq-nomor.txt boq-nomor-unicode.txt
 # The same text big-endian: the program saves only the other order, so the
 # bytes are turned round, mark included.
 { printf '\xFE\xFF'; tail -c +3 boq-nomor-unicode.txt | iconv -f UTF-16LE -t UTF-16BE; } >boq-nomor-utf16be.csv
+# A bill printed to PDF whose price titles stand on the row above "Volume".
+lo pdf boq-dua-baris.fods
+cp "$tmp"/boq-dua-baris.pdf .
