@@ -364,28 +364,36 @@ Bantu<std::optional<std::string>> dari_utf16(std::string_view isi, AnggaranBerka
     if (n > 0 && separuh_nol * 2 > n) return std::unexpected(pesan_bukan_utf8("UTF-16 tanpa penanda urutan bita"));
     return std::optional<std::string>();
   }
-  // Each two bytes become at most three.
-  if (!AnggaranBerkas::ambil(a.memori, isi.size() / 2 * 3 + 4))
-    return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
-  std::string keluar;
-  keluar.reserve(isi.size() / 2 * 3 + 4);
   auto unit = [&](std::size_t i) -> std::uint32_t {
     return le ? bita(i) | bita(i + 1) << 8 : bita(i) << 8 | bita(i + 1);
   };
-  for (std::size_t i = 2; i + 1 < isi.size(); i += 2) {
-    std::uint32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < isi.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
+  // The code points, unpaired surrogates as U+FFFD, one after the other.
+  auto tiap = [&](auto&& f) {
+    for (std::size_t i = 2; i + 1 < isi.size(); i += 2) {
+      std::uint32_t c = unit(i);
+      if (c >= 0xD800 && c <= 0xDBFF && i + 3 < isi.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+        i += 2;
+      } else if (c >= 0xD800 && c <= 0xDFFF) {
+        c = 0xFFFD;
+      }
+      f(static_cast<UChar32>(c));
     }
+  };
+  // Measured first, so that the text is charged to the budget before it
+  // is built.
+  std::size_t panjang = isi.size() % 2 ? 3 : 0;
+  tiap([&](UChar32 c) { panjang += static_cast<std::size_t>(U8_LENGTH(c)); });
+  if (!AnggaranBerkas::ambil(a.memori, panjang + 1)) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
+  std::string keluar;
+  keluar.reserve(panjang);
+  tiap([&](UChar32 c) {
     char b[4];
     int32_t n = 0;
     UBool salah = false;
-    U8_APPEND(reinterpret_cast<uint8_t*>(b), n, 4, static_cast<UChar32>(c), salah);
+    U8_APPEND(reinterpret_cast<uint8_t*>(b), n, 4, c, salah);
     keluar.append(b, static_cast<std::size_t>(n));
-  }
+  });
   if (isi.size() % 2) keluar += "\xEF\xBF\xBD";  // a last odd byte
   return std::optional<std::string>(std::move(keluar));
 }
