@@ -542,6 +542,13 @@ bool baris_nomor_kolom(const std::vector<std::string>& baris) {
   return jumlah >= 3 && akhir >= 3;
 }
 
+std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
+  std::vector<std::string_view> hasil;
+  Rekaman r(teks, pemisah);
+  while (!r.habis()) hasil.push_back(r.berikut());
+  return hasil;
+}
+
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {
   std::string nama = huruf_kecil(nama_file);
   if (nama.ends_with(".csv") || nama.ends_with(".txt")) return std::vector<LembarExcel>{COBA(baca_csv(isi))};
