@@ -261,7 +261,7 @@ function bacaAngkaID(teks) {
 // from 1: a continuation of the header, never a data row.
 function barisNomorKolom(sel) {
   const kata = (sel || []).map((c) => String(c ?? '')).join(' ').replace(/×/g, 'x')
-    .replace(/([=xX*+/:])/g, ' $1 ').trim().split(/\s+/).filter(Boolean);
+    .replace(/([=xX*+\-/:])/g, ' $1 ').trim().split(/\s+/).filter(Boolean);
   const angka = (k) => /^(\(\d{1,3}\)|\[\d{1,3}\]|\d{1,3})$/.test(k);
   let akhir = 0, jumlah = 0, rumus = false, perluAngka = false;
   for (const k of kata) {
