@@ -255,6 +255,32 @@ function bacaAngkaID(teks) {
   const n = /^[-+]?(\d+\.?\d*|\.\d+)$/.test(s) ? Number(s) : NaN;
   return Number.isFinite(n) ? n : NaN;
 }
+// Whether the cells of a row (or the pieces of a PDF line) hold nothing
+// but the column numbers that bills print under their header
+// ("1 | 2 | 3 | 4 | 5 | 6 = 4 x 5", also "(1)"), at least three counting up
+// from 1: a continuation of the header, never a data row.
+function barisNomorKolom(sel) {
+  const kata = (sel || []).map((c) => String(c ?? '')).join(' ').replace(/×/g, 'x')
+    .replace(/([=xX*+\-/:])/g, ' $1 ').trim().split(/\s+/).filter(Boolean);
+  const angka = (k) => /^(\(\d{1,3}\)|\[\d{1,3}\]|\d{1,3})$/.test(k);
+  let akhir = 0, jumlah = 0, rumus = false, perluAngka = false;
+  for (const k of kata) {
+    // "= 4 x 5": the formula after an ordinal, numbers joined by operators.
+    if (k === '=') { if (!akhir || rumus) return false; rumus = true; perluAngka = true; continue; }
+    if (rumus) {
+      if (perluAngka) { if (!angka(k)) return false; perluAngka = false; continue; }
+      if (/^[xX*+\-/:]$/.test(k)) { perluAngka = true; continue; }
+      rumus = false;
+    }
+    if (!angka(k)) return false;
+    const n = Number(k.replace(/[()[\]]/g, ''));
+    // A merged title's number may stand over each of its columns.
+    if (n !== akhir + 1 && !(n === akhir && akhir > 0)) return false;
+    akhir = n;
+    jumlah++;
+  }
+  return !perluAngka && jumlah >= 3 && akhir >= 3;
+}
 // An item as a refusal names it: its number before its description in
 // quotes (III.1 "Galian tanah"), since two sections may hold the same
 // description.
@@ -2315,7 +2341,7 @@ Object.assign(KESTROVA, {
   tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian, itemRab, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
-  ukuranFile, b64teks, bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
+  ukuranFile, b64teks, bacaAngkaID, barisNomorKolom, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,
   antreSimpan, antreSaya, sinkron, tandaAntre, dialogAntrean, tempelAntre, nomorBaru, kecilkanFoto,
   siapCetak, cetakBerlaku, ruteKe, temaCetak, simpanTemaCetak, terapkanTema, kopDokumen, kopProyek, ttdBlok, lembar,
   halamanCetakKerangka, unduhB64, halamanMasuk, mulaiSesi,

@@ -659,7 +659,10 @@
     if (i < 0) i = 0;
     const ini = baris[i] || [], atas = i > 0 ? baris[i - 1] || [] : [];
     const kepala = Array.from({ length: Math.max(ini.length, atas.length) }, (_, j) => (teks(ini[j]) || teks(atas[j])).toLowerCase());
-    const peta = { baris_mulai: i + 1 };
+    // Data start below the header and the column numbers printed under it.
+    let mulai = i + 1;
+    while (K.barisNomorKolom(baris[mulai])) mulai++;
+    const peta = { baris_mulai: mulai };
     for (const [kunci, pola] of Object.entries(POLA)) {
       peta[kunci] = -1;
       for (const re of pola) {

@@ -12,7 +12,7 @@
   // pasted table, which the user can correct before it is read.
 
   const K = globalThis.KESTROVA;
-  const { h, api, pesan, dialog, bacaFileB64, ang } = K;
+  const { h, api, pesan, dialog, bacaFileB64, ang, barisNomorKolom } = K;
 
   const PERIKSA = 'Periksa & usulkan AHSP';
   const PESAN_TANPA_TEKS = 'PDF ini tidak berisi teks (hasil pindai atau foto). Tempel tabelnya dengan tombol "Tempel tabel", atau minta file Excel BoQ ke Pokja.';
@@ -26,6 +26,7 @@
   const AWAL_SAT = /^sat/i;
   const KATA_KOLOM = /^(no\b|nomor|uraian|jenis|item|sat\b|satuan|vol|kuantitas|qty|kode|ket)/i;
   const BARIS_JUMLAH = /^[^A-Za-z0-9_]*(jumlah|total|sub total|subtotal|ppn|pajak|dibulatkan|pembulatan|terbilang|rekapitulasi)/i;
+  const AWAL_REKAP = /^[^A-Za-z0-9_]*rekap/i;
   const TOKEN_NO = /^([ivxlc]+|[a-z]|\d+(\.\d+)*)[.)]?$/i;
   const NUMERIK = /^-?[\d.,]+$/;
   const SAT_VOL = /^([^\s\d]\S{0,7})\s+(-?[\d.,]+)$/;
@@ -113,8 +114,50 @@
 
     const kolom = gabungCelah(garis[iJudul].p, 3, (x, akhir) => !(KATA_KOLOM.test(x.s) && KATA_KOLOM.test(akhir.s)))
       .flatMap(pecahJudul);
+    // Titles on the lines just above the header line (prices over
+    // "Volume"): a title over one column completes that column's title, a
+    // title over none is a column of its own, and a title over several
+    // groups them and names none.
+    // A spreadsheet's rows stand a little more than 14 units apart; a
+    // title that overlaps a column without covering its middle (a document
+    // title) names nothing.
+    const atas = [];
+    for (let i = iJudul - 1; i >= 0; i--) {
+      const g = garis[i];
+      if (!(Math.abs(g.p[0].y - garis[i + 1].p[0].y) < 20) || /\d/.test(teksGaris(g).replace(/\(rp\)/gi, ''))) break;
+      atas.unshift(g);
+    }
+    const judulBawah = kolom.slice();
+    const tengahDi = (u) => judulBawah.filter((k) => k.x + k.w / 2 >= u.x && k.x + k.w / 2 <= u.x + u.w);
+    // Two titles that touch stay apart when each stands over a column.
+    const satuJudul = (x, akhir) => { const a = tengahDi(akhir), b = tengahDi(x); return !a.length || !b.length || a.some((k) => b.includes(k)); };
+    for (const g of atas) {
+      for (const u of gabungCelah(g.p, 3, satuJudul)) {
+        const ujung = u.x + u.w, tengahU = u.x + u.w / 2;
+        let di = tengahDi(u);
+        if (!di.length) di = judulBawah.filter((k) => tengahU >= k.x && tengahU <= k.x + k.w);
+        if (di.length === 1) {
+          const k = di[0], akhir = Math.max(k.x + k.w, ujung);
+          k.s = u.s + ' ' + k.s;
+          k.x = Math.min(k.x, u.x);
+          k.w = akhir - k.x;
+        } else if (!di.length && !judulBawah.some((k) => u.x < k.x + k.w && ujung > k.x)) {
+          kolom.push({ x: u.x, w: u.w, s: u.s });
+        }
+      }
+    }
+    kolom.sort((a, b) => a.x - b.x);
     const tengah = kolom.map((k) => k.x + k.w / 2);
     const kolomDari = (x) => {
+      // A number set flush right in its cell ends where the next column's
+      // title begins (a spreadsheet's left-set titles over right-set
+      // figures): it belongs to the column it ends in, not to the nearer
+      // title beyond.
+      const ujung = x.x + x.w;
+      if (NUMERIK.test(x.s)) {
+        const i = kolom.findIndex((k, j) => j > 0 && k.x - ujung >= 0 && k.x - ujung < 6 && x.x >= kolom[j - 1].x);
+        if (i > 0) return i - 1;
+      }
       const c = x.x + x.w / 2;
       let terbaik = 0;
       for (let i = 1; i < tengah.length; i++) if (Math.abs(tengah[i] - c) < Math.abs(tengah[terbaik] - c)) terbaik = i;
@@ -123,22 +166,30 @@
     const cari = (re) => kolom.findIndex((k) => re.test(k.s));
     const iUraian = cari(JUDUL_URAIAN), iVol = cari(JUDUL_VOLUME), iNo = cari(AWAL_NO), iSat = cari(AWAL_SAT);
 
-    // Lines that complete the header's titles, such as a "(Rp)" line.
-    const lanjutan = new Set();
+    // Lines that complete the header's titles, such as a "(Rp)" line, the
+    // title lines above it (a later page repeats them) and the column
+    // numbers "1 2 3 4 5 6 = 4 x 5" under it.
+    const lanjutan = new Set(atas.map(teksGaris));
+    const nomorKolom = (g) => barisNomorKolom(g.p.map((x) => x.s));
     for (let i = iJudul + 1; i < garis.length; i++) {
       const g = garis[i];
       const dekat = Math.abs(garis[i - 1].p[0].y - g.p[0].y) < 14;
       const tanpaAngka = !/\d/.test(teksGaris(g).replace(/\(rp\)/gi, ''));
       const tanpaNo = iNo < 0 || !g.p.some((x) => kolomDari(x) === iNo);
-      if (!(dekat && tanpaAngka && tanpaNo)) break;
+      if (!(dekat && ((tanpaAngka && tanpaNo) || nomorKolom(g)))) break;
       lanjutan.add(teksGaris(g));
     }
 
     const teksJudul = teksGaris(garis[iJudul]);
     const calon = [];
+    // A recapitulation repeats the sections' names with their amounts: its
+    // lines, up to the next header, add nothing.
+    let rekap = false;
     for (const g of garis.slice(iJudul + 1)) {
       const t = teksGaris(g);
-      if (t === teksJudul || lanjutan.has(t)) continue;
+      if (t === teksJudul) rekap = false;
+      else if (AWAL_REKAP.test(t)) rekap = true;
+      if (rekap || t === teksJudul || lanjutan.has(t) || nomorKolom(g)) continue;
       const isi = kolom.map(() => []);
       for (const x of g.p) {
         let k = kolomDari(x);
@@ -161,17 +212,24 @@
     const tanpaNo = (sel) => iNo < 0 || sel[iNo] === '';
     const sambung = (a, b) => (a ? a + ' ' + b : b);
     let tunda = null;
+    let yAkhir = Infinity;  // where the last row's last line stands
+    const judulBagian = (r) => iVol >= 0 && !r[iVol] && besar(uraian(r));
     for (let i = 0; i < calon.length; i++) {
       const { sel, y } = calon[i];
       const lanjut = calon[i + 1];
       const akhir = hasil[hasil.length - 1];
       const adaBaris = hasil.length > 1;
-      // The text of a vertically centred cell above its row's number.
-      if (hanyaUraian(sel) && !besar(uraian(sel)) && lanjut && Math.abs(lanjut.y - y) < 14 && lanjut.sel[iUraian] === ''
-        && ((iNo >= 0 && lanjut.sel[iNo] !== '') || (iVol >= 0 && lanjut.sel[iVol] !== ''))) {
+      // The text of a vertically centred cell above its row's number. When
+      // that row's line holds more of the description, the line goes with
+      // it unless it stands closer to the row above, and never onto a
+      // section heading in capitals.
+      if (hanyaUraian(sel) && !besar(uraian(sel)) && lanjut && Math.abs(lanjut.y - y) < 14
+        && ((iNo >= 0 && lanjut.sel[iNo] !== '') || (iVol >= 0 && lanjut.sel[iVol] !== ''))
+        && (lanjut.sel[iUraian] === '' || !adaBaris || judulBagian(akhir) || yAkhir - y > y - lanjut.y + 1)) {
         tunda = sambung(tunda, uraian(sel));
         continue;
       }
+      yAkhir = y;
       if (tunda !== null) {
         sel[iUraian] = sel[iUraian] ? tunda + ' ' + sel[iUraian] : tunda;
         tunda = null;
@@ -321,15 +379,22 @@
       const kolom = h('div', { class: 'impor-peta' });
       const lembarIni = () => lembar[Number(pilihLembar.value)] || lembar[0];
       const barisJudul = () => { const n = Math.floor(Number(judulBaris.value)); return Number.isFinite(n) && n >= 1 ? n : 1; };
+      // The header row guessed lands below the column numbers printed
+      // under the titles, so that the data start after them.
       const tebakJudul = () => {
-        const i = (lembarIni().baris || []).findIndex((r) => Array.isArray(r) && r.some((c) => JUDUL_URAIAN.test(String(c ?? ''))));
+        const rows = lembarIni().baris || [];
+        let i = rows.findIndex((r) => Array.isArray(r) && r.some((c) => JUDUL_URAIAN.test(String(c ?? ''))));
+        while (i >= 0 && barisNomorKolom(rows[i + 1])) i++;
         judulBaris.value = String(i >= 0 ? i + 1 : 1);
       };
       const gambarKolom = () => {
         const rows = lembarIni().baris || [];
         const n = Math.max(0, ...rows.slice(0, 40).map((r) => (Array.isArray(r) ? r.length : 0)));
         const jb = barisJudul();
-        const judul = Array.from({ length: n }, (_, i) => String((rows[jb - 1] || [])[i] ?? '').trim());
+        // The columns are named by the titles above the column numbers.
+        let ij = jb - 1;
+        while (ij > 0 && barisNomorKolom(rows[ij])) ij--;
+        const judul = Array.from({ length: n }, (_, i) => String((rows[ij] || [])[i] ?? '').trim());
         kolom.gantiIsi(
           pilihKolom('Nomor', judul, AWAL_NO, n),
           pilihKolom('Uraian pekerjaan', judul, ADA_URAIAN, n),

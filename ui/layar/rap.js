@@ -539,7 +539,7 @@
         medan.push(h('label', { class: 'l' }, label), pilihKolom[kunci]);
       }
       medan.push(h('label', { class: 'l' }, 'Harga satuan/jumlah total masuk ke'), h('div', {}, jenisTotal,
-        h('div', { class: 'bantu' }, 'Isi kolom biaya per jenis bila ada; bila Excel hanya punya harga satuan atau jumlah RAP, pilih kolom itu dan jenis biayanya.')));
+        h('div', { class: 'bantu' }, 'Isi kolom biaya per jenis bila ada; bila Excel hanya punya harga satuan atau jumlah RAP, pilih kolom itu dan jenis biayanya. Baris yang punya rincian per jenis memakai rinciannya; harga satuan dan jumlah RAP di baris itu hanya memeriksa rincian, tidak ditambahkan.')));
       peta.gantiIsi(...medan);
       const n = lebar;
       pratinjau.gantiIsi(h('table', { class: 'tbl kecil', id: 'rap-impor-pratinjau' },
@@ -571,10 +571,21 @@
       if (!berkas) { tampilGalat(new Error('Pilih file dulu.')); return false; }
       galatBaris.hidden = true;
       try { cek = await api('rap.impor_terapkan', argumen(false)); } catch (e) { tampilGalat(e); return false; }
+      const beda = cek.tidak_sesuai || [];
       let teks = cek.cocok.length + ' baris cocok dengan pekerjaan kontrak';
       if (cek.tidak_cocok.length) teks += ', ' + cek.tidak_cocok.length + ' baris tidak cocok';
       if (cek.pekerjaan_tanpa_baris.length) teks += ', ' + cek.pekerjaan_tanpa_baris.length + ' pekerjaan tidak ada di Excel (tetap seperti sekarang)';
-      hasil.gantiIsi(h('div', { class: cek.cocok.length ? 'info-hijau' : 'peringatan', id: 'rap-impor-ringkas' }, teks + '.'),
+      // A row whose cost kinds do not add up to its own total is named and
+      // left out, never summed with it.
+      const angkaBeda = (x) => [
+        x.rincian !== null && x.rincian !== undefined ? 'rincian ' + rp(x.rincian) + '/sat' : null,
+        x.harga_satuan !== null && x.harga_satuan !== undefined ? 'harga satuan RAP ' + rp(x.harga_satuan) : null,
+        x.jumlah !== null && x.jumlah !== undefined ? 'jumlah RAP ' + rp(x.jumlah) + ' (volume ' + ang(x.volume, 3) + ')' : null,
+      ].filter(Boolean).join(' · ');
+      hasil.gantiIsi(h('div', { class: cek.cocok.length && !beda.length ? 'info-hijau' : 'peringatan', id: 'rap-impor-ringkas' }, teks + '.'),
+        beda.length ? h('div', { class: 'peringatan', id: 'rap-impor-beda' },
+          beda.length + ' baris tidak diimpor: rincian upah/bahan/alat/subkon/lain tidak sama dengan totalnya di Excel. Betulkan di Excel, atau kosongkan pilihan kolom rincian atau kolom total.',
+          h('ul', {}, beda.slice(0, 50).map((x) => h('li', {}, 'baris ' + x.baris + ': ' + x.kunci + ' — ' + angkaBeda(x))))) : null,
         cek.tidak_cocok.length ? h('details', {}, h('summary', {}, 'Baris tidak cocok'),
           h('ul', {}, cek.tidak_cocok.slice(0, 50).map((x) => h('li', {}, 'baris ' + x.baris + ': ' + x.kunci)))) : null);
       return true;

@@ -5,8 +5,10 @@
 // text pieces of a PDF.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, panggilPasti } from './bantu.mjs';
+import { AKAR, alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, panggilPasti } from './bantu.mjs';
 import { bukuXlsx } from './xlsx-kecil.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 let prog, browser, sesi;
@@ -318,6 +320,42 @@ test('tata letak PDF: dari potongan teks ke baris tabel', { skip: lewati }, asyn
       baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['1', 'Pekerjaan pondasi', 'm3', '5'], ['2', 'Galian batu', 'm3', '8']],
     },
     {
+      nama: 'judul harga di baris atas "Volume" menjadi kolom sendiri; baris nomor kolom bukan pekerjaan',
+      halaman: [[p(420, 812, 55, 'Harga Satuan'), p(500, 812, 55, 'Jumlah Harga'), ...JUDUL,
+        p(55, 788, 5, '1'), p(130, 788, 5, '2'), p(310, 788, 5, '3'), p(370, 788, 5, '4'), p(440, 788, 5, '5'), p(515, 788, 30, '6 = 4 x 5'),
+        p(50, 770, 5, '1'), p(100, 770, 50, 'Galian tanah'), p(302, 770, 12, 'm3'), p(365, 770, 18, '12,5'), p(430, 770, 35, '150.000'), p(505, 770, 40, '1.875.000')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume', 'Harga Satuan', 'Jumlah Harga'], ['1', 'Galian tanah', 'm3', '12,5', '150.000', '1.875.000']],
+    },
+    {
+      nama: 'judul atas satu kolom melengkapi judulnya; judul atas dua kolom hanya mengelompokkan',
+      halaman: [[p(300, 812, 90, 'Pekerjaan Kuantitas'), p(430, 812, 30, 'Harga'), ...JUDUL, p(430, 800, 30, '(Rp)'),
+        p(50, 780, 5, '1'), p(100, 780, 30, 'Galian'), p(302, 780, 12, 'm3'), p(365, 780, 5, '5'), p(432, 780, 25, '90.000')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume', 'Harga (Rp)'], ['1', 'Galian', 'm3', '5', '90.000']],
+    },
+    {
+      nama: 'baris pertama uraian di atas nomornya tidak menempel ke judul bagian atau ke pekerjaan di atasnya',
+      halaman: [[...JUDUL,
+        p(50, 780, 4, 'I'), p(100, 780, 100, 'PEKERJAAN PERSIAPAN'),
+        p(100, 766, 80, 'Pembersihan lapangan'), p(50, 756, 5, '1'), p(100, 756, 50, 'dan perataan'), p(302, 756, 12, 'm2'), p(365, 756, 15, '120'),
+        p(100, 746, 25, 'tanah'),
+        p(50, 726, 5, '2'), p(100, 726, 30, 'Urugan'), p(302, 726, 12, 'm3'), p(365, 726, 5, '5'),
+        p(100, 712, 55, 'Pasangan batu'), p(50, 702, 5, '3'), p(100, 702, 35, 'kali 1:4'), p(302, 702, 12, 'm3'), p(365, 702, 5, '7')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['I', 'PEKERJAAN PERSIAPAN', '', ''],
+        ['1', 'Pembersihan lapangan dan perataan tanah', 'm2', '120'], ['2', 'Urugan', 'm3', '5'], ['3', 'Pasangan batu kali 1:4', 'm3', '7']],
+    },
+    {
+      nama: 'halaman rekapitulasi tidak menambah bagian kosong; bagian berikutnya sesudah judul kolom dibaca lagi',
+      halaman: [[...JUDUL, p(50, 780, 4, 'I'), p(100, 780, 100, 'PEKERJAAN PERSIAPAN'),
+        p(50, 765, 5, '1'), p(100, 765, 30, 'Galian'), p(302, 765, 12, 'm3'), p(365, 765, 5, '5')],
+      [p(200, 810, 90, 'REKAPITULASI'), p(50, 790, 15, 'No'), p(100, 790, 80, 'Uraian Pekerjaan'), p(440, 790, 55, 'Jumlah Harga'),
+        p(50, 770, 4, 'I'), p(100, 770, 100, 'PEKERJAAN PERSIAPAN'), p(450, 770, 5, '0'),
+        p(50, 755, 8, 'II'), p(100, 755, 100, 'PEKERJAAN TANAH'), p(450, 755, 5, '0'), p(100, 740, 50, 'JUMLAH'), p(450, 740, 5, '0')],
+      [...JUDUL, p(50, 780, 8, 'II'), p(100, 780, 90, 'PEKERJAAN TANAH'),
+        p(50, 765, 5, '1'), p(100, 765, 30, 'Urugan'), p(302, 765, 12, 'm3'), p(365, 765, 5, '2')]],
+      baris: [['No', 'Uraian Pekerjaan', 'Satuan', 'Volume'], ['I', 'PEKERJAAN PERSIAPAN', '', ''], ['1', 'Galian', 'm3', '5'],
+        ['II', 'PEKERJAAN TANAH', '', ''], ['1', 'Urugan', 'm3', '2']],
+    },
+    {
       nama: 'tanpa baris judul: sel dipisah pada celah 4 satuan atau lebih, spasi hanya bila celah lebih dari 1',
       halaman: [[p(50, 800, 30, 'Daftar'), p(82, 800, 25, 'harga'), p(200, 800, 10, 'x'), p(50, 780, 10, 'AB'), p(61, 780, 10, 'CD'), p(75, 780, 10, 'EF')]],
       baris: [['Daftar harga', 'x'], ['ABCD', 'EF']],
@@ -327,7 +365,43 @@ test('tata letak PDF: dari potongan teks ke baris tabel', { skip: lewati }, asyn
     const hasil = await page.evaluate((h) => globalThis.KESTROVA.LAYAR.pdfKeTabel.dariPotongan(h), k.halaman);
     assert.deepEqual(hasil, k.baris, k.nama);
   }
+  // A bill that a spreadsheet program printed to PDF (uji/README.md beside
+  // the reader): price titles on the row above "Volume", the column
+  // numbers under the header, figures set flush right under titles set
+  // flush left. The page footer is a row without description, which the
+  // check ignores.
+  const pdf = [...readFileSync(join(AKAR, 'inti/src/rap/uji/boq-dua-baris.pdf'))];
+  assert.deepEqual(await page.evaluate((b) => globalThis.KESTROVA.LAYAR.pdfKeTabel(new Uint8Array(b)), pdf), [
+    ['No', 'Uraian Pekerjaan', 'Satuan', 'Volume', 'Harga Satuan', 'Jumlah Harga'], ['I', 'PEKERJAAN PERSIAPAN', '', '', '', ''],
+    ['1', 'Pembersihan lapangan', 'm2', '150', '10000', '1500000'], ['2', 'Pengukuran dan bouwplank', "m'", '60', '25000', '1500000'],
+    ['II', 'PEKERJAAN TANAH', '', '', '', ''], ['1', 'Galian tanah pondasi', 'm3', '12.5', '90000', '1125000'], ['', '', 'Page', '1', '', '']]);
   const tanpaTeks = await page.evaluate(() => { try { globalThis.KESTROVA.LAYAR.pdfKeTabel.dariPotongan([[p0()]]); } catch (e) { return e.message; } function p0() { return { x: 1, y: 1, w: 1, s: '  ' }; } return ''; });
   assert.match(tanpaTeks, /^PDF ini tidak berisi teks/);
+  await ctx.close();
+});
+
+test('impor berkas dari program spreadsheet: baris nomor kolom, sel dua baris, teks Unicode', { skip: lewati }, async () => {
+  const id = (await op('proyek.buat', { nama: 'Kantor Desa', lokasi: 'Kab. Bandung', sektor: 'ck' })).id;
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await bukaRab(ctx, id);
+  for (const nama of ['boq-nomor.xlsx', 'boq-nomor.csv', 'boq-nomor-unicode.txt']) {
+    const d = await bukaDialog(page);
+    await d.locator('input[type=file]').setInputFiles(berkas(nama, readFileSync(join(AKAR, 'inti/src/rap/uji', nama))));
+    await d.locator('select[aria-label="Lembar"]').waitFor();
+    // The header guess lands below the column numbers; the columns keep
+    // the titles above them.
+    assert.equal(await d.locator('input[aria-label="Baris judul kolom"]').inputValue(), '4', nama);
+    const pilihan = async (label) => d.locator(`select[aria-label="${label}"]`).evaluate((s) => s.options[s.selectedIndex].text);
+    assert.deepEqual(await Promise.all(['Nomor', 'Uraian pekerjaan', 'Satuan', 'Volume'].map(pilihan)),
+      ['A: No', 'B: Uraian Pekerjaan', 'C: Satuan', 'D: Volume'], nama);
+    await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+    await d.locator('#tabel-impor-boq').waitFor();
+    assert.match(await d.locator('.impor-ringkas').innerText(), /^2 bagian, 4 pekerjaan\./, nama);
+    assert.equal(await d.locator('.impor-hasil .peringatan').count(), 0, nama);
+    const uraian = await d.locator('#tabel-impor-boq tr.impor-pekerjaan td:nth-child(2)').allInnerTexts();
+    assert.equal(uraian.length, 4, nama);
+    assert.match(uraian[2], /^Beton sloof 15\/20 cm,\s+mutu K-225/, nama);
+    await d.locator('button:has-text("Batal")').click();
+  }
   await ctx.close();
 });

@@ -41,6 +41,9 @@ test('tabel yang ditempel', { skip: lewati }, async () => {
     ['Beton\u00a0\u00a0K-250  m3\n', [['Beton\u00a0\u00a0K-250', 'm3']]],
     // A lone CR inside a line is kept.
     ['a\rb  c', [['a\rb', 'c']]],
+    // A cell of two lines as a spreadsheet copies it, between quotes, stays
+    // one cell; a line whose quote does not close is split as it stands.
+    ['1\t"Beton sloof\r\nmutu K-225"\tm3\t4,5\r\n2\t"Kusen\tm2\t5\n', [['1', 'Beton sloof\nmutu K-225', 'm3', '4,5'], ['2', '"Kusen', 'm2', '5']]],
   ];
   for (const [teks, baris] of kasus) {
     const l = await barisTunggal({ teks });

@@ -146,6 +146,26 @@ test('RAP: hitung dari analisa, isi sel, koefisien, harga beli, impor, ajukan, u
     assert.equal(sesudah.alat, 4250000);
     await page.locator('#rap-tabel tr[data-item]', { hasText: 'dari Excel' }).waitFor();
 
+    // Cost kinds with their totals and the column numbers under the header:
+    // the totals only check the kinds, and the row that disagrees is named.
+    await page.click('#rap-impor');
+    const im2 = page.locator('.dialog', { hasText: 'Impor RAP dari Excel' });
+    const csv2 = 'No;Uraian pekerjaan;Volume;Upah;Bahan;Harga Satuan RAP;Jumlah RAP\n1;2;3;4;5;6 = 4 + 5;7 = 3 x 6\n'
+      + '1;Dinding lantai 1;100;50.000;70.000;120.000;12.000.000\n2;Dinding lantai 2;80;50.000;70.000;125.000;10.000.000\n';
+    await im2.locator('#rap-impor-file').setInputFiles({ name: 'rap-rinci.csv', mimeType: 'text/csv', buffer: Buffer.from(csv2) });
+    await im2.locator('#rap-impor-pratinjau').waitFor();
+    const pilihan = async (n) => im2.locator(`select[name=${n}]`).inputValue();
+    assert.deepEqual(await Promise.all(['kol_volume', 'kol_upah', 'kol_bahan', 'kol_satuan_total', 'kol_jumlah'].map(pilihan)), ['2', '3', '4', '5', '6']);
+    await im2.locator('#rap-impor-periksa').click();
+    await im2.locator('#rap-impor-ringkas', { hasText: '1 baris cocok dengan pekerjaan kontrak, 1 pekerjaan tidak ada di Excel (tetap seperti sekarang).' }).waitFor();
+    assert.match(await im2.locator('#rap-impor-beda').innerText(),
+      /^1 baris tidak diimpor: rincian upah\/bahan\/alat\/subkon\/lain tidak sama dengan totalnya di Excel\.[^]*baris 4: Dinding lantai 2 — rincian Rp 120\.000\/sat · harga satuan RAP Rp 125\.000 · jumlah RAP Rp 10\.000\.000 \(volume 80\)$/);
+    await im2.locator('button:has-text("Terapkan ke RAP")').click();
+    await pesanTampil(page, '1 pekerjaan diisi dari Excel.');
+    const rinci = (await op('rap.daftar', { proyek_id: id })).bagian[0].item;
+    assert.deepEqual([rinci[0].sumber, rinci[0].upah, rinci[0].bahan, rinci[0].rap], ['excel', 50000, 70000, 12000000]);
+    assert.notEqual(rinci[1].sumber, 'excel');
+
     // The workbook as a browser download.
     const unduh = page.waitForEvent('download');
     await page.click('#rap-unduh');

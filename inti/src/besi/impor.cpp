@@ -203,6 +203,7 @@ HasilOperasi besi_impor_terapkan(Db& db, const json& args) {
   double panjang_maks = 0;
   for (uint64_t r = m.baris_mulai; r < lembar->baris.size(); ++r) {
     const auto& baris = lembar->baris[r];
+    if (baris_nomor_kolom(baris)) continue;  // the column numbers under the header
     const int64_t n = static_cast<int64_t>(r) + 1;
     const std::string_view teks_d = sel(baris, m.diameter);
     auto tolak = [&](std::string alasan) { salah.push_back({{"baris", n}, {"alasan", std::move(alasan)}}); };

@@ -3,6 +3,10 @@
 // .xlsx sheets, and a save that goes through whole or not at all.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/besi/uji_besi.hpp"
 #include "inti/src/lib/base64.hpp"
@@ -412,6 +416,37 @@ TEST_F(Impor, SimpanUtuhAtauTidakSamaSekali) {
   EXPECT_EQ(jalan(besi_impor_terapkan, a)["baris"].size(), 3u);
   a["terapkan"] = true;
   EXPECT_EQ(tolak_tx(besi_impor_terapkan, a), TETAP);
+}
+
+// A schedule that a spreadsheet program saved with the block's number,
+// element name and element count merged over its three rows and the column
+// numbers under the header (besi-gabung, see uji/README.md beside the
+// reader): every bar row of the block counts the block's elements, in
+// either workbook kind, and the column numbers are no bar row.
+TEST_F(Impor, GabunganDariProgramSpreadsheet) {
+  for (std::string nama : {"besi-gabung.ods", "besi-gabung.xlsx"}) {
+    SCOPED_TRACE(nama);
+    std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+    std::stringstream isi;
+    isi << f.rdbuf();
+    const json r = jalan(besi_impor_terapkan,
+                         args(base64_enkode(isi.str()),
+                              {{"kol_elemen", 1}, {"kol_jumlah_elemen", 2}, {"kol_diameter", 3}, {"kol_batang", 4},
+                               {"kol_panjang", 5}, {"baris_mulai", 1}},
+                              {{"nama_file", nama}, {"item_id", "iv1"}}));
+    EXPECT_EQ(r["salah"], json::array());
+    std::vector<std::tuple<int, std::string, double, std::string>> baris;
+    for (const auto& b : r["baris"])
+      baris.emplace_back(b["baris"].get<int>(), b["elemen"].get<std::string>(), b["jumlah_elemen"].get<double>(),
+                         b["varian"].get<std::string>());
+    EXPECT_EQ(baris, (decltype(baris){{3, "Sloof S1", 12, "D13"},
+                                      {4, "Sloof S1", 12, "D10"},
+                                      {5, "Sloof S1", 12, "D10"},
+                                      {6, "Kolom K1", 8, "D13"}}));
+    // 12 elements × 30 stirrups × 0,9 m × 0,0061654 × 10²
+    ASSERT_EQ(r["baris"].size(), 4u);
+    EXPECT_NEAR(r["baris"][1]["kg_hitung"].get<double>(), 12 * 30 * 0.9 * 0.61654, 1e-6);
+  }
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
   for (std::size_t r = awal; r < sheet.size(); ++r) {
     const auto& b = sheet[r];
     const std::size_t nomor_baris = r + 1;
+    // The column numbers under the header, also where a page repeats them.
+    if (baris_nomor_kolom(b)) continue;
     std::string uraian = sel(b, peta.kol_uraian);
     if (uraian.empty()) continue;
     if (baris_jumlah(uraian)) {

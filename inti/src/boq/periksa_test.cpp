@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
 #include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/rap/excel.hpp"
 
 namespace kestrova {
 namespace {
@@ -350,6 +353,36 @@ TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
   ASSERT_TRUE(t) << t.error();
   EXPECT_EQ((*t)["baris"][0]["satuan"], "");
   EXPECT_EQ((*t)["baris"][0]["cek"], json({"satuan kosong"}));
+}
+
+// One bill of quantities as a spreadsheet program saves it in each form a
+// user sends (uji/README.md beside the reader): the column-number row
+// under the header is no work item, whether the header row given is the
+// title row or the number row below it, and the description of two lines
+// is one work item.
+TEST(PeriksaBoq, BerkasProgramSpreadsheet) {
+  for (std::string nama : {"boq-nomor.xlsx", "boq-nomor.ods", "boq-nomor.csv", "boq-nomor-unicode.txt",
+                           "boq-nomor-utf16be.csv"})
+    for (int64_t judul : {3, 4}) {
+      SCOPED_TRACE(nama + " judul " + std::to_string(judul));
+      std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+      std::stringstream isi;
+      isi << f.rdbuf();
+      auto lembar = baca_excel(isi.str(), nama, false);
+      ASSERT_TRUE(lembar) << lembar.error();
+      auto r = periksa(lembar->front().baris, {0, 1, 2, 3, judul});
+      std::vector<std::tuple<std::string, std::string, std::string, double>> baris;
+      for (const auto& b : r["baris"])
+        baris.emplace_back(b["jenis"], b["no"], b["uraian"], b.value("volume", 0.0));
+      EXPECT_EQ(baris, (decltype(baris){{"bagian", "I", "PEKERJAAN PERSIAPAN", 0},
+                                        {"pekerjaan", "1", "Pembersihan lapangan", 150},
+                                        {"pekerjaan", "2", "Pengukuran dan pemasangan bouwplank", 60},
+                                        {"bagian", "III", "PEKERJAAN BETON", 0},
+                                        {"pekerjaan", "3.1", "Beton sloof 15/20 cm,\nmutu K-225", 4.5},
+                                        {"pekerjaan", "3.2", "Beton kolom 20/20", 3}}));
+      EXPECT_EQ(r["ragu"], 0);
+      EXPECT_EQ(r["dilewati"].size(), 1u);
+    }
 }
 
 }  // namespace

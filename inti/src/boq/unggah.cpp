@@ -59,13 +59,24 @@ std::vector<std::string> pecah_tab(std::string_view baris) {
 
 std::vector<std::vector<std::string>> baca_tabel_tempel(std::string_view teks, PemisahTempel pemisah) {
   std::vector<std::vector<std::string>> baris;
+  if (pemisah == PemisahTempel::tab) {
+    // A spreadsheet puts a cell of several lines between quotes when it
+    // copies it: that cell stays one. Every other line is split at its tabs
+    // as it stands, quotes included.
+    for (std::string_view b : rekaman_csv(teks, '\t')) {
+      while (b.ends_with('\r')) b.remove_suffix(1);
+      if (pangkas(b).empty()) continue;
+      baris.push_back(b.find('\n') != std::string_view::npos ? pecah_baris_csv(b, '\t') : pecah_tab(b));
+    }
+    return baris;
+  }
   while (!teks.empty()) {
     std::size_t lf = teks.find('\n');
     std::string_view b = teks.substr(0, lf);
     teks.remove_prefix(lf == std::string_view::npos ? teks.size() : lf + 1);
     while (b.ends_with('\r')) b.remove_suffix(1);
     if (pangkas(b).empty()) continue;
-    baris.push_back(pemisah == PemisahTempel::tab ? pecah_tab(b) : pecah_spasi(b));
+    baris.push_back(pecah_spasi(b));
   }
   return baris;
 }

@@ -256,33 +256,156 @@ std::string_view baris_berikut(std::string_view& t) {
   return b;
 }
 
-// How many fields pecah_baris_csv makes of a line: one more than the
+// Blanks before a field's opening quote: spaces, and tabs unless the tab
+// separates the fields.
+bool kosong_depan(char c, char pemisah) { return c == ' ' || (c == '\t' && pemisah != '\t'); }
+
+// Where a record stands as it is read character by character: inside
+// quotes or not, and whether the field has begun. Only a quote that opens
+// a field quotes; one inside a field, as in 3" pipe, is a character of it.
+struct Kutipan {
+  char pemisah;
+  bool kutip = false, awal_medan = true;
+  // Takes s[i] (and the second quote of a doubled pair, moving `i` on);
+  // true for a delimiter outside quotes.
+  bool langkah(std::string_view s, std::size_t& i) {
+    char c = s[i];
+    if (kutip) {
+      if (c == '"') {
+        if (i + 1 < s.size() && s[i + 1] == '"') ++i;
+        else kutip = false;
+      }
+      return false;
+    }
+    if (c == pemisah) return awal_medan = true;
+    if (awal_medan && c == '"') kutip = true;
+    if (!(awal_medan && kosong_depan(c, pemisah))) awal_medan = false;
+    return false;
+  }
+};
+
+// The records of a text one after the other: one line each, or more when
+// a field that opens with a quote holds line breaks, as spreadsheet
+// programs write a cell of several lines. A quote that does not close
+// before the end of the text, or not within the line limit, opens no such
+// field: the record is then its first line alone, so one stray quote
+// cannot swallow the rest of the file. The text such a search went over
+// is read line by line, so that no byte is searched twice.
+class Rekaman {
+ public:
+  Rekaman(std::string_view t, char pemisah) : t_(t), pemisah_(pemisah) {}
+  bool habis() const { return t_.empty(); }
+  std::string_view berikut() {
+    if (dicari_ > 0) {
+      std::size_t n = t_.size();
+      std::string_view b = baris_berikut(t_);
+      dicari_ -= std::min(dicari_, n - t_.size());
+      return b;
+    }
+    Kutipan k{pemisah_};
+    bool lintas = false;
+    std::size_t i = 0;
+    for (; i < t_.size(); ++i) {
+      if (t_[i] == '\n') {
+        if (!k.kutip) break;
+        lintas = true;
+        if (i > BATAS_BARIS_CSV) break;
+      }
+      k.langkah(t_, i);
+    }
+    if (k.kutip && lintas) {
+      dicari_ = i;
+      return berikut();
+    }
+    std::string_view r = t_.substr(0, i);
+    t_.remove_prefix(i < t_.size() ? i + 1 : t_.size());
+    if (r.ends_with('\r')) r.remove_suffix(1);
+    return r;
+  }
+
+ private:
+  std::string_view t_;
+  char pemisah_;
+  std::size_t dicari_ = 0;  // bytes ahead already searched for a closing quote
+};
+
+// How many fields pecah_baris_csv makes of a record: one more than the
 // delimiters outside quotes.
 std::size_t hitung_medan(std::string_view baris, char pemisah) {
   std::size_t n = 1;
-  bool kutip = false;
-  for (std::size_t i = 0; i < baris.size(); ++i) {
-    char c = baris[i];
-    if (kutip) {
-      if (c != '"') continue;
-      if (i + 1 < baris.size() && baris[i + 1] == '"') ++i;
-      else kutip = false;
-    } else if (c == '"') {
-      kutip = true;
-    } else if (c == pemisah) {
-      ++n;
-    }
-  }
+  Kutipan k{pemisah};
+  for (std::size_t i = 0; i < baris.size(); ++i) n += k.langkah(baris, i);
   return n;
 }
 
-// Lines are split one at a time and every row is charged to the file's
-// budget before it is kept, so neither a huge line nor millions of tiny
-// fields grow past it. Each line is repaired as UTF-8 on its own: an LF
+constexpr std::string_view PESAN_BUKAN_UTF8 =
+    "File CSV ini bukan teks UTF-8 ({}). Buka di program spreadsheet lalu simpan sebagai CSV UTF-8.";
+
+std::string pesan_bukan_utf8(std::string_view jenis) {
+  std::string p(PESAN_BUKAN_UTF8);
+  p.replace(p.find("{}"), 2, jenis);
+  return p;
+}
+
+// Text saved as "Unicode text" (UTF-16 with its byte-order mark, either
+// byte order) as UTF-8, unpaired surrogates replaced by U+FFFD; nothing
+// when the bytes are not such text. UTF-32 and UTF-16 without a mark are
+// refused by name rather than read as cells full of NUL characters.
+Bantu<std::optional<std::string>> dari_utf16(std::string_view isi, AnggaranBerkas& a) {
+  auto bita = [&](std::size_t i) { return static_cast<unsigned char>(isi[i]); };
+  if (isi.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || isi.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return std::unexpected(pesan_bukan_utf8("UTF-32"));
+  bool le = isi.starts_with("\xFF\xFE"), be = isi.starts_with("\xFE\xFF");
+  if (!le && !be) {
+    // Text never holds NUL; most pairs of bytes with one NUL in them are
+    // UTF-16 that lost its mark (other bytes are read as they come).
+    std::size_t n = std::min<std::size_t>(isi.size(), 4096) / 2, separuh_nol = 0;
+    for (std::size_t i = 0; i < n; ++i) separuh_nol += (isi[2 * i] == '\0') != (isi[2 * i + 1] == '\0');
+    if (n > 0 && separuh_nol * 2 > n) return std::unexpected(pesan_bukan_utf8("UTF-16 tanpa penanda urutan bita"));
+    return std::optional<std::string>();
+  }
+  auto unit = [&](std::size_t i) -> std::uint32_t {
+    return le ? bita(i) | bita(i + 1) << 8 : bita(i) << 8 | bita(i + 1);
+  };
+  // The code points, unpaired surrogates as U+FFFD, one after the other.
+  auto tiap = [&](auto&& f) {
+    for (std::size_t i = 2; i + 1 < isi.size(); i += 2) {
+      std::uint32_t c = unit(i);
+      if (c >= 0xD800 && c <= 0xDBFF && i + 3 < isi.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+        i += 2;
+      } else if (c >= 0xD800 && c <= 0xDFFF) {
+        c = 0xFFFD;
+      }
+      f(static_cast<UChar32>(c));
+    }
+  };
+  // Measured first, so that the text is charged to the budget before it
+  // is built.
+  std::size_t panjang = isi.size() % 2 ? 3 : 0;
+  tiap([&](UChar32 c) { panjang += static_cast<std::size_t>(U8_LENGTH(c)); });
+  if (!AnggaranBerkas::ambil(a.memori, panjang + 1)) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
+  std::string keluar;
+  keluar.reserve(panjang);
+  tiap([&](UChar32 c) {
+    char b[4];
+    int32_t n = 0;
+    UBool salah = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(b), n, 4, c, salah);
+    keluar.append(b, static_cast<std::size_t>(n));
+  });
+  if (isi.size() % 2) keluar += "\xEF\xBF\xBD";  // a last odd byte
+  return std::optional<std::string>(std::move(keluar));
+}
+
+// Records are split one at a time and every row is charged to the file's
+// budget before it is kept, so neither a huge record nor millions of tiny
+// fields grow past it. Each record is repaired as UTF-8 on its own: an LF
 // never lies inside a sequence, so this equals repairing the whole text.
 Bantu<LembarExcel> baca_csv(std::string_view isi) {
   AnggaranBerkas a(isi.size());
-  std::string_view t = isi;
+  auto utf16 = COBA(dari_utf16(isi, a));
+  std::string_view t = utf16 ? std::string_view(*utf16) : isi;
   while (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
   // The delimiter that occurs most in the first five lines; a tie goes to
   // the later of ";", tab, ",".
@@ -304,13 +427,14 @@ Bantu<LembarExcel> baca_csv(std::string_view isi) {
   LembarExcel lembar{"CSV", {}};
   auto& baris = lembar.baris;
   std::uint64_t nomor = 0;
-  while (!t.empty()) {
-    std::string_view mentah = baris_berikut(t);
+  Rekaman rekaman(t, pilih);
+  while (!rekaman.habis()) {
+    std::string_view mentah = rekaman.berikut();
     ++nomor;
     if (mentah.size() > BATAS_BARIS_CSV)
       return std::unexpected("Baris " + std::to_string(nomor) + " file CSV lebih panjang dari " +
-                         std::to_string(BATAS_BARIS_CSV / 1024) +
-                         " KiB; periksa bahwa baris-barisnya dipisah dengan ganti baris.");
+                             std::to_string(BATAS_BARIS_CSV / 1024) +
+                             " KiB; periksa bahwa baris-barisnya dipisah dengan ganti baris.");
     std::string teks = utf8_diganti(mentah);
     std::size_t medan = hitung_medan(teks, pilih);
     std::size_t kap = baris.size() < baris.capacity() ? baris.capacity() : std::max<std::size_t>(1, baris.capacity() * 2);
@@ -331,11 +455,13 @@ Bantu<LembarExcel> baca_csv(std::string_view isi) {
 std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah) {
   std::vector<std::string> medan;
   std::string kini;
-  bool kutip = false;
+  bool kutip = false, awal_medan = true;
   for (std::size_t i = 0; i < baris.size(); ++i) {
     char c = baris[i];
     if (kutip) {
-      if (c != '"') {
+      if (c == '\r' && i + 1 < baris.size() && baris[i + 1] == '\n') {
+        // A line break inside a cell is kept as the cell's LF.
+      } else if (c != '"') {
         kini += c;
       } else if (i + 1 < baris.size() && baris[i + 1] == '"') {
         kini += '"';
@@ -345,17 +471,82 @@ std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah) {
       }
       continue;
     }
-    if (c == '"') {
-      kutip = true;
-    } else if (c == pemisah) {
+    if (c == pemisah) {
       medan.emplace_back(pangkas(kini));
       kini.clear();
+      awal_medan = true;
+      continue;
+    }
+    // Only a quote that opens a field quotes; one inside a field, as in
+    // 3" pipe, is a character of it.
+    if (awal_medan && c == '"') {
+      kutip = true;
     } else {
       kini += c;
     }
+    if (!(awal_medan && kosong_depan(c, pemisah))) awal_medan = false;
   }
   medan.emplace_back(pangkas(kini));
   return medan;
+}
+
+namespace {
+
+// The ordinal a column-number cell gives: its leading number, in
+// parentheses or brackets or bare, followed by nothing or by "=" and the
+// formula that relates the columns ("6 = 4 x 5", "(7)=(5)+(6)").
+std::optional<int> ordinal_kolom(std::string_view t) {
+  std::string s;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t.substr(i).starts_with("\xC3\x97")) {  // ×
+      s += 'x';
+      ++i;
+    } else {
+      s += t[i];
+    }
+  }
+  std::string_view v = pangkas(s);
+  bool kurung = !v.empty() && (v.front() == '(' || v.front() == '[');
+  if (kurung) v.remove_prefix(1);
+  int n = 0, digit = 0;
+  while (!v.empty() && (v.front() >= '0' && v.front() <= '9')) {
+    if (++digit > 3) return std::nullopt;
+    n = n * 10 + (v.front() - '0');
+    v.remove_prefix(1);
+  }
+  if (digit == 0) return std::nullopt;
+  if (kurung) {
+    if (v.empty() || (v.front() != ')' && v.front() != ']')) return std::nullopt;
+    v.remove_prefix(1);
+  }
+  v = pangkas(v);
+  if (v.empty()) return n;
+  if (v.front() != '=') return std::nullopt;
+  for (char c : v)
+    if ((c < '0' || c > '9') && std::string_view(" =()[]xX*+-/:.,").find(c) == std::string_view::npos) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+bool baris_nomor_kolom(const std::vector<std::string>& baris) {
+  int akhir = 0, jumlah = 0;
+  for (const auto& sel : baris) {
+    if (pangkas(sel).empty()) continue;
+    auto n = ordinal_kolom(sel);
+    // A merged title's ordinal may stand over each of its columns.
+    if (!n || (*n != akhir + 1 && !(*n == akhir && akhir > 0))) return false;
+    akhir = *n;
+    ++jumlah;
+  }
+  return jumlah >= 3 && akhir >= 3;
+}
+
+std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
+  std::vector<std::string_view> hasil;
+  Rekaman r(teks, pemisah);
+  while (!r.habis()) hasil.push_back(r.berikut());
+  return hasil;
 }
 
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {

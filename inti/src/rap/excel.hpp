@@ -78,9 +78,20 @@ inline const LembarExcel& pilih_lembar(const std::vector<LembarExcel>& lembar, c
   return lembar.front();
 }
 
-// One line of delimited text split into trimmed fields; quotes as
-// spreadsheet programs write them, a quote left open runs to the line's end.
+// One record of delimited text split into trimmed fields; quotes as
+// spreadsheet programs write them (a quoted field may hold line breaks), a
+// quote left open runs to the record's end.
 std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);
+
+// The records of delimited text: one line each, or more where a field that
+// opens with a quote holds line breaks and closes within the line limit.
+std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah);
+
+// Whether a row holds nothing but the column ordinals that bills of
+// quantities print under their header ("1 | 2 | 3 | 4 | 5 | 6 = 4 x 5",
+// also "(1)", with at least three of them, counting up from 1): a
+// continuation of the header, never a data row.
+bool baris_nomor_kolom(const std::vector<std::string>& baris);
 
 // The column index under `kunci` of a mapping object: only a JSON integer
 // from 0 up (no fraction, no exponent); -1, null, 2.0 and "2" give nothing.

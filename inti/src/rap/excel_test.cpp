@@ -43,7 +43,7 @@ struct Contoh {
 const Contoh CONTOH[] = {
     {"contoh.xlsx", "45306", "0.5", true},
     {"contoh.xls", "45306", "0.5", true},
-    {"contoh.ods", "2024-01-15", "PT12H00M00S", false},
+    {"contoh.ods", "2024-01-15", "PT12H00M00S", true},
 };
 
 TEST(BacaExcel, NilaiSelTiapJenisBerkas) {
@@ -277,6 +277,13 @@ TEST(BacaExcel, TeksBerpemisah) {
       {"1;\"Galian; tanah;2\n3;x;y\n", {{"1", "Galian; tanah;2"}, {"3", "x", "y"}}},
       // A closing quote followed by text: the text is outside quotes again.
       {"\"ab\"cd;e\n", {{"abcd", "e"}}},
+      // A field that opens with a quote may hold line breaks (CR LF inside
+      // becomes LF); a quote inside a field is a character of it.
+      {"1;\"Beton sloof\r\nmutu K-225\";m3\r\n2;x\n", {{"1", "Beton sloof\nmutu K-225", "m3"}, {"2", "x"}}},
+      {"1; \"a\n\n\"\"b\"\"\";c\n", {{"1", "a\n\n\"b\"", "c"}}},
+      {"1;Pipa 3\" PVC;m\n2;\"x\ny\"\n", {{"1", "Pipa 3\" PVC", "m"}, {"2", "x\ny"}}},
+      // A quote that opens a field but never closes spans no line.
+      {"\"a\nb;c\n", {{"a"}, {"b", "c"}}},
       // BOMs, CR LF, an empty line in the middle, a lone CR.
       {"\xEF\xBB\xBF\xEF\xBB\xBFNo;A\r\n\r\n1;x\ry\r\n", {{"No", "A"}, {""}, {"1", "x\ry"}}},
       {"", {}},
@@ -318,6 +325,75 @@ TEST(BacaExcel, BatasTeksBerpemisah) {
             "Baris 2 file CSV lebih panjang dari 1024 KiB; periksa bahwa baris-barisnya dipisah dengan ganti baris.");
   // A line ending in CR LF is measured without its CR.
   EXPECT_EQ(baca(pas + "\r\n", "data.csv")[0].baris.size(), 1u);
+  // A quoted field across lines counts all its lines together: past the
+  // limit it opens no field that spans, and the lines are read one by one.
+  std::string separuh(BATAS_BARIS_CSV / 2, 'x');
+  auto lintas = baca("\"a\n" + separuh + "\n" + separuh + "\nb\"\n", "data.csv")[0].baris;
+  EXPECT_EQ(lintas, (std::vector<Baris>{{"a"}, {separuh}, {separuh}, {"b\""}}));
+  EXPECT_EQ(baca("\"a\n" + separuh + "\"\n", "data.csv")[0].baris.size(), 1u);
+}
+
+// Text saved as "Unicode text" is UTF-16 with a byte-order mark: read in
+// either byte order; UTF-32 and UTF-16 that lost its mark are refused by
+// name, never read as cells full of NUL characters.
+TEST(BacaExcel, TeksUtf16) {
+  using namespace std::string_literals;
+  EXPECT_EQ(baca("\xFF\xFE" "a\0;\0\xE9\0\n\0" "=\xD8\x00\xDE"s, "x.csv")[0].baris,
+            (std::vector<Baris>{{"a", "\xC3\xA9"}, {"\xF0\x9F\x98\x80"}}));
+  EXPECT_EQ(baca("\xFE\xFF\0a\0;\0b\xD8\x00\0c"s, "x.txt")[0].baris, (std::vector<Baris>{{"a", "b\xEF\xBF\xBD" "c"}}));
+  EXPECT_EQ(galat("\xFF\xFE\0\0a\0\0\0"s, "x.csv"),
+            "File CSV ini bukan teks UTF-8 (UTF-32). Buka di program spreadsheet lalu simpan sebagai CSV UTF-8.");
+  EXPECT_EQ(galat("N\0o\0;\0"s, "x.csv"),
+            "File CSV ini bukan teks UTF-8 (UTF-16 tanpa penanda urutan bita). Buka di program spreadsheet lalu simpan "
+            "sebagai CSV UTF-8.");
+}
+
+// One bill of quantities saved by a spreadsheet program in every form a
+// user sends: each gives the same rows, the column-number row under the
+// header included, and the description of two lines stays one cell.
+TEST(BacaExcel, BoqDariProgramSpreadsheet) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"boq-nomor.xlsx", "4,5"},        {"boq-nomor.ods", "4,5"},          {"boq-nomor.csv", "4.5"},
+      {"boq-nomor-unicode.txt", "4.5"}, {"boq-nomor-utf16be.csv", "4.5"},
+  };
+  for (const auto& [nama, volume] : kasus) {
+    SCOPED_TRACE(nama);
+    auto l = baca(berkas(nama), nama);
+    ASSERT_EQ(l.size(), 1u);
+    const auto& b = l[0].baris;
+    ASSERT_EQ(b.size(), 11u);
+    EXPECT_EQ(b[2][1], "Uraian Pekerjaan");
+    EXPECT_EQ(b[3], (Baris{"1", "2", "3", "4", "5", "6 = 4 x 5"}));
+    EXPECT_TRUE(baris_nomor_kolom(b[3]));
+    ASSERT_GE(b[8].size(), 4u);
+    EXPECT_EQ((Baris{b[8][0], b[8][1], b[8][2], b[8][3]}), (Baris{"3.1", "Beton sloof 15/20 cm,\nmutu K-225", "m3", volume}));
+    EXPECT_EQ(b[10][1], "Jumlah Pekerjaan III");
+  }
+}
+
+// The column numbers printed under a header, and rows that only look
+// like them.
+TEST(BarisNomorKolom, Tabel) {
+  const std::pair<Baris, bool> kasus[] = {
+      {{"1", "2", "3", "4", "5", "6 = 4 x 5"}, true},
+      {{"", "(1)", "(2)", "", "(3)", "(4)", "(5)=(3)\xC3\x97(4)"}, true},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9 = 4+5+6+7+8", "10 = 3 x 9"}, true},
+      {{"[1]", "[2]", "[3]"}, true},
+      // A merged title's ordinal filled over its columns.
+      {{"1", "2", "2", "3"}, true},
+      {{"1", "2"}, false},
+      {{"2", "3", "4"}, false},
+      {{"1", "2", "4"}, false},
+      {{"1", "Galian tanah", "m3", "4"}, false},
+      {{"1", "2", "3", "4,5"}, false},
+      {{"1", "2", "3", "6 = volume x harga"}, false},
+      {{}, false},
+  };
+  for (const auto& [baris, hasil] : kasus) {
+    std::string t;
+    for (const auto& s : baris) t += s + "|";
+    EXPECT_EQ(baris_nomor_kolom(baris), hasil) << t;
+  }
 }
 
 TEST(BacaExcel, FormatTanggal) {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (h ? h->empty()
         : h.error() != kestrova::PESAN_EXCEL_TIDAK_TERBACA && h.error() != kestrova::PESAN_EXCEL_TANPA_LEMBAR)
     std::abort();
+  // Text never fails, unless it is UTF-16 without its mark or UTF-32.
   auto csv = kestrova::baca_excel(isi.substr(0, 4096), "x.csv", false);
-  if (!csv || csv->size() != 1) std::abort();
+  if (csv ? csv->size() != 1 : !csv.error().starts_with("File CSV ini bukan teks UTF-8")) std::abort();
   return 0;
 }

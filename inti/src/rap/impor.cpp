@@ -1,7 +1,9 @@
 // A budget kept in a spreadsheet: the sheets for the preview, then the rows
 // matched to the contract's work items by number or description, checked
 // and, on request, written with the source "excel".
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
@@ -66,6 +68,12 @@ std::optional<double> angka_sel(const std::vector<std::string>& baris, std::opti
   return baca_angka(t);
 }
 
+// Two rupiah figures of one row that agree as a sheet's rounding allows:
+// within a rupiah, or a thousandth of the larger.
+bool setara_rupiah(double a, double b) {
+  return std::fabs(a - b) <= std::max(1.0, 1e-3 * std::max(std::fabs(a), std::fabs(b)));
+}
+
 const std::string& sel(const std::vector<std::string>& baris, int64_t kolom) {
   static const std::string kosong;
   return static_cast<uint64_t>(kolom) < baris.size() ? baris[static_cast<std::size_t>(kolom)] : kosong;
@@ -124,7 +132,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   std::unordered_map<std::string, std::size_t> terpakai;
   std::vector<bool> cocok_item(kerja.size(), false);
 
-  json cocok = json::array(), tidak_cocok = json::array();
+  json cocok = json::array(), tidak_cocok = json::array(), tidak_sesuai = json::array();
   struct Tulis {
     std::size_t item;
     double volume;
@@ -133,6 +141,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   std::vector<Tulis> tulis;
   for (uint64_t r = baris_mulai; r < lembar->baris.size(); ++r) {
     const auto& baris = lembar->baris[r];
+    if (baris_nomor_kolom(baris)) continue;  // the column numbers under the header
     const std::string& kunci_sel = sel(baris, *kol_kunci);
     if (pangkas(kunci_sel).empty()) continue;
     std::string kunci = kunci_teks(kunci_sel);
@@ -164,10 +173,27 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
     double v = angka_sel(baris, kol_volume).value_or(p.volume);
     std::array<double, 5> biaya{};
     for (int k = 0; k < 5; ++k) biaya[k] = angka[k].value_or(0);
-    if (satuan) biaya[jenis_total] += *satuan;
-    if (v > 0 && jumlah) biaya[jenis_total] += *jumlah / v;
     double total = 0;
     for (double b : biaya) total += b;
+    // The row's unit cost comes from its most detailed figures: the cost
+    // kinds, else the unit price, else the amount over the volume. A total
+    // that the row gives beside them totals them and is never added to
+    // them: it only checks them, and a row whose figures disagree is shown
+    // and left out.
+    if (!ada_angka) {
+      total = satuan ? *satuan : v > 0 && jumlah ? *jumlah / v : 0;
+      biaya[jenis_total] = total;
+    }
+    if ((ada_angka && satuan && !setara_rupiah(total, *satuan)) || (v > 0 && jumlah && !setara_rupiah(v * total, *jumlah))) {
+      cocok_item[idx] = true;
+      tidak_sesuai.push_back({{"baris", n},
+                              {"kunci", kunci_sel},
+                              {"rincian", ada_angka ? json(total) : json(nullptr)},
+                              {"harga_satuan", satuan ? json(*satuan) : json(nullptr)},
+                              {"jumlah", jumlah ? json(*jumlah) : json(nullptr)},
+                              {"volume", v}});
+      continue;
+    }
     // Every number of the row within its bound, and the row's amount too,
     // before anything is shown or written.
     std::optional<std::string> luar = tolak_di_luar_batas(v, JenisAngka::banyak, "Volume");
@@ -205,6 +231,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   }
   return json{{"cocok", std::move(cocok)},
               {"tidak_cocok", std::move(tidak_cocok)},
+              {"tidak_sesuai", std::move(tidak_sesuai)},
               {"pekerjaan_tanpa_baris", std::move(tanpa)},
               {"diterapkan", terapkan}};
 }

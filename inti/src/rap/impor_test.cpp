@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "inti/src/laporan/uji_xlsx.hpp"
 #include "inti/src/lib/base64.hpp"
@@ -208,6 +210,80 @@ TEST_F(ImporRap, BukuKerjaRahasia) {
   auto kosong = baca_buku(jalan(ekspor_rap, {{"proyek_id", "p1"}})["data"].get<std::string>());
   EXPECT_EQ(teks(kosong.lembar["RAP"], "B6"), "Nilai kontrak (sebelum PPN)");
   EXPECT_EQ(teks(kosong.lembar["RAP"], "B9"), "Margin %");
+}
+
+// A budget that a spreadsheet program saved with the five cost kinds, their
+// unit price "Harga Satuan RAP" and amount "Jumlah RAP", and the column
+// numbers under the header (rap-total.xlsx, see uji/README.md).
+TEST_F(ImporRap, KolomTotalMemeriksaRincianTidakDitambahkan) {
+  sql("UPDATE item SET uraian = 'Mobilisasi' WHERE id = 'i1'");
+  sql("UPDATE item SET uraian = 'Galian tanah' WHERE id = 'i2'");
+  sql("UPDATE item SET uraian = 'Urugan pasir' WHERE id = 'i3'");
+  item("i4", "p1", "b1", 4, nullptr, 20, nullptr, 80000);
+  sql("UPDATE item SET uraian = 'Pagar sementara', vol_kontrak = volume WHERE id = 'i4'");
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/rap-total.xlsx", std::ios::binary);
+  std::stringstream isi;
+  isi << f.rdbuf();
+  auto impor = [&](json peta) {
+    return jalan(rap_impor_terapkan, {{"proyek_id", "p1"}, {"isi", base64_enkode(isi.str())},
+                                      {"nama_file", "RAP.xlsx"}, {"peta", std::move(peta)}});
+  };
+  const json jenis = {{"kol_kunci", 1}, {"kol_volume", 2}, {"kol_upah", 3}, {"kol_bahan", 4},
+                      {"kol_alat", 5},  {"kol_subkon", 6}, {"kol_lain", 7}};
+  auto dengan = [&](json tambah) {
+    json p = jenis;
+    p.update(tambah);
+    return p;
+  };
+  // unit cost of each matched row: {row, upah, bahan, alat, subkon, lain}
+  using Biaya = std::vector<std::array<double, 6>>;
+  struct Kasus {
+    std::string nama;
+    json peta;
+    Biaya biaya;
+    std::vector<int> tidak_sesuai;
+    std::vector<std::string> tanpa = {};  // items without a row, by number
+  };
+  const Kasus kasus[] = {
+      {"rincian dan kedua total: total hanya memeriksa",
+       dengan({{"kol_satuan_total", 8}, {"kol_jumlah", 9}, {"baris_mulai", 2}}),
+       {{4, 0, 0, 0, 9500000, 0}, {5, 50000, 0, 10000, 0, 0}, {7, 0, 0, 0, 0, 75000}},
+       {6}},
+      {"judul ditebak di bawah baris nomor kolom",
+       dengan({{"kol_satuan_total", 8}, {"kol_jumlah", 9}, {"baris_mulai", 3}}),
+       {{4, 0, 0, 0, 9500000, 0}, {5, 50000, 0, 10000, 0, 0}, {7, 0, 0, 0, 0, 75000}},
+       {6}},
+      {"rincian saja", dengan({{"baris_mulai", 2}}),
+       {{4, 0, 0, 0, 9500000, 0}, {5, 50000, 0, 10000, 0, 0}, {6, 40000, 150000, 0, 0, 0}},
+       {},
+       {"I.4"}},
+      {"kedua total saja: jumlah memeriksa harga satuan",
+       {{"kol_kunci", 1}, {"kol_volume", 2}, {"kol_satuan_total", 8}, {"kol_jumlah", 9}, {"jenis_total", "subkon"}},
+       {{4, 0, 0, 0, 9500000, 0}, {5, 0, 0, 0, 60000, 0}, {6, 0, 0, 0, 200000, 0}, {7, 0, 0, 0, 75000, 0}},
+       {}},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    auto r = impor(k.peta);
+    Biaya biaya;
+    for (const auto& c : r["cocok"])
+      biaya.push_back({c["baris"].get<double>(), c["upah"].get<double>(), c["bahan"].get<double>(),
+                       c["alat"].get<double>(), c["subkon"].get<double>(), c["lain"].get<double>()});
+    EXPECT_EQ(biaya, k.biaya) << r.dump();
+    std::vector<int> beda;
+    for (const auto& t : r["tidak_sesuai"]) beda.push_back(t["baris"].get<int>());
+    EXPECT_EQ(beda, k.tidak_sesuai);
+    // Neither the column numbers nor the total line match anything; an
+    // item whose row disagrees is not one without a row.
+    EXPECT_EQ(r["tidak_cocok"], json::array());
+    std::vector<std::string> tanpa;
+    for (const auto& t : r["pekerjaan_tanpa_baris"]) tanpa.push_back(t["no"]);
+    EXPECT_EQ(tanpa, k.tanpa);
+  }
+  auto r = impor(kasus[0].peta);
+  EXPECT_EQ(r["cocok"][0]["rap"], 9500000.0);
+  EXPECT_EQ(r["tidak_sesuai"][0], (json{{"baris", 6}, {"kunci", "Urugan pasir"}, {"rincian", 190000.0},
+                                       {"harga_satuan", 200000.0}, {"jumlah", 1000000.0}, {"volume", 5.0}}));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ const std::string N_OFFICE_STRING_VALUE = std::string(NS_OFFICE) + "string-value
 const std::string N_TABLE_NAME = std::string(NS_TABLE) + "name";
 const std::string N_TABLE_NUMBER_COLUMNS_REPEATED = std::string(NS_TABLE) + "number-columns-repeated";
 const std::string N_TABLE_NUMBER_ROWS_REPEATED = std::string(NS_TABLE) + "number-rows-repeated";
+const std::string N_TABLE_NUMBER_COLUMNS_SPANNED = std::string(NS_TABLE) + "number-columns-spanned";
+const std::string N_TABLE_NUMBER_ROWS_SPANNED = std::string(NS_TABLE) + "number-rows-spanned";
 const std::string N_TEXT_C = std::string(NS_TEXT) + "c";
 const std::string N_TEXT_LINE_BREAK = std::string(NS_TEXT) + "line-break";
 const std::string N_TEXT_P = std::string(NS_TEXT) + "p";
@@ -87,8 +89,13 @@ class Isi : public XmlAlir {
         ulang_baris_ = ulang(atribut(atr, N_TABLE_NUMBER_ROWS_REPEATED));
         kolom_ = 0;
         sel_baris_.clear();
+        gabungan_baris_.clear();
       } else if (l == "table-cell" || l == "covered-table-cell") {
         mulai_sel(atr);
+        // A merged cell spans the cells covered after it and in the rows
+        // below; those are written as covered cells.
+        rentang_baris_ = l == "table-cell" ? ulang(atribut(atr, N_TABLE_NUMBER_ROWS_SPANNED)) : 1;
+        rentang_kolom_ = l == "table-cell" ? ulang(atribut(atr, N_TABLE_NUMBER_COLUMNS_SPANNED)) : 1;
       }
       return;
     }
@@ -197,6 +204,11 @@ class Isi : public XmlAlir {
         for (std::uint64_t k = 0; k < ulang_kolom_; ++k) {
           sel_.kolom = static_cast<std::uint32_t>(kolom_ + k);
           sel_baris_.push_back(sel_);
+          // Rows counted from this row; placed with the row's repeats.
+          if (rentang_baris_ > 1 || rentang_kolom_ > 1)
+            gabungan_baris_.push_back(
+                {0, sel_.kolom, static_cast<std::uint32_t>(std::min<std::uint64_t>(rentang_baris_ - 1, BARIS_MAKS)),
+                 static_cast<std::uint32_t>(std::min<std::uint64_t>(sel_.kolom + rentang_kolom_ - 1, KOLOM_MAKS))});
         }
       }
     }
@@ -211,7 +223,7 @@ class Isi : public XmlAlir {
           sel_baris_.size() * (ulang_baris_ - 1) > a_.sel) {
         tandai_rusak();
       } else {
-        for (std::uint64_t r = 0; r < ulang_baris_ && !l.rusak; ++r)
+        for (std::uint64_t r = 0; r < ulang_baris_ && !l.rusak; ++r) {
           for (Sel& s : sel_baris_) {
             s.baris = static_cast<std::uint32_t>(baris_ + r);
             if (!l.susun.taruh(s)) {
@@ -219,6 +231,14 @@ class Isi : public XmlAlir {
               break;
             }
           }
+          for (const Gabungan& g : gabungan_baris_) {
+            if (l.rusak) break;
+            std::uint64_t r0 = baris_ + r;
+            if (!l.susun.gabung({static_cast<std::uint32_t>(r0), g.c0,
+                                 static_cast<std::uint32_t>(std::min<std::uint64_t>(r0 + g.r1, BARIS_MAKS)), g.c1}))
+              tandai_rusak();
+          }
+        }
       }
     }
     lepas_tertahan();
@@ -227,6 +247,7 @@ class Isi : public XmlAlir {
 
   void lepas_tertahan() {
     sel_baris_.clear();
+    gabungan_baris_.clear();
     a_.memori += std::exchange(tertahan_, 0);
   }
 
@@ -244,7 +265,9 @@ class Isi : public XmlAlir {
   int dalam_tabel_ = 0, dalam_catatan_ = 0, paragraf_ = 0;
   bool dalam_sel_ = false, ada_nilai_ = false, pakai_teks_ = false;
   std::uint64_t baris_ = 0, kolom_ = 0, ulang_baris_ = 1, ulang_kolom_ = 1;
+  std::uint64_t rentang_baris_ = 1, rentang_kolom_ = 1;
   std::vector<Sel> sel_baris_;
+  std::vector<Gabungan> gabungan_baris_;  // the merged cells of the row being read
   Sel sel_;
   std::string teks_;
 };
@@ -255,7 +278,7 @@ class Ods : public BukuKerja {
     for (const auto& x : lembar_) nama_.push_back(x.nama);
   }
   const std::vector<std::string>& nama_lembar() const override { return nama_; }
-  bool gabungan_diisi() const override { return false; }
+  bool gabungan_diisi() const override { return true; }
   Bantu<SusunLembar> baca_lembar(std::size_t i) override {
     auto& l = lembar_[i];
     if (l.rusak) return std::unexpected(std::string("lembar rusak"));
