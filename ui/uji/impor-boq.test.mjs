@@ -254,7 +254,9 @@ test('pembaca PDF gagal dimuat: pesannya, lalu dicoba lagi pada PDF berikutnya',
   // The page's service worker would answer the reader's request itself.
   const ctx = await browser.newContext({ viewport: UKURAN[0][1], serviceWorkers: 'block' });
   const cetak = await ctx.newPage();
-  await cetak.setContent('<table><tr><th>No</th><th>Uraian</th><th>Sat</th><th>Vol</th></tr><tr><td>1</td><td>Galian</td><td>m3</td><td>4</td></tr></table>');
+  // Cells set well apart: a PDF printer may join text pieces that nearly
+  // touch into one, and this test is about loading the reader, not layout.
+  await cetak.setContent('<style>th,td{padding:2px 24px}</style><table><tr><th>No</th><th>Uraian</th><th>Sat</th><th>Vol</th></tr><tr><td>1</td><td>Galian</td><td>m3</td><td>4</td></tr></table>');
   const pdf = await cetak.pdf({ format: 'A4' });
   await cetak.close();
   const page = await bukaRab(ctx, id);
