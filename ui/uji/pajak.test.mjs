@@ -141,7 +141,8 @@ for (const [nama, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
     const [unduhCsv] = await Promise.all([page.waitForEvent('download'), page.click('#ekspor-bupot')]);
     assert.equal(unduhCsv.suggestedFilename(), 'bukti-potong-semua.csv');
     const csv = await readFile(await unduhCsv.path(), 'utf8');
-    assert.match(csv, new RegExp(';0987654321098765;CV Maju;28-409-23;4;5000000;200000;;'));
+    // The IDs in the form a spreadsheet keeps as text, leading zeros and all.
+    assert.ok(csv.includes(';="0987654321098765";CV Maju;28-409-23;4;5000000;200000;;'), csv);
     await page.locator('.dialog', { hasText: 'Berkas dibuat' }).locator('button:has-text("Mengerti")').click();
     assert.ok(await tidakMelebar(page));
 

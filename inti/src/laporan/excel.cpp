@@ -65,7 +65,7 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rekap"));
   Penulis t{ws};
   BarisXl r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
-  PASTIKAN(t.kepala(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
+  PASTIKAN(t.kepala_tiap_halaman(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
   const json& rab = anak(p, "rab");
   for (const auto& b : daftar(rab, "bagian")) {
     PASTIKAN(t.teks(r, 0, teks_nilai(b, "no"), g.teks));
@@ -93,7 +93,7 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("RAB"));
   Penulis t{ws};
   BarisXl r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
-  PASTIKAN(t.kepala(r++,
+  PASTIKAN(t.kepala_tiap_halaman(r++,
                   {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"},
                   g.kepala));
   const json& rab = anak(p, "rab");
@@ -137,7 +137,7 @@ struct LembarAnalisa {
     hs.ws = COBA(buku.lembar("Harga satuan"));
     an.ws = COBA(buku.lembar("Analisa"));
     r_hs = COBA(tulis_kop_lembar(hs.ws, "DAFTAR HARGA SATUAN PEKERJAAN", kop, g.judul));
-    PASTIKAN(hs.kepala(r_hs++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
+    PASTIKAN(hs.kepala_tiap_halaman(r_hs++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
     r_an = COBA(tulis_kop_lembar(an.ws, "ANALISA HARGA SATUAN PEKERJAAN", kop, g.judul));
     return {};
   }
@@ -188,7 +188,7 @@ Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& 
   auto ws = COBA(buku.lembar("Harga dasar"));
   Penulis t{ws};
   BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
-  PASTIKAN(t.kepala(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
+  PASTIKAN(t.kepala_tiap_halaman(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
   for (const auto& h : daftar(p, "harga")) {
     PASTIKAN(t.teks(r, 0, teks_nilai(h, "kode"), g.teks));
     PASTIKAN(t.teks(r, 1, teks_nilai(h, "nama"), g.teks));
@@ -231,7 +231,7 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p)
   auto ws = COBA(buku.lembar("Kebutuhan"));
   Penulis t{ws};
   BarisXl r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
-  PASTIKAN(t.kepala(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
+  PASTIKAN(t.kepala_tiap_halaman(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
                   g.kepala));
   for (const auto& k : daftar(anak(p, "kebutuhan"), "komponen")) {
     PASTIKAN(t.teks(r, 0, label_jenis(k), g.teks));
@@ -256,7 +256,7 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   n = std::min<long long>(n, KOLOM_MAKS_XL - 5);
   std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
   for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
-  PASTIKAN(t.kepala(r++, kepala, g.kepala));
+  PASTIKAN(t.kepala_tiap_halaman(r++, kepala, g.kepala));
   for (const auto& it : daftar(jd, "item")) {
     PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
     PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));

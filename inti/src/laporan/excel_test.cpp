@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "inti/src/laporan/uji_xlsx.hpp"
@@ -276,6 +277,44 @@ TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
   EXPECT_EQ(k.sel.at("G7").nilai, 12500);
   EXPECT_FALSE(k.sel.count("A8"));
   EXPECT_EQ(lebar_asli(k, 3), 46);
+}
+
+// Every sheet prints one page wide with its header row on every page, and
+// no column is narrower than its figures, however large they are.
+TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
+  json p = laporan_lengkap();
+  auto& item = p["rab"]["bagian"][0]["item"][0];
+  item["hs"] = 9876543210000.0;
+  item["jumlah"] = 123456789012345.67;
+  item["volume"] = 1e-5;
+  p["rab"]["bagian"][0]["jumlah"] = 123456789012345.67;
+  p["rab"]["sub"] = 123456789012345.67;
+  p["rab"]["total"] = 1e17;
+  p["rab"]["dibulatkan"] = -1.5e20;
+  p["harga"] = json::array({{{"kode", "M.99"}, {"nama", "Baja"}, {"satuan", "kg"}, {"harga", 98765432109.875}}});
+  p["jadwal"]["kumulatif"] = json::array({20, 40, 100});
+  Buku b = buat(p);
+  std::map<std::string, std::string> judul = {{"Rekap", "$6:$6"},       {"RAB", "$6:$6"},
+                                              {"Harga satuan", "$6:$6"}, {"Harga dasar", "$6:$6"},
+                                              {"Kebutuhan", "$6:$6"},    {"Jadwal", "$6:$6"}};
+  periksa_cetak(b, judul);
+  // The wide sheets across the page, the narrow recapitulation upright.
+  EXPECT_NE(b.lembar["RAB"].xml.find("orientation=\"landscape\""), std::string::npos);
+  EXPECT_NE(buat(laporan_lengkap()).lembar["Rekap"].xml.find("orientation=\"portrait\""), std::string::npos);
+  // Widened only where a figure needs it; the set widths stand elsewhere.
+  const Lembar& rab = b.lembar["RAB"];
+  EXPECT_EQ(lebar_asli(rab, 2), 55);
+  EXPECT_GT(lebar_asli(rab, 6), 18);
+  EXPECT_GT(lebar_asli(rab, 7), 20);
+  EXPECT_EQ(lebar_asli(b.lembar["Rekap"], 2), 60);
+  EXPECT_GT(lebar_asli(b.lembar["Rekap"], 3), 22);
+  EXPECT_GT(lebar_asli(b.lembar["Jadwal"], 8), 6);  // 100.00 in a week column
+  // The figures themselves in plain decimal notation.
+  const std::string& x = b.lembar["Rekap"].xml;
+  EXPECT_NE(x.find("<v>100000000000000000</v>"), std::string::npos);
+  EXPECT_NE(x.find("<v>-150000000000000000000</v>"), std::string::npos);
+  EXPECT_NE(rab.xml.find("<v>0.00001</v>"), std::string::npos);
+  EXPECT_EQ(x.find("e+"), std::string::npos);
 }
 
 // ---- from the database ------------------------------------------------------

@@ -39,9 +39,15 @@ struct Penulis {
   Bantu<void> gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f) {
     return ws->gabung(r, c1, c2, s, f);
   }
+  // A row of column headers from column A.
   Bantu<void> kepala(BarisXl r, const std::vector<std::string>& judul, const FormatExcel* f) {
-    for (size_t i = 0; i < judul.size(); ++i) PASTIKAN(teks(r, static_cast<KolomXl>(i), judul[i], f));
+    for (size_t i = 0; i < judul.size(); ++i) PASTIKAN(ws->kepala(r, static_cast<KolomXl>(i), judul[i], f));
     return {};
+  }
+  // The sheet's one row of column headers, printed again on every page.
+  Bantu<void> kepala_tiap_halaman(BarisXl r, const std::vector<std::string>& judul, const FormatExcel* f) {
+    PASTIKAN(kepala(r, judul, f));
+    return ws->ulangi_baris(r, r);
   }
   Bantu<void> lebar(const std::vector<double>& w) {
     for (size_t i = 0; i < w.size(); ++i)

@@ -20,7 +20,7 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
   auto ws = COBA(buku.lembar("Penawaran"));
   Penulis t{ws};
   BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR KUANTITAS DAN HARGA (PENAWARAN)", p, g.judul));
-  PASTIKAN(t.kepala(r++, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah harga (Rp)"},
+  PASTIKAN(t.kepala_tiap_halaman(r++, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah harga (Rp)"},
                     g.kepala));
   const json& rab = anak(p, "rab");
   for (const auto& b : daftar(rab, "bagian")) {
@@ -63,7 +63,7 @@ Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, cons
                   "Urutan, nomor, uraian, satuan, dan volume sama dengan BoQ. Salin kolom Harga satuan ke rincian "
                   "penawaran di SPSE, lalu cocokkan total.",
                   nullptr));
-  PASTIKAN(t.kepala(2, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)"}, g.kepala));
+  PASTIKAN(t.kepala_tiap_halaman(2, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)"}, g.kepala));
   BarisXl r = 3;
   for (const auto& b : daftar(anak(p, "rab"), "bagian")) {
     for (const auto& it : daftar(b, "item")) {

@@ -191,5 +191,22 @@ TEST_F(BoqCek, PerbedaanDenganBoq) {
   EXPECT_EQ((*k)["tambahan"][0]["volume"], 2.5);
 }
 
+// The offer prints one page wide with its header row on every page; the
+// copying sheet too; large prices fit their columns.
+TEST(Penawaran, DicetakSelebarHalamanTanpaPagar) {
+  json p = payload();
+  p["rab"]["bagian"][1]["item"][0] = item_rab("i1", "II.1", "Galian", 123456.789, 98765432109.5);
+  p["rab"]["dibulatkan"] = 1e17;
+  json k = {{"ada_boq", true}, {"sesuai", false}, {"hilang", 1}, {"berubah", json::array()},
+            {"tambahan", json::array()}};
+  auto r = buat_excel_penawaran(p, k, {}, {});
+  ASSERT_TRUE(r) << r.error();
+  Buku b = baca_buku((*r)["data"].get<std::string>());
+  ASSERT_EQ(b.nama.size(), 3u);
+  periksa_cetak(b, {{"Penawaran", "$6:$6"}, {"Isian SPSE", "$3:$3"}});
+  EXPECT_NE(b.lembar["Penawaran"].xml.find("orientation=\"landscape\""), std::string::npos);
+  EXPECT_GT(lebar_asli(b.lembar["Penawaran"], 6), 20);
+}
+
 }  // namespace
 }  // namespace kestrova

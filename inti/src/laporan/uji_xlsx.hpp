@@ -7,6 +7,8 @@
 #include <sodium.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <regex>
@@ -77,11 +79,14 @@ struct Lembar {
   std::map<std::string, Sel> sel;
   std::vector<std::string> gabungan;
   std::map<int, double> lebar;  // 1-based column → width
+  std::string xml;              // the sheet's XML as it is
 };
 
 struct Buku {
   std::vector<std::string> nama;
   std::map<std::string, Lembar> lembar;
+  // The print names per sheet: the print area, the rows on every page.
+  std::map<std::string, std::string> area, judul;
 };
 
 Buku baca_buku(const std::string& b64) {
@@ -122,6 +127,7 @@ Buku baca_buku(const std::string& b64) {
     buku.nama.push_back(nama);
     const std::string& x = z["xl/worksheets/sheet" + std::string((*it)[2]) + ".xml"];
     Lembar& l = buku.lembar[nama];
+    l.xml = x;
     // A string is either an index into the shared strings (t="s") or the
     // text itself (t="inlineStr", as a workbook written row by row has it).
     std::regex c(
@@ -147,6 +153,11 @@ Buku baca_buku(const std::string& b64) {
     for (std::sregex_iterator ki(x.begin(), x.end(), col), ke; ki != ke; ++ki)
       for (int k = std::stoi((*ki)[1]); k <= std::stoi((*ki)[2]); ++k) l.lebar[k] = std::stod((*ki)[3]);
   }
+  std::regex dn("<definedName name=\"_xlnm\\.(Print_Area|Print_Titles)\" localSheetId=\"(\\d+)\">([^<]*)</definedName>");
+  for (std::sregex_iterator it(wb.begin(), wb.end(), dn), e; it != e; ++it) {
+    const std::string& nama = buku.nama.at(std::stoul((*it)[2]));
+    ((*it)[1] == "Print_Area" ? buku.area : buku.judul)[nama] = lepas_xml((*it)[3]);
+  }
   return buku;
 }
 
@@ -154,6 +165,94 @@ Buku baca_buku(const std::string& b64) {
 double lebar_asli(const Lembar& l, int kolom) {
   auto it = l.lebar.find(kolom);
   return it == l.lebar.end() ? 0 : std::floor(it->second);
+}
+
+// A number as a spreadsheet program shows it in the number format `kode`
+// ("#,##0.00", "0.00", "#,##0.0000"; "" is General, at most 11 characters).
+std::string tampil(double x, const std::string& kode) {
+  char b[400];
+  if (kode.empty()) {
+    std::snprintf(b, sizeof b, "%.15g", x);
+    std::string s = b;
+    return s.size() > 11 ? s.substr(0, 11) : s;
+  }
+  size_t titik = kode.find('.');
+  int desimal = titik == std::string::npos ? 0 : static_cast<int>(kode.size() - titik - 1);
+  std::snprintf(b, sizeof b, "%.*f", desimal, std::fabs(x));
+  std::string s = b;
+  if (kode.find(',') != std::string::npos) {
+    size_t bulat = s.find('.');
+    if (bulat == std::string::npos) bulat = s.size();
+    for (size_t i = bulat; i > 3; i -= 3) s.insert(i - 3, ",");
+  }
+  return (x < 0 ? "-" : "") + s;
+}
+
+size_t karakter(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// "AB12" → 28 (1-based column), 12.
+std::pair<int, int> letak(const std::string& ref) {
+  int c = 0;
+  size_t i = 0;
+  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) c = c * 26 + (ref[i] - 'A' + 1);
+  return {c, std::stoi(ref.substr(i))};
+}
+
+// The characters a column shows, without the cell's padding (8.43 when no
+// width is set).
+double lebar_isi(const Lembar& l, int kolom) {
+  auto it = l.lebar.find(kolom);
+  return it == l.lebar.end() ? 8.43 : it->second - 5.0 / 7;
+}
+
+// Every sheet of `b` set up to print as it is handed over: A4, one page
+// wide and as many long as it takes (landscape when wider than an upright
+// page), the page number in the footer, the written cells as the print
+// area; the rows `judul` names (per sheet, "$6:$6"; no entry: none)
+// repeated on every page; and no column narrower than the figures it shows
+// in their number format, or than the words of its headers.
+void periksa_cetak(const Buku& b, const std::map<std::string, std::string>& judul) {
+  for (const auto& nama : b.nama) {
+    SCOPED_TRACE(nama);
+    const Lembar& l = b.lembar.at(nama);
+    EXPECT_NE(l.xml.find("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"), std::string::npos);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(l.xml, m,
+                                  std::regex("<pageSetup paperSize=\"9\" orientation=\"(\\w+)\" fitToWidth=\"1\" "
+                                             "fitToHeight=\"0\"/>")));
+    EXPECT_NE(l.xml.find("<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter>"),
+              std::string::npos);
+    std::smatch d;
+    ASSERT_TRUE(std::regex_search(l.xml, d, std::regex("<dimension ref=\"A1:([A-Z]+)(\\d+)\"/>")));
+    EXPECT_EQ(b.area.count(nama) ? b.area.at(nama) : "", "'" + nama + "'!$A$1:$" + d[1].str() + "$" + d[2].str());
+    auto j = judul.find(nama);
+    EXPECT_EQ(b.judul.count(nama) ? b.judul.at(nama) : "", j == judul.end() ? "" : "'" + nama + "'!" + j->second);
+    // Upright when the columns fit across an upright A4 page at 100%.
+    const int kolom_akhir = letak(d[1].str() + "1").first;
+    double px = 0;
+    for (int c = 1; c <= kolom_akhir; ++c) px += std::floor(lebar_isi(l, c) * 7 + 0.5) + 5;
+    EXPECT_EQ(m[1], px > (210 / 25.4 - 1.4) * 96 ? "landscape" : "portrait") << px;
+    int baris_judul = 0;
+    if (j != judul.end()) baris_judul = std::stoi(j->second.substr(1));
+    for (const auto& [ref, sel] : l.sel) {
+      auto [c, r] = letak(ref);
+      if (sel.angka) {
+        EXPECT_LE(static_cast<double>(karakter(tampil(sel.nilai, sel.format))), lebar_isi(l, c))
+            << ref << " " << tampil(sel.nilai, sel.format);
+      } else if (r == baris_judul) {
+        size_t kata = 0, kini = 0;
+        for (char ch : sel.teks) {
+          if (ch == ' ') kini = 0;
+          else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) kata = std::max(kata, ++kini);
+        }
+        EXPECT_LE(static_cast<double>(kata), lebar_isi(l, c)) << ref << " " << sel.teks;
+      }
+    }
+  }
 }
 
 std::string teks(const Lembar& l, const std::string& ref) {

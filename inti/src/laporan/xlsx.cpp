@@ -141,10 +141,14 @@ constexpr std::string_view NS_UTAMA = "http://schemas.openxmlformats.org/spreads
 constexpr std::string_view NS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view NS_PKG_REL = "http://schemas.openxmlformats.org/package/2006/relationships";
 
-void tambah_angka(std::string& o, double x) {
-  char b[32];
-  auto [p, e] = std::to_chars(b, b + sizeof b, x);
+// Plain decimal notation, the shortest digits that read back as `x`: a
+// spreadsheet program keeps the value it reads, and people who open the
+// file's XML read the digits. Answers the characters written.
+size_t tambah_angka(std::string& o, double x) {
+  char b[400];
+  auto [p, e] = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed);
   o.append(b, p);
+  return static_cast<size_t>(p - b);
 }
 
 void tambah_bulat(std::string& o, uint64_t x) {
@@ -260,6 +264,56 @@ double lebar_berkas(double w) {
   return (std::floor(w * 7 + 0.5) + 5) / 7;
 }
 
+// A spreadsheet program's default column width, in characters.
+constexpr double LEBAR_BAWAAN = 8.43;
+// The widest column a spreadsheet program keeps.
+constexpr double LEBAR_MAKS = 255;
+// Pixels (at 96 per inch) across an A4 page upright, inside the margins the
+// sheets have (0.7 inch left and right).
+constexpr double LEBAR_POTRET_PX = (210 / 25.4 - 1.4) * 96;
+
+// The pixels a column of `w` characters takes on screen and paper at 100%.
+double piksel(double w) { return std::floor(w * 7 + 0.5) + 5; }
+
+// How much wider than a digit of the default font a character of style `f`
+// is: by its size, and a little for bold.
+double skala(const FormatExcel* f) {
+  if (!f) return 1;
+  return f->ukuran_huruf / 11 * (f->tebal ? 1.1 : 1);
+}
+
+// The characters a number of magnitude `x` (not negative) shows in the
+// number format `kode` ("#,##0.00", "0.00", "#,##0" …): its whole digits
+// with the thousands separators the format groups them by, and its
+// decimals.
+size_t panjang_format(double x, std::string_view kode) {
+  const size_t titik = kode.find('.');
+  int desimal = 0;
+  if (titik != std::string_view::npos)
+    for (size_t i = titik + 1; i < kode.size() && (kode[i] == '0' || kode[i] == '#'); ++i) ++desimal;
+  const bool ribuan = kode.substr(0, titik).find(',') != std::string_view::npos;
+  char b[400];
+  auto [p, e] = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, desimal);
+  size_t n = static_cast<size_t>(p - b);
+  const size_t bulat = desimal ? n - static_cast<size_t>(desimal) - 1 : n;
+  if (ribuan && bulat > 0) n += (bulat - 1) / 3;
+  return n;
+}
+
+// The longest word of `s` (wrapped text breaks between words), or its
+// longest line when it does not wrap, in characters.
+size_t panjang_teks(std::string_view s, bool bungkus) {
+  size_t terpanjang = 0, kini = 0;
+  for (char c : s) {
+    if (c == '\n' || (bungkus && c == ' ')) {
+      kini = 0;
+      continue;
+    }
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) terpanjang = std::max(terpanjang, ++kini);
+  }
+  return terpanjang;
+}
+
 std::string warna(uint32_t rgb) {
   static constexpr char HEKS[] = "0123456789ABCDEF";
   std::string s = "FF";
@@ -343,8 +397,34 @@ Bantu<void> LembarTulis::angka(BarisXl r, KolomXl c, double x, const FormatExcel
     return {};
   }
   isi_ += "><v>";
-  tambah_angka(isi_, x);
+  const size_t umum = tambah_angka(isi_, x);
   isi_ += "</v></c>";
+  if (angka_kolom_.size() <= c) angka_kolom_.resize(size_t{c} + 1);
+  auto& daftar = angka_kolom_[c];
+  auto it = std::find_if(daftar.begin(), daftar.end(), [f](const AngkaKolom& a) { return a.f == f; });
+  if (it == daftar.end()) it = daftar.insert(daftar.end(), AngkaKolom{f});
+  it->maks = std::max(it->maks, std::fabs(x));
+  it->minus = it->minus || x < 0;
+  it->umum = std::max(it->umum, umum);
+  return {};
+}
+
+Bantu<void> LembarTulis::kepala(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f) {
+  PASTIKAN(teks(r, c, s, f));
+  perlu(c, static_cast<double>(panjang_teks(s, f && f->bungkus)) * skala(f) + 1);
+  return {};
+}
+
+void LembarTulis::perlu(KolomXl c, double w) {
+  if (perlu_.size() <= c) perlu_.resize(size_t{c} + 1, 0);
+  perlu_[c] = std::max(perlu_[c], std::min(w, LEBAR_MAKS));
+}
+
+Bantu<void> LembarTulis::ulangi_baris(BarisXl r1, BarisXl r2) {
+  if (selesai_) return gagal("lembar sudah ditutup.");
+  if (r2 < r1) return gagal("rentang baris terbalik.");
+  if (r2 >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
+  ulang_ = {r1, r2};
   return {};
 }
 
@@ -414,8 +494,33 @@ void LembarTulis::akhiri() {
     isi_ += gabungan_;
     isi_ += "</mergeCells>";
   }
+  // Each number column as wide as its widest figure in its format.
+  for (size_t c = 0; c < angka_kolom_.size(); ++c)
+    for (const auto& a : angka_kolom_[c]) {
+      size_t n = a.f && !a.f->format_angka.empty() ? panjang_format(a.maks, a.f->format_angka) + a.minus
+                                                    : std::min<size_t>(a.umum, 11);  // General shows 11 at most
+      perlu(static_cast<KolomXl>(c), static_cast<double>(n) * skala(a.f) + 1);
+    }
+  std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> kolom = lebar_kolom();
+  // Wider than an upright page: printed across it.
+  double px = 0;
+  {
+    uint32_t c = 0;
+    const uint32_t akhir = kolom_terbesar_ < 0 ? 0 : static_cast<uint32_t>(kolom_terbesar_) + 1;
+    for (const auto& [rentang, w] : kolom) {
+      if (rentang.first >= akhir) break;
+      px += (rentang.first - c) * piksel(LEBAR_BAWAAN);
+      const uint32_t sampai = std::min(rentang.second + 1, akhir);
+      px += (sampai - rentang.first) * piksel(w);
+      c = sampai;
+    }
+    if (c < akhir) px += (akhir - c) * piksel(LEBAR_BAWAAN);
+  }
   isi_ += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-          "</worksheet>";
+          "<pageSetup paperSize=\"9\" orientation=\"";
+  isi_ += px > LEBAR_POTRET_PX ? "landscape" : "portrait";
+  isi_ += "\" fitToWidth=\"1\" fitToHeight=\"0\"/>"
+          "<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter></worksheet>";
   kirim(true);
 
   // The header comes first in the file but is known only now (the widths
@@ -425,7 +530,7 @@ void LembarTulis::akhiri() {
   k += NS_UTAMA;
   k += "\" xmlns:r=\"";
   k += NS_REL;
-  k += "\"><dimension ref=\"A1";
+  k += "\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1";
   if (baris_ >= 0 && (baris_ > 0 || kolom_terbesar_ > 0)) {
     k += ':';
     tambah_ref(k, static_cast<uint32_t>(baris_), static_cast<uint32_t>(kolom_terbesar_));
@@ -433,25 +538,100 @@ void LembarTulis::akhiri() {
   k += "\"/><sheetViews><sheetView ";
   if (pertama_) k += "tabSelected=\"1\" ";
   k += "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
-  if (!lebar_.empty()) {
+  if (!kolom.empty()) {
     k += "<cols>";
-    uint32_t sesudah = 0;  // the first column not yet covered
-    for (const auto& [c1, isi] : lebar_) {
-      uint32_t awal = std::max<uint32_t>(c1, sesudah);
-      if (isi.first < awal) continue;
+    for (const auto& [rentang, w] : kolom) {
       k += "<col min=\"";
-      tambah_bulat(k, awal + 1);
+      tambah_bulat(k, rentang.first + 1);
       k += "\" max=\"";
-      tambah_bulat(k, uint32_t{isi.first} + 1);
+      tambah_bulat(k, rentang.second + 1);
       k += "\" width=\"";
-      tambah_angka(k, lebar_berkas(isi.second));
+      tambah_angka(k, lebar_berkas(w));
       k += "\" customWidth=\"1\"/>";
-      sesudah = uint32_t{isi.first} + 1;
     }
     k += "</cols>";
   }
   k += "<sheetData>";
   potongan_.insert(potongan_.begin(), kolam_.kirim(std::move(k), {}, false));
+}
+
+std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> LembarTulis::lebar_kolom() const {
+  // The widths set, as ranges sorted and apart (a later range does not
+  // cover what an earlier one does).
+  std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> set;
+  uint32_t sesudah = 0;  // the first column not yet covered
+  for (const auto& [c1, isi] : lebar_) {
+    uint32_t awal = std::max<uint32_t>(c1, sesudah);
+    if (isi.first < awal) continue;
+    set.push_back({{awal, isi.first}, isi.second});
+    sesudah = uint32_t{isi.first} + 1;
+  }
+  if (perlu_.empty()) return set;
+  // The columns a figure or a header needs widened, one by one; the set
+  // ranges around them as they were.
+  const uint32_t n = static_cast<uint32_t>(perlu_.size());
+  std::vector<double> w(n, 0);  // 0: the default width
+  std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> hasil, ekor;
+  for (const auto& [r, lebar] : set) {
+    for (uint32_t c = r.first; c <= std::min(r.second, n - 1); ++c) w[c] = lebar;
+    if (r.second >= n) ekor.push_back({{std::max(r.first, n), r.second}, lebar});
+  }
+  std::vector<bool> ada(n, false);
+  for (uint32_t c = 0; c < n; ++c) {
+    ada[c] = w[c] > 0;
+    const double bawaan = ada[c] ? w[c] : LEBAR_BAWAAN;
+    if (perlu_[c] > bawaan) {
+      w[c] = perlu_[c];
+      ada[c] = true;
+    }
+  }
+  for (uint32_t c = 0; c < n; ++c) {
+    if (!ada[c]) continue;
+    if (!hasil.empty() && hasil.back().first.second + 1 == c && hasil.back().second == w[c])
+      hasil.back().first.second = c;
+    else
+      hasil.push_back({{c, c}, w[c]});
+  }
+  hasil.insert(hasil.end(), ekor.begin(), ekor.end());
+  return hasil;
+}
+
+std::string LembarTulis::nama_cetak(size_t indeks) const {
+  std::string lembar = "'";
+  for (char c : nama_) {
+    lembar += c;
+    if (c == '\'') lembar += '\'';
+  }
+  lembar += "'!";
+  std::string s;
+  auto nama = [&](const char* jenis) {
+    s += "<definedName name=\"";
+    s += jenis;
+    s += "\" localSheetId=\"";
+    tambah_bulat(s, indeks);
+    s += "\">";
+  };
+  if (baris_ >= 0) {
+    nama("_xlnm.Print_Area");
+    std::string r = lembar + "$A$1:$";
+    std::string ujung;
+    tambah_ref(ujung, static_cast<uint32_t>(baris_), static_cast<uint32_t>(std::max<int64_t>(kolom_terbesar_, 0)));
+    // "G42" → "$G$42"
+    const size_t d = ujung.find_first_of("0123456789");
+    r += ujung.substr(0, d) + "$" + ujung.substr(d);
+    tambah_xml(s, r);
+    s += "</definedName>";
+  }
+  if (ulang_) {
+    nama("_xlnm.Print_Titles");
+    std::string r = lembar + "$";
+    tambah_bulat(r, uint64_t{ulang_->first} + 1);
+    r += ":$";
+    tambah_bulat(r, uint64_t{ulang_->second} + 1);
+    tambah_xml(s, r);
+    s += "</definedName>";
+  }
+  return s;
 }
 
 // ---- the workbook ------------------------------------------------------------
@@ -654,7 +834,11 @@ Bantu<std::string> BukuExcel::berkas() {
            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
            "Target=\"worksheets/sheet" + k + ".xml\"/>";
   }
-  wb += "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>";
+  wb += "</sheets>";
+  std::string cetak;
+  for (size_t i = 0; i < n; ++i) cetak += lembar_[i]->nama_cetak(i);
+  if (!cetak.empty()) wb += "<definedNames>" + cetak + "</definedNames>";
+  wb += "<calcPr fullCalcOnLoad=\"1\"/></workbook>";
   rel += "<Relationship Id=\"rId" + std::to_string(n + 1) +
          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
          "Target=\"styles.xml\"/></Relationships>";

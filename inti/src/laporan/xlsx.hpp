@@ -1,6 +1,11 @@
 // The .xlsx writer of every workbook the program hands out: sheets written
 // row by row with their text inline, the styles they use, merged ranges and
-// column widths, zipped in memory. Each sheet's XML is deflated in pieces on
+// column widths, zipped in memory. Every sheet prints as an estimator hands
+// it over: on A4, one page wide (landscape when it is wider than a portrait
+// page), its column headers repeated on every page, its written cells as
+// the print area and the page numbers in the footer; and no column is
+// narrower than its figures (a spreadsheet shows "###" for a number that
+// does not fit) or its headers' words. Each sheet's XML is deflated in pieces on
 // worker threads while the next rows are written, so only the compressed
 // pieces (and the few in flight) are held, however long the sheets are.
 #pragma once
@@ -68,10 +73,16 @@ class LembarTulis {
   Bantu<void> angka(BarisXl r, KolomXl c, double x, const FormatExcel* f);
   // A cell with a style and no value (the schedule's bars).
   Bantu<void> kosong(BarisXl r, KolomXl c, const FormatExcel* f);
+  // A column header: a text cell whose words its column is made wide
+  // enough for (the whole text when the style does not wrap).
+  Bantu<void> kepala(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f);
   // Columns c1..c2 of row r merged, `s` in the first and the style on all.
   Bantu<void> gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f);
   // The width of columns c1..c2 in characters; any time before the end.
+  // A column stays at least as wide as its figures and headers need.
   Bantu<void> lebar(KolomXl c1, KolomXl c2, double lebar);
+  // Rows r1..r2 (the column headers) printed at the top of every page.
+  Bantu<void> ulangi_baris(BarisXl r1, BarisXl r2);
 
   // The sheet is complete: its last rows go to be deflated now rather than
   // when the workbook closes. Nothing more can be written to it.
@@ -86,6 +97,14 @@ class LembarTulis {
   void kirim(bool akhir);
   // Header and footer around the rows, and every piece in order.
   std::vector<std::future<xlsx_dalam::Potongan>> tutup();
+  // The column needs at least `w` characters.
+  void perlu(KolomXl c, double w);
+  // Every column's width: the ones set, widened where their figures and
+  // headers need it; ranges of 0-based columns, sorted and apart.
+  std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> lebar_kolom() const;
+  // The workbook's print names of this sheet, the `indeks`-th (0-based):
+  // its print area and the rows repeated on every page.
+  std::string nama_cetak(size_t indeks) const;
 
   std::string nama_;
   bool pertama_;
@@ -98,6 +117,17 @@ class LembarTulis {
   int32_t kolom_ = -1;  // the last column written in it
   int64_t kolom_terbesar_ = -1;
   std::map<KolomXl, std::pair<KolomXl, double>> lebar_;
+  std::vector<double> perlu_;  // per column, what its headers need
+  // Per column and style, the numbers written: their display width follows
+  // from the largest, worked out once when the sheet ends.
+  struct AngkaKolom {
+    const FormatExcel* f;
+    double maks = 0;     // the largest magnitude
+    bool minus = false;  // a negative one among them
+    size_t umum = 0;     // the longest in the General format, in characters
+  };
+  std::vector<std::vector<AngkaKolom>> angka_kolom_;
+  std::optional<std::pair<BarisXl, BarisXl>> ulang_;
   std::string gabungan_;
   size_t jumlah_gabungan_ = 0;
 };

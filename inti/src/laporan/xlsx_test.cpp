@@ -81,7 +81,43 @@ TEST(TulisXlsx, AngkaKosongGabunganDanLebar) {
   EXPECT_EQ(teks(s, "A4"), "satu sel");
   EXPECT_EQ(lebar_asli(s, 1), 12);
   for (int k = 6; k <= 10; ++k) EXPECT_EQ(lebar_asli(s, k), 6) << k;
-  EXPECT_EQ(s.lebar.size(), 6u);
+  // A General number past 11 characters shows 11: its column widened to them.
+  EXPECT_EQ(lebar_asli(s, 2), 12);
+  EXPECT_EQ(s.lebar.size(), 7u);
+  // Plain decimal notation in the file, whatever the magnitude.
+  EXPECT_NE(s.xml.find("<v>1000000000000000000000</v>"), std::string::npos);
+  EXPECT_NE(s.xml.find("<v>-0.00000015</v>"), std::string::npos);
+}
+
+// The print names: a sheet's name quoted (its apostrophes doubled) and
+// escaped for XML; an empty sheet has no print area; the repeated rows as
+// given, a later call replacing an earlier one.
+TEST(TulisXlsx, NamaCetakTiapLembar) {
+  BukuExcel buku;
+  auto a = buku.lembar("Ana's & <b>");
+  auto kosong = buku.lembar("Kosong");
+  auto c = buku.lembar("C");
+  ASSERT_TRUE(a && kosong && c);
+  ASSERT_TRUE((*a)->teks(0, 0, "judul", nullptr));
+  ASSERT_TRUE((*a)->kepala(2, 3, "Harga satuan", nullptr));
+  ASSERT_TRUE((*a)->ulangi_baris(0, 0));
+  ASSERT_TRUE((*a)->ulangi_baris(1, 2));
+  ASSERT_TRUE((*a)->angka(41, 1, 5, nullptr));
+  ASSERT_TRUE((*c)->angka(0, 0, 1, nullptr));
+  EXPECT_FALSE((*c)->ulangi_baris(3, 2));
+  Buku b = baca(buku);
+  EXPECT_EQ(b.area["Ana's & <b>"], "'Ana''s & <b>'!$A$1:$D$42");
+  EXPECT_EQ(b.judul["Ana's & <b>"], "'Ana''s & <b>'!$2:$3");
+  EXPECT_FALSE(b.area.count("Kosong"));
+  EXPECT_FALSE(b.judul.count("Kosong") || b.judul.count("C"));
+  EXPECT_EQ(b.area["C"], "'C'!$A$1:$A$1");
+  // A header without wrapping keeps its whole text in view.
+  EXPECT_GE(lebar_asli(b.lembar["Ana's & <b>"], 4), 12);
+  for (const auto& n : b.nama)
+    EXPECT_NE(b.lembar[n].xml.find("<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" "
+                                   "fitToHeight=\"0\"/>"),
+              std::string::npos)
+        << n;
 }
 
 TEST(TulisXlsx, SelDiLuarBatasAtauUrutanDitolak) {

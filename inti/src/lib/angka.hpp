@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "inti/src/lib/json_angka.hpp"
 
 namespace kestrova {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "inti/src/lib/json_angka.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;

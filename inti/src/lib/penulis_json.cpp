@@ -111,7 +111,7 @@ void PenulisJson::base64(std::string_view bita) {
 
 void PenulisJson::angka(double x) {
   if (!std::isfinite(x)) return kosong();
-  nilai_dengan(64, [x](char* q) {
+  nilai_dengan(PANJANG_ANGKA_JSON, [x](char* q) {
     // A whole number below 10^15 is exact in a double, and its shortest
     // round-trip digits are its own: the library writes it as those digits
     // and ".0". Prices and totals often are whole; this skips the search
@@ -122,7 +122,7 @@ void PenulisJson::angka(double x) {
       *q++ = '0';
       return q;
     }
-    return nlohmann::detail::to_chars(q, q + 64, x);
+    return tulis_angka_json(q, x);
   });
 }
 

@@ -79,7 +79,25 @@ std::string kolom_teks(const json& v) {
   return s;
 }
 std::string kolom_apa_adanya(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-double kolom_angka(const json& v) { return v.is_number() ? v.get<double>() : 0; }
+
+// An identifier of digits (NPWP, NIK, a document number) as a spreadsheet
+// program keeps it: a bare 0012345678901234 is read as the number
+// 12345678901234, in every language setting. Written as the formula
+// ="0012345678901234", which spreadsheet programs evaluate when they open
+// the file into a text cell holding exactly the digits, leading zeros and
+// all, and which copies into the tax office's workbook as that text.
+// Anything that is not only digits is text to a spreadsheet already.
+std::string kolom_id(std::string t) {
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return t;
+  return "=\"" + t + "\"";
+}
+
+// Every number of the file with a decimal comma and no grouping: the
+// semicolon table is the form of the comma-decimal settings (Indonesian
+// among them), where it opens in columns and each field reads as a
+// number; one separator for the whole file, so no column turns to text
+// while another reads. Whole amounts are digits only.
+std::string kolom_angka(const json& v) { return angka_koma(v.is_number() ? v.get<double>() : 0); }
 
 }  // namespace
 
@@ -190,12 +208,11 @@ HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
       "Masa;NPWP Pemotong;NPWP/NIK Lawan Transaksi;Nama;Kode Objek Pajak;Tarif (%);DPP;PPh;Dokumen Dasar;"
       "Tanggal;Jenis\n";
   for (const auto& r : daftar) {
-    csv += kolom_apa_adanya(r["masa"]) + ';' + kolom_apa_adanya(r["npwp_pemotong"]) + ';' +
-           kolom_apa_adanya(r["npwp_lawan"]) + ';' + kolom_teks(r["nama_lawan"]) + ';' +
-           kolom_apa_adanya(r["kode_objek"]) + ';' + angka_koma(kolom_angka(r["tarif"])) + ';' +
-           angka_titik(kolom_angka(r["dpp"])) + ';' + angka_titik(kolom_angka(r["pph"])) + ';' +
-           kolom_teks(r["dokumen"]) + ';' + kolom_apa_adanya(r["tanggal"]) + ';' + kolom_apa_adanya(r["jenis"]) +
-           '\n';
+    csv += kolom_apa_adanya(r["masa"]) + ';' + kolom_id(kolom_apa_adanya(r["npwp_pemotong"])) + ';' +
+           kolom_id(kolom_apa_adanya(r["npwp_lawan"])) + ';' + kolom_teks(r["nama_lawan"]) + ';' +
+           kolom_id(kolom_apa_adanya(r["kode_objek"])) + ';' + kolom_angka(r["tarif"]) + ';' +
+           kolom_angka(r["dpp"]) + ';' + kolom_angka(r["pph"]) + ';' + kolom_id(kolom_teks(r["dokumen"])) + ';' +
+           kolom_apa_adanya(r["tanggal"]) + ';' + kolom_apa_adanya(r["jenis"]) + '\n';
   }
   return json{{"nama", nama_berkas(args, "bukti-potong-", ".csv")},
               {"csv", std::move(csv)},

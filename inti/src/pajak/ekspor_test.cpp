@@ -3,6 +3,8 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -276,10 +278,12 @@ TEST_F(Ekspor, TabelBuktiPotongDibacaUlang) {
             "Masa;NPWP Pemotong;NPWP/NIK Lawan Transaksi;Nama;Kode Objek Pajak;Tarif (%);DPP;PPh;Dokumen Dasar;"
             "Tanggal;Jenis");
   using V = std::vector<std::string>;
-  EXPECT_EQ(pecah(baris[1], ';'), (V{"2025-07", NPWP_PT_ANGKA, "", "", "28-409-23", "4", "10000000", "400000", "",
+  const std::string npwp_pt = std::string("=\"") + NPWP_PT_ANGKA + "\"";
+  EXPECT_EQ(pecah(baris[1], ';'), (V{"2025-07", npwp_pt, "", "", "28-409-23", "4", "10000000", "400000", "",
                                      "2025-07-02", "setor sendiri"}));
-  EXPECT_EQ(pecah(baris[2], ';'), (V{"2025-07", NPWP_PT_ANGKA, PEMBELI, "CV Maju, Jaya Cabang 2", "28-409-24", "2,65",
-                                     "1234.5", "33", "BA-1,SPK-2 rev", "2025-07-10", "dipotong (subkon)"}));
+  EXPECT_EQ(pecah(baris[2], ';'), (V{"2025-07", npwp_pt, std::string("=\"") + PEMBELI + "\"",
+                                     "CV Maju, Jaya Cabang 2", "28-409-24", "2,65", "1234,5", "33", "BA-1,SPK-2 rev",
+                                     "2025-07-10", "dipotong (subkon)"}));
   // The rows keep the texts as they are.
   ASSERT_EQ(r["baris"].size(), 2u);
   EXPECT_EQ(r["baris"][1]["nama_lawan"], "CV Maju; Jaya\r\nCabang 2");
@@ -293,6 +297,62 @@ TEST_F(Ekspor, TabelBuktiPotongDibacaUlang) {
   EXPECT_EQ(s["nama"], "bukti-potong-semua.csv");
   ASSERT_EQ(s["baris"].size(), 3u);
   EXPECT_EQ(s["baris"][2]["masa"], "2025-08");
+}
+
+// The table as a spreadsheet program opens it: a field of digits alone is a
+// number (its leading zeros gone), ="…" is the text inside, a number with a
+// decimal separator reads only in the setting that has that separator.
+TEST_F(Ekspor, IdTetapTeksDanAngkaSatuPemisah) {
+  npwp_pt(NPWP_PT);
+  struct Kasus {
+    const char* npwp_lawan;
+    const char* dokumen;
+    double dpp;
+    const char* kode_objek;
+    const char* kolom_lawan;  // as written
+    const char* kolom_dokumen;
+    const char* kolom_dpp;
+    const char* kolom_tarif;
+  };
+  const Kasus kasus[] = {
+      {"0012345678901234", "SPK-01/2025", 1234.5, "28-409-24", "=\"0012345678901234\"", "SPK-01/2025", "1234,5",
+       "2,65"},
+      {"3201234567890001", "0012", 100000000, "28-409-23", "=\"3201234567890001\"", "=\"0012\"", "100000000", "4"},
+      {"0000000000000000", "", 0.25, "28-409-22", "=\"0000000000000000\"", "", "0,25", "1,75"},
+  };
+  for (const auto& k : kasus)
+    bupot({{"lawan_npwp", k.npwp_lawan}, {"dokumen", k.dokumen}, {"dpp", k.dpp}, {"kode_objek", k.kode_objek}});
+  json r = jalan(pajak_ekspor_bupot, json::object());
+  const std::string csv = r["csv"];
+  auto baris = pecah(csv.substr(0, csv.size() - 1), '\n');
+  ASSERT_EQ(baris.size(), 1 + std::size(kasus)) << csv;
+  for (size_t i = 0; i < std::size(kasus); ++i) {
+    const auto& k = kasus[i];
+    auto f = pecah(baris[i + 1], ';');
+    ASSERT_EQ(f.size(), 11u) << baris[i + 1];
+    EXPECT_EQ(f[1], "=\"0123456789012345\"");
+    EXPECT_EQ(f[2], k.kolom_lawan);
+    EXPECT_EQ(f[5], k.kolom_tarif);
+    EXPECT_EQ(f[6], k.kolom_dpp);
+    EXPECT_EQ(f[8], k.kolom_dokumen);
+    // No identifier is a bare number, and the text a spreadsheet makes of
+    // it is the identifier itself.
+    for (int c : {1, 2, 8}) {
+      const std::string& v = f[static_cast<size_t>(c)];
+      EXPECT_TRUE(v.empty() || v.find_first_not_of("0123456789") != std::string::npos) << v;
+      const char* kunci = c == 1 ? "npwp_pemotong" : c == 2 ? "npwp_lawan" : "dokumen";
+      if (v.starts_with("=\"")) EXPECT_EQ(v.substr(2, v.size() - 3), r["baris"][i][kunci]) << kunci;
+    }
+    // One decimal separator in every number of the file, no grouping.
+    for (int c : {5, 6, 7}) {
+      const std::string& v = f[static_cast<size_t>(c)];
+      EXPECT_EQ(v.find('.'), std::string::npos) << v;
+      EXPECT_EQ(v.find_first_not_of("0123456789,"), std::string::npos) << v;
+      EXPECT_LE(std::count(v.begin(), v.end(), ','), 1) << v;
+    }
+    // The rows keep the numbers as numbers.
+    EXPECT_EQ(r["baris"][i]["dpp"], k.dpp);
+  }
 }
 
 }  // namespace

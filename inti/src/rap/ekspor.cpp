@@ -28,7 +28,7 @@ Bantu<void> tulis_rap(BukuExcel& buku, const json& d, const std::string& nama_pr
   PASTIKAN(ws->lebar(1, 1, 50));
   PASTIKAN(t.teks(0, 0, "RAHASIA — RENCANA ANGGARAN PELAKSANAAN (internal, tidak untuk pihak luar)", spanduk));
   PASTIKAN(t.teks(1, 0, nama_proyek, tebal));
-  PASTIKAN(t.kepala(3,
+  PASTIKAN(t.kepala_tiap_halaman(3,
                     {"No", "Uraian pekerjaan", "Sat.", "Vol. kontrak", "Harga satuan kontrak", "Nilai kontrak",
                      "Vol. RAP", "Upah/sat", "Bahan/sat", "Alat/sat", "Subkon/sat", "Lain/sat", "RAP/sat",
                      "Jumlah RAP", "Selisih", "Margin %"},

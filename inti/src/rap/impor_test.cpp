@@ -202,7 +202,14 @@ TEST_F(ImporRap, BukuKerjaRahasia) {
   EXPECT_EQ(l.sel.at("N12").nilai, 1280000);
   EXPECT_EQ(teks(l, "B15"), "Margin %");
   EXPECT_EQ(lebar_asli(l, 2), 50);
-  EXPECT_EQ(l.lebar.size(), 1u);
+  // It prints one page wide across the page, its header row on every page;
+  // every header is read whole (they do not wrap) and every figure fits.
+  periksa_cetak(buku, {{"RAP", "$4:$4"}});
+  EXPECT_NE(l.xml.find("orientation=\"landscape\""), std::string::npos);
+  for (int c = 1; c <= 16; ++c) {
+    const std::string ref = std::string(1, static_cast<char>('A' + c - 1)) + "4";
+    EXPECT_LE(static_cast<double>(karakter(teks(l, ref))), lebar_isi(l, c)) << ref;
+  }
   EXPECT_TRUE(l.gabungan.empty());
 
   // no sections: headers, one empty row, totals on rows 6 to 9

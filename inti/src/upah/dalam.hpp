@@ -1,7 +1,7 @@
 // Small readers of other records' JSON that the wage module's views share.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "inti/src/lib/json_angka.hpp"
 
 namespace kestrova {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
+#include "inti/src/lib/json_angka.hpp"
 
 namespace kestrova {
 

@@ -20,6 +20,7 @@
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
+#include "server/src/lib/balasan.hpp"
 #include "server/src/lib/kantor.hpp"
 #include "server/src/lib/layan.hpp"
 #include "server/src/lib/sertifikat.hpp"
@@ -46,6 +47,27 @@ std::vector<TabelGagalMasuk::Penguncian> gagal(TabelGagalMasuk& t, const std::st
                                                const std::string& login = "") {
   EXPECT_FALSE(t.mulai(coba(alamat, akun, login), w)) << alamat;
   return t.selesai(coba(alamat, akun, login), false);
+}
+
+// The reply writer, of both kinds of tree, writes numbers in plain decimal
+// notation: what the library wrote with an exponent, and only that, differs.
+TEST(Balasan, AngkaTanpaPangkat) {
+  const std::pair<double, std::string> kasus[] = {
+      {1e17, "100000000000000000.0"}, {1.5e20, "150000000000000000000.0"}, {1e-5, "0.00001"},
+      {0.1, "0.1"},                   {123456789.125, "123456789.125"},     {-0.0, "-0.0"},
+      {7, "7.0"},
+  };
+  for (const auto& [x, teks] : kasus) {
+    std::string a, b;
+    tulis_json(a, json{{"x", x}});
+    tulis_json(b, nlohmann::ordered_json{{"x", x}});
+    EXPECT_EQ(a, "{\"x\":" + teks + "}");
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(jawab_hasil(json(x)).isi, "{\"hasil\":" + teks + "}");
+  }
+  std::string n;
+  tulis_json(n, json(int64_t{-100000000000000000}));
+  EXPECT_EQ(n, "-100000000000000000");
 }
 
 TEST(GagalMasuk, KunciSetelahLimaGagalDanSisaMenitDibulatkanKeAtas) {

@@ -416,9 +416,11 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
     EXPECT_EQ(jadwal_teks(db, args).error(), baca_jadwal(db, args).error());
   // The fixture does reach the odd cases it is meant to.
   const std::string p = *hitung_rab_teks(db, "p");
-  for (const char* potong : {"\"jumlah\":-0.0", "\"jumlah\":null", "\"vol_kontrak\":1e+300", "\"hs\":1e-300",
-                             "\"volume\":5e-324", "\\u0001", "\xEF\xBF\xBD", "\"sumber\":null", "\"kode\":null",
-                             "\"bagian\":[{", "\"item\":[]", "\"mulai\":-4"})
+  for (const std::string& potong :
+       {std::string("\"jumlah\":-0.0"), std::string("\"jumlah\":null"), "\"vol_kontrak\":" + json(1e300).dump(),
+        "\"hs\":" + json(1e-300).dump(), "\"volume\":" + json(5e-324).dump(), std::string("\\u0001"),
+        std::string("\xEF\xBF\xBD"), std::string("\"sumber\":null"), std::string("\"kode\":null"),
+        std::string("\"bagian\":[{"), std::string("\"item\":[]"), std::string("\"mulai\":-4")})
     EXPECT_NE(p.find(potong), std::string::npos) << potong;
   EXPECT_EQ(*hitung_rab_teks(db, "kosong"),
             "{\"bagian\":[],\"belum_berharga\":0,\"dibulatkan\":0.0,\"jumlah_item\":0,\"ppn\":0.0,\"ppn_persen\":0.0,"

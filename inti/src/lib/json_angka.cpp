@@ -1,0 +1,71 @@
+#include "inti/src/lib/json_angka.hpp"
+
+#include <cstring>
+
+namespace kestrova {
+
+char* tulis_angka_json(char* awal, double x) {
+  char b[64];
+  char* akhir = nlohmann::detail::to_chars(b, b + sizeof b, x);
+  char* e = static_cast<char*>(std::memchr(b, 'e', static_cast<size_t>(akhir - b)));
+  if (!e) {
+    std::memcpy(awal, b, static_cast<size_t>(akhir - b));
+    return awal + (akhir - b);
+  }
+  // "-d.ddde+XX": the digits without the point, and where the point goes.
+  char* q = awal;
+  const char* p = b;
+  if (*p == '-') *q++ = *p++;
+  char angka[24];
+  int n = 0;
+  for (; p < e; ++p)
+    if (*p != '.') angka[n++] = *p;
+  int pangkat = 0;
+  bool minus = e[1] == '-';
+  for (const char* k = e + 2; k < akhir; ++k) pangkat = pangkat * 10 + (*k - '0');
+  if (minus) pangkat = -pangkat;
+  // The value is 0.d1d2…dn × 10^titik.
+  const int titik = pangkat + 1;
+  if (titik >= n) {
+    std::memcpy(q, angka, static_cast<size_t>(n));
+    q += n;
+    std::memset(q, '0', static_cast<size_t>(titik - n));
+    q += titik - n;
+    *q++ = '.';
+    *q++ = '0';
+  } else if (titik > 0) {
+    std::memcpy(q, angka, static_cast<size_t>(titik));
+    q += titik;
+    *q++ = '.';
+    std::memcpy(q, angka + titik, static_cast<size_t>(n - titik));
+    q += n - titik;
+  } else {
+    *q++ = '0';
+    *q++ = '.';
+    std::memset(q, '0', static_cast<size_t>(-titik));
+    q += -titik;
+    std::memcpy(q, angka, static_cast<size_t>(n));
+    q += n;
+  }
+  return q;
+}
+
+}  // namespace kestrova
+
+NLOHMANN_JSON_NAMESPACE_BEGIN
+namespace detail {
+
+template <>
+void serializer<nlohmann::json>::dump_float(double x, std::true_type) {
+  char b[kestrova::PANJANG_ANGKA_JSON];
+  o->write_characters(b, static_cast<size_t>(kestrova::tulis_angka_json(b, x) - b));
+}
+
+template <>
+void serializer<nlohmann::ordered_json>::dump_float(double x, std::true_type) {
+  char b[kestrova::PANJANG_ANGKA_JSON];
+  o->write_characters(b, static_cast<size_t>(kestrova::tulis_angka_json(b, x) - b));
+}
+
+}  // namespace detail
+NLOHMANN_JSON_NAMESPACE_END
