@@ -93,6 +93,51 @@ TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
             "Muat ulang, periksa, lalu isi lagi bila perlu.");
 }
 
+// The audit row of an edit keeps the lines that change something, not the
+// whole bill sent again; a line that would change nothing is left out.
+TEST_F(Ubah, JejakMenyimpanYangBerubah) {
+  ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i2"}, {"mos_vol", 2}, {"mos_ket", "pasir"}}}}}));
+  struct Kasus {
+    json elemen;
+    bool disimpan;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"item_id", "i1"}, {"volume", 10}, {"awal", 10}}, false},
+      {{{"item_id", "i1"}, {"volume", "10,0"}, {"keterangan", "opname bersama"}}, false},
+      {{{"item_id", "i1"}, {"volume", 10.5}, {"awal", 10}}, true},
+      {{{"item_id", "i1"}, {"keterangan", "opname ulang"}}, true},
+      {{{"item_id", "i1"}, {"volume", "sepuluh"}}, true},  // refused by the call, kept as it came
+      {{{"item_id", "i2"}, {"volume", ""}, {"mos_vol", 2}, {"mos_ket", " pasir "}}, false},
+      {{{"item_id", "i2"}, {"mos_vol", 3}}, true},
+      {{{"item_id", "i2"}, {"mos_ket", "pasir cor"}}, true},
+      {{{"item_id", "tidak-di-tagihan"}, {"volume", 0}}, false},
+      {{{"item_id", "tidak-di-tagihan"}, {"volume", 1}}, true},
+  };
+  for (const auto& k : kasus) {
+    auto r = termin_ubah_jejak(db, {{"id", "tm-00000001"}, {"volume", {k.elemen}}});
+    ASSERT_TRUE(r && *r) << k.elemen.dump();
+    EXPECT_EQ((**r)["volume"], k.disimpan ? json::array({k.elemen}) : json::array()) << k.elemen.dump();
+  }
+
+  // A whole bill sent again for one change: the row names that one line.
+  json semua = json::array();
+  for (int i = 0; i < 5000; ++i) semua.push_back({{"item_id", "i1"}, {"volume", 10}, {"awal", 10}});
+  semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
+  json args = {{"id", "tm-00000001"}, {"volume", semua}, {"catatan", "revisi opname"}};
+  auto r = termin_ubah_jejak(db, args);
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ(**r, json({{"id", "tm-00000001"},
+                       {"volume", {{{"item_id", "i2"}, {"volume", 4}, {"awal", 0}}}},
+                       {"catatan", "revisi opname"}}));
+  EXPECT_LT((*r)->dump().size(), 200u);
+  // Without a list of lines the arguments are kept as they are.
+  for (const json& a : {json{{"id", "tm-00000001"}, {"denda", 5}}, json{{"volume", semua}}, json::array()}) {
+    auto t = termin_ubah_jejak(db, a);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(*t) << a.dump().substr(0, 80);
+  }
+}
+
 TEST_F(Ubah, DendaSelesaiPotonganDanTanda) {
   struct Kasus {
     json args;
