@@ -2,6 +2,7 @@
 // the screen showed, and refilling volumes from the daily reports.
 #include <gtest/gtest.h>
 
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
@@ -136,6 +137,24 @@ TEST_F(Ubah, JejakMenyimpanYangBerubah) {
     ASSERT_TRUE(t);
     EXPECT_FALSE(*t) << a.dump().substr(0, 80);
   }
+}
+
+// Through the gate: the row written names who changed which line and to
+// what, and the conflict message still finds that editor by the item.
+TEST_F(Ubah, JejakLewatGerbang) {
+  const std::string pm = uji::akun_gerbang(db, "pm", "pm", "p1");
+  json semua = json::array();
+  for (int i = 0; i < 2000; ++i) semua.push_back({{"item_id", "i1"}, {"volume", 10}, {"awal", 10}});
+  semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
+  auto r = uji::lewat_gerbang(db, pm, "termin.ubah", {{"id", "tm-00000001"}, {"volume", semua}});
+  ASSERT_TRUE(r) << r.error();
+  json b = satu("SELECT pengguna_nama, data, length(data) AS n FROM jejak WHERE operasi = 'termin.ubah'");
+  EXPECT_EQ(b["pengguna_nama"], "Nama pm");
+  EXPECT_EQ(json::parse(b["data"].get<std::string>())["volume"], json::parse(R"([{"item_id":"i2","volume":4,"awal":0}])"));
+  EXPECT_LT(b["n"].get<int64_t>(), 300);
+  EXPECT_EQ(item("i2")["volume"], 4.0);
+  EXPECT_TRUE(galat({{"volume", {{{"item_id", "i2"}, {"volume", 5}, {"awal", 3}}}}}).starts_with(
+      "BENTROK: Volume I.2 \"Uraian i2\" baru saja diubah oleh Nama pm menjadi 4"));
 }
 
 TEST_F(Ubah, DendaSelesaiPotonganDanTanda) {
