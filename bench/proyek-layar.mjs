@@ -13,7 +13,9 @@
 // every item's material needs are five diameters, each with its purchase
 // units. Then the closing tab's two dialogs that list the project's items,
 // from the click until the dialog is painted, beside the same for one item.
-// `LAYAR=<pattern>` measures only the screens whose name matches.
+// The bill and the change order editor (an order changing every item) are
+// measured also at 50,000 items. `LAYAR=<pattern>` measures only the
+// screens whose name matches.
 // Prints a Markdown table.
 //
 //   node bench/proyek-layar.mjs [rounds]     after make build; 3 unless told
@@ -102,11 +104,19 @@ try {
     }
     await op('mc.buat', { proyek_id: id, jenis: 'mc100' });
     await op('termin.buat', { proyek_id: id, id: 'tm-' + id.slice(0, 8) + '-000000001', jenis: 'termin', tanggal_sd: hariGeser(-1) });
-    await op('cco.buat', { proyek_id: id, id: 'cco-' + id.slice(0, 8) + '-00000001', judul: 'Penyesuaian MC-100' });
+    const cco = 'cco-' + id.slice(0, 8) + '-00000001';
+    await op('cco.buat', { proyek_id: id, id: cco, judul: 'Penyesuaian MC-100' });
+    // The order changes every item's volume, as one filled from MC-0 does.
+    await op('cco.simpan', { id: cco, judul: 'Penyesuaian MC-100', alasan: 'Hasil MC-100', waktu_tambah: '',
+      baris: item.map((x) => ({ item_id: x, vol_baru: 3, keterangan: '' })) });
     return id;
   };
   const kecil = await proyek('Bangku layar kecil', 1, 1);
   const besar = await proyek('Bangku layar besar', N, 500);
+  // The bill and the change order also at 50,000 items, when they are measured.
+  const saring = process.env.LAYAR ? new RegExp(process.env.LAYAR) : null;
+  const BESAR_SEKALI = ['bill', 'change order editor'];
+  const sangatBesar = BESAR_SEKALI.some((x) => !saring || saring.test(x)) ? await proyek('Bangku layar 50.000', 50000, 500) : null;
 
   // [name, the route after the project, what stands on the page when it is drawn]
   const LAYAR = [
@@ -139,24 +149,44 @@ try {
     ['work item tracking', 'pengadaan/lacak', '.isi-pengadaan > *'],
     ['purchase units', 'pengadaan/satuan', '.isi-pengadaan > *'],
     ['rebar details', 'pengadaan/besi', '.isi-pengadaan > *'],
+    ['bill', (pid) => 'termin/tm-' + pid.slice(0, 8) + '-000000001', '#tabel-item-termin tbody tr[data-item]'],
+    ['change order editor', (pid) => 'cco/cco-' + pid.slice(0, 8) + '-00000001', '#tabel-baris-cco tbody tr[data-item]'],
   ];
-  const saring = process.env.LAYAR ? new RegExp(process.env.LAYAR) : null;
 
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, sesi);
+  const BACAAN = {
+    bill: (pid) => [['proyek.buka', { id: pid }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001' }]],
+    'change order editor': (pid) => [['proyek.buka', { id: pid }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001' }]],
+  };
   console.log('| screen | items | median ms | min | max | longest task ms | × floor |');
   console.log('|---|---:|---:|---:|---:|---:|---:|');
   for (const [nama, sub, sel] of LAYAR) {
     if (saring && !saring.test(nama)) continue;
     let lantai = null;
-    for (const [pid, n] of [[kecil, 1], [besar, N]]) {
-      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + sub;
+    const ukuran = [[kecil, 1], [besar, N]];
+    if (sangatBesar && BESAR_SEKALI.includes(nama)) ukuran.push([sangatBesar, 50000]);
+    for (const [pid, n] of ukuran) {
+      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + (typeof sub === 'function' ? sub(pid) : sub);
       await ukurRuteTenang(page, alamat, sel);
       const w = [], t = [];
       for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTenang(page, alamat, sel); w.push(ms); t.push(lama); }
       const r = ringkas(w);
       if (n === 1) lantai = r;
       console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+      // What the route waits for on the server: its reads, one after the
+      // other as the page asks them, over HTTP from here.
+      const baca = BACAAN[nama];
+      if (baca && n > 1) {
+        const b = [];
+        for (let i = 0; i < ulang; i++) {
+          const a = performance.now();
+          for (const [op_, args] of baca(pid)) await op(op_, args);
+          b.push(performance.now() - a);
+        }
+        const rb = ringkas(b);
+        console.log(`| ${nama}: its reads alone (${baca(pid).map(([x]) => x).join(' then ')}) | ${n.toLocaleString('en')} | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
+      }
     }
   }
   // The closing tab's two dialogs that list the project's items: from the

@@ -14,12 +14,18 @@
 //   time;
 // - a 25 MiB document upload (`dokumen.unggah`): time beside the same body
 //   sent to the empty server and its Base64 decoded once, and the growth of
-//   the program's peak memory beside the file's size.
+//   the program's peak memory beside the file's size;
+// - with `tagihan`, only this: the program's peak memory while 100 large
+//   reads of a contracted project of 50,000 items with its bills (the
+//   estimate, an open and an approved bill, the register, the profit
+//   report) run on 1, 8 and 16 connections at once, beside its peak after
+//   one read of each kind, one at a time.
 //
-// The program is build/kestrova-erp beside this benchmark. The data folders
-// are made under $TMPDIR.
+// The program is build/kestrova-erp beside this benchmark, or the one
+// KESTROVA_PROGRAM names (an earlier build, for its figures beside these).
+// The data folders are made under $TMPDIR.
 //
-//   bench_ukuran_nyata [rounds]     rounds of each timing, 5 unless told
+//   bench_ukuran_nyata [rounds] [tagihan]     rounds of each timing, 5 unless told
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -40,6 +47,9 @@
 #include <vector>
 
 #include "bench/bangkit.hpp"
+#include "bench/tagihan.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "server/src/aset/aset.hpp"
 #include "server/src/lib/layan.hpp"
@@ -53,6 +63,9 @@ using namespace kestrova::bench;
 namespace {
 
 std::string program_dekat() {
+  // Another build of the program (an earlier one, for its figures beside
+  // these) when named.
+  if (const char* lain = std::getenv("KESTROVA_PROGRAM"); lain && *lain) return lain;
   char diri[4096];
   ssize_t n = readlink("/proc/self/exe", diri, sizeof diri - 1);
   if (n <= 0) gagal("readlink /proc/self/exe");
@@ -207,6 +220,21 @@ void isi_besar(const fs::path& db_jalur) {
                   id("dddddddd", i), PROYEK, "gambar-" + std::to_string(i) + ".pdf", int64_t(DUA_LIMA_MIB)),
           "dokumen");
   pasti(db.jalankan("COMMIT"), "commit");
+}
+
+// The billing workspace: a contracted project of 50,000 items with two
+// approved progress bills, each measuring every item (their frozen records
+// are what the program stores), and a third one open.
+constexpr int ITEM_TAGIHAN = 50'000;
+void isi_tagihan(const fs::path& db_jalur) {
+  auto db = pasti(Db::buka(db_jalur.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  isi_proyek(db, 0, ITEM_TAGIHAN);
+  auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
+  if (!k) gagal("kontrak.catat: " + k.error());
+  pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
+  const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+  for (int i = 1; i <= 3; ++i) buat_tagihan(db, i, rab, i < 3);
 }
 
 void isi_kecil(const fs::path& db_jalur) {
@@ -366,6 +394,63 @@ std::vector<std::string> bacaan_besar(const Program& p, const std::string& sesi)
   return r;
 }
 
+// A fresh process's peak resident memory (KiB) once `n` calls of `minta`
+// (its requests, made for this launch, taken in turn) have been answered
+// on `koneksi` connections at once, and the time they took.
+struct Puncak {
+  long kib;
+  long kib_sesudah;  // resident once they are answered
+  double ms;
+};
+Puncak puncak_bacaan(Program& p, const std::function<std::vector<std::string>()>& minta_untuk, int koneksi, int n) {
+  p.mulai(false);
+  const auto minta = minta_untuk();  // this launch's window token
+  std::atomic<int> berikut{0};
+  std::vector<std::thread> t;
+  auto mulai = Jam::now();
+  for (int k = 0; k < koneksi; ++k)
+    t.emplace_back([&] {
+      uji::Soket s(p.port, 300);
+      for (int i; (i = berikut++) < n;) panggil(s, minta[static_cast<size_t>(i) % minta.size()], "bacaan");
+    });
+  for (auto& x : t) x.join();
+  Puncak r{p.kib("VmHWM:"), p.kib("VmRSS:"), ms_sejak(mulai)};
+  p.berhenti();
+  return r;
+}
+
+// The large reads of an office at a contractor's size: the estimate, the
+// open bill and an approved one, the register and the profit report, 100
+// of them on 1, 8 and 16 connections at once, beside the peak of one of
+// each, one at a time.
+void memori_tagihan(Program& p, const std::string& sesi) {
+  auto minta = [&] {
+    std::vector<std::string> r;
+    const json proyek = {{"proyek_id", PROYEK}};
+    r.push_back(permintaan_api(p.port, "proyek.buka", p.token, sesi, json{{"id", PROYEK}}.dump()));
+    r.push_back(permintaan_api(p.port, "termin.baca", p.token, sesi, json{{"id", id_tagihan(3)}}.dump()));
+    r.push_back(permintaan_api(p.port, "termin.daftar", p.token, sesi, proyek.dump()));
+    r.push_back(permintaan_api(p.port, "proyek.hitung", p.token, sesi, json{{"id", PROYEK}}.dump()));
+    r.push_back(permintaan_api(p.port, "termin.baca", p.token, sesi, json{{"id", id_tagihan(2)}}.dump()));
+    r.push_back(permintaan_api(p.port, "keu.laba", p.token, sesi, proyek.dump()));
+    return r;
+  };
+  const size_t jenis = minta().size();
+  Puncak satu = puncak_bacaan(p, minta, 1, static_cast<int>(jenis));
+  std::printf("\nProgram memory with large reads together (%d items, two approved bills and an open one; reads: "
+              "proyek.buka, termin.baca of the open and of an approved bill, termin.daftar, proyek.hitung, "
+              "keu.laba; target: near one read's peak):\n\n",
+              ITEM_TAGIHAN);
+  std::printf("| | peak MiB | x floor | s |\n|---|---:|---:|---:|\n");
+  std::printf("| floor: one read of each kind, one at a time | %.0f | | %.1f |\n", satu.kib / 1024.0, satu.ms / 1000);
+  for (int koneksi : {1, 8, 16}) {
+    Puncak r = puncak_bacaan(p, minta, koneksi, 100);
+    std::printf("| 100 mixed reads on %d connection%s | %.0f | %.2f | %.1f |\n", koneksi, koneksi == 1 ? "" : "s",
+                r.kib / 1024.0, double(r.kib) / satu.kib, r.ms / 1000);
+    std::fflush(stdout);
+  }
+}
+
 void memori(Program& p, const std::string& sesi) {
   // One call of each kind, one at a time, in a fresh process.
   p.mulai(false);
@@ -381,19 +466,8 @@ void memori(Program& p, const std::string& sesi) {
   p.berhenti();
 
   // 100 of them, mixed, on 8 connections at once, in a fresh process.
-  p.mulai(false);
-  minta = bacaan_besar(p, sesi);  // this launch's window token
-  std::atomic<int> berikut{0};
-  std::vector<std::thread> t;
-  for (int k = 0; k < 8; ++k)
-    t.emplace_back([&] {
-      uji::Soket s(p.port, 300);
-      for (int i; (i = berikut++) < 100;) panggil(s, minta[static_cast<size_t>(i) % minta.size()], "bacaan");
-    });
-  for (auto& x : t) x.join();
-  long seratus = p.kib("VmHWM:");
-  long sesudah = p.kib("VmRSS:");
-  p.berhenti();
+  Puncak seratus_ = puncak_bacaan(p, [&] { return bacaan_besar(p, sesi); }, 8, 100);
+  long seratus = seratus_.kib, sesudah = seratus_.kib_sesudah;
   std::printf("\nProgram memory (MiB; large workspace; reads: a 25 MiB document, the estimate of 10,000 items, "
               "the document list; target: 100 reads at most 2x one of each):\n\n");
   std::printf("| | MiB |\n|---|---:|\n");
@@ -475,6 +549,19 @@ int main(int argc, char** argv) {
   fs::create_directories(akar);
   std::printf("data folders under %s\n", akar.c_str());
 
+  // `tagihan`: only the large reads together on the billing workspace.
+  if (argc > 2 && std::string_view(argv[2]) == "tagihan") {
+    Program p(akar / "tagihan");
+    fs::create_directories(p.data());
+    auto t = Jam::now();
+    isi_tagihan(p.data() / "ruang-kerja.db");
+    std::printf("billing workspace written in %.0f ms, %.0f MB\n", ms_sejak(t),
+                fs::file_size(p.data() / "ruang-kerja.db") / 1e6);
+    memori_tagihan(p, siapkan_pemilik(p));
+    fs::remove_all(akar);
+    return 0;
+  }
+
   skrip_klien(akar, ulang * 4);
 
   Program besar(akar / "besar"), kosong(akar / "kosong");
@@ -490,4 +577,5 @@ int main(int argc, char** argv) {
   memori(besar, sesi_besar);
   unggahan(kosong, sesi_kosong, ulang);
   fs::remove_all(akar);
+  std::printf("\n(the large reads together on a billing workspace: bench_ukuran_nyata %d tagihan)\n", ulang);
 }

@@ -183,8 +183,12 @@
 
   async function detailCco(badan, pid, id) {
     let v, rab;
+    // The estimate the project's frame has just read is this one: it is not
+    // asked for again (at 10,000 items that is the whole tree computed and
+    // sent twice).
+    const rabBingkai = K.P && K.P.proyek && K.P.proyek.id === pid ? K.P.rab : null;
     try {
-      [v, rab] = await coba(() => Promise.all([api('cco.baca', { id }), api('proyek.hitung', { id: pid })]));
+      [v, rab] = await coba(() => Promise.all([api('cco.baca', { id }), rabBingkai || api('proyek.hitung', { id: pid })]));
     } catch { return; }
     if (!badan.isConnected) return;
     const items = itemRab(rab);

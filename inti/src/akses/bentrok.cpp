@@ -1,6 +1,7 @@
 // Edit conflicts and the small text helpers of their message.
 #include "inti/src/akses/bentrok.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <charconv>
@@ -18,6 +19,17 @@ namespace {
 constexpr std::string_view OPERASI_BESAR[] = {
     "rab.impor_terapkan", "rap.isi_analisa", "jadwal.otomatis",    "bagian.hapus",
     "harga.otomatis",     "analisa.ambil",   "termin.isi_lapangan", "besi.impor_terapkan",
+};
+
+// Reads whose working set grows with a whole project or the whole company:
+// the estimate, a bill and the register, the reports, the exports.
+constexpr std::string_view OPERASI_BACA_BESAR[] = {
+    "proyek.buka",    "proyek.hitung",      "termin.baca",     "termin.daftar",       "mc.baca",
+    "cco.baca",       "rap.daftar",         "kontrak.baca",    "eskalasi.baca",       "penutupan.baca",
+    "keu.laba",       "keu.ringkas",        "pajak.ringkas",   "akun.laporan",        "lapangan.rekap",
+    "lapangan.kurva", "stok.riwayat",       "pengadaan.bahan", "pengadaan.lacak",     "besi.ringkas",
+    "ekspor.excel",   "ekspor.rap",         "pajak.ekspor_xml", "pajak.ekspor_bupot", "ekspor.penawaran_boq",
+    "rab.impor_periksa",
 };
 
 struct SumberSebelum {
@@ -117,6 +129,11 @@ bool operasi_besar(std::string_view operasi) {
   for (auto n : OPERASI_BESAR)
     if (n == operasi) return true;
   return false;
+}
+
+bool operasi_baca_besar(std::string_view operasi) {
+  return std::find(std::begin(OPERASI_BACA_BESAR), std::end(OPERASI_BACA_BESAR), operasi) !=
+         std::end(OPERASI_BACA_BESAR);
 }
 
 Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_view operasi,

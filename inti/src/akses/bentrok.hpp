@@ -14,6 +14,10 @@ namespace kestrova {
 // The eight operations that change much of a project at once.
 bool operasi_besar(std::string_view operasi);
 
+// The reads that build a whole project's or the company's rows at once
+// (the server lets only a few of them run at the same time).
+bool operasi_baca_besar(std::string_view operasi);
+
 // For a bulk operation with a project and an integer `_revisi`: refuses when
 // another user raised the project's revision past it.
 Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_view operasi,

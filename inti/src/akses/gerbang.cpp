@@ -505,6 +505,9 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   PASTIKAN(periksa_batas_angka(akhir));
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
+  // What the audit row keeps of the arguments, taken before the change.
+  std::optional<json> argumen_audit;
+  if (mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, akhir));
   NilaiJawaban nilai;
   if (operasi == "pengguna.simpan") nilai = COBA(pengguna_simpan(db, akhir, p.id));
   else if (operasi == "peran.ubah") nilai = COBA(peran_ubah(db, akhir));
@@ -528,7 +531,8 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   std::optional<int64_t> revisi_baru;
   if (mengubah) {
     auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
-    PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, akhir, sebelum));
+    PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit,
+                         argumen_audit ? *argumen_audit : akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))
       revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
     // A transfer changes the target's stock too: its screens must reload.

@@ -6,6 +6,7 @@
 
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/termin/termin.hpp"
 
 namespace kestrova {
 
@@ -40,6 +41,13 @@ json samarkan_rahasia(const json& args) {
     salinan[k] = rahasia ? json("\u2022\u2022\u2022") : *it;
   }
   return salinan;
+}
+
+Bantu<std::optional<json>> argumen_jejak(Db& db, std::string_view operasi, const json& args) {
+  // A bill's lines are stored in the bill: a change keeps the lines it
+  // changes, as a file is kept in its own table and masked here.
+  if (operasi == "termin.ubah") return termin_ubah_jejak(db, args);
+  return std::optional<json>{};
 }
 
 Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_view operasi,

@@ -513,6 +513,10 @@ Bantu<Pernyataan> Db::siapkan(TeksSql teks) {
 
 size_t Db::pernyataan_tersimpan() const { return simpanan_ ? simpanan_->peta.size() : 0; }
 
+void Db::lepas_cache() {
+  if (h_) sqlite3_db_release_memory(h_);
+}
+
 int64_t Db::id_terakhir() const { return sqlite3_last_insert_rowid(h_); }
 int64_t Db::perubahan() const { return sqlite3_changes64(h_); }
 std::string Db::pesan_terakhir() const { return sqlite3_errmsg(h_); }

@@ -226,6 +226,9 @@ class Db {
   Bantu<Pernyataan> siapkan(TeksSql sql);
   // Statements held in the cache now (for diagnosis and tests).
   size_t pernyataan_tersimpan() const;
+  // Gives back what the connection's page cache holds now (after a read
+  // that went through many pages, on a reader that may sit idle a while).
+  void lepas_cache();
 
   // A statement that returns no rows (INSERT, UPDATE, DELETE …).
   template <class... A>

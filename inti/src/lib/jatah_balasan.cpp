@@ -27,10 +27,12 @@ Anggaran& anggaran() {
   return a;
 }
 
-}  // namespace
+Anggaran& anggaran_kerja() {
+  static Anggaran a{.batas = KERJA_BESAR_BAWAAN};
+  return a;
+}
 
-std::optional<JatahBalasan> ambil_jatah_balasan(std::size_t n) {
-  Anggaran& a = anggaran();
+std::optional<JatahBalasan> ambil(Anggaran& a, std::size_t n) {
   {
     std::lock_guard g(a.kunci);
     if (!a.muat(n)) return std::nullopt;
@@ -42,22 +44,20 @@ std::optional<JatahBalasan> ambil_jatah_balasan(std::size_t n) {
     }
     a.terpakai += n;
   }
-  return JatahBalasan(static_cast<void*>(&a), [n](void*) {
-    Anggaran& a = anggaran();
+  return JatahBalasan(static_cast<void*>(&a), [n](void* p) {
+    Anggaran& a = *static_cast<Anggaran*>(p);
     std::lock_guard g(a.kunci);
     a.terpakai -= n;
   });
 }
 
-TempatAntre antre_jatah_balasan() {
-  Anggaran& a = anggaran();
+TempatAntre antre(Anggaran& a) {
   auto* t = new Tempat;
   {
     std::lock_guard g(a.kunci);
     a.antre.push_back(t);
   }
-  return TempatAntre(static_cast<void*>(t), [](void* p) {
-    Anggaran& a = anggaran();
+  return TempatAntre(static_cast<void*>(t), [&a](void* p) {
     auto* t = static_cast<Tempat*>(p);
     {
       std::lock_guard g(a.kunci);
@@ -67,19 +67,29 @@ TempatAntre antre_jatah_balasan() {
   });
 }
 
-bool giliran_jatah_balasan(std::size_t n, const TempatAntre& tempat) {
-  Anggaran& a = anggaran();
+bool giliran(Anggaran& a, std::size_t n, const TempatAntre& tempat) {
   std::lock_guard g(a.kunci);
   if (a.antre.empty() || a.antre.front() != tempat.get() || !a.muat(n)) return false;
   a.antre.front()->dipanggil = true;
   return true;
 }
 
-void atur_anggaran_balasan(std::size_t batas) {
-  Anggaran& a = anggaran();
+void atur(Anggaran& a, std::size_t batas) {
   std::lock_guard g(a.kunci);
   a.batas = batas;
 }
+
+}  // namespace
+
+std::optional<JatahBalasan> ambil_jatah_balasan(std::size_t n) { return ambil(anggaran(), n); }
+TempatAntre antre_jatah_balasan() { return antre(anggaran()); }
+bool giliran_jatah_balasan(std::size_t n, const TempatAntre& tempat) { return giliran(anggaran(), n, tempat); }
+void atur_anggaran_balasan(std::size_t batas) { atur(anggaran(), batas); }
+
+std::optional<JatahBalasan> ambil_jatah_kerja() { return ambil(anggaran_kerja(), 1); }
+TempatAntre antre_jatah_kerja() { return antre(anggaran_kerja()); }
+bool giliran_jatah_kerja(const TempatAntre& tempat) { return giliran(anggaran_kerja(), 1, tempat); }
+void atur_anggaran_kerja(std::size_t batas) { atur(anggaran_kerja(), batas); }
 
 std::size_t jatah_balasan_terpakai() {
   Anggaran& a = anggaran();

@@ -39,4 +39,19 @@ void atur_anggaran_balasan(std::size_t batas);
 // The bytes held by shares now.
 std::size_t jatah_balasan_terpakai();
 
+// The working sets of large reads. A read that builds the rows of a whole
+// project or of the company (an open bill, the estimate, a register, a
+// report) holds tens to hundreds of MiB until its reply is written out; on
+// every reader at once that is the whole office's memory. Such a read takes
+// one share of this budget before it runs and gives it back once its reply
+// text is made; a read that finds none free waits in the same kind of line
+// as above, holding no thread and no reader, and is never refused. Light
+// reads take no share.
+inline constexpr std::size_t KERJA_BESAR_BAWAAN = 2;
+std::optional<JatahBalasan> ambil_jatah_kerja();
+TempatAntre antre_jatah_kerja();
+bool giliran_jatah_kerja(const TempatAntre& tempat);
+// How many large reads run at once; 0: no bound.
+void atur_anggaran_kerja(std::size_t batas);
+
 }  // namespace kestrova

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -57,6 +59,40 @@ TEST_F(Anggaran, YangMenungguDapatRuangMenurutUrutan) {
   kedua.reset();
   EXPECT_TRUE(ambil_jatah_balasan(10));
   EXPECT_EQ(jatah_balasan_terpakai(), 30u);
+}
+
+// The large reads: a share each, the others in line in the order they
+// came; the two budgets know nothing of each other.
+TEST_F(Anggaran, BacaanBesarBergiliran) {
+  atur_anggaran_kerja(2);
+  auto a = ambil_jatah_kerja(), b = ambil_jatah_kerja();
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(ambil_jatah_kerja());
+  EXPECT_TRUE(ambil_jatah_balasan(100));  // the replies' budget is its own
+  auto pertama = antre_jatah_kerja(), kedua = antre_jatah_kerja();
+  EXPECT_FALSE(giliran_jatah_kerja(pertama));
+  a.reset();
+  EXPECT_FALSE(giliran_jatah_kerja(kedua));
+  EXPECT_FALSE(ambil_jatah_kerja());  // a newcomer waits behind them
+  EXPECT_TRUE(giliran_jatah_kerja(pertama));
+  auto c = ambil_jatah_kerja();
+  ASSERT_TRUE(c);
+  pertama.reset();
+  EXPECT_FALSE(giliran_jatah_kerja(kedua));  // full again
+  b.reset();
+  EXPECT_TRUE(giliran_jatah_kerja(kedua));
+  kedua.reset();
+  // Without a bound every read runs at once.
+  atur_anggaran_kerja(0);
+  std::vector<JatahBalasan> semua;
+  for (int i = 0; i < 20; ++i) {
+    auto j = ambil_jatah_kerja();
+    ASSERT_TRUE(j);
+    semua.push_back(*j);
+  }
+  c.reset();
+  semua.clear();
+  atur_anggaran_kerja(KERJA_BESAR_BAWAAN);
 }
 
 }  // namespace

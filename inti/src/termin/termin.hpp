@@ -133,6 +133,11 @@ Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu
 Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab);
 HasilOperasi termin_buat(Db& db, const json& args);
 HasilOperasi termin_ubah(Db& db, const json& args);
+// The arguments of `termin.ubah` as its audit row keeps them, read before the
+// change: the elements of `volume` that would change nothing stored (a whole
+// bill sent again repeats every line) are left out, the rest is as it came.
+// None: the arguments are kept as they are.
+Bantu<std::optional<json>> termin_ubah_jejak(Db& db, const json& args);
 HasilOperasi termin_isi_lapangan(Db& db, const json& args);
 HasilOperasi termin_status(Db& db, const json& args);
 HasilOperasi termin_hapus(Db& db, const json& args);

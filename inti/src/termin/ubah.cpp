@@ -218,6 +218,46 @@ HasilOperasi termin_ubah(Db& db, const json& args) {
   return dalam_savepoint(db, [&] { return termin_ubah_isi(db, args); });
 }
 
+Bantu<std::optional<json>> termin_ubah_jejak(Db& db, const json& args) {
+  if (!args.is_object()) return std::optional<json>{};
+  auto vol = args.find("volume");
+  auto id = args.find("id");
+  if (vol == args.end() || !vol->is_array() || id == args.end() || !id->is_string()) return std::optional<json>{};
+  auto st = COBA(db.siapkan(
+      "SELECT volume, keterangan, mos_vol, mos_ket FROM termin_item WHERE termin_id = ?1 AND item_id = ?2"));
+  // A cell counts as changed unless its value reads as the stored one; a
+  // value that does not read at all is kept (the call refuses it anyway).
+  auto angka_beda = [](const json& v, double simpan) {
+    if (json_kosong(v)) return std::abs(simpan) > EPS;
+    auto n = angka_json_teks(v);
+    return !n || std::abs(*n - simpan) > EPS;
+  };
+  json tetap = json::array();
+  for (const json& e : *vol) {
+    if (!e.is_object()) {
+      tetap.push_back(e);
+      continue;
+    }
+    st.ulang();
+    PASTIKAN(st.ikat_semua(id->get_ref<const std::string&>(), teks_di(e, "item_id")));
+    const bool ada = COBA(st.langkah());
+    const double volume = ada ? st.kolom_real(0) : 0, mos_vol = ada ? st.kolom_real(2) : 0;
+    const std::string keterangan = ada ? st.kolom_teks(1) : std::string();
+    const std::string mos_ket = ada ? st.kolom_teks(3) : std::string();
+    const json& ket = anggota(e, "keterangan");
+    const std::string ket_mos = teks_json(anggota(e, "mos_ket"));
+    const bool berubah = (e.contains("volume") && angka_beda(e["volume"], volume)) ||
+                         (ket.is_string() && ket.get_ref<const std::string&>() != keterangan) ||
+                         (e.contains("mos_vol") && angka_beda(e["mos_vol"], mos_vol)) ||
+                         (!ket_mos.empty() && ket_mos != mos_ket);
+    if (berubah) tetap.push_back(e);
+  }
+  // Member by member, so that the whole list is never copied first.
+  json hasil = json::object();
+  for (auto it = args.begin(); it != args.end(); ++it) hasil[it.key()] = it.key() == "volume" ? std::move(tetap) : *it;
+  return std::optional<json>(std::move(hasil));
+}
+
 namespace {
 
 HasilOperasi termin_isi_lapangan_isi(Db& db, const json& args) {

@@ -2,6 +2,7 @@
 // the screen showed, and refilling volumes from the daily reports.
 #include <gtest/gtest.h>
 
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
@@ -91,6 +92,69 @@ TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i2"}, {"mos_vol", 3}, {"mos_awal", 1}}}}}),
             "BENTROK: Material di lokasi I.2 \"Uraian i2\" baru saja diubah menjadi 2, bukan 1 seperti di layar Anda. Klik "
             "Muat ulang, periksa, lalu isi lagi bila perlu.");
+}
+
+// The audit row of an edit keeps the lines that change something, not the
+// whole bill sent again; a line that would change nothing is left out.
+TEST_F(Ubah, JejakMenyimpanYangBerubah) {
+  ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i2"}, {"mos_vol", 2}, {"mos_ket", "pasir"}}}}}));
+  struct Kasus {
+    json elemen;
+    bool disimpan;
+  };
+  const std::vector<Kasus> kasus = {
+      {{{"item_id", "i1"}, {"volume", 10}, {"awal", 10}}, false},
+      {{{"item_id", "i1"}, {"volume", "10,0"}, {"keterangan", "opname bersama"}}, false},
+      {{{"item_id", "i1"}, {"volume", 10.5}, {"awal", 10}}, true},
+      {{{"item_id", "i1"}, {"keterangan", "opname ulang"}}, true},
+      {{{"item_id", "i1"}, {"volume", "sepuluh"}}, true},  // refused by the call, kept as it came
+      {{{"item_id", "i2"}, {"volume", ""}, {"mos_vol", 2}, {"mos_ket", " pasir "}}, false},
+      {{{"item_id", "i2"}, {"mos_vol", 3}}, true},
+      {{{"item_id", "i2"}, {"mos_ket", "pasir cor"}}, true},
+      {{{"item_id", "tidak-di-tagihan"}, {"volume", 0}}, false},
+      {{{"item_id", "tidak-di-tagihan"}, {"volume", 1}}, true},
+  };
+  for (const auto& k : kasus) {
+    auto r = termin_ubah_jejak(db, {{"id", "tm-00000001"}, {"volume", {k.elemen}}});
+    ASSERT_TRUE(r && *r) << k.elemen.dump();
+    EXPECT_EQ((**r)["volume"], k.disimpan ? json::array({k.elemen}) : json::array()) << k.elemen.dump();
+  }
+
+  // A whole bill sent again for one change: the row names that one line.
+  json semua = json::array();
+  for (int i = 0; i < 5000; ++i) semua.push_back({{"item_id", "i1"}, {"volume", 10}, {"awal", 10}});
+  semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
+  json args = {{"id", "tm-00000001"}, {"volume", semua}, {"catatan", "revisi opname"}};
+  auto r = termin_ubah_jejak(db, args);
+  ASSERT_TRUE(r && *r);
+  EXPECT_EQ(**r, json({{"id", "tm-00000001"},
+                       {"volume", {{{"item_id", "i2"}, {"volume", 4}, {"awal", 0}}}},
+                       {"catatan", "revisi opname"}}));
+  EXPECT_LT((*r)->dump().size(), 200u);
+  // Without a list of lines the arguments are kept as they are.
+  for (const json& a : {json{{"id", "tm-00000001"}, {"denda", 5}}, json{{"volume", semua}}, json::array()}) {
+    auto t = termin_ubah_jejak(db, a);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(*t) << a.dump().substr(0, 80);
+  }
+}
+
+// Through the gate: the row written names who changed which line and to
+// what, and the conflict message still finds that editor by the item.
+TEST_F(Ubah, JejakLewatGerbang) {
+  const std::string pm = uji::akun_gerbang(db, "pm", "pm", "p1");
+  json semua = json::array();
+  for (int i = 0; i < 2000; ++i) semua.push_back({{"item_id", "i1"}, {"volume", 10}, {"awal", 10}});
+  semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
+  auto r = uji::lewat_gerbang(db, pm, "termin.ubah", {{"id", "tm-00000001"}, {"volume", semua}});
+  ASSERT_TRUE(r) << r.error();
+  json b = satu("SELECT pengguna_nama, data, length(data) AS n FROM jejak WHERE operasi = 'termin.ubah'");
+  EXPECT_EQ(b["pengguna_nama"], "Nama pm");
+  EXPECT_EQ(json::parse(b["data"].get<std::string>())["volume"], json::parse(R"([{"item_id":"i2","volume":4,"awal":0}])"));
+  EXPECT_LT(b["n"].get<int64_t>(), 300);
+  EXPECT_EQ(item("i2")["volume"], 4.0);
+  EXPECT_TRUE(galat({{"volume", {{{"item_id", "i2"}, {"volume", 5}, {"awal", 3}}}}}).starts_with(
+      "BENTROK: Volume I.2 \"Uraian i2\" baru saja diubah oleh Nama pm menjadi 4"));
 }
 
 TEST_F(Ubah, DendaSelesaiPotonganDanTanda) {

@@ -10,11 +10,13 @@
 #include <thread>
 #include <type_traits>
 
+#include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/lib/unggahan.hpp"
 #include "server/src/lib/kantor.hpp"
@@ -296,6 +298,9 @@ static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::strin
   auto baca = [&](Db& db) {
     hasil = jalankan_operasi_jawaban(db, token, nama, args, tanpa_revisi);
     menulis = db.ambil_tulis_ditolak();
+    // The pages a large read went through stay with its reader otherwise,
+    // on each of the readers in turn.
+    if (operasi_baca_besar(nama)) db.lepas_cache();
   };
   if (!k.pembaca.jalankan([&](Db& db) {
         perlu = sesi_perlu_dicatat(db, token).value_or(true);
@@ -515,6 +520,18 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // in them is not copied). A large reply the budget has no room for yet is
   // not answered: the caller asks again.
   std::optional<int64_t> revisi;
+  // A large read runs when the budget of large working sets has room, and
+  // waits in line otherwise; its share goes back once its reply is made.
+  JatahBalasan kerja;
+  if (k.pembaca.ada() && operasi_baca_besar(nama) && operasi_hanya_baca(nama)) {
+    auto j = ambil_jatah_kerja();
+    if (!j) {
+      Jawaban tunda;
+      tunda.tunggu_kerja = true;
+      return tunda;
+    }
+    kerja = std::move(*j);
+  }
   HasilJawaban hasil;
   if (!jalankan_baca(k, token.value_or(""), nama, args, hasil))
     k.giliran_db.jalankan(

@@ -17,6 +17,7 @@
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
@@ -503,6 +504,29 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
     EXPECT_EQ(r.status, 401) << r.isi;
   }
   EXPECT_EQ(terakhir(), std::nullopt);
+
+  // A large read while the budget of large working sets is full is put
+  // aside, not answered and not refused; a light read goes at once, and the
+  // large one is answered once a share is free.
+  {
+    auto masuk = operasi_sesi(k->db, "sesi.masuk", json{{"login", "pemilik"}, {"sandi", "rahasia1"}});
+    ASSERT_TRUE(masuk && *masuk);
+    const httplib::Headers h2 = {{"x-sesi", (**masuk)["sesi"].get<std::string>()}, {"content-type", "application/json"}};
+    auto panggil = [&](const char* nama, std::string b) { return jawab_api(KeadaanRouter{k, false}, "10.0.0.7", nama, h2, b); };
+    const std::string buka = json{{"id", (*proyek)["id"]}}.dump();
+    atur_anggaran_kerja(1);
+    auto penuh = ambil_jatah_kerja();
+    ASSERT_TRUE(penuh);
+    auto tunda = panggil("proyek.buka", buka);
+    EXPECT_TRUE(tunda.tunggu_kerja);
+    EXPECT_TRUE(tunda.isi.empty());
+    EXPECT_EQ(panggil("proyek.revisi", badan).status, 200);
+    penuh.reset();
+    auto r = panggil("proyek.buka", buka);
+    EXPECT_FALSE(r.tunggu_kerja);
+    EXPECT_EQ(r.status, 200) << r.isi.substr(0, 200);
+    atur_anggaran_kerja(KERJA_BESAR_BAWAAN);
+  }
 
   // The guard of a restore: it waits for the read that is running.
   std::promise<void> mulai_baca, boleh_selesai;

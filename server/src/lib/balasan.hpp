@@ -23,6 +23,9 @@ struct Jawaban {
   // budget has no room for now. The request is to be asked again once it
   // is first in line and has room (giliran_jatah_balasan).
   std::size_t tunggu_jatah = 0;
+  // Not answered: a large read, and the budget of large working sets is
+  // full now. Asked again once it is first in line (giliran_jatah_kerja).
+  bool tunggu_kerja = false;
 };
 
 // Appends the JSON text of the value to `ke`, as dump() would write it
