@@ -122,6 +122,9 @@ try {
     ['quality register', 'mutu', '#badan-tab > *'],
     ['safety register', 'k3', '#badan-tab > *'],
     ['bills list', 'termin', '#badan-tab > *'],
+    // The open bill's own page: the project and the bill are read at once.
+    ['bill page (open bill)', (pid) => 'termin/' + encodeURIComponent('tm-' + pid.slice(0, 8) + '-000000001'),
+      '#termin-kembali'],
     ['change orders list', 'cco', '#badan-tab > *'],
     ['documents', 'dokumen', '#badan-tab > *'],
     ['project info', 'info', '#badan-tab > *'],
@@ -150,7 +153,7 @@ try {
     if (saring && !saring.test(nama)) continue;
     let lantai = null;
     for (const [pid, n] of [[kecil, 1], [besar, N]]) {
-      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + sub;
+      const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + (typeof sub === 'function' ? sub(pid) : sub);
       await ukurRuteTenang(page, alamat, sel);
       const w = [], t = [];
       for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTenang(page, alamat, sel); w.push(ms); t.push(lama); }
