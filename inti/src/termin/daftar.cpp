@@ -132,8 +132,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
     if (status == "draf" || status == "diajukan" || status == "disetujui" || status == "dikirim") ++r.belum_selesai;
     if (jenis == "termin") {
       std::optional<json> h;
-      if (!st.kolom_null(4))
-        if (auto v = urai_tanpa_baris(st.kolom_teks_lihat(4)); v && v->is_object()) h = std::move(*v);
+      if (!st.kolom_null(4)) h = termin_hitung_tersimpan(st.kolom_teks_lihat(4));
       if (h) {
         if (dihitung(status)) r.dipotong += angka_di(*h, "retensi");
       } else if (dihitung(status)) {
@@ -298,7 +297,7 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
     while (COBA(st.langkah())) {
       Baris b{st.kolom_teks(0), std::nullopt};
       if (st.kolom_teks_lihat(1) == "termin" && !st.kolom_null(2))
-        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(2)); h && h->is_object()) b.beku = std::move(*h);
+        b.beku = termin_hitung_tersimpan(st.kolom_teks_lihat(2));
       ids.push_back(std::move(b));
     }
   }
@@ -392,7 +391,7 @@ Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bant
     const std::string_view jenis = st.kolom_teks_lihat(1), status = st.kolom_teks_lihat(3);
     if (jenis == "termin") {
       if (!st.kolom_null(4))
-        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(4)); h && h->is_object()) {
+        if (auto h = termin_hitung_tersimpan(st.kolom_teks_lihat(4))) {
           const auto t = st.tipe_kolom(5);
           jumlah.tambah(jenis, status, *h,
                         t == Pernyataan::Tipe::bulat || t == Pernyataan::Tipe::real ? json(st.kolom_real(5)) : json(),
