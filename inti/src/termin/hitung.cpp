@@ -229,7 +229,6 @@ void tiap_item_rab(const RabRingan& rab, F&& f) {
     for (const auto& it : bag.item) f(bag.nama, it.id, it.hs, it.volume, it.no, it.uraian, it.satuan);
 }
 
-
 }  // namespace
 
 Bantu<json> hitung_termin(Db& db, const json& t) {
