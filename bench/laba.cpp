@@ -8,6 +8,9 @@
 // same project (the estimate the report starts from) and the floor, SQLite
 // alone stepping through every row the report must read, with the same
 // queries, each column looked at as stored (and, as before, as text).
+// Then the same with a thirteenth bill open, measuring every item: the
+// report beside the bill register it read whole before (the open bill
+// computed with its line per item) and beside the floor.
 // Prints a Markdown table.
 //
 //   bench_laba [rounds]   rounds per size and way, 5 unless told
@@ -21,6 +24,7 @@
 #include "bench/bangkit.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/termin/termin.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;
@@ -221,6 +225,7 @@ int main(int argc, char** argv) {
               " stored) ms | × floor | floor, every column as text ms | × that |\n"
               "|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<double> laba_ms;
+  std::vector<std::string> terbuka;
   for (int n : {1000, 10000}) {
     const fs::path p = dir / ("laba-" + std::to_string(n) + ".db");
     buat_proyek(p, n);
@@ -261,8 +266,30 @@ int main(int argc, char** argv) {
     std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f |\n", n, r[0].median, r[1].median,
                 r[2].median, r[3].median, r[0].median / r[3].median, r[4].median, r[0].median / r[4].median);
     laba_ms.push_back(r[0].median);
+
+    pasti(db.ubah("INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal_sd, tanggal, status, dibuat) VALUES "
+                  "('termin-13', ?1, 'termin', 13, '2025-12-31', '2026-01-05', 'draf', '1')",
+                  PROYEK),
+          "termin terbuka");
+    pasti(db.ubah("INSERT INTO termin_item(termin_id, item_id, volume) SELECT 'termin-13', id, volume * 0.9 FROM item "
+                  "WHERE proyek_id = ?1",
+                  PROYEK),
+          "baris terbuka");
+    auto t = ukur_bergilir(ulang, {[&] { lalu_batalkan(db, laba); },
+                                   [&] {
+                                     auto d = termin_daftar(db, {{"proyek_id", PROYEK}});
+                                     if (!d) gagal("termin.daftar: " + d.error());
+                                   },
+                                   [&] { baca_sumber(db, false); }});
+    char b[256];
+    std::snprintf(b, sizeof b, "| %d | %.1f | %.1f | %.1f | %.2f |", n, t[0].median, t[1].median, t[2].median,
+                  t[0].median / t[2].median);
+    terbuka.push_back(b);
   }
   std::printf("\nGrowth for ten times the items (same activity): %.1f×.\n", laba_ms[1] / laba_ms[0]);
+  std::printf("\nWith a thirteenth bill open over every item:\n\n| items | `keu.laba` ms | the bill register "
+              "(`termin.daftar`, read whole by the report before) ms | floor ms | × floor |\n|---:|---:|---:|---:|---:|\n");
+  for (const auto& b : terbuka) std::printf("%s\n", b.c_str());
   fs::remove_all(dir);
   return 0;
 }

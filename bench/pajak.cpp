@@ -1,16 +1,26 @@
 // How long the tax summary and its two exports take over 10,000 and
 // 100,000 register rows (half invoices, half slips, over the twelve months
 // of 2025) in 50 projects with 500 approved bills and 1,000 approved
-// piecework claims, none of them recorded yet, so that every call reads
+// piecework claims that withheld tax, none of them recorded yet (a claim
+// that withheld none asks for no slip), so that every call reads
 // every bill and claim for its suggestions; beside SQLite alone stepping the
 // register rows with every column read. Then the invoice XML alone, of
-// 1,000 and 10,000 draft output invoices: time, size and growth.
+// 1,000 and 10,000 draft output invoices: time, size and growth. Last, a
+// contractor's size: one project of 10,000 items (or as told) with twelve
+// monthly bills made and approved through the billing workflow, so each
+// keeps its frozen record with a line per item, none recorded yet: the
+// summary of one month beside its floor, the summary's own statements
+// stepped in SQLite alone (every column looked at as stored), and beside
+// reading every bill with termin.baca, which is what it did before.
 // Prints Markdown tables.
 //
-//   bench_pajak [rounds]     rounds per case, 5 unless told
+//   bench_pajak [rounds] [items]   rounds per case, 5 unless told
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/tagihan.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/pajak/pajak.hpp"
 
 using namespace kestrova;
@@ -53,7 +63,8 @@ void isi_proyek_pajak(Db& db) {
                   spk, p),
           "borongan");
     for (int o = 0; o < OPNAME_PER; ++o) {
-      json hitung = {{"bruto", 2500000.0 + o}, {"retensi", 0}, {"tagihan", 2500000.0 + o}, {"item", json::array()}};
+      json hitung = {{"bruto", 2500000.0 + o}, {"retensi", 0},         {"tagihan", 2500000.0 + o},
+                     {"pph", 66250.0},       {"pph_persen", 2.65}, {"item", json::array()}};
       pasti(db.ubah("INSERT INTO opname_bor(id, borongan_id, proyek_id, nomor, sd, status, hitung, dibuat) VALUES "
                     "(?1, ?2, ?3, ?4, '2025-04-30', 'disetujui', ?5, '1')",
                     id("oooooooo", k * 100 + o), spk, p, o + 1, hitung.dump()),
@@ -176,6 +187,74 @@ int main(int argc, char** argv) {
     std::printf("| %d | %.2f | %.2f | %.1f | %.2f |\n", n, r[0].median, r[1].median, ukuran / 1048576.0,
                 r[0].median * 1000 / n);
     std::fflush(stdout);
+  }
+  {
+    const int n = argc > 2 ? std::max(100, std::atoi(argv[2])) : 10000;
+    constexpr int BULAN = 12;
+    const fs::path p = dir / "tagihan.db";
+    buat_proyek(p, n);
+    auto db = pasti(Db::buka(p.string()), "buka");
+    pasti(buka_database(db), "buka_database");
+    atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
+    auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
+    if (!k) gagal("kontrak.catat: " + k.error());
+    pasti(db.ubah("UPDATE kontrak SET retensi = 5, pph_persen = 2.65 WHERE proyek_id = ?1", PROYEK), "kontrak");
+    pasti(db.ubah("INSERT INTO meta(k, v) VALUES ('pt.npwp', ?1)", NPWP_PT), "npwp");
+    const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+    for (int i = 1; i <= BULAN; ++i) buat_tagihan(db, i, rab, true);
+    pasti(db.jalankan("BEGIN"), "begin");
+    for (int k = 0; k < PROYEK_N; ++k)
+      pasti(db.ubah("INSERT INTO proyek(id, nama, tahap, dibuat, diubah) VALUES (?1, ?2, 'kontrak', '1', '1')",
+                    proyek_ke(k), "Proyek bench " + std::to_string(k)),
+            "proyek");
+    pasti(db.jalankan("COMMIT"), "commit");
+    isi_register(db, 200, 200);
+    size_t rekaman = 0;
+    {
+      auto st = pasti(db.siapkan("SELECT sum(length(hitung)) FROM termin_beku"), "ukuran");
+      if (pasti(st.langkah(), "ukuran")) rekaman = size_t(st.kolom_int(0));
+    }
+    const json bulan = {{"masa", "2026-06"}};
+    // The summary's own statements, stepped with every column looked at.
+    auto lantai = [&] {
+      double x = 0;
+      const std::string faktur = std::string(SQL_FAKTUR) + " WHERE ?1 = ?1 ORDER BY f.tanggal, f.dibuat, f.rowid";
+      const std::string bupot = std::string(SQL_BUPOT) + " WHERE ?1 = ?1 ORDER BY b.tanggal, b.dibuat, b.rowid";
+      for (const char* sql :
+           {faktur.c_str(), bupot.c_str(),
+            "SELECT u.proyek_id, u.sd, coalesce(sum(b.pph), 0) FROM bon_upah u LEFT JOIN bon_upah_baris b "
+            "ON b.bon_id = u.id WHERE u.status IN ('disetujui', 'dibayar') AND ?1 = ?1 GROUP BY u.id",
+            "SELECT t.id, t.proyek_id, p.nama, t.jenis, t.nomor, t.status, t.bayar_tanggal, t.kirim_tanggal, t.hitung "
+            "FROM termin t JOIN proyek p ON p.id = t.proyek_id WHERE t.status IN ('disetujui', 'dikirim', 'dibayar') "
+            "AND ?1 = ?1 ORDER BY t.proyek_id, t.nomor",
+            "SELECT ref_id FROM faktur WHERE sumber = ?1 AND ref_id IS NOT NULL AND status != 'batal'",
+            "SELECT ref_id FROM bupot WHERE sumber = ?1 AND ref_id IS NOT NULL AND status != 'batal'",
+            "SELECT u.id, u.proyek_id, p.nama, coalesce(m.nama, ''), u.nomor, u.dpp, u.ppn, u.tanggal FROM utang u "
+            "JOIN proyek p ON p.id = u.proyek_id LEFT JOIN pemasok m ON m.id = u.rekanan_id WHERE u.ppn > 0 AND "
+            "u.status != 'batal' AND ?1 = ?1 AND NOT EXISTS (SELECT 1 FROM faktur f WHERE f.sumber = 'utang' AND "
+            "f.ref_id = u.id AND f.status != 'batal') ORDER BY u.proyek_id, u.tanggal, u.rowid",
+            "SELECT v FROM meta WHERE k = ?1"})
+        x += baca_bertipe(db, sql, std::string_view(sql).find("sumber = ?1") != std::string_view::npos ? "termin"
+                                   : std::string_view(sql).find("meta") != std::string_view::npos ? "pt.npwp"
+                                                                                                   : "x");
+      if (x == 0) gagal("floor kosong");
+    };
+    auto r = ukur_bergilir(ulang, {
+                                      lantai,
+                                      [&] {
+                                        auto h = pajak_ringkas(db, bulan);
+                                        if (!h || (*h)["usulan"].size() != 2 * BULAN) gagal("pajak.ringkas");
+                                      },
+                                      [&] {
+                                        for (int i = 1; i <= BULAN; ++i)
+                                          pasti(termin_baca(db, {{"id", id_tagihan(i)}}), "termin.baca");
+                                      },
+                                  });
+    std::printf("\n| Items | Approved bills | their frozen records MB | SQLite alone, the summary's statements ms |"
+                " `pajak.ringkas` one month ms | × | `termin.baca` of every bill ms (what the summary did) |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| %d | %d | %.1f | %.2f | %.2f | %.2f | %.2f |\n", n, BULAN, rekaman / 1048576.0, r[0].median,
+                r[1].median, r[1].median / r[0].median, r[2].median);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns.\n", ulang);
   fs::remove_all(dir);

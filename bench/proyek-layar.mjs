@@ -132,6 +132,9 @@ try {
     ['quality register', 'mutu', '#badan-tab > *'],
     ['safety register', 'k3', '#badan-tab > *'],
     ['bills list', 'termin', '#badan-tab > *'],
+    // The open bill's own page: the project and the bill are read at once.
+    ['bill page (open bill)', (pid) => 'termin/' + encodeURIComponent('tm-' + pid.slice(0, 8) + '-000000001'),
+      '#termin-kembali'],
     ['change orders list', 'cco', '#badan-tab > *'],
     ['documents', 'dokumen', '#badan-tab > *'],
     ['project info', 'info', '#badan-tab > *'],

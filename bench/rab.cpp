@@ -40,6 +40,7 @@
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/desktop/mulai.hpp"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
         auto teks = hitung_rab_teks(db, PROYEK);
         if (!teks || *teks != r->dump()) gagal("teks dan pohon tidak sama");
       }
+      auto tanpa_tambahan = [](json&) -> Bantu<void> { return {}; };
       auto ms = ukur_bergilir(ulang, {[&] {
                                         auto x = hitung_rab_teks(db, PROYEK);
                                         if (!x) gagal("hitung_rab_teks");
@@ -138,11 +140,27 @@ int main(int argc, char** argv) {
                                       [&] {
                                         auto x = hitung_rab(db, PROYEK);
                                         if (!x) gagal("hitung_rab");
+                                      },
+                                      [&] {
+                                        auto x = c.Post("/api/proyek.buka", h, isi, "application/json");
+                                        if (!x || x->status != 200) gagal("proyek.buka lewat HTTP");
+                                      },
+                                      [&] {
+                                        auto x = buka_proyek_teks(db, {{"id", PROYEK}}, true, tanpa_tambahan);
+                                        if (!x) gagal("proyek.buka teks");
+                                      },
+                                      [&] {
+                                        // As the gate answered before: the tree, then written.
+                                        auto x = buka_proyek(db, {{"id", PROYEK}});
+                                        if (!x || x->dump().size() < 100) gagal("proyek.buka pohon");
                                       }});
       hasil.push_back({n, "engine, the reply as text (`proyek.hitung`)", ms[0]});
       hasil.push_back({n, "HTTP API (`POST /api/proyek.hitung`)", ms[1]});
       hasil.push_back({n, "SQLite alone (same SELECTs)", ms[2]});
       hasil.push_back({n, "engine, the json tree (`hitung_rab`)", ms[3]});
+      hasil.push_back({n, "HTTP API (`POST /api/proyek.buka`)", ms[4]});
+      hasil.push_back({n, "engine, `proyek.buka` written as text", ms[5]});
+      hasil.push_back({n, "engine, `proyek.buka` as a tree, then written (as before)", ms[6]});
       char bh[96];
       std::snprintf(bh, sizeof bh, "%d items: HTTP response %.1f KB", n, ukuran_http / 1024.0);
       catatan.push_back(bh);
@@ -265,7 +283,9 @@ int main(int argc, char** argv) {
   std::printf("|---:|---|---:|---:|---:|\n");
   const char* urutan[] = {"engine, the reply as text (`proyek.hitung`)", "HTTP API (`POST /api/proyek.hitung`)",
                           "SQLite alone (same SELECTs)", "workbook (`ekspor.excel`)", "workbook from the whole payload",
-                          "engine, the json tree (`hitung_rab`)"};
+                          "engine, the json tree (`hitung_rab`)", "HTTP API (`POST /api/proyek.buka`)",
+                          "engine, `proyek.buka` written as text",
+                          "engine, `proyek.buka` as a tree, then written (as before)"};
   for (int n : ukuran)
     for (const char* cara : urutan)
       for (auto& b : hasil)
@@ -278,11 +298,13 @@ int main(int argc, char** argv) {
     return 0.0;
   };
   std::printf("\n| Items | `proyek.hitung` engine / SQLite alone (target ≤ 1.5) | HTTP / SQLite alone (target ≤ 2.5) "
-              "| `hitung_rab` tree / SQLite alone |\n|---:|---:|---:|---:|\n");
+              "| `hitung_rab` tree / SQLite alone | `proyek.buka` HTTP / SQLite alone | `proyek.buka` text / SQLite "
+              "alone | as before / SQLite alone |\n|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
     double floor = median(n, urutan[2]);
-    std::printf("| %d | %.2f | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor, median(n, urutan[1]) / floor,
-                median(n, urutan[5]) / floor);
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor,
+                median(n, urutan[1]) / floor, median(n, urutan[5]) / floor, median(n, urutan[6]) / floor,
+                median(n, urutan[7]) / floor, median(n, urutan[8]) / floor);
   }
   std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms; from the whole payload %.0f ms), peak memory "
               "in the notes (target ≤ 64 MB).\n",

@@ -9,9 +9,12 @@
 // previous bill's frozen record, lexed) and the register with every bill
 // approved. The bills are made through the workflow itself (creation,
 // submission, approval), so the frozen records are what the program stores.
+// The open bill is read both as the engine's callers take it (a tree) and
+// as the dispatch serves it (written as text).
 // Prints a Markdown table.
 //
-//   bench_termin [rounds]     rounds per case, 7 unless told
+//   bench_termin [rounds] [items ...]     rounds per case, 7 unless told;
+//                                         1,000 and 10,000 items unless told
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
@@ -32,13 +35,17 @@ int main(int argc, char** argv) {
   // clock otherwise.
   atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
 
-  std::printf("| Items | Bills | `proyek.hitung` ms | `termin.baca` of the open bill ms | `termin.daftar`, last open, ms | "
+  std::vector<int> ukuran;
+  for (int i = 2; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
+  if (ukuran.empty()) ukuran = {1000, 10000};
+  std::printf("| Items | Bills | `proyek.hitung` ms | `termin.baca` of the open bill ms | the same as text, as served, ms | "
+              "× `proyek.hitung` + lines | `termin.daftar`, last open, ms | "
               "× `termin.baca` | × `proyek.hitung` | `termin.daftar`, all approved, ms | µs per item and bill | "
               "SQLite reading the frozen records with their lines ms | the bill's lines and the previous record lexed ms | "
               "× `proyek.hitung` + those |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-  for (int n : {1000, 10000}) {
-    for (int tagihan : {10, 50}) {
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (int n : ukuran) {
+    for (int tagihan : n > 10000 ? std::vector<int>{12} : std::vector<int>{10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
       buat_proyek(p, n);
       auto db = pasti(Db::buka(p.string()), "buka");
@@ -89,11 +96,15 @@ int main(int argc, char** argv) {
                                           if (!r || !(*r)["hitung"]["item"].is_array()) gagal("termin.baca");
                                         },
                                         [&] {
+                                          auto r = termin_baca_teks(db, arg_buka);
+                                          if (!r || r->isi.size() < size_t(n) * 100) gagal("termin.baca teks");
+                                        },
+                                        [&] {
                                           auto r = termin_daftar(db, arg);
                                           if (!r || (*r)["tagihan"].size() != size_t(tagihan)) gagal("termin.daftar");
                                         },
                                     });
-      const Ringkas hitung = giliran[0], lalu = giliran[1], baca = giliran[2], buka = giliran[3];
+      const Ringkas hitung = giliran[0], lalu = giliran[1], baca = giliran[2], teks = giliran[3], buka = giliran[4];
       for (const char* aksi : {"ajukan", "setujui"}) status_tagihan(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}});
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
       // SQLite handing over every frozen record's text with its lines,
@@ -107,8 +118,9 @@ int main(int argc, char** argv) {
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
         if (n == 0) gagal("rekaman kosong");
       });
-      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, tagihan,
-                  hitung.median, baca.median, buka.median, buka.median / baca.median, buka.median / hitung.median,
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n,
+                  tagihan, hitung.median, baca.median, teks.median, teks.median / (hitung.median + lalu.median),
+                  buka.median, buka.median / baca.median, buka.median / hitung.median,
                   beku.median, beku.median * 1000 / (double(n) * tagihan), rekaman.median, lalu.median,
                   buka.median / (hitung.median + lalu.median));
       std::fflush(stdout);

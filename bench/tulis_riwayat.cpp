@@ -6,7 +6,9 @@
 // (`lapangan.kirim`) in a contracted project of that many items. Each runs
 // in a savepoint rolled back, so every round writes the same; beside it,
 // its floor measured in the same run: SQLite alone inserting the same rows
-// with the same savepoint. All rounds run inside one transaction, so that
+// with the same savepoint. Beside the report, numbering every item of the
+// project alone (`nomor_item_proyek`), which each submission did before to
+// have a refusal's item names ready. All rounds run inside one transaction, so that
 // no round's time is a commit's wait for the disk. Prints a Markdown table.
 //
 //   bench_tulis_riwayat [rounds]   rounds per size and way, 15 unless told
@@ -18,6 +20,7 @@
 #include "bench/isi_riwayat.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;
@@ -98,8 +101,8 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("bench-tulis-riwayat-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::printf("| Earlier rows | plain voucher insert ms | `kas.status` bayar ms | `kas.simpan` income ms | "
-              "`kas.simpan` transfer ms | plain report insert ms | `lapangan.kirim` ms |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+              "`kas.simpan` transfer ms | plain report insert ms | `lapangan.kirim` ms | numbering every item ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   const json bayar = {{"id", "bench-bayar"}, {"aksi", "bayar"}, {"rekening_id", "bank-bench"},
                       {"tanggal", "2026-06-02"}, {"_oleh", "Bench"}, {"_oleh_id", "u1"}};
   const json masuk = {{"id", "bench-masuk-0001"}, {"arah", "masuk"}, {"tanggal", "2026-06-02"}, {"nilai", 1000},
@@ -134,10 +137,14 @@ int main(int argc, char** argv) {
                                       tulis(kas_simpan, pindah, "kas.simpan pindah"),
                                       [&] { lalu_batalkan(db, [&] { lapangan_sqlite(db, n); }); },
                                       tulis(lapangan_kirim, lap, "lapangan.kirim"),
+                                      [&] {
+                                        auto m = nomor_item_proyek(db, PROYEK);
+                                        if (!m || m->size() != size_t(n)) gagal("nomor_item_proyek");
+                                      },
                                   });
     pasti(db.jalankan("ROLLBACK"), "rollback");
-    std::printf("| %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f |\n", n, r[0].median, r[1].median, r[2].median,
-                r[3].median, r[4].median, r[5].median);
+    std::printf("| %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f |\n", n, r[0].median, r[1].median,
+                r[2].median, r[3].median, r[4].median, r[5].median, r[6].median);
     std::fflush(stdout);
   }
   std::printf("\nMedians of %d rounds taken in turn after 2 warm-up turns; every write in a savepoint rolled "

@@ -1568,6 +1568,10 @@ function pakaiRab(id, rab) {
 }
 async function halamanProyek(id, tab) {
   const ke = RUTE_KE;
+  // A tab that reads what it shows without the project's reply (a bill's
+  // page) asks for it beside proyek.buka, not after it.
+  const awal = LAYAR[LAYAR_TAB[tab] + 'Awal'];
+  const dini = typeof awal === 'function' ? awal() : undefined;
   let buka;
   try {
     buka = await api('proyek.buka', { id });
@@ -1631,7 +1635,7 @@ async function halamanProyek(id, tab) {
   if (BACA_SAJA) kunciBacaSaja(badan);
   const f = LAYAR[LAYAR_TAB[tab]];
   if (typeof f === 'function') {
-    const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined);
+    const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
     if (TAB_DITUNGGU.includes(tab)) { try { await jalan; } catch { /* shown by the screen */ } }
   } else {
     const label = (tabs.find(([k]) => k === aktif) || [, tab])[1];

@@ -40,10 +40,20 @@
   const kotakMerah = (isi, attr = {}) => h('div', { class: 'kotak-merah', ...attr }, isi);
 
   /* -------------------------------- List -------------------------------- */
-  async function tabTermin(badan) {
+  // The bill of a bill page's address, asked for while the project is read
+  // (`dini`, handed back to tabTermin); a failure shows when it is awaited.
+  function tabTerminAwal() {
+    const bagian = location.hash.replace(/^#\/?/, '').split('/');
+    if (!bagian[3]) return undefined;
+    const tid = decodeURIComponent(bagian[3]);
+    const janji = api('termin.baca', { id: tid });
+    janji.catch(() => {});
+    return { tid, janji };
+  }
+  async function tabTermin(badan, _, dini) {
     const pr = (K.P || {}).proyek || {};
     const bagian = location.hash.replace(/^#\/?/, '').split('/');
-    if (bagian[3]) return detailTermin(badan, pr, decodeURIComponent(bagian[3]));
+    if (bagian[3]) return detailTermin(badan, pr, decodeURIComponent(bagian[3]), dini);
     if (pr.tahap !== 'kontrak') {
       badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'termin-belum-kontrak' },
         h('b', {}, 'Tagihan dimulai setelah kontrak'),
@@ -194,10 +204,10 @@
   };
 
   /* ------------------------------ Bill page ----------------------------- */
-  async function detailTermin(badan, pr, tid) {
+  async function detailTermin(badan, pr, tid, dini) {
     const kembali = h('a', { href: '#/proyek/' + idE(pr.id) + '/termin', id: 'termin-kembali' }, '← Daftar tagihan');
     let T;
-    try { T = await api('termin.baca', { id: tid }); } catch (e) {
+    try { T = await (dini && dini.tid === tid ? dini.janji : api('termin.baca', { id: tid })); } catch (e) {
       if (e.sesi) return;
       if (badan.isConnected) badan.gantiIsi(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
       return;
@@ -599,8 +609,11 @@
     const ba = jenis === 'ba';
     let c, T, KB;
     try {
+      // The bill and the contract asked for beside the letterhead's reads.
+      const lain = Promise.all([api('termin.baca', { id: tid }), api('kontrak.baca', { proyek_id: pid })]);
+      lain.catch(() => {});
       c = await siapCetak(pid, ba ? 'BA' : 'Rekap tagihan');
-      [T, KB] = await coba(() => Promise.all([api('termin.baca', { id: tid }), api('kontrak.baca', { proyek_id: pid })]));
+      [T, KB] = await coba(() => lain);
     } catch { return; }
     const pr = c.proyek || {};
     const pt = c.pt || {};
@@ -739,6 +752,6 @@
     return h('div', { class: 'kartu pad', id: 'kartu-retensi' }, h('h3', {}, 'Pencairan retensi'), kartu, bawah);
   }
 
-  Object.assign(K.LAYAR, { tabTermin, detailTermin, dialogBayarTermin, halamanCetakTermin, tabelPajak, kartuRetensi });
+  Object.assign(K.LAYAR, { tabTermin, tabTerminAwal, detailTermin, dialogBayarTermin, halamanCetakTermin, tabelPajak, kartuRetensi });
   Object.assign(K, { STATUS_TAG, namaTag });
 }

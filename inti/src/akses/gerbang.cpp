@@ -17,6 +17,7 @@
 #include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/pindah/pindah.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -139,18 +140,19 @@ Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std
   return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
 }
 
-// `proyek.buka` with what the caller may see and the caller's petty cash.
-HasilOperasi buka_proyek(Db& db, const ProfilPengguna& p, const json& args) {
-  json hasil = COBA(arahkan_operasi(db, "proyek.buka", args));
-  if (!hasil.is_object()) return hasil;
-  std::string id = teks_opsional(args, "id").value_or("");
-  if (!periksa_hak(p, "proyek", 'L')) hasil["rab"] = nullptr;
-  auto rek = COBA(rekening_kas_kecil_pemegang(db, id, p.id));
-  hasil["kas_kecil_saya"] = rek ? json(*rek) : json(nullptr);
-  auto arsip = COBA(db.nilai<std::string>("SELECT tutup_arsip FROM proyek WHERE id = ?1", id));
-  auto it = hasil.find("proyek");
-  if (it != hasil.end() && it->is_object()) (*it)["tutup_arsip"] = arsip ? json(*arsip) : json(nullptr);
-  return hasil;
+// `proyek.buka` with what the caller may see and the caller's petty cash,
+// written as text (the estimate never becomes a tree).
+HasilJawaban buka_proyek(Db& db, const ProfilPengguna& p, const json& args) {
+  PASTIKAN(periksa_batas_angka(args));
+  const std::string id = teks_opsional(args, "id").value_or("");
+  return buka_proyek_teks(db, args, periksa_hak(p, "proyek", 'L'), [&](json& hasil) -> Bantu<void> {
+    auto rek = COBA(rekening_kas_kecil_pemegang(db, id, p.id));
+    hasil["kas_kecil_saya"] = rek ? json(*rek) : json(nullptr);
+    auto arsip = COBA(db.nilai<std::string>("SELECT tutup_arsip FROM proyek WHERE id = ?1", id));
+    auto it = hasil.find("proyek");
+    if (it != hasil.end() && it->is_object()) (*it)["tutup_arsip"] = arsip ? json(*arsip) : json(nullptr);
+    return {};
+  });
 }
 
 // The approval-limit step for one approval: the value, the check, the refusal.

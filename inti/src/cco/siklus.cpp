@@ -66,14 +66,15 @@ Bantu<HargaAhspCco> harga_ahsp_dengan(Db& db, std::string_view proyek_id, std::s
 
 struct ItemKontrak {
   std::string uraian;
-  std::string sebut;  // number and description, as refusals name it
   double volume = 0;
   double hs = 0;
 };
 
 struct KonteksBaris {
+  explicit KonteksBaris(Db& db, std::string_view proyek) : proyek_id(proyek), nomor(db, proyek) {}
   std::string cco_id;
   std::string proyek_id;
+  NomorItem nomor;  // numbers an item when a refusal names it
   std::unordered_map<std::string, ItemKontrak> items;
   std::unordered_set<std::string> bagian;
   std::unordered_set<std::string> sudah;  // items named by an earlier line
@@ -85,10 +86,11 @@ Bantu<void> simpan_baris_item(Db& db, KonteksBaris& k, const json& el, int64_t p
   auto it = k.items.find(item_id);
   if (it == k.items.end()) return galat_bantu("Pekerjaan tidak ada di proyek ini.");
   const ItemKontrak& item = it->second;
-  if (!k.sudah.insert(item_id).second) return galat_bantu(item.sebut + " tertulis dua kali.");
+  auto sebut = [&] { return k.nomor.sebut(item_id, item.uraian); };
+  if (!k.sudah.insert(item_id).second) return galat_bantu(COBA(sebut()) + " tertulis dua kali.");
   auto vol = angka_opsional(el, "vol_baru");
-  if (!vol) return galat_bantu(item.sebut + ": volume baru harus angka.");
-  if (*vol < 0) return galat_bantu(item.sebut + ": volume tidak boleh negatif (pekerjaan dihapus = 0).");
+  if (!vol) return galat_bantu(COBA(sebut()) + ": volume baru harus angka.");
+  if (*vol < 0) return galat_bantu(COBA(sebut()) + ": volume tidak boleh negatif (pekerjaan dihapus = 0).");
   const std::string ket = teks_rapi(el, "keterangan");
   // A line that changes nothing and says nothing is left out; its
   // position still counts, so the others keep theirs.
@@ -150,20 +152,14 @@ Bantu<void> simpan_baris_baru(Db& db, KonteksBaris& k, const json& el, int64_t p
 }
 
 Bantu<void> ganti_baris(Db& db, const StatusCco& cco, std::string_view id, const json& baris) {
-  KonteksBaris k;
+  KonteksBaris k(db, cco.proyek_id);
   k.cco_id = std::string(id);
-  k.proyek_id = cco.proyek_id;
   {
     auto st = COBA(db.siapkan(
         "SELECT id, uraian, coalesce(vol_kontrak, volume), coalesce(hs_kontrak, 0) FROM item WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, cco.proyek_id));
-    const auto nomor = COBA(nomor_item_proyek(db, cco.proyek_id));
-    while (COBA(st.langkah())) {
-      std::string item_id = st.kolom_teks(0), uraian = st.kolom_teks(1);
-      std::string sebut = sebut_item(nomor, item_id, uraian);
-      k.items.emplace(std::move(item_id),
-                      ItemKontrak{std::move(uraian), std::move(sebut), st.kolom_real(2), st.kolom_real(3)});
-    }
+    while (COBA(st.langkah()))
+      k.items.emplace(st.kolom_teks(0), ItemKontrak{st.kolom_teks(1), st.kolom_real(2), st.kolom_real(3)});
   }
   {
     auto st = COBA(db.siapkan("SELECT id FROM bagian WHERE proyek_id = ?1"));

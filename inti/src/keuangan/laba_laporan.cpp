@@ -180,8 +180,9 @@ HasilTeks keu_laba_teks(Db& db, const json& args) {
   }
   const double biaya_total = jumlah(biaya);
 
-  const json termin = COBA(termin_daftar_dengan(db, proyek_id, rab));
-  const json ringkas_termin = salin(termin, "ringkas");
+  // Of the bill register only its summary: an open bill's calculation with
+  // its line per item is not made for it.
+  const json ringkas_termin = COBA(termin_ringkas_dengan(db, proyek_id, rab));
   const DendaPotongan dp = COBA(denda_potongan(db, proyek_id));
   const auto pph_persen = COBA(db.nilai<double>("SELECT pph_persen FROM kontrak WHERE proyek_id = ?1", proyek_id));
   const NilaiKontrak kontrak = COBA(nilai_kontrak(db, proyek_id, rab));

@@ -115,7 +115,6 @@ Bantu<void> cek_laporan_diperbaiki(Db& db, std::string_view ganti_id, std::strin
 struct Pekerjaan {
   std::string uraian;
   double kontrak = 0;
-  std::string sebut;  // number and description, as refusals name it
 };
 
 struct Volume {
@@ -130,7 +129,10 @@ struct Absen {
   double lembur;
 };
 
-Bantu<std::vector<Volume>> baca_volume(const json& args, const std::unordered_map<std::string, Pekerjaan>& item) {
+// A refusal names its item by number and description; the number is found
+// only then (`nomor`), not for every item of the project beforehand.
+Bantu<std::vector<Volume>> baca_volume(const json& args, const std::unordered_map<std::string, Pekerjaan>& item,
+                                       NomorItem& nomor) {
   std::vector<Volume> hasil;
   const json* daftar = anggota(args, "volume");
   if (!daftar || !daftar->is_array()) return hasil;
@@ -142,8 +144,10 @@ Bantu<std::vector<Volume>> baca_volume(const json& args, const std::unordered_ma
     std::optional<double> vol;
     if (v && v->is_number()) vol = v->get<double>();
     else if (v && v->is_string()) vol = baca_angka(v->get_ref<const std::string&>());
-    if (!vol) return galat_bantu(isi_pesan("Volume {} harus angka.", {it->second.sebut}));
-    if (*vol < 0) return galat_bantu(isi_pesan("Volume {} tidak boleh negatif.", {it->second.sebut}));
+    if (!vol || *vol < 0) {
+      const std::string sebut = COBA(nomor.sebut(id, it->second.uraian));
+      return galat_bantu(isi_pesan(!vol ? "Volume {} harus angka." : "Volume {} tidak boleh negatif.", {sebut}));
+    }
     std::string catatan(pangkas(teks_anggota(e, "catatan")));
     if (*vol == 0 && catatan.empty()) continue;
     hasil.push_back({std::move(id), *vol, std::move(catatan)});
@@ -201,12 +205,7 @@ Bantu<std::unordered_map<std::string, Pekerjaan>> peta_pekerjaan(Db& db, std::st
                             "WHERE id IN (SELECT value FROM json_each(?2)) AND +proyek_id = ?1"));
   PASTIKAN(st.ikat_semua(proyek_id, nama_di_baris(args, "volume", "item_id")));
   std::unordered_map<std::string, Pekerjaan> peta;
-  const auto nomor = COBA(nomor_item_proyek(db, proyek_id));
-  while (COBA(st.langkah())) {
-    std::string id = st.kolom_teks(0), uraian = st.kolom_teks(1);
-    std::string sebut = sebut_item(nomor, id, uraian);
-    peta[std::move(id)] = {std::move(uraian), st.kolom_real(2), std::move(sebut)};
-  }
+  while (COBA(st.langkah())) peta[st.kolom_teks(0)] = {st.kolom_teks(1), st.kolom_real(2)};
   return peta;
 }
 
@@ -272,7 +271,8 @@ HasilOperasi kirim(Db& db, const json& args) {
   PASTIKAN(simpan_tukang_baru(db, args, proyek_id));
 
   auto item = COBA(peta_pekerjaan(db, proyek_id, args));
-  auto volume = COBA(baca_volume(args, item));
+  NomorItem nomor(db, proyek_id);
+  auto volume = COBA(baca_volume(args, item, nomor));
   auto absen = COBA(baca_absen(args, COBA(set_tukang(db, proyek_id, args))));
 
   std::string catatan(pangkas(teks_anggota(args, "catatan")));

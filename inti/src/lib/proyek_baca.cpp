@@ -166,6 +166,29 @@ Bantu<std::unordered_map<std::string, std::string>> nomor_item_proyek(Db& db, st
   return nomor;
 }
 
+Bantu<std::string> NomorItem::sebut(std::string_view item_id, std::string_view uraian) {
+  if (auto it = nomor_.find(std::string(item_id)); it != nomor_.end()) return sebut_item(it->second, uraian);
+  if (!romawi_) {
+    romawi_.emplace();
+    auto st = COBA(db_.siapkan("SELECT id FROM bagian WHERE proyek_id = ?1 ORDER BY urut"));
+    PASTIKAN(st.ikat(1, proyek_id_));
+    uint64_t k = 0;
+    while (COBA(st.langkah())) romawi_->emplace(st.kolom_teks(0), angka_romawi(++k));
+  }
+  const auto bagian = COBA(db_.nilai<std::string>("SELECT bagian_id FROM item WHERE id = ?1 AND proyek_id = ?2",
+                                                  item_id, proyek_id_));
+  const auto r = bagian ? romawi_->find(*bagian) : romawi_->end();
+  if (r == romawi_->end() || bagian_dibaca_[*bagian]) return sebut_item(std::string_view(), uraian);
+  bagian_dibaca_[*bagian] = true;
+  // The order nomor_item_proyek numbers in, within the one section.
+  auto st = COBA(db_.siapkan("SELECT id FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"));
+  PASTIKAN(st.ikat_semua(proyek_id_, *bagian));
+  uint64_t n = 0;
+  while (COBA(st.langkah())) nomor_.emplace(st.kolom_teks(0), r->second + "." + std::to_string(++n));
+  auto it = nomor_.find(std::string(item_id));
+  return sebut_item(it == nomor_.end() ? std::string_view() : std::string_view(it->second), uraian);
+}
+
 std::string sebut_item(std::string_view no, std::string_view uraian) {
   std::string s;
   if (!no.empty()) {

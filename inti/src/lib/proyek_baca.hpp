@@ -132,4 +132,21 @@ std::string sebut_item(std::string_view no, std::string_view uraian);
 std::string sebut_item(const std::unordered_map<std::string, std::string>& nomor, std::string_view item_id,
                        std::string_view uraian);
 
+// Items named as sebut_item names them, each numbered only when a refusal
+// or a warning names it: the project's sections are read then, and the
+// items of that item's section, not every item of the project before it
+// is known whether any is named at all. The numbers are nomor_item_proyek's.
+class NomorItem {
+ public:
+  NomorItem(Db& db, std::string_view proyek_id) : db_(db), proyek_id_(proyek_id) {}
+  Bantu<std::string> sebut(std::string_view item_id, std::string_view uraian);
+
+ private:
+  Db& db_;
+  std::string proyek_id_;
+  std::optional<std::unordered_map<std::string, std::string>> romawi_;  // section id → numeral
+  std::unordered_map<std::string, std::string> nomor_;                  // item id → number, by section read
+  std::unordered_map<std::string, bool> bagian_dibaca_;
+};
+
 }  // namespace kestrova

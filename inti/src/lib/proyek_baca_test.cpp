@@ -200,6 +200,23 @@ TEST_F(ProyekBaca, NomorItemSepertiRab) {
   EXPECT_EQ(sebut_item(*n, "i-a", "Pembersihan lahan"), "I.1 \"Pembersihan lahan\"");
   EXPECT_EQ(sebut_item(*n, "i-c", "Pembersihan lahan"), "III.1 \"Pembersihan lahan\"");
   EXPECT_EQ(sebut_item(*n, "i-x", "Lain"), "\"Lain\"");
+
+  // Numbered only when named, one section at a time, the same numbers:
+  // also for items sharing a place in their section, asked in any order,
+  // and for an item of another project or none at all.
+  ASSERT_TRUE(db.jalankan(R"(
+    INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, dibuat, diubah) VALUES
+      ('i-e', 'p-kontrak', 'b3', 2, 'Taman', 1, '1', '1'), ('i-d', 'p-kontrak', 'b3', 2, 'Pagar', 1, '1', '1'),
+      ('i-f', 'p-kontrak', 'b3', 0, 'Gerbang', 1, '1', '1');
+  )"));
+  n = nomor_item_proyek(db, "p-kontrak");
+  ASSERT_TRUE(n) << n.error();
+  NomorItem nomor(db, "p-kontrak");
+  for (const char* id : {"i-d", "i-b", "i-x", "i-f", "i-a", "i-e", "i-c", "tidak-ada"}) {
+    auto s = nomor.sebut(id, "U");
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(*s, sebut_item(*n, id, "U")) << id;
+  }
 }
 
 }  // namespace

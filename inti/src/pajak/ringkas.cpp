@@ -64,23 +64,40 @@ json anggota(const json& o, const char* k) {
 }
 bool angka_positif(const json& v) { return v.is_number() && v.get<double>() > 0; }
 
+// A bill's calculation as termin.baca gives it under `hitung`: a progress
+// bill's frozen totals when its row keeps them as an object (what
+// termin.baca returns for it, less the line per item, which the tax does
+// not read), else the bill read whole.
+Bantu<json> hitung_tagihan(Db& db, const std::string& id, const std::optional<std::string>& beku) {
+  if (beku)
+    if (auto h = termin_hitung_tersimpan(*beku)) return std::move(*h);
+  const json b = COBA(termin_baca(db, json{{"id", id}}));
+  return anggota(b, "hitung");
+}
+
 Bantu<void> usulan_tagihan(Db& db, const SaringProyek& saring, json& usulan) {
   struct Tagihan {
     std::string id, proyek_id, proyek, jenis, status, tanggal;
     int64_t nomor;
+    std::optional<std::string> beku;  // the row's frozen totals, as stored
   };
   std::vector<Tagihan> daftar;
   {
     auto st = COBA(db.siapkan(
-        "SELECT /* seluruh: ringkasan pajak semua proyek */ t.id, t.proyek_id, p.nama, t.jenis, t.nomor, t.status, t.bayar_tanggal, t.kirim_tanggal "
+        "SELECT /* seluruh: ringkasan pajak semua proyek */ t.id, t.proyek_id, p.nama, t.jenis, t.nomor, t.status, t.bayar_tanggal, t.kirim_tanggal, t.hitung "
         "FROM termin t JOIN proyek p ON p.id = t.proyek_id WHERE t.status IN ('disetujui', 'dikirim', 'dibayar') "
         "ORDER BY t.proyek_id, t.nomor"));
     while (COBA(st.langkah())) {
       if (!saring.lolos(st.kolom_teks_lihat(1))) continue;
       std::string tgl = st.kolom_null(6) ? "" : st.kolom_teks(6);
       if (tgl.empty() && !st.kolom_null(7)) tgl = st.kolom_teks(7);
+      // A progress bill's row keeps the totals of its frozen calculation
+      // (the line per item lies apart): the tax block is read from them.
+      // The text is kept, not parsed, until the bill is known to need it.
+      std::optional<std::string> beku;
+      if (st.kolom_teks_lihat(3) == "termin" && !st.kolom_null(8)) beku = st.kolom_teks(8);
       daftar.push_back({st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3), st.kolom_teks(5),
-                        std::move(tgl), st.kolom_int(4)});
+                        std::move(tgl), st.kolom_int(4), std::move(beku)});
     }
   }
   if (daftar.empty()) return {};
@@ -91,8 +108,7 @@ Bantu<void> usulan_tagihan(Db& db, const SaringProyek& saring, json& usulan) {
   for (const auto& t : daftar) {
     const bool ada_faktur = faktur.contains(t.id), ada_bupot = bupot.contains(t.id);
     if (ada_faktur && ada_bupot) continue;
-    const json b = COBA(termin_baca(db, json{{"id", t.id}}));
-    const json pajak = anggota(anggota(b, "hitung"), "pajak");
+    const json pajak = anggota(COBA(hitung_tagihan(db, t.id, t.beku)), "pajak");
     const json dpp = anggota(pajak, "dpp");
     if (!angka_positif(dpp)) continue;
     const std::string uraian = t.jenis == "retensi"    ? std::string("Pencairan retensi")

@@ -210,9 +210,9 @@ HasilOperasi phos_simpan(Db& db, const json& args) {
         if (set.contains(i)) {
           auto u = uraian_item(db, i);
           const std::string uraian = u && *u ? **u : std::string();
-          const auto nomor = COBA(nomor_item_proyek(db, proyek_id));
+          NomorItem nomor(db, proyek_id);
           return galat_pesan(isi_pesan("Pekerjaan {} sudah masuk bagian lain yang diserahterimakan.",
-                                       {sebut_item(nomor, i, uraian)}));
+                                       {COBA(nomor.sebut(i, uraian))}));
         }
     }
   }

@@ -6,7 +6,8 @@
 // repeated members, two line arrays, not an object, broken, a bill number
 // that is no integer, and no approved bill before at all. The open bills
 // carry material on site, a volume past contract, a change order's item
-// and remarks with quotes and non-ASCII. One case a line of the reference.
+// and remarks with quotes and non-ASCII. One case a line of the reference;
+// the bill's reply written as text holds the same line.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,6 +43,11 @@ class BalasanTermin : public UjiTermin {
   std::string baca(const std::string& id) {
     auto r = termin_baca(db, {{"id", id}});
     return r ? r->dump() : "galat: " + r.error();
+  }
+  // The reply as served: written as text, never a tree.
+  std::string baca_teks(const std::string& id) {
+    auto r = termin_baca_teks(db, {{"id", id}});
+    return r ? r->isi : "galat: " + r.error();
   }
   std::string daftar() {
     auto r = termin_daftar(db, {{"proyek_id", "p1"}});
@@ -107,6 +113,7 @@ TEST_F(BalasanTermin, BalasanTetap) {
       std::string acuan;
       ASSERT_TRUE(std::getline(f, acuan)) << nama << " " << apa;
       EXPECT_EQ(isi(), acuan) << nama << " " << apa;
+      if (apa != "daftar") EXPECT_EQ(baca_teks(apa.substr(5)), acuan) << nama << " " << apa << " (teks)";
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -53,22 +54,65 @@ Bantu<json> hitung_nilai_tetap(const json& b, const TerminProyek& t) {
 
 }  // namespace
 
-// `rab`, when given, is the project's estimate (its tree or its light form)
-// the caller computed already.
+// A bill read (`b`) with its calculation as `hitung`. `rab`, when given, is
+// the project's estimate (its tree or its light form) the caller computed
+// already; without `baris` an open bill's line per item is left out (of
+// the light form), for the readers of its totals.
 template <class Rab = json>
-Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<Rab>* rab = nullptr) {
-  json b = COBA(baca_termin(db, id));
-  json h = teks_di(b, "jenis") != "termin" ? COBA(hitung_nilai_tetap(b, baca_termin_proyek(db, teks_di(b, "proyek_id"))))
-           : rab                           ? COBA(hitung_termin_dengan(db, b, *rab))
-                                           : COBA(hitung_termin(db, b));
+Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool baris = true) {
+  json h;
+  if (teks_di(b, "jenis") != "termin") {
+    h = COBA(hitung_nilai_tetap(b, baca_termin_proyek(db, teks_di(b, "proyek_id"))));
+  } else if (!rab) {
+    h = COBA(hitung_termin(db, b));
+  } else if constexpr (std::is_same_v<Rab, RabRingan>) {
+    h = baris ? COBA(hitung_termin_dengan(db, b, *rab)) : COBA(hitung_termin_totalnya(db, b, *rab));
+  } else {
+    h = COBA(hitung_termin_dengan(db, b, *rab));
+  }
   b.erase("hitung_simpan");
   b["hitung"] = std::move(h);
   return b;
 }
 
+template <class Rab = json>
+Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<Rab>* rab = nullptr, bool baris = true) {
+  return dengan_hitung(db, COBA(baca_termin(db, id)), rab, baris);
+}
+
 HasilOperasi termin_baca(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Tagihan"));
   return baca_termin_hitung(db, id);
+}
+
+HasilTeks termin_baca_teks(Db& db, const json& args) {
+  auto id = COBA(teks_wajib(args, "id", "Tagihan"));
+  json b = COBA(baca_termin(db, id));
+  TeksJson keluar;
+  PenulisJson w(keluar.isi);
+  if (teks_di(b, "jenis") != "termin" || anggota(b, "hitung_simpan").is_object()) {
+    // A down payment, a retention release or a frozen bill: its tree.
+    w.nilai(COBA(dengan_hitung(db, std::move(b))));
+    return keluar;
+  }
+  // An open bill: its record's members in the sorted tree's order, the
+  // calculation, with its line per item, written at its place.
+  const Bantu<RabRingan> rab = hitung_rab_ringan(db, teks_di(b, "proyek_id"));
+  bool ditulis = false;
+  auto tulis_hitung = [&]() -> Bantu<void> {
+    ditulis = true;
+    w.kunci("hitung");
+    return tulis_hitung_termin(db, b, rab, w);
+  };
+  w.buka_objek();
+  for (auto it = b.begin(); it != b.end(); ++it) {
+    if (it.key() == "hitung_simpan") continue;
+    if (!ditulis && it.key() > "hitung") PASTIKAN(tulis_hitung());
+    w.kunci(it.key()).nilai(*it);
+  }
+  if (!ditulis) PASTIKAN(tulis_hitung());
+  w.tutup_objek();
+  return keluar;
 }
 
 Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
@@ -88,8 +132,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
     if (status == "draf" || status == "diajukan" || status == "disetujui" || status == "dikirim") ++r.belum_selesai;
     if (jenis == "termin") {
       std::optional<json> h;
-      if (!st.kolom_null(4))
-        if (auto v = urai_tanpa_baris(st.kolom_teks_lihat(4)); v && v->is_object()) h = std::move(*v);
+      if (!st.kolom_null(4)) h = termin_hitung_tersimpan(st.kolom_teks_lihat(4));
       if (h) {
         if (dihitung(status)) r.dipotong += angka_di(*h, "retensi");
       } else if (dihitung(status)) {
@@ -142,6 +185,12 @@ Bantu<json> hitung_dibukukan(Db& db, json& b, std::span<const std::string_view> 
 }
 
 }  // namespace
+
+std::optional<json> termin_hitung_tersimpan(std::string_view teks) {
+  auto h = urai_tanpa_baris(teks);
+  if (h && !h->is_object()) h.reset();
+  return h;
+}
 
 Bantu<std::vector<json>> termin_dibukukan(Db& db, std::span<const std::string_view> kunci) {
   std::vector<json> semua = COBA(baca_termin_dibukukan(db, kunci));
@@ -248,7 +297,7 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
     while (COBA(st.langkah())) {
       Baris b{st.kolom_teks(0), std::nullopt};
       if (st.kolom_teks_lihat(1) == "termin" && !st.kolom_null(2))
-        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(2)); h && h->is_object()) b.beku = std::move(*h);
+        b.beku = termin_hitung_tersimpan(st.kolom_teks_lihat(2));
       ids.push_back(std::move(b));
     }
   }
@@ -262,7 +311,7 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
       b = COBA(baca_termin_rinci(db, baris.id, false));
       b["hitung"] = *baris.beku;
     } else {
-      b = COBA(baca_termin_hitung(db, baris.id, &rab));
+      b = COBA(baca_termin_hitung(db, baris.id, &rab, false));
     }
     const json& h = b["hitung"];
     const std::string jenis = teks_di(b, "jenis"), status = teks_di(b, "status");
@@ -342,7 +391,7 @@ Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bant
     const std::string_view jenis = st.kolom_teks_lihat(1), status = st.kolom_teks_lihat(3);
     if (jenis == "termin") {
       if (!st.kolom_null(4))
-        if (auto h = urai_tanpa_baris(st.kolom_teks_lihat(4)); h && h->is_object()) {
+        if (auto h = termin_hitung_tersimpan(st.kolom_teks_lihat(4))) {
           const auto t = st.tipe_kolom(5);
           jumlah.tambah(jenis, status, *h,
                         t == Pernyataan::Tipe::bulat || t == Pernyataan::Tipe::real ? json(st.kolom_real(5)) : json(),
@@ -357,7 +406,7 @@ Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bant
         if (s.skema_bayar != "termin" || jadwal_termin_ke(s.jadwal_termin, nomor)) continue;
       }
     }
-    const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &rab));
+    const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &rab, false));
     jumlah.tambah(jenis, status, anggota(b, "hitung"), anggota(b, "bayar_nilai"), anggota(b, "retensi_rinci"));
   }
   return jumlah.ringkas(db, proyek_id, rab);

@@ -16,6 +16,10 @@
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
 
+namespace kestrova {
+class PenulisJson;  // inti/src/lib/penulis_json.hpp
+}
+
 namespace kestrova::termin_rinci {
 
 inline constexpr std::string_view TIDAK_DITEMUKAN = "Tagihan tidak ditemukan.";
@@ -99,6 +103,14 @@ Bantu<std::vector<std::pair<json, std::optional<AngkaJalur>>>> baca_termin_dibuk
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>& rab);
 // The same from the light estimate of the project: the same record.
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);
+
+// The same without the line per item of an open bill (no `item` member):
+// for readers of its totals, which are the same.
+Bantu<json> hitung_termin_totalnya(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);
+// The same record as hitung_termin_dengan written as JSON text, byte for
+// byte as the tree would be: an open bill's lines straight from their
+// values, never a tree.
+Bantu<void> tulis_hitung_termin(Db& db, const json& tagihan, const Bantu<RabRingan>& rab, PenulisJson& w);
 
 // The schedule row of progress bill `nomor` under a fixed-percent scheme, or
 // the refusal its calculation gives for a bill past the schedule.

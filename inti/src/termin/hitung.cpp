@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -205,26 +206,27 @@ double ppn_rab(const RabRingan& rab) { return rab.ppn_persen; }
 double sub_rab(const RabRingan& rab) { return rab.sub; }
 double total_rab(const RabRingan& rab) { return rab.total; }
 
-// f(section name, id, hs, volume, no, uraian, satuan) per item in order.
+// The member as a text, the empty text when absent or not a text: a
+// reference into `o` (or to one empty text), never a copy.
+const std::string& teks_ref(const json& o, std::string_view kunci) {
+  static const std::string kosong;
+  const json& v = anggota(o, kunci);
+  return v.is_string() ? v.get_ref<const std::string&>() : kosong;
+}
+
+// f(section name, id, hs, volume, no, uraian, satuan) per item in order;
+// the texts are the estimate's own, alive as long as it is.
 template <class F>
 void tiap_item_rab(const json& rab, F&& f) {
   for (const auto& bag : anggota(rab, "bagian"))
     for (const auto& it : anggota(bag, "item"))
-      f(anggota(bag, "nama"), teks_di(it, "id"), angka_di(it, "hs"), angka_di(it, "volume"), teks_di(it, "no"),
-        teks_di(it, "uraian"), teks_di(it, "satuan"));
+      f(anggota(bag, "nama"), teks_ref(it, "id"), angka_di(it, "hs"), angka_di(it, "volume"), teks_ref(it, "no"),
+        teks_ref(it, "uraian"), teks_ref(it, "satuan"));
 }
 template <class F>
 void tiap_item_rab(const RabRingan& rab, F&& f) {
   for (const auto& bag : rab.bagian)
     for (const auto& it : bag.item) f(bag.nama, it.id, it.hs, it.volume, it.no, it.uraian, it.satuan);
-}
-
-Bantu<std::unordered_map<std::string, Baris>> baca_baris(Db& db, std::string_view sql, std::string_view id) {
-  auto st = COBA(db.siapkan(sql));
-  PASTIKAN(st.ikat(1, id));
-  std::unordered_map<std::string, Baris> m;
-  while (COBA(st.langkah())) m[st.kolom_teks(0)] = Baris{st.kolom_real(1), st.kolom_teks(2)};
-  return m;
 }
 
 }  // namespace
@@ -248,10 +250,85 @@ Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwa
 
 namespace {
 
-template <class Rab>
-Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
-  if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
+// One line of an open bill's calculation, as plain values: the lines are
+// written into a tree only for a reader that wants them there, straight
+// into a reply's text for termin.baca, and not at all for the register,
+// which reads only the totals.
+struct BarisHitung {
+  const json* bagian;                            // the section's name, in the estimate
+  std::string_view item_id, no, uraian, satuan;  // the estimate's texts
+  std::string mos_ket, ket;
+  double hs, vk, mos_vol, mos_nilai, vl, vol_sd;
+};
 
+json baris_json(const BarisHitung& b, double sub) {
+  const double nk = b.hs * b.vk;
+  json::object_t o;
+  o["item_id"] = b.item_id;
+  o["no"] = b.no;
+  o["uraian"] = b.uraian;
+  o["satuan"] = b.satuan;
+  o["bagian"] = *b.bagian;
+  o["hs"] = angka_json(b.hs);
+  o["vol_kontrak"] = angka_json(b.vk);
+  o["nilai_kontrak"] = angka_json(nk);
+  o["mos_vol"] = angka_json(b.mos_vol);
+  o["mos_ket"] = b.mos_ket;
+  o["mos_nilai"] = angka_json(b.mos_nilai);
+  o["vol_lalu"] = angka_json(b.vl);
+  o["vol_ini"] = angka_json(b.vol_sd - b.vl);
+  o["vol_sd"] = angka_json(b.vol_sd);
+  o["nilai_sd"] = angka_json(b.vol_sd * b.hs);
+  o["nilai_ini"] = angka_json(b.hs * (b.vol_sd - b.vl));
+  o["bobot"] = angka_json(sub > 0 ? nk / sub * 100 : 0);
+  o["progres"] = angka_json(b.vk > 0 ? b.vol_sd / b.vk * 100 : 0);
+  o["keterangan"] = b.ket;
+  return json(std::move(o));
+}
+
+json larik_baris(const std::vector<BarisHitung>& baris, double sub) {
+  json::array_t a;
+  a.reserve(baris.size());
+  for (const auto& b : baris) a.push_back(baris_json(b, sub));
+  return json(std::move(a));
+}
+
+// The same line written as text, members in the sorted tree's order.
+void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
+  const double nk = b.hs * b.vk;
+  w.buka_objek();
+  w.kunci("bagian").nilai(*b.bagian);
+  w.kunci("bobot").angka(sub > 0 ? nk / sub * 100 : 0);
+  w.kunci("hs").angka(b.hs);
+  w.kunci("item_id").teks(b.item_id);
+  w.kunci("keterangan").teks(b.ket);
+  w.kunci("mos_ket").teks(b.mos_ket);
+  w.kunci("mos_nilai").angka(b.mos_nilai);
+  w.kunci("mos_vol").angka(b.mos_vol);
+  w.kunci("nilai_ini").angka(b.hs * (b.vol_sd - b.vl));
+  w.kunci("nilai_kontrak").angka(nk);
+  w.kunci("nilai_sd").angka(b.vol_sd * b.hs);
+  w.kunci("no").teks(b.no);
+  w.kunci("progres").angka(b.vk > 0 ? b.vol_sd / b.vk * 100 : 0);
+  w.kunci("satuan").teks(b.satuan);
+  w.kunci("uraian").teks(b.uraian);
+  w.kunci("vol_ini").angka(b.vol_sd - b.vl);
+  w.kunci("vol_kontrak").angka(b.vk);
+  w.kunci("vol_lalu").angka(b.vl);
+  w.kunci("vol_sd").angka(b.vol_sd);
+  w.tutup_objek();
+}
+
+// An open bill's calculation without its `item` member, and its lines.
+struct HitungTerbuka {
+  json r;
+  std::vector<BarisHitung> baris;
+  double sub = 0;
+  std::optional<json> item;  // the lines' tree, when the calculation built it
+};
+
+template <class Rab>
+Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab) {
   const std::string proyek_id = teks_di(t, "proyek_id");
   const std::string id = teks_di(t, "id");
   json nomor_j = anggota(t, "nomor");
@@ -263,15 +340,25 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   const double k = ppn / 100 + 1;
   const bool skema_termin = s.skema_bayar == "termin";
 
-  auto vol = COBA(baca_baris(db, "SELECT item_id, volume, keterangan FROM termin_item WHERE termin_id = ?1", id));
-  auto mos = COBA(baca_baris(
-      db, "SELECT item_id, mos_vol, mos_ket FROM termin_item WHERE termin_id = ?1 AND mos_vol > 0", id));
+  // The bill's lines in one pass, the material on site among them as SQL
+  // compares it (a second query for it alone walked every line again).
+  std::unordered_map<std::string, Baris> vol, mos;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
+    PASTIKAN(st.ikat(1, id));
+    while (COBA(st.langkah())) {
+      std::string item_id = st.kolom_teks(0);
+      if (st.kolom_int(5) != 0) mos[item_id] = Baris{st.kolom_real(3), st.kolom_teks(4)};
+      vol[std::move(item_id)] = Baris{st.kolom_real(1), st.kolom_teks(2)};
+    }
+  }
   const double p_mos = s.mos_persen.value_or(0);
 
   const TerminLalu lalu = COBA(termin_sebelumnya(db, proyek_id, nomor)).value_or(TerminLalu{});
   const auto& vol_lalu_peta = lalu.vol_sd;
 
-  json baris = json::array();
+  std::vector<BarisHitung> baris;
   json lebih = json::array();
   json mos_masalah = json::array();
   double nilai_sd = 0, mos_sd_dpp = 0;
@@ -293,28 +380,8 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
                                         {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
       mos_sd_dpp += mos_nilai;
     }
-    const double nk = hs * vk;
-    json::object_t o;
-    o["item_id"] = item_id;
-    o["no"] = no;
-    o["uraian"] = uraian;
-    o["satuan"] = satuan;
-    o["bagian"] = nama_bagian;
-    o["hs"] = angka_json(hs);
-    o["vol_kontrak"] = angka_json(vk);
-    o["nilai_kontrak"] = angka_json(nk);
-    o["mos_vol"] = angka_json(m.volume);
-    o["mos_ket"] = m.ket;
-    o["mos_nilai"] = angka_json(mos_nilai);
-    o["vol_lalu"] = angka_json(vl);
-    o["vol_ini"] = angka_json(v.volume - vl);
-    o["vol_sd"] = angka_json(v.volume);
-    o["nilai_sd"] = angka_json(v.volume * hs);
-    o["nilai_ini"] = angka_json(hs * (v.volume - vl));
-    o["bobot"] = angka_json(sub > 0 ? nk / sub * 100 : 0);
-    o["progres"] = angka_json(vk > 0 ? v.volume / vk * 100 : 0);
-    o["keterangan"] = v.ket;
-    baris.push_back(json(std::move(o)));
+    baris.push_back(BarisHitung{&nama_bagian, item_id, no, uraian, satuan, std::move(m.ket), std::move(v.ket), hs, vk,
+                                m.volume, mos_nilai, vl, v.volume});
     nilai_sd += v.volume * hs;
   });
 
@@ -399,13 +466,16 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   const double tagihan = bruto - angsuran - retensi - potongan_total - dn.denda + eskalasi;
   json pajak = hitung_pajak_termin(dn.denda + tagihan, ppn, s.pph_persen, s.pemungut_ppn, tagihan);
 
-  json akhir = COBA(peringatan_akhir_termin(db, proyek_id, s, baris, terakhir));
+  // The closing warnings compare the lines with the final certificate:
+  // only a last bill's lines are put in a tree for them.
+  std::optional<json> item;
+  if (terakhir && s.jenis != "subkon") item = larik_baris(baris, sub);
+  json akhir = COBA(peringatan_akhir_termin(db, proyek_id, s, item ? *item : json::array(), terakhir));
   json mutu = json::array();
   if (s.jenis != "subkon")
     for (auto& w : COBA(kelengkapan_uji(db, proyek_id))) mutu.push_back(std::move(w));
 
   json r = json::object();
-  r["item"] = std::move(baris);
   r["sub_kontrak"] = angka_json(sub);
   r["nilai_kontrak"] = angka_json(total);
   r["ppn_persen"] = angka_json(ppn);
@@ -459,7 +529,15 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   r["mutu_peringatan"] = std::move(mutu);
   r["termin_lalu"] = lalu.nomor;
   r["label"] = label_termin(s.jenis);
-  return r;
+  return HitungTerbuka{std::move(r), std::move(baris), sub, std::move(item)};
+}
+
+template <class Rab>
+Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
+  if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
+  HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  h.r["item"] = h.item ? std::move(*h.item) : larik_baris(h.baris, h.sub);
+  return std::move(h.r);
 }
 
 }  // namespace
@@ -467,6 +545,35 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
 Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) { return hitung_dengan(db, t, rab); }
 Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<RabRingan>& rab) {
   return hitung_dengan(db, t, rab);
+}
+
+Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>& rab) {
+  if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
+  return COBA(hitung_terbuka(db, t, rab)).r;
+}
+
+Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w) {
+  if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) {
+    w.nilai(simpan);
+    return {};
+  }
+  const HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  // The members in the sorted tree's order, the lines at their place.
+  bool item_ditulis = false;
+  auto tulis_item = [&] {
+    w.kunci("item").buka_larik();
+    for (const auto& b : h.baris) tulis_baris(w, b, h.sub);
+    w.tutup_larik();
+    item_ditulis = true;
+  };
+  w.buka_objek();
+  for (auto it = h.r.begin(); it != h.r.end(); ++it) {
+    if (!item_ditulis && it.key() > "item") tulis_item();
+    w.kunci(it.key()).nilai(*it);
+  }
+  if (!item_ditulis) tulis_item();
+  w.tutup_objek();
+  return {};
 }
 
 }  // namespace termin_rinci

@@ -188,11 +188,7 @@ Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::stri
   std::vector<json> hasil;
   PASTIKAN(tiap_termin_dibukukan(
       db, kunci,
-      [](std::string_view teks) {
-        auto v = urai_tanpa_baris(teks);
-        if (v && !v->is_object()) v.reset();
-        return v;
-      },
+      [](std::string_view teks) { return termin_hitung_tersimpan(teks); },
       [&](json r, std::optional<json> beku) {
         if (beku) r["hitung_simpan"] = std::move(*beku);
         hasil.push_back(std::move(r));

@@ -95,6 +95,12 @@ struct TerminAngka {
 Bantu<std::vector<TerminAngka>> termin_dibukukan_angka(Db& db, std::span<const std::string_view> kunci,
                                                        std::span<const JalurAngka> jalur);
 
+// A progress bill's frozen calculation read from the text its row keeps
+// (the totals; the line per item lies apart): what termin_baca gives under
+// `hitung`, less the `item` array. None when the text is no JSON object:
+// the bill is then computed, and only termin_baca reads it.
+std::optional<json> termin_hitung_tersimpan(std::string_view teks);
+
 // The tax block of an amount `dasar` that contains PPN at `ppn_persen`.
 json hitung_pajak_termin(double dasar, double ppn_persen, std::optional<double> pph_persen, bool pemungut,
                          double tagihan);
@@ -120,6 +126,9 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id);
 
 // ---- operations ----------------------------------------------------------
 HasilOperasi termin_baca(Db& db, const json& args);    // `id`
+// The same reply written as text, byte for byte: an open bill's line per
+// item never becomes a tree.
+HasilTeks termin_baca_teks(Db& db, const json& args);
 HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
 // termin_daftar of a contracted project with the estimate its caller has
 // computed already (hitung_rab_ringan of the same project, read in the same

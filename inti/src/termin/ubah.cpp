@@ -40,20 +40,22 @@ Bantu<double> volume_tersimpan(Db& db, std::string_view kolom_sql, std::string_v
 }
 
 // One element of `volume`: its quantity cell and its material-on-site cell.
+// `items`: the project's item descriptions by id; `nomor` numbers the item
+// a refusal names, only then.
 Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_map<std::string, std::string>& items,
-                       const json& e) {
+                       NomorItem& nomor, const json& e) {
   const std::string item_id = teks_di(e, "item_id");
   auto it = items.find(item_id);
   if (it == items.end()) return std::unexpected(std::string("Pekerjaan tidak ada di proyek ini."));
-  const std::string& sebut = it->second;
+  auto sebut = [&] { return nomor.sebut(item_id, it->second); };
 
   if (e.is_object() && e.contains("volume")) {
     json v = e["volume"];
     double baru = 0;
     if (!json_kosong(v)) {
       auto n = angka_json_teks(v);
-      if (!n) return std::unexpected(isi_pesan("{}: volume harus angka.", {sebut}));
-      if (*n < 0) return std::unexpected(isi_pesan("{}: volume tidak boleh negatif.", {sebut}));
+      if (!n) return std::unexpected(isi_pesan("{}: volume harus angka.", {COBA(sebut())}));
+      if (*n < 0) return std::unexpected(isi_pesan("{}: volume tidak boleh negatif.", {COBA(sebut())}));
       baru = *n;
     }
     const double simpan = COBA(volume_tersimpan(
@@ -68,7 +70,7 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
         return std::unexpected(isi_pesan(
             "BENTROK: Volume {} baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
             "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
-            {sebut, sisipan_oleh(oleh), angka_koma(simpan), angka_koma(awal)}));
+            {COBA(sebut()), sisipan_oleh(oleh), angka_koma(simpan), angka_koma(awal)}));
       }
     }
     json ket = anggota(e, "keterangan");
@@ -86,7 +88,7 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     if (!json_kosong(v)) {
       auto n = angka_json_teks(v);
       if (!n || *n < 0)
-        return std::unexpected(isi_pesan("{}: volume material di lokasi harus angka tidak negatif.", {sebut}));
+        return std::unexpected(isi_pesan("{}: volume material di lokasi harus angka tidak negatif.", {COBA(sebut())}));
       baru = *n;
     }
     const double simpan = COBA(volume_tersimpan(
@@ -96,12 +98,12 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
       return std::unexpected(isi_pesan(
           "BENTROK: Material di lokasi {} baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
           "Muat ulang, periksa, lalu isi lagi bila perlu.",
-          {sebut, angka_koma(simpan), angka_koma(*awal)}));
+          {COBA(sebut()), angka_koma(simpan), angka_koma(*awal)}));
     const std::string ket = teks_json(anggota(e, "mos_ket"));
     if (baru > 0 && !(simpan > 0) && ket.empty())
       return std::unexpected(isi_pesan(
           "{}: tulis keterangan material di lokasi (jenis, jumlah, sertifikat uji mutu / persetujuan PPK).",
-          {sebut}));
+          {COBA(sebut())}));
     PASTIKAN(db.ubah(
         "INSERT INTO termin_item(termin_id, item_id, volume, mos_vol, mos_ket) VALUES (?1,?2,coalesce((SELECT "
         "volume FROM termin_item WHERE termin_id = ?1 AND item_id = ?2), 0),?3,?4) ON CONFLICT(termin_id, item_id) "
@@ -118,15 +120,11 @@ HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
   {
     auto st = COBA(db.siapkan("SELECT id, uraian FROM item WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, teks_di(b, "proyek_id")));
-    const auto nomor = COBA(nomor_item_proyek(db, teks_di(b, "proyek_id")));
-    while (COBA(st.langkah())) {
-      std::string item_id = st.kolom_teks(0);
-      std::string sebut = sebut_item(nomor, item_id, st.kolom_teks(1));
-      items.emplace(std::move(item_id), std::move(sebut));
-    }
+    while (COBA(st.langkah())) items.emplace(st.kolom_teks(0), st.kolom_teks(1));
   }
+  NomorItem nomor(db, teks_di(b, "proyek_id"));
   if (json vol = anggota(args, "volume"); vol.is_array())
-    for (const auto& e : vol) PASTIKAN(ubah_baris(db, id, items, e));
+    for (const auto& e : vol) PASTIKAN(ubah_baris(db, id, items, nomor, e));
 
   if (benar_di(args, "denda_otomatis")) {
     PASTIKAN(db.ubah("UPDATE termin SET denda = 0, denda_ket = '', denda_manual = 0 WHERE id = ?1", id));

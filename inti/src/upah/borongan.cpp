@@ -113,7 +113,7 @@ HasilOperasi borongan_simpan(Db& db, const json& args) {
   if (auto it = args.find("item"); it != args.end() && it->is_array()) {
     if (it->empty()) return galat_pesan("Pilih pekerjaan kontrak yang diborongkan dan harganya.");
     PASTIKAN(db.ubah("DELETE FROM borongan_item WHERE borongan_id = ?1", id));
-    const auto nomor = COBA(nomor_item_proyek(db, proyek_id));
+    NomorItem nomor(db, proyek_id);
     for (const auto& el : *it) {
       const std::string item_id = el.is_object() ? teks_opsional(el, "item_id").value_or("") : "";
       auto uraian =
@@ -121,7 +121,7 @@ HasilOperasi borongan_simpan(Db& db, const json& args) {
       if (!uraian) return galat_pesan("Pekerjaan tidak ada di kontrak proyek ini.");
       auto harga = angka_opsional(el, "harga");
       if (!harga || !(*harga > 0))
-        return galat_pesan(sebut_item(nomor, item_id, *uraian) + ": harga borongan per satuan harus angka lebih dari 0.");
+        return galat_pesan(COBA(nomor.sebut(item_id, *uraian)) + ": harga borongan per satuan harus angka lebih dari 0.");
       PASTIKAN(db.ubah("INSERT INTO borongan_item(borongan_id, item_id, harga) VALUES (?1, ?2, ?3) "
                        "ON CONFLICT(borongan_id, item_id) DO UPDATE SET harga = excluded.harga",
                        id, item_id, *harga));

@@ -59,7 +59,7 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
 
   ordered_json item = ordered_json::array();
   ordered_json masalah = ordered_json::array();
-  const auto nomor = COBA(nomor_item_proyek(db, teks_json(spk.value("proyek_id", json()))));
+  NomorItem nomor(db, teks_json(spk.value("proyek_id", json())));
   double bruto = 0;
   for (const auto& e : spk["item"]) {
     const std::string item_id = teks_json(e.value("item_id", json()));
@@ -76,10 +76,10 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
     const std::string uraian = uraian_j.is_string() ? uraian_j.get<std::string>() : "";
     if (vol_sd > vol_kontrak + TOLERANSI_VOLUME)
       masalah.push_back(isi_pesan("{}: {} melebihi volume kontrak {}",
-                                  {sebut_item(nomor, item_id, uraian), format_angka_lengkap(vol_sd), format_angka_lengkap(vol_kontrak)}));
+                                  {COBA(nomor.sebut(item_id, uraian)), format_angka_lengkap(vol_sd), format_angka_lengkap(vol_kontrak)}));
     if (vol_lalu > vol_sd + TOLERANSI_VOLUME)
       masalah.push_back(isi_pesan("{}: {} lebih kecil dari opname lalu {}",
-                                  {sebut_item(nomor, item_id, uraian), format_angka_lengkap(vol_sd), format_angka_lengkap(vol_lalu)}));
+                                  {COBA(nomor.sebut(item_id, uraian)), format_angka_lengkap(vol_sd), format_angka_lengkap(vol_lalu)}));
     const double nilai_ini = std::round((vol_sd - vol_lalu) * harga);
     ordered_json b;
     b["item_id"] = item_id;

@@ -19,20 +19,21 @@ namespace {
 // more than this was changed by someone else.
 constexpr double TOLERANSI_VOLUME = 0.000000001;
 
-// `sebut`: the contract's items as refusals name them, by item id.
-Bantu<void> tulis_volume(Db& db, std::string_view opname_id, const std::unordered_map<std::string, std::string>& sebut,
-                         const json& el) {
+// `uraian`: the contract's items by item id; `nomor` numbers the one a
+// refusal names.
+Bantu<void> tulis_volume(Db& db, std::string_view opname_id, const std::unordered_map<std::string, std::string>& uraian,
+                         NomorItem& nomor, const json& el) {
   const std::string item_id = el.is_object() ? teks_opsional(el, "item_id").value_or("") : "";
-  auto u = sebut.find(item_id);
-  if (u == sebut.end()) return galat_bantu("Pekerjaan tidak ada di SPK ini.");
+  auto u = uraian.find(item_id);
+  if (u == uraian.end()) return galat_bantu("Pekerjaan tidak ada di SPK ini.");
   auto vol = angka_opsional(el, "volume");
-  if (!vol || !(*vol >= 0)) return galat_bantu(u->second + ": volume harus angka tidak negatif.");
+  if (!vol || !(*vol >= 0)) return galat_bantu(COBA(nomor.sebut(item_id, u->second)) + ": volume harus angka tidak negatif.");
   auto tersimpan = COBA(db.nilai<double>(
       "SELECT vol_sd FROM opname_bor_item WHERE opname_id = ?1 AND item_id = ?2", opname_id, item_id));
   if (auto awal = angka_opsional(el, "awal"); awal && tersimpan && std::fabs(*tersimpan - *awal) > TOLERANSI_VOLUME)
     return galat_bantu(isi_pesan("BENTROK: Volume {} baru saja diubah orang lain menjadi {}, bukan {} seperti di "
                                  "layar Anda. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
-                                 {u->second, angka_koma(*tersimpan), angka_koma(*awal)}));
+                                 {COBA(nomor.sebut(item_id, u->second)), angka_koma(*tersimpan), angka_koma(*awal)}));
   const std::string keterangan = el.is_object() ? teks_json(el.value("keterangan", json())) : "";
   return db.ubah(
       "INSERT INTO opname_bor_item(opname_id, item_id, vol_sd, keterangan) VALUES (?1,?2,?3,?4) "
@@ -49,16 +50,15 @@ HasilOperasi borongan_opname_ubah(Db& db, const json& args) {
   const std::string borongan_id = r["borongan_id"].get<std::string>();
 
   if (auto v = args.find("volume"); v != args.end() && v->is_array()) {
-    std::unordered_map<std::string, std::string> sebut;
-    const auto nomor = COBA(nomor_item_proyek(db, teks_json(r.value("proyek_id", json()))));
+    std::unordered_map<std::string, std::string> uraian;
+    NomorItem nomor(db, teks_json(r.value("proyek_id", json())));
     auto st = COBA(db.siapkan(
         "SELECT bi.item_id, i.uraian FROM borongan_item bi JOIN item i ON i.id = bi.item_id WHERE bi.borongan_id = ?1"));
     PASTIKAN(st.ikat(1, borongan_id));
     while (COBA(st.langkah())) {
-      std::string item_id = st.kolom_teks(0);
-      sebut[item_id] = sebut_item(nomor, item_id, st.kolom_teks(1));
+      uraian[st.kolom_teks(0)] = st.kolom_teks(1);
     }
-    for (const auto& el : *v) PASTIKAN(tulis_volume(db, id, sebut, el));
+    for (const auto& el : *v) PASTIKAN(tulis_volume(db, id, uraian, nomor, el));
   }
 
   if (args.contains("potongan")) {

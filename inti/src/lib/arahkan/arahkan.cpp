@@ -506,6 +506,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"keu.laba", keu_laba_teks},
     // The quantity certificates hold a row for every item.
     {"mc.baca", mc_baca_teks},
+    // An open bill holds a line per item.
+    {"termin.baca", termin_baca_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/templat.hpp"
@@ -208,6 +209,40 @@ HasilOperasi buka_proyek(Db& db, const json& args) {
   hasil["ikk_efektif"] = angka_atau_null(ikk_proyek(param));
   hasil["pustaka_ada"] = pustaka && *pustaka != nullptr;
   return hasil;
+}
+
+HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
+                           const std::function<Bantu<void>(json&)>& tambah) {
+  auto id = COBA(teks_wajib(args, "id", "Proyek"));
+  json baris = COBA(baris_proyek(db, "WHERE id = ?1", id));
+  if (baris.empty()) return std::unexpected(std::string("Proyek tidak ditemukan."));
+  auto param = COBA(baca_proyek(db, id));
+  std::string rab = COBA(hitung_rab_teks(db, id));
+  auto pustaka = pustaka_sektor(param.sektor);
+  json hasil = json::object();
+  hasil["proyek"] = std::move(baris[0]);
+  hasil["ikk_efektif"] = angka_atau_null(ikk_proyek(param));
+  hasil["pustaka_ada"] = pustaka && *pustaka != nullptr;
+  PASTIKAN(tambah(hasil));
+  hasil.erase("rab");
+  // The members in the sorted tree's order, the estimate at its place.
+  TeksJson keluar;
+  keluar.isi.reserve(rab.size() + 4096);
+  PenulisJson w(keluar.isi);
+  bool ditulis = false;
+  auto tulis_rab = [&] {
+    ditulis = true;
+    if (dengan_rab) w.kunci("rab").mentah(rab);
+    else w.kunci("rab").kosong();
+  };
+  w.buka_objek();
+  for (auto it = hasil.begin(); it != hasil.end(); ++it) {
+    if (!ditulis && it.key() > "rab") tulis_rab();
+    w.kunci(it.key()).nilai(*it);
+  }
+  if (!ditulis) tulis_rab();
+  w.tutup_objek();
+  return keluar;
 }
 
 HasilOperasi hapus_proyek(Db& db, const json& args) {

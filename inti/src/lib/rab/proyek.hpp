@@ -3,6 +3,7 @@
 // the program information for the new-project dialog.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ std::optional<std::string> provinsi_lokasi(const std::vector<ProvinsiLokasi>& ta
 HasilOperasi daftar_proyek(Db& db, const json& args);
 // proyek.buka: {proyek, rab, ikk_efektif, pustaka_ada}.
 HasilOperasi buka_proyek(Db& db, const json& args);
+// The same reply written as text, byte for byte as its tree would be once
+// `tambah` has added its members to the others (never `rab`): the estimate
+// is written straight as text, never built as a tree, and is null without
+// `dengan_rab` (it is computed all the same, so its refusal is the same).
+HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
+                           const std::function<Bantu<void>(json&)>& tambah);
 // proyek.hapus: deletes the project and everything that cascades from it;
 // refused once the project is under contract.
 HasilOperasi hapus_proyek(Db& db, const json& args);

@@ -290,6 +290,22 @@ TEST_F(Proyek, BuatIsiHargaiBukaLagi) {
   EXPECT_EQ(buka["proyek"]["nama"], "Pos Jaga");
   EXPECT_EQ(buka["pustaka_ada"], true);
   EXPECT_EQ(buka["ikk_efektif"], nullptr);
+  // Written as text, as the gate serves it with its own members added: the
+  // bytes of the tree with the same members, the estimate null for a
+  // caller without the right to see it.
+  for (bool dengan_rab : {true, false}) {
+    json harap = buka;
+    harap["kas_kecil_saya"] = "rek-1";
+    harap["proyek"]["tutup_arsip"] = nullptr;
+    if (!dengan_rab) harap["rab"] = nullptr;
+    auto teks = buka_proyek_teks(db, json{{"id", id}}, dengan_rab, [](json& h) -> Bantu<void> {
+      h["kas_kecil_saya"] = "rek-1";
+      h["proyek"]["tutup_arsip"] = nullptr;
+      return {};
+    });
+    ASSERT_TRUE(teks) << teks.error();
+    EXPECT_EQ(teks->isi, harap.dump()) << dengan_rab;
+  }
 
   // Opening again from the file, and the list, give the same estimate.
   db = Db();
@@ -319,6 +335,9 @@ TEST_F(Proyek, BukaIkkEfektifDanPustaka) {
   EXPECT_EQ(berhasil(buka_proyek(db, json{{"id", "p"}}))["pustaka_ada"], false);
   gagal(buka_proyek(db, json{{"id", "q"}}), "Proyek tidak ditemukan.");
   gagal(buka_proyek(db, json::object()), "Proyek wajib diisi.");
+  auto tambah = [](json&) -> Bantu<void> { return {}; };
+  EXPECT_EQ(buka_proyek_teks(db, json{{"id", "q"}}, true, tambah).error(), "Proyek tidak ditemukan.");
+  EXPECT_EQ(buka_proyek_teks(db, json::object(), true, tambah).error(), "Proyek wajib diisi.");
 }
 
 TEST_F(Proyek, DaftarUrutDanArsip) {
