@@ -123,7 +123,9 @@ function gantiIsi(el, ...isi) {
   // that keeps the user's place, what was typed there is not saved by that:
   // it goes on in the field drawn in its place (pulihkanTempat).
   const a = document.activeElement;
-  if (TEMPAT_MENUNGGU.size && a && a !== document.body && el.contains(a)) a.setAttribute('data-diganti', '');
+  if (TEMPAT_MENUNGGU.size && a && a !== document.body && el.contains(a) && [...TEMPAT_MENUNGGU].some((t) => t.akar.contains(a))) {
+    a.setAttribute('data-diganti', '');
+  }
   el.replaceChildren(...ratakan(isi));
   return el;
 }
@@ -940,8 +942,10 @@ for (const jenis of ['input', 'keyup', 'select', 'mouseup']) {
   }, true);
 }
 // `akar` is what is redrawn in: the dialog that holds the focus, else the
-// page's content.
-function catatTempat(akar = null) {
+// page's content. A form whose fields draw what it keeps of them (each
+// keystroke stored) gives `bawaTeks` false: the text its redraw shows is
+// the one that counts.
+function catatTempat(akar = null, { bawaTeks = true } = {}) {
   if (!akar) {
     const a = document.activeElement;
     akar = (a && a.closest && a.closest('.dialog')) || $('#utama');
@@ -952,7 +956,7 @@ function catatTempat(akar = null) {
   kotak.forEach((x, i) => { if (x.scrollTop || x.scrollLeft) gulir.push([i, x.scrollTop, x.scrollLeft]); });
   const a = document.activeElement;
   const ada = a && a !== document.body && a !== akar && akar.contains(a);
-  const t = { akar, gulir, kotak: kotak.length, fokus: ada ? fokusDari(a, akar) : null };
+  const t = { akar, gulir, kotak: kotak.length, fokus: ada ? fokusDari(a, akar) : null, bawaTeks };
   TEMPAT_MENUNGGU.add(t);
   return t;
 }
@@ -981,7 +985,7 @@ function pulihkanTempat(t) {
       // page, still holds it), unless it is the value that was just saved
       // (the new field shows what the server holds).
       const pilih = fokus.teks ? (lama.isConnected && pilihanIsian(lama)) || fokus.pilih : null;
-      const diketik = fokus.teks && baru !== lama && isianKetik(baru) && !lama.hasAttribute('data-simpan') && lama.value !== teksDigambar(lama);
+      const diketik = t.bawaTeks && fokus.teks && baru !== lama && isianKetik(baru) && !lama.hasAttribute('data-simpan') && lama.value !== teksDigambar(lama);
       const semua = pilih && pilih[0] === 0 && pilih[1] === lama.value.length && lama.value.length > 0;
       if (diketik) {
         baru.value = lama.value;

@@ -173,6 +173,7 @@
       if (!semua.length) {
         daftarEl.gantiIsi(h('div', { class: 'kartu kosong' }, h('b', {}, 'Belum ada komponen'),
           h('p', {}, 'Komponen upah, bahan, dan alat muncul di sini setelah pekerjaan dari AHSP ditambahkan ke RAB.')));
+        K.pulihkanTempat(tempat);
         return;
       }
       const q = s.cari.trim().toLowerCase();
@@ -567,9 +568,12 @@
       });
       inp.addEventListener('focus', () => inp.select());
       // Enter leaves the field for the same field of the next row (the
-      // change saves); on the last row it only leaves.
+      // change saves); on the last row, and with a text that is refused
+      // (the refusal keeps the focus here), it only leaves.
       inp.addEventListener('keydown', (e) => {
-        if (e.key === 'Enter') { e.preventDefault(); if (!K.pindahBerikut(inp)) inp.blur(); }
+        if (e.key !== 'Enter') return;
+        e.preventDefault();
+        if (Number.isNaN(bacaAngkaID(inp.value)) || !K.pindahBerikut(inp)) inp.blur();
       });
       inp.addEventListener('change', async () => {
         if (inp.hasAttribute('data-simpan') || inp.hasAttribute('data-diganti')) return;

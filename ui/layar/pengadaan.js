@@ -788,8 +788,8 @@
       nilaiEl.length = 0;
       angkaBaris.length = 0;
       // A row drawn again after its material was chosen: the field the user
-      // went on to keeps the focus and what was typed there.
-      const tempat = K.catatTempat();
+      // went on to keeps the focus (the rows draw what was typed).
+      const tempat = K.catatTempat(null, { bawaTeks: false });
       badanBaris.gantiIsi(s.baris.map((b, i) => {
         const jumlah = h('input', { class: 'isian jumlah-po', type: 'text', inputmode: 'decimal', value: b.jumlah, 'aria-label': 'Jumlah' });
         const harga = h('input', { class: 'isian harga-po', type: 'text', inputmode: 'decimal', value: b.harga, 'aria-label': 'Harga per satuan' });

@@ -177,7 +177,7 @@ test('cek penawaran: blok di atas tab RAB mengikuti HPS, item belum berharga, da
       // Above HPS: void, without bond.
       await op('item.ubah', { id: it, hs_manual: 99600000 });
       await page.evaluate(() => globalThis.KESTROVA.segarkanLayar());
-      await blok.locator('.info-merah', { hasText: 'Penawaran Rp 111.111.000 melebihi HPS Rp 111.000.000 (100.10%): penawaran yang melebihi HPS dinyatakan gugur.' }).waitFor();
+      await blok.locator('.info-merah', { hasText: 'Penawaran Rp 111.111.000 melebihi HPS Rp 111.000.000 (100,10%): penawaran yang melebihi HPS dinyatakan gugur.' }).waitFor();
 
       // Under contract the block is not drawn, and the check is not asked.
       await page.route('**/api/proyek.buka', async (route) => {
