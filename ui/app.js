@@ -965,10 +965,33 @@ const teksDigambar = (x) => (x.hasAttribute('data-awal') ? x.getAttribute('data-
 function pilihanIsian(x) {
   try { return x.selectionStart === null ? null : [x.selectionStart, x.selectionEnd, x.selectionDirection]; } catch { return null; }
 }
+// The boxes are known by their place among the page's boxes: only when
+// the page still has as many.
+function pulihkanGulir(t) {
+  const kotak = t.akar.querySelectorAll(KOTAK_GULIR);
+  for (const [i, atas, kiri] of t.gulir) {
+    const x = i === null ? t.akar : kotak.length === t.kotak ? kotak[i] : null;
+    if (x) { x.scrollTop = atas; x.scrollLeft = kiri; }
+  }
+}
+// Draws, at once, the slices of long lists that stand in view: also those
+// of a table scrolling in its own box, which the page's position does not
+// tell.
+function gambarSisaTampak(akar) {
+  for (const s of akar.querySelectorAll('.sisa-daftar')) {
+    const f = SISA_DAFTAR.get(s);
+    if (!f || !s.isConnected) continue;
+    const r = s.getBoundingClientRect();
+    const k = s.parentElement && s.parentElement.closest(KOTAK_GULIR);
+    const b = k ? k.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    if (r.bottom > Math.max(b.top, 0) - 600 && r.top < Math.min(b.bottom, window.innerHeight) + 600) f.gambar();
+  }
+}
 function pulihkanTempat(t) {
   if (t) TEMPAT_MENUNGGU.delete(t);
   if (!t || !t.akar.isConnected) return;
   const { akar, fokus } = t;
+  pulihkanGulir(t);
   const kini = document.activeElement;
   // The user went somewhere else meanwhile (another field, a dialog): that
   // place stays.
@@ -976,7 +999,13 @@ function pulihkanTempat(t) {
     const lama = fokus.el;
     let baru = lama.isConnected ? lama : cariKunci(fokus.kunci, akar);
     if (!baru) {
-      // Its row is in a slice not drawn again (the user scrolled away from it).
+      // Its row is in a slice not drawn again: the slices in view, and those
+      // where it stood in the page, are drawn.
+      gambarSisaTampak(akar);
+      pulihkanGulir(t);
+      baru = cariKunci(fokus.kunci, akar);
+    }
+    if (!baru) {
       gambarDaftarSampai(fokus.y + window.innerHeight / 2);
       baru = cariKunci(fokus.kunci, akar);
     }
@@ -1008,13 +1037,7 @@ function pulihkanTempat(t) {
       }
     }
   }
-  // The boxes are known by their place among the page's boxes: only when
-  // the page still has as many.
-  const kotak = akar.querySelectorAll(KOTAK_GULIR);
-  for (const [i, atas, kiri] of t.gulir) {
-    const x = i === null ? akar : kotak.length === t.kotak ? kotak[i] : null;
-    if (x) { x.scrollTop = atas; x.scrollLeft = kiri; }
-  }
+  pulihkanGulir(t);
 }
 // The field of the same column (data-kolom) on the next row that has one,
 // for Enter in a table cell; a row in a slice of a long list not drawn yet

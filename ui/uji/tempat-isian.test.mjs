@@ -14,8 +14,10 @@ const P = {};
 const op = (nama, args) => panggilPasti(prog, nama, args, sesi);
 const kirim = [];
 
-// Many rows, so that the rows edited stand far below the top of the page.
-const BARIS = 45;
+// Many rows, so that the rows edited stand far below the top of the page,
+// in a slice of the long table drawn only as it is scrolled to.
+const BARIS = 150;
+const DI = 120;
 
 before(async () => {
   if (lewati) return;
@@ -48,6 +50,14 @@ before(async () => {
   await op('kontrak.catat', { proyek_id: P.kontrak, nomor: 'HK.02/083/2026', tanggal: hariGeser(-40), mulai: hariGeser(-30), waktu_hari: 150, uang_muka: 0, retensi: 5 });
   P.termin = (await op('termin.buat', { proyek_id: P.kontrak, id: 'tm-tempat-000000001', jenis: 'termin', tanggal_sd: hariGeser(-1) })).id;
   await op('rap.daftar', { proyek_id: P.kontrak });
+  // A subcontract over the same items and its claim (the director may
+  // keep suppliers and pay claims).
+  for (const bagian of ['po', 'absensi', 'kas']) await op('peran.ubah', { peran: 'direktur', bagian, hak: 'LIS' });
+  const rekanan = (await op('pengadaan.pemasok_simpan', { nama: 'Mandor Asep' })).id;
+  await op('borongan.simpan', { proyek_id: P.kontrak, id: 'spk-' + '8'.repeat(24), nomor: 'SPK-083', rekanan_id: rekanan, judul: 'Borongan ruas',
+    tanggal: hariGeser(-10), jenis_biaya: 'subkon', item: P.item.map((item_id) => ({ item_id, harga: 50000 })) });
+  P.opname = 'opb-' + '8'.repeat(24);
+  await op('borongan.opname_buat', { borongan_id: 'spk-' + '8'.repeat(24), id: P.opname, sd: hariGeser(0) });
 
   ctx = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'id-ID' });
   page = await halamanMasuk(ctx, prog, sesi);
@@ -57,6 +67,7 @@ after(async () => { await ctx?.close(); await browser?.close(); await prog?.berh
 
 const volumeRab = async (id) => (await op('proyek.hitung', { id: P.rab })).bagian.flatMap((b) => b.item).find((x) => x.id === id);
 const volumeTagihan = async (id) => ((await op('termin.baca', { id: P.termin })).hitung.item.find((x) => x.item_id === id) || {}).vol_sd;
+const volumeOpname = async (id) => ((await op('borongan.opname_baca', { id: P.opname })).hitung.item.find((x) => x.item_id === id) || {}).vol_sd;
 const rapItem = async (id) => (await op('rap.daftar', { proyek_id: P.kontrak })).bagian.flatMap((b) => b.item).find((x) => x.id === id);
 const hargaDasar = async (kode) => (await op('harga.daftar', { proyek_id: P.rab })).harga.find((c) => c.kode === kode).harga;
 const itemJadwal = async (id) => (await op('jadwal', { proyek_id: P.rab })).item.find((x) => x.id === id);
@@ -88,17 +99,23 @@ const TABEL = [
       sel(isian(P.bebas[0], 'hs'), async () => (await volumeRab(P.bebas[0])).hs)],
   },
   {
-    layar: 'Tagihan', tolak: 'awal', pesan: 'Volume s.d. sekarang I.31 "Ruas 31" harus angka.',
+    layar: 'Tagihan', tolak: 'awal', pesan: `Volume s.d. sekarang I.${DI + 1} "Ruas ${DI + 1}" harus angka.`,
     buka: () => buka('#/proyek/' + P.kontrak + '/termin/' + P.termin, '#tabel-item-termin', P.kontrak),
-    enter: () => P.item.slice(30, 33).map((id) => sel(isian(id, 'vol_sd'), () => volumeTagihan(id))),
-    tab: () => P.item.slice(30, 32).map((id) => sel(isian(id, 'vol_sd'), () => volumeTagihan(id))),
+    enter: () => P.item.slice(DI, DI + 3).map((id) => sel(isian(id, 'vol_sd'), () => volumeTagihan(id))),
+    tab: () => P.item.slice(DI, DI + 2).map((id) => sel(isian(id, 'vol_sd'), () => volumeTagihan(id))),
+  },
+  {
+    layar: 'Opname borongan', tolak: 'ketik', pesan: `Volume opname "Ruas ${DI + 1}" harus angka.`,
+    buka: () => buka('#/proyek/' + P.kontrak + '/keuangan/borongan/' + P.opname, '#tabel-opname-bor', P.kontrak),
+    enter: () => P.item.slice(DI, DI + 3).map((id) => sel(isian(id, 'vol_sd'), () => volumeOpname(id))),
+    tab: () => P.item.slice(DI, DI + 2).map((id) => sel(isian(id, 'vol_sd'), () => volumeOpname(id))),
   },
   {
     layar: 'RAP', tolak: 'ketik', pesan: 'Volume RAP harus angka.',
     buka: () => buka('#/proyek/' + P.kontrak + '/rap', '#utama input[data-kolom=volume]', P.kontrak),
-    enter: () => P.item.slice(30, 33).map((id) => sel(isian(id, 'volume'), async () => (await rapItem(id)).volume)),
-    tab: () => [sel(isian(P.item[30], 'volume'), async () => (await rapItem(P.item[30])).volume),
-      sel(isian(P.item[30], 'upah'), async () => (await rapItem(P.item[30])).upah)],
+    enter: () => P.item.slice(DI, DI + 3).map((id) => sel(isian(id, 'volume'), async () => (await rapItem(id)).volume)),
+    tab: () => [sel(isian(P.item[DI], 'volume'), async () => (await rapItem(P.item[DI])).volume),
+      sel(isian(P.item[DI], 'upah'), async () => (await rapItem(P.item[DI])).upah)],
   },
   {
     layar: 'Harga dasar', tolak: 'ketik', pesan: 'Harga harus angka.',
@@ -115,6 +132,17 @@ const TABEL = [
   },
 ];
 
+// Scrolls down the page (and a table that scrolls in its own box) until
+// the element stands drawn.
+async function gulirSampai(sel) {
+  await page.waitForFunction((s) => {
+    if (document.querySelector(s)) return true;
+    window.scrollBy(0, window.innerHeight / 2);
+    for (const k of document.querySelectorAll('#utama .gulir-layar')) k.scrollTop += k.clientHeight / 2;
+    return false;
+  }, sel, { polling: 100 });
+}
+
 // The focused element as the test names it, whether it stands in the
 // window, and the page's scroll.
 const tempat = () => page.evaluate(() => {
@@ -124,7 +152,8 @@ const tempat = () => page.evaluate(() => {
     fokus: a === document.body ? 'body' : (a.getAttribute('data-item') || a.getAttribute('data-kode') || a.tagName) + '/' + (a.getAttribute('data-kolom') || ''),
     pilih: a.value !== undefined ? [a.selectionStart, a.selectionEnd, a.value.length] : null,
     tampak: r.top >= 0 && r.bottom <= window.innerHeight,
-    y: Math.round(window.scrollY),
+    // The page's scroll and that of a table scrolling in its own box.
+    y: Math.round(window.scrollY) + Math.round(a.closest('.gulir-layar')?.scrollTop ?? 0),
   };
 });
 // The page stayed where the user was, the field in view.
@@ -142,7 +171,9 @@ for (const t of TABEL) {
       await t.buka();
       const sel = urutan();
       const [a, b] = sel.map((x) => x.selektor);
-      // The row stands in the middle of the window, the rows after it in view.
+      // Scrolled to as a user does (the rows far down are drawn as they come
+      // near), the row in the middle of the window, the rows after it in view.
+      await gulirSampai(a);
       await page.locator(a).evaluate((x) => x.scrollIntoView({ block: 'center' }));
       await page.locator(a).selectText();
       const y = (await tempat()).y;
@@ -178,6 +209,7 @@ for (const t of TABEL) {
     await t.buka();
     const c = t.enter()[0];
     const sebelum = await c.baca();
+    await gulirSampai(c.selektor);
     for (const teks of ['abc', '1e3']) {
       const awal = await page.locator(c.selektor).inputValue();
       const n = kirim.length;
