@@ -115,7 +115,17 @@ function ratakan(anak, keluar = []) {
 // Replaces an element's children by the flattened children given, without
 // null and false: the one way page content is swapped, so that no "null" or
 // "[object …]" ever shows. Every element made by h carries it as gantiIsi.
+// Places recorded for a redraw still to come (catatTempat): where the user
+// goes meanwhile (Enter moved on, a click) is the place it keeps.
+const TEMPAT_MENUNGGU = new Set();
 function gantiIsi(el, ...isi) {
+  // A field taken away with the focus fires its change event. In a redraw
+  // that keeps the user's place, what was typed there is not saved by that:
+  // it goes on in the field drawn in its place (pulihkanTempat).
+  const a = document.activeElement;
+  if (TEMPAT_MENUNGGU.size && a && a !== document.body && el.contains(a) && [...TEMPAT_MENUNGGU].some((t) => t.akar.contains(a))) {
+    a.setAttribute('data-diganti', '');
+  }
   el.replaceChildren(...ratakan(isi));
   return el;
 }
@@ -396,7 +406,7 @@ function tombolIsian(inp, awal, simpan) {
       simpan(true);
     }
   });
-  inp.addEventListener('change', () => simpan(false));
+  inp.addEventListener('change', () => { if (!inp.hasAttribute('data-diganti')) simpan(false); });
 }
 // Number fields. What was typed is read with bacaAngkaID, the same way the
 // server reads it; an empty field gives undefined (its screen decides what
@@ -406,10 +416,11 @@ function tombolIsian(inp, awal, simpan) {
 // and gets the focus. The mark goes with the next keystroke. A field that
 // may not be empty or outside its bounds says so with its own text (a
 // number outside them with `teksBatas` when given).
-function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity, teks, teksBatas } = {}) {
+function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity, teks, teksBatas, kembali } = {}) {
   const n = bacaAngkaID(inp.value);
   const luar = n < min || n > maks;
   if (Number.isNaN(n) || (n === undefined && wajib) || luar) {
+    if (kembali !== undefined) throw galat((luar && teksBatas) || teks || nama + ' harus angka.', 'isian');
     inp.setAttribute('aria-invalid', 'true');
     inp.dataset.ditolak = inp.value;
     if (!inp.dataset.tandaAngka) {
@@ -425,7 +436,9 @@ function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = Infinity
 }
 // The same for a field that saves itself (a cell of a table): the refusal
 // shows as the error message. Gives { n } (n undefined when empty), or null
-// when refused.
+// when refused. A table whose refused cell goes back to the value it
+// showed gives that value as `kembali`: the field then takes it again and
+// the focus stays where the user put it.
 function periksaAngka(inp, nama, syarat) {
   // A text already refused and still marked is not refused again: leaving
   // the field (or the page, which takes the field away) would otherwise
@@ -434,6 +447,7 @@ function periksaAngka(inp, nama, syarat) {
   try {
     return { n: angkaIsian(inp, nama, syarat) };
   } catch (e) {
+    if (syarat && syarat.kembali !== undefined) inp.value = syarat.kembali;
     pesan(e.message, true);
     return null;
   }
@@ -907,17 +921,196 @@ function gambarDaftarSampai(batas) {
   }
   TINGGI_WARIS = null;
 }
+// The user's place in the page, kept across a redraw, which makes new
+// elements: the element with the focus, known by what names it in the page
+// (its own data-*, id, name, label or title, or, when those are not its
+// alone, the nearest element around it that they name alone and its place
+// among its like there), its text and selection, and the scroll of the
+// boxes that scroll. Attributes that a field carries only while it is
+// edited or saved name nothing; a cell's column label (data-l) names no
+// row.
+const TANDA_SEMENTARA = new Set(['data-awal', 'data-simpan', 'data-sedang-isi', 'data-ditolak', 'data-tanda-angka', 'data-tanpa-pilih', 'data-waris', 'data-diganti']);
+const TANDA_NAMA = new Set(['id', 'name', 'aria-label', 'title', 'type']);
+function tandaTetap(x) {
+  return [...x.attributes].filter((t) => (t.name.startsWith('data-') && !TANDA_SEMENTARA.has(t.name)) || TANDA_NAMA.has(t.name));
+}
+function pemilihTanda(x) {
+  return x.tagName.toLowerCase() + tandaTetap(x).map((t) => `[${t.name}="${CSS.escape(t.value)}"]`).join('');
+}
+const menamai = (t) => t.name === 'id' || (t.name.startsWith('data-') && t.name !== 'data-l');
+function kunciElemen(el, akar) {
+  let p = el, selP = null;
+  for (; p !== akar; p = p.parentElement) {
+    if (!tandaTetap(p).some(menamai)) continue;
+    selP = pemilihTanda(p);
+    if (akar.querySelectorAll(selP).length === 1) break;
+    selP = null;
+  }
+  const selE = pemilihTanda(el);
+  return { selP, selE, ie: p === el ? -1 : [...p.querySelectorAll(selE)].indexOf(el) };
+}
+function cariKunci(k, akar) {
+  const p = k.selP ? akar.querySelector(k.selP) : akar;
+  if (!p || k.ie < 0) return p || null;
+  return p.querySelectorAll(k.selE)[k.ie] || null;
+}
+const KOTAK_GULIR = '.kotak-tabel, .gulir-layar';
+function fokusDari(a, akar) {
+  const teks = isianKetik(a);
+  return { el: a, kunci: kunciElemen(a, akar), y: a.getBoundingClientRect().top + window.scrollY, teks, pilih: teks ? pilihanIsian(a) : null };
+}
+document.addEventListener('focusin', (e) => {
+  for (const t of TEMPAT_MENUNGGU) if (t.akar.contains(e.target) && e.target !== t.akar) t.fokus = fokusDari(e.target, t.akar);
+});
+// A field taken from the page no longer tells its selection: it is
+// followed as the user types and moves the cursor.
+for (const jenis of ['input', 'keyup', 'select', 'mouseup']) {
+  document.addEventListener(jenis, (e) => {
+    for (const t of TEMPAT_MENUNGGU) if (t.fokus && t.fokus.el === e.target && t.fokus.teks) t.fokus.pilih = pilihanIsian(e.target);
+  }, true);
+}
+// `akar` is what is redrawn in: the dialog that holds the focus, else the
+// page's content. A form whose fields draw what it keeps of them (each
+// keystroke stored) gives `bawaTeks` false: the text its redraw shows is
+// the one that counts.
+function catatTempat(akar = null, { bawaTeks = true } = {}) {
+  if (!akar) {
+    const a = document.activeElement;
+    akar = (a && a.closest && a.closest('.dialog')) || $('#utama');
+  }
+  if (!akar) return null;
+  const kotak = akar.querySelectorAll(KOTAK_GULIR);
+  const gulir = [[null, akar.scrollTop, akar.scrollLeft]];
+  kotak.forEach((x, i) => { if (x.scrollTop || x.scrollLeft) gulir.push([i, x.scrollTop, x.scrollLeft]); });
+  const a = document.activeElement;
+  const ada = a && a !== document.body && a !== akar && akar.contains(a);
+  const t = { akar, gulir, kotak: kotak.length, fokus: ada ? fokusDari(a, akar) : null, bawaTeks };
+  TEMPAT_MENUNGGU.add(t);
+  return t;
+}
+// The text a field was drawn with (an edited value remembers the shown one).
+const teksDigambar = (x) => (x.hasAttribute('data-awal') ? x.getAttribute('data-awal') : x.defaultValue);
+function pilihanIsian(x) {
+  try { return x.selectionStart === null ? null : [x.selectionStart, x.selectionEnd, x.selectionDirection]; } catch { return null; }
+}
+// The boxes are known by their place among the page's boxes: only when
+// the page still has as many.
+function pulihkanGulir(t) {
+  const kotak = t.akar.querySelectorAll(KOTAK_GULIR);
+  for (const [i, atas, kiri] of t.gulir) {
+    const x = i === null ? t.akar : kotak.length === t.kotak ? kotak[i] : null;
+    if (x) { x.scrollTop = atas; x.scrollLeft = kiri; }
+  }
+}
+// Draws, at once, the slices of long lists that stand in view: also those
+// of a table scrolling in its own box, which the page's position does not
+// tell.
+function gambarSisaTampak(akar) {
+  for (const s of akar.querySelectorAll('.sisa-daftar')) {
+    const f = SISA_DAFTAR.get(s);
+    if (!f || !s.isConnected) continue;
+    const r = s.getBoundingClientRect();
+    const k = s.parentElement && s.parentElement.closest(KOTAK_GULIR);
+    const b = k ? k.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    if (r.bottom > Math.max(b.top, 0) - 600 && r.top < Math.min(b.bottom, window.innerHeight) + 600) f.gambar();
+  }
+}
+function pulihkanTempat(t) {
+  if (t) TEMPAT_MENUNGGU.delete(t);
+  if (!t || !t.akar.isConnected) return;
+  const { akar, fokus } = t;
+  pulihkanGulir(t);
+  const kini = document.activeElement;
+  // The user went somewhere else meanwhile (another field, a dialog): that
+  // place stays.
+  if (fokus && (!kini || kini === document.body || kini === fokus.el)) {
+    const lama = fokus.el;
+    let baru = lama.isConnected ? lama : cariKunci(fokus.kunci, akar);
+    if (!baru) {
+      // Its row is in a slice not drawn again: the slices in view, and those
+      // where it stood in the page, are drawn.
+      gambarSisaTampak(akar);
+      pulihkanGulir(t);
+      baru = cariKunci(fokus.kunci, akar);
+    }
+    if (!baru) {
+      gambarDaftarSampai(fokus.y + window.innerHeight / 2);
+      baru = cariKunci(fokus.kunci, akar);
+    }
+    if (baru && !baru.disabled && baru !== kini) {
+      // What was typed before the redraw stays (the old field, gone from the
+      // page, still holds it), unless it is the value that was just saved
+      // (the new field shows what the server holds).
+      const pilih = fokus.teks ? (lama.isConnected && pilihanIsian(lama)) || fokus.pilih : null;
+      const diketik = t.bawaTeks && fokus.teks && baru !== lama && isianKetik(baru) && !lama.hasAttribute('data-simpan') && lama.value !== teksDigambar(lama);
+      const semua = pilih && pilih[0] === 0 && pilih[1] === lama.value.length && lama.value.length > 0;
+      if (diketik) {
+        baru.value = lama.value;
+        // A text put in by the program fires no change event when the field
+        // is left: leaving it without one sends it as the user's own.
+        let berubah = false;
+        baru.addEventListener('change', () => { berubah = true; }, { once: true });
+        baru.addEventListener('blur', () => {
+          if (!berubah && baru.isConnected && baru.value !== teksDigambar(baru)) baru.dispatchEvent(new Event('change'));
+        }, { once: true });
+      }
+      baru.dataset.tanpaPilih = '1';
+      baru.focus({ preventScroll: true });
+      delete baru.dataset.tanpaPilih;
+      if (pilih && isianKetik(baru)) {
+        try {
+          if (semua || (baru !== lama && !diketik && lama.hasAttribute('data-simpan'))) baru.select();
+          else baru.setSelectionRange(Math.min(pilih[0], baru.value.length), Math.min(pilih[1], baru.value.length), pilih[2]);
+        } catch { /* a field without a text selection */ }
+      }
+    }
+  }
+  pulihkanGulir(t);
+}
+// The field of the same column (data-kolom) on the next row that has one,
+// for Enter in a table cell; a row in a slice of a long list not drawn yet
+// is drawn first.
+function isianBerikut(inp) {
+  const kolom = inp.getAttribute('data-kolom');
+  const wadah = inp.closest('table') || $('#utama');
+  if (!kolom || !wadah) return null;
+  for (let putaran = 0; putaran < 100; putaran++) {
+    const semua = [...wadah.querySelectorAll(`input[data-kolom="${CSS.escape(kolom)}"]`)];
+    const b = semua.slice(semua.indexOf(inp) + 1).find((x) => !x.disabled && !x.readOnly);
+    if (b) return b;
+    const sisa = [...wadah.querySelectorAll('.sisa-daftar')].find((s) => inp.compareDocumentPosition(s) & Node.DOCUMENT_POSITION_FOLLOWING);
+    const f = sisa && SISA_DAFTAR.get(sisa);
+    if (!f) return null;
+    f.gambar();
+  }
+  return null;
+}
+// Enter moves on: the next row's field has the focus with its text
+// selected, at once, so that typing goes on while the save is in flight
+// (the redraw keeps it). False when there is no next row.
+function pindahBerikut(inp) {
+  const b = isianBerikut(inp);
+  if (!b) return false;
+  b.focus();
+  b.select();
+  return true;
+}
 // Draws a screen again (`gambar`, which may give a promise) where it
-// stood: the position in the page shows the same rows afterwards, drawn.
+// stood: the position in the page shows the same rows afterwards, drawn,
+// and the user's place (catatTempat) is kept.
 function gambarUlangDiTempat(gambar) {
   const y = window.scrollY;
+  const tempat = catatTempat();
   catatTinggiDaftar();
   const selesai = () => {
     gambarDaftarSampai(y + window.innerHeight);
     window.scrollTo(0, y);
+    pulihkanTempat(tempat);
+    window.scrollTo(0, y);
   };
-  const r = gambar();
-  if (r && typeof r.then === 'function') return r.then(selesai);
+  let r;
+  try { r = gambar(); } catch (e) { TEMPAT_MENUNGGU.delete(tempat); throw e; }
+  if (r && typeof r.then === 'function') return r.then(selesai, (e) => { TEMPAT_MENUNGGU.delete(tempat); throw e; });
   selesai();
   return Promise.resolve();
 }
@@ -1557,7 +1750,6 @@ const LAYAR_TAB = {
 };
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
-const TAB_DITUNGGU = ['kontrak', 'lapangan', 'pengadaan', 'penutupan', 'jadwal', 'keuangan'];
 
 // A fresh RAB of the open project: kept in P and shown as the frame's total.
 function pakaiRab(id, rab) {
@@ -1636,7 +1828,9 @@ async function halamanProyek(id, tab) {
   const f = LAYAR[LAYAR_TAB[tab]];
   if (typeof f === 'function') {
     const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
-    if (TAB_DITUNGGU.includes(tab)) { try { await jalan; } catch { /* shown by the screen */ } }
+    // Waited for, so that a redraw (segarkanLayar) finds the tab drawn again
+    // and puts the user back in place.
+    if (jalan && typeof jalan.then === 'function') { try { await jalan; } catch { /* shown by the screen */ } }
   } else {
     const label = (tabs.find(([k]) => k === aktif) || [, tab])[1];
     badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
@@ -1726,26 +1920,7 @@ function sedangMengetik() {
 }
 function hapusPitaRevisi() { document.querySelectorAll('.pita-revisi').forEach((x) => x.remove()); }
 async function segarkanLayar(teks) {
-  const u = $('#utama');
-  const uy = u ? u.scrollTop : 0;
-  const g = document.querySelector('.gulir-layar');
-  const gy = g ? g.scrollTop : 0, gx = g ? g.scrollLeft : 0;
-  let tanda = null;
-  const a = document.activeElement;
-  if (a && a.tagName === 'INPUT') {
-    const milikIsian = ['data-awal', 'data-simpan', 'data-ditolak', 'data-tanda-angka'];
-    tanda = [...a.attributes].filter((t) => t.name.startsWith('data-') && !milikIsian.includes(t.name));
-    tanda = tanda.map((t) => [t.name, t.value]);
-  }
   await gambarUlangDiTempat(rute);
-  if (u) u.scrollTop = uy;
-  const g2 = document.querySelector('.gulir-layar');
-  if (g2) { g2.scrollTop = gy; g2.scrollLeft = gx; }
-  if (tanda && tanda.length) {
-    const cocok = [...document.querySelectorAll('#utama input')].find((x) =>
-      tanda.every(([n, v]) => x.getAttribute(n) === v));
-    if (cocok) cocok.focus();
-  }
   hapusPitaRevisi();
   if (teks) pesan(teks);
 }
@@ -2342,7 +2517,7 @@ async function unduhB64(berkas, mime) {
 /* ------------------------------------------------------------------ */
 Object.assign(KESTROVA, {
   h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  tahanDialog, sebutItem, kirimIsian, tombolIsian, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian, itemRab, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, pindahBerikut, catatTempat, pulihkanTempat, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian, itemRab, isianRp, tautanDok, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab, kunciBacaSaja,
   mulaiRevisi, mulaiRevisiRuang, catatRevisiSendiri, sedangMengetik, segarkanLayar, halamanUmum, kartuAngka,
   lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
   ukuranFile, b64teks, bacaAngkaID, barisNomorKolom, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, tandaSalinan,

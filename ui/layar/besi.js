@@ -753,7 +753,7 @@
     function gambarHarga() {
       const baris = (d.varian || []).filter((v) => v.aktif !== false).map((v) => {
         const awal = v.harga_batang === null || v.harga_batang === undefined ? '' : K.susun(String(Math.round(angka(v.harga_batang))));
-        const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: awal, placeholder: 'Rp/batang', disabled: !!kunci, style: 'width:120px', 'aria-label': 'Harga per batang ' + v.kode, 'data-baca': true });
+        const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: awal, placeholder: 'Rp/batang', disabled: !!kunci, style: 'width:120px', 'aria-label': 'Harga per batang ' + v.kode, 'data-baca': true, 'data-kolom': 'harga_batang' });
         let sibuk = false;
         const kirim = async () => {
           if (sibuk || inp.value === awal) return;
@@ -761,7 +761,8 @@
           sibuk = true;
           try { await ubah({ varian: v.kode, harga_batang: inp.value }); } finally { sibuk = false; }
         };
-        inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); inp.blur(); } });
+        // Enter goes on to the next diameter's price (leaving the field saves it).
+        inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); if (!K.pindahBerikut(inp)) inp.blur(); } });
         inp.addEventListener('change', kirim);
         const po = v.harga_po_kg === null || v.harga_po_kg === undefined ? null
           : [rp2(v.harga_po_kg) + ' · ' + v.jumlah_po + ' baris PO ',
@@ -771,6 +772,8 @@
           h('td', {}, po), h('td', { class: 'n' }, v.harga_induk === null || v.harga_induk === undefined ? '' : rp2(v.harga_induk)));
       });
       const per = d.per_pekerjaan || [];
+      // Drawn again after a save: the user's place in the dialog is kept.
+      const tempatFokus = K.catatTempat();
       tempat.gantiIsi(
         kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-harga-tabel' },
           h('thead', {}, h('tr', {}, ['Diameter', 'Berat/batang', 'Harga per batang', 'Harga per kg teoretis', 'Harga PO (≈ per kg)', 'Harga beli kode AHSP'].map((t) => h('th', {}, t)))),
@@ -780,6 +783,7 @@
             h('tr', {}, h('td', {}, r.uraian ?? ''), h('td', { class: 'kecil' }, r.komponen ?? ''), h('td', { class: 'n' }, h('b', {}, rp2(r.harga_kg)), '/kg'),
               h('td', { class: 'n' }, r.harga_kode === null || r.harga_kode === undefined ? '' : 'kode ' + rp2(r.harga_kode)))))))]
           : h('p', { class: 'redup' }, 'Isi harga per batang minimal satu diameter; harga besi tiap pekerjaan lalu dihitung dari komposisi diameternya (rincian besi berlaku).'));
+      K.pulihkanTempat(tempatFokus);
     }
     gambarHarga();
     dialog({

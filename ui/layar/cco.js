@@ -198,7 +198,8 @@
     const st = v.status;
     const bisaUbah = st === 'draf' && bolehIsi;
     const s = keadaanAwal(v);
-    const muatUlang = () => K.halamanProyek(pid, 'cco');
+    // Read again where the user stood (scroll place, focus).
+    const muatUlang = () => K.gambarUlangDiTempat(() => K.halamanProyek(pid, 'cco'));
 
     // ---- the editing area ----
     const kotakGalat = h('div', { class: 'galat-form', id: 'cco-galat', hidden: true });

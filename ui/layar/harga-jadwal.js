@@ -166,13 +166,14 @@
 
     function gambarDaftar() {
       const semua = Array.isArray(data.harga) ? data.harga : [];
-      // A redraw keeps the focus on the same component's field (the user may
-      // have clicked the next field while the previous one was saving).
-      const a = document.activeElement;
-      const fokusKode = a && daftarEl.contains(a) && a.matches('input.harga') ? a.getAttribute('data-kode') : null;
+      // A redraw keeps the user's place: the field with the focus (the user
+      // may have gone to the next one while the previous one was saving),
+      // what was typed there and selected.
+      const tempat = K.catatTempat();
       if (!semua.length) {
         daftarEl.gantiIsi(h('div', { class: 'kartu kosong' }, h('b', {}, 'Belum ada komponen'),
           h('p', {}, 'Komponen upah, bahan, dan alat muncul di sini setelah pekerjaan dari AHSP ditambahkan ke RAB.')));
+        K.pulihkanTempat(tempat);
         return;
       }
       const q = s.cari.trim().toLowerCase();
@@ -185,10 +186,7 @@
           h('thead', {}, h('tr', {}, h('th', {}, 'Kode'), h('th', {}, 'Uraian'), h('th', {}, 'Satuan'), h('th', {}, 'Jenis'),
             h('th', { class: 'n' }, 'Harga (Rp)'), h('th', {}, 'Sumber'), h('th', { class: 'n' }, 'Dipakai di'))),
           h('tbody', {}, tampil.map(baris))));
-      if (fokusKode) {
-        const lagi = [...daftarEl.querySelectorAll('input.harga')].find((x) => x.getAttribute('data-kode') === fokusKode);
-        if (lagi && !lagi.disabled) lagi.focus();
-      }
+      K.pulihkanTempat(tempat);
     }
 
     function baris(c) {
@@ -220,14 +218,6 @@
       return h('span', { class: 'lencana warn' }, 'Belum berharga');
     }
 
-    function fokusBerikut(kode) {
-      const semua = [...daftarEl.querySelectorAll('input.harga')];
-      const i = semua.findIndex((x) => x.getAttribute('data-kode') === kode);
-      if (i < 0) return;
-      const lanjut = semua.slice(i + 1).find((x) => !x.disabled);
-      if (lanjut) lanjut.focus();
-    }
-
     // `awal` is the shown text: Escape and a refusal put it back, a value
     // equal to it is not sent, and the revision watch compares against it.
     // Enter fires a key and a change event; the field is marked while it
@@ -236,7 +226,7 @@
       const awal = berharga(c) ? ang(c.harga, 2) : '';
       const inp = h('input', {
         class: 'isian harga', type: 'text', inputmode: 'decimal', autocomplete: 'off', value: awal, placeholder: '0',
-        'data-awal': awal, 'data-kode': c.kode, 'aria-label': 'Harga ' + (c.nama ?? c.kode ?? ''),
+        'data-awal': awal, 'data-kode': c.kode, 'data-kolom': 'harga', 'aria-label': 'Harga ' + (c.nama ?? c.kode ?? ''),
         disabled: c.rincian || K.BACA_SAJA ? true : null,
         title: c.rincian ? 'Dihitung dari rincian — ubah lewat tombol Rincian' : null,
       });
@@ -244,18 +234,20 @@
         if (inp.hasAttribute('data-simpan')) return;
         const teks = inp.value.trim();
         if (samaDengan(teks, awal)) {
-          if (enter) fokusBerikut(c.kode);
+          if (enter) K.pindahBerikut(inp);
           return;
         }
         if (!periksaAngka(inp, 'Harga')) return;
-        const ok = await kirimIsian(inp, awal, () => api('harga.ubah', {
+        // Enter moves on at once, once the field is marked (leaving it
+        // fires its change event); the redraw keeps the user there.
+        const terkirim = kirimIsian(inp, awal, () => api('harga.ubah', {
           proyek_id: idProyek, kode: c.kode, harga: teks === '' ? '0' : teks,
           _awal: { harga: c.harga ?? null },
         }));
-        if (!ok) return;
+        if (enter) K.pindahBerikut(inp);
+        if (!(await terkirim)) return;
         if (!(await muatUlang())) { inp.removeAttribute('data-simpan'); return; }
         pesan('Harga disimpan.');
-        if (enter) fokusBerikut(c.kode);
       };
       inp.addEventListener('focus', () => inp.select());
       tombolIsian(inp, awal, simpan);
@@ -460,26 +452,13 @@
     if (!isi.isConnected) return;
 
     // Reads again and redraws; the table keeps its scroll position and the
-    // focus stays on the same item's field.
+    // user's place (the field with the focus, its text and selection).
     async function muatUlang() {
       let hasil;
       try { hasil = await coba(() => baca()); } catch { return false; }
       if (!isi.isConnected) return false;
-      const kotak = isi.querySelector('.gulir-layar');
-      const gy = kotak ? kotak.scrollTop : 0, gx = kotak ? kotak.scrollLeft : 0;
-      const a = document.activeElement;
-      const fokus = a && isi.contains(a) && a.matches('input[data-item]') ? [a.getAttribute('data-item'), a.getAttribute('data-kolom')] : null;
       [jadwal, realisasi] = hasil;
       K.gambarUlangDiTempat(gambar);
-      const baru = isi.querySelector('.gulir-layar');
-      if (baru) { baru.scrollTop = gy; baru.scrollLeft = gx; }
-      // The item's row is drawn before its field takes the focus back.
-      if (fokus && daftarJadwal) daftarJadwal.sampai(deretJadwal.findIndex((x) => x.it && x.it.id === fokus[0]));
-      if (fokus) {
-        const lagi = [...isi.querySelectorAll('input[data-item]')].find((x) =>
-          x.getAttribute('data-item') === fokus[0] && x.getAttribute('data-kolom') === fokus[1]);
-        if (lagi && !lagi.disabled) lagi.focus();
-      }
       // The progress banner above compares with this plan.
       if (typeof K.LAYAR.segarkanKritis === 'function') K.LAYAR.segarkanKritis(badan);
       return true;
@@ -537,10 +516,9 @@
 
     // The schedule's rows, a section's heading before its first item, drawn
     // in slices as the table is scrolled.
-    let daftarJadwal = null, deretJadwal = [];
     function tabelJadwal(item, minggu, kum, n) {
       const pekan = Array.from({ length: n }, (_, i) => i + 1);
-      deretJadwal = [];
+      const deretJadwal = [];
       let bagianIni = null;
       for (const it of item) {
         if (it.bagian !== bagianIni) {
@@ -562,8 +540,7 @@
           pekan.map((w) => h('td', { class: s > 0 && s <= w && w < s + d ? 'mgg isi' : 'mgg' })));
       };
       const teksDeret = (x) => (x.it ? [x.it.no, x.it.uraian, rp2(x.it.bobot)].map((v) => v ?? '').join(' ') : String(x.bagian ?? ''));
-      daftarJadwal = daftarBertahap(deretJadwal, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
-      const baris = [daftarJadwal.isi];
+      const baris = [daftarBertahap(deretJadwal, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
       const jumlahBobot = item.reduce((a, it) => a + angka(it.bobot), 0);
       baris.push(h('tr', { class: 'jumlah rencana-minggu' },
         h('td', {}), h('td', {}, 'Rencana per minggu (%)'), h('td', { class: 'n' }, rp2(jumlahBobot)), h('td', {}), h('td', {}),
@@ -590,11 +567,16 @@
         'aria-label': (kolom === 'mulai' ? 'Minggu mulai ' : 'Durasi ') + (it.no ?? ''),
       });
       inp.addEventListener('focus', () => inp.select());
+      // Enter leaves the field for the same field of the next row (the
+      // change saves); on the last row, and with a text that is refused
+      // (the refusal keeps the focus here), it only leaves.
       inp.addEventListener('keydown', (e) => {
-        if (e.key === 'Enter') { e.preventDefault(); inp.blur(); }
+        if (e.key !== 'Enter') return;
+        e.preventDefault();
+        if (Number.isNaN(bacaAngkaID(inp.value)) || !K.pindahBerikut(inp)) inp.blur();
       });
       inp.addEventListener('change', async () => {
-        if (inp.hasAttribute('data-simpan')) return;
+        if (inp.hasAttribute('data-simpan') || inp.hasAttribute('data-diganti')) return;
         const teks = inp.value.trim();
         if (samaDengan(teks, awal)) return;
         if (teks === '') { inp.value = awal; return; }

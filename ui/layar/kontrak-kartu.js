@@ -174,7 +174,7 @@
         if (!bln) { pesan('Pilih bulannya dulu.', true); return; }
         if (!K.periksaAngka(inp, 'Indeks ' + k.nama)) return;
         kirimIsian(inp, awal, () => api('eskalasi.indeks', { proyek_id: id, komponen: k.kode, bulan: bln, nilai: inp.value }))
-          .then((ok) => { if (ok) rute(); });
+          .then((ok) => { if (ok) K.segarkanLayar(); });
       };
       tombolIsian(inp, awal, kirim);
       return h('td', {}, inp);

@@ -785,6 +785,9 @@
     function gambarBaris() {
       nilaiEl.length = 0;
       angkaBaris.length = 0;
+      // A row drawn again after its material was chosen: the field the user
+      // went on to keeps the focus (the rows draw what was typed).
+      const tempat = K.catatTempat(null, { bawaTeks: false });
       badanBaris.gantiIsi(s.baris.map((b, i) => {
         const jumlah = h('input', { class: 'isian jumlah-po', type: 'text', inputmode: 'decimal', value: b.jumlah, 'aria-label': 'Jumlah' });
         const harga = h('input', { class: 'isian harga-po', type: 'text', inputmode: 'decimal', value: b.harga, 'aria-label': 'Harga per satuan' });
@@ -837,6 +840,7 @@
         return h('tr', {}, h('td', {}, namaEl, h('button', { class: 'btn tipis kecil', type: 'button', 'aria-label': 'Hapus baris', onclick: () => { s.baris.splice(i, 1); gambarBaris(); } }, '✕')),
           h('td', {}, satuanEl, bantu), h('td', {}, jumlah), h('td', {}, harga), nilai);
       }));
+      K.pulihkanTempat(tempat);
       hitung();
     }
     const tabel = h('table', { class: 'tbl tbl-form-po' },

@@ -178,7 +178,7 @@
     badan.append(isi);
     let rab = P.rab || null;
 
-    async function muatUlang(fokus) {
+    async function muatUlang() {
       let baru;
       try {
         baru = await coba(() => api('proyek.hitung', { id: idProyek }));
@@ -186,15 +186,13 @@
       if (!isi.isConnected) return;
       rab = baru;
       K.pakaiRab(idProyek, baru);
-      gambar(fokus);
+      gambar();
     }
 
-    function gambar(fokus) {
+    function gambar() {
       const r = rab || {};
-      const sebelum = fokus === undefined ? fokusSekarang() : fokus;
       const bagian = Array.isArray(r.bagian) ? r.bagian : [];
       const semua = bagian.flatMap((b) => b.item || []);
-      const urutVolume = semua.map((it) => it.id);
 
       const catatan = [];
       if (P.pustaka_ada === false) {
@@ -227,15 +225,14 @@
       // its items, its "add" row.
       const deret = bagian.flatMap((b, bi) => [
         { b, bi }, ...(b.item || []).map((it, ii) => ({ it, ii, n: (b.item || []).length })), { b, tambah: true }]);
-      const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n, urutVolume)
+      const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n)
         : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
           h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
           : barisBagian(x.b, x.bi, bagian.length));
-      // What was in view stays in view, and the field that had the focus is
-      // drawn before it takes the focus back.
-      let daftar;
+      // What was in view stays in view, and so does the user's place: the
+      // field that had the focus, with what was typed there and selected.
       K.gambarUlangDiTempat(() => {
-        daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+        const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
         let tubuh;
         if (!bagian.length) {
           tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
@@ -259,8 +256,6 @@
         }
         isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
       });
-      if (sebelum) daftar.sampai(deret.findIndex((x) => x.it && x.it.id === sebelum.item));
-      kembalikanFokus(sebelum);
     }
     // The words and figures of a row as it shows them, for the browser's
     // find over rows not drawn yet.
@@ -269,24 +264,6 @@
       if (!x.it) return [x.b.no, x.b.nama, rp(x.b.jumlah)].join(' ');
       const it = x.it;
       return [it.no, it.uraian, it.kode || JBIAYA[it.jenis_biaya] || '', ang(it.volume), it.satuan, rp2(it.hs), rp(it.jumlah)].join(' ');
-    }
-
-    // The field that has the focus, so that a redraw made while the user
-    // moved on keeps the cursor (and what was already typed there).
-    function fokusSekarang() {
-      const a = document.activeElement;
-      if (!a || a.tagName !== 'INPUT' || !isi.contains(a) || !a.dataset.item) return null;
-      return { item: a.dataset.item, kolom: a.dataset.kolom, nilai: a.value, diketik: a.value.trim() !== a.dataset.awal, pilih: false };
-    }
-    function kembalikanFokus(f) {
-      if (!f) return;
-      const el = isi.querySelector(`input[data-item="${CSS.escape(f.item)}"][data-kolom="${CSS.escape(f.kolom)}"]`);
-      if (!el || el.disabled) return;
-      if (f.diketik) el.value = f.nilai;
-      el.dataset.tanpaPilih = '1';
-      el.focus();
-      delete el.dataset.tanpaPilih;
-      if (f.pilih) el.select();
     }
 
     function tombolIkon(ikon, judul, aksi) {
@@ -322,7 +299,7 @@
           })));
     }
 
-    function barisItem(it, ii, n, urutVolume) {
+    function barisItem(it, ii, n) {
       const kurang = kurangHarga(it);
       const pilihAhsp = layarLain('dialogPilihAhsp');
       const kode = it.kode
@@ -339,13 +316,12 @@
         const awal = it.manual ? ang(it.hs) : '';
         harga = isianSel(it, 'hs', 'Harga satuan', awal, {
           placeholder: 'isi harga', title: 'Harga satuan sudah termasuk BU&K', 'aria-label': 'Harga satuan ' + (it.no ?? ''),
-        }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }), null);
+        }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }));
       } else {
         harga = rp2(it.hs);
       }
-      const berikut = urutVolume[urutVolume.indexOf(it.id) + 1] || null;
       const volume = isianSel(it, 'volume', 'Volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
-        (teks) => ({ volume: teks, _awal: { volume: it.volume } }), berikut);
+        (teks) => ({ volume: teks, _awal: { volume: it.volume } }));
       return h('tr', { class: 'item' + (kurang ? ' kurang' : ''), 'data-item': it.id },
         h('td', { 'data-l': 'No' }, it.no ?? ''),
         h('td', { class: 'uraian', 'data-l': 'Uraian pekerjaan' }, it.uraian ?? ''),
@@ -369,27 +345,28 @@
     // put back by Escape and after a refusal, a value equal to it is not
     // sent, and it is the before-value that the revision watch compares.
     // Enter fires a key and a change event: the field is marked while it
-    // saves so that the value goes to the server once.
-    function isianSel(it, kolom, nama, awal, attr, argumen, berikut) {
+    // saves so that the value goes to the server once. Enter in a volume
+    // field moves on to the next item's volume (across sections) at once.
+    function isianSel(it, kolom, nama, awal, attr, argumen) {
       const inp = h('input', {
         class: 'isian sel-' + kolom, type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
         'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: K.BACA_SAJA, ...attr,
       });
-      const keBerikut = (pilih) => {
-        if (!berikut) return;
-        kembalikanFokus({ item: berikut, kolom: 'volume', diketik: false, pilih });
-      };
       const simpan = async (enter) => {
         if (inp.hasAttribute('data-simpan')) return;
         const teks = inp.value;
         if (teks.trim() === awal) {
-          if (enter && berikut) keBerikut(true);
+          if (enter) K.pindahBerikut(inp);
           return;
         }
         // Not a number: refused here, the text stays for the user to mend.
         if (!periksaAngka(inp, nama)) return;
-        if (!(await kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) })))) return;
-        await muatUlang(enter && berikut ? { item: berikut, kolom: 'volume', diketik: false, pilih: true } : undefined);
+        // Marked before the focus moves on, so that the change event of
+        // leaving the field does not send it again.
+        const terkirim = kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) }));
+        if (enter) K.pindahBerikut(inp);
+        if (!(await terkirim)) return;
+        await muatUlang();
         // Normally the field is gone with the redraw; if the reload failed
         // it stays usable rather than ignoring every later edit.
         inp.removeAttribute('data-simpan');

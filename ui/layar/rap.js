@@ -53,26 +53,18 @@
         h('a', { class: 'btn utama', href: '#/proyek/' + pidE + '/kontrak', 'data-baca': true }, 'Ke tab Kontrak')));
       return;
     }
-    let d, daftarRap = null, deretRap = [];
+    let d;
     try { d = await coba(() => api('rap.daftar', { proyek_id: pid })); } catch { return; }
     gambar(d);
 
-    async function muatUlang(fokus) {
+    // Drawn again where it stood, the user's place (the field with the
+    // focus, its text, the table's scroll) kept.
+    async function muatUlang() {
       let baru;
       try { baru = await coba(() => api('rap.daftar', { proyek_id: pid })); } catch { return false; }
       if (!badan.isConnected) return false;
-      const kotak = badan.querySelector('.gulir-layar');
-      const gy = kotak ? kotak.scrollTop : 0, gx = kotak ? kotak.scrollLeft : 0;
       d = baru;
       K.gambarUlangDiTempat(() => gambar(d));
-      const lagi = badan.querySelector('.gulir-layar');
-      if (lagi) { lagi.scrollTop = gy; lagi.scrollLeft = gx; }
-      if (fokus) {
-        // The item's row is drawn before its field takes the focus.
-        if (daftarRap) daftarRap.sampai(deretRap.findIndex((x) => x.it && x.it.id === fokus.item));
-        const el = badan.querySelector(`input[data-item="${CSS.escape(fokus.item)}"][data-kolom="${CSS.escape(fokus.kolom)}"]`);
-        if (el && !el.disabled) { el.focus(); el.select(); }
-      }
       return true;
     }
 
@@ -205,19 +197,16 @@
       else if (status === 'diajukan') petunjuk = 'RAP sedang diajukan; tarik ke draf untuk mengubah.';
       else petunjuk = 'Peran Anda hanya bisa melihat RAP.';
 
-      // The table; each item's inputs know the next item, for Enter.
-      const berikut = new Map();
-      items.forEach((it, i) => berikut.set(it.id, items[i + 1] ? items[i + 1].id : null));
       const sel = (it, kolom) => {
         const v = it[kolom];
         if (kunci) return h('td', { class: 'n' }, angka(v) === 0 ? '–' : ang(v, kolom === 'volume' ? 3 : 2));
-        return h('td', { class: 'n' }, isianSel(it, kolom, berikut.get(it.id)));
+        return h('td', { class: 'n' }, isianSel(it, kolom));
       };
       const kepala = ['No', 'Uraian pekerjaan', 'Sat.', 'Vol. kontrak', 'HS kontrak', 'Nilai kontrak', 'Vol. RAP', 'Upah/sat', 'Bahan/sat',
         'Alat/sat', 'Subkon/sat', 'Lain/sat', 'RAP/sat', 'Jumlah RAP', 'Selisih', 'Margin'];
       // One row a step, drawn in slices as the table is scrolled: a section
       // and its items.
-      deretRap = (data.bagian || []).flatMap((b) => [{ b }, ...(b.item || []).map((it) => ({ it }))]);
+      const deretRap = (data.bagian || []).flatMap((b) => [{ b }, ...(b.item || []).map((it) => ({ it }))]);
       const barisDeret = (x) => (x.it ? barisItem(x.it) : barisBagian(x.b));
       const barisBagian = (b) => h('tr', { class: 'bagian' }, h('td', {}, b.no ?? ''), h('td', { colspan: 4 }, b.nama ?? ''),
         h('td', { class: 'n' }, rp(b.nilai_kontrak)), h('td', { colspan: 7 }), h('td', { class: 'n' }, rp(b.rap)),
@@ -257,8 +246,7 @@
           ...KOLOM.map((k) => (angka(it[k]) === 0 ? '' : ang(it[k], k === 'volume' ? 3 : 2))),
           rp2(it.rap_satuan), rp(it.rap), rp(it.selisih), pct(angka(it.margin), 1)].map((v) => v ?? '').join(' ');
       };
-      daftarRap = daftarBertahap(deretRap, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
-      const badanTabel = [daftarRap.isi];
+      const badanTabel = [daftarBertahap(deretRap, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
       const mTotal = angka(data.margin);
       badanTabel.push(h('tr', { class: 'jumlah' }, h('td'), h('td', { colspan: 4 }, 'Jumlah'), h('td', { class: 'n' }, rp(data.nilai_kontrak)),
         h('td', { colspan: 7 }), h('td', { class: 'n' }, rp(data.rap)), h('td', { class: 'n ' + (kelasMargin(mTotal) || '') }, rp(data.laba)),
@@ -273,26 +261,24 @@
 
     // A cell of the table: Enter saves and moves to the same column of the
     // next item; Escape restores; leaving a changed cell saves.
-    function isianSel(it, kolom, idBerikut) {
+    function isianSel(it, kolom) {
       const d0 = kolom === 'volume' ? 3 : 2;
       const awal = teksIsian(it[kolom], d0);
       const inp = h('input', {
         class: 'isian sel-rap', type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
         'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, 'aria-label': kolom + ' ' + (it.no ?? ''),
       });
-      const keBerikut = () => {
-        if (!idBerikut) return;
-        const el = badan.querySelector(`input[data-item="${CSS.escape(idBerikut)}"][data-kolom="${CSS.escape(kolom)}"]`);
-        if (el) { el.focus(); el.select(); }
-      };
       const simpan = async (enter) => {
         if (inp.hasAttribute('data-simpan')) return;
         const teks = inp.value;
-        if (teks.trim() === awal) { if (enter) keBerikut(); return; }
+        if (teks.trim() === awal) { if (enter) K.pindahBerikut(inp); return; }
         if (!periksaAngka(inp, kolom === 'volume' ? 'Volume RAP' : 'Biaya')) return;
-        const ok = await kirimIsian(inp, awal, () => api('rap.ubah', { id: it.id, [kolom]: teks, _awal: { [kolom]: angka(it[kolom]) } }));
-        if (!ok) return;
-        await muatUlang(enter && idBerikut ? { item: idBerikut, kolom } : undefined);
+        // Marked before Enter moves the focus on, so that leaving the field
+        // does not send it again.
+        const terkirim = kirimIsian(inp, awal, () => api('rap.ubah', { id: it.id, [kolom]: teks, _awal: { [kolom]: angka(it[kolom]) } }));
+        if (enter) K.pindahBerikut(inp);
+        if (!(await terkirim)) return;
+        await muatUlang();
         inp.removeAttribute('data-simpan');
       };
       inp.addEventListener('focus', () => inp.select());

@@ -463,7 +463,12 @@
     if (!k || !k.ada) return false;
     const [kelas, awal] = k.tingkat === 'kritis' ? ['info-merah', 'Kontrak kritis. ']
       : k.tingkat === 'waspada' ? ['peringatan', 'Waspada. '] : ['info-biru', 'Progres: '];
-    s.el = h('div', { class: kelas + ' spanduk-kritis' }, h('b', {}, awal), k.keterangan || '', k.acuan ? redup(k.acuan) : null);
+    // A text that already opens with the title ("Kontrak kritis: minggu …")
+    // is not given it twice: its own opening up to the colon is the title.
+    let judul = awal, ket = String(k.keterangan || '');
+    const titik = ket.indexOf(': ');
+    if (titik > 0 && ket.startsWith(awal.replace(/[.:] $/, ''))) [judul, ket] = [ket.slice(0, titik + 2), ket.slice(titik + 2)];
+    s.el = h('div', { class: kelas + ' spanduk-kritis' }, h('b', {}, judul), ket, k.acuan ? redup(k.acuan) : null);
     badan.prepend(s.el);
     return true;
   }

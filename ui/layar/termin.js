@@ -11,7 +11,7 @@
   // Every text from the server or a user enters the page as text (h).
   const K = globalThis.KESTROVA;
   const {
-    h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, ang, pct,
+    h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, rp2, ang, pct,
     tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru,
     siapCetak, lembar, ttdBlok, angkaAtau0, angkaIsian, periksaAngka, daftarBertahap,
   } = K;
@@ -385,9 +385,19 @@
     return [...warna, alat, catatanAlat, tabelItem(T, { mos, bolehUbah }), kotakPotongan(T, { bolehUbah, di }), ringkasTagihan(T, label, mos)];
   }
 
+  // The open bill read again and drawn in its place, the project frame
+  // kept: the user stays where they were, typing on.
+  function ulangTagihan(badan) {
+    const tid = location.hash.replace(/^#\/?/, '').split('/')[3];
+    if (!badan || !tid) return K.segarkanLayar();
+    return K.gambarUlangDiTempat(() => detailTermin(badan, (K.P || {}).proyek || {}, decodeURIComponent(tid)));
+  }
+
   // One cell that saves itself: Enter or leaving a changed field sends it
   // with the value termin.baca gave (not the rounded text on screen), so a
-  // volume with more decimals than shown is compared as stored.
+  // volume with more decimals than shown is compared as stored. Enter moves
+  // on to the next row's field at once; a text that is not a number is
+  // refused and the field shows its value again.
   function selIsian(it, kunci, label, kirim, tanyaDulu) {
     const asli = angkaAtau0(it[kunci]);
     const awal = ang(asli);
@@ -398,9 +408,13 @@
     // Enter and the change event of the same edit (also when a question
     // takes the focus away) save once.
     let sibuk = false;
-    const simpan = async () => {
-      if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awal.trim()) return;
-      if (!periksaAngka(inp, label + ' ' + K.sebutItem(it))) return;
+    const simpan = async (enter) => {
+      if (sibuk || inp.hasAttribute('data-simpan')) return;
+      if (inp.value.trim() === awal.trim()) {
+        if (enter) K.pindahBerikut(inp);
+        return;
+      }
+      if (!periksaAngka(inp, label + ' ' + K.sebutItem(it), { kembali: awal })) return;
       let tambahan = {};
       if (tanyaDulu) {
         sibuk = true;
@@ -410,10 +424,10 @@
         sibuk = false;
         if (!tambahan) { inp.value = awal; return; }
       }
-      const ok = await kirimIsian(inp, awal, () => kirim(inp.value, asli, tambahan));
-      // Redrawn where it was: the rows in view are drawn again and the field
-      // keeps the focus.
-      if (ok) K.segarkanLayar();
+      const badan = inp.closest('#badan-tab');
+      const terkirim = kirimIsian(inp, awal, () => kirim(inp.value, asli, tambahan));
+      if (enter) K.pindahBerikut(inp);
+      if (await terkirim) await ulangTagihan(badan);
     };
     tombolIsian(inp, awal, simpan);
     return inp;
@@ -453,7 +467,7 @@
         h('td', {}, teks(it.uraian), it.keterangan ? h('div', { class: 'kecil redup' }, it.keterangan) : null),
         h('td', {}, teks(it.satuan)),
         h('td', { class: 'n' }, ang(it.vol_kontrak)),
-        h('td', { class: 'n' }, ang(it.hs, 2)),
+        h('td', { class: 'n' }, rp2(it.hs)),
         h('td', { class: 'n' }, ang(it.vol_lalu)),
         h('td', { class: 'n' }, ang(it.vol_ini)),
         h('td', { class: 'n' }, bolehUbah ? selIsian(it, 'vol_sd', 'Volume s.d. sekarang', kirimVol(it)) : ang(it.vol_sd)),
@@ -464,7 +478,7 @@
           it.mos_ket ? h('div', { class: 'kecil redup' }, it.mos_ket) : null) : null);
     };
     // What the rows not drawn yet show, for the browser's find.
-    const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), ang(x.it.hs, 0),
+    const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), rp2(x.it.hs),
       ang(x.it.vol_lalu), ang(x.it.vol_ini), ang(x.it.vol_sd), ang(x.it.nilai_sd, 0), pct(x.it.progres), pct(x.it.bobot),
       mos ? ang(x.it.mos_vol) : '', mos ? x.it.mos_ket : ''].map((v) => teks(v)).join(' '));
     const baris = [daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
@@ -645,7 +659,7 @@
       for (const it of H.item || []) {
         if (it.bagian !== bagian) { bagian = it.bagian; baris.push(h('tr', { class: 'bg' }, h('td', { colspan: '11' }, teks(bagian)))); }
         baris.push(h('tr', {}, h('td', {}, teks(it.no)), h('td', {}, teks(it.uraian)), h('td', {}, teks(it.satuan)),
-          h('td', { class: 'n' }, ang(it.vol_kontrak)), h('td', { class: 'n' }, ang(it.hs, 2)), h('td', { class: 'n' }, ang(it.bobot, 2)),
+          h('td', { class: 'n' }, ang(it.vol_kontrak)), h('td', { class: 'n' }, rp2(it.hs)), h('td', { class: 'n' }, ang(it.bobot, 2)),
           h('td', { class: 'n' }, ang(it.vol_lalu)), h('td', { class: 'n' }, ang(it.vol_ini)), h('td', { class: 'n' }, ang(it.vol_sd)),
           h('td', { class: 'n' }, ang(it.nilai_sd, 0)), h('td', { class: 'n' }, ang(it.progres, 2))));
       }

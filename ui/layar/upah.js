@@ -591,20 +591,25 @@
       const awalTeks = asli !== 0 ? ang(asli) : '';
       const inp = h('input', {
         class: 'isian pendek', type: 'text', inputmode: 'decimal', value: awalTeks, 'data-awal': awalTeks,
-        'data-item': it.item_id, 'aria-label': 'Volume opname ' + teks(it.uraian),
+        'data-item': it.item_id, 'data-kolom': 'vol_sd', 'aria-label': 'Volume opname ' + teks(it.uraian),
       });
       let sibuk = false;
-      const simpan = async () => {
+      // Enter moves on to the next row's volume at once (the redraw keeps
+      // the user there).
+      const simpan = async (enter) => {
         // data-simpan stays on a saved field until the redraw replaces it:
         // taking the field away fires its change event once more.
-        if (sibuk || inp.hasAttribute('data-simpan') || inp.value.trim() === awalTeks) return;
+        if (sibuk || inp.hasAttribute('data-simpan')) return;
+        if (inp.value.trim() === awalTeks) { if (enter) K.pindahBerikut(inp); return; }
         if (!periksaAngka(inp, 'Volume opname ' + K.sebutItem(it))) return;
         sibuk = true;
         // awal is the volume as read, not its rounded text: a volume with
         // more decimals than shown must not conflict with itself.
-        const ok = await kirimIsian(inp, awalTeks, () => ubah({
+        const terkirim = kirimIsian(inp, awalTeks, () => ubah({
           volume: [{ item_id: it.item_id, volume: inp.value.trim(), awal: adaAngka(it.vol_sd) ? it.vol_sd : 0, keterangan: 'opname bersama' }],
         }));
+        if (enter) K.pindahBerikut(inp);
+        const ok = await terkirim;
         sibuk = false;
         if (ok) await gambarUlangDiTempat(ulang);
       };

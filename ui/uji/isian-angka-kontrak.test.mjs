@@ -246,9 +246,11 @@ const MEDAN = [
     judul: 'tagihan termin: volume s.d. sekarang', op: 'termin.ubah', galat: galatPesan,
     kirim: () => page.locator(`input[data-item="${idGalian}"][data-kolom=vol_sd]`).press('Enter'),
     teks: 'Volume s.d. sekarang I.1 "Galian tanah pondasi" harus angka.',
+    // A bill's cell refused goes back to the quantity it showed.
     async siap() {
       await ke(page, proyek('termin/' + encodeURIComponent(await terminDraf())));
       const v = page.locator(`input[data-item="${idGalian}"][data-kolom=vol_sd]`);
+      this.kembali = await v.inputValue();
       await v.fill('lima puluh');
       return v;
     },
@@ -370,8 +372,12 @@ for (const m of MEDAN) {
     const g = m.galat();
     await g.waitFor();
     assert.equal(await g.innerText(), m.teks);
-    assert.equal(await inp.inputValue(), ketik, 'teks tetap');
-    assert.equal(await inp.getAttribute('aria-invalid'), 'true');
+    if (m.kembali !== undefined) {
+      assert.equal(await inp.inputValue(), m.kembali, 'nilai semula kembali');
+    } else {
+      assert.equal(await inp.inputValue(), ketik, 'teks tetap');
+      assert.equal(await inp.getAttribute('aria-invalid'), 'true');
+    }
     assert.equal(await inp.evaluate((x) => document.activeElement === x), true, 'fokus pada isian');
     assert.deepEqual((await kirimSejak(sebelum)).filter((n) => n === m.op), [], 'tidak dikirim');
     await bersihkan();

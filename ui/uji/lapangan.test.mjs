@@ -105,7 +105,7 @@ test('mandor di HP mengirim laporan: cuaca, tukang baru, setengah hari dengan le
 
   await page.click('button:has-text("Kirim laporan")');
   const notis = page.locator('.dialog', { hasText: 'Volume melebihi kontrak' });
-  await notis.locator('p', { hasText: 'Kumulatif melebihi volume kontrak: Galian tanah pondasi (kumulatif 1250 dari kontrak 1000). Laporan tetap terkirim; site manager akan memeriksa. Bila salah ketik, minta site manager menolaknya lalu kirim perbaikan.' }).waitFor();
+  await notis.locator('p', { hasText: 'Kumulatif melebihi volume kontrak: Galian tanah pondasi (kumulatif 1.250 dari kontrak 1.000). Laporan tetap terkirim; site manager akan memeriksa. Bila salah ketik, minta site manager menolaknya lalu kirim perbaikan.' }).waitFor();
   await notis.locator('button:has-text("Mengerti")').click();
   await pesanTampil(page, 'Laporan terkirim. Menunggu diperiksa site manager.');
   await page.locator('.detail-lap').waitFor();

@@ -155,7 +155,7 @@ test('cek penawaran: blok di atas tab RAB mengikuti HPS, item belum berharga, da
     const garis = blok.locator('> div');
     assert.deepEqual(await garis.evaluateAll((d) => d.map((x) => x.className)), ['info-ok', 'info-biru kecil', 'kecil redup']);
     assert.deepEqual(await garis.allInnerTexts(), [
-      'Penawaran 90.00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 4.995.000.',
+      'Penawaran 90,00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 4.995.000.',
       'Harga satuan timpang: harga satuan yang lebih dari 110% harga satuan rincian HPS. Rincian HPS tidak diumumkan, jadi dinilai Pokja; bila timpang, harga itu hanya berlaku untuk volume kontrak awal (penambahan volume memakai harga rincian HPS).',
       ACUAN,
     ]);
@@ -171,13 +171,13 @@ test('cek penawaran: blok di atas tab RAB mengikuti HPS, item belum berharga, da
       const harga = page.locator(`input[data-item="${kosong}"][data-kolom=hs]`);
       await harga.fill('500000');
       await harga.press('Enter');
-      await blok.locator('.info-ok', { hasText: 'Penawaran 90.50% dari HPS.' }).waitFor();
+      await blok.locator('.info-ok', { hasText: 'Penawaran 90,50% dari HPS.' }).waitFor();
       assert.equal(await blok.locator('.info-merah').count(), 0);
 
       // Above HPS: void, without bond.
       await op('item.ubah', { id: it, hs_manual: 99600000 });
       await page.evaluate(() => globalThis.KESTROVA.segarkanLayar());
-      await blok.locator('.info-merah', { hasText: 'Penawaran Rp 111.111.000 melebihi HPS Rp 111.000.000 (100.10%): penawaran yang melebihi HPS dinyatakan gugur.' }).waitFor();
+      await blok.locator('.info-merah', { hasText: 'Penawaran Rp 111.111.000 melebihi HPS Rp 111.000.000 (100,10%): penawaran yang melebihi HPS dinyatakan gugur.' }).waitFor();
 
       // Under contract the block is not drawn, and the check is not asked.
       await page.route('**/api/proyek.buka', async (route) => {

@@ -80,6 +80,8 @@ test('RAP: hitung dari analisa, isi sel, koefisien, harga beli, impor, ajukan, u
     await vol(0).fill('102,5');
     await vol(0).press('Enter');
     await page.waitForFunction((idB) => document.activeElement && document.activeElement.dataset.item === idB && document.activeElement.dataset.kolom === 'volume', items[1].id);
+    // The focus moves on at once; the save is answered meanwhile.
+    await tenang(page);
     assert.deepEqual(ubah, [{ id: items[0].id, volume: '102,5', _awal: { volume: 100 } }]);
     assert.equal((await op('rap.daftar', { proyek_id: id })).bagian[0].item[0].volume, 102.5);
     await vol(1).fill('80');

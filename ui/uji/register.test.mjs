@@ -232,7 +232,9 @@ test('Jadwal kontrak terlambat: spanduk kritis dan register SCM; tahap penawaran
   await ke(page, tab(id, 'jadwal'));
   const spanduk = page.locator('#badan-tab > .info-merah.spanduk-kritis');
   await spanduk.waitFor();
-  assert.match(await spanduk.innerText(), /^Kontrak kritis\. Kontrak kritis: minggu ke-/);
+  // The title once, and the figures as the user reads them.
+  assert.match(await spanduk.innerText(), /^Kontrak kritis: minggu ke-\d+ rencana \d+,\d\d% realisasi \d+,\d\d%/);
+  assert.equal((await spanduk.locator('b').textContent()).trim(), 'Kontrak kritis:');
   await page.locator('.register-scm h2', { hasText: 'Rapat pembuktian (SCM)' }).waitFor();
   await page.click('.register-scm button:has-text("+ Rapat pembuktian (SCM)")');
   assert.deepEqual(await page.locator('.dialog select[name=tahap] option').allInnerTexts(), ['I', 'II', 'III']);

@@ -255,6 +255,8 @@ test('harga satuan di tabel tagihan dan BA kemajuan seperti di kontrak, tidak di
   const { id } = await op('proyek.buat', { nama: 'Jalan Lingkungan Cikole', jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
   const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Perkerasan' })).id;
   await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Paving block', satuan: 'm2', volume: 550, hs_manual: 168190.55 });
+  // Two decimals always, as the estimate and the contract show them.
+  await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Kanstin', satuan: 'm', volume: 120, hs_manual: 104768.4 });
   await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/031/2026', tanggal: hari(-40), mulai: hari(-30), waktu_hari: 150, uang_muka: 0, retensi: 5 });
   const tid = (await op('termin.buat', { proyek_id: id, id: 'tm-hs-0000000000001', jenis: 'termin', tanggal_sd: hari(-1) })).id;
   const ctx = await browser.newContext({ viewport: DESKTOP });
@@ -262,11 +264,11 @@ test('harga satuan di tabel tagihan dan BA kemajuan seperti di kontrak, tidak di
   await ke(page, tab(id) + '/' + tid);
   await page.locator('#tabel-item-termin').waitFor();
   const baris = await selTeks(page.locator('#tabel-item-termin tbody tr[data-item]'));
-  assert.deepEqual(baris.map((r) => r[4]), ['168.190,55']);
+  assert.deepEqual(baris.map((r) => r[4]), ['168.190,55', '104.768,40']);
   await page.click('a:has-text("Cetak BA kemajuan")');
   await page.locator('.lembar.lanskap[data-dok=ba]').waitFor();
   const ba = await selTeks(page.locator('#ba-item tbody tr'));
-  assert.deepEqual(ba.filter((r) => r.length === 11).map((r) => r[4]), ['168.190,55']);
+  assert.deepEqual(ba.filter((r) => r.length === 11).map((r) => r[4]), ['168.190,55', '104.768,40']);
   await ctx.close();
 });
 

@@ -55,19 +55,19 @@ HasilUrut rab_cek_penawaran(Db& db, const json& args) {
     if (nilai > *hps) {
       tambah_temuan(temuan, "galat",
                     isi_pesan("Penawaran Rp {} melebihi HPS Rp {} ({}%): penawaran yang melebihi HPS dinyatakan gugur.",
-                              {format_rupiah(nilai), format_rupiah(*hps), angka_dua_desimal(*persen)}));
+                              {format_rupiah(nilai), format_rupiah(*hps), format_dua_desimal(*persen)}));
     } else if (*persen < 80) {
       jaminan = 0.05 * *hps;
       tambah_temuan(temuan, "peringatan",
                     isi_pesan("Penawaran {}% dari HPS (di bawah 80%): Pokja melakukan klarifikasi kewajaran harga; "
                               "siapkan rincian analisa harga. Bila menang, jaminan pelaksanaan 5% dari nilai total "
                               "HPS = Rp {}.",
-                              {angka_dua_desimal(*persen), format_rupiah(*jaminan)}));
+                              {format_dua_desimal(*persen), format_rupiah(*jaminan)}));
     } else {
       jaminan = 0.05 * nilai;
       tambah_temuan(temuan, "ok",
                     isi_pesan("Penawaran {}% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp {}.",
-                              {angka_dua_desimal(*persen), format_rupiah(*jaminan)}));
+                              {format_dua_desimal(*persen), format_rupiah(*jaminan)}));
     }
   } else {
     tambah_temuan(temuan, "info", HPS_KOSONG);

@@ -56,25 +56,25 @@ TEST_F(CekPenawaran, TemuanPersenDanJaminanMenurutHps) {
   const std::vector<Kasus> kasus = {
       {"tanpa HPS", std::nullopt, {1e6}, 0, {"info", "info"}, HPS_KOSONG, nullptr, nullptr},
       {"sama dengan HPS", 1e6, {1e6}, 0, {"ok", "info"},
-       "Penawaran 100.00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 50.000.", 100.0,
+       "Penawaran 100,00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 50.000.", 100.0,
        50000.0},
       {"satu rupiah di atas HPS", 999999, {1e6}, 0, {"galat", "info"},
-       "Penawaran Rp 1.000.000 melebihi HPS Rp 999.999 (100.00%): penawaran yang melebihi HPS dinyatakan gugur.",
+       "Penawaran Rp 1.000.000 melebihi HPS Rp 999.999 (100,00%): penawaran yang melebihi HPS dinyatakan gugur.",
        1e6 / 999999 * 100, nullptr},
       {"tepat 80 persen", 1.25e6, {1e6}, 0, {"ok", "info"},
-       "Penawaran 80.00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 50.000.", 80.0,
+       "Penawaran 80,00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 50.000.", 80.0,
        50000.0},
-      // 79.999 % shows as 80.00 but is below 80: the bond is on HPS.
+      // 79.999 % shows as 80,00 but is below 80: the bond is on HPS.
       {"79,999 persen", 1e6 / 0.79999, {1e6}, 0, {"peringatan", "info"},
-       "Penawaran 80.00% dari HPS (di bawah 80%): Pokja melakukan klarifikasi kewajaran harga; siapkan rincian "
+       "Penawaran 80,00% dari HPS (di bawah 80%): Pokja melakukan klarifikasi kewajaran harga; siapkan rincian "
        "analisa harga. Bila menang, jaminan pelaksanaan 5% dari nilai total HPS = Rp 62.501.",
        1e6 / (1e6 / 0.79999) * 100, 0.05 * (1e6 / 0.79999)},
       {"RAB kosong", 5e8, {}, 0, {"peringatan", "info"},
-       "Penawaran 0.00% dari HPS (di bawah 80%): Pokja melakukan klarifikasi kewajaran harga; siapkan rincian "
+       "Penawaran 0,00% dari HPS (di bawah 80%): Pokja melakukan klarifikasi kewajaran harga; siapkan rincian "
        "analisa harga. Bila menang, jaminan pelaksanaan 5% dari nilai total HPS = Rp 25.000.000.",
        0.0, 2.5e7},
       {"tiga belum berharga pada 90 persen", 1e6, {9e5}, 3, {"galat", "ok", "info"},
-       "Penawaran 90.00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 45.000.", 90.0,
+       "Penawaran 90,00% dari HPS. Bila menang, jaminan pelaksanaan 5% dari nilai kontrak = Rp 45.000.", 90.0,
        45000.0},
   };
   for (const auto& k : kasus) {

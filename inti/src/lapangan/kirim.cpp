@@ -2,7 +2,6 @@
 // send the same report again; a stored report is never edited, only
 // rejected and replaced by a correction.
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,19 +27,6 @@ const json* anggota(const json& o, const char* kunci) {
 std::string teks_anggota(const json& o, const char* kunci) {
   const json* v = anggota(o, kunci);
   return v && v->is_string() ? v->get<std::string>() : std::string();
-}
-
-// Numbers in messages: at most three decimals, decimal comma (12,5; 10).
-std::string angka_pendek(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", std::round(x * 1000) / 1000);
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  for (auto& c : s)
-    if (c == '.') c = ',';
-  return s;
 }
 
 // The rows of `alat` or `bahan` that name something, unchanged.
@@ -309,7 +295,7 @@ HasilOperasi kirim(Db& db, const json& args) {
     const auto& k = item.at(v.item_id);
     if (kumulatif > k.kontrak + 1e-9)
       lebih.push_back(isi_pesan("{} (kumulatif {} dari kontrak {})",
-                                {k.uraian, angka_pendek(kumulatif), angka_pendek(k.kontrak)}));
+                                {k.uraian, format_angka(kumulatif), format_angka(k.kontrak)}));
   }
   return json{{"id", id}, {"lebih_kontrak", std::move(lebih)}};
 }

@@ -119,7 +119,7 @@ TEST_F(Kirim, IsianYangDiterimaDisimpanDalamBentukBaku) {
                                {{"item_id", "i2"}, {"volume", "0"}}})},
        {"alat", json::array({{{"nama", "  "}, {"jam", 99}}, {{"nama", " Molen "}, {"jam", "8"}, {"jumlah", "x"}}})},
        {"bahan", json::array({{{"nama", "Semen"}, {"jumlah", 40}, {"satuan", "zak"}}, {{"jumlah", 1}}})}}));
-  EXPECT_EQ(r, json({{"id", "lap-00000001"}, {"lebih_kontrak", json::array({"Uraian i1 (kumulatif 1234,5 dari kontrak 10)"})}}));
+  EXPECT_EQ(r, json({{"id", "lap-00000001"}, {"lebih_kontrak", json::array({"Uraian i1 (kumulatif 1.234,5 dari kontrak 10)"})}}));
   json h = satu("SELECT tanggal, cuaca, jam_hujan, catatan, alat, bahan, status, pembuat, pembuat_id, ganti_id "
                 "FROM lap_harian");
   EXPECT_EQ(h["tanggal"], "2026-03-05");

@@ -123,17 +123,17 @@ json nilai_kritis(const json& kurva) {
     keterangan = isi_pesan(
         "Kontrak kritis: minggu ke-{} rencana {}% realisasi {}%, terlambat {}% (batas periode {} {}%). PPK dapat "
         "memanggil rapat pembuktian (SCM); catat di register SCM.",
-        {minggu, angka_dua_desimal(w), angka_dua_desimal(y), angka_dua_desimal(telat), periode, b});
+        {minggu, format_dua_desimal(w), format_dua_desimal(y), format_dua_desimal(telat), periode, b});
   } else if (telat > 0.5 * batas) {
     tingkat = "waspada";
     keterangan = isi_pesan(
         "Waspada (peringatan dini aplikasi): minggu ke-{} terlambat {}% dari rencana; batas kontrak kritis periode "
         "{} {}%.",
-        {minggu, angka_dua_desimal(telat), periode, b});
+        {minggu, format_dua_desimal(telat), periode, b});
   } else {
     tingkat = "normal";
     keterangan = isi_pesan("Minggu ke-{} rencana {}%, realisasi {}%.",
-                           {minggu, angka_dua_desimal(w), angka_dua_desimal(y)});
+                           {minggu, format_dua_desimal(w), format_dua_desimal(y)});
   }
   return {{"ada", true},
           {"minggu", static_cast<int64_t>(i + 1)},

@@ -157,12 +157,12 @@ TEST(NilaiKritis, Keterangan) {
     return nilai_kritis({{"rencana", {1, w}}, {"realisasi", {0, y}}, {"minggu_berjalan", 2}})["keterangan"];
   };
   EXPECT_EQ(teks(60, 49.5),
-            "Kontrak kritis: minggu ke-2 rencana 60.00% realisasi 49.50%, terlambat 10.50% (batas periode I "
+            "Kontrak kritis: minggu ke-2 rencana 60,00% realisasi 49,50%, terlambat 10,50% (batas periode I "
             "(rencana 0–70%) 10%). PPK dapat memanggil rapat pembuktian (SCM); catat di register SCM.");
   EXPECT_EQ(teks(80, 77),
-            "Waspada (peringatan dini aplikasi): minggu ke-2 terlambat 3.00% dari rencana; batas kontrak kritis "
+            "Waspada (peringatan dini aplikasi): minggu ke-2 terlambat 3,00% dari rencana; batas kontrak kritis "
             "periode II (rencana 70–100%) 5%.");
-  EXPECT_EQ(teks(33.333, 40.126), "Minggu ke-2 rencana 33.33%, realisasi 40.13%.");
+  EXPECT_EQ(teks(33.333, 40.126), "Minggu ke-2 rencana 33,33%, realisasi 40,13%.");
 }
 
 TEST_F(Kurva, ScmKritisDiProyek) {

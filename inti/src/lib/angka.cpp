@@ -360,6 +360,17 @@ std::string format_angka_lengkap(double x) {
 
 std::string angka_dua_desimal(double x) { return tetap(x, 2); }
 
+std::string format_dua_desimal(double x) {
+  const std::string t = tetap(std::fabs(x), 2);
+  const auto p = t.find('.');
+  // A value that rounds to zero has no sign (-0,001 → 0,00).
+  std::string s = x < 0 && t.find_first_not_of("0.") != std::string::npos ? "-" : "";
+  s += kelompok_titik(std::string_view(t).substr(0, p));
+  s += ',';
+  s += t.substr(p + 1);
+  return s;
+}
+
 std::string format_desimal(double x) { return angka_koma(std::round(x * 1000) / 1000); }
 
 }  // namespace kestrova

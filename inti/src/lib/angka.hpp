@@ -74,6 +74,9 @@ std::string angka_koma(double x);
 std::string format_angka_lengkap(double x);
 // Exactly two decimals, decimal point, no grouping (85.37).
 std::string angka_dua_desimal(double x);
+// Exactly two decimals as the user reads them: point grouping, decimal comma
+// (93,77; 100,00; 1.234,50).
+std::string format_dua_desimal(double x);
 // Rounded to three decimals (halves away from zero), then angka_koma:
 // 12.3456 → "12,346", 0.5 → "0,5", 1 → "1".
 std::string format_desimal(double x);

@@ -261,5 +261,14 @@ TEST(AngkaTeks, DuaDesimal) {
   for (const auto& k : kasus) EXPECT_EQ(angka_dua_desimal(k.x), k.teks) << k.x;
 }
 
+TEST(AngkaTeks, FormatDuaDesimal) {
+  struct Kasus {
+    double x;
+    const char* teks;
+  } kasus[] = {{93.766, "93,77"}, {100, "100,00"},     {1234.5, "1.234,50"}, {0, "0,00"},
+               {-1.5, "-1,50"},   {-0.001, "0,00"},    {1234567.891, "1.234.567,89"}};
+  for (const auto& k : kasus) EXPECT_EQ(format_dua_desimal(k.x), k.teks) << k.x;
+}
+
 }  // namespace
 }  // namespace kestrova

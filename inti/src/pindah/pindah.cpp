@@ -180,7 +180,7 @@ HasilOperasi stok_pindah(Db& db, const json& args) {
         return galat_pesan(isi_pesan("{} tidak diterima dari PO {}.", {s->second.nama, po.nomor}));
       if (keluar[s->first] > sisa->second + 0.000000001)
         return galat_pesan(isi_pesan("Retur {} melebihi yang diterima dari PO {} ({} {}).",
-                                     {s->second.nama, po.nomor, angka_titik(sisa->second), s->second.satuan}));
+                                     {s->second.nama, po.nomor, format_angka_lengkap(sisa->second), s->second.satuan}));
     }
 
   const std::string dibuat = waktu_teks();

@@ -185,7 +185,7 @@ TEST_F(Pindah, ReturKePo) {
   EXPECT_EQ(semua("SELECT jenis, po_id, catatan FROM pakai WHERE id = 'pindah-0001'"),
             (json{{{"jenis", "retur"}, {"po_id", "po-1"}, {"catatan", "Retur ke pemasok: CV Pasir · PO PO-po-1"}}}));
   EXPECT_EQ(retur({{"id", "pindah-0002"}, {"keterangan", "SJ 7"}, {"baris", {{{"kunci", "S1"}, {"jumlah", 7}}}}}),
-            json("Retur Semen Portland melebihi yang diterima dari PO PO-po-1 (6.75 kg)."));
+            json("Retur Semen Portland melebihi yang diterima dari PO PO-po-1 (6,75 kg)."));
   EXPECT_EQ(retur({{"id", "pindah-0002"}, {"keterangan", "SJ 7"}, {"baris", {{{"kunci", "S1"}, {"jumlah", "6,75"}}}}}),
             (json{{"id", "pindah-0002"}, {"ke", nullptr}, {"baris", 1}}));
   EXPECT_EQ(satu_teks("SELECT catatan FROM pakai WHERE id = 'pindah-0002'"), "Retur ke pemasok: CV Pasir · PO PO-po-1 · SJ 7");

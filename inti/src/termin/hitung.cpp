@@ -371,7 +371,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
     double vl = 0;
     if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
     if (v.volume > vk + EPS_VOLUME)
-      lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, angka_titik(v.volume), angka_titik(vk)}));
+      lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
     double mos_nilai = hs * m.volume * p_mos / 100;
     if (m.volume > 0) {
       ada_mos = true;

@@ -127,7 +127,7 @@ TEST_F(Hitung, SatuTagihanMenurutSyaratBayar) {
        [](const json& h) { EXPECT_TRUE(h["lebih_kontrak"].empty()); }},
       {"volume melebihi kontrak", {}, {}, {{"i1", 1000.00001, 0}}, nullptr,
        [](const json& h) {
-         EXPECT_EQ(h["lebih_kontrak"], json::array({"I.1 Uraian i1 (1000.00001 > kontrak 1000)"}));
+         EXPECT_EQ(h["lebih_kontrak"], json::array({"I.1 Uraian i1 (1.000,00001 > kontrak 1.000)"}));
        }},
       {"termin tetap kurang syarat",
        {{"skema_bayar", "termin"}, {"jadwal_termin", R"([{"persen":30,"syarat":25},{"persen":60,"syarat":50}])"}},

@@ -461,7 +461,7 @@ TEST_F(ProgramUji, TemuanCekPenawaranTetapBerurutanDiKabel) {
             "{\"hasil\":{\"acuan\":\"Perpres 16/2018 jo. 12/2021 Pasal 33 (jaminan pelaksanaan); Peraturan LKPP "
             "12/2021 (evaluasi harga, harga satuan timpang)\",\"belum_berharga\":0,\"hps\":500000000.0,"
             "\"jaminan_pelaksanaan\":25000000.0,\"nilai\":0.0,\"persen\":0.0,\"temuan\":["
-            "{\"tingkat\":\"peringatan\",\"teks\":\"Penawaran 0.00% dari HPS (di bawah 80%): Pokja melakukan "
+            "{\"tingkat\":\"peringatan\",\"teks\":\"Penawaran 0,00% dari HPS (di bawah 80%): Pokja melakukan "
             "klarifikasi kewajaran harga; siapkan rincian analisa harga. Bila menang, jaminan pelaksanaan 5% dari "
             "nilai total HPS = Rp 25.000.000.\"},"
             "{\"tingkat\":\"info\",\"teks\":\"Harga satuan timpang: harga satuan yang lebih dari 110% harga "
