@@ -20,6 +20,8 @@ std::string galat_db(std::string_view pesan_sqlite) {
 }
 
 std::string galat_sqlite(int kode, std::string_view pesan_sqlite) {
+  // A refusal the schema's own triggers raise is written for the user.
+  if (kode == SQLITE_CONSTRAINT_TRIGGER) return std::string(pesan_sqlite);
   switch (kode & 0xff) {
     case SQLITE_FULL: return std::string(PESAN_DISK_PENUH);
     case SQLITE_READONLY: return std::string(PESAN_DISK_BACA_SAJA);
