@@ -990,7 +990,7 @@ INSERT INTO kas_jumlah(satu, kotor_sen)
   SELECT /* seluruh: sekali saat migrasi */ 1, coalesce(sum(abs(CAST(round(nilai * 100) AS INTEGER))), 0) FROM kas;
 CREATE TRIGGER kas_jumlah_tambah AFTER INSERT ON kas BEGIN
   UPDATE kas_jumlah SET kotor_sen = kotor_sen + abs(CAST(round(new.nilai * 100) AS INTEGER));
-  SELECT RAISE(ABORT, 'Jumlah buku kas akan melebihi Rp 1.000.000.000.000.000, batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.')
+  SELECT RAISE(ABORT, 'TOLAK: Jumlah buku kas akan melebihi Rp 1.000.000.000.000.000, batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.')
     FROM kas_jumlah WHERE kotor_sen > 100000000000000000;
 END;
 CREATE TRIGGER kas_jumlah_hapus AFTER DELETE ON kas BEGIN
@@ -999,7 +999,7 @@ END;
 CREATE TRIGGER kas_jumlah_ubah AFTER UPDATE OF nilai ON kas WHEN old.nilai IS NOT new.nilai BEGIN
   UPDATE kas_jumlah SET kotor_sen = kotor_sen - abs(CAST(round(old.nilai * 100) AS INTEGER))
     + abs(CAST(round(new.nilai * 100) AS INTEGER));
-  SELECT RAISE(ABORT, 'Jumlah buku kas akan melebihi Rp 1.000.000.000.000.000, batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.')
+  SELECT RAISE(ABORT, 'TOLAK: Jumlah buku kas akan melebihi Rp 1.000.000.000.000.000, batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.')
     FROM kas_jumlah WHERE kotor_sen > 100000000000000000;
 END;
 )sql";
