@@ -18,6 +18,7 @@
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/lib/rab/proyek.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/pindah/pindah.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -76,6 +77,15 @@ bool pratinjau(std::string_view operasi, const json& args) {
   return it == args.end() || *it != json(true);
 }
 constexpr std::string_view OPERASI_PUTUS[] = {"lapangan.kirim", "permintaan.kirim", "po.simpan", "cco.buat", "stok.terima"};
+// Changes that can move a project's estimate (its items, prices, analyses,
+// contract changes, its percentages, a whole project made or imported).
+constexpr std::string_view GRUP_RAB[] = {"item.", "bagian.", "harga.", "ahsp.", "analisa.",
+                                         "komponen.", "rab.", "cco.", "boq."};
+bool mengubah_rab(std::string_view operasi) {
+  for (auto g : GRUP_RAB)
+    if (operasi.starts_with(g)) return true;
+  return operasi == "proyek.ubah" || operasi == "proyek.buat" || operasi == "impor.kestrova";
+}
 constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",
                                  "besi.",     "kas.",        "kaskecil.", "upah.", "borongan.",  "utang."};
 
@@ -533,6 +543,9 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   std::optional<int64_t> revisi_baru;
   if (mengubah) {
     auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
+    // Refused before it is kept when the estimate's sums would leave the
+    // range where they are exact.
+    if (proyek_audit && mengubah_rab(operasi)) PASTIKAN(cek_jumlah_rab(db, *proyek_audit));
     PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit,
                          argumen_audit ? *argumen_audit : akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))

@@ -1,16 +1,20 @@
 #include "inti/src/keuangan/saldo.hpp"
 
+#include <cmath>
+
 namespace kestrova {
 
 Bantu<double> saldo_rekening(Db& db, std::string_view rekening_id) {
-  // Added in this order and unrounded: callers round when they format, and
-  // the payer checks compare with a half-rupiah tolerance.
+  // In whole sen, as the kept sums are, and divided once: the sum of the
+  // rows to the sen whatever their history. Callers round when they format,
+  // and the payer checks compare with a half-rupiah tolerance.
   const double awal =
       COBA(db.nilai<double>("SELECT saldo_awal FROM rekening WHERE id = ?1", rekening_id)).value_or(0);
-  auto st = COBA(db.siapkan("SELECT gerak, masuk FROM rekening_saldo WHERE rekening_id = ?1"));
+  const int64_t awal_sen = std::isfinite(awal) ? std::llround(awal * 100) : 0;
+  auto st = COBA(db.siapkan("SELECT gerak_sen + masuk_sen FROM rekening_saldo WHERE rekening_id = ?1"));
   PASTIKAN(st.ikat(1, rekening_id));
-  if (!COBA(st.langkah())) return awal;
-  return (awal + st.kolom_real(0)) + st.kolom_real(1);
+  const int64_t gerak_sen = COBA(st.langkah()) ? st.kolom_int(0) : 0;
+  return static_cast<double>(awal_sen + gerak_sen) / 100;
 }
 
 }  // namespace kestrova

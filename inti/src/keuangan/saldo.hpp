@@ -12,7 +12,8 @@ namespace kestrova {
 // Opening balance + paid rows on the account ("masuk" adds, "keluar" and
 // an outgoing "pindah" subtract) + paid transfers into it. An id that no
 // account has gives 0 for the opening balance; rows that are not "dibayar"
-// never count.
+// never count. Each value counts rounded to the sen: the balance is a whole
+// number of sen, exactly the sum of its rows.
 Bantu<double> saldo_rekening(Db& db, std::string_view rekening_id);
 
 }  // namespace kestrova

@@ -56,27 +56,60 @@ TEST_F(Saldo, HanyaBarisDibayarDanPindahDuaArah) {
 }
 
 // The kept sums follow every change a writer can make, row by row or by a
-// project's deletion, and always equal the paid rows summed afresh.
+// project's deletion, and always equal the paid rows summed afresh: to the
+// sen, each row counted at its value in sen. One income of a hundred trillion among
+// four hundred of one sen leaves exactly the small ones behind when its
+// project goes (in floating point the kept sum kept the rounding of every
+// addition: 6,25 where the rows sum to 4,00).
 TEST_F(Saldo, JumlahTersimpanMengikutiSetiapPerubahan) {
-  auto ulang = [&](std::string_view id) {
-    auto awal = db.nilai<double>("SELECT saldo_awal FROM rekening WHERE id = ?1", id);
-    auto gerak = db.nilai<double>(
-        "SELECT coalesce(sum(CASE WHEN arah = 'masuk' THEN nilai ELSE -nilai END), 0) FROM kas"
-        " WHERE rekening_id = ?1 AND status = 'dibayar'", id);
-    auto masuk = db.nilai<double>(
-        "SELECT coalesce(sum(nilai), 0) FROM kas WHERE rekening_ke = ?1 AND arah = 'pindah' AND status = 'dibayar'",
-        id);
-    return (awal->value_or(0) + gerak->value_or(0)) + masuk->value_or(0);
+  auto sen = [&](std::string_view id) {
+    auto awal = db.nilai<int64_t>("SELECT CAST(round(saldo_awal * 100) AS INTEGER) FROM rekening WHERE id = ?1", id);
+    auto gerak = db.nilai<int64_t>(
+        "SELECT coalesce(sum(CASE WHEN arah = 'masuk' THEN 1 ELSE -1 END * CAST(round(nilai * 100) AS INTEGER)), 0)"
+        " FROM kas WHERE rekening_id = ?1 AND status = 'dibayar'", id);
+    auto masuk = db.nilai<int64_t>(
+        "SELECT coalesce(sum(CAST(round(nilai * 100) AS INTEGER)), 0) FROM kas"
+        " WHERE rekening_ke = ?1 AND arah = 'pindah' AND status = 'dibayar'", id);
+    return awal->value_or(0) + gerak->value_or(0) + masuk->value_or(0);
+  };
+  auto polos = [&](std::string_view id) {
+    return db.nilai<double>(
+                 "SELECT (SELECT coalesce(saldo_awal, 0) FROM rekening WHERE id = ?1)"
+                 " + (SELECT coalesce(sum(CASE WHEN arah = 'masuk' THEN nilai ELSE -nilai END), 0) FROM kas"
+                 "    WHERE rekening_id = ?1 AND status = 'dibayar')"
+                 " + (SELECT coalesce(sum(nilai), 0) FROM kas WHERE rekening_ke = ?1 AND arah = 'pindah'"
+                 "    AND status = 'dibayar')", id)
+        ->value_or(0);
   };
   auto sama = [&](const char* langkah) {
-    for (const char* id : {"A", "B", "C"}) EXPECT_DOUBLE_EQ(saldo(id), ulang(id)) << langkah << " " << id;
+    for (const char* id : {"A", "B", "C"}) {
+      const int64_t awal =
+          db.nilai<int64_t>("SELECT CAST(round(saldo_awal * 100) AS INTEGER) FROM rekening WHERE id = ?1", id)
+              .value()
+              .value_or(0);
+      const int64_t simpan =
+          db.nilai<int64_t>("SELECT gerak_sen + masuk_sen FROM rekening_saldo WHERE rekening_id = ?1", id)
+              .value()
+              .value_or(0);
+      EXPECT_EQ(awal + simpan, sen(id)) << langkah << " " << id;
+      EXPECT_EQ(saldo(id), static_cast<double>(sen(id)) / 100) << langkah << " " << id;
+    }
+    // The sum that bounds the cash book: every voucher's value, in sen.
+    EXPECT_EQ(db.nilai<int64_t>("SELECT kotor_sen FROM kas_jumlah").value(),
+              db.nilai<int64_t>("SELECT coalesce(sum(abs(CAST(round(nilai * 100) AS INTEGER))), 0) FROM kas").value())
+        << langkah;
   };
-  sql("INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('P1', 'Gedung', '0', '0')");
+  sql("INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('P1', 'Gedung', '0', '0'),"
+      " ('P2', 'Jalan', '0', '0')");
   kas("k1", "masuk", "A", nullptr, 250000, "dibayar");
   kas("k2", "keluar", "A", nullptr, 400000, "diajukan");
   kas("k3", "pindah", "A", "B", 100000, "dibayar");
   sql("INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, proyek_id, status, dibuat)"
-      " VALUES ('k4', 'keluar', 'B', '2026-05-02', 7500.25, 'bahan', 'P1', 'dibayar', '0')");
+      " VALUES ('k4', 'keluar', 'B', '2026-05-02', 7500.25, 'bahan', 'P1', 'dibayar', '0'),"
+      " ('besar', 'masuk', 'C', '2026-05-02', 100000000000000, 'termin', 'P2', 'dibayar', '0')");
+  sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+      " INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, status, dibuat)"
+      " SELECT 'sen' || i, 'masuk', 'C', '2026-05-03', 0.01, 'lain', 'dibayar', '0' FROM n");
   sama("tambah");
   struct {
     const char* langkah;
@@ -86,18 +119,29 @@ TEST_F(Saldo, JumlahTersimpanMengikutiSetiapPerubahan) {
       {"nilai", "UPDATE kas SET nilai = 125000.5 WHERE id = 'k3'"},
       {"rekening", "UPDATE kas SET rekening_id = 'C' WHERE id = 'k1'"},
       {"tujuan", "UPDATE kas SET rekening_ke = 'C' WHERE id = 'k3'"},
+      {"pindah baru", "INSERT INTO kas(id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, status, dibuat)"
+                      " VALUES ('k5', 'pindah', 'C', 'B', '2026-05-04', 0.07, 'pindah', 'dibayar', '0')"},
+      {"dibalik", "INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, proyek_id, status, sumber,"
+                  " balik_dari, dibuat) VALUES ('k4-b', 'masuk', 'B', '2026-05-05', 7500.25, 'bahan', 'P1',"
+                  " 'dibayar', 'balik', 'k4', '0')"},
       {"arah", "UPDATE kas SET arah = 'masuk', rekening_ke = NULL WHERE id = 'k3'"},
       {"ditolak", "UPDATE kas SET status = 'ditolak' WHERE id = 'k2'"},
       {"lain", "UPDATE kas SET keterangan = 'x', nomor = 'BKK-0001/2026' WHERE id = 'k1'"},
       {"hapus", "DELETE FROM kas WHERE id = 'k1'"},
       {"proyek dihapus", "DELETE FROM proyek WHERE id = 'P1'"},
+      {"proyek besar dihapus", "DELETE FROM proyek WHERE id = 'P2'"},
+      {"rekening dihapus", "INSERT INTO rekening(id, nama, jenis, dibuat) VALUES ('D', 'Baru', 'kas', '0');"
+                           " DELETE FROM rekening WHERE id = 'D'"},
   };
   for (const auto& k : kasus) {
     sql(k.sql);
     sama(k.langkah);
   }
-  EXPECT_DOUBLE_EQ(saldo("B"), 0);
-  EXPECT_DOUBLE_EQ(saldo("A"), 1000000 + 125000.5);  // k3 turned income; k2 rejected
+  EXPECT_EQ(saldo("C"), 3.93);  // the sen incomes, less the transfer out
+  // The stored values summed plainly agree, now that no large one is left.
+  for (const char* id : {"A", "B", "C"}) EXPECT_NEAR(saldo(id), polos(id), 0.005) << id;
+  EXPECT_EQ(saldo("B"), 0.07);
+  EXPECT_EQ(saldo("A"), 1000000 + 125000.5);  // k3 turned income; k2 rejected
 }
 
 }  // namespace

@@ -148,41 +148,47 @@ struct KunciAngka {
 // Sorted by name (checked below). A name meaning an amount in one place and a
 // rate or a quantity in another (`ppn`, `awal`) takes the wider bound.
 constexpr KunciAngka KUNCI_ANGKA[] = {
-    {"alat", JenisAngka::uang},            {"angsuran_um", JenisAngka::uang},     {"awal", JenisAngka::uang},
-    {"bahan", JenisAngka::uang},           {"batang", JenisAngka::banyak},        {"bayar_nilai", JenisAngka::uang},
-    {"belum_ditagih", JenisAngka::uang},   {"bentang", JenisAngka::banyak},       {"berat", JenisAngka::banyak},
-    {"berat_sampel", JenisAngka::banyak},  {"biaya", JenisAngka::uang},           {"bobot", JenisAngka::laju},
-    {"bruto", JenisAngka::uang},           {"debet", JenisAngka::uang},           {"denda", JenisAngka::uang},
-    {"denda_maks", JenisAngka::uang},      {"denda_permil", JenisAngka::laju},    {"ditagih", JenisAngka::uang},
-    {"ditahan", JenisAngka::uang},         {"diterima", JenisAngka::banyak},      {"diterima_nilai", JenisAngka::uang},
-    {"dpp", JenisAngka::uang},             {"dpp_lain", JenisAngka::uang},        {"eskalasi", JenisAngka::uang},
-    {"faktor", JenisAngka::banyak},        {"fisik", JenisAngka::banyak},         {"fisik_batang", JenisAngka::banyak},
-    {"harga", JenisAngka::uang},           {"harga_batang", JenisAngka::uang},    {"harga_dasar", JenisAngka::uang},
-    {"harga_kg", JenisAngka::uang},        {"harga_satuan", JenisAngka::uang},    {"harian", JenisAngka::uang},
-    {"hm_akhir", JenisAngka::banyak},      {"hm_awal", JenisAngka::banyak},       {"hps", JenisAngka::uang},
-    {"hs", JenisAngka::uang},              {"hs_manual", JenisAngka::uang},       {"ikk", JenisAngka::laju},
-    {"jam", JenisAngka::banyak},           {"jam_hujan", JenisAngka::banyak},     {"jam_idle", JenisAngka::banyak},
-    {"jam_min", JenisAngka::banyak},       {"jam_rusak", JenisAngka::banyak},     {"jaminan_cair", JenisAngka::uang},
-    {"jaminan_nilai", JenisAngka::uang},   {"jarak", JenisAngka::banyak},         {"jumlah", JenisAngka::banyak},
-    {"jumlah_beli", JenisAngka::banyak},   {"jumlah_elemen", JenisAngka::banyak}, {"kg", JenisAngka::banyak},
-    {"koef", JenisAngka::banyak},          {"koef_tetap", JenisAngka::banyak},    {"kredit", JenisAngka::uang},
-    {"lain", JenisAngka::uang},            {"lembur_nilai", JenisAngka::uang},    {"lepas_nilai", JenisAngka::uang},
-    {"maks", JenisAngka::uang},            {"minimum", JenisAngka::banyak},       {"mob", JenisAngka::uang},
-    {"mos_persen", JenisAngka::laju},      {"nilai", JenisAngka::uang},           {"nilai_ppn", JenisAngka::uang},
-    {"nilai_tertulis", JenisAngka::uang},  {"nilai_um", JenisAngka::uang},        {"oh", JenisAngka::laju},
-    {"oh_persen", JenisAngka::laju},       {"ongkir", JenisAngka::uang},          {"panjang", JenisAngka::banyak},
-    {"persen", JenisAngka::laju},          {"persen_bayar", JenisAngka::laju},    {"potongan", JenisAngka::uang},
-    {"potongan_kg", JenisAngka::banyak},   {"potongan_total", JenisAngka::uang},  {"pph", JenisAngka::uang},
-    {"pph_persen", JenisAngka::laju},      {"ppn", JenisAngka::uang},             {"ppn_dipungut", JenisAngka::uang},
-    {"ppn_persen", JenisAngka::laju},      {"ppn_tagihan", JenisAngka::uang},     {"residu", JenisAngka::uang},
-    {"retensi", JenisAngka::uang},         {"retensi_persen", JenisAngka::laju},  {"rhs", JenisAngka::uang},
-    {"saldo", JenisAngka::uang},           {"saldo_awal", JenisAngka::uang},      {"solar", JenisAngka::banyak},
-    {"solar_jam", JenisAngka::banyak},     {"sub", JenisAngka::uang},             {"subkon", JenisAngka::uang},
-    {"subtotal", JenisAngka::uang},        {"syarat_maks", JenisAngka::banyak},   {"syarat_min", JenisAngka::banyak},
-    {"tagihan", JenisAngka::uang},         {"tambahan", JenisAngka::uang},        {"tarif", JenisAngka::uang},
-    {"total", JenisAngka::uang},           {"uang_muka", JenisAngka::uang},       {"upah", JenisAngka::uang},
-    {"upah_pokok", JenisAngka::uang},      {"usul_nilai", JenisAngka::uang},      {"vol_baru", JenisAngka::banyak},
-    {"vol_kontrak", JenisAngka::banyak},   {"volume", JenisAngka::banyak},
+    {"alat", JenisAngka::uang},                 {"angsuran_um", JenisAngka::uang},          {"awal", JenisAngka::uang},
+    {"bahan", JenisAngka::uang},                {"batang", JenisAngka::banyak},             {"bayar_nilai", JenisAngka::uang},
+    {"belum_ditagih", JenisAngka::uang},        {"bentang", JenisAngka::banyak},            {"berat", JenisAngka::banyak},
+    {"berat_sampel", JenisAngka::banyak},       {"biaya", JenisAngka::uang},                {"bobot", JenisAngka::laju},
+    {"bruto", JenisAngka::uang},                {"debet", JenisAngka::uang},                {"denda", JenisAngka::uang},
+    {"denda_maks", JenisAngka::uang},           {"denda_permil", JenisAngka::laju},         {"ditagih", JenisAngka::uang},
+    {"ditahan", JenisAngka::uang},              {"diterima", JenisAngka::banyak},           {"diterima_nilai", JenisAngka::uang},
+    {"dpp", JenisAngka::uang},                  {"dpp_lain", JenisAngka::uang},             {"durasi", JenisAngka::banyak},
+    {"eskalasi", JenisAngka::uang},             {"faktor", JenisAngka::banyak},             {"fisik", JenisAngka::banyak},
+    {"fisik_batang", JenisAngka::banyak},       {"hadir", JenisAngka::banyak},              {"harga", JenisAngka::uang},
+    {"harga_batang", JenisAngka::uang},         {"harga_dasar", JenisAngka::uang},          {"harga_kg", JenisAngka::uang},
+    {"harga_satuan", JenisAngka::uang},         {"hari", JenisAngka::banyak},               {"hari_hilang", JenisAngka::banyak},
+    {"hari_kerja", JenisAngka::banyak},         {"harian", JenisAngka::uang},               {"hm_akhir", JenisAngka::banyak},
+    {"hm_awal", JenisAngka::banyak},            {"hps", JenisAngka::uang},                  {"hs", JenisAngka::uang},
+    {"hs_manual", JenisAngka::uang},            {"ikk", JenisAngka::laju},                  {"jam", JenisAngka::banyak},
+    {"jam_hujan", JenisAngka::banyak},          {"jam_idle", JenisAngka::banyak},           {"jam_min", JenisAngka::banyak},
+    {"jam_rusak", JenisAngka::banyak},          {"jaminan_cair", JenisAngka::uang},         {"jaminan_nilai", JenisAngka::uang},
+    {"jarak", JenisAngka::banyak},              {"jumlah", JenisAngka::banyak},             {"jumlah_beli", JenisAngka::banyak},
+    {"jumlah_elemen", JenisAngka::banyak},      {"jumlah_minggu", JenisAngka::banyak},      {"kg", JenisAngka::banyak},
+    {"koef", JenisAngka::banyak},               {"koef_tetap", JenisAngka::banyak},         {"korban", JenisAngka::banyak},
+    {"kredit", JenisAngka::uang},               {"lain", JenisAngka::uang},                 {"lama", JenisAngka::banyak},
+    {"lembur", JenisAngka::uang},               {"lembur_nilai", JenisAngka::uang},         {"lepas_nilai", JenisAngka::uang},
+    {"libur_hari", JenisAngka::banyak},         {"maks", JenisAngka::uang},                 {"minimum", JenisAngka::banyak},
+    {"mob", JenisAngka::uang},                  {"mos_persen", JenisAngka::laju},           {"nilai", JenisAngka::uang},
+    {"nilai_ppn", JenisAngka::uang},            {"nilai_tertulis", JenisAngka::uang},       {"nilai_um", JenisAngka::uang},
+    {"oh", JenisAngka::laju},                   {"oh_persen", JenisAngka::laju},            {"ongkir", JenisAngka::uang},
+    {"panjang", JenisAngka::banyak},            {"pelihara_hari", JenisAngka::banyak},      {"pemeliharaan_hari", JenisAngka::banyak},
+    {"perpanjang_hari", JenisAngka::banyak},    {"persen", JenisAngka::laju},               {"persen_bayar", JenisAngka::laju},
+    {"peserta", JenisAngka::banyak},            {"potongan", JenisAngka::uang},             {"potongan_kg", JenisAngka::banyak},
+    {"potongan_total", JenisAngka::uang},       {"pph", JenisAngka::uang},                  {"pph_persen", JenisAngka::laju},
+    {"ppn", JenisAngka::uang},                  {"ppn_dipungut", JenisAngka::uang},         {"ppn_persen", JenisAngka::laju},
+    {"ppn_tagihan", JenisAngka::uang},          {"residu", JenisAngka::uang},               {"retensi", JenisAngka::uang},
+    {"retensi_persen", JenisAngka::laju},       {"rhs", JenisAngka::uang},                  {"saldo", JenisAngka::uang},
+    {"saldo_awal", JenisAngka::uang},           {"solar", JenisAngka::banyak},              {"solar_jam", JenisAngka::banyak},
+    {"sub", JenisAngka::uang},                  {"subkon", JenisAngka::uang},               {"subtotal", JenisAngka::uang},
+    {"syarat_maks", JenisAngka::banyak},        {"syarat_min", JenisAngka::banyak},         {"tagihan", JenisAngka::uang},
+    {"tambahan", JenisAngka::uang},             {"tarif", JenisAngka::uang},                {"total", JenisAngka::uang},
+    {"uang_muka", JenisAngka::uang},            {"umur", JenisAngka::banyak},               {"upah", JenisAngka::uang},
+    {"upah_pokok", JenisAngka::uang},           {"usul_nilai", JenisAngka::uang},           {"vol_baru", JenisAngka::banyak},
+    {"vol_kontrak", JenisAngka::banyak},        {"volume", JenisAngka::banyak},             {"waktu_hari", JenisAngka::banyak},
+    {"waktu_minggu", JenisAngka::banyak},       {"waktu_tambah", JenisAngka::banyak},
 };
 
 constexpr bool kunci_urut() {
@@ -245,6 +251,12 @@ std::optional<std::string> tolak_angka(std::string_view kunci, double x) {
 
 std::optional<std::string> tolak_hasil_kali(double a, double b, std::string_view label) {
   return tolak_di_luar_batas(a * b, JenisAngka::uang, label);
+}
+
+std::optional<std::string> tolak_jumlah(double jumlah, std::string_view apa) {
+  if (std::isfinite(jumlah) && std::fabs(jumlah) <= BATAS_JUMLAH) return std::nullopt;
+  return "Jumlah " + std::string(apa) + " akan melebihi Rp " + format_rupiah(BATAS_JUMLAH) +
+         ", batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.";
 }
 
 std::string format_angka(double x) {

@@ -22,15 +22,24 @@ inline nlohmann::json angka_json(double x) {
 std::optional<double> baca_angka(std::string_view teks);
 
 // ---- the bounds of what the engine adds up ---------------------------------
-// Every amount, price, quantity, volume and rate a sum can meet stays within
-// a bound far above any real contract, so that every total it can reach is
-// finite and exact to the rupiah in a double. The kind of a field follows
+// Every amount, price, quantity, count, volume and rate a sum can meet stays
+// within a bound far above any real contract. The kind of a field follows
 // from its argument name (one table, jenis_angka); fields outside the table
-// (counts, years, ordinals) have no bound of their own.
+// (years, ordinals, texts) have no bound of their own.
+//
+// A single value within its bound is not enough: a sum of many can still
+// leave the range in which a double holds every whole rupiah (2^53, about
+// 9 × 10^15). So the sums themselves are bounded too: the writes that form
+// the sums shown and printed (an estimate's subtotal and its total with
+// VAT, the cash book) are refused once a sum would pass BATAS_JUMLAH, and
+// every such sum within it is exact to the rupiah.
 enum class JenisAngka { bebas, uang, banyak, laju };
 // Amounts and prices, in rupiah.
 inline constexpr double BATAS_UANG = 1e14;
-// Quantities, volumes, coefficients and conversion factors.
+// Sums of amounts, in rupiah: Rp 1.000.000.000.000.000, nine times below
+// 2^53, so that the sen of many parts cannot carry a sum past a whole rupiah.
+inline constexpr double BATAS_JUMLAH = 1e15;
+// Quantities, counts, volumes, coefficients and conversion factors.
 inline constexpr double BATAS_BANYAK = 1e9;
 // Rates and percentages.
 inline constexpr double BATAS_LAJU = 1e4;
@@ -47,6 +56,9 @@ std::optional<std::string> tolak_angka(std::string_view kunci, double x);
 // An amount formed from two numbers (volume × unit price) against the amount
 // bound, where it is formed.
 std::optional<std::string> tolak_hasil_kali(double a, double b, std::string_view label);
+// A sum of amounts past BATAS_JUMLAH (or not finite): the refusal of the
+// write that would form it, naming what the sum is ("RAB proyek ini").
+std::optional<std::string> tolak_jumlah(double jumlah, std::string_view apa);
 
 // Point grouping, decimal comma, at most three decimals: 1.234,5.
 std::string format_angka(double x);

@@ -20,6 +20,9 @@ std::string galat_db(std::string_view pesan_sqlite) {
 }
 
 std::string galat_sqlite(int kode, std::string_view pesan_sqlite) {
+  // A refusal the schema's own triggers raise for the user is its text.
+  if (kode == SQLITE_CONSTRAINT_TRIGGER && pesan_sqlite.starts_with(AWALAN_TOLAK_SKEMA))
+    return std::string(pesan_sqlite.substr(AWALAN_TOLAK_SKEMA.size()));
   switch (kode & 0xff) {
     case SQLITE_FULL: return std::string(PESAN_DISK_PENUH);
     case SQLITE_READONLY: return std::string(PESAN_DISK_BACA_SAJA);

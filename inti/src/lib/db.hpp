@@ -70,7 +70,10 @@ inline constexpr std::string_view PESAN_DISK_BACA_SAJA =
     "tersimpan tetap aman — pastikan folder data bisa ditulisi lalu coba lagi.";
 // The text for a failure with SQLite's (extended) result code `kode`: one of
 // the disk texts for SQLITE_FULL, SQLITE_READONLY and a failed write or sync,
-// else galat_db(pesan_sqlite).
+// else galat_db(pesan_sqlite). A refusal that one of the schema's triggers
+// raises for the user begins with AWALAN_TOLAK_SKEMA: it is its text
+// without that beginning.
+inline constexpr std::string_view AWALAN_TOLAK_SKEMA = "TOLAK: ";
 std::string galat_sqlite(int kode, std::string_view pesan_sqlite);
 // The disk text for a file-system error (ENOSPC, EDQUOT, EROFS), if it is one.
 std::optional<std::string_view> galat_disk_sistem(const std::error_code& ec);

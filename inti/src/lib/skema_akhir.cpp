@@ -920,7 +920,91 @@ INSERT INTO termin_beku(termin_id, hitung) SELECT id, hitung FROM termin WHERE h
 UPDATE termin SET hitung = json_remove(hitung, '$.item') WHERE hitung IS NOT NULL AND json_valid(hitung);
 )sql";
 
-constexpr std::array<LangkahMigrasi, 19> LANGKAH = {{
+// Each account's kept sums in whole sen, as integers: added and taken away
+// again in floating point they kept the rounding error of every addition,
+// and a large amount removed left those of the small ones beside it behind.
+// Each paid row counts as its value rounded to the sen (halves away from
+// zero), so the kept sums are always exactly the sum of their rows. They
+// are made again from the rows; the old sums are not carried over.
+// Beside them, the sum of every voucher's value (whatever its direction or
+// state), which bounds every sum a cash book can show: a row that would carry
+// it past Rp 1.000.000.000.000.000 is refused, so that each of those sums is
+// exact to the rupiah (the text is tolak_jumlah's for "buku kas").
+constexpr std::string_view LANGKAH_31 = R"sql(
+DROP TRIGGER rekening_saldo_tambah;
+DROP TRIGGER rekening_saldo_hapus;
+DROP TRIGGER rekening_saldo_ubah;
+DROP TABLE rekening_saldo;
+CREATE TABLE rekening_saldo (
+  rekening_id TEXT PRIMARY KEY,
+  gerak_sen INTEGER NOT NULL DEFAULT 0,
+  masuk_sen INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+INSERT INTO rekening_saldo(rekening_id, gerak_sen)
+  SELECT /* seluruh: sekali saat migrasi */ rekening_id,
+    sum(CASE WHEN arah = 'masuk' THEN 1 ELSE -1 END * CAST(round(nilai * 100) AS INTEGER))
+  FROM kas WHERE status = 'dibayar' AND rekening_id IS NOT NULL GROUP BY rekening_id;
+INSERT INTO rekening_saldo(rekening_id, masuk_sen)
+  SELECT /* seluruh: sekali saat migrasi */ rekening_ke, sum(CAST(round(nilai * 100) AS INTEGER))
+  FROM kas WHERE status = 'dibayar' AND arah = 'pindah' AND rekening_ke IS NOT NULL GROUP BY rekening_ke
+  ON CONFLICT (rekening_id) DO UPDATE SET masuk_sen = excluded.masuk_sen;
+CREATE TRIGGER rekening_saldo_tambah AFTER INSERT ON kas WHEN new.status = 'dibayar' BEGIN
+  INSERT INTO rekening_saldo(rekening_id, gerak_sen)
+    SELECT new.rekening_id, CASE WHEN new.arah = 'masuk' THEN 1 ELSE -1 END * CAST(round(new.nilai * 100) AS INTEGER)
+    WHERE new.rekening_id IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET gerak_sen = gerak_sen + excluded.gerak_sen;
+  INSERT INTO rekening_saldo(rekening_id, masuk_sen)
+    SELECT new.rekening_ke, CAST(round(new.nilai * 100) AS INTEGER) WHERE new.arah = 'pindah' AND new.rekening_ke IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET masuk_sen = masuk_sen + excluded.masuk_sen;
+END;
+CREATE TRIGGER rekening_saldo_hapus AFTER DELETE ON kas WHEN old.status = 'dibayar' BEGIN
+  UPDATE rekening_saldo
+    SET gerak_sen = gerak_sen - CASE WHEN old.arah = 'masuk' THEN 1 ELSE -1 END * CAST(round(old.nilai * 100) AS INTEGER)
+    WHERE rekening_id = old.rekening_id;
+  UPDATE rekening_saldo SET masuk_sen = masuk_sen - CAST(round(old.nilai * 100) AS INTEGER)
+    WHERE old.arah = 'pindah' AND rekening_id = old.rekening_ke;
+END;
+CREATE TRIGGER rekening_saldo_ubah AFTER UPDATE OF status, arah, nilai, rekening_id, rekening_ke ON kas
+  WHEN (old.status = 'dibayar' OR new.status = 'dibayar')
+    AND (old.status IS NOT new.status OR old.arah IS NOT new.arah OR old.nilai IS NOT new.nilai
+      OR old.rekening_id IS NOT new.rekening_id OR old.rekening_ke IS NOT new.rekening_ke) BEGIN
+  UPDATE rekening_saldo
+    SET gerak_sen = gerak_sen - CASE WHEN old.arah = 'masuk' THEN 1 ELSE -1 END * CAST(round(old.nilai * 100) AS INTEGER)
+    WHERE old.status = 'dibayar' AND rekening_id = old.rekening_id;
+  UPDATE rekening_saldo SET masuk_sen = masuk_sen - CAST(round(old.nilai * 100) AS INTEGER)
+    WHERE old.status = 'dibayar' AND old.arah = 'pindah' AND rekening_id = old.rekening_ke;
+  INSERT INTO rekening_saldo(rekening_id, gerak_sen)
+    SELECT new.rekening_id, CASE WHEN new.arah = 'masuk' THEN 1 ELSE -1 END * CAST(round(new.nilai * 100) AS INTEGER)
+    WHERE new.status = 'dibayar' AND new.rekening_id IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET gerak_sen = gerak_sen + excluded.gerak_sen;
+  INSERT INTO rekening_saldo(rekening_id, masuk_sen)
+    SELECT new.rekening_ke, CAST(round(new.nilai * 100) AS INTEGER)
+    WHERE new.status = 'dibayar' AND new.arah = 'pindah' AND new.rekening_ke IS NOT NULL
+    ON CONFLICT (rekening_id) DO UPDATE SET masuk_sen = masuk_sen + excluded.masuk_sen;
+END;
+CREATE TABLE kas_jumlah (
+  satu INTEGER PRIMARY KEY CHECK (satu = 1),
+  kotor_sen INTEGER NOT NULL
+);
+INSERT INTO kas_jumlah(satu, kotor_sen)
+  SELECT /* seluruh: sekali saat migrasi */ 1, coalesce(sum(abs(CAST(round(nilai * 100) AS INTEGER))), 0) FROM kas;
+CREATE TRIGGER kas_jumlah_tambah AFTER INSERT ON kas BEGIN
+  UPDATE kas_jumlah SET kotor_sen = kotor_sen + abs(CAST(round(new.nilai * 100) AS INTEGER));
+  SELECT RAISE(ABORT, 'TOLAK: Jumlah buku kas akan melebihi Rp 1.000.000.000.000.000, batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.')
+    FROM kas_jumlah WHERE kotor_sen > 100000000000000000;
+END;
+CREATE TRIGGER kas_jumlah_hapus AFTER DELETE ON kas BEGIN
+  UPDATE kas_jumlah SET kotor_sen = kotor_sen - abs(CAST(round(old.nilai * 100) AS INTEGER));
+END;
+CREATE TRIGGER kas_jumlah_ubah AFTER UPDATE OF nilai ON kas WHEN old.nilai IS NOT new.nilai BEGIN
+  UPDATE kas_jumlah SET kotor_sen = kotor_sen - abs(CAST(round(old.nilai * 100) AS INTEGER))
+    + abs(CAST(round(new.nilai * 100) AS INTEGER));
+  SELECT RAISE(ABORT, 'TOLAK: Jumlah buku kas akan melebihi Rp 1.000.000.000.000.000, batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.')
+    FROM kas_jumlah WHERE kotor_sen > 100000000000000000;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 20> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -940,6 +1024,7 @@ constexpr std::array<LangkahMigrasi, 19> LANGKAH = {{
     {28, LANGKAH_28, nullptr},
     {29, LANGKAH_29, nullptr},
     {30, LANGKAH_30, nullptr},
+    {31, LANGKAH_31, nullptr},
 }};
 
 }  // namespace

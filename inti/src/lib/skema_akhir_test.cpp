@@ -223,12 +223,14 @@ const std::vector<TabelHarapan> TABEL_BARU = {
       "syarat_satuan TEXT NN =''", "catatan TEXT NN =''", "asal TEXT NN =''"}},
     // step 26
     {"lap_kumulatif", {"item_id TEXT NN PK1 >item/CASCADE", "proyek_id TEXT NN PK2", "volume REAL NN"}},
-    // step 27
-    {"rekening_saldo", {"rekening_id TEXT NN PK", "gerak REAL NN =0", "masuk REAL NN =0"}},
+    // step 27, made again in whole sen by step 31
+    {"rekening_saldo", {"rekening_id TEXT NN PK", "gerak_sen INTEGER NN =0", "masuk_sen INTEGER NN =0"}},
     // step 29
     {"rab_ringkas", {"proyek_id TEXT PK >proyek/CASCADE", "revisi INTEGER NN", "total REAL NN", "jumlah_item INTEGER NN"}},
     // step 30
     {"termin_beku", {"termin_id TEXT PK >termin/CASCADE", "hitung TEXT NN"}},
+    // step 31
+    {"kas_jumlah", {"satu INTEGER PK", "kotor_sen INTEGER NN"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
@@ -504,7 +506,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "30");
+  EXPECT_EQ(versi_berkas(), "31");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -543,7 +545,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "30");
+    EXPECT_EQ(versi_berkas(), "31");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -580,7 +582,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "30");
+  EXPECT_EQ(versi_berkas(), "31");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -607,7 +609,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "30");
+  EXPECT_EQ(versi_berkas(), "31");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -634,15 +636,47 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "30");
-  EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak, masuk FROM rekening_saldo ORDER BY 1")), json::parse(R"([
-    {"rekening_id":"R1","gerak":2749.5,"masuk":0.0},
-    {"rekening_id":"R2","gerak":0.0,"masuk":1300.0},
-    {"rekening_id":"R3","gerak":-300.0,"masuk":0.0}
+  EXPECT_EQ(versi_berkas(), "31");
+  EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
+    {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
+    {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
+    {"rekening_id":"R3","gerak_sen":-30000,"masuk_sen":0}
   ])"));
   // The numbering index is made with them.
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'kas_nomor_urut'")),
             1);
+}
+
+// The kept sums of a file that kept them in floating point are made again
+// from its rows in whole sen: the rounding left behind by a large income
+// that went with its project is gone, and the triggers go on in sen.
+TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
+  bangun_sampai(30);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO rekening(id, nama, jenis, dibuat) VALUES ('R1', 'Kas', 'kas', '0'), ('R2', 'Bank', 'bank', '0');
+    INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, proyek_id, status, dibuat) VALUES
+      ('K1', 'masuk', 'R1', '2026-01-05', 100000000000000, 'termin', 'P1', 'dibayar', '0');
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+      INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, status, dibuat)
+      SELECT 'S' || i, 'masuk', 'R1', '2026-01-06', 0.01, 'lain', 'dibayar', '0' FROM n;
+    INSERT INTO kas(id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, status, dibuat) VALUES
+      ('K2', 'pindah', 'R1', 'R2', '2026-01-07', 1.25, 'pindah', 'dibayar', '0');
+    DELETE FROM proyek WHERE id = 'P1';
+  )sql")
+                  .has_value());
+  // What the old sums kept: not the 4,00 of the rows.
+  EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "31");
+  const json harap = json::parse(R"([
+    {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
+    {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
+  ])");
+  EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), harap);
+  ASSERT_TRUE(db_.ubah("UPDATE kas SET nilai = 0.02 WHERE id = 'S1'").has_value());
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT gerak_sen FROM rekening_saldo WHERE rekening_id = 'R1'")), 276);
 }
 
 // Account references refuse deletion; a project takes its vouchers with it,

@@ -82,6 +82,7 @@ HasilOperasi po_simpan(Db& db, const json& args) {
   const json kosong = json::object();
   const json& masukan = args.contains("baris") && args["baris"].is_array() ? args["baris"] : kosong;
   size_t posisi = 0;
+  double jumlah_po = 0;
   for (const auto& e : masukan) {
     const size_t ke = posisi++;
     const json& o = e.is_object() ? e : kosong;
@@ -97,6 +98,7 @@ HasilOperasi po_simpan(Db& db, const json& args) {
       return galat_pesan(isi_pesan("Harga satuan \"{}\" masih 0. Isi harga dari penawaran pemasok.", {nama}));
     if (auto luar = tolak_hasil_kali(*jumlah, *harga, "Jumlah harga \"" + nama + "\" (jumlah × harga satuan)"))
       return galat_pesan(*luar);
+    jumlah_po += *jumlah * *harga;
     auto kode = COBA(cocokkan_bahan(db, proyek_id, teks_json(o.value("kode", json())), nama, satuan));
     BarisPo b;
     b.id = id + "-" + std::to_string(ke);
@@ -111,6 +113,7 @@ HasilOperasi po_simpan(Db& db, const json& args) {
     baris.push_back(std::move(b));
   }
   if (baris.empty()) return galat_pesan("PO masih kosong.");
+  if (auto luar = tolak_jumlah(jumlah_po * (1 + ppn / 100) + ongkir, "PO ini")) return galat_pesan(*luar);
   const std::string syarat = teks_json(args.value("syarat", json()));
   const std::string catatan = teks_json(args.value("catatan", json()));
 

@@ -224,15 +224,15 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   EXPECT_EQ(j.status, 422);
   EXPECT_TRUE(json::parse(j.isi)["galat"].get<std::string>().starts_with("Migrasi setelah pemulihan gagal: ")) << j.isi;
   EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
-  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "30");
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "31");
 
   // A newer schema is refused before anything is touched.
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '31' WHERE k = 'skema'"));
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '32' WHERE k = 'skema'"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
-  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 31). Perbarui aplikasi dulu.");
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 32). Perbarui aplikasi dulu.");
 }
 
 // A live workspace with a marker, and backups made beside it.
@@ -389,7 +389,7 @@ TEST(Pulihkan, CadanganVersiLamaDiterima) {
   ASSERT_EQ(j.status, 200) << j.isi;
   EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 5);
   EXPECT_EQ(u.penanda(), "cadangan");
-  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "30");
+  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "31");
 
   // And a backup of today's schema, as the program writes one.
   auto buat = buat_cadangan(u.k.db, (u.f.p / "simpan").string(), "Cadangan-Kestrova-ERP");
@@ -397,6 +397,42 @@ TEST(Pulihkan, CadanganVersiLamaDiterima) {
   j = cadangan_pulihkan(u.k, json{{"data", base64_enkode(isi_berkas(*buat))}});
   EXPECT_EQ(j.status, 200) << j.isi;
   EXPECT_TRUE(u.tmp_kosong());
+}
+
+// An older backup whose account sums were kept in floating point comes back
+// with sums made again from its vouchers, to the sen.
+TEST(Pulihkan, CadanganLamaJumlahRekeningDariBarisnya) {
+  PulihkanUji u;
+  std::string jalur = (u.f.p / "versi30.db").string();
+  {
+    auto d = *Db::buka(jalur);
+    ASSERT_TRUE(d.jalankan("PRAGMA journal_mode = DELETE; PRAGMA foreign_keys = ON"));
+    ASSERT_TRUE(d.jalankan(SKEMA_DASAR));
+    for (auto daftar : {langkah_awal(), langkah_akhir()})
+      for (const auto& l : daftar)
+        if (l.nomor <= 30) {
+          ASSERT_TRUE(d.jalankan(l.sql)) << l.nomor;
+          if (l.kerja) ASSERT_TRUE(l.kerja(d)) << l.nomor;
+        }
+    ASSERT_TRUE(d.jalankan(R"sql(
+      INSERT INTO meta(k, v) VALUES ('skema', '30'), ('ruang_id', '00000000-0000-4000-8000-000000000000');
+      INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('P1', 'Gedung', '0', '0');
+      INSERT INTO rekening(id, nama, jenis, saldo_awal, dibuat) VALUES ('R1', 'Bank', 'bank', 0, '0');
+      INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, proyek_id, status, dibuat)
+        VALUES ('K1', 'masuk', 'R1', '2026-01-05', 100000000000000, 'termin', 'P1', 'dibayar', '0');
+      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+        INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, status, dibuat)
+        SELECT 'S' || i, 'masuk', 'R1', '2026-01-06', 0.01, 'lain', 'dibayar', '0' FROM n;
+      DELETE FROM proyek WHERE id = 'P1';
+    )sql"));
+    ASSERT_NE(d.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'").value(), 4.0);
+  }
+  Jawaban j = cadangan_pulihkan(u.k, json{{"jalur", jalur}});
+  ASSERT_EQ(j.status, 200) << j.isi;
+  EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 30);
+  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT gerak_sen + masuk_sen FROM rekening_saldo WHERE rekening_id = 'R1'").value(),
+            400);
+  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT kotor_sen FROM kas_jumlah").value(), 400);
 }
 
 TEST(Cadangan, StempelDanNamaKembar) {

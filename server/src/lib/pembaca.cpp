@@ -51,10 +51,12 @@ bool KolamPembaca::jalankan(const std::function<void(Db&)>& kerja) {
     KolamPembaca& k;
     Db& db;
     ~Kembali() {
+      // The read transaction ends here; it wrote nothing, so it is rolled back.
+      if (db.dalam_transaksi()) (void)db.jalankan_mentah("ROLLBACK");
       std::lock_guard g(k.kunci_);
       --k.dipakai_;
-      // A transaction the call left open would pin its snapshot for ever.
-      if (db.dalam_transaksi() || k.ditahan_ > 0) {
+      // A transaction that would not end would pin its snapshot for ever.
+      if (!db.terbuka() || db.dalam_transaksi() || k.ditahan_ > 0) {
         db = Db();
         --k.terbuka_;
       } else {
@@ -63,6 +65,14 @@ bool KolamPembaca::jalankan(const std::function<void(Db&)>& kerja) {
       k.cv_.notify_all();
     }
   } kembali{*this, db};
+  // One read transaction around the whole call, the gate's checks included:
+  // without it each statement would take its own snapshot, and a reply put
+  // together from several (a report's price list and its analyses) could
+  // show two moments. Its snapshot is taken by the first statement.
+  if (!db.jalankan_mentah("BEGIN")) {
+    db = Db();  // the connection is in no state to read: it is dropped
+    return false;
+  }
   kerja(db);
   return true;
 }

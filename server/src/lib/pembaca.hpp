@@ -1,8 +1,9 @@
 // Read-only connections on the workspace beside its one writer. An
 // operation that only reads runs on one of these, so that a long report
 // (a week's site recap, a workbook) holds up neither the writer nor any
-// other reader: in WAL mode each reader sees one consistent snapshot, the
-// last commit before its read began.
+// other reader. Each call runs in one read transaction, so that in WAL mode
+// it sees one snapshot from its first statement to its last: the last
+// commit before it began.
 #pragma once
 
 #include <condition_variable>

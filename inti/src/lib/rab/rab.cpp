@@ -374,6 +374,13 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
 }
 
+Bantu<void> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
+  const RingkasRab r = COBA(ringkas_rab(db, proyek_id));
+  if (auto t = tolak_jumlah(std::max(std::fabs(r.sub), std::fabs(r.total)), "RAB proyek ini"))
+    return galat_bantu(std::move(*t));
+  return {};
+}
+
 HasilOperasi proyek_hitung(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Proyek"));
   return hitung_rab(db, id);

@@ -87,6 +87,9 @@ struct RingkasRab {
   double sub = 0, dibulatkan = 0;
 };
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
+// The refusal of a change that would carry the estimate's subtotal or its
+// total with VAT past BATAS_JUMLAH, where its sums are no longer exact.
+Bantu<void> cek_jumlah_rab(Db& db, std::string_view proyek_id);
 
 // proyek.hitung: argument `id`; the RAB result unchanged. The engine's
 // callers take the tree; the reply is written as text.
