@@ -14,6 +14,7 @@
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
@@ -85,6 +86,10 @@ bool mengubah_rab(std::string_view operasi) {
   for (auto g : GRUP_RAB)
     if (operasi.starts_with(g)) return true;
   return operasi == "proyek.ubah" || operasi == "proyek.buat" || operasi == "impor.kestrova";
+}
+// The writes that change a project's stock or the material it used.
+bool mengubah_stok(std::string_view operasi) {
+  return operasi == "stok.terima" || operasi == "stok.pakai" || operasi == "stok.opname" || operasi == "stok.pindah";
 }
 constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",
                                  "besi.",     "kas.",        "kaskecil.", "upah.", "borongan.",  "utang."};
@@ -546,14 +551,22 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     // Refused before it is kept when the estimate's sums would leave the
     // range where they are exact.
     if (proyek_audit && mengubah_rab(operasi)) PASTIKAN(cek_jumlah_rab(db, *proyek_audit));
+    // A transfer's target project, whose stock it changes too.
+    std::optional<std::string> tujuan;
+    if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+      if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
+    // The same for the material sums of the profit report; a resent record
+    // changed nothing and keeps its answer.
+    if (proyek_audit && mengubah_stok(operasi) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
+      PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
+      if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
+    }
     PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit,
                          argumen_audit ? *argumen_audit : akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))
       revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
     // A transfer changes the target's stock too: its screens must reload.
-    if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
-      if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty())
-        PASTIKAN(naikkan_revisi(db, *ke, p.id, p.nama, operasi));
+    if (tujuan) PASTIKAN(naikkan_revisi(db, *tujuan, p.id, p.nama, operasi));
   }
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;

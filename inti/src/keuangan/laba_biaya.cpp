@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "inti/src/keuangan/laba_proyek.hpp"
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/bahan.hpp"
@@ -142,6 +143,47 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
   for (auto& k : per_kunci) urut.emplace(std::move(k.kunci), std::move(k.m));
   hasil.bahan = baris_material_laba(std::move(urut));
   return hasil;
+}
+
+namespace {
+
+// A ceiling over both material sums, from one query: every quantity the
+// ledger moves, at the highest unit price any source can give one of the
+// project's keys (an order line landed with its share of freight and its
+// VAT, a budget or base price, a rebar price). An order line of no
+// quantity has no unit price: it sends the check to the full pricing.
+constexpr const char* PLAFON_MATERIAL =
+    "SELECT ((SELECT coalesce(sum(abs(b.jumlah)), 0) FROM terima_baris b JOIN terima t ON t.id = b.terima_id"
+    "   WHERE t.proyek_id = ?1)"
+    " + (SELECT coalesce(sum(abs(b.jumlah)), 0) FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id"
+    "   WHERE p.proyek_id = ?1)"
+    " + (SELECT coalesce(sum(abs(selisih)), 0) FROM opname WHERE proyek_id = ?1))"
+    " * max((SELECT coalesce(max(abs(harga)), 0) FROM harga WHERE proyek_id = ?1),"
+    "   (SELECT coalesce(max(abs(harga)), 0) FROM rap_harga WHERE proyek_id = ?1),"
+    "   (SELECT coalesce(max(abs(harga_kg)), 0) FROM varian WHERE proyek_id = ?1),"
+    "   (SELECT coalesce(max(CASE WHEN j > 0 THEN abs(w) / j * (1 + CASE WHEN s > 0 THEN abs(ongkir) / s ELSE 0 END)"
+    "      * (1 + abs(ppn) / 100.0) WHEN w = 0 THEN 0 ELSE 1e300 END), 0)"
+    "    FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w, o.ongkir AS ongkir,"
+    "      o.ppn_persen AS ppn, sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s"
+    "      FROM po_baris pb JOIN po o ON o.id = pb.po_id WHERE o.proyek_id = ?1)))";
+
+}  // namespace
+
+Bantu<void> cek_jumlah_material(Db& db, std::string_view proyek_id, std::string_view apa) {
+  // Most projects stay far below the bound: the ceiling settles them
+  // without pricing every line.
+  const double plafon = COBA(db.nilai<double>(PLAFON_MATERIAL, proyek_id)).value_or(INFINITY);
+  if (std::isfinite(plafon) && plafon <= BATAS_JUMLAH) return {};
+  // Priced as the report prices them: purchase VAT is a cost unless the
+  // project charges VAT.
+  const double ppn = COBA(db.nilai<double>("SELECT ppn FROM proyek WHERE id = ?1", proyek_id)).value_or(0);
+  const MaterialProyek m = COBA(biaya_material(db, proyek_id, ppn > 0));
+  double biaya = 0;
+  for (const auto& [item_id, nilai] : m.baris_pakai) biaya += std::fabs(nilai);
+  const std::string nama(apa);
+  if (auto t = tolak_jumlah(biaya, "biaya material " + nama)) return galat_bantu(std::move(*t));
+  if (auto t = tolak_jumlah(m.material_on_site, "nilai stok " + nama)) return galat_bantu(std::move(*t));
+  return {};
 }
 
 namespace {

@@ -33,6 +33,11 @@ struct MaterialProyek {
 };
 // pkp: the project charges VAT, so purchase VAT is credited, not a cost.
 Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pkp);
+// Refused when the material sums the profit report shows for the project
+// (the cost of all material used, the stock on hand at its price) would
+// pass BATAS_JUMLAH, where they are no longer exact to the rupiah. `apa`
+// names the project in the text ("proyek ini", "proyek tujuan").
+Bantu<void> cek_jumlah_material(Db& db, std::string_view proyek_id, std::string_view apa);
 
 // One line of an approved piecework claim.
 struct BiayaBorongan {

@@ -31,7 +31,8 @@ std::optional<double> baca_angka(std::string_view teks);
 // leave the range in which a double holds every whole rupiah (2^53, about
 // 9 × 10^15). So the sums themselves are bounded too: the writes that form
 // the sums shown and printed (an estimate's subtotal and its total with
-// VAT, the cash book) are refused once a sum would pass BATAS_JUMLAH, and
+// VAT, a purchase order's total, the cash book, a project's material cost
+// and stock value) are refused once a sum would pass BATAS_JUMLAH, and
 // every such sum within it is exact to the rupiah.
 enum class JenisAngka { bebas, uang, banyak, laju };
 // Amounts and prices, in rupiah.

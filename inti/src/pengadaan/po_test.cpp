@@ -205,6 +205,43 @@ TEST_F(Po, SimpanBaruDanUbah) {
             json::parse(R"([{"id":"po-dari-layar-1-0","jumlah":3.0}])"));
 }
 
+// Ten lines at the largest amount make an order of exactly
+// Rp 1.000.000.000.000.000; one rupiah more by a line, freight or VAT is
+// refused, for a new order and for a change of the stored one, which keeps
+// its lines.
+TEST_F(Po, TotalSampaiBatas) {
+  const json sepuluh = json::array({semen(1e6, 1e8), semen(1e6, 1e8), semen(1e6, 1e8), semen(1e6, 1e8), semen(1e6, 1e8),
+                                    semen(1e6, 1e8), semen(1e6, 1e8), semen(1e6, 1e8), semen(1e6, 1e8), semen(1e6, 1e8)});
+  EXPECT_EQ(hasil(po_simpan, po_args(sepuluh, "po-batas-0001"))["id"], "po-batas-0001");
+  json sebelas = sepuluh;
+  sebelas.push_back(semen(1, 1));
+  const json tolak = *tolak_jumlah(2e15, "PO ini");
+  struct Kasus {
+    const char* nama;
+    json baris;
+    json lain;
+  } kasus[] = {
+      {"baris lagi", sebelas, json::object()},
+      {"ongkir", sepuluh, {{"ongkir", 1}}},
+      {"ppn", sepuluh, {{"ppn_persen", 11}}},
+  };
+  for (const auto& k : kasus)
+    for (const char* id : {"po-batas-0001", "po-batas-0002"}) {
+      json a = po_args(k.baris, id);
+      a.update(k.lain);
+      EXPECT_EQ(hasil(po_simpan, a), tolak) << k.nama << " " << id;
+    }
+  EXPECT_EQ(hitung("SELECT count(*) FROM po"), 1);
+  EXPECT_EQ(hitung("SELECT count(*) FROM po_baris WHERE po_id = 'po-batas-0001'"), 10);
+  EXPECT_EQ(hitung("SELECT count(*) FROM po WHERE ongkir = 0 AND ppn_persen = 0"), 1);
+  // A line Rp 1.000.000 cheaper leaves room for that much freight.
+  json murah = po_args(sepuluh, "po-batas-0001");
+  murah["baris"][9] = semen(1e6, 1e8 - 1);
+  murah["ongkir"] = 1e6;
+  EXPECT_EQ(hasil(po_simpan, murah)["id"], "po-batas-0001");
+  EXPECT_EQ(hitung("SELECT count(*) FROM po WHERE ongkir = 1000000"), 1);
+}
+
 // A steel line bought in bars of one diameter is stored under that
 // diameter, with its name; the undivided parent is refused.
 TEST_F(Po, BesiPerDiameter) {
