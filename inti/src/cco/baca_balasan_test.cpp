@@ -58,6 +58,11 @@ class BalasanCco : public RuangCco {
     auto r = cco_baca(db, {{"id", id}});
     return r ? r->dump() : "galat: " + r.error();
   }
+  // The reply as served: written as text, never a tree.
+  std::string baca_teks(const std::string& id) {
+    auto r = cco_baca_teks(db, {{"id", id}});
+    return r ? r->isi : "galat: " + r.error();
+  }
   std::string daftar() {
     auto r = cco_daftar(db, {{"proyek_id", "p1"}});
     return r ? r->dump() : "galat: " + r.error();
@@ -86,6 +91,7 @@ TEST_F(BalasanCco, BalasanTetap) {
       std::string acuan;
       ASSERT_TRUE(std::getline(f, acuan)) << nama << " " << apa;
       EXPECT_EQ(isi(), acuan) << nama << " " << apa;
+      if (apa != "daftar") EXPECT_EQ(baca_teks(apa == "baca A" ? A : B), acuan) << nama << " " << apa << " (teks)";
     }
   }
 }
