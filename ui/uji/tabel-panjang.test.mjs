@@ -264,6 +264,8 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
   await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
   const cco = await op('cco.baca', { id: cid });
   const ccoBesar = { ...cco, baris: rabBesar.bagian.flatMap((bg) => bg.item).map((it) => ({ item_id: it.id, vol_baru: it.volume + 1, keterangan: '' })) };
+  // The editor takes the estimate the project's frame has just read.
+  const bukaBesar = { ...(await op('proyek.buka', { id })), rab: rabBesar };
 
   const kasus = [
     { nama: 'RAP', rute: [pid, 'rap'], jawab: { 'rap.daftar': rapBesar }, tabel: '#rap-tabel tr', attr: 'data-item', awalan: 'rp-', teks: 'Kolom lantai parkir 1250', jumlah: 'tr.jumlah' },
@@ -271,7 +273,7 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
     { nama: 'register surat', rute: [pid, 'surat'], jawab: { 'surat.catatan_daftar': suratBesar }, tabel: '.tbl.register tr', attr: 'data-id', awalan: 'ct-', teks: 'Detail tulangan kolom 1250' },
     { nama: 'rekap lapangan', rute: [pid, 'lapangan', 'rekap-minggu'], jawab: { 'lapangan.rekap': rekapBesar }, tabel: '#rekap-tabel tr', attr: 'data-item', awalan: 'rk-', teks: 'Kolom lantai parkir 1250', jumlah: 'tr.jumlah' },
     { nama: 'kebutuhan', rute: [pid, 'kebutuhan'], jawab: { kebutuhan: butuhBesar }, tabel: '.tbl-butuh tr', attr: 'data-kode', awalan: 'KB-', teks: 'Besi ulir mutu 1250' },
-    { nama: 'CCO', rute: [id, 'cco', cid], jawab: { 'cco.baca': ccoBesar, 'proyek.hitung': rabBesar }, tabel: '#tabel-baris-cco tr', attr: 'data-item', awalan: 'it-', teks: 'Pasangan bata ruang 1250' },
+    { nama: 'CCO', rute: [id, 'cco', cid], jawab: { 'cco.baca': ccoBesar, 'proyek.buka': bukaBesar }, tabel: '#tabel-baris-cco tr', attr: 'data-item', awalan: 'it-', teks: 'Pasangan bata ruang 1250' },
     { nama: 'besi', rute: [pid, 'kebutuhan', 'besi', versi.id], jawab: { 'besi.ringkas': besiBesar }, tabel: '#besi-pekerjaan tr', attr: 'data-item', awalan: 'bs-', teks: 'Balok tulangan 1250' },
     { nama: 'analisa', rute: [pid, 'analisa'], jawab: { 'analisa.daftar': analisaBesar }, tabel: '#tabel-analisa tr', attr: 'data-kode', awalan: 'AS-', teks: 'Analisa pelat lantai 1250' },
   ];
