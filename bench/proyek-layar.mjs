@@ -159,7 +159,9 @@ try {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, sesi);
   const BACAAN = {
-    bill: (pid) => [['proyek.buka', { id: pid }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001' }]],
+    // The bill's frame asks for the estimate's totals alone (a program
+    // before that argument sends the whole estimate).
+    bill: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001' }]],
     'change order editor': (pid) => [['proyek.buka', { id: pid }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001' }]],
   };
   console.log('| screen | items | median ms | min | max | longest task ms | × floor |');

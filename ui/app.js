@@ -1749,6 +1749,10 @@ const LAYAR_TAB = {
   penutupan: 'tabPenutupan', keuangan: 'tabKeuangan', dokumen: 'tabDokumen', info: 'tabInfo',
 };
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
+// Tabs that show nothing of the estimate but the frame's total: the frame
+// asks for its totals alone (at 50,000 items the whole estimate is most of
+// what the page waits for).
+const TAB_JUMLAH_RAB = ['termin'];
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
 
 // A fresh RAB of the open project: kept in P and shown as the frame's total.
@@ -1766,7 +1770,7 @@ async function halamanProyek(id, tab) {
   const dini = typeof awal === 'function' ? awal() : undefined;
   let buka;
   try {
-    buka = await api('proyek.buka', { id });
+    buka = await api('proyek.buka', TAB_JUMLAH_RAB.includes(tab) ? { id, rab_jumlah: true } : { id });
   } catch (e) {
     if (ke !== RUTE_KE) return;
     if (!e.sesi) {

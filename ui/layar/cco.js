@@ -29,7 +29,17 @@
   const addendumTeks = (v) => (v.addendum_nomor ? v.addendum_nomor + ' (' + tglPendek(v.addendum_tanggal) + ')' : '');
 
   /* ------------------------------- The list ------------------------------- */
-  async function tabCco(badan) {
+  // The order of an editor's address, asked for while the project is read
+  // (`dini`, handed back to tabCco); a failure shows when it is awaited.
+  function tabCcoAwal() {
+    const m = /^#\/?proyek\/[^/]+\/cco\/([^/?]+)/.exec(location.hash);
+    if (!m) return undefined;
+    const id = decodeURIComponent(m[1]);
+    const janji = api('cco.baca', { id });
+    janji.catch(() => {});
+    return { id, janji };
+  }
+  async function tabCco(badan, _, dini) {
     const pr = (K.P && K.P.proyek) || {};
     const pid = pr.id;
     if (pr.tahap !== 'kontrak') {
@@ -38,7 +48,7 @@
       return;
     }
     const m = /^#\/?proyek\/[^/]+\/cco\/([^/?]+)/.exec(location.hash);
-    if (m) return detailCco(badan, pid, decodeURIComponent(m[1]));
+    if (m) return detailCco(badan, pid, decodeURIComponent(m[1]), dini);
 
     let d;
     // A failed list leaves the tab empty; the call's own refusal says why
@@ -181,14 +191,15 @@
     ];
   }
 
-  async function detailCco(badan, pid, id) {
+  async function detailCco(badan, pid, id, dini) {
     let v, rab;
     // The estimate the project's frame has just read is this one: it is not
     // asked for again (at 10,000 items that is the whole tree computed and
     // sent twice).
     const rabBingkai = K.P && K.P.proyek && K.P.proyek.id === pid ? K.P.rab : null;
     try {
-      [v, rab] = await coba(() => Promise.all([api('cco.baca', { id }), rabBingkai || api('proyek.hitung', { id: pid })]));
+      const baca = () => (dini && dini.id === id ? dini.janji : api('cco.baca', { id }));
+      [v, rab] = await coba(() => Promise.all([baca(), rabBingkai || api('proyek.hitung', { id: pid })]));
     } catch { return; }
     if (!badan.isConnected) return;
     const items = itemRab(rab);
@@ -471,5 +482,5 @@
     c.halaman(alamatDetail(pid, v.id), 'CCO-' + v.nomor, [sheet]);
   }
 
-  Object.assign(K.LAYAR, { tabCco, detailCco, halamanCetakCco });
+  Object.assign(K.LAYAR, { tabCco, tabCcoAwal, detailCco, halamanCetakCco });
 }

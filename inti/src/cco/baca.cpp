@@ -5,6 +5,7 @@
 #include "inti/src/catatan/catatan.hpp"
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/cco/dalam.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 
@@ -17,27 +18,6 @@ Bantu<StatusCco> cek_cco(Db& db, std::string_view id) {
   PASTIKAN(st.ikat(1, id));
   if (!COBA(st.langkah())) return galat_bantu("Usulan perubahan (CCO) tidak ditemukan.");
   return StatusCco{COBA(kolom_teks(st, 0)), COBA(kolom_teks(st, 1))};
-}
-
-Bantu<json> hitung_baris_cco(const Pernyataan& st) {
-  json b = json::object();
-  for (int i : {0, 3, 4, 5, 11}) b[st.nama_kolom(i)] = COBA(kolom_teks(st, i));
-  for (int i : {1, 2, 9, 10, 12}) b[st.nama_kolom(i)] = COBA(kolom_teks_atau_null(st, i));
-  const double hs = COBA(kolom_angka(st, 6));
-  const double vol_lama = COBA(kolom_angka(st, 7));
-  const double vol_baru = COBA(kolom_angka(st, 8));
-  b["hs"] = angka_json(hs);
-  b["vol_lama"] = angka_json(vol_lama);
-  b["vol_baru"] = angka_json(vol_baru);
-  const bool baru = b["item_id"].is_null();
-  b["baru"] = baru;
-  // Strictly more than a tenth, so that exactly 10 % stays unsignalled
-  // despite rounding in the volumes.
-  b["vol_lebih_10"] = !baru && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001;
-  b["nilai_lama"] = angka_json(vol_lama * hs);
-  b["nilai_baru"] = angka_json(vol_baru * hs);
-  b["selisih"] = angka_json(hs * (vol_baru - vol_lama));
-  return b;
 }
 
 Bantu<json> baris_isian_cco(const Pernyataan& st) {
@@ -78,29 +58,8 @@ Bantu<json> kepala_cco(Db& db, std::string_view id) {
   return o;
 }
 
-// The array member `kunci` of an object, read in place (json::value would
-// copy the whole estimate).
-const json& daftar_anggota(const json& o, const char* kunci) {
-  static const json KOSONG = json::array();
-  if (!o.is_object()) return KOSONG;
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_array() ? *it : KOSONG;
-}
-
-// Item id → its number in the estimate ("II.3").
-std::unordered_map<std::string, std::string> nomor_item(const json& rab) {
-  std::unordered_map<std::string, std::string> peta;
-  for (const auto& b : daftar_anggota(rab, "bagian"))
-    for (const auto& it : daftar_anggota(b, "item")) {
-      auto id = it.find("id"), no = it.find("no");
-      if (id != it.end() && id->is_string() && no != it.end() && no->is_string())
-        peta.emplace(id->get_ref<const std::string&>(), no->get_ref<const std::string&>());
-    }
-  return peta;
-}
-
 json nomor_atau_null(const std::unordered_map<std::string, std::string>& peta, const json& id) {
-  auto it = peta.find(id.get<std::string>());
+  auto it = peta.find(id.get_ref<const std::string&>());
   return it == peta.end() ? json(nullptr) : json(it->second);
 }
 
@@ -111,13 +70,109 @@ json uraian_item_lain(Db& db, const std::string& id) {
   return v && *v ? json(**v) : json(nullptr);
 }
 
+
+// The lines' sums for the comparison.
+struct Jumlah {
+  double tambah = 0, kurang = 0;
+  int64_t vol_lebih = 0;
+};
+
+// One row of SQL_BARIS_CCO as its line object, members in the sorted
+// tree's order: its values (`baru`, `vol_lebih_10`, `nilai_lama`,
+// `nilai_baru`, `selisih`), a contract item's unit, section and number as
+// the estimate has them, an origin's number and description. The columns
+// are read first, in the order whose first misfit names itself.
+Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, PenulisJson& w, Jumlah& j) {
+  const std::string id = COBA(kolom_teks(st, 0)), bagian_baru = COBA(kolom_teks(st, 3)),
+                    uraian = COBA(kolom_teks(st, 4)), satuan = COBA(kolom_teks(st, 5)),
+                    keterangan = COBA(kolom_teks(st, 11));
+  const json item_id = COBA(kolom_teks_atau_null(st, 1)), bagian_id = COBA(kolom_teks_atau_null(st, 2)),
+             asal_id = COBA(kolom_teks_atau_null(st, 9)), ahsp_kode = COBA(kolom_teks_atau_null(st, 10)),
+             item_baru_id = COBA(kolom_teks_atau_null(st, 12));
+  const double hs = COBA(kolom_angka(st, 6));
+  const double vol_lama = COBA(kolom_angka(st, 7));
+  const double vol_baru = COBA(kolom_angka(st, 8));
+  const bool baru = item_id.is_null();
+  // Strictly more than a tenth, so that exactly 10 % stays unsignalled
+  // despite rounding in the volumes.
+  const bool lebih = !baru && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001;
+  const double selisih = hs * (vol_baru - vol_lama);
+  if (std::isfinite(selisih)) {
+    if (selisih > 0) j.tambah += selisih;
+    else j.kurang -= selisih;
+  }
+  if (lebih) ++j.vol_lebih;
+  const ItemProyek* item = nullptr;
+  if (!baru)
+    if (auto it = p.items.find(item_id.get_ref<const std::string&>()); it != p.items.end()) item = &it->second;
+
+  w.buka_objek();
+  w.kunci("ahsp_kode").nilai(ahsp_kode);
+  w.kunci("asal_id").nilai(asal_id);
+  if (!asal_id.is_null()) {
+    const std::string& asal = asal_id.get_ref<const std::string&>();
+    w.kunci("asal_no").nilai(nomor_atau_null(p.nomor, asal_id));
+    auto it = p.items.find(asal);
+    w.kunci("asal_uraian").nilai(it != p.items.end() ? json(it->second.uraian) : uraian_item_lain(db, asal));
+  }
+  if (item) w.kunci("bagian").teks(item->bagian);
+  w.kunci("bagian_baru").teks(bagian_baru);
+  w.kunci("bagian_id").nilai(bagian_id);
+  w.kunci("baru").logika(baru);
+  w.kunci("hs").angka(hs);
+  w.kunci("id").teks(id);
+  w.kunci("item_baru_id").nilai(item_baru_id);
+  w.kunci("item_id").nilai(item_id);
+  w.kunci("keterangan").teks(keterangan);
+  w.kunci("nilai_baru").angka(vol_baru * hs);
+  w.kunci("nilai_lama").angka(vol_lama * hs);
+  if (!baru) w.kunci("no").nilai(nomor_atau_null(p.nomor, item_id));
+  w.kunci("satuan").teks(item ? item->satuan : satuan);
+  w.kunci("selisih").angka(selisih);
+  w.kunci("uraian").teks(uraian);
+  w.kunci("vol_baru").angka(vol_baru);
+  w.kunci("vol_lama").angka(vol_lama);
+  w.kunci("vol_lebih_10").logika(lebih);
+  w.tutup_objek();
+  return {};
+}
+
+// The comparison of the order's lines with the contract.
+json ringkas_cco(const StatusCco& cco, const json& kepala, const NilaiKontrak& nilai, const Jumlah& j) {
+  const double f = 1 + nilai.ppn_persen / 100;
+  double sebelum = nilai.total, sesudah = (j.tambah - j.kurang) * f + nilai.total;
+  if (cco.status == "berlaku") {
+    // In force: the values stored when it was applied, whatever came after.
+    auto angka = [&](const char* k) {
+      auto it = kepala.find(k);
+      return it != kepala.end() && it->is_number() ? it->get<double>() : 0.0;
+    };
+    sebelum = angka("nilai_sebelum_simpan");
+    sesudah = angka("nilai_sesudah_simpan");
+  }
+  const double awal = nilai.nilai_awal;
+  const double persen = awal > 0 ? (sesudah - awal) / awal * 100 : 0;
+  return json{{"nilai_sebelum", angka_json(sebelum)},
+              {"tambah", angka_json(j.tambah * f)},
+              {"kurang", angka_json(j.kurang * f)},
+              {"nilai_sesudah", angka_json(sesudah)},
+              {"kontrak_awal", angka_json(awal)},
+              {"persen_dari_awal", angka_json(persen)},
+              {"perubahan_mutlak", angka_json((j.tambah + j.kurang) * f)},
+              {"lebih_10", persen > 10.000000001},
+              {"item_vol_lebih_10", j.vol_lebih},
+              {"ppn_persen", angka_json(nilai.ppn_persen)},
+              {"sub_sekarang", angka_json(nilai.sub)}};
+}
+
 }  // namespace
 
 namespace cco_dalam {
 
 Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id) {
-  // One estimate serves both the contract value and the item numbers.
-  auto rab = hitung_rab(db, proyek_id);
+  // One estimate serves both the contract value and the item numbers; the
+  // light one, as no item's tree is needed.
+  const Bantu<RabRingan> rab = hitung_rab_ringan(db, proyek_id);
   ProyekCco p;
   p.nilai = COBA(nilai_kontrak(db, proyek_id, rab));
   auto st = COBA(db.siapkan(
@@ -126,77 +181,62 @@ Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id) {
   PASTIKAN(st.ikat(1, proyek_id));
   while (COBA(st.langkah()))
     p.items.emplace(st.kolom_teks(0), ItemProyek{st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3)});
-  p.nomor = nomor_item(*rab);
+  for (const auto& b : rab->bagian)
+    for (const auto& it : b.item) p.nomor.emplace(it.id, it.no);
   return p;
 }
 
-Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& p) {
+Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& p,
+                                PenulisJson& w) {
   json o = COBA(kepala_cco(db, id));
-  const auto& items = p.items;
-  const auto& nomor = p.nomor;
-  const auto& nilai = p.nilai;
-
-  double tambah = 0, kurang = 0;
-  int64_t vol_lebih = 0;
-  json baris = json::array();
   auto st = COBA(db.siapkan(SQL_BARIS_CCO));
   PASTIKAN(st.ikat(1, id));
-  while (COBA(st.langkah())) {
-    json b = COBA(hitung_baris_cco(st));
-    if (b["selisih"].is_number()) {
-      double s = b["selisih"].get<double>();
-      if (s > 0) tambah += s;
-      else kurang -= s;
-    }
-    if (b["vol_lebih_10"].get<bool>()) ++vol_lebih;
-    if (!b["item_id"].is_null()) {
-      if (auto it = items.find(b["item_id"].get<std::string>()); it != items.end()) {
-        b["satuan"] = it->second.satuan;
-        b["bagian"] = it->second.bagian;
-      }
-      b["no"] = nomor_atau_null(nomor, b["item_id"]);
-    }
-    if (!b["asal_id"].is_null()) {
-      const std::string asal = b["asal_id"].get<std::string>();
-      b["asal_no"] = nomor_atau_null(nomor, b["asal_id"]);
-      auto it = items.find(asal);
-      b["asal_uraian"] = it != items.end() ? json(it->second.uraian) : uraian_item_lain(db, asal);
-    }
-    baris.push_back(std::move(b));
+  Jumlah jumlah;
+  bool baris_ditulis = false, ringkas_ditulis = false;
+  auto tulis_baris = [&]() -> Bantu<void> {
+    baris_ditulis = true;
+    w.kunci("baris").buka_larik();
+    while (COBA(st.langkah())) PASTIKAN(tulis_baris_cco(db, st, p, w, jumlah));
+    w.tutup_larik();
+    return {};
+  };
+  auto tulis_ringkas = [&] {
+    ringkas_ditulis = true;
+    w.kunci("ringkas").nilai(ringkas_cco(cco, o, p.nilai, jumlah));
+  };
+  // The order's members in the sorted tree's order, the lines and the
+  // comparison written at their places.
+  w.buka_objek();
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    if (!baris_ditulis && it.key() > "baris") PASTIKAN(tulis_baris());
+    if (!ringkas_ditulis && it.key() > "ringkas") tulis_ringkas();
+    w.kunci(it.key()).nilai(*it);
   }
+  if (!baris_ditulis) PASTIKAN(tulis_baris());
+  if (!ringkas_ditulis) tulis_ringkas();
+  w.tutup_objek();
+  return {};
+}
 
-  const double f = 1 + nilai.ppn_persen / 100;
-  double sebelum = nilai.total, sesudah = (tambah - kurang) * f + nilai.total;
-  if (cco.status == "berlaku") {
-    // In force: the values stored when it was applied, whatever came after.
-    auto angka = [&](const char* k) { return o[k].is_number() ? o[k].get<double>() : 0.0; };
-    sebelum = angka("nilai_sebelum_simpan");
-    sesudah = angka("nilai_sesudah_simpan");
-  }
-  const double awal = nilai.nilai_awal;
-  const double persen = awal > 0 ? (sesudah - awal) / awal * 100 : 0;
-  o["baris"] = std::move(baris);
-  o["ringkas"] = json{{"nilai_sebelum", angka_json(sebelum)},
-                      {"tambah", angka_json(tambah * f)},
-                      {"kurang", angka_json(kurang * f)},
-                      {"nilai_sesudah", angka_json(sesudah)},
-                      {"kontrak_awal", angka_json(awal)},
-                      {"persen_dari_awal", angka_json(persen)},
-                      {"perubahan_mutlak", angka_json((tambah + kurang) * f)},
-                      {"lebih_10", persen > 10.000000001},
-                      {"item_vol_lebih_10", vol_lebih},
-                      {"ppn_persen", angka_json(nilai.ppn_persen)},
-                      {"sub_sekarang", angka_json(nilai.sub)}};
-  return o;
+Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& p) {
+  TeksJson t;
+  PenulisJson w(t.isi);
+  PASTIKAN(tulis_pandangan_cco(db, cco, id, p, w));
+  return jawaban_json(NilaiJawaban(std::move(t)));
 }
 
 }  // namespace cco_dalam
 
-HasilOperasi cco_baca(Db& db, const json& args) {
+HasilTeks cco_baca_teks(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "CCO"));
   auto cco = COBA(cek_cco(db, id));
   auto proyek = COBA(baca_proyek_cco(db, cco.proyek_id));
-  return pandangan_cco(db, cco, id, proyek);
+  TeksJson keluar;
+  PenulisJson w(keluar.isi);
+  PASTIKAN(tulis_pandangan_cco(db, cco, id, proyek, w));
+  return keluar;
 }
+
+HasilOperasi cco_baca(Db& db, const json& args) { return teks_ke_json<cco_baca_teks>(db, args); }
 
 }  // namespace kestrova

@@ -24,10 +24,6 @@ Bantu<StatusCco> cek_cco(Db& db, std::string_view id);
 inline constexpr std::string_view SQL_BARIS_CCO =
     "SELECT id, item_id, bagian_id, bagian_baru, uraian, satuan, hs, vol_lama, vol_baru, asal_id, ahsp_kode, "
     "keterangan, item_baru_id FROM cco_item WHERE cco_id = ?1 ORDER BY urut";
-// One row of SQL_BARIS_CCO as a line object with its values (`baru`,
-// `vol_lebih_10`, `nilai_lama`, `nilai_baru`, `selisih`); a column whose
-// stored type does not fit fails with galat_db's text.
-Bantu<json> hitung_baris_cco(const Pernyataan& st);
 
 // The lines of an order in the shape the editing form sends back.
 inline constexpr std::string_view SQL_ISIAN_CCO =
@@ -56,8 +52,10 @@ Bantu<void> terapkan_cco(Db& db, std::string_view proyek_id, std::string_view cc
 
 // ---- operations ----------------------------------------------------------
 // cco.baca: `id`; the order, its lines under `baris`, the comparison under
-// `ringkas`.
+// `ringkas`. The reply is written as text (an order may change every item
+// of the contract); the engine's callers take the tree.
 HasilOperasi cco_baca(Db& db, const json& args);
+HasilTeks cco_baca_teks(Db& db, const json& args);
 // cco.daftar: `proyek_id`; every order's view by number, the contract value
 // now and at first, its time, and the history of the addenda in force.
 HasilOperasi cco_daftar(Db& db, const json& args);

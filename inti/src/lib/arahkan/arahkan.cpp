@@ -508,6 +508,8 @@ constexpr EntriTeks TABEL_TEKS[] = {
     {"mc.baca", mc_baca_teks},
     // An open bill holds a line per item.
     {"termin.baca", termin_baca_teks},
+    // A change order may change every item of the contract.
+    {"cco.baca", cco_baca_teks},
     // The previews of an upload's sheets: a wide sheet's cells as a tree
     // would take several times the memory of the sheets themselves.
     {"rab.impor_baca", rab_impor_baca},

@@ -217,7 +217,16 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
   json baris = COBA(baris_proyek(db, "WHERE id = ?1", id));
   if (baris.empty()) return std::unexpected(std::string("Proyek tidak ditemukan."));
   auto param = COBA(baca_proyek(db, id));
-  std::string rab = COBA(hitung_rab_teks(db, id));
+  // A screen that shows nothing of the estimate but the frame's total asks
+  // for its totals alone: the whole estimate's text is most of the reply.
+  const bool hanya_jumlah = args.is_object() && args.value("rab_jumlah", false) == true;
+  std::string rab;
+  if (hanya_jumlah) {
+    const RingkasRab r = COBA(ringkas_rab(db, id));
+    rab = json{{"dibulatkan", r.dibulatkan}, {"jumlah_item", r.jumlah_item}, {"sub", r.sub}, {"total", r.total}}.dump();
+  } else {
+    rab = COBA(hitung_rab_teks(db, id));
+  }
   auto pustaka = pustaka_sektor(param.sektor);
   json hasil = json::object();
   hasil["proyek"] = std::move(baris[0]);

@@ -306,6 +306,14 @@ TEST_F(Proyek, BuatIsiHargaiBukaLagi) {
     ASSERT_TRUE(teks) << teks.error();
     EXPECT_EQ(teks->isi, harap.dump()) << dengan_rab;
   }
+  // The estimate's totals alone: the same figures as the whole estimate's.
+  auto jumlah = buka_proyek_teks(db, json{{"id", id}, {"rab_jumlah", true}}, true,
+                                 [](json&) -> Bantu<void> { return {}; });
+  ASSERT_TRUE(jumlah) << jumlah.error();
+  json harap = buka;
+  harap["rab"] = json{{"dibulatkan", buka["rab"]["dibulatkan"]}, {"jumlah_item", 2}, {"sub", buka["rab"]["sub"]},
+                      {"total", buka["rab"]["total"]}};
+  EXPECT_EQ(jumlah->isi, harap.dump());
 
   // Opening again from the file, and the list, give the same estimate.
   db = Db();
