@@ -176,7 +176,7 @@ void isi_kegiatan(Db& db, int n) {
 // it, because the report needs none of them from so large a table: the
 // analyses' own rows (they only name each analysis's source, which the
 // report does not show), and the attendance's look-ups of each day's
-// voucher and each worker's trade (see bench/README.md for their cost).
+// voucher and each worker's trade (see bench/HISTORY.md for their cost).
 // `sebagai_teks`: every column looked at as text instead.
 void baca_sumber(Db& db, bool sebagai_teks) {
   for (const char* sql : {
