@@ -1,8 +1,13 @@
-// Migration steps 12 to 25: change orders and bills, contract terms, cash and
+// Migration steps 12 to 31: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
-// the registers, the tax a piecework contract withholds. Each step is one fixed batch; steps 16 and 18 also carry
-// data work. The caller runs each step in its own transaction and writes the
-// version, so nothing here begins or commits.
+// the registers, the tax a piecework contract withholds, then the kept
+// figures that spare the readers a walk over history (installed volumes,
+// cash balances and voucher numbers, the project list's estimate figures,
+// frozen bill records apart from their rows, cash sums in whole sen) and a
+// budget row's kept volume and a return's purchase order. Each step is one
+// fixed batch; steps 16 and 18 also carry data work. The caller runs each
+// step in its own transaction and writes the version, so nothing here begins
+// or commits.
 #include <array>
 #include <optional>
 #include <string>
