@@ -37,9 +37,6 @@ struct ProfilPengguna {
 // "Akun ini sudah dinonaktifkan. Hubungi direktur." when aktif is 0, the
 // galat_db text on a database failure.
 Bantu<ProfilPengguna> muat_pengguna(Db& db, std::string_view pengguna_id);
-inline Bantu<ProfilPengguna> muat_profil(Db& db, std::string_view pengguna_id) {
-  return muat_pengguna(db, pengguna_id);
-}
 
 // Whether the profile holds level 'L', 'I' or 'S' on the section (exact
 // code). Any other letter, or an unknown section, is false.

@@ -187,7 +187,6 @@ struct KelompokSusut {
   int umur;
   std::string_view nama;
 };
-std::span<const KelompokSusut> kelompok_penyusutan();
 // The useful life in years of a group; 16 for a code outside the table.
 int umur_kelompok(std::string_view kode);
 // The stored asset row (its columns as JSON) with its depreciation up to

@@ -77,8 +77,6 @@ Bantu<void> cek_bukti_kas(Db& db, std::string_view kas_id) {
 
 }  // namespace
 
-std::span<const KelompokSusut> kelompok_penyusutan() { return KELOMPOK; }
-
 int umur_kelompok(std::string_view kode) {
   for (const auto& k : KELOMPOK)
     if (k.kode == kode) return k.umur;

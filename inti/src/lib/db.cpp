@@ -522,8 +522,6 @@ void Db::lepas_cache() {
 
 int64_t Db::id_terakhir() const { return sqlite3_last_insert_rowid(h_); }
 int64_t Db::perubahan() const { return sqlite3_changes64(h_); }
-std::string Db::pesan_terakhir() const { return sqlite3_errmsg(h_); }
-int Db::kode_terakhir() const { return sqlite3_extended_errcode(h_); }
 bool Db::dalam_transaksi() const { return sqlite3_get_autocommit(h_) == 0; }
 
 Bantu<void> Db::salin_dari(Db& sumber) {

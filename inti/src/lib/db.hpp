@@ -281,8 +281,6 @@ class Db {
 
   int64_t id_terakhir() const;
   int64_t perubahan() const;  // rows changed by the last statement
-  std::string pesan_terakhir() const;
-  int kode_terakhir() const;  // extended result code of the last failure
   bool dalam_transaksi() const;
 
   // Online backup: copies the whole of `sumber` into this database. The
