@@ -549,8 +549,11 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   if (mengubah) {
     auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
     // Refused before it is kept when the estimate's sums would leave the
-    // range where they are exact.
-    if (proyek_audit && mengubah_rab(operasi)) PASTIKAN(cek_jumlah_rab(db, *proyek_audit));
+    // range where they are exact. What the check priced is the project
+    // list's figure at the revision this change gets: kept below, so the
+    // list does not price the estimate again.
+    std::optional<RingkasRab> ringkas;
+    if (proyek_audit && mengubah_rab(operasi)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
     // A transfer's target project, whose stock it changes too.
     std::optional<std::string> tujuan;
     if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
@@ -565,6 +568,7 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
                          argumen_audit ? *argumen_audit : akhir, sebelum));
     if (auto naik = perlu_revisi(proyek_audit, operasi))
       revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
+    if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
     // A transfer changes the target's stock too: its screens must reload.
     if (tujuan) PASTIKAN(naikkan_revisi(db, *tujuan, p.id, p.nama, operasi));
   }

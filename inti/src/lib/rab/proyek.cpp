@@ -184,13 +184,7 @@ HasilOperasi daftar_proyek(Db& db, const json& args) {
     if (!rab) continue;
     p["total"] = rab->total;
     p["jumlah_item"] = rab->jumlah_item;
-    if (simpan)
-      simpan = db.ubah(
-                     "INSERT INTO rab_ringkas(proyek_id, revisi, total, jumlah_item) VALUES (?1, ?2, ?3, ?4) "
-                     "ON CONFLICT(proyek_id) DO UPDATE SET revisi = excluded.revisi, total = excluded.total, "
-                     "jumlah_item = excluded.jumlah_item",
-                     id, b.revisi, rab->total, rab->jumlah_item)
-                   .has_value();
+    if (simpan) simpan = simpan_ringkas_rab(db, id, b.revisi, *rab).has_value();
   }
   if (simpan) (void)tx->selesai();
   return daftar;

@@ -374,11 +374,19 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
 }
 
-Bantu<void> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
-  const RingkasRab r = COBA(ringkas_rab(db, proyek_id));
+Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
+  RingkasRab r = COBA(ringkas_rab(db, proyek_id));
   if (auto t = tolak_jumlah(std::max(std::fabs(r.sub), std::fabs(r.total)), "RAB proyek ini"))
     return galat_bantu(std::move(*t));
-  return {};
+  return r;
+}
+
+Bantu<void> simpan_ringkas_rab(Db& db, std::string_view proyek_id, int64_t revisi, const RingkasRab& rab) {
+  return db.ubah(
+      "INSERT INTO rab_ringkas(proyek_id, revisi, total, jumlah_item) VALUES (?1, ?2, ?3, ?4) "
+      "ON CONFLICT(proyek_id) DO UPDATE SET revisi = excluded.revisi, total = excluded.total, "
+      "jumlah_item = excluded.jumlah_item",
+      proyek_id, revisi, rab.total, rab.jumlah_item);
 }
 
 HasilOperasi proyek_hitung(Db& db, const json& args) {

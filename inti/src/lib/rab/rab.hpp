@@ -88,8 +88,11 @@ struct RingkasRab {
 };
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
 // The refusal of a change that would carry the estimate's subtotal or its
-// total with VAT past BATAS_JUMLAH, where its sums are no longer exact.
-Bantu<void> cek_jumlah_rab(Db& db, std::string_view proyek_id);
+// total with VAT past BATAS_JUMLAH, where its sums are no longer exact;
+// within it, the summary it priced (kept for the project list).
+Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id);
+// The project list's kept totals of a project at its revision `revisi`.
+Bantu<void> simpan_ringkas_rab(Db& db, std::string_view proyek_id, int64_t revisi, const RingkasRab& rab);
 
 // proyek.hitung: argument `id`; the RAB result unchanged. The engine's
 // callers take the tree; the reply is written as text.
