@@ -1,10 +1,10 @@
 // The built program at a real workspace's size, measured from outside, each
 // figure beside its floor from the same run:
 //
-// - the web client's script (`GET /app.js`) as a browser asks for it
-//   (`Accept-Encoding: gzip, deflate, br`), on the window's loopback
-//   listener and on the office listener, beside the same bytes from an
-//   empty server set up the same way;
+// - the web client's largest script (a screen module of `layar/`) as a
+//   browser asks for it (`Accept-Encoding: gzip, deflate, br`), on the
+//   window's loopback listener and on the office listener, beside the same
+//   bytes from an empty server set up the same way;
 // - the first reply (`sesi.saya`) after the address is printed, while the
 //   day's automatic backup copies a workspace of about 150 MB, beside the
 //   same on an empty workspace;
@@ -293,9 +293,19 @@ void skrip_klien(const fs::path& akar, int ulang) {
   fs::create_directories(p.data());
   std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
   p.mulai(false);
-  // The floor: the same bytes, handed over as they are.
-  const EntriAset* app = cari_entri("app.js");
-  if (!app) gagal("app.js tidak ada");
+  // The client's largest module; the floor: the same bytes, handed over as
+  // they are.
+  const EntriAset* app = nullptr;
+  std::function<void(std::span<const EntriAset>)> cari = [&](std::span<const EntriAset> daftar) {
+    for (const auto& e : daftar) {
+      if (e.direktori) cari(e.anak);
+      else if (e.jalur.ends_with(".js") && !e.jalur.starts_with("vendor/") && (!app || e.isi.size() > app->isi.size()))
+        app = &e;
+    }
+  };
+  cari(akar_aset());
+  if (!app) gagal("skrip klien tidak ada");
+  const std::string jalur = "/" + std::string(app->jalur);
   ServerHttp kosong(
       [app](Permintaan&) {
         Respons r;
@@ -324,10 +334,10 @@ void skrip_klien(const fs::path& akar, int ulang) {
   std::vector<std::string> sandi(cara.size());
   for (int i = 0; i < ulang + 2; ++i)
     for (size_t k = 0; k < cara.size(); ++k) {
-      double t = ms_get(cara[k].port, "/app.js", cara[k].terima, &bita[k], &sandi[k], cara[k].tls);
+      double t = ms_get(cara[k].port, jalur, cara[k].terima, &bita[k], &sandi[k], cara[k].tls);
       if (i >= 2) ms[k].push_back(t);
     }
-  std::printf("\nGET /app.js (%zu bytes), median of %d fresh connections:\n\n", app->isi.size(), ulang);
+  std::printf("\nGET %s (%zu bytes), median of %d fresh connections:\n\n", jalur.c_str(), app->isi.size(), ulang);
   std::printf("| way | encoding | bytes | ms |\n|---|---|---:|---:|\n");
   for (size_t k = 0; k < cara.size(); ++k)
     std::printf("| %s | %s | %zu | %.1f |\n", cara[k].nama, sandi[k].c_str(), bita[k], median(ms[k]));

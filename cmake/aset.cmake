@@ -37,7 +37,7 @@ Program menuliskan \"Kabupaten ...\" sebagai \"Kab. ...\" dan beberapa nama sesu
 file(CONFIGURE OUTPUT ${ASET_GEN}/BACA-wilayah.txt CONTENT "${ASET_WILAYAH_BACA}" @ONLY)
 
 file(GLOB_RECURSE ASET_BERKAS CONFIGURE_DEPENDS RELATIVE ${ASET_UI} ${ASET_UI}/*)
-list(FILTER ASET_BERKAS EXCLUDE REGEX "^(uji|vendor|layar)/")
+list(FILTER ASET_BERKAS EXCLUDE REGEX "^(uji|vendor)/")
 list(FILTER ASET_BERKAS EXCLUDE REGEX "(^|/)\\.")
 # The manual's PDF is printed by the build (below), never taken from the tree.
 list(FILTER ASET_BERKAS EXCLUDE REGEX "^panduan/buku-panduan\\.pdf$")
@@ -57,29 +57,13 @@ add_custom_command(
   COMMENT "Mencetak buku panduan ke PDF"
   VERBATIM)
 
-# The client is one module script, but its screens are kept one file per area
-# in ui/layar: the served app.js is ui/app.js followed by those files in name
-# order, so that they share the module's scope and helpers.
-file(GLOB ASET_LAYAR CONFIGURE_DEPENDS ${ASET_UI}/layar/*.js)
-list(SORT ASET_LAYAR)
-add_custom_command(
-  OUTPUT ${ASET_GEN}/app.js
-  COMMAND ${CMAKE_COMMAND} -DKELUAR=${ASET_GEN}/app.js "-DMASUK=${ASET_UI}/app.js;${ASET_LAYAR}"
-          -P ${CMAKE_SOURCE_DIR}/cmake/gabung.cmake
-  DEPENDS ${ASET_UI}/app.js ${ASET_LAYAR} ${CMAKE_SOURCE_DIR}/cmake/gabung.cmake
-  COMMENT "Menggabungkan app.js"
-  VERBATIM)
-
 set(ASET_ARG "")
 set(ASET_DEP "")
+# The client's modules (app.js, inti/, layar/) are served as they are, each
+# its own file: the browser loads them through their imports.
 foreach(rel ${ASET_BERKAS})
-  if(rel STREQUAL "app.js")
-    list(APPEND ASET_ARG "app.js=${ASET_GEN}/app.js")
-    list(APPEND ASET_DEP ${ASET_GEN}/app.js)
-  else()
-    list(APPEND ASET_ARG "${rel}=${ASET_UI}/${rel}")
-    list(APPEND ASET_DEP ${ASET_UI}/${rel})
-  endif()
+  list(APPEND ASET_ARG "${rel}=${ASET_UI}/${rel}")
+  list(APPEND ASET_DEP ${ASET_UI}/${rel})
 endforeach()
 foreach(pasangan
     "vendor/pdfjs/pdf.min.js=${ASET_PDFJS}/legacy/build/pdf.min.js"

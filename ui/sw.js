@@ -1,7 +1,21 @@
 // Keeps the application shell available without a network. Operations are
 // never cached here: the copies of read answers live in IndexedDB.
 const CACHE = 'erp-kerangka-1';
-const KERANGKA = ['/', '/index.html', '/app.js', '/salinan.js', '/gaya.css', '/logo.svg'];
+// Every module of the client is here: a page loaded without a network needs
+// each file that app.js imports, and one missing fails the whole script.
+const KERANGKA = [
+  '/', '/index.html', '/app.js', '/salinan.js', '/gaya.css', '/logo.svg',
+  '/inti/api.js', '/inti/cetak.js', '/inti/daftar.js', '/inti/dialog.js', '/inti/format.js', '/inti/isian.js',
+  '/inti/luring.js', '/inti/masuk.js', '/inti/pesan.js', '/inti/potongan.js', '/inti/revisi.js',
+  '/inti/rute.js', '/inti/sesi.js', '/inti/tempat.js', '/inti/unsur.js',
+  '/layar/akuntansi.js', '/layar/alat.js', '/layar/analisa.js', '/layar/besi.js', '/layar/cco.js',
+  '/layar/cek-penawaran.js', '/layar/harga-jadwal.js', '/layar/impor-berkas.js', '/layar/impor-boq.js',
+  '/layar/info-cetak.js', '/layar/keuangan.js', '/layar/kontrak-kartu.js', '/layar/kontrak.js',
+  '/layar/laba.js', '/layar/lapangan-rekap.js', '/layar/lapangan.js', '/layar/libur.js',
+  '/layar/mc-dokumen.js', '/layar/pajak.js', '/layar/pengadaan.js', '/layar/pengguna.js',
+  '/layar/penutupan.js', '/layar/pilih-ahsp.js', '/layar/proyek-rab.js', '/layar/rap.js', '/layar/register.js',
+  '/layar/stok.js', '/layar/termin.js', '/layar/upah.js',
+];
 
 self.addEventListener('install', (e) => {
   e.waitUntil(

@@ -1,842 +1,852 @@
 // ---- Rebar schedules ------------------------------------------------------------
-{
-  // The rebar page of a project (inside the needs tab and the procurement
-  // tab): its versions, the totals per diameter and the work items with
-  // steel; the editor of one item (percentages or a cut list), the import
-  // of a bar bending schedule from a spreadsheet, the comparison of two
-  // versions, the printed cutting list, the price-per-diameter dialog of
-  // the RAP page and the diameter dialog of the purchase-units page.
-  // Every figure is the server's; the screens compute display values, the
-  // editor's running totals and the guessed column mapping only. Registers
-  // halamanBesi, halamanCetakBesi, dialogHargaBesi and ubahDiameter.
-  const K = globalThis.KESTROVA;
-  const { h, api, coba, pesan, dialog, konfirmasi, boleh, bacaFileB64, bacaAngkaID, angkaIsian, siapCetak, lembar, lencanaSt, rp2, ang, tgl, kotakTabel, kartuHP, daftarBertahap } = K;
+import { boleh } from '../inti/sesi.js';
+import { ang, bacaAngkaID, bacaFileB64, barisNomorKolom, rp2, susun, tgl } from '../inti/format.js';
+import { h } from '../inti/unsur.js';
+import { angkaIsian, coba, periksaAngka, pesan } from '../inti/pesan.js';
+import { api } from '../inti/api.js';
+import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
+import { daftarBertahap } from '../inti/daftar.js';
+import { catatTempat, gambarUlangDiTempat, pindahBerikut, pulihkanTempat } from '../inti/tempat.js';
+import { dialog, konfirmasi, tahanDialog } from '../inti/dialog.js';
+import { isianItemCari } from '../inti/isian.js';
+import { LAYAR, P } from '../inti/rute.js';
+import { lembar, siapCetak } from '../inti/cetak.js';
 
-  const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-  const STATUS_VERSI = { draf: ['draf', 'warn'], berlaku: ['berlaku', 'ok'], lama: ['versi lama', ''] };
-  const labelStatus = (s) => (Object.hasOwn(STATUS_VERSI, s) ? STATUS_VERSI[s][0] : String(s ?? ''));
-  const bolehIsi = () => boleh('rap', 'I') || boleh('proyek', 'S');
-  const bolehUbahDiameter = () => boleh('po', 'I') || boleh('proyek', 'I') || boleh('rap', 'I') || boleh('stok', 'S');
-  const btg = (x) => (x === null || x === undefined || x === '' ? '' : ang(Math.round(angka(x)), 0) + ' btg');
-  const plus = (x, d) => (x > 0 ? '+' : '') + ang(x, d);
-  const judulVersi = (v) => 'V' + (v.nomor ?? '') + ' ' + (v.judul ?? '');
-  // The bars of a stirrup row, counted as the server counts them: the first
-  // bar and one more for every spacing begun, a division that lands on a
-  // whole number only by rounding counting as whole.
-  const batangSengkang = (bentang, jarak) => {
-    if (!(bentang > 0 && jarak > 0)) return null;
-    const bagi = bentang / jarak;
-    return Math.ceil(bagi - bagi * 1e-9) + 1;
-  };
-  const hurufKolom = (i) => { let s = ''; i += 1; while (i > 0) { const m = (i - 1) % 26; s = String.fromCharCode(65 + m) + s; i = Math.floor((i - 1) / 26); } return s; };
-  // Buttons and fields of this page follow its own rights, not the tab's
-  // read-only lock, so they carry data-baca.
-  const tombol = (label, onclick, attr = {}) => h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick, ...attr }, label);
+// The rebar page of a project (inside the needs tab and the procurement
+// tab): its versions, the totals per diameter and the work items with
+// steel; the editor of one item (percentages or a cut list), the import
+// of a bar bending schedule from a spreadsheet, the comparison of two
+// versions, the printed cutting list, the price-per-diameter dialog of
+// the RAP page and the diameter dialog of the purchase-units page.
+// Every figure is the server's; the screens compute display values, the
+// editor's running totals and the guessed column mapping only. Registers
+// halamanCetakBesi and ubahDiameter in LAYAR; exports halamanBesi and
+// dialogHargaBesi.
 
-  // A number field of a stored value: shown with up to three decimals, and
-  // sent as stored while its text is left as shown.
-  function isianAngka(nilai, attr = {}) {
-    const tampil = nilai === null || nilai === undefined || nilai === '' ? '' : ang(nilai, 3);
-    const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: tampil, 'data-baca': true, ...attr });
-    inp.asli = nilai ?? null;
-    inp.tampil = tampil;
-    return inp;
-  }
-  const nilaiKirim = (inp) => (inp.value === inp.tampil ? (inp.asli ?? '') : inp.value.trim());
-  const nilaiAngka = (inp) => { const n = bacaAngkaID(inp.value); return n === undefined || Number.isNaN(n) ? 0 : (inp.value === inp.tampil && typeof inp.asli === 'number' ? inp.asli : n); };
+const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
+const STATUS_VERSI = { draf: ['draf', 'warn'], berlaku: ['berlaku', 'ok'], lama: ['versi lama', ''] };
+const labelStatus = (s) => (Object.hasOwn(STATUS_VERSI, s) ? STATUS_VERSI[s][0] : String(s ?? ''));
+const bolehIsi = () => boleh('rap', 'I') || boleh('proyek', 'S');
+const bolehUbahDiameter = () => boleh('po', 'I') || boleh('proyek', 'I') || boleh('rap', 'I') || boleh('stok', 'S');
+const btg = (x) => (x === null || x === undefined || x === '' ? '' : ang(Math.round(angka(x)), 0) + ' btg');
+const plus = (x, d) => (x > 0 ? '+' : '') + ang(x, d);
+const judulVersi = (v) => 'V' + (v.nomor ?? '') + ' ' + (v.judul ?? '');
+// The bars of a stirrup row, counted as the server counts them: the first
+// bar and one more for every spacing begun, a division that lands on a
+// whole number only by rounding counting as whole.
+const batangSengkang = (bentang, jarak) => {
+  if (!(bentang > 0 && jarak > 0)) return null;
+  const bagi = bentang / jarak;
+  return Math.ceil(bagi - bagi * 1e-9) + 1;
+};
+const hurufKolom = (i) => { let s = ''; i += 1; while (i > 0) { const m = (i - 1) % 26; s = String.fromCharCode(65 + m) + s; i = Math.floor((i - 1) / 26); } return s; };
+// Buttons and fields of this page follow its own rights, not the tab's
+// read-only lock, so they carry data-baca.
+const tombol = (label, onclick, attr = {}) => h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick, ...attr }, label);
 
-  /* ------------------------------- The page ------------------------------- */
-  async function halamanBesi(isi, saklar, versiId) {
-    const pr = (K.P && K.P.proyek) || {};
-    const pid = pr.id;
-    const pidE = encodeURIComponent(pid);
-    const tab = location.hash.replace(/^#\/?/, '').split('/')[2] === 'pengadaan' ? 'pengadaan' : 'kebutuhan';
-    const dasar = '#/proyek/' + pidE + '/' + tab + '/besi';
-    let d;
-    try { d = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: versiId || '' })); } catch { return; }
+// A number field of a stored value: shown with up to three decimals, and
+// sent as stored while its text is left as shown.
+function isianAngka(nilai, attr = {}) {
+  const tampil = nilai === null || nilai === undefined || nilai === '' ? '' : ang(nilai, 3);
+  const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: tampil, 'data-baca': true, ...attr });
+  inp.asli = nilai ?? null;
+  inp.tampil = tampil;
+  return inp;
+}
+const nilaiKirim = (inp) => (inp.value === inp.tampil ? (inp.asli ?? '') : inp.value.trim());
+const nilaiAngka = (inp) => { const n = bacaAngkaID(inp.value); return n === undefined || Number.isNaN(n) ? 0 : (inp.value === inp.tampil && typeof inp.asli === 'number' ? inp.asli : n); };
+
+/* ------------------------------- The page ------------------------------- */
+export async function halamanBesi(isi, saklar, versiId) {
+  const pr = (P && P.proyek) || {};
+  const pid = pr.id;
+  const pidE = encodeURIComponent(pid);
+  const tab = location.hash.replace(/^#\/?/, '').split('/')[2] === 'pengadaan' ? 'pengadaan' : 'kebutuhan';
+  const dasar = '#/proyek/' + pidE + '/' + tab + '/besi';
+  let d;
+  try { d = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: versiId || '' })); } catch { return; }
+  if (!isi.isConnected) return;
+  gambar();
+
+  async function muat() {
+    let baru;
+    try { baru = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: versiId || '' })); } catch { return; }
     if (!isi.isConnected) return;
-    gambar();
+    d = baru;
+    // The rows in view stay in view, drawn.
+    gambarUlangDiTempat(gambar);
+  }
+  // Goes to the address of a version (none: the default); the same
+  // address draws the page again.
+  function keVersi(id) {
+    const alamat = id ? dasar + '/' + encodeURIComponent(id) : dasar;
+    if (location.hash === alamat) { versiId = id; muat(); } else location.hash = alamat;
+  }
 
-    async function muat() {
-      let baru;
-      try { baru = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: versiId || '' })); } catch { return; }
-      if (!isi.isConnected) return;
-      d = baru;
-      // The rows in view stay in view, drawn.
-      K.gambarUlangDiTempat(gambar);
+  function gambar() {
+    const varian = d.varian || [];
+    if (!varian.length) {
+      isi.gantiIsi(h('div', { class: 'kartu kosong', id: 'besi-kosong' }, h('b', {}, 'Tidak ada besi beton di RAB'),
+        h('p', {}, 'Rincian besi per diameter muncul bila RAB memakai komponen baja tulangan / besi beton.')));
+      return;
     }
-    // Goes to the address of a version (none: the default); the same
-    // address draws the page again.
-    function keVersi(id) {
-      const alamat = id ? dasar + '/' + encodeURIComponent(id) : dasar;
-      if (location.hash === alamat) { versiId = id; muat(); } else location.hash = alamat;
+    const versi = d.versi || [];
+    const vp = d.versi_pilih && d.versi_pilih.id ? d.versi_pilih : null;
+    const isiBoleh = bolehIsi() && !pr.tutup_arsip;
+    const edit = isiBoleh && vp && vp.status === 'draf';
+    const sisa = angka(d.sisa_potong);
+    const lewatan = d.lewatan_d === null || d.lewatan_d === undefined ? 40 : angka(d.lewatan_d);
+    const adaDraf = versi.some((v) => v.status === 'draf');
+
+    // Version card.
+    const kartu = h('div', { class: 'kartu pad', id: 'besi-versi' });
+    const deret = versi.length
+      ? h('div', { class: 'baris', id: 'besi-daftar-versi' }, versi.map((v) => h('button', {
+        class: 'btn' + (vp && v.id === vp.id ? ' on utama' : ''), type: 'button', 'data-baca': true, 'aria-pressed': vp && v.id === vp.id ? 'true' : 'false',
+        onclick: () => { if (!vp || v.id !== vp.id) keVersi(v.id); },
+      }, judulVersi(v) + ' ', lencanaSt(STATUS_VERSI, v.status))))
+      : h('p', { class: 'redup' }, 'Belum ada rincian besi.');
+    kartu.append(deret);
+    if (isiBoleh && !adaDraf) {
+      kartu.append(h('div', { class: 'baris', style: 'margin-top:8px' }, tombol(versi.length ? '+ Versi baru (gambar kerja / addendum)' : '+ Mulai rincian besi',
+        () => dialogVersi(null), { class: 'btn utama', id: 'besi-versi-baru' })));
+    }
+    if (vp) {
+      const dok = vp.dokumen_id
+        ? [' · ', h('a', { href: '#/proyek/' + pidE + '/dokumen', 'data-baca': true }, 'PDF: ' + (vp.dokumen ?? ''))]
+        : null;
+      const kecil = ['dibuat ', vp.pembuat || '—', ' ', tgl(vp.dibuat)];
+      if (vp.status !== 'draf' && vp.tetap_waktu) kecil.push(' · ditetapkan ', vp.tetap_oleh || '—', ' ', tgl(vp.tetap_waktu));
+      if (vp.catatan) kecil.push(' · ', vp.catatan);
+      kartu.append(h('div', { id: 'besi-versi-pilih', style: 'margin-top:10px' },
+        h('div', {}, 'Versi ', String(vp.nomor ?? ''), ' — ', vp.judul ?? '', ' · gambar: ', h('b', {}, vp.gambar ?? ''), dok),
+        h('div', { class: 'kecil redup' }, kecil)));
+      if (edit) {
+        kartu.append(h('div', { class: 'baris', style: 'margin-top:8px', id: 'besi-aksi-versi' },
+          tombol('Ubah keterangan', () => dialogVersi(vp)),
+          tombol('Impor Excel bestat…', () => dialogImpor(), { id: 'besi-impor' }),
+          tombol('Hapus draf', hapusDraf, { class: 'btn bahaya' }),
+          tombol('Tetapkan berlaku', tetapkan, { class: 'btn utama', id: 'besi-tetapkan' })));
+      } else if (vp.status !== 'draf') {
+        kartu.append(h('p', { class: 'redup' }, vp.status === 'berlaku'
+          ? 'Versi ini dipakai untuk permintaan, stok, lacak, dan harga RAP. Untuk mengubah, buat versi baru (isi versi ini disalin).'
+          : 'Versi lama — disimpan sebagai pembanding (bahan klaim/CCO).'));
+      }
+      kartu.append(h('div', { style: 'margin-top:6px' }, h('a', { href: '#/proyek/' + pidE + '/cetak-besi/' + encodeURIComponent(vp.id), id: 'besi-cetak', 'data-baca': true },
+        'Cetak daftar potong (untuk tukang besi)')));
     }
 
-    function gambar() {
-      const varian = d.varian || [];
-      if (!varian.length) {
-        isi.gantiIsi(h('div', { class: 'kartu kosong', id: 'besi-kosong' }, h('b', {}, 'Tidak ada besi beton di RAB'),
-          h('p', {}, 'Rincian besi per diameter muncul bila RAB memakai komponen baja tulangan / besi beton.')));
-        return;
-      }
-      const versi = d.versi || [];
-      const vp = d.versi_pilih && d.versi_pilih.id ? d.versi_pilih : null;
-      const isiBoleh = bolehIsi() && !pr.tutup_arsip;
-      const edit = isiBoleh && vp && vp.status === 'draf';
-      const sisa = angka(d.sisa_potong);
-      const lewatan = d.lewatan_d === null || d.lewatan_d === undefined ? 40 : angka(d.lewatan_d);
-      const adaDraf = versi.some((v) => v.status === 'draf');
+    async function hapusDraf() {
+      if (!await konfirmasi('Hapus draf', 'Hapus versi ' + vp.nomor + ' (draf)? Versi lain tidak terpengaruh.', 'Hapus')) return;
+      try { await coba(() => api('besi.versi_hapus', { id: vp.id })); } catch { return; }
+      pesan('Versi draf dihapus.');
+      keVersi(null);
+    }
+    async function tetapkan() {
+      if (!await konfirmasi('Tetapkan berlaku', 'Versi ' + vp.nomor + ' menjadi dasar permintaan material, stok per diameter, lacak, dan harga RAP besi. Setelah ditetapkan isinya terkunci; perubahan berikutnya dibuat sebagai versi baru.', 'Tetapkan')) return;
+      let r;
+      try { r = await coba(() => api('besi.versi_tetapkan', { id: vp.id })); } catch { return; }
+      let teks = 'Versi ' + vp.nomor + ' berlaku: dipakai untuk permintaan material, stok, lacak, dan harga RAP besi.';
+      if (r && angka(r.rap_dihitung_ulang) !== 0) teks += ' RAP draf dihitung ulang (' + r.rap_dihitung_ulang + ' pekerjaan).';
+      pesan(teks);
+      keVersi(vp.id);
+    }
 
-      // Version card.
-      const kartu = h('div', { class: 'kartu pad', id: 'besi-versi' });
-      const deret = versi.length
-        ? h('div', { class: 'baris', id: 'besi-daftar-versi' }, versi.map((v) => h('button', {
-          class: 'btn' + (vp && v.id === vp.id ? ' on utama' : ''), type: 'button', 'data-baca': true, 'aria-pressed': vp && v.id === vp.id ? 'true' : 'false',
-          onclick: () => { if (!vp || v.id !== vp.id) keVersi(v.id); },
-        }, judulVersi(v) + ' ', lencanaSt(STATUS_VERSI, v.status))))
-        : h('p', { class: 'redup' }, 'Belum ada rincian besi.');
-      kartu.append(deret);
-      if (isiBoleh && !adaDraf) {
-        kartu.append(h('div', { class: 'baris', style: 'margin-top:8px' }, tombol(versi.length ? '+ Versi baru (gambar kerja / addendum)' : '+ Mulai rincian besi',
-          () => dialogVersi(null), { class: 'btn utama', id: 'besi-versi-baru' })));
-      }
-      if (vp) {
-        const dok = vp.dokumen_id
-          ? [' · ', h('a', { href: '#/proyek/' + pidE + '/dokumen', 'data-baca': true }, 'PDF: ' + (vp.dokumen ?? ''))]
+    // Over-budget warning.
+    const pekerjaan = d.pekerjaan || [];
+    const lebih = pekerjaan.filter((p) => angka(p.selisih_persen) > 0.05);
+    const peringatan = lebih.length
+      ? h('div', { class: 'peringatan', id: 'besi-lebih' }, 'Besi rincian di atas kebutuhan RAB: ',
+        lebih.map((p) => (p.uraian ?? '') + ' ' + plus(angka(p.selisih_persen), 1) + '%').join('; '), '. Risiko rugi — periksa gambar atau ajukan CCO.')
+      : null;
+
+    // Per-diameter table.
+    const perD = d.per_diameter || [];
+    let tabelD = null;
+    if (perD.length) {
+      let jumlahBeli = 0;
+      const baris = perD.map((r) => {
+        jumlahBeli += angka(r.kg_beli);
+        const sp = r.sisa_potong;
+        const sel = sp === null || sp === undefined
+          ? h('span', { class: 'kecil redup' }, 'dari persen')
+          : h('span', { class: angka(sp) > sisa ? 'besi-merah' : null }, ang(sp, 1) + '%');
+        const sambung = angka(r.sambungan) > 0
+          ? h('div', { class: 'kecil redup' }, r.sambungan + ' sambungan, ' + (lewatan === 0 ? 'tanpa lewatan' : 'lewatan ' + ang(lewatan) + 'd'))
           : null;
-        const kecil = ['dibuat ', vp.pembuat || '—', ' ', tgl(vp.dibuat)];
-        if (vp.status !== 'draf' && vp.tetap_waktu) kecil.push(' · ditetapkan ', vp.tetap_oleh || '—', ' ', tgl(vp.tetap_waktu));
-        if (vp.catatan) kecil.push(' · ', vp.catatan);
-        kartu.append(h('div', { id: 'besi-versi-pilih', style: 'margin-top:10px' },
-          h('div', {}, 'Versi ', String(vp.nomor ?? ''), ' — ', vp.judul ?? '', ' · gambar: ', h('b', {}, vp.gambar ?? ''), dok),
-          h('div', { class: 'kecil redup' }, kecil)));
-        if (edit) {
-          kartu.append(h('div', { class: 'baris', style: 'margin-top:8px', id: 'besi-aksi-versi' },
-            tombol('Ubah keterangan', () => dialogVersi(vp)),
-            tombol('Impor Excel bestat…', () => dialogImpor(), { id: 'besi-impor' }),
-            tombol('Hapus draf', hapusDraf, { class: 'btn bahaya' }),
-            tombol('Tetapkan berlaku', tetapkan, { class: 'btn utama', id: 'besi-tetapkan' })));
-        } else if (vp.status !== 'draf') {
-          kartu.append(h('p', { class: 'redup' }, vp.status === 'berlaku'
-            ? 'Versi ini dipakai untuk permintaan, stok, lacak, dan harga RAP. Untuk mengubah, buat versi baru (isi versi ini disalin).'
-            : 'Versi lama — disimpan sebagai pembanding (bahan klaim/CCO).'));
-        }
-        kartu.append(h('div', { style: 'margin-top:6px' }, h('a', { href: '#/proyek/' + pidE + '/cetak-besi/' + encodeURIComponent(vp.id), id: 'besi-cetak', 'data-baca': true },
-          'Cetak daftar potong (untuk tukang besi)')));
-      }
+        return h('tr', {}, h('td', {}, h('b', {}, r.nama ?? r.varian ?? '')),
+          h('td', { class: 'n' }, ang(r.berat_batang) + ' kg × ' + ang(r.panjang) + ' m'),
+          h('td', { class: 'n' }, rp2(r.kg_bersih)), h('td', { class: 'n' }, h('b', {}, ang(r.batang, 0))),
+          h('td', { class: 'n' }, rp2(r.kg_beli)), h('td', { class: 'n' }, sel, sambung));
+      });
+      baris.push(h('tr', { class: 'jumlah' }, h('td', {}, 'Jumlah'), h('td'), h('td', { class: 'n' }, rp2(d.kg_bersih)), h('td'), h('td', { class: 'n' }, rp2(jumlahBeli)), h('td')));
+      tabelD = kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-per-diameter' },
+        h('thead', {}, h('tr', {}, ['Diameter', 'Berat/batang', 'Rincian bersih (kg)', 'Batang dibeli', '≈ kg dibeli', 'Sisa potong'].map((t, i) => h('th', { class: i ? 'n' : null }, t)))),
+        h('tbody', {}, baris))));
+    }
 
-      async function hapusDraf() {
-        if (!await konfirmasi('Hapus draf', 'Hapus versi ' + vp.nomor + ' (draf)? Versi lain tidak terpengaruh.', 'Hapus')) return;
-        try { await coba(() => api('besi.versi_hapus', { id: vp.id })); } catch { return; }
-        pesan('Versi draf dihapus.');
-        keVersi(null);
-      }
-      async function tetapkan() {
-        if (!await konfirmasi('Tetapkan berlaku', 'Versi ' + vp.nomor + ' menjadi dasar permintaan material, stok per diameter, lacak, dan harga RAP besi. Setelah ditetapkan isinya terkunci; perubahan berikutnya dibuat sebagai versi baru.', 'Tetapkan')) return;
+    // Tool row: laps and waste.
+    const isianLewatan = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: ang(lewatan), style: 'width:64px', id: 'besi-lewatan', 'aria-label': 'Lewatan sambungan', disabled: !isiBoleh, 'data-baca': true });
+    const isianSisa = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: ang(sisa), style: 'width:64px', id: 'besi-sisa', 'aria-label': 'Sisa potong', disabled: !isiBoleh, 'data-baca': true });
+    isianLewatan.addEventListener('change', async () => {
+      if (!periksaAngka(isianLewatan, 'Lewatan sambungan')) return;
+      try { await coba(() => api('besi.atur', { proyek_id: pid, lewatan_d: isianLewatan.value })); } catch { isianLewatan.value = ang(lewatan); return; }
+      pesan('Panjang lewatan disimpan.');
+      muat();
+    });
+    isianSisa.addEventListener('change', async () => {
+      if (!periksaAngka(isianSisa, 'Sisa potong')) return;
+      try { await coba(() => api('besi.atur', { proyek_id: pid, sisa_potong: isianSisa.value })); } catch { return; }
+      pesan('Faktor sisa potong disimpan.');
+      muat();
+    });
+    const jumlahBesi = pekerjaan.length;
+    const alat = h('div', { class: 'baris', id: 'besi-alat', style: 'margin:10px 0' },
+      h('span', {}, jumlahBesi + ' pekerjaan pembesian'),
+      h('label', { class: 'baris', style: 'gap:4px' }, 'Lewatan sambungan', isianLewatan, '× d',
+        h('span', { class: 'kecil redup', title: 'Potongan lebih panjang dari batang disambung dengan lewatan sepanjang n × diameter. Bawaan 40d hanya kebiasaan perkiraan di lapangan, bukan angka peraturan: panjang sambungan lewatan sebenarnya dihitung menurut SNI 2847:2019 pasal 25.5 (tergantung mutu beton & baja, diameter, posisi, kelas sambungan) dan biasanya tertulis di gambar kerja. Isi 0 bila sambungan sudah ditulis di daftar potong.' },
+          '(perkiraan; ikuti gambar kerja / SNI 2847:2019 ps. 25.5)')),
+      h('label', { class: 'baris', style: 'gap:4px' }, 'Pembanding RAB: rincian × (1 +', isianSisa, '% sisa potong)'),
+      vp && versi.length > 1 ? tombol('Bandingkan versi…', () => dialogBanding(), { id: 'besi-banding' }) : null);
+
+    // Work-item table, or the invitation.
+    let bawah;
+    if (vp) {
+      let totRab = 0, totBersih = 0;
+      for (const p of pekerjaan) { totRab += angka(p.rab_kg); totBersih += angka(p.kg_bersih); }
+      const perDiameter = (p) => (p.per_varian || []).map((v) => v.varian + ' ' + ang(v.kg_bersih, 1) + ' kg · ' + btg(v.batang)).join(' | ');
+      const barisPekerjaan = (p) => {
+        const cara = p.cara === 'persen' ? h('span', { class: 'lencana' }, 'persen')
+          : p.cara === 'potong' ? h('span', { class: 'lencana biru' }, 'daftar potong') : h('span', { class: 'kecil redup' }, 'belum');
+        const bagian = perDiameter(p);
+        const bersih = angka(p.kg_bersih);
+        const sp = p.selisih_persen;
+        const ada = sp !== null && sp !== undefined;
+        const bisaBuka = edit || !!p.cara;
+        return h('tr', { class: bisaBuka ? 'klik' : null, 'data-item': p.item_id, onclick: bisaBuka ? () => editor(p, edit) : null, style: bisaBuka ? 'cursor:pointer' : null },
+          h('td', { class: 'kecil' }, p.no ?? ''),
+          h('td', {}, p.uraian ?? '', h('div', { class: 'kecil redup' }, p.bagian ?? '')),
+          h('td', { class: 'n' }, ang(p.vol_kontrak) + ' ' + (p.satuan ?? '')),
+          h('td', { class: 'n' }, rp2(p.rab_kg)), h('td', {}, cara), h('td', { class: 'kecil' }, bagian),
+          h('td', { class: 'n' }, bersih ? rp2(p.kg_bersih) : ''), h('td', { class: 'n' }, bersih ? rp2(p.kg_banding) : ''),
+          h('td', { class: 'n' + (ada && angka(sp) > 0.05 ? ' besi-merah' : '') }, ada ? plus(angka(sp), 1) + '%' : ''));
+      };
+      // The work items drawn in slices as they come into view; what a row
+      // not drawn yet shows is in the page for the browser's find.
+      const teksPekerjaan = (p) => [p.no, p.uraian, p.bagian, ang(p.vol_kontrak) + ' ' + (p.satuan ?? ''), rp2(p.rab_kg), perDiameter(p),
+        angka(p.kg_bersih) ? rp2(p.kg_bersih) : ''].map((v) => v ?? '').join(' ');
+      const baris = [daftarBertahap(pekerjaan, barisPekerjaan, { teks: teksPekerjaan }).isi];
+      baris.push(h('tr', { class: 'jumlah' }, h('td'), h('td', {}, 'Jumlah'), h('td'), h('td', { class: 'n' }, rp2(totRab)), h('td'), h('td'),
+        h('td', { class: 'n' }, rp2(totBersih)), h('td', { class: 'n' }, rp2(totBersih * (1 + sisa / 100))), h('td')));
+      bawah = kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-pekerjaan' },
+        h('thead', {}, h('tr', {}, ['No', 'Pekerjaan', 'Vol. kontrak', 'Kebutuhan RAB (kg)', 'Cara', 'Per diameter', 'Rincian (kg)', '× sisa potong', 'vs RAB'].map((t) => h('th', {}, t)))),
+        h('tbody', {}, baris))));
+    } else {
+      bawah = h('div', { class: 'kartu pad', id: 'besi-ajakan' }, h('b', {}, 'Mulai dari gambar tender.'),
+        h('p', {}, 'Buat versi "Gambar tender", lalu isi tiap pekerjaan pembesian: persen per diameter (cepat) atau daftar potong per elemen dari gambar. Bisa juga impor Excel bestat.'),
+        isiBoleh ? tombol('+ Mulai rincian besi', () => dialogVersi(null), { class: 'btn utama' }) : null);
+    }
+
+    isi.gantiIsi(
+      h('p', { class: 'redup' }, 'Rincian besi per diameter dibuat dari gambar (bestat). RAB & kontrak tetap per kg AHSP; rincian dipakai untuk RAP, permintaan, stok, dan lacak per diameter. Tanpa harga — mandor boleh membaca.'),
+      kartu, peringatan, tabelD, alat, bawah,
+      edit ? h('p', { class: 'kecil redup' }, 'Klik baris pekerjaan untuk mengisi persentase atau daftar potong.') : null);
+
+    /* ---------------------------- Version dialog ---------------------------- */
+    async function dialogVersi(v) {
+      let dok = [];
+      try { const r = await api('dokumen.daftar', { proyek_id: pid }); dok = (r && r.dokumen) || []; } catch { dok = []; }
+      const jenis = d.jenis_versi || [];
+      const bawaanJenis = !versi.length ? 'tender' : !versi.some((x) => x.jenis === 'kerja') ? 'kerja' : 'addendum';
+      const pilihJenis = h('select', { class: 'isian', name: 'jenis', disabled: !!v }, jenis.map((j) => h('option', { value: j.kode, selected: j.kode === (v ? v.jenis : bawaanJenis) }, j.nama)));
+      const judul = h('input', { class: 'isian', type: 'text', name: 'judul', value: v ? v.judul ?? '' : '', placeholder: 'kosong = nama jenis gambar' });
+      const gambarIsian = h('input', { class: 'isian', type: 'text', name: 'gambar', value: v ? v.gambar ?? '' : '', placeholder: 'mis. S-01 s.d. S-12, tgl 3 Mar 2026' });
+      const pilihDok = h('select', { class: 'isian', name: 'dokumen_id' }, h('option', { value: '' }, '— tidak ada / belum diunggah —'),
+        dok.map((x) => h('option', { value: x.id, selected: v && v.dokumen_id === x.id }, (x.judul || x.nama_file || '') + (x.nomor ? ' · ' + x.nomor : ''))));
+      const catatan = h('textarea', { class: 'isian', name: 'catatan', rows: 2 }, v ? v.catatan ?? '' : '');
+      const galatBaris = h('div', { class: 'galat-form', hidden: true });
+      const dlg = dialog({
+        judul: v ? 'Ubah versi ' + v.nomor : 'Versi rincian besi baru',
+        isi: [h('div', { class: 'form' },
+          h('label', { class: 'l' }, 'Dasar gambar'), pilihJenis,
+          h('label', { class: 'l' }, 'Judul'), judul,
+          h('label', { class: 'l' }, 'No./tgl lembar gambar'), gambarIsian,
+          h('label', { class: 'l' }, 'PDF gambar'), pilihDok,
+          h('label', { class: 'l' }, 'Catatan'), catatan),
+        !v && d.berlaku ? h('p', { class: 'kecil redup' }, 'Isi versi yang berlaku disalin sebagai awal; ubah yang berbeda dari gambar baru. Versi lama tetap tersimpan.') : null,
+        h('p', { class: 'kecil redup' }, 'PDF gambar diunggah di tab Dokumen (kategori gambar), lalu dipilih di sini.'),
+        galatBaris],
+        tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: v ? 'Simpan' : 'Buat versi', kelas: 'utama', aksi: simpan }],
+      });
+      async function simpan(tutup) {
+        galatBaris.hidden = true;
+        const isian = { judul: judul.value, gambar: gambarIsian.value, dokumen_id: pilihDok.value, catatan: catatan.value };
         let r;
-        try { r = await coba(() => api('besi.versi_tetapkan', { id: vp.id })); } catch { return; }
-        let teks = 'Versi ' + vp.nomor + ' berlaku: dipakai untuk permintaan material, stok, lacak, dan harga RAP besi.';
-        if (r && angka(r.rap_dihitung_ulang) !== 0) teks += ' RAP draf dihitung ulang (' + r.rap_dihitung_ulang + ' pekerjaan).';
+        try {
+          r = v ? await api('besi.versi_ubah', { id: v.id, ...isian }) : await api('besi.versi_baru', { proyek_id: pid, jenis: pilihJenis.value, ...isian });
+        } catch (e) {
+          if (e.bentrok || e.sesi) return;
+          galatBaris.textContent = e.message;
+          galatBaris.hidden = false;
+          return;
+        }
+        tutup();
+        pesan(v ? 'Keterangan versi disimpan.' : 'Versi ' + (r && r.nomor) + ' dibuat (draf).');
+        keVersi(v ? v.id : r && r.id);
+      }
+      return dlg;
+    }
+
+    /* ------------------------------- Editor ------------------------------- */
+    function editor(p, bisa) {
+      const aktif = varian.filter((v) => v.aktif !== false);
+      const beratM = new Map(varian.map((v) => [v.kode, angka(v.berat_m)]));
+      const beratBatang = new Map(varian.map((v) => [v.kode, angka(v.berat_batang)]));
+      let cara = p.cara || 'potong';
+      const galatBaris = h('div', { class: 'galat-form', hidden: true });
+      const rabKg = angka(p.rab_kg);
+
+      // Percent rows, one per active diameter.
+      const simpanPersen = new Map((p.persen || []).map((x) => [x.varian, x.persen]));
+      const barisPersen = aktif.map((v) => {
+        const inp = isianAngka(simpanPersen.has(v.kode) ? simpanPersen.get(v.kode) : null, { placeholder: '0', style: 'width:90px', disabled: !bisa, 'aria-label': 'Persen ' + v.kode });
+        const kg = h('td', { class: 'n' }), bt = h('td', { class: 'n' });
+        const hitung = () => {
+          const x = rabKg * nilaiAngka(inp) / 100;
+          kg.textContent = x ? rp2(x) : '';
+          bt.textContent = x && beratBatang.get(v.kode) ? ang(Math.ceil(x / beratBatang.get(v.kode)), 0) : '';
+        };
+        hitung();
+        return { v, inp, tr: h('tr', {}, h('td', {}, v.nama ?? v.kode), h('td', {}, inp, ' %'), kg, bt), hitung };
+      });
+      const ringkasPersen = h('div', { id: 'besi-jumlah-persen' });
+      const hitungPersen = () => {
+        let jumlah = 0;
+        for (const b of barisPersen) { b.hitung(); jumlah += nilaiAngka(b.inp); }
+        const salah = Math.abs(jumlah - 100) > 0.05;
+        ringkasPersen.gantiIsi(h('div', {}, 'Jumlah ' + rp2(jumlah) + '% ', salah ? h('span', { class: 'besi-merah' }, '(harus 100%)') : '✓'),
+          h('div', { class: 'kecil redup' }, 'kg per diameter = kebutuhan RAB ' + rp2(rabKg) + ' kg × persen (sudah termasuk sisa potong koefisien AHSP)'));
+      };
+      for (const b of barisPersen) b.inp.addEventListener('input', hitungPersen);
+      hitungPersen();
+      const panelPersen = h('div', { id: 'besi-panel-persen' },
+        kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-persen' }, h('thead', {}, h('tr', {}, ['Diameter', 'Persen', '≈ kg', '≈ batang'].map((t) => h('th', {}, t)))),
+          h('tbody', {}, barisPersen.map((b) => b.tr)))), ringkasPersen);
+
+      // Cut rows.
+      const tubuh = h('tbody', {});
+      const baris = [];
+      const ringkasPotong = h('div', { id: 'besi-ringkas-potong' });
+      const kodeAktif = new Set(aktif.map((v) => v.kode));
+      function pilihDiameter(kode) {
+        // A stored code of a diameter switched off since stays as a marked
+        // choice, so that it is sent unchanged and the refusal names it.
+        const opsi = aktif.map((v) => h('option', { value: v.kode, selected: v.kode === kode }, v.kode));
+        if (kode && !kodeAktif.has(kode)) opsi.push(h('option', { value: kode, selected: true }, kode + ' (nonaktif)'));
+        return h('select', { class: 'isian', style: 'min-width:84px', disabled: !bisa, 'aria-label': 'Diameter', 'data-baca': true }, opsi);
+      }
+      function tambahBaris(r, fokus) {
+        const b = {
+          elemen: h('input', { class: 'isian', type: 'text', value: r.elemen ?? '', placeholder: 'mis. K1 tul. pokok', style: 'min-width:150px', disabled: !bisa, 'aria-label': 'Elemen', 'data-baca': true }),
+          jumlah: isianAngka(r.jumlah_elemen ?? '1', { style: 'width:60px', disabled: !bisa, 'aria-label': 'Jml elemen' }),
+          varian: pilihDiameter(r.varian),
+          batang: isianAngka(r.sengkang ? null : r.batang, { style: 'width:60px', disabled: !bisa, 'aria-label': 'Batang / elemen' }),
+          bentang: isianAngka(r.bentang, { style: 'width:64px', placeholder: 'bentang', disabled: !bisa, 'aria-label': 'Bentang' }),
+          jarak: isianAngka(r.jarak, { style: 'width:64px', placeholder: 'jarak', disabled: !bisa, 'aria-label': 'Jarak' }),
+          panjang: isianAngka(r.panjang, { style: 'width:72px', placeholder: 'm', disabled: !bisa, 'aria-label': 'Panjang potong' }),
+          kgSimpan: r.kg ?? null,
+          // Read only, a stored stirrup row shows the count it was saved
+          // with; a save counts it again from its span and spacing.
+          batangSimpan: bisa ? null : r.batang ?? null,
+          sengkang: r.sengkang === undefined ? r.bentang !== null && r.bentang !== undefined && r.bentang !== '' : r.sengkang,
+          kg: h('td', { class: 'n' }),
+          hasil: h('b', {}),
+        };
+        b.selBatang = h('td', {});
+        b.tr = h('tr', {}, h('td', {}, b.elemen), h('td', {}, b.jumlah), h('td', {}, b.varian), b.selBatang, h('td', {}, b.panjang), b.kg,
+          h('td', {}, bisa ? tombol('✕', () => { b.tr.remove(); baris.splice(baris.indexOf(b), 1); hitungPotong(); }, { class: 'btn kecil tipis', title: 'Hapus baris', 'aria-label': 'Hapus baris' }) : null));
+        b.susunBatang = () => {
+          const alih = bisa ? tombol(b.sengkang ? 'isi jumlah langsung' : 'bantu sengkang', () => { b.sengkang = !b.sengkang; b.susunBatang(); hitungPotong(); }, { class: 'btn kecil tipis' }) : null;
+          b.selBatang.gantiIsi(b.sengkang
+            ? h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.bentang, '÷', b.jarak, h('span', { style: 'white-space:nowrap' }, '+ 1 ='), b.hasil, alih)
+            : h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.batang, alih));
+        };
+        b.susunBatang();
+        for (const x of [b.elemen, b.jumlah, b.batang, b.bentang, b.jarak, b.panjang]) x.addEventListener('input', hitungPotong);
+        b.varian.addEventListener('change', hitungPotong);
+        baris.push(b);
+        tubuh.append(b.tr);
+        if (fokus) b.elemen.focus();
+        return b;
+      }
+      const batangBaris = (b) => (b.sengkang ? b.batangSimpan ?? batangSengkang(nilaiAngka(b.bentang), nilaiAngka(b.jarak)) : nilaiAngka(b.batang));
+      const kgBaris = (b) => {
+        const bt = batangBaris(b) || 0, pj = nilaiAngka(b.panjang);
+        if (bt && pj) return (nilaiAngka(b.jumlah) || 1) * bt * pj * (beratM.get(b.varian.value) || 0);
+        return angka(b.kgSimpan);
+      };
+      function hitungPotong() {
+        const per = new Map();
+        let total = 0;
+        for (const b of baris) {
+          if (b.sengkang) { const n = batangBaris(b); b.hasil.textContent = n === null ? '?' : String(n); }
+          const kg = kgBaris(b);
+          b.kg.textContent = rp2(kg);
+          total += kg;
+          if (b.varian.value) per.set(b.varian.value, (per.get(b.varian.value) || 0) + kg);
+        }
+        const banding = total * (1 + sisa / 100);
+        const selisih = rabKg ? (banding - rabKg) / rabKg * 100 : null;
+        ringkasPotong.gantiIsi(
+          h('div', { class: 'kecil' }, per.size ? [...per].map(([k, v]) => k + ': ' + rp2(v) + ' kg').join(' · ') : '—'),
+          h('div', {}, h('b', {}, 'Rincian ' + rp2(total) + ' kg'), ' × ' + rp2(1 + sisa / 100) + ' = ' + rp2(banding) + ' kg vs kebutuhan RAB ' + rp2(rabKg) + ' kg ',
+            selisih === null ? null : h('b', { class: selisih > 0.05 ? 'besi-merah' : null }, '(' + plus(selisih, 1) + '%)')),
+          h('div', { class: 'kecil redup' }, 'Jumlah batang 12 m dan sisa potong dihitung saat disimpan (potongan disusun ke batang).'));
+      }
+      const simpanan = p.potong || [];
+      if (simpanan.length) for (const r of simpanan) tambahBaris(r, false);
+      else tambahBaris({ elemen: '', jumlah_elemen: '1', varian: aktif.length ? aktif[aktif.length - 1].kode : '' }, false);
+      hitungPotong();
+      const tambah = () => {
+        const akhir = baris[baris.length - 1];
+        tambahBaris({
+          elemen: akhir ? akhir.elemen.value : '',
+          jumlah_elemen: akhir && akhir.jumlah.value.trim() ? akhir.jumlah.value : '1',
+          varian: akhir ? akhir.varian.value : aktif.length ? aktif[0].kode : '',
+          sengkang: false,
+        }, true);
+        hitungPotong();
+      };
+      const panelPotong = h('div', { id: 'besi-panel-potong' },
+        kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-potong' },
+          h('thead', {}, h('tr', {}, ['Elemen (dari gambar)', 'Jml elemen', 'Diameter', 'Batang / elemen', 'Panjang potong (m)', 'kg', ''].map((t) => h('th', {}, t)))), tubuh)),
+        bisa ? tombol('+ Baris', tambah, { class: 'btn kecil', id: 'besi-tambah-baris' }) : null,
+        h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak (dibulatkan ke atas) + 1, panjang potong = keliling + kait.'),
+        ringkasPotong);
+
+      const saklarCara = h('div', { class: 'seg', id: 'besi-cara' });
+      const tampilCara = () => {
+        panelPersen.hidden = cara !== 'persen';
+        panelPotong.hidden = cara !== 'potong';
+        saklarCara.gantiIsi([['potong', 'Daftar potong (dari gambar)'], ['persen', 'Persen cepat']].map(([k, l]) =>
+          h('button', { type: 'button', class: k === cara ? 'on' : null, 'aria-pressed': k === cara ? 'true' : 'false', disabled: !bisa && k !== cara, 'data-baca': true,
+            onclick: () => { if (bisa) { cara = k; tampilCara(); } } }, l)));
+      };
+      tampilCara();
+
+      const vpNomor = vp ? vp.nomor : '';
+      const isiDialog = h('div', { 'data-sedang-isi': bisa ? '' : null, id: 'besi-editor' },
+        h('p', {}, 'Kebutuhan RAB: ' + ang(p.vol_kontrak) + ' ' + (p.satuan ?? '') + ' → ' + rp2(rabKg) + ' kg besi (volume × koefisien AHSP). Versi ' + vpNomor + ': ' + (vp ? vp.gambar ?? '' : '') + '.'),
+        saklarCara, panelPersen, panelPotong, galatBaris);
+      const lepas = () => isiDialog.removeAttribute('data-sedang-isi');
+      async function kirim(args, teks, tutup) {
+        galatBaris.hidden = true;
+        try {
+          await api('besi.item_simpan', { versi_id: vp.id, item_id: p.item_id, sidik_awal: p.sidik, ...args });
+        } catch (e) {
+          if (e.bentrok) { lepas(); tutup(); return; }
+          if (e.sesi) return;
+          galatBaris.textContent = e.message;
+          galatBaris.hidden = false;
+          galatBaris.scrollIntoView({ block: 'nearest' });
+          return;
+        }
+        lepas();
+        tutup();
         pesan(teks);
+        muat();
+      }
+      // A word in a number field stops the save naming the field and its
+      // row; an empty field keeps its meaning (one element, no length).
+      const cekAngka = () => {
+        if (cara === 'persen') for (const b of barisPersen) angkaIsian(b.inp, 'Persen ' + b.v.kode);
+        if (cara !== 'potong') return;
+        baris.forEach((b, i) => {
+          const nama = ' "' + (b.elemen.value.trim() || 'baris ' + (i + 1)) + '"';
+          const medan = [[b.jumlah, 'Jml elemen'], ...(b.sengkang ? [[b.bentang, 'Bentang'], [b.jarak, 'Jarak']] : [[b.batang, 'Batang / elemen']]), [b.panjang, 'Panjang potong']];
+          for (const [inp, label] of medan) angkaIsian(inp, label + nama);
+        });
+      };
+      const simpan = (tutup) => {
+        galatBaris.hidden = true;
+        try { cekAngka(); } catch (e) {
+          galatBaris.textContent = e.message;
+          galatBaris.hidden = false;
+          return;
+        }
+        const persen = cara === 'persen' ? barisPersen.map((b) => ({ varian: b.v.kode, persen: nilaiKirim(b.inp) })) : [];
+        const potong = cara === 'potong' ? baris.map((b) => ({
+          elemen: b.elemen.value.trim(), jumlah_elemen: nilaiKirim(b.jumlah), varian: b.varian.value,
+          batang: b.sengkang ? '' : nilaiKirim(b.batang), panjang: nilaiKirim(b.panjang),
+          bentang: b.sengkang ? nilaiKirim(b.bentang) : '', jarak: b.sengkang ? nilaiKirim(b.jarak) : '',
+          kg: b.kgSimpan ?? '',
+        })) : [];
+        return kirim({ cara, persen, potong }, 'Rincian besi disimpan.', tutup);
+      };
+      const tombolEditor = bisa
+        ? [{ label: 'Batal', aksi: (t) => t() },
+          p.cara ? { label: 'Kosongkan', kelas: 'bahaya', aksi: (t) => kirim({ cara: 'kosong' }, 'Rincian pekerjaan dikosongkan.', t) } : null,
+          { label: 'Simpan', kelas: 'utama', aksi: simpan }].filter(Boolean)
+        : [{ label: 'Tutup', aksi: (t) => t() }];
+      dialog({ judul: 'Rincian besi — ' + (p.no ?? '') + ' ' + (p.uraian ?? ''), isi: isiDialog, tombol: tombolEditor, lebar: true });
+    }
+
+    /* ---------------------------- Import dialog ---------------------------- */
+    function dialogImpor() {
+      let berkas = null, lembarList = [], namaLembar = '';
+      let lewatanAda = false;
+      const peta = { kol_diameter: -1, kol_pekerjaan: -1, kol_elemen: -1, kol_jumlah_elemen: -1, kol_batang: -1, kol_panjang: -1, kol_berat: -1, kol_judul: -1, kol_no_judul: -1, kunci_pekerjaan: 'uraian', baris_mulai: 1, satuan_panjang: 'otomatis', diameter_bawaan: '' };
+      let tujuan = '';
+      const itemTujuan = pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian }));
+      const galatBaris = h('div', { class: 'galat-form', hidden: true });
+      const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
+      const file = h('input', { type: 'file', accept: '.xlsx,.xls,.ods,.csv', id: 'besi-impor-file' });
+      // The picker is emptied after every read, so that choosing the same
+      // (corrected) file again reads it again; this line names what was read.
+      const namaBerkas = h('div', { class: 'kecil redup', id: 'besi-impor-nama' });
+      const form = h('div', { id: 'besi-impor-form' });
+      const hasil = h('div', { id: 'besi-impor-hasil' });
+      const cekLewatan = h('input', { type: 'checkbox', id: 'besi-impor-lewatan' });
+      const labelLewatan = h('label', { class: 'baris', style: 'margin:8px 0' }, cekLewatan, 'Excel sudah memuat overlap/sambungan → atur lewatan sambungan 0 (tidak ditambah lagi)');
+      const lembarKini = () => lembarList.find((l) => l.nama === namaLembar) || lembarList[0] || { baris: [] };
+
+      function susunForm() {
+        const rows = lembarKini().baris || [];
+        const lebar = Math.max(0, ...rows.slice(0, 30).map((r) => r.length));
+        const kepala = rows[peta.baris_mulai - 1] || [];
+        const opsiKolom = (kunci) => [h('option', { value: '-1', selected: peta[kunci] < 0 }, '—'),
+          ...Array.from({ length: lebar }, (_, i) => h('option', { value: String(i), selected: peta[kunci] === i }, 'Kolom ' + hurufKolom(i) + ': ' + (kepala[i] ?? '')))];
+        const pilihKolom = (kunci, label) => {
+          const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsiKolom(kunci));
+          s.addEventListener('change', () => { peta[kunci] = Number(s.value); });
+          return [h('label', { class: 'l' }, label), s];
+        };
+        const pilihTeks = (kunci, label, opsi) => {
+          const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsi.map(([v, l]) => h('option', { value: v, selected: v === peta[kunci] }, l)));
+          s.addEventListener('change', () => { peta[kunci] = s.value; });
+          return [h('label', { class: 'l' }, label), s];
+        };
+        // The target item is chosen by search: a project may hold thousands.
+        const pilihTujuan = () => {
+          const el = isianItemCari({ judul: 'Pekerjaan tujuan', items: itemTujuan, nilai: tujuan, kosong: '— dari kolom pekerjaan —' });
+          el.addEventListener('change', () => { tujuan = el.value; });
+          return [h('label', { class: 'l' }, 'Pekerjaan tujuan'), el];
+        };
+        const mulai = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', name: 'baris_mulai', value: String(peta.baris_mulai + 1), style: 'max-width:80px', 'aria-label': 'Baris data mulai' });
+        mulai.addEventListener('change', () => {
+          const v = bacaAngkaID(mulai.value);
+          peta.baris_mulai = Math.max(1, Math.floor((v === undefined || Number.isNaN(v) ? 2 : v) - 1));
+          mulai.value = String(peta.baris_mulai + 1);
+          susunForm();
+        });
+        const pilihLembar = lembarList.length > 1
+          ? h('select', { class: 'isian', name: 'lembar', 'aria-label': 'Lembar' }, lembarList.map((l) => h('option', { value: l.nama, selected: l.nama === namaLembar }, l.nama)))
+          : null;
+        if (pilihLembar) pilihLembar.addEventListener('change', () => { namaLembar = pilihLembar.value; tebak(); susunForm(); });
+        form.gantiIsi(h('div', { class: 'form' },
+          pilihLembar ? [h('label', { class: 'l' }, 'Lembar'), pilihLembar] : null,
+          pilihKolom('kol_diameter', 'Diameter'), pilihKolom('kol_elemen', 'Elemen'), pilihKolom('kol_jumlah_elemen', 'Jumlah elemen'),
+          pilihKolom('kol_batang', 'Jumlah batang'), pilihKolom('kol_panjang', 'Panjang potong'), pilihKolom('kol_berat', 'Berat (kg)'),
+          pilihKolom('kol_no_judul', 'No. elemen (blok)'), pilihKolom('kol_judul', 'Nama elemen (blok)'),
+          pilihTeks('diameter_bawaan', 'Diameter tanpa huruf (mis. 19)', [['', 'tanya bila ada polos & ulir'], ['ulir', 'ulir (D)'], ['polos', 'polos (Ø)']]),
+          pilihKolom('kol_pekerjaan', 'Pekerjaan (opsional)'),
+          pilihTujuan(),
+          pilihTeks('satuan_panjang', 'Satuan panjang', [['otomatis', 'Otomatis (> 60 = mm)'], ['m', 'meter'], ['cm', 'sentimeter'], ['mm', 'milimeter']]),
+          pilihTeks('kunci_pekerjaan', 'Kolom pekerjaan berisi', [['uraian', 'Uraian pekerjaan RAB'], ['no', 'Nomor pekerjaan RAB (mis. IV.2)']]),
+          h('label', { class: 'l' }, 'Baris data mulai'), mulai),
+        lewatanAda ? labelLewatan : null,
+        h('p', { class: 'kecil redup' }, 'Diameter: D16 = ulir, Ø8/P8 = polos. Blok elemen: judul (No. + nama) berlaku untuk baris tulangan di bawahnya. Sel gabung (No. RAB, elemen, jumlah elemen) berlaku untuk baris di bawahnya. Nomor baris sama dengan di Excel. Baris yang sudah ada di pekerjaan tujuan diganti isi Excel.'),
+        h('div', { class: 'baris' }, tombol('Periksa', periksa, { id: 'besi-impor-periksa' })), hasil);
+      }
+      function tebak() {
+        const g = tebakPeta(lembarKini().baris || []);
+        Object.assign(peta, g.peta);
+        if (g.peta.kol_pekerjaan >= 0) peta.kunci_pekerjaan = g.kunci_pekerjaan;
+        lewatanAda = g.lewatan;
+        cekLewatan.checked = g.lewatan;
+      }
+      // The file is read by the server: the dialog waits for it.
+      file.addEventListener('change', () => tahanDialog(file, (async () => {
+        galatBaris.hidden = true;
+        const f = file.files && file.files[0];
+        if (!f) return;
+        hasil.gantiIsi();
+        namaBerkas.textContent = '';
+        try {
+          berkas = { isi: await bacaFileB64(f), nama_file: f.name };
+          lembarList = await api('besi.impor_baca', { proyek_id: pid, ...berkas });
+        } catch (e) { berkas = null; if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; } finally { file.value = ''; }
+        namaBerkas.textContent = 'File dibaca: ' + f.name;
+        namaLembar = lembarList.length ? lembarList[0].nama : '';
+        tebak();
+        susunForm();
+      })()));
+      const argumen = (terapkan) => ({ versi_id: vp.id, ...berkas, lembar: namaLembar, peta: { ...peta }, item_id: tujuan, terapkan });
+      async function periksa() {
+        if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
+        galatBaris.hidden = true;
+        let r;
+        try { r = await api('besi.impor_terapkan', argumen(false)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
+        const ke = (r.pekerjaan || []).map((p) => (p.no ?? '') + ' ' + (p.uraian ?? '') + ' (' + p.baris + ')').join(', ');
+        hasil.gantiIsi(
+          h('div', { id: 'besi-impor-ringkas' }, h('b', {}, (r.baris || []).length + ' baris terbaca'), ke ? ' → ' + ke : null,
+            r.dilewati ? ' · ' + r.dilewati + ' baris rekap dilewati' : null),
+          (r.salah || []).length ? h('div', { class: 'kecil besi-merah', id: 'besi-impor-salah' }, r.salah.map((s) => 'baris ' + s.baris + ': ' + s.alasan).join('; ')) : null,
+          (r.baris || []).length ? kotakTabel(h('table', { class: 'tbl kecil', id: 'besi-impor-pratinjau' }, h('tbody', {}, r.baris.slice(0, 12).map((b) => h('tr', {},
+            h('td', {}, b.elemen ?? ''), h('td', {}, b.varian ?? ''), h('td', { class: 'n' }, ang(b.jumlah_elemen)),
+            h('td', { class: 'n' }, b.batang === null || b.batang === undefined ? '' : ang(b.batang)),
+            h('td', { class: 'n' }, b.panjang === null || b.panjang === undefined ? '' : ang(b.panjang) + ' m'),
+            h('td', { class: 'n' }, rp2(b.kg_hitung) + ' kg')))))) : null);
+      }
+      async function impor(tutup) {
+        if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
+        galatBaris.hidden = true;
+        let r;
+        try { r = await api('besi.impor_terapkan', argumen(true)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
+        const nolkan = lewatanAda && cekLewatan.checked;
+        if (nolkan && lewatan !== 0) { try { await api('besi.atur', { proyek_id: pid, lewatan_d: 0 }); } catch { /* the import stands */ } }
+        tutup();
+        pesan('Impor bestat: ' + (r.baris || []).length + ' baris ke ' + (r.pekerjaan || []).length + ' pekerjaan.' + (nolkan ? ' Lewatan sambungan diatur 0 (overlap sudah di Excel).' : ''));
         keVersi(vp.id);
       }
+      dialog({
+        judul: 'Impor Excel bestat', lebar: true,
+        isi: [h('p', {}, 'Pilih file Excel/CSV bestat (kolom: elemen, jumlah elemen, diameter, jumlah batang, panjang potong — atau berat kg).'), file, namaBerkas, galatBaris, form],
+        tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Impor', kelas: 'utama', aksi: impor }],
+      });
+    }
 
-      // Over-budget warning.
-      const pekerjaan = d.pekerjaan || [];
-      const lebih = pekerjaan.filter((p) => angka(p.selisih_persen) > 0.05);
-      const peringatan = lebih.length
-        ? h('div', { class: 'peringatan', id: 'besi-lebih' }, 'Besi rincian di atas kebutuhan RAB: ',
-          lebih.map((p) => (p.uraian ?? '') + ' ' + plus(angka(p.selisih_persen), 1) + '%').join('; '), '. Risiko rugi — periksa gambar atau ajukan CCO.')
-        : null;
-
-      // Per-diameter table.
-      const perD = d.per_diameter || [];
-      let tabelD = null;
-      if (perD.length) {
-        let jumlahBeli = 0;
-        const baris = perD.map((r) => {
-          jumlahBeli += angka(r.kg_beli);
-          const sp = r.sisa_potong;
-          const sel = sp === null || sp === undefined
-            ? h('span', { class: 'kecil redup' }, 'dari persen')
-            : h('span', { class: angka(sp) > sisa ? 'besi-merah' : null }, ang(sp, 1) + '%');
-          const sambung = angka(r.sambungan) > 0
-            ? h('div', { class: 'kecil redup' }, r.sambungan + ' sambungan, ' + (lewatan === 0 ? 'tanpa lewatan' : 'lewatan ' + ang(lewatan) + 'd'))
-            : null;
-          return h('tr', {}, h('td', {}, h('b', {}, r.nama ?? r.varian ?? '')),
-            h('td', { class: 'n' }, ang(r.berat_batang) + ' kg × ' + ang(r.panjang) + ' m'),
-            h('td', { class: 'n' }, rp2(r.kg_bersih)), h('td', { class: 'n' }, h('b', {}, ang(r.batang, 0))),
-            h('td', { class: 'n' }, rp2(r.kg_beli)), h('td', { class: 'n' }, sel, sambung));
+    /* ------------------------------ Comparison ------------------------------ */
+    function dialogBanding() {
+      const lain = versi.filter((v) => v.id !== vp.id);
+      const pilih = h('select', { class: 'isian', id: 'besi-banding-pilih', 'aria-label': 'Versi pembanding' },
+        lain.map((v, i) => h('option', { value: v.id, selected: i === lain.length - 1 }, judulVersi(v) + ' (' + (v.gambar ?? '') + ')')));
+      const tempat = h('div', { id: 'besi-banding-tabel' });
+      const nama = new Map((d.varian || []).map((v) => [v.kode, v.nama]));
+      async function isiTabel() {
+        const v = lain.find((x) => x.id === pilih.value);
+        let o;
+        try { o = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: pilih.value })); } catch { return; }
+        const ini = new Map((d.per_diameter || []).map((r) => [r.varian, r]));
+        const itu = new Map((o.per_diameter || []).map((r) => [r.varian, r]));
+        const kode = [...ini.keys(), ...[...itu.keys()].filter((k) => !ini.has(k))];
+        const baris = kode.map((k) => {
+          const a = itu.get(k) || {}, b = ini.get(k) || {};
+          const s = angka(b.kg_bersih) - angka(a.kg_bersih), sb = Math.round(angka(b.batang) - angka(a.batang));
+          return h('tr', {}, h('td', {}, nama.get(k) || k), h('td', { class: 'n' }, rp2(angka(a.kg_bersih))), h('td', { class: 'n' }, rp2(angka(b.kg_bersih))),
+            h('td', { class: 'n' + (s > 0 ? ' besi-merah' : '') }, (s > 0 ? '+' : '') + rp2(s)), h('td', { class: 'n' }, (sb > 0 ? '+' : '') + ang(sb, 0)));
         });
-        baris.push(h('tr', { class: 'jumlah' }, h('td', {}, 'Jumlah'), h('td'), h('td', { class: 'n' }, rp2(d.kg_bersih)), h('td'), h('td', { class: 'n' }, rp2(jumlahBeli)), h('td')));
-        tabelD = kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-per-diameter' },
-          h('thead', {}, h('tr', {}, ['Diameter', 'Berat/batang', 'Rincian bersih (kg)', 'Batang dibeli', '≈ kg dibeli', 'Sisa potong'].map((t, i) => h('th', { class: i ? 'n' : null }, t)))),
+        const s = angka(d.kg_bersih) - angka(o.kg_bersih);
+        baris.push(h('tr', { class: 'jumlah' }, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp2(o.kg_bersih)), h('td', { class: 'n' }, rp2(d.kg_bersih)),
+          h('td', { class: 'n' + (s > 0 ? ' besi-merah' : '') }, (s > 0 ? '+' : '') + rp2(s)), h('td')));
+        tempat.gantiIsi(kotakTabel(h('table', { class: 'tbl' },
+          h('thead', {}, h('tr', {}, ['Diameter', 'V' + (v ? v.nomor : '') + ' (kg)', 'V' + vp.nomor + ' (kg)', 'Selisih (kg)', 'Selisih batang'].map((t) => h('th', {}, t)))),
           h('tbody', {}, baris))));
       }
-
-      // Tool row: laps and waste.
-      const isianLewatan = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: ang(lewatan), style: 'width:64px', id: 'besi-lewatan', 'aria-label': 'Lewatan sambungan', disabled: !isiBoleh, 'data-baca': true });
-      const isianSisa = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: ang(sisa), style: 'width:64px', id: 'besi-sisa', 'aria-label': 'Sisa potong', disabled: !isiBoleh, 'data-baca': true });
-      isianLewatan.addEventListener('change', async () => {
-        if (!K.periksaAngka(isianLewatan, 'Lewatan sambungan')) return;
-        try { await coba(() => api('besi.atur', { proyek_id: pid, lewatan_d: isianLewatan.value })); } catch { isianLewatan.value = ang(lewatan); return; }
-        pesan('Panjang lewatan disimpan.');
-        muat();
+      pilih.addEventListener('change', isiTabel);
+      dialog({
+        judul: 'Bandingkan dengan versi ' + vp.nomor, lebar: true,
+        isi: [pilih, tempat, h('p', { class: 'kecil redup' }, 'Perubahan kebutuhan besi antar gambar bisa menjadi dasar klaim/CCO bila kontrak harga satuan.')],
+        tombol: [{ label: 'Tutup', aksi: (t) => t() }],
       });
-      isianSisa.addEventListener('change', async () => {
-        if (!K.periksaAngka(isianSisa, 'Sisa potong')) return;
-        try { await coba(() => api('besi.atur', { proyek_id: pid, sisa_potong: isianSisa.value })); } catch { return; }
-        pesan('Faktor sisa potong disimpan.');
-        muat();
-      });
-      const jumlahBesi = pekerjaan.length;
-      const alat = h('div', { class: 'baris', id: 'besi-alat', style: 'margin:10px 0' },
-        h('span', {}, jumlahBesi + ' pekerjaan pembesian'),
-        h('label', { class: 'baris', style: 'gap:4px' }, 'Lewatan sambungan', isianLewatan, '× d',
-          h('span', { class: 'kecil redup', title: 'Potongan lebih panjang dari batang disambung dengan lewatan sepanjang n × diameter. Bawaan 40d hanya kebiasaan perkiraan di lapangan, bukan angka peraturan: panjang sambungan lewatan sebenarnya dihitung menurut SNI 2847:2019 pasal 25.5 (tergantung mutu beton & baja, diameter, posisi, kelas sambungan) dan biasanya tertulis di gambar kerja. Isi 0 bila sambungan sudah ditulis di daftar potong.' },
-            '(perkiraan; ikuti gambar kerja / SNI 2847:2019 ps. 25.5)')),
-        h('label', { class: 'baris', style: 'gap:4px' }, 'Pembanding RAB: rincian × (1 +', isianSisa, '% sisa potong)'),
-        vp && versi.length > 1 ? tombol('Bandingkan versi…', () => dialogBanding(), { id: 'besi-banding' }) : null);
-
-      // Work-item table, or the invitation.
-      let bawah;
-      if (vp) {
-        let totRab = 0, totBersih = 0;
-        for (const p of pekerjaan) { totRab += angka(p.rab_kg); totBersih += angka(p.kg_bersih); }
-        const perDiameter = (p) => (p.per_varian || []).map((v) => v.varian + ' ' + ang(v.kg_bersih, 1) + ' kg · ' + btg(v.batang)).join(' | ');
-        const barisPekerjaan = (p) => {
-          const cara = p.cara === 'persen' ? h('span', { class: 'lencana' }, 'persen')
-            : p.cara === 'potong' ? h('span', { class: 'lencana biru' }, 'daftar potong') : h('span', { class: 'kecil redup' }, 'belum');
-          const bagian = perDiameter(p);
-          const bersih = angka(p.kg_bersih);
-          const sp = p.selisih_persen;
-          const ada = sp !== null && sp !== undefined;
-          const bisaBuka = edit || !!p.cara;
-          return h('tr', { class: bisaBuka ? 'klik' : null, 'data-item': p.item_id, onclick: bisaBuka ? () => editor(p, edit) : null, style: bisaBuka ? 'cursor:pointer' : null },
-            h('td', { class: 'kecil' }, p.no ?? ''),
-            h('td', {}, p.uraian ?? '', h('div', { class: 'kecil redup' }, p.bagian ?? '')),
-            h('td', { class: 'n' }, ang(p.vol_kontrak) + ' ' + (p.satuan ?? '')),
-            h('td', { class: 'n' }, rp2(p.rab_kg)), h('td', {}, cara), h('td', { class: 'kecil' }, bagian),
-            h('td', { class: 'n' }, bersih ? rp2(p.kg_bersih) : ''), h('td', { class: 'n' }, bersih ? rp2(p.kg_banding) : ''),
-            h('td', { class: 'n' + (ada && angka(sp) > 0.05 ? ' besi-merah' : '') }, ada ? plus(angka(sp), 1) + '%' : ''));
-        };
-        // The work items drawn in slices as they come into view; what a row
-        // not drawn yet shows is in the page for the browser's find.
-        const teksPekerjaan = (p) => [p.no, p.uraian, p.bagian, ang(p.vol_kontrak) + ' ' + (p.satuan ?? ''), rp2(p.rab_kg), perDiameter(p),
-          angka(p.kg_bersih) ? rp2(p.kg_bersih) : ''].map((v) => v ?? '').join(' ');
-        const baris = [daftarBertahap(pekerjaan, barisPekerjaan, { teks: teksPekerjaan }).isi];
-        baris.push(h('tr', { class: 'jumlah' }, h('td'), h('td', {}, 'Jumlah'), h('td'), h('td', { class: 'n' }, rp2(totRab)), h('td'), h('td'),
-          h('td', { class: 'n' }, rp2(totBersih)), h('td', { class: 'n' }, rp2(totBersih * (1 + sisa / 100))), h('td')));
-        bawah = kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-pekerjaan' },
-          h('thead', {}, h('tr', {}, ['No', 'Pekerjaan', 'Vol. kontrak', 'Kebutuhan RAB (kg)', 'Cara', 'Per diameter', 'Rincian (kg)', '× sisa potong', 'vs RAB'].map((t) => h('th', {}, t)))),
-          h('tbody', {}, baris))));
-      } else {
-        bawah = h('div', { class: 'kartu pad', id: 'besi-ajakan' }, h('b', {}, 'Mulai dari gambar tender.'),
-          h('p', {}, 'Buat versi "Gambar tender", lalu isi tiap pekerjaan pembesian: persen per diameter (cepat) atau daftar potong per elemen dari gambar. Bisa juga impor Excel bestat.'),
-          isiBoleh ? tombol('+ Mulai rincian besi', () => dialogVersi(null), { class: 'btn utama' }) : null);
-      }
-
-      isi.gantiIsi(
-        h('p', { class: 'redup' }, 'Rincian besi per diameter dibuat dari gambar (bestat). RAB & kontrak tetap per kg AHSP; rincian dipakai untuk RAP, permintaan, stok, dan lacak per diameter. Tanpa harga — mandor boleh membaca.'),
-        kartu, peringatan, tabelD, alat, bawah,
-        edit ? h('p', { class: 'kecil redup' }, 'Klik baris pekerjaan untuk mengisi persentase atau daftar potong.') : null);
-
-      /* ---------------------------- Version dialog ---------------------------- */
-      async function dialogVersi(v) {
-        let dok = [];
-        try { const r = await api('dokumen.daftar', { proyek_id: pid }); dok = (r && r.dokumen) || []; } catch { dok = []; }
-        const jenis = d.jenis_versi || [];
-        const bawaanJenis = !versi.length ? 'tender' : !versi.some((x) => x.jenis === 'kerja') ? 'kerja' : 'addendum';
-        const pilihJenis = h('select', { class: 'isian', name: 'jenis', disabled: !!v }, jenis.map((j) => h('option', { value: j.kode, selected: j.kode === (v ? v.jenis : bawaanJenis) }, j.nama)));
-        const judul = h('input', { class: 'isian', type: 'text', name: 'judul', value: v ? v.judul ?? '' : '', placeholder: 'kosong = nama jenis gambar' });
-        const gambarIsian = h('input', { class: 'isian', type: 'text', name: 'gambar', value: v ? v.gambar ?? '' : '', placeholder: 'mis. S-01 s.d. S-12, tgl 3 Mar 2026' });
-        const pilihDok = h('select', { class: 'isian', name: 'dokumen_id' }, h('option', { value: '' }, '— tidak ada / belum diunggah —'),
-          dok.map((x) => h('option', { value: x.id, selected: v && v.dokumen_id === x.id }, (x.judul || x.nama_file || '') + (x.nomor ? ' · ' + x.nomor : ''))));
-        const catatan = h('textarea', { class: 'isian', name: 'catatan', rows: 2 }, v ? v.catatan ?? '' : '');
-        const galatBaris = h('div', { class: 'galat-form', hidden: true });
-        const dlg = dialog({
-          judul: v ? 'Ubah versi ' + v.nomor : 'Versi rincian besi baru',
-          isi: [h('div', { class: 'form' },
-            h('label', { class: 'l' }, 'Dasar gambar'), pilihJenis,
-            h('label', { class: 'l' }, 'Judul'), judul,
-            h('label', { class: 'l' }, 'No./tgl lembar gambar'), gambarIsian,
-            h('label', { class: 'l' }, 'PDF gambar'), pilihDok,
-            h('label', { class: 'l' }, 'Catatan'), catatan),
-          !v && d.berlaku ? h('p', { class: 'kecil redup' }, 'Isi versi yang berlaku disalin sebagai awal; ubah yang berbeda dari gambar baru. Versi lama tetap tersimpan.') : null,
-          h('p', { class: 'kecil redup' }, 'PDF gambar diunggah di tab Dokumen (kategori gambar), lalu dipilih di sini.'),
-          galatBaris],
-          tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: v ? 'Simpan' : 'Buat versi', kelas: 'utama', aksi: simpan }],
-        });
-        async function simpan(tutup) {
-          galatBaris.hidden = true;
-          const isian = { judul: judul.value, gambar: gambarIsian.value, dokumen_id: pilihDok.value, catatan: catatan.value };
-          let r;
-          try {
-            r = v ? await api('besi.versi_ubah', { id: v.id, ...isian }) : await api('besi.versi_baru', { proyek_id: pid, jenis: pilihJenis.value, ...isian });
-          } catch (e) {
-            if (e.bentrok || e.sesi) return;
-            galatBaris.textContent = e.message;
-            galatBaris.hidden = false;
-            return;
-          }
-          tutup();
-          pesan(v ? 'Keterangan versi disimpan.' : 'Versi ' + (r && r.nomor) + ' dibuat (draf).');
-          keVersi(v ? v.id : r && r.id);
-        }
-        return dlg;
-      }
-
-      /* ------------------------------- Editor ------------------------------- */
-      function editor(p, bisa) {
-        const aktif = varian.filter((v) => v.aktif !== false);
-        const beratM = new Map(varian.map((v) => [v.kode, angka(v.berat_m)]));
-        const beratBatang = new Map(varian.map((v) => [v.kode, angka(v.berat_batang)]));
-        let cara = p.cara || 'potong';
-        const galatBaris = h('div', { class: 'galat-form', hidden: true });
-        const rabKg = angka(p.rab_kg);
-
-        // Percent rows, one per active diameter.
-        const simpanPersen = new Map((p.persen || []).map((x) => [x.varian, x.persen]));
-        const barisPersen = aktif.map((v) => {
-          const inp = isianAngka(simpanPersen.has(v.kode) ? simpanPersen.get(v.kode) : null, { placeholder: '0', style: 'width:90px', disabled: !bisa, 'aria-label': 'Persen ' + v.kode });
-          const kg = h('td', { class: 'n' }), bt = h('td', { class: 'n' });
-          const hitung = () => {
-            const x = rabKg * nilaiAngka(inp) / 100;
-            kg.textContent = x ? rp2(x) : '';
-            bt.textContent = x && beratBatang.get(v.kode) ? ang(Math.ceil(x / beratBatang.get(v.kode)), 0) : '';
-          };
-          hitung();
-          return { v, inp, tr: h('tr', {}, h('td', {}, v.nama ?? v.kode), h('td', {}, inp, ' %'), kg, bt), hitung };
-        });
-        const ringkasPersen = h('div', { id: 'besi-jumlah-persen' });
-        const hitungPersen = () => {
-          let jumlah = 0;
-          for (const b of barisPersen) { b.hitung(); jumlah += nilaiAngka(b.inp); }
-          const salah = Math.abs(jumlah - 100) > 0.05;
-          ringkasPersen.gantiIsi(h('div', {}, 'Jumlah ' + rp2(jumlah) + '% ', salah ? h('span', { class: 'besi-merah' }, '(harus 100%)') : '✓'),
-            h('div', { class: 'kecil redup' }, 'kg per diameter = kebutuhan RAB ' + rp2(rabKg) + ' kg × persen (sudah termasuk sisa potong koefisien AHSP)'));
-        };
-        for (const b of barisPersen) b.inp.addEventListener('input', hitungPersen);
-        hitungPersen();
-        const panelPersen = h('div', { id: 'besi-panel-persen' },
-          kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-persen' }, h('thead', {}, h('tr', {}, ['Diameter', 'Persen', '≈ kg', '≈ batang'].map((t) => h('th', {}, t)))),
-            h('tbody', {}, barisPersen.map((b) => b.tr)))), ringkasPersen);
-
-        // Cut rows.
-        const tubuh = h('tbody', {});
-        const baris = [];
-        const ringkasPotong = h('div', { id: 'besi-ringkas-potong' });
-        const kodeAktif = new Set(aktif.map((v) => v.kode));
-        function pilihDiameter(kode) {
-          // A stored code of a diameter switched off since stays as a marked
-          // choice, so that it is sent unchanged and the refusal names it.
-          const opsi = aktif.map((v) => h('option', { value: v.kode, selected: v.kode === kode }, v.kode));
-          if (kode && !kodeAktif.has(kode)) opsi.push(h('option', { value: kode, selected: true }, kode + ' (nonaktif)'));
-          return h('select', { class: 'isian', style: 'min-width:84px', disabled: !bisa, 'aria-label': 'Diameter', 'data-baca': true }, opsi);
-        }
-        function tambahBaris(r, fokus) {
-          const b = {
-            elemen: h('input', { class: 'isian', type: 'text', value: r.elemen ?? '', placeholder: 'mis. K1 tul. pokok', style: 'min-width:150px', disabled: !bisa, 'aria-label': 'Elemen', 'data-baca': true }),
-            jumlah: isianAngka(r.jumlah_elemen ?? '1', { style: 'width:60px', disabled: !bisa, 'aria-label': 'Jml elemen' }),
-            varian: pilihDiameter(r.varian),
-            batang: isianAngka(r.sengkang ? null : r.batang, { style: 'width:60px', disabled: !bisa, 'aria-label': 'Batang / elemen' }),
-            bentang: isianAngka(r.bentang, { style: 'width:64px', placeholder: 'bentang', disabled: !bisa, 'aria-label': 'Bentang' }),
-            jarak: isianAngka(r.jarak, { style: 'width:64px', placeholder: 'jarak', disabled: !bisa, 'aria-label': 'Jarak' }),
-            panjang: isianAngka(r.panjang, { style: 'width:72px', placeholder: 'm', disabled: !bisa, 'aria-label': 'Panjang potong' }),
-            kgSimpan: r.kg ?? null,
-            // Read only, a stored stirrup row shows the count it was saved
-            // with; a save counts it again from its span and spacing.
-            batangSimpan: bisa ? null : r.batang ?? null,
-            sengkang: r.sengkang === undefined ? r.bentang !== null && r.bentang !== undefined && r.bentang !== '' : r.sengkang,
-            kg: h('td', { class: 'n' }),
-            hasil: h('b', {}),
-          };
-          b.selBatang = h('td', {});
-          b.tr = h('tr', {}, h('td', {}, b.elemen), h('td', {}, b.jumlah), h('td', {}, b.varian), b.selBatang, h('td', {}, b.panjang), b.kg,
-            h('td', {}, bisa ? tombol('✕', () => { b.tr.remove(); baris.splice(baris.indexOf(b), 1); hitungPotong(); }, { class: 'btn kecil tipis', title: 'Hapus baris', 'aria-label': 'Hapus baris' }) : null));
-          b.susunBatang = () => {
-            const alih = bisa ? tombol(b.sengkang ? 'isi jumlah langsung' : 'bantu sengkang', () => { b.sengkang = !b.sengkang; b.susunBatang(); hitungPotong(); }, { class: 'btn kecil tipis' }) : null;
-            b.selBatang.gantiIsi(b.sengkang
-              ? h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.bentang, '÷', b.jarak, h('span', { style: 'white-space:nowrap' }, '+ 1 ='), b.hasil, alih)
-              : h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.batang, alih));
-          };
-          b.susunBatang();
-          for (const x of [b.elemen, b.jumlah, b.batang, b.bentang, b.jarak, b.panjang]) x.addEventListener('input', hitungPotong);
-          b.varian.addEventListener('change', hitungPotong);
-          baris.push(b);
-          tubuh.append(b.tr);
-          if (fokus) b.elemen.focus();
-          return b;
-        }
-        const batangBaris = (b) => (b.sengkang ? b.batangSimpan ?? batangSengkang(nilaiAngka(b.bentang), nilaiAngka(b.jarak)) : nilaiAngka(b.batang));
-        const kgBaris = (b) => {
-          const bt = batangBaris(b) || 0, pj = nilaiAngka(b.panjang);
-          if (bt && pj) return (nilaiAngka(b.jumlah) || 1) * bt * pj * (beratM.get(b.varian.value) || 0);
-          return angka(b.kgSimpan);
-        };
-        function hitungPotong() {
-          const per = new Map();
-          let total = 0;
-          for (const b of baris) {
-            if (b.sengkang) { const n = batangBaris(b); b.hasil.textContent = n === null ? '?' : String(n); }
-            const kg = kgBaris(b);
-            b.kg.textContent = rp2(kg);
-            total += kg;
-            if (b.varian.value) per.set(b.varian.value, (per.get(b.varian.value) || 0) + kg);
-          }
-          const banding = total * (1 + sisa / 100);
-          const selisih = rabKg ? (banding - rabKg) / rabKg * 100 : null;
-          ringkasPotong.gantiIsi(
-            h('div', { class: 'kecil' }, per.size ? [...per].map(([k, v]) => k + ': ' + rp2(v) + ' kg').join(' · ') : '—'),
-            h('div', {}, h('b', {}, 'Rincian ' + rp2(total) + ' kg'), ' × ' + rp2(1 + sisa / 100) + ' = ' + rp2(banding) + ' kg vs kebutuhan RAB ' + rp2(rabKg) + ' kg ',
-              selisih === null ? null : h('b', { class: selisih > 0.05 ? 'besi-merah' : null }, '(' + plus(selisih, 1) + '%)')),
-            h('div', { class: 'kecil redup' }, 'Jumlah batang 12 m dan sisa potong dihitung saat disimpan (potongan disusun ke batang).'));
-        }
-        const simpanan = p.potong || [];
-        if (simpanan.length) for (const r of simpanan) tambahBaris(r, false);
-        else tambahBaris({ elemen: '', jumlah_elemen: '1', varian: aktif.length ? aktif[aktif.length - 1].kode : '' }, false);
-        hitungPotong();
-        const tambah = () => {
-          const akhir = baris[baris.length - 1];
-          tambahBaris({
-            elemen: akhir ? akhir.elemen.value : '',
-            jumlah_elemen: akhir && akhir.jumlah.value.trim() ? akhir.jumlah.value : '1',
-            varian: akhir ? akhir.varian.value : aktif.length ? aktif[0].kode : '',
-            sengkang: false,
-          }, true);
-          hitungPotong();
-        };
-        const panelPotong = h('div', { id: 'besi-panel-potong' },
-          kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-potong' },
-            h('thead', {}, h('tr', {}, ['Elemen (dari gambar)', 'Jml elemen', 'Diameter', 'Batang / elemen', 'Panjang potong (m)', 'kg', ''].map((t) => h('th', {}, t)))), tubuh)),
-          bisa ? tombol('+ Baris', tambah, { class: 'btn kecil', id: 'besi-tambah-baris' }) : null,
-          h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak (dibulatkan ke atas) + 1, panjang potong = keliling + kait.'),
-          ringkasPotong);
-
-        const saklarCara = h('div', { class: 'seg', id: 'besi-cara' });
-        const tampilCara = () => {
-          panelPersen.hidden = cara !== 'persen';
-          panelPotong.hidden = cara !== 'potong';
-          saklarCara.gantiIsi([['potong', 'Daftar potong (dari gambar)'], ['persen', 'Persen cepat']].map(([k, l]) =>
-            h('button', { type: 'button', class: k === cara ? 'on' : null, 'aria-pressed': k === cara ? 'true' : 'false', disabled: !bisa && k !== cara, 'data-baca': true,
-              onclick: () => { if (bisa) { cara = k; tampilCara(); } } }, l)));
-        };
-        tampilCara();
-
-        const vpNomor = vp ? vp.nomor : '';
-        const isiDialog = h('div', { 'data-sedang-isi': bisa ? '' : null, id: 'besi-editor' },
-          h('p', {}, 'Kebutuhan RAB: ' + ang(p.vol_kontrak) + ' ' + (p.satuan ?? '') + ' → ' + rp2(rabKg) + ' kg besi (volume × koefisien AHSP). Versi ' + vpNomor + ': ' + (vp ? vp.gambar ?? '' : '') + '.'),
-          saklarCara, panelPersen, panelPotong, galatBaris);
-        const lepas = () => isiDialog.removeAttribute('data-sedang-isi');
-        async function kirim(args, teks, tutup) {
-          galatBaris.hidden = true;
-          try {
-            await api('besi.item_simpan', { versi_id: vp.id, item_id: p.item_id, sidik_awal: p.sidik, ...args });
-          } catch (e) {
-            if (e.bentrok) { lepas(); tutup(); return; }
-            if (e.sesi) return;
-            galatBaris.textContent = e.message;
-            galatBaris.hidden = false;
-            galatBaris.scrollIntoView({ block: 'nearest' });
-            return;
-          }
-          lepas();
-          tutup();
-          pesan(teks);
-          muat();
-        }
-        // A word in a number field stops the save naming the field and its
-        // row; an empty field keeps its meaning (one element, no length).
-        const cekAngka = () => {
-          if (cara === 'persen') for (const b of barisPersen) angkaIsian(b.inp, 'Persen ' + b.v.kode);
-          if (cara !== 'potong') return;
-          baris.forEach((b, i) => {
-            const nama = ' "' + (b.elemen.value.trim() || 'baris ' + (i + 1)) + '"';
-            const medan = [[b.jumlah, 'Jml elemen'], ...(b.sengkang ? [[b.bentang, 'Bentang'], [b.jarak, 'Jarak']] : [[b.batang, 'Batang / elemen']]), [b.panjang, 'Panjang potong']];
-            for (const [inp, label] of medan) angkaIsian(inp, label + nama);
-          });
-        };
-        const simpan = (tutup) => {
-          galatBaris.hidden = true;
-          try { cekAngka(); } catch (e) {
-            galatBaris.textContent = e.message;
-            galatBaris.hidden = false;
-            return;
-          }
-          const persen = cara === 'persen' ? barisPersen.map((b) => ({ varian: b.v.kode, persen: nilaiKirim(b.inp) })) : [];
-          const potong = cara === 'potong' ? baris.map((b) => ({
-            elemen: b.elemen.value.trim(), jumlah_elemen: nilaiKirim(b.jumlah), varian: b.varian.value,
-            batang: b.sengkang ? '' : nilaiKirim(b.batang), panjang: nilaiKirim(b.panjang),
-            bentang: b.sengkang ? nilaiKirim(b.bentang) : '', jarak: b.sengkang ? nilaiKirim(b.jarak) : '',
-            kg: b.kgSimpan ?? '',
-          })) : [];
-          return kirim({ cara, persen, potong }, 'Rincian besi disimpan.', tutup);
-        };
-        const tombolEditor = bisa
-          ? [{ label: 'Batal', aksi: (t) => t() },
-            p.cara ? { label: 'Kosongkan', kelas: 'bahaya', aksi: (t) => kirim({ cara: 'kosong' }, 'Rincian pekerjaan dikosongkan.', t) } : null,
-            { label: 'Simpan', kelas: 'utama', aksi: simpan }].filter(Boolean)
-          : [{ label: 'Tutup', aksi: (t) => t() }];
-        dialog({ judul: 'Rincian besi — ' + (p.no ?? '') + ' ' + (p.uraian ?? ''), isi: isiDialog, tombol: tombolEditor, lebar: true });
-      }
-
-      /* ---------------------------- Import dialog ---------------------------- */
-      function dialogImpor() {
-        let berkas = null, lembarList = [], namaLembar = '';
-        let lewatanAda = false;
-        const peta = { kol_diameter: -1, kol_pekerjaan: -1, kol_elemen: -1, kol_jumlah_elemen: -1, kol_batang: -1, kol_panjang: -1, kol_berat: -1, kol_judul: -1, kol_no_judul: -1, kunci_pekerjaan: 'uraian', baris_mulai: 1, satuan_panjang: 'otomatis', diameter_bawaan: '' };
-        let tujuan = '';
-        const itemTujuan = pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian }));
-        const galatBaris = h('div', { class: 'galat-form', hidden: true });
-        const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
-        const file = h('input', { type: 'file', accept: '.xlsx,.xls,.ods,.csv', id: 'besi-impor-file' });
-        // The picker is emptied after every read, so that choosing the same
-        // (corrected) file again reads it again; this line names what was read.
-        const namaBerkas = h('div', { class: 'kecil redup', id: 'besi-impor-nama' });
-        const form = h('div', { id: 'besi-impor-form' });
-        const hasil = h('div', { id: 'besi-impor-hasil' });
-        const cekLewatan = h('input', { type: 'checkbox', id: 'besi-impor-lewatan' });
-        const labelLewatan = h('label', { class: 'baris', style: 'margin:8px 0' }, cekLewatan, 'Excel sudah memuat overlap/sambungan → atur lewatan sambungan 0 (tidak ditambah lagi)');
-        const lembarKini = () => lembarList.find((l) => l.nama === namaLembar) || lembarList[0] || { baris: [] };
-
-        function susunForm() {
-          const rows = lembarKini().baris || [];
-          const lebar = Math.max(0, ...rows.slice(0, 30).map((r) => r.length));
-          const kepala = rows[peta.baris_mulai - 1] || [];
-          const opsiKolom = (kunci) => [h('option', { value: '-1', selected: peta[kunci] < 0 }, '—'),
-            ...Array.from({ length: lebar }, (_, i) => h('option', { value: String(i), selected: peta[kunci] === i }, 'Kolom ' + hurufKolom(i) + ': ' + (kepala[i] ?? '')))];
-          const pilihKolom = (kunci, label) => {
-            const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsiKolom(kunci));
-            s.addEventListener('change', () => { peta[kunci] = Number(s.value); });
-            return [h('label', { class: 'l' }, label), s];
-          };
-          const pilihTeks = (kunci, label, opsi) => {
-            const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsi.map(([v, l]) => h('option', { value: v, selected: v === peta[kunci] }, l)));
-            s.addEventListener('change', () => { peta[kunci] = s.value; });
-            return [h('label', { class: 'l' }, label), s];
-          };
-          // The target item is chosen by search: a project may hold thousands.
-          const pilihTujuan = () => {
-            const el = K.isianItemCari({ judul: 'Pekerjaan tujuan', items: itemTujuan, nilai: tujuan, kosong: '— dari kolom pekerjaan —' });
-            el.addEventListener('change', () => { tujuan = el.value; });
-            return [h('label', { class: 'l' }, 'Pekerjaan tujuan'), el];
-          };
-          const mulai = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', name: 'baris_mulai', value: String(peta.baris_mulai + 1), style: 'max-width:80px', 'aria-label': 'Baris data mulai' });
-          mulai.addEventListener('change', () => {
-            const v = bacaAngkaID(mulai.value);
-            peta.baris_mulai = Math.max(1, Math.floor((v === undefined || Number.isNaN(v) ? 2 : v) - 1));
-            mulai.value = String(peta.baris_mulai + 1);
-            susunForm();
-          });
-          const pilihLembar = lembarList.length > 1
-            ? h('select', { class: 'isian', name: 'lembar', 'aria-label': 'Lembar' }, lembarList.map((l) => h('option', { value: l.nama, selected: l.nama === namaLembar }, l.nama)))
-            : null;
-          if (pilihLembar) pilihLembar.addEventListener('change', () => { namaLembar = pilihLembar.value; tebak(); susunForm(); });
-          form.gantiIsi(h('div', { class: 'form' },
-            pilihLembar ? [h('label', { class: 'l' }, 'Lembar'), pilihLembar] : null,
-            pilihKolom('kol_diameter', 'Diameter'), pilihKolom('kol_elemen', 'Elemen'), pilihKolom('kol_jumlah_elemen', 'Jumlah elemen'),
-            pilihKolom('kol_batang', 'Jumlah batang'), pilihKolom('kol_panjang', 'Panjang potong'), pilihKolom('kol_berat', 'Berat (kg)'),
-            pilihKolom('kol_no_judul', 'No. elemen (blok)'), pilihKolom('kol_judul', 'Nama elemen (blok)'),
-            pilihTeks('diameter_bawaan', 'Diameter tanpa huruf (mis. 19)', [['', 'tanya bila ada polos & ulir'], ['ulir', 'ulir (D)'], ['polos', 'polos (Ø)']]),
-            pilihKolom('kol_pekerjaan', 'Pekerjaan (opsional)'),
-            pilihTujuan(),
-            pilihTeks('satuan_panjang', 'Satuan panjang', [['otomatis', 'Otomatis (> 60 = mm)'], ['m', 'meter'], ['cm', 'sentimeter'], ['mm', 'milimeter']]),
-            pilihTeks('kunci_pekerjaan', 'Kolom pekerjaan berisi', [['uraian', 'Uraian pekerjaan RAB'], ['no', 'Nomor pekerjaan RAB (mis. IV.2)']]),
-            h('label', { class: 'l' }, 'Baris data mulai'), mulai),
-          lewatanAda ? labelLewatan : null,
-          h('p', { class: 'kecil redup' }, 'Diameter: D16 = ulir, Ø8/P8 = polos. Blok elemen: judul (No. + nama) berlaku untuk baris tulangan di bawahnya. Sel gabung (No. RAB, elemen, jumlah elemen) berlaku untuk baris di bawahnya. Nomor baris sama dengan di Excel. Baris yang sudah ada di pekerjaan tujuan diganti isi Excel.'),
-          h('div', { class: 'baris' }, tombol('Periksa', periksa, { id: 'besi-impor-periksa' })), hasil);
-        }
-        function tebak() {
-          const g = tebakPeta(lembarKini().baris || []);
-          Object.assign(peta, g.peta);
-          if (g.peta.kol_pekerjaan >= 0) peta.kunci_pekerjaan = g.kunci_pekerjaan;
-          lewatanAda = g.lewatan;
-          cekLewatan.checked = g.lewatan;
-        }
-        // The file is read by the server: the dialog waits for it.
-        file.addEventListener('change', () => K.tahanDialog(file, (async () => {
-          galatBaris.hidden = true;
-          const f = file.files && file.files[0];
-          if (!f) return;
-          hasil.gantiIsi();
-          namaBerkas.textContent = '';
-          try {
-            berkas = { isi: await bacaFileB64(f), nama_file: f.name };
-            lembarList = await api('besi.impor_baca', { proyek_id: pid, ...berkas });
-          } catch (e) { berkas = null; if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; } finally { file.value = ''; }
-          namaBerkas.textContent = 'File dibaca: ' + f.name;
-          namaLembar = lembarList.length ? lembarList[0].nama : '';
-          tebak();
-          susunForm();
-        })()));
-        const argumen = (terapkan) => ({ versi_id: vp.id, ...berkas, lembar: namaLembar, peta: { ...peta }, item_id: tujuan, terapkan });
-        async function periksa() {
-          if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
-          galatBaris.hidden = true;
-          let r;
-          try { r = await api('besi.impor_terapkan', argumen(false)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
-          const ke = (r.pekerjaan || []).map((p) => (p.no ?? '') + ' ' + (p.uraian ?? '') + ' (' + p.baris + ')').join(', ');
-          hasil.gantiIsi(
-            h('div', { id: 'besi-impor-ringkas' }, h('b', {}, (r.baris || []).length + ' baris terbaca'), ke ? ' → ' + ke : null,
-              r.dilewati ? ' · ' + r.dilewati + ' baris rekap dilewati' : null),
-            (r.salah || []).length ? h('div', { class: 'kecil besi-merah', id: 'besi-impor-salah' }, r.salah.map((s) => 'baris ' + s.baris + ': ' + s.alasan).join('; ')) : null,
-            (r.baris || []).length ? kotakTabel(h('table', { class: 'tbl kecil', id: 'besi-impor-pratinjau' }, h('tbody', {}, r.baris.slice(0, 12).map((b) => h('tr', {},
-              h('td', {}, b.elemen ?? ''), h('td', {}, b.varian ?? ''), h('td', { class: 'n' }, ang(b.jumlah_elemen)),
-              h('td', { class: 'n' }, b.batang === null || b.batang === undefined ? '' : ang(b.batang)),
-              h('td', { class: 'n' }, b.panjang === null || b.panjang === undefined ? '' : ang(b.panjang) + ' m'),
-              h('td', { class: 'n' }, rp2(b.kg_hitung) + ' kg')))))) : null);
-        }
-        async function impor(tutup) {
-          if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
-          galatBaris.hidden = true;
-          let r;
-          try { r = await api('besi.impor_terapkan', argumen(true)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
-          const nolkan = lewatanAda && cekLewatan.checked;
-          if (nolkan && lewatan !== 0) { try { await api('besi.atur', { proyek_id: pid, lewatan_d: 0 }); } catch { /* the import stands */ } }
-          tutup();
-          pesan('Impor bestat: ' + (r.baris || []).length + ' baris ke ' + (r.pekerjaan || []).length + ' pekerjaan.' + (nolkan ? ' Lewatan sambungan diatur 0 (overlap sudah di Excel).' : ''));
-          keVersi(vp.id);
-        }
-        dialog({
-          judul: 'Impor Excel bestat', lebar: true,
-          isi: [h('p', {}, 'Pilih file Excel/CSV bestat (kolom: elemen, jumlah elemen, diameter, jumlah batang, panjang potong — atau berat kg).'), file, namaBerkas, galatBaris, form],
-          tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Impor', kelas: 'utama', aksi: impor }],
-        });
-      }
-
-      /* ------------------------------ Comparison ------------------------------ */
-      function dialogBanding() {
-        const lain = versi.filter((v) => v.id !== vp.id);
-        const pilih = h('select', { class: 'isian', id: 'besi-banding-pilih', 'aria-label': 'Versi pembanding' },
-          lain.map((v, i) => h('option', { value: v.id, selected: i === lain.length - 1 }, judulVersi(v) + ' (' + (v.gambar ?? '') + ')')));
-        const tempat = h('div', { id: 'besi-banding-tabel' });
-        const nama = new Map((d.varian || []).map((v) => [v.kode, v.nama]));
-        async function isiTabel() {
-          const v = lain.find((x) => x.id === pilih.value);
-          let o;
-          try { o = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: pilih.value })); } catch { return; }
-          const ini = new Map((d.per_diameter || []).map((r) => [r.varian, r]));
-          const itu = new Map((o.per_diameter || []).map((r) => [r.varian, r]));
-          const kode = [...ini.keys(), ...[...itu.keys()].filter((k) => !ini.has(k))];
-          const baris = kode.map((k) => {
-            const a = itu.get(k) || {}, b = ini.get(k) || {};
-            const s = angka(b.kg_bersih) - angka(a.kg_bersih), sb = Math.round(angka(b.batang) - angka(a.batang));
-            return h('tr', {}, h('td', {}, nama.get(k) || k), h('td', { class: 'n' }, rp2(angka(a.kg_bersih))), h('td', { class: 'n' }, rp2(angka(b.kg_bersih))),
-              h('td', { class: 'n' + (s > 0 ? ' besi-merah' : '') }, (s > 0 ? '+' : '') + rp2(s)), h('td', { class: 'n' }, (sb > 0 ? '+' : '') + ang(sb, 0)));
-          });
-          const s = angka(d.kg_bersih) - angka(o.kg_bersih);
-          baris.push(h('tr', { class: 'jumlah' }, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp2(o.kg_bersih)), h('td', { class: 'n' }, rp2(d.kg_bersih)),
-            h('td', { class: 'n' + (s > 0 ? ' besi-merah' : '') }, (s > 0 ? '+' : '') + rp2(s)), h('td')));
-          tempat.gantiIsi(kotakTabel(h('table', { class: 'tbl' },
-            h('thead', {}, h('tr', {}, ['Diameter', 'V' + (v ? v.nomor : '') + ' (kg)', 'V' + vp.nomor + ' (kg)', 'Selisih (kg)', 'Selisih batang'].map((t) => h('th', {}, t)))),
-            h('tbody', {}, baris))));
-        }
-        pilih.addEventListener('change', isiTabel);
-        dialog({
-          judul: 'Bandingkan dengan versi ' + vp.nomor, lebar: true,
-          isi: [pilih, tempat, h('p', { class: 'kecil redup' }, 'Perubahan kebutuhan besi antar gambar bisa menjadi dasar klaim/CCO bila kontrak harga satuan.')],
-          tombol: [{ label: 'Tutup', aksi: (t) => t() }],
-        });
-        isiTabel();
-      }
+      isiTabel();
     }
   }
-
-  // The column mapping guessed from the first rows of a sheet.
-  const POLA = {
-    kol_diameter: [/diameter|dia|ø|^d$/i],
-    kol_elemen: [/elemen|nama|kode|tipe/i, /^uraian/i],
-    kol_jumlah_elemen: [/jml.*elemen|jumlah elemen|jml el|n el/i, /jml (balok|kolom|plat|unit|bh)|jumlah (balok|kolom|unit)/i],
-    kol_batang: [/qty|jml tul|jumlah tul|per elemen/i, /batang|btg/i],
-    kol_panjang: [/pjg total|panjang total|panjang potong|pjg pot|pjg tul|cut/i, /panjang|pjg|length/i],
-    kol_berat: [/berat|kg\)/i],
-    kol_pekerjaan: [/pekerjaan|item|rab/i],
-  };
-  function tebakPeta(baris) {
-    const teks = (x) => String(x ?? '').trim();
-    let i = baris.findIndex((r) => (r || []).some((c) => /diameter|dia\b|dia \(|ø|^d$/i.test(teks(c))));
-    if (i < 0) i = 0;
-    const ini = baris[i] || [], atas = i > 0 ? baris[i - 1] || [] : [];
-    const kepala = Array.from({ length: Math.max(ini.length, atas.length) }, (_, j) => (teks(ini[j]) || teks(atas[j])).toLowerCase());
-    // Data start below the header and the column numbers printed under it.
-    let mulai = i + 1;
-    while (K.barisNomorKolom(baris[mulai])) mulai++;
-    const peta = { baris_mulai: mulai };
-    for (const [kunci, pola] of Object.entries(POLA)) {
-      peta[kunci] = -1;
-      for (const re of pola) {
-        const j = kepala.findIndex((k) => re.test(k));
-        if (j >= 0) { peta[kunci] = j; break; }
-      }
-    }
-    const no = kepala.findIndex((k) => /^no\.?$/i.test(k));
-    if (no >= 0 && no !== peta.kol_pekerjaan) {
-      peta.kol_no_judul = no;
-      peta.kol_judul = no + 1 !== peta.kol_diameter ? no + 1 : -1;
-    } else {
-      peta.kol_no_judul = -1;
-      peta.kol_judul = -1;
-    }
-    const kp = peta.kol_panjang >= 0 ? kepala[peta.kol_panjang] || '' : '';
-    peta.satuan_panjang = /\(mm\)|\bmm\b/i.test(kp) ? 'mm' : /\(cm\)|\bcm\b/i.test(kp) ? 'cm' : /\(m\)|\bm\b/i.test(kp) ? 'm' : 'otomatis';
-    const kunci = peta.kol_pekerjaan >= 0 && /no|rab/i.test(kepala[peta.kol_pekerjaan]) ? 'no' : 'uraian';
-    return { peta, kunci_pekerjaan: kunci, lewatan: kepala.some((k) => /ovlp|overlap|lewatan|sambung/i.test(k)) };
-  }
-
-  /* --------------------------- The printed list --------------------------- */
-  async function halamanCetakBesi(id, versiId) {
-    let c, d;
-    try {
-      c = await siapCetak(id, 'Daftar potong besi');
-      d = await coba(() => api('besi.ringkas', { proyek_id: id, versi_id: versiId ? decodeURIComponent(versiId) : '' }));
-    } catch { return; }
-    const pr = c.proyek || {};
-    const vp = d.versi_pilih || {};
-    const idE = encodeURIComponent(pr.id ?? id);
-    const vE = vp.id ? '/' + encodeURIComponent(vp.id) : '';
-    const kembali = '#/proyek/' + idE + (boleh('proyek', 'L') ? '/kebutuhan/besi' : '/pengadaan/besi') + vE;
-    const nama = new Map((d.varian || []).map((v) => [v.kode, v.nama]));
-    const isi = [c.kop('DAFTAR POTONG BESI (BAR BENDING SCHEDULE)', [['Proyek', pr.nama],
-      ['Dasar gambar', 'V' + (vp.nomor ?? '') + ' ' + (vp.judul ?? '') + ' — ' + (vp.gambar ?? '')], ['Status', labelStatus(vp.status)]])];
-    for (const p of d.pekerjaan || []) {
-      if (!p.cara) continue;
-      isi.push(h('h3', { class: 'besi-cetak-item' }, (p.no ?? '') + ' ' + (p.uraian ?? '')));
-      if (p.cara === 'potong') {
-        isi.push(h('table', { class: 'ct' },
-          h('thead', {}, h('tr', {}, ['Elemen', 'Jml elemen', 'Diameter', 'Batang/elemen', 'Jumlah potong', 'Panjang potong (m)', 'Berat (kg)'].map((t) => h('th', {}, t)))),
-          h('tbody', {}, (p.potong || []).map((r) => {
-            const ada = (x) => x !== null && x !== undefined && x !== '';
-            let bt = ada(r.batang) ? ang(r.batang) : '';
-            // The rule the count follows: spacings begun, rounded up, plus one.
-            if (ada(r.bentang)) {
-              const bagi = angka(r.jarak) > 0 ? angka(r.bentang) / angka(r.jarak) : null;
-              const jarak = batangSengkang(angka(r.bentang), angka(r.jarak));
-              let hasil = '';
-              if (bagi !== null && jarak !== null) {
-                hasil = ' = ' + ang(bagi, 2);
-                if (ang(bagi, 2) !== ang(jarak - 1, 0)) hasil += ', dibulatkan ke atas ' + ang(jarak - 1, 0);
-                hasil += ',';
-              }
-              bt += ' (' + ang(r.bentang) + ' ÷ ' + ang(r.jarak) + hasil + ' + 1)';
-            }
-            return h('tr', {}, h('td', {}, r.elemen ?? ''), h('td', { class: 'n' }, ang(r.jumlah_elemen)), h('td', {}, r.varian ?? ''), h('td', { class: 'n' }, bt),
-              h('td', { class: 'n' }, ada(r.jumlah_potong) ? ang(r.jumlah_potong) : ''), h('td', { class: 'n' }, ada(r.panjang) ? ang(r.panjang) : ''), h('td', { class: 'n' }, rp2(r.kg_hitung)));
-          }))));
-      } else {
-        isi.push(h('p', {}, 'Persentase: ' + (p.persen || []).map((x) => x.varian + ' ' + ang(x.persen) + '%').join(', ')));
-      }
-      isi.push(h('p', { class: 'kecil' }, 'Kebutuhan batang: ' + (p.per_varian || []).map((v) => (nama.get(v.varian) || v.varian) + ' ' + ang(Math.round(angka(v.batang)), 0) + ' batang'
-        + (v.sisa_potong === null || v.sisa_potong === undefined ? '' : ' (sisa potong ' + ang(v.sisa_potong, 1) + '%)')).join(' · ')));
-    }
-    isi.push(h('h3', {}, 'Rekap per diameter'), h('table', { class: 'ct', id: 'besi-cetak-rekap' },
-      h('thead', {}, h('tr', {}, ['Diameter', 'Berat bersih (kg)', 'Batang dibeli', 'Sisa potong'].map((t) => h('th', {}, t)))),
-      h('tbody', {}, (d.per_diameter || []).map((r) => h('tr', {}, h('td', {}, r.nama ?? r.varian ?? ''), h('td', { class: 'n' }, rp2(r.kg_bersih)),
-        h('td', { class: 'n' }, ang(Math.round(angka(r.batang)), 0) + ' × ' + ang(r.panjang) + ' m'),
-        h('td', { class: 'n' }, r.sisa_potong === null || r.sisa_potong === undefined ? '—' : ang(r.sisa_potong, 1) + '%'))))));
-    c.halaman(kembali, 'Daftar potong besi', lembar('besi', isi));
-  }
-
-  /* ----------------------------- Price dialog ----------------------------- */
-  async function dialogHargaBesi(pid, kunci, selesai) {
-    let d;
-    try { d = await coba(() => api('besi.harga', { proyek_id: pid })); } catch { return; }
-    let berubah = false;
-    const tempat = h('div', { id: 'besi-harga' });
-    const ubah = async (args) => {
-      try { await coba(() => api('besi.harga_ubah', { proyek_id: pid, ...args })); } catch { return; }
-      berubah = true;
-      try { d = await coba(() => api('besi.harga', { proyek_id: pid })); } catch { return; }
-      gambarHarga();
-      pesan('Harga besi disimpan; RAP draf dihitung ulang.');
-    };
-    function gambarHarga() {
-      const baris = (d.varian || []).filter((v) => v.aktif !== false).map((v) => {
-        const awal = v.harga_batang === null || v.harga_batang === undefined ? '' : K.susun(String(Math.round(angka(v.harga_batang))));
-        const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: awal, placeholder: 'Rp/batang', disabled: !!kunci, style: 'width:120px', 'aria-label': 'Harga per batang ' + v.kode, 'data-baca': true, 'data-kolom': 'harga_batang' });
-        let sibuk = false;
-        const kirim = async () => {
-          if (sibuk || inp.value === awal) return;
-          if (!K.periksaAngka(inp, 'Harga per batang ' + v.kode)) return;
-          sibuk = true;
-          try { await ubah({ varian: v.kode, harga_batang: inp.value }); } finally { sibuk = false; }
-        };
-        // Enter goes on to the next diameter's price (leaving the field saves it).
-        inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); if (!K.pindahBerikut(inp)) inp.blur(); } });
-        inp.addEventListener('change', kirim);
-        const po = v.harga_po_kg === null || v.harga_po_kg === undefined ? null
-          : [rp2(v.harga_po_kg) + ' · ' + v.jumlah_po + ' baris PO ',
-            kunci ? null : tombol('pakai', () => ubah({ varian: v.kode, harga_kg: angka(v.harga_po_kg).toFixed(2).replace('.', ',') }), { class: 'btn kecil' })];
-        return h('tr', {}, h('td', {}, h('b', {}, v.nama ?? v.kode)), h('td', { class: 'n' }, ang(v.berat_batang) + ' kg'), h('td', {}, inp),
-          h('td', { class: 'n' }, v.harga_kg === null || v.harga_kg === undefined ? h('span', { class: 'kecil redup' }, 'pakai harga kode') : rp2(v.harga_kg)),
-          h('td', {}, po), h('td', { class: 'n' }, v.harga_induk === null || v.harga_induk === undefined ? '' : rp2(v.harga_induk)));
-      });
-      const per = d.per_pekerjaan || [];
-      // Drawn again after a save: the user's place in the dialog is kept.
-      const tempatFokus = K.catatTempat();
-      tempat.gantiIsi(
-        kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-harga-tabel' },
-          h('thead', {}, h('tr', {}, ['Diameter', 'Berat/batang', 'Harga per batang', 'Harga per kg teoretis', 'Harga PO (≈ per kg)', 'Harga beli kode AHSP'].map((t) => h('th', {}, t)))),
-          h('tbody', {}, baris)))),
-        per.length
-          ? [h('h3', {}, 'Harga besi per pekerjaan (komposisi diameter)'), kotakTabel(h('table', { class: 'tbl', id: 'besi-harga-pekerjaan' }, h('tbody', {}, per.map((r) =>
-            h('tr', {}, h('td', {}, r.uraian ?? ''), h('td', { class: 'kecil' }, r.komponen ?? ''), h('td', { class: 'n' }, h('b', {}, rp2(r.harga_kg)), '/kg'),
-              h('td', { class: 'n' }, r.harga_kode === null || r.harga_kode === undefined ? '' : 'kode ' + rp2(r.harga_kode)))))))]
-          : h('p', { class: 'redup' }, 'Isi harga per batang minimal satu diameter; harga besi tiap pekerjaan lalu dihitung dari komposisi diameternya (rincian besi berlaku).'));
-      K.pulihkanTempat(tempatFokus);
-    }
-    gambarHarga();
-    dialog({
-      judul: 'Harga besi per diameter (RAP)', lebar: true,
-      isi: [h('p', { class: 'redup' }, 'Harga per kg teoretis = harga per batang ÷ berat teoretis batang. Harga besi tiap pekerjaan = rata-rata tertimbang komposisi diameternya: Σ(kg × harga/kg) ÷ Σ kg. Pekerjaan tanpa rincian memakai komposisi seluruh proyek. RAB & kontrak tidak berubah.'), tempat],
-      tombol: [{ label: 'Tutup', aksi: (t) => t() }],
-      saatTutup: () => { if (berubah && selesai) selesai(); },
-    });
-  }
-
-  /* ---------------------------- Diameter dialog ---------------------------- */
-  // sasaran: a parent material { induk, nama } for a new diameter, or a
-  // diameter { id, nama, panjang } for its bar length and whether it is in use.
-  function ubahDiameter(pid, sasaran, selesai) {
-    if (!bolehUbahDiameter()) return undefined;
-    const baru = !sasaran.id;
-    const galatBaris = h('div', { class: 'galat-form', hidden: true });
-    const ulir = /sirip|ulir|bjts/i.test(sasaran.nama || '');
-    const jenis = h('select', { class: 'isian', name: 'ulir', 'aria-label': 'Jenis diameter' }, h('option', { value: '1', selected: ulir }, 'ulir (D)'), h('option', { value: '0', selected: !ulir }, 'polos (Ø)'));
-    const ukuran = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: 'ukuran', placeholder: 'mm', style: 'width:80px' });
-    const panjang = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: 'panjang', value: baru ? '12' : ang(sasaran.panjang ?? 12), style: 'width:80px' });
-    const aktif = h('input', { type: 'checkbox', name: 'aktif', checked: true });
-    const medan = baru
-      ? [h('label', { class: 'l' }, 'Diameter'), h('div', { class: 'baris' }, jenis, ukuran, 'mm'), h('label', { class: 'l' }, 'Panjang batang'), h('div', { class: 'baris' }, panjang, 'm')]
-      : [h('label', { class: 'l' }, 'Panjang batang'), h('div', { class: 'baris' }, panjang, 'm'), h('label', { class: 'l' }, ''), h('label', { class: 'baris' }, aktif, 'Masih dipakai')];
-    return dialog({
-      judul: baru ? 'Tambah diameter — ' + (sasaran.nama ?? '') : sasaran.nama ?? '',
-      isi: [h('div', { class: 'form' }, medan),
-        h('p', { class: 'kecil redup' }, 'Panjang bawaan 12 m (umum di pasar; SNI juga 6, 9, 10, 11 m). Berat per batang = 0,0061654 × d² × panjang (teoretis). Besi dibeli per batang: jumlah batang ditentukan panjang di gambar, jadi berat teoretis tetap dipakai walau besi lebih ringan (banci). Bila dibeli per kg timbang, isi berat sampel saat terima barang.'),
-        galatBaris],
-      tombol: [{ label: 'Batal', aksi: (t) => t() }, {
-        label: 'Simpan', kelas: 'utama', aksi: async (tutup) => {
-          galatBaris.hidden = true;
-          const args = baru
-            ? { proyek_id: pid, induk: sasaran.induk, ukuran: ukuran.value, ulir: jenis.value === '1', panjang: panjang.value }
-            : { proyek_id: pid, id: sasaran.id, panjang: panjang.value, aktif: aktif.checked };
-          try {
-            if (baru) angkaIsian(ukuran, 'Diameter', { teks: 'Diameter harus angka 4–60 mm.' });
-            angkaIsian(panjang, 'Panjang batang', { teks: 'Panjang batang 1–15 m (umumnya 12 m; SNI juga 6, 9, 10, 11 m).' });
-            await api('besi.varian_simpan', args);
-          } catch (e) {
-            if (e.bentrok || e.sesi) return;
-            galatBaris.textContent = e.message;
-            galatBaris.hidden = false;
-            return;
-          }
-          tutup();
-          pesan('Diameter disimpan.');
-          if (selesai) selesai();
-        },
-      }],
-    });
-  }
-
-  Object.assign(K.LAYAR, { halamanBesi, halamanCetakBesi, dialogHargaBesi, ubahDiameter });
 }
+
+// The column mapping guessed from the first rows of a sheet.
+const POLA = {
+  kol_diameter: [/diameter|dia|ø|^d$/i],
+  kol_elemen: [/elemen|nama|kode|tipe/i, /^uraian/i],
+  kol_jumlah_elemen: [/jml.*elemen|jumlah elemen|jml el|n el/i, /jml (balok|kolom|plat|unit|bh)|jumlah (balok|kolom|unit)/i],
+  kol_batang: [/qty|jml tul|jumlah tul|per elemen/i, /batang|btg/i],
+  kol_panjang: [/pjg total|panjang total|panjang potong|pjg pot|pjg tul|cut/i, /panjang|pjg|length/i],
+  kol_berat: [/berat|kg\)/i],
+  kol_pekerjaan: [/pekerjaan|item|rab/i],
+};
+function tebakPeta(baris) {
+  const teks = (x) => String(x ?? '').trim();
+  let i = baris.findIndex((r) => (r || []).some((c) => /diameter|dia\b|dia \(|ø|^d$/i.test(teks(c))));
+  if (i < 0) i = 0;
+  const ini = baris[i] || [], atas = i > 0 ? baris[i - 1] || [] : [];
+  const kepala = Array.from({ length: Math.max(ini.length, atas.length) }, (_, j) => (teks(ini[j]) || teks(atas[j])).toLowerCase());
+  // Data start below the header and the column numbers printed under it.
+  let mulai = i + 1;
+  while (barisNomorKolom(baris[mulai])) mulai++;
+  const peta = { baris_mulai: mulai };
+  for (const [kunci, pola] of Object.entries(POLA)) {
+    peta[kunci] = -1;
+    for (const re of pola) {
+      const j = kepala.findIndex((k) => re.test(k));
+      if (j >= 0) { peta[kunci] = j; break; }
+    }
+  }
+  const no = kepala.findIndex((k) => /^no\.?$/i.test(k));
+  if (no >= 0 && no !== peta.kol_pekerjaan) {
+    peta.kol_no_judul = no;
+    peta.kol_judul = no + 1 !== peta.kol_diameter ? no + 1 : -1;
+  } else {
+    peta.kol_no_judul = -1;
+    peta.kol_judul = -1;
+  }
+  const kp = peta.kol_panjang >= 0 ? kepala[peta.kol_panjang] || '' : '';
+  peta.satuan_panjang = /\(mm\)|\bmm\b/i.test(kp) ? 'mm' : /\(cm\)|\bcm\b/i.test(kp) ? 'cm' : /\(m\)|\bm\b/i.test(kp) ? 'm' : 'otomatis';
+  const kunci = peta.kol_pekerjaan >= 0 && /no|rab/i.test(kepala[peta.kol_pekerjaan]) ? 'no' : 'uraian';
+  return { peta, kunci_pekerjaan: kunci, lewatan: kepala.some((k) => /ovlp|overlap|lewatan|sambung/i.test(k)) };
+}
+
+/* --------------------------- The printed list --------------------------- */
+async function halamanCetakBesi(id, versiId) {
+  let c, d;
+  try {
+    c = await siapCetak(id, 'Daftar potong besi');
+    d = await coba(() => api('besi.ringkas', { proyek_id: id, versi_id: versiId ? decodeURIComponent(versiId) : '' }));
+  } catch { return; }
+  const pr = c.proyek || {};
+  const vp = d.versi_pilih || {};
+  const idE = encodeURIComponent(pr.id ?? id);
+  const vE = vp.id ? '/' + encodeURIComponent(vp.id) : '';
+  const kembali = '#/proyek/' + idE + (boleh('proyek', 'L') ? '/kebutuhan/besi' : '/pengadaan/besi') + vE;
+  const nama = new Map((d.varian || []).map((v) => [v.kode, v.nama]));
+  const isi = [c.kop('DAFTAR POTONG BESI (BAR BENDING SCHEDULE)', [['Proyek', pr.nama],
+    ['Dasar gambar', 'V' + (vp.nomor ?? '') + ' ' + (vp.judul ?? '') + ' — ' + (vp.gambar ?? '')], ['Status', labelStatus(vp.status)]])];
+  for (const p of d.pekerjaan || []) {
+    if (!p.cara) continue;
+    isi.push(h('h3', { class: 'besi-cetak-item' }, (p.no ?? '') + ' ' + (p.uraian ?? '')));
+    if (p.cara === 'potong') {
+      isi.push(h('table', { class: 'ct' },
+        h('thead', {}, h('tr', {}, ['Elemen', 'Jml elemen', 'Diameter', 'Batang/elemen', 'Jumlah potong', 'Panjang potong (m)', 'Berat (kg)'].map((t) => h('th', {}, t)))),
+        h('tbody', {}, (p.potong || []).map((r) => {
+          const ada = (x) => x !== null && x !== undefined && x !== '';
+          let bt = ada(r.batang) ? ang(r.batang) : '';
+          // The rule the count follows: spacings begun, rounded up, plus one.
+          if (ada(r.bentang)) {
+            const bagi = angka(r.jarak) > 0 ? angka(r.bentang) / angka(r.jarak) : null;
+            const jarak = batangSengkang(angka(r.bentang), angka(r.jarak));
+            let hasil = '';
+            if (bagi !== null && jarak !== null) {
+              hasil = ' = ' + ang(bagi, 2);
+              if (ang(bagi, 2) !== ang(jarak - 1, 0)) hasil += ', dibulatkan ke atas ' + ang(jarak - 1, 0);
+              hasil += ',';
+            }
+            bt += ' (' + ang(r.bentang) + ' ÷ ' + ang(r.jarak) + hasil + ' + 1)';
+          }
+          return h('tr', {}, h('td', {}, r.elemen ?? ''), h('td', { class: 'n' }, ang(r.jumlah_elemen)), h('td', {}, r.varian ?? ''), h('td', { class: 'n' }, bt),
+            h('td', { class: 'n' }, ada(r.jumlah_potong) ? ang(r.jumlah_potong) : ''), h('td', { class: 'n' }, ada(r.panjang) ? ang(r.panjang) : ''), h('td', { class: 'n' }, rp2(r.kg_hitung)));
+        }))));
+    } else {
+      isi.push(h('p', {}, 'Persentase: ' + (p.persen || []).map((x) => x.varian + ' ' + ang(x.persen) + '%').join(', ')));
+    }
+    isi.push(h('p', { class: 'kecil' }, 'Kebutuhan batang: ' + (p.per_varian || []).map((v) => (nama.get(v.varian) || v.varian) + ' ' + ang(Math.round(angka(v.batang)), 0) + ' batang'
+      + (v.sisa_potong === null || v.sisa_potong === undefined ? '' : ' (sisa potong ' + ang(v.sisa_potong, 1) + '%)')).join(' · ')));
+  }
+  isi.push(h('h3', {}, 'Rekap per diameter'), h('table', { class: 'ct', id: 'besi-cetak-rekap' },
+    h('thead', {}, h('tr', {}, ['Diameter', 'Berat bersih (kg)', 'Batang dibeli', 'Sisa potong'].map((t) => h('th', {}, t)))),
+    h('tbody', {}, (d.per_diameter || []).map((r) => h('tr', {}, h('td', {}, r.nama ?? r.varian ?? ''), h('td', { class: 'n' }, rp2(r.kg_bersih)),
+      h('td', { class: 'n' }, ang(Math.round(angka(r.batang)), 0) + ' × ' + ang(r.panjang) + ' m'),
+      h('td', { class: 'n' }, r.sisa_potong === null || r.sisa_potong === undefined ? '—' : ang(r.sisa_potong, 1) + '%'))))));
+  c.halaman(kembali, 'Daftar potong besi', lembar('besi', isi));
+}
+
+/* ----------------------------- Price dialog ----------------------------- */
+export async function dialogHargaBesi(pid, kunci, selesai) {
+  let d;
+  try { d = await coba(() => api('besi.harga', { proyek_id: pid })); } catch { return; }
+  let berubah = false;
+  const tempat = h('div', { id: 'besi-harga' });
+  const ubah = async (args) => {
+    try { await coba(() => api('besi.harga_ubah', { proyek_id: pid, ...args })); } catch { return; }
+    berubah = true;
+    try { d = await coba(() => api('besi.harga', { proyek_id: pid })); } catch { return; }
+    gambarHarga();
+    pesan('Harga besi disimpan; RAP draf dihitung ulang.');
+  };
+  function gambarHarga() {
+    const baris = (d.varian || []).filter((v) => v.aktif !== false).map((v) => {
+      const awal = v.harga_batang === null || v.harga_batang === undefined ? '' : susun(String(Math.round(angka(v.harga_batang))));
+      const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: awal, placeholder: 'Rp/batang', disabled: !!kunci, style: 'width:120px', 'aria-label': 'Harga per batang ' + v.kode, 'data-baca': true, 'data-kolom': 'harga_batang' });
+      let sibuk = false;
+      const kirim = async () => {
+        if (sibuk || inp.value === awal) return;
+        if (!periksaAngka(inp, 'Harga per batang ' + v.kode)) return;
+        sibuk = true;
+        try { await ubah({ varian: v.kode, harga_batang: inp.value }); } finally { sibuk = false; }
+      };
+      // Enter goes on to the next diameter's price (leaving the field saves it).
+      inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); if (!pindahBerikut(inp)) inp.blur(); } });
+      inp.addEventListener('change', kirim);
+      const po = v.harga_po_kg === null || v.harga_po_kg === undefined ? null
+        : [rp2(v.harga_po_kg) + ' · ' + v.jumlah_po + ' baris PO ',
+          kunci ? null : tombol('pakai', () => ubah({ varian: v.kode, harga_kg: angka(v.harga_po_kg).toFixed(2).replace('.', ',') }), { class: 'btn kecil' })];
+      return h('tr', {}, h('td', {}, h('b', {}, v.nama ?? v.kode)), h('td', { class: 'n' }, ang(v.berat_batang) + ' kg'), h('td', {}, inp),
+        h('td', { class: 'n' }, v.harga_kg === null || v.harga_kg === undefined ? h('span', { class: 'kecil redup' }, 'pakai harga kode') : rp2(v.harga_kg)),
+        h('td', {}, po), h('td', { class: 'n' }, v.harga_induk === null || v.harga_induk === undefined ? '' : rp2(v.harga_induk)));
+    });
+    const per = d.per_pekerjaan || [];
+    // Drawn again after a save: the user's place in the dialog is kept.
+    const tempatFokus = catatTempat();
+    tempat.gantiIsi(
+      kotakTabel(kartuHP(h('table', { class: 'tbl', id: 'besi-harga-tabel' },
+        h('thead', {}, h('tr', {}, ['Diameter', 'Berat/batang', 'Harga per batang', 'Harga per kg teoretis', 'Harga PO (≈ per kg)', 'Harga beli kode AHSP'].map((t) => h('th', {}, t)))),
+        h('tbody', {}, baris)))),
+      per.length
+        ? [h('h3', {}, 'Harga besi per pekerjaan (komposisi diameter)'), kotakTabel(h('table', { class: 'tbl', id: 'besi-harga-pekerjaan' }, h('tbody', {}, per.map((r) =>
+          h('tr', {}, h('td', {}, r.uraian ?? ''), h('td', { class: 'kecil' }, r.komponen ?? ''), h('td', { class: 'n' }, h('b', {}, rp2(r.harga_kg)), '/kg'),
+            h('td', { class: 'n' }, r.harga_kode === null || r.harga_kode === undefined ? '' : 'kode ' + rp2(r.harga_kode)))))))]
+        : h('p', { class: 'redup' }, 'Isi harga per batang minimal satu diameter; harga besi tiap pekerjaan lalu dihitung dari komposisi diameternya (rincian besi berlaku).'));
+    pulihkanTempat(tempatFokus);
+  }
+  gambarHarga();
+  dialog({
+    judul: 'Harga besi per diameter (RAP)', lebar: true,
+    isi: [h('p', { class: 'redup' }, 'Harga per kg teoretis = harga per batang ÷ berat teoretis batang. Harga besi tiap pekerjaan = rata-rata tertimbang komposisi diameternya: Σ(kg × harga/kg) ÷ Σ kg. Pekerjaan tanpa rincian memakai komposisi seluruh proyek. RAB & kontrak tidak berubah.'), tempat],
+    tombol: [{ label: 'Tutup', aksi: (t) => t() }],
+    saatTutup: () => { if (berubah && selesai) selesai(); },
+  });
+}
+
+/* ---------------------------- Diameter dialog ---------------------------- */
+// sasaran: a parent material { induk, nama } for a new diameter, or a
+// diameter { id, nama, panjang } for its bar length and whether it is in use.
+function ubahDiameter(pid, sasaran, selesai) {
+  if (!bolehUbahDiameter()) return undefined;
+  const baru = !sasaran.id;
+  const galatBaris = h('div', { class: 'galat-form', hidden: true });
+  const ulir = /sirip|ulir|bjts/i.test(sasaran.nama || '');
+  const jenis = h('select', { class: 'isian', name: 'ulir', 'aria-label': 'Jenis diameter' }, h('option', { value: '1', selected: ulir }, 'ulir (D)'), h('option', { value: '0', selected: !ulir }, 'polos (Ø)'));
+  const ukuran = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: 'ukuran', placeholder: 'mm', style: 'width:80px' });
+  const panjang = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', name: 'panjang', value: baru ? '12' : ang(sasaran.panjang ?? 12), style: 'width:80px' });
+  const aktif = h('input', { type: 'checkbox', name: 'aktif', checked: true });
+  const medan = baru
+    ? [h('label', { class: 'l' }, 'Diameter'), h('div', { class: 'baris' }, jenis, ukuran, 'mm'), h('label', { class: 'l' }, 'Panjang batang'), h('div', { class: 'baris' }, panjang, 'm')]
+    : [h('label', { class: 'l' }, 'Panjang batang'), h('div', { class: 'baris' }, panjang, 'm'), h('label', { class: 'l' }, ''), h('label', { class: 'baris' }, aktif, 'Masih dipakai')];
+  return dialog({
+    judul: baru ? 'Tambah diameter — ' + (sasaran.nama ?? '') : sasaran.nama ?? '',
+    isi: [h('div', { class: 'form' }, medan),
+      h('p', { class: 'kecil redup' }, 'Panjang bawaan 12 m (umum di pasar; SNI juga 6, 9, 10, 11 m). Berat per batang = 0,0061654 × d² × panjang (teoretis). Besi dibeli per batang: jumlah batang ditentukan panjang di gambar, jadi berat teoretis tetap dipakai walau besi lebih ringan (banci). Bila dibeli per kg timbang, isi berat sampel saat terima barang.'),
+      galatBaris],
+    tombol: [{ label: 'Batal', aksi: (t) => t() }, {
+      label: 'Simpan', kelas: 'utama', aksi: async (tutup) => {
+        galatBaris.hidden = true;
+        const args = baru
+          ? { proyek_id: pid, induk: sasaran.induk, ukuran: ukuran.value, ulir: jenis.value === '1', panjang: panjang.value }
+          : { proyek_id: pid, id: sasaran.id, panjang: panjang.value, aktif: aktif.checked };
+        try {
+          if (baru) angkaIsian(ukuran, 'Diameter', { teks: 'Diameter harus angka 4–60 mm.' });
+          angkaIsian(panjang, 'Panjang batang', { teks: 'Panjang batang 1–15 m (umumnya 12 m; SNI juga 6, 9, 10, 11 m).' });
+          await api('besi.varian_simpan', args);
+        } catch (e) {
+          if (e.bentrok || e.sesi) return;
+          galatBaris.textContent = e.message;
+          galatBaris.hidden = false;
+          return;
+        }
+        tutup();
+        pesan('Diameter disimpan.');
+        if (selesai) selesai();
+      },
+    }],
+  });
+}
+
+Object.assign(LAYAR, { halamanCetakBesi, ubahDiameter });

@@ -1,19 +1,27 @@
 // ---- Change orders (CCO) -------------------------------------------------------
-{
+import { boleh } from '../inti/sesi.js';
+import { ang, bacaAngkaID, hariIni10, pct, rp, rp2, sebutItem, tanggalSah, tglID, tglPendek } from '../inti/format.js';
+import { h } from '../inti/unsur.js';
+import { angkaIsian, coba, pesan } from '../inti/pesan.js';
+import { api } from '../inti/api.js';
+import { nomorBaru } from '../inti/luring.js';
+import { kartuAngka, kotakTabel, lencanaSt } from '../inti/potongan.js';
+import { daftarBertahap } from '../inti/daftar.js';
+import { gambarUlangDiTempat } from '../inti/tempat.js';
+import { konfirmasi, tanya, tanyaKirim } from '../inti/dialog.js';
+import { pilihItemCari } from '../inti/isian.js';
+import { halamanProyek, LAYAR, P } from '../inti/rute.js';
+import { lembar, siapCetak } from '../inti/cetak.js';
+
   // The project's tab "Perubahan (CCO)": the list of change orders with the
   // contract value now against the initial one, the detail screen of one
   // order (its value panel, the editing area of a draft and the workflow
   // bar), and the printable attachment of the addendum. Registers tabCco,
-  // detailCco and halamanCetakCco in LAYAR.
+  // tabCcoAwal and halamanCetakCco in LAYAR.
   //
   // The server decides every move again; the screen only offers what the
   // user's rights and the order's status allow. Every text from the server
   // or a user enters the page as text (h).
-  const K = globalThis.KESTROVA;
-  const {
-    h, api, coba, pesan, tanya, tanyaKirim, konfirmasi, boleh, nomorBaru, bacaAngkaID, angkaIsian, hariIni10, tanggalSah, rp, rp2, ang, pct,
-    tglPendek, tglID, kartuAngka, lencanaSt, siapCetak, lembar, kotakTabel, daftarBertahap, pilihItemCari,
-  } = K;
 
   const STATUS_CCO = {
     draf: ['Draf', ''],
@@ -40,7 +48,7 @@
     return { id, janji };
   }
   async function tabCco(badan, _, dini) {
-    const pr = (K.P && K.P.proyek) || {};
+    const pr = (P && P.proyek) || {};
     const pid = pr.id;
     if (pr.tahap !== 'kontrak') {
       badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'cco-belum-kontrak' }, h('b', {}, 'Perubahan dicatat setelah kontrak'),
@@ -196,7 +204,7 @@
     // The estimate the project's frame has just read is this one: it is not
     // asked for again (at 10,000 items that is the whole tree computed and
     // sent twice).
-    const rabBingkai = K.P && K.P.proyek && K.P.proyek.id === pid ? K.P.rab : null;
+    const rabBingkai = P && P.proyek && P.proyek.id === pid ? P.rab : null;
     try {
       const baca = () => (dini && dini.id === id ? dini.janji : api('cco.baca', { id }));
       [v, rab] = await coba(() => Promise.all([baca(), rabBingkai || api('proyek.hitung', { id: pid })]));
@@ -210,7 +218,7 @@
     const bisaUbah = st === 'draf' && bolehIsi;
     const s = keadaanAwal(v);
     // Read again where the user stood (scroll place, focus).
-    const muatUlang = () => K.gambarUlangDiTempat(() => K.halamanProyek(pid, 'cco'));
+    const muatUlang = () => gambarUlangDiTempat(() => halamanProyek(pid, 'cco'));
 
     // ---- the editing area ----
     const kotakGalat = h('div', { class: 'galat-form', id: 'cco-galat', hidden: true });
@@ -247,7 +255,7 @@
         h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
         h('td', { class: 'n' }, it ? ang(it.volume) : ''),
         h('td', { class: 'n' }, isianAngka(teksAngka(e, 'vol_baru'), { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
-          'Volume baru ' + K.sebutItem(it || {}))),
+          'Volume baru ' + sebutItem(it || {}))),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),
         h('td', { class: 'kol-ket' }, ketIsian(e)),
         h('td', {}, hapusTombol(i)));
@@ -313,7 +321,7 @@
     let daftarCco = null;
     function gambarTabel() {
       const isiBaru = () => { daftarCco = daftarBertahap(s.baris, barisCco, { teks: teksCco, awal: 40, per: 100 }); tbody.gantiIsi(daftarCco.isi); };
-      if (daftarCco) K.gambarUlangDiTempat(isiBaru);
+      if (daftarCco) gambarUlangDiTempat(isiBaru);
       else isiBaru();
     }
     gambarTabel();
@@ -482,5 +490,4 @@
     c.halaman(alamatDetail(pid, v.id), 'CCO-' + v.nomor, [sheet]);
   }
 
-  Object.assign(K.LAYAR, { tabCco, tabCcoAwal, detailCco, halamanCetakCco });
-}
+  Object.assign(LAYAR, { tabCco, tabCcoAwal, halamanCetakCco });

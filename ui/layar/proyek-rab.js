@@ -1,569 +1,571 @@
 // ---- Project list, new project, RAB tab -----------------------------------
-{
-  // The home screen with the project list and the new-project dialog, and
-  // the RAB tab of the project frame with its dialogs: the analysis behind a
-  // unit price, adding a work item, and the questions that rename or delete.
-  // Registers halamanDaftarProyek and tabRab in LAYAR.
-  //
-  // The screens compute nothing of the estimate: every change is one
-  // operation, after which the tab asks the server for the whole RAB again
-  // (proyek.hitung) and redraws. Every text from the server or a user enters
-  // the page as text (h), never as markup.
+import { boleh, DESKTOP } from '../inti/sesi.js';
+import { ang, JBIAYA, JENIS, JENIS_PENDEK, JKOMP, rp, rp2, tgl } from '../inti/format.js';
+import { $, gantiIsi, h } from '../inti/unsur.js';
+import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
+import { api, info } from '../inti/api.js';
+import { lencanaSumber, lencanaTahap } from '../inti/potongan.js';
+import { daftarBertahap } from '../inti/daftar.js';
+import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
+import { dialog, formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
+import { isianIkkSendiri, pilihLokasi } from '../inti/isian.js';
+import { BACA_SAJA, jejak, LAYAR, P, pakaiRab } from '../inti/rute.js';
+import { mulaiRevisiRuang } from '../inti/revisi.js';
 
-  const K = globalThis.KESTROVA;
-  const {
-    h, $, api, coba, kirimIsian, tombolIsian, angkaIsian, periksaAngka, pesan, dialog, konfirmasi, tanya, pilihan, pilihLokasi, boleh, jejak, info,
-    mulaiRevisiRuang, daftarBertahap, lencanaTahap, lencanaSumber, rp, rp2, ang, tgl, JENIS, JENIS_PENDEK, JKOMP, JBIAYA, DESKTOP,
-  } = K;
+// The home screen with the project list and the new-project dialog, and
+// the RAB tab of the project frame with its dialogs: the analysis behind a
+// unit price, adding a work item, and the questions that rename or delete.
+// Registers halamanDaftarProyek and tabRab in LAYAR.
+//
+// The screens compute nothing of the estimate: every change is one
+// operation, after which the tab asks the server for the whole RAB again
+// (proyek.hitung) and redraws. Every text from the server or a user enters
+// the page as text (h), never as markup.
 
-  // Screens of other areas are looked up when they are needed, never when
-  // this file loads: they may register later, or not at all in this version.
-  const layarLain = (nama) => (typeof K.LAYAR[nama] === 'function' ? K.LAYAR[nama] : null);
-  const alamatTab = (id, tab) => '#/proyek/' + encodeURIComponent(id) + '/' + tab;
-  const ada = (x) => x !== null && x !== undefined;
-  // One decimal always shown ("1,0 GB"), grouped like every other number.
-  const satuDesimal = (x) => { const s = ang(x, 1); return s.includes(',') ? s : s + ',0'; };
+// Screens of other areas are looked up in LAYAR when they are needed, so
+// that what a test puts there in their place is what the buttons open.
+const layarLain = (nama) => (typeof LAYAR[nama] === 'function' ? LAYAR[nama] : null);
+const alamatTab = (id, tab) => '#/proyek/' + encodeURIComponent(id) + '/' + tab;
+const ada = (x) => x !== null && x !== undefined;
+// One decimal always shown ("1,0 GB"), grouped like every other number.
+const satuDesimal = (x) => { const s = ang(x, 1); return s.includes(',') ? s : s + ',0'; };
 
-  /* ------------------------------------------------------------------ */
-  /* Project list                                                         */
-  /* ------------------------------------------------------------------ */
-  async function halamanDaftarProyek() {
-    const alamat = location.hash;
-    jejak(h('b', {}, 'Proyek'));
-    mulaiRevisiRuang();
-    const utama = $('#utama');
-    let infoP, daftar;
-    try {
-      [infoP, daftar] = await Promise.all([info(), api('proyek.daftar')]);
-    } catch (e) {
-      if (e.sesi || location.hash !== alamat) return;
-      K.gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu kosong', id: 'daftar-gagal' },
-        h('b', {}, 'Daftar proyek belum bisa dimuat'), h('p', {}, e.message || String(e)),
-        h('button', { class: 'btn utama', type: 'button', onclick: () => halamanDaftarProyek() }, 'Coba lagi'))));
-      return;
-    }
-    // The user may have gone elsewhere while the list was on its way.
-    if (location.hash !== alamat) return;
-    daftar = Array.isArray(daftar) ? daftar : [];
-    const contoh = (infoP && infoP.contoh) || [];
-    const bolehBuat = boleh('proyek', 'I');
-    const tombolKestrova = () => (bolehBuat && layarLain('bukaKestrova')
-      ? h('button', { class: 'btn', type: 'button', onclick: () => layarLain('bukaKestrova')() }, 'Buka file .kestrova…') : null);
-    const tombolBaru = (label, kelas, pilihContoh) => h('button', {
-      class: 'btn ' + kelas, type: 'button', onclick: () => dialogProyekBaru(pilihContoh),
-    }, label);
-
-    const halaman = h('div', { class: 'halaman', id: 'daftar-proyek' });
-    if (!daftar.length) {
-      halaman.append(h('div', { class: 'kartu kosong', id: 'proyek-kosong' },
-        h('b', {}, 'Belum ada proyek'),
-        bolehBuat
-          ? [h('p', {}, 'Buat proyek baru dari nol, atau mulai dari contoh proyek yang sudah berisi pekerjaan dan volume.'),
-            h('div', { class: 'baris tengah' },
-              tombolBaru('+ Proyek baru', 'utama', ''),
-              contoh.length ? tombolBaru('Mulai dari contoh', '', contoh[0].id) : null,
-              tombolKestrova())]
-          : h('p', {}, 'Anda belum ditugaskan di proyek mana pun. Minta direktur atau PM menambahkan Anda ke proyek.')));
-    } else {
-      const buka = (p) => { location.hash = alamatTab(p.id, 'rab'); };
-      halaman.append(
-        h('div', { class: 'baris kepala-daftar' },
-          h('h1', {}, 'Proyek'), h('span', { class: 'redup' }, ang(daftar.length, 0) + ' proyek'),
-          h('span', { class: 'spasi' }),
-          boleh('pengguna', 'I') ? h('button', {
-            class: 'btn', type: 'button', onclick: () => {
-              const f = layarLain('dialogPerusahaan');
-              if (f) f(); else pesan('Pengaturan perusahaan belum tersedia di versi program ini.');
-            },
-          }, 'Pengaturan perusahaan') : null,
-          tombolKestrova(),
-          bolehBuat ? tombolBaru('+ Proyek baru', 'utama', '') : null),
-        h('table', { class: 'tbl tbl-kartu tbl-proyek', id: 'tabel-proyek' },
-          h('thead', {}, h('tr', {}, h('th', {}, 'Nama proyek'), h('th', {}, 'Tahap'), h('th', {}, 'Jenis'),
-            h('th', {}, 'Lokasi'), h('th', {}, 'Tahun'), h('th', { class: 'n' }, 'Pekerjaan'),
-            h('th', { class: 'n' }, 'Nilai RAB (termasuk PPN)'), h('th', {}, 'Diubah'))),
-          h('tbody', {}, daftar.map((p) => h('tr', {
-            tabindex: '0', 'data-id': p.id, onclick: () => buka(p),
-            onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); buka(p); } },
-          },
-          h('td', { 'data-l': 'Nama proyek' }, h('b', {}, p.nama ?? '')),
-          h('td', { 'data-l': 'Tahap' }, lencanaTahap(p.tahap)),
-          h('td', { 'data-l': 'Jenis' }, JENIS[p.jenis] || (p.jenis ?? '')),
-          h('td', { 'data-l': 'Lokasi' }, p.lokasi || '—'),
-          h('td', { 'data-l': 'Tahun' }, ada(p.tahun) && p.tahun !== '' ? String(p.tahun) : '—'),
-          h('td', { class: 'n', 'data-l': 'Pekerjaan' }, ang(p.jumlah_item, 0)),
-          h('td', { class: 'n', 'data-l': 'Nilai RAB (termasuk PPN)' }, ada(p.total) ? rp(p.total) : '—'),
-          h('td', { 'data-l': 'Diubah' }, tgl(p.diubah)))))));
-    }
-    K.gantiIsi(utama, halaman);
-
-    if (DESKTOP && boleh('pengguna', 'I')) {
-      api('desktop.ukuran').then((u) => {
-        if (!u || !u.peringatan || !halaman.isConnected || halaman.querySelector('.peringatan-db')) return;
-        halaman.prepend(h('div', { class: 'peringatan peringatan-db' },
-          'Database ruang kerja ' + satuDesimal(Number(u.mb) / 1024) +
-          ' GB (sebagian besar foto/dokumen). Pastikan cadangan rutin dan ruang disk cukup; lihat Diagnosa perangkat.'));
-      }).catch(() => { /* only a hint; the list works without it */ });
-    }
+/* ------------------------------------------------------------------ */
+/* Project list                                                         */
+/* ------------------------------------------------------------------ */
+async function halamanDaftarProyek() {
+  const alamat = location.hash;
+  jejak(h('b', {}, 'Proyek'));
+  mulaiRevisiRuang();
+  const utama = $('#utama');
+  let infoP, daftar;
+  try {
+    [infoP, daftar] = await Promise.all([info(), api('proyek.daftar')]);
+  } catch (e) {
+    if (e.sesi || location.hash !== alamat) return;
+    gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu kosong', id: 'daftar-gagal' },
+      h('b', {}, 'Daftar proyek belum bisa dimuat'), h('p', {}, e.message || String(e)),
+      h('button', { class: 'btn utama', type: 'button', onclick: () => halamanDaftarProyek() }, 'Coba lagi'))));
+    return;
   }
+  // The user may have gone elsewhere while the list was on its way.
+  if (location.hash !== alamat) return;
+  daftar = Array.isArray(daftar) ? daftar : [];
+  const contoh = (infoP && infoP.contoh) || [];
+  const bolehBuat = boleh('proyek', 'I');
+  const tombolKestrova = () => (bolehBuat && layarLain('bukaKestrova')
+    ? h('button', { class: 'btn', type: 'button', onclick: () => layarLain('bukaKestrova')() }, 'Buka file .kestrova…') : null);
+  const tombolBaru = (label, kelas, pilihContoh) => h('button', {
+    class: 'btn ' + kelas, type: 'button', onclick: () => dialogProyekBaru(pilihContoh),
+  }, label);
 
-  /* ------------------------------------------------------------------ */
-  /* New project                                                          */
-  /* ------------------------------------------------------------------ */
-  async function dialogProyekBaru(pilihContoh = '') {
-    let infoP, lok;
-    try {
-      [infoP, lok] = await coba(() => Promise.all([info(), pilihLokasi('')]));
-    } catch { return; }
-    const sektor = (infoP && infoP.sektor) || [];
-    const contoh = (infoP && infoP.contoh) || [];
-    const nama = h('input', { type: 'text', autofocus: true, placeholder: 'mis. Pembangunan Gedung Kantor Desa', autocomplete: 'off' });
-    const jenis = pilihan('jenis', Object.entries(JENIS_PENDEK), 'pemerintah');
-    // "ck" unless its library is missing: a disabled choice cannot stay chosen.
-    const awalSektor = (sektor.find((s) => s.id === 'ck' && s.pustaka) || sektor.find((s) => s.pustaka) || {}).id || 'ck';
-    const pilihSektor = h('select', { name: 'sektor', class: 'isian' }, sektor.map((s) => h('option', {
-      value: s.id, selected: s.id === awalSektor, disabled: !s.pustaka,
-      title: s.pustaka ? null : 'Pustaka AHSP sektor ini belum tersedia',
-    }, s.nama ?? s.id)));
-    const tahun = h('input', { type: 'text', inputmode: 'numeric', value: String(new Date().getFullYear()) });
-    const pemilik = h('input', { type: 'text', placeholder: 'mis. Dinas PUPR Kab. …  /  PT … (kontraktor utama)' });
-    const ikk = K.isianIkkSendiri(lok, null);
-    const isiAwal = pilihan('contoh', [['', 'Kosong — saya isi sendiri'],
-      ...contoh.map((c) => [c.id, 'Contoh: ' + c.nama + ' (' + ang(c.item, 0) + ' pekerjaan)'])], pilihContoh);
-    const hasil = await K.formDialog('Proyek baru', [
-      { nama: 'nama', label: 'Nama proyek', el: nama },
-      { nama: 'jenis', label: 'Jenis proyek', el: jenis },
-      { nama: 'sektor', label: 'Sektor', el: pilihSektor },
-      { nama: '_lokasi', label: 'Lokasi', el: h('div', {}, lok.el, ikk.el), bantu: 'Menentukan harga dasar otomatis (harga acuan × IKK BPS). Bisa diubah nanti.' },
-      { nama: 'tahun', label: 'Tahun anggaran', el: tahun },
-      { nama: 'pemilik', label: 'Pemberi kerja', el: pemilik },
-      { nama: 'contoh', label: 'Isi awal', el: isiAwal, bantu: 'Volume contoh wajib disesuaikan dengan gambar kerja.' },
-    ], 'Buat proyek', false, async (v) => {
-      if (!v.nama.trim()) throw new Error('Nama proyek wajib diisi.');
-      const lokasi = lok.nilai();
-      if (!lokasi) {
-        throw new Error('Pilih kabupaten/kota lokasi proyek — harga upah, bahan, dan alat diambil dari lokasi ini. Tanpa lokasi semua harga satuan Rp 0.');
-      }
-      // Checked only: the typed text goes as typed, and an empty year stays empty.
-      angkaIsian(tahun, 'Tahun anggaran');
-      // The own index only where the place has none: a listed index wins anyway.
-      const sendiri = ikk.aktif() && ikk.inp.value.trim() ? ikk.inp.value : undefined;
-      if (sendiri !== undefined) angkaIsian(ikk.inp, 'IKK proyek', ikk.syarat);
-      return api('proyek.buat', {
-        nama: v.nama, jenis: v.jenis, sektor: v.sektor, lokasi, tahun: v.tahun, pemilik: v.pemilik, contoh: v.contoh,
-        ...(sendiri !== undefined ? { ikk: sendiri } : {}),
-      });
-    });
-    if (!hasil || !hasil.id) return;
-    location.hash = alamatTab(hasil.id, 'rab');
-    pesan('Proyek dibuat.');
-  }
-
-  /* ------------------------------------------------------------------ */
-  /* RAB tab                                                              */
-  /* ------------------------------------------------------------------ */
-  // Whether an item's price comes from its analysis and that analysis has a
-  // component without a price (items priced by hand or by the contract are
-  // complete or not by their own price, not by an analysis).
-  const kurangHarga = (it) => !!it.kode && !it.manual && !it.dibekukan && !it.lengkap;
-  const daftarSingkat = (teks) => teks.slice(0, 4).join(', ') + (teks.length > 4 ? ', …' : '');
-
-  function tabRab(badan) {
-    const P = K.P || {};
-    const pr = P.proyek || {};
-    const idProyek = pr.id;
-    // The tab draws into a holder of its own, so that what the frame adds to
-    // the tab body (the offer check) stays when the table is redrawn.
-    const isi = h('div', { class: 'isi-rab' });
-    badan.append(isi);
-    let rab = P.rab || null;
-
-    async function muatUlang() {
-      let baru;
-      try {
-        baru = await coba(() => api('proyek.hitung', { id: idProyek }));
-      } catch { return; }
-      if (!isi.isConnected) return;
-      rab = baru;
-      K.pakaiRab(idProyek, baru);
-      gambar();
-    }
-
-    function gambar() {
-      const r = rab || {};
-      const bagian = Array.isArray(r.bagian) ? r.bagian : [];
-      const semua = bagian.flatMap((b) => b.item || []);
-
-      const catatan = [];
-      if (P.pustaka_ada === false) {
-        catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
-      }
-      const tanpaHarga = semua.filter((it) => !it.kode && !it.lengkap);
-      if (tanpaHarga.length) {
-        catatan.push(h('div', { class: 'peringatan', id: 'rab-tanpa-harga' },
-          tanpaHarga.length + ' pekerjaan belum punya harga satuan (Rp 0): ' + daftarSingkat(tanpaHarga.map((it) => it.uraian)) +
-          '. Ketik harganya di kolom Harga satuan, atau klik "Pilih AHSP".'));
-      }
-      const kurang = semua.filter(kurangHarga);
-      if (kurang.length) {
-        catatan.push(h('div', { class: 'peringatan baris', id: 'rab-kurang-harga' },
-          h('span', {}, kurang.length + ' pekerjaan memakai komponen yang belum berharga, sehingga harga satuannya kurang: ' +
-            daftarSingkat(kurang.map((it) => it.no + ' ' + it.uraian)) + '.'),
-          h('a', { class: 'btn kecil', href: alamatTab(idProyek, 'harga') }, 'Periksa harga dasar')));
-      }
-
-      const impor = layarLain('dialogImporBoq');
-      const tombolImpor = (kelas) => (impor ? h('button', {
-        class: 'btn ' + kelas, type: 'button', onclick: () => layarLain('dialogImporBoq')(() => muatUlang()),
-      }, 'Impor daftar kuantitas (Excel/PDF)…') : null);
-      const tombolBagian = (kelas) => h('button', { class: 'btn ' + kelas, type: 'button', onclick: () => bagianBaru() }, '+ Bagian pekerjaan');
-      const alat = h('div', { class: 'baris alat-rab' }, tombolBagian(''), tombolImpor(''), h('span', { class: 'spasi' }),
-        h('span', { class: 'redup' }, ang(r.jumlah_item ?? semua.length, 0) + ' pekerjaan · BU&K ' + ang(pr.oh, 2) +
-          '% sudah termasuk di harga satuan'));
-
-      // One row a step, drawn in slices as the table is scrolled: a section,
-      // its items, its "add" row.
-      const deret = bagian.flatMap((b, bi) => [
-        { b, bi }, ...(b.item || []).map((it, ii) => ({ it, ii, n: (b.item || []).length })), { b, tambah: true }]);
-      const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n)
-        : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
-          h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
-          : barisBagian(x.b, x.bi, bagian.length));
-      // What was in view stays in view, and so does the user's place: the
-      // field that had the focus, with what was typed there and selected.
-      K.gambarUlangDiTempat(() => {
-        const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
-        let tubuh;
-        if (!bagian.length) {
-          tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
-            h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
-            h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
-        } else {
-          tubuh = [
-            h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
-              h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
-                h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
-                h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
-              h('tbody', {}, daftar.isi)),
-            h('div', { class: 'rekap-rab', id: 'rekap-rab' },
-              h('table', {}, h('tbody', {},
-                h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
-                h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
-                h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
-                h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
-              h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
-          ];
-        }
-        isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
-      });
-    }
-    // The words and figures of a row as it shows them, for the browser's
-    // find over rows not drawn yet.
-    function teksDeret(x) {
-      if (x.tambah) return '';
-      if (!x.it) return [x.b.no, x.b.nama, rp(x.b.jumlah)].join(' ');
-      const it = x.it;
-      return [it.no, it.uraian, it.kode || JBIAYA[it.jenis_biaya] || '', ang(it.volume), it.satuan, rp2(it.hs), rp(it.jumlah)].join(' ');
-    }
-
-    function tombolIkon(ikon, judul, aksi) {
-      return h('button', { class: 'ikon-btn', type: 'button', title: judul, 'aria-label': judul, onclick: aksi }, ikon);
-    }
-    // A name or description asked in a dialog and saved from it: a refusal
-    // keeps the dialog open with what was typed; a success reloads the RAB.
-    async function ubahLewatTanya(judul, label, awal, kirim) {
-      const jawab = await tanya(judul, label, awal, kirim);
-      if (jawab !== undefined) await muatUlang();
-    }
-    // One change through coba: a refusal shows its message and nothing more
-    // happens; a success reloads the RAB.
-    async function ubah(nama, args) {
-      try { await coba(() => api(nama, args)); } catch { return; }
-      await muatUlang();
-    }
-
-    function barisBagian(b, bi, n) {
-      const jumlahItem = (b.item || []).length;
-      return h('tr', { class: 'bagian', 'data-bagian': b.id },
-        h('td', {}, b.no ?? ''),
-        h('td', { colspan: '5' }, b.nama ?? ''),
-        h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(b.jumlah)),
-        h('td', { class: 'aksi' },
-          tombolIkon('✎', 'Ubah nama bagian', () => ubahLewatTanya('Ubah nama bagian', 'Nama bagian', b.nama ?? '',
-            (nama) => api('bagian.ubah', { id: b.id, nama }))),
-          bi > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('bagian.pindah', { id: b.id, arah: -1 })) : null,
-          bi < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('bagian.pindah', { id: b.id, arah: 1 })) : null,
-          tombolIkon('🗑', 'Hapus bagian', async () => {
-            const ya = await konfirmasi('Hapus bagian?', 'Bagian "' + (b.nama ?? '') + '" beserta ' + jumlahItem + ' pekerjaan di dalamnya akan dihapus.');
-            if (ya) ubah('bagian.hapus', { id: b.id });
-          })));
-    }
-
-    function barisItem(it, ii, n) {
-      const kurang = kurangHarga(it);
-      const pilihAhsp = layarLain('dialogPilihAhsp');
-      const kode = it.kode
-        ? [h('span', { class: 'kode' }, it.kode), it.sumber && it.sumber !== 'pupr' ? h('div', {}, lencanaSumber(it.sumber)) : null]
-        : [h('span', { class: 'lencana' }, 'bebas · ' + (JBIAYA[it.jenis_biaya] || 'Lain-lain')),
-          !it.dibekukan && pilihAhsp ? h('div', {}, h('button', {
-            class: 'btn tipis kecil', type: 'button', title: 'Pasang analisa AHSP ke pekerjaan ini (uraian, satuan, volume tetap)',
-            onclick: () => layarLain('dialogPilihAhsp')(it, () => muatUlang()),
-          }, 'Pilih AHSP')) : null];
-      let harga;
-      if (it.kode && !it.manual) {
-        harga = h('button', { class: 'hs-link', type: 'button', title: 'Lihat rincian analisa harga satuan', onclick: () => dialogRincian(it.kode) }, rp2(it.hs));
-      } else if (!it.kode && !it.dibekukan) {
-        const awal = it.manual ? ang(it.hs) : '';
-        harga = isianSel(it, 'hs', 'Harga satuan', awal, {
-          placeholder: 'isi harga', title: 'Harga satuan sudah termasuk BU&K', 'aria-label': 'Harga satuan ' + (it.no ?? ''),
-        }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }));
-      } else {
-        harga = rp2(it.hs);
-      }
-      const volume = isianSel(it, 'volume', 'Volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
-        (teks) => ({ volume: teks, _awal: { volume: it.volume } }));
-      return h('tr', { class: 'item' + (kurang ? ' kurang' : ''), 'data-item': it.id },
-        h('td', { 'data-l': 'No' }, it.no ?? ''),
-        h('td', { class: 'uraian', 'data-l': 'Uraian pekerjaan' }, it.uraian ?? ''),
-        h('td', { 'data-l': 'Kode AHSP' }, kode),
-        h('td', { class: 'n', 'data-l': 'Volume' }, volume),
-        h('td', { 'data-l': 'Satuan' }, it.satuan ?? ''),
-        h('td', { class: 'n hs', 'data-l': 'Harga satuan (Rp)', title: kurang ? 'Ada komponen tanpa harga' : null }, harga),
-        h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(it.jumlah)),
-        h('td', { class: 'aksi' },
-          ii > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('item.pindah', { id: it.id, arah: -1 })) : null,
-          ii < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('item.pindah', { id: it.id, arah: 1 })) : null,
-          tombolIkon('✎', 'Ubah uraian', () => ubahLewatTanya('Ubah uraian pekerjaan', 'Uraian', it.uraian ?? '',
-            (uraian) => api('item.ubah', { id: it.id, uraian, _awal: { uraian: it.uraian } }))),
-          tombolIkon('🗑', 'Hapus pekerjaan', async () => {
-            const ya = await konfirmasi('Hapus pekerjaan?', '"' + (it.uraian ?? '') + '" akan dihapus dari RAB.');
-            if (ya) ubah('item.hapus', { id: it.id });
-          })));
-    }
-
-    // A field edited in the table itself. `awal` is the shown value: it is
-    // put back by Escape and after a refusal, a value equal to it is not
-    // sent, and it is the before-value that the revision watch compares.
-    // Enter fires a key and a change event: the field is marked while it
-    // saves so that the value goes to the server once. Enter in a volume
-    // field moves on to the next item's volume (across sections) at once.
-    function isianSel(it, kolom, nama, awal, attr, argumen) {
-      const inp = h('input', {
-        class: 'isian sel-' + kolom, type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
-        'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: K.BACA_SAJA, ...attr,
-      });
-      const simpan = async (enter) => {
-        if (inp.hasAttribute('data-simpan')) return;
-        const teks = inp.value;
-        if (teks.trim() === awal) {
-          if (enter) K.pindahBerikut(inp);
-          return;
-        }
-        // Not a number: refused here, the text stays for the user to mend.
-        if (!periksaAngka(inp, nama)) return;
-        // Marked before the focus moves on, so that the change event of
-        // leaving the field does not send it again.
-        const terkirim = kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) }));
-        if (enter) K.pindahBerikut(inp);
-        if (!(await terkirim)) return;
-        await muatUlang();
-        // Normally the field is gone with the redraw; if the reload failed
-        // it stays usable rather than ignoring every later edit.
-        inp.removeAttribute('data-simpan');
-      };
-      inp.addEventListener('focus', () => { if (!inp.dataset.tanpaPilih) inp.select(); });
-      // Only Enter in a volume field moves on to the next item's volume.
-      tombolIsian(inp, awal, (enter) => simpan(enter && kolom === 'volume'));
-      return inp;
-    }
-
-    function bagianBaru() {
-      return ubahLewatTanya('Bagian pekerjaan baru', 'Nama bagian', 'Pekerjaan ',
-        (nama) => api('bagian.tambah', { proyek_id: idProyek, nama }));
-    }
-
-    /* ---------------------- The analysis breakdown ---------------------- */
-    async function dialogRincian(kode) {
-      let r;
-      try { r = await coba(() => api('ahsp.rinci', { proyek_id: idProyek, kode })); } catch { return; }
-      const komp = Array.isArray(r.komponen) ? r.komponen : [];
-      const jenisLain = [...new Set(komp.map((k) => k.jenis).filter((j) => !JKOMP[j]))];
-      const kelompok = [...Object.keys(JKOMP), ...jenisLain].map((j) => [JKOMP[j] || j || '—', komp.filter((k) => k.jenis === j)])
-        .filter(([, isiK]) => isiK.length);
-      const nilai = (x) => h('td', { class: 'n' }, x);
-      dialog({
-        judul: r.uraian ?? kode, lebar: true,
-        isi: [
-          h('p', { class: 'redup' }, (r.kode ?? kode) + ' · per 1 ' + (r.satuan ?? '')),
-          h('table', { class: 'tbl tbl-kartu tbl-rinci', id: 'tabel-rinci' },
-            h('thead', {}, h('tr', {}, h('th', {}, 'Uraian'), h('th', {}, 'Kode'), h('th', {}, 'Satuan'),
-              h('th', { class: 'n' }, 'Koefisien'), h('th', { class: 'n' }, 'Harga satuan'), h('th', { class: 'n' }, 'Jumlah'))),
-            h('tbody', {}, kelompok.map(([label, baris]) => [
-              h('tr', { class: 'kelompok' }, h('td', { colspan: '6' }, label)),
-              baris.map((k) => h('tr', {},
-                h('td', { 'data-l': 'Uraian' }, k.nama ?? ''),
-                h('td', { 'data-l': 'Kode' }, k.kode ?? ''),
-                h('td', { 'data-l': 'Satuan' }, k.satuan ?? ''),
-                h('td', { class: 'n', 'data-l': 'Koefisien' }, ang(k.koef, 4)),
-                h('td', { class: 'n', 'data-l': 'Harga satuan' }, Number(k.harga) > 0 ? rp2(k.harga) : h('span', { class: 'lencana warn' }, 'belum berharga')),
-                h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.jumlah)))),
-            ]))),
-          h('div', { class: 'rekap-rab' }, h('table', {}, h('tbody', {},
-            h('tr', {}, h('td', {}, 'Jumlah upah, bahan, alat'), nilai(rp2(r.dasar))),
-            h('tr', {}, h('td', {}, 'Biaya umum dan keuntungan ' + ang(r.oh_persen, 2) + '%'), nilai(rp2(r.oh))),
-            h('tr', { class: 'total' }, h('td', {}, 'Harga satuan pekerjaan'),
-              nilai(rp2(r.hs) + (Number(r.rhs) > 0 ? ' (dibulatkan ' + rp(r.rhs) + ')' : '')))))),
-        ],
-        tombol: [
-          { label: 'Ubah harga dasar', aksi: (t) => { t(); location.hash = alamatTab(idProyek, 'harga'); } },
-          { label: 'Tutup', kelas: 'utama', aksi: (t) => t() },
-        ],
-      });
-    }
-
-    /* --------------------------- Adding an item ------------------------- */
-    function dialogTambah(b) {
-      const adaPustaka = P.pustaka_ada !== false;
-      let mode = adaPustaka ? 'ahsp' : 'bebas';
-      let sumber = '';
-      let dipilih = null;
-      let sibuk = false;
-      const galatBaris = h('div', { class: 'galat-form', hidden: true });
-      const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
-
-      // From the library
-      const cari = h('input', { class: 'isian', type: 'search', 'aria-label': 'Cari AHSP', autocomplete: 'off',
-        placeholder: 'Cari uraian atau kode AHSP, mis. galian tanah, beton K-250, 2.2.1' });
-      const tombolSumber = [['', 'Semua'], ['pupr', 'AHSP PUPR'], ['sendiri', 'Analisa sendiri & perusahaan']].map(([v, l]) =>
-        h('button', { type: 'button', class: v === sumber ? 'on' : null, 'data-sumber': v, onclick: () => {
-          sumber = v;
-          tombolSumber.forEach((x) => x.classList.toggle('on', x.dataset.sumber === v));
-          jalankanCari();
-        } }, l));
-      const keterangan = h('div', { class: 'kecil redup keterangan-cari' });
-      const daftarHasil = h('div', { class: 'hasil-ahsp', id: 'hasil-ahsp' });
-      const volumeAhsp = h('input', { class: 'isian pendek', type: 'text', inputmode: 'decimal', name: 'volume', autocomplete: 'off',
-        onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); d.tahan(tambahkan()); } } });
-      const uraianAhsp = h('input', { class: 'isian', type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'Kosongkan untuk memakai uraian AHSP' });
-      const labelVolume = h('label', { class: 'l' }, 'Volume');
-      const terpilih = h('div', { class: 'terpilih-ahsp', hidden: true });
-      const panelAhsp = h('div', { class: 'mode-ahsp' },
-        cari, h('div', { class: 'baris', style: 'margin:8px 0' }, h('div', { class: 'seg' }, tombolSumber)),
-        keterangan, daftarHasil, terpilih);
-
-      let urutCari = 0;
-      let tunda = null;
-      async function jalankanCari() {
-        clearTimeout(tunda);
-        const nomor = ++urutCari;
-        let r;
-        try {
-          r = await api('ahsp.cari', { proyek_id: idProyek, q: cari.value, batas: 80, sumber });
-        } catch (e) {
-          if (nomor === urutCari && !e.sesi && !e.bentrok) tampilGalat(e.message || String(e));
-          return;
-        }
-        if (nomor !== urutCari) return; // an older answer arriving late
-        galatBaris.hidden = true;
-        const hasil = Array.isArray(r.hasil) ? r.hasil : [];
-        const jumlah = Number(r.jumlah) || 0;
-        keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length
-          ? 'Menampilkan ' + ang(hasil.length, 0) + ' dari ' + ang(jumlah, 0) + ' AHSP — persempit pencarian.'
-          : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? ''));
-        daftarHasil.gantiIsi(...hasil.map((a) => h('button', {
-          type: 'button', class: 'butir-ahsp' + (dipilih && dipilih.kode === a.kode ? ' on' : ''), 'data-kode': a.kode,
-          onclick: (e) => pilih(a, e.currentTarget),
+  const halaman = h('div', { class: 'halaman', id: 'daftar-proyek' });
+  if (!daftar.length) {
+    halaman.append(h('div', { class: 'kartu kosong', id: 'proyek-kosong' },
+      h('b', {}, 'Belum ada proyek'),
+      bolehBuat
+        ? [h('p', {}, 'Buat proyek baru dari nol, atau mulai dari contoh proyek yang sudah berisi pekerjaan dan volume.'),
+          h('div', { class: 'baris tengah' },
+            tombolBaru('+ Proyek baru', 'utama', ''),
+            contoh.length ? tombolBaru('Mulai dari contoh', '', contoh[0].id) : null,
+            tombolKestrova())]
+        : h('p', {}, 'Anda belum ditugaskan di proyek mana pun. Minta direktur atau PM menambahkan Anda ke proyek.')));
+  } else {
+    const buka = (p) => { location.hash = alamatTab(p.id, 'rab'); };
+    halaman.append(
+      h('div', { class: 'baris kepala-daftar' },
+        h('h1', {}, 'Proyek'), h('span', { class: 'redup' }, ang(daftar.length, 0) + ' proyek'),
+        h('span', { class: 'spasi' }),
+        boleh('pengguna', 'I') ? h('button', {
+          class: 'btn', type: 'button', onclick: () => { layarLain('dialogPerusahaan')(); },
+        }, 'Pengaturan perusahaan') : null,
+        tombolKestrova(),
+        bolehBuat ? tombolBaru('+ Proyek baru', 'utama', '') : null),
+      h('table', { class: 'tbl tbl-kartu tbl-proyek', id: 'tabel-proyek' },
+        h('thead', {}, h('tr', {}, h('th', {}, 'Nama proyek'), h('th', {}, 'Tahap'), h('th', {}, 'Jenis'),
+          h('th', {}, 'Lokasi'), h('th', {}, 'Tahun'), h('th', { class: 'n' }, 'Pekerjaan'),
+          h('th', { class: 'n' }, 'Nilai RAB (termasuk PPN)'), h('th', {}, 'Diubah'))),
+        h('tbody', {}, daftar.map((p) => h('tr', {
+          tabindex: '0', 'data-id': p.id, onclick: () => buka(p),
+          onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); buka(p); } },
         },
-        h('span', { class: 'kode' }, a.kode ?? ''),
-        h('span', { class: 'uraian' }, a.uraian ?? '', a.sumber && a.sumber !== 'pupr' ? [' ', lencanaSumber(a.sumber)] : null),
-        h('span', { class: 'satuan' }, a.satuan ?? ''),
-        h('span', { class: 'n' }, ada(a.hs) ? rp2(a.hs) : ''))));
-      }
-      function pilih(a, el) {
-        dipilih = a;
-        daftarHasil.querySelectorAll('.butir-ahsp').forEach((x) => x.classList.toggle('on', x === el));
-        labelVolume.textContent = 'Volume (' + (a.satuan ?? '') + ')';
-        terpilih.gantiIsi(
-          h('div', {}, h('span', { class: 'kode' }, a.kode ?? ''), ' ', h('b', {}, a.uraian ?? ''),
-            ada(a.hs) ? ' · perkiraan ' + rp2(a.hs) + ' / ' + (a.satuan ?? '') : ''),
-          h('div', { class: 'form' }, labelVolume, volumeAhsp, h('label', { class: 'l' }, 'Uraian di RAB'), uraianAhsp));
-        terpilih.hidden = false;
-        volumeAhsp.focus();
-      }
-      cari.addEventListener('input', () => { clearTimeout(tunda); tunda = setTimeout(jalankanCari, 180); });
+        h('td', { 'data-l': 'Nama proyek' }, h('b', {}, p.nama ?? '')),
+        h('td', { 'data-l': 'Tahap' }, lencanaTahap(p.tahap)),
+        h('td', { 'data-l': 'Jenis' }, JENIS[p.jenis] || (p.jenis ?? '')),
+        h('td', { 'data-l': 'Lokasi' }, p.lokasi || '—'),
+        h('td', { 'data-l': 'Tahun' }, ada(p.tahun) && p.tahun !== '' ? String(p.tahun) : '—'),
+        h('td', { class: 'n', 'data-l': 'Pekerjaan' }, ang(p.jumlah_item, 0)),
+        h('td', { class: 'n', 'data-l': 'Nilai RAB (termasuk PPN)' }, ada(p.total) ? rp(p.total) : '—'),
+        h('td', { 'data-l': 'Diubah' }, tgl(p.diubah)))))));
+  }
+  gantiIsi(utama, halaman);
 
-      // A free item
-      const bUraian = h('input', { type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'mis. Sewa crane 25 ton' });
-      const bSatuan = h('input', { type: 'text', name: 'satuan', autocomplete: 'off', placeholder: 'hari' });
-      const bVolume = h('input', { type: 'text', name: 'volume', inputmode: 'decimal', autocomplete: 'off', placeholder: '0' });
-      const bHarga = h('input', { type: 'text', name: 'hs_manual', inputmode: 'decimal', autocomplete: 'off', placeholder: 'Harga satuan sudah termasuk BU&K' });
-      const bJenis = pilihan('jenis_biaya', Object.entries(JBIAYA), 'subkon');
-      const panelBebas = h('div', { class: 'mode-bebas' },
-        h('div', { class: 'form' },
-          h('label', { class: 'l' }, 'Uraian pekerjaan'), bUraian,
-          h('label', { class: 'l' }, 'Satuan'), bSatuan,
-          h('label', { class: 'l' }, 'Volume'), bVolume,
-          h('label', { class: 'l' }, 'Harga satuan (Rp)'), bHarga,
-          h('label', { class: 'l' }, 'Jenis biaya'), bJenis),
-        h('p', { class: 'bantu' }, 'Untuk penawaran subkon, sewa, atau pekerjaan lumsum tanpa rincian. Pekerjaan yang perlu rincian upah/bahan/alat: buat di tab Analisa.'));
+  if (DESKTOP && boleh('pengguna', 'I')) {
+    api('desktop.ukuran').then((u) => {
+      if (!u || !u.peringatan || !halaman.isConnected || halaman.querySelector('.peringatan-db')) return;
+      halaman.prepend(h('div', { class: 'peringatan peringatan-db' },
+        'Database ruang kerja ' + satuDesimal(Number(u.mb) / 1024) +
+        ' GB (sebagian besar foto/dokumen). Pastikan cadangan rutin dan ruang disk cukup; lihat Diagnosa perangkat.'));
+    }).catch(() => { /* only a hint; the list works without it */ });
+  }
+}
 
-      const tombolMode = [['ahsp', 'Dari AHSP'], ['bebas', 'Item bebas']].map(([v, l]) => h('button', {
-        type: 'button', 'data-mode': v, disabled: v === 'ahsp' && !adaPustaka, onclick: () => gantiMode(v, true),
-      }, l));
-      function gantiMode(v, fokus) {
-        mode = v;
-        tombolMode.forEach((x) => x.classList.toggle('on', x.dataset.mode === v));
-        panelAhsp.hidden = v !== 'ahsp';
-        panelBebas.hidden = v !== 'bebas';
-        galatBaris.hidden = true;
-        if (fokus) (v === 'ahsp' ? cari : bUraian).focus();
-      }
-
-      async function tambahkan() {
-        if (sibuk) return;
-        galatBaris.hidden = true;
-        let args;
-        // A typed number that is not one is refused before anything is sent;
-        // an empty one goes as empty (volume 0, no price).
-        try {
-          if (mode === 'ahsp') {
-            if (!dipilih) { tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
-            angkaIsian(volumeAhsp, 'Volume');
-            args = { proyek_id: idProyek, bagian_id: b.id, kode: dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
-          } else {
-            angkaIsian(bVolume, 'Volume');
-            angkaIsian(bHarga, 'Harga satuan');
-            args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
-              hs_manual: bHarga.value, jenis_biaya: bJenis.value };
-          }
-        } catch (e) { tampilGalat(e.message); return; }
-        sibuk = true;
-        try {
-          await api('item.tambah', args);
-        } catch (e) {
-          sibuk = false;
-          if (!e.bentrok && !e.sesi) tampilGalat(e.message || String(e));
-          return;
-        }
-        d.tutup();
-        pesan('Pekerjaan ditambahkan.');
-        muatUlang();
-      }
-
-      const d = dialog({
-        judul: 'Tambah pekerjaan — ' + (b.no ?? '') + '. ' + (b.nama ?? ''), lebar: true,
-        isi: [h('div', { class: 'baris', style: 'margin-bottom:10px' }, h('div', { class: 'seg seg-mode' }, tombolMode)),
-          panelAhsp, panelBebas, galatBaris],
-        tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Tambahkan ke RAB', kelas: 'utama', aksi: () => tambahkan() }],
-        saatTutup: () => clearTimeout(tunda),
-      });
-      gantiMode(mode, true);
-      if (adaPustaka) jalankanCari();
+/* ------------------------------------------------------------------ */
+/* New project                                                          */
+/* ------------------------------------------------------------------ */
+async function dialogProyekBaru(pilihContoh = '') {
+  let infoP, lok;
+  try {
+    [infoP, lok] = await coba(() => Promise.all([info(), pilihLokasi('')]));
+  } catch { return; }
+  const sektor = (infoP && infoP.sektor) || [];
+  const contoh = (infoP && infoP.contoh) || [];
+  const nama = h('input', { type: 'text', autofocus: true, placeholder: 'mis. Pembangunan Gedung Kantor Desa', autocomplete: 'off' });
+  const jenis = pilihan('jenis', Object.entries(JENIS_PENDEK), 'pemerintah');
+  // "ck" unless its library is missing: a disabled choice cannot stay chosen.
+  const awalSektor = (sektor.find((s) => s.id === 'ck' && s.pustaka) || sektor.find((s) => s.pustaka) || {}).id || 'ck';
+  const pilihSektor = h('select', { name: 'sektor', class: 'isian' }, sektor.map((s) => h('option', {
+    value: s.id, selected: s.id === awalSektor, disabled: !s.pustaka,
+    title: s.pustaka ? null : 'Pustaka AHSP sektor ini belum tersedia',
+  }, s.nama ?? s.id)));
+  const tahun = h('input', { type: 'text', inputmode: 'numeric', value: String(new Date().getFullYear()) });
+  const pemilik = h('input', { type: 'text', placeholder: 'mis. Dinas PUPR Kab. …  /  PT … (kontraktor utama)' });
+  const ikk = isianIkkSendiri(lok, null);
+  const isiAwal = pilihan('contoh', [['', 'Kosong — saya isi sendiri'],
+    ...contoh.map((c) => [c.id, 'Contoh: ' + c.nama + ' (' + ang(c.item, 0) + ' pekerjaan)'])], pilihContoh);
+  const hasil = await formDialog('Proyek baru', [
+    { nama: 'nama', label: 'Nama proyek', el: nama },
+    { nama: 'jenis', label: 'Jenis proyek', el: jenis },
+    { nama: 'sektor', label: 'Sektor', el: pilihSektor },
+    { nama: '_lokasi', label: 'Lokasi', el: h('div', {}, lok.el, ikk.el), bantu: 'Menentukan harga dasar otomatis (harga acuan × IKK BPS). Bisa diubah nanti.' },
+    { nama: 'tahun', label: 'Tahun anggaran', el: tahun },
+    { nama: 'pemilik', label: 'Pemberi kerja', el: pemilik },
+    { nama: 'contoh', label: 'Isi awal', el: isiAwal, bantu: 'Volume contoh wajib disesuaikan dengan gambar kerja.' },
+  ], 'Buat proyek', false, async (v) => {
+    if (!v.nama.trim()) throw new Error('Nama proyek wajib diisi.');
+    const lokasi = lok.nilai();
+    if (!lokasi) {
+      throw new Error('Pilih kabupaten/kota lokasi proyek — harga upah, bahan, dan alat diambil dari lokasi ini. Tanpa lokasi semua harga satuan Rp 0.');
     }
+    // Checked only: the typed text goes as typed, and an empty year stays empty.
+    angkaIsian(tahun, 'Tahun anggaran');
+    // The own index only where the place has none: a listed index wins anyway.
+    const sendiri = ikk.aktif() && ikk.inp.value.trim() ? ikk.inp.value : undefined;
+    if (sendiri !== undefined) angkaIsian(ikk.inp, 'IKK proyek', ikk.syarat);
+    return api('proyek.buat', {
+      nama: v.nama, jenis: v.jenis, sektor: v.sektor, lokasi, tahun: v.tahun, pemilik: v.pemilik, contoh: v.contoh,
+      ...(sendiri !== undefined ? { ikk: sendiri } : {}),
+    });
+  });
+  if (!hasil || !hasil.id) return;
+  location.hash = alamatTab(hasil.id, 'rab');
+  pesan('Proyek dibuat.');
+}
 
-    if (rab) gambar(null);
-    else muatUlang(null);
+/* ------------------------------------------------------------------ */
+/* RAB tab                                                              */
+/* ------------------------------------------------------------------ */
+// Whether an item's price comes from its analysis and that analysis has a
+// component without a price (items priced by hand or by the contract are
+// complete or not by their own price, not by an analysis).
+const kurangHarga = (it) => !!it.kode && !it.manual && !it.dibekukan && !it.lengkap;
+const daftarSingkat = (teks) => teks.slice(0, 4).join(', ') + (teks.length > 4 ? ', …' : '');
+
+function tabRab(badan) {
+  const buka = P || {};
+  const pr = buka.proyek || {};
+  const idProyek = pr.id;
+  // The tab draws into a holder of its own, so that what the frame adds to
+  // the tab body (the offer check) stays when the table is redrawn.
+  const isi = h('div', { class: 'isi-rab' });
+  badan.append(isi);
+  let rab = buka.rab || null;
+
+  async function muatUlang() {
+    let baru;
+    try {
+      baru = await coba(() => api('proyek.hitung', { id: idProyek }));
+    } catch { return; }
+    if (!isi.isConnected) return;
+    rab = baru;
+    pakaiRab(idProyek, baru);
+    gambar();
   }
 
-  Object.assign(K.LAYAR, { halamanDaftarProyek, tabRab });
+  function gambar() {
+    const r = rab || {};
+    const bagian = Array.isArray(r.bagian) ? r.bagian : [];
+    const semua = bagian.flatMap((b) => b.item || []);
+
+    const catatan = [];
+    if (buka.pustaka_ada === false) {
+      catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
+    }
+    const tanpaHarga = semua.filter((it) => !it.kode && !it.lengkap);
+    if (tanpaHarga.length) {
+      catatan.push(h('div', { class: 'peringatan', id: 'rab-tanpa-harga' },
+        tanpaHarga.length + ' pekerjaan belum punya harga satuan (Rp 0): ' + daftarSingkat(tanpaHarga.map((it) => it.uraian)) +
+        '. Ketik harganya di kolom Harga satuan, atau klik "Pilih AHSP".'));
+    }
+    const kurang = semua.filter(kurangHarga);
+    if (kurang.length) {
+      catatan.push(h('div', { class: 'peringatan baris', id: 'rab-kurang-harga' },
+        h('span', {}, kurang.length + ' pekerjaan memakai komponen yang belum berharga, sehingga harga satuannya kurang: ' +
+          daftarSingkat(kurang.map((it) => it.no + ' ' + it.uraian)) + '.'),
+        h('a', { class: 'btn kecil', href: alamatTab(idProyek, 'harga') }, 'Periksa harga dasar')));
+    }
+
+    const impor = layarLain('dialogImporBoq');
+    const tombolImpor = (kelas) => (impor ? h('button', {
+      class: 'btn ' + kelas, type: 'button', onclick: () => layarLain('dialogImporBoq')(() => muatUlang()),
+    }, 'Impor daftar kuantitas (Excel/PDF)…') : null);
+    const tombolBagian = (kelas) => h('button', { class: 'btn ' + kelas, type: 'button', onclick: () => bagianBaru() }, '+ Bagian pekerjaan');
+    const alat = h('div', { class: 'baris alat-rab' }, tombolBagian(''), tombolImpor(''), h('span', { class: 'spasi' }),
+      h('span', { class: 'redup' }, ang(r.jumlah_item ?? semua.length, 0) + ' pekerjaan · BU&K ' + ang(pr.oh, 2) +
+        '% sudah termasuk di harga satuan'));
+
+    // One row a step, drawn in slices as the table is scrolled: a section,
+    // its items, its "add" row.
+    const deret = bagian.flatMap((b, bi) => [
+      { b, bi }, ...(b.item || []).map((it, ii) => ({ it, ii, n: (b.item || []).length })), { b, tambah: true }]);
+    const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n)
+      : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
+        h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
+        : barisBagian(x.b, x.bi, bagian.length));
+    // What was in view stays in view, and so does the user's place: the
+    // field that had the focus, with what was typed there and selected.
+    gambarUlangDiTempat(() => {
+      const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+      let tubuh;
+      if (!bagian.length) {
+        tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
+          h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
+          h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
+      } else {
+        tubuh = [
+          h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
+            h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
+              h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
+              h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
+            h('tbody', {}, daftar.isi)),
+          h('div', { class: 'rekap-rab', id: 'rekap-rab' },
+            h('table', {}, h('tbody', {},
+              h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
+              h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
+              h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
+              h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
+            h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
+        ];
+      }
+      isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
+    });
+  }
+  // The words and figures of a row as it shows them, for the browser's
+  // find over rows not drawn yet.
+  function teksDeret(x) {
+    if (x.tambah) return '';
+    if (!x.it) return [x.b.no, x.b.nama, rp(x.b.jumlah)].join(' ');
+    const it = x.it;
+    return [it.no, it.uraian, it.kode || JBIAYA[it.jenis_biaya] || '', ang(it.volume), it.satuan, rp2(it.hs), rp(it.jumlah)].join(' ');
+  }
+
+  function tombolIkon(ikon, judul, aksi) {
+    return h('button', { class: 'ikon-btn', type: 'button', title: judul, 'aria-label': judul, onclick: aksi }, ikon);
+  }
+  // A name or description asked in a dialog and saved from it: a refusal
+  // keeps the dialog open with what was typed; a success reloads the RAB.
+  async function ubahLewatTanya(judul, label, awal, kirim) {
+    const jawab = await tanya(judul, label, awal, kirim);
+    if (jawab !== undefined) await muatUlang();
+  }
+  // One change through coba: a refusal shows its message and nothing more
+  // happens; a success reloads the RAB.
+  async function ubah(nama, args) {
+    try { await coba(() => api(nama, args)); } catch { return; }
+    await muatUlang();
+  }
+
+  function barisBagian(b, bi, n) {
+    const jumlahItem = (b.item || []).length;
+    return h('tr', { class: 'bagian', 'data-bagian': b.id },
+      h('td', {}, b.no ?? ''),
+      h('td', { colspan: '5' }, b.nama ?? ''),
+      h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(b.jumlah)),
+      h('td', { class: 'aksi' },
+        tombolIkon('✎', 'Ubah nama bagian', () => ubahLewatTanya('Ubah nama bagian', 'Nama bagian', b.nama ?? '',
+          (nama) => api('bagian.ubah', { id: b.id, nama }))),
+        bi > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('bagian.pindah', { id: b.id, arah: -1 })) : null,
+        bi < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('bagian.pindah', { id: b.id, arah: 1 })) : null,
+        tombolIkon('🗑', 'Hapus bagian', async () => {
+          const ya = await konfirmasi('Hapus bagian?', 'Bagian "' + (b.nama ?? '') + '" beserta ' + jumlahItem + ' pekerjaan di dalamnya akan dihapus.');
+          if (ya) ubah('bagian.hapus', { id: b.id });
+        })));
+  }
+
+  function barisItem(it, ii, n) {
+    const kurang = kurangHarga(it);
+    const pilihAhsp = layarLain('dialogPilihAhsp');
+    const kode = it.kode
+      ? [h('span', { class: 'kode' }, it.kode), it.sumber && it.sumber !== 'pupr' ? h('div', {}, lencanaSumber(it.sumber)) : null]
+      : [h('span', { class: 'lencana' }, 'bebas · ' + (JBIAYA[it.jenis_biaya] || 'Lain-lain')),
+        !it.dibekukan && pilihAhsp ? h('div', {}, h('button', {
+          class: 'btn tipis kecil', type: 'button', title: 'Pasang analisa AHSP ke pekerjaan ini (uraian, satuan, volume tetap)',
+          onclick: () => layarLain('dialogPilihAhsp')(it, () => muatUlang()),
+        }, 'Pilih AHSP')) : null];
+    let harga;
+    if (it.kode && !it.manual) {
+      harga = h('button', { class: 'hs-link', type: 'button', title: 'Lihat rincian analisa harga satuan', onclick: () => dialogRincian(it.kode) }, rp2(it.hs));
+    } else if (!it.kode && !it.dibekukan) {
+      const awal = it.manual ? ang(it.hs) : '';
+      harga = isianSel(it, 'hs', 'Harga satuan', awal, {
+        placeholder: 'isi harga', title: 'Harga satuan sudah termasuk BU&K', 'aria-label': 'Harga satuan ' + (it.no ?? ''),
+      }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }));
+    } else {
+      harga = rp2(it.hs);
+    }
+    const volume = isianSel(it, 'volume', 'Volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
+      (teks) => ({ volume: teks, _awal: { volume: it.volume } }));
+    return h('tr', { class: 'item' + (kurang ? ' kurang' : ''), 'data-item': it.id },
+      h('td', { 'data-l': 'No' }, it.no ?? ''),
+      h('td', { class: 'uraian', 'data-l': 'Uraian pekerjaan' }, it.uraian ?? ''),
+      h('td', { 'data-l': 'Kode AHSP' }, kode),
+      h('td', { class: 'n', 'data-l': 'Volume' }, volume),
+      h('td', { 'data-l': 'Satuan' }, it.satuan ?? ''),
+      h('td', { class: 'n hs', 'data-l': 'Harga satuan (Rp)', title: kurang ? 'Ada komponen tanpa harga' : null }, harga),
+      h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(it.jumlah)),
+      h('td', { class: 'aksi' },
+        ii > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('item.pindah', { id: it.id, arah: -1 })) : null,
+        ii < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('item.pindah', { id: it.id, arah: 1 })) : null,
+        tombolIkon('✎', 'Ubah uraian', () => ubahLewatTanya('Ubah uraian pekerjaan', 'Uraian', it.uraian ?? '',
+          (uraian) => api('item.ubah', { id: it.id, uraian, _awal: { uraian: it.uraian } }))),
+        tombolIkon('🗑', 'Hapus pekerjaan', async () => {
+          const ya = await konfirmasi('Hapus pekerjaan?', '"' + (it.uraian ?? '') + '" akan dihapus dari RAB.');
+          if (ya) ubah('item.hapus', { id: it.id });
+        })));
+  }
+
+  // A field edited in the table itself. `awal` is the shown value: it is
+  // put back by Escape and after a refusal, a value equal to it is not
+  // sent, and it is the before-value that the revision watch compares.
+  // Enter fires a key and a change event: the field is marked while it
+  // saves so that the value goes to the server once. Enter in a volume
+  // field moves on to the next item's volume (across sections) at once.
+  function isianSel(it, kolom, nama, awal, attr, argumen) {
+    const inp = h('input', {
+      class: 'isian sel-' + kolom, type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
+      'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: BACA_SAJA, ...attr,
+    });
+    const simpan = async (enter) => {
+      if (inp.hasAttribute('data-simpan')) return;
+      const teks = inp.value;
+      if (teks.trim() === awal) {
+        if (enter) pindahBerikut(inp);
+        return;
+      }
+      // Not a number: refused here, the text stays for the user to mend.
+      if (!periksaAngka(inp, nama)) return;
+      // Marked before the focus moves on, so that the change event of
+      // leaving the field does not send it again.
+      const terkirim = kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) }));
+      if (enter) pindahBerikut(inp);
+      if (!(await terkirim)) return;
+      await muatUlang();
+      // Normally the field is gone with the redraw; if the reload failed
+      // it stays usable rather than ignoring every later edit.
+      inp.removeAttribute('data-simpan');
+    };
+    inp.addEventListener('focus', () => { if (!inp.dataset.tanpaPilih) inp.select(); });
+    // Only Enter in a volume field moves on to the next item's volume.
+    tombolIsian(inp, awal, (enter) => simpan(enter && kolom === 'volume'));
+    return inp;
+  }
+
+  function bagianBaru() {
+    return ubahLewatTanya('Bagian pekerjaan baru', 'Nama bagian', 'Pekerjaan ',
+      (nama) => api('bagian.tambah', { proyek_id: idProyek, nama }));
+  }
+
+  /* ---------------------- The analysis breakdown ---------------------- */
+  async function dialogRincian(kode) {
+    let r;
+    try { r = await coba(() => api('ahsp.rinci', { proyek_id: idProyek, kode })); } catch { return; }
+    const komp = Array.isArray(r.komponen) ? r.komponen : [];
+    const jenisLain = [...new Set(komp.map((k) => k.jenis).filter((j) => !JKOMP[j]))];
+    const kelompok = [...Object.keys(JKOMP), ...jenisLain].map((j) => [JKOMP[j] || j || '—', komp.filter((k) => k.jenis === j)])
+      .filter(([, isiK]) => isiK.length);
+    const nilai = (x) => h('td', { class: 'n' }, x);
+    dialog({
+      judul: r.uraian ?? kode, lebar: true,
+      isi: [
+        h('p', { class: 'redup' }, (r.kode ?? kode) + ' · per 1 ' + (r.satuan ?? '')),
+        h('table', { class: 'tbl tbl-kartu tbl-rinci', id: 'tabel-rinci' },
+          h('thead', {}, h('tr', {}, h('th', {}, 'Uraian'), h('th', {}, 'Kode'), h('th', {}, 'Satuan'),
+            h('th', { class: 'n' }, 'Koefisien'), h('th', { class: 'n' }, 'Harga satuan'), h('th', { class: 'n' }, 'Jumlah'))),
+          h('tbody', {}, kelompok.map(([label, baris]) => [
+            h('tr', { class: 'kelompok' }, h('td', { colspan: '6' }, label)),
+            baris.map((k) => h('tr', {},
+              h('td', { 'data-l': 'Uraian' }, k.nama ?? ''),
+              h('td', { 'data-l': 'Kode' }, k.kode ?? ''),
+              h('td', { 'data-l': 'Satuan' }, k.satuan ?? ''),
+              h('td', { class: 'n', 'data-l': 'Koefisien' }, ang(k.koef, 4)),
+              h('td', { class: 'n', 'data-l': 'Harga satuan' }, Number(k.harga) > 0 ? rp2(k.harga) : h('span', { class: 'lencana warn' }, 'belum berharga')),
+              h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.jumlah)))),
+          ]))),
+        h('div', { class: 'rekap-rab' }, h('table', {}, h('tbody', {},
+          h('tr', {}, h('td', {}, 'Jumlah upah, bahan, alat'), nilai(rp2(r.dasar))),
+          h('tr', {}, h('td', {}, 'Biaya umum dan keuntungan ' + ang(r.oh_persen, 2) + '%'), nilai(rp2(r.oh))),
+          h('tr', { class: 'total' }, h('td', {}, 'Harga satuan pekerjaan'),
+            nilai(rp2(r.hs) + (Number(r.rhs) > 0 ? ' (dibulatkan ' + rp(r.rhs) + ')' : '')))))),
+      ],
+      tombol: [
+        { label: 'Ubah harga dasar', aksi: (t) => { t(); location.hash = alamatTab(idProyek, 'harga'); } },
+        { label: 'Tutup', kelas: 'utama', aksi: (t) => t() },
+      ],
+    });
+  }
+
+  /* --------------------------- Adding an item ------------------------- */
+  function dialogTambah(b) {
+    const adaPustaka = buka.pustaka_ada !== false;
+    let mode = adaPustaka ? 'ahsp' : 'bebas';
+    let sumber = '';
+    let dipilih = null;
+    let sibuk = false;
+    const galatBaris = h('div', { class: 'galat-form', hidden: true });
+    const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
+
+    // From the library
+    const cari = h('input', { class: 'isian', type: 'search', 'aria-label': 'Cari AHSP', autocomplete: 'off',
+      placeholder: 'Cari uraian atau kode AHSP, mis. galian tanah, beton K-250, 2.2.1' });
+    const tombolSumber = [['', 'Semua'], ['pupr', 'AHSP PUPR'], ['sendiri', 'Analisa sendiri & perusahaan']].map(([v, l]) =>
+      h('button', { type: 'button', class: v === sumber ? 'on' : null, 'data-sumber': v, onclick: () => {
+        sumber = v;
+        tombolSumber.forEach((x) => x.classList.toggle('on', x.dataset.sumber === v));
+        jalankanCari();
+      } }, l));
+    const keterangan = h('div', { class: 'kecil redup keterangan-cari' });
+    const daftarHasil = h('div', { class: 'hasil-ahsp', id: 'hasil-ahsp' });
+    const volumeAhsp = h('input', { class: 'isian pendek', type: 'text', inputmode: 'decimal', name: 'volume', autocomplete: 'off',
+      onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); d.tahan(tambahkan()); } } });
+    const uraianAhsp = h('input', { class: 'isian', type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'Kosongkan untuk memakai uraian AHSP' });
+    const labelVolume = h('label', { class: 'l' }, 'Volume');
+    const terpilih = h('div', { class: 'terpilih-ahsp', hidden: true });
+    const panelAhsp = h('div', { class: 'mode-ahsp' },
+      cari, h('div', { class: 'baris', style: 'margin:8px 0' }, h('div', { class: 'seg' }, tombolSumber)),
+      keterangan, daftarHasil, terpilih);
+
+    let urutCari = 0;
+    let tunda = null;
+    async function jalankanCari() {
+      clearTimeout(tunda);
+      const nomor = ++urutCari;
+      let r;
+      try {
+        r = await api('ahsp.cari', { proyek_id: idProyek, q: cari.value, batas: 80, sumber });
+      } catch (e) {
+        if (nomor === urutCari && !e.sesi && !e.bentrok) tampilGalat(e.message || String(e));
+        return;
+      }
+      if (nomor !== urutCari) return; // an older answer arriving late
+      galatBaris.hidden = true;
+      const hasil = Array.isArray(r.hasil) ? r.hasil : [];
+      const jumlah = Number(r.jumlah) || 0;
+      keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length
+        ? 'Menampilkan ' + ang(hasil.length, 0) + ' dari ' + ang(jumlah, 0) + ' AHSP — persempit pencarian.'
+        : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? ''));
+      daftarHasil.gantiIsi(...hasil.map((a) => h('button', {
+        type: 'button', class: 'butir-ahsp' + (dipilih && dipilih.kode === a.kode ? ' on' : ''), 'data-kode': a.kode,
+        onclick: (e) => pilih(a, e.currentTarget),
+      },
+      h('span', { class: 'kode' }, a.kode ?? ''),
+      h('span', { class: 'uraian' }, a.uraian ?? '', a.sumber && a.sumber !== 'pupr' ? [' ', lencanaSumber(a.sumber)] : null),
+      h('span', { class: 'satuan' }, a.satuan ?? ''),
+      h('span', { class: 'n' }, ada(a.hs) ? rp2(a.hs) : ''))));
+    }
+    function pilih(a, el) {
+      dipilih = a;
+      daftarHasil.querySelectorAll('.butir-ahsp').forEach((x) => x.classList.toggle('on', x === el));
+      labelVolume.textContent = 'Volume (' + (a.satuan ?? '') + ')';
+      terpilih.gantiIsi(
+        h('div', {}, h('span', { class: 'kode' }, a.kode ?? ''), ' ', h('b', {}, a.uraian ?? ''),
+          ada(a.hs) ? ' · perkiraan ' + rp2(a.hs) + ' / ' + (a.satuan ?? '') : ''),
+        h('div', { class: 'form' }, labelVolume, volumeAhsp, h('label', { class: 'l' }, 'Uraian di RAB'), uraianAhsp));
+      terpilih.hidden = false;
+      volumeAhsp.focus();
+    }
+    cari.addEventListener('input', () => { clearTimeout(tunda); tunda = setTimeout(jalankanCari, 180); });
+
+    // A free item
+    const bUraian = h('input', { type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'mis. Sewa crane 25 ton' });
+    const bSatuan = h('input', { type: 'text', name: 'satuan', autocomplete: 'off', placeholder: 'hari' });
+    const bVolume = h('input', { type: 'text', name: 'volume', inputmode: 'decimal', autocomplete: 'off', placeholder: '0' });
+    const bHarga = h('input', { type: 'text', name: 'hs_manual', inputmode: 'decimal', autocomplete: 'off', placeholder: 'Harga satuan sudah termasuk BU&K' });
+    const bJenis = pilihan('jenis_biaya', Object.entries(JBIAYA), 'subkon');
+    const panelBebas = h('div', { class: 'mode-bebas' },
+      h('div', { class: 'form' },
+        h('label', { class: 'l' }, 'Uraian pekerjaan'), bUraian,
+        h('label', { class: 'l' }, 'Satuan'), bSatuan,
+        h('label', { class: 'l' }, 'Volume'), bVolume,
+        h('label', { class: 'l' }, 'Harga satuan (Rp)'), bHarga,
+        h('label', { class: 'l' }, 'Jenis biaya'), bJenis),
+      h('p', { class: 'bantu' }, 'Untuk penawaran subkon, sewa, atau pekerjaan lumsum tanpa rincian. Pekerjaan yang perlu rincian upah/bahan/alat: buat di tab Analisa.'));
+
+    const tombolMode = [['ahsp', 'Dari AHSP'], ['bebas', 'Item bebas']].map(([v, l]) => h('button', {
+      type: 'button', 'data-mode': v, disabled: v === 'ahsp' && !adaPustaka, onclick: () => gantiMode(v, true),
+    }, l));
+    function gantiMode(v, fokus) {
+      mode = v;
+      tombolMode.forEach((x) => x.classList.toggle('on', x.dataset.mode === v));
+      panelAhsp.hidden = v !== 'ahsp';
+      panelBebas.hidden = v !== 'bebas';
+      galatBaris.hidden = true;
+      if (fokus) (v === 'ahsp' ? cari : bUraian).focus();
+    }
+
+    async function tambahkan() {
+      if (sibuk) return;
+      galatBaris.hidden = true;
+      let args;
+      // A typed number that is not one is refused before anything is sent;
+      // an empty one goes as empty (volume 0, no price).
+      try {
+        if (mode === 'ahsp') {
+          if (!dipilih) { tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
+          angkaIsian(volumeAhsp, 'Volume');
+          args = { proyek_id: idProyek, bagian_id: b.id, kode: dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
+        } else {
+          angkaIsian(bVolume, 'Volume');
+          angkaIsian(bHarga, 'Harga satuan');
+          args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
+            hs_manual: bHarga.value, jenis_biaya: bJenis.value };
+        }
+      } catch (e) { tampilGalat(e.message); return; }
+      sibuk = true;
+      try {
+        await api('item.tambah', args);
+      } catch (e) {
+        sibuk = false;
+        if (!e.bentrok && !e.sesi) tampilGalat(e.message || String(e));
+        return;
+      }
+      d.tutup();
+      pesan('Pekerjaan ditambahkan.');
+      muatUlang();
+    }
+
+    const d = dialog({
+      judul: 'Tambah pekerjaan — ' + (b.no ?? '') + '. ' + (b.nama ?? ''), lebar: true,
+      isi: [h('div', { class: 'baris', style: 'margin-bottom:10px' }, h('div', { class: 'seg seg-mode' }, tombolMode)),
+        panelAhsp, panelBebas, galatBaris],
+      tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Tambahkan ke RAB', kelas: 'utama', aksi: () => tambahkan() }],
+      saatTutup: () => clearTimeout(tunda),
+    });
+    gantiMode(mode, true);
+    if (adaPustaka) jalankanCari();
+  }
+
+  if (rab) gambar(null);
+  else muatUlang(null);
 }
+
+Object.assign(LAYAR, { halamanDaftarProyek, tabRab });

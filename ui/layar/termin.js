@@ -1,20 +1,28 @@
 // ---- Billing tab, bill page, printed bills, retention card ------------------
-{
+import { boleh } from '../inti/sesi.js';
+import { ang, angkaAtau0, bacaAngkaID, hariIni10, pct, rp, rp2, sebutItem, tglID, tglPendek } from '../inti/format.js';
+import { h } from '../inti/unsur.js';
+import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
+import { api } from '../inti/api.js';
+import { nomorBaru } from '../inti/luring.js';
+import { kartuAngka, kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
+import { daftarBertahap } from '../inti/daftar.js';
+import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
+import { formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
+import { isianRp } from '../inti/isian.js';
+import { jejak, LAYAR, P, rute } from '../inti/rute.js';
+import { segarkanLayar } from '../inti/revisi.js';
+import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
+
   // The "Termin" (on a subcontract "Opname & tagihan") tab of a contracted
   // project: the bill list with its summary cards, the page of one bill
   // (#/proyek/{id}/termin/{bill id}) with its workflow actions and inline
   // editing, the payment dialog, the two printed pages (minutes of progress
   // and bill letter) and the retention-release card that the closing tab
-  // draws. Registers tabTermin, detailTermin, dialogBayarTermin,
-  // halamanCetakTermin, tabelPajak, kartuRetensi, namaTag and STATUS_TAG.
+  // draws. Registers tabTermin, tabTerminAwal,
+  // halamanCetakTermin and kartuRetensi.
   //
   // Every text from the server or a user enters the page as text (h).
-  const K = globalThis.KESTROVA;
-  const {
-    h, api, coba, pesan, dialog, konfirmasi, tanya, formDialog, pilihan, isianRp, boleh, rute, rp, rp2, ang, pct,
-    tglPendek, tglID, hariIni10, kirimIsian, tombolIsian, kotakTabel, kartuHP, lencanaSt, kartuAngka, nomorBaru,
-    siapCetak, lembar, ttdBlok, angkaAtau0, angkaIsian, periksaAngka, daftarBertahap,
-  } = K;
 
   const STATUS_TAG = {
     draf: ['Draf', ''],
@@ -51,7 +59,7 @@
     return { tid, janji };
   }
   async function tabTermin(badan, _, dini) {
-    const pr = (K.P || {}).proyek || {};
+    const pr = (P || {}).proyek || {};
     const bagian = location.hash.replace(/^#\/?/, '').split('/');
     if (bagian[3]) return detailTermin(badan, pr, decodeURIComponent(bagian[3]), dini);
     if (pr.tahap !== 'kontrak') {
@@ -389,8 +397,8 @@
   // kept: the user stays where they were, typing on.
   function ulangTagihan(badan) {
     const tid = location.hash.replace(/^#\/?/, '').split('/')[3];
-    if (!badan || !tid) return K.segarkanLayar();
-    return K.gambarUlangDiTempat(() => detailTermin(badan, (K.P || {}).proyek || {}, decodeURIComponent(tid)));
+    if (!badan || !tid) return segarkanLayar();
+    return gambarUlangDiTempat(() => detailTermin(badan, (P || {}).proyek || {}, decodeURIComponent(tid)));
   }
 
   // One cell that saves itself: Enter or leaving a changed field sends it
@@ -411,10 +419,10 @@
     const simpan = async (enter) => {
       if (sibuk || inp.hasAttribute('data-simpan')) return;
       if (inp.value.trim() === awal.trim()) {
-        if (enter) K.pindahBerikut(inp);
+        if (enter) pindahBerikut(inp);
         return;
       }
-      if (!periksaAngka(inp, label + ' ' + K.sebutItem(it), { kembali: awal })) return;
+      if (!periksaAngka(inp, label + ' ' + sebutItem(it), { kembali: awal })) return;
       let tambahan = {};
       if (tanyaDulu) {
         sibuk = true;
@@ -426,7 +434,7 @@
       }
       const badan = inp.closest('#badan-tab');
       const terkirim = kirimIsian(inp, awal, () => kirim(inp.value, asli, tambahan));
-      if (enter) K.pindahBerikut(inp);
+      if (enter) pindahBerikut(inp);
       if (await terkirim) await ulangTagihan(badan);
     };
     tombolIsian(inp, awal, simpan);
@@ -439,7 +447,7 @@
     const kirimMos = (it) => (nilai, asli, tambahan) => api('termin.ubah', { id: T.id, volume: [{ item_id: it.item_id, mos_vol: nilai, mos_awal: asli, ...tambahan }] });
     // A first material quantity needs its description before it is sent.
     const ketMos = (it) => async (nilai) => {
-      const n = K.bacaAngkaID(nilai);
+      const n = bacaAngkaID(nilai);
       if (!(adaAngka(n) && n > 0) || it.mos_ket) return {};
       const ket = await tanya('Material di lokasi', 'Keterangan material "' + teks(it.uraian) + '" (jenis, jumlah, sertifikat uji mutu / persetujuan PPK)');
       if (ket === null || ket === undefined) return null;
@@ -645,7 +653,7 @@
       ['Nilai kontrak', rp(nilaiKontrak)]];
     const kembali = alamatTagihan(pr.id ?? pid, tid);
     const judulHalaman = ba ? 'BA ' + label + ' ' + teks(T.nomor) : 'Rekap tagihan';
-    K.jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + idE(pr.id ?? pid) + '/termin' }, pr.nama || ''), h('b', {}, judulHalaman));
+    jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + idE(pr.id ?? pid) + '/termin' }, pr.nama || ''), h('b', {}, judulHalaman));
     let sheet;
     if (ba) {
       if (!progres) {
@@ -766,6 +774,4 @@
     return h('div', { class: 'kartu pad', id: 'kartu-retensi' }, h('h3', {}, 'Pencairan retensi'), kartu, bawah);
   }
 
-  Object.assign(K.LAYAR, { tabTermin, tabTerminAwal, detailTermin, dialogBayarTermin, halamanCetakTermin, tabelPajak, kartuRetensi });
-  Object.assign(K, { STATUS_TAG, namaTag });
-}
+  Object.assign(LAYAR, { tabTermin, tabTerminAwal, halamanCetakTermin, kartuRetensi });

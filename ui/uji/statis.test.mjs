@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { alasanLewati, mulaiProgram, bukaBrowser, AKAR } from './bantu.mjs';
 
@@ -23,16 +23,8 @@ function ambil(jalur, method = 'GET') {
     r.end();
   });
 }
-// The served app.js is ui/app.js followed by the screens of ui/layar in name
-// order, each ending in a newline.
-function sumber(rel) {
-  if (rel !== 'app.js') return readFileSync(join(AKAR, 'ui', rel));
-  const layar = readdirSync(join(AKAR, 'ui', 'layar')).filter((n) => n.endsWith('.js')).sort();
-  return Buffer.concat([join(AKAR, 'ui', 'app.js'), ...layar.map((n) => join(AKAR, 'ui', 'layar', n))].map((f) => {
-    const b = readFileSync(f);
-    return b.length && b[b.length - 1] !== 0x0a ? Buffer.concat([b, Buffer.from('\n')]) : b;
-  }));
-}
+// Every file is served as it is in ui/, the client's modules too.
+function sumber(rel) { return readFileSync(join(AKAR, 'ui', rel)); }
 
 test('jalur berkas klien', { skip: alasanLewati }, async () => {
   const kasus = [
@@ -48,6 +40,8 @@ test('jalur berkas klien', { skip: alasanLewati }, async () => {
     ['/gaya.css', 200, 'gaya.css', 'text/css'],
     ['/logo.svg', 200, 'logo.svg', 'image/svg+xml'],
     ['/sw.js', 200, 'sw.js', 'text/javascript'],
+    ['/inti/api.js', 200, 'inti/api.js', 'text/javascript'],
+    ['/layar/keuangan.js', 200, 'layar/keuangan.js', 'text/javascript'],
     ['/perjanjian/privasi.html', 200, 'perjanjian/privasi.html', 'text/html'],
     ['/panduan/buku-panduan.pdf', 200, null, 'application/pdf'],
     ['/vendor/pdfjs/LICENSE', 200, null, 'application/octet-stream'],

@@ -20,31 +20,10 @@ std::string baca_sumber(const std::string& rel) {
   return s.str();
 }
 
-// The served app.js: ui/app.js, then every ui/layar/*.js in name order, each
-// ending in a newline.
-std::string app_js_sumber() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> berkas{"app.js"};
-  std::vector<std::string> layar;
-  const fs::path dir = fs::path(KESTROVA_SUMBER) / "ui" / "layar";
-  if (fs::is_directory(dir))
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().extension() == ".js") layar.push_back("layar/" + e.path().filename().string());
-  std::sort(layar.begin(), layar.end());
-  berkas.insert(berkas.end(), layar.begin(), layar.end());
-  std::string isi;
-  for (const auto& b : berkas) {
-    std::string s = baca_sumber(b);
-    if (!s.empty() && s.back() != '\n') s += '\n';
-    isi += s;
-  }
-  return isi;
-}
-
-TEST(AsetTree, RootHoldsTheNineEntriesInOrder) {
+TEST(AsetTree, RootHoldsTheElevenEntriesInOrder) {
   std::vector<std::string> nama;
   for (const auto& e : akar_aset()) nama.emplace_back(e.jalur);
-  EXPECT_EQ(nama, (std::vector<std::string>{"app.js", "gaya.css", "index.html", "logo.svg", "panduan",
+  EXPECT_EQ(nama, (std::vector<std::string>{"app.js", "gaya.css", "index.html", "inti", "layar", "logo.svg", "panduan",
                                             "perjanjian", "salinan.js", "sw.js", "vendor"}));
   const EntriAset* panduan = cari_entri("panduan");
   ASSERT_NE(panduan, nullptr);
@@ -53,11 +32,8 @@ TEST(AsetTree, RootHoldsTheNineEntriesInOrder) {
 }
 
 TEST(AsetTree, FilesAreTheSourceBytes) {
-  const EntriAset* app = cari_entri("app.js");
-  ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->isi, app_js_sumber());
-  for (const char* rel : {"index.html", "gaya.css", "sw.js", "panduan/index.html",
-                          "perjanjian/privasi.html"}) {
+  for (const char* rel : {"index.html", "app.js", "inti/api.js", "layar/keuangan.js", "gaya.css", "sw.js",
+                          "panduan/index.html", "perjanjian/privasi.html"}) {
     const EntriAset* e = cari_entri(rel);
     ASSERT_NE(e, nullptr) << rel;
     EXPECT_EQ(e->isi, baca_sumber(rel)) << rel;
@@ -199,7 +175,7 @@ TEST(AsetTree, CompressedCopiesAreTheFile) {
     dengan += !e.isi_br.empty();
   });
   EXPECT_GT(dengan, 3u);
-  for (const char* rel : {"app.js", "gaya.css", "vendor/pdfjs/pdf.worker.min.js"}) {
+  for (const char* rel : {"layar/keuangan.js", "gaya.css", "vendor/pdfjs/pdf.worker.min.js"}) {
     const EntriAset* e = cari_entri(rel);
     ASSERT_NE(e, nullptr) << rel;
     EXPECT_LT(e->isi_br.size() * 3, e->isi.size()) << rel;
@@ -208,6 +184,41 @@ TEST(AsetTree, CompressedCopiesAreTheFile) {
     EXPECT_EQ(j.isi_br, e->isi_br);
     EXPECT_EQ(j.isi_gzip, e->isi_gzip);
   }
+}
+
+// The client's modules load one another by their imports, and a page
+// opened without a network loads them from the service worker's copy: every
+// file a module imports is in the tree, and every module is in the list of
+// files that the service worker keeps (KERANGKA in sw.js).
+TEST(AsetTree, ModulesImportServedFilesAndAreKeptOffline) {
+  namespace fs = std::filesystem;
+  const EntriAset* sw = cari_entri("sw.js");
+  ASSERT_NE(sw, nullptr);
+  const std::string_view kerangka = sw->isi.substr(0, sw->isi.find("];"));
+  size_t modul = 0;
+  setiap_berkas(akar_aset(), [&](const EntriAset& e) {
+    const std::string jalur(e.jalur);
+    const bool klien = jalur == "app.js" || ((jalur.starts_with("inti/") || jalur.starts_with("layar/")) &&
+                                             jalur.ends_with(".js"));
+    if (!klien) return;
+    SCOPED_TRACE(jalur);
+    ++modul;
+    EXPECT_NE(kerangka.find("'/" + jalur + "'"), std::string_view::npos) << "tidak ada di KERANGKA sw.js";
+    // import … from './x.js'; and import './x.js';
+    const std::string_view isi = e.isi;
+    for (size_t i = isi.find("import "); i != std::string_view::npos; i = isi.find("import ", i + 1)) {
+      if (i > 0 && isi[i - 1] != '\n') continue;
+      const size_t akhir = isi.find(';', i);
+      const std::string_view pernyataan = isi.substr(i, akhir - i);
+      const size_t kutip = pernyataan.rfind('\'');
+      const size_t buka = pernyataan.rfind('\'', kutip - 1);
+      ASSERT_TRUE(kutip != std::string_view::npos && buka != std::string_view::npos) << pernyataan;
+      const std::string sasaran(pernyataan.substr(buka + 1, kutip - buka - 1));
+      const std::string rel = (fs::path(jalur).parent_path() / sasaran).lexically_normal().string();
+      EXPECT_NE(cari_entri(rel), nullptr) << jalur << " mengimpor " << sasaran;
+    }
+  });
+  EXPECT_GT(modul, 40u);
 }
 
 TEST(SandiDiterima, AcceptEncoding) {

@@ -1,0 +1,98 @@
+// The one call to the server, with the lists of operations it treats apart
+// (large ones sent with the revision they were drawn at, reads kept for
+// offline use), the full-disk ribbon and the conflict dialog.
+
+import { SESI, setSesi, token } from './sesi.js';
+import { h } from './unsur.js';
+import { galat } from './pesan.js';
+import { bacaSalinan, simpanSalinan, tandaLuring, tandaSalinan } from './luring.js';
+import { dialog } from './dialog.js';
+import { catatRevisiSendiri, hapusPitaRevisi, REV, segarkanLayar } from './revisi.js';
+import { halamanMasuk } from './masuk.js';
+
+const OP_BESAR = ['rab.impor_terapkan', 'rap.isi_analisa', 'jadwal.otomatis', 'bagian.hapus',
+  'harga.otomatis', 'analisa.ambil', 'termin.isi_lapangan', 'besi.impor_terapkan'];
+const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
+  'lapangan.daftar', 'lapangan.baca', 'pengadaan.bahan', 'stok.po_terbuka', 'stok.ringkas',
+  'permintaan.daftar', 'permintaan.baca', 'satuan.daftar', 'kaskecil.baca', 'besi.ringkas', 'jadwal'];
+
+/* ------------------------------------------------------------------ */
+/* The one call to the server                                          */
+/* ------------------------------------------------------------------ */
+export function dalamProyek(id) {
+  const a = '#/proyek/' + id;
+  return !!id && (location.hash === a || location.hash.startsWith(a + '/'));
+}
+export async function api(nama, a = {}) {
+  if (OP_BESAR.includes(nama) && REV.proyek && REV.lihat !== null && dalamProyek(REV.proyek) && a && !('_revisi' in a)) {
+    a = { ...a, _revisi: REV.lihat };
+  }
+  let res;
+  try {
+    res = await fetch('/api/' + nama, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', 'x-token': token, 'x-sesi': SESI },
+      body: JSON.stringify(a ?? {}),
+    });
+  } catch {
+    tandaLuring(true);
+    if (BACA_LURING.includes(nama)) {
+      const c = await bacaSalinan(nama, a);
+      if (c) { tandaSalinan(c.t); return c.v; }
+    }
+    throw galat('Tidak tersambung ke server (sinyal atau jaringan putus).', 'putus');
+  }
+  tandaLuring(false);
+  let j, teks;
+  try { teks = await res.text(); j = JSON.parse(teks); } catch { j = null; }
+  if (!j || typeof j !== 'object') j = { galat: 'Server tidak menjawab.' };
+  tandaDisk(j.disk ? j.galat : null, res.ok && !j.galat);
+  if (j.masuk) {
+    setSesi('', null);
+    halamanMasuk(j.galat);
+    throw galat(j.galat || 'Silakan masuk dulu.', 'sesi');
+  }
+  if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil, teks);
+  if (j.revisi !== undefined && j.revisi !== null) catatRevisiSendiri(j.revisi);
+  if (j.bentrok) {
+    dialogBentrok(j.galat);
+    throw galat(j.galat || 'Gagal.', 'bentrok');
+  }
+  if (!res.ok || j.galat) throw galat(j.galat || 'Gagal.', j.disk ? 'disk' : j.putus ? 'putus' : null);
+  return j.hasil;
+}
+// A full or read-only disk on the server: one ribbon at the top says so,
+// however many calls it refuses (no message per call, no sign-in page); it
+// goes with the first call the server answers without a refusal.
+function tandaDisk(teks, pulih) {
+  const ada = document.querySelector('.pita-disk');
+  if (teks) {
+    if (ada) { if (ada.textContent !== teks) ada.textContent = teks; return; }
+    document.body.prepend(h('div', { class: 'pita-disk', role: 'alert' }, teks));
+  } else if (pulih && ada) ada.remove();
+}
+
+let BENTROK = null;
+export function bentrokTerbuka() { return !!(BENTROK && BENTROK.el.isConnected); }
+function dialogBentrok(teks) {
+  hapusPitaRevisi();
+  if (bentrokTerbuka()) return;
+  BENTROK = dialog({
+    judul: 'Data sudah diubah orang lain',
+    isi: h('p', {}, teks || ''),
+    tombol: [{ label: 'Muat ulang', kelas: 'utama', aksi: (tutup) => { tutup(); segarkanLayar(); } }],
+    saatTutup: () => { BENTROK = null; },
+  });
+}
+
+// The program's facts and the place list, read once.
+let INFO = null;
+let LOKASI = null;
+export async function info() {
+  if (!INFO) INFO = await api('info');
+  return INFO;
+}
+export async function lokasi() {
+  if (!LOKASI) LOKASI = await api('lokasi.daftar');
+  return LOKASI;
+}

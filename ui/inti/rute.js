@@ -1,0 +1,261 @@
+// The router, the registry of screens (LAYAR) and the project frame with its
+// tabs.
+
+import { boleh, SAYA } from './sesi.js';
+import { ang, JENIS, rp } from './format.js';
+import { $, gantiIsi, h, ratakan } from './unsur.js';
+import { lepasRuangPesan, PESAN, pesan, sembunyikanPesan } from './pesan.js';
+import { api } from './api.js';
+import { tempelAntre } from './luring.js';
+import { bilahTab, lencanaTahap, tampakkanTabAktif } from './potongan.js';
+import { tutupSemuaDialog } from './dialog.js';
+import { hapusPitaRevisi, mulaiRevisi } from './revisi.js';
+import { mulaiSesi } from './masuk.js';
+
+// Screens register themselves in LAYAR by the name the router and the
+// project frame look for (tabRab, tabKontrak, halamanPengguna,
+// halamanDaftarProyek, halamanCetakRap, …). A name that is not registered
+// shows the card "belum tersedia", never empty data.
+export const LAYAR = {};
+
+export function halamanUmum(judul, isi) {
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, judul));
+  gantiIsi($('#utama'), h('div', { class: 'halaman' }, h('h1', {}, judul), isi));
+}
+function belumTersedia(judul) {
+  return h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
+}
+// Calls a registered screen, or shows that it is not available yet.
+async function panggilLayar(nama, judul, ...args) {
+  const f = LAYAR[nama];
+  if (typeof f === 'function') return f(...args);
+  halamanUmum(judul, belumTersedia(judul));
+  return undefined;
+}
+
+/* ------------------------------------------------------------------ */
+/* Router                                                               */
+/* ------------------------------------------------------------------ */
+export function jejak(...item) {
+  const n = $('#jejak');
+  if (!n) return;
+  const isi = [];
+  ratakan(item).forEach((x, i) => { if (i) isi.push(h('span', { class: 'pisah' }, '›')); isi.push(x); });
+  gantiIsi(n, ...isi);
+}
+const CETAK_LAIN = {
+  'cetak-mc0': ['halamanCetakMc0', 'Berita acara MC-0'],
+  'cetak-mc100': ['halamanCetakMc0', 'Berita acara MC-100', 'mc100'],
+  'cetak-pho': ['halamanCetakSerah', 'Berita acara PHO', 'pho'],
+  'cetak-fho': ['halamanCetakSerah', 'Berita acara FHO', 'fho'],
+  'cetak-cacat': ['halamanCetakCacat', 'Daftar cacat'],
+  'cetak-rap': ['halamanCetakRap', 'Cetak RAP'],
+  'cetak-lap': ['halamanCetakLap', 'Laporan berkala'],
+  'cetak-po': ['halamanCetakPo', 'Pesanan pembelian'],
+  'cetak-besi': ['halamanCetakBesi', 'Daftar potong besi'],
+  'cetak-termin': ['halamanCetakTermin', 'Tagihan termin'],
+  'cetak-cco': ['halamanCetakCco', 'Lampiran CCO'],
+  'cetak-upah': ['halamanCetakUpah', 'Daftar upah'],
+  'cetak-kas': ['halamanCetakKas', 'Bukti kas'],
+  'cetak-laba': ['halamanCetakLaba', 'Laporan laba proyek'],
+};
+// Counts the routes drawn: a screen whose data arrives after a later route
+// has started draws nothing.
+export let RUTE_KE = 0;
+// The number of the last route that opened a print page. A print page whose
+// reads come back after the user has gone on (back to the order, another
+// tab, another print page) draws neither its sheets nor the print mode over
+// the screen now shown: it holds the number of the route that opened it
+// (`ruteKe()` before its first read) and draws only while that route is
+// still the last one.
+let CETAK_KE = 0;
+export const ruteKe = () => RUTE_KE;
+export const cetakBerlaku = (ke = RUTE_KE) => ke === RUTE_KE && ke === CETAK_KE;
+export async function rute() {
+  RUTE_KE++;
+  const p = location.hash.replace(/^#\/?/, '').split('/');
+  hapusPitaRevisi();
+  if (PESAN.galat && Date.now() - PESAN.sejak > 1500) sembunyikanPesan();
+  lepasRuangPesan();
+  document.body.classList.remove('mode-cetak');
+  if (p[0] === 'diagnosa') return panggilLayar('halamanDiagnosa', 'Diagnosa perangkat');
+  if (!SAYA) return mulaiSesi();
+  if (p[0] === 'pengguna') return panggilLayar('halamanPengguna', 'Pengguna & peran', p[1] || 'pengguna', ...p.slice(2));
+  if (p[0].startsWith('pajak')) return panggilLayar('halamanPajak', 'Pajak', ...p.slice(1));
+  if (p[0].startsWith('akuntansi')) return panggilLayar('halamanAkuntansi', 'Akuntansi', ...p.slice(1));
+  if (p[0].startsWith('libur')) return panggilLayar('halamanLibur', 'Hari libur nasional', ...p.slice(1));
+  if (p[0] === 'proyek' && p[1]) {
+    const id = decodeURIComponent(p[1]);
+    if (p[2] === 'cetak') {
+      const dok = (p[3] || 'rekap,rab').split(',').filter(Boolean);
+      CETAK_KE = RUTE_KE;
+      return panggilLayarCetak('halamanCetak', 'Cetak / Ekspor', id, dok);
+    }
+    const lain = CETAK_LAIN[p[2]];
+    if (lain) {
+      const [nama, judul, jenis] = lain;
+      CETAK_KE = RUTE_KE;
+      return panggilLayarCetak(nama, judul, id, ...(jenis ? [jenis] : []), ...p.slice(3));
+    }
+    return halamanProyek(id, p[2] || 'rab');
+  }
+  return panggilLayar('halamanDaftarProyek', 'Daftar proyek');
+}
+async function panggilLayarCetak(nama, judul, id, ...args) {
+  if (typeof LAYAR[nama] === 'function') return LAYAR[nama](id, ...args);
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + encodeURIComponent(id) }, 'Proyek ini'), h('b', {}, judul));
+  gantiIsi($('#utama'), h('div', { class: 'halaman' }, belumTersedia(judul)));
+  return undefined;
+}
+window.addEventListener('hashchange', () => { tutupSemuaDialog(); rute(); });
+
+/* ------------------------------------------------------------------ */
+/* Project frame                                                        */
+/* ------------------------------------------------------------------ */
+export let P = null;
+export let BACA_SAJA = false;
+const TAB = [
+  ['rab', 'RAB', () => boleh('proyek', 'L')],
+  ['analisa', 'Analisa', () => boleh('proyek', 'L')],
+  ['harga', 'Harga dasar', () => boleh('proyek', 'L')],
+  ['kebutuhan', 'Kebutuhan', () => boleh('proyek', 'L')],
+  ['jadwal', 'Jadwal & kurva S', () => boleh('jadwal', 'L')],
+  ['kontrak', (pr) => pr.jenis === 'subkon' ? 'SPK / PO' : 'Kontrak', () => boleh('proyek', 'L')],
+  ['rap', 'RAP', () => boleh('rap', 'L')],
+  ['mc0', 'MC-0', () => boleh('lapangan', 'L') || boleh('proyek', 'L')],
+  ['lapangan', 'Lapangan', () => boleh('lapangan', 'L') || boleh('lapangan', 'I')],
+  ['mutu', 'Mutu', (pr) => pr.tahap === 'kontrak' && (boleh('lapangan', 'L') || boleh('lapangan', 'I'))],
+  ['k3', 'K3', (pr) => pr.tahap === 'kontrak' && (boleh('lapangan', 'L') || boleh('lapangan', 'I'))],
+  ['surat', 'Surat & gambar', () => boleh('dokumen', 'L')],
+  ['pengadaan', 'Pengadaan & stok', () => boleh('permintaan', 'L') || boleh('permintaan', 'I') || boleh('stok', 'L') || boleh('stok', 'I') || boleh('po', 'L')],
+  ['termin', (pr) => pr.jenis === 'subkon' ? 'Opname & tagihan' : 'Termin', () => boleh('termin', 'L')],
+  ['cco', 'Perubahan (CCO)', () => boleh('cco', 'L')],
+  ['penutupan', 'Penutupan', (pr) => pr.tahap === 'kontrak' && (boleh('termin', 'L') || boleh('lapangan', 'L') || boleh('lapangan', 'I') || boleh('proyek', 'L'))],
+  ['keuangan', 'Keuangan', () => boleh('kas', 'L') || boleh('absensi', 'L') || boleh('rap', 'L') || !!(P && P.kas_kecil_saya)],
+  ['dokumen', 'Dokumen', () => boleh('dokumen', 'L')],
+  ['info', 'Info proyek', () => boleh('proyek', 'L')],
+];
+const LAYAR_TAB = {
+  rab: 'tabRab', analisa: 'tabAnalisa', harga: 'tabHarga', kebutuhan: 'tabKebutuhan', jadwal: 'tabJadwal',
+  kontrak: 'tabKontrak', rap: 'tabRap', mc0: 'tabMc0', mc100: 'tabMc0', lapangan: 'tabLapangan', mutu: 'tabMutu',
+  k3: 'tabK3', surat: 'tabSurat', pengadaan: 'tabPengadaan', termin: 'tabTermin', cco: 'tabCco',
+  penutupan: 'tabPenutupan', keuangan: 'tabKeuangan', dokumen: 'tabDokumen', info: 'tabInfo',
+};
+const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
+// Tabs that show nothing of the estimate but the frame's total: the frame
+// asks for its totals alone (at 50,000 items the whole estimate is most of
+// what the page waits for).
+const TAB_JUMLAH_RAB = ['termin'];
+const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
+
+// A fresh RAB of the open project: kept in P and shown as the frame's total.
+export function pakaiRab(id, rab) {
+  if (!rab || !P || !P.proyek || P.proyek.id !== id) return;
+  P.rab = rab;
+  const tot = $('#total-atas');
+  if (tot) tot.textContent = rp(rab.total);
+}
+export async function halamanProyek(id, tab) {
+  const ke = RUTE_KE;
+  // A tab that reads what it shows without the project's reply (a bill's
+  // page) asks for it beside proyek.buka, not after it.
+  const awal = LAYAR[LAYAR_TAB[tab] + 'Awal'];
+  const dini = typeof awal === 'function' ? awal() : undefined;
+  let buka;
+  try {
+    buka = await api('proyek.buka', TAB_JUMLAH_RAB.includes(tab) ? { id, rab_jumlah: true } : { id });
+  } catch (e) {
+    if (ke !== RUTE_KE) return;
+    if (!e.sesi) {
+      if (!e.bentrok) pesan(e.message, true);
+      location.hash = '#/';
+    }
+    return;
+  }
+  if (ke !== RUTE_KE) return;
+  P = buka;
+  mulaiRevisi(id);
+  const pr = P.proyek || {};
+  const idE = encodeURIComponent(pr.id ?? id);
+  jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, pr.nama || ''));
+  const tabs = TAB.filter(([, , syarat]) => syarat(pr)).map(([k, l]) => [k, typeof l === 'function' ? l(pr) : l]);
+  const utama = $('#utama');
+  if (!tabs.length) {
+    gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu pad' },
+      h('h2', {}, pr.nama || ''), h('p', {}, 'Peran Anda belum punya hak melihat isi proyek ini.'))));
+    return;
+  }
+  let aktif = tab === 'mc100' ? 'penutupan' : tab;
+  if (!tabs.some(([k]) => k === aktif)) {
+    const lap = !boleh('proyek', 'L') && tabs.some(([k]) => k === 'lapangan');
+    tab = aktif = lap ? 'lapangan' : tabs[0][0];
+    history.replaceState(null, '', '#/proyek/' + idE + '/' + tab);
+  }
+  const kunciKontrak = pr.tahap === 'kontrak' && ['rab', 'harga', 'analisa'].includes(tab);
+  if (pr.tutup_arsip) BACA_SAJA = tab !== 'penutupan';
+  else if (TAB_BEBAS.includes(tab)) BACA_SAJA = false;
+  else if (tab === 'mc0' || tab === 'mc100') BACA_SAJA = !(boleh('lapangan', 'I') || boleh('proyek', 'I'));
+  else BACA_SAJA = !boleh(HAK_TAB[tab] || 'proyek', 'I') || kunciKontrak;
+
+  const lencana = [lencanaTahap(pr.tahap)];
+  if (pr.tutup_arsip) lencana.push(h('span', { class: 'lencana ok', title: 'Proyek selesai dan diarsipkan — hanya lihat & cetak' }, 'Selesai (arsip)'));
+  if (JENIS[pr.jenis]) lencana.push(h('span', { class: 'lencana biru' }, JENIS[pr.jenis]));
+  lencana.push(h('span', { class: 'redup' }, pr.lokasi || 'Lokasi belum diisi'));
+  if (pr.tahun) lencana.push(h('span', { class: 'redup' }, '· TA ' + pr.tahun));
+  if (pr.pemilik) lencana.push(h('span', { class: 'redup' }, '· ' + pr.pemilik));
+  if (BACA_SAJA) {
+    lencana.push(kunciKontrak
+      ? h('span', { class: 'lencana warn', title: 'RAB sudah menjadi kontrak' }, 'Terkunci (kontrak)')
+      : h('span', { class: 'lencana warn', title: 'Peran Anda hanya boleh melihat bagian ini' }, 'Hanya lihat'));
+  }
+  const badan = h('div', { id: 'badan-tab', class: BACA_SAJA ? 'baca-saja' : null });
+  gantiIsi(utama, h('div', { class: 'halaman' },
+    h('div', { class: 'kepala-proyek' },
+      h('div', { class: 'judul' }, h('h1', {}, pr.nama || ''), h('div', { class: 'baris' }, lencana)),
+      P.rab ? h('div', { class: 'total-rab' },
+        h('div', { class: 'kap' }, 'Nilai RAB termasuk PPN ' + ang(pr.ppn, 2) + '%'),
+        h('div', { class: 'nil', id: 'total-atas' }, rp(P.rab.total)),
+        h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick: () => panggilDialogCetak() }, 'Cetak / Ekspor')) : null),
+    bilahTab(tabs.map(([k, l]) =>
+      h('a', { href: '#/proyek/' + idE + '/' + k, class: k === aktif ? 'aktif' : null, 'aria-current': k === aktif ? 'page' : null }, l))),
+    kunciKontrak ? h('div', { class: 'info-biru' }, 'RAB ini sudah menjadi kontrak: harga satuan dibekukan dan isinya dikunci. Perubahan pekerjaan dicatat lewat tab Perubahan (CCO).') : null,
+    badan));
+  tampakkanTabAktif(utama.querySelector('.tab-bar'));
+  if (BACA_SAJA) kunciBacaSaja(badan);
+  const f = LAYAR[LAYAR_TAB[tab]];
+  if (typeof f === 'function') {
+    const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
+    // Waited for, so that a redraw (segarkanLayar) finds the tab drawn again
+    // and puts the user back in place.
+    if (jalan && typeof jalan.then === 'function') { try { await jalan; } catch { /* shown by the screen */ } }
+  } else {
+    const label = (tabs.find(([k]) => k === aktif) || [, tab])[1];
+    badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
+      h('p', {}, 'Tab ini belum tersedia di versi program ini.')));
+  }
+  const tambahan = { kontrak: 'kontrakSiap', penutupan: 'phoSebagian', jadwal: 'kritisDanScm' }[tab];
+  if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan);
+  if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
+  if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
+  if (tab === 'rab' && pr.tahap !== 'kontrak' && pr.hps && typeof LAYAR.cekPenawaran === 'function') LAYAR.cekPenawaran(badan);
+}
+function panggilDialogCetak() {
+  if (typeof LAYAR.dialogCetakEkspor === 'function') LAYAR.dialogCetakEkspor();
+  else pesan('Cetak dan ekspor belum tersedia di versi program ini.');
+}
+function kunciBacaSaja(el) {
+  const kunci = () => {
+    el.querySelectorAll('input, select, textarea').forEach((x) => {
+      if (x.classList.contains('cari') || x.hasAttribute('data-baca')) return;
+      const lbl = x.getAttribute('aria-label') || x.title || (x.labels ? [...x.labels].map((l) => l.textContent.trim()).join(' ') : '');
+      if (lbl === 'Bagian pekerjaan') return;
+      x.disabled = true;
+    });
+    el.querySelectorAll('button').forEach((b) => {
+      if (b.closest('.seg') || b.classList.contains('hs-link') || b.hasAttribute('data-baca')) return;
+      b.hidden = true;
+    });
+  };
+  kunci();
+  new MutationObserver(kunci).observe(el, { childList: true, subtree: true });
+}

@@ -1,0 +1,57 @@
+// The client's storage that never throws, the desktop token and the signed-in
+// session with its rights.
+
+import { sembunyikanPesan } from './pesan.js';
+import { hapusLencanaAntre, simpanSalinan, sinkron, tandaAntre } from './luring.js';
+import { menuPengguna } from './masuk.js';
+
+/* ------------------------------------------------------------------ */
+/* Storage helpers that never throw (private mode, blocked storage)     */
+/* ------------------------------------------------------------------ */
+export function ssBaca(k) { try { return sessionStorage.getItem(k); } catch { return null; } }
+function ssTulis(k, v) { try { sessionStorage.setItem(k, v); } catch { /* ignored */ } }
+function ssHapus(k) { try { sessionStorage.removeItem(k); } catch { /* ignored */ } }
+export function lsBaca(k) { try { return localStorage.getItem(k); } catch { return null; } }
+export function lsTulis(k, v) { try { localStorage.setItem(k, v); return true; } catch { return false; } }
+
+/* ------------------------------------------------------------------ */
+/* Desktop token, session, signed-in user                              */
+/* ------------------------------------------------------------------ */
+(function ambilToken() {
+  const m = /[#&]t=([0-9a-f]+)/.exec(location.hash);
+  if (m) {
+    ssTulis('erp-token', m[1]);
+    history.replaceState(null, '', location.pathname + location.search + '#/');
+  }
+})();
+export const token = ssBaca('erp-token') || '';
+export const DESKTOP = token !== '';
+export let SESI = ssBaca('erp-sesi') || '';
+export let SAYA = null;
+// The id of the user who holds SESI, kept beside it: after a reload without
+// a network the user is unknown until `sesi.saya` answers, and the offline
+// copies (sesi.saya's own among them) are filed under that id.
+export const KUNCI_PENGGUNA = 'erp-sesi-pengguna';
+
+/* ------------------------------------------------------------------ */
+/* Session and rights                                                   */
+/* ------------------------------------------------------------------ */
+export function setSesi(t, u) {
+  if ((SAYA ? SAYA.id : null) !== (u ? u.id : null)) sembunyikanPesan();
+  SESI = t || '';
+  SAYA = u || null;
+  if (SESI) ssTulis('erp-sesi', SESI); else ssHapus('erp-sesi');
+  if (SESI && SAYA) {
+    ssTulis(KUNCI_PENGGUNA, String(SAYA.id));
+    // A copy of the user itself, so a reload without network still knows who holds the session.
+    simpanSalinan('sesi.saya', {}, { sesi: null, pengguna: SAYA });
+  } else if (!SESI) ssHapus(KUNCI_PENGGUNA);
+  menuPengguna();
+  if (SAYA) setTimeout(() => { tandaAntre(); sinkron(false); }, 0);
+  else hapusLencanaAntre();
+}
+export function boleh(bagian, level) {
+  if (!SAYA || !SAYA.hak) return false;
+  const t = SAYA.hak[bagian];
+  return typeof t === 'string' && t.includes(level);
+}

@@ -1,0 +1,102 @@
+// The element builder: every element of the page is made with h, constant
+// markup only with mk.
+
+import { tahanDialog } from './dialog.js';
+
+/* ------------------------------------------------------------------ */
+/* Element builder                                                      */
+/* ------------------------------------------------------------------ */
+// Raw markup enters the page only from constant markup of our own, written
+// as mk`<b>…</b>`; texts from the server or a user always go in as text.
+class MarkahTetap {
+  constructor(s) { this.s = s; Object.freeze(this); }
+}
+export function mk(bagian, ...sisip) {
+  if (!Array.isArray(bagian) || !bagian.raw || sisip.length) {
+    throw new TypeError('mk hanya untuk markah tetap tanpa sisipan');
+  }
+  return new MarkahTetap(bagian.join(''));
+}
+export function ratakan(anak, keluar = []) {
+  for (const a of anak) {
+    if (a === null || a === false || a === undefined) continue;
+    if (Array.isArray(a)) ratakan(a, keluar);
+    else if (a instanceof Node) keluar.push(a);
+    else keluar.push(document.createTextNode(String(a)));
+  }
+  return keluar;
+}
+// Replaces an element's children by the flattened children given, without
+// null and false: the one way page content is swapped, so that no "null" or
+// "[object …]" ever shows. Every element made by h carries it as gantiIsi.
+// Places recorded for a redraw still to come (catatTempat): where the user
+// goes meanwhile (Enter moved on, a click) is the place it keeps.
+export const TEMPAT_MENUNGGU = new Set();
+export function gantiIsi(el, ...isi) {
+  // A field taken away with the focus fires its change event. In a redraw
+  // that keeps the user's place, what was typed there is not saved by that:
+  // it goes on in the field drawn in its place (pulihkanTempat).
+  const a = document.activeElement;
+  if (TEMPAT_MENUNGGU.size && a && a !== document.body && el.contains(a) && [...TEMPAT_MENUNGGU].some((t) => t.akar.contains(a))) {
+    a.setAttribute('data-diganti', '');
+  }
+  el.replaceChildren(...ratakan(isi));
+  return el;
+}
+// A button that writes is disabled while its request is in flight. A click
+// action that gives back a promise (an asynchronous action) holds its button
+// until the promise settles, so a double click sends one request; what the
+// action sets on `disabled` meanwhile is what the button has afterwards. A
+// form's submit buttons are held the same way while its submit action runs,
+// and so is the dialog that the button stands in (it stays open).
+function tahanTombol(el, janji) {
+  let ingin = false;
+  Object.defineProperty(el, 'disabled', { configurable: true, get: () => true, set: (v) => { ingin = !!v; } });
+  el.setAttribute('disabled', '');
+  el.setAttribute('aria-busy', 'true');
+  const lepas = () => {
+    delete el.disabled;
+    el.disabled = ingin;
+    el.removeAttribute('aria-busy');
+  };
+  // The failure goes on (unhandled, as before) to the page's own reporting.
+  janji.finally(lepas);
+}
+function tahanSelama(el, tag, nama, aksi) {
+  // A field whose change starts a request (a file read by the server) holds
+  // the dialog it stands in; its own button is not there to hold.
+  if (nama === 'change') {
+    return function (ev) {
+      const r = aksi.call(this, ev);
+      if (r && typeof r.then === 'function') tahanDialog(el, r);
+      return r;
+    };
+  }
+  if (!((tag === 'button' && nama === 'click') || (tag === 'form' && nama === 'submit'))) return aksi;
+  return function (ev) {
+    const r = aksi.call(this, ev);
+    if (r && typeof r.then === 'function') {
+      const tombol = tag === 'form' ? [...el.querySelectorAll('button[type=submit]')].filter((b) => !b.disabled) : [el];
+      for (const b of tombol) tahanTombol(b, r);
+      tahanDialog(el, r);
+    }
+    return r;
+  };
+}
+export function h(tag, attr, ...anak) {
+  const el = document.createElement(tag);
+  for (const [k, v] of Object.entries(attr || {})) {
+    if (v === null || v === false || v === undefined) continue;
+    if (k.startsWith('on') && typeof v === 'function') el.addEventListener(k.slice(2), tahanSelama(el, tag, k.slice(2), v));
+    else if (k === 'class') el.className = v;
+    else if (k === 'html') {
+      if (!(v instanceof MarkahTetap)) throw new TypeError('html hanya menerima markah tetap (mk`…`)');
+      el.innerHTML = v.s;
+    } else if (v === true) el.setAttribute(k, '');
+    else el.setAttribute(k, String(v));
+  }
+  el.append(...ratakan(anak));
+  el.gantiIsi = (...isi) => gantiIsi(el, ...isi);
+  return el;
+}
+export const $ = (sel) => document.querySelector(sel);
