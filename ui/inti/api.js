@@ -10,6 +10,9 @@ import { dialog } from './dialog.js';
 import { catatRevisiSendiri, hapusPitaRevisi, REV, segarkanLayar } from './revisi.js';
 import { halamanMasuk } from './masuk.js';
 
+// The large operations, which carry the revision the screen was drawn at so
+// that the server refuses them after someone else's change: the same list
+// as the server's (operasi_besar in inti/src/akses/bentrok.cpp).
 const OP_BESAR = ['rab.impor_terapkan', 'rap.isi_analisa', 'jadwal.otomatis', 'bagian.hapus',
   'harga.otomatis', 'analisa.ambil', 'termin.isi_lapangan', 'besi.impor_terapkan'];
 const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
