@@ -71,10 +71,15 @@ import './layar/upah.js';
 
 const KESTROVA = {
   LAYAR,
-  h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi, beritahu,
-  tahanDialog, sebutItem, kirimIsian, tombolIsian, pindahBerikut, catatTempat, pulihkanTempat, angkaIsian, periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif, angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian, itemRab, isianRp, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab,
+  h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi,
+  beritahu,
+  tahanDialog, sebutItem, kirimIsian, tombolIsian, pindahBerikut, catatTempat, pulihkanTempat, angkaIsian,
+  periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif,
+  angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian,
+  itemRab, isianRp, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab,
   mulaiRevisiRuang, segarkanLayar, halamanUmum, kartuAngka,
-  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama, hariIni10,
+  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp2, ang, susun, pct, tgl, tglPendek, tglID, masaNama,
+  hariIni10,
   ukuranFile, b64teks, bacaAngkaID, barisNomorKolom, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring,
   antreSimpan, antreSaya, sinkron, tandaAntre, tempelAntre, nomorBaru, kecilkanFoto,
   siapCetak, cetakBerlaku, ruteKe, temaCetak, simpanTemaCetak, terapkanTema, kopProyek, ttdBlok, lembar,
