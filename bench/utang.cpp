@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
-#include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/tanggal.hpp"
 

@@ -244,13 +244,6 @@ Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, std::strin
   return luar.value_or(0) != 0;
 }
 
-Bantu<bool> cek_akses_proyek(Db& db, const ProfilPengguna& p, std::string_view proyek_id) {
-  if (p.semua_proyek) return true;
-  auto n = COBA(db.nilai<int64_t>(
-      "SELECT count(*) FROM akses_proyek WHERE pengguna_id = ?1 AND proyek_id = ?2", p.id, proyek_id));
-  return n.value_or(0) > 0;
-}
-
 HasilOperasi saring_daftar_proyek(Db& db, const ProfilPengguna& p, json semua) {
   bool lihat_total = periksa_hak(p, "proyek", 'L');
   json hasil = json::array();

@@ -23,9 +23,6 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
 // mutu_rencana); a voucher without a project gives "".
 Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tabel, std::string_view id);
 
-// Yes for all-projects users, else when an akses_proyek row pairs them.
-Bantu<bool> cek_akses_proyek(Db& db, const ProfilPengguna& p, std::string_view proyek_id);
-
 // Whether the call names an account of a project that the user is not
 // assigned to: a project's petty cash is that project's, however it is
 // named (`rekening_id`, `rekening_ke`, or the `id` of kas.rekening_simpan).

@@ -1,5 +1,5 @@
-// The signed-in user as the access layer sees it, and the rights look-ups
-// that the gate and the account operations share.
+// The rights look-ups of the signed-in user (lib/pengguna.hpp) that the
+// gate and the account operations share.
 #pragma once
 
 #include <map>
@@ -9,34 +9,9 @@
 #include <vector>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/pengguna.hpp"
 
 namespace kestrova {
-
-// The three independent flags of one section. Holding one never implies
-// another (I does not grant L, S grants neither).
-struct HakBagian {
-  bool lihat = false;    // L
-  bool isi = false;      // I
-  bool setujui = false;  // S
-};
-
-// Loaded afresh for every operation; never stored.
-struct ProfilPengguna {
-  std::string id;
-  std::string nama;
-  std::string login;
-  std::vector<std::string> peran;          // role codes, ordered by peran.urut
-  std::vector<std::string> nama_peran;     // their names, in the same order
-  // Union over the roles; only sections with a hak row. Looked up by
-  // string_view, without a copy of the code.
-  std::map<std::string, HakBagian, std::less<>> hak;
-  bool semua_proyek = false;               // some role has semua_proyek > 0
-};
-
-// The profile of a user: "Pengguna tidak ditemukan." without a row,
-// "Akun ini sudah dinonaktifkan. Hubungi direktur." when aktif is 0, the
-// galat_db text on a database failure.
-Bantu<ProfilPengguna> muat_pengguna(Db& db, std::string_view pengguna_id);
 
 // Whether the profile holds level 'L', 'I' or 'S' on the section (exact
 // code). Any other letter, or an unknown section, is false.

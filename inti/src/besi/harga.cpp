@@ -3,9 +3,9 @@
 // price of its parent material, and the steel price of every work item.
 #include <algorithm>
 
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/rap/rap.hpp"
 
 namespace kestrova {

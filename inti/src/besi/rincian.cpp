@@ -1,7 +1,6 @@
 // The rebar detail of one work item in a draft version: percentages per
 // diameter or a cut list, checked line by line, and the fingerprint that
 // turns away a save made over a detail that changed since it was read.
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -55,8 +54,6 @@ Bantu<T> galat_berlabel(Bantu<T> r, std::string_view label) {
   if (!r) return galat_bantu(std::string(label) + ": " + r.error());
   return r;
 }
-
-uint64_t rotl(uint64_t x, int b) { return std::rotl(x, b); }
 
 HasilOperasi simpan_persen(Db& db, const json& args, const std::map<std::string, VarianBesi>& peta,
                            const std::string& versi_id, const std::string& item_id) {
@@ -151,61 +148,6 @@ HasilOperasi simpan_potong(Db& db, const json& args, const std::map<std::string,
 double jumlah_sengkang(double bentang, double jarak) {
   const double bagi = bentang / jarak;
   return std::ceil(bagi - bagi * 1e-9) + 1;
-}
-
-uint64_t siphash13(std::string_view data) {
-  uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull,
-           v3 = 0x7465646279746573ull;
-  auto putar = [&] {
-    v0 += v1;
-    v1 = rotl(v1, 13);
-    v1 ^= v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = rotl(v1, 17);
-    v1 ^= v2;
-    v2 = rotl(v2, 32);
-  };
-  const auto* b = reinterpret_cast<const unsigned char*>(data.data());
-  const size_t n = data.size();
-  auto blok = [&](uint64_t m) {
-    v3 ^= m;
-    putar();
-    v0 ^= m;
-  };
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t m = 0;
-    for (int k = 7; k >= 0; --k) m = (m << 8) | b[i + k];
-    blok(m);
-  }
-  uint64_t akhir = static_cast<uint64_t>(n) << 56;
-  for (size_t k = 0; i + k < n; ++k) akhir |= static_cast<uint64_t>(b[i + k]) << (8 * k);
-  blok(akhir);
-  v2 ^= 0xff;
-  putar();
-  putar();
-  putar();
-  return v0 ^ v1 ^ v2 ^ v3;
-}
-
-void tambah_sidik_persen(std::string& aliran, std::string_view varian, double persen) {
-  aliran += varian;
-  aliran += '\xff';
-  const uint64_t bit = std::bit_cast<uint64_t>(persen);
-  for (int k = 0; k < 8; ++k) aliran += static_cast<char>((bit >> (8 * k)) & 0xff);
-}
-
-std::string hex16(uint64_t x) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(x));
-  return std::string(hex);
 }
 
 Bantu<std::string> sidik_rincian_besi(Db& db, std::string_view versi_id, std::string_view item_id) {

@@ -1,12 +1,12 @@
 // Versions of a project's rebar schedule: a draft opened from a set of
 // drawings (a copy of the version in force unless another is named),
 // described, fixed as the version in force, or deleted while a draft.
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/rap/rap.hpp"
 
 namespace kestrova {

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "inti/src/catatan/catatan.hpp"
-#include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova {

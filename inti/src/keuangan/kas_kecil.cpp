@@ -3,11 +3,11 @@
 // writes take the client's ids and answer a resend as done.
 #include <array>
 
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/rekening.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/keuangan/cek.hpp"
-#include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
-#include "inti/src/keuangan/rekening.hpp"
-#include "inti/src/keuangan/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -2,11 +2,11 @@
 // numbered at once, expenses are submitted for approval.
 #include <cmath>
 
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas_nomor.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/keuangan/cek.hpp"
-#include "inti/src/keuangan/dalam.hpp"
-#include "inti/src/keuangan/kas_nomor.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
-#include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"

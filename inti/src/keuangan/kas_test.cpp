@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "inti/src/keuangan/saldo.hpp"
-#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 
 namespace kestrova {
 namespace {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/peta_teks.hpp"
-#include "inti/src/pengadaan/induk.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 #include "inti/src/upah/upah.hpp"
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/keuangan/dalam.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/pengadaan/pengadaan.hpp"
 
 namespace kestrova {
 
@@ -196,7 +196,7 @@ json hitung_po_rekaman(std::string_view po_id, const json& po, double ditagih_dp
 }
 
 Bantu<json> hitung_po(Db& db, std::string_view po_id) {
-  RekamanPo po = dari_json(COBA(arahkan_operasi(db, "po.baca", json{{"id", std::string(po_id)}})));
+  RekamanPo po = dari_json(COBA(po_baca(db, json{{"id", std::string(po_id)}})));
   const std::string pilih = "SELECT ?1";
   auto tagihan = COBA(tagihan_aktif(db, pilih, po_id));
   auto retur = COBA(baca_retur(db, pilih, po_id));

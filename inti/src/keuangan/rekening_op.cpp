@@ -1,14 +1,13 @@
 // Listing and saving the cash and bank accounts.
 #include <cmath>
 
-#include "inti/src/akses/lingkup.hpp"
-#include "inti/src/akses/profil.hpp"
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/rekening.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/keuangan/cek.hpp"
-#include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
-#include "inti/src/keuangan/rekening.hpp"
-#include "inti/src/keuangan/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/pengguna.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 

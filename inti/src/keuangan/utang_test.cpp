@@ -3,8 +3,8 @@
 // book, the proposals and the project's payables list.
 #include <gtest/gtest.h>
 
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
-#include "inti/src/keuangan/dalam.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"

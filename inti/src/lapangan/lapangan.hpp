@@ -69,9 +69,6 @@ Bantu<std::string> simpan_tukang(Db& db, const json& args);
 // day's week, the last value beyond the list; 0 before `mulai`, for an empty
 // list or an element that is no number.
 double rencana_pada_hari(int64_t mulai, const json& kumulatif, int64_t hari);
-// "Mei 2024" of a "TTTT-BB" text; a month that does not read is January, one
-// above 12 December.
-std::string nama_bulan(std::string_view bulan);
 // The critical-contract judgement of a `lapangan.kurva` answer: {ada: false}
 // when there is nothing to judge, else the week, its plan and actual
 // progress, the period, the level and its sentence.

@@ -134,23 +134,6 @@ double rencana_pada_hari(int64_t mulai, const json& kumulatif, int64_t hari) {
   return v.is_number() ? v.get<double>() : 0;
 }
 
-std::string nama_bulan(std::string_view teks) {
-  static constexpr std::array<std::string_view, 12> NAMA{"Januari", "Februari", "Maret",     "April",
-                                                         "Mei",     "Juni",     "Juli",      "Agustus",
-                                                         "September", "Oktober", "November", "Desember"};
-  int bulan = 1;
-  if (teks.size() >= 7) {
-    auto dua = teks.substr(5, 2);
-    int n = 0;
-    auto [p, ec] = std::from_chars(dua.data(), dua.data() + dua.size(), n);
-    if (ec == std::errc() && p == dua.data() + dua.size()) bulan = std::clamp(n, 1, 12);
-  }
-  std::string s(NAMA[bulan - 1]);
-  s += ' ';
-  s += teks.substr(0, std::min<size_t>(4, teks.size()));
-  return s;
-}
-
 HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto ml = COBA(mulai_lapangan(db, proyek_id));

@@ -18,7 +18,6 @@
 #include "inti/src/lib/libur_bawaan.hpp"
 #include "inti/src/lib/skema_langkah.hpp"
 #include "inti/src/lib/tanggal.hpp"
-#include "inti/src/lib/termin_bayar.hpp"
 
 namespace kestrova {
 
@@ -857,19 +856,20 @@ END;
 )sql";
 
 // Bills paid under an older version get their cash receipt now that the
-// cash book exists. The ids are read in full first, so the receipts written
-// for them cannot disturb the reading.
+// cash book exists: a paid row each, on no account and without a voucher
+// number, unless one already refers to the bill; written as the billing
+// module writes a receipt. One moment for every row.
 Bantu<void> kerja_16(Db& db) {
-  std::vector<std::string> ids;
-  {
-    auto st = COBA(db.siapkan(
-        "SELECT /* seluruh: sekali saat migrasi */ id FROM termin WHERE status = 'dibayar' AND bayar_nilai IS NOT NULL "
-        "AND bayar_tanggal IS NOT NULL"));
-    while (COBA(st.langkah())) ids.push_back(st.kolom_teks(0));
-  }
-  for (const auto& id : ids)
-    PASTIKAN(terima_bayar_termin(db, id, std::nullopt, "migrasi 0.10"));
-  return {};
+  return db.ubah(
+      "INSERT INTO kas(id, nomor, arah, rekening_id, tanggal, nilai, kategori, proyek_id, sumber, ref_id, "
+      "keterangan, status, pembuat, dibuat, bayar_oleh, bayar_waktu) "
+      "SELECT /* seluruh: sekali saat migrasi */ 'km-' || t.id, '', 'masuk', NULL, t.bayar_tanggal, "
+      "CAST(t.bayar_nilai AS REAL), 'termin', t.proyek_id, 'termin', t.id, "
+      "CASE t.jenis WHEN 'uang_muka' THEN 'Uang muka' WHEN 'retensi' THEN 'Pencairan retensi' "
+      "ELSE 'Termin ' || t.nomor END || ' diterima', 'dibayar', ?1, ?2, ?1, ?2 FROM termin t "
+      "WHERE t.status = 'dibayar' AND t.bayar_nilai IS NOT NULL AND t.bayar_tanggal IS NOT NULL "
+      "AND NOT EXISTS (SELECT 1 FROM kas k WHERE k.sumber = 'termin' AND k.ref_id = t.id)",
+      "migrasi 0.10", waktu_teks());
 }
 
 // The decreed holidays the workspace brings with it. One moment for every

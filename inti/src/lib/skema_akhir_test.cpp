@@ -528,6 +528,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
   const Kasus kasus[] = {
       {"termin_dibayar", "termin", "dibayar", 1.5e8, "2026-03-10", "Termin 1 diterima"},
       {"uang_muka_dibayar", "uang_muka", "dibayar", 5e7, "2026-02-10", "Uang muka diterima"},
+      {"retensi_dibayar", "retensi", "dibayar", 2.5e7, "2026-09-10", "Pencairan retensi diterima"},
       {"dibayar_tanpa_nilai", "termin", "dibayar", std::nullopt, "2026-03-10", nullptr},
       {"dibayar_tanpa_tanggal", "termin", "dibayar", 1.5e8, std::nullopt, nullptr},
       {"disetujui_berisi_bayar", "termin", "disetujui", 1.5e8, "2026-03-10", nullptr},

@@ -1,5 +1,6 @@
 #include "inti/src/lib/tanggal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -159,6 +160,23 @@ std::string tanggal_indonesia(std::string_view teks) {
 void atur_zona(std::string_view z) {
   int jam = z == "WITA" ? 8 : z == "WIT" ? 9 : 7;
   zona.store(jam, std::memory_order_relaxed);
+}
+
+std::string nama_bulan(std::string_view teks) {
+  static constexpr std::array<std::string_view, 12> NAMA{"Januari", "Februari", "Maret",     "April",
+                                                         "Mei",     "Juni",     "Juli",      "Agustus",
+                                                         "September", "Oktober", "November", "Desember"};
+  int bulan = 1;
+  if (teks.size() >= 7) {
+    auto dua = teks.substr(5, 2);
+    int n = 0;
+    auto [p, ec] = std::from_chars(dua.data(), dua.data() + dua.size(), n);
+    if (ec == std::errc() && p == dua.data() + dua.size()) bulan = std::clamp(n, 1, 12);
+  }
+  std::string s(NAMA[bulan - 1]);
+  s += ' ';
+  s += teks.substr(0, std::min<size_t>(4, teks.size()));
+  return s;
 }
 
 int zona_jam() { return zona.load(std::memory_order_relaxed); }

@@ -32,6 +32,9 @@ std::expected<std::string, std::string> normal_tanggal(std::string_view teks,
                                                        std::string_view label);
 // "17 Agustus 2026".
 std::string tanggal_indonesia(std::string_view teks);
+// "Mei 2024" of a "TTTT-BB" text; a month that does not read is January, one
+// above 12 December.
+std::string nama_bulan(std::string_view bulan);
 // Sets the process-wide zone from the `pt.zona` setting.
 void atur_zona(std::string_view zona);
 int zona_jam();  // 7, 8 or 9

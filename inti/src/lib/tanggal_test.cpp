@@ -178,5 +178,18 @@ TEST_F(Jam, JamUjiDipakaiLaluDilepas) {
   EXPECT_EQ(waktu_teks().find_first_not_of("0123456789"), std::string::npos);
 }
 
+TEST(NamaBulan, Kasus) {
+  struct {
+    const char* teks;
+    const char* hasil;
+  } kasus[] = {
+      {"2024-05", "Mei 2024"},         {"2024-01", "Januari 2024"},  {"2024-12", "Desember 2024"},
+      {"2024-00", "Januari 2024"},     {"2024-13", "Desember 2024"}, {"2024-99", "Desember 2024"},
+      {"2024-5", "Januari 2024"},      {"2024-x5", "Januari 2024"},  {"2024", "Januari 2024"},
+      {"24", "Januari 24"},            {"2024-05-15", "Mei 2024"},
+  };
+  for (const auto& c : kasus) EXPECT_EQ(nama_bulan(c.teks), c.hasil) << c.teks;
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "inti/src/pengadaan/induk.hpp"
-#include "inti/src/pengadaan/satuan.hpp"
-#include "inti/src/pengadaan/uji_stok.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/pengadaan/satuan.hpp"
+#include "inti/src/pengadaan/uji_stok.hpp"
 
 namespace kestrova {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pustaka/cocok.hpp"
 
 namespace kestrova {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/rap/rap.hpp"
 

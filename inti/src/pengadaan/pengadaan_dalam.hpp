@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/pengadaan/baris.hpp"
 
 namespace kestrova {

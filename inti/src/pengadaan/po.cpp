@@ -6,14 +6,14 @@
 #include <optional>
 #include <unordered_map>
 
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
 #include "inti/src/pengadaan/baris.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/pengadaan/pengadaan_dalam.hpp"
 

@@ -4,12 +4,12 @@
 #include <map>
 #include <vector>
 
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 
 namespace kestrova {
 

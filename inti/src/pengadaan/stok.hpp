@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
 
 namespace kestrova {
 

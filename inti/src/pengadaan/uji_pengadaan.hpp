@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
-#include "inti/src/pengadaan/induk.hpp"
 
 namespace kestrova::uji {
 

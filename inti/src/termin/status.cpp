@@ -3,11 +3,10 @@
 // and the payment receipt that writes the bill's one cash-book row.
 #include <cmath>
 
-#include "inti/src/keuangan/kas_nomor.hpp"
+#include "inti/src/kas/kas_nomor.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/lib/termin_bayar.hpp"
 #include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/termin.hpp"
 

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/termin_bayar.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
-#include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/upah/dalam.hpp"
 #include "inti/src/upah/upah.hpp"
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "inti/src/keuangan/dalam.hpp"
-#include "inti/src/keuangan/keuangan.hpp"
-#include "inti/src/keuangan/rekening.hpp"
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/penulis_json.hpp"

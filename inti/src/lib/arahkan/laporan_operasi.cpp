@@ -1,5 +1,6 @@
-// Kept apart from the payload itself so that a program without the dispatch
-// (the payload's tests) can link the payload with a road of its own.
+// The report and the workbook read the project's parts through the
+// operations; the dispatch hands itself in as that road, so the payload
+// below it never calls up into it (its tests hand in a road of their own).
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"

@@ -9,8 +9,8 @@
 
 #include <string_view>
 
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/pengadaan/bahan.hpp"
 
 namespace kestrova {
 

@@ -1,15 +1,24 @@
 // The three reads every rebar computation starts from, the estimate steel
-// of each work item, and the weights of a version per item and diameter.
+// of each work item, the weights of a version per item and diameter, and
+// the fingerprint pieces of an item's detail.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
-#include "inti/src/besi/besi.hpp"
+#include "inti/src/bahan/berat.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
+
+namespace {
+
+uint64_t rotl(uint64_t x, int b) { return std::rotl(x, b); }
+
+}  // namespace
 
 Bantu<std::optional<std::string>> versi_besi_berlaku(Db& db, std::string_view proyek_id) {
   return db.nilai<std::string>(
@@ -202,6 +211,61 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
     }
   }
   return hasil;
+}
+
+uint64_t siphash13(std::string_view data) {
+  uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull,
+           v3 = 0x7465646279746573ull;
+  auto putar = [&] {
+    v0 += v1;
+    v1 = rotl(v1, 13);
+    v1 ^= v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = rotl(v1, 17);
+    v1 ^= v2;
+    v2 = rotl(v2, 32);
+  };
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+  const size_t n = data.size();
+  auto blok = [&](uint64_t m) {
+    v3 ^= m;
+    putar();
+    v0 ^= m;
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t m = 0;
+    for (int k = 7; k >= 0; --k) m = (m << 8) | b[i + k];
+    blok(m);
+  }
+  uint64_t akhir = static_cast<uint64_t>(n) << 56;
+  for (size_t k = 0; i + k < n; ++k) akhir |= static_cast<uint64_t>(b[i + k]) << (8 * k);
+  blok(akhir);
+  v2 ^= 0xff;
+  putar();
+  putar();
+  putar();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+void tambah_sidik_persen(std::string& aliran, std::string_view varian, double persen) {
+  aliran += varian;
+  aliran += '\xff';
+  const uint64_t bit = std::bit_cast<uint64_t>(persen);
+  for (int k = 0; k < 8; ++k) aliran += static_cast<char>((bit >> (8 * k)) & 0xff);
+}
+
+std::string hex16(uint64_t x) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(x));
+  return std::string(hex);
 }
 
 }  // namespace kestrova

@@ -1,4 +1,4 @@
-#include "inti/src/keuangan/kas_nomor.hpp"
+#include "inti/src/kas/kas_nomor.hpp"
 
 #include <string>
 
