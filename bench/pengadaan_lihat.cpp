@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/bahan/induk.hpp"
+#include "inti/src/pengadaan/bahan/induk.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
-#include "inti/src/kas/saldo.hpp"
+#include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/skema.hpp"

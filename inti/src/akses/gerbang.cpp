@@ -15,7 +15,7 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
-#include "inti/src/kas/rekening.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/lib/rab/proyek.hpp"

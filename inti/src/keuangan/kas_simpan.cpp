@@ -2,9 +2,9 @@
 // numbered at once, expenses are submitted for approval.
 #include <cmath>
 
-#include "inti/src/kas/dalam.hpp"
-#include "inti/src/kas/kas_nomor.hpp"
-#include "inti/src/kas/rekening.hpp"
+#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/keuangan/kas/kas_nomor.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/keuangan/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"

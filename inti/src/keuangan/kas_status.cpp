@@ -2,10 +2,10 @@
 // payment, the account of a bill receipt, and reversal by a mirror voucher.
 #include <utility>
 
-#include "inti/src/kas/dalam.hpp"
-#include "inti/src/kas/kas_nomor.hpp"
-#include "inti/src/kas/rekening.hpp"
-#include "inti/src/kas/saldo.hpp"
+#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/keuangan/kas/kas_nomor.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/keuangan/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"

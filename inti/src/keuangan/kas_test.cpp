@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "inti/src/kas/saldo.hpp"
+#include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 

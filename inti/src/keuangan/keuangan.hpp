@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "inti/src/kas/kas.hpp"
+#include "inti/src/keuangan/kas/kas.hpp"
 #include "inti/src/lib/daftar_kode.hpp"
 #include "inti/src/lib/operasi.hpp"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/keuangan/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"

@@ -12,7 +12,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "inti/src/bahan/induk.hpp"
+#include "inti/src/pengadaan/bahan/induk.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/rab/rab.hpp"

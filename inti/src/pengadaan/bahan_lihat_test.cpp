@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "inti/src/bahan/induk.hpp"
+#include "inti/src/pengadaan/bahan/induk.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/pengadaan/satuan.hpp"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/pengadaan/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {

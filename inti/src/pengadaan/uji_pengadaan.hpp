@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/bahan/induk.hpp"
+#include "inti/src/pengadaan/bahan/induk.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 
 namespace kestrova::uji {

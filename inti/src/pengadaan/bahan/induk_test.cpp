@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/bahan/induk.hpp"
+#include "inti/src/pengadaan/bahan/induk.hpp"
 #include "inti/src/pengadaan/uji_pengadaan.hpp"
 
 namespace kestrova {

@@ -1,4 +1,4 @@
-#include "inti/src/kas/kas_nomor.hpp"
+#include "inti/src/keuangan/kas/kas_nomor.hpp"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/pengadaan/bahan/bahan.hpp"
 #include "inti/src/lib/db.hpp"
 
 namespace kestrova {

@@ -1,4 +1,4 @@
-#include "inti/src/bahan/induk.hpp"
+#include "inti/src/pengadaan/bahan/induk.hpp"
 
 #include <algorithm>
 #include <cmath>

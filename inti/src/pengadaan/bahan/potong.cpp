@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "inti/src/bahan/berat.hpp"
+#include "inti/src/pengadaan/bahan/berat.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "inti/src/kas/dalam.hpp"
-#include "inti/src/kas/kas.hpp"
-#include "inti/src/kas/rekening.hpp"
+#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/keuangan/kas/kas.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/penulis_json.hpp"

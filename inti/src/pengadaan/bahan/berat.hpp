@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/pengadaan/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {

@@ -1,8 +1,8 @@
-#include "inti/src/kas/rekening.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
 
-#include "inti/src/kas/dalam.hpp"
-#include "inti/src/kas/kas_nomor.hpp"
-#include "inti/src/kas/saldo.hpp"
+#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/keuangan/kas/kas_nomor.hpp"
+#include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
 

@@ -1,4 +1,4 @@
-#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/pengadaan/bahan/bahan.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "inti/src/kas/saldo.hpp"
+#include "inti/src/keuangan/kas/saldo.hpp"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // saving accounts.
 #include <gtest/gtest.h>
 
-#include "inti/src/kas/kas_nomor.hpp"
-#include "inti/src/kas/rekening.hpp"
+#include "inti/src/keuangan/kas/kas_nomor.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 
 namespace kestrova {

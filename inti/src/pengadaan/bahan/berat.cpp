@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "inti/src/bahan/berat.hpp"
+#include "inti/src/pengadaan/bahan/berat.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/teks.hpp"
