@@ -196,9 +196,8 @@ json hitung_penyusutan_aset(const json& aset, std::string_view sd);
 // ---- operations ------------------------------------------------------------------
 
 // The reports written as reply text (the journal list can hold every
-// voucher); akun_laporan reads the same text back as the tree.
+// voucher).
 HasilTeks akun_laporan_teks(Db& db, const json& args);
-HasilOperasi akun_laporan(Db& db, const json& args);
 HasilOperasi akun_aset_daftar(Db& db, const json& args);
 HasilOperasi akun_aset_simpan(Db& db, const json& args);
 HasilOperasi akun_jurnal_daftar(Db& db, const json& args);
