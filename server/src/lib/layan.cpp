@@ -655,6 +655,4 @@ void ServerHttp::stop() {
   s.jalan = false;
 }
 
-bool ServerHttp::is_running() const { return inti_->jalan; }
-
 }  // namespace kestrova

@@ -116,7 +116,6 @@ class ServerHttp {
   // Closes the listening socket and stops all I/O at once; operations
   // still running on workers finish while the server is destroyed.
   void stop();
-  bool is_running() const;
 
   struct Inti;  // the sockets, threads and workers, inside layan.cpp
 

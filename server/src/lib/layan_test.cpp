@@ -388,7 +388,6 @@ TEST(ServerHttp, BerhentiSegeraDenganSambunganTerbuka) {
   ASSERT_TRUE(sibuk.kirim(minta("GET", "/tunggu")));
   u->masuk.get_future().wait();
   u->s.stop();
-  EXPECT_FALSE(u->s.is_running());
   Soket lagi(u->port);
   EXPECT_FALSE(lagi.tersambung());
   u->lepas.set_value();
