@@ -394,10 +394,6 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   return daftar_dengan(db, proyek_id, hitung_rab_ringan(db, proyek_id));
 }
 
-Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
-  return daftar_dengan(db, proyek_id, rab);
-}
-
 Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
   // Every calculation the register makes reads the estimate, and so does
