@@ -166,9 +166,6 @@ EntriJurnal entri_termin(const json& termin, std::optional<double> ppn_proyek);
 // The date a bill's revenue is recognised on.
 std::string tanggal_pengakuan_termin(const json& termin);
 
-// Every paid cash voucher as its entry, in the order of date and creation.
-Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan);
-
 // The whole journal up to the cut-off date (a valid "TTTT-BB-HH"), sorted
 // by date, entries of one date in the order of their derivation.
 Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd);
