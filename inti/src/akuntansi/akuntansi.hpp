@@ -166,9 +166,6 @@ EntriJurnal entri_termin(const json& termin, std::optional<double> ppn_proyek);
 // The date a bill's revenue is recognised on.
 std::string tanggal_pengakuan_termin(const json& termin);
 
-// Every paid cash voucher as its entry, in the order of date and creation.
-Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan);
-
 // The whole journal up to the cut-off date (a valid "TTTT-BB-HH"), sorted
 // by date, entries of one date in the order of their derivation.
 Bantu<std::vector<EntriJurnal>> susun_jurnal(Db& db, std::string_view sd);
@@ -196,9 +193,8 @@ json hitung_penyusutan_aset(const json& aset, std::string_view sd);
 // ---- operations ------------------------------------------------------------------
 
 // The reports written as reply text (the journal list can hold every
-// voucher); akun_laporan reads the same text back as the tree.
+// voucher).
 HasilTeks akun_laporan_teks(Db& db, const json& args);
-HasilOperasi akun_laporan(Db& db, const json& args);
 HasilOperasi akun_aset_daftar(Db& db, const json& args);
 HasilOperasi akun_aset_simpan(Db& db, const json& args);
 HasilOperasi akun_jurnal_daftar(Db& db, const json& args);

@@ -207,17 +207,4 @@ Bantu<void> akun_dalam::posting_kas_ke(Db& db, const DaftarTagihan& tagihan, Jur
   return {};
 }
 
-Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan) {
-  JurnalRapat j;
-  // Room for every row the table has held, found in one step to its end:
-  // growing a list of 100,000 entries moves each of them again and again.
-  j.siapkan(static_cast<size_t>(
-      std::max<int64_t>(0, COBA(db.nilai<int64_t>("SELECT max(rowid) FROM kas")).value_or(0))));
-  PASTIKAN(akun_dalam::posting_kas_ke(db, tagihan, j));
-  std::vector<EntriJurnal> hasil;
-  hasil.reserve(j.entri().size());
-  for (size_t i = 0; i < j.entri().size(); ++i) hasil.push_back(j.salin(i));
-  return hasil;
-}
-
 }  // namespace kestrova

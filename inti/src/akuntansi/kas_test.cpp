@@ -1,6 +1,7 @@
 // The journal entries of paid cash vouchers.
 #include <gtest/gtest.h>
 
+#include "inti/src/akuntansi/dalam.hpp"
 #include "inti/src/akuntansi/uji_akuntansi.hpp"
 #include "inti/src/upah/upah.hpp"
 
@@ -8,6 +9,16 @@ namespace kestrova::uji {
 namespace {
 
 using Baris = std::vector<std::string>;
+
+// Every paid cash voucher's entry, in the order of date and creation, as
+// the journal takes them in.
+Bantu<std::vector<EntriJurnal>> posting_kas(Db& db, const DaftarTagihan& tagihan) {
+  JurnalRapat j;
+  PASTIKAN(akun_dalam::posting_kas_ke(db, tagihan, j));
+  std::vector<EntriJurnal> hasil;
+  for (size_t i = 0; i < j.entri().size(); ++i) hasil.push_back(j.salin(i));
+  return hasil;
+}
 
 class PostingKas : public UjiAkun {
  protected:

@@ -288,6 +288,4 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
   return balasan;
 }
 
-HasilOperasi akun_laporan(Db& db, const json& args) { return teks_ke_json<akun_laporan_teks>(db, args); }
-
 }  // namespace kestrova

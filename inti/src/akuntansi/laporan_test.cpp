@@ -310,7 +310,7 @@ TEST_F(Laporan, RugiDanGalatSusunan) {
   EXPECT_TRUE(laporan()["neraca"]["seimbang"]);
   termin("t-2", {{"jenis", "uang_muka"}, {"nomor", 0}, {"nilai", 1000}});
   sql("DELETE FROM kontrak");
-  EXPECT_EQ(galat(akun_laporan(db, json::object())), "Kontrak belum dicatat.");
+  EXPECT_EQ(galat(teks_ke_json<akun_laporan_teks>(db, json::object())), "Kontrak belum dicatat.");
 }
 
 TEST_F(Laporan, GerbangMembacaProyekJurnal) {

@@ -107,7 +107,7 @@ class UjiAkun : public RuangKerja {
     return h;
   }
   json laporan(json args = json::object()) {
-    auto r = akun_laporan(db, args);
+    auto r = teks_ke_json<akun_laporan_teks>(db, args);
     EXPECT_TRUE(r) << r.error();
     return r ? *r : json();
   }

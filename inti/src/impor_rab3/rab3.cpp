@@ -636,10 +636,4 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
               {"jumlah_item_tercatat", jumlah_tercatat}};
 }
 
-HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_view format) {
-  auto b = baca_berkas_rab3(jalur, format);
-  if (!b) return galat_pesan(b.error());
-  return tulis_berkas_rab3(db, std::move(*b));
-}
-
 }  // namespace kestrova

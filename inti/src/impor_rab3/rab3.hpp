@@ -57,8 +57,6 @@ Bantu<BacaanRab3> baca_berkas_rab3(const std::string& jalur, std::string_view fo
 // Writes what was read as a new project, through `db` inside its own
 // savepoint; the answer is the import summary the result dialog shows.
 HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 bacaan);
-// Both, one after the other.
-HasilOperasi impor_berkas_rab3(Db& db, const std::string& jalur, std::string_view format);
 
 // For tests: called while a file is being read, once its project row is in.
 inline std::function<void()> saat_membaca_rab3;

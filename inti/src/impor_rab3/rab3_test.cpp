@@ -64,8 +64,10 @@ class Rab3 : public uji::UjiImpor {
       std::ofstream f(p, std::ios::binary);
       f << bita;
     }
+    auto b = baca_berkas_rab3(p.string(), format);
+    if (!b) return galat_pesan(b.error());
     auto tx = Tx::mulai(db);
-    auto r = impor_berkas_rab3(db, p.string(), format);
+    auto r = tulis_berkas_rab3(db, std::move(*b));
     if (r) (void)tx->selesai();
     return r;
   }

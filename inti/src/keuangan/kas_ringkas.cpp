@@ -3,6 +3,7 @@
 // they reverse and transfers between accounts count nowhere.
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
+#include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 
 namespace kestrova {
@@ -26,25 +27,10 @@ HasilOperasi keu_ringkas(Db& db, const json& args) {
                             " ('diajukan','disetujui') AND arah = 'keluar'",
                             proyek_id))
           .value_or(0);
-  const int64_t tanpa_rekening =
-      COBA(db.nilai<int64_t>(
-               "SELECT count(*) FROM kas WHERE proyek_id = ?1 AND rekening_id IS NULL AND status = 'dibayar'",
-               proyek_id))
-          .value_or(0);
+  const int64_t tanpa_rekening = COBA(hitung_kas_tanpa_rekening(db, proyek_id));
   // Asked with the project alone, so the first petty cash by creation is
   // described whoever holds it, not the caller's own.
-  const json kk = COBA(kaskecil_baca(db, json{{"proyek_id", proyek_id}}));
-  json kas_kecil = nullptr;
-  if (auto r = kk.find("rekening"); r != kk.end() && r->is_object()) {
-    auto salin = [](const json& o, const char* k) {
-      auto it = o.find(k);
-      return it != o.end() ? *it : json(nullptr);
-    };
-    kas_kecil = {{"nama", salin(*r, "nama")},
-                 {"pemegang", salin(*r, "pemegang")},
-                 {"saldo", salin(*r, "saldo")},
-                 {"menunggu", salin(kk, "menunggu")}};
-  }
+  json kas_kecil = ringkas_kas_kecil(COBA(kaskecil_baca(db, json{{"proyek_id", proyek_id}})));
   return json{{"kas_masuk", angka_json(masuk)},         {"kas_keluar", angka_json(keluar)},
               {"kas_bersih", angka_json(masuk - keluar)}, {"pengajuan", angka_json(pengajuan)},
               {"tanpa_rekening", tanpa_rekening},        {"kas_kecil", std::move(kas_kecil)}};

@@ -291,8 +291,4 @@ HasilTeks lapangan_cari_teks(Db& db, const json& args) {
   return hasil;
 }
 
-HasilOperasi lapangan_ringkas(Db& db, const json& args) { return teks_ke_json<lapangan_ringkas_teks>(db, args); }
-
-HasilOperasi lapangan_cari(Db& db, const json& args) { return teks_ke_json<lapangan_cari_teks>(db, args); }
-
 }  // namespace kestrova

@@ -87,7 +87,7 @@ TEST_F(Kurva, RealisasiDariLaporanDisetujui) {
 
   // Each week's value is the weekly recap's, to the last bit.
   for (int k = 1; k <= 5; ++k) {
-    auto w = lapangan_rekap(db, {{"proyek_id", "p1"}, {"ke", k}});
+    auto w = teks_ke_json<lapangan_rekap_teks>(db, {{"proyek_id", "p1"}, {"ke", k}});
     ASSERT_TRUE(w) << w.error();
     EXPECT_EQ((*w)["realisasi"], r["realisasi"][k - 1]) << k;
   }

@@ -90,9 +90,6 @@ HasilTeks lapangan_ringkas_teks(Db& db, const json& args);
 // counts every match, `lebih` says some were left out, `jumlah_item` counts
 // the project's items.
 HasilTeks lapangan_cari_teks(Db& db, const json& args);
-// The same two as trees, for the engine's callers.
-HasilOperasi lapangan_ringkas(Db& db, const json& args);
-HasilOperasi lapangan_cari(Db& db, const json& args);
 // lapangan.tukang_simpan: one worker.
 HasilOperasi lapangan_tukang_simpan(Db& db, const json& args);
 // lapangan.daftar: the project's reports and how many wait for review.
@@ -106,9 +103,8 @@ HasilOperasi lapangan_foto(Db& db, const json& args);
 // lapangan.foto_unduh: one photo's content.
 HasilOperasi lapangan_foto_unduh(Db& db, const json& args);
 // lapangan.rekap: one week or month of site work against the schedule; the
-// reply written as text, and the same as a tree.
+// reply written as text.
 HasilTeks lapangan_rekap_teks(Db& db, const json& args);
-HasilOperasi lapangan_rekap(Db& db, const json& args);
 // lapangan.kurva: the planned and actual cumulative progress per week.
 HasilOperasi lapangan_kurva(Db& db, const json& args);
 // scm.kritis: the current week judged against the critical-contract limits.

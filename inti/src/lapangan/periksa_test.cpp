@@ -155,7 +155,7 @@ TEST_F(Periksa, RingkasanIsianDanTukang) {
   sql("INSERT INTO alat(id, proyek_id, nama, aktif, dibuat) VALUES ('a1', 'p1', 'Molen', 1, '1'), "
       "('a2', 'p1', 'Excavator', 1, '1'), ('a3', 'p1', 'Crane', 0, '1')");
   auto ringkas = [&](const std::string& oleh) {
-    auto r = lapangan_ringkas(db, {{"proyek_id", "p1"}, {"_oleh_id", oleh}});
+    auto r = teks_ke_json<lapangan_ringkas_teks>(db, {{"proyek_id", "p1"}, {"_oleh_id", oleh}});
     EXPECT_TRUE(r) << r.error();
     return r ? *r : json();
   };
@@ -184,7 +184,7 @@ TEST_F(Periksa, RingkasanIsianDanTukang) {
   EXPECT_EQ(ringkas("u1")["absen_akhir"], json::parse(R"([{"tukang_id":"tk-00000002","hadir":0.5}])"));
   EXPECT_EQ(ringkas("u2")["absen_akhir"], json::array());
   sql("UPDATE proyek SET tahap = 'penawaran'");
-  EXPECT_EQ(lapangan_ringkas(db, {{"proyek_id", "p1"}}).error(),
+  EXPECT_EQ(teks_ke_json<lapangan_ringkas_teks>(db, {{"proyek_id", "p1"}}).error(),
             "Laporan lapangan dimulai setelah kontrak dicatat (tab Kontrak).");
 }
 
@@ -207,7 +207,7 @@ TEST_F(Periksa, IsianPekerjaanBerjalanDanPencarian) {
       for (const auto& i : b["item"]) ids.push_back(b["no"].get<std::string>() + ":" + i["id"].get<std::string>());
     return ids;
   };
-  const json semua = jalankan(lapangan_ringkas, json::object());
+  const json semua = jalankan(teks_ke_json<lapangan_ringkas_teks>, json::object());
   // every section, the empty one too, without `pekerjaan`
   ASSERT_EQ(semua["bagian"].size(), 3u);
   EXPECT_EQ(semua["bagian"][2], json({{"no", "III"}, {"nama", "Kosong"}, {"item", json::array()}}));
@@ -215,13 +215,13 @@ TEST_F(Periksa, IsianPekerjaanBerjalanDanPencarian) {
 
   // A small project's form holds every item; a large one only the work in
   // progress and what the draft names.
-  json r = jalankan(lapangan_ringkas, {{"pekerjaan", "berjalan"}});
+  json r = jalankan(teks_ke_json<lapangan_ringkas_teks>, {{"pekerjaan", "berjalan"}});
   EXPECT_EQ(r["bagian"], semua["bagian"]);
   EXPECT_EQ(r["jumlah_item"], 3);
   sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 297) "
       "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, satuan, volume, dibuat, diubah) "
       "SELECT 'x' || i, 'p1', 'b3', i, 'Uraian x' || i, 'm3', 1, '1', '1' FROM n");
-  r = jalankan(lapangan_ringkas, {{"pekerjaan", "berjalan"}, {"item_id", {"i3", "tak-ada"}}});
+  r = jalankan(teks_ke_json<lapangan_ringkas_teks>, {{"pekerjaan", "berjalan"}, {"item_id", {"i3", "tak-ada"}}});
   EXPECT_EQ(id_item(r), std::vector<std::string>{"II:i3"});
   EXPECT_EQ(r["jumlah_item"], 301);
   EXPECT_EQ(r["bagian"][0]["item"][0], semua["bagian"][1]["item"][0]);
@@ -235,7 +235,7 @@ TEST_F(Periksa, IsianPekerjaanBerjalanDanPencarian) {
   sql("INSERT INTO lap_volume(lap_id, item_id, volume) VALUES ('lap-lama-0001', 'i3', 1)");
   lap("lap-tolak-001", "2026-03-08", "ditolak");
   sql("INSERT INTO lap_volume(lap_id, item_id, volume) VALUES ('lap-tolak-001', 'i1', 1)");
-  r = jalankan(lapangan_ringkas, {{"pekerjaan", "berjalan"}});
+  r = jalankan(teks_ke_json<lapangan_ringkas_teks>, {{"pekerjaan", "berjalan"}});
   EXPECT_EQ(id_item(r), std::vector<std::string>{"I:i2"});
   EXPECT_EQ(r["bagian"][0]["item"][0]["diajukan"], 1.0);
 
@@ -258,18 +258,18 @@ TEST_F(Periksa, IsianPekerjaanBerjalanDanPencarian) {
       {{{"item_id", {"i2", "i3"}}}, {"I:i2", "II:i3"}, 0, false},
   };
   for (const auto& k : kasus) {
-    json c = jalankan(lapangan_cari, k.args);
+    json c = jalankan(teks_ke_json<lapangan_cari_teks>, k.args);
     EXPECT_EQ(id_item(c), k.item) << k.args;
     EXPECT_EQ(c["cocok"], k.cocok) << k.args;
     EXPECT_EQ(c["lebih"], k.lebih) << k.args;
     EXPECT_EQ(c["jumlah_item"], 301) << k.args;
   }
   // an item as the whole form gives it, its approved volume since counted
-  EXPECT_EQ(jalankan(lapangan_cari, {{"cari", "keramik"}})["bagian"][0],
+  EXPECT_EQ(jalankan(teks_ke_json<lapangan_cari_teks>, {{"cari", "keramik"}})["bagian"][0],
             json({{"no", "II"}, {"nama", "Arsitektur"},
-                  {"item", {jalankan(lapangan_ringkas, json::object())["bagian"][1]["item"][0]}}}));
+                  {"item", {jalankan(teks_ke_json<lapangan_ringkas_teks>, json::object())["bagian"][1]["item"][0]}}}));
   sql("UPDATE proyek SET tahap = 'penawaran'");
-  EXPECT_EQ(lapangan_cari(db, {{"proyek_id", "p1"}, {"cari", "x"}}).error(),
+  EXPECT_EQ(teks_ke_json<lapangan_cari_teks>(db, {{"proyek_id", "p1"}, {"cari", "x"}}).error(),
             "Laporan lapangan dimulai setelah kontrak dicatat (tab Kontrak).");
 }
 

@@ -279,6 +279,4 @@ HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   return keluar;
 }
 
-HasilOperasi lapangan_rekap(Db& db, const json& args) { return teks_ke_json<lapangan_rekap_teks>(db, args); }
-
 }  // namespace kestrova

@@ -21,13 +21,13 @@ class Rekap : public uji::Lapangan {
   }
   json rekap(json args) {
     args["proyek_id"] = "p1";
-    auto r = lapangan_rekap(db, args);
+    auto r = teks_ke_json<lapangan_rekap_teks>(db, args);
     EXPECT_TRUE(r) << r.error() << " " << args.dump();
     return r ? *r : json();
   }
   std::string tolakan(json args) {
     args["proyek_id"] = "p1";
-    auto r = lapangan_rekap(db, args);
+    auto r = teks_ke_json<lapangan_rekap_teks>(db, args);
     return r ? "(diterima) " + r->dump() : r.error();
   }
   json item_rekap(const json& r, const std::string& id) {
@@ -106,8 +106,8 @@ TEST_F(Rekap, Periode) {
 }
 
 TEST_F(Rekap, Penolakan) {
-  EXPECT_EQ(lapangan_rekap(db, json::object()).error(), "Proyek wajib diisi.");
-  EXPECT_EQ(lapangan_rekap(db, {{"proyek_id", "  "}}).error(), "Proyek wajib diisi.");
+  EXPECT_EQ(teks_ke_json<lapangan_rekap_teks>(db, json::object()).error(), "Proyek wajib diisi.");
+  EXPECT_EQ(teks_ke_json<lapangan_rekap_teks>(db, {{"proyek_id", "  "}}).error(), "Proyek wajib diisi.");
   sql("UPDATE kontrak SET mulai = ''");
   EXPECT_EQ(tolakan({{"ke", 1}}),
             "Tanggal mulai kerja (SPMK) belum diisi di tab Kontrak. Minggu ke- dihitung dari tanggal itu.");

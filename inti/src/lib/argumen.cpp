@@ -25,11 +25,6 @@ json jawaban_json(const NilaiJawaban& nilai) {
   return json::parse(std::get<TeksJson>(nilai).isi, nullptr, false);
 }
 
-HasilOperasi proyek_ditemukan(const std::optional<json>& baris) {
-  if (!baris) return galat_pesan("Proyek tidak ditemukan.");
-  return *baris;
-}
-
 std::optional<std::string> teks_opsional(const json& args, std::string_view kunci) {
   const json* v = nilai_kunci(args, kunci);
   if (!v || !v->is_string()) return std::nullopt;

@@ -222,14 +222,5 @@ TEST(IdSah, Tabel) {
   for (const auto& k : kasus) EXPECT_EQ(id_sah(k.id), k.sah) << k.id;
 }
 
-TEST(ProyekDitemukan, BarisAtauPesan) {
-  auto ada = proyek_ditemukan(json{{"id", "p1"}});
-  ASSERT_TRUE(ada);
-  EXPECT_EQ((*ada)["id"], "p1");
-  auto tidak = proyek_ditemukan(std::nullopt);
-  ASSERT_FALSE(tidak);
-  EXPECT_EQ(tidak.error(), "Proyek tidak ditemukan.");
-}
-
 }  // namespace
 }  // namespace kestrova

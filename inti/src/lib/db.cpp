@@ -520,7 +520,6 @@ void Db::lepas_cache() {
   if (h_) sqlite3_db_release_memory(h_);
 }
 
-int64_t Db::id_terakhir() const { return sqlite3_last_insert_rowid(h_); }
 int64_t Db::perubahan() const { return sqlite3_changes64(h_); }
 bool Db::dalam_transaksi() const { return sqlite3_get_autocommit(h_) == 0; }
 

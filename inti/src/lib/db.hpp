@@ -279,7 +279,6 @@ class Db {
       return std::optional<T>{static_cast<T>(st.kolom_int(0))};
   }
 
-  int64_t id_terakhir() const;
   int64_t perubahan() const;  // rows changed by the last statement
   bool dalam_transaksi() const;
 

@@ -62,10 +62,6 @@ inline std::unexpected<std::string> galat_bantu(std::string_view teks) {
   return std::unexpected(std::string(teks));
 }
 
-// The project's JSON value, or "Proyek tidak ditemukan." when the lookup
-// found no row.
-HasilOperasi proyek_ditemukan(const std::optional<json>& baris);
-
 // Runs a changing handler inside its own savepoint, so a refusal after a
 // write leaves nothing behind even where no caller opened one (the gate's
 // savepoint of the same name encloses it).

@@ -817,14 +817,6 @@ TEST_F(SkemaAwal, TanamUlangMenjagaNilaiTersimpan) {
   EXPECT_EQ(hitung("SELECT count(*) FROM hak"), 104);
 }
 
-TEST_F(SkemaAwal, CariBagian) {
-  auto b = cari_bagian_hak("cco");
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->nama, "Addendum / CCO");
-  EXPECT_FALSE(cari_bagian_hak("CCO"));
-  EXPECT_FALSE(cari_bagian_hak(""));
-}
-
 // Rows of one project in the tables that hang off it.
 void isi_proyek(Db& db) {
   auto r = db.jalankan(R"(

@@ -2,12 +2,6 @@
 
 namespace kestrova {
 
-std::optional<BagianHak> cari_bagian_hak(std::string_view kode) {
-  for (const auto& b : BAGIAN_HAK)
-    if (b.kode == kode) return b;
-  return std::nullopt;
-}
-
 Bantu<void> tanam_peran_bawaan(Db& db) {
   auto peran = COBA(db.siapkan(
       "INSERT OR IGNORE INTO peran(kode, nama, semua_proyek, urut) VALUES (?1,?2,?3,?4)"));

@@ -58,9 +58,6 @@ inline constexpr std::array<PeranBawaan, 8> PERAN_BAWAAN{{
     {"admin", "Admin proyek", 0, 7,                    {"LI", "",   "L",   "L",    "",    "",        "",   "",   "LI",  "",   "LI", "LI",  ""}},
 }};
 
-// The section with this exact code, or none.
-std::optional<BagianHak> cari_bagian_hak(std::string_view kode);
-
 // Writes the default roles and their thirteen rights rows each, keeping any
 // role or role-and-section pair that already exists as it is stored.
 Bantu<void> tanam_peran_bawaan(Db& db);

@@ -136,15 +136,6 @@ std::optional<std::string> tanggal_baku(std::string_view teks) {
   return tanggal_dari_hari(*h);
 }
 
-std::expected<std::string, std::string> normal_tanggal(std::string_view teks,
-                                                       std::string_view label) {
-  auto t = pangkas(teks);
-  if (t.empty()) return std::string();
-  auto b = tanggal_baku(t);
-  if (!b) return std::unexpected(std::string(label) + " tidak valid (TTTT-BB-HH).");
-  return *b;
-}
-
 std::string tanggal_indonesia(std::string_view teks) {
   static constexpr std::array<std::string_view, 12> bulan{
       "Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",

@@ -25,11 +25,6 @@ int64_t hari_dalam_bulan(int64_t y, int64_t m);
 // written back as "TTTT-BB-HH" (2026-1-5 → 2026-01-05); none when it does
 // not read or its year has not four digits (0000 to 9999).
 std::optional<std::string> tanggal_baku(std::string_view teks);
-// An optional date argument on its way into the database: trimmed; empty
-// stays empty (not given); otherwise the stored form, or
-// label + " tidak valid (TTTT-BB-HH).". (The error is a Bantu error.)
-std::expected<std::string, std::string> normal_tanggal(std::string_view teks,
-                                                       std::string_view label);
 // "17 Agustus 2026".
 std::string tanggal_indonesia(std::string_view teks);
 // "Mei 2024" of a "TTTT-BB" text; a month that does not read is January, one

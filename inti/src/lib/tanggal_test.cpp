@@ -98,16 +98,6 @@ TEST(TanggalBaku, Tabel) {
   for (const auto& k : kasus) EXPECT_EQ(tanggal_baku(k.teks), k.baku) << k.teks;
 }
 
-TEST(NormalTanggal, KosongTetapKosongSalahDitolak) {
-  EXPECT_EQ(normal_tanggal("", "Tanggal mulai"), std::string());
-  EXPECT_EQ(normal_tanggal(" \t ", "Tanggal mulai"), std::string());
-  EXPECT_EQ(normal_tanggal(" 2026-8-7 ", "Tanggal mulai"), std::string("2026-08-07"));
-  auto r = normal_tanggal("2026-02-30", "Tanggal mulai");
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "Tanggal mulai tidak valid (TTTT-BB-HH).");
-  EXPECT_FALSE(normal_tanggal("kemarin", "Tanggal"));
-}
-
 TEST(TanggalIndonesia, Tabel) {
   struct Kasus {
     const char* teks;

@@ -227,13 +227,6 @@ std::string rapikan_teks(std::string_view teks) {
   return gabung(pisah_spasi(kecil));
 }
 
-bool urutan_bahan_m3(const BahanUrut& a, const BahanUrut& b) {
-  bool a3 = normalisasi_satuan(a.satuan) == "m3";
-  bool b3 = normalisasi_satuan(b.satuan) == "m3";
-  if (a3 != b3) return a3;
-  return a.nama < b.nama;
-}
-
 std::string isi_pesan(std::string_view tpl, std::span<const std::string> nilai) {
   std::string s;
   s.reserve(tpl.size() + 32);

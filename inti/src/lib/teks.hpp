@@ -36,14 +36,6 @@ std::string normalisasi_satuan(std::string_view teks);
 // Lower case, every run of white space one blank, none at the ends.
 std::string rapikan_teks(std::string_view teks);
 
-// A material as far as the order of material lists cares.
-struct BahanUrut {
-  std::string_view satuan;
-  std::string_view nama;
-};
-// Materials in cubic metres first, then by name in byte order.
-bool urutan_bahan_m3(const BahanUrut& a, const BahanUrut& b);
-
 // " oleh " and the name, for a conflict message that names who changed the
 // record; nothing without a name.
 std::string sisipan_oleh(const std::optional<std::string>& nama);

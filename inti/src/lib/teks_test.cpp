@@ -122,18 +122,6 @@ TEST(RapikanTeks, Tabel) {
   EXPECT_EQ(rapikan_teks("Ölçer"), "ölçer");
 }
 
-TEST(UrutanBahanM3, KubikDuluLaluNamaByte) {
-  std::vector<BahanUrut> bahan{{"kg", "Besi"}, {"m³", "Pasir"}, {"zak", "Semen"},
-                               {"M3", "Beton"}, {"kg", "Paku"},  {"m3", "beton ready mix"},
-                               {"kg", "besi"}};
-  std::stable_sort(bahan.begin(), bahan.end(), urutan_bahan_m3);
-  std::vector<std::string_view> nama;
-  for (auto& b : bahan) nama.push_back(b.nama);
-  EXPECT_EQ(nama, (std::vector<std::string_view>{"Beton", "Pasir", "beton ready mix", "Besi",
-                                                  "Paku", "Semen", "besi"}));
-  EXPECT_FALSE(urutan_bahan_m3({"m3", "A"}, {"m3", "A"}));
-}
-
 TEST(IsiPesan, Tabel) {
   struct Kasus {
     const char* tpl;

@@ -365,6 +365,4 @@ HasilTeks pengadaan_bahan_teks(Db& db, const json& args) {
   return hasil;
 }
 
-HasilOperasi pengadaan_bahan(Db& db, const json& args) { return teks_ke_json<pengadaan_bahan_teks>(db, args); }
-
 }  // namespace kestrova

@@ -259,7 +259,7 @@ class BahanLihat : public uji::Stok {
       ++urut;
     }
   }
-  json bahan() { return hasil(pengadaan_bahan, {{"proyek_id", "p"}}); }
+  json bahan() { return hasil(teks_ke_json<pengadaan_bahan_teks>, {{"proyek_id", "p"}}); }
   static json item_dari(const json& r, const std::string& id) {
     for (const auto& p : r["pekerjaan"])
       if (p["item_id"] == id) return p;
@@ -411,7 +411,7 @@ TEST_F(BahanLihat, TolakDanKosong) {
       {{{"proyek_id", "  "}}, "Proyek wajib diisi."},
       {{{"proyek_id", "tidak-ada"}}, "Pengadaan dimulai setelah kontrak dicatat (tab Kontrak)."},
   };
-  for (const auto& k : kasus) EXPECT_EQ(hasil(pengadaan_bahan, k.args), k.harap) << k.args;
+  for (const auto& k : kasus) EXPECT_EQ(hasil(teks_ke_json<pengadaan_bahan_teks>, k.args), k.harap) << k.args;
   sql("UPDATE proyek SET tahap = 'penawaran' WHERE id = 'p'");
   EXPECT_EQ(bahan(), json("Pengadaan dimulai setelah kontrak dicatat (tab Kontrak)."));
 
@@ -420,7 +420,7 @@ TEST_F(BahanLihat, TolakDanKosong) {
   proyek("r", 10, 11, 0, "kontrak");
   bagian("s-r", "r", 1);
   item("i-r", "r", "s-r", 1, nullptr, 1);
-  EXPECT_EQ(hasil(pengadaan_bahan, {{"proyek_id", "r"}}),
+  EXPECT_EQ(hasil(teks_ke_json<pengadaan_bahan_teks>, {{"proyek_id", "r"}}),
             (json{{"pekerjaan", json::array()},
                   {"material", json::array()},
                   {"satuan_beli", json::object()},

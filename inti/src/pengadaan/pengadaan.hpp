@@ -47,9 +47,8 @@ Bantu<PetaBesi> kebutuhan_besi_versi(Db& db, std::string_view proyek_id);
 // pengadaan.bahan: `proyek_id`; the needs per work item (`pekerjaan`) and
 // per material (`material`), rebar parents replaced by their diameters; the
 // purchase units of the work items' rows by key (`satuan_beli`); written as
-// text, and as a tree for the engine's callers.
+// text.
 HasilTeks pengadaan_bahan_teks(Db& db, const json& args);
-HasilOperasi pengadaan_bahan(Db& db, const json& args);
 // pengadaan.lacak: `proyek_id`, `item_id`; one work item's materials from
 // need to use, with the documents that moved them.
 HasilOperasi pengadaan_lacak(Db& db, const json& args);

@@ -345,13 +345,6 @@ double skala_harga(double harga, double ikk, double ikk_dasar) {
   return bulatkan_perkiraan((ikk / ikk_dasar) * harga);
 }
 
-std::optional<double> harga_acuan_terskala(const AcuanKomponen& acuan, double ikk) {
-  if (acuan.jenis != JenisAcuan::sda) return skala_harga(acuan.harga, ikk, 100);
-  auto dasar = cari_ikk(LOKASI_DASAR_SDA);
-  if (!dasar) return std::nullopt;
-  return skala_harga(acuan.harga, ikk, *dasar);
-}
-
 std::optional<PerkiraanHarga> harga_perkiraan(const ParameterProyek& proyek, std::string_view kode,
                                               std::string_view nama, std::string_view satuan) {
   auto ikk = ikk_proyek(proyek);

@@ -145,10 +145,6 @@ std::optional<AcuanKomponen> cari_acuan_sda(const HargaLampiranIV& tabel, std::s
 double bulatkan_perkiraan(double x);
 // (ikk ÷ ikk_dasar) × harga, rounded by bulatkan_perkiraan.
 double skala_harga(double harga, double ikk, double ikk_dasar);
-// The reference price scaled to a place of that IKK: ck and bm rows are
-// priced at IKK 100, sda entries at the IKK of "Kota Bandung" (none when the
-// table does not list it).
-std::optional<double> harga_acuan_terskala(const AcuanKomponen& acuan, double ikk);
 
 // An estimated base price and the label that says where it came from.
 struct PerkiraanHarga {

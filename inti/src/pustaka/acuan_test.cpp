@@ -363,21 +363,25 @@ TEST(HargaTerskala, PembulatanPerkiraan) {
 }
 
 TEST(HargaTerskala, AcuanKaliIkk) {
+  // The suggested price of a component in a project of that IKK.
+  auto harga = [](const char* sektor, const char* kode, const char* nama, const char* satuan,
+                  double ikk) -> std::optional<double> {
+    ParameterProyek p;
+    p.sektor = sektor;
+    p.ikk = ikk;
+    auto h = harga_perkiraan(p, kode, nama, satuan);
+    if (!h) return std::nullopt;
+    return h->harga;
+  };
   // ck and bm rows are priced at IKK 100.
-  auto pekerja = cari_acuan("ck", "L.01", "Pekerja", "OH");
-  ASSERT_TRUE(pekerja);
-  EXPECT_EQ(harga_acuan_terskala(*pekerja, 119.75), 167700);  // 167,650
-  EXPECT_EQ(harga_acuan_terskala(*pekerja, 100), 140000);
-  auto air = cari_acuan("bm", "M170", "Air", "liter");
-  ASSERT_TRUE(air);
-  EXPECT_EQ(harga_acuan_terskala(*air, 119.75), 18);  // 17.54
+  EXPECT_EQ(harga("ck", "L.01", "Pekerja", "OH", 119.75), 167700);  // 167,650
+  EXPECT_EQ(harga("ck", "L.01", "Pekerja", "OH", 100), 140000);
+  EXPECT_EQ(harga("bm", "M170", "Air", "liter", 119.75), 18);  // 17.54
   // sda entries are valid at Kota Bandung and scale by the ratio of IKKs.
-  auto l01 = cari_acuan("sda", "L.01", "", "");
-  ASSERT_TRUE(l01);
-  EXPECT_EQ(harga_acuan_terskala(*l01, 100), 125300);  // 125,260.96
+  EXPECT_EQ(harga("sda", "L.01", "", "", 100), 125300);  // 125,260.96
+  EXPECT_EQ(harga("sda", "E.19.c", "", "", 119.75), 1587200);
   auto alat = cari_acuan("sda", "E.19.c", "", "");
   ASSERT_TRUE(alat);
-  EXPECT_EQ(harga_acuan_terskala(*alat, 119.75), 1587200);
   EXPECT_EQ(alat->lampiran->konversi, "jam → hari × 7");
   EXPECT_EQ(skala_harga(150000, 361.36, 119.75), 452600);  // 452,643.0…
 }

@@ -115,6 +115,24 @@ HasilTeks termin_baca_teks(Db& db, const json& args) {
   return keluar;
 }
 
+namespace {
+
+// The retention the bills add up to, in register order: deducted by each
+// counted progress bill, released by each counted release. The register's
+// summary and the closing overview both sum it here.
+struct JumlahRetensi {
+  double dipotong = 0, cair = 0;
+
+  // `h`: a progress bill's calculation; `retensi_rinci`: a release's record.
+  void tambah(std::string_view jenis, std::string_view status, const json& h, const json& retensi_rinci) {
+    if (!dihitung(status)) return;
+    if (jenis == "termin") dipotong += angka_di(h, "retensi");
+    else if (jenis == "retensi") cair += angka_di(retensi_rinci, "ditahan");
+  }
+};
+
+}  // namespace
+
 Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
   auto st = COBA(db.siapkan(
@@ -126,6 +144,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
     return t == Pernyataan::Tipe::bulat || t == Pernyataan::Tipe::real ? std::optional(st.kolom_real(i)) : std::nullopt;
   };
   RetensiTermin r;
+  JumlahRetensi jumlah;
   std::optional<Bantu<json>> rab;  // only for a counted bill whose row keeps no totals
   while (COBA(st.langkah())) {
     const std::string_view jenis = st.kolom_teks_lihat(1), status = st.kolom_teks_lihat(3);
@@ -134,19 +153,18 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
       std::optional<json> h;
       if (!st.kolom_null(4)) h = termin_hitung_tersimpan(st.kolom_teks_lihat(4));
       if (h) {
-        if (dihitung(status)) r.dipotong += angka_di(*h, "retensi");
+        jumlah.tambah(jenis, status, *h, json());
       } else if (dihitung(status)) {
-        // Computed as the register computes it.
         if (!rab) rab = hitung_rab(db, proyek_id);
         const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &*rab));
-        r.dipotong += angka_di(anggota(b, "hitung"), "retensi");
+        jumlah.tambah(jenis, status, anggota(b, "hitung"), json());
       } else if (s.skema_bayar == "termin") {
         const int64_t nomor = st.tipe_kolom(2) == Pernyataan::Tipe::bulat ? st.kolom_int(2) : 1;
         PASTIKAN(jadwal_termin_ke(s.jadwal_termin, nomor));
       }
     } else if (jenis == "retensi") {
       json rinci = st.kolom_null(5) ? json() : urai(st.kolom_teks_lihat(5)).value_or(json());
-      if (dihitung(status)) r.cair += angka_di(rinci, "ditahan");
+      jumlah.tambah(jenis, status, json(), rinci);
       const auto nilai = angka(6);
       r.rilis.push_back({st.kolom_null(0) ? std::string() : st.kolom_teks(0), std::string(status),
                          angka_json(nilai && std::isfinite(*nilai) ? *nilai : 0.0),
@@ -154,6 +172,8 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
       if (status != "dibayar") r.semua_rilis_dibayar = false;
     }
   }
+  r.dipotong = jumlah.dipotong;
+  r.cair = jumlah.cair;
   return r;
 }
 
@@ -218,23 +238,22 @@ namespace {
 // they make.
 struct JumlahTagihan {
   json prestasi_fisik = nullptr;
-  double bruto_ditagih = 0, ditagih = 0, diterima = 0, retensi_dipotong = 0, retensi_cair = 0, angsuran = 0,
-         belum_dibayar = 0, selisih = 0, pajak_dipotong = 0;
+  double bruto_ditagih = 0, ditagih = 0, diterima = 0, angsuran = 0, belum_dibayar = 0, selisih = 0,
+         pajak_dipotong = 0;
+  JumlahRetensi retensi;
 
   // One bill: its kind and status, its calculation `h`, the amount received
   // as its row keeps it and, of a retention release, its release record.
   void tambah(std::string_view jenis, std::string_view status, const json& h, const json& bayar_nilai,
               const json& retensi_rinci) {
     const double tagihan = angka_di(h, "tagihan");
+    retensi.tambah(jenis, status, h, retensi_rinci);
     if (dihitung(status)) {
       ditagih += tagihan;
       if (jenis == "termin") {
-        retensi_dipotong += angka_di(h, "retensi");
         angsuran += angka_di(h, "angsuran_um");
         bruto_ditagih += angka_di(h, "bruto");
         prestasi_fisik = angka_di(h, "fisik");
-      } else if (jenis == "retensi") {
-        retensi_cair += angka_di(retensi_rinci, "ditahan");
       }
     }
     if (status == "dibayar") {
@@ -261,9 +280,9 @@ struct JumlahTagihan {
                 {"bruto_ditagih", angka_json(bruto_ditagih)},
                 {"ditagih", angka_json(ditagih)},
                 {"diterima", angka_json(diterima)},
-                {"retensi_ditahan", angka_json(std::max(retensi_dipotong - retensi_cair, 0.0))},
-                {"retensi_dipotong", angka_json(retensi_dipotong)},
-                {"retensi_cair", angka_json(retensi_cair)},
+                {"retensi_ditahan", angka_json(std::max(retensi.dipotong - retensi.cair, 0.0))},
+                {"retensi_dipotong", angka_json(retensi.dipotong)},
+                {"retensi_cair", angka_json(retensi.cair)},
                 {"sisa_um", angka_json(uang_muka - angsuran)},
                 {"sisa_kontrak", angka_json(nk.total - bruto_ditagih)},
                 {"uang_muka", angka_json(uang_muka)},
@@ -373,10 +392,6 @@ HasilOperasi termin_daftar(Db& db, const json& args) {
   // The estimate once, for the open bills' calculations and the contract
   // value, in its light form: both read only a few plain values of it.
   return daftar_dengan(db, proyek_id, hitung_rab_ringan(db, proyek_id));
-}
-
-Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {
-  return daftar_dengan(db, proyek_id, rab);
 }
 
 Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {

@@ -130,10 +130,6 @@ HasilOperasi termin_baca(Db& db, const json& args);    // `id`
 // item never becomes a tree.
 HasilTeks termin_baca_teks(Db& db, const json& args);
 HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
-// termin_daftar of a contracted project with the estimate its caller has
-// computed already (hitung_rab_ringan of the same project, read in the same
-// transaction): the reply is the same, the estimate is not computed again.
-Bantu<json> termin_daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab);
 // The register's `ringkas` alone, from the same estimate: the same figures,
 // or the same refusal, from one read of the bills. A bill that counts for
 // nothing yet (draft or submitted) is not computed, unless its number lies

@@ -201,7 +201,7 @@ json laporan_diagnosa(KeadaanServer& k) {
         {"peringatan", peringatan}}},
       {"argon2_ms", std::isfinite(ms) ? json(ms) : json(nullptr)},
       {"jaringan", {{"alamat_lan", cari_ip_lan()}, {"server_kantor_port", port ? json(*port) : json(nullptr)}}},
-      {"firewall", status_firewall(pelari_powershell(), program)},
+      {"firewall", status_firewall(pelari_bawaan(), program)},
       {"unduhan", unduhan},
       {"waktu", {{"utc_ms", utc}, {"hari_ini", tanggal_dari_hari(hari_ini())}}},
   };
@@ -229,9 +229,9 @@ Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& 
     std::string n = fs::path(*r).filename().string();
     return jawab_hasil(json{{"jalur", *r}, {"nama", n.empty() ? json(nullptr) : json(n)}});
   }
-  if (nama == "firewall") return jawab_hasil(status_firewall(pelari_powershell(), jalur_program()));
+  if (nama == "firewall") return jawab_hasil(status_firewall(pelari_bawaan(), jalur_program()));
   if (nama == "firewall_izinkan") {
-    auto r = izinkan_firewall(pelari_powershell(), jalur_program());
+    auto r = izinkan_firewall(pelari_bawaan(), jalur_program());
     if (!r) return jawab_galat(422, r.error());
     return jawab_hasil(*r);
   }

@@ -100,8 +100,6 @@ class PelariPwsh : public PelariPowershell {
   }
 };
 
-PelariPowershell* pelari_uji = nullptr;
-
 // The first n characters (code points) of UTF-8 text.
 std::string potong_karakter(const std::string& s, size_t n) {
   size_t i = 0, hitung = 0;
@@ -119,8 +117,6 @@ PelariPowershell& pelari_bawaan() {
   static PelariPwsh p;
   return p;
 }
-PelariPowershell& pelari_powershell() { return pelari_uji ? *pelari_uji : pelari_bawaan(); }
-void atur_pelari_powershell(PelariPowershell* p) { pelari_uji = p; }
 
 std::string kutip_powershell(const std::string& program) {
   std::string q;

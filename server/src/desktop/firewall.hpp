@@ -28,12 +28,9 @@ class PelariPowershell {
   virtual Bantu<HasilProses> jalankan(const std::vector<std::string>& argumen) = 0;
 };
 
-// `pwsh` found on PATH.
+// `pwsh` found on PATH: the runner the desktop operations use (tests hand
+// the functions below a fake instead).
 PelariPowershell& pelari_bawaan();
-// The runner the desktop operations use (tests put a fake in its place;
-// nullptr: the default one again).
-PelariPowershell& pelari_powershell();
-void atur_pelari_powershell(PelariPowershell* p);
 
 inline constexpr const char* NAMA_ATURAN_FIREWALL = "Kestrova ERP - server kantor";
 

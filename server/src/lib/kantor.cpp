@@ -235,7 +235,9 @@ std::string pesan_sertifikat_berbeda(const TujuanKantor& t) {
          "hubungi pengelola jaringan: ada komputer lain yang menyamar sebagai server.";
 }
 
-std::optional<std::string> cek_versi_server_kantor(const TujuanKantor& t) {
+// The version the office server gives in its session status (asked with
+// three seconds to connect and to answer), or none when it cannot be asked.
+static std::optional<std::string> versi_server_kantor(const TujuanKantor& t) {
   auto v = versi_server(t, 3);
   if (!v) return std::nullopt;
   return *v;
@@ -366,7 +368,7 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
     if (!alamat.empty()) {
       if (auto t = tujuan_tersemat(k)) {
         otoritas = t->otoritas;
-        versi = tanya_status_server_kantor(*t);
+        versi = versi_server_kantor(*t);
       }
     }
     json j{{"klien", alamat},
@@ -416,7 +418,7 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
       k.klien_otoritas = p.otoritas;
     }
     std::optional<std::string> versi;
-    if (!p.klien.empty()) versi = tanya_status_server_kantor({p.klien, p.otoritas});
+    if (!p.klien.empty()) versi = versi_server_kantor({p.klien, p.otoritas});
     return jawab_hasil(json{{"klien", p.klien},
                             {"sidik_jari", sidik_atau_null(p.otoritas)},
                             {"versi_server", nilai_versi(versi)},

@@ -43,7 +43,6 @@ std::vector<std::string> cari_ip_lan();
 // certificate checked against the pinned authority (`tujuan.otoritas`).
 // A certificate that does not match it is refused with this text.
 std::string pesan_sertifikat_berbeda(const TujuanKantor& tujuan);
-std::optional<std::string> cek_versi_server_kantor(const TujuanKantor& tujuan);
 struct BalasanKantor {
   int status;
   std::string isi;

@@ -279,7 +279,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     Permintaan per;
     per.metode = std::string(m.method_string());
     per.target = std::string(m.target());
-    per.jalur = httplib::detail::decode_url(per.target.substr(0, per.target.find('?')), false);
+    per.jalur = urai_jalur(std::string_view(per.target).substr(0, per.target.find('?')));
     for (const auto& f : m) per.header.emplace(std::string(f.name_string()), std::string(f.value()));
     per.isi = std::move(m.body());
     per.ip_peer = ip_;
@@ -494,6 +494,57 @@ class Pengintip : public std::enable_shared_from_this<Pengintip> {
 
 }  // namespace
 
+namespace {
+
+// The value of the `n` hex digits at `s[i]`, or -1 when they are not all there.
+int hex_di(std::string_view s, size_t i, size_t n) {
+  if (i + n > s.size()) return -1;
+  int v = 0;
+  for (char c : s.substr(i, n)) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+void tambah_utf8(std::string& keluar, int c) {
+  if (c < 0x80) {
+    keluar += static_cast<char>(c);
+  } else if (c < 0x800) {
+    keluar += static_cast<char>(0xC0 | c >> 6);
+    keluar += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0xD800 || c >= 0xE000) {
+    keluar += static_cast<char>(0xE0 | c >> 12);
+    keluar += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    keluar += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string urai_jalur(std::string_view jalur) {
+  std::string keluar;
+  keluar.reserve(jalur.size());
+  for (size_t i = 0; i < jalur.size(); ++i) {
+    if (jalur[i] == '%' && i + 1 < jalur.size()) {
+      if (jalur[i + 1] == 'u') {
+        if (int c = hex_di(jalur, i + 2, 4); c >= 0) {
+          tambah_utf8(keluar, c);
+          i += 5;
+          continue;
+        }
+      } else if (int b = hex_di(jalur, i + 1, 2); b >= 0) {
+        keluar += static_cast<char>(b);
+        i += 2;
+        continue;
+      }
+    }
+    keluar += jalur[i];
+  }
+  return keluar;
+}
+
 void ServerHttp::Inti::terima() {
   penerima.async_accept(net::make_strand(io), net::bind_executor(untai_terima, [this](error_code ec, tcp::socket sock) {
     if (!penerima.is_open()) return;
@@ -603,7 +654,5 @@ void ServerHttp::stop() {
   s.io.stop();
   s.jalan = false;
 }
-
-bool ServerHttp::is_running() const { return inti_->jalan; }
 
 }  // namespace kestrova

@@ -39,6 +39,11 @@ struct Permintaan {
   std::shared_ptr<void> titipan;
 };
 
+// The path of a request target percent-decoded: "%HH" gives its byte
+// (%00 too), "%uHHHH" its code point in UTF-8 (a lone surrogate gives
+// nothing), "+" stays. An escape without its hex digits stays as it came.
+std::string urai_jalur(std::string_view jalur);
+
 struct Respons {
   int status = 200;
   std::string tipe;  // content-type; none when empty
@@ -111,7 +116,6 @@ class ServerHttp {
   // Closes the listening socket and stops all I/O at once; operations
   // still running on workers finish while the server is destroyed.
   void stop();
-  bool is_running() const;
 
   struct Inti;  // the sockets, threads and workers, inside layan.cpp
 

@@ -85,6 +85,39 @@ std::string minta(const std::string& metode, const std::string& jalur, const std
   return r + "\r\n" + isi;
 }
 
+// The path a handler sees. An escape that is not complete is kept as it
+// came; %00 is a byte like any other (an operation name holding it is
+// simply unknown).
+TEST(UraiJalur, PersenDanUnicode) {
+  using namespace std::string_literals;
+  const struct {
+    std::string masuk, keluar;
+  } kasus[] = {
+      {"/api/sesi.status", "/api/sesi.status"},
+      {"/a%20b", "/a b"},
+      {"/a+b", "/a+b"},
+      {"%C3%a9", "\xC3\xA9"},
+      {"%ff", "\xFF"},
+      {"%2e%2E/%2F", "..//"},
+      {"%00x", "\0x"s},
+      {"%u0041%u00e9%u20AC%uFFFF", "A\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF"},
+      {"%u0000z", "\0z"s},
+      {"%uD800x%uDFFF", "x"},
+      {"%u12345", "\xE1\x88\xB4" "5"},
+      {"%", "%"},
+      {"%4", "%4"},
+      {"%4g", "%4g"},
+      {"%zz", "%zz"},
+      {"%%41", "%A"},
+      {"%41%", "A%"},
+      {"%u12", "%u12"},
+      {"%u%41", "%uA"},
+      {"%U0041", "%U0041"},
+      {"%uzzzz", "%uzzzz"},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(urai_jalur(k.masuk), k.keluar) << k.masuk;
+}
+
 TEST(ServerHttp, ProtokolPerSambungan) {
   PengaturanLayan p;
   p.batas_badan = 1000;
@@ -355,7 +388,6 @@ TEST(ServerHttp, BerhentiSegeraDenganSambunganTerbuka) {
   ASSERT_TRUE(sibuk.kirim(minta("GET", "/tunggu")));
   u->masuk.get_future().wait();
   u->s.stop();
-  EXPECT_FALSE(u->s.is_running());
   Soket lagi(u->port);
   EXPECT_FALSE(lagi.tersambung());
   u->lepas.set_value();

@@ -272,8 +272,4 @@ void hentikan_server_lan(KeadaanServer& k) {
   k.server_lan.reset();
 }
 
-std::optional<std::string> tanya_status_server_kantor(const TujuanKantor& tujuan) {
-  return cek_versi_server_kantor(tujuan);
-}
-
 }  // namespace kestrova

@@ -47,7 +47,4 @@ Bantu<void> buka_server_lan(const std::shared_ptr<KeadaanServer>& k, uint16_t po
 // Stops the LAN listener when one runs; requests in flight are not waited for.
 void hentikan_server_lan(KeadaanServer& k);
 
-// The version text of the office server, or none.
-std::optional<std::string> tanya_status_server_kantor(const TujuanKantor& tujuan);
-
 }  // namespace kestrova

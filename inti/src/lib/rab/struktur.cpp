@@ -101,10 +101,6 @@ Bantu<void> pindah_urut(Db& db, std::string_view tabel, std::string_view id, std
   return {};
 }
 
-Bantu<int64_t> ahsp_ada_di_proyek(Db& db, std::string_view proyek_id, std::string_view kode) {
-  return hitung_baris(db, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode);
-}
-
 Bantu<int64_t> bagian_milik_proyek(Db& db, std::string_view bagian_id, std::string_view proyek_id) {
   return hitung_baris(db, "SELECT count(*) FROM bagian WHERE id = ?1 AND proyek_id = ?2", bagian_id, proyek_id);
 }

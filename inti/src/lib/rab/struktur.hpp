@@ -34,8 +34,6 @@ Bantu<void> pindah_urut(Db& db, std::string_view tabel, std::string_view id, std
 
 // Number of sections with that id in that project (0 or 1).
 Bantu<int64_t> bagian_milik_proyek(Db& db, std::string_view bagian_id, std::string_view proyek_id);
-// Number of analyses with that code in the project (0 or 1).
-Bantu<int64_t> ahsp_ada_di_proyek(Db& db, std::string_view proyek_id, std::string_view kode);
 // The unit of the project's analysis, or none when it has no such analysis.
 Bantu<std::optional<std::string>> satuan_ahsp_proyek(Db& db, std::string_view proyek_id,
                                                      std::string_view kode);
