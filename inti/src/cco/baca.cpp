@@ -1,6 +1,7 @@
 // One change order with its lines and its value against the contract.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "inti/src/catatan/catatan.hpp"
 #include "inti/src/cco/cco.hpp"
@@ -85,6 +86,18 @@ struct Jumlah {
 // are read first, in the order whose first misfit names itself.
 Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, PenulisJson& w, Jumlah& j,
                             bool tulis = true) {
+  if (!tulis) {
+    // A line left out of the reply counts in the sums alone: only the
+    // columns they take are read.
+    const double hs = COBA(kolom_angka(st, 6)), vol_lama = COBA(kolom_angka(st, 7)), vol_baru = COBA(kolom_angka(st, 8));
+    const double selisih = hs * (vol_baru - vol_lama);
+    if (std::isfinite(selisih)) {
+      if (selisih > 0) j.tambah += selisih;
+      else j.kurang -= selisih;
+    }
+    if (!st.kolom_null(1) && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001) ++j.vol_lebih;
+    return {};
+  }
   const std::string id = COBA(kolom_teks(st, 0)), bagian_baru = COBA(kolom_teks(st, 3)),
                     uraian = COBA(kolom_teks(st, 4)), satuan = COBA(kolom_teks(st, 5)),
                     keterangan = COBA(kolom_teks(st, 11));
@@ -104,7 +117,6 @@ Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, Pe
     else j.kurang -= selisih;
   }
   if (lebih) ++j.vol_lebih;
-  if (!tulis) return {};
   const ItemProyek* item = nullptr;
   if (!baru)
     if (auto it = p.items.find(item_id.get_ref<const std::string&>()); it != p.items.end()) item = &it->second;
@@ -175,7 +187,8 @@ json ringkas_cco(const StatusCco& cco, const json& kepala, const NilaiKontrak& n
 
 namespace cco_dalam {
 
-Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan_kini) {
+Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan_kini,
+                                 const std::unordered_set<std::string>* hanya) {
   // One estimate serves both the contract value and the item numbers; the
   // light one, as no item's tree is needed.
   const Bantu<RabRingan> rab = hitung_rab_ringan(db, proyek_id);
@@ -188,6 +201,7 @@ Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan
       p.bagian.push_back(json{{"id", b.id}, {"nama", b.nama}, {"no", b.no}});
       const std::string bagian = b.nama.is_string() ? b.nama.get<std::string>() : std::string();
       for (const auto& it : b.item) {
+        if (hanya && !hanya->contains(it.id)) continue;
         p.items.emplace(it.id, ItemProyek{it.satuan, bagian, it.uraian});
         p.nomor.emplace(it.id, it.no);
         p.kini.emplace(it.id, std::pair{it.hs, it.volume});
@@ -260,7 +274,20 @@ HasilTeks cco_baca_teks(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "CCO"));
   const auto rentang = COBA(rentang_baris(args, "baris"));
   auto cco = COBA(cek_cco(db, id));
-  auto proyek = COBA(baca_proyek_cco(db, cco.proyek_id, rentang.has_value()));
+  // A part of the lines needs only its own items and origins.
+  std::optional<std::unordered_set<std::string>> perlu;
+  if (rentang) {
+    perlu.emplace();
+    auto st = COBA(db.siapkan("SELECT item_id, asal_id FROM cco_item WHERE cco_id = ?1 ORDER BY urut LIMIT ?2 OFFSET ?3"));
+    PASTIKAN(st.ikat(1, id));
+    const size_t batas = rentang->sampai - std::min(rentang->sampai, rentang->dari);
+    PASTIKAN(st.ikat(2, batas > size_t(INT64_MAX) ? int64_t(-1) : int64_t(batas)));
+    PASTIKAN(st.ikat(3, int64_t(std::min(rentang->dari, size_t(INT64_MAX)))));
+    while (COBA(st.langkah()))
+      for (int i : {0, 1})
+        if (!st.kolom_null(i)) perlu->emplace(st.kolom_teks_lihat(i));
+  }
+  auto proyek = COBA(baca_proyek_cco(db, cco.proyek_id, rentang.has_value(), perlu ? &*perlu : nullptr));
   TeksJson keluar;
   PenulisJson w(keluar.isi);
   PASTIKAN(tulis_pandangan_cco(db, cco, id, proyek, w, rentang));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "inti/src/lib/db.hpp"
@@ -52,7 +53,9 @@ struct ProyekCco {
   std::unordered_map<std::string, std::pair<double, double>> kini;
   json bagian = json::array();
 };
-Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan_kini = false);
+// With `hanya`, only those items.
+Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan_kini = false,
+                                 const std::unordered_set<std::string>* hanya = nullptr);
 // The change-order view of one order of that project.
 Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& proyek);
 
