@@ -29,19 +29,23 @@ const browser = await bukaBrowser();
 
 // One round: from `dari` (drawn and quiet) to `alamat`, until `sel` is on
 // the page, no read of the web client is on its way and the next frame has
-// been painted. The revision watch's polls are not the screen's reads.
+// been painted. The revision watch's polls are not the screen's reads. A
+// long list's rest, read after its first rows are drawn (a read from a row
+// past the first), is not what the page waits for: its time is given
+// apart, until that read too is answered and its rows have joined.
 function ukurRuteTenang(page, alamat, sel, dari = '#/') {
   return page.evaluate(async ([a, s, d]) => {
     if (!globalThis.bacaanJalan) {
-      const jalan = globalThis.bacaanJalan = { n: 0 };
+      const jalan = globalThis.bacaanJalan = { n: 0, sisa: 0 };
       const asli = globalThis.fetch;
       globalThis.fetch = async (alamat, ...lain) => {
         if (/revisi/.test(String(alamat))) return asli(alamat, ...lain);
-        jalan.n++;
+        const k = /"(item|baris)_dari":[1-9]/.test(String((lain[0] || {}).body || '')) ? 'sisa' : 'n';
+        jalan[k]++;
         let r;
-        try { r = await asli(alamat, ...lain); } catch (e) { jalan.n--; throw e; }
+        try { r = await asli(alamat, ...lain); } catch (e) { jalan[k]--; throw e; }
         const teks = r.text.bind(r);
-        r.text = async () => { try { return await teks(); } finally { jalan.n--; } };
+        r.text = async () => { try { return await teks(); } finally { jalan[k]--; } };
         return r;
       };
       globalThis.tugasTerlama = { ms: 0, mulai: Infinity };
@@ -51,25 +55,28 @@ function ukurRuteTenang(page, alamat, sel, dari = '#/') {
       }).observe({ type: 'longtask' });
     }
     const jalan = globalThis.bacaanJalan;
-    const tenang = (cukup) => new Promise((ok) => {
+    const tenang = (cukup, semua = false) => new Promise((ok) => {
+      const diam = () => jalan.n === 0 && (!semua || jalan.sisa === 0);
       const cek = () => {
-        if (jalan.n === 0 && cukup()) requestAnimationFrame(() => { if (jalan.n === 0 && cukup()) ok(); else requestAnimationFrame(cek); });
+        if (diam() && cukup()) requestAnimationFrame(() => { if (diam() && cukup()) ok(); else requestAnimationFrame(cek); });
         else requestAnimationFrame(cek);
       };
       cek();
     });
     location.hash = d;
-    await tenang(() => !!document.querySelector(d === '#/' ? '#tabel-proyek' : '#badan-tab > *'));
+    await tenang(() => !!document.querySelector(d === '#/' ? '#tabel-proyek' : '#badan-tab > *'), true);
     const t = globalThis.tugasTerlama;
     t.ms = 0;
     const mulai = t.mulai = performance.now();
     location.hash = a;
     await tenang(() => location.hash === a && !!document.querySelector(s));
     const ms = performance.now() - mulai;
+    await tenang(() => true, true);
+    const msSemua = performance.now() - mulai;
     // A long task still running when the page stood is the user's wait too.
     await new Promise((ok) => setTimeout(ok, 100));
     t.mulai = Infinity;
-    return [ms, t.ms];
+    return [ms, t.ms, msSemua];
   }, [alamat, sel, dari]);
 }
 
@@ -161,8 +168,10 @@ try {
   const BACAAN = {
     // The bill's frame asks for the estimate's totals alone (a program
     // before that argument sends the whole estimate).
-    bill: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001' }]],
-    'change order editor': (pid) => [['proyek.buka', { id: pid }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001' }]],
+    // Both ask for their first lines only (a program before that argument
+    // sends every line), then the rest.
+    bill: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001', item_sampai: 140 }]],
+    'change order editor': (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001', baris_sampai: 140 }]],
   };
   console.log('| screen | items | median ms | min | max | longest task ms | × floor |');
   console.log('|---|---:|---:|---:|---:|---:|---:|');
@@ -174,11 +183,13 @@ try {
     for (const [pid, n] of ukuran) {
       const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + (typeof sub === 'function' ? sub(pid) : sub);
       await ukurRuteTenang(page, alamat, sel);
-      const w = [], t = [];
-      for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukurRuteTenang(page, alamat, sel); w.push(ms); t.push(lama); }
+      const w = [], t = [], semua = [];
+      for (let i = 0; i < ulang; i++) { const [ms, lama, msSemua] = await ukurRuteTenang(page, alamat, sel); w.push(ms); t.push(lama); semua.push(msSemua); }
       const r = ringkas(w);
       if (n === 1) lantai = r;
       console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+      const rs = ringkas(semua);
+      if (rs.med > r.med * 1.05 + 5) console.log(`| ${nama}: until the rest of its lines, read after, have joined | ${n.toLocaleString('en')} | ${rs.med.toFixed(0)} | ${rs.min.toFixed(0)} | ${rs.max.toFixed(0)} |  | ${n === 1 ? '' : (rs.med / lantai.med).toFixed(2)} |`);
       // What the route waits for on the server: its reads, one after the
       // other as the page asks them, over HTTP from here.
       const baca = BACAAN[nama];

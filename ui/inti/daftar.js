@@ -166,15 +166,23 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     for (const x of sisa) amati.observe(x);
     jagaFokus(pertama);
     if (teks) {
-      const ini = ++urutan;
-      let k = 1;
-      const lanjut = () => {
-        if (ini !== urutan || k >= potong.length) return;
-        isiTeks(potong[k++]);
-        setTimeout(lanjut, 0);
-      };
-      setTimeout(lanjut, 0);
+      ++urutan;
+      kTeks = 1;
+      lanjutTeks();
     }
+  }
+  // The placeholders' hidden texts, one a turn, until the last slice's.
+  let kTeks = 0, teksJalan = 0;
+  function lanjutTeks() {
+    if (teksJalan === urutan) return;
+    const ini = teksJalan = urutan;
+    const lanjut = () => {
+      if (ini !== urutan) return;
+      if (kTeks >= potong.length) { teksJalan = 0; return; }
+      isiTeks(potong[kTeks++]);
+      setTimeout(lanjut, 0);
+    };
+    setTimeout(lanjut, 0);
   }
   // The height of each slice as it stands: drawn, from its first and last
   // item (and the next slice's top); not drawn, its placeholder's.
@@ -195,8 +203,26 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
   for (const d of DAFTAR_HIDUP) if (!d.akhir.isConnected && kini - d.dibuat > 1000) DAFTAR_HIDUP.delete(d);
   DAFTAR_HIDUP.add({ akhir, tinggi, dibuat: kini });
   ganti(butir);
+  // Items read after the first ones (a long reply read in two) join the
+  // end as slices not drawn yet, of `per` items each: a first part of
+  // `awal` + k × `per` items is cut where one list of them all would be.
+  function tambah(lagi) {
+    if (!potong.length) return ganti(lagi);
+    const dulu = semua.length;
+    semua = semua.concat(lagi);
+    const baru = [];
+    for (let i = dulu; i < semua.length; i += per) baru.push({ dari: i, sampai: Math.min(semua.length, i + per), sisa: null, simpul: [], nomor: [] });
+    if (!baru.length) return;
+    const k = potong.length - 1;
+    potong.push(...baru);
+    const sisa = baru.map((p) => (p.sisa = tempatSisa(p, (elemen(potong[0])[0] || {}).tagName === 'TR')));
+    akhir.before(...sisa);
+    for (const x of sisa) amati.observe(x);
+    if (!potong[k].sisa) jagaFokus(potong[k]);
+    if (teks) lanjutTeks();
+  }
   return {
-    isi, ganti,
+    isi, ganti, tambah,
     sampai: (i) => gambar(potong.find((q) => q.dari <= i && i < q.sampai)),
   };
 }

@@ -142,10 +142,11 @@ const LAYAR_TAB = {
   penutupan: 'tabPenutupan', keuangan: 'tabKeuangan', dokumen: 'tabDokumen', info: 'tabInfo',
 };
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
-// Tabs that show nothing of the estimate but the frame's total: the frame
-// asks for its totals alone (at 50,000 items the whole estimate is most of
-// what the page waits for).
-const TAB_JUMLAH_RAB = ['termin'];
+// Tabs that show nothing of the estimate but the frame's total (the change
+// order editor has its lines' items with the order): the frame asks for its
+// totals alone (at 50,000 items the whole estimate is most of what the page
+// waits for).
+const TAB_JUMLAH_RAB = ['termin', 'cco'];
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
 
 // A fresh RAB of the open project: kept in P and shown as the frame's total.

@@ -36,6 +36,17 @@ import { lembar, siapCetak } from '../inti/cetak.js';
   const alamatDetail = (pid, id) => alamatDaftar(pid) + '/' + encodeURIComponent(id);
   const addendumTeks = (v) => (v.addendum_nomor ? v.addendum_nomor + ' (' + tglPendek(v.addendum_tanggal) + ')' : '');
 
+  // The editor reads an order's first lines (the slices its table draws
+  // first, 40 and 100), each contract line with its item as the estimate
+  // has it now, and the rest right after they are drawn: an order filled
+  // from MC-0 holds every item of the contract. A redraw of the order on
+  // the page (after a save, a step of the workflow or another user's
+  // change) reads every line at once, as it shows the rows where the user
+  // stood.
+  const BARIS_AWAL = 140;
+  const argBaca = (id) => (document.querySelector('#tabel-baris-cco[data-cco="' + CSS.escape(id) + '"]')
+    ? { id, baris_dari: 0 } : { id, baris_sampai: BARIS_AWAL });
+
   /* ------------------------------- The list ------------------------------- */
   // The order of an editor's address, asked for while the project is read
   // (`dini`, handed back to tabCco); a failure shows when it is awaited.
@@ -43,7 +54,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const m = /^#\/?proyek\/[^/]+\/cco\/([^/?]+)/.exec(location.hash);
     if (!m) return undefined;
     const id = decodeURIComponent(m[1]);
-    const janji = api('cco.baca', { id });
+    const janji = api('cco.baca', argBaca(id));
     janji.catch(() => {});
     return { id, janji };
   }
@@ -142,13 +153,16 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     return typeof v === 'number' ? v : bacaAngkaID(v);
   };
 
-  function keadaanAwal(v) {
-    const baris = (v.baris || []).map((b) => {
+  // The editing state of an order's lines.
+  function keadaanBaris(daftar) {
+    return daftar.map((b) => {
       if (b.baru) {
         const e = {
           baru: true, uraian: teks(b.uraian), satuan: teks(b.satuan), ahsp_kode: teks(b.ahsp_kode),
           bagian_id: teks(b.bagian_id), bagian_baru: teks(b.bagian_baru), asal_id: teks(b.asal_id), keterangan: teks(b.keterangan),
         };
+        // An origin in the project, named before the project's items are read.
+        if (b.asal_no !== undefined && b.asal_no !== null) e.asal_teks = teks(b.asal_no) + ' ' + teks(b.asal_uraian);
         angkaAwal(e, 'volume', angka(b.vol_baru));
         angkaAwal(e, 'hs', angka(b.hs));
         return e;
@@ -157,8 +171,16 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       angkaAwal(e, 'vol_baru', angka(b.vol_baru));
       return e;
     });
+  }
+  function keadaanAwal(v) {
+    const baris = keadaanBaris(v.baris || []);
     return { judul: teks(v.judul), alasan: teks(v.alasan), waktu_tambah: v.waktu_tambah ? String(v.waktu_tambah) : '', baris };
   }
+  // The items of an order's contract lines, as the estimate has them now
+  // (a line on an item the estimate no longer holds has none).
+  const itemBaris = (daftar) => daftar.filter((b) => !b.baru && typeof b.hs_kini === 'number').map((b) => ({
+    id: b.item_id, no: b.no, uraian: b.uraian, satuan: b.satuan, hs: angka(b.hs_kini), volume: angka(b.volume_kini), bagian: b.bagian,
+  }));
 
   function kirimanSimpan(id, s) {
     const baris = s.baris.map((e) => {
@@ -201,18 +223,30 @@ import { lembar, siapCetak } from '../inti/cetak.js';
 
   async function detailCco(badan, pid, id, dini) {
     let v, rab;
-    // The estimate the project's frame has just read is this one: it is not
-    // asked for again (at 10,000 items that is the whole tree computed and
-    // sent twice).
-    const rabBingkai = P && P.proyek && P.proyek.id === pid ? P.rab : null;
+    // The estimate the project's frame has read whole (only its totals
+    // when it sent the editor's items with the lines) is not asked for
+    // again (at 10,000 items that is the whole tree computed and sent twice).
+    const rabBingkai = P && P.proyek && P.proyek.id === pid && P.rab && P.rab.bagian ? P.rab : null;
     try {
-      const baca = () => (dini && dini.id === id ? dini.janji : api('cco.baca', { id }));
-      [v, rab] = await coba(() => Promise.all([baca(), rabBingkai || api('proyek.hitung', { id: pid })]));
+      v = await coba(() => (dini && dini.id === id ? dini.janji : api('cco.baca', argBaca(id))));
+      // A reply without the lines' items: the estimate's.
+      const adaItem = Array.isArray(v.bagian_proyek);
+      if (!rabBingkai && !adaItem) rab = await coba(() => api('proyek.hitung', { id: pid }));
+      else rab = adaItem ? null : rabBingkai;
     } catch { return; }
     if (!badan.isConnected) return;
-    const items = itemRab(rab);
-    const itemDari = new Map(items.map((it) => [it.id, it]));
-    const bagian = ((rab && rab.bagian) || []).map((b) => ({ id: b.id, no: b.no, nama: b.nama }));
+    const itemDari = new Map((rab ? itemRab(rab) : itemBaris(v.baris || [])).map((it) => [it.id, it]));
+    const bagian = (rab ? rab.bagian || [] : v.bagian_proyek).map((b) => ({ id: b.id, no: b.no, nama: b.nama }));
+    // Every item of the contract, for the search of an item to change or
+    // an origin: the estimate's, read when first searched.
+    let semuaItem = rab ? Promise.resolve(itemRab(rab)) : null;
+    const itemSemua = async () => {
+      if (!semuaItem) semuaItem = api('proyek.hitung', { id: pid }).then(itemRab);
+      let items;
+      try { items = await coba(() => semuaItem); } catch (e) { semuaItem = null; throw e; }
+      for (const it of items) itemDari.set(it.id, it);
+      return items;
+    };
     const bolehIsi = boleh('cco', 'I'), bolehSetuju = boleh('cco', 'S');
     const st = v.status;
     const bisaUbah = st === 'draf' && bolehIsi;
@@ -272,7 +306,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       });
       // The item the new work comes from, chosen by search like the
       // contract item above.
-      const teksAsal = () => { const it = itemDari.get(e.asal_id); return it ? it.no + ' ' + it.uraian : '— tidak ada —'; };
+      const teksAsal = () => { const it = itemDari.get(e.asal_id); return it ? it.no + ' ' + it.uraian : (e.asal_id && e.asal_teks) || '— tidak ada —'; };
       const pilihAsal = h('button', { class: 'btn tipis', type: 'button', 'aria-label': 'Item asal', disabled: mati }, teksAsal());
       const tanpaAsal = h('button', { class: 'ikon-btn', type: 'button', title: 'Tanpa item asal', 'aria-label': 'Tanpa item asal', hidden: !e.asal_id },
         '✕');
@@ -281,7 +315,11 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         pilihAsal.textContent = teksAsal();
         tanpaAsal.hidden = !asal;
       };
-      pilihAsal.addEventListener('click', () => pilihItemCari({ judul: 'Item asal pekerjaan tambah', items, pilih: (it) => pasangAsal(it.id) }));
+      pilihAsal.addEventListener('click', async () => {
+        let items;
+        try { items = await itemSemua(); } catch { return; }
+        pilihItemCari({ judul: 'Item asal pekerjaan tambah', items, pilih: (it) => pasangAsal(it.id) });
+      });
       tanpaAsal.addEventListener('click', () => pasangAsal(''));
       const namaBaru = () => (e.uraian.trim() ? ' "' + e.uraian.trim() + '"' : ' pekerjaan tambah');
       const hs = isianAngka(teksAngka(e, 'hs'), { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Harga satuan', placeholder: e.ahsp_kode.trim() ? 'dari analisa' : 'Rp' }, (x) => { e.hs = x; });
@@ -325,8 +363,29 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       else isiBaru();
     }
     gambarTabel();
+    // The lines after the first ones, asked for as those are drawn: they
+    // join the state and the table's end, unless the page has moved on.
+    const sisaSiap = Number.isInteger(v.baris_jumlah) && v.baris_jumlah > (v.baris || []).length
+      ? (async () => {
+        let lagi = [];
+        try {
+          const r = await api('cco.baca', { id, baris_dari: v.baris.length });
+          lagi = Array.isArray(r.baris) ? r.baris : [];
+        } catch (e) {
+          if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+          throw e;
+        }
+        if (!area.isConnected) return;
+        for (const it of itemBaris(lagi)) if (!itemDari.has(it.id)) itemDari.set(it.id, it);
+        const baru = keadaanBaris(lagi);
+        s.baris.push(...baru);
+        daftarCco.tambah(baru);
+      })()
+      : Promise.resolve();
+    sisaSiap.catch(() => {});
     // A line just added stands drawn at the end of the table.
-    const tambahBaris = (e) => {
+    const tambahBaris = async (e) => {
+      try { await sisaSiap; } catch { return; }
       s.baris.push(e);
       gambarTabel();
       daftarCco.sampai(s.baris.length - 1);
@@ -335,6 +394,8 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const simpan = async (ikut) => {
       kotakGalat.hidden = true;
       try {
+        // Every line goes with the save: the rest is read first.
+        await sisaSiap;
         // A typed text that reads as no number would be stored as nothing.
         for (const el of area.querySelectorAll('input')) {
           if (el.namaAngka) angkaIsian(el, typeof el.namaAngka === 'function' ? el.namaAngka() : el.namaAngka);
@@ -360,16 +421,20 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       // one already in the order says so and is not added twice.
       const adaDi = (it) => s.baris.findIndex((e) => !e.baru && e.item_id === it.id);
       const tambahItem = h('button', { class: 'btn', type: 'button', id: 'cco-tambah-item' }, '+ Ubah volume pekerjaan kontrak…');
-      tambahItem.addEventListener('click', () => pilihItemCari({
-        judul: 'Pilih pekerjaan kontrak', items,
-        catatan: (it) => (adaDi(it) >= 0 ? 'sudah ada di usulan ini' : ''),
-        pilih: (it) => {
-          if (adaDi(it) >= 0) return;
-          const e = { item_id: it.id, keterangan: '' };
-          angkaAwal(e, 'vol_baru', it.volume);
-          tambahBaris(e);
-        },
-      }));
+      tambahItem.addEventListener('click', async () => {
+        let items;
+        try { [items] = await Promise.all([itemSemua(), sisaSiap]); } catch { return; }
+        pilihItemCari({
+          judul: 'Pilih pekerjaan kontrak', items,
+          catatan: (it) => (adaDi(it) >= 0 ? 'sudah ada di usulan ini' : ''),
+          pilih: (it) => {
+            if (adaDi(it) >= 0) return;
+            const e = { item_id: it.id, keterangan: '' };
+            angkaAwal(e, 'vol_baru', it.volume);
+            tambahBaris(e);
+          },
+        });
+      });
       const tambahBaru = () => {
         const akhir = bagian.length ? bagian[bagian.length - 1].id : '';
         tambahBaris({ baru: true, uraian: '', satuan: '', volume: '', hs: '', ahsp_kode: '', bagian_id: akhir, bagian_baru: '', asal_id: '', keterangan: '' });
@@ -392,7 +457,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         h('label', { class: 'l' }, 'Judul'), judul,
         h('label', { class: 'l' }, 'Alasan / dasar'), alasan,
         h('label', { class: 'l' }, 'Tambahan waktu'), h('span', { class: 'baris' }, waktu, 'hari kalender')),
-      kotakTabel(h('table', { class: 'tbl', id: 'tabel-baris-cco' },
+      kotakTabel(h('table', { class: 'tbl', id: 'tabel-baris-cco', 'data-cco': id },
         h('thead', {}, h('tr', {}, ['No', 'Pekerjaan', 'Sat.', 'Harga satuan', 'Vol. kontrak', 'Vol. baru', 'Selisih (Rp)', 'Keterangan', '']
           .map((k, i) => h('th', { class: i >= 3 && i <= 6 ? 'n' : null }, k)))),
         tbody)),

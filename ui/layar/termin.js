@@ -47,6 +47,15 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
   const lencanaTag = (st) => lencanaSt(STATUS_TAG, st);
   const kotakMerah = (isi, attr = {}) => h('div', { class: 'kotak-merah', ...attr }, isi);
 
+  // An open bill's page reads its first lines with the bill (the slices
+  // the table draws first, 40 and 100), the rest right after it is drawn:
+  // at 50,000 items the lines are most of the reply.
+  const BARIS_AWAL = 140;
+  // A redraw of the bill on the page (after a save, or another user's
+  // change) reads it whole: it shows the rows where the user stood.
+  const argBaca = (tid) => (document.querySelector('#tabel-item-termin[data-termin="' + CSS.escape(tid) + '"]')
+    ? { id: tid } : { id: tid, item_sampai: BARIS_AWAL });
+
   /* -------------------------------- List -------------------------------- */
   // The bill of a bill page's address, asked for while the project is read
   // (`dini`, handed back to tabTermin); a failure shows when it is awaited.
@@ -54,7 +63,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const bagian = location.hash.replace(/^#\/?/, '').split('/');
     if (!bagian[3]) return undefined;
     const tid = decodeURIComponent(bagian[3]);
-    const janji = api('termin.baca', { id: tid });
+    const janji = api('termin.baca', argBaca(tid));
     janji.catch(() => {});
     return { tid, janji };
   }
@@ -215,7 +224,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
   async function detailTermin(badan, pr, tid, dini) {
     const kembali = h('a', { href: '#/proyek/' + idE(pr.id) + '/termin', id: 'termin-kembali' }, '← Daftar tagihan');
     let T;
-    try { T = await (dini && dini.tid === tid ? dini.janji : api('termin.baca', { id: tid })); } catch (e) {
+    try { T = await (dini && dini.tid === tid ? dini.janji : api('termin.baca', argBaca(tid))); } catch (e) {
       if (e.sesi) return;
       if (badan.isConnected) badan.gantiIsi(kembali, h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
       return;
@@ -457,15 +466,23 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const kolom = 11 + (mos ? 1 : 0);
     // A section's heading row stands before its first item; every row is
     // drawn in slices as the table is scrolled.
-    const deret = [];
     let bagian;
-    for (const it of H.item || []) {
-      if (it.bagian !== bagian) {
-        bagian = it.bagian;
-        deret.push({ bagian });
+    const keDeret = (item) => {
+      const deret = [];
+      for (const it of item) {
+        if (it.bagian !== bagian) {
+          bagian = it.bagian;
+          deret.push({ bagian });
+        }
+        deret.push({ it });
       }
-      deret.push({ it });
-    }
+      return deret;
+    };
+    const item = H.item || [];
+    const deret = keDeret(item);
+    // The bill's first lines only: the rest join the table when read, the
+    // first list cut where one list of them all would be cut.
+    const sisa = Number.isInteger(H.item_jumlah) && H.item_jumlah > item.length ? deret.splice(BARIS_AWAL) : null;
     const barisDeret = (x) => {
       if (!x.it) return h('tr', { class: 'bagian' }, h('td', { colspan: String(kolom) }, teks(x.bagian)));
       const it = x.it;
@@ -489,15 +506,33 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), rp2(x.it.hs),
       ang(x.it.vol_lalu), ang(x.it.vol_ini), ang(x.it.vol_sd), ang(x.it.nilai_sd, 0), pct(x.it.progres), pct(x.it.bobot),
       mos ? ang(x.it.mos_vol) : '', mos ? x.it.mos_ket : ''].map((v) => teks(v)).join(' '));
-    const baris = [daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
+    const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+    const baris = [daftar.isi];
     baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: '8' }, h('b', {}, 'Jumlah (sebelum PPN)')),
       h('td', { class: 'n' }, h('b', {}, ang(H.nilai_sd, 0))), h('td', { class: 'n' }, h('b', {}, pct(H.fisik))), h('td', {}),
       mos ? h('td', { class: 'n' }, h('b', {}, ang(H.mos_sd_dpp, 0))) : null));
-    return kotakTabel(h('table', { class: 'tbl tbl-rab tbl-termin', id: 'tabel-item-termin' },
+    const tabel = h('table', { class: 'tbl tbl-rab tbl-termin', id: 'tabel-item-termin', 'data-termin': T.id },
       h('thead', {}, h('tr', {}, ['No', 'Uraian pekerjaan', 'Sat.', 'Vol. kontrak', 'Harga satuan', 's.d. lalu', 'Periode ini', 's.d. sekarang',
         'Nilai s.d. (Rp)', 'Progres', 'Bobot'].map((x, i) => h('th', { class: i >= 3 ? 'n' : null }, x)),
       mos ? h('th', { class: 'n' }, 'Material di lokasi (' + ang(H.mos_persen, 2) + '% HSP)') : null)),
-      h('tbody', {}, baris)));
+      h('tbody', {}, baris));
+    if (sisa) bacaSisa(T, item.length, daftar, sisa, keDeret, tabel);
+    return kotakTabel(tabel);
+  }
+
+  // The lines after the first `dari`, asked for as the first are drawn,
+  // join the table's end (after the rows `ditahan` held back), unless the
+  // page has moved on by then.
+  async function bacaSisa(T, dari, daftar, ditahan, keDeret, tabel) {
+    let lagi = [];
+    try {
+      const R = await api('termin.baca', { id: T.id, item_dari: dari });
+      lagi = (R.hitung && R.hitung.item) || [];
+    } catch (e) {
+      if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+    }
+    if (!tabel.isConnected) return;
+    daftar.tambah(ditahan.concat(keDeret(lagi)));
   }
 
   function kotakPotongan(T, { bolehUbah, di }) {

@@ -1,6 +1,7 @@
 // One change order with its lines and its value against the contract.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "inti/src/catatan/catatan.hpp"
 #include "inti/src/cco/cco.hpp"
@@ -8,6 +9,7 @@
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/rentang_baris.hpp"
 
 namespace kestrova {
 
@@ -82,7 +84,20 @@ struct Jumlah {
 // `nilai_baru`, `selisih`), a contract item's unit, section and number as
 // the estimate has them, an origin's number and description. The columns
 // are read first, in the order whose first misfit names itself.
-Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, PenulisJson& w, Jumlah& j) {
+Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, PenulisJson& w, Jumlah& j,
+                            bool tulis = true) {
+  if (!tulis) {
+    // A line left out of the reply counts in the sums alone: only the
+    // columns they take are read.
+    const double hs = COBA(kolom_angka(st, 6)), vol_lama = COBA(kolom_angka(st, 7)), vol_baru = COBA(kolom_angka(st, 8));
+    const double selisih = hs * (vol_baru - vol_lama);
+    if (std::isfinite(selisih)) {
+      if (selisih > 0) j.tambah += selisih;
+      else j.kurang -= selisih;
+    }
+    if (!st.kolom_null(1) && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001) ++j.vol_lebih;
+    return {};
+  }
   const std::string id = COBA(kolom_teks(st, 0)), bagian_baru = COBA(kolom_teks(st, 3)),
                     uraian = COBA(kolom_teks(st, 4)), satuan = COBA(kolom_teks(st, 5)),
                     keterangan = COBA(kolom_teks(st, 11));
@@ -120,6 +135,8 @@ Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, Pe
   w.kunci("bagian_id").nilai(bagian_id);
   w.kunci("baru").logika(baru);
   w.kunci("hs").angka(hs);
+  const auto kini = baru ? p.kini.end() : p.kini.find(item_id.get_ref<const std::string&>());
+  if (kini != p.kini.end()) w.kunci("hs_kini").angka(kini->second.first);
   w.kunci("id").teks(id);
   w.kunci("item_baru_id").nilai(item_baru_id);
   w.kunci("item_id").nilai(item_id);
@@ -133,6 +150,7 @@ Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, Pe
   w.kunci("vol_baru").angka(vol_baru);
   w.kunci("vol_lama").angka(vol_lama);
   w.kunci("vol_lebih_10").logika(lebih);
+  if (kini != p.kini.end()) w.kunci("volume_kini").angka(kini->second.second);
   w.tutup_objek();
   return {};
 }
@@ -169,12 +187,28 @@ json ringkas_cco(const StatusCco& cco, const json& kepala, const NilaiKontrak& n
 
 namespace cco_dalam {
 
-Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id) {
+Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan_kini,
+                                 const std::unordered_set<std::string>* hanya) {
   // One estimate serves both the contract value and the item numbers; the
   // light one, as no item's tree is needed.
   const Bantu<RabRingan> rab = hitung_rab_ringan(db, proyek_id);
   ProyekCco p;
   p.nilai = COBA(nilai_kontrak(db, proyek_id, rab));
+  if (dengan_kini) {
+    // The items as the light estimate read them from the same rows: no
+    // second walk over every item.
+    for (const auto& b : rab->bagian) {
+      p.bagian.push_back(json{{"id", b.id}, {"nama", b.nama}, {"no", b.no}});
+      const std::string bagian = b.nama.is_string() ? b.nama.get<std::string>() : std::string();
+      for (const auto& it : b.item) {
+        if (hanya && !hanya->contains(it.id)) continue;
+        p.items.emplace(it.id, ItemProyek{it.satuan, bagian, it.uraian});
+        p.nomor.emplace(it.id, it.no);
+        p.kini.emplace(it.id, std::pair{it.hs, it.volume});
+      }
+    }
+    return p;
+  }
   auto st = COBA(db.siapkan(
       "SELECT i.id, i.satuan, b.nama, i.uraian FROM item i JOIN bagian b ON b.id = i.bagian_id "
       "WHERE i.proyek_id = ?1"));
@@ -186,8 +220,11 @@ Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id) {
   return p;
 }
 
+// With `rentang` only those lines are written (the comparison still sums
+// them all), the sections before them as `bagian_proyek` and their count
+// after them as `baris_jumlah`.
 Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& p,
-                                PenulisJson& w) {
+                                PenulisJson& w, const std::optional<RentangBaris>& rentang = std::nullopt) {
   json o = COBA(kepala_cco(db, id));
   auto st = COBA(db.siapkan(SQL_BARIS_CCO));
   PASTIKAN(st.ikat(1, id));
@@ -195,9 +232,15 @@ Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view i
   bool baris_ditulis = false, ringkas_ditulis = false;
   auto tulis_baris = [&]() -> Bantu<void> {
     baris_ditulis = true;
+    if (rentang) w.kunci("bagian_proyek").nilai(p.bagian);
     w.kunci("baris").buka_larik();
-    while (COBA(st.langkah())) PASTIKAN(tulis_baris_cco(db, st, p, w, jumlah));
+    int64_t n = 0;
+    for (; COBA(st.langkah()); ++n) {
+      const bool tulis = !rentang || (size_t(n) >= rentang->dari && size_t(n) < rentang->sampai);
+      PASTIKAN(tulis_baris_cco(db, st, p, w, jumlah, tulis));
+    }
     w.tutup_larik();
+    if (rentang) w.kunci("baris_jumlah").bulat(n);
     return {};
   };
   auto tulis_ringkas = [&] {
@@ -229,11 +272,25 @@ Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, con
 
 HasilTeks cco_baca_teks(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "CCO"));
+  const auto rentang = COBA(rentang_baris(args, "baris"));
   auto cco = COBA(cek_cco(db, id));
-  auto proyek = COBA(baca_proyek_cco(db, cco.proyek_id));
+  // A part of the lines needs only its own items and origins.
+  std::optional<std::unordered_set<std::string>> perlu;
+  if (rentang) {
+    perlu.emplace();
+    auto st = COBA(db.siapkan("SELECT item_id, asal_id FROM cco_item WHERE cco_id = ?1 ORDER BY urut LIMIT ?2 OFFSET ?3"));
+    PASTIKAN(st.ikat(1, id));
+    const size_t batas = rentang->sampai - std::min(rentang->sampai, rentang->dari);
+    PASTIKAN(st.ikat(2, batas > size_t(INT64_MAX) ? int64_t(-1) : int64_t(batas)));
+    PASTIKAN(st.ikat(3, int64_t(std::min(rentang->dari, size_t(INT64_MAX)))));
+    while (COBA(st.langkah()))
+      for (int i : {0, 1})
+        if (!st.kolom_null(i)) perlu->emplace(st.kolom_teks_lihat(i));
+  }
+  auto proyek = COBA(baca_proyek_cco(db, cco.proyek_id, rentang.has_value(), perlu ? &*perlu : nullptr));
   TeksJson keluar;
   PenulisJson w(keluar.isi);
-  PASTIKAN(tulis_pandangan_cco(db, cco, id, proyek, w));
+  PASTIKAN(tulis_pandangan_cco(db, cco, id, proyek, w, rentang));
   return keluar;
 }
 

@@ -96,5 +96,37 @@ TEST_F(BalasanCco, BalasanTetap) {
   }
 }
 
+// The editor reads an order's first lines, then the rest: each part is the
+// whole reply with only those lines, each contract line with its item's
+// price and volume in the estimate now, the project's sections and the
+// count of all lines beside them; the comparison is the whole order's.
+TEST_F(BalasanCco, BarisSebagian) {
+  const json utuh = json::parse(baca_teks(A));
+  const json& semua = utuh["baris"];
+  const int64_t n = static_cast<int64_t>(semua.size());
+  ASSERT_GE(n, 4);
+  auto bagian = [&](json rentang) {
+    rentang["id"] = A;
+    auto r = cco_baca_teks(db, rentang);
+    return r ? json::parse(r->isi) : json("galat: " + r.error());
+  };
+  const json kini = {{"i1", {10000.0, 100.0}}, {"i2", {20000.0, 60.0}}};
+  for (auto [dari, sampai] : std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, n}, {0, 0}, {1, n + 4}, {n + 1, n + 2}}) {
+    json diharap = utuh;
+    const int64_t a = std::min(dari, n), b = std::max(a, std::min(sampai, n));
+    json baris = json(json::array_t(semua.begin() + a, semua.begin() + b));
+    for (auto& x : baris)
+      if (x["item_id"].is_string() && kini.contains(x["item_id"].get<std::string>())) {
+        x["hs_kini"] = kini[x["item_id"].get<std::string>()][0];
+        x["volume_kini"] = kini[x["item_id"].get<std::string>()][1];
+      }
+    diharap["baris"] = baris;
+    diharap["baris_jumlah"] = n;
+    diharap["bagian_proyek"] = json::parse(R"([{"id":"b1","nama":"Pekerjaan Persiapan","no":"I"},{"id":"b2","nama":"Pekerjaan Struktur","no":"II"}])");
+    EXPECT_EQ(bagian({{"baris_dari", dari}, {"baris_sampai", sampai}}), diharap) << dari << ".." << sampai;
+  }
+  EXPECT_EQ(bagian({{"baris_sampai", "1"}}), json("galat: Rentang baris harus bilangan bulat mulai 0."));
+}
+
 }  // namespace
 }  // namespace kestrova::uji

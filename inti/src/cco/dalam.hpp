@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/angka.hpp"
@@ -46,8 +48,14 @@ struct ProyekCco {
   NilaiKontrak nilai;
   std::unordered_map<std::string, ItemProyek> items;
   std::unordered_map<std::string, std::string> nomor;  // item id → "II.3"
+  // With `dengan_kini`: each item's unit price and volume in the estimate
+  // now, and the sections {id, no, nama} in order.
+  std::unordered_map<std::string, std::pair<double, double>> kini;
+  json bagian = json::array();
 };
-Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id);
+// With `hanya`, only those items.
+Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan_kini = false,
+                                 const std::unordered_set<std::string>* hanya = nullptr);
 // The change-order view of one order of that project.
 Bantu<json> pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& proyek);
 

@@ -3,6 +3,7 @@
 // carries from it.
 #include "inti/src/mutu/kelengkapan.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -41,12 +42,17 @@ double butuh(double volume, double per, double minimum) {
 
 HasilOperasi mutu_rekap(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  auto terpasang = COBA(baca_peta(db,
-                                  "SELECT v.item_id, total(v.volume) FROM lap_volume v JOIN lap_harian h ON h.id = v.lap_id "
-                                  "WHERE h.proyek_id = ?1 AND h.status = 'disetujui' GROUP BY v.item_id",
-                                  proyek_id));
-  auto kontrak = COBA(baca_peta(db, "SELECT id, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1", proyek_id));
   json rencana = COBA(mutu_rencana_daftar(db, args))["rencana"];
+  // Every item's volumes, read only when a plan row names an item (a bill
+  // of a project without such rows reads none of its 50,000 items here).
+  PetaVolume terpasang, kontrak;
+  if (std::any_of(rencana.begin(), rencana.end(), [](const json& r) { return r["item_id"].is_string(); })) {
+    terpasang = COBA(baca_peta(db,
+                               "SELECT v.item_id, total(v.volume) FROM lap_volume v JOIN lap_harian h ON h.id = v.lap_id "
+                               "WHERE h.proyek_id = ?1 AND h.status = 'disetujui' GROUP BY v.item_id",
+                               proyek_id));
+    kontrak = COBA(baca_peta(db, "SELECT id, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1", proyek_id));
+  }
 
   // Tests per plan row and the open NCRs, from the two columns the recap
   // counts: the notes' whole details (parsed contents, history and

@@ -118,5 +118,40 @@ TEST_F(BalasanTermin, BalasanTetap) {
   }
 }
 
+// A screen reads an open bill's first lines, then the rest: each part is
+// the whole reply with only those lines and their count beside them, and
+// the parts put together are the whole reply's lines. A frozen bill comes
+// whole, as before.
+TEST_F(BalasanTermin, BarisSebagian) {
+  const json utuh = json::parse(baca_teks("t-3"));
+  const json& semua = utuh["hitung"]["item"];
+  ASSERT_GE(semua.size(), 3u);
+  const int64_t n = static_cast<int64_t>(semua.size());
+  auto bagian = [&](json rentang) {
+    rentang["id"] = "t-3";
+    auto r = termin_baca_teks(db, rentang);
+    return r ? json::parse(r->isi) : json("galat: " + r.error());
+  };
+  for (auto [dari, sampai] : std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, n}, {0, 0}, {1, n + 5}, {n + 3, n + 9}}) {
+    json diharap = utuh;
+    json& item = diharap["hitung"]["item"];
+    const int64_t a = std::min(dari, n), b = std::min(sampai, n);
+    item = json(json::array_t(semua.begin() + a, semua.begin() + std::max(a, b)));
+    diharap["hitung"]["item_jumlah"] = n;
+    EXPECT_EQ(bagian({{"item_dari", dari}, {"item_sampai", sampai}}), diharap) << dari << ".." << sampai;
+  }
+  // The first part, then the rest to the end.
+  const json awal = bagian({{"item_sampai", 2}}), sisa = bagian({{"item_dari", 2}});
+  json baris = awal["hitung"]["item"];
+  for (const auto& x : sisa["hitung"]["item"]) baris.push_back(x);
+  EXPECT_EQ(baris, semua);
+  for (const json salah : {json(-1), json("2"), json(1.5)})
+    EXPECT_EQ(bagian({{"item_dari", salah}}), json("galat: Rentang baris harus bilangan bulat mulai 0.")) << salah;
+  // An approved bill: its frozen record as it is.
+  auto beku = termin_baca_teks(db, {{"id", "t-1"}, {"item_sampai", 1}});
+  ASSERT_TRUE(beku) << beku.error();
+  EXPECT_EQ(beku->isi, baca_teks("t-1"));
+}
+
 }  // namespace
 }  // namespace kestrova::uji

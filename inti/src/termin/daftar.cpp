@@ -87,6 +87,7 @@ HasilOperasi termin_baca(Db& db, const json& args) {
 
 HasilTeks termin_baca_teks(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Tagihan"));
+  const auto rentang = COBA(rentang_baris(args, "item"));
   json b = COBA(baca_termin(db, id));
   TeksJson keluar;
   PenulisJson w(keluar.isi);
@@ -102,7 +103,7 @@ HasilTeks termin_baca_teks(Db& db, const json& args) {
   auto tulis_hitung = [&]() -> Bantu<void> {
     ditulis = true;
     w.kunci("hitung");
-    return tulis_hitung_termin(db, b, rab, w);
+    return tulis_hitung_termin(db, b, rab, w, rentang);
   };
   w.buka_objek();
   for (auto it = b.begin(); it != b.end(); ++it) {

@@ -14,6 +14,7 @@
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/termin/termin.hpp"
 
 namespace kestrova {
@@ -109,8 +110,10 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<RabRin
 Bantu<json> hitung_termin_totalnya(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);
 // The same record as hitung_termin_dengan written as JSON text, byte for
 // byte as the tree would be: an open bill's lines straight from their
-// values, never a tree.
-Bantu<void> tulis_hitung_termin(Db& db, const json& tagihan, const Bantu<RabRingan>& rab, PenulisJson& w);
+// values, never a tree. With `rentang` only those lines of an open bill
+// are written, and `item_jumlah` after them counts them all.
+Bantu<void> tulis_hitung_termin(Db& db, const json& tagihan, const Bantu<RabRingan>& rab, PenulisJson& w,
+                                const std::optional<RentangBaris>& rentang = std::nullopt);
 
 // The schedule row of progress bill `nomor` under a fixed-percent scheme, or
 // the refusal its calculation gives for a bill past the schedule.

@@ -552,7 +552,8 @@ Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>
   return COBA(hitung_terbuka(db, t, rab)).r;
 }
 
-Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w) {
+Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w,
+                                const std::optional<RentangBaris>& rentang) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) {
     w.nilai(simpan);
     return {};
@@ -561,9 +562,12 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& r
   // The members in the sorted tree's order, the lines at their place.
   bool item_ditulis = false;
   auto tulis_item = [&] {
+    const size_t n = h.baris.size();
+    const size_t dari = rentang ? std::min(rentang->dari, n) : 0, sampai = rentang ? std::min(rentang->sampai, n) : n;
     w.kunci("item").buka_larik();
-    for (const auto& b : h.baris) tulis_baris(w, b, h.sub);
+    for (size_t i = dari; i < sampai; ++i) tulis_baris(w, h.baris[i], h.sub);
     w.tutup_larik();
+    if (rentang) w.kunci("item_jumlah").bulat(static_cast<int64_t>(n));
     item_ditulis = true;
   };
   w.buka_objek();
