@@ -585,3 +585,44 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
 }
 
 }  // namespace kestrova
+
+#include "inti/src/akses/uji_lama.hpp"
+namespace kestrova::uji_lama {
+uint32_t sifat_gerbang(std::string_view n) {
+  uint32_t s = 0;
+  if (dalam(n, UBAHAN_TANPA_HAK_ISI)) s |= Sifat::UBAH_TANPA_HAK_ISI;
+  if (dalam(n, BACAAN_TERKUNCI) != dalam(n, UBAHAN_TANPA_HAK_ISI)) s |= 1u << 30;
+  if (dalam(n, BACAAN_HAK_ISI)) s |= Sifat::BACA_HAK_ISI;
+  if (dalam(n, IMPOR_DENGAN_PRATINJAU)) s |= Sifat::PRATINJAU;
+  if (dalam(n, OPERASI_PUTUS)) s |= Sifat::PUTUS;
+  if (mengubah_rab(n) && operasi_mengubah(n)) s |= Sifat::RAB;
+  if (mengubah_stok(n)) s |= Sifat::STOK;
+  for (auto g : GRUP_OLEH_ID)
+    if (n.starts_with(g)) s |= Sifat::OLEH_ID;
+  if (dalam(n, BACAAN_LAPANGAN)) s |= Sifat::BACA_LAPANGAN;
+  if (dalam(n, OPERASI_KAS_KECIL)) s |= Sifat::KAS_KECIL;
+  if (dalam(n, OPERASI_NILAI_UPAH)) s |= Sifat::NILAI_UPAH;
+  if (dalam(n, {"kas.status", "upah.bon_status", "borongan.opname_status"})) s |= Sifat::KUNCI_ARSIP;
+  if (awalan(n, "pajak.") || awalan(n, "akun.") || n == "kas.rekening") s |= Sifat::PROYEK_BOLEH;
+  if (n == "proyek.buat" || n == "impor.kestrova") s |= Sifat::PROYEK_BARU;
+  if (operasi_besar(n)) s |= Sifat::BESAR;
+  if (operasi_baca_besar(n)) s |= Sifat::BACA_BESAR;
+  return s;
+}
+std::vector<HakOperasi> lihat_gerbang(std::string_view n) {
+  std::vector<HakOperasi> v;
+  for (const auto& a : ATURAN_LIHAT)
+    if (std::find(a.operasi.begin(), a.operasi.end(), n) != a.operasi.end())
+      for (const auto& h : a.hak) v.push_back({h.bagian, h.level});
+  return v;
+}
+std::optional<HakOperasi> setuju_gerbang(std::string_view operasi) {
+  if (operasi == "mc.status") return HakOperasi{"lapangan", 'S'};
+  if (operasi == "po.status") return HakOperasi{"po", 'S'};
+  if (operasi == "rap.status") return HakOperasi{"rap", 'S'};
+  if (operasi == "cco.status") return HakOperasi{"cco", 'S'};
+  if (operasi == "termin.status") return HakOperasi{"termin", 'S'};
+  if (operasi == "penutupan.serah_status") return HakOperasi{"termin", 'S'};
+  return std::nullopt;
+}
+}  // namespace kestrova::uji_lama

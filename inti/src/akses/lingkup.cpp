@@ -274,3 +274,21 @@ HasilOperasi proyek_daftar(Db& db, const ProfilPengguna& p) {
 }
 
 }  // namespace kestrova
+
+#include "inti/src/akses/uji_lama.hpp"
+namespace kestrova::uji_lama {
+std::optional<Resolusi> resolusi(std::string_view n) {
+  auto r = cari_resolusi(n);
+  if (!r) return std::nullopt;
+  Resolusi h{static_cast<int>(r->jenis), std::string(r->tabel), std::string(r->kunci), "", ""};
+  if (r->jenis == Jenis::SalahSatu) {
+    int i = 0;
+    for (const auto& b : TABEL_RESOLUSI)
+      if (b.operasi == n && i++ == 1) {
+        h.tabel2 = b.tabel;
+        h.kunci2 = b.kunci;
+      }
+  }
+  return h;
+}
+}  // namespace kestrova::uji_lama

@@ -604,3 +604,16 @@ HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args) {
 }  // namespace
 
 }  // namespace kestrova
+
+namespace kestrova::uji_lama {
+int kunci_kontrak(std::string_view n) {
+  auto k = kunci_untuk(n);
+  return k ? static_cast<int>(*k) + 1 : 0;
+}
+bool jawab_teks(std::string_view n) {
+  return std::any_of(std::begin(TABEL_TEKS), std::end(TABEL_TEKS), [&](const EntriTeks& e) { return e.nama == n; });
+}
+bool jawab_urut(std::string_view n) {
+  return std::any_of(std::begin(TABEL_URUT), std::end(TABEL_URUT), [&](const EntriUrut& e) { return e.nama == n; });
+}
+}  // namespace kestrova::uji_lama
