@@ -101,6 +101,9 @@ enum : uint32_t {
   // Makes a project: its reply's id is the project of the audit row, and
   // the maker is assigned to it.
   PROYEK_BARU = 1u << 14,
+  // A sign-in: the server counts its attempts and runs its password check
+  // outside the turn on the database.
+  MASUK = 1u << 15,
 };
 };
 
