@@ -531,8 +531,8 @@ std::optional<HasilJawaban> jawaban_dari(const Tabel& tabel, Db& db, std::string
   return std::nullopt;
 }
 
-// A written reply, with its share of the budget when it is large; "TUNGGU: "
-// and the size when the budget has no room for it now.
+// A written reply, with its share of the budget when it is large; a wait
+// for its size when the budget has no room for it now.
 std::optional<HasilJawaban> jawaban_teks(Db& db, std::string_view nama, const json& args) {
   for (const auto& e : TABEL_TEKS) {
     if (e.nama != nama) continue;
@@ -543,7 +543,7 @@ std::optional<HasilJawaban> jawaban_teks(Db& db, std::string_view nama, const js
       if (!n) return std::unexpected(n.error());
       if (*n >= BALASAN_BESAR) {
         auto j = ambil_jatah_balasan(*n);
-        if (!j) return std::unexpected("TUNGGU: " + std::to_string(*n));
+        if (!j) return std::unexpected(Galat::menunggu(*n));
         jatah = std::move(*j);
       }
     }
