@@ -11,6 +11,7 @@
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
+#include "inti/src/akses/penangan.hpp"
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
@@ -93,21 +94,6 @@ Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std
   return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
 }
 
-// `proyek.buka` with what the caller may see and the caller's petty cash,
-// written as text (the estimate never becomes a tree).
-HasilJawaban buka_proyek(Db& db, const ProfilPengguna& p, const json& args) {
-  PASTIKAN(periksa_batas_angka(args));
-  const std::string id = teks_opsional(args, "id").value_or("");
-  return buka_proyek_teks(db, args, periksa_hak(p, "proyek", 'L'), [&](json& hasil) -> Bantu<void> {
-    auto rek = COBA(rekening_kas_kecil_pemegang(db, id, p.id));
-    hasil["kas_kecil_saya"] = rek ? json(*rek) : json(nullptr);
-    auto arsip = COBA(db.nilai<std::string>("SELECT tutup_arsip FROM proyek WHERE id = ?1", id));
-    auto it = hasil.find("proyek");
-    if (it != hasil.end() && it->is_object()) (*it)["tutup_arsip"] = arsip ? json(*arsip) : json(nullptr);
-    return {};
-  });
-}
-
 // The approval-limit step for one approval: the value, the check, the refusal.
 HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, Bantu<double> nilai,
                        std::string_view awal_pesan, bool label_depan) {
@@ -120,17 +106,6 @@ HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, 
   if (awal_pesan == "cco")
     return tolak(akses_rinci::susun("Perubahan senilai Rp {} (pekerjaan tambah + kurang): {}", angka, putusan.alasan));
   return tolak(akses_rinci::susun("Pembayaran Rp {}: {}", angka, putusan.alasan));
-}
-
-// A revision reply with the mark of the caller's own account beside it:
-// a short digest of what sesi.saya says of them (name, roles, rights,
-// limits), so that a client sees a change to its own account, made by
-// anyone, at its next poll and reads its rights again.
-HasilOperasi revisi_dengan_akun(Db& db, const ProfilPengguna& p, HasilOperasi revisi) {
-  if (!revisi) return revisi;
-  const TeksJson profil = COBA(sesi_saya(db, p));
-  (*revisi)["akun"] = hash_token(profil.isi).substr(0, 16);
-  return revisi;
 }
 
 }  // namespace
@@ -227,32 +202,9 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
   // 9. Bulk operations against a newer revision.
   PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
 
-  // 10. Account, audit and revision operations answered here.
-  if (operasi == "sesi.saya") return sesi_saya(db, p);
-  if (operasi == "sesi.keluar") return keluar_sesi(db, token);
-  if (operasi == "sesi.ganti_sandi") return ganti_sandi(db, p, args, token);
-  if (operasi == "proyek.buka") return buka_proyek(db, p, args);
-  if (operasi == "ruang.revisi") return revisi_dengan_akun(db, p, ruang_revisi(db));
-  if (operasi == "proyek.revisi") return revisi_dengan_akun(db, p, proyek_revisi(db, proyek.value_or("")));
-  if (operasi == "peran.daftar") return peran_daftar(db, args);
-  if (operasi == "pengguna.daftar") return pengguna_daftar(db, args);
-  if (operasi == "otoritas.daftar") return otoritas_daftar(db, args);
-  if (operasi == "otoritas.periksa") return otoritas_periksa(db, p, args);
-  if (operasi == "jejak.daftar") {
-    json daftar = COBA(jejak_daftar(db, args));
-    if (daftar.is_array() && !hak("rap", 'L')) {
-      json tersaring = json::array();
-      for (auto& el : daftar) {
-        std::string op;
-        if (el.is_object() && el.contains("operasi") && el["operasi"].is_string()) op = el["operasi"].get<std::string>();
-        if (op.find("rap") == std::string::npos) tersaring.push_back(std::move(el));
-      }
-      return tersaring;
-    }
-    return daftar;
-  }
-  if (operasi == "proyek.daftar") return proyek_daftar(db, p);
-  if (operasi == "laporan") return arahkan_operasi(db, operasi, args);
+  // 10. The operations this module answers with the arguments as sent.
+  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dijawab_gerbang)
+    return a->penangan(db, KonteksOperasi{p, token, proyek}, args);
 
   // 11. The working arguments, cleared of every key that only the gate sets.
   // Taken over, not copied: they may carry an upload of megabytes. What the
@@ -456,10 +408,8 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   std::optional<json> argumen_audit;
   if (mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, akhir));
   NilaiJawaban nilai;
-  if (operasi == "pengguna.simpan") nilai = COBA(pengguna_simpan(db, akhir, p.id));
-  else if (operasi == "peran.ubah") nilai = COBA(peran_ubah(db, akhir));
-  else if (operasi == "otoritas.simpan") nilai = COBA(otoritas_simpan(db, akhir));
-  else if (operasi == "otoritas.hapus") nilai = COBA(otoritas_hapus(db, akhir));
+  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
+    nilai = COBA(a->penangan(db, KonteksOperasi{p, token, proyek}, akhir));
   else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
   // What the gate reads of the reply, it reads as sorted json; an ordered
   // or written reply is put into that form only when it is read.
@@ -510,9 +460,10 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
 
 HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
                               std::optional<int64_t>& revisi) {
-  auto r = COBA(jalankan_operasi_jawaban(db, token, operasi, args, revisi));
-  if (json* j = std::get_if<json>(&r)) return std::move(*j);
-  return jawaban_json(r);
+  auto r = jalankan_operasi_jawaban(db, token, operasi, args, revisi);
+  if (!r) return std::unexpected(std::move(r.error().teks));
+  if (json* j = std::get_if<json>(&*r)) return std::move(*j);
+  return jawaban_json(*r);
 }
 
 }  // namespace kestrova

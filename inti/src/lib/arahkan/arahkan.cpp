@@ -79,8 +79,8 @@ Bantu<void> kunci_kontrak(Db& db, const BarisOperasi* baris, const json& args) {
   return tolak_bila_kontrak(db, *proyek);
 }
 
-// A written reply, with its share of the budget when it is large; "TUNGGU: "
-// and the size when the budget has no room for it now.
+// A written reply, with its share of the budget when it is large; a wait
+// for its size when the budget has no room for it now.
 HasilJawaban jawaban_teks(Db& db, const BarisOperasi& e, const json& args) {
   JatahBalasan jatah;
   if (e.ukuran) {
@@ -88,7 +88,7 @@ HasilJawaban jawaban_teks(Db& db, const BarisOperasi& e, const json& args) {
     if (!n) return std::unexpected(n.error());
     if (*n >= BALASAN_BESAR) {
       auto j = ambil_jatah_balasan(*n);
-      if (!j) return std::unexpected("TUNGGU: " + std::to_string(*n));
+      if (!j) return std::unexpected(Galat::menunggu(*n));
       jatah = std::move(*j);
     }
   }

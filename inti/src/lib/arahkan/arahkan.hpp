@@ -15,8 +15,8 @@ HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
 // order answers ordered_json, every other one the sorted json.
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
 // Whether the reply of `nama` may have to wait for room among the large
-// replies being written (an answer "TUNGGU: " and the size, after which the
-// same call runs again).
+// replies being written (an answer JenisGalat::tunggu with the size, after
+// which the same call runs again).
 bool balasan_berjatah(std::string_view nama);
 // Every name whose row the dispatch answers with its own handler, sorted by
 // length, then bytes (the register actions are not among them).
