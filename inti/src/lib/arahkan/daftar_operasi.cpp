@@ -159,18 +159,19 @@ constexpr BarisOperasi op(std::string_view nama, Penangan penangan, RinciOperasi
 
 constexpr BarisOperasi BARIS[] = {
     // ---- The program, the company and its projects
-    op("info", info_dengan_operasi_besar, {.hak = BEBAS}),
+    op("info", info_dengan_operasi_besar, {.hak = BEBAS, .sifat = Sifat::TANPA_SESI}),
     op("lokasi.daftar", daftar_lokasi, {.hak = BEBAS}),
     op("perusahaan.baca", perusahaan_baca, {.hak = BEBAS}),
     op("perusahaan.ubah", ubah_perusahaan, {.hak = {"pengguna", 'I'}}),
     op("proyek.buat", buat_proyek, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::PROYEK_BARU}),
     // The gate answers it around this handler, with what the caller may see.
-    op("proyek.buka", buka_proyek, {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR}),
+    op("proyek.buka", buka_proyek,
+       {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR | Sifat::DI_GERBANG}),
     op("proyek.ubah", ubah_proyek,
        {.hak = {"proyek", 'I'}, .proyek = id_sendiri(), .kunci = Kunci::proyek_ubah, .sifat = Sifat::RAB}),
     op("proyek.hapus", hapus_proyek, {.hak = {"proyek", 'S'}, .proyek = id_sendiri()}),
     // The gate keeps this handler's list to the caller's projects.
-    op("proyek.daftar", daftar_proyek, {.hak = BEBAS}),
+    op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::DI_GERBANG}),
     op("proyek.hitung", adaptor_proyek_hitung,
        {.teks = proyek_hitung_teks, .hak = {"proyek", 'L'}, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR}),
     op("proyek.revisi", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
@@ -225,7 +226,7 @@ constexpr BarisOperasi BARIS[] = {
     op("rab.impor_terapkan", impor_terapkan,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB | Sifat::BESAR}),
     // The gate runs it with the arguments as sent.
-    op("laporan", laporan, {.hak = {"proyek", 'L'}}),
+    op("laporan", laporan, {.hak = {"proyek", 'L'}, .sifat = Sifat::DI_GERBANG}),
     op("ekspor.rap", ekspor_rap, {.hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.excel", ekspor_excel, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.penawaran_boq", ekspor_penawaran_boq, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
@@ -557,10 +558,12 @@ constexpr BarisOperasi BARIS[] = {
     op("libur.simpan", libur_simpan, {.hak = {"pengguna", 'I'}}),
 
     // ---- Sessions, users, roles, limits, audit (the gate answers them)
-    op("sesi.status", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
-    op("sesi.siapkan", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
-    op("sesi.masuk", nullptr, {.hak = BEBAS, .sifat = Sifat::MASUK, .penjawab = Penjawab::gerbang}),
-    op("sesi.pulihkan", nullptr, {.hak = BEBAS, .sifat = Sifat::MASUK, .penjawab = Penjawab::gerbang}),
+    op("sesi.status", nullptr, {.hak = BEBAS, .sifat = Sifat::TANPA_SESI, .penjawab = Penjawab::gerbang}),
+    op("sesi.siapkan", nullptr, {.hak = BEBAS, .sifat = Sifat::TANPA_SESI, .penjawab = Penjawab::gerbang}),
+    op("sesi.masuk", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI, .penjawab = Penjawab::gerbang}),
+    op("sesi.pulihkan", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI, .penjawab = Penjawab::gerbang}),
     op("sesi.saya", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
     op("sesi.keluar", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
     op("sesi.ganti_sandi", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),

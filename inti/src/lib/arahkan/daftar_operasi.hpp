@@ -104,6 +104,12 @@ enum : uint32_t {
   // A sign-in: the server counts its attempts and runs its password check
   // outside the turn on the database.
   MASUK = 1u << 15,
+  // Answered before any session is read (the program's information, the
+  // sign-in and first-run operations).
+  TANPA_SESI = 1u << 16,
+  // The gate answers it itself around the dispatch's handler, once the
+  // caller's rights and the call's project are checked.
+  DI_GERBANG = 1u << 17,
 };
 };
 
