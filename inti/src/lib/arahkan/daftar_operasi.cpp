@@ -3,11 +3,13 @@
 // the handler its name runs and its reply kinds, the right it needs, how the
 // gate finds its project, its flags, who answers it and where. The dispatch,
 // the gate, the server and the client's list of bulk changes all read these
-// rows; nothing else lists operation names.
+// rows instead of keeping tables of names of their own.
 //
 // To add an operation: write its handler in its module, then its row here
-// in its area; the tests beside this file check that every name has one row
-// and that the rows answered by the gate and the server are bound there.
+// in its area. The tests check that every name the gate serves has its row
+// (akses/gerbang_nama_test.cpp) and that the rows answered above the
+// dispatch are bound where they are answered (akses/operasi_terikat_test.cpp,
+// server/src/desktop/operasi_terikat_test.cpp).
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
 
 #include <algorithm>
@@ -153,7 +155,6 @@ constexpr HakOperasi LIHAT_PENGADAAN_LACAK[] = {{"stok", 'L'}, {"proyek", 'L'}, 
 constexpr BarisOperasi op(std::string_view nama, Penangan penangan, RinciOperasi rinci = {}) {
   return BarisOperasi{rinci, nama, penangan};
 }
-
 
 // ---- the rows --------------------------------------------------------------
 
