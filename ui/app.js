@@ -39,8 +39,7 @@ let LOKASI = null;
 // copies (sesi.saya's own among them) are filed under that id.
 const KUNCI_PENGGUNA = 'erp-sesi-pengguna';
 
-const OP_BESAR = ['rab.impor_terapkan', 'rap.isi_analisa', 'jadwal.otomatis', 'bagian.hapus',
-  'harga.otomatis', 'analisa.ambil', 'termin.isi_lapangan', 'besi.impor_terapkan'];
+const OP_BESAR = []; // the bulk changes, as `info` names them (operasi_besar)
 const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
   'lapangan.daftar', 'lapangan.baca', 'pengadaan.bahan', 'stok.po_terbuka', 'stok.ringkas',
   'permintaan.daftar', 'permintaan.baca', 'satuan.daftar', 'kaskecil.baca', 'besi.ringkas', 'jadwal'];
@@ -612,7 +611,7 @@ function dialogBentrok(teks) {
 }
 
 async function info() {
-  if (!INFO) INFO = await api('info');
+  if (!INFO) { INFO = await api('info'); OP_BESAR.push(...(INFO.operasi_besar || [])); }
   return INFO;
 }
 async function lokasi() {

@@ -18,6 +18,7 @@
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/rab/rab.hpp"
@@ -29,17 +30,6 @@ namespace kestrova {
 
 namespace {
 
-using Daftar = std::initializer_list<std::string_view>;
-
-bool dalam(std::string_view nama, std::span<const std::string_view> daftar) {
-  for (auto n : daftar)
-    if (n == nama) return true;
-  return false;
-}
-bool dalam(std::string_view nama, Daftar daftar) {
-  return dalam(nama, std::span<const std::string_view>(daftar.begin(), daftar.size()));
-}
-
 bool awalan(std::string_view nama, std::string_view a) { return nama.starts_with(a); }
 
 // Keys that only the gate may set. Whatever a client sent under these names
@@ -50,71 +40,18 @@ constexpr std::string_view KUNCI_GERBANG[] = {
     "_boleh_periksa", "_boleh_kas", "_boleh_terima", "_tanpa_saldo", "_tanpa_tarif",
 };
 
-constexpr std::string_view BACAAN_LAPANGAN[] = {"lapangan.daftar", "lapangan.baca", "lapangan.foto_unduh"};
-constexpr std::string_view OPERASI_KAS_KECIL[] = {"kaskecil.baca", "kaskecil.kirim", "kaskecil.foto", "kas.foto"};
-constexpr std::string_view OPERASI_NILAI_UPAH[] = {
-    "upah.bon_buat",         "upah.bon_ubah",         "upah.bon_isi_ulang",
-    "upah.bon_hapus",        "borongan.opname_buat",  "borongan.opname_ubah",
-    "borongan.opname_hapus", "upah.bon_status",       "borongan.opname_status"};
-constexpr std::string_view BACAAN_TERKUNCI[] = {
-    "alat.simpan",     "kaskecil.kirim", "kaskecil.foto",         "upah.atur_simpan",       "borongan.simpan",
-    "satuan.simpan",   "satuan.induk_ubah", "penutupan.cacat_simpan", "penutupan.cacat_status"};
-// Operations that change data although they need no right of level I or S.
-constexpr std::string_view UBAHAN_TANPA_HAK_ISI[] = {
-    "alat.simpan",   "kaskecil.kirim",         "kaskecil.foto",          "upah.atur_simpan",
-    "borongan.simpan", "penutupan.cacat_simpan", "penutupan.cacat_status", "satuan.simpan",
-    "satuan.induk_ubah"};
-// Operations that only read although their right has level I: no audit row,
-// no revision, no archive lock.
-constexpr std::string_view BACAAN_HAK_ISI[] = {"lapangan.tukang", "lapangan.ringkas", "lapangan.cari", "rab.impor_baca",
-                                   "rab.impor_periksa", "besi.impor_baca"};
-// Imports whose check and whose write are one operation: only `terapkan`
-// given as the boolean true writes; any other call is a preview, which
-// changes nothing and so is read like the operations above.
-constexpr std::string_view IMPOR_DENGAN_PRATINJAU[] = {"besi.impor_terapkan", "rap.impor_terapkan"};
+// The flags of an operation's row (daftar_operasi.cpp); a name without a
+// row has none.
+bool punya(const BarisOperasi* baris, uint32_t sifat) { return baris && baris->punya(sifat); }
 
-bool pratinjau(std::string_view operasi, const json& args) {
-  if (!dalam(operasi, IMPOR_DENGAN_PRATINJAU)) return false;
+// An import with a preview writes only when `terapkan` is the boolean true;
+// any other call changes nothing and so is read like the operations that
+// only read under a right of level I.
+bool pratinjau(const BarisOperasi* baris, const json& args) {
+  if (!punya(baris, Sifat::PRATINJAU)) return false;
   auto it = args.find("terapkan");
   return it == args.end() || *it != json(true);
 }
-constexpr std::string_view OPERASI_PUTUS[] = {"lapangan.kirim", "permintaan.kirim", "po.simpan", "cco.buat", "stok.terima"};
-// Changes that can move a project's estimate (its items, prices, analyses,
-// contract changes, its percentages, a whole project made or imported).
-constexpr std::string_view GRUP_RAB[] = {"item.", "bagian.", "harga.", "ahsp.", "analisa.",
-                                         "komponen.", "rab.", "cco.", "boq."};
-bool mengubah_rab(std::string_view operasi) {
-  for (auto g : GRUP_RAB)
-    if (operasi.starts_with(g)) return true;
-  return operasi == "proyek.ubah" || operasi == "proyek.buat" || operasi == "impor.kestrova";
-}
-// The writes that change a project's stock or the material it used.
-bool mengubah_stok(std::string_view operasi) {
-  return operasi == "stok.terima" || operasi == "stok.pakai" || operasi == "stok.opname" || operasi == "stok.pindah";
-}
-constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",
-                                 "besi.",     "kas.",        "kaskecil.", "upah.", "borongan.",  "utang."};
-
-struct AturanLihat {
-  std::vector<std::string_view> operasi;
-  std::vector<SyaratHak> hak;
-};
-const AturanLihat ATURAN_LIHAT[] = {
-    {{"keu.bpjs"}, {{"kas", 'L'}, {"rap", 'L'}}},
-    {{"alat.daftar"}, {{"kas", 'L'}, {"absensi", 'L'}, {"stok", 'L'}, {"po", 'L'}, {"rap", 'L'}}},
-    {{"alat.simpan"}, {{"kas", 'I'}, {"po", 'I'}}},
-    {{"upah.atur_simpan", "borongan.simpan"}, {{"absensi", 'I'}, {"absensi", 'S'}}},
-    {{"permintaan.daftar", "permintaan.baca"}, {{"permintaan", 'L'}, {"permintaan", 'I'}}},
-    {{"satuan.simpan", "satuan.induk_ubah"}, {{"po", 'I'}, {"permintaan", 'S'}, {"stok", 'S'}}},
-    {{"satuan.daftar"}, {{"permintaan", 'I'}, {"permintaan", 'L'}, {"stok", 'I'}, {"stok", 'L'}, {"po", 'L'}}},
-    {{"stok.ringkas", "stok.po_terbuka"}, {{"stok", 'I'}, {"stok", 'L'}}},
-    {{"kas.rekening"}, {{"kas", 'L'}, {"termin", 'I'}, {"absensi", 'I'}, {"absensi", 'S'}}},
-    {{"besi.ringkas"},
-     {{"proyek", 'L'}, {"rap", 'L'}, {"stok", 'L'}, {"stok", 'I'}, {"permintaan", 'L'}, {"permintaan", 'I'},
-      {"po", 'L'}}},
-    {{"pengadaan.bahan"}, {{"permintaan", 'I'}, {"permintaan", 'L'}, {"stok", 'I'}, {"stok", 'L'}}},
-    {{"pengadaan.lacak"}, {{"stok", 'L'}, {"proyek", 'L'}, {"po", 'L'}}},
-};
 
 HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); }
 
@@ -123,9 +60,10 @@ HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); 
 // of those that change data under no such right. A change is audited and
 // raises its project's revision.
 bool operasi_mengubah(std::string_view operasi) {
+  const BarisOperasi* baris = baris_operasi(operasi);
   const std::optional<SyaratHak> syarat = hak_operasi(operasi);
-  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !dalam(operasi, BACAAN_HAK_ISI)) ||
-         dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !punya(baris, Sifat::BACA_HAK_ISI)) ||
+         punya(baris, Sifat::UBAH_TANPA_HAK_ISI);
 }
 
 std::string teks_tidak_berhak(char level, std::string_view bagian) {
@@ -221,12 +159,7 @@ class Panggilan {
       syarat = s;
       syarat_diganti = true;
     };
-    if (aksi_setuju && operasi == "mc.status") ganti(SyaratHak{"lapangan", 'S'});
-    else if (aksi_setuju && operasi == "po.status") ganti(SyaratHak{"po", 'S'});
-    else if (aksi_setuju && operasi == "rap.status") ganti(SyaratHak{"rap", 'S'});
-    else if (aksi_setuju && operasi == "cco.status") ganti(SyaratHak{"cco", 'S'});
-    else if (aksi_setuju && operasi == "termin.status") ganti(SyaratHak{"termin", 'S'});
-    else if (aksi_setuju && operasi == "penutupan.serah_status") ganti(SyaratHak{"termin", 'S'});
+    if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti(baris->setuju);
     else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
       if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
       else ganti(SyaratHak{"kas", 'S'});
@@ -270,8 +203,8 @@ class Panggilan {
     // A change is audited against its project and raises its revision, both
     // rows that must name a project that exists: one that does not is refused
     // here, before the handler runs, with the text the project readers give.
-    baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI) || pratinjau(operasi, args);
-    siap.mengubah = operasi_mengubah(operasi) && !pratinjau(operasi, args);
+    baca_hak_isi = punya(baris, Sifat::BACA_HAK_ISI) || pratinjau(baris, args);
+    siap.mengubah = operasi_mengubah(operasi) && !pratinjau(baris, args);
     if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
     return std::nullopt;
   }
@@ -312,7 +245,7 @@ class Panggilan {
       if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
         return tolak(std::string(teks_lapangan));
     }
-    if (dalam(operasi, BACAAN_LAPANGAN)) {
+    if (punya(baris, Sifat::BACA_LAPANGAN)) {
       if (!hak("lapangan", 'L')) {
         if (!hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
         if (operasi == "lapangan.foto_unduh") {
@@ -329,7 +262,7 @@ class Panggilan {
 
   // 13. Petty cash.
   Hasil kas_kecil() {
-    if (dalam(operasi, OPERASI_KAS_KECIL)) {
+    if (punya(baris, Sifat::KAS_KECIL)) {
       auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
       bool pemegang = rek.has_value();
       if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
@@ -352,7 +285,7 @@ class Panggilan {
     if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
     if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
       tambah("_tanpa_tarif", true);
-    if (dalam(operasi, OPERASI_NILAI_UPAH) && !hak("absensi", 'L'))
+    if (punya(baris, Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
       return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
                    "Minta direktur menambah hak peran Anda.");
     return std::nullopt;
@@ -362,8 +295,7 @@ class Panggilan {
   Hasil kunci_arsip() {
     if (ada_proyek && operasi != "penutupan.arsip_buka") {
       bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
-                     dalam(operasi, BACAAN_TERKUNCI) ||
-                     dalam(operasi, {"kas.status", "upah.bon_status", "borongan.opname_status"});
+                     punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
       if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
         return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
                      "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
@@ -392,10 +324,10 @@ class Panggilan {
       tambah("_uang_isi", hak("termin", 'I'));
       tambah("_boleh_terima", terima);
     }
-    if ((awalan(operasi, "pajak.") || awalan(operasi, "akun.") || operasi == "kas.rekening") && !p.semua_proyek) {
+    if (punya(baris, Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
       json boleh = json::array();
-      auto baris = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
-      for (const auto& b : baris) boleh.push_back(b["proyek_id"]);
+      auto penugasan = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
+      for (const auto& b : penugasan) boleh.push_back(b["proyek_id"]);
       tambah("_proyek_boleh", std::move(boleh));
     }
     if (operasi == "stok.pindah") {
@@ -414,7 +346,7 @@ class Panggilan {
 
   // 17. Termination lock.
   Hasil kunci_putus() {
-    if (ada_proyek && dalam(operasi, OPERASI_PUTUS) && COBA(keadaan_proyek()).diputus)
+    if (ada_proyek && punya(baris, Sifat::PUTUS) && COBA(keadaan_proyek()).diputus)
       return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
                    "Kontrak › Pemutusan.");
     return std::nullopt;
@@ -422,15 +354,13 @@ class Panggilan {
 
   // 18. View rules.
   Hasil aturan_lihat() {
-    for (const auto& a : ATURAN_LIHAT) {
-      if (std::find(a.operasi.begin(), a.operasi.end(), operasi) == a.operasi.end()) continue;
+    if (baris && !baris->lihat.empty()) {
       bool boleh = false;
-      for (const auto& h : a.hak) boleh = boleh || hak(h.bagian, h.level);
+      for (const auto& h : baris->lihat) boleh = boleh || hak(h.bagian, h.level);
       if (!boleh)
         return tolak(akses_rinci::susun(
             "Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
-            nama_bagian(a.hak.front().bagian)));
-      break;
+            nama_bagian(baris->lihat.front().bagian)));
     }
     if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
       tambah("_hanya_milik", p.id);
@@ -453,9 +383,7 @@ class Panggilan {
 
   // 20. Who is acting, for the site, procurement, stock and money modules.
   Hasil pelaku() {
-    bool grup_oleh = false;
-    for (auto g : GRUP_OLEH_ID) grup_oleh = grup_oleh || awalan(operasi, g);
-    if (grup_oleh) {
+    if (punya(baris, Sifat::OLEH_ID)) {
       tambah("_oleh_id", p.id);
       tambah("_boleh_periksa", hak("lapangan", 'S'));
       tambah("_boleh_kas", hak("kas", 'I'));
@@ -493,6 +421,7 @@ class Panggilan {
   Db& db;
   const std::string_view token;
   const std::string_view operasi;
+  const BarisOperasi* baris = baris_operasi(operasi);  // none for a name without a row
   json args;  // as sent, until step 11 takes them over as `kerja`
   PersiapanOperasi& siap;
   const ProfilPengguna& p = siap.pemanggil;
@@ -595,7 +524,8 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     return *salinan;
   };
 
-  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban().is_object() &&
+  const BarisOperasi* baris = baris_operasi(operasi);
+  if (punya(baris, Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() &&
       jawaban().contains("id") && jawaban()["id"].is_string())
     PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
                      jawaban()["id"].get<std::string>()));
@@ -608,14 +538,14 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     // list's figure at the revision this change gets: kept below, so the
     // list does not price the estimate again.
     std::optional<RingkasRab> ringkas;
-    if (proyek_audit && mengubah_rab(operasi)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
+    if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
     // A transfer's target project, whose stock it changes too.
     std::optional<std::string> tujuan;
     if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
       if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
     // The same for the material sums of the profit report; a resent record
     // changed nothing and keeps its answer.
-    if (proyek_audit && mengubah_stok(operasi) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
+    if (proyek_audit && punya(baris, Sifat::STOK) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
       PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
       if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
     }
@@ -641,3 +571,4 @@ HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view o
 }
 
 }  // namespace kestrova
+

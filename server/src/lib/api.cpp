@@ -15,6 +15,7 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/lib/unggahan.hpp"
@@ -328,7 +329,8 @@ static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::strin
 // ---- the handler -------------------------------------------------------------------
 
 static bool operasi_masuk(std::string_view nama) {
-  return nama == "sesi.masuk" || nama == "sesi.pulihkan";
+  const BarisOperasi* b = baris_operasi(nama);
+  return b && b->punya(Sifat::MASUK);
 }
 
 static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {

@@ -18,8 +18,8 @@ HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
 // replies being written (an answer JenisGalat::tunggu with the size, after
 // which the same call runs again).
 bool balasan_berjatah(std::string_view nama);
-// Every exact name of the table, in its order (the register actions, which
-// are matched by prefix, are not among them).
+// Every name whose row the dispatch answers with its own handler, sorted by
+// length, then bytes (the register actions are not among them).
 std::vector<std::string_view> nama_operasi_tabel();
 
 // Reads the file that operation `nama` carries, before its turn on the
