@@ -108,229 +108,268 @@ HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, 
   return tolak(akses_rinci::susun("Pembayaran Rp {}: {}", angka, putusan.alasan));
 }
 
-}  // namespace
+// One call on its way through the gate: what its steps have found so far.
+// The steps run in their order over it; the first that answers (a refusal,
+// or an operation answered here) ends the call.
+class Panggilan {
+ public:
+  using Hasil = std::optional<HasilJawaban>;
 
-std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
-                                            PersiapanOperasi& siap) {
+  Panggilan(Db& db, std::string_view token, std::string_view operasi, json args, PersiapanOperasi& siap)
+      : db(db), token(token), operasi(operasi), args(std::move(args)), siap(siap) {}
+
   // 1–2. Operations without a session.
-  if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
-  if (operasi == "info") return arahkan_operasi(db, operasi, args);
-
-  const BarisOperasi* baris = baris_operasi(operasi);
+  Hasil tanpa_sesi() {
+    if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
+    if (operasi == "info") return arahkan_operasi(db, operasi, args);
+    return std::nullopt;
+  }
 
   // 3. Session.
-  siap.pemanggil = COBA(periksa_sesi(db, token));
-  const ProfilPengguna& p = siap.pemanggil;
-  auto hak = [&p](std::string_view bagian, char level) { return periksa_hak(p, bagian, level); };
-
-  std::string aksi = teks_opsional(args, "aksi").value_or("");
-  bool aksi_setuju = aksi == "setujui" || aksi == "tolak" || aksi == "buka";
+  Hasil sesi() {
+    siap.pemanggil = COBA(periksa_sesi(db, token));
+    aksi = teks_opsional(args, "aksi").value_or("");
+    aksi_setuju = aksi == "setujui" || aksi == "tolak" || aksi == "buka";
+    return std::nullopt;
+  }
 
   // 4. A right on the project stands in for the certificate operations.
-  bool hak_mc = false;
-  if (awalan(operasi, "mc.")) {
-    char level = operasi == "mc.baca" ? 'L' : (operasi == "mc.status" && aksi_setuju) ? 'S' : 'I';
-    hak_mc = hak("proyek", level);
+  Hasil hak_proyek_mc() {
+    if (awalan(operasi, "mc.")) {
+      char level = operasi == "mc.baca" ? 'L' : (operasi == "mc.status" && aksi_setuju) ? 'S' : 'I';
+      hak_mc = hak("proyek", level);
+    }
+    return std::nullopt;
   }
 
   // 5. Approvals that need a named right before anything else.
-  if (operasi == "mc.status" && aksi_setuju && !hak("lapangan", 'S') && !hak_mc)
-    return tolak("Anda tidak berhak mencatat persetujuan BA MC-0. Minta direktur menambah hak peran Anda.");
-  if (operasi == "rap.status" && aksi_setuju && !hak("rap", 'S'))
-    return tolak("Anda tidak berhak menyetujui RAP (bagian \"RAP (rahasia)\"). Minta direktur menambah hak "
-                 "peran Anda.");
+  Hasil persetujuan_bernama() {
+    if (operasi == "mc.status" && aksi_setuju && !hak("lapangan", 'S') && !hak_mc)
+      return tolak("Anda tidak berhak mencatat persetujuan BA MC-0. Minta direktur menambah hak peran Anda.");
+    if (operasi == "rap.status" && aksi_setuju && !hak("rap", 'S'))
+      return tolak("Anda tidak berhak menyetujui RAP (bagian \"RAP (rahasia)\"). Minta direktur menambah hak "
+                   "peran Anda.");
+    return std::nullopt;
+  }
 
   // 6. The requirement, with the approval-action overrides.
-  std::optional<SyaratHak> syarat;
-  bool syarat_diganti = false;
-  auto ganti = [&](std::optional<SyaratHak> s) {
-    syarat = s;
-    syarat_diganti = true;
-  };
-  if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti(baris->setuju);
-  else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
-    if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
-    else ganti(SyaratHak{"kas", 'S'});
-  } else if (operasi == "upah.bon_status" || operasi == "borongan.opname_status") {
-    if (aksi_setuju) {
-      if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "upah", p.peran))) ganti(std::nullopt);
-      else ganti(SyaratHak{"absensi", 'S'});
-    } else if (aksi == "bayar") {
-      ganti(std::nullopt);
+  Hasil syarat_hak() {
+    bool syarat_diganti = false;
+    auto ganti = [&](std::optional<SyaratHak> s) {
+      syarat = s;
+      syarat_diganti = true;
+    };
+    if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti(baris->setuju);
+    else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
+      if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
+      else ganti(SyaratHak{"kas", 'S'});
+    } else if (operasi == "upah.bon_status" || operasi == "borongan.opname_status") {
+      if (aksi_setuju) {
+        if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "upah", p.peran))) ganti(std::nullopt);
+        else ganti(SyaratHak{"absensi", 'S'});
+      } else if (aksi == "bayar") {
+        ganti(std::nullopt);
+      }
     }
+    if (!syarat_diganti) syarat = hak_operasi(operasi);
+    return std::nullopt;
   }
-  const std::optional<SyaratHak> syarat_tabel = hak_operasi(operasi);
-  if (!syarat_diganti) syarat = syarat_tabel;
 
   // 7. The right check. The holder of a petty cash reads the bons of that
   // petty cash and their photos, and nothing more of the cash book.
-  bool bon_sendiri = false;
-  if ((operasi == "kas.baca" || operasi == "kas.foto") && !hak("kas", 'L'))
-    bon_sendiri = COBA(bon_kas_kecil_pemegang(
-        db, teks_opsional(args, operasi == "kas.baca" ? "id" : "kas_id").value_or(""), p.id));
-  bool lulus_alternatif = bon_sendiri;
-  for (const auto& alt : hak_alternatif(operasi))
-    if (hak(alt.bagian, alt.level)) {
-      lulus_alternatif = true;
-      break;
-    }
-  if (!lulus_alternatif && syarat && !hak_mc && !hak(syarat->bagian, syarat->level))
-    return tolak(teks_tidak_berhak(syarat->level, syarat->bagian));
+  Hasil cek_hak() {
+    if ((operasi == "kas.baca" || operasi == "kas.foto") && !hak("kas", 'L'))
+      bon_sendiri = COBA(bon_kas_kecil_pemegang(
+          db, teks_opsional(args, operasi == "kas.baca" ? "id" : "kas_id").value_or(""), p.id));
+    bool lulus_alternatif = bon_sendiri;
+    for (const auto& alt : hak_alternatif(operasi))
+      if (hak(alt.bagian, alt.level)) {
+        lulus_alternatif = true;
+        break;
+      }
+    if (!lulus_alternatif && syarat && !hak_mc && !hak(syarat->bagian, syarat->level))
+      return tolak(teks_tidak_berhak(syarat->level, syarat->bagian));
+    return std::nullopt;
+  }
 
   // 8. The project and its scope.
-  siap.proyek = COBA(proyek_operasi(db, operasi, args));
-  const std::optional<std::string>& proyek = siap.proyek;
-  bool ada_proyek = proyek && !proyek->empty();
-  // Read once, at the first step that needs it (an owner's reading call
-  // needs none).
-  std::optional<KeadaanProyek> keadaan;
-  auto keadaan_proyek = [&]() -> Bantu<KeadaanProyek> {
-    if (!keadaan) keadaan = COBA(baca_keadaan_proyek(db, *proyek, p.id));
-    return *keadaan;
-  };
-  if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
-    return tolak("Anda tidak ditugaskan di proyek ini.");
-  // A project's petty cash, named by its account, is that project's.
-  if (COBA(rekening_di_luar_lingkup(db, p, operasi, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
-  // A change is audited against its project and raises its revision, both
-  // rows that must name a project that exists: one that does not is refused
-  // here, before the handler runs, with the text the project readers give.
-  const bool baca_hak_isi = punya(baris, Sifat::BACA_HAK_ISI) || pratinjau(baris, args);
-  siap.mengubah = operasi_mengubah(operasi) && !pratinjau(baris, args);
-  if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
+  Hasil proyek_dan_lingkup() {
+    siap.proyek = COBA(proyek_operasi(db, operasi, args));
+    ada_proyek = proyek && !proyek->empty();
+    if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
+      return tolak("Anda tidak ditugaskan di proyek ini.");
+    // A project's petty cash, named by its account, is that project's.
+    if (COBA(rekening_di_luar_lingkup(db, p, operasi, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
+    // A change is audited against its project and raises its revision, both
+    // rows that must name a project that exists: one that does not is refused
+    // here, before the handler runs, with the text the project readers give.
+    baca_hak_isi = punya(baris, Sifat::BACA_HAK_ISI) || pratinjau(baris, args);
+    siap.mengubah = operasi_mengubah(operasi) && !pratinjau(baris, args);
+    if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
+    return std::nullopt;
+  }
 
   // 9. Bulk operations against a newer revision.
-  PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
+  Hasil revisi_besar() {
+    PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
+    return std::nullopt;
+  }
 
   // 10. The operations this module answers with the arguments as sent.
-  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dijawab_gerbang)
-    return a->penangan(db, KonteksOperasi{p, token, proyek}, args);
+  Hasil dijawab_modul() {
+    if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dijawab_gerbang)
+      return a->penangan(db, KonteksOperasi{p, token, proyek}, args);
+    return std::nullopt;
+  }
 
   // 11. The working arguments, cleared of every key that only the gate sets.
   // Taken over, not copied: they may carry an upload of megabytes. What the
   // steps below read of the arguments they read here.
-  json kerja = std::move(args);
-  const bool objek = kerja.is_object();
-  if (objek)
-    for (auto k : KUNCI_GERBANG) kerja.erase(std::string(k));
-  auto tambah = [&](std::string_view kunci, json nilai) {
-    if (objek) kerja[std::string(kunci)] = std::move(nilai);
-  };
-
-  const std::string teks_lapangan =
-      "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
-      "peran Anda.";
-  if (auto titik = operasi.find('.'); titik != std::string_view::npos) {
-    std::string_view grup = operasi.substr(0, titik), aksi_reg = operasi.substr(titik + 1);
-    bool baca = (aksi_reg.size() >= 6 && aksi_reg.ends_with("daftar")) || aksi_reg == "rekap" ||
-                aksi_reg == "bulanan" || aksi_reg == "berkas_unduh";
-    if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
-      return tolak(teks_lapangan);
+  Hasil argumen_kerja() {
+    kerja = std::move(args);
+    objek = kerja.is_object();
+    if (objek)
+      for (auto k : KUNCI_GERBANG) kerja.erase(std::string(k));
+    return std::nullopt;
   }
-  if (punya(baris, Sifat::BACA_LAPANGAN)) {
-    if (!hak("lapangan", 'L')) {
-      if (!hak("lapangan", 'I')) return tolak(teks_lapangan);
-      if (operasi == "lapangan.foto_unduh") {
-        auto pembuat = COBA(db.nilai<std::string>(
-            "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
-            teks_opsional(kerja, "id").value_or("")));
-        if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
-      }
-      tambah("_hanya_milik", p.id);
+
+  // 12. Site reports, and the registers kept beside them.
+  Hasil bacaan_lapangan() {
+    const std::string_view teks_lapangan =
+        "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
+        "peran Anda.";
+    if (auto titik = operasi.find('.'); titik != std::string_view::npos) {
+      std::string_view grup = operasi.substr(0, titik), aksi_reg = operasi.substr(titik + 1);
+      bool baca = (aksi_reg.size() >= 6 && aksi_reg.ends_with("daftar")) || aksi_reg == "rekap" ||
+                  aksi_reg == "bulanan" || aksi_reg == "berkas_unduh";
+      if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
+        return tolak(std::string(teks_lapangan));
     }
+    if (punya(baris, Sifat::BACA_LAPANGAN)) {
+      if (!hak("lapangan", 'L')) {
+        if (!hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
+        if (operasi == "lapangan.foto_unduh") {
+          auto pembuat = COBA(db.nilai<std::string>(
+              "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
+              teks_opsional(kerja, "id").value_or("")));
+          if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
+        }
+        tambah("_hanya_milik", p.id);
+      }
+    }
+    return std::nullopt;
   }
 
-  // 12. Petty cash.
-  if (punya(baris, Sifat::KAS_KECIL)) {
-    auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
-    bool pemegang = rek.has_value();
-    if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
-      if (!pemegang) {
-        if (operasi == "kaskecil.kirim")
-          return tolak("Anda bukan pemegang kas kecil proyek ini. Pemegang diatur keuangan di Keuangan › Kas › "
-                       "Rekening.");
+  // 13. Petty cash.
+  Hasil kas_kecil() {
+    if (punya(baris, Sifat::KAS_KECIL)) {
+      auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
+      bool pemegang = rek.has_value();
+      if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
+        if (!pemegang) {
+          if (operasi == "kaskecil.kirim")
+            return tolak("Anda bukan pemegang kas kecil proyek ini. Pemegang diatur keuangan di Keuangan › Kas › "
+                         "Rekening.");
+          return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
+        }
+      } else if (operasi == "kas.foto" ? !bon_sendiri && !hak("kas", 'L') : !pemegang && !hak("kas", 'L')) {
         return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
       }
-    } else if (operasi == "kas.foto" ? !bon_sendiri && !hak("kas", 'L') : !pemegang && !hak("kas", 'L')) {
-      return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
     }
+    return std::nullopt;
   }
 
-  // 13. Amounts hidden from users without the reading rights.
-  if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
-  if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
-    tambah("_tanpa_tarif", true);
-
-  // 14. Wage values.
-  if (punya(baris, Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
-    return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
-                 "Minta direktur menambah hak peran Anda.");
+  // 14. Amounts hidden from users without the reading rights, and wage
+  // values.
+  Hasil nilai_tersembunyi() {
+    if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
+    if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
+      tambah("_tanpa_tarif", true);
+    if (punya(baris, Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
+      return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
+                   "Minta direktur menambah hak peran Anda.");
+    return std::nullopt;
+  }
 
   // 15. Archive lock.
-  if (ada_proyek && operasi != "penutupan.arsip_buka") {
-    bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
-                   punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
-    if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
-      return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
-                   "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
+  Hasil kunci_arsip() {
+    if (ada_proyek && operasi != "penutupan.arsip_buka") {
+      bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
+                     punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
+      if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
+        return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
+                     "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
+    }
+    return std::nullopt;
   }
 
   // 16. Closing, tax, transfers, hand-over and termination decisions.
-  if (awalan(operasi, "penutupan.")) {
-    bool lihat = hak("termin", 'L') || hak("lapangan", 'L') || hak("lapangan", 'I') || hak("proyek", 'L');
-    bool terima = hak("lapangan", 'S') || hak("termin", 'I');
-    if ((operasi == "penutupan.baca" || operasi == "penutupan.cacat_foto_unduh") && !lihat)
-      return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
-    if (operasi == "penutupan.cacat_simpan" && !terima)
-      return tolak("Anda tidak berhak mencatat cacat / daftar perbaikan (site manager atau PM). Minta direktur "
-                   "menambah hak peran Anda.");
-    if (operasi == "penutupan.cacat_status") {
-      if (aksi == "perbaiki") {
-        if (!hak("lapangan", 'I') && !terima) return tolak("Anda tidak berhak mencatat perbaikan.");
-      } else if (!terima) {
-        return tolak("Anda tidak berhak menerima / menolak / menghapus catatan perbaikan (site manager atau PM).");
+  Hasil keputusan() {
+    if (awalan(operasi, "penutupan.")) {
+      bool lihat = hak("termin", 'L') || hak("lapangan", 'L') || hak("lapangan", 'I') || hak("proyek", 'L');
+      bool terima = hak("lapangan", 'S') || hak("termin", 'I');
+      if ((operasi == "penutupan.baca" || operasi == "penutupan.cacat_foto_unduh") && !lihat)
+        return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
+      if (operasi == "penutupan.cacat_simpan" && !terima)
+        return tolak("Anda tidak berhak mencatat cacat / daftar perbaikan (site manager atau PM). Minta direktur "
+                     "menambah hak peran Anda.");
+      if (operasi == "penutupan.cacat_status") {
+        if (aksi == "perbaiki") {
+          if (!hak("lapangan", 'I') && !terima) return tolak("Anda tidak berhak mencatat perbaikan.");
+        } else if (!terima) {
+          return tolak("Anda tidak berhak menerima / menolak / menghapus catatan perbaikan (site manager atau PM).");
+        }
       }
+      tambah("_uang", hak("termin", 'L'));
+      tambah("_uang_isi", hak("termin", 'I'));
+      tambah("_boleh_terima", terima);
     }
-    tambah("_uang", hak("termin", 'L'));
-    tambah("_uang_isi", hak("termin", 'I'));
-    tambah("_boleh_terima", terima);
+    if (punya(baris, Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
+      json boleh = json::array();
+      auto penugasan = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
+      for (const auto& b : penugasan) boleh.push_back(b["proyek_id"]);
+      tambah("_proyek_boleh", std::move(boleh));
+    }
+    if (operasi == "stok.pindah") {
+      std::string ke = teks_opsional(kerja, "ke_proyek_id").value_or("");
+      if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
+    }
+    if (operasi == "phos.daftar") {
+      if (!hak("termin", 'L') && !hak("lapangan", 'L') && !hak("lapangan", 'I') && !hak("proyek", 'L'))
+        return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
+      tambah("_uang", hak("termin", 'L'));
+    }
+    if (operasi == "putus.simpan" && (aksi == "tetapkan" || aksi == "batal") && !hak("proyek", 'S'))
+      return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
+    return std::nullopt;
   }
-  if (punya(baris, Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
-    json boleh = json::array();
-    auto baris = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
-    for (const auto& b : baris) boleh.push_back(b["proyek_id"]);
-    tambah("_proyek_boleh", std::move(boleh));
-  }
-  if (operasi == "stok.pindah") {
-    std::string ke = teks_opsional(kerja, "ke_proyek_id").value_or("");
-    if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
-  }
-  if (operasi == "phos.daftar") {
-    if (!hak("termin", 'L') && !hak("lapangan", 'L') && !hak("lapangan", 'I') && !hak("proyek", 'L'))
-      return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
-    tambah("_uang", hak("termin", 'L'));
-  }
-  if (operasi == "putus.simpan" && (aksi == "tetapkan" || aksi == "batal") && !hak("proyek", 'S'))
-    return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
 
   // 17. Termination lock.
-  if (ada_proyek && punya(baris, Sifat::PUTUS) && COBA(keadaan_proyek()).diputus)
-    return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
-                 "Kontrak › Pemutusan.");
+  Hasil kunci_putus() {
+    if (ada_proyek && punya(baris, Sifat::PUTUS) && COBA(keadaan_proyek()).diputus)
+      return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
+                   "Kontrak › Pemutusan.");
+    return std::nullopt;
+  }
 
   // 18. View rules.
-  if (baris && !baris->lihat.empty()) {
-    bool boleh = false;
-    for (const auto& h : baris->lihat) boleh = boleh || hak(h.bagian, h.level);
-    if (!boleh)
-      return tolak(akses_rinci::susun("Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
-                               nama_bagian(baris->lihat.front().bagian)));
+  Hasil aturan_lihat() {
+    if (baris && !baris->lihat.empty()) {
+      bool boleh = false;
+      for (const auto& h : baris->lihat) boleh = boleh || hak(h.bagian, h.level);
+      if (!boleh)
+        return tolak(akses_rinci::susun(
+            "Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
+            nama_bagian(baris->lihat.front().bagian)));
+    }
+    if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
+      tambah("_hanya_milik", p.id);
+    return std::nullopt;
   }
-  if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
-    tambah("_hanya_milik", p.id);
 
   // 19. Approval limits.
-  if (aksi == "setujui") {
+  Hasil batas_otoritas() {
+    if (aksi != "setujui") return std::nullopt;
     std::string id = teks_opsional(kerja, "id").value_or("");
     if (operasi == "po.status") PASTIKAN(cek_batas(db, p, "po", nilai_po_otoritas(db, id), "po", false));
     else if (operasi == "cco.status") PASTIKAN(cek_batas(db, p, "cco", nilai_otoritas_cco(db, id), "cco", false));
@@ -339,32 +378,97 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
       PASTIKAN(cek_batas(db, p, "upah", bruto_bon_otoritas(db, id), "Bon upah", true));
     else if (operasi == "borongan.opname_status")
       PASTIKAN(cek_batas(db, p, "upah", bruto_opname_otoritas(db, id), "Opname borongan", true));
+    return std::nullopt;
   }
 
   // 20. Who is acting, for the site, procurement, stock and money modules.
-  if (punya(baris, Sifat::OLEH_ID)) {
-    tambah("_oleh_id", p.id);
-    tambah("_boleh_periksa", hak("lapangan", 'S'));
-    tambah("_boleh_kas", hak("kas", 'I'));
+  Hasil pelaku() {
+    if (punya(baris, Sifat::OLEH_ID)) {
+      tambah("_oleh_id", p.id);
+      tambah("_boleh_periksa", hak("lapangan", 'S'));
+      tambah("_boleh_kas", hak("kas", 'I'));
+    }
+    return std::nullopt;
   }
 
   // 21. The before-image of a changing operation.
-  if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
-  const std::optional<json>& sebelum = siap.sebelum;
+  Hasil sebelum() {
+    if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
+    return std::nullopt;
+  }
 
   // 22. Edit conflict against what the screen showed.
-  if (objek && kerja.contains("_awal") && kerja["_awal"].is_object()) {
-    json banding = sebelum ? *sebelum : json{{"_baru", true}};
-    auto bentrok = COBA(pesan_bentrok(db, operasi, kerja, kerja["_awal"], banding, p.nama));
-    if (bentrok) return tolak(std::move(*bentrok));
+  Hasil bentrok() {
+    if (objek && kerja.contains("_awal") && kerja["_awal"].is_object()) {
+      json banding = siap.sebelum ? *siap.sebelum : json{{"_baru", true}};
+      auto pesan = COBA(pesan_bentrok(db, operasi, kerja, kerja["_awal"], banding, p.nama));
+      if (pesan) return tolak(std::move(*pesan));
+    }
+    return std::nullopt;
   }
 
   // 23. The final arguments.
-  siap.akhir = std::move(kerja);
-  if (siap.akhir.is_object()) {
-    siap.akhir.erase("_awal");
-    siap.akhir["_oleh"] = p.nama;
+  Hasil argumen_akhir() {
+    siap.akhir = std::move(kerja);
+    if (siap.akhir.is_object()) {
+      siap.akhir.erase("_awal");
+      siap.akhir["_oleh"] = p.nama;
+    }
+    return std::nullopt;
   }
+
+ private:
+  Db& db;
+  const std::string_view token;
+  const std::string_view operasi;
+  const BarisOperasi* baris = baris_operasi(operasi);  // none for a name without a row
+  json args;  // as sent, until step 11 takes them over as `kerja`
+  PersiapanOperasi& siap;
+  const ProfilPengguna& p = siap.pemanggil;
+  const std::optional<std::string>& proyek = siap.proyek;
+
+  std::string aksi;
+  bool aksi_setuju = false;
+  bool hak_mc = false;
+  std::optional<SyaratHak> syarat;
+  bool bon_sendiri = false;
+  bool ada_proyek = false;
+  bool baca_hak_isi = false;
+  // What the steps ask of the call's project, read once at the first that
+  // needs it (an owner's reading call needs none).
+  std::optional<KeadaanProyek> keadaan;
+  json kerja;
+  bool objek = false;
+
+  bool hak(std::string_view bagian, char level) const { return periksa_hak(p, bagian, level); }
+  void tambah(std::string_view kunci, json nilai) {
+    if (objek) kerja[std::string(kunci)] = std::move(nilai);
+  }
+  Bantu<KeadaanProyek> keadaan_proyek() {
+    if (!keadaan) keadaan = COBA(baca_keadaan_proyek(db, *proyek, p.id));
+    return *keadaan;
+  }
+};
+
+using Langkah = Panggilan::Hasil (Panggilan::*)();
+constexpr Langkah LANGKAH[] = {
+    &Panggilan::tanpa_sesi,        &Panggilan::sesi,           &Panggilan::hak_proyek_mc,
+    &Panggilan::persetujuan_bernama, &Panggilan::syarat_hak,   &Panggilan::cek_hak,
+    &Panggilan::proyek_dan_lingkup, &Panggilan::revisi_besar,  &Panggilan::dijawab_modul,
+    &Panggilan::argumen_kerja,     &Panggilan::bacaan_lapangan, &Panggilan::kas_kecil,
+    &Panggilan::nilai_tersembunyi, &Panggilan::kunci_arsip,    &Panggilan::keputusan,
+    &Panggilan::kunci_putus,       &Panggilan::aturan_lihat,   &Panggilan::batas_otoritas,
+    &Panggilan::pelaku,            &Panggilan::sebelum,        &Panggilan::bentrok,
+    &Panggilan::argumen_akhir,
+};
+
+}  // namespace
+
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
+                                            PersiapanOperasi& siap) {
+  Panggilan panggilan(db, token, operasi, std::move(args), siap);
+  for (Langkah langkah : LANGKAH)
+    if (auto selesai = (panggilan.*langkah)()) return selesai;
   return std::nullopt;
 }
 
