@@ -194,7 +194,7 @@ class Panggilan {
 
   // 8. The project and its scope.
   Hasil proyek_dan_lingkup() {
-    siap.proyek = COBA(proyek_operasi(db, operasi, args));
+    siap.proyek = COBA(proyek_operasi(db, operasi, args, &siap.rekaman));
     ada_proyek = proyek && !proyek->empty();
     if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
       return tolak("Anda tidak ditugaskan di proyek ini.");
@@ -503,8 +503,8 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     }
   } zona_setelah{db, operasi == "perusahaan.ubah"};
 
-  // The account operations answered here read their numbers within the
-  // same bounds as those of the dispatch.
+  // Every handler reads the numbers of the call within their bounds:
+  // checked here once, for this module's handlers and the dispatch's alike.
   PASTIKAN(periksa_batas_angka(akhir));
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
@@ -514,7 +514,7 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   NilaiJawaban nilai;
   if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
     nilai = COBA(a->penangan(db, KonteksOperasi{p, token, proyek}, akhir));
-  else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
+  else nilai = COBA(arahkan_jawaban_gerbang(db, operasi, akhir, siap.rekaman));
   // What the gate reads of the reply, it reads as sorted json; an ordered
   // or written reply is put into that form only when it is read.
   std::optional<json> salinan;
