@@ -116,4 +116,6 @@ const OperasiAkses* operasi_akses(std::string_view nama) {
   return nullptr;
 }
 
+std::span<const OperasiAkses> semua_operasi_akses() { return OPERASI_AKSES; }
+
 }  // namespace kestrova

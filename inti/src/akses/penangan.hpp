@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,6 @@ struct OperasiAkses {
 
 // The row of `nama`; none for an operation this module does not answer.
 const OperasiAkses* operasi_akses(std::string_view nama);
+std::span<const OperasiAkses> semua_operasi_akses();
 
 }  // namespace kestrova
