@@ -194,7 +194,7 @@ class Panggilan {
 
   // 8. The project and its scope.
   Hasil proyek_dan_lingkup() {
-    siap.proyek = COBA(proyek_operasi(db, operasi, args));
+    siap.proyek = COBA(proyek_operasi(db, operasi, args, &siap.rekaman));
     ada_proyek = proyek && !proyek->empty();
     if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
       return tolak("Anda tidak ditugaskan di proyek ini.");
@@ -481,16 +481,82 @@ bool operasi_hanya_baca(std::string_view operasi) {
   return !operasi_mengubah(operasi);
 }
 
+namespace {
+
+// What the gate reads of the reply, it reads as sorted json; an ordered or
+// written reply is put into that form only when it is read.
+class BacaJawaban {
+ public:
+  explicit BacaJawaban(const NilaiJawaban& nilai) : nilai_(nilai) {}
+  const json& operator()() {
+    if (const json* j = std::get_if<json>(&nilai_)) return *j;
+    if (!salinan_) salinan_ = jawaban_json(nilai_);
+    return *salinan_;
+  }
+
+ private:
+  const NilaiJawaban& nilai_;
+  std::optional<json> salinan_;
+};
+
+// 25. The handler: this module's, or the dispatch's.
+HasilJawaban jalankan_penangan(Db& db, std::string_view token, std::string_view operasi,
+                               const PersiapanOperasi& siap) {
+  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
+    return a->penangan(db, KonteksOperasi{siap.pemanggil, token, siap.proyek}, siap.akhir);
+  return arahkan_jawaban_gerbang(db, operasi, siap.akhir, siap.rekaman);
+}
+
+// 26. A project made by a user who sees only their own projects is theirs.
+Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const ProfilPengguna& p, BacaJawaban& jawaban) {
+  if (punya(baris, Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() && jawaban().contains("id") &&
+      jawaban()["id"].is_string())
+    PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
+                     jawaban()["id"].get<std::string>()));
+  return {};
+}
+
+// 27–28. A change's sums, its audit row and its revision: the project's new
+// revision when it raised one.
+Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, const BarisOperasi* baris,
+                                              const PersiapanOperasi& siap, const std::optional<json>& argumen_audit,
+                                              BacaJawaban& jawaban) {
+  const ProfilPengguna& p = siap.pemanggil;
+  const json& akhir = siap.akhir;
+  std::optional<int64_t> revisi_baru;
+  auto proyek_audit = proyek_jejak(siap.proyek, jawaban(), operasi);
+  // Refused before it is kept when the estimate's sums would leave the
+  // range where they are exact. What the check priced is the project
+  // list's figure at the revision this change gets: kept below, so the
+  // list does not price the estimate again.
+  std::optional<RingkasRab> ringkas;
+  if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
+  // A transfer's target project, whose stock it changes too.
+  std::optional<std::string> tujuan;
+  if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+    if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
+  // The same for the material sums of the profit report; a resent record
+  // changed nothing and keeps its answer.
+  if (proyek_audit && punya(baris, Sifat::STOK) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
+    PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
+    if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
+  }
+  PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, argumen_audit ? *argumen_audit : akhir,
+                       siap.sebelum));
+  if (auto naik = perlu_revisi(proyek_audit, operasi))
+    revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
+  if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
+  // A transfer changes the target's stock too: its screens must reload.
+  if (tujuan) PASTIKAN(naikkan_revisi(db, *tujuan, p.id, p.nama, operasi));
+  return revisi_baru;
+}
+
+}  // namespace
+
 HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,
                                       std::optional<int64_t>& revisi) {
   PersiapanOperasi siap;
   if (auto selesai = periksa_operasi(db, token, operasi, std::move(args), siap)) return std::move(*selesai);
-  const ProfilPengguna& p = siap.pemanggil;
-  const json& akhir = siap.akhir;
-  const bool mengubah = siap.mengubah;
-  const std::optional<json>& sebelum = siap.sebelum;
-  const std::optional<std::string>& proyek = siap.proyek;
-
 
   // The company time zone follows `pt.zona` only once the savepoint has been
   // released or rolled back: declared before `tx`, this runs after it ends,
@@ -503,60 +569,20 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     }
   } zona_setelah{db, operasi == "perusahaan.ubah"};
 
-  // The account operations answered here read their numbers within the
-  // same bounds as those of the dispatch.
-  PASTIKAN(periksa_batas_angka(akhir));
+  // Every handler reads the numbers of the call within their bounds:
+  // checked here once, for this module's handlers and the dispatch's alike.
+  PASTIKAN(periksa_batas_angka(siap.akhir));
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
-  // What the audit row keeps of the arguments, taken before the change.
+  // 24. What the audit row keeps of the arguments, taken before the change.
   std::optional<json> argumen_audit;
-  if (mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, akhir));
-  NilaiJawaban nilai;
-  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
-    nilai = COBA(a->penangan(db, KonteksOperasi{p, token, proyek}, akhir));
-  else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
-  // What the gate reads of the reply, it reads as sorted json; an ordered
-  // or written reply is put into that form only when it is read.
-  std::optional<json> salinan;
-  auto jawaban = [&]() -> const json& {
-    if (const json* j = std::get_if<json>(&nilai)) return *j;
-    if (!salinan) salinan = jawaban_json(nilai);
-    return *salinan;
-  };
-
+  if (siap.mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, siap.akhir));
+  NilaiJawaban nilai = COBA(jalankan_penangan(db, token, operasi, siap));
+  BacaJawaban jawaban(nilai);
   const BarisOperasi* baris = baris_operasi(operasi);
-  if (punya(baris, Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() &&
-      jawaban().contains("id") && jawaban()["id"].is_string())
-    PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
-                     jawaban()["id"].get<std::string>()));
-
+  PASTIKAN(tugaskan_proyek_baru(db, baris, siap.pemanggil, jawaban));
   std::optional<int64_t> revisi_baru;
-  if (mengubah) {
-    auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
-    // Refused before it is kept when the estimate's sums would leave the
-    // range where they are exact. What the check priced is the project
-    // list's figure at the revision this change gets: kept below, so the
-    // list does not price the estimate again.
-    std::optional<RingkasRab> ringkas;
-    if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
-    // A transfer's target project, whose stock it changes too.
-    std::optional<std::string> tujuan;
-    if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
-      if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
-    // The same for the material sums of the profit report; a resent record
-    // changed nothing and keeps its answer.
-    if (proyek_audit && punya(baris, Sifat::STOK) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
-      PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
-      if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
-    }
-    PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit,
-                         argumen_audit ? *argumen_audit : akhir, sebelum));
-    if (auto naik = perlu_revisi(proyek_audit, operasi))
-      revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
-    if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
-    // A transfer changes the target's stock too: its screens must reload.
-    if (tujuan) PASTIKAN(naikkan_revisi(db, *tujuan, p.id, p.nama, operasi));
-  }
+  if (siap.mengubah) revisi_baru = COBA(catat_perubahan(db, operasi, baris, siap, argumen_audit, jawaban));
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;
   return nilai;

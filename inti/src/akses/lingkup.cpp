@@ -67,7 +67,13 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
   return std::unexpected(galat_db(std::string("no such table: ") + std::string(tabel)));
 }
 
-Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args) {
+Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,
+                                                 std::optional<ProyekRekaman>* dibaca) {
+  auto baca = [&](std::string_view tabel, std::string_view kunci) -> Bantu<std::optional<std::string>> {
+    auto r = COBA(proyek_dari_tabel(db, tabel, kunci));
+    if (dibaca) *dibaca = ProyekRekaman{tabel, std::string(kunci), r};
+    return r;
+  };
   std::string id = teks_opsional(args, "id").value_or("");
   std::optional<std::string> proyek_arg = teks_opsional(args, "proyek_id");
   // A project id that is blank once trimmed is a missing one, as for every
@@ -88,7 +94,7 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
         auto t = teks_opsional(args, r.kunci);
         std::string_view kunci = t ? pangkas(*t) : std::string_view();
         if (kunci.empty()) continue;
-        auto dari_rekaman = COBA(proyek_dari_tabel(db, r.tabel, kunci));
+        auto dari_rekaman = COBA(baca(r.tabel, kunci));
         if (!dari_rekaman) return proyek_arg;
         return cocokkan(std::move(*dari_rekaman), proyek_arg);
       }
@@ -100,7 +106,7 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
   }
   std::string kunci = cara.rekaman.kunci == "id" ? id : teks_opsional(args, cara.rekaman.kunci).value_or("");
   if (cara.cara == CaraProyek::baru_rekaman && kunci.empty()) return proyek_arg;
-  auto dari_rekaman = COBA(proyek_dari_tabel(db, cara.rekaman.tabel, kunci));
+  auto dari_rekaman = COBA(baca(cara.rekaman.tabel, kunci));
   // A key that names no row falls back to proyek_id for every record kind,
   // so a missing record never skips the scope check of a named project.
   if (!dari_rekaman) return proyek_arg;

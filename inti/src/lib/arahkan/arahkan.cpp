@@ -46,7 +46,20 @@ Bantu<void> kunci_proyek_ubah(Db& db, const json& args) {
   return tolak_bila_kontrak(db, id);
 }
 
-Bantu<void> kunci_kontrak(Db& db, const BarisOperasi* baris, const json& args) {
+// The project of the record `id` of `tabel` (item or bagian), taken from
+// what the gate read of the same record when it has.
+Bantu<std::optional<std::string>> proyek_terkunci(Db& db, std::string_view tabel, const json& args,
+                                                  const std::optional<ProyekRekaman>* rekaman) {
+  const std::string id = teks_opsional(args, "id").value_or(std::string());
+  if (rekaman && *rekaman && (*rekaman)->tabel == tabel && (*rekaman)->id == id &&
+      (!(*rekaman)->proyek || !(*rekaman)->proyek->empty()))
+    return (*rekaman)->proyek;
+  if (tabel == "item") return db.nilai<std::string>("SELECT proyek_id FROM item WHERE id = ?1", id);
+  return db.nilai<std::string>("SELECT proyek_id FROM bagian WHERE id = ?1", id);
+}
+
+Bantu<void> kunci_kontrak(Db& db, const BarisOperasi* baris, const json& args,
+                          const std::optional<ProyekRekaman>* rekaman = nullptr) {
   if (!baris) return {};
   std::optional<std::string> proyek;
   switch (baris->kunci) {
@@ -65,12 +78,10 @@ Bantu<void> kunci_kontrak(Db& db, const BarisOperasi* baris, const json& args) {
       break;
     }
     case Kunci::item:
-      proyek = COBA(db.nilai<std::string>("SELECT proyek_id FROM item WHERE id = ?1",
-                                          teks_opsional(args, "id").value_or(std::string())));
+      proyek = COBA(proyek_terkunci(db, "item", args, rekaman));
       break;
     case Kunci::bagian:
-      proyek = COBA(db.nilai<std::string>("SELECT proyek_id FROM bagian WHERE id = ?1",
-                                          teks_opsional(args, "id").value_or(std::string())));
+      proyek = COBA(proyek_terkunci(db, "bagian", args, rekaman));
       break;
     case Kunci::proyek_ubah:
       return kunci_proyek_ubah(db, args);
@@ -100,13 +111,26 @@ HasilJawaban jawaban_teks(Db& db, const BarisOperasi& e, const json& args) {
 
 // The contract lock, then the row's handler, once the numbers of the call
 // are known to be within their bounds.
-HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args) {
+HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args,
+                           const std::optional<ProyekRekaman>* rekaman = nullptr) {
   const BarisOperasi* baris = baris_operasi(nama);
-  if (auto kunci = kunci_kontrak(db, baris, args); !kunci) return galat_pesan(kunci.error());
+  if (auto kunci = kunci_kontrak(db, baris, args, rekaman); !kunci) return galat_pesan(kunci.error());
   if (baris && baris->penangan) return baris->penangan(db, args);
   std::string s = "Operasi tidak dikenal: ";
   s += nama;
   return std::unexpected(std::move(s));
+}
+
+// Any reply kind of the row, once the numbers of the call are known to be
+// within their bounds.
+HasilJawaban jawab(Db& db, std::string_view nama, const json& args, const std::optional<ProyekRekaman>* rekaman) {
+  const BarisOperasi* baris = baris_operasi(nama);
+  if (baris && (baris->urut || baris->teks)) {
+    if (auto kunci = kunci_kontrak(db, baris, args, rekaman); !kunci) return std::unexpected(kunci.error());
+    if (baris->urut) return HasilJawaban(baris->urut(db, args));
+    return jawaban_teks(db, *baris, args);
+  }
+  return arahkan_tabel(db, nama, args, rekaman);
 }
 
 }  // namespace
@@ -118,13 +142,12 @@ bool balasan_berjatah(std::string_view nama) {
 
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
   if (auto b = periksa_batas_angka(args); !b) return std::unexpected(std::move(b.error()));
-  const BarisOperasi* baris = baris_operasi(nama);
-  if (baris && (baris->urut || baris->teks)) {
-    if (auto kunci = kunci_kontrak(db, baris, args); !kunci) return std::unexpected(kunci.error());
-    if (baris->urut) return HasilJawaban(baris->urut(db, args));
-    return jawaban_teks(db, *baris, args);
-  }
-  return arahkan_tabel(db, nama, args);
+  return jawab(db, nama, args, nullptr);
+}
+
+HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args,
+                                     const std::optional<ProyekRekaman>& rekaman) {
+  return jawab(db, nama, args, &rekaman);
 }
 
 std::vector<std::string_view> nama_operasi_tabel() {
