@@ -11,10 +11,9 @@ import { catatRevisiSendiri, hapusPitaRevisi, REV, segarkanLayar } from './revis
 import { halamanMasuk } from './masuk.js';
 
 // The large operations, which carry the revision the screen was drawn at so
-// that the server refuses them after someone else's change: the same list
-// as the server's (operasi_besar in inti/src/akses/bentrok.cpp).
-const OP_BESAR = ['rab.impor_terapkan', 'rap.isi_analisa', 'jadwal.otomatis', 'bagian.hapus',
-  'harga.otomatis', 'analisa.ambil', 'termin.isi_lapangan', 'besi.impor_terapkan'];
+// that the server refuses them after someone else's change: as `info` names
+// them (operasi_besar), read at start.
+const OP_BESAR = [];
 const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
   'lapangan.daftar', 'lapangan.baca', 'pengadaan.bahan', 'stok.po_terbuka', 'stok.ringkas',
   'permintaan.daftar', 'permintaan.baca', 'satuan.daftar', 'kaskecil.baca', 'besi.ringkas', 'jadwal'];
@@ -92,7 +91,7 @@ function dialogBentrok(teks) {
 let INFO = null;
 let LOKASI = null;
 export async function info() {
-  if (!INFO) INFO = await api('info');
+  if (!INFO) { INFO = await api('info'); OP_BESAR.push(...(INFO.operasi_besar || [])); }
   return INFO;
 }
 export async function lokasi() {

@@ -8,6 +8,7 @@
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -15,22 +16,6 @@
 namespace kestrova {
 
 namespace {
-
-constexpr std::string_view OPERASI_BESAR[] = {
-    "rab.impor_terapkan", "rap.isi_analisa", "jadwal.otomatis",    "bagian.hapus",
-    "harga.otomatis",     "analisa.ambil",   "termin.isi_lapangan", "besi.impor_terapkan",
-};
-
-// Reads whose working set grows with a whole project or the whole company:
-// the estimate, a bill and the register, the reports, the exports.
-constexpr std::string_view OPERASI_BACA_BESAR[] = {
-    "proyek.buka",    "proyek.hitung",      "termin.baca",     "termin.daftar",       "mc.baca",
-    "cco.baca",       "rap.daftar",         "kontrak.baca",    "eskalasi.baca",       "penutupan.baca",
-    "keu.laba",       "keu.ringkas",        "pajak.ringkas",   "akun.laporan",        "lapangan.rekap",
-    "lapangan.kurva", "stok.riwayat",       "pengadaan.bahan", "pengadaan.lacak",     "besi.ringkas",
-    "ekspor.excel",   "ekspor.rap",         "pajak.ekspor_xml", "pajak.ekspor_bupot", "ekspor.penawaran_boq",
-    "rab.impor_periksa",
-};
 
 struct SumberSebelum {
   std::string_view operasi;
@@ -126,14 +111,13 @@ int64_t baca_i64(std::string_view t) {
 }  // namespace
 
 bool operasi_besar(std::string_view operasi) {
-  for (auto n : OPERASI_BESAR)
-    if (n == operasi) return true;
-  return false;
+  const BarisOperasi* b = baris_operasi(operasi);
+  return b && b->punya(Sifat::BESAR);
 }
 
 bool operasi_baca_besar(std::string_view operasi) {
-  return std::find(std::begin(OPERASI_BACA_BESAR), std::end(OPERASI_BACA_BESAR), operasi) !=
-         std::end(OPERASI_BACA_BESAR);
+  const BarisOperasi* b = baris_operasi(operasi);
+  return b && b->punya(Sifat::BACA_BESAR);
 }
 
 Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_view operasi,

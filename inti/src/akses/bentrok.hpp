@@ -11,7 +11,7 @@
 
 namespace kestrova {
 
-// The eight operations that change much of a project at once.
+// The operations that change much of a project at once (flagged BESAR).
 bool operasi_besar(std::string_view operasi);
 
 // The reads that build a whole project's or the company's rows at once

@@ -11,12 +11,14 @@
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
+#include "inti/src/akses/penangan.hpp"
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/rab/perusahaan.hpp"
 #include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/rab/rab.hpp"
@@ -28,17 +30,6 @@ namespace kestrova {
 
 namespace {
 
-using Daftar = std::initializer_list<std::string_view>;
-
-bool dalam(std::string_view nama, std::span<const std::string_view> daftar) {
-  for (auto n : daftar)
-    if (n == nama) return true;
-  return false;
-}
-bool dalam(std::string_view nama, Daftar daftar) {
-  return dalam(nama, std::span<const std::string_view>(daftar.begin(), daftar.size()));
-}
-
 bool awalan(std::string_view nama, std::string_view a) { return nama.starts_with(a); }
 
 // Keys that only the gate may set. Whatever a client sent under these names
@@ -49,71 +40,18 @@ constexpr std::string_view KUNCI_GERBANG[] = {
     "_boleh_periksa", "_boleh_kas", "_boleh_terima", "_tanpa_saldo", "_tanpa_tarif",
 };
 
-constexpr std::string_view BACAAN_LAPANGAN[] = {"lapangan.daftar", "lapangan.baca", "lapangan.foto_unduh"};
-constexpr std::string_view OPERASI_KAS_KECIL[] = {"kaskecil.baca", "kaskecil.kirim", "kaskecil.foto", "kas.foto"};
-constexpr std::string_view OPERASI_NILAI_UPAH[] = {
-    "upah.bon_buat",         "upah.bon_ubah",         "upah.bon_isi_ulang",
-    "upah.bon_hapus",        "borongan.opname_buat",  "borongan.opname_ubah",
-    "borongan.opname_hapus", "upah.bon_status",       "borongan.opname_status"};
-constexpr std::string_view BACAAN_TERKUNCI[] = {
-    "alat.simpan",     "kaskecil.kirim", "kaskecil.foto",         "upah.atur_simpan",       "borongan.simpan",
-    "satuan.simpan",   "satuan.induk_ubah", "penutupan.cacat_simpan", "penutupan.cacat_status"};
-// Operations that change data although they need no right of level I or S.
-constexpr std::string_view UBAHAN_TANPA_HAK_ISI[] = {
-    "alat.simpan",   "kaskecil.kirim",         "kaskecil.foto",          "upah.atur_simpan",
-    "borongan.simpan", "penutupan.cacat_simpan", "penutupan.cacat_status", "satuan.simpan",
-    "satuan.induk_ubah"};
-// Operations that only read although their right has level I: no audit row,
-// no revision, no archive lock.
-constexpr std::string_view BACAAN_HAK_ISI[] = {"lapangan.tukang", "lapangan.ringkas", "lapangan.cari", "rab.impor_baca",
-                                   "rab.impor_periksa", "besi.impor_baca"};
-// Imports whose check and whose write are one operation: only `terapkan`
-// given as the boolean true writes; any other call is a preview, which
-// changes nothing and so is read like the operations above.
-constexpr std::string_view IMPOR_DENGAN_PRATINJAU[] = {"besi.impor_terapkan", "rap.impor_terapkan"};
+// The flags of an operation's row (daftar_operasi.cpp); a name without a
+// row has none.
+bool punya(const BarisOperasi* baris, uint32_t sifat) { return baris && baris->punya(sifat); }
 
-bool pratinjau(std::string_view operasi, const json& args) {
-  if (!dalam(operasi, IMPOR_DENGAN_PRATINJAU)) return false;
+// An import with a preview writes only when `terapkan` is the boolean true;
+// any other call changes nothing and so is read like the operations that
+// only read under a right of level I.
+bool pratinjau(const BarisOperasi* baris, const json& args) {
+  if (!punya(baris, Sifat::PRATINJAU)) return false;
   auto it = args.find("terapkan");
   return it == args.end() || *it != json(true);
 }
-constexpr std::string_view OPERASI_PUTUS[] = {"lapangan.kirim", "permintaan.kirim", "po.simpan", "cco.buat", "stok.terima"};
-// Changes that can move a project's estimate (its items, prices, analyses,
-// contract changes, its percentages, a whole project made or imported).
-constexpr std::string_view GRUP_RAB[] = {"item.", "bagian.", "harga.", "ahsp.", "analisa.",
-                                         "komponen.", "rab.", "cco.", "boq."};
-bool mengubah_rab(std::string_view operasi) {
-  for (auto g : GRUP_RAB)
-    if (operasi.starts_with(g)) return true;
-  return operasi == "proyek.ubah" || operasi == "proyek.buat" || operasi == "impor.kestrova";
-}
-// The writes that change a project's stock or the material it used.
-bool mengubah_stok(std::string_view operasi) {
-  return operasi == "stok.terima" || operasi == "stok.pakai" || operasi == "stok.opname" || operasi == "stok.pindah";
-}
-constexpr std::string_view GRUP_OLEH_ID[] = {"lapangan.", "permintaan.", "po.",  "stok.",     "pengadaan.", "satuan.",
-                                 "besi.",     "kas.",        "kaskecil.", "upah.", "borongan.",  "utang."};
-
-struct AturanLihat {
-  std::vector<std::string_view> operasi;
-  std::vector<SyaratHak> hak;
-};
-const AturanLihat ATURAN_LIHAT[] = {
-    {{"keu.bpjs"}, {{"kas", 'L'}, {"rap", 'L'}}},
-    {{"alat.daftar"}, {{"kas", 'L'}, {"absensi", 'L'}, {"stok", 'L'}, {"po", 'L'}, {"rap", 'L'}}},
-    {{"alat.simpan"}, {{"kas", 'I'}, {"po", 'I'}}},
-    {{"upah.atur_simpan", "borongan.simpan"}, {{"absensi", 'I'}, {"absensi", 'S'}}},
-    {{"permintaan.daftar", "permintaan.baca"}, {{"permintaan", 'L'}, {"permintaan", 'I'}}},
-    {{"satuan.simpan", "satuan.induk_ubah"}, {{"po", 'I'}, {"permintaan", 'S'}, {"stok", 'S'}}},
-    {{"satuan.daftar"}, {{"permintaan", 'I'}, {"permintaan", 'L'}, {"stok", 'I'}, {"stok", 'L'}, {"po", 'L'}}},
-    {{"stok.ringkas", "stok.po_terbuka"}, {{"stok", 'I'}, {"stok", 'L'}}},
-    {{"kas.rekening"}, {{"kas", 'L'}, {"termin", 'I'}, {"absensi", 'I'}, {"absensi", 'S'}}},
-    {{"besi.ringkas"},
-     {{"proyek", 'L'}, {"rap", 'L'}, {"stok", 'L'}, {"stok", 'I'}, {"permintaan", 'L'}, {"permintaan", 'I'},
-      {"po", 'L'}}},
-    {{"pengadaan.bahan"}, {{"permintaan", 'I'}, {"permintaan", 'L'}, {"stok", 'I'}, {"stok", 'L'}}},
-    {{"pengadaan.lacak"}, {{"stok", 'L'}, {"proyek", 'L'}, {"po", 'L'}}},
-};
 
 HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); }
 
@@ -122,9 +60,10 @@ HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); 
 // of those that change data under no such right. A change is audited and
 // raises its project's revision.
 bool operasi_mengubah(std::string_view operasi) {
+  const BarisOperasi* baris = baris_operasi(operasi);
   const std::optional<SyaratHak> syarat = hak_operasi(operasi);
-  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !dalam(operasi, BACAAN_HAK_ISI)) ||
-         dalam(operasi, UBAHAN_TANPA_HAK_ISI);
+  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !punya(baris, Sifat::BACA_HAK_ISI)) ||
+         punya(baris, Sifat::UBAH_TANPA_HAK_ISI);
 }
 
 std::string teks_tidak_berhak(char level, std::string_view bagian) {
@@ -155,21 +94,6 @@ Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std
   return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
 }
 
-// `proyek.buka` with what the caller may see and the caller's petty cash,
-// written as text (the estimate never becomes a tree).
-HasilJawaban buka_proyek(Db& db, const ProfilPengguna& p, const json& args) {
-  PASTIKAN(periksa_batas_angka(args));
-  const std::string id = teks_opsional(args, "id").value_or("");
-  return buka_proyek_teks(db, args, periksa_hak(p, "proyek", 'L'), [&](json& hasil) -> Bantu<void> {
-    auto rek = COBA(rekening_kas_kecil_pemegang(db, id, p.id));
-    hasil["kas_kecil_saya"] = rek ? json(*rek) : json(nullptr);
-    auto arsip = COBA(db.nilai<std::string>("SELECT tutup_arsip FROM proyek WHERE id = ?1", id));
-    auto it = hasil.find("proyek");
-    if (it != hasil.end() && it->is_object()) (*it)["tutup_arsip"] = arsip ? json(*arsip) : json(nullptr);
-    return {};
-  });
-}
-
 // The approval-limit step for one approval: the value, the check, the refusal.
 HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, Bantu<double> nilai,
                        std::string_view awal_pesan, bool label_depan) {
@@ -184,269 +108,268 @@ HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, 
   return tolak(akses_rinci::susun("Pembayaran Rp {}: {}", angka, putusan.alasan));
 }
 
-// A revision reply with the mark of the caller's own account beside it:
-// a short digest of what sesi.saya says of them (name, roles, rights,
-// limits), so that a client sees a change to its own account, made by
-// anyone, at its next poll and reads its rights again.
-HasilOperasi revisi_dengan_akun(Db& db, const ProfilPengguna& p, HasilOperasi revisi) {
-  if (!revisi) return revisi;
-  const TeksJson profil = COBA(sesi_saya(db, p));
-  (*revisi)["akun"] = hash_token(profil.isi).substr(0, 16);
-  return revisi;
-}
+// One call on its way through the gate: what its steps have found so far.
+// The steps run in their order over it; the first that answers (a refusal,
+// or an operation answered here) ends the call.
+class Panggilan {
+ public:
+  using Hasil = std::optional<HasilJawaban>;
 
-}  // namespace
+  Panggilan(Db& db, std::string_view token, std::string_view operasi, json args, PersiapanOperasi& siap)
+      : db(db), token(token), operasi(operasi), args(std::move(args)), siap(siap) {}
 
-std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
-                                            PersiapanOperasi& siap) {
   // 1–2. Operations without a session.
-  if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
-  if (operasi == "info") return arahkan_operasi(db, operasi, args);
+  Hasil tanpa_sesi() {
+    if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
+    if (operasi == "info") return arahkan_operasi(db, operasi, args);
+    return std::nullopt;
+  }
 
   // 3. Session.
-  siap.pemanggil = COBA(periksa_sesi(db, token));
-  const ProfilPengguna& p = siap.pemanggil;
-  auto hak = [&p](std::string_view bagian, char level) { return periksa_hak(p, bagian, level); };
-
-  std::string aksi = teks_opsional(args, "aksi").value_or("");
-  bool aksi_setuju = aksi == "setujui" || aksi == "tolak" || aksi == "buka";
+  Hasil sesi() {
+    siap.pemanggil = COBA(periksa_sesi(db, token));
+    aksi = teks_opsional(args, "aksi").value_or("");
+    aksi_setuju = aksi == "setujui" || aksi == "tolak" || aksi == "buka";
+    return std::nullopt;
+  }
 
   // 4. A right on the project stands in for the certificate operations.
-  bool hak_mc = false;
-  if (awalan(operasi, "mc.")) {
-    char level = operasi == "mc.baca" ? 'L' : (operasi == "mc.status" && aksi_setuju) ? 'S' : 'I';
-    hak_mc = hak("proyek", level);
+  Hasil hak_proyek_mc() {
+    if (awalan(operasi, "mc.")) {
+      char level = operasi == "mc.baca" ? 'L' : (operasi == "mc.status" && aksi_setuju) ? 'S' : 'I';
+      hak_mc = hak("proyek", level);
+    }
+    return std::nullopt;
   }
 
   // 5. Approvals that need a named right before anything else.
-  if (operasi == "mc.status" && aksi_setuju && !hak("lapangan", 'S') && !hak_mc)
-    return tolak("Anda tidak berhak mencatat persetujuan BA MC-0. Minta direktur menambah hak peran Anda.");
-  if (operasi == "rap.status" && aksi_setuju && !hak("rap", 'S'))
-    return tolak("Anda tidak berhak menyetujui RAP (bagian \"RAP (rahasia)\"). Minta direktur menambah hak "
-                 "peran Anda.");
+  Hasil persetujuan_bernama() {
+    if (operasi == "mc.status" && aksi_setuju && !hak("lapangan", 'S') && !hak_mc)
+      return tolak("Anda tidak berhak mencatat persetujuan BA MC-0. Minta direktur menambah hak peran Anda.");
+    if (operasi == "rap.status" && aksi_setuju && !hak("rap", 'S'))
+      return tolak("Anda tidak berhak menyetujui RAP (bagian \"RAP (rahasia)\"). Minta direktur menambah hak "
+                   "peran Anda.");
+    return std::nullopt;
+  }
 
   // 6. The requirement, with the approval-action overrides.
-  std::optional<SyaratHak> syarat;
-  bool syarat_diganti = false;
-  auto ganti = [&](std::optional<SyaratHak> s) {
-    syarat = s;
-    syarat_diganti = true;
-  };
-  if (aksi_setuju && operasi == "mc.status") ganti(SyaratHak{"lapangan", 'S'});
-  else if (aksi_setuju && operasi == "po.status") ganti(SyaratHak{"po", 'S'});
-  else if (aksi_setuju && operasi == "rap.status") ganti(SyaratHak{"rap", 'S'});
-  else if (aksi_setuju && operasi == "cco.status") ganti(SyaratHak{"cco", 'S'});
-  else if (aksi_setuju && operasi == "termin.status") ganti(SyaratHak{"termin", 'S'});
-  else if (aksi_setuju && operasi == "penutupan.serah_status") ganti(SyaratHak{"termin", 'S'});
-  else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
-    if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
-    else ganti(SyaratHak{"kas", 'S'});
-  } else if (operasi == "upah.bon_status" || operasi == "borongan.opname_status") {
-    if (aksi_setuju) {
-      if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "upah", p.peran))) ganti(std::nullopt);
-      else ganti(SyaratHak{"absensi", 'S'});
-    } else if (aksi == "bayar") {
-      ganti(std::nullopt);
+  Hasil syarat_hak() {
+    bool syarat_diganti = false;
+    auto ganti = [&](std::optional<SyaratHak> s) {
+      syarat = s;
+      syarat_diganti = true;
+    };
+    if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti(baris->setuju);
+    else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
+      if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
+      else ganti(SyaratHak{"kas", 'S'});
+    } else if (operasi == "upah.bon_status" || operasi == "borongan.opname_status") {
+      if (aksi_setuju) {
+        if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "upah", p.peran))) ganti(std::nullopt);
+        else ganti(SyaratHak{"absensi", 'S'});
+      } else if (aksi == "bayar") {
+        ganti(std::nullopt);
+      }
     }
+    if (!syarat_diganti) syarat = hak_operasi(operasi);
+    return std::nullopt;
   }
-  const std::optional<SyaratHak> syarat_tabel = hak_operasi(operasi);
-  if (!syarat_diganti) syarat = syarat_tabel;
 
   // 7. The right check. The holder of a petty cash reads the bons of that
   // petty cash and their photos, and nothing more of the cash book.
-  bool bon_sendiri = false;
-  if ((operasi == "kas.baca" || operasi == "kas.foto") && !hak("kas", 'L'))
-    bon_sendiri = COBA(bon_kas_kecil_pemegang(
-        db, teks_opsional(args, operasi == "kas.baca" ? "id" : "kas_id").value_or(""), p.id));
-  bool lulus_alternatif = bon_sendiri;
-  for (const auto& alt : hak_alternatif(operasi))
-    if (hak(alt.bagian, alt.level)) {
-      lulus_alternatif = true;
-      break;
-    }
-  if (!lulus_alternatif && syarat && !hak_mc && !hak(syarat->bagian, syarat->level))
-    return tolak(teks_tidak_berhak(syarat->level, syarat->bagian));
+  Hasil cek_hak() {
+    if ((operasi == "kas.baca" || operasi == "kas.foto") && !hak("kas", 'L'))
+      bon_sendiri = COBA(bon_kas_kecil_pemegang(
+          db, teks_opsional(args, operasi == "kas.baca" ? "id" : "kas_id").value_or(""), p.id));
+    bool lulus_alternatif = bon_sendiri;
+    for (const auto& alt : hak_alternatif(operasi))
+      if (hak(alt.bagian, alt.level)) {
+        lulus_alternatif = true;
+        break;
+      }
+    if (!lulus_alternatif && syarat && !hak_mc && !hak(syarat->bagian, syarat->level))
+      return tolak(teks_tidak_berhak(syarat->level, syarat->bagian));
+    return std::nullopt;
+  }
 
   // 8. The project and its scope.
-  siap.proyek = COBA(proyek_operasi(db, operasi, args));
-  const std::optional<std::string>& proyek = siap.proyek;
-  bool ada_proyek = proyek && !proyek->empty();
-  // Read once, at the first step that needs it (an owner's reading call
-  // needs none).
-  std::optional<KeadaanProyek> keadaan;
-  auto keadaan_proyek = [&]() -> Bantu<KeadaanProyek> {
-    if (!keadaan) keadaan = COBA(baca_keadaan_proyek(db, *proyek, p.id));
-    return *keadaan;
-  };
-  if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
-    return tolak("Anda tidak ditugaskan di proyek ini.");
-  // A project's petty cash, named by its account, is that project's.
-  if (COBA(rekening_di_luar_lingkup(db, p, operasi, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
-  // A change is audited against its project and raises its revision, both
-  // rows that must name a project that exists: one that does not is refused
-  // here, before the handler runs, with the text the project readers give.
-  const bool baca_hak_isi = dalam(operasi, BACAAN_HAK_ISI) || pratinjau(operasi, args);
-  siap.mengubah = operasi_mengubah(operasi) && !pratinjau(operasi, args);
-  if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
+  Hasil proyek_dan_lingkup() {
+    siap.proyek = COBA(proyek_operasi(db, operasi, args, &siap.rekaman));
+    ada_proyek = proyek && !proyek->empty();
+    if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
+      return tolak("Anda tidak ditugaskan di proyek ini.");
+    // A project's petty cash, named by its account, is that project's.
+    if (COBA(rekening_di_luar_lingkup(db, p, operasi, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
+    // A change is audited against its project and raises its revision, both
+    // rows that must name a project that exists: one that does not is refused
+    // here, before the handler runs, with the text the project readers give.
+    baca_hak_isi = punya(baris, Sifat::BACA_HAK_ISI) || pratinjau(baris, args);
+    siap.mengubah = operasi_mengubah(operasi) && !pratinjau(baris, args);
+    if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
+    return std::nullopt;
+  }
 
   // 9. Bulk operations against a newer revision.
-  PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
-
-  // 10. Account, audit and revision operations answered here.
-  if (operasi == "sesi.saya") return sesi_saya(db, p);
-  if (operasi == "sesi.keluar") return keluar_sesi(db, token);
-  if (operasi == "sesi.ganti_sandi") return ganti_sandi(db, p, args, token);
-  if (operasi == "proyek.buka") return buka_proyek(db, p, args);
-  if (operasi == "ruang.revisi") return revisi_dengan_akun(db, p, ruang_revisi(db));
-  if (operasi == "proyek.revisi") return revisi_dengan_akun(db, p, proyek_revisi(db, proyek.value_or("")));
-  if (operasi == "peran.daftar") return peran_daftar(db, args);
-  if (operasi == "pengguna.daftar") return pengguna_daftar(db, args);
-  if (operasi == "otoritas.daftar") return otoritas_daftar(db, args);
-  if (operasi == "otoritas.periksa") return otoritas_periksa(db, p, args);
-  if (operasi == "jejak.daftar") {
-    json daftar = COBA(jejak_daftar(db, args));
-    if (daftar.is_array() && !hak("rap", 'L')) {
-      json tersaring = json::array();
-      for (auto& el : daftar) {
-        std::string op;
-        if (el.is_object() && el.contains("operasi") && el["operasi"].is_string()) op = el["operasi"].get<std::string>();
-        if (op.find("rap") == std::string::npos) tersaring.push_back(std::move(el));
-      }
-      return tersaring;
-    }
-    return daftar;
+  Hasil revisi_besar() {
+    PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
+    return std::nullopt;
   }
-  if (operasi == "proyek.daftar") return proyek_daftar(db, p);
-  if (operasi == "laporan") return arahkan_operasi(db, operasi, args);
+
+  // 10. The operations this module answers with the arguments as sent.
+  Hasil dijawab_modul() {
+    if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dijawab_gerbang)
+      return a->penangan(db, KonteksOperasi{p, token, proyek}, args);
+    return std::nullopt;
+  }
 
   // 11. The working arguments, cleared of every key that only the gate sets.
   // Taken over, not copied: they may carry an upload of megabytes. What the
   // steps below read of the arguments they read here.
-  json kerja = std::move(args);
-  const bool objek = kerja.is_object();
-  if (objek)
-    for (auto k : KUNCI_GERBANG) kerja.erase(std::string(k));
-  auto tambah = [&](std::string_view kunci, json nilai) {
-    if (objek) kerja[std::string(kunci)] = std::move(nilai);
-  };
-
-  const std::string teks_lapangan =
-      "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
-      "peran Anda.";
-  if (auto titik = operasi.find('.'); titik != std::string_view::npos) {
-    std::string_view grup = operasi.substr(0, titik), aksi_reg = operasi.substr(titik + 1);
-    bool baca = (aksi_reg.size() >= 6 && aksi_reg.ends_with("daftar")) || aksi_reg == "rekap" ||
-                aksi_reg == "bulanan" || aksi_reg == "berkas_unduh";
-    if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
-      return tolak(teks_lapangan);
+  Hasil argumen_kerja() {
+    kerja = std::move(args);
+    objek = kerja.is_object();
+    if (objek)
+      for (auto k : KUNCI_GERBANG) kerja.erase(std::string(k));
+    return std::nullopt;
   }
-  if (dalam(operasi, BACAAN_LAPANGAN)) {
-    if (!hak("lapangan", 'L')) {
-      if (!hak("lapangan", 'I')) return tolak(teks_lapangan);
-      if (operasi == "lapangan.foto_unduh") {
-        auto pembuat = COBA(db.nilai<std::string>(
-            "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
-            teks_opsional(kerja, "id").value_or("")));
-        if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
-      }
-      tambah("_hanya_milik", p.id);
+
+  // 12. Site reports, and the registers kept beside them.
+  Hasil bacaan_lapangan() {
+    const std::string_view teks_lapangan =
+        "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
+        "peran Anda.";
+    if (auto titik = operasi.find('.'); titik != std::string_view::npos) {
+      std::string_view grup = operasi.substr(0, titik), aksi_reg = operasi.substr(titik + 1);
+      bool baca = (aksi_reg.size() >= 6 && aksi_reg.ends_with("daftar")) || aksi_reg == "rekap" ||
+                  aksi_reg == "bulanan" || aksi_reg == "berkas_unduh";
+      if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
+        return tolak(std::string(teks_lapangan));
     }
+    if (punya(baris, Sifat::BACA_LAPANGAN)) {
+      if (!hak("lapangan", 'L')) {
+        if (!hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
+        if (operasi == "lapangan.foto_unduh") {
+          auto pembuat = COBA(db.nilai<std::string>(
+              "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
+              teks_opsional(kerja, "id").value_or("")));
+          if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
+        }
+        tambah("_hanya_milik", p.id);
+      }
+    }
+    return std::nullopt;
   }
 
-  // 12. Petty cash.
-  if (dalam(operasi, OPERASI_KAS_KECIL)) {
-    auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
-    bool pemegang = rek.has_value();
-    if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
-      if (!pemegang) {
-        if (operasi == "kaskecil.kirim")
-          return tolak("Anda bukan pemegang kas kecil proyek ini. Pemegang diatur keuangan di Keuangan › Kas › "
-                       "Rekening.");
+  // 13. Petty cash.
+  Hasil kas_kecil() {
+    if (punya(baris, Sifat::KAS_KECIL)) {
+      auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
+      bool pemegang = rek.has_value();
+      if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
+        if (!pemegang) {
+          if (operasi == "kaskecil.kirim")
+            return tolak("Anda bukan pemegang kas kecil proyek ini. Pemegang diatur keuangan di Keuangan › Kas › "
+                         "Rekening.");
+          return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
+        }
+      } else if (operasi == "kas.foto" ? !bon_sendiri && !hak("kas", 'L') : !pemegang && !hak("kas", 'L')) {
         return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
       }
-    } else if (operasi == "kas.foto" ? !bon_sendiri && !hak("kas", 'L') : !pemegang && !hak("kas", 'L')) {
-      return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
     }
+    return std::nullopt;
   }
 
-  // 13. Amounts hidden from users without the reading rights.
-  if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
-  if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
-    tambah("_tanpa_tarif", true);
-
-  // 14. Wage values.
-  if (dalam(operasi, OPERASI_NILAI_UPAH) && !hak("absensi", 'L'))
-    return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
-                 "Minta direktur menambah hak peran Anda.");
+  // 14. Amounts hidden from users without the reading rights, and wage
+  // values.
+  Hasil nilai_tersembunyi() {
+    if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
+    if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
+      tambah("_tanpa_tarif", true);
+    if (punya(baris, Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
+      return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
+                   "Minta direktur menambah hak peran Anda.");
+    return std::nullopt;
+  }
 
   // 15. Archive lock.
-  if (ada_proyek && operasi != "penutupan.arsip_buka") {
-    bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
-                   dalam(operasi, BACAAN_TERKUNCI) ||
-                   dalam(operasi, {"kas.status", "upah.bon_status", "borongan.opname_status"});
-    if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
-      return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
-                   "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
+  Hasil kunci_arsip() {
+    if (ada_proyek && operasi != "penutupan.arsip_buka") {
+      bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
+                     punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
+      if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
+        return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
+                     "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
+    }
+    return std::nullopt;
   }
 
   // 16. Closing, tax, transfers, hand-over and termination decisions.
-  if (awalan(operasi, "penutupan.")) {
-    bool lihat = hak("termin", 'L') || hak("lapangan", 'L') || hak("lapangan", 'I') || hak("proyek", 'L');
-    bool terima = hak("lapangan", 'S') || hak("termin", 'I');
-    if ((operasi == "penutupan.baca" || operasi == "penutupan.cacat_foto_unduh") && !lihat)
-      return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
-    if (operasi == "penutupan.cacat_simpan" && !terima)
-      return tolak("Anda tidak berhak mencatat cacat / daftar perbaikan (site manager atau PM). Minta direktur "
-                   "menambah hak peran Anda.");
-    if (operasi == "penutupan.cacat_status") {
-      if (aksi == "perbaiki") {
-        if (!hak("lapangan", 'I') && !terima) return tolak("Anda tidak berhak mencatat perbaikan.");
-      } else if (!terima) {
-        return tolak("Anda tidak berhak menerima / menolak / menghapus catatan perbaikan (site manager atau PM).");
+  Hasil keputusan() {
+    if (awalan(operasi, "penutupan.")) {
+      bool lihat = hak("termin", 'L') || hak("lapangan", 'L') || hak("lapangan", 'I') || hak("proyek", 'L');
+      bool terima = hak("lapangan", 'S') || hak("termin", 'I');
+      if ((operasi == "penutupan.baca" || operasi == "penutupan.cacat_foto_unduh") && !lihat)
+        return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
+      if (operasi == "penutupan.cacat_simpan" && !terima)
+        return tolak("Anda tidak berhak mencatat cacat / daftar perbaikan (site manager atau PM). Minta direktur "
+                     "menambah hak peran Anda.");
+      if (operasi == "penutupan.cacat_status") {
+        if (aksi == "perbaiki") {
+          if (!hak("lapangan", 'I') && !terima) return tolak("Anda tidak berhak mencatat perbaikan.");
+        } else if (!terima) {
+          return tolak("Anda tidak berhak menerima / menolak / menghapus catatan perbaikan (site manager atau PM).");
+        }
       }
+      tambah("_uang", hak("termin", 'L'));
+      tambah("_uang_isi", hak("termin", 'I'));
+      tambah("_boleh_terima", terima);
     }
-    tambah("_uang", hak("termin", 'L'));
-    tambah("_uang_isi", hak("termin", 'I'));
-    tambah("_boleh_terima", terima);
+    if (punya(baris, Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
+      json boleh = json::array();
+      auto penugasan = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
+      for (const auto& b : penugasan) boleh.push_back(b["proyek_id"]);
+      tambah("_proyek_boleh", std::move(boleh));
+    }
+    if (operasi == "stok.pindah") {
+      std::string ke = teks_opsional(kerja, "ke_proyek_id").value_or("");
+      if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
+    }
+    if (operasi == "phos.daftar") {
+      if (!hak("termin", 'L') && !hak("lapangan", 'L') && !hak("lapangan", 'I') && !hak("proyek", 'L'))
+        return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
+      tambah("_uang", hak("termin", 'L'));
+    }
+    if (operasi == "putus.simpan" && (aksi == "tetapkan" || aksi == "batal") && !hak("proyek", 'S'))
+      return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
+    return std::nullopt;
   }
-  if ((awalan(operasi, "pajak.") || awalan(operasi, "akun.") || operasi == "kas.rekening") && !p.semua_proyek) {
-    json boleh = json::array();
-    auto baris = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
-    for (const auto& b : baris) boleh.push_back(b["proyek_id"]);
-    tambah("_proyek_boleh", std::move(boleh));
-  }
-  if (operasi == "stok.pindah") {
-    std::string ke = teks_opsional(kerja, "ke_proyek_id").value_or("");
-    if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
-  }
-  if (operasi == "phos.daftar") {
-    if (!hak("termin", 'L') && !hak("lapangan", 'L') && !hak("lapangan", 'I') && !hak("proyek", 'L'))
-      return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
-    tambah("_uang", hak("termin", 'L'));
-  }
-  if (operasi == "putus.simpan" && (aksi == "tetapkan" || aksi == "batal") && !hak("proyek", 'S'))
-    return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
 
   // 17. Termination lock.
-  if (ada_proyek && dalam(operasi, OPERASI_PUTUS) && COBA(keadaan_proyek()).diputus)
-    return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
-                 "Kontrak › Pemutusan.");
+  Hasil kunci_putus() {
+    if (ada_proyek && punya(baris, Sifat::PUTUS) && COBA(keadaan_proyek()).diputus)
+      return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
+                   "Kontrak › Pemutusan.");
+    return std::nullopt;
+  }
 
   // 18. View rules.
-  for (const auto& a : ATURAN_LIHAT) {
-    if (std::find(a.operasi.begin(), a.operasi.end(), operasi) == a.operasi.end()) continue;
-    bool boleh = false;
-    for (const auto& h : a.hak) boleh = boleh || hak(h.bagian, h.level);
-    if (!boleh)
-      return tolak(akses_rinci::susun("Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
-                               nama_bagian(a.hak.front().bagian)));
-    break;
+  Hasil aturan_lihat() {
+    if (baris && !baris->lihat.empty()) {
+      bool boleh = false;
+      for (const auto& h : baris->lihat) boleh = boleh || hak(h.bagian, h.level);
+      if (!boleh)
+        return tolak(akses_rinci::susun(
+            "Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
+            nama_bagian(baris->lihat.front().bagian)));
+    }
+    if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
+      tambah("_hanya_milik", p.id);
+    return std::nullopt;
   }
-  if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
-    tambah("_hanya_milik", p.id);
 
   // 19. Approval limits.
-  if (aksi == "setujui") {
+  Hasil batas_otoritas() {
+    if (aksi != "setujui") return std::nullopt;
     std::string id = teks_opsional(kerja, "id").value_or("");
     if (operasi == "po.status") PASTIKAN(cek_batas(db, p, "po", nilai_po_otoritas(db, id), "po", false));
     else if (operasi == "cco.status") PASTIKAN(cek_batas(db, p, "cco", nilai_otoritas_cco(db, id), "cco", false));
@@ -455,34 +378,97 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
       PASTIKAN(cek_batas(db, p, "upah", bruto_bon_otoritas(db, id), "Bon upah", true));
     else if (operasi == "borongan.opname_status")
       PASTIKAN(cek_batas(db, p, "upah", bruto_opname_otoritas(db, id), "Opname borongan", true));
+    return std::nullopt;
   }
 
   // 20. Who is acting, for the site, procurement, stock and money modules.
-  bool grup_oleh = false;
-  for (auto g : GRUP_OLEH_ID) grup_oleh = grup_oleh || awalan(operasi, g);
-  if (grup_oleh) {
-    tambah("_oleh_id", p.id);
-    tambah("_boleh_periksa", hak("lapangan", 'S'));
-    tambah("_boleh_kas", hak("kas", 'I'));
+  Hasil pelaku() {
+    if (punya(baris, Sifat::OLEH_ID)) {
+      tambah("_oleh_id", p.id);
+      tambah("_boleh_periksa", hak("lapangan", 'S'));
+      tambah("_boleh_kas", hak("kas", 'I'));
+    }
+    return std::nullopt;
   }
 
   // 21. The before-image of a changing operation.
-  if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
-  const std::optional<json>& sebelum = siap.sebelum;
+  Hasil sebelum() {
+    if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
+    return std::nullopt;
+  }
 
   // 22. Edit conflict against what the screen showed.
-  if (objek && kerja.contains("_awal") && kerja["_awal"].is_object()) {
-    json banding = sebelum ? *sebelum : json{{"_baru", true}};
-    auto bentrok = COBA(pesan_bentrok(db, operasi, kerja, kerja["_awal"], banding, p.nama));
-    if (bentrok) return tolak(std::move(*bentrok));
+  Hasil bentrok() {
+    if (objek && kerja.contains("_awal") && kerja["_awal"].is_object()) {
+      json banding = siap.sebelum ? *siap.sebelum : json{{"_baru", true}};
+      auto pesan = COBA(pesan_bentrok(db, operasi, kerja, kerja["_awal"], banding, p.nama));
+      if (pesan) return tolak(std::move(*pesan));
+    }
+    return std::nullopt;
   }
 
   // 23. The final arguments.
-  siap.akhir = std::move(kerja);
-  if (siap.akhir.is_object()) {
-    siap.akhir.erase("_awal");
-    siap.akhir["_oleh"] = p.nama;
+  Hasil argumen_akhir() {
+    siap.akhir = std::move(kerja);
+    if (siap.akhir.is_object()) {
+      siap.akhir.erase("_awal");
+      siap.akhir["_oleh"] = p.nama;
+    }
+    return std::nullopt;
   }
+
+ private:
+  Db& db;
+  const std::string_view token;
+  const std::string_view operasi;
+  const BarisOperasi* baris = baris_operasi(operasi);  // none for a name without a row
+  json args;  // as sent, until step 11 takes them over as `kerja`
+  PersiapanOperasi& siap;
+  const ProfilPengguna& p = siap.pemanggil;
+  const std::optional<std::string>& proyek = siap.proyek;
+
+  std::string aksi;
+  bool aksi_setuju = false;
+  bool hak_mc = false;
+  std::optional<SyaratHak> syarat;
+  bool bon_sendiri = false;
+  bool ada_proyek = false;
+  bool baca_hak_isi = false;
+  // What the steps ask of the call's project, read once at the first that
+  // needs it (an owner's reading call needs none).
+  std::optional<KeadaanProyek> keadaan;
+  json kerja;
+  bool objek = false;
+
+  bool hak(std::string_view bagian, char level) const { return periksa_hak(p, bagian, level); }
+  void tambah(std::string_view kunci, json nilai) {
+    if (objek) kerja[std::string(kunci)] = std::move(nilai);
+  }
+  Bantu<KeadaanProyek> keadaan_proyek() {
+    if (!keadaan) keadaan = COBA(baca_keadaan_proyek(db, *proyek, p.id));
+    return *keadaan;
+  }
+};
+
+using Langkah = Panggilan::Hasil (Panggilan::*)();
+constexpr Langkah LANGKAH[] = {
+    &Panggilan::tanpa_sesi,        &Panggilan::sesi,           &Panggilan::hak_proyek_mc,
+    &Panggilan::persetujuan_bernama, &Panggilan::syarat_hak,   &Panggilan::cek_hak,
+    &Panggilan::proyek_dan_lingkup, &Panggilan::revisi_besar,  &Panggilan::dijawab_modul,
+    &Panggilan::argumen_kerja,     &Panggilan::bacaan_lapangan, &Panggilan::kas_kecil,
+    &Panggilan::nilai_tersembunyi, &Panggilan::kunci_arsip,    &Panggilan::keputusan,
+    &Panggilan::kunci_putus,       &Panggilan::aturan_lihat,   &Panggilan::batas_otoritas,
+    &Panggilan::pelaku,            &Panggilan::sebelum,        &Panggilan::bentrok,
+    &Panggilan::argumen_akhir,
+};
+
+}  // namespace
+
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
+                                            PersiapanOperasi& siap) {
+  Panggilan panggilan(db, token, operasi, std::move(args), siap);
+  for (Langkah langkah : LANGKAH)
+    if (auto selesai = (panggilan.*langkah)()) return selesai;
   return std::nullopt;
 }
 
@@ -495,16 +481,82 @@ bool operasi_hanya_baca(std::string_view operasi) {
   return !operasi_mengubah(operasi);
 }
 
+namespace {
+
+// What the gate reads of the reply, it reads as sorted json; an ordered or
+// written reply is put into that form only when it is read.
+class BacaJawaban {
+ public:
+  explicit BacaJawaban(const NilaiJawaban& nilai) : nilai_(nilai) {}
+  const json& operator()() {
+    if (const json* j = std::get_if<json>(&nilai_)) return *j;
+    if (!salinan_) salinan_ = jawaban_json(nilai_);
+    return *salinan_;
+  }
+
+ private:
+  const NilaiJawaban& nilai_;
+  std::optional<json> salinan_;
+};
+
+// 25. The handler: this module's, or the dispatch's.
+HasilJawaban jalankan_penangan(Db& db, std::string_view token, std::string_view operasi,
+                               const PersiapanOperasi& siap) {
+  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
+    return a->penangan(db, KonteksOperasi{siap.pemanggil, token, siap.proyek}, siap.akhir);
+  return arahkan_jawaban_gerbang(db, operasi, siap.akhir, siap.rekaman);
+}
+
+// 26. A project made by a user who sees only their own projects is theirs.
+Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const ProfilPengguna& p, BacaJawaban& jawaban) {
+  if (punya(baris, Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() && jawaban().contains("id") &&
+      jawaban()["id"].is_string())
+    PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
+                     jawaban()["id"].get<std::string>()));
+  return {};
+}
+
+// 27–28. A change's sums, its audit row and its revision: the project's new
+// revision when it raised one.
+Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, const BarisOperasi* baris,
+                                              const PersiapanOperasi& siap, const std::optional<json>& argumen_audit,
+                                              BacaJawaban& jawaban) {
+  const ProfilPengguna& p = siap.pemanggil;
+  const json& akhir = siap.akhir;
+  std::optional<int64_t> revisi_baru;
+  auto proyek_audit = proyek_jejak(siap.proyek, jawaban(), operasi);
+  // Refused before it is kept when the estimate's sums would leave the
+  // range where they are exact. What the check priced is the project
+  // list's figure at the revision this change gets: kept below, so the
+  // list does not price the estimate again.
+  std::optional<RingkasRab> ringkas;
+  if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
+  // A transfer's target project, whose stock it changes too.
+  std::optional<std::string> tujuan;
+  if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+    if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
+  // The same for the material sums of the profit report; a resent record
+  // changed nothing and keeps its answer.
+  if (proyek_audit && punya(baris, Sifat::STOK) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
+    PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
+    if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
+  }
+  PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, argumen_audit ? *argumen_audit : akhir,
+                       siap.sebelum));
+  if (auto naik = perlu_revisi(proyek_audit, operasi))
+    revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
+  if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
+  // A transfer changes the target's stock too: its screens must reload.
+  if (tujuan) PASTIKAN(naikkan_revisi(db, *tujuan, p.id, p.nama, operasi));
+  return revisi_baru;
+}
+
+}  // namespace
+
 HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,
                                       std::optional<int64_t>& revisi) {
   PersiapanOperasi siap;
   if (auto selesai = periksa_operasi(db, token, operasi, std::move(args), siap)) return std::move(*selesai);
-  const ProfilPengguna& p = siap.pemanggil;
-  const json& akhir = siap.akhir;
-  const bool mengubah = siap.mengubah;
-  const std::optional<json>& sebelum = siap.sebelum;
-  const std::optional<std::string>& proyek = siap.proyek;
-
 
   // The company time zone follows `pt.zona` only once the savepoint has been
   // released or rolled back: declared before `tx`, this runs after it ends,
@@ -517,61 +569,20 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     }
   } zona_setelah{db, operasi == "perusahaan.ubah"};
 
-  // The account operations answered here read their numbers within the
-  // same bounds as those of the dispatch.
-  PASTIKAN(periksa_batas_angka(akhir));
+  // Every handler reads the numbers of the call within their bounds:
+  // checked here once, for this module's handlers and the dispatch's alike.
+  PASTIKAN(periksa_batas_angka(siap.akhir));
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
-  // What the audit row keeps of the arguments, taken before the change.
+  // 24. What the audit row keeps of the arguments, taken before the change.
   std::optional<json> argumen_audit;
-  if (mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, akhir));
-  NilaiJawaban nilai;
-  if (operasi == "pengguna.simpan") nilai = COBA(pengguna_simpan(db, akhir, p.id));
-  else if (operasi == "peran.ubah") nilai = COBA(peran_ubah(db, akhir));
-  else if (operasi == "otoritas.simpan") nilai = COBA(otoritas_simpan(db, akhir));
-  else if (operasi == "otoritas.hapus") nilai = COBA(otoritas_hapus(db, akhir));
-  else nilai = COBA(arahkan_jawaban(db, operasi, akhir));
-  // What the gate reads of the reply, it reads as sorted json; an ordered
-  // or written reply is put into that form only when it is read.
-  std::optional<json> salinan;
-  auto jawaban = [&]() -> const json& {
-    if (const json* j = std::get_if<json>(&nilai)) return *j;
-    if (!salinan) salinan = jawaban_json(nilai);
-    return *salinan;
-  };
-
-  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && !p.semua_proyek && jawaban().is_object() &&
-      jawaban().contains("id") && jawaban()["id"].is_string())
-    PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
-                     jawaban()["id"].get<std::string>()));
-
+  if (siap.mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, siap.akhir));
+  NilaiJawaban nilai = COBA(jalankan_penangan(db, token, operasi, siap));
+  BacaJawaban jawaban(nilai);
+  const BarisOperasi* baris = baris_operasi(operasi);
+  PASTIKAN(tugaskan_proyek_baru(db, baris, siap.pemanggil, jawaban));
   std::optional<int64_t> revisi_baru;
-  if (mengubah) {
-    auto proyek_audit = proyek_jejak(proyek, jawaban(), operasi);
-    // Refused before it is kept when the estimate's sums would leave the
-    // range where they are exact. What the check priced is the project
-    // list's figure at the revision this change gets: kept below, so the
-    // list does not price the estimate again.
-    std::optional<RingkasRab> ringkas;
-    if (proyek_audit && mengubah_rab(operasi)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
-    // A transfer's target project, whose stock it changes too.
-    std::optional<std::string> tujuan;
-    if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
-      if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
-    // The same for the material sums of the profit report; a resent record
-    // changed nothing and keeps its answer.
-    if (proyek_audit && mengubah_stok(operasi) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
-      PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
-      if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
-    }
-    PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit,
-                         argumen_audit ? *argumen_audit : akhir, sebelum));
-    if (auto naik = perlu_revisi(proyek_audit, operasi))
-      revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
-    if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
-    // A transfer changes the target's stock too: its screens must reload.
-    if (tujuan) PASTIKAN(naikkan_revisi(db, *tujuan, p.id, p.nama, operasi));
-  }
+  if (siap.mengubah) revisi_baru = COBA(catat_perubahan(db, operasi, baris, siap, argumen_audit, jawaban));
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;
   return nilai;
@@ -579,9 +590,11 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
 
 HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
                               std::optional<int64_t>& revisi) {
-  auto r = COBA(jalankan_operasi_jawaban(db, token, operasi, args, revisi));
-  if (json* j = std::get_if<json>(&r)) return std::move(*j);
-  return jawaban_json(r);
+  auto r = jalankan_operasi_jawaban(db, token, operasi, args, revisi);
+  if (!r) return std::unexpected(std::move(r.error().teks));
+  if (json* j = std::get_if<json>(&*r)) return std::move(*j);
+  return jawaban_json(*r);
 }
 
 }  // namespace kestrova
+

@@ -10,6 +10,7 @@
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/skema_peran.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -28,23 +29,17 @@ constexpr std::array<std::string_view, 12> KATA_SQLITE = {
     "Galat database", "FOREIGN KEY", "constraint", "interrupted", "no such", "datatype mismatch",
     "UNIQUE",         "NOT NULL",    "syntax error", "misuse",    "SQL logic", "database is locked"};
 
-// The names the gate answers itself, and the register actions that the
-// dispatch matches by prefix: together with the dispatch's table, every name.
-// `sesi.keluar` is left out: it would end the session the walk runs on.
+// Every name the engine answers, from the register of operations: the
+// dispatch's names in its lookup order, then the rows the registers and
+// the gate answer. `sesi.keluar` is left out: it would end the session the
+// walk runs on; the server's and the window's own operations never reach
+// the gate.
 std::vector<std::string> semua_nama() {
   std::vector<std::string> nama;
   for (auto n : nama_operasi_tabel()) nama.emplace_back(n);
-  for (const char* n : {"sesi.status", "sesi.siapkan", "sesi.masuk", "sesi.pulihkan", "sesi.saya", "sesi.ganti_sandi",
-                        "ruang.revisi", "proyek.revisi", "peran.daftar", "peran.ubah", "pengguna.daftar",
-                        "pengguna.simpan", "otoritas.daftar", "otoritas.periksa", "otoritas.simpan",
-                        "otoritas.hapus", "jejak.daftar"})
-    nama.emplace_back(n);
-  for (const char* grup : {"k3", "scm", "surat", "mutu"})
-    for (const char* aksi : {"catatan_daftar", "catatan_simpan", "catatan_status", "catatan_hapus", "berkas_tambah",
-                             "berkas_unduh", "berkas_hapus"})
-      nama.push_back(std::string(grup) + "." + aksi);
-  for (const char* aksi : {"rekap", "rencana_daftar", "rencana_simpan", "rencana_hapus"})
-    nama.push_back(std::string("mutu.") + aksi);
+  for (const auto& b : semua_operasi())
+    if ((b.penjawab == Penjawab::catatan || b.penjawab == Penjawab::gerbang) && b.nama != "sesi.keluar")
+      nama.emplace_back(b.nama);
   return nama;
 }
 
@@ -155,6 +150,25 @@ TEST_F(NamaOperasi, TanpaKataDatabase) {
       "SELECT count(*) FROM jejak WHERE proyek_id IS NOT NULL AND proyek_id NOT IN (SELECT id FROM proyek)");
   ASSERT_TRUE(yatim) << yatim.error();
   EXPECT_EQ(**yatim, 0);
+}
+
+// Every row is answered where it says: no name of the register reaches the
+// dispatch's "unknown" answer through the gate, and every name of the
+// dispatch has one row (the dispatch has no names of its own).
+TEST_F(NamaOperasi, SetiapBarisDijawab) {
+  for (const auto& op : semua_nama()) {
+    std::optional<int64_t> rev;
+    auto r = jalankan_operasi(db, token, op, json::object(), rev);
+    EXPECT_FALSE(!r && r.error().starts_with("Operasi tidak dikenal")) << op << ": " << r.error();
+  }
+  std::optional<int64_t> rev;
+  EXPECT_EQ(jalankan_operasi(db, token, "tidak.ada", json::object(), rev).error(), "Operasi tidak dikenal: tidak.ada");
+  for (auto n : nama_operasi_tabel()) {
+    const BarisOperasi* b = baris_operasi(n);
+    ASSERT_NE(b, nullptr) << n;
+    EXPECT_EQ(b->nama, n);
+  }
+  EXPECT_EQ(semua_nama().size() + 1 + 4 + 9, semua_operasi().size());
 }
 
 // Each change that the issue met, first on a project that exists (it is

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "inti/src/akses/profil.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -14,6 +15,7 @@ namespace kestrova {
 struct PersiapanOperasi {
   ProfilPengguna pemanggil;
   std::optional<std::string> proyek;  // the resolved project
+  std::optional<ProyekRekaman> rekaman;  // the record's project read on the way
   json akhir;                         // the final arguments for the handler
   bool mengubah = false;              // audited, raises the revision
   std::optional<json> sebelum;        // the before-image

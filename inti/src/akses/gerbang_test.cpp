@@ -81,12 +81,12 @@ struct Gerbang : ::testing::Test {
     PersiapanOperasi siap;
     auto r = periksa_operasi(db, tok, op, args, siap);
     if (!r) return "";
-    return r->has_value() ? "<dijawab gerbang>" : r->error();
+    return r->has_value() ? "<dijawab gerbang>" : r->error().teks;
   }
   json akhir(const std::string& tok, std::string_view op, const json& args) {
     PersiapanOperasi siap;
     auto r = periksa_operasi(db, tok, op, args, siap);
-    EXPECT_FALSE(r) << (r && !r->has_value() ? r->error() : "dijawab");
+    EXPECT_FALSE(r) << (r && !r->has_value() ? r->error().teks : "dijawab");
     return siap.akhir;
   }
   int64_t hitung(const std::string& q) {
@@ -717,7 +717,7 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
     PersiapanOperasi siap;
     auto r = periksa_operasi(db, t, k.operasi, json::object(), siap);
     if (r) {
-      ADD_FAILURE() << k.operasi << ": " << (r->has_value() ? "dijawab" : r->error());
+      ADD_FAILURE() << k.operasi << ": " << (r->has_value() ? "dijawab" : r->error().teks);
       continue;
     }
     EXPECT_EQ(siap.mengubah, k.mengubah) << k.operasi;
@@ -737,7 +737,7 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
       PersiapanOperasi siap;
       auto r = periksa_operasi(db, t, op, k.args, siap);
       if (r) {
-        ADD_FAILURE() << op << ": " << (r->has_value() ? "dijawab" : r->error());
+        ADD_FAILURE() << op << ": " << (r->has_value() ? "dijawab" : r->error().teks);
         continue;
       }
       EXPECT_EQ(siap.mengubah, k.mengubah) << op << " " << k.args.dump();

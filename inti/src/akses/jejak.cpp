@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/termin.hpp"
 
@@ -71,7 +72,8 @@ Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_v
 std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek_panggilan,
                                         const json& jawaban, std::string_view operasi) {
   if (proyek_panggilan) return proyek_panggilan;
-  if ((operasi == "proyek.buat" || operasi == "impor.kestrova") && jawaban.is_object()) {
+  const BarisOperasi* baris = baris_operasi(operasi);
+  if (baris && baris->punya(Sifat::PROYEK_BARU) && jawaban.is_object()) {
     auto it = jawaban.find("id");
     if (it != jawaban.end() && it->is_string()) return it->get<std::string>();
   }

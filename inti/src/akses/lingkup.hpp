@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "inti/src/akses/profil.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -13,7 +14,9 @@ namespace kestrova {
 // The project of an operation: none, a project id (possibly empty), or
 // "Data tidak cocok dengan proyeknya." when the arguments name two
 // different projects; a database failure is the galat_db text.
-Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args);
+// `dibaca`, when given, receives the record's project it read on the way.
+Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,
+                                                 std::optional<ProyekRekaman>* dibaca = nullptr);
 
 // The proyek_id of the row of `tabel` whose id is `id`; none without such a
 // row. `tabel` is one of the record tables the resolution knows (item,

@@ -4,10 +4,12 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/pengguna.hpp"
 
@@ -29,15 +31,12 @@ std::string_view nama_bagian(std::string_view kode);
 
 // The right an operation needs: none (a session is enough) or a section and
 // a level letter. bagian refers to fixed text.
-struct SyaratHak {
-  std::string_view bagian;
-  char level;
-};
+using SyaratHak = HakOperasi;
 std::optional<SyaratHak> hak_operasi(std::string_view nama);
 
 // Alternative rights of an operation, tried in order before its requirement;
 // empty when it has none.
-std::vector<SyaratHak> hak_alternatif(std::string_view nama);
+std::span<const SyaratHak> hak_alternatif(std::string_view nama);
 
 // "melihat", "mengubah", "menyetujui" for L, I, S.
 std::string_view kata_kerja_level(char level);

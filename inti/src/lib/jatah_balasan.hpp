@@ -3,8 +3,8 @@
 // on a slow network takes seconds: without a bound, every connection
 // downloading a file would hold its whole reply at the same time. A reply
 // that knows its size before it is built takes a share of the budget
-// first; when the budget cannot take it, the call is answered "TUNGGU: "
-// and its server puts the request aside, holding no thread, until the
+// first; when the budget cannot take it, the call is answered a wait
+// (JenisGalat::tunggu) and its server puts the request aside, holding no thread, until the
 // replies being written have gone, then runs it again. Light calls take no
 // share and never wait.
 #pragma once

@@ -2,6 +2,8 @@
 // argument readers that every handler uses.
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +17,8 @@ namespace kestrova {
 
 // The result of an operation: the value the server sends as `hasil`, or the
 // Indonesian error text it sends as `galat`. A text beginning "SESI: " or
-// "BENTROK: " means something to the reply, and one beginning "TUNGGU: " to
-// the server (a large reply waiting for room, jatah_balasan.hpp); nothing
-// here adds or strips them.
+// "BENTROK: " means something to the reply (see Galat below); nothing here
+// adds or strips them.
 using HasilOperasi = std::expected<json, std::string>;
 
 // Every handler: the open connection (held exclusively for the call) and the
@@ -43,7 +44,35 @@ using HasilTeks = std::expected<TeksJson, std::string>;
 using PenanganTeks = HasilTeks (*)(Db&, const json&);
 // What the gate hands the reply writer: any of the three kinds of value.
 using NilaiJawaban = std::variant<json, ordered_json, TeksJson>;
-using HasilJawaban = std::expected<NilaiJawaban, std::string>;
+
+// Why a call reached the reply writer without a value, as the server acts
+// on it: a refusal it sends as it is, a session that is gone (the client
+// signs in again), a screen older than the data it would change, or no
+// answer yet (a large reply waiting for `ukuran` bytes of room among the
+// replies being written, jatah_balasan.hpp: the server runs the call again
+// once there is room).
+enum class JenisGalat : unsigned char { tolak, sesi, bentrok, tunggu };
+struct Galat {
+  JenisGalat jenis = JenisGalat::tolak;
+  // The whole text, as the engine's own callers read it ("BENTROK: …").
+  std::string teks;
+  std::size_t ukuran = 0;
+  // A handler's error text. Handlers mark a session or conflict refusal by
+  // its first words ("SESI: ", "BENTROK: "); they are read here, once, as
+  // the text becomes the gate's answer.
+  Galat(std::string teks_galat);
+  static Galat menunggu(std::size_t ukuran);
+  // The text the user reads: the whole text less its mark.
+  std::string_view pesan() const;
+  // Compared and printed as its whole text (found only beside a Galat, so
+  // that no other text is ever turned into one to be compared).
+  friend bool operator==(const Galat& g, std::string_view teks) { return g.teks == teks; }
+  friend std::ostream& operator<<(std::ostream& o, const Galat& g) { return tulis_galat(o, g); }
+
+ private:
+  static std::ostream& tulis_galat(std::ostream& o, const Galat& g);
+};
+using HasilJawaban = std::expected<NilaiJawaban, Galat>;
 // The reply as sorted json, for a reader inside the engine (a copy, or the
 // text read back; the reply itself stays as it is).
 json jawaban_json(const NilaiJawaban& nilai);

@@ -209,36 +209,75 @@ json laporan_diagnosa(KeadaanServer& k) {
 
 // ---- dispatch ------------------------------------------------------------------------
 
+namespace {
+
+Jawaban desktop_ukuran(const json&, KeadaanServer& k) {
+  unsigned long long b = ukuran_database(k.jalur_db);
+  return jawab_hasil(json{{"mb", b / 1048576.0}, {"peringatan", b > 1610612736ULL}});
+}
+
+Jawaban desktop_buka(const json& args, KeadaanServer&) {
+  auto r = buka_di_explorer(teks_arg(args, "jalur").value_or(""));
+  if (!r) return jawab_galat(422, r.error());
+  return jawab_hasil(json{{"ok", true}});
+}
+
+Jawaban desktop_simpan(const json& args, KeadaanServer&) {
+  auto data = teks_arg(args, "data");
+  std::optional<std::string> isi;
+  if (data) isi = base64_dekode(*data);
+  if (!isi) return jawab_galat_tetap(400, "Isi berkas tidak valid.");
+  auto r = simpan_ke_unduhan(teks_arg(args, "nama").value_or("berkas"), *isi);
+  if (!r) return jawab_galat(422, r.error());
+  std::string n = fs::path(*r).filename().string();
+  return jawab_hasil(json{{"jalur", *r}, {"nama", n.empty() ? json(nullptr) : json(n)}});
+}
+
+Jawaban desktop_firewall(const json&, KeadaanServer&) {
+  return jawab_hasil(status_firewall(pelari_bawaan(), jalur_program()));
+}
+
+Jawaban desktop_firewall_izinkan(const json&, KeadaanServer&) {
+  auto r = izinkan_firewall(pelari_bawaan(), jalur_program());
+  if (!r) return jawab_galat(422, r.error());
+  return jawab_hasil(*r);
+}
+
+Jawaban desktop_diagnosa(const json&, KeadaanServer& k) { return jawab_hasil(laporan_diagnosa(k)); }
+Jawaban desktop_cadangan_buat(const json& args, KeadaanServer& k) { return cadangan_buat(k, args); }
+Jawaban desktop_cadangan_daftar(const json&, KeadaanServer& k) { return cadangan_daftar(k); }
+Jawaban desktop_cadangan_pulihkan(const json& args, KeadaanServer& k) { return cadangan_pulihkan(k, args); }
+
+// Each bound to its row's name in the register of operations
+// (daftar_operasi.cpp).
+struct OperasiDesktop {
+  std::string_view nama;
+  Jawaban (*penangan)(const json& args, KeadaanServer& k);
+};
+constexpr OperasiDesktop OPERASI_DESKTOP[] = {
+    {"desktop.ukuran", desktop_ukuran},
+    {"desktop.buka", desktop_buka},
+    {"desktop.simpan", desktop_simpan},
+    {"desktop.firewall", desktop_firewall},
+    {"desktop.firewall_izinkan", desktop_firewall_izinkan},
+    {"desktop.diagnosa", desktop_diagnosa},
+    {"desktop.cadangan_buat", desktop_cadangan_buat},
+    {"desktop.cadangan_daftar", desktop_cadangan_daftar},
+    {"desktop.cadangan_pulihkan", desktop_cadangan_pulihkan},
+};
+constexpr std::string_view AWALAN = "desktop.";
+
+}  // namespace
+
+std::vector<std::string_view> nama_operasi_desktop() {
+  std::vector<std::string_view> nama;
+  for (const auto& o : OPERASI_DESKTOP) nama.push_back(o.nama);
+  return nama;
+}
+
 Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k) {
-  if (nama == "ukuran") {
-    unsigned long long b = ukuran_database(k.jalur_db);
-    return jawab_hasil(json{{"mb", b / 1048576.0}, {"peringatan", b > 1610612736ULL}});
-  }
-  if (nama == "buka") {
-    auto r = buka_di_explorer(teks_arg(args, "jalur").value_or(""));
-    if (!r) return jawab_galat(422, r.error());
-    return jawab_hasil(json{{"ok", true}});
-  }
-  if (nama == "simpan") {
-    auto data = teks_arg(args, "data");
-    std::optional<std::string> isi;
-    if (data) isi = base64_dekode(*data);
-    if (!isi) return jawab_galat_tetap(400, "Isi berkas tidak valid.");
-    auto r = simpan_ke_unduhan(teks_arg(args, "nama").value_or("berkas"), *isi);
-    if (!r) return jawab_galat(422, r.error());
-    std::string n = fs::path(*r).filename().string();
-    return jawab_hasil(json{{"jalur", *r}, {"nama", n.empty() ? json(nullptr) : json(n)}});
-  }
-  if (nama == "firewall") return jawab_hasil(status_firewall(pelari_bawaan(), jalur_program()));
-  if (nama == "firewall_izinkan") {
-    auto r = izinkan_firewall(pelari_bawaan(), jalur_program());
-    if (!r) return jawab_galat(422, r.error());
-    return jawab_hasil(*r);
-  }
-  if (nama == "diagnosa") return jawab_hasil(laporan_diagnosa(k));
-  if (nama == "cadangan_buat") return cadangan_buat(k, args);
-  if (nama == "cadangan_daftar") return cadangan_daftar(k);
-  if (nama == "cadangan_pulihkan") return cadangan_pulihkan(k, args);
+  for (const auto& o : OPERASI_DESKTOP)
+    if (o.nama.substr(AWALAN.size()) == nama) return o.penangan(args, k);
   return jawab_galat_tetap(404, "Operasi tidak dikenal.");
 }
 

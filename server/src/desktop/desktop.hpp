@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/src/lib/keadaan.hpp"
 
@@ -12,6 +13,9 @@ namespace kestrova {
 
 // name: the part after "desktop.".
 Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k);
+// The names bound to a handler here ("desktop.…"), for the test that holds
+// them to the register's rows.
+std::vector<std::string_view> nama_operasi_desktop();
 
 // The file name as it is stored: only its last path part, forbidden and
 // control characters made "_", trimmed, dots at both ends dropped, at most

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <semaphore>
@@ -16,6 +15,7 @@
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/lib/unggahan.hpp"
@@ -230,6 +230,18 @@ std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib
 
 // ---- the envelope ------------------------------------------------------------------
 
+// A refusal as its kind is answered: a session that is gone sends the user
+// to sign in, a conflict says so; every other text is a plain refusal.
+static Jawaban jawab_menurut_jenis(const Galat& g) {
+  switch (g.jenis) {
+    case JenisGalat::sesi: return jawab_json(401, json{{"galat", g.pesan()}, {"masuk", true}});
+    case JenisGalat::bentrok: return jawab_json(409, json{{"galat", g.pesan()}, {"bentrok", true}});
+    case JenisGalat::tolak:
+    case JenisGalat::tunggu: break;
+  }
+  return jawab_galat(422, g.teks);
+}
+
 Jawaban amplop(HasilJawaban hasil, const std::optional<int64_t>& revisi) {
   if (hasil) {
     // Written straight from the result: wrapping it in an envelope object
@@ -262,10 +274,7 @@ Jawaban amplop(HasilJawaban hasil, const std::optional<int64_t>& revisi) {
     j.isi += ekor;
     return j;
   }
-  const std::string& t = hasil.error();
-  if (t.starts_with("SESI: ")) return jawab_json(401, json{{"galat", t.substr(6)}, {"masuk", true}});
-  if (t.starts_with("BENTROK: ")) return jawab_json(409, json{{"galat", t.substr(9)}, {"bentrok", true}});
-  return jawab_galat(422, t);
+  return jawab_menurut_jenis(hasil.error());
 }
 
 std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
@@ -275,9 +284,7 @@ std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
   if (!profil) {
     // Only a session that is gone sends the user to sign in; a disk or
     // database failure is answered as what it is.
-    const std::string& t = profil.error();
-    if (!t.starts_with("SESI: ")) return jawab_galat(422, t);
-    return jawab_json(401, json{{"galat", t.substr(6)}, {"masuk", true}});
+    return jawab_menurut_jenis(Galat(std::move(profil.error())));
   }
   if (!periksa_hak(*profil, "pengguna", 'I')) return jawab_galat_tetap(422, pesan_tanpa_hak);
   return std::nullopt;
@@ -322,7 +329,8 @@ static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::strin
 // ---- the handler -------------------------------------------------------------------
 
 static bool operasi_masuk(std::string_view nama) {
-  return nama == "sesi.masuk" || nama == "sesi.pulihkan";
+  const BarisOperasi* b = baris_operasi(nama);
+  return b && b->punya(Sifat::MASUK);
 }
 
 static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
@@ -536,12 +544,10 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   if (!jalankan_baca(k, token.value_or(""), nama, args, hasil))
     k.giliran_db.jalankan(
         [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(args), revisi); });
-  if (!hasil && hasil.error().starts_with("TUNGGU: ")) {
-    const std::string& t = hasil.error();
+  if (!hasil && hasil.error().jenis == JenisGalat::tunggu && hasil.error().ukuran > 0) {
     Jawaban tunda;
-    if (std::from_chars(t.data() + 8, t.data() + t.size(), tunda.tunggu_jatah).ec == std::errc{} &&
-        tunda.tunggu_jatah > 0)
-      return tunda;
+    tunda.tunggu_jatah = hasil.error().ukuran;
+    return tunda;
   }
 
   // 11. Reply.

@@ -14,6 +14,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/platform.hpp"
@@ -358,75 +359,81 @@ static std::string teks_arg(const json& args, const char* kunci) {
   return it->get<std::string>();
 }
 
-std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::string_view nama,
-                                      const json& args, std::string_view token) {
-  KeadaanServer& k = *r.keadaan;
-  if (nama == "server.mode") {
-    std::string alamat = k.baca_klien();
-    std::optional<std::string> versi;
-    std::string otoritas;
-    if (!alamat.empty()) {
-      if (auto t = tujuan_tersemat(k)) {
-        otoritas = t->otoritas;
-        versi = versi_server_kantor(*t);
-      }
-    }
-    json j{{"klien", alamat},
-           {"lokal", lokal},
-           {"bisa_klien", lokal && k.jalur_pengaturan.has_value()},
-           {"sidik_jari", sidik_atau_null(otoritas)},
-           {"versi_lokal", VERSI_PROGRAM},
-           {"versi_server", nilai_versi(versi)}};
-    // A browser on the office network is shown, before it signs in, where
-    // this server's authority is fetched from and the fingerprint to check
-    // it against.
-    if (!r.desktop) {
-      std::shared_ptr<SertifikatKantor> sertifikat;
-      {
-        std::lock_guard g(k.server_lan_kunci);
-        if (k.server_lan) sertifikat = k.server_lan->sertifikat;
-      }
-      if (sertifikat) {
-        j["sidik_jari"] = sertifikat->bahan().sidik_otoritas;
-        j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
-      }
-    }
-    return jawab_hasil(std::move(j));
-  }
-  if (nama == "server.klien") {
-    if (!lokal) return jawab_galat_tetap(403, "Hanya dari jendela aplikasi di komputer ini.");
-    if (!k.jalur_pengaturan) return jawab_galat_tetap(422, "Pengaturan tidak tersedia di mode ini.");
-    PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
-    std::string alamat(pangkas(teks_arg(args, "alamat")));
-    if (!alamat.empty()) {
-      auto rapi = rapikan_alamat_server(alamat);
-      if (!rapi) return jawab_galat_tetap(422, "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
-      // Pinned now: what the server gives on this first contact is shown
-      // (its fingerprint) for comparing with the server's own page.
-      auto pin = sematkan_server_kantor(*rapi);
-      if (!pin) return jawab_galat(422, pin.error());
-      p.klien = *rapi;
-      p.otoritas = std::move(*pin);
-    } else {
-      p.klien.clear();
-      p.otoritas.clear();
-    }
-    if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
-    {
-      std::lock_guard g(k.klien_kunci);
-      k.klien = p.klien;
-      k.klien_otoritas = p.otoritas;
-    }
-    std::optional<std::string> versi;
-    if (!p.klien.empty()) versi = versi_server_kantor({p.klien, p.otoritas});
-    return jawab_hasil(json{{"klien", p.klien},
-                            {"sidik_jari", sidik_atau_null(p.otoritas)},
-                            {"versi_server", nilai_versi(versi)},
-                            {"versi_lokal", VERSI_PROGRAM}});
-  }
-  bool status = nama == "server.status";
-  if (!status && nama != "server.atur") return std::nullopt;
+namespace {
 
+// The office-server operations, each bound below to its row's name in the
+// register of operations (daftar_operasi.cpp).
+Jawaban server_mode(const KeadaanRouter& r, bool lokal, const json&, std::string_view) {
+  KeadaanServer& k = *r.keadaan;
+  std::string alamat = k.baca_klien();
+  std::optional<std::string> versi;
+  std::string otoritas;
+  if (!alamat.empty()) {
+    if (auto t = tujuan_tersemat(k)) {
+      otoritas = t->otoritas;
+      versi = versi_server_kantor(*t);
+    }
+  }
+  json j{{"klien", alamat},
+         {"lokal", lokal},
+         {"bisa_klien", lokal && k.jalur_pengaturan.has_value()},
+         {"sidik_jari", sidik_atau_null(otoritas)},
+         {"versi_lokal", VERSI_PROGRAM},
+         {"versi_server", nilai_versi(versi)}};
+  // A browser on the office network is shown, before it signs in, where
+  // this server's authority is fetched from and the fingerprint to check
+  // it against.
+  if (!r.desktop) {
+    std::shared_ptr<SertifikatKantor> sertifikat;
+    {
+      std::lock_guard g(k.server_lan_kunci);
+      if (k.server_lan) sertifikat = k.server_lan->sertifikat;
+    }
+    if (sertifikat) {
+      j["sidik_jari"] = sertifikat->bahan().sidik_otoritas;
+      j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
+    }
+  }
+  return jawab_hasil(std::move(j));
+}
+
+Jawaban server_klien(const KeadaanRouter& r, bool lokal, const json& args, std::string_view) {
+  KeadaanServer& k = *r.keadaan;
+  if (!lokal) return jawab_galat_tetap(403, "Hanya dari jendela aplikasi di komputer ini.");
+  if (!k.jalur_pengaturan) return jawab_galat_tetap(422, "Pengaturan tidak tersedia di mode ini.");
+  PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
+  std::string alamat(pangkas(teks_arg(args, "alamat")));
+  if (!alamat.empty()) {
+    auto rapi = rapikan_alamat_server(alamat);
+    if (!rapi) return jawab_galat_tetap(422, "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
+    // Pinned now: what the server gives on this first contact is shown
+    // (its fingerprint) for comparing with the server's own page.
+    auto pin = sematkan_server_kantor(*rapi);
+    if (!pin) return jawab_galat(422, pin.error());
+    p.klien = *rapi;
+    p.otoritas = std::move(*pin);
+  } else {
+    p.klien.clear();
+    p.otoritas.clear();
+  }
+  if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
+  {
+    std::lock_guard g(k.klien_kunci);
+    k.klien = p.klien;
+    k.klien_otoritas = p.otoritas;
+  }
+  std::optional<std::string> versi;
+  if (!p.klien.empty()) versi = versi_server_kantor({p.klien, p.otoritas});
+  return jawab_hasil(json{{"klien", p.klien},
+                          {"sidik_jari", sidik_atau_null(p.otoritas)},
+                          {"versi_server", nilai_versi(versi)},
+                          {"versi_lokal", VERSI_PROGRAM}});
+}
+
+// server.status reads the office mode, server.atur turns it on or off: the
+// same checks first.
+Jawaban server_kantor(const KeadaanRouter& r, bool lokal, const json& args, std::string_view token, bool status) {
+  KeadaanServer& k = *r.keadaan;
   std::string alamat = k.baca_klien();
   if (!alamat.empty() && lokal) {
     if (!status)
@@ -434,7 +441,7 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
                                "Komputer ini sedang tersambung ke server kantor lain. Putuskan dulu sambungannya.");
     return jawab_hasil(json{{"kantor", false}, {"klien", alamat}, {"bisa_atur", false}, {"alamat", json::array()}});
   }
-  if (auto j = cek_pengelola(k, token, "Hanya pemilik/direktur yang boleh mengatur server kantor.")) return j;
+  if (auto j = cek_pengelola(k, token, "Hanya pemilik/direktur yang boleh mengatur server kantor.")) return std::move(*j);
   if (status) return jawab_hasil(balasan_status(k, lokal));
 
   if (!lokal)
@@ -461,6 +468,41 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
     if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
   }
   return jawab_hasil(balasan_status(k, lokal));
+}
+
+Jawaban server_status(const KeadaanRouter& r, bool lokal, const json& args, std::string_view token) {
+  return server_kantor(r, lokal, args, token, true);
+}
+Jawaban server_atur(const KeadaanRouter& r, bool lokal, const json& args, std::string_view token) {
+  return server_kantor(r, lokal, args, token, false);
+}
+
+struct OperasiServer {
+  std::string_view nama;
+  Jawaban (*penangan)(const KeadaanRouter&, bool lokal, const json& args, std::string_view token);
+};
+constexpr OperasiServer OPERASI_SERVER[] = {
+    {"server.mode", server_mode},
+    {"server.klien", server_klien},
+    {"server.status", server_status},
+    {"server.atur", server_atur},
+};
+
+}  // namespace
+
+std::vector<std::string_view> nama_operasi_server() {
+  std::vector<std::string_view> nama;
+  for (const auto& o : OPERASI_SERVER) nama.push_back(o.nama);
+  return nama;
+}
+
+std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::string_view nama,
+                                      const json& args, std::string_view token) {
+  const BarisOperasi* baris = baris_operasi(nama);
+  if (!baris || baris->penjawab != Penjawab::server) return std::nullopt;
+  for (const auto& o : OPERASI_SERVER)
+    if (o.nama == nama) return o.penangan(r, lokal, args, token);
+  return std::nullopt;
 }
 
 }  // namespace kestrova

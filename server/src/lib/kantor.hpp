@@ -60,9 +60,13 @@ Bantu<std::string> sematkan_server_kantor(const std::string& alamat);
 // earlier version has no pin yet: the first call makes it and keeps it.
 Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi);
 
-// `server.mode`, `server.klien`, `server.status`, `server.atur`; none for
-// every other name.
+// The operations whose row in the register of operations the server
+// answers (`server.mode`, `server.klien`, `server.status`, `server.atur`);
+// none for every other name.
 std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::string_view nama,
                                       const json& args, std::string_view token);
+// The names bound to a handler here, for the test that holds them to the
+// register's rows.
+std::vector<std::string_view> nama_operasi_server();
 
 }  // namespace kestrova

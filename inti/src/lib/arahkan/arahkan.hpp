@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,12 +16,25 @@ HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
 // The same for the reply writer: an operation whose reply has a fixed member
 // order answers ordered_json, every other one the sorted json.
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
+
+// A record's project as the gate read it while finding the call's project:
+// the statement the contract lock would run again for the same record.
+struct ProyekRekaman {
+  std::string_view tabel;
+  std::string id;                     // as it was bound
+  std::optional<std::string> proyek;  // none: no such row
+};
+// arahkan_jawaban for the gate, which has already checked the call's
+// numbers against their bounds, and hands over the record's project it read
+// (the call runs on the same connection, with nothing written in between).
+HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args,
+                                     const std::optional<ProyekRekaman>& rekaman);
 // Whether the reply of `nama` may have to wait for room among the large
-// replies being written (an answer "TUNGGU: " and the size, after which the
-// same call runs again).
+// replies being written (an answer JenisGalat::tunggu with the size, after
+// which the same call runs again).
 bool balasan_berjatah(std::string_view nama);
-// Every exact name of the table, in its order (the register actions, which
-// are matched by prefix, are not among them).
+// Every name whose row the dispatch answers with its own handler, sorted by
+// length, then bytes (the register actions are not among them).
 std::vector<std::string_view> nama_operasi_tabel();
 
 // Reads the file that operation `nama` carries, before its turn on the

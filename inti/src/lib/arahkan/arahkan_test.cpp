@@ -313,6 +313,8 @@ TEST_F(Arahkan, UnduhanBesarMengambilJatahAtauMenunggu) {
     auto kedua = arahkan_jawaban(db, "dokumen.unduh", id_besar);
     ASSERT_FALSE(kedua);
     EXPECT_EQ(kedua.error(), "TUNGGU: " + std::to_string(n));
+    EXPECT_EQ(kedua.error().jenis, JenisGalat::tunggu);
+    EXPECT_EQ(kedua.error().ukuran, n);
     auto kecil = arahkan_jawaban(db, "dokumen.unduh", id_kecil);
     ASSERT_TRUE(kecil) << kecil.error();
     EXPECT_EQ(jawaban_json(*kecil)["data"], "JVBERg==");

@@ -1,0 +1,121 @@
+// The handlers of the operations this module answers.
+#include "inti/src/akses/penangan.hpp"
+
+#include "inti/src/akses/jejak.hpp"
+#include "inti/src/akses/lingkup.hpp"
+#include "inti/src/akses/otoritas.hpp"
+#include "inti/src/akses/sesi.hpp"
+#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
+
+namespace kestrova {
+
+namespace {
+
+using Konteks = KonteksOperasi;
+
+HasilJawaban saya(Db& db, const Konteks& k, const json&) { return sesi_saya(db, k.pemanggil); }
+HasilJawaban keluar(Db& db, const Konteks& k, const json&) { return keluar_sesi(db, k.token); }
+HasilJawaban ganti_sandi_sendiri(Db& db, const Konteks& k, const json& args) {
+  return ganti_sandi(db, k.pemanggil, args, k.token);
+}
+
+// `proyek.buka` with what the caller may see and the caller's petty cash,
+// written as text (the estimate never becomes a tree).
+HasilJawaban buka_proyek(Db& db, const Konteks& k, const json& args) {
+  PASTIKAN(periksa_batas_angka(args));
+  const ProfilPengguna& p = k.pemanggil;
+  const std::string id = teks_opsional(args, "id").value_or("");
+  return buka_proyek_teks(db, args, periksa_hak(p, "proyek", 'L'), [&](json& hasil) -> Bantu<void> {
+    auto rek = COBA(rekening_kas_kecil_pemegang(db, id, p.id));
+    hasil["kas_kecil_saya"] = rek ? json(*rek) : json(nullptr);
+    auto arsip = COBA(db.nilai<std::string>("SELECT tutup_arsip FROM proyek WHERE id = ?1", id));
+    auto it = hasil.find("proyek");
+    if (it != hasil.end() && it->is_object()) (*it)["tutup_arsip"] = arsip ? json(*arsip) : json(nullptr);
+    return {};
+  });
+}
+
+// A revision reply with the mark of the caller's own account beside it:
+// a short digest of what sesi.saya says of them (name, roles, rights,
+// limits), so that a client sees a change to its own account, made by
+// anyone, at its next poll and reads its rights again.
+HasilJawaban revisi_dengan_akun(Db& db, const ProfilPengguna& p, HasilOperasi revisi) {
+  if (!revisi) return revisi;
+  const TeksJson profil = COBA(sesi_saya(db, p));
+  (*revisi)["akun"] = hash_token(profil.isi).substr(0, 16);
+  return revisi;
+}
+HasilJawaban revisi_ruang(Db& db, const Konteks& k, const json&) {
+  return revisi_dengan_akun(db, k.pemanggil, ruang_revisi(db));
+}
+HasilJawaban revisi_proyek(Db& db, const Konteks& k, const json&) {
+  return revisi_dengan_akun(db, k.pemanggil, proyek_revisi(db, k.proyek.value_or("")));
+}
+
+// The audit trail; the entries of the confidential cost plan only to those
+// who may read it.
+HasilJawaban daftar_jejak(Db& db, const Konteks& k, const json& args) {
+  json daftar = COBA(jejak_daftar(db, args));
+  if (daftar.is_array() && !periksa_hak(k.pemanggil, "rap", 'L')) {
+    json tersaring = json::array();
+    for (auto& el : daftar) {
+      std::string op;
+      if (el.is_object() && el.contains("operasi") && el["operasi"].is_string()) op = el["operasi"].get<std::string>();
+      if (op.find("rap") == std::string::npos) tersaring.push_back(std::move(el));
+    }
+    return tersaring;
+  }
+  return daftar;
+}
+
+HasilJawaban daftar_peran(Db& db, const Konteks&, const json& args) { return peran_daftar(db, args); }
+HasilJawaban daftar_pengguna(Db& db, const Konteks&, const json& args) { return pengguna_daftar(db, args); }
+HasilJawaban daftar_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_daftar(db, args); }
+HasilJawaban periksa_otoritas_sendiri(Db& db, const Konteks& k, const json& args) {
+  return otoritas_periksa(db, k.pemanggil, args);
+}
+HasilJawaban daftar_proyek(Db& db, const Konteks& k, const json&) { return proyek_daftar(db, k.pemanggil); }
+// The report runs with the arguments as sent.
+HasilJawaban laporan(Db& db, const Konteks&, const json& args) { return arahkan_operasi(db, "laporan", args); }
+
+HasilJawaban simpan_pengguna(Db& db, const Konteks& k, const json& args) {
+  return pengguna_simpan(db, args, k.pemanggil.id);
+}
+HasilJawaban ubah_peran(Db& db, const Konteks&, const json& args) { return peran_ubah(db, args); }
+HasilJawaban simpan_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_simpan(db, args); }
+HasilJawaban hapus_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_hapus(db, args); }
+
+using enum GiliranAkses;
+constexpr OperasiAkses OPERASI_AKSES[] = {
+    {"sesi.saya", saya, dijawab_gerbang},
+    {"sesi.keluar", keluar, dijawab_gerbang},
+    {"sesi.ganti_sandi", ganti_sandi_sendiri, dijawab_gerbang},
+    {"proyek.buka", buka_proyek, dijawab_gerbang},
+    {"ruang.revisi", revisi_ruang, dijawab_gerbang},
+    {"proyek.revisi", revisi_proyek, dijawab_gerbang},
+    {"peran.daftar", daftar_peran, dijawab_gerbang},
+    {"pengguna.daftar", daftar_pengguna, dijawab_gerbang},
+    {"otoritas.daftar", daftar_otoritas, dijawab_gerbang},
+    {"otoritas.periksa", periksa_otoritas_sendiri, dijawab_gerbang},
+    {"jejak.daftar", daftar_jejak, dijawab_gerbang},
+    {"proyek.daftar", daftar_proyek, dijawab_gerbang},
+    {"laporan", laporan, dijawab_gerbang},
+    {"pengguna.simpan", simpan_pengguna, dalam_savepoint},
+    {"peran.ubah", ubah_peran, dalam_savepoint},
+    {"otoritas.simpan", simpan_otoritas, dalam_savepoint},
+    {"otoritas.hapus", hapus_otoritas, dalam_savepoint},
+};
+
+}  // namespace
+
+const OperasiAkses* operasi_akses(std::string_view nama) {
+  for (const auto& o : OPERASI_AKSES)
+    if (o.nama == nama) return &o;
+  return nullptr;
+}
+
+std::span<const OperasiAkses> semua_operasi_akses() { return OPERASI_AKSES; }
+
+}  // namespace kestrova

@@ -1,0 +1,170 @@
+// The register of operations: one row per operation name, holding all that
+// the dispatch, the gate and the server know of it (its handler and reply
+// kind, the right it needs, how its project is found, its flags, who answers
+// it and where). Every per-operation table is read from these rows; adding
+// an operation is adding its row (daftar_operasi.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/operasi.hpp"
+#include "inti/src/lib/unggahan.hpp"
+
+namespace kestrova {
+
+// A right: a section and its level ('L' read, 'I' enter, 'S' approve).
+// An empty section means a session is enough.
+struct HakOperasi {
+  std::string_view bagian;
+  char level = 0;
+};
+inline constexpr HakOperasi BEBAS{};
+
+// How the gate finds the project of a call.
+enum class CaraProyek : uint8_t {
+  argumen,         // the proyek_id argument
+  id_sendiri,      // the id argument is the project
+  rekaman,         // the project of the record named by `kunci`
+  rekaman_argumen, // the record's project, else proyek_id
+  baru_rekaman,    // an empty key: proyek_id; otherwise the record's project
+  salah_satu,      // the first of two record keys that is given
+};
+struct RekamanProyek {
+  std::string_view tabel;
+  std::string_view kunci;
+};
+struct LingkupProyek {
+  CaraProyek cara = CaraProyek::argumen;
+  RekamanProyek rekaman;
+  RekamanProyek atau;  // salah_satu only: the second key
+};
+constexpr LingkupProyek id_sendiri() { return {CaraProyek::id_sendiri, {"", "id"}, {}}; }
+constexpr LingkupProyek rekaman(std::string_view tabel, std::string_view kunci) {
+  return {CaraProyek::rekaman, {tabel, kunci}, {}};
+}
+constexpr LingkupProyek rekaman_atau_argumen(std::string_view tabel, std::string_view kunci) {
+  return {CaraProyek::rekaman_argumen, {tabel, kunci}, {}};
+}
+constexpr LingkupProyek baru_atau_rekaman(std::string_view tabel, std::string_view kunci) {
+  return {CaraProyek::baru_rekaman, {tabel, kunci}, {}};
+}
+constexpr LingkupProyek salah_satu(RekamanProyek a, RekamanProyek b) { return {CaraProyek::salah_satu, a, b}; }
+
+// The contract lock: which project an estimate-editing operation names.
+enum class Kunci : uint8_t {
+  tidak,               // not locked
+  arg_proyek,          // the text argument proyek_id
+  arg_proyek_alihkan,  // proyek_id, only when alihkan is true
+  item,                // the project of the work item `id`
+  bagian,              // the project of the section `id`
+  proyek_ubah,         // `id`, only when a pricing setting changes
+};
+
+// Flags of an operation.
+struct Sifat {
+enum : uint32_t {
+  // Changes data although it needs no right of level I or S (and so is
+  // audited and locked in an archived project like the changes that do).
+  UBAH_TANPA_HAK_ISI = 1u << 0,
+  // Only reads although its right has level I: no audit row, no revision,
+  // no archive lock.
+  BACA_HAK_ISI = 1u << 1,
+  // An import whose check and write are one operation: only `terapkan`
+  // given as the boolean true writes; any other call is a preview.
+  PRATINJAU = 1u << 2,
+  // Refused in a project whose contract is terminated.
+  PUTUS = 1u << 3,
+  // A change that can move the project's estimate (its sums are checked).
+  RAB = 1u << 4,
+  // A change of the project's stock or the material it used.
+  STOK = 1u << 5,
+  // Handed who is acting (_oleh_id, _boleh_periksa, _boleh_kas).
+  OLEH_ID = 1u << 6,
+  // A bulk change of much of a project: refused against a newer revision.
+  BESAR = 1u << 7,
+  // A read whose working set grows with a whole project or the company.
+  BACA_BESAR = 1u << 8,
+  // A site-report read: the reader without lapangan L sees their own only.
+  BACA_LAPANGAN = 1u << 9,
+  // Petty cash: its holder's operations.
+  KAS_KECIL = 1u << 10,
+  // Shows wage values: needs absensi L.
+  NILAI_UPAH = 1u << 11,
+  // Locked in an archived project whatever the right its action asks.
+  KUNCI_ARSIP = 1u << 12,
+  // Handed the projects the caller may see (_proyek_boleh).
+  PROYEK_BOLEH = 1u << 13,
+  // Makes a project: its reply's id is the project of the audit row, and
+  // the maker is assigned to it.
+  PROYEK_BARU = 1u << 14,
+  // A sign-in: the server counts its attempts and runs its password check
+  // outside the turn on the database.
+  MASUK = 1u << 15,
+  // Answered before any session is read (the program's information, the
+  // sign-in and first-run operations).
+  TANPA_SESI = 1u << 16,
+  // The gate answers it itself around the dispatch's handler, once the
+  // caller's rights and the call's project are checked.
+  DI_GERBANG = 1u << 17,
+};
+};
+
+// Who answers the operation.
+enum class Penjawab : uint8_t {
+  mesin,    // the dispatch's handler of the row
+  catatan,  // a register action (safety, meetings, letters, quality), also a handler of the row
+  gerbang,  // the gate itself (sessions, accounts, audit, revisions)
+  server,   // the server layer (office mode), bound by name there
+  jendela,  // the program window's own operations, bound by name there
+};
+// Where it is served.
+enum class Tempat : uint8_t {
+  kantor,   // to the window and to browsers on the office network
+  jendela,  // from the window on this computer only
+};
+
+// What a row holds besides its name and tree handler.
+struct RinciOperasi {
+  // The reply kinds: an ordered reply (members in the order written), or a
+  // reply written as text without building the tree (with its size read
+  // first when it can be: a large one takes its share of the budget).
+  PenanganUrut urut = nullptr;
+  PenanganTeks teks = nullptr;
+  Bantu<size_t> (*ukuran)(Db&, const json&) = nullptr;
+  // The right it needs, the right of its approval actions (setujui, tolak,
+  // buka) where that differs, the rights that stand in for it, and the
+  // rights of which one is needed to see it at all.
+  HakOperasi hak{"pengguna", 'I'};
+  HakOperasi setuju;
+  std::span<const HakOperasi> alternatif;
+  std::span<const HakOperasi> lihat;
+  LingkupProyek proyek;
+  Kunci kunci = Kunci::tidak;
+  // Reads the call's upload before its turn (arahkan.hpp).
+  Titipan (*unggahan)(json& args) = nullptr;
+  uint32_t sifat = 0;
+  Penjawab penjawab = Penjawab::mesin;
+  Tempat tempat = Tempat::kantor;
+};
+
+struct BarisOperasi : RinciOperasi {
+  std::string_view nama;
+  Penangan penangan = nullptr;
+
+  constexpr bool punya(uint32_t s) const { return (sifat & s) == s; }
+};
+
+// The row of `nama`; none for a name no row has.
+const BarisOperasi* baris_operasi(std::string_view nama);
+// Every row, in the register's order (by area).
+std::span<const BarisOperasi> semua_operasi();
+// Every name, sorted by length, then bytes.
+std::vector<std::string_view> nama_operasi_terurut();
+// The names flagged BESAR, for the client (it sends its revision with them).
+json nama_operasi_besar();
+
+}  // namespace kestrova
