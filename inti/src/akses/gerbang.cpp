@@ -243,7 +243,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 15. Archive lock.
   Hasil kunci_arsip() {
-    if (ada_proyek && operasi != "penutupan.arsip_buka") {
+    if (ada_proyek && !punya(baris, Sifat::BUKA_ARSIP)) {
       bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
                      punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
       if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
@@ -425,7 +425,7 @@ Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, 
   if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
   // A transfer's target project, whose stock it changes too.
   std::optional<std::string> tujuan;
-  if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+  if (punya(baris, Sifat::KE_PROYEK) && jawaban().is_object() && jawaban().value("ke", json()).is_string())
     if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
   // The same for the material sums of the profit report; a resent record
   // changed nothing and keeps its answer.
@@ -459,7 +459,7 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     ~ZonaSetelah() {
       if (aktif) (void)segarkan_zona(db);
     }
-  } zona_setelah{db, operasi == "perusahaan.ubah"};
+  } zona_setelah{db, punya(baris_operasi(operasi), Sifat::ZONA)};
 
   // Every handler reads the numbers of the call within their bounds:
   // checked here once, for this module's handlers and the dispatch's alike.

@@ -113,6 +113,14 @@ enum : uint32_t {
   // Writes the sessions whatever its right says (sign-in, sign-out, a new
   // password): never run on the reading turn.
   TULIS_SESI = 1u << 18,
+  // Opens an archived project: the one change its archive lock lets through.
+  BUKA_ARSIP = 1u << 19,
+  // Changes a second project's stock too, the one named by ke_proyek_id (a
+  // transfer's target): its sums are checked and its revision raised.
+  KE_PROYEK = 1u << 20,
+  // May change the company's time zone: the running zone follows the stored
+  // one once the call's savepoint has ended.
+  ZONA = 1u << 21,
 };
 };
 
