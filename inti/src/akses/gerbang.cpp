@@ -5,7 +5,6 @@
 #include "inti/src/akses/aturan_gerbang.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akses/penangan.hpp"
-#include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
