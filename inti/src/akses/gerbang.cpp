@@ -2,9 +2,9 @@
 // its checks run in one fixed order; the first that refuses ends the call.
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/gerbang_rinci.hpp"
+#include "inti/src/akses/aturan_gerbang.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 #include <vector>
 
@@ -12,7 +12,6 @@
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akses/penangan.hpp"
-#include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
@@ -29,8 +28,6 @@
 namespace kestrova {
 
 namespace {
-
-bool awalan(std::string_view nama, std::string_view a) { return nama.starts_with(a); }
 
 // Keys that only the gate may set. Whatever a client sent under these names
 // is dropped before the gate adds its own, so no client can speak for
@@ -94,34 +91,20 @@ Bantu<KeadaanProyek> baca_keadaan_proyek(Db& db, std::string_view proyek_id, std
   return KeadaanProyek{st.kolom_int(0) != 0, st.kolom_int(1) != 0, st.kolom_int(2) != 0};
 }
 
-// The approval-limit step for one approval: the value, the check, the refusal.
-HasilOperasi cek_batas(Db& db, const ProfilPengguna& p, std::string_view jenis, Bantu<double> nilai,
-                       std::string_view awal_pesan, bool label_depan) {
-  double v = COBA(std::move(nilai));
-  auto putusan = COBA(periksa_otoritas(db, p, jenis, v));
-  if (putusan.boleh) return json();
-  std::string angka = format_nilai(std::round(v));
-  if (label_depan) return tolak(akses_rinci::susun("{} Rp {}: {}", awal_pesan, angka, putusan.alasan));
-  if (awal_pesan == "po") return tolak(akses_rinci::susun("PO senilai Rp {}: {}", angka, putusan.alasan));
-  if (awal_pesan == "cco")
-    return tolak(akses_rinci::susun("Perubahan senilai Rp {} (pekerjaan tambah + kurang): {}", angka, putusan.alasan));
-  return tolak(akses_rinci::susun("Pembayaran Rp {}: {}", angka, putusan.alasan));
-}
-
 // One call on its way through the gate: what its steps have found so far.
 // The steps run in their order over it; the first that answers (a refusal,
 // or an operation answered here) ends the call.
-class Panggilan {
+class Panggilan : akses_rinci::KonteksGerbang {
  public:
-  using Hasil = std::optional<HasilJawaban>;
-
-  Panggilan(Db& db, std::string_view token, std::string_view operasi, json args, PersiapanOperasi& siap)
-      : db(db), token(token), operasi(operasi), args(std::move(args)), siap(siap) {}
+  using KonteksGerbang::Hasil;
+  using KonteksGerbang::KonteksGerbang;
 
   // 1–2. Operations without a session.
   Hasil tanpa_sesi() {
     if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
-    if (operasi == "info") return arahkan_operasi(db, operasi, args);
+    // The rest of them the dispatch answers (the program's information).
+    if (punya(baris, Sifat::TANPA_SESI) && baris->penjawab == Penjawab::mesin)
+      return arahkan_operasi(db, operasi, args);
     return std::nullopt;
   }
 
@@ -135,52 +118,30 @@ class Panggilan {
 
   // 4. A right on the project stands in for the certificate operations.
   Hasil hak_proyek_mc() {
-    if (awalan(operasi, "mc.")) {
-      char level = operasi == "mc.baca" ? 'L' : (operasi == "mc.status" && aksi_setuju) ? 'S' : 'I';
-      hak_mc = hak("proyek", level);
-    }
+    if (aturan.hak_proyek) hak_mc = hak("proyek", aturan.hak_proyek(*this));
     return std::nullopt;
   }
 
   // 5. Approvals that need a named right before anything else.
   Hasil persetujuan_bernama() {
-    if (operasi == "mc.status" && aksi_setuju && !hak("lapangan", 'S') && !hak_mc)
-      return tolak("Anda tidak berhak mencatat persetujuan BA MC-0. Minta direktur menambah hak peran Anda.");
-    if (operasi == "rap.status" && aksi_setuju && !hak("rap", 'S'))
-      return tolak("Anda tidak berhak menyetujui RAP (bagian \"RAP (rahasia)\"). Minta direktur menambah hak "
-                   "peran Anda.");
+    if (aturan.persetujuan) return aturan.persetujuan(*this);
     return std::nullopt;
   }
 
   // 6. The requirement, with the approval-action overrides.
   Hasil syarat_hak() {
-    bool syarat_diganti = false;
-    auto ganti = [&](std::optional<SyaratHak> s) {
-      syarat = s;
-      syarat_diganti = true;
-    };
-    if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti(baris->setuju);
-    else if (operasi == "kas.status" && (aksi_setuju || aksi == "balik")) {
-      if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "kas", p.peran))) ganti(std::nullopt);
-      else ganti(SyaratHak{"kas", 'S'});
-    } else if (operasi == "upah.bon_status" || operasi == "borongan.opname_status") {
-      if (aksi_setuju) {
-        if (aksi == "setujui" && COBA(punya_batas_otoritas(db, "upah", p.peran))) ganti(std::nullopt);
-        else ganti(SyaratHak{"absensi", 'S'});
-      } else if (aksi == "bayar") {
-        ganti(std::nullopt);
-      }
+    if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti_syarat(baris->setuju);
+    else if (aturan.syarat) {
+      if (auto r = aturan.syarat(*this)) return r;
     }
     if (!syarat_diganti) syarat = hak_operasi(operasi);
     return std::nullopt;
   }
 
-  // 7. The right check. The holder of a petty cash reads the bons of that
-  // petty cash and their photos, and nothing more of the cash book.
+  // 7. The right check.
   Hasil cek_hak() {
-    if ((operasi == "kas.baca" || operasi == "kas.foto") && !hak("kas", 'L'))
-      bon_sendiri = COBA(bon_kas_kecil_pemegang(
-          db, teks_opsional(args, operasi == "kas.baca" ? "id" : "kas_id").value_or(""), p.id));
+    if (aturan.cek_hak)
+      if (auto r = aturan.cek_hak(*this)) return r;
     bool lulus_alternatif = bon_sendiri;
     for (const auto& alt : hak_alternatif(operasi))
       if (hak(alt.bagian, alt.level)) {
@@ -248,12 +209,8 @@ class Panggilan {
     if (punya(baris, Sifat::BACA_LAPANGAN)) {
       if (!hak("lapangan", 'L')) {
         if (!hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
-        if (operasi == "lapangan.foto_unduh") {
-          auto pembuat = COBA(db.nilai<std::string>(
-              "SELECT h.pembuat_id FROM lap_foto f JOIN lap_harian h ON h.id = f.lap_id WHERE f.id = ?1",
-              teks_opsional(kerja, "id").value_or("")));
-          if (!pembuat || *pembuat != p.id) return tolak("Anda hanya bisa melihat foto laporan Anda sendiri.");
-        }
+        if (aturan.lapangan_milik)
+          if (auto r = aturan.lapangan_milik(*this)) return r;
         tambah("_hanya_milik", p.id);
       }
     }
@@ -265,16 +222,8 @@ class Panggilan {
     if (punya(baris, Sifat::KAS_KECIL)) {
       auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
       bool pemegang = rek.has_value();
-      if (operasi == "kaskecil.kirim" || operasi == "kaskecil.foto") {
-        if (!pemegang) {
-          if (operasi == "kaskecil.kirim")
-            return tolak("Anda bukan pemegang kas kecil proyek ini. Pemegang diatur keuangan di Keuangan › Kas › "
-                         "Rekening.");
-          return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
-        }
-      } else if (operasi == "kas.foto" ? !bon_sendiri && !hak("kas", 'L') : !pemegang && !hak("kas", 'L')) {
-        return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
-      }
+      if (aturan.kas_kecil) return aturan.kas_kecil(*this, pemegang);
+      if (!pemegang && !hak("kas", 'L')) return tolak("Anda tidak berhak melihat kas kecil proyek ini.");
     }
     return std::nullopt;
   }
@@ -282,9 +231,8 @@ class Panggilan {
   // 14. Amounts hidden from users without the reading rights, and wage
   // values.
   Hasil nilai_tersembunyi() {
-    if (operasi == "kas.rekening" && !hak("kas", 'L')) tambah("_tanpa_saldo", true);
-    if (operasi == "alat.daftar" && !hak("kas", 'L') && !hak("rap", 'L') && !hak("po", 'L'))
-      tambah("_tanpa_tarif", true);
+    if (aturan.tersembunyi)
+      if (auto r = aturan.tersembunyi(*this)) return r;
     if (punya(baris, Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
       return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
                    "Minta direktur menambah hak peran Anda.");
@@ -293,7 +241,7 @@ class Panggilan {
 
   // 15. Archive lock.
   Hasil kunci_arsip() {
-    if (ada_proyek && operasi != "penutupan.arsip_buka") {
+    if (ada_proyek && !punya(baris, Sifat::BUKA_ARSIP)) {
       bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
                      punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
       if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
@@ -305,42 +253,16 @@ class Panggilan {
 
   // 16. Closing, tax, transfers, hand-over and termination decisions.
   Hasil keputusan() {
-    if (awalan(operasi, "penutupan.")) {
-      bool lihat = hak("termin", 'L') || hak("lapangan", 'L') || hak("lapangan", 'I') || hak("proyek", 'L');
-      bool terima = hak("lapangan", 'S') || hak("termin", 'I');
-      if ((operasi == "penutupan.baca" || operasi == "penutupan.cacat_foto_unduh") && !lihat)
-        return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
-      if (operasi == "penutupan.cacat_simpan" && !terima)
-        return tolak("Anda tidak berhak mencatat cacat / daftar perbaikan (site manager atau PM). Minta direktur "
-                     "menambah hak peran Anda.");
-      if (operasi == "penutupan.cacat_status") {
-        if (aksi == "perbaiki") {
-          if (!hak("lapangan", 'I') && !terima) return tolak("Anda tidak berhak mencatat perbaikan.");
-        } else if (!terima) {
-          return tolak("Anda tidak berhak menerima / menolak / menghapus catatan perbaikan (site manager atau PM).");
-        }
-      }
-      tambah("_uang", hak("termin", 'L'));
-      tambah("_uang_isi", hak("termin", 'I'));
-      tambah("_boleh_terima", terima);
-    }
+    // An operation's own decision comes first; none of them is handed the
+    // projects the caller may see.
+    if (aturan.keputusan)
+      if (auto r = aturan.keputusan(*this)) return r;
     if (punya(baris, Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
       json boleh = json::array();
       auto penugasan = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
       for (const auto& b : penugasan) boleh.push_back(b["proyek_id"]);
       tambah("_proyek_boleh", std::move(boleh));
     }
-    if (operasi == "stok.pindah") {
-      std::string ke = teks_opsional(kerja, "ke_proyek_id").value_or("");
-      if (!ke.empty() && !COBA(cek_akses_proyek(db, p, ke))) return tolak("Anda tidak ditugaskan di proyek tujuan.");
-    }
-    if (operasi == "phos.daftar") {
-      if (!hak("termin", 'L') && !hak("lapangan", 'L') && !hak("lapangan", 'I') && !hak("proyek", 'L'))
-        return tolak("Anda tidak berhak melihat penutupan proyek. Minta direktur menambah hak peran Anda.");
-      tambah("_uang", hak("termin", 'L'));
-    }
-    if (operasi == "putus.simpan" && (aksi == "tetapkan" || aksi == "batal") && !hak("proyek", 'S'))
-      return tolak("Menetapkan / membatalkan pemutusan kontrak hanya oleh direktur (hak setujui Proyek).");
     return std::nullopt;
   }
 
@@ -362,22 +284,15 @@ class Panggilan {
             "Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
             nama_bagian(baris->lihat.front().bagian)));
     }
-    if ((operasi == "permintaan.daftar" || operasi == "permintaan.baca") && !hak("permintaan", 'L'))
-      tambah("_hanya_milik", p.id);
+    if (aturan.lihat)
+      if (auto r = aturan.lihat(*this)) return r;
     return std::nullopt;
   }
 
   // 19. Approval limits.
   Hasil batas_otoritas() {
-    if (aksi != "setujui") return std::nullopt;
-    std::string id = teks_opsional(kerja, "id").value_or("");
-    if (operasi == "po.status") PASTIKAN(cek_batas(db, p, "po", nilai_po_otoritas(db, id), "po", false));
-    else if (operasi == "cco.status") PASTIKAN(cek_batas(db, p, "cco", nilai_otoritas_cco(db, id), "cco", false));
-    else if (operasi == "kas.status") PASTIKAN(cek_batas(db, p, "kas", nilai_kas_otoritas(db, id), "kas", false));
-    else if (operasi == "upah.bon_status")
-      PASTIKAN(cek_batas(db, p, "upah", bruto_bon_otoritas(db, id), "Bon upah", true));
-    else if (operasi == "borongan.opname_status")
-      PASTIKAN(cek_batas(db, p, "upah", bruto_opname_otoritas(db, id), "Opname borongan", true));
+    if (aksi != "setujui" || !baris || baris->batas == BatasSetuju::tidak) return std::nullopt;
+    PASTIKAN(akses_rinci::cek_batas_setuju(db, p, baris->batas, teks_opsional(kerja, "id").value_or("")));
     return std::nullopt;
   }
 
@@ -418,32 +333,11 @@ class Panggilan {
   }
 
  private:
-  Db& db;
-  const std::string_view token;
-  const std::string_view operasi;
-  const BarisOperasi* baris = baris_operasi(operasi);  // none for a name without a row
-  json args;  // as sent, until step 11 takes them over as `kerja`
-  PersiapanOperasi& siap;
-  const ProfilPengguna& p = siap.pemanggil;
-  const std::optional<std::string>& proyek = siap.proyek;
-
-  std::string aksi;
-  bool aksi_setuju = false;
-  bool hak_mc = false;
-  std::optional<SyaratHak> syarat;
-  bool bon_sendiri = false;
-  bool ada_proyek = false;
-  bool baca_hak_isi = false;
+  const akses_rinci::AturanLangkah& aturan = akses_rinci::aturan_gerbang(baris);
   // What the steps ask of the call's project, read once at the first that
   // needs it (an owner's reading call needs none).
   std::optional<KeadaanProyek> keadaan;
-  json kerja;
-  bool objek = false;
 
-  bool hak(std::string_view bagian, char level) const { return periksa_hak(p, bagian, level); }
-  void tambah(std::string_view kunci, json nilai) {
-    if (objek) kerja[std::string(kunci)] = std::move(nilai);
-  }
   Bantu<KeadaanProyek> keadaan_proyek() {
     if (!keadaan) keadaan = COBA(baca_keadaan_proyek(db, *proyek, p.id));
     return *keadaan;
@@ -473,11 +367,7 @@ std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std:
 }
 
 bool operasi_hanya_baca(std::string_view operasi) {
-  // The account operations write the sessions (sign-in, sign-out, a new
-  // password) whatever their right says; the caller's own profile only
-  // reads.
-  if (operasi == "sesi.saya") return true;
-  if (awalan(operasi, "sesi.")) return false;
+  if (punya(baris_operasi(operasi), Sifat::TULIS_SESI)) return false;
   return !operasi_mengubah(operasi);
 }
 
@@ -533,7 +423,7 @@ Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, 
   if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
   // A transfer's target project, whose stock it changes too.
   std::optional<std::string> tujuan;
-  if (operasi == "stok.pindah" && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+  if (punya(baris, Sifat::KE_PROYEK) && jawaban().is_object() && jawaban().value("ke", json()).is_string())
     if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
   // The same for the material sums of the profit report; a resent record
   // changed nothing and keeps its answer.
@@ -567,7 +457,7 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     ~ZonaSetelah() {
       if (aktif) (void)segarkan_zona(db);
     }
-  } zona_setelah{db, operasi == "perusahaan.ubah"};
+  } zona_setelah{db, punya(baris_operasi(operasi), Sifat::ZONA)};
 
   // Every handler reads the numbers of the call within their bounds:
   // checked here once, for this module's handlers and the dispatch's alike.

@@ -110,6 +110,17 @@ enum : uint32_t {
   // The gate answers it itself around the dispatch's handler, once the
   // caller's rights and the call's project are checked.
   DI_GERBANG = 1u << 17,
+  // Writes the sessions whatever its right says (sign-in, sign-out, a new
+  // password): never run on the reading turn.
+  TULIS_SESI = 1u << 18,
+  // Opens an archived project: the one change its archive lock lets through.
+  BUKA_ARSIP = 1u << 19,
+  // Changes a second project's stock too, the one named by ke_proyek_id (a
+  // transfer's target): its sums are checked and its revision raised.
+  KE_PROYEK = 1u << 20,
+  // May change the company's time zone: the running zone follows the stored
+  // one once the call's savepoint has ended.
+  ZONA = 1u << 21,
 };
 };
 
@@ -126,6 +137,40 @@ enum class Tempat : uint8_t {
   kantor,   // to the window and to browsers on the office network
   jendela,  // from the window on this computer only
 };
+
+// The gate's own rule of an operation, where what the gate checks of it is
+// more than the row's other fields say; named after the operation(s) it
+// serves. What each does, and at which of the gate's steps, is the gate's
+// table (akses/aturan_gerbang.cpp).
+enum class AturanGerbang : uint8_t {
+  tidak,
+  mc,                      // a right on the project stands in
+  mc_baca,
+  mc_status,               // and its approval's own right
+  rap_status,              // the approval's own right
+  kas_status,              // the approval's right, or none under an approval limit
+  upah_status,             // a wage bon or piecework account: the same, and payment
+  kas_baca,                // the holder of a petty cash reads its bons
+  kas_foto,                // and their photos
+  lapangan_foto_unduh,     // a site reporter's own photos
+  kaskecil_kirim,          // the holder of the petty cash only
+  kaskecil_foto,
+  kas_rekening,            // balances hidden without kas L
+  alat_daftar,             // rates hidden without a money reading right
+  penutupan,               // the closing: what the caller may see and accept
+  penutupan_baca,
+  penutupan_cacat_simpan,
+  penutupan_cacat_status,
+  stok_pindah,             // the target project must be the caller's too
+  phos_daftar,
+  putus_simpan,            // the decision itself is the director's
+  permintaan_baca,         // a requester without permintaan L sees their own
+  jumlah,
+};
+
+// The approval limit an approval (aksi setujui) is checked against: which
+// limit, and how the value of the record is read (akses/aturan_gerbang.cpp).
+enum class BatasSetuju : uint8_t { tidak, po, cco, kas, bon_upah, opname_borongan, jumlah };
 
 // What a row holds besides its name and tree handler.
 struct RinciOperasi {
@@ -149,6 +194,8 @@ struct RinciOperasi {
   uint32_t sifat = 0;
   Penjawab penjawab = Penjawab::mesin;
   Tempat tempat = Tempat::kantor;
+  AturanGerbang aturan = AturanGerbang::tidak;
+  BatasSetuju batas = BatasSetuju::tidak;
 };
 
 struct BarisOperasi : RinciOperasi {
