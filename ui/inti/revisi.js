@@ -63,6 +63,10 @@ export function sedangMengetik() {
 }
 export function hapusPitaRevisi() { document.querySelectorAll('.pita-revisi').forEach((x) => x.remove()); }
 export async function segarkanLayar(teks) {
+  // A recovery code is shown once: a change seen meanwhile (the reset
+  // itself raises the workspace's revision) must not draw the screen over
+  // it. Going on from it draws the screen afresh.
+  if (document.getElementById('kode-pemulihan')) return;
   await gambarUlangDiTempat(rute);
   hapusPitaRevisi();
   if (teks) pesan(teks);

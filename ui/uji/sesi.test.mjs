@@ -56,6 +56,12 @@ test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halam
   await page.click('button:has-text("Ganti kata sandi")');
   const kodeBaru = await page.locator('#kode-pemulihan').textContent();
   assert.notEqual(kodeBaru, kode);
+  // The reset raised the workspace's revision: the watch that sees it must
+  // leave the new code on the screen, shown only this once. Whatever the
+  // first look drew is drawn by the time the second answers.
+  const kotakKode = await page.locator('#kode-pemulihan').elementHandle();
+  for (let i = 0; i < 2; i++) await page.waitForResponse((r) => new URL(r.url()).pathname === '/api/ruang.revisi');
+  assert.equal(await kotakKode.evaluate((x) => x.isConnected), true);
   await page.click('button:has-text("Saya sudah menyimpan kode ini")');
   await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
   await page.click('.chip-pengguna');
