@@ -191,7 +191,7 @@ Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan
                                  const std::unordered_set<std::string>* hanya) {
   // One estimate serves both the contract value and the item numbers; the
   // light one, as no item's tree is needed.
-  const Bantu<RabRingan> rab = hitung_rab_ringan(db, proyek_id);
+  const Bantu<RabRingan> rab = hitung_rab_ringan(db, proyek_id, dengan_kini ? hanya : nullptr);
   ProyekCco p;
   p.nilai = COBA(nilai_kontrak(db, proyek_id, rab));
   if (dengan_kini) {

@@ -294,6 +294,8 @@ struct KeTeks {
 // Plain values, for the reports.
 struct KeRingan {
   RabRingan hasil;
+  const std::unordered_set<std::string>* hanya = nullptr;
+  std::string kunci;  // the id looked up, one buffer for every item
   void mulai(size_t) {}
   void bagian_mulai(const json& b) {
     BagianRabRingan x;
@@ -302,6 +304,7 @@ struct KeRingan {
     hasil.bagian.push_back(std::move(x));
   }
   void item(const ItemRab& it) {
+    if (hanya && !hanya->contains(kunci.assign(it.id))) return;
     auto& d = hasil.bagian.back().item;
     ItemRabRingan& o = d.emplace_back();
     o.id = it.id;
@@ -362,8 +365,9 @@ Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id) {
   return std::move(teks.isi);
 }
 
-Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id) {
+Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std::unordered_set<std::string>* hanya) {
   KeRingan r;
+  r.hanya = hanya;
   PASTIKAN(jalani_rab(db, proyek_id, r));
   return std::move(r.hasil);
 }

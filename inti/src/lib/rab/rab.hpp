@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
@@ -71,7 +72,11 @@ struct RabRingan {
   double sub = 0, ppn_persen = 0, ppn = 0, total = 0, dibulatkan = 0;
   int64_t jumlah_item = 0, belum_berharga = 0;
 };
-Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id);
+// With `hanya`, a section keeps only the items it names (the totals and
+// the sections still count every item): a reader of a few items is
+// spared a copy of every other.
+Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id,
+                                   const std::unordered_set<std::string>* hanya = nullptr);
 
 // nilai_kontrak from the light estimate: the same figures as from the tree
 // of the same project, its error text passed on unchanged.
