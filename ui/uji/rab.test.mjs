@@ -122,7 +122,8 @@ test('volume diubah di tabel: Enter mengirim sekali dan pindah ke volume berikut
 
     // Indonesian grouping goes to the server as typed; totals and words follow.
     await vol(akhirB1).fill('1.234,5');
-    await vol(akhirB1).press('Enter');
+    // The focus moves on at once; the total is read once the server took the value.
+    await tungguOp(page, 'item.ubah', () => vol(akhirB1).press('Enter'));
     await page.waitForFunction((x) => document.activeElement.dataset.item === x && document.activeElement.isConnected, b2.item[0].id);
     const baru = await op('proyek.hitung', { id });
     await page.locator('#rekap-rab', { hasText: baru.terbilang }).waitFor();
