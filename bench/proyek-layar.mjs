@@ -170,8 +170,8 @@ try {
     // before that argument sends the whole estimate).
     // Both ask for their first lines only (a program before that argument
     // sends every line), then the rest.
-    bill: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001', item_sampai: 140 }]],
-    'change order editor': (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001', baris_sampai: 140 }]],
+    bill: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001', item_sampai: 130 }]],
+    'change order editor': (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001', baris_sampai: 120 }]],
   };
   console.log('| screen | items | median ms | min | max | longest task ms | × floor |');
   console.log('|---|---:|---:|---:|---:|---:|---:|');

@@ -171,7 +171,10 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
       lanjutTeks();
     }
   }
-  // The placeholders' hidden texts, one a turn, until the last slice's.
+  // The placeholders' hidden texts, a few milliseconds' worth a turn, until
+  // the last slice's. Each turn that writes any lays the table out and
+  // paints it again, whatever it wrote: one slice a turn made a list of
+  // 10,000 rows relay itself a hundred times.
   let kTeks = 0, teksJalan = 0;
   function lanjutTeks() {
     if (teksJalan === urutan) return;
@@ -179,7 +182,9 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     const lanjut = () => {
       if (ini !== urutan) return;
       if (kTeks >= potong.length) { teksJalan = 0; return; }
-      isiTeks(potong[kTeks++]);
+      const mulai = performance.now();
+      do isiTeks(potong[kTeks++]);
+      while (kTeks < potong.length && performance.now() - mulai < 8);
       setTimeout(lanjut, 0);
     };
     setTimeout(lanjut, 0);

@@ -37,13 +37,13 @@ import { lembar, siapCetak } from '../inti/cetak.js';
   const addendumTeks = (v) => (v.addendum_nomor ? v.addendum_nomor + ' (' + tglPendek(v.addendum_tanggal) + ')' : '');
 
   // The editor reads an order's first lines (the slices its table draws
-  // first, 40 and 100), each contract line with its item as the estimate
+  // first, 20 and 100), each contract line with its item as the estimate
   // has it now, and the rest right after they are drawn: an order filled
   // from MC-0 holds every item of the contract. A redraw of the order on
   // the page (after a save, a step of the workflow or another user's
   // change) reads every line at once, as it shows the rows where the user
   // stood.
-  const BARIS_AWAL = 140;
+  const BARIS_AWAL = 120;
   const argBaca = (id) => (document.querySelector('#tabel-baris-cco[data-cco="' + CSS.escape(id) + '"]')
     ? { id, baris_dari: 0 } : { id, baris_sampai: BARIS_AWAL });
 
@@ -358,7 +358,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     };
     let daftarCco = null;
     function gambarTabel() {
-      const isiBaru = () => { daftarCco = daftarBertahap(s.baris, barisCco, { teks: teksCco, awal: 40, per: 100 }); tbody.gantiIsi(daftarCco.isi); };
+      const isiBaru = () => { daftarCco = daftarBertahap(s.baris, barisCco, { teks: teksCco, awal: 20, per: 100 }); tbody.gantiIsi(daftarCco.isi); };
       if (daftarCco) gambarUlangDiTempat(isiBaru);
       else isiBaru();
     }

@@ -48,9 +48,9 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
   const kotakMerah = (isi, attr = {}) => h('div', { class: 'kotak-merah', ...attr }, isi);
 
   // An open bill's page reads its first lines with the bill (the slices
-  // the table draws first, 40 and 100), the rest right after it is drawn:
+  // the table draws first, 30 and 100), the rest right after it is drawn:
   // at 50,000 items the lines are most of the reply.
-  const BARIS_AWAL = 140;
+  const BARIS_AWAL = 130;
   // A redraw of the bill on the page (after a save, or another user's
   // change) reads it whole: it shows the rows where the user stood.
   const argBaca = (tid) => (document.querySelector('#tabel-item-termin[data-termin="' + CSS.escape(tid) + '"]')
@@ -506,7 +506,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), rp2(x.it.hs),
       ang(x.it.vol_lalu), ang(x.it.vol_ini), ang(x.it.vol_sd), ang(x.it.nilai_sd, 0), pct(x.it.progres), pct(x.it.bobot),
       mos ? ang(x.it.mos_vol) : '', mos ? x.it.mos_ket : ''].map((v) => teks(v)).join(' '));
-    const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+    const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 30, per: 100 });
     const baris = [daftar.isi];
     baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: '8' }, h('b', {}, 'Jumlah (sebelum PPN)')),
       h('td', { class: 'n' }, h('b', {}, ang(H.nilai_sd, 0))), h('td', { class: 'n' }, h('b', {}, pct(H.fisik))), h('td', {}),
