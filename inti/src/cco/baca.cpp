@@ -77,6 +77,20 @@ json uraian_item_lain(Db& db, const std::string& id) {
 struct Jumlah {
   double tambah = 0, kurang = 0;
   int64_t vol_lebih = 0;
+
+  // One line counted; gives whether its volume moved by more than a tenth
+  // (strictly, so that exactly 10 % stays unsignalled despite rounding in
+  // the volumes). New work has no volume to move from.
+  bool tambahkan(bool baru, double hs, double vol_lama, double vol_baru) {
+    const double selisih = hs * (vol_baru - vol_lama);
+    if (std::isfinite(selisih)) {
+      if (selisih > 0) tambah += selisih;
+      else kurang -= selisih;
+    }
+    const bool lebih = !baru && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001;
+    if (lebih) ++vol_lebih;
+    return lebih;
+  }
 };
 
 // One row of SQL_BARIS_CCO as its line object, members in the sorted
@@ -90,12 +104,7 @@ Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, Pe
     // A line left out of the reply counts in the sums alone: only the
     // columns they take are read.
     const double hs = COBA(kolom_angka(st, 6)), vol_lama = COBA(kolom_angka(st, 7)), vol_baru = COBA(kolom_angka(st, 8));
-    const double selisih = hs * (vol_baru - vol_lama);
-    if (std::isfinite(selisih)) {
-      if (selisih > 0) j.tambah += selisih;
-      else j.kurang -= selisih;
-    }
-    if (!st.kolom_null(1) && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001) ++j.vol_lebih;
+    j.tambahkan(st.kolom_null(1), hs, vol_lama, vol_baru);
     return {};
   }
   const std::string id = COBA(kolom_teks(st, 0)), bagian_baru = COBA(kolom_teks(st, 3)),
@@ -108,15 +117,8 @@ Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, Pe
   const double vol_lama = COBA(kolom_angka(st, 7));
   const double vol_baru = COBA(kolom_angka(st, 8));
   const bool baru = item_id.is_null();
-  // Strictly more than a tenth, so that exactly 10 % stays unsignalled
-  // despite rounding in the volumes.
-  const bool lebih = !baru && vol_lama > 0 && std::fabs((vol_baru - vol_lama) / vol_lama) > 0.100000001;
+  const bool lebih = j.tambahkan(baru, hs, vol_lama, vol_baru);
   const double selisih = hs * (vol_baru - vol_lama);
-  if (std::isfinite(selisih)) {
-    if (selisih > 0) j.tambah += selisih;
-    else j.kurang -= selisih;
-  }
-  if (lebih) ++j.vol_lebih;
   const ItemProyek* item = nullptr;
   if (!baru)
     if (auto it = p.items.find(item_id.get_ref<const std::string&>()); it != p.items.end()) item = &it->second;
