@@ -545,6 +545,7 @@ async function dialogRincianHarga(proyekId, kode, muatUlang) {
     nilaiBaris = new Map();
     medanAngka = new Map();
     const isi = [];
+    let fokusEl = null;
     urutanKelompok().forEach((nama, i) => {
       const sub = h('td', { class: 'n subtotal' });
       subtotal.set(nama, sub);
@@ -579,7 +580,7 @@ async function dialogRincianHarga(proyekId, kode, muatUlang) {
         const volumeEl = medan('volume', 'Volume', 'angka', true);
         const hargaEl = medan('harga', 'Harga satuan (Rp)', 'angka', true);
         medanAngka.set(b, { volume: volumeEl, harga: hargaEl });
-        if (b === fokus) setTimeout(() => uraianEl.focus(), 0);
+        if (b === fokus) fokusEl = uraianEl;
         isi.push(h('tr', { class: 'baris-rincian' },
           h('td', {}),
           h('td', { 'data-l': 'Uraian' }, uraianEl),
@@ -596,6 +597,9 @@ async function dialogRincianHarga(proyekId, kode, muatUlang) {
     isi.push(h('tr', { class: 'total' }, h('td', { colspan: '5' }, 'Jumlah'), totalEl, h('td', {})));
     badan.gantiIsi(...isi);
     hitungUlang();
+    // Focused in the same turn as the click that added the row, so the
+    // first keys typed after "+ baris" land in it.
+    if (fokusEl) fokusEl.focus();
   }
   gambar();
 
