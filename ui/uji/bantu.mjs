@@ -1,7 +1,7 @@
 // Shared pieces of the browser tests: start the program headless, start
 // Debian's Chromium through playwright-core, small helpers.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createServer } from 'node:net';
 import { join, dirname } from 'node:path';
@@ -35,20 +35,30 @@ export const BATAS_LANGKAH = batas(20000);
 export const alasanLewati = existsSync(PROGRAM) || process.env.KESTROVA_UJI_TIRUAN
   ? false : `program belum dibangun: ${PROGRAM}`;
 
+// A port nothing on this machine listens on now: one picked at random may
+// be another test's program or the office server of a build running beside.
+// Taken below the range the system hands out for outgoing connections: a
+// port listen(0) chose from it can be any client's source port a moment
+// later, and the office listener then fails to open it.
+export async function portBebas() {
+  let rendah = 32768;
+  try { rendah = Number(readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/)[0]) || rendah; } catch { /* not Linux */ }
+  for (let coba = 0; coba < 200; coba++) {
+    const ingin = rendah > 12000 ? 10000 + Math.floor(Math.random() * (rendah - 10000)) : 0;
+    const s = createServer();
+    const port = await new Promise((ok) => {
+      s.once('error', () => ok(0));
+      s.listen(ingin, '0.0.0.0', () => ok(s.address().port));
+    });
+    if (port) { await new Promise((ok) => s.close(ok)); return port; }
+  }
+  throw new Error('tidak ada port bebas');
+}
+
 // Starts the program headless on a fresh data folder; resolves once it has
 // printed "http://127.0.0.1:PORT/#t=TOKEN". `pengaturan`: the office-server
 // settings file it starts with. Its office listener, when on, listens on
 // the loopback address only.
-// A port nothing on this machine listens on now: one picked at random may
-// be another test's program or the office server of a build running beside.
-export async function portBebas() {
-  const s = createServer();
-  await new Promise((ok) => s.listen(0, '127.0.0.1', ok));
-  const { port } = s.address();
-  await new Promise((ok) => s.close(ok));
-  return port;
-}
-
 export async function mulaiProgram({ pengaturan } = {}) {
   if (process.env.KESTROVA_UJI_TIRUAN) {
     const { mulaiTiruan } = await import('./tiruan.mjs');
