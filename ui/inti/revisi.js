@@ -25,10 +25,18 @@ function revisiDari(r) {
   const v = r ? r.revisi : undefined;
   return v === null || v === undefined || v === '' ? NaN : Number(v);
 }
+// Every project screen asks its revision before it reads what it shows
+// (mulaiRevisi): the screen is then at least as new as the revision noted.
+// A poll sent before such a look, or answered while one is on its way,
+// leaves the revision to it: it would take the screen being drawn for an
+// old one and draw it a second time.
+let lihatKe = 0, lihatJalan = 0;
 export async function mulaiRevisi(id) {
   if (id !== REV.proyek) { REV.proyek = id; REV.lihat = null; }
+  lihatKe++;
+  lihatJalan++;
   let r;
-  try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; } finally { lihatJalan--; }
   const rev = revisiDari(r);
   if (REV.proyek === id && Number.isFinite(rev)) REV.lihat = rev;
   await akunDiperiksa(r);
@@ -102,10 +110,12 @@ async function akunDiperiksa(r) {
   if (await akunBerubah(r)) segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);
 }
 async function pollProyek() {
-  if (document.hidden || !SAYA || !REV.proyek || !dalamProyek(REV.proyek)) return;
+  if (document.hidden || !SAYA || !REV.proyek || !dalamProyek(REV.proyek) || lihatJalan) return;
   const id = REV.proyek;
+  const ke = lihatKe;
   let r;
   try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
+  if (ke !== lihatKe || lihatJalan) return;
   if (await akunBerubah(r)) {
     if (id === REV.proyek && Number.isFinite(revisiDari(r))) REV.lihat = revisiDari(r);
     segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);

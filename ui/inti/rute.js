@@ -158,6 +158,8 @@ export function pakaiRab(id, rab) {
 }
 export async function halamanProyek(id, tab) {
   const ke = RUTE_KE;
+  // The revision first, then what the screen shows (see mulaiRevisi).
+  mulaiRevisi(id);
   // A tab that reads what it shows without the project's reply (a bill's
   // page) asks for it beside proyek.buka, not after it.
   const awal = LAYAR[LAYAR_TAB[tab] + 'Awal'];
@@ -175,7 +177,6 @@ export async function halamanProyek(id, tab) {
   }
   if (ke !== RUTE_KE) return;
   P = buka;
-  mulaiRevisi(id);
   const pr = P.proyek || {};
   const idE = encodeURIComponent(pr.id ?? id);
   jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, pr.nama || ''));

@@ -384,15 +384,17 @@ async function bukaEditor(T, kode) {
         label: 'Simpan ke pustaka perusahaan', aksi: tekan(async () => {
           await simpanUbah();
           const r = await api('analisa.ke_pustaka', { proyek_id: T.proyekId, kode: a.kode });
-          pesan('Disimpan ke pustaka perusahaan sebagai ' + r.kode + '.');
           // Components made in this project move into the library under a
           // new code; the editor takes the new codes so that a later save
-          // does not name components the project no longer has.
+          // does not name components the project no longer has. The message
+          // comes once the editor stands ready: a press of "Simpan" that
+          // follows it is not ignored as a second press.
           try {
             const b = await api('ahsp.rinci', { proyek_id: T.proyekId, kode: a.kode });
             komponen = (b.komponen || []).map(dariServer);
             gambarTabel();
           } catch (e) { tulisGalat(galatEl, e); }
+          pesan('Disimpan ke pustaka perusahaan sebagai ' + r.kode + '.');
           // The editor is done: the list behind it reloads without
           // holding the buttons, so a press of "Simpan" now is not lost.
           muatUlangTab();

@@ -432,7 +432,10 @@ function tabRab(badan) {
     let dipilih = null;
     let sibuk = false;
     const galatBaris = h('div', { class: 'galat-form', hidden: true });
-    const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
+    // Whether the line shows a failed search: the next answer of the search
+    // takes that away, never a refusal of the add shown after it was asked.
+    let galatCari = false;
+    const tampilGalat = (teks, dariCari = false) => { galatBaris.textContent = teks; galatBaris.hidden = false; galatCari = dariCari; };
 
     // From the library
     const cari = h('input', { class: 'isian', type: 'search', 'aria-label': 'Cari AHSP', autocomplete: 'off',
@@ -463,11 +466,11 @@ function tabRab(badan) {
       try {
         r = await api('ahsp.cari', { proyek_id: idProyek, q: cari.value, batas: 80, sumber });
       } catch (e) {
-        if (nomor === urutCari && !e.sesi && !e.bentrok) tampilGalat(e.message || String(e));
+        if (nomor === urutCari && !e.sesi && !e.bentrok) tampilGalat(e.message || String(e), true);
         return;
       }
       if (nomor !== urutCari) return; // an older answer arriving late
-      galatBaris.hidden = true;
+      if (galatCari) galatBaris.hidden = true;
       const hasil = Array.isArray(r.hasil) ? r.hasil : [];
       const jumlah = Number(r.jumlah) || 0;
       keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length

@@ -365,6 +365,9 @@ test('simpan ke pustaka dengan komponen buatan proyek, lalu simpan lagi memakai 
   await bukaTab(page, id);
   await baris(page, 'AS.001').click();
   const d = page.getByRole('dialog', { name: 'Kusen kayu meranti' });
+  // The editor reads the list too as it opens: held from here on, its own
+  // read would keep it from opening.
+  await d.locator('.kki button', { hasText: 'Simpan ke pustaka perusahaan' }).waitFor();
   // The list behind the editor reloads after the library save; its answer is
   // held, as on a busy machine, and "Simpan" pressed meanwhile still saves.
   let lepas;

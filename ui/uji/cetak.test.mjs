@@ -470,7 +470,9 @@ test('Halaman cetak RAB: delapan dokumen tersusun, tema tersimpan', { skip: lewa
     assert.equal(await page.locator('.kertas').evaluate((k) => [k.className, k.style.getPropertyValue('--aksen')].join(' ')), 'kertas tema-blok #9a3b16');
     if (nama === 'HP') {
       // The A4 sheet keeps its layout and is shown whole, shrunk to the
-      // phone's width, instead of being cut at the right edge.
+      // phone's width, instead of being cut at the right edge (measured in
+      // the frame after the sheets are drawn: that is when they shrink).
+      await tenang(page);
       const [lebarLembar, lebarTampak, gulir] = await page.locator('.kertas').evaluate((k) => {
         const l = k.querySelector('.lembar');
         return [l.offsetWidth, l.getBoundingClientRect().width, k.scrollWidth - k.clientWidth];

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil } from './bantu.mjs';
+import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tenang } from './bantu.mjs';
 
 // These screens need the real operations; the stand-in server has only the account ones.
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -290,6 +290,9 @@ test('peran sendiri diubah orang lain: hak dibaca lagi tanpa muat ulang (390 px)
   const page = await halamanMasuk(ctx, prog, masuk.sesi);
   await page.locator('#menu-pengguna .kepala', { hasText: 'Logistik' }).waitFor({ state: 'attached' });
   assert.equal(await page.locator('#menu-pengguna a[href="#/akuntansi"]').count(), 0);
+  // The page's first look at the workspace notes how her account stands:
+  // a change made before that look would be where it starts, not a change.
+  await tenang(page);
   // The director gives her the finance role from another computer.
   await op('pengguna.simpan', { id, nama: 'Tari Logistik', login: 'tari', aktif: true, peran: ['logistik', 'keuangan'], proyek: [] });
   await pesanTampil(page, 'Peran atau hak akses Anda baru saja diubah. Layar diperbarui.');

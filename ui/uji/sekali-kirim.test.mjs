@@ -87,7 +87,8 @@ test('klik ganda: pengajuan bayar tagihan, persetujuan dan pembayaran bukti kas 
   const bayar = await duaKali(keuPage, dlg(keuPage).locator('.kki .btn.utama'), 'kas.status',
     () => pesanTampil(keuPage, 'Pembayaran dicatat.'));
   assert.equal(bayar.aksi, 'bayar');
-  await keuPage.locator(`#tabel-kas tbody tr[data-id="${kas.id}"]`, { hasText: 'Dibayar' }).waitFor();
+  // The whole label: "Disetujui, belum dibayar" holds the word too.
+  await keuPage.locator(`#tabel-kas tbody tr[data-id="${kas.id}"] .lencana`, { hasText: /^Dibayar$/ }).waitFor();
   assert.equal(await keuPage.locator('#pesan.galat').count(), 0);
   assert.equal((await op('kas.baca', { id: kas.id }, sesiKeu)).status, 'dibayar');
   await ctxKeu.close();

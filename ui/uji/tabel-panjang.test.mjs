@@ -9,7 +9,7 @@
 // repeated to a size of several slices.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke, tungguOp, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { viewport: { width: 1280, height: 800 } };
@@ -135,9 +135,12 @@ test('RAB besar: Enter dan Tab berpindah ke baris di potongan berikutnya; setela
   assert.equal(await fokus(), 'it-' + (i + 1));
   // A changed volume far down is saved, the table redrawn from the top, and
   // the cursor is on the next item's volume, drawn for it.
+  // The focus moves on before the save is answered: the save and the
+  // redraw are waited for.
   i = await terakhir();
   await volume(i).fill('7,5');
-  await page.keyboard.press('Enter');
+  await tungguOp(page, 'item.ubah', () => page.keyboard.press('Enter'));
+  await tenang(page);
   await page.waitForFunction((x) => document.activeElement && document.activeElement.dataset.item === x, 'it-' + (i + 1));
   assert.deepEqual(ubah.at(-1), { id: 'it-' + i, volume: '7,5', _awal: { volume: i + 1 } });
   await ctx.close();

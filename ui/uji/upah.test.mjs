@@ -368,7 +368,8 @@ test('membayar: pemegang kas kecil hanya kas kecilnya, keuangan semua kecuali ka
   await awas.waitFor();
   assert.match(await awas.locator('p').innerText(), /saldo/i);
   await awas.locator('button', { hasText: 'Mengerti' }).click();
-  await page.locator('#bon-kepala .lencana', { hasText: 'Dibayar' }).waitFor();
+  // The whole label: "Disetujui, belum dibayar" holds the word too.
+  await page.locator('#bon-kepala .lencana', { hasText: /^Dibayar$/ }).waitFor();
   assert.match(await page.locator('#bon-info').innerText(), / · dibayar BKK-\d{4}\/\d{4} dari Bank Jabar Banten \(\d+ \w+ \d{4}\)$/);
   assert.equal(await page.locator('#bon-aksi').count(), 0);
 
@@ -588,7 +589,7 @@ test('borongan: SPK baru dengan pekerjaan dan harga, kartu, opname: volume denga
   await b.locator('button', { hasText: 'Catat dibayar' }).click();
   await pesanTampil(page, 'Pembayaran dicatat.');
   await dialogNya(page, 'Perhatian').locator('button', { hasText: 'Mengerti' }).click();
-  await page.locator('#opname-kepala .lencana', { hasText: 'Dibayar' }).waitFor();
+  await page.locator('#opname-kepala .lencana', { hasText: /^Dibayar$/ }).waitFor();
   assert.match(await page.locator('#opname-info').innerText(), / · dibayar BKK-\d{4}\/\d{4}$/);
 
   // The list: the claim row, the approved progress.
