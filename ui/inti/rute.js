@@ -158,8 +158,10 @@ export function pakaiRab(id, rab) {
 }
 export async function halamanProyek(id, tab) {
   const ke = RUTE_KE;
-  // The revision first, then what the screen shows (see mulaiRevisi).
-  mulaiRevisi(id);
+  // The revision first, then what the screen shows (see mulaiRevisi); the
+  // screen counts as drawn once that look is answered too, so that a redraw
+  // says "Layar diperbarui" only with the revision it was drawn at noted.
+  const lihat = mulaiRevisi(id);
   // A tab that reads what it shows without the project's reply (a bill's
   // page) asks for it beside proyek.buka, not after it.
   const awal = LAYAR[LAYAR_TAB[tab] + 'Awal'];
@@ -240,6 +242,7 @@ export async function halamanProyek(id, tab) {
   if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
   if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
   if (tab === 'rab' && pr.tahap !== 'kontrak' && pr.hps && typeof LAYAR.cekPenawaran === 'function') LAYAR.cekPenawaran(badan);
+  await lihat;
 }
 function panggilDialogCetak() {
   if (typeof LAYAR.dialogCetakEkspor === 'function') LAYAR.dialogCetakEkspor();

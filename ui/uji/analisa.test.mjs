@@ -372,13 +372,10 @@ test('simpan ke pustaka dengan komponen buatan proyek, lalu simpan lagi memakai 
   // held, as on a busy machine, and "Simpan" pressed meanwhile still saves.
   let lepas;
   const ditahan = new Promise((ok) => { lepas = ok; });
-  const dijawab = [];
-  await page.route('**/api/analisa.daftar', (route) => {
-    dijawab.push((async () => {
-      const jawab = await route.fetch();
-      await ditahan;
-      await route.fulfill({ response: jawab });
-    })());
+  await page.route('**/api/analisa.daftar', async (route) => {
+    const jawab = await route.fetch();
+    await ditahan;
+    await route.fulfill({ response: jawab });
   });
   await d.locator('.kki button', { hasText: 'Simpan ke pustaka perusahaan' }).click();
   await pesanTampil(page, 'Disimpan ke pustaka perusahaan sebagai AP.');
@@ -387,8 +384,8 @@ test('simpan ke pustaka dengan komponen buatan proyek, lalu simpan lagi memakai 
   await d.locator('.kki button', { hasText: /^Simpan$/ }).click();
   await pesanTampil(page, 'Analisa disimpan.');
   lepas();
-  await Promise.all(dijawab);
-  await page.unroute('**/api/analisa.daftar');
+  // Every held answer goes out before the page closes, one asked late too.
+  await page.unrouteAll({ behavior: 'wait' });
   const k = (await op('ahsp.rinci', { proyek_id: id, kode: 'AS.001' })).komponen;
   assert.deepEqual(k.map((x) => [x.kode.slice(0, 3), x.koef]), [['KU.', 1.2]]);
   await ctx.close();
