@@ -55,8 +55,16 @@ async function tabPenutupan(badan) {
     return true;
   }
   let D;
+  // Each save reads the tab again without waiting for the last read: only
+  // the newest read draws, so an older answer that comes late never puts
+  // back what the save just changed.
+  const ke = badan.bacaTutup = (badan.bacaTutup || 0) + 1;
   // Without the overview the partial hand-over card is left out too.
-  try { D = await api('penutupan.baca', { proyek_id: pid }); } catch { badan.dataset.tutupGagal = '1'; return false; }
+  try { D = await api('penutupan.baca', { proyek_id: pid }); } catch {
+    if (ke === badan.bacaTutup) badan.dataset.tutupGagal = '1';
+    return false;
+  }
+  if (ke !== badan.bacaTutup) return false;
   delete badan.dataset.tutupGagal;
   if (!badan.isConnected) return false;
   const muat = async () => { if (await tabPenutupan(badan)) await phoSebagian(badan); };
@@ -456,6 +464,8 @@ async function phoSebagian(badan) {
   const pr = (P || {}).proyek || {};
   const pid = pr.id;
   if (badan.dataset.tutupGagal) return;
+  // Drawn with the tab's read it follows; a newer read draws its own.
+  const ke = badan.bacaTutup;
   let D;
   try { D = await api('phos.daftar', { proyek_id: pid }); } catch { return; }
   let items = [];
@@ -465,7 +475,7 @@ async function phoSebagian(badan) {
     const rab = (P && P.rab) || await api('proyek.hitung', { id: pid });
     for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: String(it.id), label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
   } catch { items = []; }
-  if (!badan.isConnected) return;
+  if (!badan.isConnected || ke !== badan.bacaTutup) return;
   const lama = badan.querySelector('#kartu-phos');
   if (lama) lama.remove();
   const isiT = boleh('termin', 'I');

@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser as hari, jpegBuatan, panggilPasti, pilihItemKetik } from './bantu.mjs';
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tidakMelebar, catatOp, hariGeser as hari, jpegBuatan, panggilPasti, pilihItemKetik, tenang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -315,6 +315,44 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   await page.locator('.judul-dok', { hasText: 'DAFTAR CACAT DAN PERBAIKAN PEKERJAAN' }).waitFor();
   assert.match(await page.locator('table.ct[data-fase=pho]').innerText(), /Retak rambut <kolom> K3\s+-?\s*mayor/);
   assert.match(await page.locator('.lembar').innerText(), /Masa pemeliharaan\s+Tidak ada\./);
+  await ctx.close();
+});
+
+// Every save on the tab reads it again without waiting for the read before:
+// an older read answered late must not put back what a later save changed.
+test('tab Penutupan: bacaan lama yang terlambat dijawab tidak menimpa simpanan sesudahnya', { skip: lewati }, async () => {
+  const { id } = await proyekKontrak('Pos Kamling Cibatu');
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, alamat(id, 'penutupan'));
+  await page.locator('#tutup-fase', { hasText: 'Pelaksanaan' }).waitFor();
+  await page.click('#buat-pho');
+  await page.locator('#kartu-pho [name=mohon_nomor]').fill('SP-02/PHO');
+  await page.locator('#kartu-pho [name=mohon_tanggal]').fill(hari(-45));
+  // The read after the request's save is answered only after the defect's.
+  let lepas;
+  const ditahan = new Promise((ok) => { lepas = ok; });
+  let pertama = true;
+  await page.route('**/api/penutupan.baca', async (route) => {
+    if (!pertama) return route.continue();
+    pertama = false;
+    const jawab = await route.fetch();
+    await ditahan;
+    await route.fulfill({ response: jawab });
+  });
+  await page.click('#pho-simpan');
+  await pesanTampil(page, 'Data disimpan.');
+  await page.click('#cacat-baru');
+  const dlg = page.locator('.dialog', { hasText: 'Catat cacat / kekurangan' });
+  await dlg.locator('[name=uraian]').fill('Cat dinding belang');
+  await dlg.locator('button:has-text("Simpan")').click();
+  const kc = page.locator('.kartu-cacat', { hasText: 'Cat dinding belang' });
+  await kc.waitFor();
+  lepas();
+  await page.unrouteAll({ behavior: 'wait' });
+  await tenang(page);
+  assert.equal(await kc.count(), 1);
+  assert.equal(await page.locator('#kartu-pho [name=mohon_nomor]').inputValue(), 'SP-02/PHO');
   await ctx.close();
 });
 
