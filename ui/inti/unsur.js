@@ -100,3 +100,11 @@ export function h(tag, attr, ...anak) {
   return el;
 }
 export const $ = (sel) => document.querySelector(sel);
+// A part of a screen that reads again after each save, without waiting for
+// the read before, draws only its newest read: an older answer that comes
+// late would put back what a later save changed. Called as the read starts;
+// what it returns says, once the answer is in, whether to draw it.
+export function bacaanTerbaru(el) {
+  const ke = el.bacaanKe = (el.bacaanKe || 0) + 1;
+  return () => ke === el.bacaanKe && el.isConnected;
+}

@@ -1,7 +1,7 @@
 // ---- Rebar schedules ------------------------------------------------------------
 import { boleh } from '../inti/sesi.js';
 import { ang, bacaAngkaID, bacaFileB64, barisNomorKolom, rp2, susun, tgl } from '../inti/format.js';
-import { h } from '../inti/unsur.js';
+import { bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, periksaAngka, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
@@ -70,8 +70,9 @@ export async function halamanBesi(isi, saklar, versiId) {
 
   async function muat() {
     let baru;
+    const terbaru = bacaanTerbaru(isi);
     try { baru = await coba(() => api('besi.ringkas', { proyek_id: pid, versi_id: versiId || '' })); } catch { return; }
-    if (!isi.isConnected) return;
+    if (!terbaru()) return;
     d = baru;
     // The rows in view stay in view, drawn.
     gambarUlangDiTempat(gambar);

@@ -1,7 +1,7 @@
 // ---- Certificate tab (MC-0 / MC-100), printed minutes, document tab -----------
 import { boleh } from '../inti/sesi.js';
 import { ang, bacaFileB64, rp, rp2, sebutItem, tgl, tglID, tglPendek, ukuranFile } from '../inti/format.js';
-import { h } from '../inti/unsur.js';
+import { bacaanTerbaru, h } from '../inti/unsur.js';
 import { coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
@@ -118,8 +118,9 @@ function tabelDokumen(baris, pid, muatUlang, bolehHapus) {
 async function tabDokumen(badan, _j, filter = '') {
   const pid = ((P || {}).proyek || {}).id;
   let D;
+  const terbaru = bacaanTerbaru(badan);
   try { D = await coba(() => api('dokumen.daftar', { proyek_id: pid })); } catch { return; }
-  if (!badan.isConnected) return;
+  if (!terbaru()) return;
   const semua = D.dokumen || [];
   const muat = (f) => tabDokumen(badan, undefined, f === undefined ? filter : f);
   const hitung = (k) => semua.filter((d) => d.kategori === k).length;
@@ -156,8 +157,9 @@ async function tabMc0(badan, jenis = 'mc0') {
   const bisaIsi = boleh('lapangan', 'I') || boleh('proyek', 'I');
   const bisaSetuju = boleh('lapangan', 'S') || boleh('proyek', 'S');
   let D;
+  const terbaru = bacaanTerbaru(badan);
   try { D = await coba(() => api('mc.baca', { proyek_id: pid, jenis })); } catch { return; }
-  if (!badan.isConnected) return;
+  if (!terbaru()) return;
   const M = D.mc;
   if (!M) {
     badan.gantiIsi(h('div', { class: 'kartu kosong', id: 'mc-kosong' }, h('b', {}, 'Belum ada BA ' + L),

@@ -1,7 +1,7 @@
 // ---- Closing tab, partial hand-over card, printed BA PHO/FHO and defect list ----
 import { boleh } from '../inti/sesi.js';
 import { ang, hariIni10, rp, tglID, tglPendek } from '../inti/format.js';
-import { h } from '../inti/unsur.js';
+import { bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kecilkanFoto, nomorBaru } from '../inti/luring.js';
@@ -55,18 +55,14 @@ async function tabPenutupan(badan) {
     return true;
   }
   let D;
-  // Each save reads the tab again without waiting for the last read: only
-  // the newest read draws, so an older answer that comes late never puts
-  // back what the save just changed.
-  const ke = badan.bacaTutup = (badan.bacaTutup || 0) + 1;
+  const terbaru = bacaanTerbaru(badan);
   // Without the overview the partial hand-over card is left out too.
   try { D = await api('penutupan.baca', { proyek_id: pid }); } catch {
-    if (ke === badan.bacaTutup) badan.dataset.tutupGagal = '1';
+    if (terbaru()) badan.dataset.tutupGagal = '1';
     return false;
   }
-  if (ke !== badan.bacaTutup) return false;
+  if (!terbaru()) return false;
   delete badan.dataset.tutupGagal;
-  if (!badan.isConnected) return false;
   const muat = async () => { if (await tabPenutupan(badan)) await phoSebagian(badan); };
   const F = {
     isiT: boleh('termin', 'I'), setT: boleh('termin', 'S'), arsip: !!D.arsip, uang: D.uang !== false,
@@ -465,7 +461,7 @@ async function phoSebagian(badan) {
   const pid = pr.id;
   if (badan.dataset.tutupGagal) return;
   // Drawn with the tab's read it follows; a newer read draws its own.
-  const ke = badan.bacaTutup;
+  const ke = badan.bacaanKe;
   let D;
   try { D = await api('phos.daftar', { proyek_id: pid }); } catch { return; }
   let items = [];
@@ -475,7 +471,7 @@ async function phoSebagian(badan) {
     const rab = (P && P.rab) || await api('proyek.hitung', { id: pid });
     for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: String(it.id), label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
   } catch { items = []; }
-  if (!badan.isConnected || ke !== badan.bacaTutup) return;
+  if (!badan.isConnected || ke !== badan.bacaanKe) return;
   const lama = badan.querySelector('#kartu-phos');
   if (lama) lama.remove();
   const isiT = boleh('termin', 'I');

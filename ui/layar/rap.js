@@ -1,7 +1,7 @@
 // ---- Execution budget (RAP) ---------------------------------------------------
 import { boleh } from '../inti/sesi.js';
 import { ang, bacaAngkaID, bacaFileB64, JKOMP, pct, rp, rp2, tgl } from '../inti/format.js';
-import { h } from '../inti/unsur.js';
+import { bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuAngka } from '../inti/potongan.js';
@@ -62,8 +62,9 @@ async function tabRap(badan) {
   // focus, its text, the table's scroll) kept.
   async function muatUlang() {
     let baru;
+    const terbaru = bacaanTerbaru(badan);
     try { baru = await coba(() => api('rap.daftar', { proyek_id: pid })); } catch { return false; }
-    if (!badan.isConnected) return false;
+    if (!terbaru()) return false;
     d = baru;
     gambarUlangDiTempat(() => gambar(d));
     return true;
@@ -305,7 +306,12 @@ async function dialogHargaBeli(pid, kunci, selesai) {
     berubah = true;
   };
   const muat = async () => {
-    try { daftar = await api('rap.harga', { proyek_id: pid }); } catch (e) { tampilGalat(e); }
+    const terbaru = bacaanTerbaru(tubuh);
+    let baru = daftar, galat = null;
+    try { baru = await api('rap.harga', { proyek_id: pid }); } catch (e) { galat = e; }
+    if (!terbaru()) return;
+    if (galat) tampilGalat(galat);
+    daftar = baru;
     gambarIsi();
   };
   const cari = h('input', { class: 'isian cari', type: 'search', placeholder: 'Cari komponen…', 'data-baca': true });
