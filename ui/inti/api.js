@@ -30,10 +30,11 @@ export async function api(nama, a = {}) {
     a = { ...a, _revisi: REV.lihat };
   }
   let res;
+  const sesiKirim = SESI;
   try {
     res = await fetch('/api/' + nama, {
       method: 'POST',
-      headers: { 'content-type': 'application/json', 'x-token': token, 'x-sesi': SESI },
+      headers: { 'content-type': 'application/json', 'x-token': token, 'x-sesi': sesiKirim },
       body: JSON.stringify(a ?? {}),
     });
   } catch {
@@ -50,8 +51,14 @@ export async function api(nama, a = {}) {
   if (!j || typeof j !== 'object') j = { galat: 'Server tidak menjawab.' };
   tandaDisk(j.disk ? j.galat : null, res.ok && !j.galat);
   if (j.masuk) {
-    setSesi('', null);
-    halamanMasuk(j.galat);
+    // Only the session this call went with is over. A late answer to a call
+    // of a session already left (signed out, or signed in again since)
+    // neither signs the new one out nor draws the sign-in page again over
+    // what is being typed there.
+    if (sesiKirim === SESI) {
+      setSesi('', null);
+      halamanMasuk(j.galat);
+    }
     throw galat(j.galat || 'Silakan masuk dulu.', 'sesi');
   }
   if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil, teks);

@@ -2,7 +2,7 @@
 // session the server no longer knows (401) taking the page back to login.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, tenang, tungguOp } from './bantu.mjs';
 
 let prog, browser;
 before(async () => { if (alasanLewati) return; prog = await mulaiProgram(); browser = await bukaBrowser(); });
@@ -98,6 +98,52 @@ test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halam
   await page.locator('.galat-form', { hasText: 'Silakan masuk dulu.' }).waitFor();
   assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), null);
   assert.equal(await page.locator('#menu-pengguna').innerHTML(), '');
+  await ctx.close();
+});
+
+// Calls sent with a session the user has since left, answered late (a slow
+// line): on the sign-in page they draw nothing over what is being typed,
+// and once the user has signed in again they sign nobody out.
+test('jawaban terlambat untuk sesi yang sudah ditinggalkan: isian masuk tetap, sesi baru tetap masuk', { skip: alasanLewati }, async () => {
+  const { sesi } = await siapkanPemilik(prog);
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  // Two calls of this session reach the server only when the test says.
+  const lepas = [];
+  let keduanya;
+  const ditahan = new Promise((ok) => { keduanya = ok; });
+  await page.route('**/api/proyek.daftar', async (route) => {
+    if (!(route.request().postData() || '').includes('"ditahan"')) return route.continue();
+    await new Promise((ok) => { lepas.push(ok); if (lepas.length === 2) keduanya(); });
+    await route.continue();
+  });
+  await page.evaluate(() => {
+    for (let i = 0; i < 2; i++) globalThis.KESTROVA.api('proyek.daftar', { ditahan: i }).catch(() => {});
+  });
+  // Until the page has taken the answer to the call let go (the other is
+  // still held, so the page is never quiet).
+  const dibaca = (n) => page.waitForFunction((k) => (window.__pengamatUji.jalan.get('proyek.daftar') || 0) <= k, n);
+  await ditahan;
+  await page.click('.chip-pengguna');
+  await page.click('.menu-turun button:has-text("Keluar")');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  await page.fill('input[name=login]', 'direktur');
+  lepas[0]();
+  await dibaca(1);
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
+  assert.equal(await page.inputValue('input[name=login]'), 'direktur');
+
+  await page.fill('input[name=sandi]', 'rahasia123');
+  await page.click('button:has-text("Masuk")');
+  await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
+  const baru = await page.evaluate(() => sessionStorage.getItem('erp-sesi'));
+  await tungguOp(page, 'proyek.daftar', () => lepas[1]());
+  await dibaca(0);
+  await tenang(page);
+  assert.equal(await page.locator('.chip-pengguna').count(), 1);
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), baru);
+  assert.equal((await panggil(prog, 'sesi.saya', {}, baru)).status, 200);
+  await page.unrouteAll({ behavior: 'wait' });
   await ctx.close();
 });
 
