@@ -6,12 +6,13 @@ import { coba, pesan } from './pesan.js';
 import { api } from './api.js';
 import { formDialog, konfirmasi } from './dialog.js';
 import { tautanDok } from './isian.js';
-import { jejak, rute } from './rute.js';
+import { jejak, rute, ruteLain } from './rute.js';
 
 /* ------------------------------------------------------------------ */
 /* Signing in, first owner account, recovery, user menu                */
 /* ------------------------------------------------------------------ */
 function halamanKotak(judul, ...isi) {
+  ruteLain();
   jejak();
   gantiIsi($('#utama'), h('div', { class: 'kotak-masuk' }, h('div', { class: 'kartu pad' }, h('h1', {}, judul), isi)));
 }

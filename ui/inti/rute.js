@@ -70,6 +70,10 @@ export let RUTE_KE = 0;
 // still the last one.
 let CETAK_KE = 0;
 export const ruteKe = () => RUTE_KE;
+// A page drawn outside the routes (sign-in, first owner, recovery) counts
+// as one: a screen whose data was on its way when the user signed out
+// draws nothing over it.
+export function ruteLain() { RUTE_KE++; }
 export const cetakBerlaku = (ke = RUTE_KE) => ke === RUTE_KE && ke === CETAK_KE;
 export async function rute() {
   RUTE_KE++;

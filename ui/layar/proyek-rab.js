@@ -9,7 +9,7 @@ import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
 import { dialog, formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { isianIkkSendiri, pilihLokasi } from '../inti/isian.js';
-import { BACA_SAJA, jejak, LAYAR, P, pakaiRab } from '../inti/rute.js';
+import { BACA_SAJA, jejak, LAYAR, P, pakaiRab, ruteKe } from '../inti/rute.js';
 import { mulaiRevisiRuang } from '../inti/revisi.js';
 
 // The home screen with the project list and the new-project dialog, and
@@ -35,6 +35,7 @@ const satuDesimal = (x) => { const s = ang(x, 1); return s.includes(',') ? s : s
 /* ------------------------------------------------------------------ */
 async function halamanDaftarProyek() {
   const alamat = location.hash;
+  const ke = ruteKe();
   jejak(h('b', {}, 'Proyek'));
   mulaiRevisiRuang();
   const utama = $('#utama');
@@ -42,14 +43,15 @@ async function halamanDaftarProyek() {
   try {
     [infoP, daftar] = await Promise.all([info(), api('proyek.daftar')]);
   } catch (e) {
-    if (e.sesi || location.hash !== alamat) return;
+    if (e.sesi || location.hash !== alamat || ke !== ruteKe()) return;
     gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu kosong', id: 'daftar-gagal' },
       h('b', {}, 'Daftar proyek belum bisa dimuat'), h('p', {}, e.message || String(e)),
       h('button', { class: 'btn utama', type: 'button', onclick: () => halamanDaftarProyek() }, 'Coba lagi'))));
     return;
   }
-  // The user may have gone elsewhere while the list was on its way.
-  if (location.hash !== alamat) return;
+  // The user may have gone elsewhere (or signed out) while the list was on
+  // its way.
+  if (location.hash !== alamat || ke !== ruteKe()) return;
   daftar = Array.isArray(daftar) ? daftar : [];
   const contoh = (infoP && infoP.contoh) || [];
   const bolehBuat = boleh('proyek', 'I');

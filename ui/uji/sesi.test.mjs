@@ -31,7 +31,10 @@ test('akun pemilik pertama, keluar, masuk, dan sesi tak dikenal kembali ke halam
   await page.reload();
   await page.locator('.chip-pengguna', { hasText: 'Budi Santoso' }).waitFor();
 
-  // Logout ends the session on the server too.
+  // Logout ends the session on the server too. The home screen's first look
+  // at the workspace is answered first: the watch relied on below runs from
+  // there on.
+  await tenang(page);
   const sesiLama = await page.evaluate(() => sessionStorage.getItem('erp-sesi'));
   await page.click('.chip-pengguna');
   await page.click('.menu-turun button:has-text("Keluar")');
@@ -144,6 +147,35 @@ test('jawaban terlambat untuk sesi yang sudah ditinggalkan: isian masuk tetap, s
   assert.equal(await page.evaluate(() => sessionStorage.getItem('erp-sesi')), baru);
   assert.equal((await panggil(prog, 'sesi.saya', {}, baru)).status, 200);
   await page.unrouteAll({ behavior: 'wait' });
+  await ctx.close();
+});
+
+// The project list answered before the user signed out but arriving after:
+// the sign-in page stays, with nothing drawn over it.
+test('daftar proyek yang terlambat tiba sesudah keluar tidak menimpa halaman masuk', { skip: alasanLewati }, async () => {
+  const { sesi } = await siapkanPemilik(prog);
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await tenang(page);
+  let lepas, tiba;
+  const ditahan = new Promise((ok) => { lepas = ok; });
+  const dijawab = new Promise((ok) => { tiba = ok; });
+  await page.route('**/api/proyek.daftar', async (route) => {
+    const jawab = await route.fetch();
+    tiba();
+    await ditahan;
+    await route.fulfill({ response: jawab });
+  });
+  await page.evaluate(() => { globalThis.KESTROVA.rute(); });
+  await dijawab;
+  await page.click('.chip-pengguna');
+  await page.click('.menu-turun button:has-text("Keluar")');
+  await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+  lepas();
+  await page.unrouteAll({ behavior: 'wait' });
+  await tenang(page);
+  assert.equal(await page.getByRole('heading', { name: 'Masuk' }).count(), 1);
+  assert.equal(await page.locator('#daftar-proyek, #proyek-kosong').count(), 0);
   await ctx.close();
 });
 
