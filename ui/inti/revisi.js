@@ -115,7 +115,7 @@ async function pollProyek() {
   const ke = lihatKe;
   let r;
   try { r = await api('proyek.revisi', { proyek_id: id }); } catch { return; }
-  if (ke !== lihatKe || lihatJalan) return;
+  if (ke !== lihatKe) return;
   if (await akunBerubah(r)) {
     if (id === REV.proyek && Number.isFinite(revisiDari(r))) REV.lihat = revisiDari(r);
     segarkanAtauPita(TEKS_AKUN + ' Layar diperbarui.', TEKS_AKUN);

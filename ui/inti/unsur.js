@@ -105,6 +105,12 @@ export const $ = (sel) => document.querySelector(sel);
 // late would put back what a later save changed. Called as the read starts;
 // what it returns says, once the answer is in, whether to draw it.
 export function bacaanTerbaru(el) {
-  const ke = el.bacaanKe = (el.bacaanKe || 0) + 1;
+  el.bacaanKe = (el.bacaanKe || 0) + 1;
+  return bacaanIkut(el);
+}
+// The same check for a read that goes with the last one started on `el`
+// (a card drawn after its tab's read): a newer read draws its own.
+export function bacaanIkut(el) {
+  const ke = el.bacaanKe;
   return () => ke === el.bacaanKe && el.isConnected;
 }

@@ -1,7 +1,7 @@
 // ---- Closing tab, partial hand-over card, printed BA PHO/FHO and defect list ----
 import { boleh } from '../inti/sesi.js';
 import { ang, hariIni10, rp, tglID, tglPendek } from '../inti/format.js';
-import { bacaanTerbaru, h } from '../inti/unsur.js';
+import { bacaanIkut, bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kecilkanFoto, nomorBaru } from '../inti/luring.js';
@@ -460,8 +460,7 @@ async function phoSebagian(badan) {
   const pr = (P || {}).proyek || {};
   const pid = pr.id;
   if (badan.dataset.tutupGagal) return;
-  // Drawn with the tab's read it follows; a newer read draws its own.
-  const ke = badan.bacaanKe;
+  const ikut = bacaanIkut(badan);
   let D;
   try { D = await api('phos.daftar', { proyek_id: pid }); } catch { return; }
   let items = [];
@@ -471,7 +470,7 @@ async function phoSebagian(badan) {
     const rab = (P && P.rab) || await api('proyek.hitung', { id: pid });
     for (const b of (rab && rab.bagian) || []) for (const it of b.item || []) items.push({ id: String(it.id), label: (teks(it.no) + ' ' + teks(it.uraian)).trim() });
   } catch { items = []; }
-  if (!badan.isConnected || ke !== badan.bacaanKe) return;
+  if (!ikut()) return;
   const lama = badan.querySelector('#kartu-phos');
   if (lama) lama.remove();
   const isiT = boleh('termin', 'I');
