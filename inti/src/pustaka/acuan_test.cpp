@@ -247,14 +247,29 @@ TEST(CariAcuanCk, PolaNamaDanSatuanSamaBarisPertama) {
       {"Mesin las listrik", "hari", 350000},  // passes the row in "jam"
       {"Mesin las listrik", "jam", 50000},
       {"Pipa PVC 4\"", "m", 75000},
-      {"Pipa PVC 3/4\"", "m", std::nullopt},  // look-behind: "/4" is not four inches
+      {"Pipa PVC 3/4\"", "m", 12000},  // look-behind: "/4" is not four inches, the ¾" row serves
       {"Kran air 1/2\"", "buah", 45000},      // stored "1\/2" compiles as "1/2"
       {"Pekerja", "OH", 140000},
       {"Pekerjaan", "OH", std::nullopt},  // word boundary
       {"Buis beton d=80 cm", "buah", 250000},
       {"Beton ready mix K 20 MPa", "m3", 1050000},
       {"Pasir beton", "kg", 235},
-      {"Batu belah", "m3", std::nullopt},
+      {"Batu belah", "m3", 280000},
+      // Names of the published buildings library.
+      {"Pekerja", "OJ", 17500},  // per hour: a row of its own unit
+      {"Tenaga Terampil Operator", "OH", 180000},
+      {"Pembantu Juru Ukur", "OH", 150000},
+      {"Kayu Kaso 5/7 kelas II", "m3", 4500000},
+      {"Papan 2 /20 Kayu Kelas 3", "m3", 3000000},
+      {"pasir pasang : 5 %", "m3", 280000},
+      {"Bata merah", "buah", 900},
+      {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 14000},
+      {"Cat Tembok Interior", "kg", 30000},
+      {"Keramik Lantai uk. 40 x 40 cm", "buah", 10000},
+      {"bambu* dia. 8-10 cm", "m'", 8000},
+      {"Pipa PVC AW ; DN. 1- 1/2\" (40 mm) + fitting & aksesoris", "m", std::nullopt},  // not a half inch
+      {"Kabel NYA 2 x 1,5 mm2 + PVC Conduit HI 20 mm", "m'", std::nullopt},  // cable and conduit, not conduit
+      {"Galian Tanah Biasa", "m3", std::nullopt},  // a work item, not soil
   };
   for (const auto& k : kasus) {
     auto a = cari_acuan("ck", "X.99", k.nama, k.satuan);
