@@ -48,6 +48,8 @@ endif()
 
 include_guard(GLOBAL)
 
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen/pustaka)
+
 set(PUSTAKA_SKRIP ${CMAKE_CURRENT_LIST_FILE})
 
 set(WILAYAH_PAKET ${CMAKE_SOURCE_DIR}/node_modules/idn-area-data)
@@ -68,11 +70,29 @@ if(NOT WILAYAH_ADA STREQUAL WILAYAH_VERSI)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WILAYAH_PAKET}/package.json)
 
+# The buildings library comes from the published table as it was published
+# (data/ck/): a build tool of ours turns it, with the completion file that
+# answers what the table leaves open, into the library text. A later
+# edition replaces the two files and these two names.
+set(PUSTAKA_CK_TERBITAN ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025.json)
+set(PUSTAKA_CK_PELENGKAP ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025-pelengkap.json)
+set(PUSTAKA_CK_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-ck.json)
+add_executable(susun_ck ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_ck.cpp
+               ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
+target_include_directories(susun_ck PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(susun_ck PRIVATE nlohmann_json::nlohmann_json)
+add_custom_command(
+  OUTPUT ${PUSTAKA_CK_KELUAR}
+  COMMAND susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_KELUAR}
+  DEPENDS susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP}
+  COMMENT "Menyusun pustaka AHSP Cipta Karya dari tabel terbitan"
+  VERBATIM)
+
 file(GLOB PUSTAKA_DATA_BERKAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
+list(APPEND PUSTAKA_DATA_BERKAS ${PUSTAKA_CK_KELUAR})
 list(SORT PUSTAKA_DATA_BERKAS)
 list(APPEND PUSTAKA_DATA_BERKAS ${WILAYAH_PAKET}/data/provinces.csv ${WILAYAH_PAKET}/data/regencies.csv)
 set(PUSTAKA_DATA_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen/pustaka)
 string(REPLACE ";" "|" PUSTAKA_DATA_ARG "${PUSTAKA_DATA_BERKAS}")
 add_custom_command(
   OUTPUT ${PUSTAKA_DATA_KELUAR}

@@ -49,7 +49,10 @@ async function tabInfo(badan) {
   let sektor = [];
   try { sektor = ((await info()) || {}).sektor || []; } catch { /* the code stands in for the name */ }
   const s = sektor.find((x) => x.id === pr.sektor);
-  const namaSektor = (s ? s.nama : teksAtau(pr.sektor, '—')) + ' · pustaka ' + teksAtau(pr.pustaka, '—');
+  // The library's words only for the edition the project was made with:
+  // a project keeps its copy of an older one.
+  const label = s && s.label && s.pustaka === pr.pustaka ? ' (' + s.label + ')' : '';
+  const namaSektor = (s ? s.nama : teksAtau(pr.sektor, '—')) + ' · pustaka ' + teksAtau(pr.pustaka, '—') + label;
   const lokasi = await pilihLokasi(pr.lokasi || '');
   const lokasiAwal = lokasi.nilai();
 

@@ -129,7 +129,7 @@ async function dialogProyekBaru(pilihContoh = '') {
   const pilihSektor = h('select', { name: 'sektor', class: 'isian' }, sektor.map((s) => h('option', {
     value: s.id, selected: s.id === awalSektor, disabled: !s.pustaka,
     title: s.pustaka ? null : 'Pustaka AHSP sektor ini belum tersedia',
-  }, s.nama ?? s.id)));
+  }, (s.nama ?? s.id) + (s.label ? ' — ' + s.label : ''))));
   const tahun = h('input', { type: 'text', inputmode: 'numeric', value: String(new Date().getFullYear()) });
   const pemilik = h('input', { type: 'text', placeholder: 'mis. Dinas PUPR Kab. …  /  PT … (kontraktor utama)' });
   const ikk = isianIkkSendiri(lok, null);
@@ -477,7 +477,7 @@ function tabRab(badan) {
       const jumlah = Number(r.jumlah) || 0;
       keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length
         ? 'Menampilkan ' + ang(hasil.length, 0) + ' dari ' + ang(jumlah, 0) + ' AHSP — persempit pencarian.'
-        : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? ''));
+        : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? '') + (r.label ? ' (' + r.label + ')' : ''));
       daftarHasil.gantiIsi(...hasil.map((a) => h('button', {
         type: 'button', class: 'butir-ahsp' + (dipilih && dipilih.kode === a.kode ? ' on' : ''), 'data-kode': a.kode,
         onclick: (e) => pilih(a, e.currentTarget),

@@ -76,7 +76,7 @@ test('Info proyek: hanya isian yang berubah dikirim, lokasi baru menawarkan harg
   const ubah = await catatOp(page, 'proyek.ubah');
   const otomatis = await catatOp(page, 'harga.otomatis');
   await bukaInfo(page, A);
-  assert.equal(await page.locator('#info-sektor').innerText(), 'Cipta Karya · pustaka contoh-SE47-2026-r5');
+  assert.equal(await page.locator('#info-sektor').innerText(), 'Cipta Karya · pustaka CK-2025 (AHSP Cipta Karya 2025, Permen PUPR 8/2023)');
   assert.deepEqual(await page.evaluate(() => ['oh', 'ppn', 'hps'].map((n) => document.querySelector(`#badan-tab input[name=${n}]`).value)
     .concat(document.querySelector('#badan-tab select[name=rhs]').value)), ['10', '11', '', '0']);
   assert.equal(await page.locator('#badan-tab a', { hasText: 'Jejak perubahan proyek ini' }).getAttribute('href'), '#/pengguna/jejak/' + A);

@@ -216,7 +216,7 @@ test('tambah pekerjaan dari AHSP dan sebagai item bebas', { skip: lewati }, asyn
           el.dispatchEvent(new Event('input', { bubbles: true }));
         }
       }));
-      await dlg.locator('.keterangan-cari', { hasText: /^\d+ AHSP · contoh-SE47-2026-r5$/ }).waitFor();
+      await dlg.locator('.keterangan-cari', { hasText: /^[\d.]+ AHSP · CK-2025 \(AHSP Cipta Karya 2025, Permen PUPR 8\/2023\)$/ }).waitFor();
       await tenang(page);
       assert.equal(cari.length, sebelum + 1);
       assert.equal(cari.at(-1).q, 'galian');

@@ -111,6 +111,7 @@ Bantu<Pustaka> muat_pustaka(std::string_view teks, std::span<const std::string> 
   if (auto v = d.find("sektor"); v != d.end()) p.sektor = teks_atau_kosong(*v);
   if (auto v = d.find("nama"); v != d.end()) p.nama = teks_atau_kosong(*v);
   if (auto v = d.find("versi"); v != d.end()) p.versi_terbit = teks_atau_kosong(*v);
+  if (auto v = d.find("label"); v != d.end()) p.label = teks_atau_kosong(*v);
   auto contoh = d.find("contoh");
   p.versi = contoh != d.end() && *contoh == true ? "contoh-" + p.versi_terbit : p.versi_terbit;
   return p;

@@ -49,6 +49,9 @@ struct Pustaka {
   // The label written in the text itself: the published edition's. Files of
   // the earlier version name their library by it.
   std::string versi_terbit;
+  // What the library is, in words, wherever it is named ("AHSP Cipta Karya
+  // 2025, Permen PUPR 8/2023"); empty for a text that gives none.
+  std::string label;
   std::vector<KomponenPustaka> sd;
   std::vector<EntriPustaka> ahsp;
   std::vector<std::string> uraian_normal;  // normalisasi_uraian of ahsp[i].uraian

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "inti/src/lib/teks.hpp"
@@ -41,17 +43,21 @@ TEST(PustakaSektor, HanyaKodeSektorPersis) {
   struct {
     const char* sektor;
     const char* nama;
+    const char* versi_terbit;
     const char* versi;
-  } kasus[] = {{"bm", "Bina Marga", "BM-2026.2"},
-               {"ck", "Cipta Karya", "SE47-2026-r5"},
-               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4"}};
+    const char* label;
+  } kasus[] = {{"bm", "Bina Marga", "BM-2026.2", "contoh-BM-2026.2", ""},
+               {"ck", "Cipta Karya", "CK-2025", "CK-2025", "AHSP Cipta Karya 2025, Permen PUPR 8/2023"},
+               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4", "contoh-SDA-SE47-2026-r4", ""}};
   for (const auto& k : kasus) {
     const auto& p = bawaan(k.sektor);
     EXPECT_EQ(p.sektor, k.sektor);
     EXPECT_EQ(p.nama, k.nama);
-    // The built-in files are samples: their label says so.
-    EXPECT_EQ(p.versi_terbit, k.versi);
-    EXPECT_EQ(p.versi, std::string("contoh-") + k.versi);
+    // The roads and water libraries are still samples and say so; the
+    // buildings library is the published edition.
+    EXPECT_EQ(p.versi_terbit, k.versi_terbit);
+    EXPECT_EQ(p.versi, k.versi);
+    EXPECT_EQ(p.label, k.label);
     EXPECT_EQ(nama_sektor(k.sektor), k.nama);
     // Every line of every built-in entry points at a component.
     for (const auto& e : p.ahsp)
@@ -109,7 +115,6 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
     std::optional<std::string> uraian, satuan, divisi;
     std::optional<std::vector<Baris>> baris;
   } entri[] = {
-      {"ck", "1.1.1.1", "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter", "m", {}, {}},
       {"bm", "1.2", "Mobilisasi", "ls", "Divisi 1 Umum · 1.2 Mobilisasi", std::vector<Baris>{{632, 1.0}}},
       {"bm", "8.10.(6)", {}, {}, {}, {}},
       {"sda", "A.1.01.a.1", {}, {}, {}, {}},
@@ -142,8 +147,10 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
     std::optional<std::string> nama, satuan, jenis;
   } komponen[] = {
       {"ck", "L.01", "Pekerja", "OH", "A"},
-      {"ck", "M.0007", {}, {}, "B"},
-      {"ck", "E.19.c", {}, {}, "C"},
+      {"ck", "L.02", "Tukang", "OH", "A"},
+      {"ck", "L.04.j", "Mandor", "OJ", "A"},
+      {"ck", "M.0007", "Pasir Beton", "kg", "B"},
+      {"ck", "E.040", "Cutter baja beton", "hari", "C"},
       {"bm", "L01", {}, {}, {}},
       {"bm", "M02", {}, {}, {}},
       {"bm", "XE.07", {}, {}, {}},
@@ -159,6 +166,138 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
     if (k.satuan) { EXPECT_EQ(c->satuan, *k.satuan) << k.kode; }
     if (k.jenis) { EXPECT_EQ(c->jenis, *k.jenis) << k.kode; }
   }
+}
+
+// The buildings library beside the published table it is made from: every
+// published analysis is there with its code, description and unit, and
+// every published line of a coefficient other than 0 stands, in order, as a
+// line of the same coefficient on a component of the published name (the
+// labour of one published code shares one component, the line keeping the
+// published name) and unit.
+TEST(PustakaBawaan, CkSamaDenganTabelTerbitan) {
+  const auto& ck = bawaan("ck");
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/pustaka/data/ck/ck-2025.json");
+  ASSERT_TRUE(f);
+  const json terbit = json::parse(f);
+  std::map<std::string, json> komponen;
+  for (const auto& k : terbit["komponen"]) komponen[k["kode"]] = k;
+  ASSERT_EQ(ck.ahsp.size(), terbit["analisa"].size());
+  auto satuan = [](std::string s) {
+    if (s == "OH" || s == "OJ") return s;
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "bh") return std::string("buah");
+    if (s == "m\xE2\x80\x99") return std::string("m'");
+    if (s == "m\xC2\xB2") return std::string("m2");
+    return s;
+  };
+  std::size_t baris_nol = 0, baris_rujuk = 0;
+  for (const auto& a : terbit["analisa"]) {
+    const std::string kode = a["kode"];
+    const auto* e = cari_entri_pustaka(ck, kode);
+    ASSERT_NE(e, nullptr) << kode;
+    EXPECT_EQ(e->uraian, a["uraian"].get<std::string>()) << kode;
+    EXPECT_FALSE(e->satuan.empty()) << kode;
+    if (!a["satuan"].get<std::string>().empty()) { EXPECT_EQ(e->satuan, satuan(a["satuan"])) << kode; }
+    EXPECT_TRUE(e->divisi.starts_with("Divisi " + kode.substr(0, kode.find('.')) + " ")) << kode << " " << e->divisi;
+    bool ada_rujuk = false;
+    std::size_t i = 0;
+    for (const auto& b : a["baris"]) {
+      const json& k = komponen.at(b["komponen"]);
+      if (b["koef"].get<double>() == 0) {
+        ++baris_nol;
+        continue;
+      }
+      if (k["jenis"] == "L") {
+        ++baris_rujuk;
+        ada_rujuk = true;
+        continue;
+      }
+      if (ada_rujuk) continue;  // positions after an expanded line shift
+      ASSERT_LT(i, e->komponen.size()) << kode;
+      const auto& br = e->komponen[i++];
+      const auto& c = ck.sd.at(br.sd);
+      EXPECT_EQ(br.koef, b["koef"].get<double>()) << kode << " baris " << i;
+      // A labour name spelt another way ("KepalaTukang") is that name.
+      auto huruf = [](const std::string& t) {
+        std::string r;
+        for (unsigned char ch : t)
+          if (std::isalnum(ch)) r += static_cast<char>(std::tolower(ch));
+        return r;
+      };
+      EXPECT_EQ(huruf(br.nama_alt.value_or(c.nama)), huruf(k["nama"])) << kode << " baris " << i;
+      if (k["jenis"] != "A") { EXPECT_EQ(c.nama, k["nama"].get<std::string>()) << kode << " baris " << i; }
+      const std::string su = satuan(k["satuan"]);
+      if (!su.empty()) { EXPECT_EQ(c.satuan, su) << kode << " baris " << i; }
+      EXPECT_EQ(c.jenis, k["jenis"] == "C" ? "C" : k["jenis"] == "A" ? "A" : "B") << kode << " baris " << i;
+    }
+    if (!ada_rujuk) { EXPECT_EQ(i, e->komponen.size()) << kode; }
+  }
+  // What the data's README counts.
+  EXPECT_EQ(baris_nol, 373u);
+  EXPECT_EQ(baris_rujuk, 37u);
+}
+
+// Analyses read line by line as an estimator reads them in the published
+// annex, with the two kinds of line the table leaves open: a work item of
+// the library spelt out into its lines (the concrete, excavation, formwork
+// and rebar of a survey marker), and one the library lacks kept as a
+// material of its own name.
+TEST(PustakaBawaan, CkAnalisaTerbitBarisDemiBaris) {
+  const auto& ck = bawaan("ck");
+  struct Baris {
+    const char* kode;
+    double koef;
+    std::optional<std::string> nama_alt;
+  };
+  struct {
+    const char* kode;
+    const char* uraian;
+    const char* satuan;
+    const char* divisi;
+    std::vector<Baris> baris;
+  } kasus[] = {
+      {"1.1.1.1", "Pembuatan 1 m’ pagar sementara dari kayu tinggi 2 meter", "m'",
+       "Divisi 1 Pekerjaan Persiapan dan Tanah",
+       {{"L.04", 0.013},     {"L.03", 0.04},      {"L.02", 0.2, "Tukang Kayu"}, {"L.02", 0.2, "Tukang batu"},
+        {"L.01", 0.6},       {"M.0001", 0.0387},  {"M.0002", 0.0396},           {"M.0003", 0.4},
+        {"M.0004", 0.5872},  {"M.0005", 17.415},  {"M.0006", 26.406},           {"M.0007", 61.56},
+        {"M.0008", 83.349}}},
+      {"1.2.1.1.1", "Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume s.d. 200 m3 cara manual", "m3",
+       "Divisi 1 Pekerjaan Persiapan dan Tanah", {{"L.04", 0.038}, {"L.01", 0.75}}},
+      // No unit in the table: a tree stump is counted.
+      {"1.1.3.8", nullptr, "buah", nullptr, {}},
+      {"1.1.4.5", "Patok Tetap Bantu (PTB)", "buah", nullptr,
+       {{"M.0064", 1.05},    {"M.0065", 1.05},   {"L.04", 0.015304}, {"L.01", 0.49478},
+        {"M.0067", 0.0036},  {"L.03", 0.013932}, {"L.02", 0.003575, "Tukang batu/tembok"},
+        {"M.0005", 2.626},   {"M.0121", 3.978},  {"M.0007", 10.816}, {"M.0008", 13.117},
+        {"L.02", 0.132, "Tukang Kayu"},          {"M.0092", 0.00186}, {"M.0116", 0.05082},
+        {"M.0114", 0.08},    {"M.0117", 0.16},   {"M.0118", 0.26},
+        {"L.02", 0.00736, "Tukang besi/besi beton"}, {"M.0097", 0.0644}, {"M.0102", 2.346},
+        {"M.0103", 2.346},   {"E.040", 0.092},   {"E.041", 0.092}}},
+      {"1.1.2.6", "Pembuatan 1 m2 Jalan sementara (Jalan Tanah)", "m2", nullptr,
+       {{"M.2194", 0.2048}, {"M.2195", 1.0476}, {"M.2196", 1.0476}, {"M.2197", 1.0476}}},
+      // Per hour labour has its own components.
+      {"1.4.2.1", nullptr, nullptr, nullptr, {{"L.04.j", 0.0455}, {"L.01.j", 0.9103}}},
+  };
+  for (const auto& k : kasus) {
+    const auto* e = cari_entri_pustaka(ck, k.kode);
+    ASSERT_NE(e, nullptr) << k.kode;
+    if (k.uraian) { EXPECT_EQ(e->uraian, k.uraian) << k.kode; }
+    if (k.satuan) { EXPECT_EQ(e->satuan, k.satuan) << k.kode; }
+    if (k.divisi) { EXPECT_EQ(e->divisi, k.divisi) << k.kode; }
+    const std::size_t n = std::min(k.baris.size(), e->komponen.size());
+    if (k.baris.size() > 2 || k.kode == std::string("1.2.1.1.1")) { ASSERT_EQ(e->komponen.size(), k.baris.size()) << k.kode; }
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(kode_baris(ck, *e, i), k.baris[i].kode) << k.kode << " baris " << i;
+      EXPECT_DOUBLE_EQ(e->komponen[i].koef, k.baris[i].koef) << k.kode << " baris " << i;
+      EXPECT_EQ(e->komponen[i].nama_alt, k.baris[i].nama_alt) << k.kode << " baris " << i;
+    }
+  }
+  const auto* bahan = cari_komponen_pustaka(ck, "M.2194");
+  ASSERT_NE(bahan, nullptr);
+  EXPECT_EQ(bahan->nama, "Timbunan Pilihan (CBR > 10%)");
+  EXPECT_EQ(bahan->satuan, "m3");
+  EXPECT_EQ(bahan->jenis, "B");
 }
 
 // The concrete grades of the buildings library turn old K grades into the
@@ -223,7 +362,7 @@ TEST(PustakaBawaan, UraianBoqMendapatUsulanCk) {
   } kasus[] = {
       {"Pasangan batu kali 1 pc : 4 ps", "m3", {"batu", "r1t4"}},
       {"Beton K-225 untuk kolom", "m3", {"beton", "fc20"}},
-      {"Galian tanah", "m3", {"galian tanah"}},
+      {"Galian tanah", "m3", {"penggalian", "tanah biasa"}},
       {"Pagar sementara dari kayu tinggi 2 m", "m'", {"pagar sementara", "kayu"}},
   };
   for (const auto& k : kasus) {

@@ -118,7 +118,7 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
   }
 
   auto jawab = [&](json catatan_json) {
-    return json{{"hasil", hasil}, {"jumlah", jumlah}, {"versi", pustaka->versi}, {"catatan", catatan_json}};
+    return json{{"hasil", hasil}, {"jumlah", jumlah}, {"versi", pustaka->versi}, {"label", pustaka->label}, {"catatan", catatan_json}};
   };
   if (sumber == "sendiri") return jawab(catatan.empty() ? json(nullptr) : json(catatan));
 

@@ -348,8 +348,12 @@ HasilOperasi daftar_lokasi(Db& db, const json& args) { return tabel_lokasi_json(
 HasilOperasi info_program(Db& db, const json& args) {
   json sektor = json::array();
   for (const auto& s : SEKTOR) {
-    auto versi = versi_pustaka(s.kode);
-    sektor.push_back({{"id", s.kode}, {"nama", s.nama}, {"pustaka", versi ? json(*versi) : json(nullptr)}});
+    auto p = pustaka_sektor(s.kode);
+    const Pustaka* lib = p && *p ? *p : nullptr;
+    sektor.push_back({{"id", s.kode},
+                      {"nama", s.nama},
+                      {"pustaka", lib ? json(lib->versi) : json(nullptr)},
+                      {"label", lib && !lib->label.empty() ? json(lib->label) : json(nullptr)}});
   }
   json hasil = json::object();
   hasil["versi"] = VERSI_PROGRAM;
