@@ -13,9 +13,10 @@
 namespace kestrova {
 
 struct ItemContoh {
-  std::string kode;
+  std::string kode;  // empty for a free item (no published analysis fits)
   std::optional<std::string> uraian;
   double volume = 0;
+  std::string satuan;  // a free item's unit; an analysis item takes its analysis's
 };
 struct BagianContoh {
   std::string nama;
@@ -30,9 +31,9 @@ struct ContohProyek {
 
 // The built-in template document (compact JSON).
 std::string_view teks_contoh_proyek();
-// One template object of the document, read leniently: a name or code that is
-// no text becomes "", a volume that is no number 0, a description only when
-// it is a text.
+// One template object of the document, read leniently: a name, code or unit
+// that is no text becomes "", a volume that is no number 0, a description
+// only when it is a text.
 ContohProyek baca_contoh(std::string_view kunci, const json& templat);
 // The templates of a document in their fixed order ("r1", "r2", "gk2",
 // "rkb", "rhb", "mck", "pgr", then any other key in byte order).

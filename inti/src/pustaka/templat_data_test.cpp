@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "inti/src/pustaka/pustaka.hpp"
 
 namespace kestrova {
@@ -42,10 +44,19 @@ TEST(ContohProyek, BagianSetiapContoh) {
     for (const auto& b : c->bagian) {
       ada.push_back(static_cast<int>(b.item.size()));
       for (const auto& it : b.item) {
-        // Every item names an analysis that the buildings library holds.
-        EXPECT_NE(cari_entri_pustaka(**ck, it.kode), nullptr) << kunci << " " << it.kode;
+        // Every item names an analysis that the buildings library holds, or
+        // is a free item with a unit of its own.
+        if (it.kode.empty()) {
+          EXPECT_FALSE(it.satuan.empty()) << kunci << " " << *it.uraian;
+        } else {
+          EXPECT_NE(cari_entri_pustaka(**ck, it.kode), nullptr) << kunci << " " << it.kode;
+          EXPECT_TRUE(it.satuan.empty()) << kunci << " " << it.kode;  // the analysis's unit serves
+        }
         ASSERT_TRUE(it.uraian) << kunci << " " << it.kode;
         EXPECT_FALSE(it.uraian->empty());
+        EXPECT_FALSE(it.uraian->starts_with("Contoh")) << kunci << " " << *it.uraian;
+        EXPECT_LE(std::count_if(it.uraian->begin(), it.uraian->end(), [](char c) { return (c & 0xC0) != 0x80; }), 58)
+            << *it.uraian;  // characters, not bytes
         EXPECT_GT(it.volume, 0);
       }
     }
@@ -61,7 +72,8 @@ TEST(ContohProyek, BagianSetiapContoh) {
   EXPECT_EQ(r1->bagian[1].item[0].volume, 21.6);
 }
 
-// Every item of the first template, as published.
+// Every item of the first template, as published, each under the published
+// analysis its description names.
 TEST(ContohProyek, ItemRumahTipe45) {
   struct {
     const char* bagian;
@@ -83,13 +95,13 @@ TEST(ContohProyek, ItemRumahTipe45) {
       {"Pekerjaan Pondasi", "2.2.2.1.6", 14.2, "Pondasi batu belah 1 SP : 4 PP"},
       {"Pekerjaan Beton Bertulang", "2.2.1.4.5", 1.35, "Beton sloof 15/20, f'c 20 MPa"},
       {"Pekerjaan Beton Bertulang", "2.2.1.1.3", 199, "Pembesian sloof 4Ø10, sengkang Ø8-15"},
-      {"Pekerjaan Beton Bertulang", "2.2.1.3.2", 18, "Bekisting sloof"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.3.3", 18, "Bekisting sloof"},
       {"Pekerjaan Beton Bertulang", "2.2.1.4.5", 0.95, "Beton kolom 15/15, f'c 20 MPa"},
       {"Pekerjaan Beton Bertulang", "2.2.1.1.3", 175, "Pembesian kolom 4Ø10, sengkang Ø8-15"},
-      {"Pekerjaan Beton Bertulang", "2.2.1.3.3", 25.2, "Bekisting kolom"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.3.4", 25.2, "Bekisting kolom"},
       {"Pekerjaan Beton Bertulang", "2.2.1.4.5", 0.99, "Beton ring balk 15/20, f'c 20 MPa"},
       {"Pekerjaan Beton Bertulang", "2.2.1.1.3", 146, "Pembesian ring balk 4Ø10, sengkang Ø8-15"},
-      {"Pekerjaan Beton Bertulang", "2.2.1.3.4", 18.2, "Bekisting ring balk"},
+      {"Pekerjaan Beton Bertulang", "2.2.1.3.5", 18.2, "Bekisting ring balk"},
       {"Pekerjaan Beton Bertulang", "2.2.1.10.1", 24, "Kolom praktis 11/11"},
       {"Pekerjaan Beton Bertulang", "2.2.1.10.2", 12, "Balok latei / praktis 10/15 di atas kusen"},
       {"Pekerjaan Dinding", "3.6.1.8", 120, "Pasangan dinding bata merah ½ batu"},
@@ -109,14 +121,14 @@ TEST(ContohProyek, ItemRumahTipe45) {
       {"Pekerjaan Atap", "3.1.1.8", 8, "Nok / bubungan genteng beton"},
       {"Pekerjaan Atap", "3.3.6", 32, "Lisplank GRC lebar 20 cm"},
       {"Pekerjaan Atap", "3.3.2", 6, "Talang ½ lingkaran"},
-      {"Pekerjaan Plafon", "3.5.3.1", 50, "Rangka plafon besi hollow"},
+      {"Pekerjaan Plafon", "3.10.6.3", 50, "Rangka plafon besi hollow"},
       {"Pekerjaan Plafon", "3.5.2.1", 50, "Plafon gypsum tebal 9 mm"},
       {"Pekerjaan Plafon", "3.5.2.6", 60, "List plafon gypsum"},
       {"Pekerjaan Lantai dan Keramik", "2.2.1.4.1", 2.25, "Lantai kerja beton f'c 7,5 MPa t = 5 cm"},
-      {"Pekerjaan Lantai dan Keramik", "3.9.8.14", 41, "Lantai keramik 40×40 cm"},
-      {"Pekerjaan Lantai dan Keramik", "3.9.8.9", 4, "Lantai keramik kamar mandi 20×20 cm"},
+      {"Pekerjaan Lantai dan Keramik", "3.9.8.3", 41, "Lantai keramik 40×40 cm"},
+      {"Pekerjaan Lantai dan Keramik", "3.9.8.1", 4, "Lantai keramik kamar mandi 20×20 cm"},
       {"Pekerjaan Lantai dan Keramik", "3.10.1.4", 12, "Dinding keramik kamar mandi 20×20 cm"},
-      {"Pekerjaan Lantai dan Keramik", "3.9.8.19", 55, "Plint keramik"},
+      {"Pekerjaan Lantai dan Keramik", "3.9.8.7", 55, "Plint keramik"},
       {"Pekerjaan Lantai dan Keramik", "3.4.3", 4, "Waterproofing lantai kamar mandi"},
       {"Pekerjaan Sanitasi dan Plumbing", "3.18.3.2", 1, "Kloset jongkok"},
       {"Pekerjaan Sanitasi dan Plumbing", "3.18.6.1", 1, "Floor drain"},
@@ -125,7 +137,7 @@ TEST(ContohProyek, ItemRumahTipe45) {
       {"Pekerjaan Sanitasi dan Plumbing", "3.18.1.1", 1, "Wastafel"},
       {"Pekerjaan Sanitasi dan Plumbing", "3.18.2.1", 1, "Bak cuci piring"},
       {"Pekerjaan Sanitasi dan Plumbing", "6.4.1.2", 20, "Pipa air bersih PVC ¾\""},
-      {"Pekerjaan Sanitasi dan Plumbing", "5.5.4.19", 12, "Pipa air kotor PVC 4\""},
+      {"Pekerjaan Sanitasi dan Plumbing", "6.4.1.9", 12, "Pipa air kotor PVC 4\""},
       {"Pekerjaan Sanitasi dan Plumbing", "6.3.2", 2, "Bak kontrol 45×45 cm"},
       {"Pekerjaan Sanitasi dan Plumbing", "6.2.4.1", 1, "Sumur resapan air limbah"},
       {"Pekerjaan Sanitasi dan Plumbing", "6.6.1.1", 1, "Sumur resapan air hujan"},
@@ -166,7 +178,7 @@ TEST(ContohProyek, KunciPersis) {
 TEST(ContohProyek, BacaLonggarDanUrutan) {
   json d = json::parse(R"({
     "zz": {"n": "Lain", "bag": []},
-    "aa": {"n": 5, "bag": [["Bagian", [["1.1", "x"], [7, 2, 3], ["2.2", 1.5, "Uraian"]]], [3]]},
+    "aa": {"n": 5, "bag": [["Bagian", [["1.1", "x"], [7, 2, 3], ["2.2", 1.5, "Uraian"], ["", 4, "Bebas", "m2"]]], [3]]},
     "pgr": {"n": "Pagar", "ls": 1, "bag": "bukan larik"},
     "r1": {"n": "Rumah"}
   })");
@@ -183,7 +195,7 @@ TEST(ContohProyek, BacaLonggarDanUrutan) {
   EXPECT_EQ(aa.bagian[1].nama, "");
   EXPECT_TRUE(aa.bagian[1].item.empty());
   const auto& it = aa.bagian[0].item;
-  ASSERT_EQ(it.size(), 3u);
+  ASSERT_EQ(it.size(), 4u);
   EXPECT_EQ(it[0].kode, "1.1");
   EXPECT_EQ(it[0].volume, 0);
   EXPECT_FALSE(it[0].uraian);
@@ -191,7 +203,10 @@ TEST(ContohProyek, BacaLonggarDanUrutan) {
   EXPECT_EQ(it[1].volume, 2);
   EXPECT_FALSE(it[1].uraian);
   EXPECT_EQ(it[2].uraian, "Uraian");
-  EXPECT_EQ(aa.jumlah_item(), 3u);
+  EXPECT_EQ(it[2].satuan, "");
+  EXPECT_EQ(it[3].kode, "");
+  EXPECT_EQ(it[3].satuan, "m2");
+  EXPECT_EQ(aa.jumlah_item(), 4u);
 }
 
 }  // namespace

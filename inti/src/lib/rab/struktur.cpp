@@ -76,6 +76,19 @@ Bantu<std::string> tambah_item_ahsp(Db& db, const ParameterProyek& proyek, std::
   return id;
 }
 
+Bantu<std::string> tambah_item_bebas(Db& db, std::string_view proyek_id, std::string_view bagian_id,
+                                     std::string_view uraian, std::string_view satuan, double volume,
+                                     double hs_manual, std::string_view jenis) {
+  std::string id = uuid_v4();
+  double urut = COBA(urut_berikut(db, "SELECT max(urut) FROM item WHERE proyek_id = ?1 AND bagian_id = ?2",
+                                  proyek_id, bagian_id));
+  PASTIKAN(db.ubah(
+      "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, "
+      "jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,?6,?7,?8,?9,?10,?10)",
+      id, proyek_id, bagian_id, urut, uraian, satuan, volume, hs_manual, jenis, waktu_teks()));
+  return id;
+}
+
 Bantu<void> pindah_urut(Db& db, std::string_view tabel, std::string_view id, std::string_view kolom,
                         int64_t arah) {
   // The names go into the SQL text, so only the known pairs pass.
@@ -180,16 +193,11 @@ HasilOperasi item_tambah(Db& db, const json& args) {
     id = COBA(tambah_item_ahsp(db, proyek, bagian_id, *kode, volume, uraian));
   } else {
     auto uraian = COBA(teks_wajib(args, "uraian", "Uraian pekerjaan"));
-    id = uuid_v4();
-    double urut = COBA(urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id));
     std::string jenis = jenis_biaya_sah(teks_opsional(args, "jenis_biaya")).value_or("lain");
     std::string satuan = teks_opsional(args, "satuan").value_or("");
     double hs_manual = angka_opsional(args, "hs_manual").value_or(0);
     if (auto luar = tolak_hasil_kali(volume, hs_manual, PESAN_JUMLAH_ITEM)) return galat_pesan(*luar);
-    PASTIKAN(db.ubah(
-        "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, "
-        "jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,?6,?7,?8,?9,?10,?10)",
-        id, proyek_id, bagian_id, urut, uraian, satuan, volume, hs_manual, jenis, waktu_teks()));
+    id = COBA(tambah_item_bebas(db, proyek_id, bagian_id, uraian, satuan, volume, hs_manual, jenis));
   }
   PASTIKAN(sentuh_proyek(db, proyek_id));
   PASTIKAN(tx.selesai());

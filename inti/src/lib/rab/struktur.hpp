@@ -24,6 +24,13 @@ Bantu<std::string> tambah_item_ahsp(Db& db, const ParameterProyek& proyek, std::
                                     std::string_view kode, double volume,
                                     const std::optional<std::string>& uraian);
 
+// Inserts a free item (no analysis) at the end of the section, priced by
+// the unit price typed for it (`hs_manual`) and of the cost kind `jenis`;
+// the new id.
+Bantu<std::string> tambah_item_bebas(Db& db, std::string_view proyek_id, std::string_view bagian_id,
+                                     std::string_view uraian, std::string_view satuan, double volume,
+                                     double hs_manual, std::string_view jenis);
+
 // Moves one row of `tabel` one place among the rows with the same value of
 // `kolom`: `arah` < 0 toward the start, otherwise toward the end, by swapping
 // `urut` with the nearest sibling. No neighbour: no change and no error.

@@ -15,7 +15,10 @@ Bantu<json> pasang_templat(Db& db, std::string_view proyek_id, std::string_view 
     auto bagian_id = COBA(tambah_bagian(db, proyek.id, b.nama));
     ++bagian;
     for (const auto& it : b.item) {
-      PASTIKAN(tambah_item_ahsp(db, proyek, bagian_id, it.kode, it.volume, it.uraian));
+      if (it.kode.empty())
+        PASTIKAN(tambah_item_bebas(db, proyek.id, bagian_id, it.uraian.value_or(""), it.satuan, it.volume, 0, "lain"));
+      else
+        PASTIKAN(tambah_item_ahsp(db, proyek, bagian_id, it.kode, it.volume, it.uraian));
       ++item;
     }
   }

@@ -4,6 +4,7 @@
 
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/pustaka/templat_data.hpp"
 
@@ -17,6 +18,7 @@ class PasangTemplat : public uji::RuangKerja {
   void siapkan_analisa(const std::string& proyek_id, const ContohProyek& c) {
     for (const auto& b : c.bagian)
       for (const auto& it : b.item) {
+        if (it.kode.empty()) continue;
         auto r = db.ubah("INSERT OR IGNORE INTO ahsp(proyek_id, kode, uraian, satuan) VALUES (?1, ?2, 'Analisa', 'm3')",
                          proyek_id, it.kode);
         ASSERT_TRUE(r) << r.error();
@@ -44,7 +46,7 @@ TEST_F(PasangTemplat, R1MemberiDuaBelasBagianDan71Item) {
     ASSERT_EQ(item.size(), r1->bagian[i].item.size()) << r1->bagian[i].nama;
     for (std::size_t k = 0; k < item.size(); ++k, ++n) {
       const auto& t = r1->bagian[i].item[k];
-      EXPECT_EQ(item[k]["ahsp_kode"], t.kode);
+      EXPECT_EQ(item[k]["ahsp_kode"], t.kode.empty() ? json(nullptr) : json(t.kode));
       EXPECT_EQ(item[k]["uraian"], *t.uraian);  // the template's own words, not the analysis's
       EXPECT_DOUBLE_EQ(item[k]["volume"].get<double>(), t.volume);
     }
@@ -67,18 +69,22 @@ TEST_F(PasangTemplat, KunciTakDikenalTidakMenulis) {
   EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
 }
 
-// The shipped buildings library holds (sample) entries for every code of
-// every template, so a template works on a fresh "ck" project.
+// The buildings library holds every code of every template, so a template
+// works on a fresh "ck" project.
 TEST_F(PasangTemplat, SetiapKodeContohAdaDiPustakaCk) {
   proyek("p-templat-3");
   auto pp = baca_proyek(db, "p-templat-3");
   ASSERT_TRUE(pp) << pp.error();
+  auto tx = Tx::mulai(db);  // one commit, not one per row
+  ASSERT_TRUE(tx) << tx.error();
   for (const auto& c : contoh_proyek())
     for (const auto& b : c.bagian)
       for (const auto& it : b.item) {
+        if (it.kode.empty()) continue;  // a free item
         auto r = pastikan_analisa_proyek(db, *pp, it.kode);
         ASSERT_TRUE(r) << c.kunci << " " << it.kode << ": " << r.error();
       }
+  ASSERT_TRUE(tx->selesai());
   EXPECT_GT(hitung("SELECT count(*) FROM ahsp WHERE proyek_id = 'p-templat-3'"), 60);
   EXPECT_GT(hitung("SELECT count(*) FROM ahsp_komp WHERE proyek_id = 'p-templat-3'"), 0);
 }
@@ -92,6 +98,44 @@ TEST_F(PasangTemplat, ProyekCkBaruMengambilAnalisaDariPustaka) {
   EXPECT_EQ(hitung("SELECT count(*) FROM item WHERE proyek_id = 'p-templat-5' AND uraian = "
                    "'Beton kolom 15/15, f''c 20 MPa' AND ahsp_kode = '2.2.1.4.5'"),
             1);
+}
+
+// A new project from any template, at a place with an IKK, is priced from
+// the reference prices alone: every analysed item has a unit price, the free
+// items (no published analysis) wait at 0 for the estimator's price.
+TEST_F(PasangTemplat, SetiapContohMenjadiProyekBerharga) {
+  for (const auto& c : contoh_proyek()) {
+    const std::string id = "p-harga-" + c.kunci;
+    proyek(id);
+    sql("UPDATE proyek SET lokasi = 'Kota Surabaya' WHERE id = '" + id + "'");
+    {
+      // In one savepoint, as proyek.buat applies it.
+      auto tx = Tx::mulai(db);
+      ASSERT_TRUE(tx) << tx.error();
+      auto r = pasang_templat(db, id, c.kunci);
+      ASSERT_TRUE(r) << c.kunci << ": " << r.error();
+      ASSERT_TRUE(tx->selesai());
+    }
+    auto rab = hitung_rab_ringan(db, id);
+    ASSERT_TRUE(rab) << rab.error();
+    EXPECT_EQ(rab->jumlah_item, static_cast<int64_t>(c.jumlah_item())) << c.kunci;
+    EXPECT_GT(rab->total, 0) << c.kunci;
+    std::size_t bebas = 0;
+    for (const auto& b : rab->bagian)
+      for (const auto& it : b.item) {
+        if (!it.kode) {
+          ++bebas;
+          EXPECT_EQ(it.hs, 0) << c.kunci << " " << it.uraian;
+          EXPECT_FALSE(it.satuan.empty()) << c.kunci << " " << it.uraian;
+          continue;
+        }
+        EXPECT_GT(it.hs, 0) << c.kunci << " " << *it.kode << " " << it.uraian;
+      }
+    EXPECT_EQ(bebas, c.kunci == "rhb" ? 3u : 0u) << c.kunci;
+  }
+  // Estimated prices carry their label; none was typed.
+  EXPECT_EQ(hitung("SELECT count(*) FROM harga WHERE proyek_id = 'p-harga-r1' AND otomatis = 1 AND harga > 0"),
+            hitung("SELECT count(*) FROM harga WHERE proyek_id = 'p-harga-r1' AND harga > 0"));
 }
 
 TEST_F(PasangTemplat, ProyekBinaMargaGagalPadaItemPertama) {
