@@ -180,33 +180,50 @@ namespace {
 // in the search text: worked out once per text, compared per pair.
 struct TandaEntri {
   bool setiap_tambah, tebal_1_batu, mekanis, bongkar;
+  // The words the entry says it is without ("tanpa pemadatan"): a search
+  // that asks for one of them, not saying "tanpa", asks for another entry.
+  std::vector<std::string> tanpa;
 };
 struct TandaCari {
-  bool tambah, satu_batu, mekanis, minta_bongkar;
+  bool tambah, satu_batu, mekanis, minta_bongkar, tanpa;
+  std::string_view teks;  // the search text, alive while the pair is compared
 };
 
-constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian",
-                                             "mengangkut",   "menaikkan",  "membongkar"};
+// First words of the entries that take something apart or away. The
+// buildings library writes its demolitions "Bongkar 1 m3 …", so without it
+// a search for new concrete was offered the demolition of concrete first.
+constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian", "mengangkut",
+                                             "menaikkan",    "membongkar", "bongkar"};
 
 TandaEntri tanda_entri(std::string_view e) {
-  TandaEntri t{memuat(e, "setiap tambah"), memuat(e, "tebal 1 batu"), memuat(e, "mekanis"), false};
+  TandaEntri t{memuat(e, "setiap tambah"), memuat(e, "tebal 1 batu"), memuat(e, "mekanis"), false, {}};
   auto kata = pisah_spasi(e);
   if (!kata.empty())
     for (auto a : AWAL_BONGKAR)
       if (kata[0] == a) t.bongkar = true;
+  for (std::size_t i = 0; i + 1 < kata.size(); ++i)
+    if (kata[i] == "tanpa") t.tanpa.emplace_back(kata[i + 1]);
   return t;
 }
 
 TandaCari tanda_cari(std::string_view q) {
-  TandaCari t{memuat(q, "tambah"), memuat(q, "1 batu") || memuat(q, "satu batu"),
-              memuat(q, "mekanis") || memuat(q, "alat"), memuat(q, "bongkar")};
+  TandaCari t{memuat(q, "tambah"),
+              memuat(q, "1 batu") || memuat(q, "satu batu"),
+              memuat(q, "mekanis") || memuat(q, "alat"),
+              memuat(q, "bongkar"),
+              memuat(q, "tanpa"),
+              q};
   for (auto a : AWAL_BONGKAR)
     if (memuat(q, a.substr(0, 6))) t.minta_bongkar = true;
   return t;
 }
 
 bool beda(const TandaEntri& e, const TandaCari& q) {
-  return (e.setiap_tambah && !q.tambah) || (e.tebal_1_batu && !q.satu_batu) || (e.mekanis && !q.mekanis);
+  if ((e.setiap_tambah && !q.tambah) || (e.tebal_1_batu && !q.satu_batu) || (e.mekanis && !q.mekanis)) return true;
+  if (q.tanpa) return false;
+  for (const auto& w : e.tanpa)
+    if (memuat(q.teks, w)) return true;
+  return false;
 }
 
 bool bongkar_tak(const TandaEntri& e, const TandaCari& q) { return e.bongkar && !q.minta_bongkar; }

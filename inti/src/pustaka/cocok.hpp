@@ -49,7 +49,8 @@ std::string ganti_mutu_k_teks(std::string_view teks, std::span<const double> mut
 // One weight per search word: ln((N + 1) / (df + 1)) + 0.1, where df is the
 // number of library texts holding a word of its group; 0 when df is 0.
 std::vector<double> bobot_kata(std::span<const KataCari> kata, std::span<const std::string> teks_pustaka);
-// The entry carries a qualifier that the search text does not ask for.
+// The entry carries a qualifier that the search text does not ask for, or
+// leaves out ("tanpa pemadatan") what the search asks for.
 bool beda_keterangan(std::string_view teks_entri, std::string_view teks_cari);
 // The entry is a demolition or removal work that the search does not ask for.
 bool bongkar_tak_diminta(std::string_view teks_entri, std::string_view teks_cari);

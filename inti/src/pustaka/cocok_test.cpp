@@ -129,6 +129,15 @@ TEST(Keterangan, BedaDanBongkar) {
       {"mengangkut puing", "angkut puing", false, true},
       {"mengangkut puing", "mengangkat puing", false, false},  // "mengan" asked
       {"pasangan pembongkaran", "pasangan", false, false},    // only the first word counts
+      // The buildings library's own wording of a demolition.
+      {"bongkar 1 m3 beton mutu rendah fc20 secara manual", "beton fc20", false, true},
+      {"bongkar 1 m3 beton mutu rendah fc20 secara manual", "bongkar beton", false, false},
+      // An entry without what the search asks for.
+      {"1 m3 urukan kembali galian tanah tanpa pemadatan secara manual", "pemadatan tanah", true, false},
+      {"1 m3 urukan kembali galian tanah tanpa pemadatan secara manual", "urugan tanah kembali", false, false},
+      {"1 m3 urukan kembali galian tanah tanpa pemadatan secara manual", "urugan tanpa pemadatan", false, false},
+      {"pemasangan kanstin tanpa kupingan", "kanstin dengan kupingan", true, false},
+      {"pemasangan kanstin tanpa", "kanstin tanpa", false, false},  // "tanpa" last: nothing left out
       {"", "", false, false},
   };
   for (const auto& k : kasus) {
