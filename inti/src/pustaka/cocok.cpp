@@ -185,8 +185,10 @@ struct TandaCari {
   bool tambah, satu_batu, mekanis, minta_bongkar;
 };
 
-constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian",
-                                             "mengangkut",   "menaikkan",  "membongkar"};
+// The published buildings annex begins its demolitions with the bare verb
+// ("Bongkar 1 m3 pasangan bata merah …") as often as with the noun.
+constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian", "mengangkut",
+                                             "menaikkan",    "membongkar", "bongkar"};
 
 TandaEntri tanda_entri(std::string_view e) {
   TandaEntri t{memuat(e, "setiap tambah"), memuat(e, "tebal 1 batu"), memuat(e, "mekanis"), false};
