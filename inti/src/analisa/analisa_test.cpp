@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
 
 namespace kestrova {
 namespace {
@@ -135,34 +138,41 @@ TEST_F(Analisa, AnalisaSektorMasukDenganKomponenDanHarganya) {
   auto a = semua("SELECT kode, uraian, satuan, sumber, asal FROM ahsp WHERE proyek_id = 'p1'");
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0]["sumber"], "pupr");
-  EXPECT_EQ(a[0]["uraian"], "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter");
-  EXPECT_EQ(a[0]["satuan"], "m");
+  EXPECT_EQ(a[0]["uraian"], "Pembuatan 1 m’ pagar sementara dari kayu tinggi 2 meter");
+  EXPECT_EQ(a[0]["satuan"], "m'");
   EXPECT_TRUE(a[0]["asal"].is_null());
 
   auto k = semua("SELECT urut, kode, koef, nama_alt FROM ahsp_komp WHERE proyek_id = 'p1' ORDER BY urut");
-  ASSERT_EQ(k.size(), 3u);
-  EXPECT_EQ(k[0]["kode"], "L.01");
-  EXPECT_EQ(k[1]["kode"], "M.0007");
-  EXPECT_EQ(k[1]["nama_alt"], "Bahan contoh (nama baris)");
+  ASSERT_EQ(k.size(), 13u);
+  EXPECT_EQ(k[0]["kode"], "L.04");
   EXPECT_TRUE(k[0]["nama_alt"].is_null());
-  EXPECT_EQ(k[2]["urut"], 2);
+  // Two lines of the general labour component, each under its own name.
+  EXPECT_EQ(k[2]["kode"], "L.02");
+  EXPECT_EQ(k[2]["nama_alt"], "Tukang Kayu");
+  EXPECT_EQ(k[3]["kode"], "L.02");
+  EXPECT_EQ(k[3]["nama_alt"], "Tukang batu");
+  EXPECT_EQ(k[11]["kode"], "M.0007");
+  EXPECT_DOUBLE_EQ(k[11]["koef"].get<double>(), 61.56);
+  EXPECT_EQ(k[12]["urut"], 12);
 
   auto h = semua("SELECT kode, nama, satuan, jenis, harga, otomatis, sumber, kustom FROM harga WHERE proyek_id = 'p1' "
                  "ORDER BY kode");
-  ASSERT_EQ(h.size(), 3u);
-  // E.19.c: equipment, L.01: labour priced from the reference at the
-  // project's IKK, M.0007: the hand-entered price untouched.
-  EXPECT_EQ(h[0]["kode"], "E.19.c");
-  EXPECT_EQ(h[0]["jenis"], "C");
-  EXPECT_EQ(h[1]["kode"], "L.01");
-  EXPECT_EQ(h[1]["nama"], "Pekerja");
-  EXPECT_EQ(h[1]["jenis"], "A");
-  EXPECT_EQ(h[1]["otomatis"], 1);
-  EXPECT_DOUBLE_EQ(h[1]["harga"].get<double>(), 167700);
-  EXPECT_EQ(h[1]["sumber"], "Harga acuan × IKK Kota Bandung (119,75) ÷ 100");
-  EXPECT_EQ(h[1]["kustom"], 0);
-  EXPECT_DOUBLE_EQ(h[2]["harga"].get<double>(), 12345);
-  EXPECT_EQ(h[2]["sumber"], "Diisi pengguna");
+  // One price row per component: L.02 serves two lines.
+  ASSERT_EQ(h.size(), 12u);
+  // L.01: labour priced from the reference at the project's IKK; M.0007:
+  // the hand-entered price untouched.
+  EXPECT_EQ(h[0]["kode"], "L.01");
+  EXPECT_EQ(h[0]["nama"], "Pekerja");
+  EXPECT_EQ(h[0]["jenis"], "A");
+  EXPECT_EQ(h[0]["otomatis"], 1);
+  EXPECT_DOUBLE_EQ(h[0]["harga"].get<double>(), 167700);
+  EXPECT_EQ(h[0]["sumber"], "Harga acuan × IKK Kota Bandung (119,75) ÷ 100");
+  EXPECT_EQ(h[0]["kustom"], 0);
+  EXPECT_EQ(h[1]["kode"], "L.02");
+  EXPECT_EQ(h[1]["nama"], "Tukang");
+  EXPECT_EQ(h[10]["kode"], "M.0007");
+  EXPECT_DOUBLE_EQ(h[10]["harga"].get<double>(), 12345);
+  EXPECT_EQ(h[10]["sumber"], "Diisi pengguna");
 }
 
 TEST_F(Analisa, AnalisaSektorGagalDenganPesannya) {
@@ -170,7 +180,7 @@ TEST_F(Analisa, AnalisaSektorGagalDenganPesannya) {
   proyek("p2", "xx");
   auto e = pasang_ahsp_proyek(db, baca("p1"), "9.9.9");
   ASSERT_FALSE(e);
-  EXPECT_EQ(e.error(), "Kode AHSP 9.9.9 tidak ada di pustaka contoh-SE47-2026-r5.");
+  EXPECT_EQ(e.error(), "Kode AHSP 9.9.9 tidak ada di pustaka CK-2025.");
   e = pasang_ahsp_proyek(db, baca("p2"), "1.1.1.1");
   ASSERT_FALSE(e);
   EXPECT_EQ(e.error(), "Pustaka AHSP sektor xx belum tersedia.");
@@ -225,15 +235,16 @@ TEST_F(Analisa, SalinanDariAnalisaSektorDanPengalihanItem) {
   auto a = semua("SELECT kode, uraian, satuan, sumber, asal, divisi FROM ahsp WHERE proyek_id = 'p1' ORDER BY kode DESC");
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[1]["sumber"], "pupr");  // taken in first
-  EXPECT_EQ(a[0]["uraian"], "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter (modifikasi)");
-  EXPECT_EQ(a[0]["satuan"], "m");
+  EXPECT_EQ(a[0]["uraian"], "Pembuatan 1 m’ pagar sementara dari kayu tinggi 2 meter (modifikasi)");
+  EXPECT_EQ(a[0]["satuan"], "m'");
   EXPECT_EQ(a[0]["asal"], "1.1.1.1");
   EXPECT_EQ(a[0]["sumber"], "proyek");
   EXPECT_EQ(a[0]["divisi"], "Analisa sendiri");
-  EXPECT_EQ(semua("SELECT urut, kode, koef, nama_alt FROM ahsp_komp WHERE ahsp_kode = 'AS.001' ORDER BY urut"),
-            json::parse(R"([{"urut":0,"kode":"L.01","koef":1.0,"nama_alt":null},
-                            {"urut":1,"kode":"M.0007","koef":1.0,"nama_alt":null},
-                            {"urut":2,"kode":"E.19.c","koef":1.0,"nama_alt":null}])"));
+  // The copy has the library's thirteen lines, in order.
+  auto salin = semua("SELECT urut, kode, koef FROM ahsp_komp WHERE ahsp_kode = 'AS.001' ORDER BY urut");
+  EXPECT_EQ(salin, semua("SELECT urut, kode, koef FROM ahsp_komp WHERE ahsp_kode = '1.1.1.1' ORDER BY urut"));
+  ASSERT_EQ(salin.size(), 13u);
+  EXPECT_EQ(salin[12], json::parse(R"({"urut":12,"kode":"M.0008","koef":83.349})"));
 
   item("i1", "p1", "1.1.1.1");
   item("i2", "p1", "1.1.1.1");
@@ -511,19 +522,42 @@ TEST_F(Analisa, CariKomponenDanDaftarPustaka) {
     kode.push_back(h["kode"]);
     sumber.push_back(h["sumber"]);
   }
-  EXPECT_EQ(kode, (std::vector<std::string>{"KU.002", "L.01", "KU.001", "M.0007", "E.19.c"}));
-  EXPECT_EQ(sumber, (std::vector<std::string>{"sendiri", "proyek", "perusahaan", "pupr", "pupr"}));
-  EXPECT_EQ((*r)["jumlah"], 5);
+  // The project's own first, then the company's, then the library's, where
+  // L.01, priced in the project already, is not offered twice.
+  ASSERT_GE(kode.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(kode.begin(), kode.begin() + 4),
+            (std::vector<std::string>{"KU.002", "L.01", "KU.001", "L.04"}));
+  EXPECT_EQ(std::vector<std::string>(sumber.begin(), sumber.begin() + 4),
+            (std::vector<std::string>{"sendiri", "proyek", "perusahaan", "pupr"}));
+  const auto& ck = **pustaka_sektor("ck");
+  const int jumlah = static_cast<int>(ck.sd.size()) + 3 - 1;
+  EXPECT_EQ((*r)["jumlah"], jumlah);
 
   auto nol = komponen_cari(db, {{"proyek_id", "p1"}, {"batas", 0}});
   EXPECT_EQ((*nol)["hasil"], json::array());
-  EXPECT_EQ((*nol)["jumlah"], 5);
-  // KU.002 is equipment in the library but offered once, as the project's row.
-  auto alat = komponen_cari(db, {{"proyek_id", "p1"}, {"jenis", "C"}});
-  EXPECT_EQ((*alat)["hasil"], json::parse(R"([{"kode":"E.19.c","nama":"Alat contoh E.19.c","satuan":"jam",
-                                               "jenis":"C","harga":0.0,"sumber":"pupr"}])"));
-  auto semen = komponen_cari(db, {{"proyek_id", "p1"}, {"q", "SEMEN"}});
-  EXPECT_EQ((*semen)["jumlah"], 1);
+  EXPECT_EQ((*nol)["jumlah"], jumlah);
+  // Equipment only: the library's, each once.
+  auto alat = komponen_cari(db, {{"proyek_id", "p1"}, {"jenis", "C"}, {"batas", 1000}});
+  ASSERT_TRUE(alat) << alat.error();
+  std::set<std::string> kode_alat;
+  for (const auto& h : (*alat)["hasil"]) {
+    EXPECT_EQ(h["jenis"], "C") << h;
+    EXPECT_EQ(h["sumber"], "pupr") << h;
+    kode_alat.insert(h["kode"].get<std::string>());
+  }
+  EXPECT_EQ(kode_alat.size(), (*alat)["hasil"].size());
+  EXPECT_EQ((*alat)["jumlah"], 137);
+  // Found by name whatever the case, the company's among the library's.
+  auto semen = komponen_cari(db, {{"proyek_id", "p1"}, {"q", "SEMEN"}, {"batas", 1000}});
+  ASSERT_TRUE(semen) << semen.error();
+  bool ada_ku = false;
+  for (const auto& h : (*semen)["hasil"]) {
+    std::string n = h["nama"];
+    for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(n.find("semen"), std::string::npos) << n;
+    ada_ku = ada_ku || h["kode"] == "KU.001";
+  }
+  EXPECT_TRUE(ada_ku);
   auto ku = komponen_cari(db, {{"proyek_id", "p1"}, {"q", "ku.00"}});
   EXPECT_EQ((*ku)["jumlah"], 2);
 

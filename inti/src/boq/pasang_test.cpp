@@ -161,7 +161,7 @@ TEST_F(Pasang, PenolakanMembiarkanItemSepertiSemula) {
       {{{"id", "i1"}}, "Kode AHSP wajib diisi."},
       {{{"id", "i1"}, {"kode", " "}}, "Kode AHSP wajib diisi."},
       {{{"id", "i-tidak-ada"}, {"kode", "3.7.4"}}, "Pekerjaan tidak ditemukan."},
-      {{{"id", "i1"}, {"kode", "9.9.9"}}, "Kode AHSP 9.9.9 tidak ada di pustaka contoh-SE47-2026-r5."},
+      {{{"id", "i1"}, {"kode", "9.9.9"}}, "Kode AHSP 9.9.9 tidak ada di pustaka CK-2025."},
       {{{"id", "i1"}, {"kode", "AP.999"}}, "Analisa AP.999 tidak ada di pustaka perusahaan."},
       {{{"id", "i-xx"}, {"kode", "3.7.4"}}, "Pustaka AHSP sektor xx belum tersedia."},
   };

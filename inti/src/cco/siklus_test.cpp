@@ -333,7 +333,7 @@ TEST_F(Siklus, BarisDiperiksaSatuPerSatu) {
       {json::array({ganti({{"hs", ""}})}), "\"Pagar BRC\": isi harga satuan (hasil negosiasi) atau pilih analisa AHSP."},
       {json::array({ganti({{"hs", 0}})}), "\"Pagar BRC\": harga satuan harus angka lebih dari 0."},
       {json::array({ganti({{"hs", "murah"}})}), "\"Pagar BRC\": harga satuan harus angka lebih dari 0."},
-      {json::array({ganti({{"hs", 100}, {"ahsp_kode", "9.9.9"}})}), "Kode AHSP 9.9.9 tidak ada di pustaka contoh-SE47-2026-r5."},
+      {json::array({ganti({{"hs", 100}, {"ahsp_kode", "9.9.9"}})}), "Kode AHSP 9.9.9 tidak ada di pustaka CK-2025."},
       {json::array({ganti({{"bagian_id", "b-lain"}})}), "Bagian tidak ada di proyek ini."},
       {json::array({ganti({{"bagian_id", ""}})}), "\"Pagar BRC\": pilih bagian pekerjaan, atau tulis nama bagian baru."},
       {json::array({ganti({{"bagian_id", nullptr}, {"bagian_baru", " "}})}),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 
 #include "inti/src/impor/uji_impor.hpp"
@@ -444,7 +446,7 @@ TEST_F(Lama, PustakaMenentukanSektor) {
 
   // A file priced on the published edition opens on the sample library that
   // stands in for it, and is told that it now stands on the sample.
-  for (const char* sektor : {"ck", "bm", "sda"}) {
+  for (const char* sektor : {"bm", "sda"}) {
     const Pustaka& lib = **pustaka_sektor(sektor);
     ASSERT_EQ(lib.versi, "contoh-" + lib.versi_terbit) << sektor;
     auto d = dokumen();
@@ -453,6 +455,20 @@ TEST_F(Lama, PustakaMenentukanSektor) {
     EXPECT_EQ(hp["sektor"], sektor);
     EXPECT_EQ(hp["peringatan"].back(),
               "Pustaka di file " + lib.versi_terbit + ", di Kestrova ERP Zozidazize " + lib.versi + ".");
+  }
+  // The buildings library is published now: a file of its own edition opens
+  // without a word, one of the edition it replaced opens on it and says so.
+  ASSERT_EQ(ck().versi, "CK-2025");
+  auto d = dokumen();
+  d["dbv"] = "CK-2025";
+  auto sama = impor_dok(d);
+  EXPECT_EQ(sama["sektor"], "ck");
+  for (const json& w : sama["peringatan"]) EXPECT_EQ(w.get<std::string>().find("Pustaka di file"), std::string::npos) << w;
+  for (const char* lama : {"SE47-2026-r5", "contoh-SE47-2026-r5"}) {
+    d["dbv"] = lama;
+    auto hp = impor_dok(d);
+    EXPECT_EQ(hp["sektor"], "ck") << lama;
+    EXPECT_EQ(hp["peringatan"].back(), "Pustaka di file " + std::string(lama) + ", di Kestrova ERP Zozidazize CK-2025.");
   }
 
   struct Kasus {
@@ -540,8 +556,11 @@ TEST_F(Lama, KodeTakDikenalDanHargaKosong) {
   auto bebas = db.semua("SELECT uraian FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NULL ORDER BY urut", id);
   EXPECT_EQ(*bebas, json::parse(R"J([{"uraian":"Pagar (kode ZZ.1 tidak dikenal)"},
     {"uraian":"Pekerjaan (kode ZZ.1 tidak dikenal)"},{"uraian":"Pekerjaan (kode ZZ.1 tidak dikenal)"}])J"));
-  // The library item's components are priced once; none has a price.
-  const auto n = e.komponen.size();
+  // The library item's components are priced once (two lines of one
+  // component, once); none has a price.
+  std::set<std::string> komponen;
+  for (const auto& b : e.komponen) komponen.insert(ck().sd[b.sd].kode);
+  const auto n = komponen.size();
   EXPECT_EQ(jumlah("harga"), static_cast<int64_t>(n));
   EXPECT_EQ(h["peringatan"], json({"1 kode pekerjaan tidak ada di pustaka " + ck().versi +
                                        " (ZZ.1); dibawa sebagai item bebas Rp 0, sama seperti hitungan Kestrova lama.",

@@ -86,6 +86,10 @@ constexpr NamaLama NAMA_LAMA[] = {
     {"SDA-SE47-2026-r3", "sda"},
     {"SE47-2026-r3", "sda"},
     {"SE47-2026-r4", "ck"},
+    // The sample library that stood in for the buildings edition before the
+    // published one was built in, under both the names it was known by.
+    {"SE47-2026-r5", "ck"},
+    {"contoh-SE47-2026-r5", "ck"},
 };
 
 Bantu<bool> ada_harga(Db& db, std::string_view proyek_id, std::string_view kode) {

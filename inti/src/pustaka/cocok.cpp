@@ -189,9 +189,8 @@ struct TandaCari {
   std::string_view teks;  // the search text, alive while the pair is compared
 };
 
-// First words of the entries that take something apart or away. The
-// buildings library writes its demolitions "Bongkar 1 m3 …", so without it
-// a search for new concrete was offered the demolition of concrete first.
+// The published buildings annex begins its demolitions with the bare verb
+// ("Bongkar 1 m3 pasangan bata merah …") as often as with the noun.
 constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian", "mengangkut",
                                              "menaikkan",    "membongkar", "bongkar"};
 

@@ -5,6 +5,7 @@
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/rab/otomatis.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
 
 namespace kestrova {
@@ -37,7 +38,8 @@ TEST_F(CariAhsp, TanpaArgumenPerusahaanLaluPustaka) {
   auto r = cari(json::object());
   ASSERT_EQ(r["hasil"].size(), 60u);
   EXPECT_EQ(r["jumlah"], 2 + ck().ahsp.size());
-  EXPECT_EQ(r["versi"], "contoh-SE47-2026-r5");
+  EXPECT_EQ(r["versi"], "CK-2025");
+  EXPECT_EQ(r["label"], "AHSP Cipta Karya 2025, Permen PUPR 8/2023");
   EXPECT_TRUE(r["catatan"].is_null());
   EXPECT_EQ(r["hasil"][0]["kode"], "AP.001");
   EXPECT_EQ(r["hasil"][0]["sumber"], "perusahaan");
@@ -47,35 +49,56 @@ TEST_F(CariAhsp, TanpaArgumenPerusahaanLaluPustaka) {
   for (const auto& h : r["hasil"]) EXPECT_TRUE(h["hs"].is_null());
 
   // Entries with a qualifier or unasked demolition come last.
-  auto semua = cari({{"batas", 1000}, {"sumber", "pupr"}});
-  auto k = kode(semua);
-  ASSERT_EQ(k.size(), ck().ahsp.size());
-  std::vector<std::string> akhir(k.end() - 5, k.end());
-  EXPECT_EQ(akhir, (std::vector<std::string>{"1.2.1.1.2", "3.6.9.1", "3.1.9.1", "3.5.9.1", "3.9.9.1"}));
+  auto semua = cari({{"batas", 5000}, {"sumber", "pupr"}});
+  ASSERT_EQ(semua["hasil"].size(), ck().ahsp.size());
+  // Every plain entry before every demolition, each group in library order.
+  std::size_t pertama_bongkar = semua["hasil"].size(), polos_terakhir = 0;
+  for (std::size_t i = 0; i < semua["hasil"].size(); ++i) {
+    const std::string u = normalisasi_uraian(semua["hasil"][i]["uraian"].get<std::string>());
+    const std::string awal = u.substr(0, u.find(' '));
+    bool bongkar = false;
+    for (auto a : {"pembongkaran", "pengikisan", "pencucian", "mengangkut", "menaikkan", "membongkar", "bongkar"})
+      bongkar = bongkar || awal == a;
+    const bool polos = !bongkar && u.find("setiap tambah") == std::string::npos &&
+                       u.find("mekanis") == std::string::npos && u.find("tebal 1 batu") == std::string::npos;
+    if (bongkar) pertama_bongkar = std::min(pertama_bongkar, i);
+    if (polos) polos_terakhir = i;
+  }
+  EXPECT_LT(polos_terakhir, pertama_bongkar);
 }
 
 TEST_F(CariAhsp, UrutanPeringkat) {
   // The demolition entry stands earlier in the library, yet ranks after.
   auto r = cari({{"q", "Pasangan bata"}, {"sumber", "pupr"}});
-  EXPECT_EQ(kode(r), (std::vector<std::string>{"3.6.1.8", "3.6.9.1"}));
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"3.7.14", "3.18.5.2", "6.3.1", "6.3.2", "6.3.3", "1.6.7", "1.6.8"}));
   r = cari({{"q", "bongkar pasangan bata"}, {"sumber", "pupr"}});
-  EXPECT_EQ(kode(r), (std::vector<std::string>{"3.6.9.1"}));
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"1.6.7", "1.6.8"}));
+  // The manual excavations first; "setiap tambah" and semi-mechanical ones
+  // after them, though the library lists them in between.
   r = cari({{"q", "galian tanah"}, {"sumber", "pupr"}});
-  EXPECT_EQ(kode(r), (std::vector<std::string>{"1.2.1.1.1", "1.2.1.1.2"}));
+  EXPECT_EQ(kode(r), (std::vector<std::string>{
+                         "1.2.1.1.1", "1.2.1.1.2", "1.2.1.1.3", "1.2.1.1.4", "1.2.1.1.5", "1.2.1.1.6", "1.2.1.1.7",
+                         "1.2.3.1.1", "1.2.3.1.2", "1.2.3.1.3", "1.2.4.1.1", "1.2.4.1.2", "1.2.4.1.3", "1.2.4.1.4",
+                         "1.2.4.1.5", "1.2.4.1.6", "1.3.1.1",   "1.2.1.1.8", "1.2.1.2.1", "1.2.1.2.2", "1.2.1.2.3",
+                         "1.2.1.2.4", "1.2.3.1.4", "1.2.3.2.1", "1.2.3.2.2", "1.2.3.2.3", "1.2.3.2.4", "1.2.4.2.1",
+                         "1.2.4.2.2", "1.2.4.2.3", "1.2.4.2.4"}));
   EXPECT_TRUE(r["catatan"].is_null());
 }
 
 TEST_F(CariAhsp, MutuKDanCatatan) {
   auto r = cari({{"q", "beton K-225"}, {"sumber", "pupr"}});
   EXPECT_EQ(r["catatan"], "Mutu K dikonversi: f'c 20 MPa");
-  EXPECT_EQ(kode(r), (std::vector<std::string>{"2.2.1.4.5"}));
+  // The manual mix first, paving of that grade, the semi-mechanical mix,
+  // demolitions last.
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"2.2.1.4.5", "7.1.1.1", "7.1.1.5", "2.2.1.5.4", "7.1.1.3", "7.1.1.7",
+                                               "1.6.3", "1.6.4", "1.6.5"}));
 
   r = cari({{"q", "galian tanah lumpur"}});
   EXPECT_EQ(r["catatan"], "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip");
   auto k = kode(r);
   ASSERT_GE(k.size(), 2u);
   EXPECT_EQ(k[0], "1.2.1.1.1");
-  EXPECT_EQ(k.back(), "1.2.1.1.2");
+  EXPECT_EQ(k.back(), "1.2.5.2.4");
 
   r = cari({{"q", "mobilisasi"}});
   EXPECT_TRUE(r["hasil"].empty());
@@ -88,8 +111,8 @@ TEST_F(CariAhsp, MutuKDanCatatan) {
 TEST_F(CariAhsp, AwalanKodeDanBatas) {
   analisa_pt("AP.001", "Analisa 2.2.1.4. milik perusahaan");
   auto r = cari({{"q", "2.2.1.4."}});
-  EXPECT_EQ(kode(r), (std::vector<std::string>{"AP.001", "2.2.1.4.2", "2.2.1.4.3", "2.2.1.4.4", "2.2.1.4.6",
-                                               "2.2.1.4.5", "2.2.1.4.1"}));
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"AP.001", "2.2.1.4.1", "2.2.1.4.2", "2.2.1.4.3", "2.2.1.4.4",
+                                               "2.2.1.4.5", "2.2.1.4.6"}));
   r = cari({{"q", "2.2.1.4."}, {"batas", 0}});
   EXPECT_TRUE(r["hasil"].empty());
   EXPECT_EQ(r["jumlah"], 7);

@@ -78,7 +78,7 @@ TEST_F(Proyek, BuatDenganNamaSajaMemakaiBawaan) {
   EXPECT_EQ(p["pustaka"], (*ck)->versi);
   // The built-in library is a sample: the project records that, never the
   // published edition's label alone.
-  EXPECT_EQ(p["pustaka"], "contoh-SE47-2026-r5");
+  EXPECT_EQ(p["pustaka"], "CK-2025");
   EXPECT_EQ(hitung("SELECT count(*) FROM bagian WHERE proyek_id = '" + id + "'"), 0);
 }
 

@@ -222,7 +222,7 @@ TEST_F(Struktur, ItemTambahDitolakTanpaSisa) {
       {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"uraian", "  "}, {"kode", nullptr}},
        "Uraian pekerjaan wajib diisi."},
       {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"kode", "9.9.9.9"}},
-       "Kode AHSP 9.9.9.9 tidak ada di pustaka contoh-SE47-2026-r5."},
+       "Kode AHSP 9.9.9.9 tidak ada di pustaka CK-2025."},
       {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"kode", "AP.009"}},
        "Analisa AP.009 tidak ada di pustaka perusahaan."},
       {{{"proyek_id", "p"}, {"bagian_id", "b"}, {"uraian", "x"}, {"volume", -2}}, "Volume tidak boleh negatif."},
