@@ -355,6 +355,7 @@ async function tabServer(badan) {
   }
   const aktif = h('input', { type: 'checkbox', name: 'kantor', checked: !!st.kantor, disabled: !st.bisa_atur });
   const port = h('input', { class: 'isian pendek', name: 'port', type: 'text', inputmode: 'numeric', value: String(st.port || 8787), disabled: !st.bisa_atur });
+  const proksi = h('input', { class: 'isian', name: 'proksi', type: 'text', placeholder: 'kosong: tanpa proksi', value: st.proksi || '', disabled: !st.bisa_atur });
   const alamat = (st.alamat || []);
   isi.push(h('div', { class: 'kartu pad', id: 'status-server' },
     h('h2', {}, 'Mode server kantor'),
@@ -367,13 +368,15 @@ async function tabServer(badan) {
     st.kantor && st.sidik_jari ? kartuSertifikat(st) : null,
     h('div', { class: 'form', style: 'margin-top:12px' },
       h('label', { class: 'l' }, 'Nyalakan'), h('label', { class: 'centang' }, aktif, ' Layani komputer lain dan HP di jaringan kantor'),
-      h('label', { class: 'l' }, 'Port'), h('div', {}, port, h('div', { class: 'bantu' }, 'Antara 1024 dan 65535. Bawaan 8787.'))),
+      h('label', { class: 'l' }, 'Port'), h('div', {}, port, h('div', { class: 'bantu' }, 'Antara 1024 dan 65535. Bawaan 8787.')),
+      h('label', { class: 'l' }, 'Alamat proksi'), h('div', {}, proksi, h('div', { class: 'bantu' },
+        'Hanya bila perangkat lain tersambung lewat proksi (misalnya 127.0.0.1 untuk proksi di komputer ini): alamat IP proksi itu. Hanya dari alamat ini header X-Forwarded-For dipercaya sebagai alamat perangkat; biarkan kosong bila tidak memakai proksi.'))),
     st.bisa_atur ? h('div', { class: 'baris', style: 'margin-top:12px' }, h('button', {
       class: 'btn utama', type: 'button', onclick: async (e) => {
         const n = bacaAngkaID(port.value);
         e.target.disabled = true;
         try {
-          await coba(() => api('server.atur', { kantor: aktif.checked, port: Number.isFinite(n) ? n : port.value }));
+          await coba(() => api('server.atur', { kantor: aktif.checked, port: Number.isFinite(n) ? n : port.value, proksi: proksi.value.trim() }));
           pesan(aktif.checked ? 'Mode server kantor menyala.' : 'Mode server kantor dimatikan.');
           rute();
         } catch { e.target.disabled = false; }

@@ -18,7 +18,7 @@ let prog, browser, port, pem, sesi;
 before(async () => {
   if (lewati) return;
   port = await portBebas();
-  prog = await mulaiProgram({ pengaturan: { kantor: true, port } });
+  prog = await mulaiProgram({ pengaturan: { kantor: true, port, proksi: '127.0.0.1' } });
   sesi = (await siapkanPemilik(prog)).sesi;
   pem = readFileSync(join(prog.folder, 'otoritas-kantor.pem'), 'utf8');
   const spki = createHash('sha256')

@@ -116,14 +116,15 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::str
 
 std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const Percobaan& p, Jam::time_point sekarang) {
   std::unique_lock g(kunci_);
-  auto bebas = [&] { return !menunggu(alamat_, p.alamat) && !(p.akun && menunggu(akun_, *p.akun)); };
+  const std::string alamat = p.kunci_alamat();
+  auto bebas = [&] { return !menunggu(alamat_, alamat) && !(p.akun && menunggu(akun_, *p.akun)); };
   if (!bebas()) {
     ++menunggu_;
     berubah_.wait(g, bebas);
     --menunggu_;
   }
-  if (auto t = terkunci(p.alamat, p.akun, sekarang)) return t;
-  hitung(alamat_, p.alamat, PER_ALAMAT, p, sekarang);
+  if (auto t = terkunci(alamat, p.akun, sekarang)) return t;
+  hitung(alamat_, alamat, PER_ALAMAT, p, sekarang);
   sapu(alamat_, PER_ALAMAT, sekarang);
   if (p.akun) {
     hitung(akun_, *p.akun, PER_AKUN, p, sekarang);
@@ -145,7 +146,7 @@ std::vector<TabelGagalMasuk::Penguncian> TabelGagalMasuk::selesai(const Percobaa
       if (e.kunci && e.berjalan == 0)
         baru.push_back(Penguncian{jenis, e.alamat, e.login, static_cast<int64_t>(a.lama_kunci.count())});
     };
-    akhiri(alamat_, p.alamat, PER_ALAMAT, Jenis::alamat);
+    akhiri(alamat_, p.kunci_alamat(), PER_ALAMAT, Jenis::alamat);
     if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, *p.akun == KUNCI_PEMULIHAN ? Jenis::pemulihan : Jenis::akun);
     if (berhasil && p.bebaskan && p.bebaskan != p.akun) beri_kembali(akun_, *p.bebaskan, PER_AKUN);
   }
@@ -184,8 +185,8 @@ std::optional<std::string> header_sah(const httplib::Headers& h, const char* nam
 
 std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai) {
   if (!nilai) return std::nullopt;
-  auto koma = nilai->find(',');
-  return koma == std::string::npos ? *nilai : nilai->substr(0, koma);
+  auto koma = nilai->rfind(',');
+  return koma == std::string::npos ? *nilai : nilai->substr(koma + 1);
 }
 
 std::optional<std::string> baca_ip(std::string_view teks) {
@@ -211,21 +212,20 @@ bool ip_loopback(std::string_view ip) {
   return *sah == "::1";
 }
 
-std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h) {
+std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h,
+                                        const std::string& proksi) {
   std::string peer = baca_ip(ip_peer).value_or(ip_peer);
-  if (desktop || !ip_loopback(peer)) return peer;
-  // A proxy on this computer relays the request: its header names the
+  if (desktop || proksi.empty() || baca_ip(proksi) != peer) return peer;
+  // The proxy the owner named relays the request: its header names the
   // client. A present cf-connecting-ip wins even when it is unusable.
   std::optional<std::string> nilai;
   if (h.find("cf-connecting-ip") != h.end())
     nilai = header_sah(h, "cf-connecting-ip");
-  else if (h.find("x-forwarded-for") != h.end())
-    nilai = header_sah(h, "x-forwarded-for");
   else
-    return peer;
+    nilai = header_sah(h, "x-forwarded-for");
   auto bagian = ip_diteruskan(nilai);
-  if (!bagian) return peer;
-  return baca_ip(pangkas(*bagian)).value_or(peer);
+  if (!bagian) return std::nullopt;
+  return baca_ip(pangkas(*bagian));
 }
 
 // ---- the envelope ------------------------------------------------------------------
@@ -363,6 +363,7 @@ static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool
                                                   const json& args) {
   TabelGagalMasuk::Percobaan p;
   p.alamat = klien;
+  p.jendela = desktop;
   p.login = login_dicatat(args);
   p.bebaskan = kunci_akun(normal_login(teks_opsional(args, "login").value_or("")));
   if (!desktop)
@@ -473,14 +474,19 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   std::optional<std::string> token = header_sah(header, "x-sesi");
 
   // 4. Client address.
-  std::string klien = alamat_klien(r.desktop, ip_peer, header);
+  std::optional<std::string> dari = alamat_klien(r.desktop, ip_peer, header, r.desktop ? "" : k.baca_proksi());
+  std::string klien = dari.value_or(baca_ip(ip_peer).value_or(ip_peer));
   bool lokal = r.desktop && ip_loopback(klien);
 
   // 5. Throttle check (a forwarded login is counted by the office server).
   bool masuk = operasi_masuk(nama);
   if (masuk) {
+    // Counted on the proxy's own address, one guesser would lock out
+    // everyone behind it.
+    if (!dari) return jawab_galat_tetap(422, PESAN_PROKSI_TANPA_ALAMAT);
     auto p = percobaan_masuk(klien, r.desktop, nama, args);
-    if (auto t = k.gagal_masuk.sisa_kunci(klien, p.akun, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
+    if (auto t = k.gagal_masuk.sisa_kunci(p.kunci_alamat(), p.akun, TabelGagalMasuk::Jam::now()))
+      return jawab_terkunci(*t);
   }
 
   // 6. The office-server operations.

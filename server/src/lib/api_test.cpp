@@ -193,22 +193,39 @@ TEST(GagalMasuk, PenolakanMenyebutKunciYangBerakhirTerakhir) {
   EXPECT_EQ((k->sisa_detik + 59) / 60, 5);
 }
 
-TEST(AlamatKlien, HeaderPenerusHanyaDariProksiDiKomputerIni) {
+// The forwarding headers count only from the proxy the owner named; from
+// it, the address the proxy itself appended (the last one), never what the
+// client wrote before it.
+TEST(AlamatKlien, HeaderPenerusHanyaDariProksiYangDisebutPemilik) {
+  const std::optional<std::string> TANPA;
   struct Kasus {
     bool desktop;
     std::string peer;
+    std::string proksi;
     httplib::Headers h;
-    std::string harap;
+    std::optional<std::string> harap;
   } kasus[] = {
-      {false, "127.0.0.1", {{"cf-connecting-ip", "10.0.0.7"}}, "10.0.0.7"},
-      {false, "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, 10.0.0.1"}}, "10.0.0.5"},
-      {false, "127.0.0.1", {{"cf-connecting-ip", "bukan-ip"}, {"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
-      {false, "127.0.0.1", {{"x-forwarded-for", " 10.0.0.9 "}}, "10.0.0.9"},
-      {false, "192.168.1.20", {{"x-forwarded-for", "127.0.0.1"}}, "192.168.1.20"},
-      {true, "127.0.0.1", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
-      {false, "127.0.0.1", {}, "127.0.0.1"},
+      // No proxy named: any program on this computer is just 127.0.0.1.
+      {false, "127.0.0.1", "", {{"cf-connecting-ip", "10.0.0.7"}}, "127.0.0.1"},
+      {false, "127.0.0.1", "", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
+      {false, "192.168.1.20", "", {{"x-forwarded-for", "127.0.0.1"}}, "192.168.1.20"},
+      // The named proxy.
+      {false, "127.0.0.1", "127.0.0.1", {{"cf-connecting-ip", "10.0.0.7"}}, "10.0.0.7"},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, 10.0.0.1"}}, "10.0.0.1"},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", " 10.0.0.9 "}}, "10.0.0.9"},
+      {false, "192.168.1.5", "192.168.1.5", {{"x-forwarded-for", "fe80::1"}}, "fe80::1"},
+      {false, "::ffff:192.168.1.5", "192.168.1.5", {{"x-forwarded-for", "10.0.0.3"}}, "::ffff:192.168.1.5"},
+      // From it, nothing usable: no address at all, never the proxy's own.
+      {false, "127.0.0.1", "127.0.0.1", {{"cf-connecting-ip", "bukan-ip"}, {"x-forwarded-for", "10.0.0.5"}}, TANPA},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, "}}, TANPA},
+      {false, "127.0.0.1", "127.0.0.1", {}, TANPA},
+      // Another peer than the named proxy, and the window: their own address.
+      {false, "127.0.0.1", "192.168.1.5", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
+      {false, "192.168.1.6", "192.168.1.5", {{"x-forwarded-for", "10.0.0.5"}}, "192.168.1.6"},
+      {true, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
   };
-  for (auto& k : kasus) EXPECT_EQ(alamat_klien(k.desktop, k.peer, k.h), k.harap) << k.peer;
+  for (auto& k : kasus)
+    EXPECT_EQ(alamat_klien(k.desktop, k.peer, k.h, k.proksi), k.harap) << k.peer << " " << k.proksi;
   EXPECT_TRUE(ip_loopback("127.8.9.1"));
   EXPECT_TRUE(ip_loopback("::1"));
   EXPECT_FALSE(ip_loopback("128.0.0.1"));
@@ -219,6 +236,7 @@ TEST(Header, NilaiDenganByteDiLuarAsciiTerlihatDianggapTidakAda) {
   EXPECT_FALSE(header_sah(h, "x-token"));
   EXPECT_EQ(header_sah(h, "x-sesi"), "a\tb");
   EXPECT_EQ(ip_diteruskan(std::string("1.2.3.4")), "1.2.3.4");
+  EXPECT_EQ(ip_diteruskan(std::string("1.2.3.4,5.6.7.8")), "5.6.7.8");
   EXPECT_EQ(ip_diteruskan(std::nullopt), std::nullopt);
 }
 
@@ -313,6 +331,13 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
     EXPECT_EQ(p.port, k.port) << k.isi;
     EXPECT_EQ(p.klien, k.klien) << k.isi;
     EXPECT_EQ(p.otoritas, "") << k.isi;
+    EXPECT_EQ(p.proksi, "") << k.isi;
+  }
+  // A proxy is believed only as an IP address.
+  for (auto [isi, proksi] : {std::pair{R"({"proksi":" 127.0.0.1"})", "127.0.0.1"}, {R"({"proksi":"::1"})", "::1"},
+                             {R"({"proksi":"proksi.lan"})", ""}, {R"({"proksi":1})", ""}}) {
+    tulis(isi);
+    EXPECT_EQ(baca_pengaturan_server(f).proksi, proksi) << isi;
   }
   std::filesystem::remove(f);
   EXPECT_EQ(baca_pengaturan_server(f).port, 8787);
@@ -576,8 +601,10 @@ struct RuangMasuk {
     std::string badan = args.dump();
     return jawab_api(KeadaanRouter{k, false}, ip, nama, {}, badan);
   }
-  Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik") {
-    return panggil(ip, "sesi.masuk", {{"login", login}, {"sandi", sandi}});
+  Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik",
+                const httplib::Headers& h = {}) {
+    std::string badan = json{{"login", login}, {"sandi", sandi}}.dump();
+    return jawab_api(KeadaanRouter{k, false}, ip, "sesi.masuk", h, badan);
   }
   // Through the window's own listener, with its token.
   Jawaban jendela(std::string_view nama, const json& args) {
@@ -724,6 +751,52 @@ TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
                 .value()
                 .value_or(0),
             1);
+}
+
+// Through a proxy on the server computer: its header names the device only
+// once the owner has named the proxy. Before, every program there is
+// 127.0.0.1 whatever it writes; after, a request through it that names no
+// device is refused before any check, never counted on the proxy.
+TEST(Masuk, HeaderPenerusDariProksiYangDisebut) {
+  RuangMasuk r;
+  auto xff = [](const std::string& a) { return httplib::Headers{{"x-forwarded-for", a}}; };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.masuk("127.0.0.1", "tebakan", "pemilik", xff("10.0.5." + std::to_string(i))).status, 422);
+  EXPECT_EQ(galat(r.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.5.99"))), KUNCI_ALAMAT);
+  EXPECT_FALSE(r.k->gagal_masuk.entri("10.0.5.0"));
+
+  RuangMasuk q;
+  q.k->proksi = "127.0.0.1";
+  // What the client wrote before the proxy's own entry changes nothing.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(q.masuk("127.0.0.1", "tebakan", "pemilik", xff("10.9.9." + std::to_string(i) + ", 10.0.0.7")).status, 422);
+  EXPECT_EQ(galat(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7"))), KUNCI_ALAMAT);
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.8")).status, 200);
+  const uint64_t sebelum = jumlah_cek_sandi();
+  for (const httplib::Headers& h : {httplib::Headers{}, xff("bukan-alamat"), httplib::Headers{{"cf-connecting-ip", ""}}}) {
+    Jawaban j = q.masuk("127.0.0.1", "rahasia-123", "pemilik", h);
+    EXPECT_EQ(j.status, 422);
+    EXPECT_EQ(galat(j), PESAN_PROKSI_TANPA_ALAMAT);
+  }
+  EXPECT_EQ(jumlah_cek_sandi(), sebelum);
+  EXPECT_FALSE(q.k->gagal_masuk.entri("127.0.0.1"));
+  // Another program on this computer is not the proxy's address: its own.
+  q.k->proksi = "192.168.1.5";
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7")).status, 200);
+}
+
+// The window counts its own attempts: wrong passwords typed into the
+// server computer's browsers (on the office listener, from 127.0.0.1 or
+// the computer's own address) never lock it, nor the other way round.
+TEST(Masuk, HitunganJendelaTerpisahDariKantor) {
+  RuangMasuk r;
+  for (int i = 0; i < 5; ++i) r.masuk("127.0.0.1", "tebakan");
+  EXPECT_EQ(galat(r.masuk("127.0.0.1", "rahasia-123")), KUNCI_ALAMAT);
+  EXPECT_EQ(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}).status, 200);
+
+  RuangMasuk q;
+  for (int i = 0; i < 5; ++i) q.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "tebakan"}});
+  EXPECT_EQ(galat(q.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}})), KUNCI_ALAMAT);
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123").status, 200);
 }
 
 // Phones behind one Wi-Fi router: more right logins at once than one

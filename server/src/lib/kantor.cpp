@@ -40,6 +40,8 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
   }
   if (auto it = j.find("otoritas"); it != j.end() && it->is_string() && pem_otoritas(it->get<std::string>()))
     p.otoritas = it->get<std::string>();
+  if (auto it = j.find("proksi"); it != j.end() && it->is_string())
+    p.proksi = baca_ip(pangkas(it->get<std::string>())).value_or("");
   if (auto it = j.find("port"); it != j.end() && (it->is_number_unsigned() || it->is_number_integer())) {
     if (it->is_number_unsigned() || it->get<int64_t>() >= 0) {
       uint64_t v = it->is_number_unsigned() ? it->get<uint64_t>() : (uint64_t)it->get<int64_t>();
@@ -51,6 +53,7 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
 
 Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanServer& p) {
   json j = {{"kantor", p.kantor}, {"klien", p.klien}, {"port", p.port}};
+  if (!p.proksi.empty()) j["proksi"] = p.proksi;
   // The fingerprint beside the certificate, for whoever compares by hand.
   if (!p.otoritas.empty()) {
     j["otoritas"] = p.otoritas;
@@ -341,7 +344,8 @@ static json balasan_status(KeadaanServer& k, bool lokal) {
   json j = {{"kantor", port.has_value()},
             {"port", port.value_or(PORT_BAWAAN)},
             {"alamat", alamat},
-            {"bisa_atur", lokal && k.jalur_pengaturan.has_value()}};
+            {"bisa_atur", lokal && k.jalur_pengaturan.has_value()},
+            {"proksi", k.baca_proksi()}};
   if (sertifikat) {
     BahanSertifikat b = sertifikat->bahan();
     j["sidik_jari"] = b.sidik_otoritas;
@@ -456,6 +460,16 @@ Jawaban server_kantor(const KeadaanRouter& r, bool lokal, const json& args, std:
     }
   }
   if (port < 1024 || port > 65535) return jawab_galat_tetap(422, "Port harus antara 1024 dan 65535.");
+  // Left out, the proxy stays as it is.
+  std::optional<std::string> proksi;
+  if (args.is_object())
+    if (auto it = args.find("proksi"); it != args.end() && !it->is_null()) {
+      std::string teks = it->is_string() ? std::string(pangkas(it->get<std::string>())) : std::string("?");
+      proksi = teks.empty() ? std::optional<std::string>("") : baca_ip(teks);
+      if (!proksi)
+        return jawab_galat_tetap(422, "Alamat proksi harus alamat IP komputer proksinya, misalnya 127.0.0.1 atau "
+                                      "192.168.1.5, atau dikosongkan.");
+    }
   if (kantor) {
     if (auto b = buka_server_lan(r.keadaan, (uint16_t)port); !b) return jawab_galat(422, b.error());
   } else {
@@ -465,7 +479,12 @@ Jawaban server_kantor(const KeadaanRouter& r, bool lokal, const json& args, std:
     PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
     p.kantor = kantor;
     p.port = (uint16_t)port;
+    if (proksi) p.proksi = *proksi;
     if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
+  }
+  if (proksi) {
+    std::lock_guard g(k.klien_kunci);
+    k.proksi = *proksi;
   }
   return jawab_hasil(balasan_status(k, lokal));
 }

@@ -23,6 +23,9 @@ struct PengaturanServer {
   // The office server's certificate authority (PEM), pinned when the
   // client first connected; empty in files of earlier versions.
   std::string otoritas;
+  // The address of the proxy on the office network whose X-Forwarded-For
+  // (or CF-Connecting-IP) is believed; empty: none.
+  std::string proksi;
 };
 
 // Never fails: a missing or unreadable file gives the defaults. An

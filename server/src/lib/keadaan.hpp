@@ -23,9 +23,10 @@ namespace kestrova {
 // Failed logins, kept in memory only: per client address (every login
 // operation), per account (the password login), and for the workspace's
 // one recovery code (however many accounts its attempts name). The window
-// on the server computer counts only per address: its token proves that
-// someone sits at that computer, so guesses from the network never lock
-// the owner out there. An attempt counts the moment it starts, as a
+// on the server computer counts only its own attempts: its token proves
+// that someone sits at that computer, so guesses from the network (the
+// server computer's own browsers among them) never lock the owner out
+// there. An attempt counts the moment it starts, as a
 // failure until it ends, so that attempts running at the same time cannot
 // get past the limit; one that succeeds gives its count back (and the
 // failures before it go), and an attempt that would only be refused because
@@ -60,6 +61,10 @@ class TabelGagalMasuk {
     std::optional<std::string> akun;
     std::optional<std::string> bebaskan;
     std::string login;
+    // Made in the window: counted apart from the office listener's
+    // attempts from the same address (the server computer's own browsers).
+    bool jendela = false;
+    std::string kunci_alamat() const { return jendela ? "jendela " + alamat : alamat; }
   };
 
   struct Entri {
@@ -83,8 +88,8 @@ class TabelGagalMasuk {
     int64_t lama_detik = 0;
   };
 
-  // The lock in force on the address or (when given) the account that ends
-  // last.
+  // The lock in force on the address (as Percobaan::kunci_alamat gives it)
+  // or (when given) the account that ends last.
   std::optional<Tolak> sisa_kunci(const std::string& alamat, const std::optional<std::string>& akun,
                                   Jam::time_point sekarang);
   // A login attempt starts: refused while a lock is in force; else counted
@@ -164,12 +169,19 @@ struct KeadaanServer {
   std::mutex klien_kunci;
   std::string klien;
   std::string klien_otoritas;
+  // The proxy whose forwarding headers name the client on the office
+  // listener (an IP address; empty: none is believed).
+  std::string proksi;
 
   PenanganDesktop operasi_desktop = nullptr;
 
   std::string baca_klien() {
     std::lock_guard g(klien_kunci);
     return klien;
+  }
+  std::string baca_proksi() {
+    std::lock_guard g(klien_kunci);
+    return proksi;
   }
   TujuanKantor baca_tujuan() {
     std::lock_guard g(klien_kunci);

@@ -654,6 +654,18 @@ TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
   EXPECT_EQ(off.badan["hasil"]["port"], 8787);
   auto f = json::parse(std::ifstream(p.data() / "server-kantor.json"));
   EXPECT_EQ(f, json({{"kantor", false}, {"klien", ""}, {"port", b}}));
+
+  // The proxy whose forwarding headers are believed: an IP address or
+  // nothing; left out of a call, it stays.
+  for (json bukan : {json("proksi.kantor"), json("10.0.0.256"), json(5)})
+    EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}, {"proksi", bukan}}, sesi).status, 422) << bukan;
+  EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}, {"proksi", " 127.0.0.1 "}}, sesi)
+                .badan["hasil"]["proksi"],
+            "127.0.0.1");
+  EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}}, sesi).badan["hasil"]["proksi"], "127.0.0.1");
+  EXPECT_EQ(json::parse(std::ifstream(p.data() / "server-kantor.json"))["proksi"], "127.0.0.1");
+  EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}, {"proksi", ""}}, sesi).badan["hasil"]["proksi"], "");
+  EXPECT_FALSE(json::parse(std::ifstream(p.data() / "server-kantor.json")).contains("proksi"));
 }
 
 // The web client's files as browsers ask for them: the window's listener
