@@ -316,7 +316,7 @@ function kartuSertifikat(st) {
     st.sidik_jari_server ? h('p', { class: 'redup kecil' }, 'Sidik jari sertifikat server saat ini: ', h('code', {}, st.sidik_jari_server)) : null,
     st.sidik_jari_lama ? h('div', { class: 'peringatan', id: 'otoritas-diganti' },
       h('p', {}, h('b', {}, 'Otoritas sertifikat sudah diganti. '),
-        'Versi sebelumnya membuat otoritas yang bisa menjamin situs mana pun; yang baru hanya menjamin alamat kantor ini. Pasang sertifikat otoritas yang baru di setiap HP dan komputer rekan kerja, lalu hapus yang lama (sidik jari ',
+        'Versi sebelumnya membuat otoritas yang menjamin lebih dari alamat kantor ini (situs lain, atau semua nama di bawah nama komputer ini) atau belum mencakup alamat VPN; yang baru hanya menjamin alamat kantor ini dan nama komputer ini. Pasang sertifikat otoritas yang baru di setiap HP dan komputer rekan kerja, lalu hapus yang lama (sidik jari ',
         h('code', {}, st.sidik_jari_lama), '). Komputer yang tersambung ke server ini sebagai klien: putuskan sambungannya lalu sambungkan lagi.')) : null,
     h('p', {}, unduh),
     h('p', {}, 'Pasang sertifikat itu sekali di setiap HP dan komputer rekan kerja (kirim berkasnya, atau unduh dari halaman ini di perangkat itu):'),
@@ -365,6 +365,9 @@ async function tabServer(badan) {
     st.kantor ? (alamat.length
       ? h('ul', { class: 'daftar-alamat' }, alamat.map((a) => h('li', {}, h('code', {}, a))))
       : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
+    st.kantor && (st.alamat_tak_berlaku || []).length ? h('div', { class: 'peringatan', id: 'alamat-tak-berlaku' },
+      h('p', {}, h('b', {}, 'Alamat yang tidak bisa dipakai:')),
+      h('ul', {}, st.alamat_tak_berlaku.map((a) => h('li', {}, h('code', {}, a.alamat), ' — ', a.alasan)))) : null,
     st.kantor && st.sidik_jari ? kartuSertifikat(st) : null,
     h('div', { class: 'form', style: 'margin-top:12px' },
       h('label', { class: 'l' }, 'Nyalakan'), h('label', { class: 'centang' }, aktif, ' Layani komputer lain dan HP di jaringan kantor'),

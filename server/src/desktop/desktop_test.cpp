@@ -3,6 +3,7 @@
 // that fails half-way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,6 +65,17 @@ TEST(SimpanKeUnduhan, NamaKembarDiberiNomor) {
   EXPECT_EQ(fs::path(*simpan_ke_unduhan("a.b.c", "3")).filename(), "a.b (3).c");
   std::ifstream in(f.p / "a.b (2).c");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "2");
+  // For this user only, whatever the umask.
+  const mode_t umask_lama = ::umask(022);
+  auto ekspor = simpan_ke_unduhan("pph23.csv", "npwp");
+  ::umask(umask_lama);
+  ASSERT_TRUE(ekspor) << ekspor.error();
+  EXPECT_EQ(fs::status(*ekspor).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // A link under the name is never written through: the next free name is.
+  fs::create_symlink(f.p / "a.b.c", f.p / "tautan.txt");
+  EXPECT_EQ(fs::path(*simpan_ke_unduhan("tautan.txt", "x")).filename(), "tautan (2).txt");
+  std::ifstream asal(f.p / "a.b.c");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(asal)), {}), "1");
   // The 998th copy is the last.
   for (int i = 4; i <= 998; ++i) std::ofstream(f.p / ("x (" + std::to_string(i) + ")"));
   std::ofstream(f.p / "x");

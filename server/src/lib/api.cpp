@@ -218,11 +218,15 @@ std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer
   if (desktop || proksi.empty() || baca_ip(proksi) != peer) return peer;
   // The proxy the owner named relays the request: its header names the
   // client. A present cf-connecting-ip wins even when it is unusable.
+  // Without either, the request came straight from a program on the
+  // proxy's computer, not through the proxy (which always writes one).
   std::optional<std::string> nilai;
   if (h.find("cf-connecting-ip") != h.end())
     nilai = header_sah(h, "cf-connecting-ip");
-  else
+  else if (h.find("x-forwarded-for") != h.end())
     nilai = header_sah(h, "x-forwarded-for");
+  else
+    return peer;
   auto bagian = ip_diteruskan(nilai);
   if (!bagian) return std::nullopt;
   return baca_ip(pangkas(*bagian));

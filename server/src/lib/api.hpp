@@ -45,7 +45,8 @@ bool ip_loopback(std::string_view ip);
 // The address whose failed logins are counted, as the request handler
 // works it out. The forwarding headers count only from `proksi`, the
 // proxy's address the owner named in the office settings (empty: none);
-// from it, a request whose header names no usable address gives none.
+// from it, a request whose header is there but names no usable address
+// gives none.
 std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h,
                                         const std::string& proksi);
 

@@ -218,7 +218,9 @@ TEST(AlamatKlien, HeaderPenerusHanyaDariProksiYangDisebutPemilik) {
       // From it, nothing usable: no address at all, never the proxy's own.
       {false, "127.0.0.1", "127.0.0.1", {{"cf-connecting-ip", "bukan-ip"}, {"x-forwarded-for", "10.0.0.5"}}, TANPA},
       {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, "}}, TANPA},
-      {false, "127.0.0.1", "127.0.0.1", {}, TANPA},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", ""}}, TANPA},
+      // Neither header: straight from a program on the proxy's computer.
+      {false, "127.0.0.1", "127.0.0.1", {}, "127.0.0.1"},
       // Another peer than the named proxy, and the window: their own address.
       {false, "127.0.0.1", "192.168.1.5", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
       {false, "192.168.1.6", "192.168.1.5", {{"x-forwarded-for", "10.0.0.5"}}, "192.168.1.6"},
@@ -755,8 +757,8 @@ TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
 
 // Through a proxy on the server computer: its header names the device only
 // once the owner has named the proxy. Before, every program there is
-// 127.0.0.1 whatever it writes; after, a request through it that names no
-// device is refused before any check, never counted on the proxy.
+// 127.0.0.1 whatever it writes; after, a request through it whose header
+// names no device is refused before any check, never counted on the proxy.
 TEST(Masuk, HeaderPenerusDariProksiYangDisebut) {
   RuangMasuk r;
   auto xff = [](const std::string& a) { return httplib::Headers{{"x-forwarded-for", a}}; };
@@ -772,13 +774,15 @@ TEST(Masuk, HeaderPenerusDariProksiYangDisebut) {
   EXPECT_EQ(galat(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7"))), KUNCI_ALAMAT);
   EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.8")).status, 200);
   const uint64_t sebelum = jumlah_cek_sandi();
-  for (const httplib::Headers& h : {httplib::Headers{}, xff("bukan-alamat"), httplib::Headers{{"cf-connecting-ip", ""}}}) {
+  for (const httplib::Headers& h : {xff(""), xff("bukan-alamat"), httplib::Headers{{"cf-connecting-ip", ""}}}) {
     Jawaban j = q.masuk("127.0.0.1", "rahasia-123", "pemilik", h);
     EXPECT_EQ(j.status, 422);
     EXPECT_EQ(galat(j), PESAN_PROKSI_TANPA_ALAMAT);
   }
   EXPECT_EQ(jumlah_cek_sandi(), sebelum);
   EXPECT_FALSE(q.k->gagal_masuk.entri("127.0.0.1"));
+  // Without any, straight from a program on the proxy's computer.
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123").status, 200);
   // Another program on this computer is not the proxy's address: its own.
   q.k->proksi = "192.168.1.5";
   EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7")).status, 200);

@@ -1,11 +1,15 @@
 #include "server/src/lib/kantor.hpp"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -116,6 +120,17 @@ std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
 
 std::vector<std::string> cari_ip_lan() {
   std::vector<std::string> hasil;
+  // Tests give the machine the addresses they need, comma-separated.
+  if (const char* uji = std::getenv("KESTROVA_UJI_ALAMAT_LAN")) {
+    std::string_view t = uji;
+    while (!t.empty()) {
+      auto koma = t.find(',');
+      if (auto ip = baca_ip(pangkas(t.substr(0, koma))); ip && ip->find(':') == std::string::npos)
+        hasil.push_back(*ip);
+      t = koma == std::string_view::npos ? std::string_view() : t.substr(koma + 1);
+    }
+    return hasil;
+  }
   const std::pair<const char*, uint16_t> tujuan[] = {
       {"10.255.255.255", 1}, {"192.168.255.255", 1}, {"1.1.1.1", 80}};
   for (auto [ip, port] : tujuan) {
@@ -140,6 +155,20 @@ std::vector<std::string> cari_ip_lan() {
         hasil.push_back(t);
     }
     close(s);
+  }
+  // A VPN overlay (100.64.0.0/10) carries no route to the probes: its
+  // addresses are read from the interfaces.
+  ifaddrs* daftar = nullptr;
+  if (getifaddrs(&daftar) == 0) {
+    for (ifaddrs* i = daftar; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+      auto* a = reinterpret_cast<sockaddr_in*>(i->ifa_addr);
+      if ((ntohl(a->sin_addr.s_addr) & 0xffc00000u) != 0x64400000u) continue;
+      char buf[INET_ADDRSTRLEN];
+      inet_ntop(AF_INET, &a->sin_addr, buf, sizeof buf);
+      if (std::find(hasil.begin(), hasil.end(), buf) == hasil.end()) hasil.push_back(buf);
+    }
+    freeifaddrs(daftar);
   }
   return hasil;
 }
@@ -338,19 +367,40 @@ static json balasan_status(KeadaanServer& k, bool lokal) {
       sertifikat = k.server_lan->sertifikat;
     }
   }
-  json alamat = json::array();
-  if (port)
-    for (auto& ip : cari_ip_lan()) alamat.push_back("https://" + ip + ":" + std::to_string(*port));
+  // Only the addresses the server certificate carries are given to be
+  // opened: at any other a device that installed the authority as told
+  // still gets a certificate error. The others are named with the reason.
+  json alamat = json::array(), tak_berlaku = json::array();
+  std::optional<BahanSertifikat> b;
+  if (sertifikat) b = sertifikat->bahan();
+  if (port) {
+    auto url = [&](const std::string& ip) { return "https://" + ip + ":" + std::to_string(*port); };
+    const std::vector<std::string> ip_mesin = b ? b->nama : cari_ip_lan();
+    for (const auto& ip : ip_mesin) {
+      if (ip.find_first_not_of("0123456789.") != std::string::npos || ip.starts_with("127.")) continue;
+      if (!b || std::find(b->dimuat.begin(), b->dimuat.end(), ip) != b->dimuat.end()) {
+        alamat.push_back(url(ip));
+        continue;
+      }
+      tak_berlaku.push_back(
+          {{"alamat", url(ip)},
+           {"alasan", "Alamat " + ip +
+                          " bukan alamat jaringan kantor (10.x.x.x, 172.16.x.x–172.31.x.x, 192.168.x.x, atau "
+                          "VPN 100.64.x.x–100.127.x.x), jadi sertifikat otoritas kantor tidak bisa menjaminnya: "
+                          "perangkat yang membukanya tetap mendapat peringatan sertifikat. Pakai alamat di atas, "
+                          "atau sambungkan perangkat lewat VPN kantor."}});
+    }
+  }
   json j = {{"kantor", port.has_value()},
             {"port", port.value_or(PORT_BAWAAN)},
             {"alamat", alamat},
+            {"alamat_tak_berlaku", tak_berlaku},
             {"bisa_atur", lokal && k.jalur_pengaturan.has_value()},
             {"proksi", k.baca_proksi()}};
-  if (sertifikat) {
-    BahanSertifikat b = sertifikat->bahan();
-    j["sidik_jari"] = b.sidik_otoritas;
-    j["sidik_jari_server"] = b.sidik_sertifikat;
-    if (!b.sidik_otoritas_lama.empty()) j["sidik_jari_lama"] = b.sidik_otoritas_lama;
+  if (b) {
+    j["sidik_jari"] = b->sidik_otoritas;
+    j["sidik_jari_server"] = b->sidik_sertifikat;
+    if (!b->sidik_otoritas_lama.empty()) j["sidik_jari_lama"] = b->sidik_otoritas_lama;
     j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
   }
   return j;

@@ -38,8 +38,9 @@ Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanS
 // "https://host:port", or none when the typed text is not acceptable.
 std::optional<std::string> rapikan_alamat_server(std::string_view teks);
 
-// Up to three local IPv4 addresses as the system routes towards the
-// probes; no packet is sent.
+// The local IPv4 addresses the system routes towards the probes (no
+// packet is sent), and those of a VPN overlay (100.64.0.0/10). Tests name
+// them in KESTROVA_UJI_ALAMAT_LAN.
 std::vector<std::string> cari_ip_lan();
 
 // Blocking calls to another copy of the program, over HTTPS, its

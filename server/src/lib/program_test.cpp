@@ -121,6 +121,29 @@ bool jabat_tangan(int port, int maks) {
   return ok;
 }
 
+// A TLS handshake with the office listener at `port` that checks its
+// certificate against `otoritas` for the name (an IP address or host
+// name), as a device that installed the authority does.
+bool sah_di_alamat(int port, const std::string& otoritas, const std::string& nama) {
+  uji::Soket s(port);
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  BIO* b = BIO_new_mem_buf(otoritas.data(), static_cast<int>(otoritas.size()));
+  X509* ca = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+  BIO_free(b);
+  X509_STORE_add_cert(SSL_CTX_get_cert_store(ctx), ca);
+  X509_free(ca);
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  SSL* ssl = SSL_new(ctx);
+  X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+  if (nama.find_first_not_of("0123456789.") == std::string::npos) X509_VERIFY_PARAM_set1_ip_asc(param, nama.c_str());
+  else X509_VERIFY_PARAM_set1_host(param, nama.c_str(), 0);
+  SSL_set_fd(ssl, s.fd());
+  bool ok = SSL_connect(ssl) == 1 && SSL_get_verify_result(ssl) == X509_V_OK;
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  return ok;
+}
+
 struct Balasan {
   int status = 0;
   json badan;
@@ -769,6 +792,37 @@ TEST_F(ProgramUji, HttpBiasaDiPortKantorDialihkanKeHttps) {
   EXPECT_TRUE(jabat_tangan(lan, TLS1_3_VERSION));
 }
 
+// A machine with a private, a VPN overlay's and a public address: every
+// address the office screen lists is one the served certificate is valid
+// for against the authority; the public one is not listed as usable, and
+// says why.
+TEST_F(ProgramUji, AlamatKantorYangDitampilkanAdaDiSertifikat) {
+  int lan = port_bebas();
+  Program p(akar / "a");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai({{"KESTROVA_UJI_ALAMAT_LAN", "192.168.7.7,100.70.1.2,192.0.2.2"}});
+  std::string sesi = p.siapkan();
+  auto st = p.api("server.status", json::object(), sesi);
+  ASSERT_EQ(st.status, 200) << st.badan.dump();
+  const std::string akhir = ":" + std::to_string(lan);
+  EXPECT_EQ(st.badan["hasil"]["alamat"], json({"https://100.70.1.2" + akhir, "https://192.168.7.7" + akhir}));
+  for (const auto& a : st.badan["hasil"]["alamat"]) {
+    std::string ip = a.get<std::string>().substr(8);
+    ip = ip.substr(0, ip.find(':'));
+    EXPECT_TRUE(sah_di_alamat(lan, p.otoritas(), ip)) << ip;
+  }
+  const json tak = st.badan["hasil"]["alamat_tak_berlaku"];
+  ASSERT_EQ(tak.size(), 1u) << tak.dump();
+  EXPECT_EQ(tak[0]["alamat"], "https://192.0.2.2" + akhir);
+  EXPECT_TRUE(tak[0]["alasan"].get<std::string>().starts_with("Alamat 192.0.2.2 bukan alamat jaringan kantor"));
+  EXPECT_FALSE(sah_di_alamat(lan, p.otoritas(), "192.0.2.2"));
+  // The loopback address the tests bind to is in it too; an address the
+  // machine does not have is not.
+  EXPECT_TRUE(sah_di_alamat(lan, p.otoritas(), "127.0.0.1"));
+  EXPECT_FALSE(sah_di_alamat(lan, p.otoritas(), "192.168.7.8"));
+}
+
 // Only this machine's names reach the program (no site whose name was
 // rebound to this address): the window's listener takes its loopback
 // names with its own port, the office listener IP literals and the
@@ -1110,6 +1164,31 @@ TEST_F(ProgramUji, FolderDataHanyaUntukPemiliknya) {
   p.mulai();
   EXPECT_EQ(p.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}).status, 200);
   semua_pribadi("folder versi lama");
+}
+
+// Outside the data folder too: an export saved to Downloads (a withholding
+// list holds every supplier's tax number) and a backup made by hand into a
+// folder that is not there yet, whatever umask the program was started with.
+TEST_F(ProgramUji, BerkasDiLuarFolderDataHanyaUntukPemiliknya) {
+  Program p(akar / "a");
+  const mode_t umask_lama = ::umask(022);
+  p.mulai();
+  ::umask(umask_lama);
+  std::string sesi = p.siapkan();
+  auto mode = [](const fs::path& f) -> unsigned {
+    struct stat st{};
+    EXPECT_EQ(::lstat(f.c_str(), &st), 0) << f;
+    return st.st_mode & 07777;
+  };
+  auto ekspor = p.api("desktop.simpan", {{"nama", "bukti-potong.csv"}, {"data", base64_enkode("npwp\n0123\n")}});
+  ASSERT_EQ(ekspor.status, 200) << ekspor.badan.dump();
+  EXPECT_EQ(mode(ekspor.badan["hasil"]["jalur"].get<std::string>()), 0600u);
+  auto buat = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "arsip" / "2026" / "des").string()}}, sesi);
+  ASSERT_EQ(buat.status, 200) << buat.badan.dump();
+  EXPECT_EQ(mode(buat.badan["hasil"]["jalur"].get<std::string>()), 0600u);
+  for (const fs::path& d : {p.dir / "arsip", p.dir / "arsip" / "2026", p.dir / "arsip" / "2026" / "des"})
+    EXPECT_EQ(mode(d), 0700u) << d;
+  for (auto& e : fs::directory_iterator(p.dir / "arsip" / "2026" / "des")) EXPECT_EQ(mode(e.path()), 0600u) << e.path();
 }
 
 TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
