@@ -69,18 +69,50 @@ function masukKantor(dari, sandi) {
   });
 }
 
-test('penguncian akun dari jaringan: jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
+// A sign-in from a browser page on the office listener, as its own fetch
+// sends it (with the cookies the browser keeps for the site).
+async function masukDiHalaman(page, sandi) {
+  return page.evaluate(async (s) => {
+    const r = await fetch('/api/sesi.masuk', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ login: 'direktur', sandi: s }) });
+    return { status: r.status, ...(await r.json()) };
+  }, sandi);
+}
+
+test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
+  const asal = 'https://127.0.0.1:' + port;
+  // A phone that signed in before keeps its device cookie, out of reach of
+  // the page's scripts.
+  const hp = await browser.newContext();
+  const halamanHp = await hp.newPage();
+  await halamanHp.goto(asal + '/#/');
+  assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 200);
+  const [kuki] = (await hp.cookies()).filter((c) => c.name === 'kestrova_perangkat');
+  assert.ok(kuki, 'kuki perangkat');
+  assert.deepEqual([kuki.httpOnly, kuki.secure, kuki.sameSite, kuki.path], [true, true, 'Strict', '/api/']);
+  assert.equal(await halamanHp.evaluate(() => document.cookie.includes('kestrova_perangkat')), false);
+
   for (let i = 0; i < 10; i++) assert.equal((await masukKantor('10.0.1.' + i, 'tebakan-' + i)).status, 422);
   const tolak = await masukKantor('10.0.2.1', 'rahasia123');
   assert.equal(tolak.status, 429);
-  assert.match(tolak.galat, /untuk akun ini\. Coba lagi dalam 15 menit, atau masuk lewat jendela program/);
+  assert.match(tolak.galat, /untuk akun ini\. Coba lagi dalam 15 menit, atau masuk dari perangkat yang pernah dipakai masuk ke akun ini, atau lewat jendela program/);
+  // A browser that never signed in is held; the phone is not.
+  const baru = await browser.newContext();
+  const halamanBaru = await baru.newPage();
+  await halamanBaru.goto(asal + '/#/');
+  assert.equal((await masukDiHalaman(halamanBaru, 'rahasia123')).status, 429);
+  await baru.close();
+  assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 200);
+  await hp.close();
+  // Its sign-in freed the account, as the window's does: guessed again.
+  for (let i = 0; i < 10; i++) assert.equal((await masukKantor('10.0.3.' + i, 'tebakan-' + i)).status, 422);
+  assert.equal((await masukKantor('10.0.2.1', 'rahasia123')).status, 429);
 
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
   await ke(page, '#/pengguna');
   const baris = page.locator('#tabel-pengguna tr[data-login="direktur"]');
   await baris.locator('.lencana.warn', { hasText: 'Dikunci' }).waitFor();
-  assert.match(await baris.innerText(), /dari 10\.0\.1\.0, 10\.0\.1\.1, .*10\.0\.1\.9/);
+  assert.match(await baris.innerText(), /dari 10\.0\.3\.0, 10\.0\.3\.1, .*10\.0\.3\.9/);
   await ctx.close();
   // The window signs in all the same, and frees the account for the network.
   assert.equal((await panggil(prog, 'sesi.masuk', { login: 'direktur', sandi: 'rahasia123' })).status, 200);

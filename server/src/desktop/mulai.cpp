@@ -47,6 +47,7 @@ Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std
   k->klien = p.klien;
   k->klien_otoritas = p.otoritas;
   k->proksi = p.proksi;
+  k->klien_perangkat = p.perangkat;
   k->operasi_desktop = &operasi_desktop;
 
   auto lb = buka_server_loopback(k);

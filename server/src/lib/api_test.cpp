@@ -630,8 +630,26 @@ std::string galat(const Jawaban& j) { return json::parse(j.isi).value("galat", "
 
 const std::string KUNCI_ALAMAT = "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam 5 menit.";
 const std::string KUNCI_AKUN =
-    "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit, atau masuk lewat jendela "
-    "program di komputer server.";
+    "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit, atau masuk dari perangkat "
+    "yang pernah dipakai masuk ke akun ini, atau lewat jendela program di komputer server.";
+const std::string KUNCI_PULIH =
+    "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam 15 menit, atau pakai kode itu di "
+    "jendela program di komputer server.";
+
+// The device cookie a login reply sets, and its token.
+std::string kuki_dari(const Jawaban& j) {
+  for (const auto& [h, v] : j.header)
+    if (h == "set-cookie") return v;
+  return "";
+}
+std::string token_dari(const Jawaban& j) {
+  std::string k = kuki_dari(j);
+  const std::string awal = "kestrova_perangkat=";
+  if (!k.starts_with(awal)) return "";
+  k = k.substr(awal.size());
+  return k.substr(0, k.find_first_of(".;"));
+}
+httplib::Headers dengan_kuki(const std::string& nilai) { return {{"cookie", "lain=1; kestrova_perangkat=" + nilai}}; }
 
 // A hundred wrong logins at once from one address: no more are checked
 // than the limit lets through; the rest are refused before any check.
@@ -727,19 +745,30 @@ TEST(Masuk, JendelaTidakTerkunciDanPenguncianTercatat) {
   EXPECT_EQ(u["terakhir_dikunci"]["alamat"], data["alamat"]);
 }
 
-// The recovery code is one for the workspace: wrong codes are limited
-// however many addresses they come from, and whatever account they name;
-// the window still takes the right code, and signs the owner in.
-TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
+// Wrong recovery codes are limited per account they name, however many
+// addresses they come from: guesses naming the owner lock the owner's
+// recovery only; names of no account the code may reset share one entry,
+// so that made-up names give no more guesses. The window still takes the
+// right code, and signs the owner in.
+TEST(Masuk, KodePemulihanDibatasiPerAkun) {
   RuangMasuk r;
   const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  auto pulihkan_untuk = [&](const std::string& ip, const std::string& login, const std::string& kode) {
+    return r.panggil(ip, "sesi.pulihkan", {{"kode", kode}, {"login", login}, {"sandi", "sandi-baru-1"}});
+  };
+  // Made-up names, each another: one entry for all of them.
+  for (uint32_t i = 0; i < batas + 2; ++i) {
+    Jawaban j = pulihkan_untuk("10.0.5." + std::to_string(i), "tamu-" + std::to_string(i), "AAAA-BBBB-CCCC-DDDD");
+    EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
+  }
+  // The owner's own recovery is not held by them.
   const uint64_t sebelum = jumlah_cek_sandi();
   for (uint32_t i = 0; i < 2 * batas; ++i) {
     Jawaban j = r.pulihkan("10.0.3." + std::to_string(i), "AAAA-BBBB-CCCC-DDDD", "sandi-baru-1");
     EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
-    if (i >= batas)
-      EXPECT_EQ(galat(j), "Terlalu banyak kode pemulihan yang salah. Coba lagi dalam 15 menit, atau pakai kode itu "
-                          "di jendela program di komputer server.");
+    if (i >= batas) {
+      EXPECT_EQ(galat(j), KUNCI_PULIH);
+    }
   }
   EXPECT_EQ(jumlah_cek_sandi() - sebelum, batas);
   // The right code from the network waits too; the password login does not.
@@ -752,7 +781,69 @@ TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
                                    "AND json_extract(data, '$.jenis') = 'pemulihan'")
                 .value()
                 .value_or(0),
+            2);
+}
+
+// A device that signed in to the account before carries its token, and
+// guesses at the account from elsewhere do not hold it; every other device
+// (none, a made-up token, another account's) is held as before.
+TEST(Masuk, PerangkatDikenalTidakTerkunciOlehTebakanAkun) {
+  RuangMasuk r;
+  Jawaban pertama = r.masuk("10.0.7.1", "rahasia-123");
+  ASSERT_EQ(pertama.status, 200) << pertama.isi;
+  const std::string token = token_dari(pertama);
+  ASSERT_EQ(token.size(), 64u) << kuki_dari(pertama);
+  EXPECT_TRUE(kuki_dari(pertama).ends_with("; Path=/api/; Max-Age=15552000; HttpOnly; Secure; SameSite=Strict"));
+  // Kept as its digest only.
+  EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM perangkat_dikenal WHERE token_hash = ?1", hash_token(token))
+                .value()
+                .value_or(0),
             1);
+  EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM perangkat_dikenal WHERE token_hash = ?1", token)
+                .value()
+                .value_or(0),
+            0);
+
+  // Guesses from many devices lock the account for unknown devices.
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.1." + std::to_string(i), "tebakan");
+  const std::string lain = std::string(64, 'a');
+  struct Kasus {
+    std::string dari;
+    httplib::Headers h;
+    int status;
+  } kasus[] = {
+      {"10.0.7.2", {}, 429},
+      {"10.0.7.3", dengan_kuki(lain), 429},
+      {"10.0.7.4", dengan_kuki("bukan-token"), 429},
+      // The known device, from another address too (a laptop moved to
+      // another room), and among the tokens of other accounts.
+      {"10.0.7.5", dengan_kuki(token), 200},
+      {"10.0.7.6", dengan_kuki(lain + "." + token), 200},
+  };
+  for (const auto& k : kasus) {
+    Jawaban j = r.masuk(k.dari, "rahasia-123", "pemilik", k.h);
+    EXPECT_EQ(j.status, k.status) << k.dari << " " << j.isi;
+    if (k.status == 429) {
+      EXPECT_EQ(galat(j), KUNCI_AKUN);
+    }
+    // Signed in again, it keeps its token, and the cookie keeps the others.
+    if (k.status == 200) {
+      EXPECT_EQ(token_dari(j), token);
+    }
+    if (k.dari == "10.0.7.6") {
+      EXPECT_NE(kuki_dari(j).find(token + "." + lain + ";"), std::string::npos) << kuki_dari(j);
+    }
+  }
+  // Its sign-in freed the account, as the window's does. Locked again: its
+  // own mistakes count for its address only, never for the account.
+  for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.8." + std::to_string(i), "tebakan");
+  EXPECT_EQ(r.masuk("10.0.7.8", "rahasia-123").status, 429);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.masuk("10.0.7.7", "salah", "pemilik", dengan_kuki(token)).status, 422);
+  EXPECT_EQ(r.k->gagal_masuk.entri_akun(hash_token("pemilik"))->jumlah, batas);
+  EXPECT_EQ(r.masuk("10.0.7.7", "rahasia-123", "pemilik", dengan_kuki(token)).status, 200);
+  // The window gives no token.
+  EXPECT_EQ(kuki_dari(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}})), "");
 }
 
 // Through a proxy on the server computer: its header names the device only

@@ -29,6 +29,12 @@ namespace kestrova {
 
 // ---- settings file -----------------------------------------------------------------
 
+// The device tokens of a cookie as the office server writes them: a few
+// tokens of 64 hex digits joined by dots.
+static bool nilai_kuki_perangkat_sah(std::string_view v) {
+  return !v.empty() && v.size() <= 8 * 65 && v.find_first_not_of("0123456789abcdef.") == std::string_view::npos;
+}
+
 PengaturanServer baca_pengaturan_server(const std::string& jalur) {
   PengaturanServer p;
   std::ifstream f(jalur, std::ios::binary);
@@ -44,6 +50,8 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
   }
   if (auto it = j.find("otoritas"); it != j.end() && it->is_string() && pem_otoritas(it->get<std::string>()))
     p.otoritas = it->get<std::string>();
+  if (auto it = j.find("perangkat"); it != j.end() && it->is_string() && nilai_kuki_perangkat_sah(it->get<std::string>()))
+    p.perangkat = it->get<std::string>();
   if (auto it = j.find("proksi"); it != j.end() && it->is_string())
     p.proksi = baca_ip(pangkas(it->get<std::string>())).value_or("");
   if (auto it = j.find("port"); it != j.end() && (it->is_number_unsigned() || it->is_number_integer())) {
@@ -58,6 +66,7 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
 Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanServer& p) {
   json j = {{"kantor", p.kantor}, {"klien", p.klien}, {"port", p.port}};
   if (!p.proksi.empty()) j["proksi"] = p.proksi;
+  if (!p.perangkat.empty()) j["perangkat"] = p.perangkat;
   // The fingerprint beside the certificate, for whoever compares by hand.
   if (!p.otoritas.empty()) {
     j["otoritas"] = p.otoritas;
@@ -237,7 +246,16 @@ static Bantu<BalasanKantor> panggil(const TujuanKantor& t, const std::string& ja
     if (res.error() == httplib::Error::SSLServerVerification) return std::unexpected(std::string(GAGAL_SERTIFIKAT));
     return std::unexpected(httplib::to_string(res.error()));
   }
-  return BalasanKantor{res->status, std::move(res->body)};
+  BalasanKantor b{res->status, std::move(res->body), {}};
+  constexpr std::string_view NAMA_KUKI = "kestrova_perangkat=";
+  auto [awal, akhir] = res->headers.equal_range("set-cookie");
+  for (auto it = awal; it != akhir; ++it)
+    if (std::string_view v = it->second; v.starts_with(NAMA_KUKI)) {
+      v = v.substr(NAMA_KUKI.size());
+      v = v.substr(0, v.find(';'));
+      if (nilai_kuki_perangkat_sah(v)) b.perangkat = std::string(v);
+    }
+  return b;
 }
 
 static std::optional<std::string> versi_dari(const json& j) {
@@ -277,8 +295,11 @@ static std::optional<std::string> versi_server_kantor(const TujuanKantor& t) {
 }
 
 Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& t, const std::string& jalur,
-                                               std::string_view token, const std::string& isi) {
-  return panggil(t, jalur, {{"x-sesi", std::string(token)}}, isi, 4, 120);
+                                               std::string_view token, const std::string& isi,
+                                               bool dengan_perangkat) {
+  httplib::Headers h = {{"x-sesi", std::string(token)}};
+  if (dengan_perangkat && !t.perangkat.empty()) h.emplace("cookie", "kestrova_perangkat=" + t.perangkat);
+  return panggil(t, jalur, h, isi, 4, 120);
 }
 
 Bantu<std::string> sematkan_server_kantor(const std::string& alamat) {
@@ -326,6 +347,21 @@ static Bantu<TujuanKantor> tujuan_tersemat(KeadaanServer& k) {
   return t;
 }
 
+// Kept for the office server it came from, in memory and in the settings
+// file (this user's only), unless the window has moved to another since.
+static void simpan_kuki_perangkat(KeadaanServer& k, const std::string& alamat, const std::string& nilai) {
+  {
+    std::lock_guard g(k.klien_kunci);
+    if (k.klien != alamat) return;
+    k.klien_perangkat = nilai;
+  }
+  if (!k.jalur_pengaturan) return;
+  PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
+  if (p.klien != alamat) return;
+  p.perangkat = nilai;
+  (void)simpan_pengaturan_server(*k.jalur_pengaturan, p);
+}
+
 Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi) {
   auto putus = [](const std::string& alamat) {
     return jawab_json(502, json{{"galat", "Server kantor (" + alamat +
@@ -335,10 +371,14 @@ Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_vi
   };
   auto t = tujuan_tersemat(k);
   if (!t) return putus(k.baca_klien());
-  auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi);
+  // A login carries the device cookie this computer keeps for the office
+  // server, as a browser would: the account knows this computer.
+  const bool masuk = nama == "sesi.masuk" || nama == "sesi.pulihkan";
+  auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi, masuk);
   if (!b && b.error() == GAGAL_SERTIFIKAT)
     return jawab_json(502, json{{"galat", pesan_sertifikat_berbeda(*t)}, {"sertifikat", true}});
   if (!b) return putus(t->alamat);
+  if (!b->perangkat.empty() && b->perangkat != t->perangkat) simpan_kuki_perangkat(k, t->alamat, b->perangkat);
   Jawaban j;
   j.status = (b->status >= 100 && b->status <= 999) ? b->status : 502;
   j.isi = std::move(b->isi);
@@ -464,17 +504,20 @@ Jawaban server_klien(const KeadaanRouter& r, bool lokal, const json& args, std::
     // (its fingerprint) for comparing with the server's own page.
     auto pin = sematkan_server_kantor(*rapi);
     if (!pin) return jawab_galat(422, pin.error());
+    if (p.klien != *rapi) p.perangkat.clear();
     p.klien = *rapi;
     p.otoritas = std::move(*pin);
   } else {
     p.klien.clear();
     p.otoritas.clear();
+    p.perangkat.clear();
   }
   if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
   {
     std::lock_guard g(k.klien_kunci);
     k.klien = p.klien;
     k.klien_otoritas = p.otoritas;
+    k.klien_perangkat = p.perangkat;
   }
   std::optional<std::string> versi;
   if (!p.klien.empty()) versi = versi_server_kantor({p.klien, p.otoritas});

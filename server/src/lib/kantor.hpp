@@ -23,6 +23,10 @@ struct PengaturanServer {
   // The office server's certificate authority (PEM), pinned when the
   // client first connected; empty in files of earlier versions.
   std::string otoritas;
+  // The device cookie's value the office server at `klien` gave this
+  // computer; empty in files of earlier versions and after a change of
+  // server.
+  std::string perangkat;
   // The address of the proxy on the office network whose X-Forwarded-For
   // (or CF-Connecting-IP) is believed; empty: none.
   std::string proksi;
@@ -50,9 +54,13 @@ std::string pesan_sertifikat_berbeda(const TujuanKantor& tujuan);
 struct BalasanKantor {
   int status;
   std::string isi;
+  // The device cookie's value the reply sets; empty when it sets none.
+  std::string perangkat;
 };
+// The device cookie goes with the call when `dengan_perangkat`.
 Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& tujuan, const std::string& jalur,
-                                               std::string_view token, const std::string& isi);
+                                               std::string_view token, const std::string& isi,
+                                               bool dengan_perangkat = false);
 
 // The first contact with an office server at the address: its authority,
 // as it gives it, then one call checked against that authority. The

@@ -470,7 +470,7 @@ TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
   auto diag = p.api("desktop.diagnosa");
   ASSERT_EQ(diag.status, 200);
   auto& d = diag.badan["hasil"];
-  EXPECT_EQ(d["skema"], "31");
+  EXPECT_EQ(d["skema"], "32");
   EXPECT_EQ(d["os"], "linux");
   EXPECT_EQ(d["database"]["peringatan"], nullptr);
   EXPECT_TRUE(d["waktu"]["utc_ms"].is_number_integer());
@@ -995,6 +995,40 @@ TEST_F(ProgramUji, KlienMenyematkanSertifikatServerKantor) {
   EXPECT_EQ(klien.api("sesi.status").status, 200);
 }
 
+// A client copy keeps the device cookie the office server gives it, in its
+// own settings file, and sends it with its logins: guesses at the account
+// from other devices do not lock it out; a browser without it is held.
+TEST_F(ProgramUji, KlienMenyimpanTokenPerangkatnya) {
+  int lan = port_bebas();
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / "server-kantor.json")
+      << json{{"kantor", true}, {"port", lan}, {"proksi", "127.0.0.1"}}.dump();
+  kantor.mulai();
+  kantor.siapkan();
+  Program klien(akar / "klien");
+  fs::create_directories(klien.data());
+  std::ofstream(klien.data() / "server-kantor.json")
+      << json{{"kantor", false}, {"klien", "https://127.0.0.1:" + std::to_string(lan)}, {"port", 8787}}.dump();
+  klien.mulai();
+  const json masuk = {{"login", "pemilik"}, {"sandi", "rahasia-123"}};
+  ASSERT_EQ(klien.api("sesi.masuk", masuk).status, 200);
+  const std::string perangkat = json::parse(std::ifstream(klien.data() / "server-kantor.json")).value("perangkat", "");
+  EXPECT_EQ(perangkat.size(), 64u) << perangkat;
+
+  for (int i = 0; i < 10; ++i)
+    kantor.post("sesi.masuk", json{{"login", "pemilik"}, {"sandi", "tebakan"}}.dump(),
+                {{"x-forwarded-for", "10.0.1." + std::to_string(i)}}, lan);
+  EXPECT_EQ(kantor.post("sesi.masuk", masuk.dump(), {{"x-forwarded-for", "10.0.2.1"}}, lan).status, 429);
+  auto lagi = klien.api("sesi.masuk", masuk);
+  EXPECT_EQ(lagi.status, 200) << lagi.badan.dump();
+  // The same token, still kept.
+  EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json")).value("perangkat", ""), perangkat);
+  // Moved to no server, the computer forgets it.
+  ASSERT_EQ(klien.api("server.klien", {{"alamat", ""}}).status, 200);
+  EXPECT_FALSE(json::parse(std::ifstream(klien.data() / "server-kantor.json")).contains("perangkat"));
+}
+
 // An office server of an earlier version made an authority that vouches
 // for any name, and a client window pinned it. Updated, the server replaces
 // it once and says so on its page; the client is refused with a text that
@@ -1084,7 +1118,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
-  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 31);
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 32);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
   sesi = masuk();
   EXPECT_FALSE(ada_tamu());
@@ -1234,7 +1268,7 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   EXPECT_EQ(sebagian, std::vector<std::string>{".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian"});
   auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
   ASSERT_TRUE(db);
-  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "31");
+  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "32");
 }
 
 // The program's data folder on a small file system of its own, filled to
