@@ -364,7 +364,9 @@ async function tabServer(badan) {
       : [h('span', { class: 'lencana' }, 'Mati'), ' Program hanya melayani jendela di komputer ini.']),
     st.kantor ? (alamat.length
       ? h('ul', { class: 'daftar-alamat' }, alamat.map((a) => h('li', {}, h('code', {}, a))))
-      : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
+      // Addresses it has but cannot use are named below, with the reason.
+      : (st.alamat_tak_berlaku || []).length ? null
+        : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
     st.kantor && (st.alamat_tak_berlaku || []).length ? h('div', { class: 'peringatan', id: 'alamat-tak-berlaku' },
       h('p', {}, h('b', {}, 'Alamat yang tidak bisa dipakai:')),
       h('ul', {}, st.alamat_tak_berlaku.map((a) => h('li', {}, h('code', {}, a.alamat), ' — ', a.alasan)))) : null,

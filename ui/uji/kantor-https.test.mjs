@@ -18,7 +18,9 @@ let prog, browser, port, pem, sesi;
 before(async () => {
   if (lewati) return;
   port = await portBebas();
-  prog = await mulaiProgram({ pengaturan: { kantor: true, port, proksi: '127.0.0.1' } });
+  // A private, a VPN overlay's and a public address.
+  prog = await mulaiProgram({ pengaturan: { kantor: true, port, proksi: '127.0.0.1' },
+    env: { KESTROVA_UJI_ALAMAT_LAN: '192.168.7.7,100.70.1.2,192.0.2.2' } });
   sesi = (await siapkanPemilik(prog)).sesi;
   pem = readFileSync(join(prog.folder, 'otoritas-kantor.pem'), 'utf8');
   const spki = createHash('sha256')
@@ -35,7 +37,15 @@ test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas
   const st = (await panggil(prog, 'server.status', {}, sesi)).hasil;
   assert.equal(st.sidik_jari, new X509Certificate(pem).fingerprint256);
   assert.equal(await page.locator('#sidik-jari').innerText(), st.sidik_jari);
-  for (const a of st.alamat) assert.match(a, new RegExp('^https://[0-9.]+:' + port + '$'));
+  assert.deepEqual(st.alamat, ['https://100.70.1.2:' + port, 'https://192.168.7.7:' + port]);
+  for (const a of st.alamat) await page.locator('.daftar-alamat code', { hasText: a }).waitFor();
+  // The public address is not offered, and the screen says why.
+  assert.equal(await page.locator('.daftar-alamat', { hasText: '192.0.2.2' }).count(), 0);
+  const tak = page.locator('#alamat-tak-berlaku li', { hasText: 'https://192.0.2.2:' + port });
+  await tak.waitFor();
+  assert.match(await tak.innerText(), /bukan alamat jaringan kantor .* tetap mendapat peringatan sertifikat/);
+  // The proxy named in the settings.
+  assert.equal(await page.locator('#status-server input[name=proksi]').inputValue(), '127.0.0.1');
   await page.locator('#status-server li', { hasText: 'Android' }).waitFor();
   await page.locator('#status-server', { hasText: 'peringatan sekali' }).waitFor();
   // The fingerprint wraps on a narrow screen rather than widen the page.
