@@ -299,7 +299,17 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const status = (aksi, extra = {}) => api('termin.status', { id: T.id, aksi, ...extra });
     const b = [];
     const tombol = (id, label, kelas, aksi, attr = {}) => h('button', { class: 'btn' + (kelas ? ' ' + kelas : ''), type: 'button', id, onclick: aksi, ...attr }, label);
-    if (st === 'draf' && isi) b.push(tombol('aksi-ajukan', 'Ajukan untuk disetujui', 'utama', () => jalankan(() => status('ajukan'), 'Diajukan untuk disetujui.')));
+    if (st === 'draf' && isi) {
+      b.push(tombol('aksi-ajukan', 'Ajukan untuk disetujui', 'utama', async () => {
+        // A period volume below 0 is asked about before it goes on.
+        const kurang = (T.hitung && T.hitung.kurang_lalu) || [];
+        if (kurang.length && !(await konfirmasi('Volume periode ini di bawah 0',
+          'Volume s.d. sekarang lebih kecil dari s.d. termin lalu yang disetujui: ' + kurang.join('; ') + '. Tetap ajukan?', 'Tetap ajukan'))) return;
+        let jawab = null;
+        const jadi = await jalankan(async () => { jawab = await status('ajukan'); });
+        if (jadi) pesan(['Diajukan untuk disetujui.', ...((jawab && jawab.peringatan) || [])].join(' '));
+      }));
+    }
     if (st === 'diajukan' && isi) b.push(tombol('aksi-tarik', 'Tarik ke draf', '', () => jalankan(() => status('tarik'), 'Ditarik ke draf.')));
     if (st === 'diajukan' && setuju) {
       b.push(tombol('aksi-tolak', 'Tolak…', 'bahaya', async () => {
@@ -383,6 +393,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     if (draf && mos) {
       warna.push(h('div', { class: 'info-biru' }, 'Material on site (SSUK 71.3b): berada di lokasi sesuai kontrak; sertifikat uji mutu & garansi pabrikan (kecuali dibuat sendiri); disetujui PPK sesuai capaian fisik; tidak boleh dipindahkan; penyimpanan & risiko kerusakan tanggungan penyedia. Isi volume material setara satuan pekerjaan.'));
     }
+    if ((H.kurang_lalu || []).length) warna.push(h('div', { class: 'peringatan', id: 'termin-kurang-lalu' }, 'Volume periode ini di bawah 0 (s.d. sekarang lebih kecil dari s.d. termin lalu yang disetujui): ' + H.kurang_lalu.join('; ') + '.'));
     if ((H.lebih_kontrak || []).length) warna.push(h('div', { class: 'peringatan' }, 'Volume melebihi kontrak: ' + H.lebih_kontrak.join('; ') + '. Ajukan CCO untuk pekerjaan tambah.'));
 
     const isiUlang = bolehUbah ? h('button', {
@@ -483,6 +494,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     // The bill's first lines only: the rest join the table when read, the
     // first list cut where one list of them all would be cut.
     const sisa = Number.isInteger(H.item_jumlah) && H.item_jumlah > item.length ? deret.splice(BARIS_AWAL) : null;
+    const kurangLalu = (it) => angkaAtau0(it.vol_sd) < angkaAtau0(it.vol_lalu) - 1e-9;
     const barisDeret = (x) => {
       if (!x.it) return h('tr', { class: 'bagian' }, h('td', { colspan: String(kolom) }, teks(x.bagian)));
       const it = x.it;
@@ -494,7 +506,8 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
         h('td', { class: 'n' }, ang(it.vol_kontrak)),
         h('td', { class: 'n' }, rp2(it.hs)),
         h('td', { class: 'n' }, ang(it.vol_lalu)),
-        h('td', { class: 'n' }, ang(it.vol_ini)),
+        h('td', { class: 'n' + (kurangLalu(it) ? ' teks-merah' : '') }, ang(it.vol_ini),
+          kurangLalu(it) ? h('div', { class: 'kecil' }, 'di bawah s.d. lalu') : null),
         h('td', { class: 'n' }, bolehUbah ? selIsian(it, 'vol_sd', 'Volume s.d. sekarang', kirimVol(it)) : ang(it.vol_sd)),
         h('td', { class: 'n' }, ang(it.nilai_sd, 0)),
         h('td', { class: 'n' + (angkaAtau0(it.progres) > 100.0001 ? ' teks-merah' : '') }, pct(it.progres)),
