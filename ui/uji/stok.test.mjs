@@ -378,7 +378,7 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
   assert.equal(opname.length, 2);
   assert.equal(opname[1].id, opname[0].id);
   assert.deepEqual(opname[1].baris, [{ kunci: p.d13.kunci, fisik_batang: '4', potongan_kg: '3', alasan: '1 batang dipakai bekisting tanpa catatan' }]);
-  await page.locator('#tabel-stok tr[data-kunci="' + p.d13.kunci + '"] td:nth-child(8)', { hasText: '-9,503' }).waitFor();
+  await page.locator('#tabel-stok tr[data-kunci="' + p.d13.kunci + '"] td:nth-child(9)', { hasText: '-9,503' }).waitFor();
 
   // A transfer: only the other contracted projects; over the stock is
   // refused, the retry keeps its id.
@@ -416,7 +416,7 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
   assert.equal(pindah.length, 3);
   assert.notEqual(pindah[2].id, pindah[1].id);
   assert.equal(pindah[2].ke_proyek_id, '');
-  await page.locator('#tabel-stok tr[data-kunci="' + p.kode.semen + '"] td:nth-child(9)', { hasText: /^350/ }).waitFor();
+  await page.locator('#tabel-stok tr[data-kunci="' + p.kode.semen + '"] td:nth-child(10)', { hasText: /^350/ }).waitFor();
   assert.equal(pindah[2].po_id, '');
 
   // A return against the order that delivered the sand: the order is
