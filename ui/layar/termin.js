@@ -153,7 +153,9 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
       r = await api('termin.buat', { proyek_id: pr.id, id, jenis: 'termin', tanggal_sd: t });
     });
     if (tanggal === null || tanggal === undefined) return;
-    pesan(label + ' ' + teks(r && r.nomor) + ' dibuat; volume terisi dari laporan harian yang disetujui s.d. ' + tglPendek(tanggal) + '.');
+    // From the second bill on, no item starts below the last approved one.
+    const lanjut = r && Number(r.nomor) > 1 ? ', tidak kurang dari s.d. ' + label + ' ' + (Number(r.nomor) - 1) : '';
+    pesan(label + ' ' + teks(r && r.nomor) + ' dibuat; volume terisi dari laporan harian yang disetujui s.d. ' + tglPendek(tanggal) + lanjut + '.');
     location.hash = alamatTagihan(pr.id, (r && r.id) || id);
   }
   async function buatUangMuka(pr) {
@@ -399,7 +401,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const isiUlang = bolehUbah ? h('button', {
       class: 'btn', type: 'button', id: 'termin-isi-ulang', onclick: async () => {
         const ya = await konfirmasi('Isi ulang dari laporan lapangan',
-          'Volume s.d. ' + tglPendek(T.tanggal_sd) + ' diisi ulang dari laporan harian yang disetujui. Isian yang diubah sendiri (hasil pemeriksaan bersama) ditimpa.', 'Isi ulang');
+          'Volume s.d. ' + tglPendek(T.tanggal_sd) + ' diisi ulang dari laporan harian yang disetujui, tidak kurang dari s.d. termin lalu yang disetujui. Isian yang diubah sendiri (hasil pemeriksaan bersama) ditimpa.', 'Isi ulang');
         if (!ya) return;
         jalankan(() => api('termin.isi_lapangan', { id: T.id }));
       },
@@ -407,7 +409,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const alat = h('div', { class: 'baris', id: 'termin-alat', style: 'margin:10px 0' }, isiUlang,
       cetak('ba', subkon ? 'Cetak BA opname' : 'Cetak BA kemajuan'), cetak('tagihan', 'Cetak rekap tagihan'));
     const catatanAlat = h('p', { class: 'bantu' }, draf
-      ? 'Volume s.d. periode ini terisi dari laporan harian yang disetujui. Ubah menjadi hasil pemeriksaan/opname bersama bila berbeda (Enter = simpan).'
+      ? 'Volume s.d. periode ini terisi dari laporan harian yang disetujui (tidak kurang dari s.d. termin lalu yang disetujui). Ubah menjadi hasil pemeriksaan/opname bersama bila berbeda (Enter = simpan).'
       : 'Angka terkunci (bukan draf).');
 
     return [...warna, alat, catatanAlat, tabelItem(T, { mos, bolehUbah }), kotakPotongan(T, { bolehUbah, di }), ringkasTagihan(T, label, mos)];
