@@ -147,6 +147,9 @@ TEST_F(Buat, TerminBerikutTidakDiBawahTerminDisetujui) {
   h = hitung("tm-000000000002");
   EXPECT_EQ(h["item"][0]["vol_ini"], -6.0);
   EXPECT_EQ(h["kurang_lalu"], json::array({"I.1 Uraian i1 (80 < s.d. lalu 86, periode ini -6)"}));
+  baris("tm-000000000002", "i2", 60);  // 60 − 62.4 named as typed volumes subtract
+  EXPECT_EQ(hitung("tm-000000000002")["kurang_lalu"][1], "I.2 Uraian i2 (60 < s.d. lalu 62,4, periode ini -2,4)");
+  baris("tm-000000000002", "i2", 100);
   auto a = status("tm-000000000002", "ajukan");
   ASSERT_TRUE(a) << a.error();
   EXPECT_EQ((*a)["status"], "diajukan");

@@ -394,10 +394,12 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
     if (auto f = mos.find(item_id); f != mos.end()) m = f->second;
     double vl = 0;
     if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
+    // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
+    // not the binary remainder's −2.3999999999999986.
     if (v.volume < vl - EPS_VOLUME)
       kurang.push_back(isi_pesan("{} {} ({} < s.d. lalu {}, periode ini {})",
                                  {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vl),
-                                  format_angka_lengkap(v.volume - vl)}));
+                                  format_angka_lengkap(std::round((v.volume - vl) * 1e9) / 1e9)}));
     if (v.volume > vk + EPS_VOLUME)
       lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
     double mos_nilai = hs * m.volume * p_mos / 100;
