@@ -44,6 +44,71 @@ export function catatTinggiDaftar() {
   // keeps what was recorded before.
   if (hidup.length || !TINGGI_WARIS) TINGGI_WARIS = hidup.map((d) => d.tinggi());
 }
+// The item the browser's find reached in a slice not drawn yet. The find
+// marked the hidden text that the drawn slice replaced, and scrolls to
+// where that text stood, while the rows drawn around it take their real
+// heights: the item is marked itself (class `ditemukan`) and kept in view
+// until it has stood still for a few frames. The mark stays until the
+// user moves (a key, a press, the wheel, a touch), or the find reaches
+// another item.
+let TEMUAN = null;
+// The page's selection (where a text search leaves what it found) when it
+// lies in the hidden text of an item of the placeholder `sisa`: that item
+// and the text selected.
+function pilihanDiSisa(sisa) {
+  const s = window.getSelection();
+  if (!s || !s.rangeCount || sisa.nodeType !== 1 || !sisa.contains(s.anchorNode)) return null;
+  const el = s.anchorNode.nodeType === 1 ? s.anchorNode : s.anchorNode.parentElement;
+  const butir = el && el.closest('[data-butir]');
+  return butir ? { butir: Number(butir.dataset.butir), teks: s.toString() } : null;
+}
+// Selects the first occurrence of `teks` within one text of `el`.
+function pilihTeks(el, teks) {
+  const s = window.getSelection();
+  s.removeAllRanges();
+  if (!teks) return;
+  const w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = w.nextNode(); n; n = w.nextNode()) {
+    const i = n.data.indexOf(teks);
+    if (i < 0) continue;
+    const r = document.createRange();
+    r.setStart(n, i);
+    r.setEnd(n, i + teks.length);
+    s.addRange(r);
+    return;
+  }
+}
+const DIAM_TEMUAN = 8;
+function tandaiTemuan(el) {
+  lepasTemuan();
+  el.classList.add('ditemukan');
+  const t = TEMUAN = { el };
+  let diam = 0, atas = null;
+  const jaga = () => {
+    if (TEMUAN !== t || !el.isConnected) return;
+    const r = el.getBoundingClientRect();
+    // In view: in the window, and in the box its table scrolls in.
+    const kotak = el.closest('.gulir-layar');
+    const k = kotak ? kotak.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    const dari = Math.max(0, k.top), sampai = Math.min(window.innerHeight, k.bottom);
+    if (r.height < sampai - dari ? r.top < dari || r.bottom > sampai : r.bottom < dari || r.top > sampai) {
+      el.scrollIntoView({ block: 'center' });
+      diam = 0;
+    } else diam = Math.abs(r.top - atas) < 1 ? diam + 1 : 0;
+    atas = el.getBoundingClientRect().top;
+    if (diam < DIAM_TEMUAN) requestAnimationFrame(jaga);
+  };
+  el.scrollIntoView({ block: 'center' });
+  requestAnimationFrame(jaga);
+}
+function lepasTemuan() {
+  if (!TEMUAN) return;
+  TEMUAN.el.classList.remove('ditemukan');
+  TEMUAN = null;
+}
+for (const jenis of ['keydown', 'pointerdown', 'wheel', 'touchstart']) {
+  window.addEventListener(jenis, lepasTemuan, { capture: true, passive: true });
+}
 export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null } = {}) {
   const isi = document.createDocumentFragment();
   const akhir = document.createComment('akhir daftar');
@@ -77,10 +142,7 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     gambar(p);
     gambar(potong[k + 1]);
     const el = p.simpul[p.nomor[i - p.dari]];
-
-    if (!el) return;
-    el.scrollIntoView({ block: 'center' });
-    requestAnimationFrame(() => el.scrollIntoView({ block: 'center' }));
+    if (el) tandaiTemuan(el);
   }
   function lanjutFokus(e) {
     const k = potong.indexOf(e.currentTarget._potong);
@@ -108,11 +170,18 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     const tabel = akhir.parentNode && akhir.parentNode.closest && akhir.parentNode.closest('table.tbl-kartu');
     if (tabel) { const label = labelKolom(tabel); for (const el of baru) if (el.tagName === 'TR') tandaiSelKartu(el, label); }
     if (p.sisa.nodeType === 1) amati.unobserve(p.sisa);
+    const pilihan = pilihanDiSisa(p.sisa);
     p.sisa.replaceWith(...baru);
     p.sisa = null;
     p.simpul = baru;
     const k = potong.indexOf(p);
     for (const q of [potong[k - 1], p, potong[k + 1]]) if (q && !q.sisa) jagaFokus(q);
+    // A text search that stopped in the hidden text of an item goes on
+    // in the item drawn in its place.
+    if (pilihan) {
+      const el = p.simpul[p.nomor[pilihan.butir - p.dari]];
+      if (el) { pilihTeks(el, pilihan.teks); tandaiTemuan(el); }
+    }
   }
   function tempatSisa(p, baris) {
     const wadah = h(baris ? 'td' : 'div', { class: 'teks-sisa' });
