@@ -21,7 +21,8 @@ import { labelKolom, tandaiSelKartu } from './potongan.js';
 // placeholder keeps that text of its items, hidden until the browser's find
 // reaches it (written into the placeholders a slice a task, after the first
 // items are shown); the find draws that slice and shows the item in its
-// place. Printing draws every list of the page first (beforeprint).
+// place, marked (tandaiTemuan). Printing draws every list of the page
+// first (beforeprint).
 // Gives { isi, ganti, sampai }: `isi` (a fragment) goes where the list
 // belongs, `ganti(butirBaru)` draws another list in the same place (a
 // search, which must look through every item, not only the drawn ones), and
@@ -52,32 +53,6 @@ export function catatTinggiDaftar() {
 // user moves (a key, a press, the wheel, a touch), or the find reaches
 // another item.
 let TEMUAN = null;
-// The page's selection (where a text search leaves what it found) when it
-// lies in the hidden text of an item of the placeholder `sisa`: that item
-// and the text selected.
-function pilihanDiSisa(sisa) {
-  const s = window.getSelection();
-  if (!s || !s.rangeCount || sisa.nodeType !== 1 || !sisa.contains(s.anchorNode)) return null;
-  const el = s.anchorNode.nodeType === 1 ? s.anchorNode : s.anchorNode.parentElement;
-  const butir = el && el.closest('[data-butir]');
-  return butir ? { butir: Number(butir.dataset.butir), teks: s.toString() } : null;
-}
-// Selects the first occurrence of `teks` within one text of `el`.
-function pilihTeks(el, teks) {
-  const s = window.getSelection();
-  s.removeAllRanges();
-  if (!teks) return;
-  const w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
-  for (let n = w.nextNode(); n; n = w.nextNode()) {
-    const i = n.data.indexOf(teks);
-    if (i < 0) continue;
-    const r = document.createRange();
-    r.setStart(n, i);
-    r.setEnd(n, i + teks.length);
-    s.addRange(r);
-    return;
-  }
-}
 const DIAM_TEMUAN = 8;
 function tandaiTemuan(el) {
   lepasTemuan();
@@ -170,18 +145,11 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     const tabel = akhir.parentNode && akhir.parentNode.closest && akhir.parentNode.closest('table.tbl-kartu');
     if (tabel) { const label = labelKolom(tabel); for (const el of baru) if (el.tagName === 'TR') tandaiSelKartu(el, label); }
     if (p.sisa.nodeType === 1) amati.unobserve(p.sisa);
-    const pilihan = pilihanDiSisa(p.sisa);
     p.sisa.replaceWith(...baru);
     p.sisa = null;
     p.simpul = baru;
     const k = potong.indexOf(p);
     for (const q of [potong[k - 1], p, potong[k + 1]]) if (q && !q.sisa) jagaFokus(q);
-    // A text search that stopped in the hidden text of an item goes on
-    // in the item drawn in its place.
-    if (pilihan) {
-      const el = p.simpul[p.nomor[pilihan.butir - p.dari]];
-      if (el) { pilihTeks(el, pilihan.teks); tandaiTemuan(el); }
-    }
   }
   function tempatSisa(p, baris) {
     const wadah = h(baris ? 'td' : 'div', { class: 'teks-sisa' });
