@@ -21,7 +21,8 @@ import { labelKolom, tandaiSelKartu } from './potongan.js';
 // placeholder keeps that text of its items, hidden until the browser's find
 // reaches it (written into the placeholders a slice a task, after the first
 // items are shown); the find draws that slice and shows the item in its
-// place. Printing draws every list of the page first (beforeprint).
+// place, marked (tandaiTemuan). Printing draws every list of the page
+// first (beforeprint).
 // Gives { isi, ganti, sampai }: `isi` (a fragment) goes where the list
 // belongs, `ganti(butirBaru)` draws another list in the same place (a
 // search, which must look through every item, not only the drawn ones), and
@@ -43,6 +44,45 @@ export function catatTinggiDaftar() {
   // A screen that records again while the page it redraws is already gone
   // keeps what was recorded before.
   if (hidup.length || !TINGGI_WARIS) TINGGI_WARIS = hidup.map((d) => d.tinggi());
+}
+// The item the browser's find reached in a slice not drawn yet. The find
+// marked the hidden text that the drawn slice replaced, and scrolls to
+// where that text stood, while the rows drawn around it take their real
+// heights: the item is marked itself (class `ditemukan`) and kept in view
+// until it has stood still for a few frames. The mark stays until the
+// user moves (a key, a press, the wheel, a touch), or the find reaches
+// another item.
+let TEMUAN = null;
+const DIAM_TEMUAN = 8;
+function tandaiTemuan(el) {
+  lepasTemuan();
+  el.classList.add('ditemukan');
+  const t = TEMUAN = { el };
+  let diam = 0, atas = null;
+  const jaga = () => {
+    if (TEMUAN !== t || !el.isConnected) return;
+    const r = el.getBoundingClientRect();
+    // In view: in the window, and in the box its table scrolls in.
+    const kotak = el.closest('.gulir-layar');
+    const k = kotak ? kotak.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    const dari = Math.max(0, k.top), sampai = Math.min(window.innerHeight, k.bottom);
+    if (r.height < sampai - dari ? r.top < dari || r.bottom > sampai : r.bottom < dari || r.top > sampai) {
+      el.scrollIntoView({ block: 'center' });
+      diam = 0;
+    } else diam = Math.abs(r.top - atas) < 1 ? diam + 1 : 0;
+    atas = el.getBoundingClientRect().top;
+    if (diam < DIAM_TEMUAN) requestAnimationFrame(jaga);
+  };
+  el.scrollIntoView({ block: 'center' });
+  requestAnimationFrame(jaga);
+}
+function lepasTemuan() {
+  if (!TEMUAN) return;
+  TEMUAN.el.classList.remove('ditemukan');
+  TEMUAN = null;
+}
+for (const jenis of ['keydown', 'pointerdown', 'wheel', 'touchstart']) {
+  window.addEventListener(jenis, lepasTemuan, { capture: true, passive: true });
 }
 export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null } = {}) {
   const isi = document.createDocumentFragment();
@@ -77,10 +117,7 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     gambar(p);
     gambar(potong[k + 1]);
     const el = p.simpul[p.nomor[i - p.dari]];
-
-    if (!el) return;
-    el.scrollIntoView({ block: 'center' });
-    requestAnimationFrame(() => el.scrollIntoView({ block: 'center' }));
+    if (el) tandaiTemuan(el);
   }
   function lanjutFokus(e) {
     const k = potong.indexOf(e.currentTarget._potong);

@@ -56,17 +56,35 @@ export function susun(teks) {
   if (/^[0.]*$/.test(teks)) neg = false;
   return (neg ? '-' : '') + kelompok(b) + (d ? ',' + d : '');
 }
+// A negative amount or percentage is written with the minus sign (U+2212)
+// in front, before "Rp": "−Rp 28.571.400", "−1.250,50", "−0,31%", on
+// screen as on every printed document. (A field's own text keeps "-", the
+// sign the number reader takes back.)
+export const MINUS = '\u2212';
+const bertanda = (teks) => (teks.startsWith('-') ? MINUS + teks.slice(1) : teks);
 export function rp(x) {
   const n = Math.round(angkaAtau0(x));
-  return 'Rp ' + susun(String(n === 0 ? 0 : n));
+  return (n < 0 ? MINUS : '') + 'Rp ' + susun(String(Math.abs(n)));
 }
-export function rp2(x) { return susun(angkaAtau0(x).toFixed(2)); }
+// Whole rupiah without "Rp" (a column headed "Rp").
+export function rp0(x) { return bertanda(susun(String(Math.round(angkaAtau0(x))))); }
+// A figure with `d` decimals always written ("12,50"), and with two.
+export function desimal(x, d) { return bertanda(susun(angkaAtau0(x).toFixed(d))); }
+export function rp2(x) { return desimal(x, 2); }
+// A difference or a change, its sign always written: "+Rp 5.000",
+// "−Rp 5.000"; nothing for none.
+export function rpSelisih(x) {
+  const n = Math.round(angkaAtau0(x));
+  return n === 0 ? '' : (n > 0 ? '+' : '') + rp(n);
+}
+// An amount taken off (a deduction, a retention): "−Rp 750.000".
+export function rpKurang(x) { return MINUS + rp(Math.abs(angkaAtau0(x))); }
 export function ang(x, d = 3) {
   let s = angkaAtau0(x).toFixed(d);
   if (s.includes('.')) s = s.replace(/0+$/, '').replace(/\.$/, '');
   return susun(s);
 }
-export function pct(x, d = 2) { return x === null || x === undefined || x === '' ? '—' : ang(x, d) + '%'; }
+export function pct(x, d = 2) { return x === null || x === undefined || x === '' ? '—' : bertanda(ang(x, d)) + '%'; }
 export const dua = (n) => String(n).padStart(2, '0');
 export function tgl(ms) {
   const d = new Date(typeof ms === 'string' ? Number(ms) : ms);

@@ -172,20 +172,46 @@ function gantiSandi() {
     { nama: 'baru', label: 'Kata sandi baru', el: baru, bantu: 'Minimal 6 karakter. Perangkat lain yang memakai akun ini harus masuk lagi.' },
   ], 'Simpan', false, (v) => api('sesi.ganti_sandi', v)).then((r) => { if (r) pesan('Kata sandi diganti.'); });
 }
+// Who may open "Pengguna & peran": a user who may see the users, and in
+// the program's own window one who may change them (its settings tabs).
+export const bolehHalamanPengguna = () => boleh('pengguna', 'L') || (DESKTOP && boleh('pengguna', 'I'));
+// The window of a client copy (it uses an office server): server.mode, or
+// null elsewhere. Whoever signs in there may go back to this computer's
+// own data (the login page's "Putuskan sambungan"), whatever their rights
+// at the office server.
+export async function modeKlien() {
+  if (!DESKTOP) return null;
+  let mode = null;
+  try { mode = await api('server.mode'); } catch { return null; }
+  return mode && mode.klien && mode.bisa_klien ? mode : null;
+}
+// How a client copy goes back to its own data, for a user without the
+// settings tab "Server kantor" (which holds the disconnect).
+export const teksPutusKlien = (klien) => 'Komputer ini tersambung ke server kantor ' + klien +
+  '. Untuk kembali memakai data di komputer ini: Keluar, lalu pilih "Putuskan sambungan" di halaman masuk.';
 export function menuPengguna() {
   const tempat = $('#menu-pengguna');
   if (!tempat) return;
   if (!SAYA) { gantiIsi(tempat); return; }
+  const klien = h('div', { class: 'kecil redup menu-klien', id: 'menu-klien', hidden: true });
+  if (DESKTOP && !boleh('pengguna', 'I')) {
+    const saya = SAYA;
+    modeKlien().then((mode) => {
+      if (!mode || SAYA !== saya) return;
+      klien.textContent = teksPutusKlien(mode.klien);
+      klien.hidden = false;
+    });
+  }
   const menu = h('div', { class: 'menu-turun', hidden: true },
     h('div', { class: 'kepala' }, h('b', {}, SAYA.nama || SAYA.login || ''), h('br', {}), (SAYA.nama_peran || []).join(', ')),
-    h('a', { href: '#/pengguna' }, 'Pengguna & peran'),
+    bolehHalamanPengguna() ? h('a', { href: '#/pengguna' }, 'Pengguna & peran') : null,
     boleh('kas', 'L') ? h('a', { href: '#/pajak' }, 'Pajak (Coretax)') : null,
     boleh('kas', 'L') ? h('a', { href: '#/akuntansi' }, 'Akuntansi perusahaan') : null,
     h('a', { href: '#/libur' }, 'Hari libur nasional'),
     h('a', { href: '#/diagnosa' }, 'Diagnosa perangkat'),
     tautanDok('panduan/index.html', 'Buku panduan'),
     h('button', { type: 'button', onclick: () => gantiSandi() }, 'Ganti kata sandi'),
-    h('button', { type: 'button', onclick: () => keluar() }, 'Keluar'));
+    h('button', { type: 'button', onclick: () => keluar() }, 'Keluar'), klien);
   // A long name is cut with an ellipsis: the chip stays one line in the bar.
   const nama = SAYA.nama || SAYA.login || '';
   const chip = h('button', { class: 'chip-pengguna', type: 'button', title: nama, 'aria-haspopup': 'true', onclick: (e) => { e.stopPropagation(); menu.hidden = !menu.hidden; } },

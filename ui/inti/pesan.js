@@ -93,9 +93,19 @@ export async function kirimIsian(inp, awal, kirim) {
   inp.removeAttribute('data-sedang-isi');
   return true;
 }
+// A number cell of a table that saves itself: `awal` is the text it was
+// drawn with, which a refusal of what was typed puts back (periksaAngka),
+// so that the cell never shows a figure the server does not hold.
+const SEL_AWAL = new WeakMap();
+export function selAngka(inp, awal) {
+  SEL_AWAL.set(inp, awal);
+  return inp;
+}
 // Escape puts the shown value back and leaves the field; Enter saves
-// (simpan(true)), leaving the field saves (simpan(false)).
+// (simpan(true)), leaving the field saves (simpan(false)). The field is a
+// cell that saves itself (selAngka).
 export function tombolIsian(inp, awal, simpan) {
+  selAngka(inp, awal);
   inp.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') {
       e.preventDefault();
@@ -134,24 +144,56 @@ export function angkaIsian(inp, nama, { wajib = false, min = -Infinity, maks = I
   delete inp.dataset.ditolak;
   return n;
 }
-// The same for a field that saves itself (a cell of a table): the refusal
-// shows as the error message. Gives { n } (n undefined when empty), or null
-// when refused. A table whose refused cell goes back to the value it
-// showed gives that value as `kembali`: the field then takes it again and
-// the focus stays where the user put it.
+// The same for a field that saves itself: the refusal shows as the error
+// message. Gives { n } (n undefined when empty), or null when refused. A
+// cell of a table (selAngka, tombolIsian) goes back to the value it showed,
+// as does a field given that value as `kembali`: the focus stays where the
+// user put it, and a field that still has it shows its text selected, to
+// be typed over. Another field keeps the refused text to be mended.
 export function periksaAngka(inp, nama, syarat) {
   // A text already refused and still marked is not refused again: leaving
   // the field (or the page, which takes the field away) would otherwise
   // repeat the message and pull the focus back.
   if (!inp.isConnected || (inp.getAttribute('aria-invalid') === 'true' && inp.dataset.ditolak === inp.value)) return null;
+  const kembali = syarat && syarat.kembali !== undefined ? syarat.kembali : SEL_AWAL.get(inp);
   try {
-    return { n: angkaIsian(inp, nama, syarat) };
+    return { n: angkaIsian(inp, nama, kembali === undefined ? syarat : { ...syarat, kembali }) };
   } catch (e) {
-    if (syarat && syarat.kembali !== undefined) inp.value = syarat.kembali;
+    if (kembali !== undefined) {
+      inp.value = kembali;
+      if (document.activeElement === inp) inp.select();
+    }
     pesan(e.message, true);
     return null;
   }
 }
+// Number fields select their text as they get the focus, by Tab, Enter or
+// a click, so that what is typed replaces the figure shown instead of
+// joining it ("0" and then 350 read as 3.500). A click places the caret
+// as its button comes up, after the focus: the field it focused is
+// selected then. A drag over part of the text keeps that part, and a click
+// into a field that already has the focus places the caret as usual. The
+// focus a redraw gives back (data-tanpa-pilih) brings its own selection.
+export function isianAngka(x) {
+  return x instanceof HTMLInputElement && (x.inputMode === 'decimal' || x.inputMode === 'numeric') &&
+    (x.type === 'text' || x.type === 'search' || x.type === 'tel') && !x.readOnly;
+}
+let fokusKlik = null;
+document.addEventListener('mousedown', (e) => {
+  fokusKlik = isianAngka(e.target) && e.target !== document.activeElement ? e.target : null;
+}, true);
+document.addEventListener('focusin', (e) => {
+  const x = e.target;
+  if (x === fokusKlik || !isianAngka(x) || x.dataset.tanpaPilih) return;
+  x.select();
+});
+document.addEventListener('mouseup', (e) => {
+  const x = fokusKlik;
+  fokusKlik = null;
+  if (!x || document.activeElement !== x || x.selectionStart !== x.selectionEnd) return;
+  e.preventDefault();
+  x.select();
+}, true);
 export function galat(teks, tanda) {
   const e = new Error(teks);
   if (tanda) e[tanda] = true;

@@ -1,5 +1,5 @@
 // ---- Equipment performance: the "Kinerja alat" tab of the Lapangan page ----
-import { ang } from '../inti/format.js';
+import { ang, pct } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { coba } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -16,7 +16,7 @@ const atau = (x, f) => (angka(x) ? f(x) : '—');
 
 function lebih(x) {
   if (!angka(x)) return '';
-  return h('b', {}, (x > 0 ? '+' : '') + ang(x, 1) + '%');
+  return h('b', {}, (x > 0 ? '+' : '') + pct(x, 1));
 }
 
 export async function tabKinerjaAlat(badan) {

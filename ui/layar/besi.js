@@ -2,7 +2,7 @@
 import { boleh } from '../inti/sesi.js';
 import { ang, bacaAngkaID, bacaFileB64, barisNomorKolom, rp2, susun, tgl } from '../inti/format.js';
 import { bacaanTerbaru, h } from '../inti/unsur.js';
-import { angkaIsian, coba, periksaAngka, pesan } from '../inti/pesan.js';
+import { angkaIsian, coba, periksaAngka, pesan, selAngka } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
@@ -773,7 +773,9 @@ export async function dialogHargaBesi(pid, kunci, selesai) {
         sibuk = true;
         try { await ubah({ varian: v.kode, harga_batang: inp.value }); } finally { sibuk = false; }
       };
-      // Enter goes on to the next diameter's price (leaving the field saves it).
+      // Enter goes on to the next diameter's price (leaving the field saves
+      // it); a refused text gives the price shown back.
+      selAngka(inp, awal);
       inp.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); if (!pindahBerikut(inp)) inp.blur(); } });
       inp.addEventListener('change', kirim);
       const po = v.harga_po_kg === null || v.harga_po_kg === undefined ? null

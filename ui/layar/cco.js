@@ -1,6 +1,6 @@
 // ---- Change orders (CCO) -------------------------------------------------------
 import { boleh } from '../inti/sesi.js';
-import { ang, bacaAngkaID, hariIni10, pct, rp, rp2, sebutItem, tanggalSah, tglID, tglPendek } from '../inti/format.js';
+import { ang, bacaAngkaID, hariIni10, pct, rp, rp2, rpKurang, rpSelisih, sebutItem, tanggalSah, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -214,8 +214,8 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         r.item_vol_lebih_10 + ' pekerjaan berubah volume lebih dari 10%. Bila pekerjaan itu termasuk mata pembayaran utama, harga satuannya dapat dinegosiasi ulang sesuai SSUK (perubahan kuantitas mata pembayaran utama > 10%). Harga satuan tidak diubah otomatis.') : null,
       h('div', { class: 'kartu-butuh', id: 'ringkas-cco' },
         kartuAngka('Nilai sebelum', rp(r.nilai_sebelum), 'termasuk PPN'),
-        kartuAngka('Pekerjaan tambah', '+ ' + rp(r.tambah)),
-        kartuAngka('Pekerjaan kurang', '− ' + rp(r.kurang)),
+        kartuAngka('Pekerjaan tambah', '+' + rp(r.tambah)),
+        kartuAngka('Pekerjaan kurang', rpKurang(r.kurang)),
         kartuAngka('Nilai sesudah', rp(r.nilai_sesudah), pct(persen) + ' dari kontrak awal', 'nilai-sesudah-cco'),
         kartuAngka('Waktu', waktu ? '+ ' + waktu + ' hari' : 'tetap')),
     ];
@@ -274,7 +274,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const waktu = isianAngka(s.waktu_tambah, { name: 'waktu_tambah', inputmode: 'numeric', class: 'isian pendek' }, (x) => { s.waktu_tambah = x; }, 'Tambahan waktu');
 
     const tbody = h('tbody');
-    const selisihTeks = (d) => (d ? h('span', { style: d < 0 ? 'color: var(--bad)' : null }, (d > 0 ? '+' : '−') + rp(Math.abs(d))) : '');
+    const selisihTeks = (d) => (d ? h('span', { style: d < 0 ? 'color: var(--bad)' : null }, rpSelisih(d)) : '');
     const hapusTombol = (i) => (bisaUbah ? h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus baris', 'aria-label': 'Hapus baris ' + (i + 1),
       onclick: () => { s.baris.splice(i, 1); gambarTabel(); } }, '✕') : null);
     const ketIsian = (e) => isian(e.keterangan, { placeholder: 'alasan', 'aria-label': 'Keterangan' }, (x) => { e.keterangan = x; });
@@ -545,7 +545,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
           'Jumlah perubahan', 'Tambah / kurang', 'Keterangan'].map((x, i) => h('th', { class: i >= 3 && i <= 8 ? 'n' : null }, x)))),
         h('tbody', {}, baris,
           h('tr', { class: 'tt' }, h('td', { colspan: 8 }, 'Pekerjaan tambah / kurang (termasuk PPN ' + ang(r.ppn_persen) + '%)'),
-            h('td', { class: 'n' }, '+' + rp(r.tambah) + ' / −' + rp(r.kurang)), h('td')),
+            h('td', { class: 'n' }, '+' + rp(r.tambah) + ' / ' + rpKurang(r.kurang)), h('td')),
           h('tr', { class: 'tt' }, h('td', { colspan: 8 }, 'Nilai kontrak sebelum → sesudah'),
             h('td', { class: 'n' }, rp(r.nilai_sebelum) + ' → ' + rp(r.nilai_sesudah)), h('td', {}, persen)))),
       waktu ? h('p', { id: 'cetak-cco-waktu' }, 'Tambahan waktu pelaksanaan: ' + waktu + ' hari kalender.') : null,

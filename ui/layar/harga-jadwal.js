@@ -2,7 +2,7 @@
 import { boleh } from '../inti/sesi.js';
 import { ang, angkaAtau0, bacaAngkaID, JBIAYA, JKOMP, rp, rp2 } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
-import { coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
+import { coba, kirimIsian, periksaAngka, pesan, selAngka, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuAngka } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
@@ -257,7 +257,6 @@ async function tabHarga(badan) {
       if (!(await muatUlang())) { inp.removeAttribute('data-simpan'); return; }
       pesan('Harga disimpan.');
     };
-    inp.addEventListener('focus', () => inp.select());
     tombolIsian(inp, awal, simpan);
     return inp;
   }
@@ -569,14 +568,15 @@ async function tabJadwal(badan) {
       'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: BACA_SAJA ? true : null,
       'aria-label': (kolom === 'mulai' ? 'Minggu mulai ' : 'Durasi ') + (it.no ?? ''),
     });
-    inp.addEventListener('focus', () => inp.select());
     // Enter leaves the field for the same field of the next row (the
-    // change saves); on the last row, and with a text that is refused
-    // (the refusal keeps the focus here), it only leaves.
+    // change saves); on the last row it only leaves. A text that is not a
+    // number is refused where it was typed: the week shown comes back.
+    selAngka(inp, awal);
     inp.addEventListener('keydown', (e) => {
       if (e.key !== 'Enter') return;
       e.preventDefault();
-      if (Number.isNaN(bacaAngkaID(inp.value)) || !pindahBerikut(inp)) inp.blur();
+      if (Number.isNaN(bacaAngkaID(inp.value))) periksaAngka(inp, kolom === 'mulai' ? 'Minggu mulai' : 'Durasi');
+      else if (!pindahBerikut(inp)) inp.blur();
     });
     inp.addEventListener('change', async () => {
       if (inp.hasAttribute('data-simpan') || inp.hasAttribute('data-diganti')) return;

@@ -1,5 +1,5 @@
 // ---- Project profit: the "Laba proyek" page of the finance tab and its report ----
-import { ang, hariIni10, pct, rp, tglID } from '../inti/format.js';
+import { ang, hariIni10, pct, rp, rpKurang, tglID } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { coba } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -57,12 +57,12 @@ function rekap(d) {
   const r = (label, nilai, attr = {}) => baris.push(h('tr', { class: attr.besar ? 'besar' : null },
     h('td', {}, label), h('td', { class: 'n', id: attr.id || null }, nilai)));
   r('Pendapatan prestasi (sebelum PPN)', rp(d.pendapatan));
-  r('Biaya terjadi', '− ' + rp(d.biaya_total));
-  if (angka(d.denda) !== 0) r('Denda keterlambatan (tagihan sah, sebelum PPN)', '− ' + rp(d.denda_dpp));
-  if (angka(d.potongan_tagihan) !== 0) r('Potongan tagihan (sebelum PPN)', '− ' + rp(d.potongan_dpp));
+  r('Biaya terjadi', rpKurang(d.biaya_total));
+  if (angka(d.denda) !== 0) r('Denda keterlambatan (tagihan sah, sebelum PPN)', rpKurang(d.denda_dpp));
+  if (angka(d.potongan_tagihan) !== 0) r('Potongan tagihan (sebelum PPN)', rpKurang(d.potongan_dpp));
   r('Laba kotor', rp(d.laba_kotor), { besar: true, id: 'laba-kotor-nilai' });
   if (d.pph_final !== null && d.pph_final !== undefined) {
-    r('PPh final ' + pct(d.pph_persen, 2) + ' × pendapatan (perkiraan)', '− ' + rp(d.pph_final));
+    r('PPh final ' + pct(d.pph_persen, 2) + ' × pendapatan (perkiraan)', rpKurang(d.pph_final));
   }
   if (d.laba_setelah_pph !== null && d.laba_setelah_pph !== undefined) {
     r('Laba setelah PPh final', rp(d.laba_setelah_pph), { besar: true, id: 'laba-setelah-pph' });

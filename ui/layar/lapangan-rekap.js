@@ -1,6 +1,6 @@
 // ---- Field recaps: the weekly and monthly recap, its print page, workers ----
 import { boleh } from '../inti/sesi.js';
-import { ang, masaNama, susun, tglID, tglPendek } from '../inti/format.js';
+import { ang, desimal, masaNama, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -22,7 +22,7 @@ const HARI3 = ['Min', 'Sen', 'Sel', 'Rab', 'Kam', 'Jum', 'Sab'];
 const KATA = { minggu: 'mingguan', bulan: 'bulanan' };
 const angka = (x) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
 // Exactly d decimals, Indonesian style.
-const des = (x, d) => susun(angka(x).toFixed(d));
+const des = desimal;
 const kosong0 = (x, f) => (angka(x) === 0 ? '' : f(x));
 const persenTanda = (x) => (angka(x) >= 0 ? '+' : '') + des(x, 2) + '%';
 // Day numbers of "TTTT-BB-HH" texts, counted in UTC so that no clock

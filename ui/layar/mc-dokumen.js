@@ -1,8 +1,8 @@
 // ---- Certificate tab (MC-0 / MC-100), printed minutes, document tab -----------
 import { boleh } from '../inti/sesi.js';
-import { ang, bacaFileB64, rp, rp2, sebutItem, tgl, tglID, tglPendek, ukuranFile } from '../inti/format.js';
+import { ang, bacaFileB64, rp, rp0, rp2, rpKurang, rpSelisih, sebutItem, tgl, tglID, tglPendek, ukuranFile } from '../inti/format.js';
 import { bacaanTerbaru, h } from '../inti/unsur.js';
-import { coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
+import { coba, kirimIsian, periksaAngka, pesan, selAngka, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuAngka, kartuHP, kotakTabel } from '../inti/potongan.js';
@@ -35,7 +35,7 @@ const BATAS_UNGGAH = 25 * 1048576;
 const namaL = (jenis) => (jenis === 'mc100' ? 'MC-100' : 'MC-0');
 const tanda = (x) => (x > 0 ? '+' : '');
 const kelasSelisih = (x) => (x > 1e-9 ? 'tambah' : x < -1e-9 ? 'kurang' : null);
-const uangBertanda = (x) => (angka(x) === 0 ? '' : (x > 0 ? '+' : '−') + rp(Math.abs(x)));
+const uangBertanda = rpSelisih;
 
 /* ------------------------------ Upload dialog ------------------------------ */
 async function dialogUnggah(pid, awal = {}, selesai) {
@@ -219,7 +219,7 @@ async function tabMc0(badan, jenis = 'mc0') {
   const kartu = h('div', { class: 'baris kartu-deret', id: 'mc-kartu' },
     kartuAngka(jenis === 'mc100' ? 'Nilai kontrak terkini (sebelum PPN)' : 'Nilai kontrak awal (sebelum PPN)', rp(D.nilai_awal), 'termasuk PPN ' + rp(D.nilai_awal_ppn)),
     kartuAngka('Pekerjaan tambah', '+' + rp(D.tambah), ang(D.tambah_persen, 2) + '%'),
-    kartuAngka('Pekerjaan kurang', '−' + rp(D.kurang)),
+    kartuAngka('Pekerjaan kurang', rpKurang(D.kurang)),
     kartuAngka('Nilai setelah ' + L, rp(D.nilai_akhir), 'perubahan ' + (angka(pp) >= 0 ? '+' : '') + ang(pp, 2) + '% · termasuk PPN ' + rp(D.nilai_akhir_ppn)));
   const catatan = h('p', { class: 'redup kecil' }, jenis === 'mc100'
     ? 'MC-100 tidak mengubah volume kontrak sendiri. Bila volume akhir berbeda dari kontrak, buat CCO/addendum akhir (tombol di atas) agar tagihan terakhir = volume MC-100.'
@@ -317,10 +317,10 @@ function tabelItem(D, M, jenis, terkunci, muat) {
       // The redraw takes the field away, which can fire its change event
       // once more: the saved value counts as shown from here on.
       awal = nilai;
+      selAngka(inp, awal);
       await muat();
       if (lanjut) fokusSesudah(it.id, kolom);
     };
-    inp.addEventListener('focus', () => { if (kolom === 'volume') inp.select(); });
     tombolIsian(inp, awal, simpan);
     return inp;
   };
@@ -394,16 +394,16 @@ async function halamanCetakMc0(pid, jenis = 'mc0') {
       baris.push(h('tr', {}, h('td', {}, teks(it.no)), h('td', {}, teks(it.uraian)), h('td', {}, teks(it.satuan)),
         h('td', { class: 'n' }, ang(it.vol_kontrak, 3)), h('td', { class: 'n' }, ang(it.volume, 3)),
         h('td', { class: 'n' }, angka(it.selisih) === 0 ? '' : tanda(it.selisih) + ang(it.selisih, 3)),
-        h('td', { class: 'n' }, rp2(it.hs)), h('td', { class: 'n' }, rp(it.nilai_kontrak).slice(3)), h('td', { class: 'n' }, rp(it.nilai_mc).slice(3)),
-        h('td', { class: 'n' }, angka(it.nilai_selisih) === 0 ? '' : (it.nilai_selisih > 0 ? '+' : '−') + rp(Math.abs(it.nilai_selisih)).slice(3)),
+        h('td', { class: 'n' }, rp2(it.hs)), h('td', { class: 'n' }, rp0(it.nilai_kontrak)), h('td', { class: 'n' }, rp0(it.nilai_mc)),
+        h('td', { class: 'n' }, angka(it.nilai_selisih) === 0 ? '' : (it.nilai_selisih > 0 ? '+' : '') + rp0(it.nilai_selisih)),
         h('td', {}, teks(it.keterangan))));
     }
   }
   const beda = angka(D.nilai_akhir) - angka(D.nilai_awal);
-  baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: 7 }, 'Jumlah sebelum PPN'), h('td', { class: 'n' }, rp(D.nilai_awal).slice(3)),
-    h('td', { class: 'n' }, rp(D.nilai_akhir).slice(3)), h('td', { class: 'n' }, (beda >= 0 ? '+' : '−') + rp(Math.abs(beda)).slice(3)), h('td', {})));
+  baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: 7 }, 'Jumlah sebelum PPN'), h('td', { class: 'n' }, rp0(D.nilai_awal)),
+    h('td', { class: 'n' }, rp0(D.nilai_akhir)), h('td', { class: 'n' }, (beda >= 0 ? '+' : '') + rp0(beda)), h('td', {})));
   baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: 7 }, 'Jumlah termasuk PPN ' + ang(D.ppn_persen, 2) + '%'),
-    h('td', { class: 'n' }, rp(D.nilai_awal_ppn).slice(3)), h('td', { class: 'n' }, rp(D.nilai_akhir_ppn).slice(3)), h('td', {}), h('td', {})));
+    h('td', { class: 'n' }, rp0(D.nilai_awal_ppn)), h('td', { class: 'n' }, rp0(D.nilai_akhir_ppn)), h('td', {}), h('td', {})));
   const pp = angka(D.perubahan_persen);
   const ttd = (judul, org, o, jabatanBawaan) => h('div', { class: 'ttd' }, h('div', {}, h('b', {}, judul)), h('div', { class: 'kecil' }, teks(org)),
     h('div', { class: 'ruang' }), h('div', { class: 'nama' }, o.nama ? h('u', {}, h('b', {}, teks(o.nama))) : TITIK), h('div', {}, teks(o.jabatan || jabatanBawaan || '')));

@@ -1,6 +1,6 @@
 // ---- Procurement: the section frame, requests, tracking, purchase orders ----
 import { boleh, SAYA } from '../inti/sesi.js';
-import { ang, bacaAngkaID, hariIni10, rp, rp2, tglID, tglPendek } from '../inti/format.js';
+import { ang, bacaAngkaID, hariIni10, pct, rp, rp2, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -547,7 +547,7 @@ async function halamanLacak(isi, pid, itemId) {
     const beda = pakai - wajar;
     const batas = b.varian ? sisa : 5;
     return h('td', { class: 'n' + (beda > wajar * batas / 100 ? ' teks-merah selisih-merah' : '') },
-      (beda > 0 ? '+' : '') + ang(beda) + ' (' + (beda > 0 ? '+' : '') + ang(beda / wajar * 100, 1) + '%)');
+      (beda > 0 ? '+' : '') + ang(beda) + ' (' + (beda > 0 ? '+' : '') + pct(beda / wajar * 100, 1) + ')');
   };
   const tabel = h('table', { class: 'tbl tbl-lacak' },
     h('thead', {}, h('tr', {}, ['Bahan', 'Sat.', 'Kebutuhan RAB', 'Wajar utk. terpasang', 'Diminta', 'Dipesan', 'Diterima', 'Terpakai', 'Selisih pakai']

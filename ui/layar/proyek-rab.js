@@ -364,7 +364,7 @@ function tabRab(badan) {
         if (enter) pindahBerikut(inp);
         return;
       }
-      // Not a number: refused here, the text stays for the user to mend.
+      // Not a number: refused here, the field shows its value again.
       if (!periksaAngka(inp, nama)) return;
       // Marked before the focus moves on, so that the change event of
       // leaving the field does not send it again.
@@ -376,7 +376,6 @@ function tabRab(badan) {
       // it stays usable rather than ignoring every later edit.
       inp.removeAttribute('data-simpan');
     };
-    inp.addEventListener('focus', () => { if (!inp.dataset.tanpaPilih) inp.select(); });
     // Only Enter in a volume field moves on to the next item's volume.
     tombolIsian(inp, awal, (enter) => simpan(enter && kolom === 'volume'));
     return inp;

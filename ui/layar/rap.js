@@ -283,7 +283,6 @@ async function tabRap(badan) {
       await muatUlang();
       inp.removeAttribute('data-simpan');
     };
-    inp.addEventListener('focus', () => inp.select());
     tombolIsian(inp, awal, simpan);
     return inp;
   }

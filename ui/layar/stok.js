@@ -1,6 +1,6 @@
 // ---- Stock screens ------------------------------------------------------------
 import { boleh } from '../inti/sesi.js';
-import { ang, bacaAngkaID, hariIni10, tglPendek } from '../inti/format.js';
+import { ang, bacaAngkaID, hariIni10, pct, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -205,7 +205,7 @@ export async function formTerima(isi) {
       hasil.classList.remove('teks-merah');
       if (n === undefined || Number.isNaN(n) || !(teori > 0)) { hasil.textContent = ''; return; }
       const d = (n - teori) / teori * 100;
-      hasil.textContent = bertanda(d, 1) + '% dari teoretis (toleransi ±' + ang(tol) + '%)';
+      hasil.textContent = (d > 0 ? '+' : '') + pct(d, 1) + ' dari teoretis (toleransi ±' + ang(tol) + '%)';
       if (d < -tol) hasil.classList.add('teks-merah');
     };
     inp.addEventListener('input', () => { s.sampel[bid] = inp.value; hitung(); });

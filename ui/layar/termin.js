@@ -1,6 +1,6 @@
 // ---- Billing tab, bill page, printed bills, retention card ------------------
 import { boleh } from '../inti/sesi.js';
-import { ang, angkaAtau0, bacaAngkaID, hariIni10, pct, rp, rp2, sebutItem, tglID, tglPendek } from '../inti/format.js';
+import { ang, angkaAtau0, bacaAngkaID, hariIni10, pct, rp, rp2, rpKurang, rpSelisih, sebutItem, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -265,7 +265,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
       isiBaru.push(h('div', { class: 'kartu pad', id: 'termin-retensi' },
         h('table', { class: 'tbl' }, h('tbody', {},
           h('tr', {}, h('td', {}, 'Retensi yang ditahan pada termin'), h('td', { class: 'n' }, rp(rinci.ditahan))),
-          potongan.map((p) => h('tr', {}, h('td', {}, '− ' + teks(p.nama)), h('td', { class: 'n' }, '− ' + rp(p.nilai)))),
+          potongan.map((p) => h('tr', {}, h('td', {}, '− ' + teks(p.nama)), h('td', { class: 'n' }, rpKurang(p.nilai)))),
           h('tr', { class: 'jumlah' }, h('td', {}, h('b', {}, 'Tagihan pencairan retensi')), h('td', { class: 'n besar' }, rp(T.nilai_um))))),
         h('p', { class: 'terbilang' }, 'Terbilang: ' + teks(H.terbilang)),
         h('p', { class: 'bantu' }, 'SSUK 33.12 / 44.4: sisa harga kontrak (retensi) dibayar setelah BA serah terima akhir (FHO); biaya perbaikan oleh PPK (78.3) dan denda keterlambatan perbaikan (78.5) dipotong.'),
@@ -444,7 +444,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
         if (enter) pindahBerikut(inp);
         return;
       }
-      if (!periksaAngka(inp, label + ' ' + sebutItem(it), { kembali: awal })) return;
+      if (!periksaAngka(inp, label + ' ' + sebutItem(it))) return;
       let tambahan = {};
       if (tanyaDulu) {
         sibuk = true;
@@ -633,28 +633,28 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const H = T.hitung || {};
     const di = H.denda_info || {};
     const baris = [];
-    const tambah = (teksLabel, nilai, tanda = '', attr = {}) => baris.push(h('tr', attr, h('td', {}, teksLabel),
-      h('td', { class: 'n' }, nilai === null ? '' : [tanda ? tanda + ' ' : '', nilai])));
+    const tambah = (teksLabel, nilai, attr = {}) => baris.push(h('tr', attr, h('td', {}, teksLabel),
+      h('td', { class: 'n' }, nilai === null ? '' : nilai)));
     tambah('Prestasi fisik s.d. periode ini', pct(H.fisik));
     tambah('Prestasi s.d. periode ini (termasuk PPN ' + ang(H.ppn_persen, 2) + '%)', rp(H.prestasi_sd));
-    tambah(H.termin_lalu !== null && H.termin_lalu !== undefined ? 'Prestasi s.d. ' + label + ' ' + teks(H.termin_lalu) : 'Prestasi s.d. lalu', rp(H.prestasi_lalu), '−');
+    tambah(H.termin_lalu !== null && H.termin_lalu !== undefined ? 'Prestasi s.d. ' + label + ' ' + teks(H.termin_lalu) : 'Prestasi s.d. lalu', rpKurang(H.prestasi_lalu));
     if (H.skema === 'termin') {
       tambah('Termin: ' + ang(H.persen_bayar, 2) + '% × nilai kontrak ' + rp(H.nilai_kontrak) + ' − sudah ditagih ' + rp(H.bruto_lalu) +
         (adaAngka(H.syarat) && H.syarat > 0 ? ' (syarat fisik ≥ ' + ang(H.syarat, 2) + '%)' : ''), null);
     }
     if (mos || angkaAtau0(H.mos_lalu) > 0) {
-      tambah('Material on site s.d. periode ini (' + ang(H.mos_persen, 2) + '% HSP, termasuk PPN)', rp(H.mos_sd), '+');
-      if (angkaAtau0(H.mos_lalu) > 0) tambah('Material on site lalu (diperhitungkan, SSUK 71.2e)', rp(H.mos_lalu), '−');
+      tambah('Material on site s.d. periode ini (' + ang(H.mos_persen, 2) + '% HSP, termasuk PPN)', '+' + rp(H.mos_sd));
+      if (angkaAtau0(H.mos_lalu) > 0) tambah('Material on site lalu (diperhitungkan, SSUK 71.2e)', rpKurang(H.mos_lalu));
     }
     tambah(h('b', {}, 'Nilai bruto periode ini'), h('b', {}, rp(H.bruto)));
     tambah('Angsuran uang muka' + (angkaAtau0(H.uang_muka) > 0
       ? (H.terakhir ? ' (sisa, lunas)' : ' (' + rp(H.uang_muka) + ' × bruto ÷ nilai kontrak)')
-      : ' (belum ada uang muka dibayar)'), rp(H.angsuran_um), '−');
-    tambah('Retensi ' + ang(H.retensi_persen, 2) + '%', rp(H.retensi), '−');
-    for (const p of H.potongan || []) tambah(teks(p.nama) + (adaAngka(p.persen) ? ' ' + ang(p.persen, 2) + '%' : ''), rp(p.nilai), '−');
-    tambah('Denda keterlambatan' + (angkaAtau0(di.hari) > 0 ? ' (' + ang(di.hari, 0) + ' hari)' : ''), rp(H.denda), '−');
-    if (angkaAtau0(H.eskalasi_dpp) !== 0) tambah('Penyesuaian harga (SSUK 38.6) ' + rp(H.eskalasi_dpp) + ' + PPN', rp(H.eskalasi), '+');
-    tambah(h('b', {}, 'Tagihan'), h('span', { class: 'besar' }, rp(H.tagihan)), '', { class: 'jumlah' });
+      : ' (belum ada uang muka dibayar)'), rpKurang(H.angsuran_um));
+    tambah('Retensi ' + ang(H.retensi_persen, 2) + '%', rpKurang(H.retensi));
+    for (const p of H.potongan || []) tambah(teks(p.nama) + (adaAngka(p.persen) ? ' ' + ang(p.persen, 2) + '%' : ''), rpKurang(p.nilai));
+    tambah('Denda keterlambatan' + (angkaAtau0(di.hari) > 0 ? ' (' + ang(di.hari, 0) + ' hari)' : ''), rpKurang(H.denda));
+    if (angkaAtau0(H.eskalasi_dpp) !== 0) tambah('Penyesuaian harga (SSUK 38.6) ' + rp(H.eskalasi_dpp) + ' + PPN', rpSelisih(H.eskalasi));
+    tambah(h('b', {}, 'Tagihan'), h('span', { class: 'besar' }, rp(H.tagihan)), { class: 'jumlah' });
     return h('div', { class: 'kartu pad', id: 'termin-ringkas' },
       h('table', { class: 'tbl' }, h('tbody', {}, baris)),
       h('p', { class: 'terbilang' }, 'Terbilang: ' + teks(H.terbilang)));

@@ -1,8 +1,8 @@
 // ---- Wages and piecework: voucher and claim lists, their pages, dialogs, wage print ----
 import { boleh, SAYA } from '../inti/sesi.js';
-import { ang, angkaAtau0, hariIni10, rp, sebutItem, tglID, tglPendek } from '../inti/format.js';
+import { ang, angkaAtau0, hariIni10, rp, rpKurang, sebutItem, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
-import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
+import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, selAngka, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
@@ -225,18 +225,19 @@ async function bonBaru(pid, hariIni) {
 // The inline pair of a worker's addition or deduction: an amount and its
 // note, saved together on change or Enter, one save at a time. The value
 // shown when drawn goes along (awal) so that a change made meanwhile by
-// someone else is refused; the fields then go back to what was drawn. Any
-// other refusal leaves what was typed, to be mended.
+// someone else is refused; the fields then go back to what was drawn, as
+// the amount does when it is not a number. Any other refusal leaves what
+// was typed, to be mended.
 function pasanganUbah(B, b, jenis, ulang) {
   const tambah = jenis === 'tambahan';
   const nilai = angkaAtau0(tambah ? b.tambahan : b.potongan);
   const ket = teks(tambah ? b.tambahan_ket : b.potongan_ket);
   const awalTeks = nilai !== 0 ? ang(nilai) : '';
   const nama = teks(b.nama);
-  const jumlah = isianRp(jenis, awalTeks, {
+  const jumlah = selAngka(isianRp(jenis, awalTeks, {
     style: 'width:100px', 'data-awal': awalTeks, 'data-tukang': b.tukang_id, 'data-kolom': jenis,
     'aria-label': (tambah ? 'Tambahan ' : 'Potongan ') + nama,
-  });
+  }), awalTeks);
   const catatan = h('input', {
     class: 'isian', type: 'text', value: ket, style: 'width:150px', 'data-awal': ket, 'data-tukang': b.tukang_id,
     'data-kolom': jenis + '_ket', placeholder: tambah ? 'uang makan, premi …' : 'keterangan (kasbon …)',
@@ -638,9 +639,9 @@ async function detailOpname(badan, nav, id) {
   const rekap = h('div', { class: 'kartu pad', id: 'rekap-opname-bor' },
     h('table', { class: 'tbl' }, h('tbody', {},
       barisRekap('Prestasi periode ini', rp(H.bruto)),
-      barisRekap('Retensi ' + ang(H.retensi_persen) + '%', '− ' + rp(H.retensi)),
-      barisRekap('Potongan' + (H.potongan_ket ? ' (' + teks(H.potongan_ket) + ')' : ''), '− ' + rp(H.potongan)),
-      angkaAtau0(H.pph) !== 0 ? barisRekap('PPh dipotong ' + ang(H.pph_persen) + '%', '− ' + rp(H.pph), { id: 'opname-pph' }) : null,
+      barisRekap('Retensi ' + ang(H.retensi_persen) + '%', rpKurang(H.retensi)),
+      barisRekap('Potongan' + (H.potongan_ket ? ' (' + teks(H.potongan_ket) + ')' : ''), rpKurang(H.potongan)),
+      angkaAtau0(H.pph) !== 0 ? barisRekap('PPh dipotong ' + ang(H.pph_persen) + '%', rpKurang(H.pph), { id: 'opname-pph' }) : null,
       h('tr', { class: 'jumlah' }, h('td', {}, h('b', {}, 'Dibayar')), h('td', { class: 'n besar', id: 'opname-tagihan' }, rp(H.tagihan))))),
     h('p', { class: 'kecil redup' }, 'Terbilang: ' + teks(H.terbilang)),
     edit ? h('div', { class: 'baris', id: 'opname-potongan' },

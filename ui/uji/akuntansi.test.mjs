@@ -51,7 +51,7 @@ test('akuntansi: tab, neraca seimbang, rugi, jurnal umum dan aset', { skip: lewa
     await page.locator('h2', { hasText: 'Laba rugi' }).waitFor();
     const rugi = await teksBaris(page.locator('.akun-saldo tr.jumlah'));
     assert.equal(rugi.at(-1)[1], 'RUGI', ukuran);
-    if (pertama) assert.equal(rugi.at(-1)[2], '-5.000.000,00');
+    if (pertama) assert.equal(rugi.at(-1)[2], '−5.000.000,00');
     assert.ok(page.url().includes('tab=labarugi'));
 
     await page.click('.akun-tab a:has-text("Neraca saldo")');

@@ -461,3 +461,25 @@ export async function pilihItemCari(page, isian, itemId) {
   await dlg.locator(`.butir-ahsp[data-item="${itemId}"]`).click();
   await dlg.waitFor({ state: 'detached' });
 }
+
+// A small project's real answers repeated to a large one: its estimate
+// (proyek.buka's `rab`) as `n` items in sections of 100, ids "bg-…" and
+// "it-…", each its own text ("Pasangan bata ruang 1" …) and volume; its
+// bill (termin.baca) as `n` items "ti-…" ("Kolom lantai 1" …).
+export function rabBerulang(rab, n) {
+  const contohB = rab.bagian[0];
+  const contoh = contohB.item[0];
+  const bagian = [];
+  for (let i = 0; i < n; i++) {
+    if (i % 100 === 0) bagian.push({ ...contohB, id: 'bg-' + i, no: String(bagian.length + 1), nama: 'Blok ' + (bagian.length + 1), item: [] });
+    const bg = bagian.at(-1);
+    bg.item.push({ ...contoh, id: 'it-' + i, no: bg.no + '.' + (bg.item.length + 1), uraian: 'Pasangan bata ruang ' + (i + 1), volume: i + 1 });
+  }
+  return { ...rab, bagian, jumlah_item: n };
+}
+export function terminBerulang(termin, n) {
+  const it0 = termin.hitung.item[0];
+  return { ...termin, hitung: { ...termin.hitung,
+    item: Array.from({ length: n }, (_, i) => ({ ...it0, item_id: 'ti-' + i, no: String(i + 1), uraian: 'Kolom lantai ' + (i + 1),
+      bagian: 'Zona ' + Math.floor(i / 100), vol_sd: i % 7 })) } };
+}

@@ -202,7 +202,7 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     assert.match(await page.locator('#cco-vol-10').innerText(), /^1 pekerjaan berubah volume lebih dari 10%\. /);
     const ringkas = await page.locator('#ringkas-cco .kartu').allInnerTexts();
     assert.deepEqual(ringkas.map((t) => t.replace(/\s+/g, ' ')), [
-      'Nilai sebelum Rp 4.145.362 termasuk PPN', 'Pekerjaan tambah + Rp 6.937.500', 'Pekerjaan kurang − Rp 0',
+      'Nilai sebelum Rp 4.145.362 termasuk PPN', 'Pekerjaan tambah +Rp 6.937.500', 'Pekerjaan kurang −Rp 0',
       'Nilai sesudah Rp 11.082.862 167,36% dari kontrak awal', 'Waktu + 14 hari']);
     assert.ok(await tidakMelebar(page), ukuran);
 
@@ -333,7 +333,7 @@ test('tarik, tolak dengan alasan, lalu hapus: tiap langkah dengan pesannya, daft
   assert.equal(await page.locator('#cco-catatan').innerText(), 'Pagar tetap dibutuhkan');
   assert.deepEqual(await tombolAlur(page), ['Buka ulang…', 'Hapus']);
   // The whole fence removed: its contract amount with VAT is the deduction.
-  assert.match(await page.locator('#ringkas-cco').innerText(), /Pekerjaan kurang\s+− Rp 1\.370\.362/);
+  assert.match(await page.locator('#ringkas-cco').innerText(), /Pekerjaan kurang\s+−Rp 1\.370\.362/);
 
   await page.click('#cco-alur button:has-text("Hapus")');
   const d = page.locator('.dialog', { hasText: 'Hapus usulan' });

@@ -295,11 +295,13 @@ const MEDAN = [
     judul: 'MC-0: volume terukur', op: 'mc.ubah_item', galat: galatPesan,
     kirim: () => page.locator(`#mc-item input[data-kolom=volume][data-item="${idGalian}"]`).press('Enter'),
     teks: 'Vol. MC-0 I.1 "Galian tanah pondasi" harus angka.',
+    // A cell of the measured volumes likewise.
     async siap() {
       await ke(page, proyek('mc0'));
       const v = page.locator(`#mc-item input[data-kolom=volume][data-item="${idGalian}"]`);
       await page.locator('#mc-buat, #mc-item input[data-kolom=volume]').first().waitFor();
       if (await page.locator('#mc-buat').count()) await page.click('#mc-buat');
+      this.kembali = await v.inputValue();
       await v.fill('seratus');
       return v;
     },

@@ -103,7 +103,8 @@ const rincianPertama = async () => ((await op('harga.rincian', { proyek_id: P.id
 // One row per field: how to bring it up (`siap` gives the field and any
 // state to compare with), how to send it, what the server then holds, the
 // operation that must not go out for a refused text, and the outcome of
-// "1.250", "12,5" and "" (a value stored, or a refusal text from the server).
+// "1.250", "12,5" and "" (a value stored, or a refusal text from the server);
+// `sel`: a cell of a table, which shows its value again after a refusal.
 // The index is refused off its published scale (100 the national average).
 const SKALA_IKK = 'IKK harus antara 10 dan 1.000: IKK ditulis dengan 100 = rata-rata nasional, mis. 104,25.';
 const MEDAN = [
@@ -203,7 +204,7 @@ const MEDAN = [
     ditolak: 'tidak ditambah',
   },
   {
-    medan: 'Volume', judul: 'Volume (tabel RAB)', op: 'item.ubah', kosong: 'Volume harus angka.', ribu: 1250, desimal: 12.5,
+    medan: 'Volume', judul: 'Volume (tabel RAB)', op: 'item.ubah', sel: true, kosong: 'Volume harus angka.', ribu: 1250, desimal: 12.5,
     async siap() {
       await op('item.ubah', { id: P.item, volume: 7 });
       await tab('rab', '#tabel-rab');
@@ -214,7 +215,7 @@ const MEDAN = [
     ditolak: 7,
   },
   {
-    medan: 'Harga satuan', judul: 'Harga satuan (tabel RAB)', op: 'item.ubah', kosong: [0, false], ribu: [1250, true], desimal: [12.5, true],
+    medan: 'Harga satuan', judul: 'Harga satuan (tabel RAB)', op: 'item.ubah', sel: true, kosong: [0, false], ribu: [1250, true], desimal: [12.5, true],
     async siap() {
       await op('item.ubah', { id: P.bebas, hs_manual: 5000 });
       await tab('rab', '#tabel-rab');
@@ -225,7 +226,7 @@ const MEDAN = [
     ditolak: [5000, true],
   },
   {
-    medan: 'Harga', judul: 'Harga (harga dasar)', op: 'harga.ubah', kosong: 0, ribu: 1250, desimal: 12.5,
+    medan: 'Harga', judul: 'Harga (harga dasar)', op: 'harga.ubah', sel: true, kosong: 0, ribu: 1250, desimal: 12.5,
     async siap() {
       await op('harga.ubah', { proyek_id: P.id, kode: P.harga, harga: 100000 });
       await tab('harga', 'input.harga');
@@ -237,7 +238,7 @@ const MEDAN = [
   },
   {
     // An emptied week is not sent: the field shows the stored week again.
-    medan: 'Minggu mulai', op: 'jadwal.ubah', kosong: 2, ribu: 'Jadwal maksimal 520 minggu.', desimal: 13,
+    medan: 'Minggu mulai', op: 'jadwal.ubah', sel: true, kosong: 2, ribu: 'Jadwal maksimal 520 minggu.', desimal: 13,
     async siap() {
       await op('jadwal.ubah', { id: P.item, mulai: 2, durasi: 3 });
       await tab('jadwal', '.tbl-jadwal');
@@ -248,7 +249,7 @@ const MEDAN = [
     ditolak: 2,
   },
   {
-    medan: 'Durasi', op: 'jadwal.ubah', kosong: 3, ribu: 'Jadwal maksimal 520 minggu.', desimal: 13,
+    medan: 'Durasi', op: 'jadwal.ubah', sel: true, kosong: 3, ribu: 'Jadwal maksimal 520 minggu.', desimal: 13,
     async siap() {
       await op('jadwal.ubah', { id: P.item, mulai: 2, durasi: 3 });
       await tab('jadwal', '.tbl-jadwal');
@@ -317,17 +318,20 @@ async function bersihkan() {
 
 for (const m of MEDAN) {
   test('isian angka: ' + (m.judul || m.medan), { skip: lewati }, async () => {
-    // Letters: refused naming the field, kept, focused, nothing sent.
+    // Letters: refused naming the field, kept (a table's cell shows its
+    // value again, selected to be typed over), focused, nothing sent.
     for (const huruf of ['duaribu', 'dua belas']) {
       const s = await m.siap();
+      const tampil = await s.inp.inputValue();
       await s.inp.fill(huruf);
       await s.inp.focus();
       const sebelum = kirim.length;
       await m.kirim();
       assert.equal(await galatTampil(), m.medan + ' harus angka.', huruf);
-      assert.equal(await s.inp.inputValue(), huruf);
+      assert.equal(await s.inp.inputValue(), m.sel ? tampil : huruf);
       assert.equal(await s.inp.evaluate((x) => document.activeElement === x), true, 'fokus pada isian');
-      assert.equal(await s.inp.getAttribute('aria-invalid'), 'true');
+      if (m.sel) assert.deepEqual(await s.inp.evaluate((x) => [x.selectionStart, x.selectionEnd]), [0, tampil.length], 'teks terpilih');
+      else assert.equal(await s.inp.getAttribute('aria-invalid'), 'true');
       assert.deepEqual(kirim.slice(sebelum).filter((n) => n === m.op), [], 'tidak dikirim');
       assert.deepEqual(await m.baca(s), m.ditolak);
       await bersihkan();

@@ -174,6 +174,25 @@ test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab 
     assert.equal(await page.getByRole('heading', { name: 'Masuk' }).count(), 0);
     assert.equal(daftarCadangan.length, 0);
 
+    // A colleague whose role may not see the users: no "Pengguna & peran"
+    // in the menu; the menu, and the page reached by its address, say how
+    // this computer goes back to its own data.
+    await page.click('.chip-pengguna');
+    await page.click('#menu-pengguna button:has-text("Keluar")');
+    await panggil(prog, 'pengguna.simpan', { nama: 'Sari Estimator', login: 'sari', sandi: 'sandi-sari-1', peran: ['estimator'] }, sesi);
+    await page.fill('input[name=login]', 'sari');
+    await page.fill('input[name=sandi]', 'sandi-sari-1');
+    await page.click('button:has-text("Masuk")');
+    await page.locator('.chip-pengguna').waitFor();
+    const caraPutus = 'Komputer ini tersambung ke server kantor ' + alamatKantor +
+      '. Untuk kembali memakai data di komputer ini: Keluar, lalu pilih "Putuskan sambungan" di halaman masuk.';
+    await page.click('.chip-pengguna');
+    await page.locator('#menu-klien:not([hidden])', { hasText: caraPutus }).waitFor();
+    assert.equal(await page.locator('#menu-pengguna a', { hasText: 'Pengguna & peran' }).count(), 0);
+    await page.click('.chip-pengguna');
+    await ke(page, '#/pengguna');
+    await page.locator('#pengguna-klien:not([hidden])', { hasText: caraPutus }).waitFor();
+
     // Signed out, the way back to this computer's own data.
     await page.click('.chip-pengguna');
     await page.click('#menu-pengguna button:has-text("Keluar")');

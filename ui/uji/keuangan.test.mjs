@@ -272,7 +272,7 @@ test('kas: rekening, pindah kas ke kas kecil, kas masuk, pengajuan disetujui lew
   const buku = (await dlg(dir).locator('#tabel-buku-kas tbody tr').allInnerTexts()).map((t) => t.split('\t').map((x) => x.trim()));
   assert.equal(buku.length, 3);
   assert.deepEqual(buku[0].slice(2), ['Saldo awal', '', '', 'Rp 1.000.000']);
-  assert.deepEqual(buku[1].slice(2), ['Sewa genset', '', 'Rp 1.250.000', 'Rp -250.000']);
+  assert.deepEqual(buku[1].slice(2), ['Sewa genset', '', 'Rp 1.250.000', '−Rp 250.000']);
   assert.deepEqual(buku[2].slice(2), ['Pembalik ' + bayar.nomor + ': Genset batal disewa', 'Rp 1.250.000', '', 'Rp 1.000.000']);
   await ctx2.close();
 });

@@ -53,9 +53,9 @@ test('laba proyek dari program: kartu, tabel, rekap dengan PPh, cetak; desktop d
     const rekap = await selTeks(page.locator('#rekap-laba tr'));
     assert.deepEqual(rekap, [
       ['Pendapatan prestasi (sebelum PPN)', 'Rp 40.990.630'],
-      ['Biaya terjadi', '− Rp 0'],
+      ['Biaya terjadi', '−Rp 0'],
       ['Laba kotor', 'Rp 40.990.630'],
-      ['PPh final 2,65% × pendapatan (perkiraan)', '− Rp 1.086.252'],
+      ['PPh final 2,65% × pendapatan (perkiraan)', '−Rp 1.086.252'],
       ['Laba setelah PPh final', 'Rp 39.904.378'],
     ]);
     assert.equal(await page.locator('#rekap-laba p').innerText(), 'Proyek ber-PPN: PPN masukan pembelian dikreditkan (bukan biaya).');
@@ -126,14 +126,14 @@ test('laba proyek: merah, tidak teralokasi, denda, sel kosong, arus kas; cetak t
     const jenis = await selTeks(page.locator('#tabel-laba-jenis tbody tr'));
     assert.deepEqual(jenis.map((r) => r[0]), ['Upah\nRp 100.000 tidak teralokasi ke pekerjaan', 'Bahan', 'Alat\nRp 50.000 tidak teralokasi ke pekerjaan',
       'Subkon / borongan', 'Lain-lain', 'Jumlah']);
-    assert.deepEqual(jenis[0].slice(1), ['Rp 500.000', 'Rp 200.000', 'Rp 300.000', 'Rp -100.000', 'Rp 600.000']);
-    assert.deepEqual(jenis[5].slice(1), ['Rp 950.000', 'Rp 380.000', 'Rp 520.000', 'Rp -140.000', 'Rp 1.090.000']);
+    assert.deepEqual(jenis[0].slice(1), ['Rp 500.000', 'Rp 200.000', 'Rp 300.000', '−Rp 100.000', 'Rp 600.000']);
+    assert.deepEqual(jenis[5].slice(1), ['Rp 950.000', 'Rp 380.000', 'Rp 520.000', '−Rp 140.000', 'Rp 1.090.000']);
     const selisihMerah = await page.locator('#tabel-laba-jenis tbody tr').evaluateAll((tr) => tr.map((r) => r.cells[4].classList.contains('laba-merah')));
     assert.deepEqual(selisihMerah, [true, false, true, false, false, true]);
 
     assert.deepEqual((await selTeks(page.locator('#rekap-laba tr'))).map((r) => r[0]), ['Pendapatan prestasi (sebelum PPN)', 'Biaya terjadi',
       'Denda keterlambatan (tagihan sah, sebelum PPN)', 'Laba kotor']);
-    assert.equal(await page.locator('#laba-kotor-nilai').innerText(), 'Rp -131.100');
+    assert.equal(await page.locator('#laba-kotor-nilai').innerText(), '−Rp 131.100');
     assert.equal(await page.locator('#rekap-laba p').innerText(), 'Proyek tanpa PPN: PPN pembelian ikut biaya.');
     assert.deepEqual((await selTeks(page.locator('#posisi-proyek tr'))).map((r) => r[1]), ['Rp 1', 'Rp 2', 'Rp 3', 'Rp 4', 'Rp 5', 'Rp 6']);
 

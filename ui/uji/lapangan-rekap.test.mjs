@@ -123,7 +123,7 @@ test('deviasi -0,004 hijau tanpa tanda plus, 0 dengan plus; -0,006 merah', { ski
     return [200, j];
   });
   for (const [nilai, teks, warna, bawah] of [[-0.004, '0,00%', 'angka-ok', 'terlambat dari rencana'], [0, '+0,00%', 'angka-ok', 'lebih cepat dari rencana'],
-    [-0.006, '-0,01%', 'angka-bad', 'terlambat dari rencana']]) {
+    [-0.006, '−0,01%', 'angka-bad', 'terlambat dari rencana']]) {
     deviasi = nilai;
     await ke(page, lap('rekap-minggu/' + (nilai === 0 ? 3 : nilai < -0.005 ? 4 : 1)));
     await page.waitForFunction((n) => document.querySelector('#rekap-periode')?.value === n, String(nilai === 0 ? 3 : nilai < -0.005 ? 4 : 1));

@@ -118,7 +118,7 @@ test('Terima barang: baris PO yang masih terbuka, semua, zak, kelebihan, sampel 
     const sampel = besi.locator('input[name=berat_sampel]');
     await sampel.fill('11,5');
     const simpang = besi.locator('.simpang');
-    await simpang.filter({ hasText: '-8% dari teoretis (toleransi ±6%)' }).waitFor();
+    await simpang.filter({ hasText: '−8% dari teoretis (toleransi ±6%)' }).waitFor();
     assert.match(await simpang.getAttribute('class'), /teks-merah/);
     await sampel.fill('12,6');
     await simpang.filter({ hasText: '+0,8% dari teoretis' }).waitFor();

@@ -9,7 +9,7 @@
 // repeated to a size of several slices.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke, tungguOp, tenang } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke, tungguOp, tenang, rabBerulang, terminBerulang } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { viewport: { width: 1280, height: 800 } };
@@ -28,24 +28,13 @@ before(async () => {
   const buka = await op('proyek.buka', { id });
   // Sections of 100 items; every item its own text and volume, so that
   // order and loss show.
-  const contohB = buka.rab.bagian[0];
-  const contoh = contohB.item[0];
-  const bagian = [];
-  for (let i = 0; i < ITEM; i++) {
-    if (i % 100 === 0) bagian.push({ ...contohB, id: 'bg-' + i, no: String(bagian.length + 1), nama: 'Blok ' + (bagian.length + 1), item: [] });
-    const bg = bagian.at(-1);
-    bg.item.push({ ...contoh, id: 'it-' + i, no: bg.no + '.' + (bg.item.length + 1), uraian: 'Pasangan bata ruang ' + (i + 1), volume: i + 1 });
-  }
-  rabBesar = { ...buka.rab, bagian, jumlah_item: ITEM, total: 987654321 };
+  rabBesar = { ...rabBerulang(buka.rab, ITEM), total: 987654321 };
   bukaBesar = { ...buka, rab: rabBesar };
 
   await op('kontrak.catat', { proyek_id: id, nomor: 'HK/7', tanggal: '2026-01-01', mulai: '2026-01-05', waktu_hari: 365, retensi: 5 });
   tid = (await op('termin.buat', { proyek_id: id, id: 'tm-panjang-000000001', jenis: 'termin', tanggal_sd: '2026-02-01' })).id;
-  const asli = await op('termin.baca', { id: tid });
-  const it0 = asli.hitung.item[0];
-  terminBesar = { ...asli, hitung: { ...asli.hitung, nilai_sd: 123456789,
-    item: Array.from({ length: ITEM }, (_, i) => ({ ...it0, item_id: 'ti-' + i, no: String(i + 1), uraian: 'Kolom lantai ' + (i + 1),
-      bagian: 'Zona ' + Math.floor(i / 100), vol_sd: i % 7 })) } };
+  const besar = terminBerulang(await op('termin.baca', { id: tid }), ITEM);
+  terminBesar = { ...besar, hitung: { ...besar.hitung, nilai_sd: 123456789 } };
 });
 after(async () => { await browser?.close(); await prog?.berhenti(); });
 

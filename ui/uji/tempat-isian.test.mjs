@@ -58,6 +58,10 @@ before(async () => {
     tanggal: hariGeser(-10), jenis_biaya: 'subkon', item: P.item.map((item_id) => ({ item_id, harga: 50000 })) });
   P.opname = 'opb-' + '8'.repeat(24);
   await op('borongan.opname_buat', { borongan_id: 'spk-' + '8'.repeat(24), id: P.opname, sd: hariGeser(0) });
+  // The measured volumes (MC-0) and a change order of two of the items.
+  await op('mc.buat', { proyek_id: P.kontrak, jenis: 'mc0' });
+  P.cco = (await op('cco.buat', { proyek_id: P.kontrak, id: 'cco-tempat-0000000001', judul: 'Penyesuaian ruas' })).id;
+  await op('cco.simpan', { id: P.cco, baris: P.item.slice(DI, DI + 2).map((item_id) => ({ item_id, vol_baru: 1250 })) });
 
   ctx = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'id-ID' });
   page = await halamanMasuk(ctx, prog, sesi);
@@ -86,49 +90,69 @@ async function buka(alamat, tunggu, proyek) {
 
 // One row per table: how to open it; the cells Enter visits (three rows of
 // one column) and the two that Tab visits, each with how to read its stored
-// value from the server; the refusal of a text that is not a number and
-// what it leaves in the field ('awal': the value it showed; 'ketik': the
-// text, kept for the user to mend).
+// value from the server; every kind of number field it has, for a click
+// (`klik`); the cell a text that is not a number is refused in, which then
+// shows its value again, and the refusal (`tolak`, `pesan`). A table whose
+// lines are saved together (the change order) has no Enter, Tab or refusal
+// of its own here.
 const sel = (selektor, baca) => ({ selektor, baca });
+const volumeMc = async (id) => ((await op('mc.baca', { proyek_id: P.kontrak, jenis: 'mc0' })).bagian.flatMap((b) => b.item).find((x) => x.id === id) || {}).volume;
 const TABEL = [
   {
-    layar: 'RAB', tolak: 'ketik', pesan: 'Volume harus angka.',
+    layar: 'RAB', pesan: 'Volume harus angka.',
     buka: () => buka('#/proyek/' + P.rab + '/rab', '#tabel-rab', P.rab),
     enter: () => P.bebas.map((id) => sel(isian(id, 'volume'), async () => (await volumeRab(id)).volume)),
     tab: () => [sel(isian(P.bebas[0], 'volume'), async () => (await volumeRab(P.bebas[0])).volume),
       sel(isian(P.bebas[0], 'hs'), async () => (await volumeRab(P.bebas[0])).hs)],
+    klik: () => [isian(P.ahsp[0], 'volume'), isian(P.bebas[1], 'hs')],
   },
   {
-    layar: 'Tagihan', tolak: 'awal', pesan: `Volume s.d. sekarang I.${DI + 1} "Ruas ${DI + 1}" harus angka.`,
+    layar: 'Tagihan', pesan: `Volume s.d. sekarang I.${DI + 1} "Ruas ${DI + 1}" harus angka.`,
     buka: () => buka('#/proyek/' + P.kontrak + '/termin/' + P.termin, '#tabel-item-termin', P.kontrak),
     enter: () => P.item.slice(DI, DI + 3).map((id) => sel(isian(id, 'vol_sd'), () => volumeTagihan(id))),
     tab: () => P.item.slice(DI, DI + 2).map((id) => sel(isian(id, 'vol_sd'), () => volumeTagihan(id))),
+    klik: () => [isian(P.item[DI], 'vol_sd')],
   },
   {
-    layar: 'Opname borongan', tolak: 'ketik', pesan: `Volume opname "Ruas ${DI + 1}" harus angka.`,
+    layar: 'Opname borongan', pesan: `Volume opname "Ruas ${DI + 1}" harus angka.`,
     buka: () => buka('#/proyek/' + P.kontrak + '/keuangan/borongan/' + P.opname, '#tabel-opname-bor', P.kontrak),
     enter: () => P.item.slice(DI, DI + 3).map((id) => sel(isian(id, 'vol_sd'), () => volumeOpname(id))),
     tab: () => P.item.slice(DI, DI + 2).map((id) => sel(isian(id, 'vol_sd'), () => volumeOpname(id))),
+    klik: () => [isian(P.item[DI], 'vol_sd')],
   },
   {
-    layar: 'RAP', tolak: 'ketik', pesan: 'Volume RAP harus angka.',
+    layar: 'RAP', pesan: 'Volume RAP harus angka.',
     buka: () => buka('#/proyek/' + P.kontrak + '/rap', '#utama input[data-kolom=volume]', P.kontrak),
     enter: () => P.item.slice(DI, DI + 3).map((id) => sel(isian(id, 'volume'), async () => (await rapItem(id)).volume)),
     tab: () => [sel(isian(P.item[DI], 'volume'), async () => (await rapItem(P.item[DI])).volume),
       sel(isian(P.item[DI], 'upah'), async () => (await rapItem(P.item[DI])).upah)],
+    klik: () => [isian(P.item[DI], 'volume'), isian(P.item[DI], 'upah')],
   },
   {
-    layar: 'Harga dasar', tolak: 'ketik', pesan: 'Harga harus angka.',
+    layar: 'Harga dasar', pesan: 'Harga harus angka.',
     buka: () => buka('#/proyek/' + P.rab + '/harga', 'input.harga', P.rab),
     enter: () => P.harga.slice(0, 3).map((k) => sel(`#utama input.harga[data-kode="${k}"]`, () => hargaDasar(k))),
     tab: null,
+    klik: () => [`#utama input.harga[data-kode="${P.harga[0]}"]`],
   },
   {
-    layar: 'Jadwal', tolak: 'ketik', pesan: 'Minggu mulai harus angka.',
+    layar: 'Jadwal', pesan: 'Minggu mulai harus angka.',
     buka: () => buka('#/proyek/' + P.rab + '/jadwal', '.tbl-jadwal', P.rab),
     enter: () => P.jadwal.slice(0, 3).map((id) => sel(isian(id, 'mulai'), async () => (await itemJadwal(id)).mulai)),
     tab: () => [sel(isian(P.jadwal[0], 'mulai'), async () => (await itemJadwal(P.jadwal[0])).mulai),
       sel(isian(P.jadwal[0], 'durasi'), async () => (await itemJadwal(P.jadwal[0])).durasi)],
+    klik: () => [isian(P.jadwal[1], 'mulai'), isian(P.jadwal[1], 'durasi')],
+  },
+  {
+    layar: 'MC-0', pesan: `Vol. MC-0 I.${DI + 1} "Ruas ${DI + 1}" harus angka.`,
+    buka: () => buka('#/proyek/' + P.kontrak + '/mc0', '#mc-item input[data-kolom=volume]', P.kontrak),
+    tolak: () => sel(`#mc-item input[data-kolom=volume][data-item="${P.item[DI]}"]`, () => volumeMc(P.item[DI])),
+    klik: () => [`#mc-item input[data-kolom=volume][data-item="${P.item[DI]}"]`],
+  },
+  {
+    layar: 'Perubahan kontrak',
+    buka: () => buka('#/proyek/' + P.kontrak + '/cco/' + P.cco, '#tabel-baris-cco', P.kontrak),
+    klik: () => [`#tabel-baris-cco tr[data-item="${P.item[DI]}"] input[inputmode=decimal]`, '#cco-isian input[name=waktu_tambah]'],
   },
 ];
 
@@ -164,6 +188,32 @@ function diTempat(k, y) {
 const namaSel = (sel) => page.locator(sel).evaluate((a) => (a.getAttribute('data-item') || a.getAttribute('data-kode')) + '/' + (a.getAttribute('data-kolom') || ''));
 
 for (const t of TABEL) {
+  // A click into a field that shows a figure selects it: what is typed
+  // replaces it ("1.250" and then 1.320, not "1.2501.320"). A second click
+  // into the field that has the focus places the caret.
+  test(`${t.layar}: klik ke isian angka memilih teksnya`, { skip: lewati }, async () => {
+    await t.buka();
+    for (const s of t.klik()) {
+      await gulirSampai(s);
+      const inp = page.locator(s);
+      await inp.evaluate((x) => x.scrollIntoView({ block: 'center' }));
+      if (!(await inp.inputValue())) await inp.fill('1.250');
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      await tenang(page);
+      const teks = await inp.inputValue();
+      await inp.click();
+      assert.deepEqual(await inp.evaluate((x) => [document.activeElement === x, x.selectionStart, x.selectionEnd]), [true, 0, teks.length], s);
+      await page.keyboard.type('1320');
+      assert.equal(await inp.inputValue(), '1320', s);
+      await inp.click();
+      assert.equal(await inp.evaluate((x) => x.selectionStart === x.selectionEnd), true, s + ': klik kedua menaruh kursor');
+      // Left as it was.
+      await inp.fill(teks);
+      await page.evaluate(() => document.activeElement.blur());
+      await tenang(page);
+    }
+  });
+
   for (const tombol of ['Enter', 'Tab']) {
     const urutan = tombol === 'Enter' ? t.enter : t.tab;
     if (!urutan) continue;
@@ -205,21 +255,28 @@ for (const t of TABEL) {
     });
   }
 
-  test(`${t.layar}: teks yang bukan angka ditolak dan tidak dikirim`, { skip: lewati }, async () => {
+  // The refused cell shows the value it showed, which is what the server
+  // still holds: by Tab (the focus goes on) and by Enter (it stays, the
+  // value selected to be typed over).
+  if (t.pesan) test(`${t.layar}: teks yang bukan angka ditolak, nilai semula kembali, tidak dikirim`, { skip: lewati }, async () => {
     await t.buka();
-    const c = t.enter()[0];
+    const c = t.tolak ? t.tolak() : t.enter()[0];
     const sebelum = await c.baca();
     await gulirSampai(c.selektor);
-    for (const teks of ['abc', '1e3']) {
-      const awal = await page.locator(c.selektor).inputValue();
+    const inp = page.locator(c.selektor);
+    for (const [teks, tombol] of [['abc', 'Tab'], ['1e3', 'Tab'], ['12,5x', 'Enter']]) {
+      const awal = await inp.inputValue();
       const n = kirim.length;
-      await page.locator(c.selektor).fill(teks);
-      await page.keyboard.press('Tab');
+      await inp.fill(teks);
+      await page.keyboard.press(tombol);
       await tenang(page);
       await pesanTampil(page, t.pesan, { galat: true });
-      assert.equal(await page.locator(c.selektor).inputValue(), t.tolak === 'awal' ? awal : teks, teks);
-      assert.deepEqual(kirim.slice(n).filter((x) => /ubah$/.test(x)), [], 'tidak dikirim');
-      if (t.tolak === 'ketik') await page.locator(c.selektor).fill(awal);
+      assert.equal(await inp.inputValue(), awal, teks);
+      assert.equal(await inp.getAttribute('aria-invalid'), null, teks);
+      if (tombol === 'Enter') {
+        assert.deepEqual(await inp.evaluate((x) => [document.activeElement === x, x.selectionStart, x.selectionEnd]), [true, 0, awal.length], teks);
+      }
+      assert.deepEqual(kirim.slice(n).filter((x) => /ubah/.test(x)), [], 'tidak dikirim');
       await page.evaluate(() => { document.getElementById('pesan').hidden = true; });
     }
     assert.equal(await c.baca(), sebelum);

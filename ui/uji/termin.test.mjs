@@ -193,7 +193,7 @@ test('termin: volume dari laporan, ubah di tabel dengan Enter, bentrok sesi lain
   await page.locator('#denda-teks', { hasText: 'Diketik sendiri.' }).waitFor();
   const ringkas = await selTeks(page.locator('#termin-ringkas tr'));
   assert.deepEqual(ringkas.filter(([l]) => /Air kerja|Denda/.test(l)),
-    [['Air kerja dari pemberi kerja', '− Rp 750.000'], ['Denda keterlambatan', '− Rp 2.500.000']]);
+    [['Air kerja dari pemberi kerja', '−Rp 750.000'], ['Denda keterlambatan', '−Rp 2.500.000']]);
   const b = await op('termin.baca', { id: tid });
   assert.deepEqual([b.denda, b.denda_ket, b.denda_manual, b.potongan_manual],
     [2500000, 'surat PPK nomor 600/77/2026', true, [{ nama: 'Air kerja dari pemberi kerja', nilai: 750000 }]]);
@@ -329,7 +329,7 @@ test('daftar: umur merah di atas 30 hari, catatan selisih mulai Rp 1, tanpa tomb
       { ringkas: { ...daftarUji([]).ringkas, selisih_bayar: 0.6 } }), 'dikirim/disetujui, belum diterima', false],
     [daftarUji([barisDaftar({ jenis: 'uang_muka', nomor: 0, fisik: null, tanggal_sd: null, status: 'dibayar', kirim_tanggal: null, bayar_nilai: 5e6, bayar_tanggal: '2026-11-20' })],
       { uang_muka_persen: 10, ringkas: { ...daftarUji([]).ringkas, selisih_bayar: -1, pajak_dipotong: 250000 } }),
-    'pajak dipotong Rp 250.000 · selisih lain Rp -1 (lihat keterangan)', false],
+    'pajak dipotong Rp 250.000 · selisih lain −Rp 1 (lihat keterangan)', false],
     [daftarUji([], { uang_muka_persen: 10, skema: 'termin', jadwal: [{ persen: 30, syarat: 25 }, { persen: 100, syarat: 100 }], retensi_potong: false,
       potongan: [{ nama: 'Fee kontraktor utama', persen: 2.5 }] }), 'dikirim/disetujui, belum diterima', true],
   ];
@@ -395,7 +395,7 @@ test('material di lokasi: isian pertama minta keterangan, jawaban kosong ditolak
   await dlg.locator('button:has-text("Simpan")').click();
   await page.locator(`input[data-item="${galian}"][data-kolom=mos_vol][value="40"]`).waitFor();
   assert.deepEqual(ubah, [{ id: tid, volume: [{ item_id: galian, mos_vol: '40', mos_awal: 0, mos_ket: 'besi D13 2 ton, sertifikat uji no. 17' }] }]);
-  assert.match(await page.locator('#termin-ringkas').innerText(), /Material on site s\.d\. periode ini \(30% HSP, termasuk PPN\)\s+\+ Rp 1\.132\.200/);
+  assert.match(await page.locator('#termin-ringkas').innerText(), /Material on site s\.d\. periode ini \(30% HSP, termasuk PPN\)\s+\+Rp 1\.132\.200/);
 
   // The same bill as a fixed-percentage scheme answers it: no material column.
   const asli = await op('termin.baca', { id: tid });
@@ -428,7 +428,7 @@ test('pencairan retensi: rincian dari tagihan bila perhitungan tanpa rincian, ub
   await page.locator('#termin-retensi').waitFor();
   assert.equal(await page.locator('#termin-nama').innerText(), 'Pencairan retensi');
   assert.deepEqual(await selTeks(page.locator('#termin-retensi tr')), [['Retensi yang ditahan pada termin', 'Rp 10.000.000'],
-    ['− Denda keterlambatan perbaikan (SSUK 78.5)', '− Rp 1.000.000'], ['Tagihan pencairan retensi', 'Rp 9.000.000']]);
+    ['− Denda keterlambatan perbaikan (SSUK 78.5)', '−Rp 1.000.000'], ['Tagihan pencairan retensi', 'Rp 9.000.000']]);
   const pajak = await page.locator('#termin-pajak').innerText();
   assert.match(pajak, /Dasar \(retensi yang ditahan, termasuk PPN — potongan tidak mengurangi harga kontrak\)\s+Rp 10\.000\.000/);
   assert.match(pajak, /PPN 11% — dibayar ke penyedia, disetor sendiri/);

@@ -97,8 +97,8 @@ HasilOperasi kas_rekening_simpan(Db& db, const json& args) {
     const double saldo = COBA(saldo_rekening(db, id));
     if (std::fabs(saldo) >= 0.5)
       return galat_pesan(isi_pesan(
-          "Saldo rekening masih Rp {}. Pindahkan dulu saldonya ke rekening lain, baru nonaktifkan.",
-          {format_rupiah(saldo)}));
+          "Saldo rekening masih {}. Pindahkan dulu saldonya ke rekening lain, baru nonaktifkan.",
+          {teks_rupiah(saldo)}));
   }
   const std::string bank = teks_terisi(args, "bank").value_or("");
   const std::string nomor = teks_terisi(args, "nomor").value_or("");

@@ -279,6 +279,13 @@ std::string format_rupiah(double x) {
   return s;
 }
 
+std::string teks_rupiah(double x) {
+  const int64_t n = rupiah_bulat(x);
+  std::string s = n < 0 ? "\u2212Rp " : "Rp ";
+  s += format_rupiah(std::fabs(x));
+  return s;
+}
+
 std::string angka_terbilang(uint64_t n) {
   static constexpr std::array<std::string_view, 12> satuan{
       "",     "satu",  "dua",     "tiga",     "empat",   "lima",

@@ -65,6 +65,10 @@ std::optional<std::string> tolak_jumlah(double jumlah, std::string_view apa);
 std::string format_angka(double x);
 // Whole rupiah (halves away from zero), point grouping, no prefix: 1.234.568.
 std::string format_rupiah(double x);
+// The same with "Rp " before it, and a negative amount with the minus sign
+// (U+2212) before "Rp": "Rp 1.234.568", "−Rp 3", as the screens and the
+// printed documents write amounts.
+std::string teks_rupiah(double x);
 // Lower-case words, not yet tidied (may hold doubled or trailing blanks).
 std::string angka_terbilang(uint64_t n);
 // The amount format_rupiah shows, in words: "Seribu rupiah".

@@ -136,6 +136,15 @@ TEST(FormatRupiah, Tabel) {
   for (const auto& k : kasus) EXPECT_EQ(format_rupiah(k.x), k.teks) << k.x;
 }
 
+// The minus sign stands before "Rp"; an amount that rounds to nothing has none.
+TEST(TeksRupiah, TandaMinusSebelumRp) {
+  EXPECT_EQ(teks_rupiah(1400000), "Rp 1.400.000");
+  EXPECT_EQ(teks_rupiah(-28571400), "\u2212Rp 28.571.400");
+  EXPECT_EQ(teks_rupiah(-0.5), "\u2212Rp 1");
+  EXPECT_EQ(teks_rupiah(-0.4), "Rp 0");
+  EXPECT_EQ(teks_rupiah(0), "Rp 0");
+}
+
 TEST(AngkaTerbilang, Tabel) {
   struct Kasus {
     uint64_t n;

@@ -63,11 +63,11 @@ Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view
   const double saldo = COBA(saldo_rekening(db, rekening_id));
   if (nilai > saldo + 0.5) {
     if (rek->jenis == "bank")
-      hasil.peringatan = isi_pesan("Saldo bank tercatat Rp {} — setelah pembayaran ini minus.", {format_rupiah(saldo)});
+      hasil.peringatan = isi_pesan("Saldo bank tercatat {} — setelah pembayaran ini minus.", {teks_rupiah(saldo)});
     else
       return galat_bantu(isi_pesan(
-          "Saldo rekening hanya Rp {} (kurang dari Rp {}). Kas fisik tidak bisa minus: isi dulu lewat Pindah kas.",
-          {format_rupiah(saldo), format_rupiah(nilai)}));
+          "Saldo rekening hanya {} (kurang dari Rp {}). Kas fisik tidak bisa minus: isi dulu lewat Pindah kas.",
+          {teks_rupiah(saldo), format_rupiah(nilai)}));
   }
   // A payment still standing (paid, not reversed) blocks another; a
   // reversed one lets the record be paid again.

@@ -55,13 +55,13 @@ Bantu<std::optional<std::string>> cek_saldo_pembayar(Db& db, std::string_view re
   auto nama = COBA(db.nilai<std::string>("SELECT nama FROM rekening WHERE id = ?1", rekening_id)).value_or("");
   if (rek.jenis == "bank")
     return std::optional<std::string>{
-        isi_pesan("Saldo {} tercatat Rp {} — setelah transaksi ini minus. Periksa saldo awal atau transaksi yang "
+        isi_pesan("Saldo {} tercatat {} — setelah transaksi ini minus. Periksa saldo awal atau transaksi yang "
                   "belum dicatat.",
-                  {nama, format_rupiah(saldo)})};
+                  {nama, teks_rupiah(saldo)})};
   return std::unexpected(isi_pesan(
-      "Saldo {} hanya Rp {} (kurang dari Rp {}). Kas fisik tidak bisa minus: isi dulu lewat \"Pindah kas\", atau "
+      "Saldo {} hanya {} (kurang dari Rp {}). Kas fisik tidak bisa minus: isi dulu lewat \"Pindah kas\", atau "
       "periksa saldo awal.",
-      {nama, format_rupiah(saldo), format_rupiah(nilai)}));
+      {nama, teks_rupiah(saldo), format_rupiah(nilai)}));
 }
 
 Bantu<std::optional<std::string>> rekening_kas_kecil_pemegang(Db& db, std::string_view proyek_id,

@@ -221,7 +221,7 @@ TEST_F(SimpanRekening, NonaktifHanyaSaatSaldoNol) {
       {0.4, ""},
       {-0.4, ""},
       {0.5, "Saldo rekening masih Rp 1. Pindahkan dulu saldonya ke rekening lain, baru nonaktifkan."},
-      {-3, "Saldo rekening masih Rp -3. Pindahkan dulu saldonya ke rekening lain, baru nonaktifkan."},
+      {-3, "Saldo rekening masih \u2212Rp 3. Pindahkan dulu saldonya ke rekening lain, baru nonaktifkan."},
   };
   for (const auto& k : kasus) {
     sql("DELETE FROM rekening");
