@@ -80,6 +80,19 @@ std::string kolom_teks(const json& v) {
 }
 std::string kolom_apa_adanya(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 
+// A text a spreadsheet program would take for a formula when it opens the
+// file (a name typed as =HYPERLINK(…), +cmd|…, @SUM(1) or -1+1), written as
+// text instead: quoted, with an apostrophe before it, its quotes doubled.
+std::string teks_aman(std::string t) {
+  if (t.empty() || std::string_view("=+-@\t\r").find(t.front()) == std::string_view::npos) return t;
+  std::string s = "\"'";
+  for (char c : t) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  return s + '"';
+}
+
 // An identifier of digits (NPWP, NIK, a document number) as a spreadsheet
 // program keeps it: a bare 0012345678901234 is read as the number
 // 12345678901234, in every language setting. Written as the formula
@@ -208,11 +221,14 @@ HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
       "Masa;NPWP Pemotong;NPWP/NIK Lawan Transaksi;Nama;Kode Objek Pajak;Tarif (%);DPP;PPh;Dokumen Dasar;"
       "Tanggal;Jenis\n";
   for (const auto& r : daftar) {
-    csv += kolom_apa_adanya(r["masa"]) + ';' + kolom_id(kolom_apa_adanya(r["npwp_pemotong"])) + ';' +
-           kolom_id(kolom_apa_adanya(r["npwp_lawan"])) + ';' + kolom_teks(r["nama_lawan"]) + ';' +
-           kolom_id(kolom_apa_adanya(r["kode_objek"])) + ';' + kolom_angka(r["tarif"]) + ';' +
-           kolom_angka(r["dpp"]) + ';' + kolom_angka(r["pph"]) + ';' + kolom_id(kolom_teks(r["dokumen"])) + ';' +
-           kolom_apa_adanya(r["tanggal"]) + ';' + kolom_apa_adanya(r["jenis"]) + '\n';
+    // Identifiers of digits become ="…" only after the guard, which
+    // thus never sees that form.
+    auto teks = [](std::string t) { return kolom_id(teks_aman(std::move(t))); };
+    csv += teks(kolom_apa_adanya(r["masa"])) + ';' + teks(kolom_apa_adanya(r["npwp_pemotong"])) + ';' +
+           teks(kolom_apa_adanya(r["npwp_lawan"])) + ';' + teks(kolom_teks(r["nama_lawan"])) + ';' +
+           teks(kolom_apa_adanya(r["kode_objek"])) + ';' + kolom_angka(r["tarif"]) + ';' + kolom_angka(r["dpp"]) +
+           ';' + kolom_angka(r["pph"]) + ';' + teks(kolom_teks(r["dokumen"])) + ';' +
+           teks(kolom_apa_adanya(r["tanggal"])) + ';' + teks(kolom_apa_adanya(r["jenis"])) + '\n';
   }
   return json{{"nama", nama_berkas(args, "bukti-potong-", ".csv")},
               {"csv", std::move(csv)},

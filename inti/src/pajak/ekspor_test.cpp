@@ -355,5 +355,33 @@ TEST_F(Ekspor, IdTetapTeksDanAngkaSatuPemisah) {
   }
 }
 
+// A name or document number a spreadsheet would run as a formula is
+// written as text (quoted, an apostrophe before it); identifiers and
+// numbers keep their forms.
+TEST_F(Ekspor, TeksBukanRumus) {
+  npwp_pt(NPWP_PT);
+  const std::pair<std::string, std::string> kasus[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+      {"@SUM(1)", "\"'@SUM(1)\""},
+      {"-1+1", "\"'-1+1\""},
+      {"CV Maju-Jaya", "CV Maju-Jaya"},
+  };
+  for (const auto& [teks, tulis] : kasus) bupot({{"lawan_nama", teks}, {"dokumen", teks}, {"dpp", 100}});
+  json r = jalan(pajak_ekspor_bupot, json::object());
+  const std::string csv = r["csv"];
+  auto baris = pecah(csv.substr(0, csv.size() - 1), '\n');
+  ASSERT_EQ(baris.size(), 1 + std::size(kasus)) << csv;
+  for (size_t i = 0; i < std::size(kasus); ++i) {
+    auto f = pecah(baris[i + 1], ';');
+    ASSERT_EQ(f.size(), 11u) << baris[i + 1];
+    EXPECT_EQ(f[3], kasus[i].second);
+    EXPECT_EQ(f[8], kasus[i].second);
+    EXPECT_EQ(f[2], std::string("=\"") + PEMBELI + "\"");
+    EXPECT_EQ(f[6], "100");
+    EXPECT_EQ(r["baris"][i]["nama_lawan"], kasus[i].first);
+  }
+}
+
 }  // namespace
 }  // namespace kestrova::uji
