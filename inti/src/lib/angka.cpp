@@ -298,7 +298,10 @@ std::string angka_terbilang(uint64_t n) {
 
 std::string terbilang_rupiah(double x) {
   int64_t n = rupiah_bulat(x);
-  std::string kata = n <= 0 ? "nol" : angka_terbilang(static_cast<uint64_t>(n));
+  // A negative figure reads as one: "Minus seribu rupiah" beside -1.000.
+  uint64_t mutlak = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  std::string kata = mutlak == 0 ? "nol" : angka_terbilang(mutlak);
+  if (n < 0) kata = "minus " + kata;
   std::string s;
   for (auto k : pisah_spasi(kata)) {
     if (!s.empty()) s += ' ';

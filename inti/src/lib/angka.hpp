@@ -67,7 +67,9 @@ std::string format_angka(double x);
 std::string format_rupiah(double x);
 // Lower-case words, not yet tidied (may hold doubled or trailing blanks).
 std::string angka_terbilang(uint64_t n);
-// The amount format_rupiah shows, in words: "Seribu rupiah".
+// The amount format_rupiah shows, in words: "Seribu rupiah", "Minus seribu
+// rupiah". The one source of the words of every document, the client's
+// included, so that the words always state the figure printed beside them.
 std::string terbilang_rupiah(double x);
 // Upper-case Roman numerals; 0 gives "".
 std::string angka_romawi(uint64_t n);
