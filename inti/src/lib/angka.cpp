@@ -324,6 +324,14 @@ std::string terbilang_rupiah(double x) {
   return s + " rupiah";
 }
 
+std::string tolak_npwp(std::string_view pesan, std::size_t digit) {
+  std::string s(pesan);
+  if (digit == 15)
+    s += " NPWP kini 16 digit: NPWP lama yang 15 digit ditulis dengan angka 0 di depannya (0 lalu 15 digit "
+         "NPWP lama).";
+  return s;
+}
+
 std::string angka_romawi(uint64_t n) {
   static constexpr std::array<std::pair<uint64_t, std::string_view>, 13> pasangan{{
       {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
