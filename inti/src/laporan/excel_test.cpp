@@ -299,7 +299,8 @@ TEST(EksporExcel, BarisBerbungkusSetinggiIsinya) {
   }
   // The rows that need it have a height of their own, the others none.
   Lembar& rab = b.lembar["RAB"];
-  EXPECT_EQ(rab.tinggi.count(7), 0u);  // a section name does not wrap
+  EXPECT_GE(rab.tinggi[1], 13 * 1.25);  // the title's larger letters on one line
+  EXPECT_EQ(rab.tinggi.count(7), 0u);   // a section name does not wrap
   EXPECT_GE(rab.tinggi[8], 42.0);
   EXPECT_GE(rab.tinggi[9], 28.0);  // two lines of its own
   EXPECT_EQ(rab.tinggi.count(10), 0u);

@@ -467,6 +467,8 @@ Bantu<void> LembarTulis::tulis_teks(BarisXl r, KolomXl c, KolomXl sampai, std::s
   isi_ += jaga ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
   tambah_xml(isi_, s);
   isi_ += "</t></is></c>";
+  // A font larger than the default one needs a taller row, even on one line.
+  if (f && f->ukuran_huruf > 11) tinggi_ = std::max(tinggi_, std::min(409.0, f->ukuran_huruf * 1.3 + 3));
   if (f && f->bungkus) {
     double w = 0;
     for (uint32_t k = c; k <= sampai; ++k) w += lebar_kini(static_cast<KolomXl>(k));

@@ -646,6 +646,16 @@ std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
   return hasil;
 }
 
+bool isi_bukan_teks(std::string_view isi) {
+  std::string_view arsip;
+  return jenis_isi(isi, arsip) != IsiBerkas::lain;
+}
+
+bool tolakan_buku(std::string_view pesan) {
+  return pesan == PESAN_EXCEL_TIDAK_TERBACA || pesan == PESAN_EXCEL_TANPA_LEMBAR || pesan == PESAN_EXCEL_BERSANDI ||
+         pesan == PESAN_BERKAS_PDF || pesan.starts_with("File ini arsip ");
+}
+
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {
   // A workbook saved or renamed to a text name would otherwise come out
   // as rows of binary text.

@@ -94,6 +94,14 @@ struct AnggaranBerkas {
 // with their top-left text. Never an empty list.
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
 
+// Whether the bytes begin as a workbook, a PDF or an archive do, which
+// baca_excel reads or refuses by what they are whatever the name says.
+bool isi_bukan_teks(std::string_view isi);
+
+// Whether `pesan` is one of the refusals baca_excel gives a file that is
+// not a readable workbook (damaged, protected, a PDF, an archive).
+bool tolakan_buku(std::string_view pesan);
+
 // The sheet named exactly `nama`; the first when none is named or no sheet
 // has that name. `lembar` is never empty (baca_excel's promise).
 inline const LembarExcel& pilih_lembar(const std::vector<LembarExcel>& lembar, const std::optional<std::string>& nama) {
