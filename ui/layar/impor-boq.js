@@ -451,6 +451,17 @@ function dialogImporBoq(selesai) {
     const baris = Array.isArray(r.baris) ? r.baris : [];
     const dilewati = Array.isArray(r.dilewati) ? r.dilewati : [];
     const tandaCek = (b) => (b.cek && b.cek.length ? h('div', { class: 'impor-cek' }, '⚠ ' + b.cek.join('; ')) : null);
+    // A row the file hides stays out unless the user ticks it.
+    const ambil = (b) => {
+      if (!b.tersembunyi) return null;
+      const kotak = h('input', { type: 'checkbox', 'aria-label': 'Ambil baris ' + b.baris });
+      kotak.checked = !!b.ambil;
+      kotak.addEventListener('change', () => {
+        b.ambil = kotak.checked;
+        kotak.closest('tr').classList.toggle('redup', !kotak.checked);
+      });
+      return h('label', { class: 'impor-ambil' }, kotak, ' ambil');
+    };
     const daftar = (b) => {
       const usulan = Array.isArray(b.usulan) ? b.usulan : [];
       const sel = h('select', { class: 'isian', 'aria-label': 'AHSP untuk ' + b.uraian },
@@ -469,17 +480,18 @@ function dialogImporBoq(selesai) {
       h('p', { class: 'impor-ringkas' }, r.bagian + ' bagian, ' + r.pekerjaan + ' pekerjaan. ' + r.berusulan +
         ' pekerjaan langsung dipasangkan AHSP (' + (r.pustaka ?? '') + '); periksa pilihannya. Pekerjaan tanpa AHSP masuk sebagai item bebas — harganya diisi sendiri atau pilih AHSP nanti di tabel RAB.'),
       r.ragu ? h('div', { class: 'peringatan' }, r.ragu + ' baris perlu dicek (ditandai ⚠): bandingkan dengan dokumen BoQ, betulkan di sumbernya bila perlu, lalu periksa ulang.') : null,
+      r.tersembunyi ? h('p', { class: 'impor-tersembunyi' }, r.tersembunyi + ' baris disembunyikan di file: tampil di bawah tetapi tidak dimasukkan kecuali dicentang "ambil".') : null,
       dilewati.length ? h('p', { class: 'redup impor-dilewati' }, 'Dilewati (baris jumlah/PPN/total): ' + dilewati.map((d) => d.uraian).join(', ') + '.') : null,
       h('div', { class: 'gulir-x' }, h('table', { class: 'tbl impor-tabel', id: 'tabel-impor-boq' },
         h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian (dari BoQ)'), h('th', {}, 'Sat.'),
           h('th', { class: 'n' }, 'Volume'), h('th', {}, 'AHSP untuk harga satuan'))),
         h('tbody', {}, baris.map((b) => {
-          const ragu = b.cek && b.cek.length ? ' ragu' : '';
+          const ragu = (b.cek && b.cek.length ? ' ragu' : '') + (b.tersembunyi && !b.ambil ? ' redup' : '');
           if (b.jenis === 'bagian') {
-            return h('tr', { class: 'impor-bagian' + ragu }, h('td', {}, b.no), h('td', { colspan: 4 }, h('b', {}, b.uraian), tandaCek(b)));
+            return h('tr', { class: 'impor-bagian' + ragu }, h('td', {}, b.no), h('td', { colspan: 4 }, h('b', {}, b.uraian), tandaCek(b), ambil(b)));
           }
           return h('tr', { class: 'impor-pekerjaan' + ragu + (b.kode_pilih ? '' : ' tanpa-ahsp') },
-            h('td', {}, b.no), h('td', {}, b.uraian, tandaCek(b)), h('td', {}, b.satuan),
+            h('td', {}, b.no), h('td', {}, b.uraian, tandaCek(b), ambil(b)), h('td', {}, b.satuan),
             h('td', { class: 'n' }, ang(b.volume, 3)), h('td', {}, daftar(b)));
         })))));
     konfirmasi.hidden = !(r.ragu || s.teks);
@@ -497,7 +509,7 @@ function dialogImporBoq(selesai) {
     try {
       const r = await api('rab.impor_terapkan', {
         proyek_id: idProyek, nama_file: s.nama,
-        baris: (s.hasil.baris || []).map((b) => ({
+        baris: (s.hasil.baris || []).filter((b) => !b.tersembunyi || b.ambil).map((b) => ({
           jenis: b.jenis, no: b.no, uraian: b.uraian, satuan: b.satuan, volume: b.volume,
           kode: b.jenis === 'pekerjaan' ? (b.kode_pilih || null) : null,
         })),

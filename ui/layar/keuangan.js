@@ -22,7 +22,8 @@ import { keuBorongan, keuUpah } from './upah.js';
 // phone; the wage, piecework and profit pages are drawn by their own
 // screen files (keuUpah, keuBorongan, keuLaba) into this frame. Also the
 // printed cash voucher (#/proyek/{id}/cetak-kas/{voucher id}). Registers
-// tabKeuangan, halamanCetakKas and terbilangRupiah; exports STATUS_BON,
+// tabKeuangan and halamanCetakKas (the amount in words comes from the
+// server, as on every document); exports STATUS_BON,
 // JENIS_REK and bolehSetujui for the wage screens.
 //
 // Every text from the server or a user enters the page as text (h).
@@ -178,30 +179,6 @@ const klikBaris = (buka, attr = {}) => ({
   onclick: (e) => { if (!e.target.closest('button, a, input, select')) buka(); },
   onkeydown: (e) => { if (e.key === 'Enter' && e.target === e.currentTarget) buka(); },
 });
-
-/* ------------------------------------------------------------------ */
-/* Amount in words                                                      */
-/* ------------------------------------------------------------------ */
-const SATUAN = ['', 'satu', 'dua', 'tiga', 'empat', 'lima', 'enam', 'tujuh', 'delapan', 'sembilan', 'sepuluh', 'sebelas'];
-function kata(x) {
-  if (x <= 0) return '';
-  if (x < 12) return SATUAN[x];
-  if (x < 20) return kata(x - 10) + ' belas';
-  if (x < 100) return kata(Math.floor(x / 10)) + ' puluh ' + kata(x % 10);
-  if (x < 200) return 'seratus ' + kata(x - 100);
-  if (x < 1000) return kata(Math.floor(x / 100)) + ' ratus ' + kata(x % 100);
-  if (x < 2000) return 'seribu ' + kata(x - 1000);
-  if (x < 1e6) return kata(Math.floor(x / 1000)) + ' ribu ' + kata(x % 1000);
-  if (x < 1e9) return kata(Math.floor(x / 1e6)) + ' juta ' + kata(x % 1e6);
-  if (x < 1e12) return kata(Math.floor(x / 1e9)) + ' miliar ' + kata(x % 1e9);
-  return kata(Math.floor(x / 1e12)) + ' triliun ' + kata(x % 1e12);
-}
-function terbilangRupiah(nilai) {
-  const n = Math.round(Math.abs(Number(nilai)));
-  if (!Number.isFinite(n) || n === 0) return 'nol rupiah';
-  const s = (kata(n).replace(/\s+/g, ' ').trim() + ' rupiah');
-  return s.charAt(0).toUpperCase() + s.slice(1);
-}
 
 /* ------------------------------------------------------------------ */
 /* Summary                                                              */
@@ -1148,7 +1125,7 @@ async function halamanCetakKas(pid, kasId) {
     cap,
     h('table', { class: 'ct tabel-bukti-kas', id: 'bukti-kas' },
       h('tbody', {}, baris.map(([l, v]) => h('tr', {}, h('td', { style: 'width:30%' }, l), h('td', {}, v))))),
-    h('p', { id: 'terbilang-kas' }, 'Terbilang: ', h('i', {}, terbilangRupiah(k.nilai))),
+    h('p', { id: 'terbilang-kas' }, 'Terbilang: ', h('i', {}, teks(k.terbilang))),
     h('div', { class: 'ttd-deret', style: 'grid-template-columns:repeat(3, 1fr)' },
       blokTtd('Dibuat', c.pt, teks(k.pembuat)),
       blokTtd('Disetujui', c.pt, k.setuju_oleh ? teks(k.setuju_oleh) : ''),
@@ -1159,4 +1136,4 @@ async function halamanCetakKas(pid, kasId) {
 
 const HALAMAN = { ringkas: keuRingkas, kas: keuKas, utang: keuUtang, alat: keuAlat, kaskecil: keuKasKecil };
 
-Object.assign(LAYAR, { tabKeuangan, halamanCetakKas, terbilangRupiah });
+Object.assign(LAYAR, { tabKeuangan, halamanCetakKas });

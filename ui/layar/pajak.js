@@ -97,14 +97,16 @@ async function halamanPajak() {
   const ekspor = async (op, kunci, mime) => {
     let r;
     try { r = await coba(() => api(op, { masa, proyek_id: proyek })); } catch { return; }
-    await unduhB64({ nama: r.nama, data: b64teks(r[kunci] || '') }, mime);
+    // A workbook comes in Base64 already; the texts are encoded here.
+    await unduhB64({ nama: r.nama, data: kunci === 'data' ? String(r.data || '') : b64teks(r[kunci] || '') }, mime);
     beritahu('Berkas dibuat', teks(r.petunjuk));
   };
   const alat = h('div', { class: 'baris pajak-alat', id: 'pajak-alat' }, pilihMasa, pilihPr, h('span', { class: 'spasi' }),
     isi ? h('button', { class: 'btn', type: 'button', id: 'faktur-baru', onclick: () => dialogFaktur({ arah: 'masukan', proyek_id: proyek }) }, '+ Faktur masukan') : null,
     isi ? h('button', { class: 'btn', type: 'button', id: 'bupot-baru', onclick: () => dialogBupot({ proyek_id: proyek }) }, '+ Bukti potong') : null,
     h('button', { class: 'btn', type: 'button', id: 'ekspor-xml', onclick: () => ekspor('pajak.ekspor_xml', 'xml', 'application/xml') }, 'Ekspor XML faktur (Coretax)'),
-    h('button', { class: 'btn', type: 'button', id: 'ekspor-bupot', onclick: () => ekspor('pajak.ekspor_bupot', 'csv', 'text/csv') }, 'Tabel bukti potong (CSV)'));
+    h('button', { class: 'btn', type: 'button', id: 'ekspor-bupot', onclick: () => ekspor('pajak.ekspor_bupot', 'csv', 'text/csv') }, 'Tabel bukti potong (CSV)'),
+    h('button', { class: 'btn', type: 'button', id: 'ekspor-bupot-excel', onclick: () => ekspor('pajak.ekspor_bupot_excel', 'data', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet') }, 'Tabel bukti potong (Excel)'));
 
   const lebih = Number(X.ppn_lebih_bayar) > 0;
   const angka = [

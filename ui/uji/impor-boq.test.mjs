@@ -407,3 +407,26 @@ test('impor berkas dari program spreadsheet: baris nomor kolom, sel dua baris, t
   }
   await ctx.close();
 });
+
+test('impor berkas dua halaman: judul berulang dilewati, baris tersembunyi hanya bila diambil', { skip: lewati }, async () => {
+  const id = (await op('proyek.buat', { nama: 'Gudang Desa', lokasi: 'Kab. Garut', sektor: 'ck' })).id;
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await bukaRab(ctx, id);
+  const isi = readFileSync(join(AKAR, 'inti/src/rap/uji/boq-halaman.xlsx'));
+  for (const ambil of [false, true]) {
+    const d = await bukaDialog(page);
+    await d.locator('input[type=file]').setInputFiles(berkas('boq-halaman.xlsx', isi));
+    await d.locator('select[aria-label="Lembar"]').waitFor();
+    await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+    await d.locator('#tabel-impor-boq').waitFor();
+    assert.match(await d.locator('.impor-ringkas').innerText(), /^2 bagian, 5 pekerjaan\./);
+    assert.match(await d.locator('.impor-tersembunyi').innerText(), /^1 baris disembunyikan di file/);
+    const kotak = d.locator('input[aria-label="Ambil baris 7"]');
+    assert.equal(await kotak.isChecked(), false);
+    assert.match(await kotak.locator('xpath=ancestor::tr').getAttribute('class'), /redup/);
+    if (ambil) await kotak.check();
+    await d.locator('button:has-text("Masukkan ke RAB")').click();
+    await pesanTampil(page, new RegExp(`^2 bagian dan ${ambil ? 6 : 5} pekerjaan dimasukkan`));
+  }
+  await ctx.close();
+});

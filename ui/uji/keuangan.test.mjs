@@ -721,25 +721,3 @@ test('utang: kelebihan kiriman yang diterima ditagih sampai nilai barang diterim
   assert.equal(await page.locator(`#belum-ditagih [data-po="${poId}"]`).count(), 0);
   await ctx.close();
 });
-
-test('terbilang rupiah di bukti kas', { skip: lewati }, async () => {
-  const ctx = await browser.newContext(DESKTOP);
-  const page = await halamanMasuk(ctx, prog, sesiKeu);
-  const kasus = [
-    [1250000, 'Satu juta dua ratus lima puluh ribu rupiah'],
-    [1001, 'Seribu satu rupiah'],
-    [0, 'nol rupiah'],
-    [null, 'nol rupiah'],
-    [0.4, 'nol rupiah'],
-    [11, 'Sebelas rupiah'],
-    [19, 'Sembilan belas rupiah'],
-    [110, 'Seratus sepuluh rupiah'],
-    [2500.5, 'Dua ribu lima ratus satu rupiah'],
-    [-1500, 'Seribu lima ratus rupiah'],
-    [1000000000, 'Satu miliar rupiah'],
-    [2000000000001, 'Dua triliun satu rupiah'],
-  ];
-  const hasil = await page.evaluate((k) => k.map(([n]) => globalThis.KESTROVA.LAYAR.terbilangRupiah(n)), kasus);
-  assert.deepEqual(hasil, kasus.map(([, t]) => t));
-  await ctx.close();
-});

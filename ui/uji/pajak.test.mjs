@@ -146,6 +146,11 @@ for (const [nama, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
     // The IDs in the form a spreadsheet keeps as text, leading zeros and all.
     assert.ok(csv.includes(';="0987654321098765";CV Maju;28-409-23;4;5000000;200000;;'), csv);
     await page.locator('.dialog', { hasText: 'Berkas dibuat' }).locator('button:has-text("Mengerti")').click();
+    // The same table as a workbook, for opening in any language setting.
+    const [unduhXlsx] = await Promise.all([page.waitForEvent('download'), page.click('#ekspor-bupot-excel')]);
+    assert.equal(unduhXlsx.suggestedFilename(), 'bukti-potong-semua.xlsx');
+    assert.equal((await readFile(await unduhXlsx.path())).subarray(0, 2).toString('latin1'), 'PK');
+    await page.locator('.dialog', { hasText: 'Berkas dibuat' }).locator('button:has-text("Mengerti")').click();
     assert.ok(await tidakMelebar(page));
 
     // Leave the workspace as it was for the other size.

@@ -201,9 +201,11 @@ HasilOperasi besi_impor_terapkan(Db& db, const json& args) {
   std::string judul;
   int64_t dilewati = 0;
   double panjang_maks = 0;
+  const JudulBerulang judul_kolom(lembar->baris, m.baris_mulai);
   for (uint64_t r = m.baris_mulai; r < lembar->baris.size(); ++r) {
     const auto& baris = lembar->baris[r];
-    if (baris_nomor_kolom(baris)) continue;  // the column numbers under the header
+    // The column numbers under the header and the header where a page repeats them.
+    if (baris_nomor_kolom(baris) || judul_kolom.ulang(baris)) continue;
     const int64_t n = static_cast<int64_t>(r) + 1;
     const std::string_view teks_d = sel(baris, m.diameter);
     auto tolak = [&](std::string alasan) { salah.push_back({{"baris", n}, {"alasan", std::move(alasan)}}); };

@@ -92,32 +92,82 @@ std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::s
   return std::nullopt;
 }
 
-Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
-  if (!pustaka) return periksa_baris_boq(sheet, peta, nullptr, nullptr);
+namespace {
+
+constexpr std::string_view CEK_TERSEMBUNYI =
+    "baris ini disembunyikan di file — tidak ikut dimasukkan kecuali dicentang";
+
+Bantu<json> periksa(const BarisSel& sheet, const LembarExcel* berkas, const PetaBoq& peta,
+                    const SumberUsulan* sumber, const std::string* versi);
+
+Bantu<json> periksa_pustaka(const BarisSel& sheet, const LembarExcel* berkas, const PetaBoq& peta,
+                            const Pustaka* pustaka) {
+  if (!pustaka) return periksa(sheet, berkas, peta, nullptr, nullptr);
   PencocokAhsp pencocok(*pustaka);
   const SumberUsulan sumber = [&](std::string_view uraian, std::string_view satuan) {
     return pencocok.usulkan(uraian, satuan, USULAN_MAKS);
   };
-  return periksa_baris_boq(sheet, peta, &sumber, &pustaka->versi);
+  return periksa(sheet, berkas, peta, &sumber, &pustaka->versi);
+}
+
+}  // namespace
+
+Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
+  return periksa_pustaka(sheet, nullptr, peta, pustaka);
+}
+
+Bantu<json> periksa_lembar_boq(const LembarExcel& lembar, const PetaBoq& peta, const Pustaka* pustaka) {
+  return periksa_pustaka(lembar.baris, &lembar, peta, pustaka);
 }
 
 Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const SumberUsulan* sumber,
                               const std::string* versi) {
+  return periksa(sheet, nullptr, peta, sumber, versi);
+}
+
+namespace {
+
+Bantu<json> periksa(const BarisSel& sheet, const LembarExcel* berkas, const PetaBoq& peta,
+                    const SumberUsulan* sumber, const std::string* versi) {
   json baris = json::array(), dilewati = json::array();
-  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0;
+  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0;
   // Description and unit, lower-cased, of the items since the last heading.
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
+  const JudulBerulang judul(sheet, static_cast<std::uint64_t>(peta.baris_mulai));
   for (std::size_t r = awal; r < sheet.size(); ++r) {
     const auto& b = sheet[r];
     const std::size_t nomor_baris = r + 1;
-    // The column numbers under the header, also where a page repeats them.
-    if (baris_nomor_kolom(b)) continue;
+    // The column numbers under the header and the header itself, also
+    // where a page repeats them.
+    if (baris_nomor_kolom(b) || judul.ulang(b)) continue;
     std::string uraian = sel(b, peta.kol_uraian);
     if (uraian.empty()) continue;
+    if (berkas && berkas->baris_tersembunyi(r)) {
+      if (baris_jumlah(uraian)) continue;
+      // Shown as the file holds it, for the user to take in; it takes no
+      // part in the sections, the numbering or the counts.
+      std::string isi_volume = sel(b, peta.kol_volume);
+      auto volume = baca_angka(isi_volume);
+      json rb = {{"baris", nomor_baris}, {"jenis", volume ? "pekerjaan" : "bagian"}, {"no", sel(b, peta.kol_no)},
+                 {"uraian", uraian}, {"cek", json::array({CEK_TERSEMBUNYI})}, {"tersembunyi", true}};
+      if (volume) {
+        std::string satuan = sel(b, peta.kol_satuan);
+        std::span<const UsulAhsp> usulan;
+        if (sumber) usulan = (*sumber)(uraian, satuan);
+        auto pilih = pilih_usulan(usulan, satuan);
+        rb["satuan"] = std::move(satuan);
+        rb["volume"] = *volume;
+        rb["usulan"] = usulan_json(usulan);
+        rb["pilih"] = pilih ? json(std::move(*pilih)) : json(nullptr);
+      }
+      baris.push_back(std::move(rb));
+      ++tersembunyi;
+      continue;
+    }
     if (baris_jumlah(uraian)) {
       dilewati.push_back({{"baris", nomor_baris}, {"uraian", std::move(uraian)}});
       continue;
@@ -183,8 +233,10 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
   // much as building them.
   return json{{"baris", std::move(baris)},  {"pekerjaan", pekerjaan}, {"bagian", bagian},
               {"berusulan", berusulan},     {"ragu", ragu},           {"dilewati", std::move(dilewati)},
-              {"pustaka", versi ? json(*versi) : json(nullptr)}};
+              {"tersembunyi", tersembunyi}, {"pustaka", versi ? json(*versi) : json(nullptr)}};
 }
+
+}  // namespace
 
 HasilOperasi impor_periksa(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
@@ -193,7 +245,7 @@ HasilOperasi impor_periksa(Db& db, const json& args) {
   const auto* dipakai = &pilih_lembar(lembar, teks_opsional(args, "lembar"));
   auto peta = COBA(baca_peta_boq(args.is_object() && args.contains("peta") ? args["peta"] : json()));
   const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
-  return periksa_baris_boq(dipakai->baris, peta, pustaka);
+  return periksa_lembar_boq(*dipakai, peta, pustaka);
 }
 
 }  // namespace kestrova

@@ -15,6 +15,7 @@
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/pustaka/cocok.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
+#include "inti/src/rap/excel.hpp"
 
 namespace kestrova {
 
@@ -60,6 +61,12 @@ using SumberUsulan = std::function<std::span<const UsulAhsp>(std::string_view ur
 // suggestions worked out beforehand.
 Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const SumberUsulan* sumber,
                               const std::string* versi);
+
+// The check of a sheet read from a file: rows the file hides are answered
+// with `tersembunyi` true and a warning, but counted nowhere and left out
+// of the numbering and duplicate checks, so that the sheet reads as it is
+// shown; the user takes such a row in on the screen.
+Bantu<json> periksa_lembar_boq(const LembarExcel& lembar, const PetaBoq& peta, const Pustaka* pustaka);
 
 // rab.impor_periksa: `proyek_id`, the upload, `lembar`, `peta`.
 HasilOperasi impor_periksa(Db& db, const json& args);

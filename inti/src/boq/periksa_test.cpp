@@ -23,7 +23,7 @@ const char* const BALASAN =
     R"j({"baris":6,"cek":["uraian & satuan sama dengan baris 3"],"jenis":"pekerjaan","no":"","pilih":"A.2.3.1.1","satuan":"M3","uraian":"galian TANAH","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah biasa sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.2","satuan":"m3","uraian":"Galian tanah keras sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.3","satuan":"m3","uraian":"Galian tanah berbatu"},{"cocok":100,"kode":"A.2.3.1.5","satuan":"m3","uraian":"Urugan tanah kembali bekas galian"}],"volume":2.0},)j"
     R"j({"baris":7,"cek":[],"jenis":"pekerjaan","no":"","pilih":null,"satuan":"zak","uraian":"Semen","usulan":[],"volume":3.0},)j"
     R"j({"baris":9,"cek":["kolom volume berisi \"ls\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan volumenya di sumber"],"jenis":"bagian","no":"II","uraian":"PEKERJAAN LAIN"},)j"
-    R"j({"baris":10,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding 1 pc : 4 ps tebal 15 mm","usulan":[{"cocok":64,"kode":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding"},{"cocok":36,"kode":"A.4.4.1.2","satuan":"m3","uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":12.0}],"berusulan":5,"dilewati":[{"baris":8,"uraian":"Jumlah Pekerjaan I"}],"pekerjaan":6,"pustaka":"Uji 2026","ragu":3})j";
+    R"j({"baris":10,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding 1 pc : 4 ps tebal 15 mm","usulan":[{"cocok":64,"kode":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding"},{"cocok":36,"kode":"A.4.4.1.2","satuan":"m3","uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":12.0}],"berusulan":5,"dilewati":[{"baris":8,"uraian":"Jumlah Pekerjaan I"}],"pekerjaan":6,"pustaka":"Uji 2026","ragu":3,"tersembunyi":0})j";
 
 const BarisSel JUDUL = {{"No", "Uraian Pekerjaan", "Sat", "Vol"}};
 const PetaBoq PETA{0, 1, 2, 3, 1};
@@ -355,6 +355,14 @@ TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
   EXPECT_EQ((*t)["baris"][0]["cek"], json({"satuan kosong"}));
 }
 
+// A sample file beside the reader (uji/README.md there), read as uploaded.
+Bantu<std::vector<LembarExcel>> baca_contoh(const std::string& nama) {
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+  std::stringstream isi;
+  isi << f.rdbuf();
+  return baca_excel(isi.str(), nama, false);
+}
+
 // One bill of quantities as a spreadsheet program saves it in each form a
 // user sends (uji/README.md beside the reader): the column-number row
 // under the header is no work item, whether the header row given is the
@@ -365,10 +373,7 @@ TEST(PeriksaBoq, BerkasProgramSpreadsheet) {
                            "boq-nomor-utf16be.csv"})
     for (int64_t judul : {3, 4}) {
       SCOPED_TRACE(nama + " judul " + std::to_string(judul));
-      std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
-      std::stringstream isi;
-      isi << f.rdbuf();
-      auto lembar = baca_excel(isi.str(), nama, false);
+      auto lembar = baca_contoh(nama);
       ASSERT_TRUE(lembar) << lembar.error();
       auto r = periksa(lembar->front().baris, {0, 1, 2, 3, judul});
       std::vector<std::tuple<std::string, std::string, std::string, double>> baris;
@@ -382,6 +387,45 @@ TEST(PeriksaBoq, BerkasProgramSpreadsheet) {
                                         {"pekerjaan", "3.2", "Beton kolom 20/20", 3}}));
       EXPECT_EQ(r["ragu"], 0);
       EXPECT_EQ(r["dilewati"].size(), 1u);
+    }
+}
+
+// A bill of two printed pages as each program form holds it: the header
+// and column numbers repeated on the second page are no section, and the
+// hidden row of a cancelled item comes as hidden, counted nowhere, and
+// leaves the numbering of the rows around it alone. The CSV cannot say that
+// a row was hidden, so there it is an item like the others.
+TEST(PeriksaBoq, HalamanBerulangDanBarisTersembunyi) {
+  using Baris = std::tuple<std::string, std::string, std::string, double, bool>;
+  for (std::string nama : {"boq-halaman.xlsx", "boq-halaman.xls", "boq-halaman.ods", "boq-halaman.csv"})
+    for (int64_t judul : {2, 3}) {
+      SCOPED_TRACE(nama + " judul " + std::to_string(judul));
+      auto lembar = baca_contoh(nama);
+      ASSERT_TRUE(lembar) << lembar.error();
+      auto hasil = periksa_lembar_boq(lembar->front(), {0, 1, 2, 3, judul}, nullptr);
+      ASSERT_TRUE(hasil) << hasil.error();
+      const json& r = *hasil;
+      const bool csv = nama.ends_with(".csv");
+      std::vector<Baris> baris;
+      for (const auto& b : r["baris"])
+        baris.emplace_back(b["jenis"], b["no"], b["uraian"], b.value("volume", 0.0), b.value("tersembunyi", false));
+      EXPECT_EQ(baris, (std::vector<Baris>{{"bagian", "I", "PEKERJAAN PERSIAPAN", 0, false},
+                                           {"pekerjaan", "1", "Pembersihan lapangan", 150, false},
+                                           {"pekerjaan", "2", "Pengukuran dan pemasangan bouwplank", 60, false},
+                                           {"pekerjaan", "3", "Direksi keet (batal)", 12, !csv},
+                                           {"pekerjaan", "3", "Direksi keet", 18, false},
+                                           {"bagian", "II", "PEKERJAAN TANAH", 0, false},
+                                           {"pekerjaan", "1", "Galian tanah pondasi", 24.5, false},
+                                           {"pekerjaan", "2", "Urugan pasir bawah pondasi", 3.2, false}}));
+      EXPECT_EQ(r["bagian"], 2);
+      EXPECT_EQ(r["pekerjaan"], csv ? 6 : 5);
+      EXPECT_EQ(r["tersembunyi"], csv ? 0 : 1);
+      EXPECT_EQ(r["baris"][3]["cek"],
+                csv ? json::array()
+                    : json({"baris ini disembunyikan di file — tidak ikut dimasukkan kecuali dicentang"}));
+      // Only the CSV, which shows the cancelled row, sees item 3 twice.
+      EXPECT_EQ(r["ragu"], csv ? 1 : 0);
+      EXPECT_EQ(r["dilewati"].size(), 2u);
     }
 }
 

@@ -516,7 +516,11 @@ TEST_F(Kas, BacaDanFoto) {
   EXPECT_EQ((*r)["rekening_jenis"], "kas_kecil");
   EXPECT_EQ((*r)["pekerjaan"], "Uraian p1-i1");
   EXPECT_EQ((*r)["kategori_nama"], "Pindah antar rekening");
-  EXPECT_EQ((*r).size(), 33u);
+  EXPECT_EQ((*r).size(), 34u);
+  // The amount in words states the figure printed beside it, rounded as
+  // every document rounds it.
+  sql("UPDATE kas SET nilai = 1999.6 WHERE id = 'k-foto-001'");
+  EXPECT_EQ((*kas_baca(db, {{"id", "k-foto-001"}}))["terbilang"], "Dua ribu rupiah");
   EXPECT_EQ(galat(kas_baca(db, {{"id", "tidak-ada"}})), "Transaksi kas tidak ditemukan.");
   auto f = kas_foto(db, {{"kas_id", "k-foto-001"}});
   ASSERT_TRUE(f) << f.error();

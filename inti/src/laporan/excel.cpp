@@ -64,6 +64,8 @@ std::string label_sumber_analisa(const json& sumber) {
 Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rekap"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({8, 60, 22}));
   BarisXl r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
   PASTIKAN(t.kepala_tiap_halaman(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
   const json& rab = anak(p, "rab");
@@ -86,12 +88,14 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   }
   ++r;
   PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
-  return t.tutup({8, 60, 22});
+  return t.tutup();
 }
 
 Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("RAB"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({8, 55, 12, 12, 8, 18, 20}));
   BarisXl r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
   PASTIKAN(t.kepala_tiap_halaman(r++,
                   {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"},
@@ -120,7 +124,7 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 6, angka_nilai(rab, kunci), g.total));
     ++r;
   }
-  return t.tutup({8, 55, 12, 12, 8, 18, 20});
+  return t.tutup();
 }
 
 // The unit-price list and the analyses, written side by side one analysis
@@ -136,6 +140,9 @@ struct LembarAnalisa {
   Bantu<void> mulai(BukuExcel& buku, const json& kop) {
     hs.ws = COBA(buku.lembar("Harga satuan"));
     an.ws = COBA(buku.lembar("Analisa"));
+    // Set first: the rows that wrap take their heights from them.
+    PASTIKAN(hs.lebar({14, 70, 8, 20, 18}));
+    PASTIKAN(an.lebar({10, 50, 10, 14, 18, 18}));
     r_hs = COBA(tulis_kop_lembar(hs.ws, "DAFTAR HARGA SATUAN PEKERJAAN", kop, g.judul));
     PASTIKAN(hs.kepala_tiap_halaman(r_hs++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
     r_an = COBA(tulis_kop_lembar(an.ws, "ANALISA HARGA SATUAN PEKERJAAN", kop, g.judul));
@@ -179,14 +186,16 @@ struct LembarAnalisa {
   }
 
   Bantu<void> tutup() {
-    PASTIKAN(hs.tutup({14, 70, 8, 20, 18}));
-    return an.tutup({10, 50, 10, 14, 18, 18});
+    PASTIKAN(hs.tutup());
+    return an.tutup();
   }
 };
 
 Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Harga dasar"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({12, 50, 10, 8, 18, 44}));
   BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
   PASTIKAN(t.kepala_tiap_halaman(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
   for (const auto& h : daftar(p, "harga")) {
@@ -198,12 +207,14 @@ Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& 
     PASTIKAN(t.teks(r, 5, teks_nilai(h, "sumber"), g.teks));
     ++r;
   }
-  return t.tutup({12, 50, 10, 8, 18, 44});
+  return t.tutup();
 }
 
 Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rincian"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({40, 60, 10, 10, 18, 18}));
   BarisXl r = COBA(tulis_kop_lembar(ws, "RINCIAN BIAYA LUMP SUM (SMKK, MOBILISASI)", p, g.judul));
   for (const auto& rc : daftar(p, "rincian")) {
     PASTIKAN(t.teks(r++, 0, isi_pesan("{} ({})", {teks_nilai(rc, "judul"), teks_nilai(rc, "kode")}), g.kepala));
@@ -224,12 +235,14 @@ Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 5, angka_nilai(rc, "total"), g.uang));
     r += 2;
   }
-  return t.tutup({40, 60, 10, 10, 18, 18});
+  return t.tutup();
 }
 
 Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Kebutuhan"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({8, 10, 46, 14, 8, 18, 20}));
   BarisXl r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
   PASTIKAN(t.kepala_tiap_halaman(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
                   g.kepala));
@@ -243,7 +256,7 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p)
     PASTIKAN(t.angka(r, 6, angka_nilai(k, "nilai"), g.uang));
     ++r;
   }
-  return t.tutup({8, 10, 46, 14, 8, 18, 20});
+  return t.tutup();
 }
 
 Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
@@ -254,6 +267,8 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
   long long n = 0;
   if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), n) || n < 0) n = 0;
   n = std::min<long long>(n, KOLOM_MAKS_XL - 5);
+  PASTIKAN(t.lebar({7, 44}));
+  if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
   std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
   for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
   PASTIKAN(t.kepala_tiap_halaman(r++, kepala, g.kepala));
@@ -279,11 +294,7 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
       PASTIKAN(t.angka(r, static_cast<KolomXl>(5 + i), angka_nilai(&isi[i]), g.persen));
     ++r;
   }
-  std::vector<double> lebar = {7, 44};
-  PASTIKAN(t.lebar(lebar));
-  if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
-  ws->akhiri();
-  return {};
+  return t.tutup();
 }
 
 }  // namespace

@@ -279,6 +279,35 @@ TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
   EXPECT_EQ(lebar_asli(k, 3), 46);
 }
 
+// A text that wraps gets a row as tall as its lines, in every sheet: long
+// descriptions, a header wider than its column, a cell of two lines.
+TEST(EksporExcel, BarisBerbungkusSetinggiIsinya) {
+  json p = laporan_lengkap();
+  const std::string panjang =
+      "Pekerjaan pemasangan rangka atap baja ringan profil C75 termasuk reng, sekrup, angkur dan perapian "
+      "sambungan, lengkap dengan pengukuran ulang di lapangan";
+  p["rab"]["bagian"][0]["item"][0]["uraian"] = panjang;
+  p["rab"]["bagian"][0]["item"][1]["uraian"] = "Papan nama\nproyek";
+  p["rincian"][0]["baris"][0]["uraian"] = "Alat pelindung kerja (APK) dan alat pelindung diri (APD)";
+  p["rincian"][0]["baris"][0]["kelompok"] = "Alat pelindung kerja (APK) dan alat pelindung diri (APD)";
+  p["jadwal"]["item"][0]["uraian"] = panjang;
+  p["analisa"][0]["uraian"] = panjang;
+  Buku b = buat(p);
+  for (const auto& nama : b.nama) {
+    SCOPED_TRACE(nama);
+    periksa_tinggi(b.lembar[nama]);
+  }
+  // The rows that need it have a height of their own, the others none.
+  Lembar& rab = b.lembar["RAB"];
+  EXPECT_GE(rab.tinggi[1], 13 * 1.25);  // the title's larger letters on one line
+  EXPECT_EQ(rab.tinggi.count(7), 0u);   // a section name does not wrap
+  EXPECT_GE(rab.tinggi[8], 42.0);
+  EXPECT_GE(rab.tinggi[9], 28.0);  // two lines of its own
+  EXPECT_EQ(rab.tinggi.count(10), 0u);
+  EXPECT_GE(b.lembar["Jadwal"].tinggi[6], 28.0);  // "Bobot (%)" over two lines
+  EXPECT_GE(b.lembar["Jadwal"].tinggi[7], 42.0);
+}
+
 // Every sheet prints one page wide with its header row on every page, and
 // no column is narrower than its figures, however large they are.
 TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
@@ -302,7 +331,7 @@ TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
   EXPECT_NE(b.lembar["RAB"].xml.find("orientation=\"landscape\""), std::string::npos);
   EXPECT_NE(buat(laporan_lengkap()).lembar["Rekap"].xml.find("orientation=\"portrait\""), std::string::npos);
   // Widened only where a figure needs it; the set widths stand elsewhere.
-  const Lembar& rab = b.lembar["RAB"];
+  Lembar& rab = b.lembar["RAB"];
   EXPECT_EQ(lebar_asli(rab, 2), 55);
   EXPECT_GT(lebar_asli(rab, 6), 18);
   EXPECT_GT(lebar_asli(rab, 7), 20);

@@ -49,14 +49,15 @@ struct Penulis {
     PASTIKAN(kepala(r, judul, f));
     return ws->ulangi_baris(r, r);
   }
+  // The widths of the first columns, set before the rows: a row that
+  // wraps text takes its height from them.
   Bantu<void> lebar(const std::vector<double>& w) {
     for (size_t i = 0; i < w.size(); ++i)
       PASTIKAN(ws->lebar(static_cast<KolomXl>(i), static_cast<KolomXl>(i), w[i]));
     return {};
   }
-  // The widths of the first columns, then the sheet is complete.
-  Bantu<void> tutup(const std::vector<double>& w) {
-    PASTIKAN(lebar(w));
+  // The sheet is complete.
+  Bantu<void> tutup() {
     ws->akhiri();
     return {};
   }

@@ -19,6 +19,8 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
                              const NomorBoq& ni) {
   auto ws = COBA(buku.lembar("Penawaran"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({8, 62, 9, 12, 18, 20}));
   BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR KUANTITAS DAN HARGA (PENAWARAN)", p, g.judul));
   PASTIKAN(t.kepala_tiap_halaman(r++, {"No", "Uraian pekerjaan", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah harga (Rp)"},
                     g.kepala));
@@ -53,12 +55,14 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
   }
   ++r;
   PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
-  return t.tutup({8, 62, 9, 12, 18, 20});
+  return t.tutup();
 }
 
 Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, const NomorBoq& ni) {
   auto ws = COBA(buku.lembar("Isian SPSE"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({8, 62, 9, 12, 18}));
   PASTIKAN(t.teks(0, 0,
                   "Urutan, nomor, uraian, satuan, dan volume sama dengan BoQ. Salin kolom Harga satuan ke rincian "
                   "penawaran di SPSE, lalu cocokkan total.",
@@ -75,12 +79,14 @@ Bantu<void> lembar_spse(BukuExcel& buku, const GayaExcel& g, const json& p, cons
       ++r;
     }
   }
-  return t.tutup({8, 62, 9, 12, 18});
+  return t.tutup();
 }
 
 Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& k) {
   auto ws = COBA(buku.lembar("Pemeriksaan"));
   Penulis t{ws};
+  // Set first: the rows that wrap take their heights from them.
+  PASTIKAN(t.lebar({120}));
   PASTIKAN(t.teks(0, 0, "RAB BERBEDA DENGAN BOQ YANG DIIMPOR — periksa sebelum penawaran dikirim", g.judul));
   BarisXl r = 2;
   const json* hilang = ambil(k, "hilang");
@@ -101,7 +107,7 @@ Bantu<void> lembar_pemeriksaan(BukuExcel& buku, const GayaExcel& g, const json& 
                                                              teks_nilai(e, "satuan")}),
                     nullptr));
   }
-  return t.tutup({120});
+  return t.tutup();
 }
 
 // Unicode white space at both ends does not count as a difference.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,14 @@ struct Sel {
   std::string teks;
   double nilai = 0;
   std::string format;  // number format code; "" for general
+  bool bungkus = false;  // its style wraps text
 };
 
 struct Lembar {
   std::map<std::string, Sel> sel;
   std::vector<std::string> gabungan;
   std::map<int, double> lebar;  // 1-based column → width
+  std::map<int, double> tinggi; // 1-based row → height set, in points
   std::string xml;              // the sheet's XML as it is
 };
 
@@ -106,6 +109,7 @@ Buku baca_buku(const std::string& b64) {
   }
   std::map<int, std::string> kode_format = {{0, ""}};
   std::vector<std::string> format_gaya;
+  std::vector<bool> bungkus_gaya;
   {
     const std::string& s = z["xl/styles.xml"];
     std::regex nf("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\"");
@@ -116,9 +120,11 @@ Buku baca_buku(const std::string& b64) {
     kode_format[2] = "0.00";
     size_t a = s.find("<cellXfs"), b = s.find("</cellXfs>");
     std::string xfs = s.substr(a, b - a);
-    std::regex xf("<xf numFmtId=\"(\\d+)\"");
-    for (std::sregex_iterator it(xfs.begin(), xfs.end(), xf), e; it != e; ++it)
+    std::regex xf("<xf numFmtId=\"(\\d+)\"[^>]*?(?:/>|>(.*?)</xf>)");
+    for (std::sregex_iterator it(xfs.begin(), xfs.end(), xf), e; it != e; ++it) {
       format_gaya.push_back(kode_format[std::stoi((*it)[1])]);
+      bungkus_gaya.push_back((*it)[2].str().find("wrapText=\"1\"") != std::string::npos);
+    }
   }
   const std::string& wb = z["xl/workbook.xml"];
   std::regex sh("<sheet name=\"([^\"]*)\" sheetId=\"(\\d+)\"");
@@ -137,6 +143,7 @@ Buku baca_buku(const std::string& b64) {
       Sel s;
       int gaya = (*ci)[2].matched ? std::stoi((*ci)[2]) : 0;
       s.format = gaya < static_cast<int>(format_gaya.size()) ? format_gaya[gaya] : "";
+      s.bungkus = gaya < static_cast<int>(bungkus_gaya.size()) && bungkus_gaya[gaya];
       if ((*ci)[3] == "s") {
         s.teks = kata.at(std::stoul((*ci)[4]));
       } else if ((*ci)[3] == "inlineStr") {
@@ -147,6 +154,9 @@ Buku baca_buku(const std::string& b64) {
       }
       l.sel[(*ci)[1]] = s;
     }
+    std::regex row("<row r=\"(\\d+)\"(?: ht=\"([0-9.]+)\" customHeight=\"1\")?>");
+    for (std::sregex_iterator ri(x.begin(), x.end(), row), re; ri != re; ++ri)
+      if ((*ri)[2].matched) l.tinggi[std::stoi((*ri)[1])] = std::stod((*ri)[2]);
     std::regex m("<mergeCell ref=\"([A-Z0-9:]+)\"");
     for (std::sregex_iterator mi(x.begin(), x.end(), m), me; mi != me; ++mi) l.gabungan.push_back((*mi)[1]);
     std::regex col("<col min=\"(\\d+)\" max=\"(\\d+)\" width=\"([0-9.]+)\"");
@@ -209,12 +219,53 @@ double lebar_isi(const Lembar& l, int kolom) {
   return it == l.lebar.end() ? 8.43 : it->second - 5.0 / 7;
 }
 
+// Every text that wraps has the height of its lines: its row is at least
+// as tall as the lines it takes when its words are laid into the width of
+// its column (or of the columns it is merged over) at a fair average
+// character width, 14 points a line, so that no printed line runs into
+// the row below.
+void periksa_tinggi(const Lembar& l) {
+  std::map<std::string, int> sampai;  // merged: the first cell → its last column
+  for (const auto& g : l.gabungan) {
+    auto titik = g.find(':');
+    sampai[g.substr(0, titik)] = letak(g.substr(titik + 1)).first;
+  }
+  for (const auto& [ref, sel] : l.sel) {
+    if (sel.angka || !sel.bungkus || sel.teks.empty()) continue;
+    auto [c, r] = letak(ref);
+    double w = 0;
+    auto m = sampai.find(ref);
+    for (int k = c; k <= (m == sampai.end() ? c : m->second); ++k) w += lebar_isi(l, k);
+    const double muat = w / 0.85;  // characters a line holds, 0.85 of a digit each
+    size_t baris = 0;
+    std::string paragraf;
+    std::stringstream ss(sel.teks);
+    while (std::getline(ss, paragraf)) {
+      ++baris;
+      double kini = 0;
+      std::stringstream kata_kata(paragraf);
+      for (std::string kata; kata_kata >> kata;) {
+        const double n = static_cast<double>(karakter(kata));
+        if (kini > 0 && kini + 1 + n > muat) {
+          ++baris;
+          kini = 0;
+        }
+        kini += (kini > 0 ? 1 : 0) + n;
+      }
+    }
+    if (baris < 2) continue;
+    auto t = l.tinggi.find(r);
+    EXPECT_GE(t == l.tinggi.end() ? 15.0 : t->second, 14.0 * static_cast<double>(baris)) << ref << " " << sel.teks;
+  }
+}
+
 // Every sheet of `b` set up to print as it is handed over: A4, one page
 // wide and as many long as it takes (landscape when wider than an upright
 // page), the page number in the footer, the written cells as the print
 // area; the rows `judul` names (per sheet, "$6:$6"; no entry: none)
 // repeated on every page; and no column narrower than the figures it shows
-// in their number format, or than the words of its headers.
+// in their number format, or than the words of its headers; and every
+// wrapping text in a row tall enough for its lines.
 void periksa_cetak(const Buku& b, const std::map<std::string, std::string>& judul) {
   for (const auto& nama : b.nama) {
     SCOPED_TRACE(nama);
@@ -236,6 +287,7 @@ void periksa_cetak(const Buku& b, const std::map<std::string, std::string>& judu
     double px = 0;
     for (int c = 1; c <= kolom_akhir; ++c) px += std::floor(lebar_isi(l, c) * 7 + 0.5) + 5;
     EXPECT_EQ(m[1], px > (210 / 25.4 - 1.4) * 96 ? "landscape" : "portrait") << px;
+    periksa_tinggi(l);
     int baris_judul = 0;
     if (j != judul.end()) baris_judul = std::stoi(j->second.substr(1));
     for (const auto& [ref, sel] : l.sel) {

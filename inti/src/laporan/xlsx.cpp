@@ -314,6 +314,60 @@ size_t panjang_teks(std::string_view s, bool bungkus) {
   return terpanjang;
 }
 
+// How wide a character prints against the digit a column width counts in:
+// capitals and m, w take more, i, l and punctuation less. Erring wide
+// makes a row a line too tall rather than its text run into the next.
+double lebar_huruf(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || c == 'm' || c == 'w' || c == '@' || c == '%') return 1.3;
+  if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == 'i' || c == 'l' || c == 'j' ||
+      c == '!' || c == '|' || c == '(' || c == ')' || c == 't' || c == 'f' || c == 'r')
+    return 0.7;
+  return 1;
+}
+
+// The lines `s` takes when wrapped into `muat` digit widths: its own line
+// breaks kept, words moved whole to the next line, a word longer than a
+// line broken where the line is full.
+size_t jumlah_baris_bungkus(std::string_view s, double muat) {
+  muat = std::max(muat, 1.0);
+  size_t garis = 1;
+  double kini = 0;  // the width taken on the current line
+  size_t i = 0;
+  while (i <= s.size()) {
+    if (i == s.size()) break;
+    if (s[i] == '\n') {
+      ++garis;
+      kini = 0;
+      ++i;
+      continue;
+    }
+    if (s[i] == ' ') {
+      kini += lebar_huruf(' ');
+      ++i;
+      continue;
+    }
+    size_t akhir = i;
+    double kata = 0;
+    while (akhir < s.size() && s[akhir] != ' ' && s[akhir] != '\n') {
+      // A character outside ASCII counts once, at its lead byte.
+      auto b = static_cast<unsigned char>(s[akhir]);
+      if ((b & 0xC0) != 0x80) kata += b < 0x80 ? lebar_huruf(b) : 1.3;
+      ++akhir;
+    }
+    if (kini > 0 && kini + kata > muat) {
+      ++garis;
+      kini = 0;
+    }
+    while (kata > muat) {  // a word wider than the line
+      ++garis;
+      kata -= muat;
+    }
+    kini += kata;
+    i = akhir;
+  }
+  return garis;
+}
+
 std::string warna(uint32_t rgb) {
   static constexpr char HEKS[] = "0123456789ABCDEF";
   std::string s = "FF";
@@ -352,11 +406,13 @@ Bantu<void> LembarTulis::sel(BarisXl r, KolomXl c, const FormatExcel* f) {
   if (static_cast<int64_t>(r) < baris_ || (r == baris_ && static_cast<int32_t>(c) <= kolom_))
     return gagal("sel ditulis sebelum sel yang sudah ditulis.");
   if (r != baris_) {
-    if (baris_ >= 0) isi_ += "</row>";
+    tutup_baris();
     if (isi_.size() >= UKURAN_POTONGAN) kirim(false);
     isi_ += "<row r=\"";
     tambah_bulat(isi_, uint64_t{r} + 1);
-    isi_ += "\">";
+    isi_ += '"';
+    buka_baris_ = isi_.size();
+    isi_ += '>';
     baris_ = r;
   }
   kolom_ = c;
@@ -372,7 +428,32 @@ Bantu<void> LembarTulis::sel(BarisXl r, KolomXl c, const FormatExcel* f) {
   return {};
 }
 
+void LembarTulis::tutup_baris() {
+  if (baris_ < 0) return;
+  if (tinggi_ > 0) {
+    // The row's tag is still in isi_: pieces are sent only between rows.
+    std::string ht = " ht=\"";
+    tambah_angka(ht, tinggi_);
+    ht += "\" customHeight=\"1\"";
+    isi_.insert(buka_baris_, ht);
+    tinggi_ = 0;
+  }
+  isi_ += "</row>";
+}
+
+double LembarTulis::lebar_kini(KolomXl c) const {
+  double w = LEBAR_BAWAAN;
+  auto it = lebar_.upper_bound(c);
+  if (it != lebar_.begin() && c <= std::prev(it)->second.first) w = std::prev(it)->second.second;
+  if (c < perlu_.size()) w = std::max(w, perlu_[c]);
+  return w;
+}
+
 Bantu<void> LembarTulis::teks(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f) {
+  return tulis_teks(r, c, c, s, f);
+}
+
+Bantu<void> LembarTulis::tulis_teks(BarisXl r, KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f) {
   if (s.empty()) {
     // An empty text is no value: a styled blank, or nothing at all.
     if (f) return kosong(r, c, f);
@@ -386,6 +467,19 @@ Bantu<void> LembarTulis::teks(BarisXl r, KolomXl c, std::string_view s, const Fo
   isi_ += jaga ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
   tambah_xml(isi_, s);
   isi_ += "</t></is></c>";
+  // A font larger than the default one needs a taller row, even on one line.
+  if (f && f->ukuran_huruf > 11) tinggi_ = std::max(tinggi_, std::min(409.0, f->ukuran_huruf * 1.3 + 3));
+  if (f && f->bungkus) {
+    double w = 0;
+    for (uint32_t k = c; k <= sampai; ++k) w += lebar_kini(static_cast<KolomXl>(k));
+    // A little of the width goes to the cell's margins.
+    const size_t garis = jumlah_baris_bungkus(s, (w - 0.3) / skala(f));
+    if (garis > 1) {
+      // Lines of the font's size apart, and a margin above and below.
+      const double tinggi = std::min(409.0, static_cast<double>(garis) * f->ukuran_huruf * 1.3 + 3);
+      tinggi_ = std::max(tinggi_, tinggi);
+    }
+  }
   return {};
 }
 
@@ -410,8 +504,9 @@ Bantu<void> LembarTulis::angka(BarisXl r, KolomXl c, double x, const FormatExcel
 }
 
 Bantu<void> LembarTulis::kepala(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f) {
-  PASTIKAN(teks(r, c, s, f));
+  // Widened first, so that its height counts the width it will have.
   perlu(c, static_cast<double>(panjang_teks(s, f && f->bungkus)) * skala(f) + 1);
+  PASTIKAN(teks(r, c, s, f));
   return {};
 }
 
@@ -438,7 +533,7 @@ Bantu<void> LembarTulis::kosong(BarisXl r, KolomXl c, const FormatExcel* f) {
 Bantu<void> LembarTulis::gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f) {
   if (c2 < c1) return gagal("rentang gabungan terbalik.");
   if (c2 >= KOLOM_MAKS_XL) return gagal("kolom melewati batas 16.384 kolom.");
-  PASTIKAN(teks(r, c1, s, f));
+  PASTIKAN(tulis_teks(r, c1, c2, s, f));
   // A range of one cell is that cell: spreadsheet programs take a merge of
   // one cell for a damaged file.
   if (c1 == c2) return {};
@@ -485,7 +580,7 @@ std::vector<std::future<Potongan>> LembarTulis::tutup() {
 void LembarTulis::akhiri() {
   if (selesai_) return;
   selesai_ = true;
-  if (baris_ >= 0) isi_ += "</row>";
+  tutup_baris();
   isi_ += "</sheetData>";
   if (jumlah_gabungan_) {
     isi_ += "<mergeCells count=\"";

@@ -78,8 +78,10 @@ class LembarTulis {
   Bantu<void> kepala(BarisXl r, KolomXl c, std::string_view s, const FormatExcel* f);
   // Columns c1..c2 of row r merged, `s` in the first and the style on all.
   Bantu<void> gabung(BarisXl r, KolomXl c1, KolomXl c2, std::string_view s, const FormatExcel* f);
-  // The width of columns c1..c2 in characters; any time before the end.
-  // A column stays at least as wide as its figures and headers need.
+  // The width of columns c1..c2 in characters; any time before the end,
+  // but a row that wraps text takes its height from the widths set by the
+  // time it ends, so they are set before the rows. A column stays at least
+  // as wide as its figures and headers need.
   Bantu<void> lebar(KolomXl c1, KolomXl c2, double lebar);
   // Rows r1..r2 (the column headers) printed at the top of every page.
   Bantu<void> ulangi_baris(BarisXl r1, BarisXl r2);
@@ -94,6 +96,13 @@ class LembarTulis {
   friend class BukuExcel;
   LembarTulis(std::string nama, bool pertama, xlsx_dalam::Kolam& kolam) : nama_(std::move(nama)), pertama_(pertama), kolam_(kolam) {}
   Bantu<void> sel(BarisXl r, KolomXl c, const FormatExcel* f);
+  // A text cell over columns c..sampai (more than one when merged).
+  Bantu<void> tulis_teks(BarisXl r, KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f);
+  // The open row ends, with the height its wrapped texts need.
+  void tutup_baris();
+  // The width column `c` has now: the one set, or the default, widened
+  // where its headers need it.
+  double lebar_kini(KolomXl c) const;
   void kirim(bool akhir);
   // Header and footer around the rows, and every piece in order.
   std::vector<std::future<xlsx_dalam::Potongan>> tutup();
@@ -114,6 +123,8 @@ class LembarTulis {
   std::string ekor_;  // the last 32 KB sent: the next piece's dictionary
   std::vector<std::future<xlsx_dalam::Potongan>> potongan_;
   int64_t baris_ = -1;  // the open row
+  size_t buka_baris_ = 0;  // where in isi_ the open row's tag takes its height
+  double tinggi_ = 0;      // the height in points the open row needs; 0 for the default
   int32_t kolom_ = -1;  // the last column written in it
   int64_t kolom_terbesar_ = -1;
   std::map<KolomXl, std::pair<KolomXl, double>> lebar_;

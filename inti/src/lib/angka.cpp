@@ -305,7 +305,10 @@ std::string angka_terbilang(uint64_t n) {
 
 std::string terbilang_rupiah(double x) {
   int64_t n = rupiah_bulat(x);
-  std::string kata = n <= 0 ? "nol" : angka_terbilang(static_cast<uint64_t>(n));
+  // A negative figure reads as one: "Minus seribu rupiah" beside -1.000.
+  uint64_t mutlak = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  std::string kata = mutlak == 0 ? "nol" : angka_terbilang(mutlak);
+  if (n < 0) kata = "minus " + kata;
   std::string s;
   for (auto k : pisah_spasi(kata)) {
     if (!s.empty()) s += ' ';
@@ -326,6 +329,14 @@ std::string terbilang_rupiah(double x) {
     }
   }
   return s + " rupiah";
+}
+
+std::string tolak_npwp(std::string_view pesan, std::size_t digit) {
+  std::string s(pesan);
+  if (digit == 15)
+    s += " NPWP kini 16 digit: NPWP lama yang 15 digit ditulis dengan angka 0 di depannya (0 lalu 15 digit "
+         "NPWP lama).";
+  return s;
 }
 
 std::string angka_romawi(uint64_t n) {

@@ -71,8 +71,13 @@ std::string format_rupiah(double x);
 std::string teks_rupiah(double x);
 // Lower-case words, not yet tidied (may hold doubled or trailing blanks).
 std::string angka_terbilang(uint64_t n);
-// The amount format_rupiah shows, in words: "Seribu rupiah".
+// The amount format_rupiah shows, in words: "Seribu rupiah", "Minus seribu
+// rupiah". The one source of the words of every document, the client's
+// included, so that the words always state the figure printed beside them.
 std::string terbilang_rupiah(double x);
+// The refusal `pesan` of an NPWP that has `digit` digits instead of 16;
+// for the 15 of an NPWP written the old way, with how to write it now.
+std::string tolak_npwp(std::string_view pesan, std::size_t digit);
 // Upper-case Roman numerals; 0 gives "".
 std::string angka_romawi(uint64_t n);
 // The sum of the numeric `nilai` members of a list's objects.

@@ -178,7 +178,9 @@ TEST(TerbilangRupiah, Tabel) {
     const char* kata;
   } kasus[] = {
       {0, "Nol rupiah"},
-      {-5000, "Nol rupiah"},
+      {-5000, "Minus lima ribu rupiah"},
+      {-0.4, "Nol rupiah"},
+      {-1999.6, "Minus dua ribu rupiah"},
       {std::nan(""), "Nol rupiah"},
       {0.4, "Nol rupiah"},
       {0.5, "Satu rupiah"},
@@ -194,6 +196,12 @@ TEST(TerbilangRupiah, Tabel) {
       {1234567.5, "Satu juta dua ratus tiga puluh empat ribu lima ratus enam puluh delapan rupiah"},
       {1234567.4, "Satu juta dua ratus tiga puluh empat ribu lima ratus enam puluh tujuh rupiah"},
       {1e15, "Seribu triliun rupiah"},
+      {1001, "Seribu satu rupiah"},
+      {19, "Sembilan belas rupiah"},
+      {2500.5, "Dua ribu lima ratus satu rupiah"},
+      {-1500, "Minus seribu lima ratus rupiah"},
+      {1000000000, "Satu miliar rupiah"},
+      {2000000000001, "Dua triliun satu rupiah"},
   };
   for (const auto& k : kasus) EXPECT_EQ(terbilang_rupiah(k.x), k.kata) << k.x;
   // the largest amount still spells, tidily

@@ -113,7 +113,8 @@ HasilOperasi pajak_bupot_simpan(Db& db, const json& args) {
   // 9. to 12.
   const double pph = std::round(dpp * tarif / 100);
   const std::string npwp = hanya_angka(teks_opsional(args, "lawan_npwp").value_or(""));
-  if (!npwp.empty() && npwp.size() != 16) return galat_pesan("NPWP lawan transaksi harus 16 digit.");
+  if (!npwp.empty() && npwp.size() != 16)
+    return galat_pesan(tolak_npwp("NPWP lawan transaksi harus 16 digit.", npwp.size()));
   if (arah == "dibuat" && npwp.empty())
     return galat_pesan("Bukti potong untuk subkon wajib memuat NPWP/NIK 16 digit subkon (divalidasi Coretax).");
   const std::string nomor = teks_rapi(args, "nomor");

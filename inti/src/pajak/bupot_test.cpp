@@ -62,6 +62,9 @@ TEST_F(Bupot, PenolakanMenurutUrutanPemeriksaan) {
       {dengan({{"dpp", "nol"}}), DPP},
       {dengan({{"dpp", nullptr}}), DPP},
       {dengan({{"lawan_npwp", "01234567890123"}}), "NPWP lawan transaksi harus 16 digit."},
+      {dengan({{"lawan_npwp", "01.234.567.8-901.234"}}),
+       "NPWP lawan transaksi harus 16 digit. NPWP kini 16 digit: NPWP lama yang 15 digit ditulis dengan angka 0 di "
+       "depannya (0 lalu 15 digit NPWP lama)."},
       {dengan({{"arah", "dibuat"}}),
        "Bukti potong untuk subkon wajib memuat NPWP/NIK 16 digit subkon (divalidasi Coretax)."},
   };

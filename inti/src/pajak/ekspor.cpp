@@ -1,8 +1,12 @@
 // The two import files for the tax office's system, both taken from the
 // summary's lists: the bulk XML of the output invoices not yet numbered,
-// and the semicolon table of the slips the company itself reports.
+// and the semicolon table of the slips the company itself reports, also as
+// a workbook.
 #include <string>
+#include <vector>
 
+#include "inti/src/laporan/lembar.hpp"
+#include "inti/src/laporan/xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pajak/pajak.hpp"
 
@@ -79,6 +83,19 @@ std::string kolom_teks(const json& v) {
   return s;
 }
 std::string kolom_apa_adanya(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+
+// A text a spreadsheet program would take for a formula when it opens the
+// file (a name typed as =HYPERLINK(…), +cmd|…, @SUM(1) or -1+1), written as
+// text instead: quoted, with an apostrophe before it, its quotes doubled.
+std::string teks_aman(std::string t) {
+  if (t.empty() || std::string_view("=+-@\t\r").find(t.front()) == std::string_view::npos) return t;
+  std::string s = "\"'";
+  for (char c : t) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  return s + '"';
+}
 
 // An identifier of digits (NPWP, NIK, a document number) as a spreadsheet
 // program keeps it: a bare 0012345678901234 is read as the number
@@ -179,7 +196,10 @@ HasilOperasi pajak_ekspor_xml(Db& db, const json& args) {
               {"petunjuk", PETUNJUK_XML}};
 }
 
-HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
+namespace {
+
+// The slips the table lists, one object per slip, in the table's order.
+Bantu<json> baris_bupot(Db& db, const json& args) {
   const std::string npwp = COBA(npwp_perusahaan(db));
   const json ringkas = COBA(pajak_ringkas(db, args));
 
@@ -202,21 +222,76 @@ HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
                       {"tanggal", salin(b, "tanggal")},
                       {"jenis", teks_di(b, "arah") == "setor_sendiri" ? "setor sendiri" : "dipotong (subkon)"}});
   }
-  if (daftar.empty()) return galat_pesan("Tidak ada bukti potong subkon / setor sendiri pada pilihan ini.");
+  if (daftar.empty()) return galat_bantu("Tidak ada bukti potong subkon / setor sendiri pada pilihan ini.");
+  return daftar;
+}
 
-  std::string csv =
-      "Masa;NPWP Pemotong;NPWP/NIK Lawan Transaksi;Nama;Kode Objek Pajak;Tarif (%);DPP;PPh;Dokumen Dasar;"
-      "Tanggal;Jenis\n";
+const std::vector<std::string> KOLOM_BUPOT = {
+    "Masa", "NPWP Pemotong", "NPWP/NIK Lawan Transaksi", "Nama", "Kode Objek Pajak", "Tarif (%)", "DPP", "PPh",
+    "Dokumen Dasar", "Tanggal", "Jenis"};
+
+}  // namespace
+
+HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
+  const json daftar = COBA(baris_bupot(db, args));
+  std::string csv;
+  for (const auto& k : KOLOM_BUPOT) csv += (csv.empty() ? "" : ";") + k;
+  csv += '\n';
   for (const auto& r : daftar) {
-    csv += kolom_apa_adanya(r["masa"]) + ';' + kolom_id(kolom_apa_adanya(r["npwp_pemotong"])) + ';' +
-           kolom_id(kolom_apa_adanya(r["npwp_lawan"])) + ';' + kolom_teks(r["nama_lawan"]) + ';' +
-           kolom_id(kolom_apa_adanya(r["kode_objek"])) + ';' + kolom_angka(r["tarif"]) + ';' +
-           kolom_angka(r["dpp"]) + ';' + kolom_angka(r["pph"]) + ';' + kolom_id(kolom_teks(r["dokumen"])) + ';' +
-           kolom_apa_adanya(r["tanggal"]) + ';' + kolom_apa_adanya(r["jenis"]) + '\n';
+    // Identifiers of digits become ="…" only after the guard, which
+    // thus never sees that form.
+    auto teks = [](std::string t) { return kolom_id(teks_aman(std::move(t))); };
+    csv += teks(kolom_apa_adanya(r["masa"])) + ';' + teks(kolom_apa_adanya(r["npwp_pemotong"])) + ';' +
+           teks(kolom_apa_adanya(r["npwp_lawan"])) + ';' + teks(kolom_teks(r["nama_lawan"])) + ';' +
+           teks(kolom_apa_adanya(r["kode_objek"])) + ';' + kolom_angka(r["tarif"]) + ';' + kolom_angka(r["dpp"]) +
+           ';' + kolom_angka(r["pph"]) + ';' + teks(kolom_teks(r["dokumen"])) + ';' +
+           teks(kolom_apa_adanya(r["tanggal"])) + ';' + teks(kolom_apa_adanya(r["jenis"])) + '\n';
   }
   return json{{"nama", nama_berkas(args, "bukti-potong-", ".csv")},
               {"csv", std::move(csv)},
-              {"baris", std::move(daftar)},
+              {"baris", daftar},
+              {"petunjuk", PETUNJUK_BUPOT}};
+}
+
+// The same table as a workbook, for opening in a spreadsheet program in
+// any language setting: identifiers as text cells (their leading zeros
+// kept, nothing evaluated), amounts and rates as numbers.
+HasilOperasi pajak_ekspor_bupot_excel(Db& db, const json& args) {
+  const json daftar = COBA(baris_bupot(db, args));
+  BukuExcel buku;
+  auto gaya = [&buku](bool tebal, const char* format) {
+    FormatExcel f;
+    f.tebal = tebal;
+    f.garis = true;
+    if (format) f.format_angka = format;
+    if (tebal) {
+      f.isian = 0xE8F0FC;
+      f.bungkus = f.rata_tengah = f.tengah_vertikal = true;
+    }
+    return buku.gaya(std::move(f));
+  };
+  const FormatExcel* kepala = gaya(true, nullptr);
+  const FormatExcel* teks = gaya(false, nullptr);
+  const FormatExcel* uang = gaya(false, "#,##0.00");
+  const FormatExcel* tarif = gaya(false, "0.00");
+  auto ws = COBA(buku.lembar("Bukti potong"));
+  lembar::Penulis t{ws};
+  PASTIKAN(t.lebar({9, 19, 19, 32, 14, 8, 16, 14, 24, 11, 18}));
+  PASTIKAN(t.kepala_tiap_halaman(0, KOLOM_BUPOT, kepala));
+  BarisXl r = 1;
+  for (const auto& b : daftar) {
+    KolomXl c = 0;
+    for (const char* k : {"masa", "npwp_pemotong", "npwp_lawan", "nama_lawan", "kode_objek"})
+      PASTIKAN(t.teks(r, c++, kolom_apa_adanya(b[k]), teks));
+    PASTIKAN(t.angka(r, c++, b["tarif"].is_number() ? b["tarif"].get<double>() : 0, tarif));
+    for (const char* k : {"dpp", "pph"}) PASTIKAN(t.angka(r, c++, b[k].is_number() ? b[k].get<double>() : 0, uang));
+    for (const char* k : {"dokumen", "tanggal", "jenis"}) PASTIKAN(t.teks(r, c++, kolom_apa_adanya(b[k]), teks));
+    ++r;
+  }
+  PASTIKAN(t.tutup());
+  return json{{"nama", nama_berkas(args, "bukti-potong-", ".xlsx")},
+              {"data", COBA(buku.selesai())},
+              {"baris", daftar},
               {"petunjuk", PETUNJUK_BUPOT}};
 }
 

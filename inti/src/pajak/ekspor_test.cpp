@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/laporan/uji_xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pajak/pajak.hpp"
 #include "inti/src/pajak/uji_pajak.hpp"
@@ -353,6 +354,69 @@ TEST_F(Ekspor, IdTetapTeksDanAngkaSatuPemisah) {
     // The rows keep the numbers as numbers.
     EXPECT_EQ(r["baris"][i]["dpp"], k.dpp);
   }
+}
+
+// A name or document number a spreadsheet would run as a formula is
+// written as text (quoted, an apostrophe before it); identifiers and
+// numbers keep their forms.
+TEST_F(Ekspor, TeksBukanRumus) {
+  npwp_pt(NPWP_PT);
+  const std::pair<std::string, std::string> kasus[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+      {"@SUM(1)", "\"'@SUM(1)\""},
+      {"-1+1", "\"'-1+1\""},
+      {"CV Maju-Jaya", "CV Maju-Jaya"},
+  };
+  for (const auto& [teks, tulis] : kasus) bupot({{"lawan_nama", teks}, {"dokumen", teks}, {"dpp", 100}});
+  json r = jalan(pajak_ekspor_bupot, json::object());
+  const std::string csv = r["csv"];
+  auto baris = pecah(csv.substr(0, csv.size() - 1), '\n');
+  ASSERT_EQ(baris.size(), 1 + std::size(kasus)) << csv;
+  for (size_t i = 0; i < std::size(kasus); ++i) {
+    auto f = pecah(baris[i + 1], ';');
+    ASSERT_EQ(f.size(), 11u) << baris[i + 1];
+    EXPECT_EQ(f[3], kasus[i].second);
+    EXPECT_EQ(f[8], kasus[i].second);
+    EXPECT_EQ(f[2], std::string("=\"") + PEMBELI + "\"");
+    EXPECT_EQ(f[6], "100");
+    EXPECT_EQ(r["baris"][i]["nama_lawan"], kasus[i].first);
+  }
+}
+
+// The same table as a workbook opens alike in every language setting:
+// identifiers are text cells with their zeros, amounts and rates numbers,
+// a name that looks like a formula text; it prints like every workbook.
+TEST_F(Ekspor, TabelBupotExcel) {
+  npwp_pt(NPWP_PT);
+  bupot({{"lawan_npwp", "0012345678901234"}, {"dokumen", "0012"}, {"dpp", 1234.5}});
+  bupot({{"lawan_nama", "=HYPERLINK(\"http://x\",\"y\")"}, {"dokumen", "SPK-01/2025"}, {"dpp", 100000000}});
+  json r = jalan(pajak_ekspor_bupot_excel, json::object());
+  EXPECT_EQ(r["nama"], "bukti-potong-semua.xlsx");
+  EXPECT_EQ(r["baris"], jalan(pajak_ekspor_bupot, json::object())["baris"]);
+  auto b = uji_xlsx::baca_buku(r["data"].get<std::string>());
+  ASSERT_EQ(b.nama, std::vector<std::string>{"Bukti potong"});
+  auto& l = b.lembar["Bukti potong"];
+  EXPECT_EQ(uji_xlsx::teks(l, "C1"), "NPWP/NIK Lawan Transaksi");
+  EXPECT_EQ(uji_xlsx::teks(l, "K1"), "Jenis");
+  for (int baris = 2; baris <= 3; ++baris) {
+    SCOPED_TRACE(baris);
+    const json& j = r["baris"][static_cast<size_t>(baris - 2)];
+    const std::string n = std::to_string(baris);
+    for (const auto& [kolom, kunci] : std::vector<std::pair<std::string, std::string>>{
+             {"A", "masa"}, {"B", "npwp_pemotong"}, {"C", "npwp_lawan"}, {"D", "nama_lawan"}, {"I", "dokumen"}}) {
+      ASSERT_TRUE(l.sel.count(kolom + n)) << kolom;
+      EXPECT_FALSE(l.sel[kolom + n].angka) << kolom;
+      EXPECT_EQ(l.sel[kolom + n].teks, j[kunci].get<std::string>()) << kolom;
+    }
+    for (const auto& [kolom, kunci] :
+         std::vector<std::pair<std::string, std::string>>{{"F", "tarif"}, {"G", "dpp"}, {"H", "pph"}}) {
+      EXPECT_TRUE(l.sel[kolom + n].angka) << kolom;
+      EXPECT_EQ(l.sel[kolom + n].nilai, j[kunci].get<double>()) << kolom;
+    }
+  }
+  EXPECT_EQ(l.xml.find("<f>"), std::string::npos);  // no formula anywhere
+  uji_xlsx::periksa_cetak(b, {{"Bukti potong", "$1:$1"}});
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ HasilOperasi pajak_faktur_simpan(Db& db, const json& args) {
         "atau kosongkan dulu.");
   const std::string npwp = hanya_angka(teks_opsional(args, "lawan_npwp").value_or(""));
   if (!npwp.empty() && npwp.size() != 16)
-    return galat_pesan("NPWP lawan transaksi harus 16 digit (NIK/NPWP 16 digit sesuai Coretax).");
+    return galat_pesan(
+        tolak_npwp("NPWP lawan transaksi harus 16 digit (NIK/NPWP 16 digit sesuai Coretax).", npwp.size()));
 
   // 6. The price and the defaults come from the source while it has one.
   double harga = harga_lama;

@@ -85,7 +85,11 @@ TEST_F(Faktur, PenolakanMenurutUrutanPemeriksaan) {
       {dengan({{"tanggal", "20-06-2024"}, {"nomor", "1"}}), "Tanggal faktur wajib diisi (format TTTT-BB-HH)."},
       {dengan({{"tanggal", nullptr}}), "Tanggal faktur wajib diisi (format TTTT-BB-HH)."},
       {dengan({{"nomor", "010.000-24.1234"}, {"lawan_npwp", "1"}}), NOMOR},
+      // An NPWP written the old way, 15 digits: how to write it now.
       {dengan({{"lawan_npwp", "01.234.567.8-901.234"}, {"harga", 0}}),
+       "NPWP lawan transaksi harus 16 digit (NIK/NPWP 16 digit sesuai Coretax). NPWP kini 16 digit: NPWP lama yang "
+       "15 digit ditulis dengan angka 0 di depannya (0 lalu 15 digit NPWP lama)."},
+      {dengan({{"lawan_npwp", "1234567890123456789"}, {"harga", 0}}),
        "NPWP lawan transaksi harus 16 digit (NIK/NPWP 16 digit sesuai Coretax)."},
       {dengan({{"sumber", "utang"}, {"ref_id", "u-tak-ada"}}), "Tagihan pemasok tidak ditemukan."},
       {dengan({{"sumber", "utang"}, {"ref_id", "u-lain"}}), "Tagihan pemasok itu milik proyek lain."},

@@ -92,5 +92,7 @@ bool faktur_draf_keluaran(const json& faktur);
 
 HasilOperasi pajak_ekspor_xml(Db& db, const json& args);
 HasilOperasi pajak_ekspor_bupot(Db& db, const json& args);
+// The slip table as a workbook: {nama, data (Base64 .xlsx), baris, petunjuk}.
+HasilOperasi pajak_ekspor_bupot_excel(Db& db, const json& args);
 
 }  // namespace kestrova

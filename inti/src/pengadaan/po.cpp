@@ -306,7 +306,7 @@ Bantu<std::vector<json>> susun_po(Db& db, std::optional<std::string_view> proyek
                      {"subtotal", angka_json(j.subtotal)},
                      {"ppn", angka_json(ppn)},
                      {"total", angka_json(total)},
-                     {"terbilang", terbilang_rupiah(std::isfinite(total) ? std::round(total) : 0)},
+                     {"terbilang", terbilang_rupiah(std::isfinite(total) ? total : 0)},
                      {"lengkap", !j.baris.empty() && j.lengkap},
                      {"baris", std::move(j.baris)}});
     st.ulang();

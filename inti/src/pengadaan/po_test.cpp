@@ -397,7 +397,7 @@ TEST_F(Po, DetailJumlahDanTerbilang) {
 
   struct {
     double harga, harap;
-  } bulat[] = {{250.5, 251}, {250.4, 250}};
+  } bulat[] = {{250.5, 251}, {250.4, 250}, {1999.6, 2000}};
   for (const auto& k : bulat) {
     sql("DELETE FROM po_baris");
     po_baris("po-380", 0, "S1", 1, 1);

@@ -40,6 +40,8 @@ Zip::~Zip() {
   if (z_) zip_discard(z_);
 }
 
+std::int64_t Zip::jumlah() const { return z_ ? zip_get_num_entries(z_, 0) : 0; }
+
 bool Zip::ada(const std::string& nama) const { return z_ && zip_name_locate(z_, nama.c_str(), 0) >= 0; }
 
 namespace {

@@ -24,6 +24,8 @@ class Zip {
   Zip(Zip&&) noexcept;
   ~Zip();
   bool ada(const std::string& nama) const;
+  // How many entries the zip's directory lists.
+  std::int64_t jumlah() const;
   // The budget of the file the zip is part of.
   AnggaranBerkas& anggaran() const { return *anggaran_; }
   // A whole (small) part; nothing when it is missing or damaged.

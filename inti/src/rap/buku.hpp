@@ -64,6 +64,11 @@ class SusunLembar {
   // Merged regions filled with their top-left text, never below the last
   // row; false when the budget is spent.
   bool isi_gabungan();
+  // Rows `r0` to `r1` (inclusive) are hidden in the file; false when the
+  // budget is spent.
+  bool sembunyikan(std::uint32_t r0, std::uint32_t r1);
+  // The hidden rows as ascending ranges that neither overlap nor touch.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> tersembunyi() const;
   // The rows, now the answer's: their cost stays taken.
   std::vector<std::vector<std::string>> ambil_baris() &&;
 
@@ -76,6 +81,7 @@ class SusunLembar {
   AnggaranBerkas* a_;
   std::vector<std::vector<std::string>> baris_;
   std::vector<Gabungan> gabungan_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> tersembunyi_;
   std::uint32_t r0_ = UINT32_MAX, c1_ = 0;
   std::uint64_t pakai_sel_ = 0, pakai_memori_ = 0;
 };

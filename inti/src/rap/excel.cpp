@@ -11,6 +11,7 @@
 
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/rap/arsip.hpp"
 #include "inti/src/rap/buku.hpp"
 
 namespace kestrova {
@@ -74,6 +75,7 @@ SusunLembar::SusunLembar(SusunLembar&& o) noexcept
     : a_(o.a_),
       baris_(std::move(o.baris_)),
       gabungan_(std::move(o.gabungan_)),
+      tersembunyi_(std::move(o.tersembunyi_)),
       r0_(o.r0_),
       c1_(o.c1_),
       pakai_sel_(std::exchange(o.pakai_sel_, 0)),
@@ -85,6 +87,7 @@ SusunLembar& SusunLembar::operator=(SusunLembar&& o) noexcept {
   a_ = o.a_;
   baris_ = std::move(o.baris_);
   gabungan_ = std::move(o.gabungan_);
+  tersembunyi_ = std::move(o.tersembunyi_);
   r0_ = o.r0_;
   c1_ = o.c1_;
   pakai_sel_ = std::exchange(o.pakai_sel_, 0);
@@ -189,6 +192,33 @@ bool SusunLembar::isi_gabungan() {
   return true;
 }
 
+bool SusunLembar::sembunyikan(std::uint32_t r0, std::uint32_t r1) {
+  if (r1 < r0) return true;
+  if (!tersembunyi_.empty() && r0 >= tersembunyi_.back().first && r0 <= tersembunyi_.back().second + 1ull) {
+    tersembunyi_.back().second = std::max(tersembunyi_.back().second, r1);
+    return true;
+  }
+  if (tersembunyi_.size() == tersembunyi_.capacity() &&
+      !biaya(0, (kapasitas_baru(tersembunyi_.capacity(), tersembunyi_.size() + 1) - tersembunyi_.capacity()) *
+                    sizeof tersembunyi_[0]))
+    return false;
+  tersembunyi_.reserve(kapasitas_baru(tersembunyi_.capacity(), tersembunyi_.size() + 1));
+  tersembunyi_.emplace_back(r0, r1);
+  return true;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> SusunLembar::tersembunyi() const {
+  auto g = tersembunyi_;
+  std::sort(g.begin(), g.end());
+  std::size_t n = 0;
+  for (const auto& x : g) {
+    if (n > 0 && x.first <= g[n - 1].second + 1ull) g[n - 1].second = std::max(g[n - 1].second, x.second);
+    else g[n++] = x;
+  }
+  g.resize(n);
+  return g;
+}
+
 std::vector<std::vector<std::string>> SusunLembar::ambil_baris() && {
   pakai_sel_ = 0;
   pakai_memori_ = 0;
@@ -209,11 +239,44 @@ std::unique_ptr<BukuKerja> buka_buku(std::string_view isi, AnggaranBerkas& a) {
   return buka_xls(isi, a);
 }
 
+std::string pesan_arsip(std::string_view jenis) {
+  std::string p(PESAN_BERKAS_ARSIP);
+  p.replace(p.find("{}"), 2, jenis);
+  return p;
+}
+
+// What the first bytes say the file is, as far as the choice of reader goes.
+enum class IsiBerkas { buku, pdf, arsip_lain, lain };
+
+IsiBerkas jenis_isi(std::string_view isi, std::string_view& nama_arsip) {
+  using namespace std::string_view_literals;
+  if (isi.starts_with("PK\x03\x04"sv) || isi.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv)) return IsiBerkas::buku;
+  if (isi.starts_with("%PDF"sv)) return IsiBerkas::pdf;
+  constexpr std::pair<std::string_view, std::string_view> ARSIP[] = {
+      {"Rar!\x1A\x07"sv, "RAR"}, {"7z\xBC\xAF\x27\x1C"sv, "7z"}, {"\x1F\x8B"sv, "gzip"}};
+  for (const auto& [awal, nama] : ARSIP)
+    if (isi.starts_with(awal)) {
+      nama_arsip = nama;
+      return IsiBerkas::arsip_lain;
+    }
+  return IsiBerkas::lain;
+}
+
 Bantu<std::vector<LembarExcel>> baca_buku(std::string_view isi, bool gabungan) {
   AnggaranBerkas anggaran(isi.size());
   auto buku = buka_buku(isi, anggaran);
   if (anggaran.inflasi_habis) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
-  if (!buku) return std::unexpected(std::string(PESAN_EXCEL_TIDAK_TERBACA));
+  if (anggaran.bersandi) return std::unexpected(std::string(PESAN_EXCEL_BERSANDI));
+  if (!buku) {
+    // A zip with none of the parts a workbook starts from is an archive
+    // of other files; one with them is a damaged workbook.
+    AnggaranBerkas lagi(isi.size());
+    if (auto z = rap_dalam::Zip::buka(isi, lagi);
+        z && z->jumlah() > 0 && !z->ada("[Content_Types].xml") && !z->ada("_rels/.rels") &&
+        !z->ada("xl/workbook.xml") && !z->ada("content.xml") && !z->ada("mimetype"))
+      return std::unexpected(pesan_arsip("ZIP"));
+    return std::unexpected(std::string(PESAN_EXCEL_TIDAK_TERBACA));
+  }
   std::vector<LembarExcel> hasil;
   const auto& nama = buku->nama_lembar();
   for (std::size_t i = 0; i < nama.size(); ++i) {
@@ -223,7 +286,8 @@ Bantu<std::vector<LembarExcel>> baca_buku(std::string_view isi, bool gabungan) {
     if (anggaran.inflasi_habis) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
     if (!lembar || !lembar->lengkapi()) continue;
     if (gabungan && buku->gabungan_diisi() && !lembar->isi_gabungan()) continue;
-    hasil.push_back({nama[i], std::move(*lembar).ambil_baris()});
+    auto tersembunyi = lembar->tersembunyi();
+    hasil.push_back({nama[i], std::move(*lembar).ambil_baris(), std::move(tersembunyi)});
   }
   if (hasil.empty()) return std::unexpected(std::string(PESAN_EXCEL_TANPA_LEMBAR));
   return hasil;
@@ -542,6 +606,39 @@ bool baris_nomor_kolom(const std::vector<std::string>& baris) {
   return jumlah >= 3 && akhir >= 3;
 }
 
+namespace {
+
+// The cell keys of a row without its trailing empty ones, and how many
+// are not empty.
+std::pair<std::vector<std::string>, std::size_t> kunci_baris(const std::vector<std::string>& baris) {
+  std::vector<std::string> k;
+  std::size_t isi = 0;
+  for (const auto& sel : baris) {
+    k.push_back(kunci_teks(sel));
+    isi += !k.back().empty();
+  }
+  while (!k.empty() && k.back().empty()) k.pop_back();
+  return {std::move(k), isi};
+}
+
+}  // namespace
+
+JudulBerulang::JudulBerulang(const std::vector<std::vector<std::string>>& baris, std::uint64_t baris_judul) {
+  if (baris_judul == 0 || baris_judul > baris.size()) return;
+  for (std::size_t i = 0; i < 3 && i < baris_judul; ++i) {
+    auto [k, isi] = kunci_baris(baris[baris_judul - 1 - i]);
+    if (isi < 2) break;
+    kunci_.push_back(std::move(k));
+  }
+}
+
+bool JudulBerulang::ulang(const std::vector<std::string>& baris) const {
+  if (kunci_.empty()) return false;
+  auto [k, isi] = kunci_baris(baris);
+  if (isi < 2) return false;
+  return std::find(kunci_.begin(), kunci_.end(), k) != kunci_.end();
+}
+
 std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
   std::vector<std::string_view> hasil;
   Rekaman r(teks, pemisah);
@@ -549,7 +646,26 @@ std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
   return hasil;
 }
 
+bool isi_bukan_teks(std::string_view isi) {
+  std::string_view arsip;
+  return jenis_isi(isi, arsip) != IsiBerkas::lain;
+}
+
+bool tolakan_buku(std::string_view pesan) {
+  return pesan == PESAN_EXCEL_TIDAK_TERBACA || pesan == PESAN_EXCEL_TANPA_LEMBAR || pesan == PESAN_EXCEL_BERSANDI ||
+         pesan == PESAN_BERKAS_PDF || pesan.starts_with("File ini arsip ");
+}
+
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {
+  // A workbook saved or renamed to a text name would otherwise come out
+  // as rows of binary text.
+  std::string_view arsip;
+  switch (jenis_isi(isi, arsip)) {
+    case IsiBerkas::buku: return baca_buku(isi, isi_gabungan);
+    case IsiBerkas::pdf: return std::unexpected(std::string(PESAN_BERKAS_PDF));
+    case IsiBerkas::arsip_lain: return std::unexpected(pesan_arsip(arsip));
+    case IsiBerkas::lain: break;
+  }
   std::string nama = huruf_kecil(nama_file);
   if (nama.ends_with(".csv") || nama.ends_with(".txt")) return std::vector<LembarExcel>{COBA(baca_csv(isi))};
   return baca_buku(isi, isi_gabungan);

@@ -3,10 +3,13 @@
 // absolute positions, and the two small helpers the imports share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "inti/src/lib/db.hpp"
@@ -16,15 +19,34 @@ namespace kestrova {
 // One sheet: its name as the workbook stores it ("CSV" for text files) and
 // its rows. baris[i][j] is the cell of row i + 1, column j (A = 0); a row may
 // be shorter than others, and a position past its end is an empty cell.
+// `tersembunyi` holds the rows the workbook hides (0-based, inclusive
+// ranges in row order, never overlapping); delimited text hides none.
 struct LembarExcel {
   std::string nama;
   std::vector<std::vector<std::string>> baris;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> tersembunyi = {};
+  // Whether row index `r` of `baris` is hidden in the file.
+  bool baris_tersembunyi(std::size_t r) const {
+    auto it = std::upper_bound(tersembunyi.begin(), tersembunyi.end(), r,
+                               [](std::size_t v, const auto& g) { return v < g.first; });
+    return it != tersembunyi.begin() && r <= std::prev(it)->second;
+  }
 };
 
 inline constexpr std::string_view PESAN_EXCEL_TIDAK_TERBACA =
     "File Excel tidak bisa dibaca (gunakan .xlsx, .xls, .ods, atau .csv).";
 inline constexpr std::string_view PESAN_EXCEL_TANPA_LEMBAR =
     "File Excel tidak berisi lembar yang bisa dibaca.";
+inline constexpr std::string_view PESAN_EXCEL_BERSANDI =
+    "File ini dilindungi kata sandi sehingga isinya tidak bisa dibaca. Buka file itu di program spreadsheet dengan "
+    "kata sandinya, simpan salinannya tanpa kata sandi (Simpan Sebagai, lalu kosongkan kata sandinya), dan unggah "
+    "salinan itu.";
+inline constexpr std::string_view PESAN_BERKAS_PDF =
+    "File ini PDF, bukan spreadsheet. Simpan tabelnya sebagai .xlsx, .xls, .ods, atau .csv dari program asalnya, "
+    "lalu unggah file itu.";
+inline constexpr std::string_view PESAN_BERKAS_ARSIP =
+    "File ini arsip {} berisi file lain, bukan spreadsheet. Keluarkan (ekstrak) dulu file spreadsheet di dalamnya, "
+    "lalu unggah file itu.";
 
 // The limits of one file, all its parts and sheets together, that keep a
 // hostile or broken upload from exhausting the server: the bytes its zip
@@ -53,6 +75,7 @@ struct AnggaranBerkas {
   std::uint64_t sel = BATAS_SEL;
   std::uint64_t memori;
   bool inflasi_habis = false;  // set once a part inflated past what was left
+  bool bersandi = false;       // set when the workbook turned out to be protected by a password
   // Takes `n` from `sisa`; false, taking nothing, when less is left.
   static bool ambil(std::uint64_t& sisa, std::uint64_t n) {
     if (n > sisa) return false;
@@ -61,13 +84,23 @@ struct AnggaranBerkas {
   }
 };
 
-// The sheets of the file `isi` (its bytes) named `nama_file`: names ending
-// ".csv" or ".txt" (any case) are read as delimited text, refused only
-// past the file's limits; every other name is opened as a workbook by its
-// content. With
+// The sheets of the file `isi` (its bytes) named `nama_file`. The content
+// decides first: a workbook (a zip or compound file) is opened as one
+// whatever its name, and a PDF or another archive is refused by what it
+// is. Otherwise names ending ".csv" or ".txt" (any case) are read as
+// delimited text, refused only past the file's limits, and every other
+// name is opened as a workbook. With
 // `isi_gabungan` the merged regions of .xlsx and .xls sheets are filled
 // with their top-left text. Never an empty list.
 Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
+
+// Whether the bytes begin as a workbook, a PDF or an archive do, which
+// baca_excel reads or refuses by what they are whatever the name says.
+bool isi_bukan_teks(std::string_view isi);
+
+// Whether `pesan` is one of the refusals baca_excel gives a file that is
+// not a readable workbook (damaged, protected, a PDF, an archive).
+bool tolakan_buku(std::string_view pesan);
 
 // The sheet named exactly `nama`; the first when none is named or no sheet
 // has that name. `lembar` is never empty (baca_excel's promise).
@@ -92,6 +125,20 @@ std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah);
 // also "(1)", with at least three of them, counting up from 1): a
 // continuation of the header, never a data row.
 bool baris_nomor_kolom(const std::vector<std::string>& baris);
+
+// The header of a sheet where a long table repeats it on every printed
+// page: the header row (`baris_judul`, counted from 1, as the imports take
+// it) and the rows of titles right above it that it continues (up to two,
+// each of two cells or more). A later row that repeats one of them, cell
+// for cell as kunci_teks reduces them, is no data row.
+class JudulBerulang {
+ public:
+  JudulBerulang(const std::vector<std::vector<std::string>>& baris, std::uint64_t baris_judul);
+  bool ulang(const std::vector<std::string>& baris) const;
+
+ private:
+  std::vector<std::vector<std::string>> kunci_;  // each header row's cell keys, trailing empty ones dropped
+};
 
 // The column index under `kunci` of a mapping object: only a JSON integer
 // from 0 up (no fraction, no exponent); -1, null, 2.0 and "2" give nothing.

@@ -107,11 +107,11 @@ TEST(BacaExcel, JalurMenurutNama) {
   // The content decides the workbook kind, whatever the extension says.
   EXPECT_EQ(baca(berkas("contoh.ods"), "laporan.xls").size(), 3u);
   EXPECT_EQ(baca(berkas("contoh.xls"), "tanpa_akhiran").size(), 3u);
-  // A workbook under a text name is read as text, and never fails.
-  EXPECT_EQ(baca(berkas("contoh.xlsx"), "buku.csv")[0].nama, "CSV");
-  for (std::string rusak : {std::string(), std::string("%PDF-1.4 ..."), berkas("contoh.xlsx").substr(0, 3000),
-                            berkas("contoh.xls").substr(0, 1500)})
+  // A workbook under a text name is read as the workbook it is.
+  EXPECT_EQ(baca(berkas("contoh.xlsx"), "buku.csv").size(), 3u);
+  for (std::string rusak : {std::string(), berkas("contoh.xlsx").substr(0, 3000), berkas("contoh.xls").substr(0, 1500)})
     EXPECT_EQ(galat(rusak), PESAN_EXCEL_TIDAK_TERBACA);
+  EXPECT_EQ(galat("%PDF-1.4 ..."), PESAN_BERKAS_PDF);
 }
 
 TEST(BacaExcel, LembarYangTidakTerbaca) {
@@ -369,6 +369,88 @@ TEST(BacaExcel, BoqDariProgramSpreadsheet) {
     EXPECT_EQ((Baris{b[8][0], b[8][1], b[8][2], b[8][3]}), (Baris{"3.1", "Beton sloof 15/20 cm,\nmutu K-225", "m3", volume}));
     EXPECT_EQ(b[10][1], "Jumlah Pekerjaan III");
   }
+}
+
+// A bill of two printed pages (uji/README.md): every workbook kind marks
+// the row the file hides, the CSV has no such mark, and the header the
+// second page repeats is known for what it is.
+TEST(BacaExcel, BoqDuaHalaman) {
+  for (std::string nama : {"boq-halaman.xlsx", "boq-halaman.xls", "boq-halaman.ods", "boq-halaman.csv"}) {
+    SCOPED_TRACE(nama);
+    auto l = baca(berkas(nama), nama);
+    ASSERT_EQ(l.size(), 1u);
+    ASSERT_EQ(l[0].baris.size(), 15u);
+    bool csv = nama.ends_with(".csv");
+    EXPECT_EQ(l[0].tersembunyi, (csv ? decltype(l[0].tersembunyi){} : decltype(l[0].tersembunyi){{6, 6}}));
+    for (std::size_t r = 0; r < l[0].baris.size(); ++r) EXPECT_EQ(l[0].baris_tersembunyi(r), !csv && r == 6) << r;
+    JudulBerulang judul(l[0].baris, 2);
+    std::vector<std::size_t> ulang;
+    for (std::size_t r = 2; r < l[0].baris.size(); ++r)
+      if (judul.ulang(l[0].baris[r])) ulang.push_back(r);
+    EXPECT_EQ(ulang, (std::vector<std::size_t>{9}));
+  }
+}
+
+// The header rows a later row is compared with: the header and the title
+// rows of two cells or more right above it.
+TEST(JudulBerulang, Tabel) {
+  const std::vector<Baris> lembar = {
+      {"DAFTAR KUANTITAS"},
+      {"No", "Uraian", "", "Harga (Rp)"},
+      {"", "", "Volume", "Satuan", "Jumlah"},
+      {"1", "Galian", "3", "", ""},
+  };
+  const std::tuple<std::uint64_t, Baris, bool> kasus[] = {
+      {3, {"", "", "Volume", "Satuan", "Jumlah"}, true},
+      {3, {"", "", "VOLUME", "satuan ", "Jumlah", ""}, true},  // case, blanks and trailing cells aside
+      {3, {"No.", "Uraian", "", "Harga (Rp)"}, true},          // the title row the header continues
+      {3, {"", "", "Volume", "Satuan"}, false},
+      {3, {"DAFTAR KUANTITAS"}, false},                        // one cell says too little
+      {3, {"1", "Galian", "3"}, false},
+      {2, {"", "", "Volume", "Satuan", "Jumlah"}, false},      // a row below the header is not one of it
+      {0, {"No", "Uraian", "", "Harga (Rp)"}, false},
+      {9, {"No", "Uraian", "", "Harga (Rp)"}, false},
+  };
+  for (const auto& [judul, baris, hasil] : kasus) {
+    std::string t;
+    for (const auto& s : baris) t += s + "|";
+    EXPECT_EQ(JudulBerulang(lembar, judul).ulang(baris), hasil) << judul << ": " << t;
+  }
+}
+
+// The content decides how a file is read, whatever its name; files saved
+// with a password are refused as such.
+TEST(BacaExcel, IsiMenentukan) {
+  const std::string bersandi(PESAN_EXCEL_BERSANDI);
+  const std::string arsip_zip =
+      "File ini arsip ZIP berisi file lain, bukan spreadsheet. Keluarkan (ekstrak) dulu file spreadsheet di "
+      "dalamnya, lalu unggah file itu.";
+  const std::pair<std::string, std::string> kasus[] = {
+      {"boq-sandi.xlsx", bersandi}, {"boq-sandi.xls", bersandi}, {"boq-sandi.ods", bersandi},
+  };
+  for (const auto& [nama, pesan] : kasus)
+    for (std::string sebagai : {nama, std::string("data.csv"), std::string("x.xlsx")})
+      EXPECT_EQ(galat(berkas(nama), sebagai), pesan) << nama << " as " << sebagai;
+  // Workbooks under a text name or another workbook's name read as what
+  // they are.
+  for (std::string nama : {"boq-halaman.ods", "boq-halaman.xlsx", "boq-halaman.xls"})
+    for (std::string sebagai : {"boq.csv", "BOQ.TXT", "boq.xls", "boq.ods"}) {
+      auto l = baca(berkas(nama), sebagai);
+      ASSERT_EQ(l.size(), 1u) << nama << " as " << sebagai;
+      EXPECT_EQ(l[0].baris[4][1], "Pembersihan lapangan") << nama << " as " << sebagai;
+      EXPECT_EQ(l[0].tersembunyi.size(), 1u) << nama << " as " << sebagai;
+    }
+  using namespace std::string_literals;
+  EXPECT_EQ(galat(buat_zip({{"catatan.txt", "isi"}}), "boq.csv"), arsip_zip);
+  EXPECT_EQ(galat(buat_zip({{"catatan.txt", "isi"}}), "boq.xlsx"), arsip_zip);
+  EXPECT_EQ(galat("%PDF-1.7\n...", "boq.csv"), std::string(PESAN_BERKAS_PDF));
+  EXPECT_EQ(galat("Rar!\x1A\x07\x01\x00"s, "boq.csv"),
+            "File ini arsip RAR berisi file lain, bukan spreadsheet. Keluarkan (ekstrak) dulu file spreadsheet di "
+            "dalamnya, lalu unggah file itu.");
+  EXPECT_EQ(galat("\x1F\x8B\x08\x00"s, "boq.txt").substr(0, 19), "File ini arsip gzip");
+  // Text stays text under its own name, and is no workbook under another.
+  EXPECT_EQ(baca("No;Uraian\n", "boq.csv")[0].baris.size(), 1u);
+  EXPECT_EQ(galat("No;Uraian\n", "boq.xlsx"), std::string(PESAN_EXCEL_TIDAK_TERBACA));
 }
 
 // The column numbers printed under a header, and rows that only look

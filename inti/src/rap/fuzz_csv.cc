@@ -1,7 +1,8 @@
 // Fuzz target of the delimited-text path of the spreadsheet reader: any
 // bytes under a text name give exactly one sheet with at most a row per
 // line, or one of its refusals of a file too big, a line too long or text
-// that is not UTF-8; never a crash,
+// that is not UTF-8 (bytes that begin as a workbook, PDF or archive are
+// read or refused as what they are); never a crash,
 // a hang or runaway memory.
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view isi(reinterpret_cast<const char*>(data), size);
   auto h = kestrova::baca_excel(isi, size > 0 && (data[0] & 1) ? "x.CSV" : "x.txt", false);
+  // A workbook, PDF or archive is read or refused as what it is.
+  if (kestrova::isi_bukan_teks(isi)) {
+    if (h ? h->empty() : !kestrova::tolakan_buku(h.error()) && h.error() != kestrova::PESAN_EXCEL_TERLALU_BESAR)
+      std::abort();
+    return 0;
+  }
   if (!h) {
     if (h.error() != kestrova::PESAN_EXCEL_TERLALU_BESAR && !h.error().starts_with("Baris ") &&
         !h.error().starts_with("File CSV ini bukan teks UTF-8"))

@@ -139,9 +139,11 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
     std::array<double, 5> biaya;
   };
   std::vector<Tulis> tulis;
+  const JudulBerulang judul(lembar->baris, baris_mulai);
   for (uint64_t r = baris_mulai; r < lembar->baris.size(); ++r) {
     const auto& baris = lembar->baris[r];
-    if (baris_nomor_kolom(baris)) continue;  // the column numbers under the header
+    // The column numbers under the header and the header where a page repeats them.
+    if (baris_nomor_kolom(baris) || judul.ulang(baris)) continue;
     const std::string& kunci_sel = sel(baris, *kol_kunci);
     if (pangkas(kunci_sel).empty()) continue;
     std::string kunci = kunci_teks(kunci_sel);

@@ -26,6 +26,7 @@ const std::string N_OFFICE_TIME_VALUE = std::string(NS_OFFICE) + "time-value";
 const std::string N_OFFICE_BOOLEAN_VALUE = std::string(NS_OFFICE) + "boolean-value";
 const std::string N_OFFICE_STRING_VALUE = std::string(NS_OFFICE) + "string-value";
 const std::string N_TABLE_NAME = std::string(NS_TABLE) + "name";
+const std::string N_TABLE_VISIBILITY = std::string(NS_TABLE) + "visibility";
 const std::string N_TABLE_NUMBER_COLUMNS_REPEATED = std::string(NS_TABLE) + "number-columns-repeated";
 const std::string N_TABLE_NUMBER_ROWS_REPEATED = std::string(NS_TABLE) + "number-rows-repeated";
 const std::string N_TABLE_NUMBER_COLUMNS_SPANNED = std::string(NS_TABLE) + "number-columns-spanned";
@@ -87,6 +88,9 @@ class Isi : public XmlAlir {
         return;
       } else if (l == "table-row") {
         ulang_baris_ = ulang(atribut(atr, N_TABLE_NUMBER_ROWS_REPEATED));
+        // Rows hidden by hand ("collapse") and by a filter alike.
+        const char* tampak = atribut(atr, N_TABLE_VISIBILITY);
+        sembunyi_ = tampak && std::string_view(tampak) != "visible";
         kolom_ = 0;
         sel_baris_.clear();
         gabungan_baris_.clear();
@@ -241,6 +245,10 @@ class Isi : public XmlAlir {
         }
       }
     }
+    if (sembunyi_ && !l.rusak && baris_ <= BARIS_MAKS &&
+        !l.susun.sembunyikan(static_cast<std::uint32_t>(baris_),
+                             static_cast<std::uint32_t>(std::min<std::uint64_t>(baris_ + ulang_baris_ - 1, BARIS_MAKS))))
+      tandai_rusak();
     lepas_tertahan();
     baris_ = maju(baris_, ulang_baris_, BARIS_MAKS);
   }
@@ -263,7 +271,7 @@ class Isi : public XmlAlir {
   AnggaranBerkas& a_;
   std::uint64_t tertahan_ = 0;
   int dalam_tabel_ = 0, dalam_catatan_ = 0, paragraf_ = 0;
-  bool dalam_sel_ = false, ada_nilai_ = false, pakai_teks_ = false;
+  bool dalam_sel_ = false, ada_nilai_ = false, pakai_teks_ = false, sembunyi_ = false;
   std::uint64_t baris_ = 0, kolom_ = 0, ulang_baris_ = 1, ulang_kolom_ = 1;
   std::uint64_t rentang_baris_ = 1, rentang_kolom_ = 1;
   std::vector<Sel> sel_baris_;
@@ -296,7 +304,12 @@ std::unique_ptr<BukuKerja> buka_ods(std::string_view isi, AnggaranBerkas& anggar
   auto z = Zip::buka(isi, anggaran);
   if (!z || !z->ada("content.xml")) return nullptr;
   Isi x(anggaran);
-  if (!x.urai(*z, "content.xml") || !x.ada_spreadsheet) return nullptr;
+  if (!x.urai(*z, "content.xml") || !x.ada_spreadsheet) {
+    // A document saved with a password lists how each part is encrypted.
+    auto manifes = z->baca("META-INF/manifest.xml");
+    if (manifes && manifes->find("encryption-data") != std::string::npos) anggaran.bersandi = true;
+    return nullptr;
+  }
   return std::make_unique<Ods>(std::move(x.lembar));
 }
 

@@ -278,6 +278,10 @@ class Xls : public BukuKerja {
       i = r->sesudah;
       const auto& d = r->data;
       if (r->jenis == 0x000A) break;
+      if (r->jenis == 0x002F) {  // FILEPASS: the rest of the stream is encrypted
+        a_.bersandi = true;
+        return false;
+      }
       if (r->jenis == 0x0085 && d.size() >= 8) {
         Pembaca p({d.substr(6)});
         std::string nama = p.teks(false, false);
@@ -397,6 +401,9 @@ class Xls : public BukuKerja {
                           Jenis::teks, 0, std::move(t));
           }
           break;
+        case 0x0208:  // ROW: fDyZero marks a hidden row
+          if (d.size() >= 16 && (u16(d, 12) & 0x0020)) baik = isi.sembunyikan(u16(d, 0), u16(d, 0));
+          break;
         case 0x00E5:  // MERGECELLS
           for (std::size_t k = 2; k + 8 <= d.size() && baik; k += 8)
             baik = isi.gabung({u16(d, k), u16(d, k + 4), u16(d, k + 2), u16(d, k + 6)});
@@ -419,7 +426,14 @@ class Xls : public BukuKerja {
 
 std::unique_ptr<BukuKerja> buka_xls(std::string_view isi, AnggaranBerkas& anggaran) {
   auto aliran = baca_aliran(isi, u"Workbook");
-  if (!aliran || !AnggaranBerkas::ambil(anggaran.memori, aliran->size())) return nullptr;
+  if (!aliran) {
+    // A password-protected .xlsx is a compound file of its encryption
+    // details and the encrypted package.
+    if (baca_aliran(isi, u"EncryptionInfo") && baca_aliran(isi, u"EncryptedPackage").has_value())
+      anggaran.bersandi = true;
+    return nullptr;
+  }
+  if (!AnggaranBerkas::ambil(anggaran.memori, aliran->size())) return nullptr;
   auto b = std::make_unique<Xls>(std::move(*aliran), anggaran);
   if (!b->siapkan()) return nullptr;
   return b;

@@ -148,6 +148,9 @@ class Xlsx : public BukuKerja {
           else
             baris = ada_baris ? baris + 1 : 0;
           if (baris > BARIS_MAKS) return hentikan();
+          if (const char* h = atribut(atr, "hidden");
+              h && (std::string_view(h) == "1" || std::string_view(h) == "true") && !susun.sembunyikan(baris, baris))
+            return hentikan();
           ada_baris = true;
           ada_kolom = false;
         } else if (l == "c") {

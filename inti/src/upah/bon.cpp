@@ -117,8 +117,8 @@ HasilOperasi baca_bon_upah(Db& db, const json& args) {
                     {"potongan", angka_json(potongan)},
                     {"pph", angka_json(pph)},
                     {"dibayar", angka_json(dibayar)},
-                    // In words the rupiah are counted down, never up: 0.75 of a rupiah is not paid.
-                    {"terbilang", terbilang_rupiah(dibayar > 0 ? std::floor(dibayar) : 0)}};
+                    // The words of the figure printed beside them.
+                    {"terbilang", terbilang_rupiah(dibayar)}};
   rekam["baris"] = std::move(baris);
   rekam["absen"] = std::move(absen);
   rekam["hari_kerja"] = COBA(hari_kerja_proyek(db, rekam["proyek_id"].get<std::string>()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/upah/uji_upah.hpp"
 
 namespace kestrova::uji {
@@ -139,15 +140,19 @@ TEST_F(Bon, RekamanDanBatasTer) {
   // 4 dates at exactly 2,500,000 a day is not above the mark.
   sql("UPDATE bon_upah_baris SET tambahan = 0");
   EXPECT_EQ(baca("bon-00000001")["baris"][2]["di_atas_ter"], false);
-  // Deductions above the pay: the words say zero.
+  // Deductions above the pay: the words state the negative figure shown.
   sql("UPDATE bon_upah_baris SET potongan = 30000000 WHERE tukang_id = 'tk-budi'");
   r = baca("bon-00000001");
   EXPECT_LT(r["total"]["dibayar"].get<double>(), 0);
-  EXPECT_EQ(r["total"]["terbilang"], "Nol rupiah");
+  EXPECT_TRUE(r["total"]["terbilang"].get<std::string>().starts_with("Minus ")) << r["total"]["terbilang"];
+  EXPECT_EQ(r["total"]["terbilang"], terbilang_rupiah(r["total"]["dibayar"].get<double>()));
   sql("UPDATE bon_upah_baris SET potongan = 0, pph = 0; UPDATE bon_upah_baris SET upah_pokok = 0.375 WHERE "
       "tukang_id != 'tk-joko'; UPDATE bon_upah_baris SET potongan = 0, upah_pokok = 1250000 WHERE tukang_id = "
       "'tk-joko'");
-  EXPECT_EQ(baca("bon-00000001")["total"]["terbilang"], "Satu juta dua ratus lima puluh ribu rupiah");
+  // Fractions of a rupiah round as the figure beside the words does.
+  r = baca("bon-00000001");
+  EXPECT_EQ(format_rupiah(r["total"]["dibayar"].get<double>()), "1.250.001");
+  EXPECT_EQ(r["total"]["terbilang"], "Satu juta dua ratus lima puluh ribu satu rupiah");
 
   json d = ok(upah_bon_daftar, {{"proyek_id", "p1"}});
   ASSERT_EQ(d["bon"].size(), 1u);

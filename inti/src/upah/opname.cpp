@@ -115,9 +115,8 @@ Bantu<ordered_json> hitung_hidup(Db& db, const json& klaim, const json& spk) {
   h["pph_persen"] = angka_urut(pph_persen);
   h["pph"] = angka_urut(pph);
   h["tagihan"] = angka_urut(tagihan);
-  // In words the rupiah are counted down, and a claim that owes nothing
-  // reads as zero.
-  h["terbilang"] = terbilang_rupiah(tagihan > 0 ? std::floor(tagihan) : 0);
+  // The words of the figure printed beside them.
+  h["terbilang"] = terbilang_rupiah(tagihan);
   h["masalah"] = std::move(masalah);
   return h;
 }

@@ -66,7 +66,7 @@ TEST_F(HitungOpname, PerhitunganLangsung) {
          klaim(INI, 2, "draf");
          sql("UPDATE opname_bor SET potongan = 500 WHERE id = 'opb-ini-000001'");
        },
-       {3, 3, 0, 0}, {1, 1, 0, 0}, 0, 0, -500, "Nol rupiah", json::array()},
+       {3, 3, 0, 0}, {1, 1, 0, 0}, 0, 0, -500, "Minus lima ratus rupiah", json::array()},
       {"draf, diajukan dan dibuka ulang dilewati; opname sesudahnya tidak dihitung",
        [this] {
          klaim("opb-lalu-0001", 1, "disetujui", std::pair{1.0, 0.0});

@@ -191,7 +191,10 @@ Bantu<json> baca_kas(Db& db, std::string_view id) {
 
 HasilOperasi kas_baca(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Transaksi"));
-  return baca_kas(db, id);
+  json k = COBA(baca_kas(db, id));
+  // The voucher's amount in words, as every document spells it.
+  k["terbilang"] = terbilang_rupiah(k.value("nilai", 0.0));
+  return k;
 }
 
 HasilOperasi kas_foto(Db& db, const json& args) {

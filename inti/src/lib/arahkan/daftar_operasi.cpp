@@ -569,6 +569,8 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = {"kas", 'I'}, .proyek = rekaman_atau_argumen("bupot", "id"), .sifat = Sifat::PROYEK_BOLEH}),
     op("pajak.ekspor_bupot", pajak_ekspor_bupot,
        {.hak = {"kas", 'L'}, .sifat = Sifat::BACA_BESAR | Sifat::PROYEK_BOLEH}),
+    op("pajak.ekspor_bupot_excel", pajak_ekspor_bupot_excel,
+       {.hak = {"kas", 'L'}, .sifat = Sifat::BACA_BESAR | Sifat::PROYEK_BOLEH}),
     op("pajak.faktur_batal", pajak_faktur_batal,
        {.hak = {"kas", 'I'}, .proyek = rekaman_atau_argumen("faktur", "id"), .sifat = Sifat::PROYEK_BOLEH}),
     op("pajak.faktur_simpan", pajak_faktur_simpan,

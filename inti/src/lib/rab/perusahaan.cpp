@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -50,7 +51,7 @@ HasilOperasi ubah_perusahaan(Db& db, const json& args) {
     return galat_pesan("Zona waktu: WIB, WITA, atau WIT.");
   if (auto n = teks_opsional(args, "npwp")) {
     auto d = jumlah_digit(*n);
-    if (d != 0 && d != 16) return galat_pesan("NPWP perusahaan harus 16 digit (format Coretax).");
+    if (d != 0 && d != 16) return galat_pesan(tolak_npwp("NPWP perusahaan harus 16 digit (format Coretax).", d));
   }
   if (auto n = teks_opsional(args, "nitku")) {
     auto d = jumlah_digit(*n);

@@ -72,7 +72,10 @@ TEST_F(Perusahaan, PenolakanTidakMenyimpanApaPun) {
   const std::vector<Kasus> kasus{
       {{{"nama", "PT A"}, {"zona", "wita"}}, "Zona waktu: WIB, WITA, atau WIT."},
       {{{"nama", "PT A"}, {"zona", " WIT"}}, "Zona waktu: WIB, WITA, atau WIT."},
-      {{{"nama", "PT A"}, {"npwp", "012345678901234"}}, npwp},
+      {{{"nama", "PT A"}, {"npwp", "012345678901234"}},
+       npwp + " NPWP kini 16 digit: NPWP lama yang 15 digit ditulis dengan angka 0 di depannya (0 lalu 15 digit NPWP "
+              "lama)."},
+      {{{"nama", "PT A"}, {"npwp", "01234567890123"}}, npwp},
       {{{"nama", "PT A"}, {"nitku", "0123456789012345"}}, nitku},
   };
   for (const auto& k : kasus) {

@@ -129,7 +129,7 @@ TEST_F(HitungRab, RekapitulasiPpnDanPembulatan) {
       {"contoh umum", 1234567, 11, 135802.37, 1370369.37, 1370000,
        "Satu juta tiga ratus tujuh puluh ribu rupiah"},
       {"setengah ribu naik", 1500, 0, 0, 1500, 2000, "Dua ribu rupiah"},
-      {"setengah ribu negatif menjauhi nol", -1500, 0, 0, -1500, -2000, "Nol rupiah"},
+      {"setengah ribu negatif menjauhi nol", -1500, 0, 0, -1500, -2000, "Minus dua ribu rupiah"},
       {"di bawah setengah ribu", 499.99, 0, 0, 499.99, 0, "Nol rupiah"},
       {"dua setengah ribu", 2500, 0, 0, 2500, 3000, "Tiga ribu rupiah"},
       {"ppn menaikkan ke ribuan berikutnya", 1000000, 10, 100000, 1100000, 1100000,
