@@ -86,6 +86,7 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
     BiayaMaterial m;
     std::optional<double> po, besi;
     double f = 1;
+    JumlahRibuan terpakai;  // in whole thousandths, as the stock ledger adds
   };
   std::vector<Kunci> per_kunci;
   PetaTeks<size_t> nomor_kunci;
@@ -128,7 +129,7 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
       k.m.harga = harga;
       k.m.sumber_harga = sumber;
     }
-    k.m.terpakai += b.jumlah;
+    k.terpakai += b.jumlah;
     k.m.biaya += biaya;
   }));
   for (const auto& [kunci, s] : stok) {
@@ -140,7 +141,10 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
     hasil.material_on_site += s.stok * harga;
   }
   std::map<std::string, BiayaMaterial> urut;
-  for (auto& k : per_kunci) urut.emplace(std::move(k.kunci), std::move(k.m));
+  for (auto& k : per_kunci) {
+    k.m.terpakai = k.terpakai.nilai();
+    urut.emplace(std::move(k.kunci), std::move(k.m));
+  }
   hasil.bahan = baris_material_laba(std::move(urut));
   return hasil;
 }

@@ -74,6 +74,56 @@ std::string angka_romawi(uint64_t n);
 // The sum of the numeric `nilai` members of a list's objects.
 double jumlah_nilai(const nlohmann::json& daftar);
 
+// ---- sums in whole units of their smallest digit --------------------------
+// A running balance or a stock figure added up as a whole number of its
+// smallest unit, 10^-D: sen for money (D = 2), thousandths for quantities
+// (D = 3), the places they are written to. Each value counts rounded to that
+// unit as the schema's kept sums round it (CAST(round(x * 100) AS INTEGER)),
+// so the sum is exactly the decimal sum of its rows whatever their number
+// and order, and equals a kept sum of the same rows; a double adds a
+// rounding error with every row (a thousand rows near a trillion drift by
+// rupiahs). A value that is not finite counts 0.
+template <int D>
+class JumlahTepat {
+ public:
+  static constexpr int64_t SKALA = D == 2 ? 100 : 1000;
+  static_assert(D == 2 || D == 3);
+
+  // `x` in whole units, rounded halves away from zero.
+  static int64_t satuan(double x) { return std::isfinite(x) ? std::llround(x * SKALA) : 0; }
+  // A whole number of units as the nearest double; past 2^53 units the
+  // whole part and the fraction apart, so that the whole part stays exact.
+  static double ke_angka(int64_t n) {
+    constexpr int64_t PASTI = int64_t{1} << 53;
+    if (n > -PASTI && n < PASTI) return static_cast<double>(n) / SKALA;
+    return static_cast<double>(n / SKALA) + static_cast<double>(n % SKALA) / SKALA;
+  }
+
+  JumlahTepat& operator+=(double x) {
+    n_ += satuan(x);
+    return *this;
+  }
+  JumlahTepat& operator-=(double x) {
+    n_ -= satuan(x);
+    return *this;
+  }
+  JumlahTepat& operator+=(const JumlahTepat& o) {
+    n_ += o.n_;
+    return *this;
+  }
+  JumlahTepat& operator-=(const JumlahTepat& o) {
+    n_ -= o.n_;
+    return *this;
+  }
+  int64_t bulat() const { return n_; }
+  double nilai() const { return ke_angka(n_); }
+
+ private:
+  int64_t n_ = 0;
+};
+using JumlahSen = JumlahTepat<2>;
+using JumlahRibuan = JumlahTepat<3>;
+
 // ---- plain number texts for messages --------------------------------------
 // Shortest text that reads back as the same number, never an exponent, no
 // grouping; "-0" is written "0".
