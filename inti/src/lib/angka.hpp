@@ -42,6 +42,10 @@ inline constexpr double BATAS_UANG = 1e14;
 inline constexpr double BATAS_JUMLAH = 1e15;
 // Quantities, counts, volumes, coefficients and conversion factors.
 inline constexpr double BATAS_BANYAK = 1e9;
+// Sums of quantities (a material's stock received, used and adjusted in a
+// project): 1.000.000.000.000, a thousand times the largest quantity, where
+// a double still holds every thousandth of a sum added up in thousandths.
+inline constexpr double BATAS_JUMLAH_BANYAK = 1e12;
 // Rates and percentages.
 inline constexpr double BATAS_LAJU = 1e4;
 JenisAngka jenis_angka(std::string_view kunci);
@@ -60,6 +64,9 @@ std::optional<std::string> tolak_hasil_kali(double a, double b, std::string_view
 // A sum of amounts past BATAS_JUMLAH (or not finite): the refusal of the
 // write that would form it, naming what the sum is ("RAB proyek ini").
 std::optional<std::string> tolak_jumlah(double jumlah, std::string_view apa);
+// The same for a sum of quantities past BATAS_JUMLAH_BANYAK ("stok Semen
+// proyek ini").
+std::optional<std::string> tolak_jumlah_banyak(double jumlah, std::string_view apa);
 
 // Point grouping, decimal comma, at most three decimals: 1.234,5.
 std::string format_angka(double x);
