@@ -171,6 +171,8 @@ TEST_F(BalasanTermin, BarisSebagian) {
 // parts of two are never joined (the bill is read again whole).
 TEST_F(BalasanTermin, BagianSatuRevisiSatuSaat) {
   const std::string pm = akun_gerbang(db, "pm", "pm", "p1");
+  // The first moment already one: the first line's volume the last's.
+  baris("t-3", "G", 10);
   const std::string jalur = (dir_ / "ruang-kerja.db").string();
   auto pembaca = Db::buka_pembaca(jalur);
   ASSERT_TRUE(pembaca) << pembaca.error();
