@@ -346,8 +346,10 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
 // them only when both were read at one revision: after a change in between
 // (every new volume from 7 to 8) it reads the order again whole.
 test('CCO besar dibaca dua bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh', { skip: lewati }, async () => {
-  const cid = 'cco-panjang-00000002';
-  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian volume' });
+  // The order of the test above (a project holds one open order at a time):
+  // made here when this test runs alone, a resend otherwise.
+  const cid = 'cco-panjang-00000001';
+  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
   const cco = await op('cco.baca', { id: cid });
   const bukaKontrak = { ...(await op('proyek.buka', { id })), rab: rabBesar };
   const semua = rabBesar.bagian.flatMap((bg) => bg.item);
