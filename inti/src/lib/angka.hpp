@@ -33,7 +33,11 @@ std::optional<double> baca_angka(std::string_view teks);
 // the sums shown and printed (an estimate's subtotal and its total with
 // VAT, a purchase order's total, the cash book, a project's material cost
 // and stock value) are refused once a sum would pass BATAS_JUMLAH, and
-// every such sum within it is exact to the rupiah.
+// every such sum within it is exact to the rupiah; the stock writes are
+// refused too once a material's quantities would pass BATAS_JUMLAH_BANYAK.
+// Running balances and stock figures are added up in whole units of their
+// last digit (JumlahTepat below), so that within those bounds each equals
+// the exact decimal sum of its rows.
 enum class JenisAngka { bebas, uang, banyak, laju };
 // Amounts and prices, in rupiah.
 inline constexpr double BATAS_UANG = 1e14;
