@@ -365,16 +365,22 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     gambarTabel();
     // The lines after the first ones, asked for as those are drawn: they
     // join the state and the table's end, unless the page has moved on.
+    // Only lines read at the first ones' revision join them; after a change
+    // in between the order is read again whole and drawn in its place.
     const sisaSiap = Number.isInteger(v.baris_jumlah) && v.baris_jumlah > (v.baris || []).length
       ? (async () => {
-        let lagi = [];
+        let r;
         try {
-          const r = await api('cco.baca', { id, baris_dari: v.baris.length });
-          lagi = Array.isArray(r.baris) ? r.baris : [];
+          r = await api('cco.baca', { id, baris_dari: v.baris.length });
         } catch (e) {
           if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
           throw e;
         }
+        if (r.baris_revisi !== v.baris_revisi) {
+          if (area.isConnected) muatUlang();
+          throw new Error('Perintah perubahan dibaca ulang.');
+        }
+        const lagi = Array.isArray(r.baris) ? r.baris : [];
         if (!area.isConnected) return;
         for (const it of itemBaris(lagi)) if (!itemDari.has(it.id)) itemDari.set(it.id, it);
         const baru = keadaanBaris(lagi);

@@ -537,12 +537,19 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
 
   // The lines after the first `dari`, asked for as the first are drawn,
   // join the table's end (after the rows `ditahan` held back), unless the
-  // page has moved on by then.
+  // page has moved on by then. Only lines read at the first part's revision
+  // join it: after a change in between, the two would show a bill that
+  // never was, so the bill is read again whole and drawn in its place.
   async function bacaSisa(T, dari, daftar, ditahan, keDeret, tabel) {
     let lagi = [];
     try {
       const R = await api('termin.baca', { id: T.id, item_dari: dari });
-      lagi = (R.hitung && R.hitung.item) || [];
+      const H = R.hitung || {};
+      if (H.item_revisi !== (T.hitung || {}).item_revisi) {
+        if (tabel.isConnected) ulangTagihan(tabel.closest('#badan-tab'));
+        return;
+      }
+      lagi = H.item || [];
     } catch (e) {
       if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
     }

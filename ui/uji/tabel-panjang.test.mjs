@@ -187,6 +187,41 @@ test('tagihan besar: Tab dari baris terakhir yang tergambar masuk ke potongan be
   await ctx.close();
 });
 
+// The bill page reads its first lines, then the rest: the rest joins only
+// when read at the first part's revision. Between the two reads another
+// user sets every line from 1 to 2; the page then reads the bill again
+// whole and shows that moment alone, never a bill half at 1 and half at 2.
+test('tagihan besar dibaca dua bagian: bagian dari dua revisi tidak digabung, tagihan dibaca ulang utuh', { skip: lewati }, async () => {
+  const saat = (vol, revisi, dari = 0, sampai = ITEM) => ({ ...terminBesar, hitung: { ...terminBesar.hitung,
+    item: terminBesar.hitung.item.slice(dari, sampai).map((x) => ({ ...x, vol_sd: vol })),
+    ...(dari > 0 || sampai < ITEM ? { item_jumlah: ITEM, item_revisi: revisi } : {}) } });
+  for (const berubah of [false, true]) {
+    const ctx = await browser.newContext(DESKTOP);
+    const page = await halamanMasuk(ctx, prog, sesi);
+    const baca = [];
+    await jawabOp(page, 'termin.baca', async (a) => {
+      if (Number.isInteger(a.item_sampai)) { baca.push('awal'); return [200, { hasil: saat(1, 5, 0, a.item_sampai) }]; }
+      if (Number.isInteger(a.item_dari)) { baca.push('sisa'); return [200, { hasil: berubah ? saat(2, 6, a.item_dari) : saat(1, 5, a.item_dari) }]; }
+      baca.push('utuh');
+      return [200, { hasil: saat(berubah ? 2 : 1) }];
+    });
+    await ke(page, '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid);
+    const vol = berubah ? '2' : '1';
+    await page.locator(`#tabel-item-termin input[data-item="ti-0"][data-kolom="vol_sd"][value="${vol}"]`).waitFor();
+    // Every row drawn, each of one moment.
+    await page.waitForFunction((n) => {
+      const sisa = document.querySelector('#tabel-item-termin .sisa-daftar');
+      if (sisa) sisa.scrollIntoView({ block: 'end' });
+      return !sisa && document.querySelectorAll('#tabel-item-termin tr[data-item]').length === n;
+    }, ITEM, { polling: 'raf' });
+    const nilai = await page.locator('#tabel-item-termin input[data-kolom="vol_sd"]').evaluateAll((xs) => xs.map((x) => x.value));
+    assert.equal(nilai.length, ITEM);
+    assert.deepEqual([...new Set(nilai)], [vol], 'berubah: ' + berubah);
+    assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'utuh'] : ['awal', 'sisa']);
+    await ctx.close();
+  }
+});
+
 test('RAB dan tagihan besar: dicetak, setiap baris tergambar; total RAB di bawah tabel', { skip: lewati }, async () => {
   for (const [buka, sel, jumlah] of [[bukaRab, '#tabel-rab tr[data-item]', ITEM], [bukaTermin, '#tabel-item-termin tr[data-item]', ITEM]]) {
     const { ctx, page } = await buka();
@@ -292,6 +327,48 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
     assert.equal(await page.locator('.sisa-daftar').count(), 0, k.nama);
     // The totals row stands below the last row.
     if (k.jumlah) assert.ok(await page.locator(`${k.tabel}[${k.attr}="${k.awalan}${ITEM - 1}"] + ${k.jumlah}`).count() === 1, k.nama);
+    await ctx.close();
+  }
+});
+
+// The change order editor reads its first lines, then the rest, and joins
+// them only when both were read at one revision: after a change in between
+// (every new volume from 7 to 8) it reads the order again whole.
+test('CCO besar dibaca dua bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh', { skip: lewati }, async () => {
+  // The order of the test above (a project holds one open order at a time):
+  // made here when this test runs alone, a resend otherwise.
+  const cid = 'cco-panjang-00000001';
+  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
+  const cco = await op('cco.baca', { id: cid });
+  const bukaKontrak = { ...(await op('proyek.buka', { id })), rab: rabBesar };
+  const semua = rabBesar.bagian.flatMap((bg) => bg.item);
+  const saat = (vol, revisi, dari, sampai = ITEM) => ({ ...cco, baris: semua.slice(dari, sampai).map((it) => ({ item_id: it.id, vol_baru: vol, keterangan: '' })),
+    baris_jumlah: ITEM, baris_revisi: revisi });
+  for (const berubah of [false, true]) {
+    const ctx = await browser.newContext(DESKTOP);
+    const page = await halamanMasuk(ctx, prog, sesi);
+    const baca = [];
+    await jawabOp(page, 'proyek.buka', async () => [200, { hasil: bukaKontrak }]);
+    await jawabOp(page, 'cco.baca', async (a) => {
+      if (Number.isInteger(a.baris_sampai)) { baca.push('awal'); return [200, { hasil: saat(7, 5, 0, a.baris_sampai) }]; }
+      if (a.baris_dari > 0) { baca.push('sisa'); return [200, { hasil: berubah ? saat(8, 6, a.baris_dari) : saat(7, 5, a.baris_dari) }]; }
+      baca.push('utuh');
+      return [200, { hasil: saat(berubah ? 8 : 7, berubah ? 6 : 5, 0) }];
+    });
+    await ke(page, '#/proyek/' + encodeURIComponent(id) + '/cco/' + cid);
+    const vol = berubah ? '8' : '7';
+    const isian = '#tabel-baris-cco tr[data-item] input[aria-label^="Volume baru"]';
+    // Every row drawn, each of one moment.
+    await page.waitForFunction(([sel, v, n]) => {
+      const sisa = document.querySelector('#tabel-baris-cco .sisa-daftar');
+      if (sisa) sisa.scrollIntoView({ block: 'end' });
+      const xs = document.querySelectorAll(sel);
+      return !sisa && xs.length === n && xs[0].value === v;
+    }, [isian, vol, ITEM], { polling: 'raf' });
+    const nilai = await page.locator(isian).evaluateAll((xs) => xs.map((x) => x.value));
+    assert.equal(nilai.length, ITEM);
+    assert.deepEqual([...new Set(nilai)], [vol], 'berubah: ' + berubah);
+    assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'utuh'] : ['awal', 'sisa']);
     await ctx.close();
   }
 });

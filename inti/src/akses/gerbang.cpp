@@ -409,7 +409,7 @@ Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const Profil
 // 27–28. A change's sums, its audit row and its revision: the project's new
 // revision when it raised one.
 Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, const BarisOperasi* baris,
-                                              const PersiapanOperasi& siap, const std::optional<json>& argumen_audit,
+                                              const PersiapanOperasi& siap, const IsiJejak& audit,
                                               BacaJawaban& jawaban) {
   const ProfilPengguna& p = siap.pemanggil;
   const json& akhir = siap.akhir;
@@ -431,8 +431,8 @@ Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, 
     PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
     if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
   }
-  PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, argumen_audit ? *argumen_audit : akhir,
-                       siap.sebelum));
+  PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, audit.data ? *audit.data : akhir,
+                       audit.sebelum ? audit.sebelum : siap.sebelum));
   if (auto naik = perlu_revisi(proyek_audit, operasi))
     revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
   if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
@@ -465,14 +465,14 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   // 24–28. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
   // 24. What the audit row keeps of the arguments, taken before the change.
-  std::optional<json> argumen_audit;
-  if (siap.mengubah) argumen_audit = COBA(argumen_jejak(db, operasi, siap.akhir));
+  IsiJejak audit;
+  if (siap.mengubah) audit = COBA(argumen_jejak(db, operasi, siap.akhir));
   NilaiJawaban nilai = COBA(jalankan_penangan(db, token, operasi, siap));
   BacaJawaban jawaban(nilai);
   const BarisOperasi* baris = baris_operasi(operasi);
   PASTIKAN(tugaskan_proyek_baru(db, baris, siap.pemanggil, jawaban));
   std::optional<int64_t> revisi_baru;
-  if (siap.mengubah) revisi_baru = COBA(catat_perubahan(db, operasi, baris, siap, argumen_audit, jawaban));
+  if (siap.mengubah) revisi_baru = COBA(catat_perubahan(db, operasi, baris, siap, audit, jawaban));
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;
   return nilai;

@@ -6,6 +6,7 @@
 
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
+#include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/termin.hpp"
 
@@ -44,11 +45,12 @@ json samarkan_rahasia(const json& args) {
   return salinan;
 }
 
-Bantu<std::optional<json>> argumen_jejak(Db& db, std::string_view operasi, const json& args) {
+Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args) {
   // A bill's lines are stored in the bill: a change keeps the lines it
-  // changes, as a file is kept in its own table and masked here.
+  // changes, as a file is kept in its own table and masked here, with
+  // their old values.
   if (operasi == "termin.ubah") return termin_ubah_jejak(db, args);
-  return std::optional<json>{};
+  return IsiJejak{};
 }
 
 Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_view operasi,
@@ -96,10 +98,7 @@ Bantu<int64_t> naikkan_revisi(Db& db, std::string_view proyek_id, std::string_vi
   return nomor_revisi(db, proyek_id);
 }
 
-Bantu<int64_t> nomor_revisi(Db& db, std::string_view proyek_id) {
-  auto n = COBA(db.nilai<int64_t>("SELECT n FROM revisi WHERE proyek_id = ?1", proyek_id));
-  return n.value_or(0);
-}
+Bantu<int64_t> nomor_revisi(Db& db, std::string_view proyek_id) { return revisi_proyek(db, proyek_id); }
 
 HasilOperasi jejak_daftar(Db& db, const json& args) {
   double batas = angka_opsional(args, "batas").value_or(200);

@@ -21,10 +21,10 @@ struct PelakuJejak {
 // (sandi, lama, baru, kode_pemulihan, isi, kunci, data) replaced by "•••".
 json samarkan_rahasia(const json& args);
 
-// What a change's audit row keeps of its final arguments, read before the
-// change runs: what changes, not the whole document sent again. None: the
-// arguments as they are.
-Bantu<std::optional<json>> argumen_jejak(Db& db, std::string_view operasi, const json& args);
+// What a change's audit row keeps of its final arguments and of the record
+// before it, read before the change runs: what changes, not the whole
+// document sent again, and the old value of each thing changed.
+Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args);
 
 // Writes one audit row. proyek: the audit project (none: NULL);
 // sebelum: the before-image (none: NULL).

@@ -28,12 +28,14 @@ std::optional<std::string> tanggal_arg(const json& args, std::string_view kunci)
   return t ? tanggal_baku(pangkas(*t)) : std::nullopt;
 }
 
-// Sums of the rows' rounded balances per class.
+// Sums of the rows' rounded balances per class, in whole sen.
 std::unordered_map<std::string, double> jumlah_kelas(const json& baris) {
-  std::unordered_map<std::string, double> j;
+  std::unordered_map<std::string, JumlahSen> j;
   for (const auto& b : baris)
     if (b["saldo"].is_number()) j[b["jenis"].get<std::string>()] += b["saldo"].get<double>();
-  return j;
+  std::unordered_map<std::string, double> hasil;
+  for (const auto& [jenis, n] : j) hasil.emplace(jenis, n.nilai());
+  return hasil;
 }
 
 json baris_kelas(const json& baris, std::string_view jenis) {
@@ -160,9 +162,11 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
 
   json tidak_imbang = json::array();
   // Summed per account number (a line at a time, in journal order as
-  // before), put in code order once at the end.
+  // before), put in code order once at the end; in whole sen, each line as
+  // the journal shows it, so that an account's figures are exactly the sum
+  // of its lines however many there are.
   struct Jumlah {
-    double debet = 0, kredit = 0;
+    JumlahSen debet, kredit;
     bool ada = false;
   };
   std::vector<Jumlah> jumlah_kumulatif(j.jumlah_akun()), jumlah_periode(j.jumlah_akun());
@@ -199,8 +203,9 @@ HasilTeks akun_laporan_teks(Db& db, const json& args) {
 
   TotalAkun kumulatif, periode;
   for (uint32_t a = 0; a < j.jumlah_akun(); ++a) {
-    if (const auto& t = jumlah_kumulatif[a]; t.ada) kumulatif.emplace(j.kode(a), std::pair{t.debet, t.kredit});
-    if (const auto& t = jumlah_periode[a]; t.ada) periode.emplace(j.kode(a), std::pair{t.debet, t.kredit});
+    if (const auto& t = jumlah_kumulatif[a]; t.ada)
+      kumulatif.emplace(j.kode(a), std::pair{t.debet.nilai(), t.kredit.nilai()});
+    if (const auto& t = jumlah_periode[a]; t.ada) periode.emplace(j.kode(a), std::pair{t.debet.nilai(), t.kredit.nilai()});
   }
   json neraca_saldo = baris_saldo_akun(kumulatif, nama);
   json baris_periode = baris_saldo_akun(periode, nama);

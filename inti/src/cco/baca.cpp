@@ -223,11 +223,13 @@ Bantu<ProyekCco> baca_proyek_cco(Db& db, std::string_view proyek_id, bool dengan
 }
 
 // With `rentang` only those lines are written (the comparison still sums
-// them all), the sections before them as `bagian_proyek` and their count
-// after them as `baris_jumlah`.
+// them all), the sections before them as `bagian_proyek`, their count after
+// them as `baris_jumlah` and the revision they were read at as
+// `baris_revisi`.
 Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view id, const ProyekCco& p,
                                 PenulisJson& w, const std::optional<RentangBaris>& rentang = std::nullopt) {
   json o = COBA(kepala_cco(db, id));
+  const int64_t revisi = rentang ? COBA(revisi_proyek(db, cco.proyek_id)) : 0;
   auto st = COBA(db.siapkan(SQL_BARIS_CCO));
   PASTIKAN(st.ikat(1, id));
   Jumlah jumlah;
@@ -242,7 +244,10 @@ Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view i
       PASTIKAN(tulis_baris_cco(db, st, p, w, jumlah, tulis));
     }
     w.tutup_larik();
-    if (rentang) w.kunci("baris_jumlah").bulat(n);
+    if (rentang) {
+      w.kunci("baris_jumlah").bulat(n);
+      w.kunci("baris_revisi").bulat(revisi);
+    }
     return {};
   };
   auto tulis_ringkas = [&] {

@@ -99,8 +99,10 @@ TEST_F(BalasanCco, BalasanTetap) {
 // The editor reads an order's first lines, then the rest: each part is the
 // whole reply with only those lines, each contract line with its item's
 // price and volume in the estimate now, the project's sections and the
-// count of all lines beside them; the comparison is the whole order's.
+// count of all lines and the revision they were read at beside them; the
+// comparison is the whole order's.
 TEST_F(BalasanCco, BarisSebagian) {
+  sql("INSERT INTO revisi(proyek_id, n, waktu) VALUES ('p1', 7, '1')");
   const json utuh = json::parse(baca_teks(A));
   const json& semua = utuh["baris"];
   const int64_t n = static_cast<int64_t>(semua.size());
@@ -122,10 +124,14 @@ TEST_F(BalasanCco, BarisSebagian) {
       }
     diharap["baris"] = baris;
     diharap["baris_jumlah"] = n;
+    diharap["baris_revisi"] = 7;
     diharap["bagian_proyek"] = json::parse(R"([{"id":"b1","nama":"Pekerjaan Persiapan","no":"I"},{"id":"b2","nama":"Pekerjaan Struktur","no":"II"}])");
     EXPECT_EQ(bagian({{"baris_dari", dari}, {"baris_sampai", sampai}}), diharap) << dari << ".." << sampai;
   }
   EXPECT_EQ(bagian({{"baris_sampai", "1"}}), json("galat: Rentang baris harus bilangan bulat mulai 0."));
+  EXPECT_FALSE(utuh.contains("baris_revisi"));
+  sql("UPDATE revisi SET n = 8 WHERE proyek_id = 'p1'");
+  EXPECT_EQ(bagian({{"baris_dari", 2}})["baris_revisi"], 8);
 }
 
 }  // namespace

@@ -91,10 +91,12 @@ Bantu<BonDiperbaiki> bon_kk_diperbaiki(Db& db, std::string_view bon_id) {
 }
 
 Bantu<double> bon_kk_menunggu(Db& db, std::string_view rekening_id) {
-  return COBA(db.nilai<double>("SELECT coalesce(sum(nilai),0) FROM kas WHERE rekening_id = ?1"
-                               " AND sumber = 'bon_kk' AND status = 'diajukan'",
-                               rekening_id))
-      .value_or(0);
+  // In whole sen, as the balance it is set against.
+  return JumlahSen::ke_angka(
+      COBA(db.nilai<int64_t>("SELECT coalesce(sum(CAST(round(nilai * 100) AS INTEGER)),0) FROM kas"
+                             " WHERE rekening_id = ?1 AND sumber = 'bon_kk' AND status = 'diajukan'",
+                             rekening_id))
+          .value_or(0));
 }
 
 std::optional<std::string> peringatan_bon_menunggu(bool peringatkan, double saldo) {

@@ -109,7 +109,7 @@ HasilOperasi kaskecil_baca(Db& db, const json& args) {
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal DESC, k.dibuat DESC"));
   PASTIKAN(st.ikat(1, *pilihan));
   json kas = COBA(kas_dalam::semua_kas(st));
-  double menunggu = 0;
+  JumlahSen menunggu;
   for (const auto& v : kas)
     if (v["sumber"] == "bon_kk" && v["status"] == "diajukan" && v["rekening_id"] == *pilihan && v["nilai"].is_number())
       menunggu += v["nilai"].get<double>();
@@ -122,7 +122,7 @@ HasilOperasi kaskecil_baca(Db& db, const json& args) {
   return json{{"rekening", std::move(rekening)},
               {"daftar_rekening", semua ? json_daftar_kas_kecil(daftar) : json::array()},
               {"kas", std::move(kas)},
-              {"menunggu", angka_json(menunggu)},
+              {"menunggu", angka_json(menunggu.nilai())},
               {"pekerjaan", std::move(pekerjaan)},
               {"kategori", std::move(kategori)}};
 }

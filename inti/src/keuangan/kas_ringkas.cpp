@@ -10,29 +10,30 @@ namespace kestrova {
 
 HasilOperasi keu_ringkas(Db& db, const json& args) {
   const std::string proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  const double masuk = COBA(db.nilai<double>(
-                                "SELECT coalesce(sum(CASE WHEN sumber = 'balik' THEN -nilai ELSE nilai END),0) FROM kas"
-                                " WHERE proyek_id = ?1 AND status = 'dibayar' AND ((arah = 'masuk' AND sumber != 'balik')"
-                                " OR (arah = 'keluar' AND sumber = 'balik'))",
-                                proyek_id))
-                           .value_or(0);
-  const double keluar = COBA(db.nilai<double>(
-                                 "SELECT coalesce(sum(CASE WHEN sumber = 'balik' THEN -nilai ELSE nilai END),0) FROM kas"
-                                 " WHERE proyek_id = ?1 AND status = 'dibayar' AND ((arah = 'keluar' AND sumber != 'balik')"
-                                 " OR (arah = 'masuk' AND sumber = 'balik'))",
-                                 proyek_id))
-                            .value_or(0);
-  const double pengajuan =
-      COBA(db.nilai<double>("SELECT coalesce(sum(nilai),0) FROM kas WHERE proyek_id = ?1 AND status IN"
-                            " ('diajukan','disetujui') AND arah = 'keluar'",
-                            proyek_id))
-          .value_or(0);
+  // In whole sen, each voucher rounded as the accounts' kept balances round
+  // it: the net figure is exactly the sum of its rows.
+  auto sen = [&](std::string_view sql) -> Bantu<int64_t> {
+    return COBA(db.nilai<int64_t>(sql, proyek_id)).value_or(0);
+  };
+  const int64_t masuk = COBA(sen(
+      "SELECT coalesce(sum(CASE WHEN sumber = 'balik' THEN -1 ELSE 1 END * CAST(round(nilai * 100) AS INTEGER)),0)"
+      " FROM kas WHERE proyek_id = ?1 AND status = 'dibayar' AND ((arah = 'masuk' AND sumber != 'balik')"
+      " OR (arah = 'keluar' AND sumber = 'balik'))"));
+  const int64_t keluar = COBA(sen(
+      "SELECT coalesce(sum(CASE WHEN sumber = 'balik' THEN -1 ELSE 1 END * CAST(round(nilai * 100) AS INTEGER)),0)"
+      " FROM kas WHERE proyek_id = ?1 AND status = 'dibayar' AND ((arah = 'keluar' AND sumber != 'balik')"
+      " OR (arah = 'masuk' AND sumber = 'balik'))"));
+  const int64_t pengajuan = COBA(sen(
+      "SELECT coalesce(sum(CAST(round(nilai * 100) AS INTEGER)),0) FROM kas WHERE proyek_id = ?1 AND status IN"
+      " ('diajukan','disetujui') AND arah = 'keluar'"));
   const int64_t tanpa_rekening = COBA(hitung_kas_tanpa_rekening(db, proyek_id));
   // Asked with the project alone, so the first petty cash by creation is
   // described whoever holds it, not the caller's own.
   json kas_kecil = ringkas_kas_kecil(COBA(kaskecil_baca(db, json{{"proyek_id", proyek_id}})));
-  return json{{"kas_masuk", angka_json(masuk)},         {"kas_keluar", angka_json(keluar)},
-              {"kas_bersih", angka_json(masuk - keluar)}, {"pengajuan", angka_json(pengajuan)},
+  return json{{"kas_masuk", JumlahSen::ke_angka(masuk)},
+              {"kas_keluar", JumlahSen::ke_angka(keluar)},
+              {"kas_bersih", JumlahSen::ke_angka(masuk - keluar)},
+              {"pengajuan", JumlahSen::ke_angka(pengajuan)},
               {"tanpa_rekening", tanpa_rekening},        {"kas_kecil", std::move(kas_kecil)}};
 }
 

@@ -86,6 +86,7 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
     BiayaMaterial m;
     std::optional<double> po, besi;
     double f = 1;
+    JumlahRibuan terpakai;  // in whole thousandths, as the stock ledger adds
   };
   std::vector<Kunci> per_kunci;
   PetaTeks<size_t> nomor_kunci;
@@ -128,7 +129,7 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
       k.m.harga = harga;
       k.m.sumber_harga = sumber;
     }
-    k.m.terpakai += b.jumlah;
+    k.terpakai += b.jumlah;
     k.m.biaya += biaya;
   }));
   for (const auto& [kunci, s] : stok) {
@@ -140,7 +141,10 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
     hasil.material_on_site += s.stok * harga;
   }
   std::map<std::string, BiayaMaterial> urut;
-  for (auto& k : per_kunci) urut.emplace(std::move(k.kunci), std::move(k.m));
+  for (auto& k : per_kunci) {
+    k.m.terpakai = k.terpakai.nilai();
+    urut.emplace(std::move(k.kunci), std::move(k.m));
+  }
   hasil.bahan = baris_material_laba(std::move(urut));
   return hasil;
 }
@@ -148,17 +152,19 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
 namespace {
 
 // A ceiling over both material sums, from one query: every quantity the
-// ledger moves, at the highest unit price any source can give one of the
-// project's keys (an order line landed with its share of freight and its
-// VAT, a budget or base price, a rebar price). An order line of no
-// quantity has no unit price: it sends the check to the full pricing.
+// ledger moves (in thousandths, as the ledger adds them), and the highest
+// unit price any source can give one of the project's keys (an order line
+// landed with its share of freight and its VAT, a budget or base price, a
+// rebar price). An order line of no quantity has no unit price: it sends
+// the check to the full pricing. The quantity alone bounds every stock
+// figure of every key.
 constexpr const char* PLAFON_MATERIAL =
-    "SELECT ((SELECT coalesce(sum(abs(b.jumlah)), 0) FROM terima_baris b JOIN terima t ON t.id = b.terima_id"
-    "   WHERE t.proyek_id = ?1)"
-    " + (SELECT coalesce(sum(abs(b.jumlah)), 0) FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id"
-    "   WHERE p.proyek_id = ?1)"
-    " + (SELECT coalesce(sum(abs(selisih)), 0) FROM opname WHERE proyek_id = ?1))"
-    " * max((SELECT coalesce(max(abs(harga)), 0) FROM harga WHERE proyek_id = ?1),"
+    "SELECT ((SELECT coalesce(sum(abs(CAST(round(b.jumlah * 1000) AS INTEGER))), 0) FROM terima_baris b"
+    "   JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1)"
+    " + (SELECT coalesce(sum(abs(CAST(round(b.jumlah * 1000) AS INTEGER))), 0) FROM pakai_baris b"
+    "   JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1)"
+    " + (SELECT coalesce(sum(abs(CAST(round(selisih * 1000) AS INTEGER))), 0) FROM opname WHERE proyek_id = ?1)),"
+    " max((SELECT coalesce(max(abs(harga)), 0) FROM harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga)), 0) FROM rap_harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga_kg)), 0) FROM varian WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(CASE WHEN j > 0 THEN abs(w) / j * (1 + CASE WHEN s > 0 THEN abs(ongkir) / s ELSE 0 END)"
@@ -167,12 +173,40 @@ constexpr const char* PLAFON_MATERIAL =
     "      o.ppn_persen AS ppn, sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s"
     "      FROM po_baris pb JOIN po o ON o.id = pb.po_id WHERE o.proyek_id = ?1)))";
 
+// The key whose rows move the most, and how much: every stock figure of a
+// key (received, used, adjusted, on hand) is at most that sum.
+constexpr const char* BANYAK_TERBESAR =
+    "SELECT nama, sum(abs(CAST(round(q * 1000) AS INTEGER))) FROM ("
+    " SELECT b.kunci AS kunci, b.nama AS nama, b.jumlah AS q FROM terima_baris b"
+    "  JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1"
+    " UNION ALL SELECT b.kunci, b.nama, b.jumlah FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id"
+    "  WHERE p.proyek_id = ?1"
+    " UNION ALL SELECT kunci, nama, selisih FROM opname WHERE proyek_id = ?1)"
+    " GROUP BY kunci ORDER BY 2 DESC LIMIT 1";
+
 }  // namespace
 
 Bantu<void> cek_jumlah_material(Db& db, std::string_view proyek_id, std::string_view apa) {
   // Most projects stay far below the bound: the ceiling settles them
   // without pricing every line.
-  const double plafon = COBA(db.nilai<double>(PLAFON_MATERIAL, proyek_id)).value_or(INFINITY);
+  double banyak = INFINITY, harga = INFINITY;
+  {
+    auto st = COBA(db.siapkan(PLAFON_MATERIAL));
+    PASTIKAN(st.ikat(1, proyek_id));
+    if (COBA(st.langkah()) && !st.kolom_null(0) && !st.kolom_null(1))
+      banyak = JumlahRibuan::ke_angka(st.kolom_int(0)), harga = st.kolom_real(1);
+  }
+  // The stock figures are summed in thousandths: exact while each stays
+  // within its bound.
+  if (!(banyak <= BATAS_JUMLAH_BANYAK)) {
+    auto st = COBA(db.siapkan(BANYAK_TERBESAR));
+    PASTIKAN(st.ikat(1, proyek_id));
+    if (COBA(st.langkah()))
+      if (auto t = tolak_jumlah_banyak(JumlahRibuan::ke_angka(st.kolom_int(1)),
+                                       "stok " + st.kolom_teks(0) + " " + std::string(apa)))
+        return galat_bantu(std::move(*t));
+  }
+  const double plafon = banyak * harga;
   if (std::isfinite(plafon) && plafon <= BATAS_JUMLAH) return {};
   // Priced as the report prices them: purchase VAT is a cost unless the
   // project charges VAT.

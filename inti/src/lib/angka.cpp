@@ -259,6 +259,12 @@ std::optional<std::string> tolak_jumlah(double jumlah, std::string_view apa) {
          ", batas jumlah yang masih dihitung tepat sampai rupiah: perubahan ini tidak disimpan.";
 }
 
+std::optional<std::string> tolak_jumlah_banyak(double jumlah, std::string_view apa) {
+  if (std::isfinite(jumlah) && std::fabs(jumlah) <= BATAS_JUMLAH_BANYAK) return std::nullopt;
+  return "Jumlah " + std::string(apa) + " akan melebihi " + format_angka(BATAS_JUMLAH_BANYAK) +
+         ", batas jumlah yang masih dihitung tepat sampai seperseribu: perubahan ini tidak disimpan.";
+}
+
 std::string format_angka(double x) {
   std::string t = tetap(std::fabs(x), 3);
   auto p = t.find('.');

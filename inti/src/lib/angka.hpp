@@ -33,7 +33,11 @@ std::optional<double> baca_angka(std::string_view teks);
 // the sums shown and printed (an estimate's subtotal and its total with
 // VAT, a purchase order's total, the cash book, a project's material cost
 // and stock value) are refused once a sum would pass BATAS_JUMLAH, and
-// every such sum within it is exact to the rupiah.
+// every such sum within it is exact to the rupiah; the stock writes are
+// refused too once a material's quantities would pass BATAS_JUMLAH_BANYAK.
+// Running balances and stock figures are added up in whole units of their
+// last digit (JumlahTepat below), so that within those bounds each equals
+// the exact decimal sum of its rows.
 enum class JenisAngka { bebas, uang, banyak, laju };
 // Amounts and prices, in rupiah.
 inline constexpr double BATAS_UANG = 1e14;
@@ -42,6 +46,10 @@ inline constexpr double BATAS_UANG = 1e14;
 inline constexpr double BATAS_JUMLAH = 1e15;
 // Quantities, counts, volumes, coefficients and conversion factors.
 inline constexpr double BATAS_BANYAK = 1e9;
+// Sums of quantities (a material's stock received, used and adjusted in a
+// project): 1.000.000.000.000, a thousand times the largest quantity, where
+// a double still holds every thousandth of a sum added up in thousandths.
+inline constexpr double BATAS_JUMLAH_BANYAK = 1e12;
 // Rates and percentages.
 inline constexpr double BATAS_LAJU = 1e4;
 JenisAngka jenis_angka(std::string_view kunci);
@@ -60,6 +68,9 @@ std::optional<std::string> tolak_hasil_kali(double a, double b, std::string_view
 // A sum of amounts past BATAS_JUMLAH (or not finite): the refusal of the
 // write that would form it, naming what the sum is ("RAB proyek ini").
 std::optional<std::string> tolak_jumlah(double jumlah, std::string_view apa);
+// The same for a sum of quantities past BATAS_JUMLAH_BANYAK ("stok Semen
+// proyek ini").
+std::optional<std::string> tolak_jumlah_banyak(double jumlah, std::string_view apa);
 
 // Point grouping, decimal comma, at most three decimals: 1.234,5.
 std::string format_angka(double x);
@@ -82,6 +93,56 @@ std::string tolak_npwp(std::string_view pesan, std::size_t digit);
 std::string angka_romawi(uint64_t n);
 // The sum of the numeric `nilai` members of a list's objects.
 double jumlah_nilai(const nlohmann::json& daftar);
+
+// ---- sums in whole units of their smallest digit --------------------------
+// A running balance or a stock figure added up as a whole number of its
+// smallest unit, 10^-D: sen for money (D = 2), thousandths for quantities
+// (D = 3), the places they are written to. Each value counts rounded to that
+// unit as the schema's kept sums round it (CAST(round(x * 100) AS INTEGER)),
+// so the sum is exactly the decimal sum of its rows whatever their number
+// and order, and equals a kept sum of the same rows; a double adds a
+// rounding error with every row (a thousand rows near a trillion drift by
+// rupiahs). A value that is not finite counts 0.
+template <int D>
+class JumlahTepat {
+ public:
+  static constexpr int64_t SKALA = D == 2 ? 100 : 1000;
+  static_assert(D == 2 || D == 3);
+
+  // `x` in whole units, rounded halves away from zero.
+  static int64_t satuan(double x) { return std::isfinite(x) ? std::llround(x * SKALA) : 0; }
+  // A whole number of units as the nearest double; past 2^53 units the
+  // whole part and the fraction apart, so that the whole part stays exact.
+  static double ke_angka(int64_t n) {
+    constexpr int64_t PASTI = int64_t{1} << 53;
+    if (n > -PASTI && n < PASTI) return static_cast<double>(n) / SKALA;
+    return static_cast<double>(n / SKALA) + static_cast<double>(n % SKALA) / SKALA;
+  }
+
+  JumlahTepat& operator+=(double x) {
+    n_ += satuan(x);
+    return *this;
+  }
+  JumlahTepat& operator-=(double x) {
+    n_ -= satuan(x);
+    return *this;
+  }
+  JumlahTepat& operator+=(const JumlahTepat& o) {
+    n_ += o.n_;
+    return *this;
+  }
+  JumlahTepat& operator-=(const JumlahTepat& o) {
+    n_ -= o.n_;
+    return *this;
+  }
+  int64_t bulat() const { return n_; }
+  double nilai() const { return ke_angka(n_); }
+
+ private:
+  int64_t n_ = 0;
+};
+using JumlahSen = JumlahTepat<2>;
+using JumlahRibuan = JumlahTepat<3>;
 
 // ---- plain number texts for messages --------------------------------------
 // Shortest text that reads back as the same number, never an exponent, no

@@ -91,6 +91,14 @@ inline std::unexpected<std::string> galat_bantu(std::string_view teks) {
   return std::unexpected(std::string(teks));
 }
 
+// What a change's audit row keeps, when its operation reads it itself
+// before the change runs: of the arguments only what changes (none: the
+// arguments as they are), and of the stored record the old value of each
+// thing it changes (none: the gate's before-image).
+struct IsiJejak {
+  std::optional<json> data, sebelum;
+};
+
 // Runs a changing handler inside its own savepoint, so a refusal after a
 // write leaves nothing behind even where no caller opened one (the gate's
 // savepoint of the same name encloses it).

@@ -37,4 +37,12 @@ inline Bantu<std::optional<RentangBaris>> rentang_baris(const json& args, std::s
   return r;
 }
 
+// The revision a part was read at: the project's revision counter, read in
+// the read's own transaction (0 before the project's first change). Every
+// reply read in parts carries it beside its count (`<nama>_revisi`), so
+// that a client joins only parts of one moment and reads again otherwise.
+inline Bantu<int64_t> revisi_proyek(Db& db, std::string_view proyek_id) {
+  return COBA(db.nilai<int64_t>("SELECT n FROM revisi WHERE proyek_id = ?1", proyek_id)).value_or(0);
+}
+
 }  // namespace kestrova

@@ -9,6 +9,7 @@
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/pengadaan/stok.hpp"
 #include "inti/src/pengadaan/uji_stok.hpp"
 
 namespace kestrova {
@@ -40,6 +41,18 @@ class BatasStok : public uji::Stok {
     auto m = biaya_material(db, "p", true);
     EXPECT_TRUE(m) << m.error();
     return m ? *m : MaterialProyek{};
+  }
+  // One receipt (or use) of project p holding `n` lines of `jumlah` of `kunci`.
+  void baris_banyak(bool terima, const std::string& kunci, int n, double jumlah, const std::string& nama = "Bahan") {
+    const std::string id = (terima ? "tr-" : "pk-") + kunci;
+    sql((terima ? "INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, alasan_tanpa_po) VALUES ('" +
+                      id + "', 'p', '2026-01-06', 'u', 'Udin', '1', 'beli tunai');"
+                : "INSERT INTO pakai(id, proyek_id, tanggal, item_id, pembuat_id, pembuat, dibuat, catatan) VALUES ('" +
+                      id + "', 'p', '2026-01-07', 'i-p', 'u', 'Udin', '1', 'cor');") +
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
+        ") INSERT INTO " + (terima ? "terima_baris(id, terima_id" : "pakai_baris(id, pakai_id") +
+        ", kode, kunci, nama, satuan, jumlah) SELECT '" + id + "-' || i, '" + id + "', '" + kunci + "', '" + kunci +
+        "', '" + nama + "', 'kg', " + angka_titik(jumlah) + " FROM n;");
   }
   int64_t catatan_stok() {
     return hitung("SELECT (SELECT count(*) FROM terima_baris) + (SELECT count(*) FROM pakai_baris) +"
@@ -99,6 +112,83 @@ TEST_F(BatasStok, JumlahNilaiSampaiBatas) {
   double jumlah = 0;
   for (const auto& [item, nilai] : m.baris_pakai) jumlah += nilai;
   EXPECT_EQ(format_rupiah(jumlah), "1.000.000.000.000.000");
+}
+
+
+// Stock figures against the exact decimal sums of their rows, quantities
+// written to three decimals up to the largest single quantity: each
+// figure is the sum in whole thousandths, whatever the number of rows, up
+// to the bound of a key's sums.
+TEST_F(BatasStok, JumlahBanyakTepatSampaiRibuan) {
+  struct Kasus {
+    const char* kunci;
+    double masuk, keluar;  // a receipt's and a use's quantity
+    int n_masuk, n_keluar;
+    int64_t masuk_r, keluar_r;  // the same in thousandths
+  };
+  const std::vector<Kasus> kasus = {
+      {"K1", 600000000.001, 0, 1000, 0, 600000000001, 0},
+      {"K2", 999999999.999, 0.001, 666, 999, 999999999999, 1},
+      {"K3", 0.001, 0.003, 9000, 1000, 1, 3},
+      {"K4", 1e9, 999999999.999, 500, 499, 1000000000000, 999999999999},
+  };
+  for (const auto& k : kasus) {
+    baris_banyak(true, k.kunci, k.n_masuk, k.masuk);
+    if (k.n_keluar) baris_banyak(false, k.kunci, k.n_keluar, k.keluar);
+  }
+  auto peta = hitung_stok(db, "p");
+  ASSERT_TRUE(peta) << peta.error();
+  std::vector<std::string> semua;
+  for (const auto& k : kasus) semua.push_back(k.kunci);
+  auto per_kunci = stok_kunci(db, "p", semua);
+  ASSERT_TRUE(per_kunci) << per_kunci.error();
+  for (const auto& k : kasus) {
+    const int64_t masuk = k.masuk_r * k.n_masuk, keluar = k.keluar_r * k.n_keluar;
+    const StokBahan& s = peta->at(k.kunci);
+    EXPECT_EQ(s.diterima, JumlahRibuan::ke_angka(masuk)) << k.kunci;
+    EXPECT_EQ(s.terpakai, JumlahRibuan::ke_angka(keluar)) << k.kunci;
+    EXPECT_EQ(s.stok, JumlahRibuan::ke_angka(masuk - keluar)) << k.kunci;
+    EXPECT_EQ(per_kunci->at(k.kunci), s.stok) << k.kunci;
+    // As the screens and the printouts write it, to the thousandth.
+    EXPECT_EQ(format_angka(s.stok), format_angka(JumlahRibuan::ke_angka(masuk - keluar))) << k.kunci;
+  }
+  // The figures of the issue, written out.
+  EXPECT_EQ(format_angka(peta->at("K1").stok), "600.000.000.001");
+  EXPECT_EQ(peta->at("K1").stok, 600000000001.0);
+  EXPECT_EQ(format_angka(peta->at("K2").diterima), "665.999.999.999,334");
+  EXPECT_EQ(format_angka(peta->at("K4").stok), "1.000.000.000,499");
+}
+
+
+// A key's rows may move 1.000.000.000.000 in all, where every thousandth of
+// its figures still shows; the write that would pass it is refused, with
+// nothing kept, whatever the material's price (here none).
+TEST_F(BatasStok, JumlahBanyakSampaiBatas) {
+  baris_banyak(true, "Z1", 999, 1e9, "Pasir urug");
+  auto r = gerbang("stok.terima", catatan("tr-z-1000", {{"alasan_tanpa_po", "beli tunai"},
+                                                        {"baris", baris("Z1", "Pasir urug", 999999999.999)}}));
+  ASSERT_TRUE(r) << r.error();
+  const std::string galat =
+      "Jumlah stok Pasir urug proyek ini akan melebihi 1.000.000.000.000, batas jumlah yang masih dihitung tepat "
+      "sampai seperseribu: perubahan ini tidak disimpan.";
+  EXPECT_EQ(*tolak_jumlah_banyak(1e12 + 0.001, "stok Pasir urug proyek ini"), galat);
+  const int64_t awal = catatan_stok();
+  for (const auto& [operasi, args] : std::vector<std::pair<const char*, json>>{
+           {"stok.terima", catatan("tr-z-1001", {{"alasan_tanpa_po", "beli tunai"}, {"baris", baris("Z1", "Pasir urug", 0.002)}})},
+           // A use counts too: it moves the stock as much.
+           {"stok.pakai", catatan("pk-z-0001", {{"item_id", "i-p"}, {"baris", baris("Z1", "Pasir urug", 0.002)}})},
+       }) {
+    auto t = gerbang(operasi, args);
+    ASSERT_FALSE(t) << operasi;
+    EXPECT_EQ(t.error(), galat) << operasi;
+  }
+  EXPECT_EQ(catatan_stok(), awal);
+  auto peta = hitung_stok(db, "p");
+  ASSERT_TRUE(peta) << peta.error();
+  EXPECT_EQ(format_angka(peta->at("Z1").stok), "999.999.999.999,999");
+  // One thousandth more still fits.
+  r = gerbang("stok.terima", catatan("tr-z-1002", {{"alasan_tanpa_po", "beli tunai"}, {"baris", baris("Z1", "Pasir urug", 0.001)}}));
+  ASSERT_TRUE(r) << r.error();
 }
 
 }  // namespace

@@ -38,9 +38,11 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                       "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, t.po_id IS NOT NULL FROM terima_baris b"
                       " JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1",
                       proyek_id, [](const Pernyataan& st, StokBahan& s, double q) {
-                        s.diterima += q;
-                        if (st.kolom_int(5) != 0) s.diterima_po += q;
+                        s.ribuan.diterima += q;
+                        if (st.kolom_int(5) != 0) s.ribuan.diterima_po += q;
                       }));
+  // The receipts are whole before the first use is handed on.
+  for (auto& [kunci, s] : peta) s.segarkan();
   // Every kind of use leaves the site, each counted as what it is; for a
   // reader of the lines the work item is read too, so that the cost of the
   // use on site comes from this same read.
@@ -51,7 +53,9 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                               " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
                       proyek_id, [&](const Pernyataan& st, StokBahan& s, double q) {
                         const std::string_view jenis = st.kolom_teks_lihat(5);
-                        (jenis == "retur" ? s.retur : jenis == "pindah" ? s.pindah : s.terpakai) += q;
+                        (jenis == "retur"    ? s.ribuan.retur
+                         : jenis == "pindah" ? s.ribuan.pindah
+                                             : s.ribuan.terpakai) += q;
                         if (!pakai || jenis != "pakai") return;
                         pakai(BarisPakaiStok{
                                   .item_id = st.kolom_null(6) ? std::nullopt : std::optional(st.kolom_teks_lihat(6)),
@@ -63,8 +67,8 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                               s);
                       }));
   PASTIKAN(tiap_baris(db, peta, "SELECT kunci, kode, nama, satuan, selisih FROM opname WHERE proyek_id = ?1",
-                      proyek_id, [](const Pernyataan&, StokBahan& s, double q) { s.penyesuaian += q; }));
-  for (auto& [kunci, s] : peta) s.stok = s.diterima - s.terpakai - s.retur - s.pindah + s.penyesuaian;
+                      proyek_id, [](const Pernyataan&, StokBahan& s, double q) { s.ribuan.penyesuaian += q; }));
+  for (auto& [kunci, s] : peta) s.segarkan();
   return peta;
 }
 
@@ -89,11 +93,15 @@ Bantu<std::map<std::string, double, std::less<>>> stok_kunci(Db& db, std::string
       auto it = jumlah.find(st.kolom_teks_lihat(0));
       if (it == jumlah.end()) continue;
       const double q = st.kolom_real(1);
-      (i == 0 ? it->second.diterima : i == 1 ? it->second.terpakai : it->second.penyesuaian) += q;
+      auto& r = it->second.ribuan;
+      (i == 0 ? r.diterima : i == 1 ? r.terpakai : r.penyesuaian) += q;
     }
   }
   std::map<std::string, double, std::less<>> hasil;
-  for (const auto& [k, s] : jumlah) hasil.emplace(k, s.diterima - s.terpakai + s.penyesuaian);
+  for (auto& [k, s] : jumlah) {
+    s.segarkan();
+    hasil.emplace(k, s.stok);
+  }
   return hasil;
 }
 

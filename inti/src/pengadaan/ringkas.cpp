@@ -113,7 +113,7 @@ void urutkan_ringkas_stok(std::vector<std::string>& kunci, const std::map<std::s
 }
 
 // Parent key → the sums of its diameters' rows, in FIGUR_TOTAL's order.
-using TotalVarian = std::array<double, std::size(FIGUR_TOTAL)>;
+using TotalVarian = std::array<JumlahRibuan, std::size(FIGUR_TOTAL)>;
 std::unordered_map<std::string, TotalVarian> kelompok_per_induk(const std::vector<json>& baris) {
   std::unordered_map<std::string, TotalVarian> total;
   for (const auto& b : baris) {
@@ -122,7 +122,7 @@ std::unordered_map<std::string, TotalVarian> kelompok_per_induk(const std::vecto
     auto [it, baru] = total.try_emplace(i->get<std::string>(), TotalVarian{});
     for (size_t f = 0; f < std::size(FIGUR_TOTAL); ++f) {
       const json& x = b[FIGUR_TOTAL[f]];
-      it->second[f] += x.is_number() ? x.get<double>() : 0;
+      if (x.is_number()) it->second[f] += x.get<double>();
     }
   }
   return total;
@@ -142,26 +142,27 @@ HasilOperasi stok_ringkas(Db& db, const json& args) {
   for (const auto& [kunci, q] : COBA(jumlah_diminta(db, proyek_id))) a.diminta[kunci.second] += q;
   {
     auto st = COBA(db.siapkan(
-        "SELECT pb.kunci, sum(pb.jumlah) FROM po_baris pb JOIN po o ON o.id = pb.po_id "
+        "SELECT pb.kunci, sum(CAST(round(pb.jumlah * 1000) AS INTEGER)) FROM po_baris pb JOIN po o ON o.id = pb.po_id "
         "WHERE o.proyek_id = ?1 AND o.status NOT IN ('batal', 'ditolak', 'draf') GROUP BY pb.kunci"));
     PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) a.dipesan[st.kolom_teks(0)] = st.kolom_real(1);
+    while (COBA(st.langkah())) a.dipesan[st.kolom_teks(0)] = JumlahRibuan::ke_angka(st.kolom_int(1));
   }
   a.satuan_beli = COBA(daftar_satuan_beli(db, proyek_id));
   {
     // Lines in a purchase unit only; a receipt against an order names the
     // unit the order line chose.
     auto st = COBA(db.siapkan(
-        "SELECT b.kunci, coalesce(s.nama, b.satuan_beli), sum(coalesce(b.jumlah_beli, 0)), 0 FROM terima_baris b "
+        "SELECT b.kunci, coalesce(s.nama, b.satuan_beli), sum(CAST(round(coalesce(b.jumlah_beli, 0) * 1000) AS INTEGER)),"
+        " 0 FROM terima_baris b "
         "JOIN terima t ON t.id = b.terima_id LEFT JOIN po_baris pb ON pb.id = b.po_baris_id "
         "LEFT JOIN satuan_beli s ON s.id = pb.satuan_beli_id WHERE t.proyek_id = ?1 AND b.faktor <> 1 "
         "GROUP BY 1, 2 UNION ALL "
-        "SELECT b.kunci, b.satuan_beli, sum(coalesce(b.jumlah_beli, 0)), 1 FROM pakai_baris b "
+        "SELECT b.kunci, b.satuan_beli, sum(CAST(round(coalesce(b.jumlah_beli, 0) * 1000) AS INTEGER)), 1 FROM pakai_baris b "
         "JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1 AND b.faktor <> 1 GROUP BY 1, 2"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
       auto& r = a.rincian[st.kolom_teks(0)][st.kolom_teks(1)];
-      (st.kolom_int(3) == 0 ? r.diterima : r.terpakai) += st.kolom_real(2);
+      (st.kolom_int(3) == 0 ? r.diterima : r.terpakai) = JumlahRibuan::ke_angka(st.kolom_int(2));
     }
   }
   a.varian = COBA(peta_varian_kunci(db, proyek_id));
@@ -196,7 +197,7 @@ HasilOperasi stok_ringkas(Db& db, const json& args) {
     TotalVarian jumlah{};
     if (auto it = total.find(b["kunci"].get<std::string>()); it != total.end()) jumlah = it->second;
     json t = json::object();
-    for (size_t f = 0; f < std::size(FIGUR_TOTAL); ++f) t[FIGUR_TOTAL[f]] = angka_json(jumlah[f]);
+    for (size_t f = 0; f < std::size(FIGUR_TOTAL); ++f) t[FIGUR_TOTAL[f]] = angka_json(jumlah[f].nilai());
     b["total_varian"] = std::move(t);
   }
   json material = json::array();

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/pengadaan/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
@@ -51,6 +52,28 @@ struct StokBahan {
   // or to another project (`pindah`) leaves the stock too, but was not used.
   double diterima = 0, terpakai = 0, retur = 0, pindah = 0, penyesuaian = 0, stok = 0;
   double diterima_po = 0;  // the part of `diterima` received against an order
+
+  // The figures as they are added up, in whole thousandths (the places a
+  // quantity is written to): each figure is exactly the sum of its rows.
+  struct Ribuan {
+    JumlahRibuan diterima, terpakai, retur, pindah, penyesuaian, diterima_po;
+  } ribuan;
+  // The figures above from their sums, `stok` = received − used − returned −
+  // moved + adjusted.
+  void segarkan() {
+    diterima = ribuan.diterima.nilai();
+    terpakai = ribuan.terpakai.nilai();
+    retur = ribuan.retur.nilai();
+    pindah = ribuan.pindah.nilai();
+    penyesuaian = ribuan.penyesuaian.nilai();
+    diterima_po = ribuan.diterima_po.nilai();
+    JumlahRibuan s = ribuan.diterima;
+    s += ribuan.penyesuaian;
+    s -= ribuan.terpakai;
+    s -= ribuan.retur;
+    s -= ribuan.pindah;
+    stok = s.nilai();
+  }
 };
 // Material key → its record, keys in byte order.
 using PetaStok = std::map<std::string, StokBahan, std::less<>>;

@@ -10,9 +10,12 @@
 // the bill's reply written as text holds the same line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <thread>
 
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
 namespace kestrova::uji {
@@ -123,6 +126,7 @@ TEST_F(BalasanTermin, BalasanTetap) {
 // the parts put together are the whole reply's lines. A frozen bill comes
 // whole, as before.
 TEST_F(BalasanTermin, BarisSebagian) {
+  sql("INSERT INTO revisi(proyek_id, n, waktu) VALUES ('p1', 41, '1')");
   const json utuh = json::parse(baca_teks("t-3"));
   const json& semua = utuh["hitung"]["item"];
   ASSERT_GE(semua.size(), 3u);
@@ -138,6 +142,7 @@ TEST_F(BalasanTermin, BarisSebagian) {
     const int64_t a = std::min(dari, n), b = std::min(sampai, n);
     item = json(json::array_t(semua.begin() + a, semua.begin() + std::max(a, b)));
     diharap["hitung"]["item_jumlah"] = n;
+    diharap["hitung"]["item_revisi"] = 41;
     EXPECT_EQ(bagian({{"item_dari", dari}, {"item_sampai", sampai}}), diharap) << dari << ".." << sampai;
   }
   // The first part, then the rest to the end.
@@ -145,12 +150,76 @@ TEST_F(BalasanTermin, BarisSebagian) {
   json baris = awal["hitung"]["item"];
   for (const auto& x : sisa["hitung"]["item"]) baris.push_back(x);
   EXPECT_EQ(baris, semua);
+  EXPECT_FALSE(utuh["hitung"].contains("item_revisi"));
+  // A part read after a change carries the change's revision: the screen
+  // does not join it to a part read before.
+  sql("UPDATE revisi SET n = 42 WHERE proyek_id = 'p1'");
+  EXPECT_EQ(bagian({{"item_dari", 2}})["hitung"]["item_revisi"], 42);
   for (const json salah : {json(-1), json("2"), json(1.5)})
     EXPECT_EQ(bagian({{"item_dari", salah}}), json("galat: Rentang baris harus bilangan bulat mulai 0.")) << salah;
   // An approved bill: its frozen record as it is.
   auto beku = termin_baca_teks(db, {{"id", "t-1"}, {"item_sampai", 1}});
   ASSERT_TRUE(beku) << beku.error();
   EXPECT_EQ(beku->isi, baca_teks("t-1"));
+}
+
+
+// A bill read in parts beside a writer that sets its first and its last
+// line to the same volume in one change, each read on a reader of its own
+// in one transaction, as the server reads: parts of one revision joined
+// always show one moment (the first line's volume is the last line's), and
+// parts of two are never joined (the bill is read again whole).
+TEST_F(BalasanTermin, BagianSatuRevisiSatuSaat) {
+  const std::string pm = akun_gerbang(db, "pm", "pm", "p1");
+  // The first moment already one: the first line's volume the last's.
+  baris("t-3", "G", 10);
+  const std::string jalur = (dir_ / "ruang-kerja.db").string();
+  auto pembaca = Db::buka_pembaca(jalur);
+  ASSERT_TRUE(pembaca) << pembaca.error();
+  // One read in one transaction, as the gate runs it on a reader.
+  auto baca = [&](json args) {
+    args["id"] = "t-3";
+    EXPECT_TRUE(pembaca->jalankan("BEGIN"));
+    auto r = termin_baca_teks(*pembaca, args);
+    EXPECT_TRUE(pembaca->jalankan("COMMIT"));
+    EXPECT_TRUE(r) << (r ? "" : r.error());
+    return r ? json::parse(r->isi)["hitung"] : json::object();
+  };
+  auto satu_saat = [](const json& item) {
+    return item.size() == 4 && item.front()["vol_sd"] == item.back()["vol_sd"];
+  };
+
+  std::atomic<bool> selesai{false};
+  std::atomic<int> ditulis{0};
+  std::thread penulis([&] {
+    for (int i = 1; !selesai; ++i) {
+      auto r = lewat_gerbang(db, pm, "termin.ubah",
+                             {{"id", "t-3"}, {"volume", {{{"item_id", "A"}, {"volume", i}}, {{"item_id", "G"}, {"volume", i}}}}});
+      EXPECT_TRUE(r) << (r ? "" : r.error());
+      ++ditulis;
+    }
+  });
+  int digabung = 0, dibaca_ulang = 0, salah = 0, beda_saat = 0;
+  while (digabung + dibaca_ulang < 300 || ditulis < 20) {
+    const json awal = baca({{"item_sampai", 2}});
+    const json sisa = baca({{"item_dari", 2}});
+    json item = awal["item"];
+    for (const auto& x : sisa["item"]) item.push_back(x);
+    if (!satu_saat(item)) ++beda_saat;
+    if (awal["item_revisi"] == sisa["item_revisi"]) {
+      ++digabung;
+      if (!satu_saat(item)) ++salah;
+    } else {
+      ++dibaca_ulang;
+      if (!satu_saat(baca(json::object())["item"])) ++salah;
+    }
+  }
+  selesai = true;
+  penulis.join();
+  EXPECT_EQ(salah, 0) << digabung << " digabung, " << dibaca_ulang << " dibaca ulang";
+  // Joined without the stamp, some of the pairs would have shown two moments.
+  std::cout << digabung << " bagian digabung, " << dibaca_ulang << " dibaca ulang (" << beda_saat
+            << " dari dua saat), " << ditulis << " perubahan\n";
 }
 
 }  // namespace

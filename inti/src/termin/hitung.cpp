@@ -590,6 +590,9 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& r
     return {};
   }
   const HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  // A part carries the moment it was read at: the client joins only parts
+  // of one revision.
+  const int64_t revisi = rentang ? COBA(revisi_proyek(db, teks_di(t, "proyek_id"))) : 0;
   // The members in the sorted tree's order, the lines at their place.
   bool item_ditulis = false;
   auto tulis_item = [&] {
@@ -598,7 +601,10 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& r
     w.kunci("item").buka_larik();
     for (size_t i = dari; i < sampai; ++i) tulis_baris(w, h.baris[i], h.sub);
     w.tutup_larik();
-    if (rentang) w.kunci("item_jumlah").bulat(static_cast<int64_t>(n));
+    if (rentang) {
+      w.kunci("item_jumlah").bulat(static_cast<int64_t>(n));
+      w.kunci("item_revisi").bulat(revisi);
+    }
     item_ditulis = true;
   };
   w.buka_objek();

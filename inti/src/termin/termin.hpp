@@ -150,11 +150,16 @@ HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
 Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab);
 HasilOperasi termin_buat(Db& db, const json& args);
 HasilOperasi termin_ubah(Db& db, const json& args);
-// The arguments of `termin.ubah` as its audit row keeps them, read before the
-// change: the elements of `volume` that would change nothing stored (a whole
-// bill sent again repeats every line) are left out, the rest is as it came.
-// None: the arguments are kept as they are.
-Bantu<std::optional<json>> termin_ubah_jejak(Db& db, const json& args);
+// What the audit row of `termin.ubah` keeps, read before the change. `data`:
+// the arguments with the elements of `volume` that would change nothing
+// stored left out (a whole bill sent again repeats every line), the rest as
+// it came; none without a list of lines. `sebelum`: the stored value of
+// everything the arguments set: per line kept, its `item_id` and the stored
+// value of each cell it sends (a line the bill has no row for holds 0 and
+// ""), and the bill's own members it sends (`denda` also `denda_manual`,
+// a retention release's `potongan` its `nilai` and `retensi_rinci`); none
+// for arguments that name no bill.
+Bantu<IsiJejak> termin_ubah_jejak(Db& db, const json& args);
 HasilOperasi termin_isi_lapangan(Db& db, const json& args);
 HasilOperasi termin_status(Db& db, const json& args);
 HasilOperasi termin_hapus(Db& db, const json& args);

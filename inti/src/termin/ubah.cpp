@@ -216,11 +216,63 @@ HasilOperasi termin_ubah(Db& db, const json& args) {
   return dalam_savepoint(db, [&] { return termin_ubah_isi(db, args); });
 }
 
-Bantu<std::optional<json>> termin_ubah_jejak(Db& db, const json& args) {
-  if (!args.is_object()) return std::optional<json>{};
-  auto vol = args.find("volume");
+namespace {
+
+// The bill's members an edit may set, as its audit row names them, each
+// with the stored columns that hold its old value.
+struct KolomJejak {
+  std::string_view kunci;
+  std::initializer_list<std::string_view> kolom;
+};
+constexpr std::string_view SQL_JEJAK_TERMIN =
+    "SELECT denda, denda_manual, denda_ket, selesai_tanggal, potongan_manual, terakhir, catatan, jaminan, nilai, "
+    "retensi_rinci FROM termin WHERE id = ?1";
+const KolomJejak KOLOM_JEJAK[] = {
+    {"denda", {"denda", "denda_manual"}},
+    {"denda_otomatis", {"denda", "denda_manual"}},
+    {"denda_ket", {"denda_ket"}},
+    {"selesai_tanggal", {"selesai_tanggal"}},
+    {"potongan_manual", {"potongan_manual"}},
+    {"terakhir", {"terakhir"}},
+    {"catatan", {"catatan"}},
+    {"jaminan", {"jaminan"}},
+    {"potongan", {"nilai", "retensi_rinci"}},
+};
+
+// The old values of the bill's own members the arguments set, into `sebelum`.
+Bantu<void> sebelum_termin(Db& db, const std::string& id, const json& args, json& sebelum) {
+  bool perlu = false;
+  for (const auto& k : KOLOM_JEJAK) perlu = perlu || args.contains(k.kunci);
+  if (!perlu) return {};
+  auto baris = COBA(db.satu(SQL_JEJAK_TERMIN, id));
+  if (!baris) return {};
+  for (const auto& k : KOLOM_JEJAK) {
+    if (!args.contains(k.kunci)) continue;
+    for (std::string_view kolom : k.kolom) {
+      json v = (*baris)[std::string(kolom)];
+      // A list kept as text reads as the list it is.
+      if ((kolom == "potongan_manual" || kolom == "retensi_rinci") && v.is_string())
+        v = urai(v.get_ref<const std::string&>()).value_or(v);
+      sebelum[std::string(kolom)] = std::move(v);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Bantu<IsiJejak> termin_ubah_jejak(Db& db, const json& args) {
+  if (!args.is_object()) return IsiJejak{};
   auto id = args.find("id");
-  if (vol == args.end() || !vol->is_array() || id == args.end() || !id->is_string()) return std::optional<json>{};
+  if (id == args.end() || !id->is_string()) return IsiJejak{};
+  IsiJejak hasil;
+  json sebelum = json::object();
+  PASTIKAN(sebelum_termin(db, id->get<std::string>(), args, sebelum));
+  auto vol = args.find("volume");
+  if (vol == args.end() || !vol->is_array()) {
+    if (!sebelum.empty()) hasil.sebelum = std::move(sebelum);
+    return hasil;
+  }
   auto st = COBA(db.siapkan(
       "SELECT volume, keterangan, mos_vol, mos_ket FROM termin_item WHERE termin_id = ?1 AND item_id = ?2"));
   // A cell counts as changed unless its value reads as the stored one; a
@@ -230,7 +282,7 @@ Bantu<std::optional<json>> termin_ubah_jejak(Db& db, const json& args) {
     auto n = angka_json_teks(v);
     return !n || std::abs(*n - simpan) > EPS;
   };
-  json tetap = json::array();
+  json tetap = json::array(), lama = json::array();
   for (const json& e : *vol) {
     if (!e.is_object()) {
       tetap.push_back(e);
@@ -244,16 +296,29 @@ Bantu<std::optional<json>> termin_ubah_jejak(Db& db, const json& args) {
     const std::string mos_ket = ada ? st.kolom_teks(3) : std::string();
     const json& ket = anggota(e, "keterangan");
     const std::string ket_mos = teks_json(anggota(e, "mos_ket"));
-    const bool berubah = (e.contains("volume") && angka_beda(e["volume"], volume)) ||
-                         (ket.is_string() && ket.get_ref<const std::string&>() != keterangan) ||
-                         (e.contains("mos_vol") && angka_beda(e["mos_vol"], mos_vol)) ||
-                         (!ket_mos.empty() && ket_mos != mos_ket);
-    if (berubah) tetap.push_back(e);
+    const bool ubah_volume = e.contains("volume"), ubah_ket = ket.is_string();
+    const bool ubah_mos = e.contains("mos_vol"), ubah_ket_mos = !ket_mos.empty();
+    const bool berubah = (ubah_volume && angka_beda(e["volume"], volume)) ||
+                         (ubah_ket && ket.get_ref<const std::string&>() != keterangan) ||
+                         (ubah_mos && angka_beda(e["mos_vol"], mos_vol)) || (ubah_ket_mos && ket_mos != mos_ket);
+    if (!berubah) continue;
+    tetap.push_back(e);
+    // What the line held, cell by cell as the edit sends them: the stored
+    // value, whichever edit or the site reports put it there.
+    json l = {{"item_id", anggota(e, "item_id")}};
+    if (ubah_volume) l["volume"] = volume;
+    if (ubah_ket) l["keterangan"] = keterangan;
+    if (ubah_mos) l["mos_vol"] = mos_vol;
+    if (ubah_ket_mos) l["mos_ket"] = mos_ket;
+    lama.push_back(std::move(l));
   }
+  sebelum["volume"] = std::move(lama);
+  hasil.sebelum = std::move(sebelum);
   // Member by member, so that the whole list is never copied first.
-  json hasil = json::object();
-  for (auto it = args.begin(); it != args.end(); ++it) hasil[it.key()] = it.key() == "volume" ? std::move(tetap) : *it;
-  return std::optional<json>(std::move(hasil));
+  json data = json::object();
+  for (auto it = args.begin(); it != args.end(); ++it) data[it.key()] = it.key() == "volume" ? std::move(tetap) : *it;
+  hasil.data = std::move(data);
+  return hasil;
 }
 
 namespace {

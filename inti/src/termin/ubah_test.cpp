@@ -116,8 +116,8 @@ TEST_F(Ubah, JejakMenyimpanYangBerubah) {
   };
   for (const auto& k : kasus) {
     auto r = termin_ubah_jejak(db, {{"id", "tm-00000001"}, {"volume", {k.elemen}}});
-    ASSERT_TRUE(r && *r) << k.elemen.dump();
-    EXPECT_EQ((**r)["volume"], k.disimpan ? json::array({k.elemen}) : json::array()) << k.elemen.dump();
+    ASSERT_TRUE(r && r->data) << k.elemen.dump();
+    EXPECT_EQ((*r->data)["volume"], k.disimpan ? json::array({k.elemen}) : json::array()) << k.elemen.dump();
   }
 
   // A whole bill sent again for one change: the row names that one line.
@@ -126,16 +126,16 @@ TEST_F(Ubah, JejakMenyimpanYangBerubah) {
   semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
   json args = {{"id", "tm-00000001"}, {"volume", semua}, {"catatan", "revisi opname"}};
   auto r = termin_ubah_jejak(db, args);
-  ASSERT_TRUE(r && *r);
-  EXPECT_EQ(**r, json({{"id", "tm-00000001"},
-                       {"volume", {{{"item_id", "i2"}, {"volume", 4}, {"awal", 0}}}},
-                       {"catatan", "revisi opname"}}));
-  EXPECT_LT((*r)->dump().size(), 200u);
+  ASSERT_TRUE(r && r->data);
+  EXPECT_EQ(*r->data, json({{"id", "tm-00000001"},
+                            {"volume", {{{"item_id", "i2"}, {"volume", 4}, {"awal", 0}}}},
+                            {"catatan", "revisi opname"}}));
+  EXPECT_LT(r->data->dump().size(), 200u);
   // Without a list of lines the arguments are kept as they are.
   for (const json& a : {json{{"id", "tm-00000001"}, {"denda", 5}}, json{{"volume", semua}}, json::array()}) {
     auto t = termin_ubah_jejak(db, a);
     ASSERT_TRUE(t);
-    EXPECT_FALSE(*t) << a.dump().substr(0, 80);
+    EXPECT_FALSE(t->data) << a.dump().substr(0, 80);
   }
 }
 
@@ -155,6 +155,55 @@ TEST_F(Ubah, JejakLewatGerbang) {
   EXPECT_EQ(item("i2")["volume"], 4.0);
   EXPECT_TRUE(galat({{"volume", {{{"item_id", "i2"}, {"volume", 5}, {"awal", 3}}}}}).starts_with(
       "BENTROK: Volume I.2 \"Uraian i2\" baru saja diubah oleh Nama pm menjadi 4"));
+}
+
+// Every edit's audit row says what it changed from and to: the first edit
+// of a line whose volume came from the site reports, the second and a
+// later one, a line the bill had no row for, and the bill's own members.
+TEST_F(Ubah, JejakMenyimpanNilaiLama) {
+  const std::string pm = uji::akun_gerbang(db, "pm", "pm", "p1");
+  auto ubah_gerbang = [&](json args) {
+    args["id"] = "tm-00000001";
+    auto r = uji::lewat_gerbang(db, pm, "termin.ubah", args);
+    EXPECT_TRUE(r) << (r ? "" : r.error());
+    json b = satu("SELECT data, sebelum FROM jejak WHERE operasi = 'termin.ubah' ORDER BY rowid DESC LIMIT 1");
+    return json{{"data", json::parse(b["data"].get<std::string>())},
+                {"sebelum", b["sebelum"].is_string() ? json::parse(b["sebelum"].get<std::string>()) : json()}};
+  };
+  struct Kasus {
+    json args, sebelum;
+  };
+  // `volume` as a list of lines: one line, or the list itself.
+  auto v = [](json baris) { return json{{"volume", baris.is_array() ? baris : json::array({baris})}}; };
+  const json air = json::parse(R"([{"nama":"Air","nilai":1000}])");
+  const std::vector<Kasus> kasus = {
+      // i1's 10 came from the site reports: no edit before says it.
+      {v({{"item_id", "i1"}, {"volume", 12}, {"awal", 10}}), v({{"item_id", "i1"}, {"volume", 10.0}})},
+      {v({{"item_id", "i1"}, {"volume", 13}, {"awal", 12}}), v({{"item_id", "i1"}, {"volume", 12.0}})},
+      {v({{"item_id", "i1"}, {"volume", "14,5"}, {"keterangan", "opname ulang"}}),
+       v({{"item_id", "i1"}, {"volume", 13.0}, {"keterangan", "opname bersama"}})},
+      // A line with no row yet held nothing.
+      {v({{"item_id", "i2"}, {"mos_vol", 2}, {"mos_ket", "pasir"}}),
+       v({{"item_id", "i2"}, {"mos_vol", 0.0}, {"mos_ket", ""}})},
+      // Of a whole bill sent again, the one line that changes.
+      {v(json::array({{{"item_id", "i1"}, {"volume", 14.5}}, {{"item_id", "i2"}, {"volume", 3}}})),
+       v({{"item_id", "i2"}, {"volume", 0.0}})},
+      {json{{"denda", 2500000}, {"denda_ket", "surat PPK 12"}, {"catatan", "revisi"}},
+       json{{"denda", 0.0}, {"denda_manual", 0}, {"denda_ket", ""}, {"catatan", ""}}},
+      {json{{"denda_otomatis", true}}, json{{"denda", 2500000.0}, {"denda_manual", 1}}},
+      {json{{"potongan_manual", air}}, json{{"potongan_manual", json::array()}}},
+      {json{{"potongan_manual", json::array()}}, json{{"potongan_manual", air}}},
+  };
+  for (const auto& k : kasus) {
+    const json r = ubah_gerbang(k.args);
+    EXPECT_EQ(r["sebelum"], k.sebelum) << k.args.dump();
+    if (k.args.contains("volume")) {
+      ASSERT_EQ(r["data"]["volume"].size(), k.sebelum["volume"].size()) << k.args.dump();
+      for (size_t i = 0; i < r["data"]["volume"].size(); ++i)
+        EXPECT_EQ(r["data"]["volume"][i]["item_id"], k.sebelum["volume"][i]["item_id"]);
+    }
+  }
+  EXPECT_EQ(item("i1")["volume"], 14.5);
 }
 
 TEST_F(Ubah, DendaSelesaiPotonganDanTanda) {

@@ -56,7 +56,10 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id) {
   auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) +
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat"));
   PASTIKAN(st.ikat(1, rekening_id));
-  double saldo = rek["saldo_awal"].is_number() ? rek["saldo_awal"].get<double>() : 0;
+  // In whole sen, as the account's kept balance: the last voucher's balance
+  // is the account's, to the sen, however many vouchers came before.
+  JumlahSen saldo;
+  if (rek["saldo_awal"].is_number()) saldo += rek["saldo_awal"].get<double>();
   std::string isi;
   PenulisJson w{isi};
   w.buka_objek();
@@ -74,7 +77,7 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id) {
         arah == "masuk" || (arah != "keluar" && !st.kolom_null(5) && st.kolom_teks_lihat(5) == rekening_id);
     if (!tambah) m = -m;
     saldo += m;
-    const kas_dalam::Saldo s{m, saldo};
+    const kas_dalam::Saldo s{m, saldo.nilai()};
     kas_dalam::tulis_kas(w, st, &s);
   }
   w.tutup_larik();

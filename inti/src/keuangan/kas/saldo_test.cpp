@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "inti/src/keuangan/kas/kas.hpp"
+
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/skema.hpp"
 
 namespace kestrova {
@@ -92,7 +95,7 @@ TEST_F(Saldo, JumlahTersimpanMengikutiSetiapPerubahan) {
               .value()
               .value_or(0);
       EXPECT_EQ(awal + simpan, sen(id)) << langkah << " " << id;
-      EXPECT_EQ(saldo(id), static_cast<double>(sen(id)) / 100) << langkah << " " << id;
+      EXPECT_EQ(saldo(id), JumlahSen::ke_angka(sen(id))) << langkah << " " << id;
     }
     // The sum that bounds the cash book: every voucher's value, in sen.
     EXPECT_EQ(db.nilai<int64_t>("SELECT kotor_sen FROM kas_jumlah").value(),
@@ -142,6 +145,55 @@ TEST_F(Saldo, JumlahTersimpanMengikutiSetiapPerubahan) {
   for (const char* id : {"A", "B", "C"}) EXPECT_NEAR(saldo(id), polos(id), 0.005) << id;
   EXPECT_EQ(saldo("B"), 0.07);
   EXPECT_EQ(saldo("A"), 1000000 + 125000.5);  // k3 turned income; k2 rejected
+}
+
+
+// The cash book's running balance against the exact decimal sum of its
+// rows, at the bound of the sums and with sen that a double cannot hold:
+// every balance on the way, and the last one equals the account's.
+TEST_F(Saldo, BukuKasSamaDenganJumlahTepat) {
+  struct Kasus {
+    const char* nama;
+    double awal, nilai;
+    int n;
+    bool selang;  // incomes and expenses by turns
+    int64_t awal_sen, nilai_sen;
+  };
+  const std::vector<Kasus> kasus = {
+      {"seribu hampir batas", 0, 999999999999.99, 1000, false, 0, 99999999999999},
+      {"sen", 0, 0.07, 1000, false, 0, 7},
+      {"sen bergantian", 0.1, 0.1, 999, true, 10, 10},
+      {"saldo awal besar", 999999999999.99, 0.03, 3000, false, 99999999999999, 3},
+  };
+  for (const auto& k : kasus) {
+    sql("DELETE FROM kas; UPDATE rekening SET saldo_awal = " + angka_titik(k.awal) + " WHERE id = 'B'");
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(k.n) +
+        ") INSERT INTO kas(id, arah, rekening_id, tanggal, nilai, kategori, status, dibuat) SELECT 'k' || i, " +
+        (k.selang ? "CASE i % 2 WHEN 1 THEN 'masuk' ELSE 'keluar' END" : "'masuk'") + ", 'B', '2026-05-01', " +
+        angka_titik(k.nilai) + ", 'lain', 'dibayar', printf('%08d', i) FROM n");
+    auto r = kas_daftar(db, {{"rekening_id", "B"}});
+    ASSERT_TRUE(r) << r.error();
+    const json& daftar = (*r)["kas"];
+    ASSERT_EQ(daftar.size(), size_t(k.n)) << k.nama;
+    int64_t sen = k.awal_sen;
+    int salah = 0;
+    for (int i = 0; i < k.n; ++i) {
+      sen += (k.selang && i % 2 == 1 ? -1 : 1) * k.nilai_sen;
+      if (daftar[i]["saldo"].get<double>() != JumlahSen::ke_angka(sen)) ++salah;
+    }
+    EXPECT_EQ(salah, 0) << k.nama;
+    EXPECT_EQ(daftar.back()["saldo"].get<double>(), saldo("B")) << k.nama;
+    EXPECT_EQ(format_rupiah(saldo("B")), format_rupiah(JumlahSen::ke_angka(sen))) << k.nama;
+  }
+  // The issue's own figure, written out: Rp 999.999.999.999.990.
+  sql("DELETE FROM kas; UPDATE rekening SET saldo_awal = 0 WHERE id = 'B'");
+  sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) INSERT INTO kas(id, arah,"
+      " rekening_id, tanggal, nilai, kategori, status, dibuat) SELECT 'k' || i, 'masuk', 'B', '2026-05-01',"
+      " 999999999999.99, 'lain', 'dibayar', printf('%08d', i) FROM n");
+  auto r = kas_daftar(db, {{"rekening_id", "B"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["kas"].back()["saldo"].get<double>(), 999999999999990.0);
+  EXPECT_EQ(format_rupiah((*r)["kas"].back()["saldo"].get<double>()), "999.999.999.999.990");
 }
 
 }  // namespace
