@@ -329,7 +329,7 @@ test('pratinjau harga satuan dengan pembulatan, penolakan di editor dan di dialo
   const d = page.getByRole('dialog', { name: 'Analisa baru' });
   await d.locator('input[name=cari-komponen]').focus();
   // The search box asks at once when it gets the focus with no results shown.
-  await d.locator('#hasil-komponen .jumlah-cari', { hasText: / komponen$/ }).waitFor();
+  await d.locator('#hasil-komponen .jumlah-cari', { hasText: / komponen( — persempit pencarian)?$/ }).waitFor();
   await pilihKomponen(d, 'kusen', kode);
   await d.locator(`#hasil-komponen`).waitFor({ state: 'hidden' });
   await d.locator(`#hasil-komponen button[data-kode="${kode}"]`).waitFor({ state: 'detached' });

@@ -422,7 +422,7 @@ test('Halaman cetak RAB: delapan dokumen tersusun, tema tersimpan', { skip: lewa
     // The breakdown: groups in order of first use, rows numbered within them.
     const rincian = page.locator('.lembar[data-dok=rincian]');
     assert.equal(await rincian.locator('.judul-dok').innerText(), 'RINCIAN BIAYA PENERAPAN SMKK');
-    assert.match(await rincian.locator('.bagian-rincian > p').first().innerText(), /^Bahan contoh M\.0007 \(M\.0007\)\. Jumlah sudah termasuk biaya umum & keuntungan 10%\.$/);
+    assert.match(await rincian.locator('.bagian-rincian > p').first().innerText(), /^Pasir Beton \(M\.0007\)\. Jumlah sudah termasuk biaya umum & keuntungan 10%\.$/);
     const rr = await rincian.locator('tbody tr').evaluateAll((xs) => xs.map((x) => [...x.cells].map((c) => c.textContent).join('|')));
     assert.deepEqual(rr, [
       '1|Penyiapan dokumen penerapan SMKK', '1.1|Pembuatan RKK|set|1|Rp 1.500.000|Rp 1.500.000',

@@ -1,6 +1,6 @@
 // The base-price, needs and schedule tabs and the S-curve drawing against the
-// real program. Projects are made from a building template with the real
-// operations; only what the server cannot give in this version (a project in
+// real program. Projects are made from a building template, or from a small
+// own analysis where a test counts components, with the real operations; only what the server cannot give in this version (a project in
 // the contract stage, the field reports' realisation, imported price sources)
 // is answered through page.route.
 import { test, before, after } from 'node:test';
@@ -15,6 +15,20 @@ function op(nama, args) { return panggilPasti(prog, nama, args, sesi); }
 // A project from the first house template; with a location unless told otherwise.
 async function proyekBaru(nama, lain = { lokasi: 'Kota Bandung', provinsi: 'Jawa Barat' }) {
   return (await op('proyek.buat', { nama, contoh, ...lain })).id;
+}
+// A material of the buildings library that no reference price serves.
+const BELUM = 'M.1212';
+// A small project at Kota Bandung: two sections, each with an item of one own
+// analysis of two lines, a labour line the reference prices estimate (L.01)
+// and a material they do not (BELUM).
+async function proyekKecil(nama) {
+  const id = (await op('proyek.buat', { nama, lokasi: 'Kota Bandung', provinsi: 'Jawa Barat' })).id;
+  const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pasang baterai cadangan', satuan: 'buah', komponen: [{ kode: 'L.01', koef: 0.25 }, { kode: BELUM, koef: 1 }] });
+  for (const [nama, volume] of [['Pekerjaan Persiapan', 4], ['Pekerjaan Mekanikal dan Elektrikal', 6]]) {
+    const bagian = (await op('bagian.tambah', { proyek_id: id, nama })).id;
+    await op('item.tambah', { proyek_id: id, bagian_id: bagian, kode, volume });
+  }
+  return id;
 }
 
 before(async () => {
@@ -43,7 +57,7 @@ const tanpaKosong = async (page) => assert.doesNotMatch(await page.locator('#bad
 
 for (const ukuran of ['desktop', 'hp']) {
   test(`harga dasar (${ukuran}): sumber, rincian, isi harga dengan Enter, kosongkan, tolak, saring`, { skip: lewati }, async () => {
-    const id = await proyekBaru('Harga ' + ukuran);
+    const id = await proyekKecil('Harga ' + ukuran);
     const ls = (await op('komponen.buat', { proyek_id: id, nama: 'Mobilisasi dan demobilisasi', satuan: 'LS', jenis: 'C' })).kode;
     const smkk = (await op('komponen.buat', { proyek_id: id, nama: 'Penerapan SMKK', satuan: 'ls', jenis: 'B' })).kode;
     await op('harga.rincian_simpan', { proyek_id: id, kode: smkk, baris: [{ kelompok: 'Penyiapan RK3K', uraian: 'Dokumen RK3K', satuan: 'set', volume: '1', harga: '2500000' }] });
@@ -64,9 +78,9 @@ for (const ukuran of ['desktop', 'hp']) {
     const sumber = (kode) => barisKode(kode).locator('td[data-l=Sumber]').innerText();
     assert.equal(await sumber('L.01'), 'Otomatis');
     assert.match(await barisKode('L.01').locator('.lencana').getAttribute('title'), /^Harga acuan × IKK Kota Bandung/);
-    assert.equal(await sumber('M.0007'), 'Belum berharga');
-    assert.equal(await isian('M.0007').getAttribute('placeholder'), '0');
-    assert.equal(await isian('M.0007').inputValue(), '');
+    assert.equal(await sumber(BELUM), 'Belum berharga');
+    assert.equal(await isian(BELUM).getAttribute('placeholder'), '0');
+    assert.equal(await isian(BELUM).inputValue(), '');
     assert.equal(await isian('L.01').inputValue(), '167.700');
     // A breakdown price: field locked with its tooltip, "Rincian…"; a lump sum without one: "+ Rincian".
     assert.equal(await sumber(smkk), 'Dari rincian');
@@ -96,13 +110,13 @@ for (const ukuran of ['desktop', 'hp']) {
     // A typed price and Enter: sent once, the total follows, the focus goes to
     // the next editable price after the redraw (the breakdown one is skipped).
     const totalAwal = await page.locator('#total-atas').innerText();
-    await isian('M.0007').click();
-    await isian('M.0007').fill('12.500');
-    await isian('M.0007').press('Enter');
+    await isian(BELUM).click();
+    await isian(BELUM).fill('12.500');
+    await isian(BELUM).press('Enter');
     await pesanTampil(page, 'Harga disimpan.');
-    assert.deepEqual(dari('harga.ubah'), [{ proyek_id: id, kode: 'M.0007', harga: '12.500', _awal: { harga: 0 } }]);
-    assert.equal(await isian('M.0007').inputValue(), '12.500');
-    assert.equal(await sumber('M.0007'), 'Diisi sendiri');
+    assert.deepEqual(dari('harga.ubah'), [{ proyek_id: id, kode: BELUM, harga: '12.500', _awal: { harga: 0 } }]);
+    assert.equal(await isian(BELUM).inputValue(), '12.500');
+    assert.equal(await sumber(BELUM), 'Diisi sendiri');
     await page.waitForFunction((k) => document.activeElement && document.activeElement.getAttribute('data-kode') === k, ls);
     const rab = await op('proyek.hitung', { id });
     assert.equal(await page.locator('#total-atas').innerText(), await page.evaluate((t) => globalThis.KESTROVA.rp(t), rab.total));
@@ -113,7 +127,7 @@ for (const ukuran of ['desktop', 'hp']) {
     await isian('L.01').click();
     await isian('L.01').fill('167700');
     await isian('L.01').press('Enter');
-    assert.equal(await fokusKode(page), 'M.0007');
+    assert.equal(await fokusKode(page), BELUM);
     await tenang(page);
     assert.equal(dari('harga.ubah').length, 1);
 
@@ -133,12 +147,12 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.equal(await isian('L.01').inputValue(), '167.700');
 
     // Emptied: sends "0"; the component is unpriced again.
-    await isian('M.0007').click();
-    await isian('M.0007').fill('');
-    await isian('M.0007').press('Tab');
+    await isian(BELUM).click();
+    await isian(BELUM).fill('');
+    await isian(BELUM).press('Tab');
     await pesanTampil(page, 'Harga disimpan.');
     assert.equal(dari('harga.ubah').at(-1).harga, '0');
-    assert.equal(await sumber('M.0007'), 'Belum berharga');
+    assert.equal(await sumber(BELUM), 'Belum berharga');
 
     if (ukuran === 'desktop') {
       // Kind filter and search; typing keeps the cursor in the search box.
@@ -158,7 +172,7 @@ for (const ukuran of ['desktop', 'hp']) {
       assert.equal(await page.locator('input.cari').inputValue(), '');
       assert.equal(await page.locator('.alat-harga .seg button.on').innerText(), 'Semua');
       const urut = await tabel.locator('tbody tr').evaluateAll((tr) => tr.map((x) => x.getAttribute('data-kode')));
-      assert.deepEqual(urut, ['M.0007', ls, 'L.01', smkk]);
+      assert.deepEqual(urut, [BELUM, ls, 'L.01', smkk]);
 
       // Automatic prices keep a hand price that differs, and say so.
       await isian('L.01').click();
@@ -226,7 +240,7 @@ test('harga dasar: sumber khusus tampil, tanpa lokasi tombol otomatis mati, daft
 
 for (const ukuran of ['desktop', 'hp']) {
   test(`kebutuhan (${ukuran}): kartu, saring bagian dan jenis, rekap, besi`, { skip: lewati }, async () => {
-    const id = await proyekBaru('Kebutuhan ' + ukuran);
+    const id = await proyekKecil('Kebutuhan ' + ukuran);
     const buka = await op('proyek.buka', { id });
     const [b1, b2] = buka.rab.bagian;
     await op('item.tambah', { proyek_id: id, bagian_id: b2.id, kode: '', uraian: 'Sewa molen', satuan: 'hari', volume: 2, hs_manual: 350000, jenis_biaya: 'sewa' });
@@ -240,7 +254,7 @@ for (const ukuran of ['desktop', 'hp']) {
     const semua = await op('kebutuhan', { proyek_id: id, bagian_id: '' });
     const rp = (x) => page.evaluate((v) => globalThis.KESTROVA.rp(v), x);
     assert.equal(await page.locator('#butuh-upah .nil').innerText(), await rp(semua.upah));
-    // Only labour is priced in this template: all of the direct cost.
+    // Only labour is priced in this project: all of the direct cost.
     assert.equal(await page.locator('#butuh-upah .kap2').innerText(), '100,0% dari biaya langsung');
     assert.equal(await page.locator('#butuh-bahan .kap2').innerText(), '0,0%');
     assert.equal(await page.locator('#butuh-alat .kap2').innerText(), '0,0%');
@@ -249,7 +263,7 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.equal(await page.locator('#butuh-bebas .kap2').innerText(), 'Sewa 1 · Subkon 1');
     assert.equal(await page.locator('#jumlah-kebutuhan').innerText(),
       '2 komponen · kebutuhan = koefisien AHSP × volume pekerjaan, belum termasuk susut di luar koefisien');
-    assert.equal(await page.locator('.tbl-butuh tr[data-kode="M.0007"] td[data-l="Harga dasar"]').innerText(), 'belum berharga');
+    assert.equal(await page.locator(`.tbl-butuh tr[data-kode="${BELUM}"] td[data-l="Harga dasar"]`).innerText(), 'belum berharga');
     assert.equal(await total.innerText(), 'Jumlah = RAB sebelum PPN\t' + await rp(semua.jumlah));
     assert.match(await page.locator('#rekap-kebutuhan').innerText(), /Biaya umum dan keuntungan 10,00%/);
     await tanpaKosong(page);
@@ -472,7 +486,7 @@ test('jadwal tahap kontrak: realisasi digambar; bila gagal dibaca, rencana saja 
 });
 
 test('hanya lihat: harga terkunci tahap kontrak, pemilih bagian dan jadwal bagi peran tanpa hak isi', { skip: lewati }, async () => {
-  const id = await proyekBaru('Hanya lihat');
+  const id = await proyekKecil('Hanya lihat');
   const smkk = (await op('komponen.buat', { proyek_id: id, nama: 'Penerapan SMKK', satuan: 'ls', jenis: 'B' })).kode;
   await op('harga.rincian_simpan', { proyek_id: id, kode: smkk, baris: [{ kelompok: 'RK3K', uraian: 'Dokumen RK3K', satuan: 'set', volume: '1', harga: '500000' }] });
   await op('komponen.buat', { proyek_id: id, nama: 'Mobilisasi', satuan: 'LS', jenis: 'C' });
