@@ -316,7 +316,7 @@ function kartuSertifikat(st) {
     st.sidik_jari_server ? h('p', { class: 'redup kecil' }, 'Sidik jari sertifikat server saat ini: ', h('code', {}, st.sidik_jari_server)) : null,
     st.sidik_jari_lama ? h('div', { class: 'peringatan', id: 'otoritas-diganti' },
       h('p', {}, h('b', {}, 'Otoritas sertifikat sudah diganti. '),
-        'Versi sebelumnya membuat otoritas yang bisa menjamin situs mana pun; yang baru hanya menjamin alamat kantor ini. Pasang sertifikat otoritas yang baru di setiap HP dan komputer rekan kerja, lalu hapus yang lama (sidik jari ',
+        'Versi sebelumnya membuat otoritas yang menjamin lebih dari alamat kantor ini (situs lain, atau semua nama di bawah nama komputer ini) atau belum mencakup alamat VPN; yang baru hanya menjamin alamat kantor ini dan nama komputer ini. Pasang sertifikat otoritas yang baru di setiap HP dan komputer rekan kerja, lalu hapus yang lama (sidik jari ',
         h('code', {}, st.sidik_jari_lama), '). Komputer yang tersambung ke server ini sebagai klien: putuskan sambungannya lalu sambungkan lagi.')) : null,
     h('p', {}, unduh),
     h('p', {}, 'Pasang sertifikat itu sekali di setiap HP dan komputer rekan kerja (kirim berkasnya, atau unduh dari halaman ini di perangkat itu):'),
@@ -355,6 +355,7 @@ async function tabServer(badan) {
   }
   const aktif = h('input', { type: 'checkbox', name: 'kantor', checked: !!st.kantor, disabled: !st.bisa_atur });
   const port = h('input', { class: 'isian pendek', name: 'port', type: 'text', inputmode: 'numeric', value: String(st.port || 8787), disabled: !st.bisa_atur });
+  const proksi = h('input', { class: 'isian', name: 'proksi', type: 'text', placeholder: 'kosong: tanpa proksi', value: st.proksi || '', disabled: !st.bisa_atur });
   const alamat = (st.alamat || []);
   isi.push(h('div', { class: 'kartu pad', id: 'status-server' },
     h('h2', {}, 'Mode server kantor'),
@@ -363,17 +364,24 @@ async function tabServer(badan) {
       : [h('span', { class: 'lencana' }, 'Mati'), ' Program hanya melayani jendela di komputer ini.']),
     st.kantor ? (alamat.length
       ? h('ul', { class: 'daftar-alamat' }, alamat.map((a) => h('li', {}, h('code', {}, a))))
-      : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
+      // Addresses it has but cannot use are named below, with the reason.
+      : (st.alamat_tak_berlaku || []).length ? null
+        : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
+    st.kantor && (st.alamat_tak_berlaku || []).length ? h('div', { class: 'peringatan', id: 'alamat-tak-berlaku' },
+      h('p', {}, h('b', {}, 'Alamat yang tidak bisa dipakai:')),
+      h('ul', {}, st.alamat_tak_berlaku.map((a) => h('li', {}, h('code', {}, a.alamat), ' — ', a.alasan)))) : null,
     st.kantor && st.sidik_jari ? kartuSertifikat(st) : null,
     h('div', { class: 'form', style: 'margin-top:12px' },
       h('label', { class: 'l' }, 'Nyalakan'), h('label', { class: 'centang' }, aktif, ' Layani komputer lain dan HP di jaringan kantor'),
-      h('label', { class: 'l' }, 'Port'), h('div', {}, port, h('div', { class: 'bantu' }, 'Antara 1024 dan 65535. Bawaan 8787.'))),
+      h('label', { class: 'l' }, 'Port'), h('div', {}, port, h('div', { class: 'bantu' }, 'Antara 1024 dan 65535. Bawaan 8787.')),
+      h('label', { class: 'l' }, 'Alamat proksi'), h('div', {}, proksi, h('div', { class: 'bantu' },
+        'Hanya bila perangkat lain tersambung lewat proksi (misalnya 127.0.0.1 untuk proksi di komputer ini): alamat IP proksi itu. Hanya dari alamat ini header X-Forwarded-For dipercaya sebagai alamat perangkat; biarkan kosong bila tidak memakai proksi.'))),
     st.bisa_atur ? h('div', { class: 'baris', style: 'margin-top:12px' }, h('button', {
       class: 'btn utama', type: 'button', onclick: async (e) => {
         const n = bacaAngkaID(port.value);
         e.target.disabled = true;
         try {
-          await coba(() => api('server.atur', { kantor: aktif.checked, port: Number.isFinite(n) ? n : port.value }));
+          await coba(() => api('server.atur', { kantor: aktif.checked, port: Number.isFinite(n) ? n : port.value, proksi: proksi.value.trim() }));
           pesan(aktif.checked ? 'Mode server kantor menyala.' : 'Mode server kantor dimatikan.');
           rute();
         } catch { e.target.disabled = false; }

@@ -57,16 +57,16 @@ export async function portBebas() {
 
 // Starts the program headless on a fresh data folder; resolves once it has
 // printed "http://127.0.0.1:PORT/#t=TOKEN". `pengaturan`: the office-server
-// settings file it starts with. Its office listener, when on, listens on
-// the loopback address only.
-export async function mulaiProgram({ pengaturan } = {}) {
+// settings file it starts with; `env`, variables besides. Its office
+// listener, when on, listens on the loopback address only.
+export async function mulaiProgram({ pengaturan, env: envTambah } = {}) {
   if (process.env.KESTROVA_UJI_TIRUAN) {
     const { mulaiTiruan } = await import('./tiruan.mjs');
     return mulaiTiruan();
   }
   const data = mkdtempSync(join(tmpdir(), 'kestrova-uji-'));
   const env = { ...process.env, XDG_DATA_HOME: data, KESTROVA_TANPA_CADANGAN: '1', KESTROVA_UNDUHAN: join(data, 'Unduhan'),
-    KESTROVA_UJI_IP_KANTOR: '127.0.0.1' };
+    KESTROVA_UJI_IP_KANTOR: '127.0.0.1', ...envTambah };
   const folder = join(data, 'kestrova-erp');
   if (pengaturan) {
     mkdirSync(folder, { recursive: true });

@@ -1,6 +1,6 @@
 // The base-price, needs and schedule tabs and the S-curve drawing against the
-// real program. Projects are made from a building template, or from a small
-// own analysis where a test counts components, with the real operations; only what the server cannot give in this version (a project in
+// real program. Projects are made from a building template with the real
+// operations; only what the server cannot give in this version (a project in
 // the contract stage, the field reports' realisation, imported price sources)
 // is answered through page.route.
 import { test, before, after } from 'node:test';
@@ -16,17 +16,19 @@ function op(nama, args) { return panggilPasti(prog, nama, args, sesi); }
 async function proyekBaru(nama, lain = { lokasi: 'Kota Bandung', provinsi: 'Jawa Barat' }) {
   return (await op('proyek.buat', { nama, contoh, ...lain })).id;
 }
-// A material of the buildings library that no reference price serves.
-const BELUM = 'M.1212';
-// A small project at Kota Bandung: two sections, each with an item of one own
-// analysis of two lines, a labour line the reference prices estimate (L.01)
-// and a material they do not (BELUM).
-async function proyekKecil(nama) {
-  const id = (await op('proyek.buat', { nama, lokasi: 'Kota Bandung', provinsi: 'Jawa Barat' })).id;
-  const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pasang baterai cadangan', satuan: 'buah', komponen: [{ kode: 'L.01', koef: 0.25 }, { kode: BELUM, koef: 1 }] });
-  for (const [nama, volume] of [['Pekerjaan Persiapan', 4], ['Pekerjaan Mekanikal dan Elektrikal', 6]]) {
-    const bagian = (await op('bagian.tambah', { proyek_id: id, nama })).id;
-    await op('item.tambah', { proyek_id: id, bagian_id: bagian, kode, volume });
+
+// A project whose priced work rests on two components of the library: the
+// labourer, estimated at the project's place, and a material no reference
+// price covers (soap, of the annex's washing of painted walls), in two
+// sections.
+const BAHAN = 'M.0323';
+async function proyekKecil(nama, lain = { lokasi: 'Kota Bandung', provinsi: 'Jawa Barat' }) {
+  const id = (await op('proyek.buat', { nama, ...lain })).id;
+  const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pencucian dinding', satuan: 'm2',
+    komponen: [{ kode: 'L.01', koef: 0.15 }, { kode: BAHAN, koef: 0.05 }] });
+  for (const [bagian, volume] of [['Pekerjaan Persiapan', 120], ['Pekerjaan Dinding', 340]]) {
+    const { id: bagian_id } = await op('bagian.tambah', { proyek_id: id, nama: bagian });
+    await op('item.tambah', { proyek_id: id, bagian_id, kode, uraian: bagian + ': pencucian dinding', satuan: 'm2', volume });
   }
   return id;
 }
@@ -78,9 +80,9 @@ for (const ukuran of ['desktop', 'hp']) {
     const sumber = (kode) => barisKode(kode).locator('td[data-l=Sumber]').innerText();
     assert.equal(await sumber('L.01'), 'Otomatis');
     assert.match(await barisKode('L.01').locator('.lencana').getAttribute('title'), /^Harga acuan × IKK Kota Bandung/);
-    assert.equal(await sumber(BELUM), 'Belum berharga');
-    assert.equal(await isian(BELUM).getAttribute('placeholder'), '0');
-    assert.equal(await isian(BELUM).inputValue(), '');
+    assert.equal(await sumber(BAHAN), 'Belum berharga');
+    assert.equal(await isian(BAHAN).getAttribute('placeholder'), '0');
+    assert.equal(await isian(BAHAN).inputValue(), '');
     assert.equal(await isian('L.01').inputValue(), '167.700');
     // A breakdown price: field locked with its tooltip, "Rincian…"; a lump sum without one: "+ Rincian".
     assert.equal(await sumber(smkk), 'Dari rincian');
@@ -110,13 +112,13 @@ for (const ukuran of ['desktop', 'hp']) {
     // A typed price and Enter: sent once, the total follows, the focus goes to
     // the next editable price after the redraw (the breakdown one is skipped).
     const totalAwal = await page.locator('#total-atas').innerText();
-    await isian(BELUM).click();
-    await isian(BELUM).fill('12.500');
-    await isian(BELUM).press('Enter');
+    await isian(BAHAN).click();
+    await isian(BAHAN).fill('12.500');
+    await isian(BAHAN).press('Enter');
     await pesanTampil(page, 'Harga disimpan.');
-    assert.deepEqual(dari('harga.ubah'), [{ proyek_id: id, kode: BELUM, harga: '12.500', _awal: { harga: 0 } }]);
-    assert.equal(await isian(BELUM).inputValue(), '12.500');
-    assert.equal(await sumber(BELUM), 'Diisi sendiri');
+    assert.deepEqual(dari('harga.ubah'), [{ proyek_id: id, kode: BAHAN, harga: '12.500', _awal: { harga: 0 } }]);
+    assert.equal(await isian(BAHAN).inputValue(), '12.500');
+    assert.equal(await sumber(BAHAN), 'Diisi sendiri');
     await page.waitForFunction((k) => document.activeElement && document.activeElement.getAttribute('data-kode') === k, ls);
     const rab = await op('proyek.hitung', { id });
     assert.equal(await page.locator('#total-atas').innerText(), await page.evaluate((t) => globalThis.KESTROVA.rp(t), rab.total));
@@ -127,7 +129,7 @@ for (const ukuran of ['desktop', 'hp']) {
     await isian('L.01').click();
     await isian('L.01').fill('167700');
     await isian('L.01').press('Enter');
-    assert.equal(await fokusKode(page), BELUM);
+    assert.equal(await fokusKode(page), BAHAN);
     await tenang(page);
     assert.equal(dari('harga.ubah').length, 1);
 
@@ -147,12 +149,12 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.equal(await isian('L.01').inputValue(), '167.700');
 
     // Emptied: sends "0"; the component is unpriced again.
-    await isian(BELUM).click();
-    await isian(BELUM).fill('');
-    await isian(BELUM).press('Tab');
+    await isian(BAHAN).click();
+    await isian(BAHAN).fill('');
+    await isian(BAHAN).press('Tab');
     await pesanTampil(page, 'Harga disimpan.');
     assert.equal(dari('harga.ubah').at(-1).harga, '0');
-    assert.equal(await sumber(BELUM), 'Belum berharga');
+    assert.equal(await sumber(BAHAN), 'Belum berharga');
 
     if (ukuran === 'desktop') {
       // Kind filter and search; typing keeps the cursor in the search box.
@@ -172,7 +174,7 @@ for (const ukuran of ['desktop', 'hp']) {
       assert.equal(await page.locator('input.cari').inputValue(), '');
       assert.equal(await page.locator('.alat-harga .seg button.on').innerText(), 'Semua');
       const urut = await tabel.locator('tbody tr').evaluateAll((tr) => tr.map((x) => x.getAttribute('data-kode')));
-      assert.deepEqual(urut, [BELUM, ls, 'L.01', smkk]);
+      assert.deepEqual(urut, [BAHAN, ls, 'L.01', smkk]);
 
       // Automatic prices keep a hand price that differs, and say so.
       await isian('L.01').click();
@@ -254,7 +256,7 @@ for (const ukuran of ['desktop', 'hp']) {
     const semua = await op('kebutuhan', { proyek_id: id, bagian_id: '' });
     const rp = (x) => page.evaluate((v) => globalThis.KESTROVA.rp(v), x);
     assert.equal(await page.locator('#butuh-upah .nil').innerText(), await rp(semua.upah));
-    // Only labour is priced in this project: all of the direct cost.
+    // Only labour is priced in this template: all of the direct cost.
     assert.equal(await page.locator('#butuh-upah .kap2').innerText(), '100,0% dari biaya langsung');
     assert.equal(await page.locator('#butuh-bahan .kap2').innerText(), '0,0%');
     assert.equal(await page.locator('#butuh-alat .kap2').innerText(), '0,0%');
@@ -263,7 +265,7 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.equal(await page.locator('#butuh-bebas .kap2').innerText(), 'Sewa 1 · Subkon 1');
     assert.equal(await page.locator('#jumlah-kebutuhan').innerText(),
       '2 komponen · kebutuhan = koefisien AHSP × volume pekerjaan, belum termasuk susut di luar koefisien');
-    assert.equal(await page.locator(`.tbl-butuh tr[data-kode="${BELUM}"] td[data-l="Harga dasar"]`).innerText(), 'belum berharga');
+    assert.equal(await page.locator(`.tbl-butuh tr[data-kode="${BAHAN}"] td[data-l="Harga dasar"]`).innerText(), 'belum berharga');
     assert.equal(await total.innerText(), 'Jumlah = RAB sebelum PPN\t' + await rp(semua.jumlah));
     assert.match(await page.locator('#rekap-kebutuhan').innerText(), /Biaya umum dan keuntungan 10,00%/);
     await tanpaKosong(page);

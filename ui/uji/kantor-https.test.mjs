@@ -18,7 +18,9 @@ let prog, browser, port, pem, sesi;
 before(async () => {
   if (lewati) return;
   port = await portBebas();
-  prog = await mulaiProgram({ pengaturan: { kantor: true, port } });
+  // A private, a VPN overlay's and a public address.
+  prog = await mulaiProgram({ pengaturan: { kantor: true, port, proksi: '127.0.0.1' },
+    env: { KESTROVA_UJI_ALAMAT_LAN: '192.168.7.7,100.70.1.2,192.0.2.2' } });
   sesi = (await siapkanPemilik(prog)).sesi;
   pem = readFileSync(join(prog.folder, 'otoritas-kantor.pem'), 'utf8');
   const spki = createHash('sha256')
@@ -35,7 +37,15 @@ test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas
   const st = (await panggil(prog, 'server.status', {}, sesi)).hasil;
   assert.equal(st.sidik_jari, new X509Certificate(pem).fingerprint256);
   assert.equal(await page.locator('#sidik-jari').innerText(), st.sidik_jari);
-  for (const a of st.alamat) assert.match(a, new RegExp('^https://[0-9.]+:' + port + '$'));
+  assert.deepEqual(st.alamat, ['https://100.70.1.2:' + port, 'https://192.168.7.7:' + port]);
+  for (const a of st.alamat) await page.locator('.daftar-alamat code', { hasText: a }).waitFor();
+  // The public address is not offered, and the screen says why.
+  assert.equal(await page.locator('.daftar-alamat', { hasText: '192.0.2.2' }).count(), 0);
+  const tak = page.locator('#alamat-tak-berlaku li', { hasText: 'https://192.0.2.2:' + port });
+  await tak.waitFor();
+  assert.match(await tak.innerText(), /bukan alamat jaringan kantor .* tetap mendapat peringatan sertifikat/);
+  // The proxy named in the settings.
+  assert.equal(await page.locator('#status-server input[name=proksi]').inputValue(), '127.0.0.1');
   await page.locator('#status-server li', { hasText: 'Android' }).waitFor();
   await page.locator('#status-server', { hasText: 'peringatan sekali' }).waitFor();
   // The fingerprint wraps on a narrow screen rather than widen the page.
@@ -69,18 +79,50 @@ function masukKantor(dari, sandi) {
   });
 }
 
-test('penguncian akun dari jaringan: jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
+// A sign-in from a browser page on the office listener, as its own fetch
+// sends it (with the cookies the browser keeps for the site).
+async function masukDiHalaman(page, sandi) {
+  return page.evaluate(async (s) => {
+    const r = await fetch('/api/sesi.masuk', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ login: 'direktur', sandi: s }) });
+    return { status: r.status, ...(await r.json()) };
+  }, sandi);
+}
+
+test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
+  const asal = 'https://127.0.0.1:' + port;
+  // A phone that signed in before keeps its device cookie, out of reach of
+  // the page's scripts.
+  const hp = await browser.newContext();
+  const halamanHp = await hp.newPage();
+  await halamanHp.goto(asal + '/#/');
+  assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 200);
+  const [kuki] = (await hp.cookies()).filter((c) => c.name === 'kestrova_perangkat');
+  assert.ok(kuki, 'kuki perangkat');
+  assert.deepEqual([kuki.httpOnly, kuki.secure, kuki.sameSite, kuki.path], [true, true, 'Strict', '/api/']);
+  assert.equal(await halamanHp.evaluate(() => document.cookie.includes('kestrova_perangkat')), false);
+
   for (let i = 0; i < 10; i++) assert.equal((await masukKantor('10.0.1.' + i, 'tebakan-' + i)).status, 422);
   const tolak = await masukKantor('10.0.2.1', 'rahasia123');
   assert.equal(tolak.status, 429);
-  assert.match(tolak.galat, /untuk akun ini\. Coba lagi dalam 15 menit, atau masuk lewat jendela program/);
+  assert.match(tolak.galat, /untuk akun ini\. Coba lagi dalam 15 menit, atau masuk dari perangkat yang pernah dipakai masuk ke akun ini, atau lewat jendela program/);
+  // A browser that never signed in is held; the phone is not.
+  const baru = await browser.newContext();
+  const halamanBaru = await baru.newPage();
+  await halamanBaru.goto(asal + '/#/');
+  assert.equal((await masukDiHalaman(halamanBaru, 'rahasia123')).status, 429);
+  await baru.close();
+  assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 200);
+  await hp.close();
+  // Its sign-in freed the account, as the window's does: guessed again.
+  for (let i = 0; i < 10; i++) assert.equal((await masukKantor('10.0.3.' + i, 'tebakan-' + i)).status, 422);
+  assert.equal((await masukKantor('10.0.2.1', 'rahasia123')).status, 429);
 
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
   await ke(page, '#/pengguna');
   const baris = page.locator('#tabel-pengguna tr[data-login="direktur"]');
   await baris.locator('.lencana.warn', { hasText: 'Dikunci' }).waitFor();
-  assert.match(await baris.innerText(), /dari 10\.0\.1\.0, 10\.0\.1\.1, .*10\.0\.1\.9/);
+  assert.match(await baris.innerText(), /dari 10\.0\.3\.0, 10\.0\.3\.1, .*10\.0\.3\.9/);
   await ctx.close();
   // The window signs in all the same, and frees the account for the network.
   assert.equal((await panggil(prog, 'sesi.masuk', { login: 'direktur', sandi: 'rahasia123' })).status, 200);

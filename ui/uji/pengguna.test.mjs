@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tenang } from './bantu.mjs';
+import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tenang, tungguOp } from './bantu.mjs';
 
 // These screens need the real operations; the stand-in server has only the account ones.
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -176,11 +176,25 @@ test('server kantor: status, menyalakan, port ditolak, mematikan', { skip: lewat
   await page.locator('#status-server .lencana', { hasText: 'Menyala' }).waitFor();
   const st = (await panggil(prog, 'server.status', {}, sesi)).hasil;
   assert.deepEqual([st.kantor, st.port], [true, Number(port)]);
-  // Each address the server reports is shown; with none, the warning.
-  if (st.alamat.length) for (const a of st.alamat) await page.locator('.daftar-alamat code', { hasText: a }).waitFor();
-  else await page.locator('#status-server .peringatan').waitFor();
+  // Each address the server reports is shown; those it cannot use with
+  // their reason; with none at all, the warning.
+  for (const a of st.alamat) await page.locator('.daftar-alamat code', { hasText: a }).waitFor();
+  for (const a of st.alamat_tak_berlaku) await page.locator('#alamat-tak-berlaku li', { hasText: a.alamat }).waitFor();
+  if (!st.alamat.length && !st.alamat_tak_berlaku.length) await page.locator('#status-server .peringatan').waitFor();
+  else assert.equal(await page.locator('#status-server .peringatan', { hasText: 'belum punya alamat' }).count(), 0);
   // Over HTTPS: the certificate's fingerprint, to compare on each device.
   assert.equal(await page.locator('#sidik-jari').innerText(), st.sidik_jari);
+  // The proxy whose forwarding header is believed: an IP address or none.
+  assert.equal(await page.locator('#status-server input[name=proksi]').inputValue(), '');
+  await page.locator('#status-server input[name=proksi]').fill('proksi.kantor');
+  await page.locator('#status-server button:has-text("Simpan")').click();
+  await pesanTampil(page, 'Alamat proksi harus alamat IP komputer proksinya, misalnya 127.0.0.1 atau 192.168.1.5, atau dikosongkan.');
+  await page.locator('#status-server input[name=proksi]').fill(' 127.0.0.1 ');
+  const simpan = await tungguOp(page, 'server.atur', () => page.locator('#status-server button:has-text("Simpan")').click());
+  assert.equal((await simpan.json()).hasil.proksi, '127.0.0.1');
+  await pesanTampil(page, 'Mode server kantor menyala.');
+  assert.equal((await panggil(prog, 'server.status', {}, sesi)).hasil.proksi, '127.0.0.1');
+  await page.locator('#status-server input[name=proksi][value="127.0.0.1"]').waitFor();
 
   await page.locator('#status-server input[name=kantor]').uncheck();
   await page.locator('#status-server button:has-text("Simpan")').click();

@@ -22,7 +22,7 @@ const ACUAN = 'Acuan: Perpres 16/2018 jo. 12/2021 Pasal 33 (jaminan pelaksanaan)
 
 const op = (nama, args) => panggilPasti(prog, nama, args, sesi);
 // A tender project with one section holding a free item measured in m3.
-async function proyekBebas(nama, item = { uraian: 'Plesteran tebal 15 mm', satuan: 'm3', volume: 12.5 }) {
+async function proyekBebas(nama, item = { uraian: 'Plesteran 1 : 4 tebal 15 mm', satuan: 'm3', volume: 12.5 }) {
   const id = (await op('proyek.buat', { nama, lokasi: LOKASI })).id;
   const bagian = (await op('bagian.tambah', { proyek_id: id, nama: 'Finishing' })).id;
   const it = (await op('item.tambah', { proyek_id: id, bagian_id: bagian, ...item })).id;
@@ -33,7 +33,7 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
   for (const [ukuran, viewport] of UKURAN) {
     const { id, it } = await proyekBebas('Renovasi ' + ukuran);
     // An analysis of the project itself, so that a result carries its source badge.
-    await op('analisa.buat', { proyek_id: id, uraian: 'Plesteran tebal 15 mm kedap air', satuan: 'm2' });
+    await op('analisa.buat', { proyek_id: id, uraian: 'Plesteran 1 : 4 tebal 15 mm kedap air', satuan: 'm2' });
     const ctx = await browser.newContext({ viewport });
     const page = await halamanMasuk(ctx, prog, sesi);
     const cari = catat(page, 'ahsp.cari');
@@ -43,17 +43,17 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
     await baris.locator('button:has-text("Pilih AHSP")').click();
 
     const dlg = page.locator('.dialog');
-    await dlg.getByRole('heading', { name: 'Pilih AHSP — Plesteran tebal 15 mm' }).waitFor();
+    await dlg.getByRole('heading', { name: 'Pilih AHSP — Plesteran 1 : 4 tebal 15 mm' }).waitFor();
     assert.equal(await dlg.locator('p.bantu').innerText(),
       'Uraian, satuan (m3), dan volume (12,5) tetap seperti sekarang; AHSP menentukan harga satuannya. Hapus kata keterangan lokasi bila hasil kurang tepat.');
     const kolom = dlg.getByRole('searchbox', { name: 'Cari AHSP untuk pekerjaan' });
-    assert.equal(await kolom.inputValue(), 'Plesteran tebal 15 mm');
+    assert.equal(await kolom.inputValue(), 'Plesteran 1 : 4 tebal 15 mm');
     const butir = dlg.locator('.butir-ahsp');
     await butir.first().waitFor();
-    assert.deepEqual(cari[0], { proyek_id: id, q: 'Plesteran tebal 15 mm', batas: 60 });
+    assert.deepEqual(cari[0], { proyek_id: id, q: 'Plesteran 1 : 4 tebal 15 mm', batas: 60 });
     // Each line: code, description (with the badge when not from the sector
     // library), unit, unit price with two decimals.
-    const sendiri = butir.filter({ hasText: 'Plesteran tebal 15 mm kedap air' });
+    const sendiri = butir.filter({ hasText: 'Plesteran 1 : 4 tebal 15 mm kedap air' });
     assert.equal(await sendiri.locator('.lencana').innerText(), 'Analisa sendiri');
     assert.equal(await sendiri.locator('.satuan').innerText(), 'm2');
     const pupr = butir.filter({ has: page.locator('.kode', { hasText: /^3\.7\.4$/ }) });
@@ -92,7 +92,7 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
     }
 
     await pupr.click();
-    await pesanTampil(page, 'AHSP 3.7.4 dipasang ke "Plesteran tebal 15 mm". Perhatikan satuan: AHSP per m2, BoQ per m3 — sesuaikan volume bila perlu.');
+    await pesanTampil(page, 'AHSP 3.7.4 dipasang ke "Plesteran 1 : 4 tebal 15 mm". Perhatikan satuan: AHSP per m2, BoQ per m3 — sesuaikan volume bila perlu.');
     assert.equal(await dlg.count(), 0);
     assert.deepEqual(pasang.at(-1), { id: it, kode: '3.7.4' });
     // The row is now priced by the analysis: its code, a price link, unit
@@ -107,7 +107,7 @@ test('Pilih AHSP: judul dan cari dari uraian, cari ulang, petunjuk lumsum, pasan
 });
 
 test('Pilih AHSP: Batal tidak memasang apa pun; item tanpa satuan tanpa catatan satuan', { skip: lewati }, async () => {
-  const { id, it } = await proyekBebas('Pagar sekolah', { uraian: 'Acian', satuan: '', volume: 3, hs_manual: 40000, jenis_biaya: 'lain' });
+  const { id, it } = await proyekBebas('Pagar sekolah', { uraian: 'Acian tembok', satuan: '', volume: 3, hs_manual: 40000, jenis_biaya: 'lain' });
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
   const pasang = catat(page, 'item.pasang_ahsp');
@@ -123,7 +123,7 @@ test('Pilih AHSP: Batal tidak memasang apa pun; item tanpa satuan tanpa catatan 
 
   await baris.locator('button:has-text("Pilih AHSP")').click();
   await dlg.locator('.butir-ahsp', { hasText: 'Pemasangan 1 m2 Acian' }).first().click();
-  await pesanTampil(page, /^AHSP 3\.7\.8 dipasang ke "Acian"\.$/);
+  await pesanTampil(page, /^AHSP 3\.7\.8 dipasang ke "Acian tembok"\.$/);
   await baris.locator('button.hs-link').waitFor();
   await ctx.close();
 });

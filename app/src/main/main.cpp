@@ -3,6 +3,7 @@
 // display it prints the window's address and serves until told to stop.
 #include <malloc.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -152,6 +153,10 @@ void atur_malloc() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything the program writes holds the office's data (exports carry
+  // tax numbers, backups the whole workspace), wherever it goes: for this
+  // user only. Set before any thread starts.
+  ::umask(077);
   atur_malloc();
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");

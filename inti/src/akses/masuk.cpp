@@ -195,6 +195,13 @@ HasilOperasi selesaikan_pulihkan(Db& db, const CalonPulih& calon, const CekPulih
   return jawab;
 }
 
+Bantu<bool> boleh_pulihkan(Db& db, std::string_view login) {
+  auto id = COBA(db.nilai<std::string>("SELECT id FROM pengguna WHERE login = ?1", normal_login(login)));
+  if (!id) return false;
+  auto profil = muat_pengguna(db, *id);
+  return profil && periksa_hak(*profil, "pengguna", 'I');
+}
+
 std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args) {
   if (operasi == "sesi.status") return sesi_status(db);
   if (operasi == "sesi.siapkan") return sesi_siapkan(db, args);

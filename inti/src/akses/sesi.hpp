@@ -102,6 +102,9 @@ struct CekPulih {
 Bantu<CalonPulih> calon_pulihkan(Db& db, const json& args);
 CekPulih cek_calon_pulihkan(const CalonPulih& calon);
 HasilOperasi selesaikan_pulihkan(Db& db, const CalonPulih& calon, const CekPulih& cek);
+// Whether the login (as typed) names an account the recovery code may
+// reset: one that manages users.
+Bantu<bool> boleh_pulihkan(Db& db, std::string_view login);
 
 // `sesi.ganti_sandi` of the caller; the caller's own session (token) stays.
 HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& args,

@@ -1,10 +1,11 @@
-// Migration steps 12 to 31: change orders and bills, contract terms, cash and
+// Migration steps 12 to 32: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
 // the registers, the tax a piecework contract withholds, then the kept
 // figures that spare the readers a walk over history (installed volumes,
 // cash balances and voucher numbers, the project list's estimate figures,
 // frozen bill records apart from their rows, cash sums in whole sen) and a
-// budget row's kept volume and a return's purchase order. Each step is one
+// budget row's kept volume and a return's purchase order, and the devices
+// that have signed in to an account. Each step is one
 // fixed batch; steps 16 and 18 also carry data work. The caller runs each
 // step in its own transaction and writes the version, so nothing here begins
 // or commits.
@@ -1009,7 +1010,20 @@ CREATE TRIGGER kas_jumlah_ubah AFTER UPDATE OF nilai ON kas WHEN old.nilai IS NO
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 20> LANGKAH = {{
+// The devices (a browser, a client copy) that have signed in to an account
+// on the office network: each holds a random token of which only the
+// digest is kept. Guesses at the account from elsewhere do not lock them out.
+constexpr std::string_view LANGKAH_32 = R"sql(
+CREATE TABLE perangkat_dikenal (
+  token_hash TEXT PRIMARY KEY,
+  pengguna_id TEXT NOT NULL REFERENCES pengguna(id) ON DELETE CASCADE,
+  dibuat TEXT NOT NULL,
+  terakhir TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX perangkat_dikenal_pengguna ON perangkat_dikenal(pengguna_id, terakhir);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 21> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1030,6 +1044,7 @@ constexpr std::array<LangkahMigrasi, 20> LANGKAH = {{
     {29, LANGKAH_29, nullptr},
     {30, LANGKAH_30, nullptr},
     {31, LANGKAH_31, nullptr},
+    {32, LANGKAH_32, nullptr},
 }};
 
 }  // namespace

@@ -388,7 +388,8 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   EXPECT_EQ(baca_t1(), t1_baca);
   // Back to the schema before the split, the later step's objects too.
   sql("DROP TABLE termin_beku; DROP TRIGGER kas_jumlah_tambah; DROP TRIGGER kas_jumlah_hapus;"
-      " DROP TRIGGER kas_jumlah_ubah; DROP TABLE kas_jumlah; UPDATE meta SET v = '29' WHERE k = 'skema';");
+      " DROP TRIGGER kas_jumlah_ubah; DROP TABLE kas_jumlah; DROP TABLE perangkat_dikenal;"
+      " UPDATE meta SET v = '29' WHERE k = 'skema';");
   auto buka = buka_database(db);
   ASSERT_TRUE(buka) << buka.error();
   EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);

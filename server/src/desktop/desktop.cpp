@@ -1,6 +1,11 @@
 #include "server/src/desktop/desktop.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cmath>
@@ -80,16 +85,35 @@ Bantu<std::string> simpan_ke_unduhan(std::string_view nama, const std::string& i
   }
   fs::path dir(*folder);
   fs::path p = dir / bersih;
-  std::error_code ec;
-  for (int n = 2; fs::exists(p, ec); ++n) {
+  // Made new (never over a file already there, nor through a link) and for
+  // this user only: an export can hold every supplier's tax number.
+  int fd = -1;
+  for (int n = 2;; ++n) {
+    fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 || errno != EEXIST) break;
     if (n >= 999) return std::unexpected(std::string("Terlalu banyak berkas bernama sama di folder Unduhan."));
     p = dir / (batang + " (" + std::to_string(n) + ")" + ekstensi);
   }
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  if (!f) return std::unexpected("Gagal menyimpan ke " + *folder + ": " + pesan_sistem(errno));
-  f.write(isi.data(), (std::streamsize)isi.size());
-  f.close();
-  if (!f) return std::unexpected("Gagal menyimpan ke " + *folder + ": " + pesan_sistem(errno));
+  auto gagal = [&](int e) -> Bantu<std::string> {
+    return std::unexpected("Gagal menyimpan ke " + *folder + ": " + pesan_sistem(e));
+  };
+  if (fd < 0) return gagal(errno);
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (size_t ditulis = 0; ok && ditulis < isi.size();) {
+    ssize_t n = ::write(fd, isi.data() + ditulis, isi.size() - ditulis);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) ditulis += static_cast<size_t>(n);
+  }
+  int e = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(p.c_str());
+    return gagal(e);
+  }
   return p.string();
 }
 

@@ -3,6 +3,7 @@
 // that fails half-way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,6 +65,17 @@ TEST(SimpanKeUnduhan, NamaKembarDiberiNomor) {
   EXPECT_EQ(fs::path(*simpan_ke_unduhan("a.b.c", "3")).filename(), "a.b (3).c");
   std::ifstream in(f.p / "a.b (2).c");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "2");
+  // For this user only, whatever the umask.
+  const mode_t umask_lama = ::umask(022);
+  auto ekspor = simpan_ke_unduhan("pph23.csv", "npwp");
+  ::umask(umask_lama);
+  ASSERT_TRUE(ekspor) << ekspor.error();
+  EXPECT_EQ(fs::status(*ekspor).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // A link under the name is never written through: the next free name is.
+  fs::create_symlink(f.p / "a.b.c", f.p / "tautan.txt");
+  EXPECT_EQ(fs::path(*simpan_ke_unduhan("tautan.txt", "x")).filename(), "tautan (2).txt");
+  std::ifstream asal(f.p / "a.b.c");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(asal)), {}), "1");
   // The 998th copy is the last.
   for (int i = 4; i <= 998; ++i) std::ofstream(f.p / ("x (" + std::to_string(i) + ")"));
   std::ofstream(f.p / "x");
@@ -224,15 +236,15 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   EXPECT_EQ(j.status, 422);
   EXPECT_TRUE(json::parse(j.isi)["galat"].get<std::string>().starts_with("Migrasi setelah pemulihan gagal: ")) << j.isi;
   EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
-  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "31");
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "32");
 
   // A newer schema is refused before anything is touched.
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '32' WHERE k = 'skema'"));
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '33' WHERE k = 'skema'"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
-  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 32). Perbarui aplikasi dulu.");
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 33). Perbarui aplikasi dulu.");
 }
 
 // A live workspace with a marker, and backups made beside it.
@@ -389,7 +401,7 @@ TEST(Pulihkan, CadanganVersiLamaDiterima) {
   ASSERT_EQ(j.status, 200) << j.isi;
   EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 5);
   EXPECT_EQ(u.penanda(), "cadangan");
-  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "31");
+  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "32");
 
   // And a backup of today's schema, as the program writes one.
   auto buat = buat_cadangan(u.k.db, (u.f.p / "simpan").string(), "Cadangan-Kestrova-ERP");

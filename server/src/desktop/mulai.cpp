@@ -46,6 +46,8 @@ Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std
     k->pembaca.atur(jalur_db, std::clamp(2 * std::thread::hardware_concurrency(), 4u, 16u));
   k->klien = p.klien;
   k->klien_otoritas = p.otoritas;
+  k->proksi = p.proksi;
+  k->klien_perangkat = p.perangkat;
   k->operasi_desktop = &operasi_desktop;
 
   auto lb = buka_server_loopback(k);

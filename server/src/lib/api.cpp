@@ -12,6 +12,7 @@
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/jejak.hpp"
+#include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
@@ -103,7 +104,7 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::terkunci(const std::strin
   if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) t = Tolak{Jenis::alamat, *s};
   if (akun)
     if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang); s && (!t || *s > t->sisa_detik))
-      t = Tolak{*akun == KUNCI_PEMULIHAN ? Jenis::pemulihan : Jenis::akun, *s};
+      t = Tolak{kunci_pemulihan(*akun) ? Jenis::pemulihan : Jenis::akun, *s};
   return t;
 }
 
@@ -116,14 +117,15 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::str
 
 std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const Percobaan& p, Jam::time_point sekarang) {
   std::unique_lock g(kunci_);
-  auto bebas = [&] { return !menunggu(alamat_, p.alamat) && !(p.akun && menunggu(akun_, *p.akun)); };
+  const std::string alamat = p.kunci_alamat();
+  auto bebas = [&] { return !menunggu(alamat_, alamat) && !(p.akun && menunggu(akun_, *p.akun)); };
   if (!bebas()) {
     ++menunggu_;
     berubah_.wait(g, bebas);
     --menunggu_;
   }
-  if (auto t = terkunci(p.alamat, p.akun, sekarang)) return t;
-  hitung(alamat_, p.alamat, PER_ALAMAT, p, sekarang);
+  if (auto t = terkunci(alamat, p.akun, sekarang)) return t;
+  hitung(alamat_, alamat, PER_ALAMAT, p, sekarang);
   sapu(alamat_, PER_ALAMAT, sekarang);
   if (p.akun) {
     hitung(akun_, *p.akun, PER_AKUN, p, sekarang);
@@ -145,8 +147,8 @@ std::vector<TabelGagalMasuk::Penguncian> TabelGagalMasuk::selesai(const Percobaa
       if (e.kunci && e.berjalan == 0)
         baru.push_back(Penguncian{jenis, e.alamat, e.login, static_cast<int64_t>(a.lama_kunci.count())});
     };
-    akhiri(alamat_, p.alamat, PER_ALAMAT, Jenis::alamat);
-    if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, *p.akun == KUNCI_PEMULIHAN ? Jenis::pemulihan : Jenis::akun);
+    akhiri(alamat_, p.kunci_alamat(), PER_ALAMAT, Jenis::alamat);
+    if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, kunci_pemulihan(*p.akun) ? Jenis::pemulihan : Jenis::akun);
     if (berhasil && p.bebaskan && p.bebaskan != p.akun) beri_kembali(akun_, *p.bebaskan, PER_AKUN);
   }
   berubah_.notify_all();
@@ -184,8 +186,8 @@ std::optional<std::string> header_sah(const httplib::Headers& h, const char* nam
 
 std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai) {
   if (!nilai) return std::nullopt;
-  auto koma = nilai->find(',');
-  return koma == std::string::npos ? *nilai : nilai->substr(0, koma);
+  auto koma = nilai->rfind(',');
+  return koma == std::string::npos ? *nilai : nilai->substr(koma + 1);
 }
 
 std::optional<std::string> baca_ip(std::string_view teks) {
@@ -211,11 +213,14 @@ bool ip_loopback(std::string_view ip) {
   return *sah == "::1";
 }
 
-std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h) {
+std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h,
+                                        const std::string& proksi) {
   std::string peer = baca_ip(ip_peer).value_or(ip_peer);
-  if (desktop || !ip_loopback(peer)) return peer;
-  // A proxy on this computer relays the request: its header names the
+  if (desktop || proksi.empty() || baca_ip(proksi) != peer) return peer;
+  // The proxy the owner named relays the request: its header names the
   // client. A present cf-connecting-ip wins even when it is unusable.
+  // Without either, the request came straight from a program on the
+  // proxy's computer, not through the proxy (which always writes one).
   std::optional<std::string> nilai;
   if (h.find("cf-connecting-ip") != h.end())
     nilai = header_sah(h, "cf-connecting-ip");
@@ -224,8 +229,8 @@ std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib
   else
     return peer;
   auto bagian = ip_diteruskan(nilai);
-  if (!bagian) return peer;
-  return baca_ip(pangkas(*bagian)).value_or(peer);
+  if (!bagian) return std::nullopt;
+  return baca_ip(pangkas(*bagian));
 }
 
 // ---- the envelope ------------------------------------------------------------------
@@ -338,9 +343,10 @@ static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
   using J = TabelGagalMasuk::Jenis;
   if (t.jenis == J::akun)
     return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam " + menit +
-                                " menit, atau masuk lewat jendela program di komputer server.");
+                                " menit, atau masuk dari perangkat yang pernah dipakai masuk ke akun ini, atau lewat "
+                                "jendela program di komputer server.");
   if (t.jenis == J::pemulihan)
-    return jawab_galat(429, "Terlalu banyak kode pemulihan yang salah. Coba lagi dalam " + menit +
+    return jawab_galat(429, "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam " + menit +
                                 " menit, atau pakai kode itu di jendela program di komputer server.");
   return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam " + menit +
                               " menit.");
@@ -357,17 +363,82 @@ static std::string login_dicatat(const json& args) {
   return login;
 }
 
-// The attempt a login operation makes. From the window only its address
-// counts.
-static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool desktop, std::string_view nama,
-                                                  const json& args) {
+// The attempt a login operation makes, counted against its address and
+// the entry `akun` (see kunci_percobaan).
+static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool desktop, const json& args,
+                                                  std::optional<std::string> akun) {
   TabelGagalMasuk::Percobaan p;
   p.alamat = klien;
+  p.jendela = desktop;
   p.login = login_dicatat(args);
   p.bebaskan = kunci_akun(normal_login(teks_opsional(args, "login").value_or("")));
-  if (!desktop)
-    p.akun = nama == "sesi.masuk" ? *p.bebaskan : std::string(TabelGagalMasuk::KUNCI_PEMULIHAN);
+  p.akun = std::move(akun);
   return p;
+}
+
+// The device tokens a request carries in its cookie: a browser's, or the
+// one a client copy keeps for this server. At most a few, each a token's
+// form; anything else in it is left out.
+static constexpr std::string_view KUKI_PERANGKAT = "kestrova_perangkat";
+static constexpr size_t KUKI_PALING_BANYAK = 8;
+
+static std::vector<std::string> token_perangkat(const httplib::Headers& h) {
+  std::vector<std::string> hasil;
+  auto [awal, akhir] = h.equal_range("cookie");
+  for (auto it = awal; it != akhir; ++it) {
+    std::string_view sisa = it->second;
+    while (!sisa.empty()) {
+      auto titik_koma = sisa.find(';');
+      std::string_view bagian = pangkas(sisa.substr(0, titik_koma));
+      sisa = titik_koma == std::string_view::npos ? std::string_view() : sisa.substr(titik_koma + 1);
+      auto sama = bagian.find('=');
+      if (sama == std::string_view::npos || pangkas(bagian.substr(0, sama)) != KUKI_PERANGKAT) continue;
+      std::string_view nilai = pangkas(bagian.substr(sama + 1));
+      while (!nilai.empty()) {
+        auto titik = nilai.find('.');
+        std::string t(nilai.substr(0, titik));
+        nilai = titik == std::string_view::npos ? std::string_view() : nilai.substr(titik + 1);
+        if (token_perangkat_sah(t) && std::find(hasil.begin(), hasil.end(), t) == hasil.end() &&
+            hasil.size() < KUKI_PALING_BANYAK)
+          hasil.push_back(std::move(t));
+      }
+    }
+  }
+  return hasil;
+}
+
+// The cookie that keeps the device's token for the account first, then
+// those it had for other accounts signed in on it.
+static std::string kuki_perangkat(const std::string& baru, const std::vector<std::string>& lama) {
+  std::string nilai = baru;
+  size_t n = 1;
+  for (const auto& t : lama)
+    if (t != baru && n++ < KUKI_PALING_BANYAK) nilai += "." + t;
+  return std::string(KUKI_PERANGKAT) + "=" + nilai +
+         "; Path=/api/; Max-Age=15552000; HttpOnly; Secure; SameSite=Strict";
+}
+
+// The entry a login attempt on the office listener counts against besides
+// its address: for the password, the account's, unless the device is one
+// the account knows; for the recovery code, the account's when the code
+// may reset it, else the one entry of every other name. From the window,
+// none: whoever sits at the server computer is never locked out there.
+static Bantu<std::optional<std::string>> kunci_percobaan(KeadaanServer& k, bool desktop, std::string_view nama,
+                                                         const json& args, const std::vector<std::string>& perangkat) {
+  if (desktop) return std::optional<std::string>{};
+  const std::string login = teks_opsional(args, "login").value_or("");
+  const std::string kunci = kunci_akun(normal_login(login));
+  Bantu<bool> r = false;
+  if (nama == "sesi.masuk") {
+    if (!perangkat.empty()) k.giliran_db.jalankan([&] { r = perangkat_dikenal(k.db, perangkat, login); });
+    if (!r) return std::unexpected(r.error());
+    if (*r) return std::optional<std::string>{};
+    return std::optional<std::string>{kunci};
+  }
+  k.giliran_db.jalankan([&] { r = boleh_pulihkan(k.db, login); });
+  if (!r) return std::unexpected(r.error());
+  std::string pemulihan(TabelGagalMasuk::KUNCI_PEMULIHAN);
+  return std::optional<std::string>{*r ? pemulihan + " " + kunci : pemulihan};
 }
 
 static std::string daftar_teks(const std::vector<std::string>& v) {
@@ -414,9 +485,12 @@ static auto dengan_jatah_argon2(F kerja) {
 // Argon2 work between them, so that a burst of logins never holds up
 // another user's call. The attempt is counted before anything runs.
 static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desktop, std::string_view nama,
-                           const json& args) {
+                           const json& args, const httplib::Headers& header) {
   const bool sandi = nama == "sesi.masuk";
-  const TabelGagalMasuk::Percobaan p = percobaan_masuk(klien, desktop, nama, args);
+  const std::vector<std::string> perangkat = desktop ? std::vector<std::string>() : token_perangkat(header);
+  auto akun = kunci_percobaan(k, desktop, nama, args, perangkat);
+  if (!akun) return jawab_galat(422, std::move(akun.error()));
+  const TabelGagalMasuk::Percobaan p = percobaan_masuk(klien, desktop, args, std::move(*akun));
   if (auto t = k.gagal_masuk.mulai(p, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
 
   HasilOperasi hasil;
@@ -443,7 +517,18 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
   // lock on the old one's guesses goes with it.
   for (const auto& baru : k.gagal_masuk.selesai(p, hasil.has_value())) catat_penguncian(k, baru);
   if (!hasil) return amplop(std::unexpected(std::move(hasil.error())), std::nullopt);
-  return amplop(NilaiJawaban(std::move(*hasil)), std::nullopt);
+  // A device signed in over the network is one the account knows from now
+  // on. Not keeping it costs only that; the login stands.
+  std::optional<std::string> kuki;
+  if (!desktop) {
+    Bantu<std::optional<std::string>> t;
+    k.giliran_db.jalankan([&] { t = catat_perangkat(k.db, perangkat, teks_opsional(args, "login").value_or("")); });
+    if (!t) std::fprintf(stderr, "Kestrova: perangkat tidak tercatat: %s\n", t.error().c_str());
+    else if (*t) kuki = kuki_perangkat(**t, perangkat);
+  }
+  Jawaban j = amplop(NilaiJawaban(std::move(*hasil)), std::nullopt);
+  if (kuki) j.header.emplace_back("set-cookie", std::move(*kuki));
+  return j;
 }
 
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
@@ -473,14 +558,21 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   std::optional<std::string> token = header_sah(header, "x-sesi");
 
   // 4. Client address.
-  std::string klien = alamat_klien(r.desktop, ip_peer, header);
+  std::optional<std::string> dari = alamat_klien(r.desktop, ip_peer, header, r.desktop ? "" : k.baca_proksi());
+  std::string klien = dari.value_or(baca_ip(ip_peer).value_or(ip_peer));
   bool lokal = r.desktop && ip_loopback(klien);
 
   // 5. Throttle check (a forwarded login is counted by the office server).
   bool masuk = operasi_masuk(nama);
   if (masuk) {
-    auto p = percobaan_masuk(klien, r.desktop, nama, args);
-    if (auto t = k.gagal_masuk.sisa_kunci(klien, p.akun, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
+    // Counted on the proxy's own address, one guesser would lock out
+    // everyone behind it.
+    if (!dari) return jawab_galat_tetap(422, PESAN_PROKSI_TANPA_ALAMAT);
+    // The address only: the account's entry, which may need the database,
+    // is checked as the attempt starts.
+    auto p = percobaan_masuk(klien, r.desktop, args, std::nullopt);
+    if (auto t = k.gagal_masuk.sisa_kunci(p.kunci_alamat(), std::nullopt, TabelGagalMasuk::Jam::now()))
+      return jawab_terkunci(*t);
   }
 
   // 6. The office-server operations.
@@ -509,7 +601,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   if (!alamat_kantor.empty()) return teruskan_operasi(k, nama, token.value_or(""), badan_asli);
 
   // 9–10. A login, counted as it starts.
-  if (masuk) return jawab_masuk(k, klien, r.desktop, nama, args);
+  if (masuk) return jawab_masuk(k, klien, r.desktop, nama, args, header);
 
   // An upload to parse is read now, outside the turn, so that reading a
   // large file never holds up another user's call; and only for a session

@@ -17,6 +17,9 @@ namespace kestrova {
 
 inline constexpr std::string_view PESAN_TOKEN_SALAH = "Sesi tidak sah. Tutup lalu buka ulang aplikasi.";
 inline constexpr std::string_view PESAN_DATA_SALAH = "Data tidak valid.";
+inline constexpr std::string_view PESAN_PROKSI_TANPA_ALAMAT =
+    "Proksi tidak menyebut alamat perangkat ini (header X-Forwarded-For), jadi masuk ditolak. Periksa pengaturan "
+    "proksinya, atau buka alamat server kantor secara langsung.";
 
 // For tests: called while a login's password is checked, outside the
 // database turn.
@@ -26,7 +29,9 @@ inline std::function<void()> saat_cek_sandi_masuk;
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
                   const httplib::Headers& header, std::string& isi);
 
-// The part of a forwarded-address header before its first comma.
+// The last part of a forwarded-address header (after its last comma): the
+// address the proxy itself saw. What comes before it is whatever the client
+// sent, which anyone can write.
 std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai);
 
 // A header value that is visible ASCII (or tab) throughout; else none.
@@ -38,8 +43,12 @@ std::optional<std::string> baca_ip(std::string_view teks);
 bool ip_loopback(std::string_view ip);
 
 // The address whose failed logins are counted, as the request handler
-// works it out.
-std::string alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h);
+// works it out. The forwarding headers count only from `proksi`, the
+// proxy's address the owner named in the office settings (empty: none);
+// from it, a request whose header is there but names no usable address
+// gives none.
+std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h,
+                                        const std::string& proksi);
 
 // The result of the gate as the reply envelope.
 Jawaban amplop(HasilJawaban hasil, const std::optional<int64_t>& revisi);

@@ -193,22 +193,41 @@ TEST(GagalMasuk, PenolakanMenyebutKunciYangBerakhirTerakhir) {
   EXPECT_EQ((k->sisa_detik + 59) / 60, 5);
 }
 
-TEST(AlamatKlien, HeaderPenerusHanyaDariProksiDiKomputerIni) {
+// The forwarding headers count only from the proxy the owner named; from
+// it, the address the proxy itself appended (the last one), never what the
+// client wrote before it.
+TEST(AlamatKlien, HeaderPenerusHanyaDariProksiYangDisebutPemilik) {
+  const std::optional<std::string> TANPA;
   struct Kasus {
     bool desktop;
     std::string peer;
+    std::string proksi;
     httplib::Headers h;
-    std::string harap;
+    std::optional<std::string> harap;
   } kasus[] = {
-      {false, "127.0.0.1", {{"cf-connecting-ip", "10.0.0.7"}}, "10.0.0.7"},
-      {false, "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, 10.0.0.1"}}, "10.0.0.5"},
-      {false, "127.0.0.1", {{"cf-connecting-ip", "bukan-ip"}, {"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
-      {false, "127.0.0.1", {{"x-forwarded-for", " 10.0.0.9 "}}, "10.0.0.9"},
-      {false, "192.168.1.20", {{"x-forwarded-for", "127.0.0.1"}}, "192.168.1.20"},
-      {true, "127.0.0.1", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
-      {false, "127.0.0.1", {}, "127.0.0.1"},
+      // No proxy named: any program on this computer is just 127.0.0.1.
+      {false, "127.0.0.1", "", {{"cf-connecting-ip", "10.0.0.7"}}, "127.0.0.1"},
+      {false, "127.0.0.1", "", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
+      {false, "192.168.1.20", "", {{"x-forwarded-for", "127.0.0.1"}}, "192.168.1.20"},
+      // The named proxy.
+      {false, "127.0.0.1", "127.0.0.1", {{"cf-connecting-ip", "10.0.0.7"}}, "10.0.0.7"},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, 10.0.0.1"}}, "10.0.0.1"},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", " 10.0.0.9 "}}, "10.0.0.9"},
+      {false, "192.168.1.5", "192.168.1.5", {{"x-forwarded-for", "fe80::1"}}, "fe80::1"},
+      {false, "::ffff:192.168.1.5", "192.168.1.5", {{"x-forwarded-for", "10.0.0.3"}}, "::ffff:192.168.1.5"},
+      // From it, nothing usable: no address at all, never the proxy's own.
+      {false, "127.0.0.1", "127.0.0.1", {{"cf-connecting-ip", "bukan-ip"}, {"x-forwarded-for", "10.0.0.5"}}, TANPA},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5, "}}, TANPA},
+      {false, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", ""}}, TANPA},
+      // Neither header: straight from a program on the proxy's computer.
+      {false, "127.0.0.1", "127.0.0.1", {}, "127.0.0.1"},
+      // Another peer than the named proxy, and the window: their own address.
+      {false, "127.0.0.1", "192.168.1.5", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
+      {false, "192.168.1.6", "192.168.1.5", {{"x-forwarded-for", "10.0.0.5"}}, "192.168.1.6"},
+      {true, "127.0.0.1", "127.0.0.1", {{"x-forwarded-for", "10.0.0.5"}}, "127.0.0.1"},
   };
-  for (auto& k : kasus) EXPECT_EQ(alamat_klien(k.desktop, k.peer, k.h), k.harap) << k.peer;
+  for (auto& k : kasus)
+    EXPECT_EQ(alamat_klien(k.desktop, k.peer, k.h, k.proksi), k.harap) << k.peer << " " << k.proksi;
   EXPECT_TRUE(ip_loopback("127.8.9.1"));
   EXPECT_TRUE(ip_loopback("::1"));
   EXPECT_FALSE(ip_loopback("128.0.0.1"));
@@ -219,6 +238,7 @@ TEST(Header, NilaiDenganByteDiLuarAsciiTerlihatDianggapTidakAda) {
   EXPECT_FALSE(header_sah(h, "x-token"));
   EXPECT_EQ(header_sah(h, "x-sesi"), "a\tb");
   EXPECT_EQ(ip_diteruskan(std::string("1.2.3.4")), "1.2.3.4");
+  EXPECT_EQ(ip_diteruskan(std::string("1.2.3.4,5.6.7.8")), "5.6.7.8");
   EXPECT_EQ(ip_diteruskan(std::nullopt), std::nullopt);
 }
 
@@ -313,6 +333,13 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
     EXPECT_EQ(p.port, k.port) << k.isi;
     EXPECT_EQ(p.klien, k.klien) << k.isi;
     EXPECT_EQ(p.otoritas, "") << k.isi;
+    EXPECT_EQ(p.proksi, "") << k.isi;
+  }
+  // A proxy is believed only as an IP address.
+  for (auto [isi, proksi] : {std::pair{R"({"proksi":" 127.0.0.1"})", "127.0.0.1"}, {R"({"proksi":"::1"})", "::1"},
+                             {R"({"proksi":"proksi.lan"})", ""}, {R"({"proksi":1})", ""}}) {
+    tulis(isi);
+    EXPECT_EQ(baca_pengaturan_server(f).proksi, proksi) << isi;
   }
   std::filesystem::remove(f);
   EXPECT_EQ(baca_pengaturan_server(f).port, 8787);
@@ -576,8 +603,10 @@ struct RuangMasuk {
     std::string badan = args.dump();
     return jawab_api(KeadaanRouter{k, false}, ip, nama, {}, badan);
   }
-  Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik") {
-    return panggil(ip, "sesi.masuk", {{"login", login}, {"sandi", sandi}});
+  Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik",
+                const httplib::Headers& h = {}) {
+    std::string badan = json{{"login", login}, {"sandi", sandi}}.dump();
+    return jawab_api(KeadaanRouter{k, false}, ip, "sesi.masuk", h, badan);
   }
   // Through the window's own listener, with its token.
   Jawaban jendela(std::string_view nama, const json& args) {
@@ -601,8 +630,26 @@ std::string galat(const Jawaban& j) { return json::parse(j.isi).value("galat", "
 
 const std::string KUNCI_ALAMAT = "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam 5 menit.";
 const std::string KUNCI_AKUN =
-    "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit, atau masuk lewat jendela "
-    "program di komputer server.";
+    "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit, atau masuk dari perangkat "
+    "yang pernah dipakai masuk ke akun ini, atau lewat jendela program di komputer server.";
+const std::string KUNCI_PULIH =
+    "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam 15 menit, atau pakai kode itu di "
+    "jendela program di komputer server.";
+
+// The device cookie a login reply sets, and its token.
+std::string kuki_dari(const Jawaban& j) {
+  for (const auto& [h, v] : j.header)
+    if (h == "set-cookie") return v;
+  return "";
+}
+std::string token_dari(const Jawaban& j) {
+  std::string k = kuki_dari(j);
+  const std::string awal = "kestrova_perangkat=";
+  if (!k.starts_with(awal)) return "";
+  k = k.substr(awal.size());
+  return k.substr(0, k.find_first_of(".;"));
+}
+httplib::Headers dengan_kuki(const std::string& nilai) { return {{"cookie", "lain=1; kestrova_perangkat=" + nilai}}; }
 
 // A hundred wrong logins at once from one address: no more are checked
 // than the limit lets through; the rest are refused before any check.
@@ -698,19 +745,30 @@ TEST(Masuk, JendelaTidakTerkunciDanPenguncianTercatat) {
   EXPECT_EQ(u["terakhir_dikunci"]["alamat"], data["alamat"]);
 }
 
-// The recovery code is one for the workspace: wrong codes are limited
-// however many addresses they come from, and whatever account they name;
-// the window still takes the right code, and signs the owner in.
-TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
+// Wrong recovery codes are limited per account they name, however many
+// addresses they come from: guesses naming the owner lock the owner's
+// recovery only; names of no account the code may reset share one entry,
+// so that made-up names give no more guesses. The window still takes the
+// right code, and signs the owner in.
+TEST(Masuk, KodePemulihanDibatasiPerAkun) {
   RuangMasuk r;
   const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  auto pulihkan_untuk = [&](const std::string& ip, const std::string& login, const std::string& kode) {
+    return r.panggil(ip, "sesi.pulihkan", {{"kode", kode}, {"login", login}, {"sandi", "sandi-baru-1"}});
+  };
+  // Made-up names, each another: one entry for all of them.
+  for (uint32_t i = 0; i < batas + 2; ++i) {
+    Jawaban j = pulihkan_untuk("10.0.5." + std::to_string(i), "tamu-" + std::to_string(i), "AAAA-BBBB-CCCC-DDDD");
+    EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
+  }
+  // The owner's own recovery is not held by them.
   const uint64_t sebelum = jumlah_cek_sandi();
   for (uint32_t i = 0; i < 2 * batas; ++i) {
     Jawaban j = r.pulihkan("10.0.3." + std::to_string(i), "AAAA-BBBB-CCCC-DDDD", "sandi-baru-1");
     EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
-    if (i >= batas)
-      EXPECT_EQ(galat(j), "Terlalu banyak kode pemulihan yang salah. Coba lagi dalam 15 menit, atau pakai kode itu "
-                          "di jendela program di komputer server.");
+    if (i >= batas) {
+      EXPECT_EQ(galat(j), KUNCI_PULIH);
+    }
   }
   EXPECT_EQ(jumlah_cek_sandi() - sebelum, batas);
   // The right code from the network waits too; the password login does not.
@@ -723,7 +781,117 @@ TEST(Masuk, KodePemulihanDibatasiSepertiSandi) {
                                    "AND json_extract(data, '$.jenis') = 'pemulihan'")
                 .value()
                 .value_or(0),
+            2);
+}
+
+// A device that signed in to the account before carries its token, and
+// guesses at the account from elsewhere do not hold it; every other device
+// (none, a made-up token, another account's) is held as before.
+TEST(Masuk, PerangkatDikenalTidakTerkunciOlehTebakanAkun) {
+  RuangMasuk r;
+  Jawaban pertama = r.masuk("10.0.7.1", "rahasia-123");
+  ASSERT_EQ(pertama.status, 200) << pertama.isi;
+  const std::string token = token_dari(pertama);
+  ASSERT_EQ(token.size(), 64u) << kuki_dari(pertama);
+  EXPECT_TRUE(kuki_dari(pertama).ends_with("; Path=/api/; Max-Age=15552000; HttpOnly; Secure; SameSite=Strict"));
+  // Kept as its digest only.
+  EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM perangkat_dikenal WHERE token_hash = ?1", hash_token(token))
+                .value()
+                .value_or(0),
             1);
+  EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM perangkat_dikenal WHERE token_hash = ?1", token)
+                .value()
+                .value_or(0),
+            0);
+
+  // Guesses from many devices lock the account for unknown devices.
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.1." + std::to_string(i), "tebakan");
+  const std::string lain = std::string(64, 'a');
+  struct Kasus {
+    std::string dari;
+    httplib::Headers h;
+    int status;
+  } kasus[] = {
+      {"10.0.7.2", {}, 429},
+      {"10.0.7.3", dengan_kuki(lain), 429},
+      {"10.0.7.4", dengan_kuki("bukan-token"), 429},
+      // The known device, from another address too (a laptop moved to
+      // another room), and among the tokens of other accounts.
+      {"10.0.7.5", dengan_kuki(token), 200},
+      {"10.0.7.6", dengan_kuki(lain + "." + token), 200},
+  };
+  for (const auto& k : kasus) {
+    Jawaban j = r.masuk(k.dari, "rahasia-123", "pemilik", k.h);
+    EXPECT_EQ(j.status, k.status) << k.dari << " " << j.isi;
+    if (k.status == 429) {
+      EXPECT_EQ(galat(j), KUNCI_AKUN);
+    }
+    // Signed in again, it keeps its token, and the cookie keeps the others.
+    if (k.status == 200) {
+      EXPECT_EQ(token_dari(j), token);
+    }
+    if (k.dari == "10.0.7.6") {
+      EXPECT_NE(kuki_dari(j).find(token + "." + lain + ";"), std::string::npos) << kuki_dari(j);
+    }
+  }
+  // Its sign-in freed the account, as the window's does. Locked again: its
+  // own mistakes count for its address only, never for the account.
+  for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.8." + std::to_string(i), "tebakan");
+  EXPECT_EQ(r.masuk("10.0.7.8", "rahasia-123").status, 429);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.masuk("10.0.7.7", "salah", "pemilik", dengan_kuki(token)).status, 422);
+  EXPECT_EQ(r.k->gagal_masuk.entri_akun(hash_token("pemilik"))->jumlah, batas);
+  EXPECT_EQ(r.masuk("10.0.7.7", "rahasia-123", "pemilik", dengan_kuki(token)).status, 200);
+  // The window gives no token.
+  EXPECT_EQ(kuki_dari(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}})), "");
+}
+
+// Through a proxy on the server computer: its header names the device only
+// once the owner has named the proxy. Before, every program there is
+// 127.0.0.1 whatever it writes; after, a request through it whose header
+// names no device is refused before any check, never counted on the proxy.
+TEST(Masuk, HeaderPenerusDariProksiYangDisebut) {
+  RuangMasuk r;
+  auto xff = [](const std::string& a) { return httplib::Headers{{"x-forwarded-for", a}}; };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.masuk("127.0.0.1", "tebakan", "pemilik", xff("10.0.5." + std::to_string(i))).status, 422);
+  EXPECT_EQ(galat(r.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.5.99"))), KUNCI_ALAMAT);
+  EXPECT_FALSE(r.k->gagal_masuk.entri("10.0.5.0"));
+
+  RuangMasuk q;
+  q.k->proksi = "127.0.0.1";
+  // What the client wrote before the proxy's own entry changes nothing.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(q.masuk("127.0.0.1", "tebakan", "pemilik", xff("10.9.9." + std::to_string(i) + ", 10.0.0.7")).status, 422);
+  EXPECT_EQ(galat(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7"))), KUNCI_ALAMAT);
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.8")).status, 200);
+  const uint64_t sebelum = jumlah_cek_sandi();
+  for (const httplib::Headers& h : {xff(""), xff("bukan-alamat"), httplib::Headers{{"cf-connecting-ip", ""}}}) {
+    Jawaban j = q.masuk("127.0.0.1", "rahasia-123", "pemilik", h);
+    EXPECT_EQ(j.status, 422);
+    EXPECT_EQ(galat(j), PESAN_PROKSI_TANPA_ALAMAT);
+  }
+  EXPECT_EQ(jumlah_cek_sandi(), sebelum);
+  EXPECT_FALSE(q.k->gagal_masuk.entri("127.0.0.1"));
+  // Without any, straight from a program on the proxy's computer.
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123").status, 200);
+  // Another program on this computer is not the proxy's address: its own.
+  q.k->proksi = "192.168.1.5";
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7")).status, 200);
+}
+
+// The window counts its own attempts: wrong passwords typed into the
+// server computer's browsers (on the office listener, from 127.0.0.1 or
+// the computer's own address) never lock it, nor the other way round.
+TEST(Masuk, HitunganJendelaTerpisahDariKantor) {
+  RuangMasuk r;
+  for (int i = 0; i < 5; ++i) r.masuk("127.0.0.1", "tebakan");
+  EXPECT_EQ(galat(r.masuk("127.0.0.1", "rahasia-123")), KUNCI_ALAMAT);
+  EXPECT_EQ(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}).status, 200);
+
+  RuangMasuk q;
+  for (int i = 0; i < 5; ++i) q.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "tebakan"}});
+  EXPECT_EQ(galat(q.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}})), KUNCI_ALAMAT);
+  EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123").status, 200);
 }
 
 // Phones behind one Wi-Fi router: more right logins at once than one

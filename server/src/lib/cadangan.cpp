@@ -49,8 +49,18 @@ std::string stempel_cadangan() {
 // is made when missing.
 static Bantu<fs::path> jalur_cadangan_baru(const std::string& folder, std::string_view prefix) {
   std::error_code ec;
-  // A folder made here holds copies of the whole workspace: for this user only.
-  if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  // The folders made here (each one of a path that is not there yet) hold
+  // copies of the whole workspace: for this user only.
+  std::vector<fs::path> baru;
+  for (fs::path p = fs::path(folder); !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+    baru.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  for (const auto& p : baru) {
+    std::error_code e;
+    fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace, e);
+  }
   if (ec || !fs::is_directory(folder)) {
     if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
     return std::unexpected("Folder cadangan tidak bisa dibuat: " + ec.message());

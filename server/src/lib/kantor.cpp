@@ -1,11 +1,15 @@
 #include "server/src/lib/kantor.hpp"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -25,6 +29,12 @@ namespace kestrova {
 
 // ---- settings file -----------------------------------------------------------------
 
+// The device tokens of a cookie as the office server writes them: a few
+// tokens of 64 hex digits joined by dots.
+static bool nilai_kuki_perangkat_sah(std::string_view v) {
+  return !v.empty() && v.size() <= 8 * 65 && v.find_first_not_of("0123456789abcdef.") == std::string_view::npos;
+}
+
 PengaturanServer baca_pengaturan_server(const std::string& jalur) {
   PengaturanServer p;
   std::ifstream f(jalur, std::ios::binary);
@@ -40,6 +50,10 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
   }
   if (auto it = j.find("otoritas"); it != j.end() && it->is_string() && pem_otoritas(it->get<std::string>()))
     p.otoritas = it->get<std::string>();
+  if (auto it = j.find("perangkat"); it != j.end() && it->is_string() && nilai_kuki_perangkat_sah(it->get<std::string>()))
+    p.perangkat = it->get<std::string>();
+  if (auto it = j.find("proksi"); it != j.end() && it->is_string())
+    p.proksi = baca_ip(pangkas(it->get<std::string>())).value_or("");
   if (auto it = j.find("port"); it != j.end() && (it->is_number_unsigned() || it->is_number_integer())) {
     if (it->is_number_unsigned() || it->get<int64_t>() >= 0) {
       uint64_t v = it->is_number_unsigned() ? it->get<uint64_t>() : (uint64_t)it->get<int64_t>();
@@ -51,6 +65,8 @@ PengaturanServer baca_pengaturan_server(const std::string& jalur) {
 
 Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanServer& p) {
   json j = {{"kantor", p.kantor}, {"klien", p.klien}, {"port", p.port}};
+  if (!p.proksi.empty()) j["proksi"] = p.proksi;
+  if (!p.perangkat.empty()) j["perangkat"] = p.perangkat;
   // The fingerprint beside the certificate, for whoever compares by hand.
   if (!p.otoritas.empty()) {
     j["otoritas"] = p.otoritas;
@@ -113,6 +129,17 @@ std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
 
 std::vector<std::string> cari_ip_lan() {
   std::vector<std::string> hasil;
+  // Tests give the machine the addresses they need, comma-separated.
+  if (const char* uji = std::getenv("KESTROVA_UJI_ALAMAT_LAN")) {
+    std::string_view t = uji;
+    while (!t.empty()) {
+      auto koma = t.find(',');
+      if (auto ip = baca_ip(pangkas(t.substr(0, koma))); ip && ip->find(':') == std::string::npos)
+        hasil.push_back(*ip);
+      t = koma == std::string_view::npos ? std::string_view() : t.substr(koma + 1);
+    }
+    return hasil;
+  }
   const std::pair<const char*, uint16_t> tujuan[] = {
       {"10.255.255.255", 1}, {"192.168.255.255", 1}, {"1.1.1.1", 80}};
   for (auto [ip, port] : tujuan) {
@@ -137,6 +164,20 @@ std::vector<std::string> cari_ip_lan() {
         hasil.push_back(t);
     }
     close(s);
+  }
+  // A VPN overlay (100.64.0.0/10) carries no route to the probes: its
+  // addresses are read from the interfaces.
+  ifaddrs* daftar = nullptr;
+  if (getifaddrs(&daftar) == 0) {
+    for (ifaddrs* i = daftar; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+      auto* a = reinterpret_cast<sockaddr_in*>(i->ifa_addr);
+      if ((ntohl(a->sin_addr.s_addr) & 0xffc00000u) != 0x64400000u) continue;
+      char buf[INET_ADDRSTRLEN];
+      inet_ntop(AF_INET, &a->sin_addr, buf, sizeof buf);
+      if (std::find(hasil.begin(), hasil.end(), buf) == hasil.end()) hasil.push_back(buf);
+    }
+    freeifaddrs(daftar);
   }
   return hasil;
 }
@@ -205,7 +246,16 @@ static Bantu<BalasanKantor> panggil(const TujuanKantor& t, const std::string& ja
     if (res.error() == httplib::Error::SSLServerVerification) return std::unexpected(std::string(GAGAL_SERTIFIKAT));
     return std::unexpected(httplib::to_string(res.error()));
   }
-  return BalasanKantor{res->status, std::move(res->body)};
+  BalasanKantor b{res->status, std::move(res->body), {}};
+  constexpr std::string_view NAMA_KUKI = "kestrova_perangkat=";
+  auto [awal, akhir] = res->headers.equal_range("set-cookie");
+  for (auto it = awal; it != akhir; ++it)
+    if (std::string_view v = it->second; v.starts_with(NAMA_KUKI)) {
+      v = v.substr(NAMA_KUKI.size());
+      v = v.substr(0, v.find(';'));
+      if (nilai_kuki_perangkat_sah(v)) b.perangkat = std::string(v);
+    }
+  return b;
 }
 
 static std::optional<std::string> versi_dari(const json& j) {
@@ -245,8 +295,11 @@ static std::optional<std::string> versi_server_kantor(const TujuanKantor& t) {
 }
 
 Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& t, const std::string& jalur,
-                                               std::string_view token, const std::string& isi) {
-  return panggil(t, jalur, {{"x-sesi", std::string(token)}}, isi, 4, 120);
+                                               std::string_view token, const std::string& isi,
+                                               bool dengan_perangkat) {
+  httplib::Headers h = {{"x-sesi", std::string(token)}};
+  if (dengan_perangkat && !t.perangkat.empty()) h.emplace("cookie", "kestrova_perangkat=" + t.perangkat);
+  return panggil(t, jalur, h, isi, 4, 120);
 }
 
 Bantu<std::string> sematkan_server_kantor(const std::string& alamat) {
@@ -294,6 +347,21 @@ static Bantu<TujuanKantor> tujuan_tersemat(KeadaanServer& k) {
   return t;
 }
 
+// Kept for the office server it came from, in memory and in the settings
+// file (this user's only), unless the window has moved to another since.
+static void simpan_kuki_perangkat(KeadaanServer& k, const std::string& alamat, const std::string& nilai) {
+  {
+    std::lock_guard g(k.klien_kunci);
+    if (k.klien != alamat) return;
+    k.klien_perangkat = nilai;
+  }
+  if (!k.jalur_pengaturan) return;
+  PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
+  if (p.klien != alamat) return;
+  p.perangkat = nilai;
+  (void)simpan_pengaturan_server(*k.jalur_pengaturan, p);
+}
+
 Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi) {
   auto putus = [](const std::string& alamat) {
     return jawab_json(502, json{{"galat", "Server kantor (" + alamat +
@@ -303,10 +371,14 @@ Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_vi
   };
   auto t = tujuan_tersemat(k);
   if (!t) return putus(k.baca_klien());
-  auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi);
+  // A login carries the device cookie this computer keeps for the office
+  // server, as a browser would: the account knows this computer.
+  const bool masuk = nama == "sesi.masuk" || nama == "sesi.pulihkan";
+  auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi, masuk);
   if (!b && b.error() == GAGAL_SERTIFIKAT)
     return jawab_json(502, json{{"galat", pesan_sertifikat_berbeda(*t)}, {"sertifikat", true}});
   if (!b) return putus(t->alamat);
+  if (!b->perangkat.empty() && b->perangkat != t->perangkat) simpan_kuki_perangkat(k, t->alamat, b->perangkat);
   Jawaban j;
   j.status = (b->status >= 100 && b->status <= 999) ? b->status : 502;
   j.isi = std::move(b->isi);
@@ -335,18 +407,40 @@ static json balasan_status(KeadaanServer& k, bool lokal) {
       sertifikat = k.server_lan->sertifikat;
     }
   }
-  json alamat = json::array();
-  if (port)
-    for (auto& ip : cari_ip_lan()) alamat.push_back("https://" + ip + ":" + std::to_string(*port));
+  // Only the addresses the server certificate carries are given to be
+  // opened: at any other a device that installed the authority as told
+  // still gets a certificate error. The others are named with the reason.
+  json alamat = json::array(), tak_berlaku = json::array();
+  std::optional<BahanSertifikat> b;
+  if (sertifikat) b = sertifikat->bahan();
+  if (port) {
+    auto url = [&](const std::string& ip) { return "https://" + ip + ":" + std::to_string(*port); };
+    const std::vector<std::string> ip_mesin = b ? b->nama : cari_ip_lan();
+    for (const auto& ip : ip_mesin) {
+      if (ip.find_first_not_of("0123456789.") != std::string::npos || ip.starts_with("127.")) continue;
+      if (!b || std::find(b->dimuat.begin(), b->dimuat.end(), ip) != b->dimuat.end()) {
+        alamat.push_back(url(ip));
+        continue;
+      }
+      tak_berlaku.push_back(
+          {{"alamat", url(ip)},
+           {"alasan", "Alamat " + ip +
+                          " bukan alamat jaringan kantor (10.x.x.x, 172.16.x.x–172.31.x.x, 192.168.x.x, atau "
+                          "VPN 100.64.x.x–100.127.x.x), jadi sertifikat otoritas kantor tidak bisa menjaminnya: "
+                          "perangkat yang membukanya tetap mendapat peringatan sertifikat. Pakai alamat di atas, "
+                          "atau sambungkan perangkat lewat VPN kantor."}});
+    }
+  }
   json j = {{"kantor", port.has_value()},
             {"port", port.value_or(PORT_BAWAAN)},
             {"alamat", alamat},
-            {"bisa_atur", lokal && k.jalur_pengaturan.has_value()}};
-  if (sertifikat) {
-    BahanSertifikat b = sertifikat->bahan();
-    j["sidik_jari"] = b.sidik_otoritas;
-    j["sidik_jari_server"] = b.sidik_sertifikat;
-    if (!b.sidik_otoritas_lama.empty()) j["sidik_jari_lama"] = b.sidik_otoritas_lama;
+            {"alamat_tak_berlaku", tak_berlaku},
+            {"bisa_atur", lokal && k.jalur_pengaturan.has_value()},
+            {"proksi", k.baca_proksi()}};
+  if (b) {
+    j["sidik_jari"] = b->sidik_otoritas;
+    j["sidik_jari_server"] = b->sidik_sertifikat;
+    if (!b->sidik_otoritas_lama.empty()) j["sidik_jari_lama"] = b->sidik_otoritas_lama;
     j["unduh_otoritas"] = std::string(ALAMAT_UNDUH_OTORITAS);
   }
   return j;
@@ -410,17 +504,20 @@ Jawaban server_klien(const KeadaanRouter& r, bool lokal, const json& args, std::
     // (its fingerprint) for comparing with the server's own page.
     auto pin = sematkan_server_kantor(*rapi);
     if (!pin) return jawab_galat(422, pin.error());
+    if (p.klien != *rapi) p.perangkat.clear();
     p.klien = *rapi;
     p.otoritas = std::move(*pin);
   } else {
     p.klien.clear();
     p.otoritas.clear();
+    p.perangkat.clear();
   }
   if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
   {
     std::lock_guard g(k.klien_kunci);
     k.klien = p.klien;
     k.klien_otoritas = p.otoritas;
+    k.klien_perangkat = p.perangkat;
   }
   std::optional<std::string> versi;
   if (!p.klien.empty()) versi = versi_server_kantor({p.klien, p.otoritas});
@@ -456,6 +553,16 @@ Jawaban server_kantor(const KeadaanRouter& r, bool lokal, const json& args, std:
     }
   }
   if (port < 1024 || port > 65535) return jawab_galat_tetap(422, "Port harus antara 1024 dan 65535.");
+  // Left out, the proxy stays as it is.
+  std::optional<std::string> proksi;
+  if (args.is_object())
+    if (auto it = args.find("proksi"); it != args.end() && !it->is_null()) {
+      std::string teks = it->is_string() ? std::string(pangkas(it->get<std::string>())) : std::string("?");
+      proksi = teks.empty() ? std::optional<std::string>("") : baca_ip(teks);
+      if (!proksi)
+        return jawab_galat_tetap(422, "Alamat proksi harus alamat IP komputer proksinya, misalnya 127.0.0.1 atau "
+                                      "192.168.1.5, atau dikosongkan.");
+    }
   if (kantor) {
     if (auto b = buka_server_lan(r.keadaan, (uint16_t)port); !b) return jawab_galat(422, b.error());
   } else {
@@ -465,7 +572,12 @@ Jawaban server_kantor(const KeadaanRouter& r, bool lokal, const json& args, std:
     PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
     p.kantor = kantor;
     p.port = (uint16_t)port;
+    if (proksi) p.proksi = *proksi;
     if (auto s = simpan_pengaturan_server(*k.jalur_pengaturan, p); !s) return jawab_galat(422, s.error());
+  }
+  if (proksi) {
+    std::lock_guard g(k.klien_kunci);
+    k.proksi = *proksi;
   }
   return jawab_hasil(balasan_status(k, lokal));
 }

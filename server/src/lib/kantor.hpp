@@ -23,6 +23,13 @@ struct PengaturanServer {
   // The office server's certificate authority (PEM), pinned when the
   // client first connected; empty in files of earlier versions.
   std::string otoritas;
+  // The device cookie's value the office server at `klien` gave this
+  // computer; empty in files of earlier versions and after a change of
+  // server.
+  std::string perangkat;
+  // The address of the proxy on the office network whose X-Forwarded-For
+  // (or CF-Connecting-IP) is believed; empty: none.
+  std::string proksi;
 };
 
 // Never fails: a missing or unreadable file gives the defaults. An
@@ -35,8 +42,9 @@ Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanS
 // "https://host:port", or none when the typed text is not acceptable.
 std::optional<std::string> rapikan_alamat_server(std::string_view teks);
 
-// Up to three local IPv4 addresses as the system routes towards the
-// probes; no packet is sent.
+// The local IPv4 addresses the system routes towards the probes (no
+// packet is sent), and those of a VPN overlay (100.64.0.0/10). Tests name
+// them in KESTROVA_UJI_ALAMAT_LAN.
 std::vector<std::string> cari_ip_lan();
 
 // Blocking calls to another copy of the program, over HTTPS, its
@@ -46,9 +54,13 @@ std::string pesan_sertifikat_berbeda(const TujuanKantor& tujuan);
 struct BalasanKantor {
   int status;
   std::string isi;
+  // The device cookie's value the reply sets; empty when it sets none.
+  std::string perangkat;
 };
+// The device cookie goes with the call when `dengan_perangkat`.
 Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& tujuan, const std::string& jalur,
-                                               std::string_view token, const std::string& isi);
+                                               std::string_view token, const std::string& isi,
+                                               bool dengan_perangkat = false);
 
 // The first contact with an office server at the address: its authority,
 // as it gives it, then one call checked against that authority. The

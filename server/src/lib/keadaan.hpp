@@ -21,11 +21,13 @@
 namespace kestrova {
 
 // Failed logins, kept in memory only: per client address (every login
-// operation), per account (the password login), and for the workspace's
-// one recovery code (however many accounts its attempts name). The window
-// on the server computer counts only per address: its token proves that
-// someone sits at that computer, so guesses from the network never lock
-// the owner out there. An attempt counts the moment it starts, as a
+// operation), per account (the password login from a device the account
+// does not know), and the recovery code per account it may reset (the
+// names of no such account share one entry). The window
+// on the server computer counts only its own attempts: its token proves
+// that someone sits at that computer, so guesses from the network (the
+// server computer's own browsers among them) never lock the owner out
+// there. An attempt counts the moment it starts, as a
 // failure until it ends, so that attempts running at the same time cannot
 // get past the limit; one that succeeds gives its count back (and the
 // failures before it go), and an attempt that would only be refused because
@@ -45,9 +47,11 @@ class TabelGagalMasuk {
   // the account, and narrow enough that guesses spread over many addresses
   // stay few. The recovery code is limited the same way.
   static constexpr Aturan PER_AKUN{10, std::chrono::seconds{900}, std::chrono::seconds{900}};
-  // The key of the recovery code's entry among the accounts' (theirs are
-  // digests, which this never is).
+  // The keys of the recovery code's entries among the accounts' (theirs
+  // are digests, which never begin so): this, then a space and the
+  // account's digest; alone, for names of no account the code may reset.
   static constexpr std::string_view KUNCI_PEMULIHAN = "kode-pemulihan";
+  static bool kunci_pemulihan(std::string_view k) { return k.starts_with(KUNCI_PEMULIHAN); }
 
   enum class Jenis { alamat, akun, pemulihan };
 
@@ -60,6 +64,10 @@ class TabelGagalMasuk {
     std::optional<std::string> akun;
     std::optional<std::string> bebaskan;
     std::string login;
+    // Made in the window: counted apart from the office listener's
+    // attempts from the same address (the server computer's own browsers).
+    bool jendela = false;
+    std::string kunci_alamat() const { return jendela ? "jendela " + alamat : alamat; }
   };
 
   struct Entri {
@@ -83,8 +91,8 @@ class TabelGagalMasuk {
     int64_t lama_detik = 0;
   };
 
-  // The lock in force on the address or (when given) the account that ends
-  // last.
+  // The lock in force on the address (as Percobaan::kunci_alamat gives it)
+  // or (when given) the account that ends last.
   std::optional<Tolak> sisa_kunci(const std::string& alamat, const std::optional<std::string>& akun,
                                   Jam::time_point sekarang);
   // A login attempt starts: refused while a lock is in force; else counted
@@ -136,6 +144,9 @@ struct KeadaanServer;
 struct TujuanKantor {
   std::string alamat;
   std::string otoritas;
+  // The device cookie's value the office server gave this computer (its
+  // tokens for the accounts signed in from here); empty before.
+  std::string perangkat;
 };
 
 // The window-only operations; the desktop module installs its handler when
@@ -164,6 +175,10 @@ struct KeadaanServer {
   std::mutex klien_kunci;
   std::string klien;
   std::string klien_otoritas;
+  std::string klien_perangkat;
+  // The proxy whose forwarding headers name the client on the office
+  // listener (an IP address; empty: none is believed).
+  std::string proksi;
 
   PenanganDesktop operasi_desktop = nullptr;
 
@@ -171,9 +186,13 @@ struct KeadaanServer {
     std::lock_guard g(klien_kunci);
     return klien;
   }
+  std::string baca_proksi() {
+    std::lock_guard g(klien_kunci);
+    return proksi;
+  }
   TujuanKantor baca_tujuan() {
     std::lock_guard g(klien_kunci);
-    return {klien, klien_otoritas};
+    return {klien, klien_otoritas, klien_perangkat};
   }
 };
 

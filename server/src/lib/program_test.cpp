@@ -121,6 +121,29 @@ bool jabat_tangan(int port, int maks) {
   return ok;
 }
 
+// A TLS handshake with the office listener at `port` that checks its
+// certificate against `otoritas` for the name (an IP address or host
+// name), as a device that installed the authority does.
+bool sah_di_alamat(int port, const std::string& otoritas, const std::string& nama) {
+  uji::Soket s(port);
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  BIO* b = BIO_new_mem_buf(otoritas.data(), static_cast<int>(otoritas.size()));
+  X509* ca = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+  BIO_free(b);
+  X509_STORE_add_cert(SSL_CTX_get_cert_store(ctx), ca);
+  X509_free(ca);
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  SSL* ssl = SSL_new(ctx);
+  X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+  if (nama.find_first_not_of("0123456789.") == std::string::npos) X509_VERIFY_PARAM_set1_ip_asc(param, nama.c_str());
+  else X509_VERIFY_PARAM_set1_host(param, nama.c_str(), 0);
+  SSL_set_fd(ssl, s.fd());
+  bool ok = SSL_connect(ssl) == 1 && SSL_get_verify_result(ssl) == X509_V_OK;
+  SSL_free(ssl);
+  SSL_CTX_free(ctx);
+  return ok;
+}
+
 struct Balasan {
   int status = 0;
   json badan;
@@ -447,7 +470,7 @@ TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
   auto diag = p.api("desktop.diagnosa");
   ASSERT_EQ(diag.status, 200);
   auto& d = diag.badan["hasil"];
-  EXPECT_EQ(d["skema"], "31");
+  EXPECT_EQ(d["skema"], "32");
   EXPECT_EQ(d["os"], "linux");
   EXPECT_EQ(d["database"]["peringatan"], nullptr);
   EXPECT_TRUE(d["waktu"]["utc_ms"].is_number_integer());
@@ -654,6 +677,18 @@ TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
   EXPECT_EQ(off.badan["hasil"]["port"], 8787);
   auto f = json::parse(std::ifstream(p.data() / "server-kantor.json"));
   EXPECT_EQ(f, json({{"kantor", false}, {"klien", ""}, {"port", b}}));
+
+  // The proxy whose forwarding headers are believed: an IP address or
+  // nothing; left out of a call, it stays.
+  for (json bukan : {json("proksi.kantor"), json("10.0.0.256"), json(5)})
+    EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}, {"proksi", bukan}}, sesi).status, 422) << bukan;
+  EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}, {"proksi", " 127.0.0.1 "}}, sesi)
+                .badan["hasil"]["proksi"],
+            "127.0.0.1");
+  EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}}, sesi).badan["hasil"]["proksi"], "127.0.0.1");
+  EXPECT_EQ(json::parse(std::ifstream(p.data() / "server-kantor.json"))["proksi"], "127.0.0.1");
+  EXPECT_EQ(p.api("server.atur", {{"kantor", false}, {"port", b}, {"proksi", ""}}, sesi).badan["hasil"]["proksi"], "");
+  EXPECT_FALSE(json::parse(std::ifstream(p.data() / "server-kantor.json")).contains("proksi"));
 }
 
 // The web client's files as browsers ask for them: the window's listener
@@ -755,6 +790,37 @@ TEST_F(ProgramUji, HttpBiasaDiPortKantorDialihkanKeHttps) {
   EXPECT_FALSE(jabat_tangan(lan, TLS1_1_VERSION));
   EXPECT_TRUE(jabat_tangan(lan, TLS1_2_VERSION));
   EXPECT_TRUE(jabat_tangan(lan, TLS1_3_VERSION));
+}
+
+// A machine with a private, a VPN overlay's and a public address: every
+// address the office screen lists is one the served certificate is valid
+// for against the authority; the public one is not listed as usable, and
+// says why.
+TEST_F(ProgramUji, AlamatKantorYangDitampilkanAdaDiSertifikat) {
+  int lan = port_bebas();
+  Program p(akar / "a");
+  fs::create_directories(p.data());
+  std::ofstream(p.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  p.mulai({{"KESTROVA_UJI_ALAMAT_LAN", "192.168.7.7,100.70.1.2,192.0.2.2"}});
+  std::string sesi = p.siapkan();
+  auto st = p.api("server.status", json::object(), sesi);
+  ASSERT_EQ(st.status, 200) << st.badan.dump();
+  const std::string akhir = ":" + std::to_string(lan);
+  EXPECT_EQ(st.badan["hasil"]["alamat"], json({"https://100.70.1.2" + akhir, "https://192.168.7.7" + akhir}));
+  for (const auto& a : st.badan["hasil"]["alamat"]) {
+    std::string ip = a.get<std::string>().substr(8);
+    ip = ip.substr(0, ip.find(':'));
+    EXPECT_TRUE(sah_di_alamat(lan, p.otoritas(), ip)) << ip;
+  }
+  const json tak = st.badan["hasil"]["alamat_tak_berlaku"];
+  ASSERT_EQ(tak.size(), 1u) << tak.dump();
+  EXPECT_EQ(tak[0]["alamat"], "https://192.0.2.2" + akhir);
+  EXPECT_TRUE(tak[0]["alasan"].get<std::string>().starts_with("Alamat 192.0.2.2 bukan alamat jaringan kantor"));
+  EXPECT_FALSE(sah_di_alamat(lan, p.otoritas(), "192.0.2.2"));
+  // The loopback address the tests bind to is in it too; an address the
+  // machine does not have is not.
+  EXPECT_TRUE(sah_di_alamat(lan, p.otoritas(), "127.0.0.1"));
+  EXPECT_FALSE(sah_di_alamat(lan, p.otoritas(), "192.168.7.8"));
 }
 
 // Only this machine's names reach the program (no site whose name was
@@ -929,6 +995,40 @@ TEST_F(ProgramUji, KlienMenyematkanSertifikatServerKantor) {
   EXPECT_EQ(klien.api("sesi.status").status, 200);
 }
 
+// A client copy keeps the device cookie the office server gives it, in its
+// own settings file, and sends it with its logins: guesses at the account
+// from other devices do not lock it out; a browser without it is held.
+TEST_F(ProgramUji, KlienMenyimpanTokenPerangkatnya) {
+  int lan = port_bebas();
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / "server-kantor.json")
+      << json{{"kantor", true}, {"port", lan}, {"proksi", "127.0.0.1"}}.dump();
+  kantor.mulai();
+  kantor.siapkan();
+  Program klien(akar / "klien");
+  fs::create_directories(klien.data());
+  std::ofstream(klien.data() / "server-kantor.json")
+      << json{{"kantor", false}, {"klien", "https://127.0.0.1:" + std::to_string(lan)}, {"port", 8787}}.dump();
+  klien.mulai();
+  const json masuk = {{"login", "pemilik"}, {"sandi", "rahasia-123"}};
+  ASSERT_EQ(klien.api("sesi.masuk", masuk).status, 200);
+  const std::string perangkat = json::parse(std::ifstream(klien.data() / "server-kantor.json")).value("perangkat", "");
+  EXPECT_EQ(perangkat.size(), 64u) << perangkat;
+
+  for (int i = 0; i < 10; ++i)
+    kantor.post("sesi.masuk", json{{"login", "pemilik"}, {"sandi", "tebakan"}}.dump(),
+                {{"x-forwarded-for", "10.0.1." + std::to_string(i)}}, lan);
+  EXPECT_EQ(kantor.post("sesi.masuk", masuk.dump(), {{"x-forwarded-for", "10.0.2.1"}}, lan).status, 429);
+  auto lagi = klien.api("sesi.masuk", masuk);
+  EXPECT_EQ(lagi.status, 200) << lagi.badan.dump();
+  // The same token, still kept.
+  EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json")).value("perangkat", ""), perangkat);
+  // Moved to no server, the computer forgets it.
+  ASSERT_EQ(klien.api("server.klien", {{"alamat", ""}}).status, 200);
+  EXPECT_FALSE(json::parse(std::ifstream(klien.data() / "server-kantor.json")).contains("perangkat"));
+}
+
 // An office server of an earlier version made an authority that vouches
 // for any name, and a client window pinned it. Updated, the server replaces
 // it once and says so on its page; the client is refused with a text that
@@ -1018,7 +1118,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
-  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 31);
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 32);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
   sesi = masuk();
   EXPECT_FALSE(ada_tamu());
@@ -1100,6 +1200,31 @@ TEST_F(ProgramUji, FolderDataHanyaUntukPemiliknya) {
   semua_pribadi("folder versi lama");
 }
 
+// Outside the data folder too: an export saved to Downloads (a withholding
+// list holds every supplier's tax number) and a backup made by hand into a
+// folder that is not there yet, whatever umask the program was started with.
+TEST_F(ProgramUji, BerkasDiLuarFolderDataHanyaUntukPemiliknya) {
+  Program p(akar / "a");
+  const mode_t umask_lama = ::umask(022);
+  p.mulai();
+  ::umask(umask_lama);
+  std::string sesi = p.siapkan();
+  auto mode = [](const fs::path& f) -> unsigned {
+    struct stat st{};
+    EXPECT_EQ(::lstat(f.c_str(), &st), 0) << f;
+    return st.st_mode & 07777;
+  };
+  auto ekspor = p.api("desktop.simpan", {{"nama", "bukti-potong.csv"}, {"data", base64_enkode("npwp\n0123\n")}});
+  ASSERT_EQ(ekspor.status, 200) << ekspor.badan.dump();
+  EXPECT_EQ(mode(ekspor.badan["hasil"]["jalur"].get<std::string>()), 0600u);
+  auto buat = p.api("desktop.cadangan_buat", {{"folder", (p.dir / "arsip" / "2026" / "des").string()}}, sesi);
+  ASSERT_EQ(buat.status, 200) << buat.badan.dump();
+  EXPECT_EQ(mode(buat.badan["hasil"]["jalur"].get<std::string>()), 0600u);
+  for (const fs::path& d : {p.dir / "arsip", p.dir / "arsip" / "2026", p.dir / "arsip" / "2026" / "des"})
+    EXPECT_EQ(mode(d), 0700u) << d;
+  for (auto& e : fs::directory_iterator(p.dir / "arsip" / "2026" / "des")) EXPECT_EQ(mode(e.path()), 0600u) << e.path();
+}
+
 TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   Program p(akar / "a");
   fs::path folder = p.data() / "cadangan";
@@ -1143,7 +1268,7 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   EXPECT_EQ(sebagian, std::vector<std::string>{".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian"});
   auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
   ASSERT_TRUE(db);
-  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "31");
+  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "32");
 }
 
 // The program's data folder on a small file system of its own, filled to

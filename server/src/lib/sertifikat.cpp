@@ -160,21 +160,22 @@ bool nama_ip(const std::string& n) {
 }
 
 // What the authority may vouch for: the office's own addresses (the private
-// ranges, the link-local one a computer takes when no router gives it an
-// address, and loopback), names under ".local", and the machine's host
-// names. A certificate it signed for any other site is refused by every
-// device that installed it.
-constexpr const char* IP_KANTOR[] = {"10.0.0.0/255.0.0.0", "172.16.0.0/255.240.0.0", "192.168.0.0/255.255.0.0",
+// ranges, the shared range 100.64.0.0/10 that VPN overlays give their
+// computers, the link-local one a computer takes when no router gives it an
+// address, and loopback) and the machine's own host names, each exactly: a
+// DNS subtree is the name and every name under it, so the names under it
+// are excluded again (a leading dot: only the names under it, as every
+// verifier reads it). A certificate it signed for any other site is
+// refused by every device that installed it.
+constexpr const char* IP_KANTOR[] = {"10.0.0.0/255.0.0.0",      "172.16.0.0/255.240.0.0",
+                                     "192.168.0.0/255.255.0.0", "100.64.0.0/255.192.0.0",
                                      "169.254.0.0/255.255.0.0", "127.0.0.0/255.0.0.0"};
 
 std::string batasan_nama(const std::vector<std::string>& nama) {
   std::string t = "critical";
   for (const char* ip : IP_KANTOR) t += std::string(",permitted;IP:") + ip;
-  // A DNS subtree without a leading dot is the name itself and every name
-  // under it, which every verifier reads alike.
-  t += ",permitted;DNS:local";
   for (const auto& n : nama)
-    if (!nama_ip(n) && n != "local" && !n.ends_with(".local")) t += ",permitted;DNS:" + n;
+    if (!nama_ip(n)) t += ",permitted;DNS:" + n + ",excluded;DNS:." + n;
   return t;
 }
 
@@ -187,25 +188,72 @@ BatasanPtr batasan_dari(X509* otoritas) {
   return BatasanPtr(static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(otoritas, NID_name_constraints, nullptr, nullptr)));
 }
 
-// Whether the authority's permitted subtrees take the IPv4 address or DNS
-// name (an authority without any takes everything).
+// Whether a DNS constraint takes the name: one with a leading dot the names
+// under it only, any other the name itself too.
+bool dns_cocok(const std::string& n, const GENERAL_NAME* g) {
+  std::string dasar(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
+                    static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
+  if (dasar.empty()) return true;
+  if (dasar.starts_with('.')) return n.size() > dasar.size() && n.ends_with(dasar);
+  return n == dasar || n.ends_with("." + dasar);
+}
+
+bool ip_cocok(const unsigned char ip[4], const GENERAL_NAME* g) {
+  if (ASN1_STRING_length(g->d.iPAddress) != 8) return false;
+  const unsigned char* d = ASN1_STRING_get0_data(g->d.iPAddress);
+  for (int b = 0; b < 4; ++b)
+    if ((ip[b] & d[4 + b]) != (d[b] & d[4 + b])) return false;
+  return true;
+}
+
+// Whether the authority's name constraints take the IPv4 address or DNS
+// name: one of its permitted subtrees, none of its excluded ones (an
+// authority without any takes everything).
 bool diizinkan(const NAME_CONSTRAINTS* nc, const std::string& n) {
-  if (!nc || !nc->permittedSubtrees) return true;
+  if (!nc) return true;
   unsigned char ip[4];
   const bool adalah_ip = nama_ip(n) && inet_pton(AF_INET, n.c_str(), ip) == 1;
+  auto cocok = [&](const GENERAL_SUBTREE* st) {
+    const GENERAL_NAME* g = st->base;
+    if (adalah_ip) return g->type == GEN_IPADD && ip_cocok(ip, g);
+    return g->type == GEN_DNS && dns_cocok(n, g);
+  };
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->excludedSubtrees); ++i)
+    if (cocok(sk_GENERAL_SUBTREE_value(nc->excludedSubtrees, i))) return false;
+  if (!nc->permittedSubtrees) return true;
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i)
+    if (cocok(sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i))) return true;
+  return false;
+}
+
+// An authority this version would make: constrained, the VPN range among
+// its addresses, and its host names exactly (no names under them). One of
+// an earlier version vouches for more, or not for the VPN addresses.
+bool otoritas_kini(const NAME_CONSTRAINTS* nc) {
+  if (!nc || sk_GENERAL_SUBTREE_num(nc->excludedSubtrees) <= 0) return false;
+  const unsigned char vpn[4] = {100, 64, 0, 1};
   for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
     const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
-    if (adalah_ip && g->type == GEN_IPADD && ASN1_STRING_length(g->d.iPAddress) == 8) {
-      const unsigned char* d = ASN1_STRING_get0_data(g->d.iPAddress);
-      bool cocok = true;
-      for (int b = 0; b < 4; ++b) cocok = cocok && (ip[b] & d[4 + b]) == (d[b] & d[4 + b]);
-      if (cocok) return true;
-    } else if (!adalah_ip && g->type == GEN_DNS) {
-      std::string dasar(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
-                        static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
-      while (dasar.starts_with('.')) dasar.erase(0, 1);
-      if (!dasar.empty() && (n == dasar || n.ends_with("." + dasar))) return true;
+    if (g->type == GEN_DNS && ASN1_STRING_length(g->d.dNSName) > 0 &&
+        !std::string_view(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
+                          static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)))
+             .starts_with('.')) {
+      // Each permitted name has its names-under excluded.
+      bool ditutup = false;
+      for (int j = 0; j < sk_GENERAL_SUBTREE_num(nc->excludedSubtrees); ++j) {
+        const GENERAL_NAME* e = sk_GENERAL_SUBTREE_value(nc->excludedSubtrees, j)->base;
+        if (e->type == GEN_DNS && ASN1_STRING_length(e->d.dNSName) == ASN1_STRING_length(g->d.dNSName) + 1 &&
+            ASN1_STRING_get0_data(e->d.dNSName)[0] == '.' &&
+            std::memcmp(ASN1_STRING_get0_data(e->d.dNSName) + 1, ASN1_STRING_get0_data(g->d.dNSName),
+                        static_cast<size_t>(ASN1_STRING_length(g->d.dNSName))) == 0)
+          ditutup = true;
+      }
+      if (!ditutup) return false;
     }
+  }
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
+    const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
+    if (g->type == GEN_IPADD && ip_cocok(vpn, g)) return true;
   }
   return false;
 }
@@ -264,7 +312,8 @@ std::vector<std::string> nama_di_sertifikat(X509* x) {
 
 // The authority, loaded or made (key first, so that a certificate on disk
 // always has its key beside it). One made by an earlier version vouches for
-// any name: it is replaced, once, by one that vouches only for the office;
+// more than the office (any name, or every name under the host name) or
+// not for its VPN addresses: it is replaced, once, by one of this version;
 // its certificate is kept aside (for its fingerprint) and its key is gone.
 Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder, const std::vector<std::string>& nama) {
   auto sert = baca_berkas(folder / BERKAS_OTORITAS);
@@ -274,7 +323,7 @@ Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder, con
     X509Ptr x = baca_x509(*sert);
     KunciPtr k = baca_kunci(*kunci);
     if (x && k && X509_check_private_key(x.get(), k.get()) == 1) {
-      if (batasan_dari(x.get())) return std::pair{std::move(x), std::move(k)};
+      if (otoritas_kini(batasan_dari(x.get()).get())) return std::pair{std::move(x), std::move(k)};
       ganti_lama = true;
     }
     ERR_clear_error();
@@ -315,6 +364,7 @@ Bantu<BahanSertifikat> siapkan_di(const fs::path& folder, const std::vector<std:
     for (const auto& n : nama)
       if (diizinkan(nc.get(), n)) dimuat.push_back(n);
   }
+  b.dimuat = dimuat;
 
   auto sert = baca_berkas(folder / BERKAS_SERTIFIKAT);
   auto kunci = baca_berkas(folder / BERKAS_KUNCI_SERTIFIKAT);

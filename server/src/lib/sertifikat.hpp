@@ -36,8 +36,9 @@ struct BahanSertifikat {
   // The fingerprint of the authority this one replaced; empty when none.
   std::string sidik_otoritas_lama;
   // The names asked for, sorted; the server certificate carries those the
-  // authority vouches for.
+  // authority vouches for: `dimuat`, in the same order.
   std::vector<std::string> nama;
+  std::vector<std::string> dimuat;
 };
 
 // This machine's names as the server certificate carries them: its LAN
@@ -50,9 +51,10 @@ std::vector<std::string> nama_mesin();
 std::vector<std::string> nama_host_mesin();
 
 // Loads the authority from `folder`, or makes it when there is none (or
-// when it is one of an earlier version, which vouches for any name): it is
-// constrained to the private IPv4 ranges, link-local, loopback, ".local"
-// and the DNS names among `nama`. Loads the server certificate when it is
+// when it is one of an earlier version, which vouches for more names or
+// not for the VPN range): it is constrained to the private IPv4 ranges,
+// 100.64.0.0/10, link-local, loopback and exactly the DNS names among
+// `nama` (not the names under them). Loads the server certificate when it is
 // the authority's, names exactly those of `nama` the authority permits and
 // has a month left, else makes a new one. Every file is mode 0600.
 // "Sertifikat server kantor tidak bisa dibuat: {}" on failure.

@@ -114,13 +114,15 @@ TEST_F(Sertifikat, OtoritasTetapSertifikatServerMengikutiNama) {
 }
 
 // The authority vouches only for the office: its name constraints are
-// critical and permit the private ranges, link-local, loopback, ".local"
-// and the machine's names; a certificate it signs for any other site is
-// refused against it, and a name it does not permit is left out of the
-// server certificate rather than spoil it.
+// critical and permit the private ranges, the VPN range, link-local,
+// loopback and exactly the machine's names (the names under them
+// excluded); a certificate it signs for any other site, or for a name under
+// the host name, is refused against it, and a name it does not permit is
+// left out of the server certificate rather than spoil it.
 TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
-  const std::vector<std::string> nama = {"10.1.2.3", "127.0.0.1", "169.254.7.7", "172.20.0.9", "192.168.1.10",
-                                         "203.0.113.5", "kantor-pc", "kantor-pc.local", "localhost"};
+  const std::vector<std::string> nama = {"10.1.2.3",     "100.100.7.8", "127.0.0.1",       "169.254.7.7",
+                                         "172.20.0.9",   "192.168.1.10", "203.0.113.5",    "kantor-pc",
+                                         "kantor-pc.local", "localhost"};
   auto a = siapkan_sertifikat(dir.string(), nama);
   ASSERT_TRUE(a) << a.error();
   X509* ca = baca_x509(a->otoritas_pem);
@@ -129,7 +131,15 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   auto* nc = static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(ca, NID_name_constraints, &kritis, nullptr));
   ASSERT_TRUE(nc);
   EXPECT_EQ(kritis, 1);
-  EXPECT_LE(sk_GENERAL_SUBTREE_num(nc->excludedSubtrees), 0);  // none (-1 for no list at all)
+  std::vector<std::string> tutup;
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->excludedSubtrees); ++i) {
+    const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->excludedSubtrees, i)->base;
+    ASSERT_EQ(g->type, GEN_DNS);
+    tutup.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
+                       static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
+  }
+  std::sort(tutup.begin(), tutup.end());
+  EXPECT_EQ(tutup, (std::vector<std::string>{".kantor-pc", ".kantor-pc.local", ".localhost"}));
   std::vector<std::string> izin;
   for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
     const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
@@ -146,15 +156,17 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   }
   NAME_CONSTRAINTS_free(nc);
   std::sort(izin.begin(), izin.end());
-  EXPECT_EQ(izin, (std::vector<std::string>{"10.0.0.0/255.0.0.0", "127.0.0.0/255.0.0.0", "169.254.0.0/255.255.0.0",
-                                            "172.16.0.0/255.240.0.0", "192.168.0.0/255.255.0.0", "kantor-pc",
-                                            "local", "localhost"}));
+  EXPECT_EQ(izin, (std::vector<std::string>{"10.0.0.0/255.0.0.0", "100.64.0.0/255.192.0.0", "127.0.0.0/255.0.0.0",
+                                            "169.254.0.0/255.255.0.0", "172.16.0.0/255.240.0.0",
+                                            "192.168.0.0/255.255.0.0", "kantor-pc", "kantor-pc.local",
+                                            "localhost"}));
 
   // Every name the server certificate carries verifies; the public address
   // is not among them.
-  for (const char* n : {"10.1.2.3", "127.0.0.1", "169.254.7.7", "172.20.0.9", "192.168.1.10", "kantor-pc",
-                        "kantor-pc.local", "localhost"})
-    EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, n)) << n;
+  std::vector<std::string> dimuat = nama;
+  std::erase(dimuat, "203.0.113.5");
+  EXPECT_EQ(a->dimuat, dimuat);
+  for (const auto& n : dimuat) EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, n)) << n;
   EXPECT_FALSE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, "203.0.113.5"));
   EXPECT_EQ(a->nama, nama);
   // Asked again with the same names, nothing is made anew.
@@ -172,7 +184,14 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   } asing[] = {{"DNS:bank-contoh.example", "bank-contoh.example"},
                {"IP:8.8.8.8", "8.8.8.8"},
                {"DNS:kantor-pc.example", "kantor-pc.example"},
-               {"DNS:localhost,DNS:bank-contoh.example", "localhost"}};
+               {"DNS:localhost,DNS:bank-contoh.example", "localhost"},
+               // Names under the machine's own: on a host named after a
+               // real domain they would be that domain's sites.
+               {"DNS:www.kantor-pc", "www.kantor-pc"},
+               {"DNS:a.b.kantor-pc.local", "a.b.kantor-pc.local"},
+               {"DNS:evil.localhost", "evil.localhost"},
+               {"DNS:printer.local", "printer.local"},
+               {"IP:100.128.0.1", "100.128.0.1"}};
   for (const auto& c : asing) {
     X509* x = buat_sertifikat(kunci, ca, kunci_ca, "palsu",
                               {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_subject_alt_name, c.san}});
@@ -181,10 +200,13 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   }
   // The same forgery for a name it permits does verify: the refusal above
   // is the constraint's.
-  X509* x = buat_sertifikat(kunci, ca, kunci_ca, "sah",
-                            {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_subject_alt_name, "DNS:printer.local"}});
-  EXPECT_TRUE(sah_untuk(a->otoritas_pem, pem_dari(x), "printer.local"));
-  X509_free(x);
+  for (const char* n : {"kantor-pc", "kantor-pc.local"}) {
+    X509* x = buat_sertifikat(kunci, ca, kunci_ca, "sah",
+                              {{NID_basic_constraints, "critical,CA:FALSE"},
+                               {NID_subject_alt_name, std::string("DNS:") + n}});
+    EXPECT_TRUE(sah_untuk(a->otoritas_pem, pem_dari(x), n)) << n;
+    X509_free(x);
+  }
   EVP_PKEY_free(kunci);
   EVP_PKEY_free(kunci_ca);
   X509_free(ca);
@@ -219,6 +241,34 @@ TEST_F(Sertifikat, OtoritasLamaTanpaBatasanDigantiSekali) {
   ASSERT_TRUE(b) << b.error();
   EXPECT_EQ(b->sidik_otoritas, a->sidik_otoritas);
   EXPECT_EQ(b->sidik_otoritas_lama, *sidik_lama);
+  EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
+}
+
+// The authority the version before this one made permits the host name's
+// whole subtree and no VPN address: replaced once too, and then kept.
+TEST_F(Sertifikat, OtoritasDenganSubpohonNamaHostDigantiSekali) {
+  fs::create_directories(dir);
+  EVP_PKEY* k = EVP_EC_gen("P-256");
+  X509* lama = buat_sertifikat(k, nullptr, k, "Otoritas kantor Kestrova vm",
+                               {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
+                                {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                                {NID_name_constraints,
+                                 "critical,permitted;IP:192.168.0.0/255.255.0.0,permitted;DNS:local,permitted;DNS:vm"}});
+  const std::string pem_lama = pem_dari(lama);
+  std::ofstream(dir / BERKAS_KUNCI_OTORITAS, std::ios::binary) << pem_kunci(k);
+  std::ofstream(dir / BERKAS_OTORITAS, std::ios::binary) << pem_lama;
+  X509_free(lama);
+  EVP_PKEY_free(k);
+
+  const std::vector<std::string> nama = {"100.101.1.2", "127.0.0.1", "192.168.1.10", "localhost", "vm", "vm.local"};
+  auto a = siapkan_sertifikat(dir.string(), nama);
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ(a->sidik_otoritas_lama, sidik_jari_pem(pem_lama));
+  EXPECT_EQ(a->dimuat, nama);
+  EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, "100.101.1.2"));
+  auto b = siapkan_sertifikat(dir.string(), nama);
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ(b->sidik_otoritas, a->sidik_otoritas);
   EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
 }
 
