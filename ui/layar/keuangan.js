@@ -623,7 +623,16 @@ async function keuUtang(isi, nav, sub, pid) {
   // returned) stand apart: they have nothing left to bill.
   const lebih = semuaPo.filter((p) => angka0(p.lebih_tagih) > 0.5);
   const po = semuaPo.filter((p) => angka0(p.lebih_tagih) <= 0.5);
-  const diterimaPo = (p) => 'barang diterima ' + (angka0(p.diretur_dpp) > 0 ? 'dikurangi retur (DPP retur ' + rp(p.diretur_dpp) + ') ' : '') + rp(p.diterima_nilai);
+  // Each figure named as what it holds: the goods kept carry their share of
+  // the shipping and the PPN; a return took its goods and their shipping
+  // share off the base.
+  const diterimaPo = (p) => {
+    const retur = angka0(p.diretur_dpp) > 0;
+    return 'barang diterima' + (retur ? ' setelah retur ' : ' ') + rp(p.diterima_nilai) +
+      ' (termasuk ongkir sebanding' + (angka0(p.ppn_persen) > 0 ? ' dan PPN' : '') + ')' +
+      (retur ? '; retur mengurangi DPP ' + rp(adaAngka(p.diretur_dpp_total) ? p.diretur_dpp_total : p.diretur_dpp) +
+        ' (barang ' + rp(p.diretur_dpp) + ' + ongkir sebanding)' : '');
+  };
   const alat = Array.isArray(D.belum_ditagih_alat) ? D.belum_ditagih_alat : [];
   if (po.length || alat.length) {
     const ujung = (label, nilai, buka) => (bolehIsi
@@ -704,7 +713,8 @@ async function dialogTagihan({ po_id: poId, alat_id: alatId }, pid) {
   const ppn = isianSimpanan('ppn', adaAngka(U.usul_ppn) ? U.usul_ppn : 0, { tampilNol: true });
   let bantuDpp = null;
   if (U.diterima_dpp !== undefined && U.diterima_dpp !== null) {
-    bantuDpp = 'Usulan = barang diterima ' + rp(U.diterima_dpp) + ' (+ ongkir sebanding) − sudah ditagih. Total PO ' + rp(U.total_po) + '.';
+    bantuDpp = 'Usulan = barang diterima' + (angka0(U.diretur_dpp) > 0 ? ' setelah retur' : '') + ' ' + rp(U.diterima_dpp) +
+      ' (DPP, sudah termasuk ongkir sebanding) − sudah ditagih. Total PO ' + rp(U.total_po) + '.';
   } else if (U.usul_dpp !== undefined && U.usul_dpp !== null) {
     bantuDpp = 'Usulan = hitungan pemakaian alat ' + rp(U.biaya) + ' − sudah ditagih ' + rp(U.ditagih) + '.';
   }

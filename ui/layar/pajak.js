@@ -129,9 +129,9 @@ async function halamanPajak() {
     kotakTabel(kartuHP(h('table', { class: 'tbl' },
       h('thead', {}, h('tr', {}, h('th', {}, 'Jenis'), h('th', {}, 'Proyek'), h('th', {}, 'Uraian'), h('th', { class: 'n' }, 'DPP'), isi ? h('th', {}, '') : null)),
       h('tbody', {}, usulan.map((u) => h('tr', { 'data-jenis': teks(u.jenis), 'data-ref': teks(u.ref_id) },
-        h('td', {}, LABEL_USULAN[u.jenis] || teks(u.jenis)),
+        h('td', {}, u.tanpa_pph ? 'Opname tanpa PPh' : LABEL_USULAN[u.jenis] || teks(u.jenis)),
         h('td', {}, teks(u.proyek)),
-        h('td', {}, teks(u.uraian)),
+        h('td', {}, teks(u.uraian), u.keterangan ? h('div', { class: 'kecil redup' }, teks(u.keterangan)) : null),
         h('td', { class: 'n' }, rp(u.dpp)),
         isi ? h('td', {}, h('button', {
           class: 'btn kecil utama', type: 'button',
@@ -315,8 +315,9 @@ async function dialogBupot(opsi = {}) {
   const pilihKode = pilihan('kode_objek', kode.map((k) => [k.kode, [k.kode, tarifTeks(k.tarif), teks(k.nama)].join(' — ')]), kodeAwal);
   const tanggal = h('input', { class: 'isian', type: 'date', value: (b && b.tanggal) || (u && u.tanggal) || hariIni10() });
   const nomor = h('input', { class: 'isian', type: 'text', value: (b && b.nomor) || '', placeholder: 'dari Coretax / dari bendahara' });
-  const nama = h('input', { class: 'isian', type: 'text', value: (b && b.lawan_nama) || '' });
-  const npwp = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', value: (b && b.lawan_npwp) || '' });
+  // From a claim the subcontractor's name and NPWP come from its contract.
+  const nama = h('input', { class: 'isian', type: 'text', value: (b && b.lawan_nama) || (u && u.lawan_nama) || '' });
+  const npwp = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', value: (b && b.lawan_npwp) || (u && u.lawan_npwp) || '' });
   const dokumen = h('input', { class: 'isian', type: 'text', value: (b && b.dokumen) || '' });
   const dpp = isianRp('dpp', b ? b.dpp : u ? u.dpp : '');
   const proyek = butuhProyek ? pilihProyek(daftarPr, opsi.proyek_id || '') : null;

@@ -73,7 +73,8 @@ async function tabPenutupan(badan) {
 
   const atas = h('div', { class: 'baris', style: 'margin-bottom:14px', id: 'tutup-atas' },
     h('span', { class: 'lencana' + (FASE_TUTUP[D.fase] && FASE_TUTUP[D.fase][1] ? ' ' + FASE_TUTUP[D.fase][1] : ''), id: 'tutup-fase' }, labelSt(FASE_TUTUP, D.fase)),
-    h('span', { class: 'kecil' }, 'Prestasi fisik terverifikasi ' + (adaAngka(D.fisik) ? ang(D.fisik, 2) + '%' : '—')),
+    h('span', { class: 'kecil', id: 'tutup-fisik' }, 'Prestasi fisik terverifikasi ' + (adaAngka(D.fisik) ? ang(D.fisik, 2) + '%' : '—') +
+      (adaAngka(D.fisik) && D.fisik_dasar ? ' (dari ' + D.fisik_dasar + ')' : '')),
     h('span', { class: 'spasi' }),
     h('a', { class: 'btn', href: alamat(pid, 'cetak-cacat'), id: 'tutup-cetak-cacat' }, 'Cetak daftar perbaikan'));
   const retensi = F.uang && LAYAR.kartuRetensi ? LAYAR.kartuRetensi(D, pid) : null;
@@ -586,8 +587,10 @@ const ttd = (judul, instansi, nama, jabatan) => h('div', { class: 'ttd' }, h('di
   h('div', { class: 'ruang' }), h('div', { class: 'nama' }, nama ? teks(nama) : TTD_KOSONG), h('div', {}, teks(jabatan)));
 
 // The minutes state the verified physical progress where it is below
-// 100 % (a hand-over at low progress is only warned of, not refused).
-const persenSelesai = (fisik) => (adaAngka(fisik) && Math.round(fisik * 100) < 10000 ? ang(fisik, 2) + '% (prestasi fisik terverifikasi)' : '100%');
+// 100 % (a hand-over at low progress is only warned of, not refused), and
+// what it rests on: daily reports, an approved bill, or both.
+const persenSelesai = (fisik, dasar) => (adaAngka(fisik) && Math.round(fisik * 100) < 10000
+  ? ang(fisik, 2) + '% (prestasi fisik terverifikasi' + (dasar ? ' dari ' + dasar : '') + ')' : '100%');
 
 async function halamanCetakSerah(pid, jenis = 'pho') {
   const JENIS = jenis === 'fho' ? 'FHO' : 'PHO';
@@ -613,7 +616,7 @@ async function halamanCetakSerah(pid, jenis = 'pho') {
   if (jenis === 'pho') {
     const rencana = D.rencana_fho_awal || D.rencana_fho;
     isi.push(h('p', {}, 'menyatakan bahwa setelah dilakukan pemeriksaan' + (S.periksa_tanggal ? ' pada tanggal ' + tglID(S.periksa_tanggal) : '') +
-      ', pekerjaan tersebut telah selesai ' + persenSelesai(D.fisik) + ' pada tanggal ' + (S.selesai_tanggal ? tglID(S.selesai_tanggal) : TITIK) +
+      ', pekerjaan tersebut telah selesai ' + persenSelesai(D.fisik, D.fisik_dasar) + ' pada tanggal ' + (S.selesai_tanggal ? tglID(S.selesai_tanggal) : TITIK) +
       ' dan PIHAK KEDUA menyerahkan kepada PIHAK PERTAMA, dan PIHAK PERTAMA menerima, hasil pekerjaan tersebut untuk serah terima pertama. Masa pemeliharaan ' +
       (adaAngka(D.pelihara_hari) ? D.pelihara_hari : '....') + ' hari kalender terhitung sejak tanggal berita acara ini; rencana serah terima akhir tanggal ' +
       (rencana ? tglID(rencana) : TITIK) + '.'));

@@ -455,7 +455,13 @@ export async function formPakai(isi) {
 /* Stock page                                                           */
 /* ------------------------------------------------------------------ */
 const KOLOM = ['diminta', 'dipesan', 'diterima', 'terpakai', 'penyesuaian'];
-const bergerak = (r) => KOLOM.some((k) => angka(r[k]) !== 0);
+// What left the stock without being used: back to the supplier or moved
+// to another project, each named as what it is (never counted as used).
+const KELUAR = [['retur', 'Retur ke pemasok'], ['pindah', 'Pindah ke proyek lain']];
+const bergerak = (r) => KOLOM.some((k) => angka(r[k]) !== 0) || KELUAR.some(([k]) => angka(r[k]) !== 0);
+const selKeluar = (nilai, batang) => h('td', { class: 'n sel-keluar' }, KELUAR.filter(([k]) => angka(nilai(k)) !== 0)
+  .map(([k, label]) => h('div', { 'data-keluar': k }, label + ' ' + ang(angka(nilai(k))),
+    batang && batang(k) !== undefined ? h('span', { class: 'kecil redup' }, ' (' + ang(angka(batang(k)), 1) + ' btg)') : null)));
 // Which rows the page shows by default: those that moved, the rebar
 // parents one of whose diameters moved, and the diameters with a need
 // beside a sibling that moved.
@@ -488,7 +494,7 @@ export async function halamanStok(isi) {
     centang.addEventListener('change', () => { semua = centang.checked; gambar(); });
     const tabel = h('table', { class: 'tbl tbl-stok', id: 'tabel-stok' },
       h('thead', {}, h('tr', {}, h('th', {}, 'Material'), h('th', {}, 'Sat.'), h('th', { class: 'n' }, 'Kebutuhan RAB'),
-        ['Diminta', 'Dipesan', 'Diterima', 'Terpakai', 'Opname', 'Stok'].map((t) => h('th', { class: 'n' }, t)))),
+        ['Diminta', 'Dipesan', 'Diterima', 'Terpakai', 'Retur / pindah', 'Opname', 'Stok'].map((t) => h('th', { class: 'n' }, t)))),
       h('tbody', {}, tampil.map((r) => barisTabel(r, lihat))));
     isi.gantiIsi(
       h('div', { class: 'baris kepala-stok' },
@@ -522,7 +528,8 @@ export async function halamanStok(isi) {
           sendiri ? h('div', { class: 'kecil redup' }, ' · tanpa diameter: stok ' + ang(r.stok) + ' kg (opname)') : null),
         h('td', {}, r.satuan ?? ''),
         h('td', { class: 'n' }, angka(r.kebutuhan) === 0 ? '' : ang(r.kebutuhan)),
-        KOLOM.map((k) => h('td', { class: 'n' }, jml(k) === 0 ? '' : (k === 'penyesuaian' ? bertanda(jml(k)) : ang(jml(k))))),
+        KOLOM.map((k) => [h('td', { class: 'n' }, jml(k) === 0 ? '' : (k === 'penyesuaian' ? bertanda(jml(k)) : ang(jml(k)))),
+          k === 'terpakai' ? selKeluar(jml) : null]),
         h('td', { class: 'n' + (jml('stok') < -EPS ? ' teks-merah' : '') }, h('b', {}, ang(jml('stok')))));
     }
     const butuh = angka(r.kebutuhan);
@@ -542,6 +549,7 @@ export async function halamanStok(isi) {
       sel(r.dipesan, 'dipesan'),
       sel(r.diterima, 'diterima'),
       sel(r.terpakai, 'terpakai'),
+      selKeluar((k) => r[k], diameter ? (k) => r[k + '_batang'] : null),
       sel(r.penyesuaian, 'penyesuaian'),
       h('td', { class: 'n' + (stok < -EPS ? ' teks-merah' : '') }, h('b', {}, ang(stok)),
         bawahStok ? h('div', { class: 'kecil redup' }, bawahStok) : null));
@@ -553,7 +561,9 @@ async function riwayatStok(pid, r) {
   let daftar;
   try { daftar = await coba(() => api('stok.riwayat', { proyek_id: pid, kunci: r.kunci })); } catch { return; }
   daftar = Array.isArray(daftar) ? daftar : [];
-  const JENIS = { terima: 'Diterima', pakai: 'Dipakai', opname: 'Opname' };
+  const JENIS = { terima: 'Diterima', pakai: 'Dipakai', opname: 'Opname', retur: 'Retur ke pemasok' };
+  const gerak = (m) => (m.jenis === 'pindah' ? 'Pindah ke ' + (typeof m.ke_proyek === 'string' && m.ke_proyek ? m.ke_proyek : 'proyek lain')
+    : Object.hasOwn(JENIS, m.jenis) ? JENIS[m.jenis] : String(m.jenis ?? ''));
   const tabel = h('table', { class: 'tbl', id: 'tabel-riwayat' },
     h('thead', {}, h('tr', {}, h('th', {}, 'Tanggal'), h('th', {}, 'Gerak'), h('th', { class: 'n' }, 'Jumlah'), h('th', {}, 'Keterangan'), h('th', {}, 'Oleh'))),
     h('tbody', {}, daftar.map((m) => {
@@ -562,7 +572,7 @@ async function riwayatStok(pid, r) {
         .filter((x) => typeof x === 'string' && x !== '').join(' · ');
       return h('tr', {},
         h('td', {}, tglPendek(m.tanggal)),
-        h('td', {}, Object.hasOwn(JENIS, m.jenis) ? JENIS[m.jenis] : String(m.jenis ?? '')),
+        h('td', {}, gerak(m)),
         h('td', { class: 'n' + (j < 0 ? ' teks-merah' : '') }, bertanda(j) + ' ' + (m.satuan ?? '')),
         h('td', {}, ket),
         h('td', {}, m.oleh ?? ''));
@@ -598,7 +608,8 @@ function dialogOpname(pid, rows, selesai) {
   const indukGerak = new Set(rows.filter((r) => typeof r.induk === 'string' && bergerak(r)).map((r) => r.induk));
   const dihitung = rows.filter((r) => {
     if (typeof r.induk === 'string') return bergerak(r) || angka(r.kebutuhan) !== 0 || indukGerak.has(r.induk);
-    const gerak = angka(r.diterima) !== 0 || angka(r.terpakai) !== 0 || angka(r.penyesuaian) !== 0;
+    const gerak = angka(r.diterima) !== 0 || angka(r.terpakai) !== 0 || angka(r.penyesuaian) !== 0 ||
+      KELUAR.some(([k]) => angka(r[k]) !== 0);
     if (r.punya_varian) return angka(r.stok) !== 0 || angka(r.diterima) !== 0 || angka(r.terpakai) !== 0;
     return gerak;
   });

@@ -153,7 +153,9 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
       r = await api('termin.buat', { proyek_id: pr.id, id, jenis: 'termin', tanggal_sd: t });
     });
     if (tanggal === null || tanggal === undefined) return;
-    pesan(label + ' ' + teks(r && r.nomor) + ' dibuat; volume terisi dari laporan harian yang disetujui s.d. ' + tglPendek(tanggal) + '.');
+    // From the second bill on, no item starts below the last approved one.
+    const lanjut = r && Number(r.nomor) > 1 ? ', tidak kurang dari s.d. ' + label + ' ' + (Number(r.nomor) - 1) : '';
+    pesan(label + ' ' + teks(r && r.nomor) + ' dibuat; volume terisi dari laporan harian yang disetujui s.d. ' + tglPendek(tanggal) + lanjut + '.');
     location.hash = alamatTagihan(pr.id, (r && r.id) || id);
   }
   async function buatUangMuka(pr) {
@@ -299,7 +301,17 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const status = (aksi, extra = {}) => api('termin.status', { id: T.id, aksi, ...extra });
     const b = [];
     const tombol = (id, label, kelas, aksi, attr = {}) => h('button', { class: 'btn' + (kelas ? ' ' + kelas : ''), type: 'button', id, onclick: aksi, ...attr }, label);
-    if (st === 'draf' && isi) b.push(tombol('aksi-ajukan', 'Ajukan untuk disetujui', 'utama', () => jalankan(() => status('ajukan'), 'Diajukan untuk disetujui.')));
+    if (st === 'draf' && isi) {
+      b.push(tombol('aksi-ajukan', 'Ajukan untuk disetujui', 'utama', async () => {
+        // A period volume below 0 is asked about before it goes on.
+        const kurang = (T.hitung && T.hitung.kurang_lalu) || [];
+        if (kurang.length && !(await konfirmasi('Volume periode ini di bawah 0',
+          'Volume s.d. sekarang lebih kecil dari s.d. termin lalu yang disetujui: ' + kurang.join('; ') + '. Tetap ajukan?', 'Tetap ajukan'))) return;
+        let jawab = null;
+        const jadi = await jalankan(async () => { jawab = await status('ajukan'); });
+        if (jadi) pesan(['Diajukan untuk disetujui.', ...((jawab && jawab.peringatan) || [])].join(' '));
+      }));
+    }
     if (st === 'diajukan' && isi) b.push(tombol('aksi-tarik', 'Tarik ke draf', '', () => jalankan(() => status('tarik'), 'Ditarik ke draf.')));
     if (st === 'diajukan' && setuju) {
       b.push(tombol('aksi-tolak', 'Tolak…', 'bahaya', async () => {
@@ -383,12 +395,13 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     if (draf && mos) {
       warna.push(h('div', { class: 'info-biru' }, 'Material on site (SSUK 71.3b): berada di lokasi sesuai kontrak; sertifikat uji mutu & garansi pabrikan (kecuali dibuat sendiri); disetujui PPK sesuai capaian fisik; tidak boleh dipindahkan; penyimpanan & risiko kerusakan tanggungan penyedia. Isi volume material setara satuan pekerjaan.'));
     }
+    if ((H.kurang_lalu || []).length) warna.push(h('div', { class: 'peringatan', id: 'termin-kurang-lalu' }, 'Volume periode ini di bawah 0 (s.d. sekarang lebih kecil dari s.d. termin lalu yang disetujui): ' + H.kurang_lalu.join('; ') + '.'));
     if ((H.lebih_kontrak || []).length) warna.push(h('div', { class: 'peringatan' }, 'Volume melebihi kontrak: ' + H.lebih_kontrak.join('; ') + '. Ajukan CCO untuk pekerjaan tambah.'));
 
     const isiUlang = bolehUbah ? h('button', {
       class: 'btn', type: 'button', id: 'termin-isi-ulang', onclick: async () => {
         const ya = await konfirmasi('Isi ulang dari laporan lapangan',
-          'Volume s.d. ' + tglPendek(T.tanggal_sd) + ' diisi ulang dari laporan harian yang disetujui. Isian yang diubah sendiri (hasil pemeriksaan bersama) ditimpa.', 'Isi ulang');
+          'Volume s.d. ' + tglPendek(T.tanggal_sd) + ' diisi ulang dari laporan harian yang disetujui, tidak kurang dari s.d. termin lalu yang disetujui. Isian yang diubah sendiri (hasil pemeriksaan bersama) ditimpa.', 'Isi ulang');
         if (!ya) return;
         jalankan(() => api('termin.isi_lapangan', { id: T.id }));
       },
@@ -396,7 +409,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     const alat = h('div', { class: 'baris', id: 'termin-alat', style: 'margin:10px 0' }, isiUlang,
       cetak('ba', subkon ? 'Cetak BA opname' : 'Cetak BA kemajuan'), cetak('tagihan', 'Cetak rekap tagihan'));
     const catatanAlat = h('p', { class: 'bantu' }, draf
-      ? 'Volume s.d. periode ini terisi dari laporan harian yang disetujui. Ubah menjadi hasil pemeriksaan/opname bersama bila berbeda (Enter = simpan).'
+      ? 'Volume s.d. periode ini terisi dari laporan harian yang disetujui (tidak kurang dari s.d. termin lalu yang disetujui). Ubah menjadi hasil pemeriksaan/opname bersama bila berbeda (Enter = simpan).'
       : 'Angka terkunci (bukan draf).');
 
     return [...warna, alat, catatanAlat, tabelItem(T, { mos, bolehUbah }), kotakPotongan(T, { bolehUbah, di }), ringkasTagihan(T, label, mos)];
@@ -483,6 +496,7 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
     // The bill's first lines only: the rest join the table when read, the
     // first list cut where one list of them all would be cut.
     const sisa = Number.isInteger(H.item_jumlah) && H.item_jumlah > item.length ? deret.splice(BARIS_AWAL) : null;
+    const kurangLalu = (it) => angkaAtau0(it.vol_sd) < angkaAtau0(it.vol_lalu) - 1e-9;
     const barisDeret = (x) => {
       if (!x.it) return h('tr', { class: 'bagian' }, h('td', { colspan: String(kolom) }, teks(x.bagian)));
       const it = x.it;
@@ -494,7 +508,8 @@ import { lembar, siapCetak, ttdBlok } from '../inti/cetak.js';
         h('td', { class: 'n' }, ang(it.vol_kontrak)),
         h('td', { class: 'n' }, rp2(it.hs)),
         h('td', { class: 'n' }, ang(it.vol_lalu)),
-        h('td', { class: 'n' }, ang(it.vol_ini)),
+        h('td', { class: 'n' + (kurangLalu(it) ? ' teks-merah' : '') }, ang(it.vol_ini),
+          kurangLalu(it) ? h('div', { class: 'kecil' }, 'di bawah s.d. lalu') : null),
         h('td', { class: 'n' }, bolehUbah ? selIsian(it, 'vol_sd', 'Volume s.d. sekarang', kirimVol(it)) : ang(it.vol_sd)),
         h('td', { class: 'n' }, ang(it.nilai_sd, 0)),
         h('td', { class: 'n' + (angkaAtau0(it.progres) > 100.0001 ? ' teks-merah' : '') }, pct(it.progres)),

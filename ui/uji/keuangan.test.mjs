@@ -446,7 +446,7 @@ test('tagihan PO: jatuh tempo dari syarat PO mengikuti tanggal faktur', { skip: 
   await page.locator('#belum-ditagih button:has-text("Catat faktur Rp 11.100.000")').click();
   await dlg(page).locator('h2', { hasText: 'Tagihan pemasok — PO-0007/2026 (TB Maju Jaya)' }).waitFor();
   const teks = await dlg(page).innerText();
-  for (const bantu of ['Dari syarat PO: tempo 30 hari.', 'PPN PO 11%.', 'Usulan = barang diterima Rp 10.000.000 (+ ongkir sebanding) − sudah ditagih. Total PO Rp 22.200.000.']) {
+  for (const bantu of ['Dari syarat PO: tempo 30 hari.', 'PPN PO 11%.', 'Usulan = barang diterima Rp 10.000.000 (DPP, sudah termasuk ongkir sebanding) − sudah ditagih. Total PO Rp 22.200.000.']) {
     assert.ok(teks.includes(bantu), bantu);
   }
   assert.deepEqual([await dlg(page).locator('[name=dpp]').inputValue(), await dlg(page).locator('[name=ppn]').inputValue()], ['10.000.000', '1.100.000']);
@@ -696,7 +696,7 @@ test('utang: kelebihan kiriman yang diterima ditagih sampai nilai barang diterim
   await ke(page, keu('utang'));
   const garis = page.locator(`#belum-ditagih [data-po="${poId}"]`);
   await garis.waitFor();
-  assert.match(await garis.innerText(), /barang diterima Rp 6\.105\.000, sudah ditagih Rp 0/);
+  assert.match(await garis.innerText(), /barang diterima Rp 6\.105\.000 \(termasuk ongkir sebanding dan PPN\), sudah ditagih Rp 0/);
   await garis.locator('button:has-text("Catat faktur Rp 6.105.000")').click();
   await dlg(page).locator('h2', { hasText: 'Tagihan pemasok — ' + po.nomor }).waitFor();
   assert.deepEqual([await dlg(page).locator('[name=dpp]').inputValue(), await dlg(page).locator('[name=ppn]').inputValue()], ['5.500.000', '605.000']);

@@ -119,6 +119,7 @@ for (const [nama, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
       isi.hasil.usulan.push({
         jenis: 'bupot_dibuat', proyek_id: proyek.id, proyek: 'Puskesmas Cibiru', ref_id: 'opname-uji-' + nama,
         uraian: 'Opname 1 Pasangan bata — CV Maju', dpp: 5000000, tarif: 4, tanggal: hariGeser(-2),
+        lawan_nama: 'CV Maju', lawan_npwp: '0987654321098765',
       });
       await route.fulfill({ response: jawab, json: isi });
     });
@@ -130,8 +131,9 @@ for (const [nama, viewport] of [['desktop', DESKTOP], ['ponsel', PONSEL]]) {
     assert.equal(await slip.locator('input[name=dpp]').inputValue(), '5000000');
     assert.equal(await slip.locator('input[name=tanggal]').inputValue(), hariGeser(-2));
     assert.equal(await slip.locator('select[name=arah]').count(), 0);
-    await slip.locator('input[name=lawan_npwp]').fill('0987654321098765');
-    await slip.locator('input[name=lawan_nama]').fill('CV Maju');
+    // The subcontractor comes from the claim's contract, not typed again.
+    assert.equal(await slip.locator('input[name=lawan_npwp]').inputValue(), '0987654321098765');
+    assert.equal(await slip.locator('input[name=lawan_nama]').inputValue(), 'CV Maju');
     await slip.locator('button:has-text("Simpan")').click();
     await pesanTampil(page, 'Bukti potong tersimpan: PPh Rp 200.000.');
     // The saved slip reloads the summary; let that answer finish before the

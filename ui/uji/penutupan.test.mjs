@@ -306,7 +306,7 @@ test('tab Penutupan: MC-100, PHO dengan cacat dan fotonya, catatan pemeliharaan,
   assert.match(pho, /Masa pemeliharaan 30 hari kalender/);
   // Below 100 % verified progress the minutes state the verified figure.
   assert.ok((await op('penutupan.baca', { proyek_id: id })).fisik < 100);
-  assert.match(pho, /telah selesai \d+(,\d+)?% \(prestasi fisik terverifikasi\) pada tanggal/);
+  assert.match(pho, /telah selesai \d+(,\d+)?% \(prestasi fisik terverifikasi dari (laporan harian yang disetujui|volume Termin \d+ yang disetujui)[^)]*\) pada tanggal/);
   assert.doesNotMatch(pho, /selesai 100%/);
   await ke(page, alamat(id, 'cetak-fho'));
   await page.locator('.judul-dok', { hasText: 'BERITA ACARA SERAH TERIMA AKHIR PEKERJAAN (FHO)' }).waitFor();

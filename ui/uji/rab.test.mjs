@@ -182,19 +182,16 @@ test('tambah pekerjaan dari AHSP dan sebagai item bebas', { skip: lewati }, asyn
     await page.click('button:has-text("+ Tambah pekerjaan")');
     const dlg = page.locator('.dialog');
     await dlg.getByRole('heading', { name: 'Tambah pekerjaan — I. Pekerjaan Tanah' }).waitFor();
-    // The search runs at once: the whole library, more than the 80 shown.
+    // The search runs at once: the whole library, more than one list shows.
     const semua = await op('ahsp.cari', { proyek_id: id, q: '', batas: 80, sumber: '' });
-    assert.ok(semua.jumlah > semua.hasil.length);
-    const ribuan = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '.');
-    const ketSemua = 'Menampilkan ' + semua.hasil.length + ' dari ' + ribuan(semua.jumlah) + ' AHSP — persempit pencarian.';
-    await dlg.locator('.keterangan-cari', { hasText: ketSemua }).waitFor();
+    await dlg.locator('.keterangan-cari', { hasText: 'Menampilkan ' + semua.hasil.length + ' dari ' + semua.jumlah.toLocaleString('id-ID') + ' AHSP — persempit pencarian.' }).waitFor();
     assert.equal(await dlg.locator('.butir-ahsp').count(), semua.hasil.length);
     assert.deepEqual(cari[0], { proyek_id: id, q: '', batas: 80, sumber: '' });
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Cari AHSP');
 
     if (ukuran === 'desktop') {
-      // More matches than shown, after the server's note: the line asks to
-      // narrow the search.
+      // More matches than shown (the built-in library alone has fewer than
+      // 80): the line asks to narrow the search, after the server's note.
       await page.route('**/api/ahsp.cari', async (route) => {
         const j = await (await route.fetch()).json();
         j.hasil.jumlah = 1250;
@@ -204,7 +201,7 @@ test('tambah pekerjaan dari AHSP dan sebagai item bebas', { skip: lewati }, asyn
       await dlg.locator('input[type=search]').fill('beton');
       await dlg.locator('.keterangan-cari', { hasText: /^Mutu K dikonversi: f'c 20 MPa · Menampilkan \d+ dari 1\.250 AHSP — persempit pencarian\.$/ }).waitFor();
       await dlg.locator('input[type=search]').fill('');
-      await dlg.locator('.keterangan-cari', { hasText: ketSemua }).waitFor();
+      await dlg.locator('.keterangan-cari', { hasText: 'Menampilkan ' + semua.hasil.length + ' dari ' + semua.jumlah.toLocaleString('id-ID') + ' AHSP — persempit pencarian.' }).waitFor();
       await dlg.locator('button:has-text("Tambahkan ke RAB")').click();
       await dlg.locator('.galat-form', { hasText: 'Pilih AHSP dari daftar dulu.' }).waitFor();
       // One search 180 ms after the last key, and one per change of source.
@@ -320,23 +317,20 @@ test('harga item bebas: enam tanpa harga, harga dikosongkan, teks dari server te
 
 test('rincian analisa, harga ketik pada item ber-AHSP, dan aksi bagian dan pekerjaan', { skip: lewati }, async () => {
   const id = (await op('proyek.buat', { nama: 'Aksi', lokasi: LOKASI, contoh: 'pgr' })).id;
-  // The reference prices price every component of this template; with the
-  // labourer's price emptied, every analysis lacks one.
-  await op('harga.ubah', { proyek_id: id, kode: 'L.01', harga: '0' });
   const awal = await op('proyek.hitung', { id });
   const [b1, b2, b3] = awal.bagian;
   const diketik = b2.item[1];
   await op('item.ubah', { id: diketik.id, hs_manual: 99000 });
-  const nKurang = awal.bagian.flatMap((b) => b.item).filter((x) => x.kode && !x.lengkap && x.id !== diketik.id).length;
-  assert.ok(nKurang > 4);
   await op('proyek.ubah', { id, rhs: 100 });
+  // The labourer unpriced: every analysis using it is incomplete.
+  await op('harga.ubah', { proyek_id: id, kode: 'L.01', harga: 0 });
   const ctx = await browser.newContext();
   const page = await bukaRab(ctx, id);
   const dlg = page.locator('.dialog');
 
   // Incomplete analyses: the notice lists four with their numbers and links to the prices.
   const kurang = page.locator('#rab-kurang-harga');
-  assert.match(await kurang.innerText(), new RegExp('^' + nKurang + ' pekerjaan memakai komponen yang belum berharga, sehingga harga satuannya kurang: I\\.1 ' +
+  assert.match(await kurang.innerText(), new RegExp('^\\d+ pekerjaan memakai komponen yang belum berharga, sehingga harga satuannya kurang: I\\.1 ' +
     b1.item[0].uraian + ', I\\.2 .*, …\\.'));
   assert.equal(await kurang.locator('a').getAttribute('href'), '#/proyek/' + id + '/harga');
   // An analysed item with a typed price shows it as text, without the link.

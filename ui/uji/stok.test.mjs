@@ -305,18 +305,18 @@ test('Halaman stok: baris bawaan dan semua bahan RAB, subtotal besi, stok minus,
     // The parent row totals its diameters; the diameter row counts bars.
     const induk = page.locator('#tabel-stok tr.subtotal');
     assert.equal(await induk.locator('td').nth(5).innerText(), '100');
-    assert.equal(await induk.locator('td').nth(8).innerText(), '100');
+    assert.equal(await induk.locator('td').nth(9).innerText(), '100');
     const d13 = page.locator('#tabel-stok tr[data-kunci="' + p.d13.kunci + '"]');
     assert.match(await d13.locator('td').nth(5).innerText(), /^100\s+8 btg$/);
-    assert.match(await d13.locator('td').nth(8).innerText(), /^100\s+8 batang$/);
+    assert.match(await d13.locator('td').nth(9).innerText(), /^100\s+8 batang$/);
 
     // −0.5 is a negative stock; −1e-10 is rounding, not a shortage.
     const minus = await page.locator('#stok-minus').innerText();
     assert.equal(minus, 'Stok minus: Kawat bendrat -0,5 kg. Pemakaian tercatat melebihi penerimaan — periksa penerimaan yang belum dicatat, lalu opname.');
     const kawat = page.locator('#tabel-stok tr', { hasText: 'Kawat bendrat' });
     const paku = page.locator('#tabel-stok tr', { hasText: 'Paku 7 cm' });
-    assert.match(await kawat.locator('td').nth(8).getAttribute('class'), /teks-merah/);
-    assert.doesNotMatch(await paku.locator('td').nth(8).getAttribute('class'), /teks-merah/);
+    assert.match(await kawat.locator('td').nth(9).getAttribute('class'), /teks-merah/);
+    assert.doesNotMatch(await paku.locator('td').nth(9).getAttribute('class'), /teks-merah/);
     if (ukuran === 'ponsel') assert.ok(await tidakMelebar(page), ukuran);
 
     // The history of one material.
@@ -378,7 +378,7 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
   assert.equal(opname.length, 2);
   assert.equal(opname[1].id, opname[0].id);
   assert.deepEqual(opname[1].baris, [{ kunci: p.d13.kunci, fisik_batang: '4', potongan_kg: '3', alasan: '1 batang dipakai bekisting tanpa catatan' }]);
-  await page.locator('#tabel-stok tr[data-kunci="' + p.d13.kunci + '"] td:nth-child(8)', { hasText: '-9,503' }).waitFor();
+  await page.locator('#tabel-stok tr[data-kunci="' + p.d13.kunci + '"] td:nth-child(9)', { hasText: '-9,503' }).waitFor();
 
   // A transfer: only the other contracted projects; over the stock is
   // refused, the retry keeps its id.
@@ -416,8 +416,20 @@ test('Opname dengan batang, potongan dan alasan; pindah ke proyek lain dan retur
   assert.equal(pindah.length, 3);
   assert.notEqual(pindah[2].id, pindah[1].id);
   assert.equal(pindah[2].ke_proyek_id, '');
-  await page.locator('#tabel-stok tr[data-kunci="' + p.kode.semen + '"] td:nth-child(9)', { hasText: /^350/ }).waitFor();
+  await page.locator('#tabel-stok tr[data-kunci="' + p.kode.semen + '"] td:nth-child(10)', { hasText: /^350/ }).waitFor();
   assert.equal(pindah[2].po_id, '');
+  // Neither counts as used: each is shown as what it is, in the table and
+  // in the material's history.
+  const barisSemen = page.locator('#tabel-stok tr[data-kunci="' + p.kode.semen + '"]');
+  assert.equal(await barisSemen.locator('td:nth-child(7)').innerText(), '');
+  assert.deepEqual(await barisSemen.locator('td:nth-child(8) [data-keluar]').allInnerTexts(), ['Retur ke pemasok 50', 'Pindah ke proyek lain 100']);
+  await barisSemen.click();
+  const riwayatSemen = dialogBerjudul(page, 'Riwayat Semen Portland');
+  await riwayatSemen.locator('#tabel-riwayat tbody tr').first().waitFor();
+  const gerakSemen = await riwayatSemen.locator('#tabel-riwayat tbody tr td:nth-child(2)').allInnerTexts();
+  assert.ok(gerakSemen.includes('Retur ke pemasok') && gerakSemen.includes('Pindah ke Gedung Tujuan'), gerakSemen.join(' | '));
+  await riwayatSemen.locator('button', { hasText: 'Tutup' }).click();
+  await riwayatSemen.waitFor({ state: 'detached' });
 
   // A return against the order that delivered the sand: the order is
   // chosen, its next bill leaves the returned sand out.

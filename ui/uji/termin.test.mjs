@@ -272,6 +272,53 @@ test('harga satuan di tabel tagihan dan BA kemajuan seperti di kontrak, tidak di
   await ctx.close();
 });
 
+test('termin berikut mulai dari volume termin lalu; volume periode ini di bawah 0 ditandai dan ditanyakan saat diajukan', { skip: lewati }, async () => {
+  const { id } = await op('proyek.buat', { nama: 'Saluran Drainase Cipanas', jenis: 'pemerintah', lokasi: 'Kab. Garut' });
+  const b = (await op('bagian.tambah', { proyek_id: id, nama: 'Saluran' })).id;
+  const galian = (await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Galian saluran', satuan: 'm3', volume: 500, hs_manual: 100000 })).id;
+  const pasangan = (await op('item.tambah', { proyek_id: id, bagian_id: b, uraian: 'Pasangan batu', satuan: 'm3', volume: 200, hs_manual: 50000 })).id;
+  await op('kontrak.catat', { proyek_id: id, nomor: 'HK.02/044/2026', tanggal: hari(-40), mulai: hari(-30), waktu_hari: 150, uang_muka: 0, retensi: 5 });
+  // Volumes typed into the first bill, with no daily report behind them.
+  const t1 = (await op('termin.buat', { proyek_id: id, id: 'tm-lanjut-000000001', jenis: 'termin', tanggal_sd: hari(-10) })).id;
+  await op('termin.ubah', { id: t1, volume: [{ item_id: galian, volume: 86, awal: 0 }, { item_id: pasangan, volume: 62.4, awal: 0 }] });
+  for (const aksi of ['ajukan', 'setujui']) await op('termin.status', { id: t1, aksi });
+  const t2 = (await op('termin.buat', { proyek_id: id, id: 'tm-lanjut-000000002', jenis: 'termin', tanggal_sd: hari(-1) })).id;
+
+  const ctx = await browser.newContext({ viewport: DESKTOP });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, tab(id) + '/' + t2);
+  await page.locator('#tabel-item-termin').waitFor();
+  const vol = (item) => page.locator(`input[data-item="${item}"][data-kolom=vol_sd]`);
+  assert.equal(await vol(galian).inputValue(), '86');
+  assert.equal(await vol(pasangan).inputValue(), '62,4');
+  assert.equal(await page.locator('#termin-kurang-lalu').count(), 0);
+
+  await vol(galian).fill('120');
+  await vol(galian).press('Enter');
+  await page.locator(`input[data-item="${galian}"][data-kolom=vol_sd][value="120"]`).waitFor();
+  await vol(pasangan).fill('60');
+  await vol(pasangan).press('Enter');
+  const peringatan = page.locator('#termin-kurang-lalu');
+  await peringatan.waitFor();
+  assert.match(await peringatan.innerText(), /Pasangan batu \(60 < s\.d\. lalu 62,4, periode ini -2,4\)/);
+  const sel = page.locator(`#tabel-item-termin tr[data-item="${pasangan}"] td`).nth(6);
+  assert.match(await sel.getAttribute('class'), /teks-merah/);
+  assert.match(await sel.innerText(), /di bawah s\.d\. lalu/);
+
+  // Asked before it goes; cancelled, the bill stays a draft.
+  await page.click('#aksi-ajukan');
+  const tanya = page.locator('.dialog', { hasText: 'Volume periode ini di bawah 0' });
+  await tanya.waitFor();
+  await tanya.locator('button', { hasText: 'Batal' }).click();
+  await tanya.waitFor({ state: 'detached' });
+  assert.equal((await op('termin.baca', { id: t2 })).status, 'draf');
+  await page.click('#aksi-ajukan');
+  await tanya.locator('button', { hasText: 'Tetap ajukan' }).click();
+  await pesanTampil(page, /Diajukan untuk disetujui\. Volume periode ini di bawah 0: .*Pasangan batu/);
+  assert.equal((await op('termin.baca', { id: t2 })).status, 'diajukan');
+  await ctx.close();
+});
+
 test('daftar: umur merah di atas 30 hari, catatan selisih mulai Rp 1, tanpa tombol uang muka, skema termin tetap', { skip: lewati }, async () => {
   const { id } = await proyekKontrak('Jalan Desa Mekarsari');
   const ctx = await browser.newContext({ viewport: DESKTOP });

@@ -874,21 +874,25 @@ TEST_F(Gerbang, RevisiProyekDanDaftarJejak) {
   sql("INSERT INTO peran(kode, nama, semua_proyek, urut) VALUES ('auditor', 'Auditor', 0, 9);"
       "INSERT INTO hak(peran, bagian, lihat, isi, setujui) VALUES ('auditor', 'pengguna', 1, 0, 0);");
   std::string aud = token("aud", {"auditor"});
-  for (auto op : {"rap.ubah", "rab.impor_terapkan", "item.ubah"})
+  for (auto op : {"rap.ubah", "rab.impor_terapkan", "besi.impor_terapkan", "rap", "item.ubah"})
     ASSERT_TRUE(catat_jejak(db, PelakuJejak{"a-id", "Ani"}, op, std::optional<std::string>("proyek-aaa"),
                             json{{"id", "x"}}, std::nullopt));
   ASSERT_TRUE(catat_jejak(db, std::nullopt, "item.ubah", std::optional<std::string>("proyek-bbb"), json::object(),
                           std::optional<json>(json{{"volume", 1}})));
   auto semua = jalan(dir, "jejak.daftar", json::object());
   ASSERT_TRUE(semua) << semua.error();
-  ASSERT_EQ(semua->size(), 4u);
+  ASSERT_EQ(semua->size(), 6u);
   EXPECT_EQ((*semua)[0]["pengguna"], "sistem");  // equal times: newest first
   EXPECT_EQ((*semua)[0]["sebelum"], (json{{"volume", 1}}));
   EXPECT_EQ((*semua)[0]["proyek"], "Proyek proyek-bbb");
   auto sebagian = jalan(aud, "jejak.daftar", {{"proyek", "proyek-aaa"}});
   ASSERT_TRUE(sebagian) << sebagian.error();
-  ASSERT_EQ(sebagian->size(), 1u);
-  EXPECT_EQ((*sebagian)[0]["operasi"], "item.ubah");
+  // Hidden by the operation's group only: the imports of the estimate and
+  // of the rebar list merely have the letters "rap" in their names.
+  std::vector<std::string> terlihat;
+  for (const auto& e : *sebagian) terlihat.push_back(e["operasi"].get<std::string>());
+  std::sort(terlihat.begin(), terlihat.end());
+  EXPECT_EQ(terlihat, (std::vector<std::string>{"besi.impor_terapkan", "item.ubah", "rab.impor_terapkan"}));
   EXPECT_EQ(jalan(aud, "jejak.daftar", {{"batas", 0}})->size(), 1u);
 }
 

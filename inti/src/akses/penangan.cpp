@@ -63,7 +63,9 @@ HasilJawaban daftar_jejak(Db& db, const Konteks& k, const json& args) {
     for (auto& el : daftar) {
       std::string op;
       if (el.is_object() && el.contains("operasi") && el["operasi"].is_string()) op = el["operasi"].get<std::string>();
-      if (op.find("rap") == std::string::npos) tersaring.push_back(std::move(el));
+      // By the operation's group, the part before its first dot: "rab.impor_terapkan" holds the letters
+      // "rap" and is no entry of the cost plan.
+      if (std::string_view(op).substr(0, op.find('.')) != "rap") tersaring.push_back(std::move(el));
     }
     return tersaring;
   }

@@ -86,9 +86,13 @@ json hitung_dari(std::string_view po_id, RekamanPo&& po, double ditagih_dpp, dou
   for (const auto& b : po.baris) diterima += b.diterima * b.harga_dasar;
   // The goods kept: a return takes its share of the shipping cost with it.
   diretur = std::clamp(diretur, 0.0, std::max(diterima, 0.0));
+  auto dpp_barang = [&](double d) {
+    const double bagian = subtotal > 0 ? std::min(d / subtotal, 1.0) : 0;
+    return std::round(d + ongkir * bagian);
+  };
+  const double dpp_sebelum_retur = dpp_barang(diterima);
   diterima -= diretur;
-  const double bagian = subtotal > 0 ? std::min(diterima / subtotal, 1.0) : 0;
-  const double diterima_dpp = std::round(diterima + ongkir * bagian);
+  const double diterima_dpp = dpp_barang(diterima);
   const double diterima_nilai = diterima_dpp + std::round(ppn_persen * diterima_dpp / 100);
   const double total = std::round(po.total);
   const double usul_dpp = std::max(diterima_dpp - ditagih_dpp, 0.0);
@@ -108,6 +112,9 @@ json hitung_dari(std::string_view po_id, RekamanPo&& po, double ditagih_dpp, dou
               {"usul_nilai", angka_json(std::max(diterima_nilai - ditagih_nilai, 0.0))},
               {"sisa_po", angka_json(total - ditagih_nilai)},
               {"diretur_dpp", angka_json(std::round(diretur))},
+              // What the return took off the base: the goods with their
+              // share of the shipping cost.
+              {"diretur_dpp_total", angka_json(dpp_sebelum_retur - diterima_dpp)},
               // Bills recorded beyond the goods kept: the supplier owes it back.
               {"lebih_tagih", angka_json(std::max(ditagih_nilai - diterima_nilai, 0.0))},
               {"tempo_hari", tempo ? json(*tempo) : json(nullptr)}};

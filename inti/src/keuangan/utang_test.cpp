@@ -36,7 +36,7 @@ TEST(HitungPo, DariRekaman) {
   EXPECT_EQ(h, json::parse(R"({"po_id":"po-00000001","po_nomor":"PO-0001/2026","pemasok_id":"sup-0001",
       "pemasok":"PT Semen","po_status":"disetujui","total_po":11655000,"ppn_persen":11,"diterima_dpp":4200000,
       "diterima_nilai":4662000,"sudah_ditagih":1110000,"usul_dpp":3200000,"usul_ppn":352000,"usul_nilai":3552000,
-      "sisa_po":10545000,"tempo_hari":30,"diretur_dpp":0,"lebih_tagih":0})"));
+      "sisa_po":10545000,"tempo_hari":30,"diretur_dpp":0,"diretur_dpp_total":0,"lebih_tagih":0})"));
 
   struct Kasus {
     const char* nama;
@@ -181,6 +181,8 @@ TEST_F(Utang, ReturMengurangiUsulanTagihan) {
     ASSERT_TRUE(h) << h.error();
     EXPECT_EQ((*h)["diterima_dpp"], 3150000);
     EXPECT_EQ((*h)["diretur_dpp"], 1000000);
+    // 4,200,000 before the return: the goods and 10 % of the shipping.
+    EXPECT_EQ((*h)["diretur_dpp_total"], 1050000);
     EXPECT_EQ((*h)["diterima_nilai"], k.diterima_nilai);
     EXPECT_EQ((*h)["usul_dpp"], k.usul_dpp);
     EXPECT_EQ((*h)["usul_nilai"], k.usul_nilai);
@@ -197,6 +199,7 @@ TEST_F(Utang, ReturMengurangiUsulanTagihan) {
   ASSERT_TRUE(h) << h.error();
   EXPECT_EQ((*h)["diterima_dpp"], 0);
   EXPECT_EQ((*h)["diretur_dpp"], 4000000);
+  EXPECT_EQ((*h)["diretur_dpp_total"], 4200000);
 }
 
 // The list reads every order of the project at once; each row is what the

@@ -159,12 +159,14 @@ Bantu<void> usulan_utang(Db& db, const SaringProyek& saring, json& usulan) {
 
 Bantu<void> usulan_opname(Db& db, const SaringProyek& saring, json& usulan) {
   struct Opname {
-    std::string id, proyek_id, proyek, sd, uraian;
+    std::string id, proyek_id, proyek, sd, uraian, nama, npwp, spk;
+    double tarif_spk = 0;
   };
   std::vector<Opname> daftar;
   {
     auto st = COBA(db.siapkan(
-        "SELECT /* seluruh: ringkasan pajak semua proyek */ o.id, o.proyek_id, p.nama, o.nomor, o.sd, coalesce(b.judul, ''), coalesce(m.nama, '') "
+        "SELECT /* seluruh: ringkasan pajak semua proyek */ o.id, o.proyek_id, p.nama, o.nomor, o.sd, coalesce(b.judul, ''), coalesce(m.nama, ''), "
+        "coalesce(m.npwp, ''), coalesce(b.nomor, ''), coalesce(b.pph_persen, 0) "
         "FROM opname_bor o JOIN proyek p ON p.id = o.proyek_id LEFT JOIN borongan b ON b.id = o.borongan_id "
         "LEFT JOIN pemasok m ON m.id = b.rekanan_id WHERE o.status IN ('disetujui', 'dibayar') AND NOT EXISTS "
         "(SELECT 1 FROM bupot x WHERE x.sumber = 'opname' AND x.ref_id = o.id AND x.status != 'batal') "
@@ -173,23 +175,41 @@ Bantu<void> usulan_opname(Db& db, const SaringProyek& saring, json& usulan) {
       if (!saring.lolos(st.kolom_teks_lihat(1))) continue;
       std::string uraian =
           "Opname " + std::to_string(st.kolom_int(3)) + " " + st.kolom_teks(5) + " \u2014 " + st.kolom_teks(6);
-      daftar.push_back({st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(4), std::move(uraian)});
+      daftar.push_back({st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(4), std::move(uraian),
+                        st.kolom_teks(6), st.kolom_teks(7), st.kolom_teks(8), st.kolom_real(9)});
     }
   }
   for (auto& o : daftar) {
-    // A slip only for tax the claim withheld: a claim that withheld none
-    // was paid in full, and a slip would state a withholding that never was.
     const PajakOpname p = COBA(pajak_opname(db, o.id));
-    if (!(p.pph > 0)) continue;
-    usulan.push_back({{"jenis", "bupot_dibuat"},
-                      {"proyek_id", std::move(o.proyek_id)},
-                      {"proyek", std::move(o.proyek)},
-                      {"ref_id", std::move(o.id)},
-                      {"uraian", std::move(o.uraian)},
-                      {"dpp", angka_json(p.bruto)},
-                      {"pph", angka_json(p.pph)},
-                      {"tarif", angka_json(p.tarif)},
-                      {"tanggal", std::move(o.sd)}});
+    json u = {{"jenis", "bupot_dibuat"},
+              {"proyek_id", std::move(o.proyek_id)},
+              {"proyek", std::move(o.proyek)},
+              {"ref_id", std::move(o.id)},
+              {"uraian", std::move(o.uraian)},
+              {"dpp", angka_json(p.bruto)},
+              {"pph", angka_json(p.pph)},
+              {"tarif", angka_json(p.tarif)},
+              {"tanggal", std::move(o.sd)},
+              {"lawan_nama", std::move(o.nama)},
+              {"lawan_npwp", std::move(o.npwp)}};
+    if (p.pph > 0) {
+      usulan.push_back(std::move(u));
+      continue;
+    }
+    // Withheld at a rate but nothing to withhold (a claim of 0): no slip
+    // to ask for.
+    if (p.tarif > 0) continue;
+    // Paid without income tax: listed as such, with where the rate is set,
+    // not left out without a word.
+    u["tanpa_pph"] = true;
+    u["tarif"] = nullptr;
+    u["keterangan"] =
+        o.tarif_spk > 0
+            ? isi_pesan("Dibayar tanpa PPh: opname ini dihitung sebelum tarif PPh SPK {} diisi.", {o.spk})
+            : isi_pesan("Dibayar tanpa PPh: tarif PPh SPK {} belum diisi. Atur di Keuangan › Borongan › Ubah › "
+                        "PPh dipotong (%); berlaku untuk opname berikutnya.",
+                        {o.spk});
+    usulan.push_back(std::move(u));
   }
   return {};
 }

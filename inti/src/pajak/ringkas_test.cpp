@@ -153,12 +153,16 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
   utang("u-2", "p-dua", 100, 0);
   utang("u-3", "p-dua", 100, 11);
   utang("u-4", "p-dua", 100, 11, nullptr, "", "batal");
-  // Claims: o-2 withheld 2.65%, o-1 withheld nothing (frozen before
-  // contracts withheld tax) and o-4 a rate of 0, o-3 is a draft.
+  // Claims: o-2 withheld 2.65%, o-1 withheld nothing (frozen before its
+  // contract got a rate) and o-4 a rate of 0, o-5 a rate on a claim of 0,
+  // o-3 is a draft. The two without income tax are listed as such.
+  sql("UPDATE pemasok SET npwp = '0123456789012345' WHERE id = 'm-cv'");
   opname("o-1", "p-satu", 5000000, "m-cv");
+  sql("UPDATE borongan SET pph_persen = 2.65 WHERE id = 'spk-o-1'");
   opname("o-2", "p-dua", 750000, nullptr, "disetujui", 1, std::pair{19875.0, 2.65});
   opname("o-3", "p-dua", 1, nullptr, "draf", 2, std::pair{1.0, 100.0});
   opname("o-4", "p-dua", 3500000, "m-cv", "dibayar", 3, std::pair{0.0, 0.0});
+  opname("o-5", "p-dua", 0, "m-cv", "dibayar", 4, std::pair{0.0, 2.65});
 
   const json semua = jalan(pajak_ringkas, {{"masa", "2031-01"}})["usulan"];
   struct Harap {
@@ -176,6 +180,8 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
       {"faktur_masukan", "u-3", "Tagihan", "2024-06-10"},
       {"faktur_masukan", "u-1", "Tagihan Toko Baja INV-9", "2024-06-10"},
       {"bupot_dibuat", "o-2", "Opname 1 Pasangan bata — ", "2024-06-08"},
+      {"bupot_dibuat", "o-4", "Opname 3 Pasangan bata — CV Maju", "2024-06-08"},
+      {"bupot_dibuat", "o-1", "Opname 1 Pasangan bata — CV Maju", "2024-06-08"},
   };
   ASSERT_EQ(semua.size(), std::size(harap)) << semua.dump(1);
   for (size_t i = 0; i < std::size(harap); ++i) {
@@ -194,10 +200,21 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
   EXPECT_EQ(semua[6]["dpp"], 750000.0);
   EXPECT_EQ(semua[6]["pph"], 19875.0);
   EXPECT_EQ(semua[6]["tarif"], 2.65);
+  EXPECT_EQ(semua[6]["lawan_nama"], "");
+  EXPECT_FALSE(semua[6].contains("tanpa_pph"));
+  // The slip's counterparty comes from the subcontract's supplier record.
+  EXPECT_EQ(semua[7], json({{"jenis", "bupot_dibuat"}, {"proyek_id", "p-dua"}, {"proyek", semua[7]["proyek"]},
+                            {"ref_id", "o-4"}, {"uraian", "Opname 3 Pasangan bata — CV Maju"}, {"dpp", 3500000.0},
+                            {"pph", 0.0}, {"tarif", nullptr}, {"tanggal", "2024-06-08"}, {"lawan_nama", "CV Maju"},
+                            {"lawan_npwp", "0123456789012345"}, {"tanpa_pph", true},
+                            {"keterangan",
+                             "Dibayar tanpa PPh: tarif PPh SPK SPK-1 belum diisi. Atur di Keuangan › Borongan › "
+                             "Ubah › PPh dipotong (%); berlaku untuk opname berikutnya."}}));
+  EXPECT_EQ(semua[8]["keterangan"], "Dibayar tanpa PPh: opname ini dihitung sebelum tarif PPh SPK SPK-1 diisi.");
 
   // Limited to one project, allowed or chosen.
-  EXPECT_EQ(jalan(pajak_ringkas, {{"proyek_id", "p-dua"}})["usulan"].size(), 2u);
-  EXPECT_EQ(jalan(pajak_ringkas, {{"_proyek_boleh", {"p-dua"}}})["usulan"].size(), 2u);
+  EXPECT_EQ(jalan(pajak_ringkas, {{"proyek_id", "p-dua"}})["usulan"].size(), 3u);
+  EXPECT_EQ(jalan(pajak_ringkas, {{"_proyek_boleh", {"p-dua"}}})["usulan"].size(), 3u);
   EXPECT_EQ(jalan(pajak_ringkas, {{"_proyek_boleh", json::array()}})["usulan"], json::array());
 
   // Recording documents takes their suggestions away; cancelling brings
@@ -215,9 +232,9 @@ TEST_F(Ringkas, UsulanBerurutanDanHilangSelamaDokumennyaHidup) {
     for (const auto& u : r["usulan"]) v.push_back(u["ref_id"]);
     return v;
   };
-  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-1"}));
+  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-1", "o-4", "o-1"}));
   jalan(pajak_faktur_batal, {{"id", fm["id"]}, {"alasan", "salah"}});
-  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-3", "u-1"}));
+  EXPECT_EQ(refs(), (std::vector<std::string>{"t-2", "t-2", "t-5", "u-3", "u-1", "o-4", "o-1"}));
 
   // A bill that cannot be read fails the whole summary with its own text.
   sql("DELETE FROM faktur WHERE id = 'f-um'");

@@ -41,17 +41,18 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                         s.diterima += q;
                         if (st.kolom_int(5) != 0) s.diterima_po += q;
                       }));
-  // Every kind of use leaves the site; for a reader of the lines the kind
-  // and the work item are read too, so that the cost of the use on site
-  // comes from this same read.
+  // Every kind of use leaves the site, each counted as what it is; for a
+  // reader of the lines the work item is read too, so that the cost of the
+  // use on site comes from this same read.
   PASTIKAN(tiap_baris(db, peta,
-                      pakai ? "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis = 'pakai', p.item_id"
+                      pakai ? "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis, p.item_id"
                               " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1"
-                            : "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah"
+                            : "SELECT b.kunci, b.kode, b.nama, b.satuan, b.jumlah, p.jenis"
                               " FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1",
                       proyek_id, [&](const Pernyataan& st, StokBahan& s, double q) {
-                        s.terpakai += q;
-                        if (!pakai || st.kolom_int(5) == 0) return;
+                        const std::string_view jenis = st.kolom_teks_lihat(5);
+                        (jenis == "retur" ? s.retur : jenis == "pindah" ? s.pindah : s.terpakai) += q;
+                        if (!pakai || jenis != "pakai") return;
                         pakai(BarisPakaiStok{
                                   .item_id = st.kolom_null(6) ? std::nullopt : std::optional(st.kolom_teks_lihat(6)),
                                   .kunci = st.kolom_teks_lihat(0),
@@ -63,7 +64,7 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                       }));
   PASTIKAN(tiap_baris(db, peta, "SELECT kunci, kode, nama, satuan, selisih FROM opname WHERE proyek_id = ?1",
                       proyek_id, [](const Pernyataan&, StokBahan& s, double q) { s.penyesuaian += q; }));
-  for (auto& [kunci, s] : peta) s.stok = s.diterima - s.terpakai + s.penyesuaian;
+  for (auto& [kunci, s] : peta) s.stok = s.diterima - s.terpakai - s.retur - s.pindah + s.penyesuaian;
   return peta;
 }
 

@@ -1,6 +1,6 @@
 // The stock summary: per material key the whole chain from the need of the
 // estimate (and the rebar takeoff) to requested, ordered, received, used,
-// adjusted and in stock; rebar diameters also in bars, and their parent
+// returned to the supplier, moved to another project, adjusted and in stock; rebar diameters also in bars, and their parent
 // with the totals of its diameters.
 #include <array>
 #include <cmath>
@@ -36,8 +36,10 @@ struct AngkaRingkas {
   std::set<std::string> induk;
 };
 
-constexpr const char* FIGUR[] = {"kebutuhan", "diminta", "dipesan", "diterima", "terpakai", "penyesuaian", "stok"};
-constexpr const char* FIGUR_TOTAL[] = {"diminta", "dipesan", "diterima", "terpakai", "penyesuaian", "stok"};
+constexpr const char* FIGUR[] = {"kebutuhan", "diminta", "dipesan",     "diterima", "terpakai",
+                                 "retur",     "pindah",  "penyesuaian", "stok"};
+constexpr const char* FIGUR_TOTAL[] = {"diminta", "dipesan", "diterima", "terpakai",
+                                       "retur",   "pindah",  "penyesuaian", "stok"};
 
 template <class M>
 double dari(const M& peta, const std::string& kunci) {
@@ -72,6 +74,8 @@ std::optional<json> ringkas_stok_bahan(const AngkaRingkas& a, const std::string&
             {"dipesan", angka_json(dari(a.dipesan, kunci))},
             {"diterima", angka_json(rec.diterima)},
             {"terpakai", angka_json(rec.terpakai)},
+            {"retur", angka_json(rec.retur)},
+            {"pindah", angka_json(rec.pindah)},
             {"penyesuaian", angka_json(rec.penyesuaian)},
             {"stok", angka_json(rec.stok)},
             {"di_luar_rab", !ada_perlu && v == a.varian.end()}};
@@ -108,7 +112,7 @@ void urutkan_ringkas_stok(std::vector<std::string>& kunci, const std::map<std::s
   urutan_kunci_stok(kunci, varian);
 }
 
-// Parent key → the six sums of its diameters' rows, in FIGUR_TOTAL's order.
+// Parent key → the sums of its diameters' rows, in FIGUR_TOTAL's order.
 using TotalVarian = std::array<double, std::size(FIGUR_TOTAL)>;
 std::unordered_map<std::string, TotalVarian> kelompok_per_induk(const std::vector<json>& baris) {
   std::unordered_map<std::string, TotalVarian> total;

@@ -145,10 +145,33 @@ TEST_F(Ringkas, ProyekTanpaPengadaan) {
   auto bx = r["material"][0];
   EXPECT_EQ(bx["kunci"], "BX");
   EXPECT_EQ(bx["total_varian"], (json{{"diminta", 0.0}, {"dipesan", 0.0}, {"diterima", 0.0}, {"terpakai", 0.0},
-                                      {"penyesuaian", 0.0}, {"stok", 0.0}}));
+                                      {"retur", 0.0}, {"pindah", 0.0}, {"penyesuaian", 0.0}, {"stok", 0.0}}));
   EXPECT_EQ(r["material"][1]["kunci"], "BX#D10");
   EXPECT_EQ(r["material"][6]["kunci"], "SX");
   EXPECT_EQ(r["material"][6]["kebutuhan"], 1.0);
+}
+
+// What went back to the supplier or to another project left the stock
+// but was not used: the summary counts each as what it is, and the
+// history names it so.
+TEST_F(Ringkas, ReturDanPindahBukanPemakaian) {
+  sql("INSERT INTO pakai(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, catatan, jenis, ke_proyek) VALUES "
+      "('pk-kapur', 'p', '2026-01-07', 'u1', 'Udin', '1', '', 'pakai', NULL),"
+      "('pk-retur', 'p', '2026-01-08', 'u1', 'Udin', '1', 'Retur ke pemasok: TB Jaya', 'retur', NULL),"
+      "('pk-pindah-2', 'p', '2026-01-09', 'u1', 'Udin', '1', 'Pindah ke proyek Q.', 'pindah', 'q');"
+      "INSERT INTO pakai_baris(id, pakai_id, kode, kunci, nama, satuan, jumlah) VALUES "
+      "('pk-kapur-0', 'pk-kapur', '', 'X-kapur|kg', 'Kapur', 'kg', 5),"
+      "('pk-retur-0', 'pk-retur', '', 'X-kapur|kg', 'Kapur', 'kg', 10),"
+      "('pk-pindah-2-0', 'pk-pindah-2', '', 'X-kapur|kg', 'Kapur', 'kg', 6)");
+  auto kapur = baris(ringkas(), "X-kapur|kg");
+  EXPECT_EQ(kapur["terpakai"], 5.0);
+  EXPECT_EQ(kapur["retur"], 10.0);
+  EXPECT_EQ(kapur["pindah"], 8.0);
+  EXPECT_EQ(kapur["stok"], 3.0 - 5 - 10 - 6);
+  std::vector<std::string> gerak;
+  for (const auto& m : hasil(stok_riwayat, {{"proyek_id", "p"}, {"kunci", "X-kapur|kg"}}))
+    gerak.push_back(m["jenis"].get<std::string>() + " " + m["jumlah"].dump());
+  EXPECT_EQ(gerak, (std::vector<std::string>{"pindah -6.0", "retur -10.0", "pakai -5.0", "pindah -2.0", "terima 5.0"}));
 }
 
 TEST_F(Ringkas, RiwayatTandaUrutanDanJumlahPerKunci) {
@@ -156,13 +179,15 @@ TEST_F(Ringkas, RiwayatTandaUrutanDanJumlahPerKunci) {
   ASSERT_TRUE(h.is_array()) << h;
   std::vector<std::string> urut;
   for (const auto& m : h) urut.push_back(m["jenis"].get<std::string>() + " " + m["tanggal"].get<std::string>());
-  EXPECT_EQ(urut, (std::vector<std::string>{"pakai 2026-01-06", "terima 2026-01-05", "pakai 2026-01-05",
+  EXPECT_EQ(urut, (std::vector<std::string>{"pindah 2026-01-06", "terima 2026-01-05", "pakai 2026-01-05",
                                             "pakai 2026-01-05", "opname 2026-01-05", "terima 2026-01-04",
                                             "terima 2026-01-04", "terima 2026-01-03"}));
-  EXPECT_EQ(h[0], (json{{"jenis", "pakai"}, {"id", "pk-pindah-1"}, {"tanggal", "2026-01-06"}, {"nama", "Kapur"},
+  EXPECT_EQ(h[0], (json{{"jenis", "pindah"}, {"id", "pk-pindah-1"}, {"tanggal", "2026-01-06"}, {"nama", "Kapur"},
                         {"satuan", "kg"}, {"jumlah", -2.0}, {"oleh", "Udin"}, {"po", ""}, {"nomor_sj", ""},
-                        {"keterangan", "Pindah ke proyek Q."}, {"item_id", nullptr}, {"pekerjaan", nullptr},
-                        {"kunci", "X-kapur|kg"}}));
+                        {"ke_proyek", h[0]["ke_proyek"]}, {"keterangan", "Pindah ke proyek Q."}, {"item_id", nullptr},
+                        {"pekerjaan", nullptr}, {"kunci", "X-kapur|kg"}}));
+  EXPECT_EQ(h[0]["ke_proyek"], *db.nilai<std::string>("SELECT nama FROM proyek WHERE id = 'q'").value());
+  EXPECT_FALSE(h[1].contains("ke_proyek"));
   EXPECT_EQ(h[1]["po"], "PO-po-semen");
   EXPECT_EQ(h[1]["keterangan"], "");
   EXPECT_EQ(h[2]["pekerjaan"], "Beton K-225");

@@ -12,16 +12,20 @@ namespace kestrova {
 namespace {
 
 // One movement from a row of id, tanggal, nama, satuan, jumlah, oleh, po,
-// nomor_sj, keterangan, item_id, kunci, and the work item's description
-// (item_id and the description may be NULL), written as its JSON object
-// (members in sorted order).
-void tulis_mutasi(PenulisJson& w, const Pernyataan& st, std::string_view jenis) {
+// nomor_sj, keterangan, item_id, kunci, the work item's description (item_id
+// and the description may be NULL), the kind and the target project's name
+// (NULL but for a transfer), written as its JSON object (members in sorted
+// order). A use record's kind is its own: a return to the supplier
+// ("retur") or a transfer to another project ("pindah") is no use on site.
+void tulis_mutasi(PenulisJson& w, const Pernyataan& st) {
   const auto item_id = st.kolom_teks_lihat_opsional(9);
+  const auto ke = st.kolom_teks_lihat_opsional(13);
   w.buka_objek();
   w.kunci("id").teks(st.kolom_teks_lihat(0));
   w.kunci("item_id").atau_kosong(item_id);
-  w.kunci("jenis").teks(jenis);
+  w.kunci("jenis").teks(st.kolom_teks_lihat(12));
   w.kunci("jumlah").angka(st.kolom_real(4));
+  if (ke) w.kunci("ke_proyek").teks(*ke);
   w.kunci("keterangan").teks(st.kolom_teks_lihat(8));
   w.kunci("kunci").teks(st.kolom_teks_lihat(10));
   w.kunci("nama").teks(st.kolom_teks_lihat(2));
@@ -44,23 +48,22 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
   // (a stock-take's by material key), so that the three can be merged as
   // they are read: the reply is written once, with no copy of its rows
   // held beside it.
-  constexpr std::pair<std::string_view, std::string_view> BACAAN[] = {
-      {"terima",
-       "SELECT t.id, t.tanggal, b.nama, b.satuan, b.jumlah, t.pembuat, coalesce(o.nomor, ''), t.nomor_sj, "
-       "t.alasan_tanpa_po, NULL, b.kunci, NULL FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
-       "LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1 ORDER BY t.tanggal DESC, t.rowid, b.rowid"},
-      {"pakai",
-       "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci, "
-       "i.uraian FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id "
-       "LEFT JOIN item i ON i.id = p.item_id AND i.proyek_id = p.proyek_id WHERE p.proyek_id = ?1 "
-       "ORDER BY p.tanggal DESC, p.rowid, b.rowid"},
-      {"opname",
-       "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci, NULL FROM opname "
-       "WHERE proyek_id = ?1 ORDER BY tanggal DESC, kunci, rowid"},
+  constexpr std::string_view BACAAN[] = {
+      "SELECT t.id, t.tanggal, b.nama, b.satuan, b.jumlah, t.pembuat, coalesce(o.nomor, ''), t.nomor_sj, "
+      "t.alasan_tanpa_po, NULL, b.kunci, NULL, 'terima', NULL FROM terima_baris b JOIN terima t ON t.id = "
+      "b.terima_id LEFT JOIN po o ON o.id = t.po_id WHERE t.proyek_id = ?1 ORDER BY t.tanggal DESC, t.rowid, "
+      "b.rowid",
+      "SELECT p.id, p.tanggal, b.nama, b.satuan, -b.jumlah, p.pembuat, '', '', p.catatan, p.item_id, b.kunci, "
+      "i.uraian, CASE WHEN p.jenis IN ('retur', 'pindah') THEN p.jenis ELSE 'pakai' END, "
+      "CASE WHEN p.jenis = 'pindah' THEN (SELECT k.nama FROM proyek k WHERE k.id = p.ke_proyek) END "
+      "FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id "
+      "LEFT JOIN item i ON i.id = p.item_id AND i.proyek_id = p.proyek_id WHERE p.proyek_id = ?1 "
+      "ORDER BY p.tanggal DESC, p.rowid, b.rowid",
+      "SELECT id, tanggal, nama, satuan, selisih, pembuat, '', '', alasan, NULL, kunci, NULL, 'opname', NULL "
+      "FROM opname WHERE proyek_id = ?1 ORDER BY tanggal DESC, kunci, rowid",
   };
   struct Aliran {
     Pernyataan st;
-    std::string_view jenis;
     bool ada = false;  // holds a row not yet written
   };
   std::vector<Aliran> aliran;
@@ -70,8 +73,8 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
     while (a.ada && pakai_saring && a.st.kolom_teks_lihat(10) != *saring);
     return {};
   };
-  for (const auto& [jenis, sql] : BACAAN) {
-    auto& a = aliran.emplace_back(Aliran{COBA(db.siapkan(sql)), jenis});
+  for (const auto& sql : BACAAN) {
+    auto& a = aliran.emplace_back(Aliran{COBA(db.siapkan(sql))});
     PASTIKAN(a.st.ikat(1, proyek_id));
     PASTIKAN(maju(a));
   }
@@ -85,7 +88,7 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
     for (auto& a : aliran)
       if (a.ada && (!pilih || a.st.kolom_teks_lihat(1) > pilih->st.kolom_teks_lihat(1))) pilih = &a;
     if (!pilih) break;
-    tulis_mutasi(w, pilih->st, pilih->jenis);
+    tulis_mutasi(w, pilih->st);
     PASTIKAN(maju(*pilih));
   }
   w.tutup_larik();

@@ -47,7 +47,9 @@ Bantu<BukaCatatan> buka_catatan_stok(Db& db, CatatanStok tabel, const json& args
 
 struct StokBahan {
   std::string kode, nama, satuan;  // of the first row read for the key
-  double diterima = 0, terpakai = 0, penyesuaian = 0, stok = 0;
+  // `terpakai` is use on site only; what went back to a supplier (`retur`)
+  // or to another project (`pindah`) leaves the stock too, but was not used.
+  double diterima = 0, terpakai = 0, retur = 0, pindah = 0, penyesuaian = 0, stok = 0;
   double diterima_po = 0;  // the part of `diterima` received against an order
 };
 // Material key → its record, keys in byte order.

@@ -329,7 +329,7 @@ TEST_F(Stok, BacaStokBersamaBarisPakai) {
   auto catatan = [](const PetaStok& peta) {
     json j = json::object();
     for (const auto& [k, s] : peta)
-      j[k] = {s.kode, s.nama, s.satuan, s.diterima, s.diterima_po, s.terpakai, s.penyesuaian, s.stok};
+      j[k] = {s.kode, s.nama, s.satuan, s.diterima, s.diterima_po, s.terpakai, s.retur, s.pindah, s.penyesuaian, s.stok};
     return j;
   };
   json dibaca = json::array(), sudah_diterima = json::array();
@@ -350,9 +350,10 @@ TEST_F(Stok, BacaStokBersamaBarisPakai) {
     return catatan(semua);
   });
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ((*r)["S1"], (json{"S1", "Semen PC", "kg", 25.5, 20.0, 11.25, 0.0, 14.25}));
-  EXPECT_EQ((*r)["P9"], (json{"P9", "Semen PC", "kg", 2.0, 2.0, 1.5, 0.0, 0.5}));
-  EXPECT_EQ((*r)["X-kapur|kg"], (json{"X", "Kapur", "kg", 0.0, 0.0, 0.0, 2.5, 2.5}));
+  // Used on site, moved out and returned each as what it is.
+  EXPECT_EQ((*r)["S1"], (json{"S1", "Semen PC", "kg", 25.5, 20.0, 5.25, 0.0, 6.0, 0.0, 14.25}));
+  EXPECT_EQ((*r)["P9"], (json{"P9", "Semen PC", "kg", 2.0, 2.0, 1.0, 0.5, 0.0, 0.0, 0.5}));
+  EXPECT_EQ((*r)["X-kapur|kg"], (json{"X", "Kapur", "kg", 0.0, 0.0, 0.0, 0.0, 0.0, 2.5, 2.5}));
 
   json lama = json::array();
   auto st = db.siapkan("SELECT p.item_id, pb.kunci, pb.kode, pb.nama, pb.satuan, pb.jumlah FROM pakai_baris pb"

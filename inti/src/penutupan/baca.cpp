@@ -46,11 +46,15 @@ std::optional<int64_t> bulat_json(const json& v) {
   return std::nullopt;
 }
 
-// The approved installed volume per work item and the physical progress it
+// The verified installed volume per work item and the physical progress it
 // bears out against the contract volumes; installed volume beyond the
-// contract adds nothing.
+// contract adds nothing. Verified is what the approved daily reports hold
+// or what the supervisor approved on the last progress bill, the larger of
+// the two per item: volumes measured jointly and typed into a bill have no
+// daily report behind them. `dasar` names where the figure comes from.
 struct Fisik {
   double persen = 0;
+  std::string dasar;
   std::unordered_map<std::string, std::string> pekerjaan;  // item id → "no uraian"
 };
 
@@ -63,22 +67,37 @@ Bantu<Fisik> hitung_fisik(Db& db, std::string_view proyek_id, const RabRingan& r
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) terpasang.emplace(st.kolom_teks(0), st.kolom_real(1));
   }
+  const VolumeTerminDisetujui termin = COBA(volume_termin_disetujui(db, proyek_id));
   Fisik f;
   double total = 0, capai = 0;
+  bool dari_laporan = false, dari_termin = false;
   for (const auto& b : rab.bagian) {
     for (const auto& it : b.item) {
       const double x = it.volume_kontrak();
       const double p = it.hs;
       auto t = terpasang.find(it.id);
-      const double v = t != terpasang.end() ? t->second : 0;
+      const double lap = t != terpasang.end() ? t->second : 0;
+      auto tb = termin.vol_sd.find(it.id);
+      const double tagih = tb != termin.vol_sd.end() ? tb->second : 0;
+      const double v = tagih > lap ? tagih : lap;
       double m = std::max(0.0, std::min(v, x));
       if (std::isnan(m)) m = v;
+      if (m > 0 && p != 0) (tagih > lap ? dari_termin : dari_laporan) = true;
       total += x * p;
       capai += p * m;
       f.pekerjaan[it.id] = std::string(pangkas(it.no + " " + it.uraian));
     }
   }
   f.persen = total > 0 ? capai / total * 100 : 0;
+  std::string nama_termin;
+  if (dari_termin) {
+    auto jenis = COBA(db.nilai<std::string>("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
+    nama_termin = isi_pesan("volume {} {} yang disetujui",
+                            {jenis.value_or("") == "subkon" ? "Opname" : "Termin", std::to_string(termin.nomor)});
+  }
+  if (dari_termin && dari_laporan) f.dasar = "laporan harian yang disetujui dan " + nama_termin;
+  else if (dari_termin) f.dasar = nama_termin;
+  else f.dasar = "laporan harian yang disetujui";
   return f;
 }
 
@@ -443,6 +462,7 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   json hasil = {
       {"fase", fase},
       {"fisik", angka_json(fisik.persen)},
+      {"fisik_dasar", fisik.dasar},
       {"pelihara_hari_kontrak", pelihara_kontrak ? json(*pelihara_kontrak) : json(nullptr)},
       {"pelihara_hari", pelihara ? json(*pelihara) : json(nullptr)},
       {"rencana_fho", rencana ? json(tanggal_dari_hari(*rencana)) : json(nullptr)},

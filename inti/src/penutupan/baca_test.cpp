@@ -264,6 +264,29 @@ TEST_F(Baca, FisikDariVolumeDisetujuiSampaiVolumeKontrak) {
   EXPECT_EQ(baca()["fisik"], 0.0);
 }
 
+// What the supervisor approved on a bill is verified work too: per item the
+// larger of the reports' volume and the last approved bill's cumulative
+// volume, and the answer names which of the two the figure rests on.
+TEST_F(Baca, FisikJugaDariTerminDisetujui) {
+  auto beku = [](double i1, double i2) {
+    return json{{"item", {{{"item_id", "p1-i1"}, {"vol_sd", i1}}, {{"item_id", "p1-i2"}, {"vol_sd", i2}}}}}.dump();
+  };
+  EXPECT_EQ(baca()["fisik_dasar"], "laporan harian yang disetujui");
+  tagihan("t1", "termin", 1, {{"status", "disetujui"}, {"hitung", beku(40, 6)}});
+  tagihan("t2", "termin", 2, {{"status", "dibayar"}, {"hitung", beku(60, 8)}});
+  tagihan("t3", "termin", 3, {{"status", "diajukan"}, {"hitung", beku(100, 10)}});
+  json b = baca();
+  EXPECT_NEAR(b["fisik"].get<double>(), (60 * 1000.0 + 8 * 5000.0) / 150000 * 100, 1e-9);
+  EXPECT_EQ(b["fisik_dasar"], "volume Termin 2 yang disetujui");
+
+  laporan("l1", {{"p1-i1", 150}, {"p1-i2", 2}});
+  b = baca();
+  EXPECT_NEAR(b["fisik"].get<double>(), (100 * 1000.0 + 8 * 5000.0) / 150000 * 100, 1e-9);
+  EXPECT_EQ(b["fisik_dasar"], "laporan harian yang disetujui dan volume Termin 2 yang disetujui");
+  sql("UPDATE proyek SET jenis = 'subkon'");
+  EXPECT_EQ(baca()["fisik_dasar"], "laporan harian yang disetujui dan volume Opname 2 yang disetujui");
+}
+
 TEST_F(Baca, BarisCacatDenganTelatDanPekerjaan) {
   jam("2024-03-11");
   struct Kasus {

@@ -1,5 +1,6 @@
 // Opening a new bill: the down payment, the next progress bill with the
-// approved field volumes up to its closing date, or a retention release
+// approved field volumes up to its closing date (never below the last
+// approved bill's), or a retention release
 // (whole project or one hand-over part), with the order of billing kept.
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
@@ -61,7 +62,7 @@ HasilOperasi buat_termin(Db& db, const Umum& u, const json& args) {
       "INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal_sd, tanggal, status, pembuat, dibuat) VALUES "
       "(?1,?2,'termin',?3,?4,?5,'draf',?6,?7)",
       u.id, u.proyek_id, nomor, sd, u.tanggal, u.pembuat, u.dibuat));
-  auto vol = COBA(volume_lapangan_sd(db, u.proyek_id, sd));
+  auto vol = COBA(volume_awal_termin(db, u.proyek_id, nomor, sd));
   auto st = COBA(db.siapkan("INSERT INTO termin_item(termin_id, item_id, volume, keterangan) VALUES (?1,?2,?3,'')"));
   for (const auto& [item, v] : vol) {
     st.ulang();

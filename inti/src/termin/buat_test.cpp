@@ -114,6 +114,50 @@ TEST_F(Buat, TerminBerurutDenganVolumeLapangan) {
   EXPECT_EQ(buat_ok({{"id", "tm-000000000003"}, {"jenis", "termin"}, {"tanggal_sd", "2024-06-01"}})["nomor"], 2);
 }
 
+// Volumes typed into the first bill without any daily report: the next bill
+// starts from them, each item from the larger of the approved bill's and
+// the field's, and a period volume below 0 is listed and named on submit.
+TEST_F(Buat, TerminBerikutTidakDiBawahTerminDisetujui) {
+  buat_ok({{"id", "tm-000000000001"}, {"jenis", "termin"}, {"tanggal_sd", "2024-03-31"}});
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_item"), 0);
+  baris("tm-000000000001", "i1", 86);
+  baris("tm-000000000001", "i2", 62.4);
+  setujui("tm-000000000001");
+  laporan("lap-0001", "p1", "2024-04-20", {{"i1", 10}, {"i2", 100}});
+  laporan("lap-0002", "p1", "2024-04-21", {{"i1", 500}}, "diajukan");
+
+  buat_ok({{"id", "tm-000000000002"}, {"jenis", "termin"}, {"tanggal_sd", "2024-04-30"}});
+  auto items = db.semua("SELECT item_id, volume FROM termin_item WHERE termin_id = 'tm-000000000002' ORDER BY 1");
+  ASSERT_TRUE(items);
+  EXPECT_EQ(*items, json::parse(R"([{"item_id":"i1","volume":86.0},{"item_id":"i2","volume":100.0}])"));
+  json h = hitung("tm-000000000002");
+  ASSERT_EQ(h["item"].size(), 2u);
+  EXPECT_EQ(h["item"][0]["vol_ini"], 0.0);
+  EXPECT_EQ(h["item"][1]["vol_ini"], 100.0 - 62.4);
+  EXPECT_EQ(h["kurang_lalu"], json::array());
+  // Refilled from the field, the same rule holds.
+  baris("tm-000000000002", "i1", 3);
+  ASSERT_TRUE(termin_isi_lapangan(db, {{"id", "tm-000000000002"}}));
+  EXPECT_EQ(satu("SELECT volume FROM termin_item WHERE termin_id = 'tm-000000000002' AND item_id = "
+                 "'i1'")["volume"],
+            86.0);
+
+  // A remeasurement below the approved bill is kept, but shown and named.
+  baris("tm-000000000002", "i1", 80);
+  h = hitung("tm-000000000002");
+  EXPECT_EQ(h["item"][0]["vol_ini"], -6.0);
+  EXPECT_EQ(h["kurang_lalu"], json::array({"I.1 Uraian i1 (80 < s.d. lalu 86, periode ini -6)"}));
+  baris("tm-000000000002", "i2", 60);  // 60 − 62.4 named as typed volumes subtract
+  EXPECT_EQ(hitung("tm-000000000002")["kurang_lalu"][1], "I.2 Uraian i2 (60 < s.d. lalu 62,4, periode ini -2,4)");
+  baris("tm-000000000002", "i2", 100);
+  auto a = status("tm-000000000002", "ajukan");
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ((*a)["status"], "diajukan");
+  EXPECT_EQ((*a)["peringatan"],
+            json::array({"Volume periode ini di bawah 0: I.1 Uraian i1 (80 < s.d. lalu 86, periode ini -6). Volume s.d. "
+                         "sekarang lebih kecil dari s.d. Termin 1 yang disetujui."}));
+}
+
 TEST_F(Buat, LabelDanJadwal) {
   proyek_kontrak("ps", 11, "subkon", {{"s1", 1000, 10}},
                  {{"skema_bayar", "termin"}, {"jadwal_termin", R"([{"persen":50,"syarat":0}])"}});

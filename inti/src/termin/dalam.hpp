@@ -127,6 +127,12 @@ std::optional<json> urai_tanpa_baris(std::string_view teks);
 // reports up to and including `tanggal_sd` (cumulative from the first).
 Bantu<std::unordered_map<std::string, double>> volume_lapangan_sd(Db& db, std::string_view proyek_id,
                                                                   std::string_view tanggal_sd);
+// What a progress bill numbered `nomor` starts from: per item the larger of
+// the approved field volume up to `tanggal_sd` and the cumulative volume of
+// the last approved bill before it. Volumes typed into an earlier bill
+// without daily reports would otherwise read as work undone.
+Bantu<std::unordered_map<std::string, double>> volume_awal_termin(Db& db, std::string_view proyek_id, int64_t nomor,
+                                                                  std::string_view tanggal_sd);
 // Retention deducted on the counted bills less what the retention releases
 // hold (every status; `kecuali` left out); never below 0.
 Bantu<double> sisa_retensi_ditahan(Db& db, std::string_view proyek_id, std::optional<std::string_view> kecuali);

@@ -3,6 +3,7 @@
 // repayment, retention, deductions, penalty, escalation, net amount and
 // taxes, with the warnings that decide whether it may be submitted.
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
@@ -231,6 +232,16 @@ void tiap_item_rab(const RabRingan& rab, F&& f) {
 
 }  // namespace
 
+Bantu<VolumeTerminDisetujui> volume_termin_disetujui(Db& db, std::string_view proyek_id) {
+  VolumeTerminDisetujui v;
+  auto lalu = COBA(termin_sebelumnya(db, proyek_id, std::numeric_limits<int64_t>::max()));
+  if (!lalu) return v;
+  v.nomor = lalu->nomor.is_number_integer() ? lalu->nomor.get<int64_t>() : 0;
+  v.vol_sd = std::move(lalu->vol_sd);
+  v.vol_sd.erase("");  // the mark of a line that is no object
+  return v;
+}
+
 Bantu<json> hitung_termin(Db& db, const json& t) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
   // The light estimate: the calculation reads of each item only a few
@@ -239,6 +250,19 @@ Bantu<json> hitung_termin(Db& db, const json& t) {
 }
 
 namespace termin_rinci {
+
+Bantu<std::unordered_map<std::string, double>> volume_awal_termin(Db& db, std::string_view proyek_id, int64_t nomor,
+                                                                  std::string_view tanggal_sd) {
+  auto vol = COBA(volume_lapangan_sd(db, proyek_id, tanggal_sd));
+  auto lalu = COBA(termin_sebelumnya(db, proyek_id, nomor));
+  if (!lalu) return vol;
+  for (const auto& [item, v] : lalu->vol_sd) {
+    if (item.empty()) continue;  // the mark of a line that is no object
+    auto [it, baru] = vol.try_emplace(item, v);
+    if (!baru && it->second < v) it->second = v;
+  }
+  return vol;
+}
 
 Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwal>& jadwal, int64_t nomor) {
   if (nomor < 1 || static_cast<uint64_t>(nomor) > jadwal.size())
@@ -359,7 +383,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   const auto& vol_lalu_peta = lalu.vol_sd;
 
   std::vector<BarisHitung> baris;
-  json lebih = json::array();
+  json lebih = json::array(), kurang = json::array();
   json mos_masalah = json::array();
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
@@ -370,6 +394,12 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
     if (auto f = mos.find(item_id); f != mos.end()) m = f->second;
     double vl = 0;
     if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
+    // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
+    // not the binary remainder's −2.3999999999999986.
+    if (v.volume < vl - EPS_VOLUME)
+      kurang.push_back(isi_pesan("{} {} ({} < s.d. lalu {}, periode ini {})",
+                                 {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vl),
+                                  format_angka_lengkap(std::round((v.volume - vl) * 1e9) / 1e9)}));
     if (v.volume > vk + EPS_VOLUME)
       lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
     double mos_nilai = hs * m.volume * p_mos / 100;
@@ -525,6 +555,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   r["termin_dasar"] = s.termin_dasar;
   r["nilai_awal"] = angka_json(nk.nilai_awal);
   r["lebih_kontrak"] = std::move(lebih);
+  r["kurang_lalu"] = std::move(kurang);
   r["akhir_peringatan"] = std::move(akhir);
   r["mutu_peringatan"] = std::move(mutu);
   r["termin_lalu"] = lalu.nomor;

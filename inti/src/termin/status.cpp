@@ -95,8 +95,22 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
   if (!boleh(aksi, status))
     return galat_pesan(isi_pesan("Aksi \"{}\" tidak bisa untuk tagihan berstatus {}.", {aksi, status}));
 
+  json peringatan = json::array();
   if (aksi == "ajukan") {
-    if (progres) PASTIKAN(cek_pengajuan(COBA(hitung_termin(db, b))));
+    if (progres) {
+      json h = COBA(hitung_termin(db, b));
+      PASTIKAN(cek_pengajuan(h));
+      // A period volume below 0 may be a correction the joint check made;
+      // it goes on, but named, so that nobody submits it unseen.
+      if (json k = anggota(h, "kurang_lalu"); k.is_array() && !k.empty()) {
+        std::string daftar;
+        for (const auto& e : k)
+          if (e.is_string()) daftar += (daftar.empty() ? "" : "; ") + e.get<std::string>();
+        peringatan.push_back(isi_pesan(
+            "Volume periode ini di bawah 0: {}. Volume s.d. sekarang lebih kecil dari s.d. {} {} yang disetujui.",
+            {daftar, teks_di(h, "label"), anggota(h, "termin_lalu").dump()}));
+      }
+    }
     PASTIKAN(db.ubah("UPDATE termin SET status = 'diajukan', status_catatan = '' WHERE id = ?1", id));
   } else if (aksi == "tarik") {
     PASTIKAN(db.ubah("UPDATE termin SET status = 'draf' WHERE id = ?1", id));
@@ -154,7 +168,9 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
         isi_pesan("Dibuka ulang {}: {}", {oleh, catatan})));
   }
   auto baru = COBA(db.nilai<std::string>("SELECT status FROM termin WHERE id = ?1", id));
-  return json{{"status", baru.value_or("")}};
+  json jawab{{"status", baru.value_or("")}};
+  if (!peringatan.empty()) jawab["peringatan"] = std::move(peringatan);
+  return jawab;
 }
 
 }  // namespace

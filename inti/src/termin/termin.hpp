@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "inti/src/lib/operasi.hpp"
@@ -123,6 +124,17 @@ struct RetensiTermin {
   int64_t belum_selesai = 0;
 };
 Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id);
+
+// The cumulative volume per item of the project's last approved progress
+// bill (approved, sent or paid), as its frozen record holds it, with the
+// bill's number (0 without such a bill, and then no volumes). What the
+// supervisor approved on a bill is verified work, whatever the daily
+// reports hold.
+struct VolumeTerminDisetujui {
+  int64_t nomor = 0;
+  std::unordered_map<std::string, double> vol_sd;
+};
+Bantu<VolumeTerminDisetujui> volume_termin_disetujui(Db& db, std::string_view proyek_id);
 
 // ---- operations ----------------------------------------------------------
 HasilOperasi termin_baca(Db& db, const json& args);    // `id`

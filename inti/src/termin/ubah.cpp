@@ -265,7 +265,10 @@ HasilOperasi termin_isi_lapangan_isi(Db& db, const json& args) {
   PASTIKAN(db.ubah("DELETE FROM termin_item WHERE termin_id = ?1 AND mos_vol <= 0", id));
   json sd = anggota(b, "tanggal_sd");
   std::unordered_map<std::string, double> vol;
-  if (sd.is_string()) vol = COBA(volume_lapangan_sd(db, teks_di(b, "proyek_id"), sd.get<std::string>()));
+  json nomor = anggota(b, "nomor");
+  if (sd.is_string())
+    vol = COBA(volume_awal_termin(db, teks_di(b, "proyek_id"),
+                                  nomor.is_number_integer() ? nomor.get<int64_t>() : 1, sd.get<std::string>()));
   auto st = COBA(db.siapkan(
       "INSERT INTO termin_item(termin_id, item_id, volume, keterangan) VALUES (?1,?2,?3,'') ON CONFLICT(termin_id, "
       "item_id) DO UPDATE SET volume = excluded.volume"));

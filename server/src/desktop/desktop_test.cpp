@@ -452,15 +452,19 @@ TEST(Cadangan, StempelDanNamaKembar) {
   Db db = *Db::buka((f.p / "a.db").string());
   ASSERT_TRUE(db.jalankan("CREATE TABLE t(x)"));
   atur_zona("WIB");
-  // 01:30 on 15 May in WIB is 18:30:00 UTC the evening before.
+  // 01:30 on 15 May in WIB is 18:30:00 UTC the evening before: date and
+  // time both of the company's zone.
   atur_jam_uji(int64_t(1778783400000));
-  EXPECT_EQ(stempel_cadangan(), "20260515-183000");
+  EXPECT_EQ(stempel_cadangan(), "20260515-013000");
+  atur_zona("WIT");
+  EXPECT_EQ(stempel_cadangan(), "20260515-033000");
+  atur_zona("WIB");
   auto a = buat_cadangan(db, (f.p / "c").string(), "otomatis");
   auto b = buat_cadangan(db, (f.p / "c").string(), "otomatis");
   atur_jam_uji(std::nullopt);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(fs::path(*a).filename(), "otomatis-20260515-183000.db");
-  EXPECT_EQ(fs::path(*b).filename(), "otomatis-20260515-183000-2.db");
+  EXPECT_EQ(fs::path(*a).filename(), "otomatis-20260515-013000.db");
+  EXPECT_EQ(fs::path(*b).filename(), "otomatis-20260515-013000-2.db");
   std::ofstream(f.p / "berkas");
   auto gagal = buat_cadangan(db, (f.p / "berkas" / "x").string(), "p");
   ASSERT_FALSE(gagal);

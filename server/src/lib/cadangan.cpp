@@ -37,7 +37,9 @@ static std::string tanggal_digit() {
 }
 
 std::string stempel_cadangan() {
-  int64_t ms = waktu_ms();
+  // The time of day in the company's zone, as the date is: a name that
+  // joins the zone's date with the UTC time names a moment that never was.
+  int64_t ms = waktu_ms() + static_cast<int64_t>(zona_jam()) * 3'600'000;
   int64_t detik_hari = ((ms / 1000) % 86400 + 86400) % 86400;
   char jam[8];
   std::snprintf(jam, sizeof jam, "%02d%02d%02d", (int)(detik_hari / 3600), (int)(detik_hari / 60 % 60),
