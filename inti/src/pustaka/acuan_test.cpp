@@ -269,7 +269,7 @@ TEST(CariAcuanCk, PolaNamaDanSatuanSamaBarisPertama) {
       {"bambu* dia. 8-10 cm", "m'", 8000},
       {"Pipa PVC AW ; DN. 1- 1/2\" (40 mm) + fitting & aksesoris", "m", std::nullopt},  // not a half inch
       {"Kabel NYA 2 x 1,5 mm2 + PVC Conduit HI 20 mm", "m'", std::nullopt},  // cable and conduit, not conduit
-      {"Galian Tanah Biasa", "m3", std::nullopt},  // a work item, not soil
+      {"Galian Tanah Biasa", "m3", 95000},  // a work item a line names: priced as the work, not as soil
   };
   for (const auto& k : kasus) {
     auto a = cari_acuan("ck", "X.99", k.nama, k.satuan);
