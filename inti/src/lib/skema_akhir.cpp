@@ -1009,7 +1009,103 @@ CREATE TRIGGER kas_jumlah_ubah AFTER UPDATE OF nilai ON kas WHEN old.nilai IS NO
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 20> LANGKAH = {{
+// The estimate's subtotal kept by each change's own items, so that a write
+// costs the same in a project of 50 items as in one of 50,000: each item's
+// amount as last priced (rab_jumlah_item) and their exact sum with the count
+// of items (rab_jumlah, the sum as JumlahTepat keeps it). The triggers note
+// what a change alters, whoever makes it (rab_kotor: an item `i`, an
+// analysis `a` whose lines changed, a component price `h`), for the
+// projects whose sum is kept; the next estimate write prices only those.
+// A project's overhead or price rounding changes every item's price: its
+// kept sum is dropped and made again at the next write. Nothing is carried
+// over: each project's sum is made at its first estimate write.
+constexpr std::string_view LANGKAH_32 = R"sql(
+CREATE TABLE IF NOT EXISTS rab_jumlah (
+  proyek_id TEXT PRIMARY KEY,
+  jumlah BLOB NOT NULL,
+  jumlah_item INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS rab_jumlah_item (
+  proyek_id TEXT NOT NULL,
+  item_id TEXT NOT NULL,
+  jumlah REAL NOT NULL,
+  PRIMARY KEY (proyek_id, item_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS rab_kotor (
+  proyek_id TEXT NOT NULL,
+  jenis TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  PRIMARY KEY (proyek_id, jenis, kunci)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS item_ahsp ON item(proyek_id, ahsp_kode);
+CREATE INDEX IF NOT EXISTS ahsp_komp_kode ON ahsp_komp(proyek_id, kode);
+CREATE TRIGGER IF NOT EXISTS rab_kotor_item_tambah AFTER INSERT ON item
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'i', new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_item_hapus AFTER DELETE ON item
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'i', old.id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_item_ubah AFTER UPDATE OF id, proyek_id, bagian_id, ahsp_kode, volume, hs_manual, hs_kontrak ON item
+  WHEN old.id IS NOT new.id OR old.proyek_id IS NOT new.proyek_id OR old.bagian_id IS NOT new.bagian_id
+    OR old.ahsp_kode IS NOT new.ahsp_kode OR old.volume IS NOT new.volume OR old.hs_manual IS NOT new.hs_manual
+    OR old.hs_kontrak IS NOT new.hs_kontrak BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'i', old.id WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT new.proyek_id, 'i', new.id WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_bagian_hapus AFTER DELETE ON bagian
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'i', id FROM item WHERE bagian_id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_analisa_tambah AFTER INSERT ON ahsp_komp
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'a', new.ahsp_kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_analisa_hapus AFTER DELETE ON ahsp_komp
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'a', old.ahsp_kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_analisa_ubah AFTER UPDATE OF proyek_id, ahsp_kode, urut, kode, koef ON ahsp_komp
+  WHEN old.proyek_id IS NOT new.proyek_id OR old.ahsp_kode IS NOT new.ahsp_kode OR old.urut IS NOT new.urut
+    OR old.kode IS NOT new.kode OR old.koef IS NOT new.koef BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'a', old.ahsp_kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT new.proyek_id, 'a', new.ahsp_kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_tambah AFTER INSERT ON harga
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'h', new.kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_hapus AFTER DELETE ON harga
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'h', old.kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON harga
+  WHEN old.proyek_id IS NOT new.proyek_id OR old.kode IS NOT new.kode OR old.harga IS NOT new.harga BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'h', old.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT new.proyek_id, 'h', new.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_jumlah_proyek_ubah AFTER UPDATE OF oh, rhs ON proyek
+  WHEN old.oh IS NOT new.oh OR old.rhs IS NOT new.rhs BEGIN
+  DELETE FROM rab_jumlah WHERE proyek_id = new.id;
+  DELETE FROM rab_jumlah_item WHERE proyek_id = new.id;
+  DELETE FROM rab_kotor WHERE proyek_id = new.id;
+END;
+CREATE TRIGGER IF NOT EXISTS rab_jumlah_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM rab_jumlah WHERE proyek_id = old.id;
+  DELETE FROM rab_jumlah_item WHERE proyek_id = old.id;
+  DELETE FROM rab_kotor WHERE proyek_id = old.id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 21> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1030,6 +1126,7 @@ constexpr std::array<LangkahMigrasi, 20> LANGKAH = {{
     {29, LANGKAH_29, nullptr},
     {30, LANGKAH_30, nullptr},
     {31, LANGKAH_31, nullptr},
+    {32, LANGKAH_32, nullptr},
 }};
 
 }  // namespace

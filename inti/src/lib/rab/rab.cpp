@@ -1,12 +1,14 @@
 #include "inti/src/lib/rab/rab.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <type_traits>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -50,6 +52,13 @@ struct TotalRab {
   double sub, ppn_persen, ppn, total, dibulatkan;
   int64_t jumlah_item, belum_berharga;
 };
+
+// VAT on the unrounded subtotal; only the grand total is rounded.
+TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, int64_t belum_berharga) {
+  const double ppn = (sub * ppn_persen) / 100;
+  const double total = sub + ppn;
+  return TotalRab{sub, ppn_persen, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga};
+}
 
 // What an item needs of its analysis, found with one look-up per item.
 struct AnalisaItem {
@@ -99,7 +108,10 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
       "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"));
 
-  double sub = 0;
+  // Summed exactly and rounded once: the sum is then the same in whatever
+  // order its items are added, so the summary kept by each change's own
+  // items (perbarui_ringkas_rab) is this one to the last digit.
+  JumlahTepat sub, jumlah_bagian;
   int64_t jumlah_item = 0;
   int64_t belum_berharga = 0;
   uint64_t k = 0;
@@ -112,7 +124,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
     PASTIKAN(st.ikat(1, proyek_id));
     PASTIKAN(st.ikat(2, bagian_id));
     tujuan.bagian_mulai(b);
-    double jumlah_bagian = 0;
+    jumlah_bagian.kosongkan();
     uint64_t n = 0;
     while (COBA(st.langkah())) {
       ++n;
@@ -124,8 +136,8 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       auto h = harga_item(s, a && a->berbaris ? &a->harga : nullptr, proyek.oh, proyek.rhs);
       double volume = st.kolom_real(4);
       double jumlah = h.hs * volume;
-      jumlah_bagian += jumlah;
-      sub += jumlah;
+      jumlah_bagian.tambah(jumlah);
+      sub.tambah(jumlah);
       ++jumlah_item;
       if (!h.lengkap) ++belum_berharga;
 
@@ -151,13 +163,10 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
           .n = n,
       });
     }
-    tujuan.bagian_selesai(b, romawi, jumlah_bagian);
+    tujuan.bagian_selesai(b, romawi, jumlah_bagian.nilai());
   }
 
-  // VAT on the unrounded subtotal; only the grand total is rounded.
-  double ppn = (sub * proyek.ppn) / 100;
-  double total = sub + ppn;
-  tujuan.selesai(TotalRab{sub, proyek.ppn, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga});
+  tujuan.selesai(total_rab(sub.nilai(), proyek.ppn, jumlah_item, belum_berharga));
   return {};
 }
 
@@ -378,8 +387,240 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
 }
 
+namespace {
+
+// What the triggers noted for a project since its sum was last brought up
+// to date.
+struct Catatan {
+  std::unordered_set<std::string> item, analisa, harga;
+};
+
+Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
+  Catatan c;
+  auto st = COBA(db.siapkan("SELECT jenis, kunci FROM rab_kotor WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    const std::string_view jenis = st.kolom_teks_lihat(0);
+    auto& ke = jenis == "i" ? c.item : jenis == "a" ? c.analisa : c.harga;
+    ke.emplace(st.kolom_teks_lihat(1));
+  }
+  return c;
+}
+
+// The items the notes reach: those noted, and those priced by an analysis
+// whose lines changed or that uses a component whose price changed; none
+// when they (or those analyses) come to more than `batas`: the whole
+// estimate is priced then.
+Bantu<std::optional<std::unordered_set<std::string>>> item_tercapai(Db& db, std::string_view proyek_id, Catatan& c,
+                                                                   size_t batas) {
+  {
+    auto st = COBA(db.siapkan("SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = ?1 AND kode = ?2"));
+    for (const auto& h : c.harga) {
+      st.ulang();
+      PASTIKAN(st.ikat_semua(proyek_id, h));
+      while (COBA(st.langkah())) {
+        c.analisa.emplace(st.kolom_teks_lihat(0));
+        if (c.analisa.size() > batas) return std::optional<std::unordered_set<std::string>>();
+      }
+    }
+  }
+  std::unordered_set<std::string> item = c.item;
+  auto st = COBA(db.siapkan("SELECT id FROM item WHERE proyek_id = ?1 AND ahsp_kode = ?2"));
+  for (const auto& a : c.analisa) {
+    st.ulang();
+    PASTIKAN(st.ikat_semua(proyek_id, a));
+    while (COBA(st.langkah())) {
+      item.emplace(st.kolom_teks_lihat(0));
+      if (item.size() > batas) return std::optional<std::unordered_set<std::string>>();
+    }
+  }
+  return std::optional(std::move(item));
+}
+
+// The base price of one analysis, added as the whole estimate adds it
+// (jumlahkan_harga_ahsp): lines in their order, a component without a price
+// at 0; none for an analysis without lines.
+Bantu<std::optional<HargaDasar>> harga_dasar_satu(Db& db, std::string_view proyek_id, std::string_view kode) {
+  auto st = COBA(db.siapkan(
+      "SELECT k.koef, h.harga FROM ahsp_komp k LEFT JOIN harga h ON h.proyek_id = ?1 AND h.kode = k.kode "
+      "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
+  PASTIKAN(st.ikat_semua(proyek_id, kode));
+  std::optional<HargaDasar> e;
+  while (COBA(st.langkah())) {
+    if (!e) e.emplace();
+    tambah_baris_harga(*e, st.kolom_real(0), st.kolom_null(1) ? 0.0 : st.kolom_real(1));
+  }
+  return e;
+}
+
+// The kept sum brought up to date item by item: each item read with its
+// kept amount (if it was counted) and, if it still counts in the estimate
+// (its project's item in one of its project's sections), priced again; the
+// kept amount follows. Kept amounts are written only where they changed.
+class Penghitung {
+ public:
+  Penghitung(Db& db, std::string_view proyek_id, const ParameterProyek& proyek, JumlahTepat& sub, int64_t& jumlah_item)
+      : db_(db), proyek_id_(proyek_id), proyek_(proyek), sub_(sub), jumlah_item_(jumlah_item) {}
+
+  Bantu<void> siapkan() {
+    simpan_ = COBA(db_.siapkan(
+        "INSERT INTO rab_jumlah_item(proyek_id, item_id, jumlah) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (proyek_id, item_id) DO UPDATE SET jumlah = excluded.jumlah"));
+    buang_ = COBA(db_.siapkan("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1 AND item_id = ?2"));
+    return {};
+  }
+
+  // The current row of a statement whose columns from `k` are the kept
+  // amount, whether the item counts, its analysis code, volume, price by
+  // hand and contract price.
+  Bantu<void> hitung(const Pernyataan& st, int k, std::string_view id, const HargaDasar* dasar) {
+    const std::optional<double> lama = st.kolom_real_opsional(k);
+    std::optional<double> baru;
+    if (st.kolom_int(k + 1) != 0) {
+      if (auto kode = st.kolom_teks_lihat_opsional(k + 2)) s_.ahsp_kode = std::string(*kode);
+      else s_.ahsp_kode.reset();
+      s_.hs_manual = st.kolom_real_opsional(k + 4);
+      s_.hs_kontrak = st.kolom_real_opsional(k + 5);
+      baru = harga_item(s_, dasar, proyek_.oh, proyek_.rhs).hs * st.kolom_real(k + 3);
+    }
+    if (lama) {
+      sub_.kurang(*lama);
+      --jumlah_item_;
+    }
+    if (baru) {
+      sub_.tambah(*baru);
+      ++jumlah_item_;
+    }
+    if (baru && !(lama && std::bit_cast<uint64_t>(*lama) == std::bit_cast<uint64_t>(*baru))) {
+      simpan_.ulang();
+      PASTIKAN(simpan_.ikat_semua(proyek_id_, id, *baru));
+      while (COBA(simpan_.langkah())) {
+      }
+    } else if (!baru && lama) {
+      buang_.ulang();
+      PASTIKAN(buang_.ikat_semua(proyek_id_, id));
+      while (COBA(buang_.langkah())) {
+      }
+    }
+    return {};
+  }
+
+ private:
+  Db& db_;
+  std::string_view proyek_id_;
+  const ParameterProyek& proyek_;
+  JumlahTepat& sub_;
+  int64_t& jumlah_item_;
+  SumberHarga s_;
+  Pernyataan simpan_, buang_;
+};
+
+constexpr std::string_view KOLOM_ITEM_KOTOR =
+    "s.jumlah, b.id IS NOT NULL, i.ahsp_kode, i.volume, i.hs_manual, i.hs_kontrak ";
+constexpr std::string_view SAMBUNG_ITEM_KOTOR =
+    "LEFT JOIN bagian b ON b.id = i.bagian_id AND b.proyek_id = ?1 "
+    "LEFT JOIN rab_jumlah_item s ON s.proyek_id = ?1 AND s.item_id = ";
+
+// Every item of the project priced again in one read, the base prices of
+// every analysis in another, as the whole estimate reads them; then the
+// noted items that are no longer the project's. In the order of their ids,
+// the kept amounts' own order: a kept sum made afresh is written as one
+// growing run of pages, not scattered over the whole table.
+Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, Penghitung& h, const Catatan& c) {
+  const TabelHargaAhsp dasar = COBA(harga_ahsp(db, proyek_id));
+  std::unordered_set<std::string> terbaca;
+  auto st = COBA(db.siapkan(std::string("SELECT i.id, ") + std::string(KOLOM_ITEM_KOTOR) + "FROM item i " +
+                            std::string(SAMBUNG_ITEM_KOTOR) + "i.id WHERE i.proyek_id = ?1 ORDER BY i.id"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    const std::string_view id = st.kolom_teks_lihat(0);
+    auto kode = st.kolom_teks_lihat_opsional(3);
+    PASTIKAN(h.hitung(st, 1, id, kode ? dasar.cari(*kode) : nullptr));
+    if (c.item.contains(std::string(id))) terbaca.emplace(id);
+  }
+  for (const auto& id : c.item)
+    if (!terbaca.contains(id)) {
+      auto lain = COBA(db.siapkan(std::string("SELECT ") + std::string(KOLOM_ITEM_KOTOR) +
+                                  "FROM (SELECT ?2 AS id) d LEFT JOIN item i ON i.id = d.id AND i.proyek_id = ?1 " +
+                                  std::string(SAMBUNG_ITEM_KOTOR) + "d.id"));
+      PASTIKAN(lain.ikat_semua(proyek_id, id));
+      if (COBA(lain.langkah())) PASTIKAN(h.hitung(lain, 0, id, nullptr));
+    }
+  return {};
+}
+
+// Only the items the notes reach, each read by its id, the base price of
+// each analysis they use read once.
+Bantu<void> hitung_sebagian(Db& db, std::string_view proyek_id, Penghitung& h,
+                            const std::unordered_set<std::string>& item) {
+  PetaTeks<std::optional<HargaDasar>> dasar;
+  auto st = COBA(db.siapkan(std::string("SELECT ") + std::string(KOLOM_ITEM_KOTOR) +
+                            "FROM (SELECT ?2 AS id) d LEFT JOIN item i ON i.id = d.id AND i.proyek_id = ?1 " +
+                            std::string(SAMBUNG_ITEM_KOTOR) + "d.id"));
+  for (const auto& id : item) {
+    st.ulang();
+    PASTIKAN(st.ikat_semua(proyek_id, id));
+    if (!COBA(st.langkah())) continue;
+    const HargaDasar* d = nullptr;
+    if (auto kode = st.kolom_teks_lihat_opsional(2); kode && st.kolom_int(1) != 0) {
+      const std::optional<HargaDasar>* e = dasar.cari(*kode);
+      if (!e) e = &(dasar[*kode] = COBA(harga_dasar_satu(db, proyek_id, *kode)));
+      if (*e) d = &**e;
+    }
+    PASTIKAN(h.hitung(st, 0, id, d));
+  }
+  return {};
+}
+
+}  // namespace
+
+Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
+  const auto proyek = COBA(baca_proyek(db, proyek_id));
+  JumlahTepat sub;
+  int64_t jumlah_item = 0;
+  std::optional<JumlahTepat> tersimpan;
+  {
+    auto st = COBA(db.siapkan("SELECT jumlah, jumlah_item FROM rab_jumlah WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    if (COBA(st.langkah())) {
+      tersimpan = JumlahTepat::dari_bita(st.kolom_blob(0));
+      jumlah_item = st.kolom_int(1);
+    }
+  }
+  Catatan catatan;
+  if (tersimpan) {
+    sub = *tersimpan;
+    catatan = COBA(baca_catatan(db, proyek_id));
+  } else {
+    // Not kept yet (or dropped): every item is priced once, and from now on
+    // the triggers note what changes.
+    jumlah_item = 0;
+    PASTIKAN(db.ubah("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("INSERT OR REPLACE INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES (?1, x'', 0)",
+                     proyek_id));
+  }
+  const bool ada = !tersimpan || !catatan.item.empty() || !catatan.analisa.empty() || !catatan.harga.empty();
+  if (ada) {
+    Penghitung h(db, proyek_id, proyek, sub, jumlah_item);
+    PASTIKAN(h.siapkan());
+    // Past an eighth of the estimate, one read of every item costs less
+    // than reading each by its id.
+    std::optional<std::unordered_set<std::string>> item;
+    if (tersimpan)
+      item = COBA(item_tercapai(db, proyek_id, catatan, std::max<size_t>(1'000, static_cast<size_t>(jumlah_item) / 8)));
+    if (item) PASTIKAN(hitung_sebagian(db, proyek_id, h, *item));
+    else PASTIKAN(hitung_semua(db, proyek_id, h, catatan));
+    PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("UPDATE rab_jumlah SET jumlah = ?2, jumlah_item = ?3 WHERE proyek_id = ?1", proyek_id,
+                     Blob(sub.bita()), jumlah_item));
+  }
+  const TotalRab t = total_rab(sub.nilai(), proyek.ppn, jumlah_item, 0);
+  return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan};
+}
+
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
-  RingkasRab r = COBA(ringkas_rab(db, proyek_id));
+  RingkasRab r = COBA(perbarui_ringkas_rab(db, proyek_id));
   if (auto t = tolak_jumlah(std::max(std::fabs(r.sub), std::fabs(r.total)), "RAB proyek ini"))
     return galat_bantu(std::move(*t));
   return r;
