@@ -18,7 +18,8 @@
 //   (session, rights, audit row, revision, the estimate's kept sum).
 //
 // The program is build/kestrova-erp beside this benchmark, or the one
-// KESTROVA_PROGRAM names. The data folder is made under $TMPDIR.
+// KESTROVA_PROGRAM names (an earlier build: then its HTTP figures alone).
+// The data folder is made under $TMPDIR.
 //
 //   bench_tulis_rab [rounds]   rounds of each timed write, 15 unless told
 #include <unistd.h>
@@ -158,6 +159,7 @@ struct Ukuran {
   int item;
   std::vector<Ringkas> http;             // tambah, ubah, analisa, harga sendiri, harga umum
   std::vector<Ringkas> gerbang, sendiri;  // in the engine: the gate call, the handler alone
+  std::vector<Ringkas> jumlah;           // the kept sum brought up to date after the handler alone
   Ringkas ringkas_penuh;                  // pricing every item, as each write did before
 };
 
@@ -176,8 +178,8 @@ std::vector<Ringkas> ukur_http(Klien& k, Estimasi& e, int ulang) {
 
 // The same writes in the engine on the program's workspace file, the
 // program stopped: through the gate, and the handler alone committed. What
-// the handler alone changed is priced into the kept sum after it, untimed,
-// so that the next gate call prices only its own change.
+// the handler alone changed is priced into the kept sum after it, timed on
+// its own: the part of a write that keeps the estimate's sum.
 void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Ukuran& u) {
   auto db = pasti(Db::buka((p.data() / "ruang-kerja.db").string()), "buka");
   pasti(buka_database(db), "buka_database");
@@ -193,7 +195,7 @@ void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Uku
       {"harga.ubah", harga_ubah, [&] { return arg_harga(e, e.kp_sendiri); }},
       {"harga.ubah", harga_ubah, [&] { return arg_harga(e, e.kp_umum); }},
   };
-  std::vector<std::vector<double>> gerbang(std::size(cara)), sendiri(std::size(cara));
+  std::vector<std::vector<double>> gerbang(std::size(cara)), sendiri(std::size(cara)), jumlah(std::size(cara));
   std::vector<double> penuh;
   for (int i = 0; i < ulang + 2; ++i) {
     const bool catat = i >= 2;  // two rounds to warm up
@@ -211,9 +213,13 @@ void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Uku
         pasti(tx.selesai(), "selesai");
       }
       if (catat) sendiri[c].push_back(ms_sejak(t));
-      auto tx = pasti(Tx::mulai(db), "tx");
-      pasti(perbarui_ringkas_rab(db, e.proyek), "perbarui_ringkas_rab");
-      pasti(tx.selesai(), "selesai");
+      t = Jam::now();
+      {
+        auto tx = pasti(Tx::mulai(db), "tx");
+        pasti(perbarui_ringkas_rab(db, e.proyek), "perbarui_ringkas_rab");
+        pasti(tx.selesai(), "selesai");
+      }
+      if (catat) jumlah[c].push_back(ms_sejak(t));
     }
     auto t = Jam::now();
     pasti(ringkas_rab(db, e.proyek), "ringkas_rab");
@@ -222,6 +228,7 @@ void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Uku
   for (size_t c = 0; c < std::size(cara); ++c) {
     u.gerbang.push_back(ringkas(gerbang[c]));
     u.sendiri.push_back(ringkas(sendiri[c]));
+    u.jumlah.push_back(ringkas(jumlah[c]));
   }
   u.ringkas_penuh = ringkas(penuh);
 }
@@ -246,9 +253,17 @@ int main(int argc, char** argv) {
   k.sambung();
   Estimasi e = siapkan(k);
 
+  // Another build named (an earlier one, for its figures beside these): its
+  // writes over HTTP alone, this engine not being that build's.
+  const char* lain = std::getenv("KESTROVA_PROGRAM");
+  const bool mesin = !(lain && *lain);
   std::vector<Ukuran> ukuran;
   auto ukur = [&] {
-    Ukuran u{e.item, ukur_http(k, e, ulang), {}, {}};
+    Ukuran u{e.item, ukur_http(k, e, ulang), {}, {}, {}, {}};
+    if (!mesin) {
+      ukuran.push_back(std::move(u));
+      return;
+    }
     k.s.reset();
     p.berhenti();
     ukur_mesin(p, k.sesi, e, ulang, u);
@@ -282,20 +297,23 @@ int main(int argc, char** argv) {
 
   std::printf("Each write at two sizes, median ms (rounds taken in turn); HTTP on a kept connection, the engine on "
               "the same workspace file\n\n");
-  std::printf("| write | items | HTTP | engine, gate | engine, handler alone (floor) | gate × floor | HTTP × floor "
-              "|\n|---|---:|---:|---:|---:|---:|---:|\n");
-  for (size_t i = 0; i < std::size(NAMA); ++i)
+  std::printf("| write | items | HTTP | engine, gate | engine, handler alone (floor) | the kept sum after it | "
+              "(handler + sum) × floor | gate × floor | HTTP × floor |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (size_t i = 0; i < std::size(NAMA) && !mesin; ++i)
+    for (const auto& u : ukuran) std::printf("| `%s` | %d | %.3f | | | | | | |\n", NAMA[i], u.item, u.http[i].median);
+  for (size_t i = 0; i < std::size(NAMA) && mesin; ++i)
     for (const auto& u : ukuran)
-      std::printf("| `%s` | %d | %.3f | %.3f | %.3f | %.2f | %.2f |\n", NAMA[i], u.item, u.http[i].median,
-                  u.gerbang[i].median, u.sendiri[i].median, u.gerbang[i].median / u.sendiri[i].median,
-                  u.http[i].median / u.sendiri[i].median);
+      std::printf("| `%s` | %d | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f |\n", NAMA[i], u.item, u.http[i].median,
+                  u.gerbang[i].median, u.sendiri[i].median, u.jumlah[i].median,
+                  (u.sendiri[i].median + u.jumlah[i].median) / u.sendiri[i].median,
+                  u.gerbang[i].median / u.sendiri[i].median, u.http[i].median / u.sendiri[i].median);
   for (const auto& u : ukuran)
-    std::printf("\n`ringkas_rab` at %d items (the whole estimate priced, as every write did before): %.3f ms\n", u.item,
+    if (mesin) std::printf("\n`ringkas_rab` at %d items (the whole estimate priced, as every write did before): %.3f ms\n", u.item,
                 u.ringkas_penuh.median);
   std::printf("\n| write | HTTP large ÷ small | gate large ÷ small |\n|---|---:|---:|\n");
   for (size_t i = 0; i < std::size(NAMA); ++i)
     std::printf("| `%s` | %.2f | %.2f |\n", NAMA[i], ukuran[1].http[i].median / ukuran[0].http[i].median,
-                ukuran[1].gerbang[i].median / ukuran[0].gerbang[i].median);
+                mesin ? ukuran[1].gerbang[i].median / ukuran[0].gerbang[i].median : 0.0);
   k.s.reset();
   p.berhenti();
   fs::remove_all(dir);
