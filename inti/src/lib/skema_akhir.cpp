@@ -1010,15 +1010,15 @@ END;
 )sql";
 
 // The estimate's subtotal kept by each change's own items, so that a write
-// costs the same in a project of 50 items as in one of 50,000: each item's
-// amount as last priced (rab_jumlah_item) and their exact sum with the count
-// of items (rab_jumlah, the sum as JumlahTepat keeps it). The triggers note
-// what a change alters, whoever makes it (rab_kotor: an item `i`, an
-// analysis `a` whose lines changed, a component price `h`), for the
-// projects whose sum is kept; the next estimate write prices only those.
-// A project's overhead or price rounding changes every item's price: its
-// kept sum is dropped and made again at the next write. Nothing is carried
-// over: each project's sum is made at its first estimate write.
+// costs the same in a project of 50 items as in one of 50,000: the exact sum
+// of the counted items with their count (rab_jumlah, the sum as JumlahTepat
+// keeps it), what priced each item when it was counted (rab_jumlah_item)
+// and the unit price each analysis gave then (rab_jumlah_analisa). The
+// triggers note what a change alters, whoever makes it (rab_kotor: an item
+// `i`, an analysis `a` whose lines changed, a component price `h`, the
+// project's overhead or rounding `p`), for the projects whose sum is kept;
+// the next estimate write prices only those. Nothing is carried over: each
+// project's sum is made at its first estimate write.
 constexpr std::string_view LANGKAH_32 = R"sql(
 CREATE TABLE IF NOT EXISTS rab_jumlah (
   proyek_id TEXT PRIMARY KEY,
@@ -1028,8 +1028,18 @@ CREATE TABLE IF NOT EXISTS rab_jumlah (
 CREATE TABLE IF NOT EXISTS rab_jumlah_item (
   proyek_id TEXT NOT NULL,
   item_id TEXT NOT NULL,
-  jumlah REAL NOT NULL,
+  kode TEXT,
+  volume REAL NOT NULL,
+  hs_manual REAL,
+  hs_kontrak REAL,
   PRIMARY KEY (proyek_id, item_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS rab_jumlah_item_kode ON rab_jumlah_item(proyek_id, kode);
+CREATE TABLE IF NOT EXISTS rab_jumlah_analisa (
+  proyek_id TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  hs REAL NOT NULL,
+  PRIMARY KEY (proyek_id, kode)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS rab_kotor (
   proyek_id TEXT NOT NULL,
@@ -1092,15 +1102,15 @@ CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kod
   INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
     SELECT new.proyek_id, 'h', new.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
 END;
-CREATE TRIGGER IF NOT EXISTS rab_jumlah_proyek_ubah AFTER UPDATE OF oh, rhs ON proyek
-  WHEN old.oh IS NOT new.oh OR old.rhs IS NOT new.rhs BEGIN
-  DELETE FROM rab_jumlah WHERE proyek_id = new.id;
-  DELETE FROM rab_jumlah_item WHERE proyek_id = new.id;
-  DELETE FROM rab_kotor WHERE proyek_id = new.id;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_proyek_ubah AFTER UPDATE OF oh, rhs ON proyek
+  WHEN (old.oh IS NOT new.oh OR old.rhs IS NOT new.rhs)
+    AND EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.id, 'p', '');
 END;
 CREATE TRIGGER IF NOT EXISTS rab_jumlah_proyek_hapus AFTER DELETE ON proyek BEGIN
   DELETE FROM rab_jumlah WHERE proyek_id = old.id;
   DELETE FROM rab_jumlah_item WHERE proyek_id = old.id;
+  DELETE FROM rab_jumlah_analisa WHERE proyek_id = old.id;
   DELETE FROM rab_kotor WHERE proyek_id = old.id;
 END;
 )sql";

@@ -233,7 +233,10 @@ const std::vector<TabelHarapan> TABEL_BARU = {
     {"kas_jumlah", {"satu INTEGER PK", "kotor_sen INTEGER NN"}},
     // step 32
     {"rab_jumlah", {"proyek_id TEXT NN PK", "jumlah BLOB NN", "jumlah_item INTEGER NN"}},
-    {"rab_jumlah_item", {"proyek_id TEXT NN PK1", "item_id TEXT NN PK2", "jumlah REAL NN"}},
+    {"rab_jumlah_item",
+     {"proyek_id TEXT NN PK1", "item_id TEXT NN PK2", "kode TEXT", "volume REAL NN", "hs_manual REAL",
+      "hs_kontrak REAL"}},
+    {"rab_jumlah_analisa", {"proyek_id TEXT NN PK1", "kode TEXT NN PK2", "hs REAL NN"}},
     {"rab_kotor", {"proyek_id TEXT NN PK1", "jenis TEXT NN PK2", "kunci TEXT NN PK3"}},
 };
 

@@ -390,9 +390,11 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
 namespace {
 
 // What the triggers noted for a project since its sum was last brought up
-// to date.
+// to date: items, analyses whose lines changed, component prices, and the
+// project's overhead or rounding (every analysis).
 struct Catatan {
   std::unordered_set<std::string> item, analisa, harga;
+  bool semua_analisa = false;
 };
 
 Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
@@ -401,40 +403,51 @@ Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
   PASTIKAN(st.ikat(1, proyek_id));
   while (COBA(st.langkah())) {
     const std::string_view jenis = st.kolom_teks_lihat(0);
-    auto& ke = jenis == "i" ? c.item : jenis == "a" ? c.analisa : c.harga;
-    ke.emplace(st.kolom_teks_lihat(1));
+    if (jenis == "p") c.semua_analisa = true;
+    else (jenis == "i" ? c.item : jenis == "a" ? c.analisa : c.harga).emplace(st.kolom_teks_lihat(1));
   }
   return c;
 }
 
-// The items the notes reach: those noted, and those priced by an analysis
-// whose lines changed or that uses a component whose price changed; none
-// when they (or those analyses) come to more than `batas`: the whole
-// estimate is priced then.
-Bantu<std::optional<std::unordered_set<std::string>>> item_tercapai(Db& db, std::string_view proyek_id, Catatan& c,
-                                                                   size_t batas) {
-  {
-    auto st = COBA(db.siapkan("SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = ?1 AND kode = ?2"));
-    for (const auto& h : c.harga) {
-      st.ulang();
-      PASTIKAN(st.ikat_semua(proyek_id, h));
-      while (COBA(st.langkah())) {
-        c.analisa.emplace(st.kolom_teks_lihat(0));
-        if (c.analisa.size() > batas) return std::optional<std::unordered_set<std::string>>();
-      }
-    }
+// What prices one item: its analysis's unit price when neither a contract
+// price nor a price by hand stands before it. The same branches and the
+// same product as harga_item(…).hs × volume, so the same number.
+struct Masukan {
+  std::optional<std::string> kode;
+  double volume = 0;
+  std::optional<double> hs_manual, hs_kontrak;
+  bool pakai_analisa() const { return kode && !hs_kontrak && !hs_manual; }
+  double jumlah(double hs_analisa) const {
+    const double hs = hs_kontrak ? *hs_kontrak : hs_manual ? *hs_manual : kode ? hs_analisa : 0.0;
+    return hs * volume;
   }
-  std::unordered_set<std::string> item = c.item;
-  auto st = COBA(db.siapkan("SELECT id FROM item WHERE proyek_id = ?1 AND ahsp_kode = ?2"));
-  for (const auto& a : c.analisa) {
-    st.ulang();
-    PASTIKAN(st.ikat_semua(proyek_id, a));
-    while (COBA(st.langkah())) {
-      item.emplace(st.kolom_teks_lihat(0));
-      if (item.size() > batas) return std::optional<std::unordered_set<std::string>>();
-    }
+  bool operator==(const Masukan& o) const {
+    auto sama = [](const std::optional<double>& a, const std::optional<double>& b) {
+      return a.has_value() == b.has_value() && (!a || std::bit_cast<uint64_t>(*a) == std::bit_cast<uint64_t>(*b));
+    };
+    return kode == o.kode && std::bit_cast<uint64_t>(volume) == std::bit_cast<uint64_t>(o.volume) &&
+           sama(hs_manual, o.hs_manual) && sama(hs_kontrak, o.hs_kontrak);
   }
-  return std::optional(std::move(item));
+};
+
+// Columns `k`… of a row: analysis code, volume, price by hand, contract price.
+Masukan baca_masukan(const Pernyataan& st, int k) {
+  Masukan m;
+  if (auto kode = st.kolom_teks_lihat_opsional(k)) m.kode = std::string(*kode);
+  m.volume = st.kolom_real(k + 1);
+  m.hs_manual = st.kolom_real_opsional(k + 2);
+  m.hs_kontrak = st.kolom_real_opsional(k + 3);
+  return m;
+}
+
+bool sama_bit(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// The unit price an analysis gives its items, from its base price (none:
+// an analysis without lines).
+double hs_analisa(const HargaDasar* dasar, const ParameterProyek& p, std::string_view kode) {
+  SumberHarga s;
+  s.ahsp_kode = std::string(kode);
+  return harga_item(s, dasar, p.oh, p.rhs).hs;
 }
 
 // The base price of one analysis, added as the whole estimate adds it
@@ -453,169 +466,264 @@ Bantu<std::optional<HargaDasar>> harga_dasar_satu(Db& db, std::string_view proye
   return e;
 }
 
-// The kept sum brought up to date item by item: each item read with its
-// kept amount (if it was counted) and, if it still counts in the estimate
-// (its project's item in one of its project's sections), priced again; the
-// kept amount follows. Kept amounts are written only where they changed.
-class Penghitung {
+// The kept state of one project's sum: the exact sum and count of its
+// counted items, what priced each item when it was last counted
+// (rab_jumlah_item) and the unit price each analysis gave then
+// (rab_jumlah_analisa). An item's kept amount is never stored: it follows
+// from what priced it and its analysis's kept price, so a new price of an
+// analysis moves the sum by its items without writing any of them.
+class JumlahKept {
  public:
-  Penghitung(Db& db, std::string_view proyek_id, const ParameterProyek& proyek, JumlahTepat& sub, int64_t& jumlah_item)
-      : db_(db), proyek_id_(proyek_id), proyek_(proyek), sub_(sub), jumlah_item_(jumlah_item) {}
+  JumlahKept(Db& db, std::string_view proyek_id, const ParameterProyek& p) : db_(db), id_(proyek_id), p_(p) {}
 
-  Bantu<void> siapkan() {
-    simpan_ = COBA(db_.siapkan(
-        "INSERT INTO rab_jumlah_item(proyek_id, item_id, jumlah) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (proyek_id, item_id) DO UPDATE SET jumlah = excluded.jumlah"));
-    buang_ = COBA(db_.siapkan("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1 AND item_id = ?2"));
+  JumlahTepat sub;
+  int64_t jumlah_item = 0;
+
+  // The kept unit price of an analysis; none when none is kept.
+  Bantu<std::optional<double>> hs_lama(const std::string& kode) {
+    if (auto it = lama_.find(kode); it != lama_.end()) return it->second;
+    auto v = COBA(db_.nilai<double>("SELECT hs FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND kode = ?2", id_, kode));
+    lama_[kode] = v;
+    return v;
+  }
+  // Its unit price now: computed once (and kept when it differs).
+  Bantu<double> hs_baru(const std::string& kode) {
+    if (auto it = baru_.find(kode); it != baru_.end()) return it->second;
+    const auto dasar = COBA(harga_dasar_satu(db_, id_, kode));
+    const double h = hs_analisa(dasar ? &*dasar : nullptr, p_, kode);
+    baru_[kode] = h;
+    return h;
+  }
+  void atur_baru(const std::string& kode, double h) { baru_[kode] = h; }
+  void atur_lama(const std::string& kode, double h) { lama_[kode] = h; }
+  // The price now of an analysis whose lines or prices did not change: the
+  // kept one, else computed.
+  Bantu<double> hs_kini(const std::string& kode, bool berubah) {
+    if (!berubah)
+      if (auto h = COBA(hs_lama(kode))) return *h;
+    return hs_baru(kode);
+  }
+
+  // Every analysis priced anew written back where its price moved. After
+  // the kept prices were read whole (semua_lama), one missing is not kept.
+  bool semua_lama = false;
+  Bantu<void> simpan_analisa() {
+    auto st = COBA(db_.siapkan(
+        "INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (proyek_id, kode) DO UPDATE SET hs = excluded.hs"));
+    for (const auto& [kode, h] : baru_) {
+      const auto it = lama_.find(kode);
+      const auto lama = it != lama_.end() ? it->second : semua_lama ? std::nullopt : COBA(hs_lama(kode));
+      if (lama && sama_bit(*lama, h)) continue;
+      st.ulang();
+      PASTIKAN(st.ikat_semua(id_, kode, h));
+      while (COBA(st.langkah())) {
+      }
+    }
     return {};
   }
 
-  // The current row of a statement whose columns from `k` are the kept
-  // amount, whether the item counts, its analysis code, volume, price by
-  // hand and contract price.
-  Bantu<void> hitung(const Pernyataan& st, int k, std::string_view id, const HargaDasar* dasar) {
-    const std::optional<double> lama = st.kolom_real_opsional(k);
-    std::optional<double> baru;
-    if (st.kolom_int(k + 1) != 0) {
-      if (auto kode = st.kolom_teks_lihat_opsional(k + 2)) s_.ahsp_kode = std::string(*kode);
-      else s_.ahsp_kode.reset();
-      s_.hs_manual = st.kolom_real_opsional(k + 4);
-      s_.hs_kontrak = st.kolom_real_opsional(k + 5);
-      baru = harga_item(s_, dasar, proyek_.oh, proyek_.rhs).hs * st.kolom_real(k + 3);
-    }
-    if (lama) {
-      sub_.kurang(*lama);
-      --jumlah_item_;
-    }
-    if (baru) {
-      sub_.tambah(*baru);
-      ++jumlah_item_;
-    }
-    if (baru && !(lama && std::bit_cast<uint64_t>(*lama) == std::bit_cast<uint64_t>(*baru))) {
-      simpan_.ulang();
-      PASTIKAN(simpan_.ikat_semua(proyek_id_, id, *baru));
-      while (COBA(simpan_.langkah())) {
-      }
-    } else if (!baru && lama) {
-      buang_.ulang();
-      PASTIKAN(buang_.ikat_semua(proyek_id_, id));
-      while (COBA(buang_.langkah())) {
-      }
-    }
-    return {};
+  // An item's kept inputs replaced (or dropped).
+  Bantu<void> simpan_item(std::string_view item_id, const std::optional<Masukan>& m) {
+    if (!m) return db_.ubah("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1 AND item_id = ?2", id_, item_id);
+    return db_.ubah(
+        "INSERT INTO rab_jumlah_item(proyek_id, item_id, kode, volume, hs_manual, hs_kontrak) VALUES (?1, ?2, ?3, ?4, "
+        "?5, ?6) ON CONFLICT (proyek_id, item_id) DO UPDATE SET kode = excluded.kode, volume = excluded.volume, "
+        "hs_manual = excluded.hs_manual, hs_kontrak = excluded.hs_kontrak",
+        id_, item_id, m->kode, m->volume, m->hs_manual, m->hs_kontrak);
   }
 
  private:
   Db& db_;
-  std::string_view proyek_id_;
-  const ParameterProyek& proyek_;
-  JumlahTepat& sub_;
-  int64_t& jumlah_item_;
-  SumberHarga s_;
-  Pernyataan simpan_, buang_;
+  std::string_view id_;
+  const ParameterProyek& p_;
+  std::unordered_map<std::string, std::optional<double>> lama_;
+  std::unordered_map<std::string, double> baru_;
 };
 
-constexpr std::string_view KOLOM_ITEM_KOTOR =
-    "s.jumlah, b.id IS NOT NULL, i.ahsp_kode, i.volume, i.hs_manual, i.hs_kontrak ";
-constexpr std::string_view SAMBUNG_ITEM_KOTOR =
+constexpr std::string_view KOLOM_KINI =
+    "b.id IS NOT NULL, i.ahsp_kode, i.volume, i.hs_manual, i.hs_kontrak, "
+    "s.item_id IS NOT NULL, s.kode, s.volume, s.hs_manual, s.hs_kontrak ";
+constexpr std::string_view SAMBUNG_KINI =
     "LEFT JOIN bagian b ON b.id = i.bagian_id AND b.proyek_id = ?1 "
     "LEFT JOIN rab_jumlah_item s ON s.proyek_id = ?1 AND s.item_id = ";
 
-// Every item of the project priced again in one read, the base prices of
-// every analysis in another, as the whole estimate reads them; then the
-// noted items that are no longer the project's. In the order of their ids,
-// the kept amounts' own order: a kept sum made afresh is written as one
-// growing run of pages, not scattered over the whole table.
-Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, Penghitung& h, const Catatan& c) {
+// Every item priced afresh in one read, every analysis's price from one
+// read of the lines, as the whole estimate reads them: the sum made again
+// from nothing, the kept inputs written only where they moved.
+Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProyek& p, JumlahKept& k) {
   const TabelHargaAhsp dasar = COBA(harga_ahsp(db, proyek_id));
-  std::unordered_set<std::string> terbaca;
-  auto st = COBA(db.siapkan(std::string("SELECT i.id, ") + std::string(KOLOM_ITEM_KOTOR) + "FROM item i " +
-                            std::string(SAMBUNG_ITEM_KOTOR) + "i.id WHERE i.proyek_id = ?1 ORDER BY i.id"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  while (COBA(st.langkah())) {
-    const std::string_view id = st.kolom_teks_lihat(0);
-    auto kode = st.kolom_teks_lihat_opsional(3);
-    PASTIKAN(h.hitung(st, 1, id, kode ? dasar.cari(*kode) : nullptr));
-    if (c.item.contains(std::string(id))) terbaca.emplace(id);
-  }
-  for (const auto& id : c.item)
-    if (!terbaca.contains(id)) {
-      auto lain = COBA(db.siapkan(std::string("SELECT ") + std::string(KOLOM_ITEM_KOTOR) +
-                                  "FROM (SELECT ?2 AS id) d LEFT JOIN item i ON i.id = d.id AND i.proyek_id = ?1 " +
-                                  std::string(SAMBUNG_ITEM_KOTOR) + "d.id"));
-      PASTIKAN(lain.ikat_semua(proyek_id, id));
-      if (COBA(lain.langkah())) PASTIKAN(h.hitung(lain, 0, id, nullptr));
+  k.sub.kosongkan();
+  k.jumlah_item = 0;
+  {
+    auto st = COBA(db.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const std::string kode(st.kolom_teks_lihat(0));
+      k.atur_lama(kode, st.kolom_real(1));
+      k.atur_baru(kode, hs_analisa(dasar.cari(kode), p, kode));
     }
-  return {};
+    k.semua_lama = true;
+  }
+  auto st = COBA(db.siapkan(std::string("SELECT i.id, ") + std::string(KOLOM_KINI) + "FROM item i " +
+                            std::string(SAMBUNG_KINI) + "i.id WHERE i.proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::vector<std::pair<std::string, std::optional<Masukan>>> tulis;
+  while (COBA(st.langkah())) {
+    const bool ada_lama = st.kolom_int(6) != 0;
+    if (st.kolom_int(1) == 0) {
+      if (ada_lama) tulis.emplace_back(st.kolom_teks_lihat(0), std::nullopt);
+      continue;
+    }
+    Masukan m = baca_masukan(st, 2);
+    double h = 0;
+    if (m.pakai_analisa()) {
+      h = hs_analisa(dasar.cari(*m.kode), p, *m.kode);
+      k.atur_baru(*m.kode, h);
+    }
+    k.sub.tambah(m.jumlah(h));
+    ++k.jumlah_item;
+    if (!ada_lama || !(baca_masukan(st, 7) == m)) tulis.emplace_back(st.kolom_teks_lihat(0), std::move(m));
+  }
+  // Written after the read, in the order of the ids: the kept inputs' own
+  // order, so a sum made afresh writes one growing run of pages.
+  std::sort(tulis.begin(), tulis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, m] : tulis) PASTIKAN(k.simpan_item(id, m));
+  // Kept inputs of items no longer the project's: every counted item has
+  // its row now, so they are looked for only when there are more rows.
+  const int64_t disimpan =
+      COBA(db.nilai<int64_t>("SELECT count(*) FROM rab_jumlah_item WHERE proyek_id = ?1", proyek_id)).value_or(0);
+  if (disimpan > k.jumlah_item) {
+    std::vector<std::string> hilang;
+    auto s = COBA(db.siapkan(
+        "SELECT s.item_id FROM rab_jumlah_item s LEFT JOIN item i ON i.id = s.item_id AND i.proyek_id = ?1 "
+        "WHERE s.proyek_id = ?1 AND i.id IS NULL"));
+    PASTIKAN(s.ikat(1, proyek_id));
+    while (COBA(s.langkah())) hilang.emplace_back(s.kolom_teks_lihat(0));
+    for (const auto& id : hilang) PASTIKAN(k.simpan_item(id, std::nullopt));
+  }
+  return k.simpan_analisa();
 }
 
-// Only the items the notes reach, each read by its id, the base price of
-// each analysis they use read once.
-Bantu<void> hitung_sebagian(Db& db, std::string_view proyek_id, Penghitung& h,
-                            const std::unordered_set<std::string>& item) {
-  PetaTeks<std::optional<HargaDasar>> dasar;
-  auto st = COBA(db.siapkan(std::string("SELECT ") + std::string(KOLOM_ITEM_KOTOR) +
+// Only what the notes reach: each analysis priced anew moves the sum by its
+// kept items (read, not written), each noted item is priced anew against
+// what priced it when it was kept. None when the notes reach too much (an
+// eighth of the estimate, or a thousand analyses): the whole estimate is
+// priced then.
+Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k, size_t batas) {
+  if (c.semua_analisa || c.item.size() > batas) return false;
+  {
+    auto st = COBA(db.siapkan("SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = ?1 AND kode = ?2"));
+    for (const auto& h : c.harga) {
+      st.ulang();
+      PASTIKAN(st.ikat_semua(proyek_id, h));
+      while (COBA(st.langkah())) {
+        c.analisa.emplace(st.kolom_teks_lihat(0));
+        if (c.analisa.size() > 1'000) return false;
+      }
+    }
+  }
+  // Analyses priced anew: their kept items that the notes do not name, at
+  // the old price out and the new one in.
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, volume FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 AND kode = ?2 "
+        "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+    for (const auto& kode : c.analisa) {
+      const auto lama = COBA(k.hs_lama(kode));
+      const double baru = COBA(k.hs_baru(kode));
+      if (!lama || sama_bit(*lama, baru)) continue;
+      st.ulang();
+      PASTIKAN(st.ikat_semua(proyek_id, kode));
+      while (COBA(st.langkah())) {
+        if (!c.item.empty() && c.item.contains(std::string(st.kolom_teks_lihat(0)))) continue;
+        const double v = st.kolom_real(1);
+        k.sub.kurang(*lama * v);
+        k.sub.tambah(baru * v);
+      }
+    }
+  }
+  // The noted items: what priced each when kept, out; what prices it now, in.
+  auto st = COBA(db.siapkan(std::string("SELECT ") + std::string(KOLOM_KINI) +
                             "FROM (SELECT ?2 AS id) d LEFT JOIN item i ON i.id = d.id AND i.proyek_id = ?1 " +
-                            std::string(SAMBUNG_ITEM_KOTOR) + "d.id"));
-  for (const auto& id : item) {
+                            std::string(SAMBUNG_KINI) + "d.id"));
+  // In the order of their ids, the kept inputs' own order: the pages an
+  // import of thousands of items writes are then in one run.
+  std::vector<std::string_view> urut(c.item.begin(), c.item.end());
+  std::sort(urut.begin(), urut.end());
+  for (std::string_view id : urut) {
     st.ulang();
     PASTIKAN(st.ikat_semua(proyek_id, id));
     if (!COBA(st.langkah())) continue;
-    const HargaDasar* d = nullptr;
-    if (auto kode = st.kolom_teks_lihat_opsional(2); kode && st.kolom_int(1) != 0) {
-      const std::optional<HargaDasar>* e = dasar.cari(*kode);
-      if (!e) e = &(dasar[*kode] = COBA(harga_dasar_satu(db, proyek_id, *kode)));
-      if (*e) d = &**e;
+    std::optional<Masukan> lama, baru;
+    if (st.kolom_int(5) != 0) lama = baca_masukan(st, 6);
+    if (st.kolom_int(0) != 0) baru = baca_masukan(st, 1);
+    if (lama) {
+      double h = 0;
+      if (lama->pakai_analisa()) {
+        const auto kept = COBA(k.hs_lama(*lama->kode));
+        if (!kept) return false;  // not as kept: made again whole
+        h = *kept;
+      }
+      k.sub.kurang(lama->jumlah(h));
+      --k.jumlah_item;
     }
-    PASTIKAN(h.hitung(st, 0, id, d));
+    if (baru) {
+      double h = 0;
+      if (baru->pakai_analisa()) h = COBA(k.hs_kini(*baru->kode, c.analisa.contains(*baru->kode)));
+      if (baru->pakai_analisa()) k.atur_baru(*baru->kode, h);
+      k.sub.tambah(baru->jumlah(h));
+      ++k.jumlah_item;
+    }
+    if (lama.has_value() != baru.has_value() || (lama && !(*lama == *baru))) PASTIKAN(k.simpan_item(id, baru));
   }
-  return {};
+  PASTIKAN(k.simpan_analisa());
+  return true;
 }
 
 }  // namespace
 
 Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
   const auto proyek = COBA(baca_proyek(db, proyek_id));
-  JumlahTepat sub;
-  int64_t jumlah_item = 0;
+  JumlahKept k(db, proyek_id, proyek);
   std::optional<JumlahTepat> tersimpan;
   {
     auto st = COBA(db.siapkan("SELECT jumlah, jumlah_item FROM rab_jumlah WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
     if (COBA(st.langkah())) {
       tersimpan = JumlahTepat::dari_bita(st.kolom_blob(0));
-      jumlah_item = st.kolom_int(1);
+      k.jumlah_item = st.kolom_int(1);
     }
   }
   Catatan catatan;
+  bool ada = true;
   if (tersimpan) {
-    sub = *tersimpan;
+    k.sub = *tersimpan;
     catatan = COBA(baca_catatan(db, proyek_id));
+    ada = catatan.semua_analisa || !catatan.item.empty() || !catatan.analisa.empty() || !catatan.harga.empty();
   } else {
-    // Not kept yet (or dropped): every item is priced once, and from now on
-    // the triggers note what changes.
-    jumlah_item = 0;
+    // Not kept yet: every item is priced once, and from now on the triggers
+    // note what changes.
     PASTIKAN(db.ubah("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("DELETE FROM rab_jumlah_analisa WHERE proyek_id = ?1", proyek_id));
     PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
     PASTIKAN(db.ubah("INSERT OR REPLACE INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES (?1, x'', 0)",
                      proyek_id));
   }
-  const bool ada = !tersimpan || !catatan.item.empty() || !catatan.analisa.empty() || !catatan.harga.empty();
   if (ada) {
-    Penghitung h(db, proyek_id, proyek, sub, jumlah_item);
-    PASTIKAN(h.siapkan());
     // Past an eighth of the estimate, one read of every item costs less
     // than reading each by its id.
-    std::optional<std::unordered_set<std::string>> item;
-    if (tersimpan)
-      item = COBA(item_tercapai(db, proyek_id, catatan, std::max<size_t>(1'000, static_cast<size_t>(jumlah_item) / 8)));
-    if (item) PASTIKAN(hitung_sebagian(db, proyek_id, h, *item));
-    else PASTIKAN(hitung_semua(db, proyek_id, h, catatan));
+    const size_t batas = std::max<size_t>(1'000, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 8);
+    // A part that stops short (the notes reach too much) leaves what it
+    // wrote to the whole pass, which makes the sum and what is kept again
+    // from the items alone.
+    const bool sebagian = tersimpan && COBA(hitung_sebagian(db, proyek_id, catatan, k, batas));
+    if (!sebagian) PASTIKAN(hitung_semua(db, proyek_id, proyek, k));
     PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
     PASTIKAN(db.ubah("UPDATE rab_jumlah SET jumlah = ?2, jumlah_item = ?3 WHERE proyek_id = ?1", proyek_id,
-                     Blob(sub.bita()), jumlah_item));
+                     Blob(k.sub.bita()), k.jumlah_item));
   }
-  const TotalRab t = total_rab(sub.nilai(), proyek.ppn, jumlah_item, 0);
+  const TotalRab t = total_rab(k.sub.nilai(), proyek.ppn, k.jumlah_item, 0);
   return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan};
 }
 
