@@ -149,7 +149,7 @@ json arg_ubah(Estimasi& e) { return {{"id", e.item_ubah}, {"volume", (++e.ubah_k
 json arg_analisa(const Estimasi& e) {
   return {{"proyek_id", e.proyek}, {"uraian", "Analisa baru"}, {"satuan", "m3"},
           {"komponen", {{{"kode", e.komponen[1]}, {"koef", 0.5}}, {{"kode", e.komponen[2]}, {"koef", 1.25}},
-                        {{"kode", e.kp_sendiri}, {"koef", 0.1}}}}};
+                        {{"kode", e.komponen[3]}, {"koef", 0.1}}}}};
 }
 json arg_harga(Estimasi& e, const std::string& kode) {
   return {{"proyek_id", e.proyek}, {"kode", kode}, {"harga", (++e.harga_ke[kode] % 2) ? 5'250.25 : 5'000.0}};
