@@ -1,13 +1,18 @@
 // Sums at their bound: an estimate and a cash book whose sums reach
 // Rp 1.000.000.000.000.000 are exact to the rupiah, and the change that would
-// carry one past it is refused with its text and leaves nothing behind.
+// carry one past it is refused with its text and leaves nothing behind; the
+// estimate's sum the gate keeps is, after every kind of change, the whole
+// estimate's priced again.
 #include <gtest/gtest.h>
+
+#include <bit>
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/skema.hpp"
 
 namespace kestrova {
@@ -120,6 +125,157 @@ TEST_F(BatasJumlah, JumlahPesertaDibatasi) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Peserta terlalu besar: paling besar 1.000.000.000.");
   EXPECT_EQ(hitung("SELECT count(*) FROM catatan"), 0);
+}
+
+// The estimate's sum kept by each change's own items: after every kind of
+// change to an estimate, through the gate or around it, the figures the
+// gate keeps for the project list are those of pricing the whole estimate
+// again, to the last bit.
+struct JumlahRab : BatasJumlah {
+  void SetUp() override {
+    BatasJumlah::SetUp();
+    // A project written before its sum was kept: its first estimate write
+    // prices every item once.
+    sql("UPDATE proyek SET oh = 15, ppn = 11 WHERE id = 'p1';"
+        "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah)"
+        " VALUES ('p1', 'L.01', 'Pekerja', 'OH', 'U', 123456.789, '1'), ('p1', 'M.01', 'Semen', 'kg', 'B', 1733.3, '1');"
+        "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('p1', 'A.1', 'Plesteran', 'm2', 'proyek');"
+        "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef)"
+        " VALUES ('p1', 'A.1', 1, 'L.01', 0.3), ('p1', 'A.1', 2, 'M.01', 6.24);"
+        "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, diubah)"
+        " VALUES ('i0', 'p1', 'b1', 1, 'A.1', 'Plesteran', 'm2', 12.7, '1', '1');");
+  }
+  json jalan_ok(std::string_view op, const json& args) {
+    auto r = jalan(op, args);
+    EXPECT_TRUE(r) << op << ": " << r.error();
+    return r ? *r : json();
+  }
+  static uint64_t bit(double x) { return std::bit_cast<uint64_t>(x); }
+
+  // The kept figures against the whole estimate priced again: the project
+  // list's total and count at the project's revision, and the kept sum.
+  void sama_dengan_hitung(const std::string& apa) {
+    SCOPED_TRACE(apa);
+    const json h = jalan_ok("proyek.hitung", {{"id", "p1"}});
+    auto st = db.siapkan(
+        "SELECT r.total, r.jumlah_item, r.revisi = (SELECT n FROM revisi WHERE proyek_id = 'p1'), j.jumlah, "
+        "j.jumlah_item FROM rab_ringkas r JOIN rab_jumlah j ON j.proyek_id = r.proyek_id WHERE r.proyek_id = 'p1'");
+    ASSERT_TRUE(st);
+    ASSERT_TRUE(*st->langkah());
+    EXPECT_EQ(bit(st->kolom_real(0)), bit(h["total"].get<double>())) << st->kolom_real(0) << " " << h["total"];
+    EXPECT_EQ(st->kolom_int(1), h["jumlah_item"].get<int64_t>());
+    EXPECT_EQ(st->kolom_int(2), 1) << "kept at an older revision";
+    auto sub = JumlahEksak::dari_bita(st->kolom_blob(3));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(bit(sub->nilai()), bit(h["sub"].get<double>())) << sub->nilai() << " " << h["sub"];
+    EXPECT_EQ(st->kolom_int(4), h["jumlah_item"].get<int64_t>());
+    // The list reads the kept figures as they are.
+    for (const json& p : jalan_ok("proyek.daftar", json::object()))
+      if (p["id"] == "p1") EXPECT_EQ(bit(p["total"].get<double>()), bit(h["total"].get<double>()));
+    // Every note was priced.
+    EXPECT_EQ(*db.nilai<int64_t>("SELECT count(*) FROM rab_kotor"), 0);
+  }
+};
+
+TEST_F(JumlahRab, SetiapPerubahanSamaDenganHitungUlang) {
+  jalan_ok("item.tambah", {{"proyek_id", "p1"}, {"bagian_id", "b1"}, {"uraian", "Pagar"}, {"satuan", "m"},
+                        {"volume", 2.35}, {"hs_manual", 1234.567}});
+  sama_dengan_hitung("the first write prices every item");
+  const std::string kp = jalan_ok("komponen.buat", {{"proyek_id", "p1"}, {"nama", "Pasir"}, {"satuan", "m3"},
+                                                 {"harga", 15000.5}})["kode"];
+  const std::string as = jalan_ok("analisa.buat", {{"proyek_id", "p1"}, {"uraian", "Urugan"}, {"satuan", "m3"},
+                                                {"komponen", {{{"kode", kp}, {"koef", 1.2}}, {{"kode", "L.01"}, {"koef", 0.1}}}}})["kode"];
+  sama_dengan_hitung("analisa.buat");
+  const std::string b2 = jalan_ok("bagian.tambah", {{"proyek_id", "p1"}, {"nama", "Tanah"}})["id"];
+  std::vector<std::string> item;
+  for (double v : {7.125, 0.1, 3.3333}) {
+    item.push_back(jalan_ok("item.tambah", {{"proyek_id", "p1"}, {"bagian_id", b2}, {"kode", as}, {"volume", v}})["id"]);
+    sama_dengan_hitung("item.tambah by analysis");
+  }
+  const std::string manual = jalan_ok("item.tambah", {{"proyek_id", "p1"}, {"bagian_id", b2}, {"uraian", "Bongkaran"},
+                                                   {"volume", 1}, {"hs_manual", 0.1}})["id"];
+
+  struct Langkah {
+    const char* nama;
+    const char* operasi;
+    json args;
+  } langkah[] = {
+      {"volume", "item.ubah", {{"id", item[0]}, {"volume", 9.87}}},
+      {"price by hand", "item.ubah", {{"id", item[1]}, {"hs_manual", 777.77}}},
+      {"price by hand removed", "item.ubah", {{"id", item[1]}, {"hs_manual", nullptr}}},
+      {"analysis of an item", "item.ubah", {{"id", manual}, {"kode", "A.1"}}},
+      {"analysis set", "item.pasang_ahsp", {{"id", "i0"}, {"kode", as}}},
+      {"component price", "harga.ubah", {{"proyek_id", "p1"}, {"kode", kp}, {"harga", 16543.21}}},
+      {"price of a labour used by two analyses", "harga.ubah", {{"proyek_id", "p1"}, {"kode", "L.01"}, {"harga", 99999.99}}},
+      {"analysis lines", "analisa.ubah",
+       {{"proyek_id", "p1"}, {"kode", as}, {"komponen", {{{"kode", "M.01"}, {"koef", 0.7}}, {{"kode", kp}, {"koef", 1.05}}}}}},
+      {"analysis lines emptied", "analisa.ubah", {{"proyek_id", "p1"}, {"kode", "A.1"}, {"komponen", json::array()}}},
+      {"analysis copied, its items moved to the copy", "analisa.buat",
+       {{"proyek_id", "p1"}, {"dari", as}, {"alihkan", true}}},
+      {"unused analysis deleted", "analisa.hapus", {{"proyek_id", "p1"}, {"kode", as}}},
+      {"item moved", "item.pindah", {{"id", item[2]}, {"arah", -1}}},
+      {"section moved", "bagian.pindah", {{"id", b2}, {"arah", -1}}},
+      {"section renamed", "bagian.ubah", {{"id", b2}, {"nama", "Pekerjaan Tanah"}}},
+      {"VAT", "proyek.ubah", {{"id", "p1"}, {"ppn", 12}}},
+      {"overhead", "proyek.ubah", {{"id", "p1"}, {"oh", 12.5}}},
+      {"price rounding", "proyek.ubah", {{"id", "p1"}, {"rhs", 100}}},
+      {"import", "rab.impor_terapkan",
+       {{"proyek_id", "p1"},
+        {"baris", {{{"jenis", "bagian"}, {"no", "III"}, {"uraian", "Struktur"}, {"satuan", ""}, {"volume", nullptr},
+                    {"kode", nullptr}},
+                   {{"jenis", "pekerjaan"}, {"no", "1"}, {"uraian", "Beton"}, {"satuan", "m3"}, {"volume", 4.44},
+                    {"kode", "A.1"}},
+                   {{"jenis", "pekerjaan"}, {"no", "2"}, {"uraian", "Bekisting"}, {"satuan", "m2"}, {"volume", 13},
+                    {"kode", nullptr}}}}}},
+      {"item deleted", "item.hapus", {{"id", item[0]}}},
+      {"section with its items deleted", "bagian.hapus", {{"id", b2}}},
+  };
+  for (const auto& l : langkah) {
+    jalan_ok(l.operasi, l.args);
+    sama_dengan_hitung(l.nama);
+  }
+
+  // Changes made around the gate's estimate writes (a contract's frozen
+  // prices, a price written by another module) are noted all the same and
+  // priced at the next estimate write.
+  sql("UPDATE item SET hs_kontrak = 5000.01 WHERE id = 'i0'; UPDATE harga SET harga = 2000 WHERE kode = 'M.01';"
+      "UPDATE item SET volume = volume * 3;");
+  jalan_ok("item.tambah", {{"proyek_id", "p1"}, {"bagian_id", "b1"}, {"uraian", "Lain"}, {"volume", 1}, {"hs_manual", 1}});
+  sama_dengan_hitung("changes around the gate");
+
+  // A refused change leaves the kept sum as it was.
+  const json sebelum = jalan_ok("proyek.hitung", {{"id", "p1"}});
+  auto tolak = jalan("item.ubah", {{"id", "i0"}, {"hs_manual", 1e14}, {"volume", 1e9}});
+  ASSERT_FALSE(tolak);
+  EXPECT_EQ(jalan_ok("proyek.hitung", {{"id", "p1"}})["total"], sebelum["total"]);
+  jalan_ok("item.ubah", {{"id", "i0"}, {"volume", 2}});
+  sama_dengan_hitung("after a refused change");
+
+  // A deleted project leaves nothing of its kept sum behind.
+  jalan_ok("proyek.hapus", {{"id", "p1"}});
+  for (const char* t : {"rab_jumlah", "rab_jumlah_item", "rab_kotor"})
+    EXPECT_EQ(*db.nilai<int64_t>(std::string("SELECT count(*) FROM ") + t), 0) << t;
+}
+
+// A change that reaches more than an eighth of a large estimate prices every
+// item in one read: items added and removed around the gate, and a price
+// that every item's analysis uses.
+TEST_F(JumlahRab, PerubahanBesarMenghitungSemuaItem) {
+  jalan_ok("item.ubah", {{"id", "i0"}, {"volume", 3}});
+  sama_dengan_hitung("kept from the first write");
+  sql("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1500) "
+      "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, dibuat, diubah) "
+      "SELECT 'x' || k, 'p1', 'b1', k + 1, CASE WHEN k % 3 = 0 THEN NULL ELSE 'A.1' END, 'Item ' || k, 'm2', "
+      "k * 0.37, CASE WHEN k % 3 = 0 THEN k * 1.1 END, '1', '1' FROM n;");
+  jalan_ok("item.ubah", {{"id", "i0"}, {"volume", 4}});
+  sama_dengan_hitung("1,500 items added around the gate");
+  sql("DELETE FROM item WHERE id IN ('x1', 'x2', 'x3', 'x300'); UPDATE harga SET harga = 130000.01 WHERE kode = 'L.01';"
+      "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('b9', 'p1', 9, 'Lain', '1', '1');"
+      "UPDATE item SET bagian_id = 'b9' WHERE id = 'x10';");
+  jalan_ok("bagian.ubah", {{"id", "b1"}, {"nama", "Persiapan dan tanah"}});
+  sama_dengan_hitung("items removed and every analysed item priced anew");
+  jalan_ok("item.ubah", {{"id", "x4"}, {"volume", 9}});
+  sama_dengan_hitung("a small change after a large one");
 }
 
 }  // namespace

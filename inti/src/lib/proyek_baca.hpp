@@ -76,6 +76,16 @@ struct HargaDasar {
   bool lengkap = true;  // every line has a base price above 0
 };
 
+// One line of an analysis, `koef` of a component priced `harga`, into its
+// base price. The lines of one analysis go in in their order (`urut`): every
+// reader of a base price adds them alike, so all find the same number.
+inline void tambah_baris_harga(HargaDasar& e, double koef, double harga) {
+  e.dasar = koef * harga + e.dasar;
+  // A line priced 0 or below still enters the sum, it only makes the
+  // analysis incomplete.
+  if (!(harga > 0)) e.lengkap = false;
+}
+
 // Analysis code → its base price; an analysis without lines has no entry.
 using TabelHargaAhsp = PetaTeks<HargaDasar>;
 
@@ -107,11 +117,7 @@ Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& ent
       e = &entri(std::string_view(kode_e));
     }
     const double* h = harga.cari(st.kolom_teks_lihat(1));
-    double p = h ? *h : 0.0;
-    // A line priced 0 or below still enters the sum, it only makes the
-    // analysis incomplete.
-    e->dasar = st.kolom_real(2) * p + e->dasar;
-    if (!(p > 0)) e->lengkap = false;
+    tambah_baris_harga(*e, st.kolom_real(2), h ? *h : 0.0);
   }
   return {};
 }

@@ -1023,7 +1023,113 @@ CREATE TABLE perangkat_dikenal (
 CREATE INDEX perangkat_dikenal_pengguna ON perangkat_dikenal(pengguna_id, terakhir);
 )sql";
 
-constexpr std::array<LangkahMigrasi, 21> LANGKAH = {{
+// The estimate's subtotal kept by each change's own items, so that a write
+// costs the same in a project of 50 items as in one of 50,000: the exact sum
+// of the counted items with their count (rab_jumlah, the sum as JumlahEksak
+// keeps it), what priced each item when it was counted (rab_jumlah_item)
+// and the unit price each analysis gave then (rab_jumlah_analisa). The
+// triggers note what a change alters, whoever makes it (rab_kotor: an item
+// `i`, an analysis `a` whose lines changed, a component price `h`, the
+// project's overhead or rounding `p`), for the projects whose sum is kept;
+// the next estimate write prices only those. Nothing is carried over: each
+// project's sum is made at its first estimate write.
+constexpr std::string_view LANGKAH_33 = R"sql(
+CREATE TABLE IF NOT EXISTS rab_jumlah (
+  proyek_id TEXT PRIMARY KEY,
+  jumlah BLOB NOT NULL,
+  jumlah_item INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS rab_jumlah_item (
+  proyek_id TEXT NOT NULL,
+  item_id TEXT NOT NULL,
+  kode TEXT,
+  volume REAL NOT NULL,
+  hs_manual REAL,
+  hs_kontrak REAL,
+  PRIMARY KEY (proyek_id, item_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS rab_jumlah_item_kode ON rab_jumlah_item(proyek_id, kode);
+CREATE TABLE IF NOT EXISTS rab_jumlah_analisa (
+  proyek_id TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  hs REAL NOT NULL,
+  PRIMARY KEY (proyek_id, kode)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS rab_kotor (
+  proyek_id TEXT NOT NULL,
+  jenis TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  PRIMARY KEY (proyek_id, jenis, kunci)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS item_ahsp ON item(proyek_id, ahsp_kode);
+CREATE INDEX IF NOT EXISTS ahsp_komp_kode ON ahsp_komp(proyek_id, kode);
+CREATE TRIGGER IF NOT EXISTS rab_kotor_item_tambah AFTER INSERT ON item
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'i', new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_item_hapus AFTER DELETE ON item
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'i', old.id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_item_ubah AFTER UPDATE OF id, proyek_id, bagian_id, ahsp_kode, volume, hs_manual, hs_kontrak ON item
+  WHEN old.id IS NOT new.id OR old.proyek_id IS NOT new.proyek_id OR old.bagian_id IS NOT new.bagian_id
+    OR old.ahsp_kode IS NOT new.ahsp_kode OR old.volume IS NOT new.volume OR old.hs_manual IS NOT new.hs_manual
+    OR old.hs_kontrak IS NOT new.hs_kontrak BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'i', old.id WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT new.proyek_id, 'i', new.id WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_bagian_hapus AFTER DELETE ON bagian
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'i', id FROM item WHERE bagian_id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_analisa_tambah AFTER INSERT ON ahsp_komp
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'a', new.ahsp_kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_analisa_hapus AFTER DELETE ON ahsp_komp
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'a', old.ahsp_kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_analisa_ubah AFTER UPDATE OF proyek_id, ahsp_kode, urut, kode, koef ON ahsp_komp
+  WHEN old.proyek_id IS NOT new.proyek_id OR old.ahsp_kode IS NOT new.ahsp_kode OR old.urut IS NOT new.urut
+    OR old.kode IS NOT new.kode OR old.koef IS NOT new.koef BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'a', old.ahsp_kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT new.proyek_id, 'a', new.ahsp_kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_tambah AFTER INSERT ON harga
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'h', new.kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_hapus AFTER DELETE ON harga
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'h', old.kode);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON harga
+  WHEN old.proyek_id IS NOT new.proyek_id OR old.kode IS NOT new.kode OR old.harga IS NOT new.harga BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT old.proyek_id, 'h', old.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
+    SELECT new.proyek_id, 'h', new.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+CREATE TRIGGER IF NOT EXISTS rab_kotor_proyek_ubah AFTER UPDATE OF oh, rhs ON proyek
+  WHEN (old.oh IS NOT new.oh OR old.rhs IS NOT new.rhs)
+    AND EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.id, 'p', '');
+END;
+CREATE TRIGGER IF NOT EXISTS rab_jumlah_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM rab_jumlah WHERE proyek_id = old.id;
+  DELETE FROM rab_jumlah_item WHERE proyek_id = old.id;
+  DELETE FROM rab_jumlah_analisa WHERE proyek_id = old.id;
+  DELETE FROM rab_kotor WHERE proyek_id = old.id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 22> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1045,6 +1151,7 @@ constexpr std::array<LangkahMigrasi, 21> LANGKAH = {{
     {30, LANGKAH_30, nullptr},
     {31, LANGKAH_31, nullptr},
     {32, LANGKAH_32, nullptr},
+    {33, LANGKAH_33, nullptr},
 }};
 
 }  // namespace

@@ -231,6 +231,13 @@ const std::vector<TabelHarapan> TABEL_BARU = {
     {"termin_beku", {"termin_id TEXT PK >termin/CASCADE", "hitung TEXT NN"}},
     // step 31
     {"kas_jumlah", {"satu INTEGER PK", "kotor_sen INTEGER NN"}},
+    // step 32
+    {"rab_jumlah", {"proyek_id TEXT NN PK", "jumlah BLOB NN", "jumlah_item INTEGER NN"}},
+    {"rab_jumlah_item",
+     {"proyek_id TEXT NN PK1", "item_id TEXT NN PK2", "kode TEXT", "volume REAL NN", "hs_manual REAL",
+      "hs_kontrak REAL"}},
+    {"rab_jumlah_analisa", {"proyek_id TEXT NN PK1", "kode TEXT NN PK2", "hs REAL NN"}},
+    {"rab_kotor", {"proyek_id TEXT NN PK1", "jenis TEXT NN PK2", "kunci TEXT NN PK3"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to

@@ -1,12 +1,14 @@
 #include "inti/src/lib/rab/rab.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <type_traits>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -50,6 +52,13 @@ struct TotalRab {
   double sub, ppn_persen, ppn, total, dibulatkan;
   int64_t jumlah_item, belum_berharga;
 };
+
+// VAT on the unrounded subtotal; only the grand total is rounded.
+TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, int64_t belum_berharga) {
+  const double ppn = (sub * ppn_persen) / 100;
+  const double total = sub + ppn;
+  return TotalRab{sub, ppn_persen, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga};
+}
 
 // What an item needs of its analysis, found with one look-up per item.
 struct AnalisaItem {
@@ -99,7 +108,10 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
       "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"));
 
-  double sub = 0;
+  // Summed exactly and rounded once: the sum is then the same in whatever
+  // order its items are added, so the summary kept by each change's own
+  // items (perbarui_ringkas_rab) is this one to the last digit.
+  JumlahEksak sub, jumlah_bagian;
   int64_t jumlah_item = 0;
   int64_t belum_berharga = 0;
   uint64_t k = 0;
@@ -112,7 +124,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
     PASTIKAN(st.ikat(1, proyek_id));
     PASTIKAN(st.ikat(2, bagian_id));
     tujuan.bagian_mulai(b);
-    double jumlah_bagian = 0;
+    jumlah_bagian.kosongkan();
     uint64_t n = 0;
     while (COBA(st.langkah())) {
       ++n;
@@ -124,8 +136,8 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       auto h = harga_item(s, a && a->berbaris ? &a->harga : nullptr, proyek.oh, proyek.rhs);
       double volume = st.kolom_real(4);
       double jumlah = h.hs * volume;
-      jumlah_bagian += jumlah;
-      sub += jumlah;
+      jumlah_bagian.tambah(jumlah);
+      sub.tambah(jumlah);
       ++jumlah_item;
       if (!h.lengkap) ++belum_berharga;
 
@@ -151,13 +163,10 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
           .n = n,
       });
     }
-    tujuan.bagian_selesai(b, romawi, jumlah_bagian);
+    tujuan.bagian_selesai(b, romawi, jumlah_bagian.nilai());
   }
 
-  // VAT on the unrounded subtotal; only the grand total is rounded.
-  double ppn = (sub * proyek.ppn) / 100;
-  double total = sub + ppn;
-  tujuan.selesai(TotalRab{sub, proyek.ppn, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga});
+  tujuan.selesai(total_rab(sub.nilai(), proyek.ppn, jumlah_item, belum_berharga));
   return {};
 }
 
@@ -378,8 +387,348 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
 }
 
+namespace {
+
+// What the triggers noted for a project since its sum was last brought up
+// to date: items, analyses whose lines changed, component prices, and the
+// project's overhead or rounding (every analysis).
+struct Catatan {
+  std::unordered_set<std::string> item, analisa, harga;
+  bool semua_analisa = false;
+};
+
+Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
+  Catatan c;
+  auto st = COBA(db.siapkan("SELECT jenis, kunci FROM rab_kotor WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    const std::string_view jenis = st.kolom_teks_lihat(0);
+    if (jenis == "p") c.semua_analisa = true;
+    else (jenis == "i" ? c.item : jenis == "a" ? c.analisa : c.harga).emplace(st.kolom_teks_lihat(1));
+  }
+  return c;
+}
+
+// What prices one item: its analysis's unit price when neither a contract
+// price nor a price by hand stands before it. The same branches and the
+// same product as harga_item(…).hs × volume, so the same number.
+struct Masukan {
+  std::optional<std::string> kode;
+  double volume = 0;
+  std::optional<double> hs_manual, hs_kontrak;
+  bool pakai_analisa() const { return kode && !hs_kontrak && !hs_manual; }
+  double jumlah(double hs_analisa) const {
+    const double hs = hs_kontrak ? *hs_kontrak : hs_manual ? *hs_manual : kode ? hs_analisa : 0.0;
+    return hs * volume;
+  }
+  bool operator==(const Masukan& o) const {
+    auto sama = [](const std::optional<double>& a, const std::optional<double>& b) {
+      return a.has_value() == b.has_value() && (!a || std::bit_cast<uint64_t>(*a) == std::bit_cast<uint64_t>(*b));
+    };
+    return kode == o.kode && std::bit_cast<uint64_t>(volume) == std::bit_cast<uint64_t>(o.volume) &&
+           sama(hs_manual, o.hs_manual) && sama(hs_kontrak, o.hs_kontrak);
+  }
+};
+
+// Columns `k`… of a row: analysis code, volume, price by hand, contract price.
+Masukan baca_masukan(const Pernyataan& st, int k) {
+  Masukan m;
+  if (auto kode = st.kolom_teks_lihat_opsional(k)) m.kode = std::string(*kode);
+  m.volume = st.kolom_real(k + 1);
+  m.hs_manual = st.kolom_real_opsional(k + 2);
+  m.hs_kontrak = st.kolom_real_opsional(k + 3);
+  return m;
+}
+
+bool sama_bit(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// The unit price an analysis gives its items, from its base price (none:
+// an analysis without lines).
+double hs_analisa(const HargaDasar* dasar, const ParameterProyek& p, std::string_view kode) {
+  SumberHarga s;
+  s.ahsp_kode = std::string(kode);
+  return harga_item(s, dasar, p.oh, p.rhs).hs;
+}
+
+// The base price of one analysis, added as the whole estimate adds it
+// (jumlahkan_harga_ahsp): lines in their order, a component without a price
+// at 0; none for an analysis without lines.
+Bantu<std::optional<HargaDasar>> harga_dasar_satu(Db& db, std::string_view proyek_id, std::string_view kode) {
+  auto st = COBA(db.siapkan(
+      "SELECT k.koef, h.harga FROM ahsp_komp k LEFT JOIN harga h ON h.proyek_id = ?1 AND h.kode = k.kode "
+      "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
+  PASTIKAN(st.ikat_semua(proyek_id, kode));
+  std::optional<HargaDasar> e;
+  while (COBA(st.langkah())) {
+    if (!e) e.emplace();
+    tambah_baris_harga(*e, st.kolom_real(0), st.kolom_null(1) ? 0.0 : st.kolom_real(1));
+  }
+  return e;
+}
+
+// The kept state of one project's sum: the exact sum and count of its
+// counted items, what priced each item when it was last counted
+// (rab_jumlah_item) and the unit price each analysis gave then
+// (rab_jumlah_analisa). An item's kept amount is never stored: it follows
+// from what priced it and its analysis's kept price, so a new price of an
+// analysis moves the sum by its items without writing any of them.
+class JumlahKept {
+ public:
+  JumlahKept(Db& db, std::string_view proyek_id, const ParameterProyek& p) : db_(db), id_(proyek_id), p_(p) {}
+
+  JumlahEksak sub;
+  int64_t jumlah_item = 0;
+
+  // The kept unit price of an analysis; none when none is kept.
+  Bantu<std::optional<double>> hs_lama(const std::string& kode) {
+    if (auto it = lama_.find(kode); it != lama_.end()) return it->second;
+    auto v = COBA(db_.nilai<double>("SELECT hs FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND kode = ?2", id_, kode));
+    lama_[kode] = v;
+    return v;
+  }
+  // Its unit price now: computed once (and kept when it differs).
+  Bantu<double> hs_baru(const std::string& kode) {
+    if (auto it = baru_.find(kode); it != baru_.end()) return it->second;
+    const auto dasar = COBA(harga_dasar_satu(db_, id_, kode));
+    const double h = hs_analisa(dasar ? &*dasar : nullptr, p_, kode);
+    baru_[kode] = h;
+    return h;
+  }
+  void atur_baru(const std::string& kode, double h) { baru_[kode] = h; }
+  void atur_lama(const std::string& kode, double h) { lama_[kode] = h; }
+  // The price now of an analysis whose lines or prices did not change: the
+  // kept one, else computed.
+  Bantu<double> hs_kini(const std::string& kode, bool berubah) {
+    if (!berubah)
+      if (auto h = COBA(hs_lama(kode))) return *h;
+    return hs_baru(kode);
+  }
+
+  // Every analysis priced anew written back where its price moved. After
+  // the kept prices were read whole (semua_lama), one missing is not kept.
+  bool semua_lama = false;
+  Bantu<void> simpan_analisa() {
+    auto st = COBA(db_.siapkan(
+        "INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (proyek_id, kode) DO UPDATE SET hs = excluded.hs"));
+    for (const auto& [kode, h] : baru_) {
+      const auto it = lama_.find(kode);
+      const auto lama = it != lama_.end() ? it->second : semua_lama ? std::nullopt : COBA(hs_lama(kode));
+      if (lama && sama_bit(*lama, h)) continue;
+      st.ulang();
+      PASTIKAN(st.ikat_semua(id_, kode, h));
+      while (COBA(st.langkah())) {
+      }
+    }
+    return {};
+  }
+
+  // An item's kept inputs replaced (or dropped).
+  Bantu<void> simpan_item(std::string_view item_id, const std::optional<Masukan>& m) {
+    if (!m) return db_.ubah("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1 AND item_id = ?2", id_, item_id);
+    return db_.ubah(
+        "INSERT INTO rab_jumlah_item(proyek_id, item_id, kode, volume, hs_manual, hs_kontrak) VALUES (?1, ?2, ?3, ?4, "
+        "?5, ?6) ON CONFLICT (proyek_id, item_id) DO UPDATE SET kode = excluded.kode, volume = excluded.volume, "
+        "hs_manual = excluded.hs_manual, hs_kontrak = excluded.hs_kontrak",
+        id_, item_id, m->kode, m->volume, m->hs_manual, m->hs_kontrak);
+  }
+
+ private:
+  Db& db_;
+  std::string_view id_;
+  const ParameterProyek& p_;
+  std::unordered_map<std::string, std::optional<double>> lama_;
+  std::unordered_map<std::string, double> baru_;
+};
+
+constexpr std::string_view KOLOM_KINI =
+    "b.id IS NOT NULL, i.ahsp_kode, i.volume, i.hs_manual, i.hs_kontrak, "
+    "s.item_id IS NOT NULL, s.kode, s.volume, s.hs_manual, s.hs_kontrak ";
+constexpr std::string_view SAMBUNG_KINI =
+    "LEFT JOIN bagian b ON b.id = i.bagian_id AND b.proyek_id = ?1 "
+    "LEFT JOIN rab_jumlah_item s ON s.proyek_id = ?1 AND s.item_id = ";
+
+// Every item priced afresh in one read, every analysis's price from one
+// read of the lines, as the whole estimate reads them: the sum made again
+// from nothing, the kept inputs written only where they moved.
+Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProyek& p, JumlahKept& k) {
+  const TabelHargaAhsp dasar = COBA(harga_ahsp(db, proyek_id));
+  k.sub.kosongkan();
+  k.jumlah_item = 0;
+  {
+    auto st = COBA(db.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) {
+      const std::string kode(st.kolom_teks_lihat(0));
+      k.atur_lama(kode, st.kolom_real(1));
+      k.atur_baru(kode, hs_analisa(dasar.cari(kode), p, kode));
+    }
+    k.semua_lama = true;
+  }
+  auto st = COBA(db.siapkan(std::string("SELECT i.id, ") + std::string(KOLOM_KINI) + "FROM item i " +
+                            std::string(SAMBUNG_KINI) + "i.id WHERE i.proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  std::vector<std::pair<std::string, std::optional<Masukan>>> tulis;
+  while (COBA(st.langkah())) {
+    const bool ada_lama = st.kolom_int(6) != 0;
+    if (st.kolom_int(1) == 0) {
+      if (ada_lama) tulis.emplace_back(st.kolom_teks_lihat(0), std::nullopt);
+      continue;
+    }
+    Masukan m = baca_masukan(st, 2);
+    double h = 0;
+    if (m.pakai_analisa()) {
+      h = hs_analisa(dasar.cari(*m.kode), p, *m.kode);
+      k.atur_baru(*m.kode, h);
+    }
+    k.sub.tambah(m.jumlah(h));
+    ++k.jumlah_item;
+    if (!ada_lama || !(baca_masukan(st, 7) == m)) tulis.emplace_back(st.kolom_teks_lihat(0), std::move(m));
+  }
+  // Written after the read, in the order of the ids: the kept inputs' own
+  // order, so a sum made afresh writes one growing run of pages.
+  std::sort(tulis.begin(), tulis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, m] : tulis) PASTIKAN(k.simpan_item(id, m));
+  // Kept inputs of items no longer the project's: every counted item has
+  // its row now, so they are looked for only when there are more rows.
+  const int64_t disimpan =
+      COBA(db.nilai<int64_t>("SELECT count(*) FROM rab_jumlah_item WHERE proyek_id = ?1", proyek_id)).value_or(0);
+  if (disimpan > k.jumlah_item) {
+    std::vector<std::string> hilang;
+    auto s = COBA(db.siapkan(
+        "SELECT s.item_id FROM rab_jumlah_item s LEFT JOIN item i ON i.id = s.item_id AND i.proyek_id = ?1 "
+        "WHERE s.proyek_id = ?1 AND i.id IS NULL"));
+    PASTIKAN(s.ikat(1, proyek_id));
+    while (COBA(s.langkah())) hilang.emplace_back(s.kolom_teks_lihat(0));
+    for (const auto& id : hilang) PASTIKAN(k.simpan_item(id, std::nullopt));
+  }
+  return k.simpan_analisa();
+}
+
+// Only what the notes reach: each analysis priced anew moves the sum by its
+// kept items (read, not written), each noted item is priced anew against
+// what priced it when it was kept. None when the notes reach too much (an
+// eighth of the estimate, or a thousand analyses): the whole estimate is
+// priced then.
+Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k, size_t batas) {
+  if (c.semua_analisa || c.item.size() > batas) return false;
+  {
+    auto st = COBA(db.siapkan("SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = ?1 AND kode = ?2"));
+    for (const auto& h : c.harga) {
+      st.ulang();
+      PASTIKAN(st.ikat_semua(proyek_id, h));
+      while (COBA(st.langkah())) {
+        c.analisa.emplace(st.kolom_teks_lihat(0));
+        if (c.analisa.size() > 1'000) return false;
+      }
+    }
+  }
+  // Analyses priced anew: their kept items that the notes do not name, at
+  // the old price out and the new one in.
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, volume FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 AND kode = ?2 "
+        "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+    for (const auto& kode : c.analisa) {
+      const auto lama = COBA(k.hs_lama(kode));
+      const double baru = COBA(k.hs_baru(kode));
+      if (!lama || sama_bit(*lama, baru)) continue;
+      st.ulang();
+      PASTIKAN(st.ikat_semua(proyek_id, kode));
+      while (COBA(st.langkah())) {
+        if (!c.item.empty() && c.item.contains(std::string(st.kolom_teks_lihat(0)))) continue;
+        const double v = st.kolom_real(1);
+        k.sub.kurang(*lama * v);
+        k.sub.tambah(baru * v);
+      }
+    }
+  }
+  // The noted items: what priced each when kept, out; what prices it now, in.
+  auto st = COBA(db.siapkan(std::string("SELECT ") + std::string(KOLOM_KINI) +
+                            "FROM (SELECT ?2 AS id) d LEFT JOIN item i ON i.id = d.id AND i.proyek_id = ?1 " +
+                            std::string(SAMBUNG_KINI) + "d.id"));
+  // In the order of their ids, the kept inputs' own order: the pages an
+  // import of thousands of items writes are then in one run.
+  std::vector<std::string_view> urut(c.item.begin(), c.item.end());
+  std::sort(urut.begin(), urut.end());
+  for (std::string_view id : urut) {
+    st.ulang();
+    PASTIKAN(st.ikat_semua(proyek_id, id));
+    if (!COBA(st.langkah())) continue;
+    std::optional<Masukan> lama, baru;
+    if (st.kolom_int(5) != 0) lama = baca_masukan(st, 6);
+    if (st.kolom_int(0) != 0) baru = baca_masukan(st, 1);
+    if (lama) {
+      double h = 0;
+      if (lama->pakai_analisa()) {
+        const auto kept = COBA(k.hs_lama(*lama->kode));
+        if (!kept) return false;  // not as kept: made again whole
+        h = *kept;
+      }
+      k.sub.kurang(lama->jumlah(h));
+      --k.jumlah_item;
+    }
+    if (baru) {
+      double h = 0;
+      if (baru->pakai_analisa()) h = COBA(k.hs_kini(*baru->kode, c.analisa.contains(*baru->kode)));
+      if (baru->pakai_analisa()) k.atur_baru(*baru->kode, h);
+      k.sub.tambah(baru->jumlah(h));
+      ++k.jumlah_item;
+    }
+    if (lama.has_value() != baru.has_value() || (lama && !(*lama == *baru))) PASTIKAN(k.simpan_item(id, baru));
+  }
+  PASTIKAN(k.simpan_analisa());
+  return true;
+}
+
+}  // namespace
+
+Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
+  const auto proyek = COBA(baca_proyek(db, proyek_id));
+  JumlahKept k(db, proyek_id, proyek);
+  std::optional<JumlahEksak> tersimpan;
+  {
+    auto st = COBA(db.siapkan("SELECT jumlah, jumlah_item FROM rab_jumlah WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    if (COBA(st.langkah())) {
+      tersimpan = JumlahEksak::dari_bita(st.kolom_blob(0));
+      k.jumlah_item = st.kolom_int(1);
+    }
+  }
+  Catatan catatan;
+  bool ada = true;
+  if (tersimpan) {
+    k.sub = *tersimpan;
+    catatan = COBA(baca_catatan(db, proyek_id));
+    ada = catatan.semua_analisa || !catatan.item.empty() || !catatan.analisa.empty() || !catatan.harga.empty();
+  } else {
+    // Not kept yet: every item is priced once, and from now on the triggers
+    // note what changes.
+    PASTIKAN(db.ubah("DELETE FROM rab_jumlah_item WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("DELETE FROM rab_jumlah_analisa WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("INSERT OR REPLACE INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES (?1, x'', 0)",
+                     proyek_id));
+  }
+  if (ada) {
+    // Past an eighth of the estimate, one read of every item costs less
+    // than reading each by its id.
+    const size_t batas = std::max<size_t>(1'000, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 8);
+    // A part that stops short (the notes reach too much) leaves what it
+    // wrote to the whole pass, which makes the sum and what is kept again
+    // from the items alone.
+    const bool sebagian = tersimpan && COBA(hitung_sebagian(db, proyek_id, catatan, k, batas));
+    if (!sebagian) PASTIKAN(hitung_semua(db, proyek_id, proyek, k));
+    PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
+    PASTIKAN(db.ubah("UPDATE rab_jumlah SET jumlah = ?2, jumlah_item = ?3 WHERE proyek_id = ?1", proyek_id,
+                     Blob(k.sub.bita()), k.jumlah_item));
+  }
+  const TotalRab t = total_rab(k.sub.nilai(), proyek.ppn, k.jumlah_item, 0);
+  return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan};
+}
+
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
-  RingkasRab r = COBA(ringkas_rab(db, proyek_id));
+  RingkasRab r = COBA(perbarui_ringkas_rab(db, proyek_id));
   if (auto t = tolak_jumlah(std::max(std::fabs(r.sub), std::fabs(r.total)), "RAB proyek ini"))
     return galat_bantu(std::move(*t));
   return r;

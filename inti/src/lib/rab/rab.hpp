@@ -92,9 +92,15 @@ struct RingkasRab {
   double sub = 0, dibulatkan = 0;
 };
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
+// The same figures from the project's kept sum, brought up to date with
+// what changed since it was kept (only those items are priced again; a
+// project whose sum is not kept yet has every item priced once). Writes:
+// inside a savepoint.
+Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id);
 // The refusal of a change that would carry the estimate's subtotal or its
 // total with VAT past BATAS_JUMLAH, where its sums are no longer exact;
-// within it, the summary it priced (kept for the project list).
+// within it, the summary (perbarui_ringkas_rab's, kept for the project
+// list).
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id);
 // The project list's kept totals of a project at its revision `revisi`.
 Bantu<void> simpan_ringkas_rab(Db& db, std::string_view proyek_id, int64_t revisi, const RingkasRab& rab);
