@@ -30,6 +30,10 @@ inline constexpr std::string_view TIDAK_DITEMUKAN = "Tagihan tidak ditemukan.";
 // totals, or a record frozen before the lines were kept apart).
 inline constexpr std::string_view HITUNG_BEKU =
     "coalesce((SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung)";
+// The same for a reader of the totals only: the row's own totals, the
+// frozen record only where the row keeps none.
+inline constexpr std::string_view HITUNG_RINGKAS =
+    "coalesce(hitung, (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id))";
 
 // The member as a number; `bawaan` when absent or not a number.
 inline double angka_di(const json& o, std::string_view kunci, double bawaan = 0) {

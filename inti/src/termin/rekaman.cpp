@@ -59,17 +59,18 @@ constexpr std::array<Kolom, 34> KOLOM{{
     {"retensi_bagian", "retensi_bagian", Bentuk::teks_null},
 }};
 
-// The frozen record with its line per item where it lies apart, else what
-// the row holds (the totals, or a record frozen otherwise). Without
-// `dengan_hitung` it is not selected at all: the whole record runs to
-// megabytes. `awal` opens the statement, `sisa` follows the columns.
-std::string susun_select(bool dengan_hitung, std::string_view awal = "SELECT ",
+// `hitung` selects the calculation column: by default the frozen record with
+// its line per item where it lies apart, else what the row holds (the
+// totals, or a record frozen otherwise). Without it (empty) it is not
+// selected at all: the whole record runs to megabytes. `awal` opens the
+// statement, `sisa` follows the columns.
+std::string susun_select(std::string_view hitung, std::string_view awal = "SELECT ",
                          std::string_view sisa = " FROM termin WHERE id = ?1") {
   std::string sql(awal);
   for (size_t i = 0; i < KOLOM.size(); ++i) {
     if (i) sql += ", ";
     if (KOLOM[i].kunci != "hitung_simpan") sql += KOLOM[i].kolom;
-    else if (dengan_hitung) sql += HITUNG_BEKU;
+    else if (!hitung.empty()) sql += hitung;
     else sql += "NULL";
   }
   sql += sisa;
@@ -141,7 +142,7 @@ Bantu<json> baca_termin(Db& db, std::string_view termin_id) { return baca_termin
 namespace termin_rinci {
 
 Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung) {
-  static const std::string SQL = susun_select(true), SQL_TANPA_HITUNG = susun_select(false);
+  static const std::string SQL = susun_select(HITUNG_BEKU), SQL_TANPA_HITUNG = susun_select({});
   auto st = COBA(db.siapkan(urai_hitung ? SQL : SQL_TANPA_HITUNG));
   PASTIKAN(st.ikat(1, termin_id));
   if (!COBA(st.langkah())) return std::unexpected(std::string(TIDAK_DITEMUKAN));
@@ -157,8 +158,12 @@ namespace {
 // handed on, for computing it.
 template <class Baca, class Tambah>
 Bantu<void> tiap_termin_dibukukan(Db& db, std::span<const std::string_view> kunci, Baca baca, Tambah tambah) {
-  static const std::string SQL = susun_select(true, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
-                                              " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
+  // The totals the row keeps since approval are all a booked bill needs:
+  // the frozen record beside it carries a line per item, megabytes of
+  // them per bill, and is read only where the row has no totals.
+  static const std::string SQL =
+      susun_select(HITUNG_RINGKAS, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
+                   " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
   static constexpr int JENIS = 2, HITUNG = 12;
   static_assert(KOLOM[JENIS].kunci == "jenis" && KOLOM[HITUNG].kunci == "hitung_simpan");
   auto st = COBA(db.siapkan(SQL));
