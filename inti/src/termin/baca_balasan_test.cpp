@@ -70,7 +70,7 @@ TEST_F(BalasanTermin, BalasanTetap) {
          setujui("t-2");
        }},
       {"rekaman di baris dengan baris item", [&] {
-         sql("UPDATE termin SET hitung = (SELECT hitung FROM termin_beku WHERE termin_id = 't-2') WHERE id = 't-2'");
+         sql("UPDATE termin SET hitung = (SELECT beku_teks(hitung) FROM termin_beku WHERE termin_id = 't-2') WHERE id = 't-2'");
          sql("DELETE FROM termin_beku WHERE termin_id = 't-2'");
        }},
       {"rekaman di baris tanpa baris item", [&] {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -203,48 +204,6 @@ Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::stri
 
 namespace {
 
-// Where the JSON value starting at `i` ends (one past it), or npos when the
-// text breaks off. Only strings and brackets matter for finding the end.
-size_t akhir_nilai(std::string_view t, size_t i) {
-  // A frozen bill's line array runs to megabytes: the bytes between the
-  // ones that matter are skipped a table look-up or a memchr at a time.
-  static constexpr auto PENTING = [] {
-    std::array<bool, 256> a{};
-    for (unsigned char c : std::string_view("\"[]{},")) a[c] = true;
-    return a;
-  }();
-  const char* const awal = t.data();
-  const char* const akhir = awal + t.size();
-  int dalam = 0;
-  for (const char* p = awal + i; p < akhir; ++p) {
-    while (p < akhir && !PENTING[static_cast<unsigned char>(*p)]) ++p;
-    if (p == akhir) break;
-    const char c = *p;
-    if (c == '"') {
-      // To the closing quote: one not preceded by an odd run of backslashes.
-      const char* q = p + 1;
-      while (true) {
-        q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(akhir - q)));
-        if (!q) return std::string_view::npos;
-        const char* b = q;
-        while (b > p + 1 && b[-1] == '\\') --b;
-        if ((q - b) % 2 == 0) break;
-        ++q;
-      }
-      p = q;
-      if (dalam == 0) return static_cast<size_t>(p - awal) + 1;
-    } else if (c == '[' || c == '{') {
-      ++dalam;
-    } else if (c == ']' || c == '}') {
-      if (--dalam == 0) return static_cast<size_t>(p - awal) + 1;
-      if (dalam < 0) return static_cast<size_t>(p - awal);
-    } else if (dalam == 0) {  // a comma
-      return static_cast<size_t>(p - awal);
-    }
-  }
-  return dalam == 0 ? t.size() : std::string_view::npos;
-}
-
 size_t lewati_spasi(std::string_view t, size_t i) {
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
   return i;
@@ -260,12 +219,12 @@ std::optional<std::string> tanpa_item(std::string_view t) {
     i = lewati_spasi(t, i);
     if (i >= t.size() || t[i] != '"') return std::nullopt;
     size_t awal_kunci = i;
-    size_t akhir_kunci = akhir_nilai(t, i);
+    size_t akhir_kunci = akhir_nilai_json(t, i);
     if (akhir_kunci == std::string_view::npos) return std::nullopt;
     size_t titik2 = lewati_spasi(t, akhir_kunci);
     if (titik2 >= t.size() || t[titik2] != ':') return std::nullopt;
     size_t awal = lewati_spasi(t, titik2 + 1);
-    size_t akhir = akhir_nilai(t, awal);
+    size_t akhir = akhir_nilai_json(t, awal);
     if (akhir == std::string_view::npos || akhir == awal) return std::nullopt;
     size_t sesudah = lewati_spasi(t, akhir);
     if (sesudah >= t.size()) return std::nullopt;
