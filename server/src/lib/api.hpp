@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "server/src/lib/keadaan.hpp"
 
@@ -23,8 +24,10 @@ inline constexpr std::string_view PESAN_DATA_SALAH = "Data tidak valid.";
 inline std::function<void()> saat_cek_sandi_masuk;
 
 // `isi`, the request body, is taken over: a large upload is never copied.
+// `tempat`: the request's place in the line of large reads, once it waited
+// there (its turn is then its own).
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, std::string& isi);
+                  const httplib::Headers& header, std::string& isi, const TempatAntre& tempat = {});
 
 // The part of a forwarded-address header before its first comma.
 std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai);
