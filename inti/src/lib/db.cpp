@@ -287,6 +287,12 @@ std::optional<std::string_view> Pernyataan::kolom_teks_lihat_opsional(int i) con
   if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
   return teks_dari(v);
 }
+std::string_view Pernyataan::kolom_blob_lihat(int i) const {
+  const void* p = sqlite3_column_blob(s_, i);
+  const int n = sqlite3_column_bytes(s_, i);
+  if (!p || n <= 0) return {};
+  return std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
+}
 std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   const void* p = sqlite3_column_blob(s_, i);
   int n = sqlite3_column_bytes(s_, i);

@@ -147,8 +147,15 @@ std::optional<std::string> ringkas_baris(std::string_view t) {
   return s;
 }
 
-// The text back from ringkas_baris's form; `panjang` is the text's length.
-std::optional<std::string> bentang_baris(std::string_view s, size_t panjang) {
+// ringkas_baris's form taken apart, its views into the form's text.
+struct Bentuk_ {
+  std::string_view depan, belakang;    // before and after the lines
+  std::vector<std::string_view> kunci;  // the member names
+  size_t n = 0;                         // lines
+  std::vector<std::string_view> nilai;  // member by member, a value per line
+};
+
+std::optional<Bentuk_> urai_bentuk(std::string_view s) {
   size_t p = 0;
   auto baris = [&]() -> std::optional<std::string_view> {
     const size_t e = s.find('\n', p);
@@ -159,48 +166,77 @@ std::optional<std::string> bentang_baris(std::string_view s, size_t panjang) {
   };
   auto nama = baris(), depan = baris(), jumlah = baris();
   if (!nama || !depan || !jumlah) return std::nullopt;
-  std::vector<std::string_view> kunci;
+  Bentuk_ b;
+  b.depan = *depan;
   for (size_t i = 0; i < nama->size();) {
     const size_t e = akhir_nilai_json(*nama, i);
     if (e == std::string_view::npos || e == i) return std::nullopt;
-    kunci.push_back(nama->substr(i, e - i));
+    b.kunci.push_back(nama->substr(i, e - i));
     i = e + (e < nama->size() ? 1 : 0);
   }
-  size_t n = 0;
-  if (std::from_chars(jumlah->data(), jumlah->data() + jumlah->size(), n).ec != std::errc() || kunci.empty() ||
-      n > s.size() / kunci.size())
+  if (std::from_chars(jumlah->data(), jumlah->data() + jumlah->size(), b.n).ec != std::errc() || b.kunci.empty() ||
+      b.n > s.size() / b.kunci.size())
     return std::nullopt;
-  std::vector<std::string_view> nilai(n * kunci.size());
-  for (auto& v : nilai) {
-    auto b = baris();
-    if (!b) return std::nullopt;
-    v = *b;
+  b.nilai.resize(b.n * b.kunci.size());
+  for (auto& v : b.nilai) {
+    auto x = baris();
+    if (!x) return std::nullopt;
+    v = *x;
   }
+  b.belakang = s.substr(p);
+  return b;
+}
+
+// The text back from ringkas_baris's form; `panjang` is the text's length.
+std::optional<std::string> bentang_baris(std::string_view s, size_t panjang) {
+  auto b = urai_bentuk(s);
+  if (!b) return std::nullopt;
   std::string t;
   t.reserve(panjang);
-  t += *depan;
-  for (size_t b = 0; b < n; ++b) {
-    if (b) t += ',';
+  t += b->depan;
+  for (size_t i = 0; i < b->n; ++i) {
+    if (i) t += ',';
     t += '{';
-    for (size_t k = 0; k < kunci.size(); ++k) {
+    for (size_t k = 0; k < b->kunci.size(); ++k) {
       if (k) t += ',';
-      t += kunci[k];
+      t += b->kunci[k];
       t += ':';
-      t += nilai[k * n + b];
+      t += b->nilai[k * b->n + i];
     }
     t += '}';
   }
-  t += s.substr(p);
+  t += b->belakang;
   if (t.size() != panjang) return std::nullopt;
   return t;
+}
+
+constexpr std::string_view RUSAK = "Rekaman tagihan yang dibekukan rusak.";
+
+// The kept bytes inflated: their form and what was deflated.
+Bantu<std::pair<char, std::vector<char>>> kembangkan(std::string_view padat) {
+  if (!rekaman_padat(padat)) return std::unexpected(std::string(RUSAK));
+  const uint64_t panjang = baca_u64(padat, TANDA.size() + 1), n = baca_u64(padat, TANDA.size() + 9);
+  // Deflate shrinks at most about a thousandfold: lengths beyond that are
+  // no record of these bytes (and no allocation is made of them).
+  const uint64_t batas = (padat.size() - KEPALA + 64) * 1100;
+  if (n > batas || panjang > batas * 2) return std::unexpected(std::string(RUSAK));
+  std::vector<char> isi(n);
+  uLongf keluar = n;
+  if (uncompress(reinterpret_cast<Bytef*>(isi.data()), &keluar, reinterpret_cast<const Bytef*>(padat.data() + KEPALA),
+                 padat.size() - KEPALA) != Z_OK ||
+      keluar != n)
+    return std::unexpected(std::string(RUSAK));
+  return std::pair{padat[TANDA.size()], std::move(isi)};
 }
 
 }  // namespace
 
 std::string padatkan_rekaman(std::string_view teks) {
   std::optional<std::string> r = ringkas_baris(teks);
-  // Only a form that gives the text back byte for byte is kept so.
-  if (r && bentang_baris(*r, teks.size()) != teks) r.reset();
+  // Only a form that gives the text back byte for byte is kept so, and
+  // only of JSON: a reader of a few of its members (kolom_rekaman) takes
+  // the lines' values as they stand.
+  if (r && (bentang_baris(*r, teks.size()) != teks || !json::accept(teks))) r.reset();
   const std::string_view isi = r ? std::string_view(*r) : teks;
   uLongf n = compressBound(isi.size());
   std::string s(TANDA);
@@ -219,26 +255,40 @@ bool rekaman_padat(std::string_view isi) {
 }
 
 Bantu<std::string> bentangkan_rekaman(std::string_view padat) {
-  const std::string rusak = "Rekaman tagihan yang dibekukan rusak.";
-  if (!rekaman_padat(padat)) return std::unexpected(rusak);
-  const uint64_t panjang = baca_u64(padat, TANDA.size() + 1), n = baca_u64(padat, TANDA.size() + 9);
-  // Deflate shrinks at most about a thousandfold: lengths beyond that are
-  // no record of these bytes (and no allocation is made of them).
-  const uint64_t batas = (padat.size() - KEPALA + 64) * 1100;
-  if (n > batas || panjang > batas * 2) return std::unexpected(rusak);
-  std::string isi(n, '\0');
-  uLongf keluar = n;
-  if (uncompress(reinterpret_cast<Bytef*>(isi.data()), &keluar, reinterpret_cast<const Bytef*>(padat.data() + KEPALA),
-                 padat.size() - KEPALA) != Z_OK ||
-      keluar != n)
-    return std::unexpected(rusak);
-  if (padat[TANDA.size()] == UTUH) {
-    if (isi.size() != panjang) return std::unexpected(rusak);
-    return isi;
+  auto [bentuk, isi] = COBA(kembangkan(padat));
+  const uint64_t panjang = baca_u64(padat, TANDA.size() + 1);
+  const std::string_view s(isi.data(), isi.size());
+  if (bentuk == UTUH) {
+    if (s.size() != panjang) return std::unexpected(std::string(RUSAK));
+    return std::string(s);
   }
-  auto t = bentang_baris(isi, panjang);
-  if (!t) return std::unexpected(rusak);
+  auto t = bentang_baris(s, panjang);
+  if (!t) return std::unexpected(std::string(RUSAK));
   return std::move(*t);
+}
+
+Bantu<std::optional<KolomRekaman>> kolom_rekaman(std::string_view padat, std::span<const std::string_view> nama) {
+  auto [bentuk, isi] = COBA(kembangkan(padat));
+  if (bentuk == UTUH) return std::nullopt;
+  KolomRekaman k;
+  k.isi = std::move(isi);
+  auto b = urai_bentuk(std::string_view(k.isi.data(), k.isi.size()));
+  if (!b) return std::unexpected(std::string(RUSAK));
+  k.luar.assign(b->depan).append(b->belakang);
+  k.baris = b->n;
+  for (std::string_view cari : nama) {
+    // The member's name as the text writes it; of a name repeated in a
+    // line the last, as a parse keeps it.
+    std::vector<std::string_view> kolom;
+    for (size_t i = b->kunci.size(); i-- > 0;) {
+      if (b->kunci[i].size() != cari.size() + 2 || b->kunci[i].substr(1, cari.size()) != cari) continue;
+      kolom.assign(b->nilai.begin() + static_cast<std::ptrdiff_t>(i * b->n),
+                   b->nilai.begin() + static_cast<std::ptrdiff_t>((i + 1) * b->n));
+      break;
+    }
+    k.kolom.push_back(std::move(kolom));
+  }
+  return k;
 }
 
 }  // namespace kestrova

@@ -76,6 +76,30 @@ TEST(RekamanPadat, BaitRusakDitolak) {
   }
 }
 
+// A reader of a few members of the lines takes their values as the text
+// writes them (of a repeated name the last), and the record without them.
+TEST(RekamanPadat, KolomBaris) {
+  const std::string teks = R"({"a":1,"item":[{"id":"x","v":1,"v":2},{"id":"y\"","v":3.5,"v":null}],"z":[]})";
+  static constexpr std::string_view NAMA[] = {"v", "id", "tidak_ada"};
+  auto k = kolom_rekaman(padatkan_rekaman(teks), NAMA);
+  ASSERT_TRUE(k) << k.error();
+  ASSERT_TRUE(k->has_value());
+  EXPECT_EQ((*k)->luar, R"({"a":1,"item":[],"z":[]})");
+  EXPECT_EQ((*k)->baris, 2u);
+  EXPECT_EQ((*k)->kolom[0], (std::vector<std::string_view>{"2", "null"}));
+  EXPECT_EQ((*k)->kolom[1], (std::vector<std::string_view>{R"("x")", R"("y\"")"}));
+  EXPECT_TRUE((*k)->kolom[2].empty());
+  // Kept whole (lines of different members, or no JSON): none.
+  for (const char* lain : {R"({"item":[{"v":1},{"w":2}]})", R"({"item":[{"v":1},{"v":02}]})"}) {
+    auto w = kolom_rekaman(padatkan_rekaman(lain), NAMA);
+    ASSERT_TRUE(w) << lain;
+    EXPECT_FALSE(w->has_value()) << lain;
+  }
+  std::string rusak = padatkan_rekaman(teks);
+  rusak.resize(rusak.size() - 2);
+  EXPECT_FALSE(kolom_rekaman(rusak, NAMA));
+}
+
 // The database reads it back as text: kept text as it is, NULL as NULL,
 // damaged bytes as an error of the statement.
 TEST(RekamanPadat, FungsiBekuTeks) {
