@@ -484,6 +484,7 @@ void bersama(Program& p, const std::string& sesi, int item) {
   std::printf("| connections | all answered s | × one connection | read p50 ms | read p95 ms | `proyek.hitung` p50 ms "
               "| peak MiB |\n|---:|---:|---:|---:|---:|---:|---:|\n");
   double satu = 0;
+  std::vector<std::vector<double>> per_jenis;  // on one connection: each kind's times
   for (int koneksi : {1, 4, 8, 16}) {
     p.mulai(false);
     const auto m = minta();
@@ -509,7 +510,11 @@ void bersama(Program& p, const std::string& sesi, int item) {
     const double semua = ms_sejak(mulai);
     const long kib = p.kib("VmHWM:");
     p.berhenti();
-    if (koneksi == 1) satu = semua;
+    if (koneksi == 1) {
+      satu = semua;
+      per_jenis.assign(m.size(), {});
+      for (int i = 0; i < N; ++i) per_jenis[static_cast<size_t>(i) % m.size()].push_back(ms[static_cast<size_t>(i)]);
+    }
     std::vector<double> hitung;
     for (int i = HITUNG; i < N; i += static_cast<int>(m.size())) hitung.push_back(ms[static_cast<size_t>(i)]);
     std::vector<double> urut = ms;
@@ -518,6 +523,14 @@ void bersama(Program& p, const std::string& sesi, int item) {
                 urut[urut.size() / 2], urut[urut.size() * 95 / 100], ringkas(hitung).median, kib / 1024.0);
     std::fflush(stdout);
   }
+  // Each kind alone on one connection, beside `proyek.hitung`, which each
+  // of them computes or reads beside its own rows.
+  const char* nama[] = {"proyek.buka", "termin.baca, open bill", "termin.daftar, last open", "proyek.hitung",
+                        "termin.baca, approved bill", "keu.laba"};
+  std::printf("\n| read, one connection | p50 ms | × `proyek.hitung` |\n|---|---:|---:|\n");
+  const double hitung = ringkas(per_jenis[HITUNG]).median;
+  for (size_t j = 0; j < per_jenis.size(); ++j)
+    std::printf("| %s | %.1f | %.2f |\n", nama[j], ringkas(per_jenis[j]).median, ringkas(per_jenis[j]).median / hitung);
 }
 
 void memori(Program& p, const std::string& sesi) {
