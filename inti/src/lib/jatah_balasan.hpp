@@ -52,7 +52,7 @@ std::size_t jatah_balasan_terpakai();
 // take no share.
 //
 // 1 GiB by default: on an office desktop of 8 GB, beside the system, the
-// browser and the program's own pages, fifteen reads of a 10,000-item
+// browser and the program's own pages, fourteen reads of a 10,000-item
 // project at once, or three of a 50,000-item one.
 inline constexpr std::size_t KERJA_BESAR_BAWAAN = std::size_t{1} << 30;
 // A share of `n` bytes for a read, none when it does not fit or others
