@@ -7,13 +7,19 @@
 // column read, and SQLite reading the journal it derives as rows, as a
 // ledger that kept its journal would; and the same report for a caller who
 // sees no project, every project entry that moves a company account summed
-// into its "Proyek lain" line. Prints a Markdown table.
+// into its "Proyek lain" line. Then 10,000 vouchers beside a project of
+// 10,000 items with 12 progress bills approved through the workflow, each
+// frozen with its line per item, in place of the 1,000 bills written as
+// rows. Prints a Markdown table.
 //
 //   bench_akuntansi [rounds] [vouchers]   rounds per case, 3 unless told; one
 //                                         size only (for a profile) when told
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/tagihan.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/akuntansi/akuntansi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -30,7 +36,9 @@ void jalan(Pernyataan& st) {
   st.ulang();
 }
 
-void isi(Db& db, int voucher) {
+// `tagihan` of the vouchers are receipts of as many bills written straight
+// as rows (their totals only, as an approval keeps them on the row).
+void isi(Db& db, int voucher, int tagihan = TAGIHAN) {
   const std::string p(PROYEK);
   pasti(db.jalankan("BEGIN"), "begin");
   pasti(db.ubah("INSERT INTO rekening(id, nama, jenis, saldo_awal, saldo_tanggal, dibuat) VALUES"
@@ -63,7 +71,7 @@ void isi(Db& db, int voucher) {
     std::string arah = "keluar", sumber = "manual", kat = kategori[i % 6];
     std::optional<std::string> ref, ke;
     double nilai = 100000 + i % 977;
-    if (i < TAGIHAN) {
+    if (i < tagihan) {
       pasti(t.ikat_semua(id("tttttttt", i), p, i + 1, tgl, hitung), "ikat termin");
       jalan(t);
       arah = "masuk", sumber = "termin", kat = "termin", ref = id("tttttttt", i), nilai = 73012500;
@@ -171,23 +179,42 @@ int main(int argc, char** argv) {
               " | µs per entry | × SQLite alone | × journal kept | no project in sight ms | × all in sight |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   const int nur = argc > 2 ? std::atoi(argv[2]) : 0;
-  for (int n : {10000, 100000}) {
+  // The third case: 10,000 vouchers beside a contracted project of 10,000
+  // items whose 12 progress bills were approved through the workflow, each
+  // with its frozen record of a line per item, instead of 1,000 bills
+  // written as rows.
+  struct Kasus {
+    int voucher, item, tagihan_beku;
+  };
+  for (const Kasus& c : {Kasus{10000, 10, 0}, Kasus{100000, 10, 0}, Kasus{10000, 10000, 12}}) {
+    const int n = c.voucher;
     if (nur && n != nur) continue;
-    const fs::path p = dir / (std::to_string(n) + ".db");
-    buat_proyek(p, 10);
+    const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(c.tagihan_beku) + ".db");
+    buat_proyek(p, c.item);
     auto db = pasti(Db::buka(p.string()), "buka");
     pasti(buka_database(db), "buka_database");
-    isi(db, n);
-    const json args = {{"sd", "2026-06-30"}, {"dari", "2026-01-01"}, {"jenis", "jurnal"}};
+    std::string sd = "2026-06-30";
+    if (c.tagihan_beku) {
+      // The later bills close after the clock otherwise.
+      atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
+      auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
+      if (!k) gagal("kontrak.catat: " + k.error());
+      const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+      for (int i = 1; i <= c.tagihan_beku; ++i) buat_tagihan(db, i, rab, true);
+      sd = "2027-06-30";
+    }
+    isi(db, n, c.tagihan_beku ? 0 : TAGIHAN);
+    const json args = {{"sd", sd}, {"dari", "2026-01-01"}, {"jenis", "jurnal"}};
     json args_lingkup = args;
     args_lingkup["_proyek_boleh"] = json::array();
-    const auto jurnal = pasti(susun_jurnal(db, "2026-06-30"), "susun_jurnal");
+    const auto jurnal = pasti(susun_jurnal(db, sd), "susun_jurnal");
     const size_t entri = jurnal.size();
     simpan_jurnal(db, jurnal);
     if (const char* ke = std::getenv("BENCH_BALASAN")) {
       // The reply as sent, for comparing two builds byte for byte.
       auto h = pasti(akun_laporan_teks(db, args), "akun.laporan");
-      if (FILE* f = std::fopen((std::string(ke) + "-" + std::to_string(n) + ".json").c_str(), "w")) {
+      if (FILE* f = std::fopen((std::string(ke) + "-" + std::to_string(n) + "-" + std::to_string(c.tagihan_beku) +
+                                ".json").c_str(), "w")) {
         std::fwrite(h.isi.data(), 1, h.isi.size(), f);
         std::fclose(f);
       }
@@ -204,8 +231,8 @@ int main(int argc, char** argv) {
                                         if (!h || !h->isi.contains("\"seimbang\":true")) gagal("akun.laporan lingkup");
                                       },
                                   });
-    std::printf("| %d | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f |\n", n, entri, r[0].median,
-                r[1].median, r[2].median, r[2].median * 1000 / entri, r[2].median / r[0].median,
+    std::printf("| %d%s | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f |\n", n,
+                c.tagihan_beku ? " + 12 frozen bills of 10,000 items" : "", entri, r[0].median, r[1].median, r[2].median, r[2].median * 1000 / entri, r[2].median / r[0].median,
                 r[2].median / r[1].median, r[3].median, r[3].median / r[2].median);
     std::fflush(stdout);
   }

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         pasti(st.ikat(1, id_tagihan(tagihan)), "ikat");
         size_t n = 0;
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size() + st.kolom_teks_lihat(3).size();
-        auto r = pasti(db.siapkan("SELECT b.hitung FROM termin_beku b WHERE b.termin_id = ?1"), "rekaman");
+        auto r = pasti(db.siapkan("SELECT beku_teks(b.hitung) FROM termin_beku b WHERE b.termin_id = ?1"), "rekaman");
         pasti(r.ikat(1, id_tagihan(tagihan - 1)), "ikat");
         if (!pasti(r.langkah(), "langkah")) gagal("rekaman sebelumnya");
         struct Abaikan : nlohmann::json_sax<json> {
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
       // SQLite handing over every frozen record's text with its lines,
       // which the list no longer reads: what keeping them apart spares.
       Ringkas rekaman = ukur(ulang, [&] {
-        auto st = pasti(db.siapkan("SELECT b.hitung FROM termin_beku b JOIN termin t ON t.id = b.termin_id "
+        auto st = pasti(db.siapkan("SELECT beku_teks(b.hitung) FROM termin_beku b JOIN termin t ON t.id = b.termin_id "
                                    "WHERE t.proyek_id = ?1"),
                         "rekaman");
         pasti(st.ikat(1, PROYEK), "ikat");

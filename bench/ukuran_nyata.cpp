@@ -15,6 +15,10 @@
 // - a 25 MiB document upload (`dokumen.unggah`): time beside the same body
 //   sent to the empty server and its Base64 decoded once, and the growth of
 //   the program's peak memory beside the file's size;
+// - with `bersama [items]`, only this: 96 large reads of a contracted
+//   project of 10,000 items (unless told) with its bills on 1, 4, 8 and 16
+//   connections at once: the time they took beside one connection, each
+//   read's median and 95th percentile, and the program's peak memory;
 // - with `tagihan`, only this: the program's peak memory while 100 large
 //   reads of a contracted project of 50,000 items with its bills (the
 //   estimate, an open and an approved bill, the register, the profit
@@ -25,7 +29,8 @@
 // KESTROVA_PROGRAM names (an earlier build, for its figures beside these).
 // The data folders are made under $TMPDIR.
 //
-//   bench_ukuran_nyata [rounds] [tagihan]     rounds of each timing, 5 unless told
+//   bench_ukuran_nyata [rounds] [tagihan | bersama [items]]
+//                                             rounds of each timing, 5 unless told
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,10 +97,10 @@ void isi_besar(const fs::path& db_jalur) {
 // approved progress bills, each measuring every item (their frozen records
 // are what the program stores), and a third one open.
 constexpr int ITEM_TAGIHAN = 50'000;
-void isi_tagihan(const fs::path& db_jalur) {
+void isi_tagihan(const fs::path& db_jalur, int item = ITEM_TAGIHAN) {
   auto db = pasti(Db::buka(db_jalur.string()), "buka");
   pasti(buka_database(db), "buka_database");
-  isi_proyek(db, 0, ITEM_TAGIHAN);
+  isi_proyek(db, 0, item);
   auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
   if (!k) gagal("kontrak.catat: " + k.error());
   pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
@@ -295,12 +300,10 @@ Puncak puncak_bacaan(Program& p, const std::function<std::vector<std::string>()>
   return r;
 }
 
-// The large reads of an office at a contractor's size: the estimate, the
-// open bill and an approved one, the register and the profit report, 100
-// of them on 1, 8 and 16 connections at once, beside the peak of one of
-// each, one at a time.
-void memori_tagihan(Program& p, const std::string& sesi) {
-  auto minta = [&] {
+// The large reads of a billing workspace, one of each kind, for this
+// launch: the estimate, the open bill and an approved one, the register,
+// the estimate's figures and the profit report.
+std::vector<std::string> bacaan_tagihan(const Program& p, const std::string& sesi) {
     std::vector<std::string> r;
     const json proyek = {{"proyek_id", PROYEK}};
     r.push_back(permintaan_api(p.port, "proyek.buka", p.token, sesi, json{{"id", PROYEK}}.dump()));
@@ -310,7 +313,14 @@ void memori_tagihan(Program& p, const std::string& sesi) {
     r.push_back(permintaan_api(p.port, "termin.baca", p.token, sesi, json{{"id", id_tagihan(2)}}.dump()));
     r.push_back(permintaan_api(p.port, "keu.laba", p.token, sesi, proyek.dump()));
     return r;
-  };
+}
+
+// The large reads of an office at a contractor's size: the estimate, the
+// open bill and an approved one, the register and the profit report, 100
+// of them on 1, 8 and 16 connections at once, beside the peak of one of
+// each, one at a time.
+void memori_tagihan(Program& p, const std::string& sesi) {
+  auto minta = [&] { return bacaan_tagihan(p, sesi); };
   const size_t jenis = minta().size();
   Puncak satu = puncak_bacaan(p, minta, 1, static_cast<int>(jenis));
   std::printf("\nProgram memory with large reads together (%d items, two approved bills and an open one; reads: "
@@ -325,6 +335,68 @@ void memori_tagihan(Program& p, const std::string& sesi) {
                 r.kib / 1024.0, double(r.kib) / satu.kib, r.ms / 1000);
     std::fflush(stdout);
   }
+}
+
+// The same large reads of a contracted project of `item` items, 96 of them
+// on 1, 4, 8 and 16 connections at once: how long they all took beside
+// one connection taking them one after another, each read's median and
+// 95th percentile, the median of `proyek.hitung` alone among them, and the
+// program's peak memory.
+void bersama(Program& p, const std::string& sesi, int item) {
+  auto minta = [&] { return bacaan_tagihan(p, sesi); };
+  constexpr int N = 96, HITUNG = 3;
+  std::printf("\nLarge reads together, %d items (proyek.buka, termin.baca of the open and of an approved bill, "
+              "termin.daftar, proyek.hitung, keu.laba in turn), %d reads:\n\n", item, N);
+  std::printf("| connections | all answered s | × one connection | read p50 ms | read p95 ms | `proyek.hitung` p50 ms "
+              "| peak MiB |\n|---:|---:|---:|---:|---:|---:|---:|\n");
+  double satu = 0;
+  std::vector<std::vector<double>> per_jenis;  // on one connection: each kind's times
+  for (int koneksi : {1, 4, 8, 16}) {
+    p.mulai(false);
+    const auto m = minta();
+    // One read of each kind first, so that every run starts warm.
+    {
+      uji::Soket s(p.port, 300);
+      for (const auto& x : m) panggil(s, x, "pemanasan");
+    }
+    std::atomic<int> berikut{0};
+    std::vector<double> ms(N);
+    std::vector<std::thread> t;
+    const auto mulai = Jam::now();
+    for (int k = 0; k < koneksi; ++k)
+      t.emplace_back([&] {
+        uji::Soket s(p.port, 600);
+        for (int i; (i = berikut++) < N;) {
+          const auto a = Jam::now();
+          panggil(s, m[static_cast<size_t>(i) % m.size()], "bacaan");
+          ms[static_cast<size_t>(i)] = ms_sejak(a);
+        }
+      });
+    for (auto& x : t) x.join();
+    const double semua = ms_sejak(mulai);
+    const long kib = p.kib("VmHWM:");
+    p.berhenti();
+    if (koneksi == 1) {
+      satu = semua;
+      per_jenis.assign(m.size(), {});
+      for (int i = 0; i < N; ++i) per_jenis[static_cast<size_t>(i) % m.size()].push_back(ms[static_cast<size_t>(i)]);
+    }
+    std::vector<double> hitung;
+    for (int i = HITUNG; i < N; i += static_cast<int>(m.size())) hitung.push_back(ms[static_cast<size_t>(i)]);
+    std::vector<double> urut = ms;
+    std::sort(urut.begin(), urut.end());
+    std::printf("| %d | %.2f | %.2f | %.0f | %.0f | %.0f | %.0f |\n", koneksi, semua / 1000, satu / semua,
+                urut[urut.size() / 2], urut[urut.size() * 95 / 100], ringkas(hitung).median, kib / 1024.0);
+    std::fflush(stdout);
+  }
+  // Each kind alone on one connection, beside `proyek.hitung`, which each
+  // of them computes or reads beside its own rows.
+  const char* nama[] = {"proyek.buka", "termin.baca, open bill", "termin.daftar, last open", "proyek.hitung",
+                        "termin.baca, approved bill", "keu.laba"};
+  std::printf("\n| read, one connection | p50 ms | × `proyek.hitung` |\n|---|---:|---:|\n");
+  const double hitung = ringkas(per_jenis[HITUNG]).median;
+  for (size_t j = 0; j < per_jenis.size(); ++j)
+    std::printf("| %s | %.1f | %.2f |\n", nama[j], ringkas(per_jenis[j]).median, ringkas(per_jenis[j]).median / hitung);
 }
 
 void memori(Program& p, const std::string& sesi) {
@@ -424,6 +496,18 @@ int main(int argc, char** argv) {
   const fs::path akar = fs::temp_directory_path() / ("bench-ukuran-nyata-" + std::to_string(getpid()));
   fs::create_directories(akar);
   std::printf("data folders under %s\n", akar.c_str());
+
+  // `bersama [items]`: only the large reads together on a billing
+  // workspace of 10,000 items unless told.
+  if (argc > 2 && std::string_view(argv[2]) == "bersama") {
+    const int item = argc > 3 ? std::max(10, std::atoi(argv[3])) : 10'000;
+    Program p(akar / "bersama");
+    fs::create_directories(p.data());
+    isi_tagihan(p.data() / "ruang-kerja.db", item);
+    bersama(p, siapkan_pemilik(p), item);
+    fs::remove_all(akar);
+    return 0;
+  }
 
   // `tagihan`: only the large reads together on the billing workspace.
   if (argc > 2 && std::string_view(argv[2]) == "tagihan") {

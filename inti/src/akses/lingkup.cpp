@@ -1,6 +1,8 @@
 // Project resolution and project scope.
 #include "inti/src/akses/lingkup.hpp"
 
+#include <algorithm>
+
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -65,6 +67,19 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
     return std::optional<std::string>{st.kolom_teks(0)};
   }
   return std::unexpected(galat_db(std::string("no such table: ") + std::string(tabel)));
+}
+
+std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& args) {
+  // The largest of the reads of a 50,000-item project (an open bill with
+  // the estimate beside it) peaked near 330 MiB of the program's memory,
+  // about 6.5 KiB an item; a company register or report of a year's
+  // vouchers some tens of MiB.
+  constexpr std::size_t DASAR = std::size_t{8} << 20, PER_ITEM = 6656;
+  auto proyek = proyek_operasi(db, operasi, args);
+  if (!proyek || !*proyek || (*proyek)->empty()) return KERJA_TANPA_PROYEK;
+  auto n = db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", **proyek);
+  if (!n) return KERJA_TANPA_PROYEK;
+  return DASAR + static_cast<std::size_t>(std::max<int64_t>(0, n->value_or(0))) * PER_ITEM;
 }
 
 Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,

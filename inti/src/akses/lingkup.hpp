@@ -18,6 +18,16 @@ namespace kestrova {
 Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,
                                                  std::optional<ProyekRekaman>* dibaca = nullptr);
 
+// What the working set of a large read (operasi_baca_besar) is estimated
+// to come to, in bytes, before it runs: its share of the budget of large
+// working sets (jatah_balasan.hpp). A read of one project holds rows,
+// trees and reply text in proportion to the project's items: a base and
+// so much per item. A read of the whole company (or whose project is not
+// found, or whose items cannot be counted) takes a fixed share. One count
+// of the project's items.
+inline constexpr std::size_t KERJA_TANPA_PROYEK = std::size_t{128} << 20;
+std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& args);
+
 // The proyek_id of the row of `tabel` whose id is `id`; none without such a
 // row. `tabel` is one of the record tables the resolution knows (item,
 // bagian, cco, mc, po, mr, termin, besi_versi, kas, utang, bon_upah,

@@ -1,5 +1,7 @@
 #include "inti/src/lib/db.hpp"
 
+#include "inti/src/lib/rekaman_padat.hpp"
+
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -285,6 +287,12 @@ std::optional<std::string_view> Pernyataan::kolom_teks_lihat_opsional(int i) con
   if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
   return teks_dari(v);
 }
+std::string_view Pernyataan::kolom_blob_lihat(int i) const {
+  const void* p = sqlite3_column_blob(s_, i);
+  const int n = sqlite3_column_bytes(s_, i);
+  if (!p || n <= 0) return {};
+  return std::string_view(static_cast<const char*>(p), static_cast<size_t>(n));
+}
 std::vector<unsigned char> Pernyataan::kolom_blob(int i) const {
   const void* p = sqlite3_column_blob(s_, i);
   int n = sqlite3_column_bytes(s_, i);
@@ -353,6 +361,29 @@ static void atur_sqlite_sekali() {
   (void)sekali;
 }
 
+// beku_teks(x): a frozen record's text from the bytes it is kept as
+// (inti/src/lib/rekaman_padat.hpp).
+static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+      sqlite3_result_null(c);
+      return;
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_value_blob(argv[0]);
+      const auto n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+      auto t = bentangkan_rekaman(std::string_view(static_cast<const char*>(p), n));
+      if (!t) {
+        sqlite3_result_error(c, t.error().c_str(), -1);
+        return;
+      }
+      sqlite3_result_text64(c, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      return;
+    }
+    default:
+      sqlite3_result_value(c, argv[0]);
+  }
+}
+
 static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out) {
   atur_sqlite_sekali();
   int rc = sqlite3_open_v2(jalur.c_str(), out, flags, nullptr);
@@ -363,6 +394,13 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
     return std::unexpected(pesan);
   }
   sqlite3_extended_result_codes(*out, 1);
+  if (sqlite3_create_function_v2(*out, "beku_teks", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                 fungsi_beku_teks, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::string pesan = sqlite3_errmsg(*out);
+    sqlite3_close_v2(*out);
+    *out = nullptr;
+    return std::unexpected(pesan);
+  }
   return nullptr;
 }
 

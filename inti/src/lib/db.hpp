@@ -160,6 +160,8 @@ class Pernyataan {
   std::optional<double> kolom_real_opsional(int i) const;
   std::optional<std::string_view> kolom_teks_lihat_opsional(int i) const;
   std::vector<unsigned char> kolom_blob(int i) const;
+  // The same bytes without a copy: valid until the next langkah or ulang.
+  std::string_view kolom_blob_lihat(int i) const;
   // The column as JSON: INTEGER → integer, REAL → float, TEXT → string,
   // NULL → null, BLOB → string of its bytes.
   json kolom_json(int i) const;

@@ -32,7 +32,11 @@ Anggaran& anggaran_kerja() {
   return a;
 }
 
-std::optional<JatahBalasan> ambil(Anggaran& a, std::size_t n) {
+// `tempat`, when given, is the caller's place in line (empty for a
+// newcomer): only the front's own call, once called, takes the room, and
+// leaves the line. Without it, any call takes the room the front was
+// called for, and the front waits on.
+std::optional<JatahBalasan> ambil(Anggaran& a, std::size_t n, const TempatAntre* tempat = nullptr) {
   {
     std::lock_guard g(a.kunci);
     if (!a.muat(n)) return std::nullopt;
@@ -40,7 +44,12 @@ std::optional<JatahBalasan> ambil(Anggaran& a, std::size_t n) {
     // once it has been called: a newcomer does not pass them.
     if (!a.antre.empty()) {
       if (!a.antre.front()->dipanggil) return std::nullopt;
-      a.antre.front()->dipanggil = false;
+      if (tempat) {
+        if (a.antre.front() != tempat->get()) return std::nullopt;
+        a.antre.pop_front();
+      } else {
+        a.antre.front()->dipanggil = false;
+      }
     }
     a.terpakai += n;
   }
@@ -86,15 +95,21 @@ TempatAntre antre_jatah_balasan() { return antre(anggaran()); }
 bool giliran_jatah_balasan(std::size_t n, const TempatAntre& tempat) { return giliran(anggaran(), n, tempat); }
 void atur_anggaran_balasan(std::size_t batas) { atur(anggaran(), batas); }
 
-std::optional<JatahBalasan> ambil_jatah_kerja() { return ambil(anggaran_kerja(), 1); }
+std::optional<JatahBalasan> ambil_jatah_kerja(std::size_t n, const TempatAntre& tempat) {
+  return ambil(anggaran_kerja(), n, &tempat);
+}
 TempatAntre antre_jatah_kerja() { return antre(anggaran_kerja()); }
-bool giliran_jatah_kerja(const TempatAntre& tempat) { return giliran(anggaran_kerja(), 1, tempat); }
+bool giliran_jatah_kerja(std::size_t n, const TempatAntre& tempat) { return giliran(anggaran_kerja(), n, tempat); }
 void atur_anggaran_kerja(std::size_t batas) { atur(anggaran_kerja(), batas); }
 
-std::size_t jatah_balasan_terpakai() {
-  Anggaran& a = anggaran();
+namespace {
+std::size_t terpakai(Anggaran& a) {
   std::lock_guard g(a.kunci);
   return a.terpakai;
 }
+}  // namespace
+
+std::size_t jatah_balasan_terpakai() { return terpakai(anggaran()); }
+std::size_t jatah_kerja_terpakai() { return terpakai(anggaran_kerja()); }
 
 }  // namespace kestrova

@@ -43,15 +43,29 @@ std::size_t jatah_balasan_terpakai();
 // project or of the company (an open bill, the estimate, a register, a
 // report) holds tens to hundreds of MiB until its reply is written out; on
 // every reader at once that is the whole office's memory. Such a read takes
-// one share of this budget before it runs and gives it back once its reply
-// text is made; a read that finds none free waits in the same kind of line
-// as above, holding no thread and no reader, and is never refused. Light
-// reads take no share.
-inline constexpr std::size_t KERJA_BESAR_BAWAAN = 2;
-std::optional<JatahBalasan> ambil_jatah_kerja();
+// a share of this budget of bytes, as large as its working set is estimated
+// to come to (perkiraan_kerja_besar), before it runs and gives it back once
+// its reply text is made: as many run at once as fit. A read that finds no
+// room waits in the same kind of line as above, holding no thread and no
+// reader, and is never refused; while none holds a share, any size goes,
+// so a read larger than the whole budget still runs, alone. Light reads
+// take no share.
+//
+// 1 GiB by default: on an office desktop of 8 GB, beside the system, the
+// browser and the program's own pages, fourteen reads of a 10,000-item
+// project at once, or three of a 50,000-item one.
+inline constexpr std::size_t KERJA_BESAR_BAWAAN = std::size_t{1} << 30;
+// A share of `n` bytes for a read, none when it does not fit or others
+// wait before it. `tempat`: the read's place in line, once it waited; the
+// read called from the front takes its share and leaves the line at once,
+// so that the next may go as soon as there is room for it too, while this
+// one runs.
+std::optional<JatahBalasan> ambil_jatah_kerja(std::size_t n, const TempatAntre& tempat = {});
 TempatAntre antre_jatah_kerja();
-bool giliran_jatah_kerja(const TempatAntre& tempat);
-// How many large reads run at once; 0: no bound.
+bool giliran_jatah_kerja(std::size_t n, const TempatAntre& tempat);
+// The bytes the large reads may hold at once; 0: no bound.
 void atur_anggaran_kerja(std::size_t batas);
+// The bytes held by large reads now.
+std::size_t jatah_kerja_terpakai();
 
 }  // namespace kestrova

@@ -61,36 +61,63 @@ TEST_F(Anggaran, YangMenungguDapatRuangMenurutUrutan) {
   EXPECT_EQ(jatah_balasan_terpakai(), 30u);
 }
 
-// The large reads: a share each, the others in line in the order they
-// came; the two budgets know nothing of each other.
+// The large reads: a share of bytes each, as many at once as fit, the
+// others in line in the order they came; the two budgets know nothing of
+// each other.
 TEST_F(Anggaran, BacaanBesarBergiliran) {
-  atur_anggaran_kerja(2);
-  auto a = ambil_jatah_kerja(), b = ambil_jatah_kerja();
+  atur_anggaran_kerja(100);
+  auto a = ambil_jatah_kerja(60), b = ambil_jatah_kerja(40);
   ASSERT_TRUE(a && b);
-  EXPECT_FALSE(ambil_jatah_kerja());
+  EXPECT_EQ(jatah_kerja_terpakai(), 100u);
+  EXPECT_FALSE(ambil_jatah_kerja(1));
   EXPECT_TRUE(ambil_jatah_balasan(100));  // the replies' budget is its own
   auto pertama = antre_jatah_kerja(), kedua = antre_jatah_kerja();
-  EXPECT_FALSE(giliran_jatah_kerja(pertama));
+  EXPECT_FALSE(giliran_jatah_kerja(50, pertama));
   a.reset();
-  EXPECT_FALSE(giliran_jatah_kerja(kedua));
-  EXPECT_FALSE(ambil_jatah_kerja());  // a newcomer waits behind them
-  EXPECT_TRUE(giliran_jatah_kerja(pertama));
-  auto c = ambil_jatah_kerja();
+  EXPECT_FALSE(giliran_jatah_kerja(10, kedua));
+  EXPECT_FALSE(ambil_jatah_kerja(10));  // a newcomer waits behind them
+  EXPECT_FALSE(giliran_jatah_kerja(61, pertama));  // more than is free
+  EXPECT_TRUE(giliran_jatah_kerja(50, pertama));
+  auto c = ambil_jatah_kerja(50, pertama);
   ASSERT_TRUE(c);
   pertama.reset();
-  EXPECT_FALSE(giliran_jatah_kerja(kedua));  // full again
-  b.reset();
-  EXPECT_TRUE(giliran_jatah_kerja(kedua));
+  EXPECT_TRUE(giliran_jatah_kerja(10, kedua));  // the rest still fits
+  auto d = ambil_jatah_kerja(10, kedua);
+  ASSERT_TRUE(d);
   kedua.reset();
+  b.reset(), c.reset(), d.reset();
+  EXPECT_EQ(jatah_kerja_terpakai(), 0u);
+  // Called from the front, a read takes its share and leaves the line: the
+  // next may go beside it as soon as there is room, not once it is done.
+  auto satu = antre_jatah_kerja(), dua = antre_jatah_kerja(), tiga = antre_jatah_kerja();
+  EXPECT_FALSE(ambil_jatah_kerja(30, dua));  // not its turn
+  ASSERT_TRUE(giliran_jatah_kerja(30, satu));
+  EXPECT_FALSE(ambil_jatah_kerja(30, dua));  // the front was called, not this one
+  auto s1 = ambil_jatah_kerja(30, satu);
+  ASSERT_TRUE(s1);
+  EXPECT_TRUE(giliran_jatah_kerja(30, dua));  // the first still runs
+  auto s2 = ambil_jatah_kerja(30, dua);
+  ASSERT_TRUE(s2);
+  EXPECT_FALSE(giliran_jatah_kerja(50, tiga));  // 60 of 100 held
+  s1.reset();
+  EXPECT_TRUE(giliran_jatah_kerja(50, tiga));
+  EXPECT_FALSE(ambil_jatah_kerja(50));  // a newcomer does not pass it
+  EXPECT_TRUE(ambil_jatah_kerja(50, tiga));
+  satu.reset(), dua.reset(), tiga.reset();
+  s2.reset();
+  // A read larger than the whole budget runs, alone.
+  auto besar = ambil_jatah_kerja(500);
+  ASSERT_TRUE(besar);
+  EXPECT_FALSE(ambil_jatah_kerja(1));
+  besar.reset();
   // Without a bound every read runs at once.
   atur_anggaran_kerja(0);
   std::vector<JatahBalasan> semua;
   for (int i = 0; i < 20; ++i) {
-    auto j = ambil_jatah_kerja();
+    auto j = ambil_jatah_kerja(std::size_t{1} << 40);
     ASSERT_TRUE(j);
     semua.push_back(*j);
   }
-  c.reset();
   semua.clear();
   atur_anggaran_kerja(KERJA_BESAR_BAWAAN);
 }

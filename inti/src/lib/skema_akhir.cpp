@@ -1,12 +1,13 @@
-// Migration steps 12 to 32: change orders and bills, contract terms, cash and
+// Migration steps 12 to 34: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
 // the registers, the tax a piecework contract withholds, then the kept
 // figures that spare the readers a walk over history (installed volumes,
 // cash balances and voucher numbers, the project list's estimate figures,
 // frozen bill records apart from their rows, cash sums in whole sen) and a
-// budget row's kept volume and a return's purchase order, and the devices
-// that have signed in to an account. Each step is one
-// fixed batch; steps 16 and 18 also carry data work. The caller runs each
+// budget row's kept volume and a return's purchase order, the devices that
+// have signed in to an account, the estimate's kept sum, and the frozen bill
+// records kept compact. Each step is one fixed batch; steps 16, 18 and 34
+// also carry data work. The caller runs each
 // step in its own transaction and writes the version, so nothing here begins
 // or commits.
 #include <array>
@@ -17,6 +18,7 @@
 
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/libur_bawaan.hpp"
+#include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/skema_langkah.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -1129,7 +1131,32 @@ CREATE TRIGGER IF NOT EXISTS rab_jumlah_proyek_hapus AFTER DELETE ON proyek BEGI
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 22> LANGKAH = {{
+// The frozen records of approved bills kept compact (rekaman_padat.hpp):
+// each line's member names once instead of on every line, and deflated.
+// The records already frozen as text are rewritten so, one at a time (each
+// runs to megabytes); they read back as the same text.
+constexpr std::string_view LANGKAH_34 = "";
+
+Bantu<void> kerja_34(Db& db) {
+  std::vector<std::string> id;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT /* seluruh: sekali saat migrasi */ termin_id FROM termin_beku WHERE typeof(hitung) = 'text'"));
+    while (COBA(st.langkah())) id.push_back(st.kolom_teks(0));
+  }
+  auto baca = COBA(db.siapkan("SELECT hitung FROM termin_beku WHERE termin_id = ?1"));
+  for (const std::string& t : id) {
+    baca.ulang();
+    PASTIKAN(baca.ikat(1, t));
+    if (!COBA(baca.langkah())) continue;
+    const std::string padat = padatkan_rekaman(baca.kolom_teks_lihat(0));
+    baca.ulang();
+    PASTIKAN(db.ubah("UPDATE termin_beku SET hitung = ?2 WHERE termin_id = ?1", t, Blob(padat)));
+  }
+  return {};
+}
+
+constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1152,6 +1179,7 @@ constexpr std::array<LangkahMigrasi, 22> LANGKAH = {{
     {31, LANGKAH_31, nullptr},
     {32, LANGKAH_32, nullptr},
     {33, LANGKAH_33, nullptr},
+    {34, LANGKAH_34, kerja_34},
 }};
 
 }  // namespace

@@ -99,7 +99,7 @@ class UsulanTagihan : public UjiTermin {
     baris("t1-p2", "j1", 4);
     baris("t1-p2", "j2", 2.5);
     setujui("t1-p2");
-    sql("UPDATE termin SET hitung = (SELECT hitung FROM termin_beku WHERE termin_id = 't1-p2') WHERE id = 't1-p2'; "
+    sql("UPDATE termin SET hitung = (SELECT beku_teks(hitung) FROM termin_beku WHERE termin_id = 't1-p2') WHERE id = 't1-p2'; "
         "DELETE FROM termin_beku WHERE termin_id = 't1-p2'");
     tagihan("t2-p2", "p2", {{"nomor", 2}, {"tanggal_sd", "2024-04-30"}, {"status", "disetujui"}});
     baris("t2-p2", "j1", 6);

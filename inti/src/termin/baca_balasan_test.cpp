@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "inti/src/akses/uji_gerbang.hpp"
+#include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
 namespace kestrova::uji {
@@ -73,7 +74,7 @@ TEST_F(BalasanTermin, BalasanTetap) {
          setujui("t-2");
        }},
       {"rekaman di baris dengan baris item", [&] {
-         sql("UPDATE termin SET hitung = (SELECT hitung FROM termin_beku WHERE termin_id = 't-2') WHERE id = 't-2'");
+         sql("UPDATE termin SET hitung = (SELECT beku_teks(hitung) FROM termin_beku WHERE termin_id = 't-2') WHERE id = 't-2'");
          sql("DELETE FROM termin_beku WHERE termin_id = 't-2'");
        }},
       {"rekaman di baris tanpa baris item", [&] {
@@ -85,6 +86,11 @@ TEST_F(BalasanTermin, BalasanTetap) {
                     R"({"item_id":"C","vol_sd":2,"item_id":{"x":"C"}},{"item_id":"G","vol_sd":{"a":1},"vol_sd":1.25},)"
                     R"({"item_id":"A","lain":{"item_id":"B","vol_sd":99}}],"mos_sd":50,"persen_bayar":40,)"
                     R"("prestasi_sd":2000.5,"denda_info":{"prestasi_sd":7}})");
+       }},
+      {"baris seragam dengan anggota berulang", [&] {
+         rekaman_t2(R"({"item":[{"item_id":"A","vol_sd":1,"vol_sd":3},{"item_id":"B\u00e9","vol_sd":2,"vol_sd":"x"},)"
+                    R"({"item_id":"C","vol_sd":4,"vol_sd":-1.5e0},{"item_id":"A","vol_sd":7,"vol_sd":null}],)"
+                    R"("mos_sd":10,"persen_bayar":20,"prestasi_sd":500})");
        }},
       {"dua larik item", [&] {
          rekaman_t2(R"({"item":[{"item_id":"A","vol_sd":1}],"prestasi_sd":{"x":1},"mos_sd":"9","item":{"A":1}})");
@@ -107,16 +113,30 @@ TEST_F(BalasanTermin, BalasanTetap) {
   };
   std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/termin/uji/termin_balasan.txt");
   ASSERT_TRUE(f) << "berkas acuan tidak terbaca";
+  const std::vector<std::pair<std::string, std::function<std::string()>>> bacaan = {
+      {"baca t-3", [&] { return baca("t-3"); }},
+      {"baca t-2", [&] { return baca("t-2"); }},
+      {"daftar", [&] { return daftar(); }}};
   for (const auto& [nama, ubah] : langkah) {
     ubah();
-    for (const auto& [apa, isi] : std::vector<std::pair<std::string, std::function<std::string()>>>{
-             {"baca t-3", [&] { return baca("t-3"); }},
-             {"baca t-2", [&] { return baca("t-2"); }},
-             {"daftar", [&] { return daftar(); }}}) {
+    std::vector<std::string> acuan_langkah;
+    for (const auto& [apa, isi] : bacaan) {
       std::string acuan;
       ASSERT_TRUE(std::getline(f, acuan)) << nama << " " << apa;
       EXPECT_EQ(isi(), acuan) << nama << " " << apa;
       if (apa != "daftar") EXPECT_EQ(baca_teks(apa.substr(5)), acuan) << nama << " " << apa << " (teks)";
+      acuan_langkah.push_back(acuan);
+    }
+    // A record frozen apart as text reads the same once kept compact, as
+    // an approval keeps it now (and the schema step rewrites it).
+    auto teks = db.nilai<std::string>("SELECT hitung FROM termin_beku WHERE termin_id = 't-2' AND typeof(hitung) = 'text'");
+    ASSERT_TRUE(teks) << teks.error();
+    if (!*teks) continue;
+    const std::string padat = padatkan_rekaman(**teks);
+    ASSERT_TRUE(db.ubah("UPDATE termin_beku SET hitung = ?1 WHERE termin_id = 't-2'", Blob(padat)));
+    for (size_t i = 0; i < bacaan.size(); ++i) {
+      EXPECT_EQ(bacaan[i].second(), acuan_langkah[i]) << nama << " " << bacaan[i].first << " (padat)";
+      if (i < 2) EXPECT_EQ(baca_teks(bacaan[i].first.substr(5)), acuan_langkah[i]) << nama << " (padat, teks)";
     }
   }
 }

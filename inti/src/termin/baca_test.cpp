@@ -380,9 +380,9 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   };
   const json t1_baca = baca_t1();
   ASSERT_EQ(t1_baca["hitung"]["item"].size(), 2u);
-  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku WHERE typeof(hitung) = 'blob'"), 2);
   EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE instr(hitung, '\"item\"') > 0"), 0);
-  sql("UPDATE termin SET hitung = (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id) "
+  sql("UPDATE termin SET hitung = (SELECT beku_teks(b.hitung) FROM termin_beku b WHERE b.termin_id = termin.id) "
       "WHERE id IN (SELECT termin_id FROM termin_beku); DELETE FROM termin_beku;");
   EXPECT_EQ(daftar(), d);
   EXPECT_EQ(baca_t1(), t1_baca);
@@ -393,6 +393,8 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   auto buka = buka_database(db);
   ASSERT_TRUE(buka) << buka.error();
   EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku"), 2);
+  // Kept compact by the later step, as an approval keeps them now.
+  EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin_beku WHERE typeof(hitung) = 'blob'"), 2);
   EXPECT_EQ(hitung_baris("SELECT count(*) FROM termin WHERE instr(hitung, '\"item\"') > 0"), 0);
   EXPECT_EQ(daftar(), d);
   EXPECT_EQ(baca_t1(), t1_baca);

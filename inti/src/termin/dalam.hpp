@@ -26,10 +26,15 @@ namespace kestrova::termin_rinci {
 inline constexpr std::string_view TIDAK_DITEMUKAN = "Tagihan tidak ditemukan.";
 
 // A bill row's frozen record as a column of `termin`: the whole record with
-// its line per item where it lies apart, else what the row holds (the
-// totals, or a record frozen before the lines were kept apart).
+// its line per item where it lies apart (kept compact, read back as its
+// text), else what the row holds (the totals, or a record frozen before the
+// lines were kept apart).
 inline constexpr std::string_view HITUNG_BEKU =
-    "coalesce((SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung)";
+    "coalesce((SELECT beku_teks(b.hitung) FROM termin_beku b WHERE b.termin_id = termin.id), hitung)";
+// The same for a reader of the totals only: the row's own totals, the
+// frozen record only where the row keeps none.
+inline constexpr std::string_view HITUNG_RINGKAS =
+    "coalesce(hitung, (SELECT beku_teks(b.hitung) FROM termin_beku b WHERE b.termin_id = termin.id))";
 
 // The member as a number; `bawaan` when absent or not a number.
 inline double angka_di(const json& o, std::string_view kunci, double bawaan = 0) {

@@ -3,10 +3,12 @@
 // repayment, retention, deductions, penalty, escalation, net amount and
 // taxes, with the warnings that decide whether it may be submitted.
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/rab/rab.hpp"
@@ -140,22 +142,57 @@ class BacaLalu : public nlohmann::json_sax<json> {
 Bantu<std::optional<TerminLalu>> termin_sebelumnya(Db& db, std::string_view proyek_id, int64_t nomor) {
   // The row found first, its record read after: a record beside the sort
   // would be read for every earlier bill.
-  static const std::string SQL = "SELECT nomor, " + std::string(HITUNG_BEKU) +
-                                 " FROM termin WHERE id = (SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = "
-                                 "'termin' AND nomor < ?2 AND status IN ('disetujui','dikirim','dibayar') ORDER BY "
-                                 "nomor DESC LIMIT 1)";
+  // The frozen record as it is kept, beside the row's own.
+  static const std::string SQL =
+      "SELECT nomor, (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung "
+      "FROM termin WHERE id = (SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = "
+      "'termin' AND nomor < ?2 AND status IN ('disetujui','dikirim','dibayar') ORDER BY "
+      "nomor DESC LIMIT 1)";
   auto st = COBA(db.siapkan(SQL));
   PASTIKAN(st.ikat_semua(proyek_id, nomor));
   if (!COBA(st.langkah())) return std::nullopt;
   TerminLalu r;
   if (st.tipe_kolom(0) == Pernyataan::Tipe::bulat) r.nomor = st.kolom_int(0);
-  if (!st.kolom_null(1)) {
+  auto baca_teks = [&](std::string_view teks) {
     BacaLalu baca(r);
-    if (!json::sax_parse(st.kolom_teks_lihat(1), &baca) || !baca.objek) {
+    if (!json::sax_parse(teks, &baca) || !baca.objek) {
       json nomor_lalu = std::move(r.nomor);
       r = TerminLalu{};
       r.nomor = std::move(nomor_lalu);
     }
+  };
+  if (st.kolom_null(1)) {
+    if (!st.kolom_null(2)) baca_teks(st.kolom_teks_lihat(2));
+    return r;
+  }
+  if (st.tipe_kolom(1) != Pernyataan::Tipe::blob) {
+    baca_teks(st.kolom_teks_lihat(1));
+    return r;
+  }
+  const std::string_view padat = st.kolom_blob_lihat(1);
+  static constexpr std::string_view NAMA[] = {"item_id", "vol_sd"};
+  auto kolom = COBA(kolom_rekaman(padat, NAMA));
+  // Kept whole, or another member "item" after the lines, which would
+  // replace them: the record read back and read through.
+  if (!kolom || kolom->luar.find("\"item\"") != kolom->luar.rfind("\"item\"")) {
+    baca_teks(COBA(bentangkan_rekaman(padat)));
+    return r;
+  }
+  // Kept in lines: the totals from the record without its lines, the
+  // volumes straight from the two members' values, as BacaLalu reads them.
+  baca_teks(kolom->luar);
+  const auto& id = kolom->kolom[0];
+  const auto& vol = kolom->kolom[1];
+  for (size_t i = 0; i < kolom->baris; ++i) {
+    std::string nama;
+    if (!id.empty() && id[i].starts_with('"')) {
+      if (id[i].find('\\') == std::string_view::npos) nama = id[i].substr(1, id[i].size() - 2);
+      else if (json v = json::parse(id[i], nullptr, false); v.is_string()) nama = v.get<std::string>();
+    }
+    double x = 0;
+    if (!vol.empty() && !vol[i].empty() && (vol[i][0] == '-' || (vol[i][0] >= '0' && vol[i][0] <= '9')))
+      std::from_chars(vol[i].data(), vol[i].data() + vol[i].size(), x);
+    r.vol_sd[std::move(nama)] = x;
   }
   return r;
 }

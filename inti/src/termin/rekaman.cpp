@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -59,17 +60,18 @@ constexpr std::array<Kolom, 34> KOLOM{{
     {"retensi_bagian", "retensi_bagian", Bentuk::teks_null},
 }};
 
-// The frozen record with its line per item where it lies apart, else what
-// the row holds (the totals, or a record frozen otherwise). Without
-// `dengan_hitung` it is not selected at all: the whole record runs to
-// megabytes. `awal` opens the statement, `sisa` follows the columns.
-std::string susun_select(bool dengan_hitung, std::string_view awal = "SELECT ",
+// `hitung` selects the calculation column: by default the frozen record with
+// its line per item where it lies apart, else what the row holds (the
+// totals, or a record frozen otherwise). Without it (empty) it is not
+// selected at all: the whole record runs to megabytes. `awal` opens the
+// statement, `sisa` follows the columns.
+std::string susun_select(std::string_view hitung, std::string_view awal = "SELECT ",
                          std::string_view sisa = " FROM termin WHERE id = ?1") {
   std::string sql(awal);
   for (size_t i = 0; i < KOLOM.size(); ++i) {
     if (i) sql += ", ";
     if (KOLOM[i].kunci != "hitung_simpan") sql += KOLOM[i].kolom;
-    else if (dengan_hitung) sql += HITUNG_BEKU;
+    else if (!hitung.empty()) sql += hitung;
     else sql += "NULL";
   }
   sql += sisa;
@@ -141,7 +143,7 @@ Bantu<json> baca_termin(Db& db, std::string_view termin_id) { return baca_termin
 namespace termin_rinci {
 
 Bantu<json> baca_termin_rinci(Db& db, std::string_view termin_id, bool urai_hitung) {
-  static const std::string SQL = susun_select(true), SQL_TANPA_HITUNG = susun_select(false);
+  static const std::string SQL = susun_select(HITUNG_BEKU), SQL_TANPA_HITUNG = susun_select({});
   auto st = COBA(db.siapkan(urai_hitung ? SQL : SQL_TANPA_HITUNG));
   PASTIKAN(st.ikat(1, termin_id));
   if (!COBA(st.langkah())) return std::unexpected(std::string(TIDAK_DITEMUKAN));
@@ -157,8 +159,12 @@ namespace {
 // handed on, for computing it.
 template <class Baca, class Tambah>
 Bantu<void> tiap_termin_dibukukan(Db& db, std::span<const std::string_view> kunci, Baca baca, Tambah tambah) {
-  static const std::string SQL = susun_select(true, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
-                                              " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
+  // The totals the row keeps since approval are all a booked bill needs:
+  // the frozen record beside it carries a line per item, megabytes of
+  // them per bill, and is read only where the row has no totals.
+  static const std::string SQL =
+      susun_select(HITUNG_RINGKAS, "SELECT /* seluruh: tagihan yang dibukukan perusahaan */ ",
+                   " FROM termin WHERE status IN ('disetujui', 'dikirim', 'dibayar')");
   static constexpr int JENIS = 2, HITUNG = 12;
   static_assert(KOLOM[JENIS].kunci == "jenis" && KOLOM[HITUNG].kunci == "hitung_simpan");
   auto st = COBA(db.siapkan(SQL));
@@ -198,48 +204,6 @@ Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::stri
 
 namespace {
 
-// Where the JSON value starting at `i` ends (one past it), or npos when the
-// text breaks off. Only strings and brackets matter for finding the end.
-size_t akhir_nilai(std::string_view t, size_t i) {
-  // A frozen bill's line array runs to megabytes: the bytes between the
-  // ones that matter are skipped a table look-up or a memchr at a time.
-  static constexpr auto PENTING = [] {
-    std::array<bool, 256> a{};
-    for (unsigned char c : std::string_view("\"[]{},")) a[c] = true;
-    return a;
-  }();
-  const char* const awal = t.data();
-  const char* const akhir = awal + t.size();
-  int dalam = 0;
-  for (const char* p = awal + i; p < akhir; ++p) {
-    while (p < akhir && !PENTING[static_cast<unsigned char>(*p)]) ++p;
-    if (p == akhir) break;
-    const char c = *p;
-    if (c == '"') {
-      // To the closing quote: one not preceded by an odd run of backslashes.
-      const char* q = p + 1;
-      while (true) {
-        q = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(akhir - q)));
-        if (!q) return std::string_view::npos;
-        const char* b = q;
-        while (b > p + 1 && b[-1] == '\\') --b;
-        if ((q - b) % 2 == 0) break;
-        ++q;
-      }
-      p = q;
-      if (dalam == 0) return static_cast<size_t>(p - awal) + 1;
-    } else if (c == '[' || c == '{') {
-      ++dalam;
-    } else if (c == ']' || c == '}') {
-      if (--dalam == 0) return static_cast<size_t>(p - awal) + 1;
-      if (dalam < 0) return static_cast<size_t>(p - awal);
-    } else if (dalam == 0) {  // a comma
-      return static_cast<size_t>(p - awal);
-    }
-  }
-  return dalam == 0 ? t.size() : std::string_view::npos;
-}
-
 size_t lewati_spasi(std::string_view t, size_t i) {
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
   return i;
@@ -255,12 +219,12 @@ std::optional<std::string> tanpa_item(std::string_view t) {
     i = lewati_spasi(t, i);
     if (i >= t.size() || t[i] != '"') return std::nullopt;
     size_t awal_kunci = i;
-    size_t akhir_kunci = akhir_nilai(t, i);
+    size_t akhir_kunci = akhir_nilai_json(t, i);
     if (akhir_kunci == std::string_view::npos) return std::nullopt;
     size_t titik2 = lewati_spasi(t, akhir_kunci);
     if (titik2 >= t.size() || t[titik2] != ':') return std::nullopt;
     size_t awal = lewati_spasi(t, titik2 + 1);
-    size_t akhir = akhir_nilai(t, awal);
+    size_t akhir = akhir_nilai_json(t, awal);
     if (akhir == std::string_view::npos || akhir == awal) return std::nullopt;
     size_t sesudah = lewati_spasi(t, akhir);
     if (sesudah >= t.size()) return std::nullopt;

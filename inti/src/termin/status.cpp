@@ -5,6 +5,7 @@
 
 #include "inti/src/keuangan/kas/kas_nomor.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/termin/dalam.hpp"
@@ -133,7 +134,8 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
       hitung = h.dump();
       h.erase("item");
       ringkas = h.dump();
-      PASTIKAN(db.ubah("INSERT OR REPLACE INTO termin_beku(termin_id, hitung) VALUES (?1, ?2)", id, hitung));
+      const std::string padat = padatkan_rekaman(*hitung);
+      PASTIKAN(db.ubah("INSERT OR REPLACE INTO termin_beku(termin_id, hitung) VALUES (?1, ?2)", id, Blob(padat)));
     }
     PASTIKAN(db.ubah(
         "UPDATE termin SET status = 'disetujui', setuju_oleh = ?2, setuju_waktu = ?3, hitung = ?4, tagihan = ?5, "

@@ -128,7 +128,7 @@ TEST_F(Status, PersetujuanMenghitungUlangDanMembekukan) {
   ASSERT_TRUE(status("tm-00000001", "setujui", {{"catatan", " sesuai opname "}}));
   json t = satu("SELECT hitung, tagihan, setuju_oleh, setuju_waktu, status_catatan FROM termin");
   // The row keeps the totals, the whole record with its lines lies apart.
-  json h = json::parse(satu("SELECT hitung FROM termin_beku WHERE termin_id = 'tm-00000001'")["hitung"].get<std::string>());
+  json h = json::parse(satu("SELECT beku_teks(hitung) AS hitung FROM termin_beku WHERE termin_id = 'tm-00000001'")["hitung"].get<std::string>());
   json ringkas = h;
   ringkas.erase("item");
   EXPECT_EQ(json::parse(t["hitung"].get<std::string>()), ringkas);

@@ -12,6 +12,7 @@
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/jejak.hpp"
+#include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/profil.hpp"
 #include "inti/src/akses/sesi.hpp"
@@ -532,7 +533,7 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
 }
 
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, std::string& isi) {
+                  const httplib::Headers& header, std::string& isi, const TempatAntre& tempat) {
   KeadaanServer& k = *r.keadaan;
 
   // 1. The window's token, on the loopback listener only.
@@ -624,10 +625,14 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // waits in line otherwise; its share goes back once its reply is made.
   JatahBalasan kerja;
   if (k.pembaca.ada() && operasi_baca_besar(nama) && operasi_hanya_baca(nama)) {
-    auto j = ambil_jatah_kerja();
+    // Its share is the working set it is estimated to come to, counted on
+    // a reader for the moment of one count.
+    std::size_t perlu = KERJA_TANPA_PROYEK;
+    k.pembaca.jalankan([&](Db& db) { perlu = perkiraan_kerja_besar(db, nama, args); });
+    auto j = ambil_jatah_kerja(perlu, tempat);
     if (!j) {
       Jawaban tunda;
-      tunda.tunggu_kerja = true;
+      tunda.tunggu_kerja = perlu;
       return tunda;
     }
     kerja = std::move(*j);

@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "server/src/lib/keadaan.hpp"
 
@@ -26,8 +27,10 @@ inline constexpr std::string_view PESAN_PROKSI_TANPA_ALAMAT =
 inline std::function<void()> saat_cek_sandi_masuk;
 
 // `isi`, the request body, is taken over: a large upload is never copied.
+// `tempat`: the request's place in the line of large reads, once it waited
+// there (its turn is then its own).
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, std::string& isi);
+                  const httplib::Headers& header, std::string& isi, const TempatAntre& tempat = {});
 
 // The last part of a forwarded-address header (after its last comma): the
 // address the proxy itself saw. What comes before it is whatever the client

@@ -15,6 +15,7 @@
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/impor_rab3/rab3.hpp"
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/lingkup.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
@@ -542,15 +543,17 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
     auto panggil = [&](const char* nama, std::string b) { return jawab_api(KeadaanRouter{k, false}, "10.0.0.7", nama, h2, b); };
     const std::string buka = json{{"id", (*proyek)["id"]}}.dump();
     atur_anggaran_kerja(1);
-    auto penuh = ambil_jatah_kerja();
+    auto penuh = ambil_jatah_kerja(1);
     ASSERT_TRUE(penuh);
     auto tunda = panggil("proyek.buka", buka);
-    EXPECT_TRUE(tunda.tunggu_kerja);
+    // Its share as large as its working set is estimated.
+    EXPECT_EQ(tunda.tunggu_kerja, perkiraan_kerja_besar(k->db, "proyek.buka", json::parse(buka)));
+    EXPECT_GT(tunda.tunggu_kerja, 0u);
     EXPECT_TRUE(tunda.isi.empty());
     EXPECT_EQ(panggil("proyek.revisi", badan).status, 200);
     penuh.reset();
     auto r = panggil("proyek.buka", buka);
-    EXPECT_FALSE(r.tunggu_kerja);
+    EXPECT_EQ(r.tunggu_kerja, 0u);
     EXPECT_EQ(r.status, 200) << r.isi.substr(0, 200);
     atur_anggaran_kerja(KERJA_BESAR_BAWAAN);
   }

@@ -23,9 +23,11 @@ struct Jawaban {
   // budget has no room for now. The request is to be asked again once it
   // is first in line and has room (giliran_jatah_balasan).
   std::size_t tunggu_jatah = 0;
-  // Not answered: a large read, and the budget of large working sets is
-  // full now. Asked again once it is first in line (giliran_jatah_kerja).
-  bool tunggu_kerja = false;
+  // Not answered: a large read whose working set is estimated at this
+  // many bytes, which the budget of large working sets has no room for
+  // now. Asked again once it is first in line and has room
+  // (giliran_jatah_kerja).
+  std::size_t tunggu_kerja = 0;
 };
 
 // Appends the JSON text of the value to `ke`, as dump() would write it

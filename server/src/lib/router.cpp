@@ -140,17 +140,17 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       // kept, since answering takes the body over.
       std::string badan = balasan_berjatah(nama) || operasi_baca_besar(nama) ? req.isi : std::string();
       const long halaman_awal = halaman_disentuh();
-      Jawaban j = jawab_api(r, req.ip_peer, nama, req.header, req.isi);
+      Jawaban j = jawab_api(r, req.ip_peer, nama, req.header, req.isi, req.titipan);
       static const long ukuran_halaman = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
       const bool kerja_besar = (halaman_disentuh() - halaman_awal) * ukuran_halaman >= TRIM_SETELAH;
       if (j.tunggu_jatah || j.tunggu_kerja) {
         // In line, keeping its place however often it is asked again. A
         // read is in one of the two lines only: the large reads and the
         // replies that know their size are different operations.
-        const bool kerja = j.tunggu_kerja;
+        const bool kerja = j.tunggu_kerja > 0;
         if (!req.titipan) req.titipan = kerja ? antre_jatah_kerja() : antre_jatah_balasan();
         req.isi = std::move(badan);
-        if (kerja) res.siap_ulang = [tempat = req.titipan] { return giliran_jatah_kerja(tempat); };
+        if (kerja) res.siap_ulang = [n = j.tunggu_kerja, tempat = req.titipan] { return giliran_jatah_kerja(n, tempat); };
         else res.siap_ulang = [n = j.tunggu_jatah, tempat = req.titipan] { return giliran_jatah_balasan(n, tempat); };
         return res;
       }
