@@ -35,14 +35,12 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await isi('retensi', '5');
   await fotoLayar('kontrak-form.jpg');
 
-  // A date typed only in part: the reason above the form.
+  // A date typed only in part: the form is checked before the question, so
+  // the reason stands above it and nothing is asked.
   await isi('jaminan_sd', '2026-07-22');
   await page.focus('#badan-tab [name=jaminan_sd]');
   await page.keyboard.press('Backspace');
   await page.click('#kontrak-catat');
-  await page.locator('.dialog', { hasText: 'Catat kontrak?' }).waitFor();
-  await foto('kontrak-konfirmasi.jpg');
-  await page.locator('.dialog button:has-text("Catat kontrak")').click();
   await page.locator('#kontrak-galat:visible').waitFor();
   await fotoLayar('kontrak-galat.jpg');
 
@@ -52,6 +50,8 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await isi('jaminan_nilai', '8.110.000');
   await isi('nilai_tertulis', '162.206.000');
   await page.click('#kontrak-catat');
+  await page.locator('.dialog', { hasText: 'Catat kontrak?' }).waitFor();
+  await foto('kontrak-konfirmasi.jpg');
   await page.locator('.dialog button:has-text("Catat kontrak")').click();
   await page.locator('#pesan', { hasText: 'Kontrak dicatat. RAB dikunci.' }).waitFor();
   await page.locator('#kontrak-angka').waitFor();

@@ -51,8 +51,8 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await page.evaluate(() => scrollTo(0, 0));
   await page.locator('#tabel-rab button:has-text("+ Tambah pekerjaan")').nth(1).click();
   await dlg.locator('.butir-ahsp').first().waitFor();
-  await dlg.locator('input[type=search]').fill('beton');
-  await dlg.locator('.keterangan-cari', { hasText: 'AHSP · ' }).waitFor();
+  await dlg.locator('input[type=search]').fill("beton f'c 20 MPa manual");
+  await dlg.locator('.keterangan-cari', { hasText: 'AHSP · CK-2025' }).waitFor();
   await page.waitForTimeout(400);
   await dlg.locator('.butir-ahsp').first().click();
   await page.keyboard.type('8,4');
