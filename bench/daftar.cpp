@@ -143,7 +143,8 @@ struct Http {
 
 // The floor of the workbook: its sheets' bytes (read back from the file it
 // wrote) deflated in one thread at a level (the writer's is zlib's
-// default), and the result put in Base64 as the reply carries it.
+// fastest; the default level beside it), and the result put in Base64 as
+// the reply carries it.
 struct LantaiExcel {
   std::vector<std::string> isi;
   size_t mentah = 0, zip = 0;

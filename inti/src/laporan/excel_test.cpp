@@ -380,6 +380,9 @@ TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
   item("i3", "p1", "b2", 1, "A.10", 4.5);
   item("i4", "p1", "b2", 2, "A.2", 2);
   item("i5", "p1", "b2", 3, nullptr, 1, 750000);
+  // The project's own analysis has its lines written last, out of order.
+  komp("p1", "S.1", 2, "L.01", 2);
+  komp("p1", "S.1", 1, "M.01", 1);
 
   const json args = {{"proyek_id", "p1"}};
   auto payload = susun_laporan(db, args, jalan_uji);
@@ -414,7 +417,16 @@ TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
   EXPECT_EQ(teks(hs, "A8"), "A.10");
   EXPECT_EQ(teks(hs, "A9"), "A.2");
   EXPECT_FALSE(hs.sel.count("A10"));
-  EXPECT_EQ(teks(b.lembar["Analisa"], "A6"), "S.1 — Analisa S.1 (per 1 ls)");
+  // Each analysis with its own lines in their order, whatever order they
+  // were written in.
+  const Lembar& an = b.lembar["Analisa"];
+  const std::pair<const char*, const char*> baris[] = {
+      {"A6", "S.1 — Analisa S.1 (per 1 ls)"}, {"B8", "M.01"}, {"B9", "L.01"}, {"A10", "Jumlah upah, bahan, alat"},
+      {"A14", "A.10 — Analisa A.10 (per 1 m3)"}, {"B16", "L.01"}, {"A17", "Jumlah upah, bahan, alat"},
+      {"A21", "A.2 — Analisa A.2 (per 1 m3)"}, {"B23", "L.01"}, {"B24", "M.01"}, {"A25", "Jumlah upah, bahan, alat"},
+  };
+  for (const auto& [ref, isi] : baris) EXPECT_EQ(teks(an, ref), isi) << ref;
+  EXPECT_NEAR(an.sel.at("F12").nilai, 198000, 1e-6);  // 2 × 90,000 and 10% over it
 }
 
 TEST_F(EksporDariDb, ProyekTidakAdaAtauTanpaId) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -262,6 +263,11 @@ Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
   // analyses before the sector library's, then by code), so each analysis's
   // lines are met just as it is written; lines of unused analyses are passed
   // over. Column 8 of the lines and 7 of the analyses is the order's group.
+  // The lines are read one group at a time, each pass walking the analyses
+  // and their lines along their keys: in that order nothing is sorted and
+  // every line is met beside its neighbours, where ordering all lines by
+  // group took a sort of every line after reading them in the order of the
+  // components' index.
   auto a = COBA(db.siapkan(
       "WITH pakai AS (SELECT ahsp_kode, count(*) AS n FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL "
       "GROUP BY ahsp_kode) "
@@ -269,11 +275,10 @@ Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
       "JOIN pakai p ON p.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
   auto k = COBA(db.siapkan(
       "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode, a.sumber = 'pupr' "
-      "FROM ahsp_komp k JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
-      "JOIN ahsp a ON a.proyek_id = k.proyek_id AND a.kode = k.ahsp_kode "
-      "WHERE k.proyek_id = ?1 ORDER BY a.sumber = 'pupr', k.ahsp_kode, k.urut"));
+      "FROM ahsp a CROSS JOIN ahsp_komp k ON k.proyek_id = a.proyek_id AND k.ahsp_kode = a.kode "
+      "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+      "WHERE a.proyek_id = ?1 AND (a.sumber = 'pupr') IS ?2 ORDER BY a.kode, k.urut"));
   PASTIKAN(a.ikat(1, proyek.id));
-  PASTIKAN(k.ikat(1, proyek.id));
   auto grup = [](const Pernyataan& st, int i) -> int64_t { return st.kolom_null(i) ? -1 : st.kolom_int(i); };
   // Where the current line stands against the analysis (group, code):
   // below 0 before it, 0 its own.
@@ -284,10 +289,18 @@ Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
   RinciAhsp r;
-  bool ada_baris = COBA(k.langkah());
+  bool ada_baris = false;
+  std::optional<int64_t> grup_baris;  // the group the lines are being read for
   while (COBA(a.langkah())) {
     r.kode.assign(a.kolom_teks_lihat(0));
     const int64_t g = grup(a, 7);
+    if (grup_baris != g) {
+      k.ulang();
+      PASTIKAN(k.ikat(1, proyek.id));
+      PASTIKAN(g < 0 ? k.ikat(2, nullptr) : k.ikat(2, g));
+      ada_baris = COBA(k.langkah());
+      grup_baris = g;
+    }
     while (ada_baris && banding(g, r.kode) < 0) ada_baris = COBA(k.langkah());
     r.dasar = 0;
     size_t n = 0;
