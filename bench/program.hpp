@@ -29,17 +29,7 @@ inline std::string program_dekat() {
   return (fs::path(std::string(diri, static_cast<size_t>(n))).parent_path() / "kestrova-erp").string();
 }
 
-inline int port_bebas() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
+using uji::port_bebas;
 
 inline long status_kib_dari(pid_t pid, const char* kunci) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");

@@ -95,10 +95,8 @@ Bantu<int64_t> naikkan_revisi(Db& db, std::string_view proyek_id, std::string_vi
       "ON CONFLICT(proyek_id) DO UPDATE SET n = n + 1, oleh_id = excluded.oleh_id, oleh = excluded.oleh, "
       "operasi = excluded.operasi, waktu = excluded.waktu",
       proyek_id, oleh_id, oleh, operasi, waktu_teks()));
-  return nomor_revisi(db, proyek_id);
+  return revisi_proyek(db, proyek_id);
 }
-
-Bantu<int64_t> nomor_revisi(Db& db, std::string_view proyek_id) { return revisi_proyek(db, proyek_id); }
 
 HasilOperasi jejak_daftar(Db& db, const json& args) {
   double batas = angka_opsional(args, "batas").value_or(200);

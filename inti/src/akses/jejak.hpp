@@ -45,7 +45,6 @@ std::optional<std::string> perlu_revisi(const std::optional<std::string>& proyek
 // Raises the project's revision by one (creating it at 1) and returns the new n.
 Bantu<int64_t> naikkan_revisi(Db& db, std::string_view proyek_id, std::string_view oleh_id,
                               std::string_view oleh, std::string_view operasi);
-Bantu<int64_t> nomor_revisi(Db& db, std::string_view proyek_id);
 
 // `jejak.daftar` (batas, proyek), newest first.
 HasilOperasi jejak_daftar(Db& db, const json& args);

@@ -4,6 +4,7 @@
 // at the account from other devices never lock them out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ inline constexpr int64_t PERANGKAT_PER_AKUN = 20;
 
 // Whether a token is one of the 64 hex digits a device is given.
 bool token_perangkat_sah(std::string_view token);
+
+// The cookie that carries a browser's device tokens, and how many tokens it
+// keeps (the accounts signed in from that browser), as the office listener
+// writes it and a client copy hands it on.
+inline constexpr std::string_view KUKI_PERANGKAT = "kestrova_perangkat";
+inline constexpr size_t KUKI_PALING_BANYAK = 8;
 
 // Whether one of the tokens names a known device of the account with this
 // login (as typed: normalised here).

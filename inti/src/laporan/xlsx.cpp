@@ -333,8 +333,7 @@ size_t jumlah_baris_bungkus(std::string_view s, double muat) {
   size_t garis = 1;
   double kini = 0;  // the width taken on the current line
   size_t i = 0;
-  while (i <= s.size()) {
-    if (i == s.size()) break;
+  while (i < s.size()) {
     if (s[i] == '\n') {
       ++garis;
       kini = 0;

@@ -233,7 +233,7 @@ const std::vector<std::string> KOLOM_BUPOT = {
 }  // namespace
 
 HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
-  const json daftar = COBA(baris_bupot(db, args));
+  json daftar = COBA(baris_bupot(db, args));
   std::string csv;
   for (const auto& k : KOLOM_BUPOT) csv += (csv.empty() ? "" : ";") + k;
   csv += '\n';
@@ -249,7 +249,7 @@ HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
   }
   return json{{"nama", nama_berkas(args, "bukti-potong-", ".csv")},
               {"csv", std::move(csv)},
-              {"baris", daftar},
+              {"baris", std::move(daftar)},
               {"petunjuk", PETUNJUK_BUPOT}};
 }
 
@@ -257,7 +257,7 @@ HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
 // any language setting: identifiers as text cells (their leading zeros
 // kept, nothing evaluated), amounts and rates as numbers.
 HasilOperasi pajak_ekspor_bupot_excel(Db& db, const json& args) {
-  const json daftar = COBA(baris_bupot(db, args));
+  json daftar = COBA(baris_bupot(db, args));
   BukuExcel buku;
   auto gaya = [&buku](bool tebal, const char* format) {
     FormatExcel f;
@@ -291,7 +291,7 @@ HasilOperasi pajak_ekspor_bupot_excel(Db& db, const json& args) {
   PASTIKAN(t.tutup());
   return json{{"nama", nama_berkas(args, "bukti-potong-", ".xlsx")},
               {"data", COBA(buku.selesai())},
-              {"baris", daftar},
+              {"baris", std::move(daftar)},
               {"petunjuk", PETUNJUK_BUPOT}};
 }
 

@@ -183,7 +183,7 @@ HasilOperasi pajak_faktur_simpan(Db& db, const json& args) {
     if (auto p = angka_opsional(args, "ppn"); p && std::isfinite(*p)) {
       if (std::fabs(*p - ppn) > 0.02 * std::fabs(ppn) + 2)
         return galat_pesan(isi_pesan("PPN {} jauh berbeda dari 12% × 11/12 × DPP = {}. Periksa faktur pemasok.",
-                                     {teks_rupiah_pajak(*p), teks_rupiah_pajak(ppn)}));
+                                     {teks_rupiah(*p), teks_rupiah(ppn)}));
       ppn = std::round(*p);
     }
   }

@@ -3,6 +3,7 @@
 // cancelling.
 #include <gtest/gtest.h>
 
+#include "inti/src/lib/angka.hpp"
 #include "inti/src/pajak/pajak.hpp"
 #include "inti/src/pajak/uji_pajak.hpp"
 
@@ -53,9 +54,9 @@ TEST(HitungPpnFaktur, KodeSatuMemakaiHargaPenuhLainnyaSebelasPerDuaBelas) {
 }
 
 TEST(TeksRupiahPajak, TitikRibuanDanTandaMinus) {
-  EXPECT_EQ(teks_rupiah_pajak(1400000), "Rp 1.400.000");
-  EXPECT_EQ(teks_rupiah_pajak(-2500.4), "\u2212Rp 2.500");
-  EXPECT_EQ(teks_rupiah_pajak(0), "Rp 0");
+  EXPECT_EQ(teks_rupiah(1400000), "Rp 1.400.000");
+  EXPECT_EQ(teks_rupiah(-2500.4), "\u2212Rp 2.500");
+  EXPECT_EQ(teks_rupiah(0), "Rp 0");
 }
 
 TEST_F(Faktur, PenolakanMenurutUrutanPemeriksaan) {

@@ -38,8 +38,6 @@ inline constexpr std::array<KodeObjek, 7> KODE_OBJEK{{
 std::string hanya_angka(std::string_view teks);
 // One company-profile value ("pt." + nama) as text; "" without a row.
 Bantu<std::string> baca_meta_pt(Db& db, std::string_view nama);
-// "Rp 1.400.000", with "−" in front of a negative amount.
-std::string teks_rupiah_pajak(double x);
 
 // ---- VAT invoices ------------------------------------------------------------
 

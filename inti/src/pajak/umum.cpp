@@ -22,13 +22,6 @@ Bantu<std::string> baca_meta_pt(Db& db, std::string_view nama) {
   return v.value_or(std::string());
 }
 
-std::string teks_rupiah_pajak(double x) {
-  std::string s = x < 0 ? "\u2212" : "";
-  s += "Rp ";
-  s += format_rupiah(std::fabs(x));
-  return s;
-}
-
 ProyekBoleh baca_proyek_boleh(const json& args) {
   if (!args.is_object()) return std::nullopt;
   auto it = args.find("_proyek_boleh");

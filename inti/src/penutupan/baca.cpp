@@ -93,7 +93,7 @@ Bantu<Fisik> hitung_fisik(Db& db, std::string_view proyek_id, const RabRingan& r
   if (dari_termin) {
     auto jenis = COBA(db.nilai<std::string>("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
     nama_termin = isi_pesan("volume {} {} yang disetujui",
-                            {jenis.value_or("") == "subkon" ? "Opname" : "Termin", std::to_string(termin.nomor)});
+                            {std::string(label_termin(jenis.value_or(""))), std::to_string(termin.nomor)});
   }
   if (dari_termin && dari_laporan) f.dasar = "laporan harian yang disetujui dan " + nama_termin;
   else if (dari_termin) f.dasar = nama_termin;

@@ -79,11 +79,6 @@ inline std::optional<json> urai(std::string_view teks) {
 
 inline double bulat(double x) { return std::round(x); }
 
-// "Termin" or "Opname" (subcontract).
-inline std::string_view label_termin(std::string_view jenis_proyek) {
-  return jenis_proyek == "subkon" ? "Opname" : "Termin";
-}
-
 inline bool dihitung(std::string_view status) {
   return status == "disetujui" || status == "dikirim" || status == "dibayar";
 }

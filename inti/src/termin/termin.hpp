@@ -172,4 +172,9 @@ Bantu<void> terima_bayar_termin(Db& db, std::string_view termin_id,
                                 std::optional<std::string_view> rekening_id,
                                 std::string_view oleh);
 
+// "Termin" or "Opname" (subcontract).
+inline std::string_view label_termin(std::string_view jenis_proyek) {
+  return jenis_proyek == "subkon" ? "Opname" : "Termin";
+}
+
 }  // namespace kestrova

@@ -380,8 +380,6 @@ static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool
 // The device tokens a request carries in its cookie: a browser's, or the
 // one a client copy keeps for this server. At most a few, each a token's
 // form; anything else in it is left out.
-static constexpr std::string_view KUKI_PERANGKAT = "kestrova_perangkat";
-static constexpr size_t KUKI_PALING_BANYAK = 8;
 
 static std::vector<std::string> token_perangkat(const httplib::Headers& h) {
   std::vector<std::string> hasil;

@@ -18,6 +18,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "inti/src/akses/perangkat.hpp"
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/api.hpp"
@@ -32,7 +33,7 @@ namespace kestrova {
 // The device tokens of a cookie as the office server writes them: a few
 // tokens of 64 hex digits joined by dots.
 static bool nilai_kuki_perangkat_sah(std::string_view v) {
-  return !v.empty() && v.size() <= 8 * 65 && v.find_first_not_of("0123456789abcdef.") == std::string_view::npos;
+  return !v.empty() && v.size() <= KUKI_PALING_BANYAK * 65 && v.find_first_not_of("0123456789abcdef.") == std::string_view::npos;
 }
 
 PengaturanServer baca_pengaturan_server(const std::string& jalur) {
@@ -247,7 +248,7 @@ static Bantu<BalasanKantor> panggil(const TujuanKantor& t, const std::string& ja
     return std::unexpected(httplib::to_string(res.error()));
   }
   BalasanKantor b{res->status, std::move(res->body), {}};
-  constexpr std::string_view NAMA_KUKI = "kestrova_perangkat=";
+  const std::string NAMA_KUKI = std::string(KUKI_PERANGKAT) + "=";
   auto [awal, akhir] = res->headers.equal_range("set-cookie");
   for (auto it = awal; it != akhir; ++it)
     if (std::string_view v = it->second; v.starts_with(NAMA_KUKI)) {
@@ -298,7 +299,7 @@ Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& t, const std:
                                                std::string_view token, const std::string& isi,
                                                bool dengan_perangkat) {
   httplib::Headers h = {{"x-sesi", std::string(token)}};
-  if (dengan_perangkat && !t.perangkat.empty()) h.emplace("cookie", "kestrova_perangkat=" + t.perangkat);
+  if (dengan_perangkat && !t.perangkat.empty()) h.emplace("cookie", std::string(KUKI_PERANGKAT) + "=" + t.perangkat);
   return panggil(t, jalur, h, isi, 4, 120);
 }
 

@@ -42,33 +42,10 @@
 extern char** environ;
 
 using namespace kestrova;
+using kestrova::uji::port_bebas;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A TCP port nothing on this computer listens on now. Taken below the
-// range the system hands out for outgoing connections: a port bind() chose
-// from that range can be any client's source port a moment later (ctest
-// runs many tests beside each other, each with its HTTP clients), and the
-// office listener then fails to open it.
-int port_bebas() {
-  int rendah = 32768, tinggi = 60999;
-  if (std::ifstream f("/proc/sys/net/ipv4/ip_local_port_range"); f) f >> rendah >> tinggi;
-  static std::mt19937 acak(std::random_device{}());
-  for (int coba = 0; coba < 200; ++coba) {
-    int port = rendah > 12000 ? std::uniform_int_distribution<int>(10000, rendah - 1)(acak) : 0;
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    const bool bebas = bind(s, (sockaddr*)&a, sizeof a) == 0;
-    socklen_t n = sizeof a;
-    getsockname(s, (sockaddr*)&a, &n);
-    close(s);
-    if (bebas) return ntohs(a.sin_port);
-  }
-  return 0;
-}
 
 // A client of the program on this computer. Its limits are far above what
 // any answer needs even on a machine busy with other work (the library's

@@ -1,5 +1,5 @@
-// For the server's tests and its benchmark: a raw TCP connection to a
-// loopback port, for the requests an HTTP client library will not send
+// For the server's tests and its benchmarks: a free port for a listener,
+// and a raw TCP connection to a loopback port, for the requests an HTTP client library will not send
 // (headers that never end, chunked bodies cut off, pipelined requests).
 // Every wait is a blocking read bounded by a receive timeout, which in the
 // tests only a fault reaches.
@@ -12,11 +12,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <random>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kestrova::uji {
+
+// A TCP port nothing on this computer listens on now. Taken below the
+// range the system hands out for outgoing connections: a port bind() chose
+// from that range can be any client's source port a moment later (ctest
+// runs many tests beside each other, each with its HTTP clients), and the
+// office listener then fails to open it.
+inline int port_bebas() {
+  int rendah = 32768, tinggi = 60999;
+  if (std::ifstream f("/proc/sys/net/ipv4/ip_local_port_range"); f) f >> rendah >> tinggi;
+  static std::mt19937 acak(std::random_device{}());
+  for (int coba = 0; coba < 200; ++coba) {
+    int port = rendah > 12000 ? std::uniform_int_distribution<int>(10000, rendah - 1)(acak) : 0;
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bebas = bind(s, (sockaddr*)&a, sizeof a) == 0;
+    socklen_t n = sizeof a;
+    getsockname(s, (sockaddr*)&a, &n);
+    close(s);
+    if (bebas) return ntohs(a.sin_port);
+  }
+  return 0;
+}
+
 
 class Soket {
  public:

@@ -409,6 +409,8 @@ Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
   return c;
 }
 
+bool sama_bit(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
 // What prices one item: its analysis's unit price when neither a contract
 // price nor a price by hand stands before it. The same branches and the
 // same product as harga_item(…).hs × volume, so the same number.
@@ -423,10 +425,9 @@ struct Masukan {
   }
   bool operator==(const Masukan& o) const {
     auto sama = [](const std::optional<double>& a, const std::optional<double>& b) {
-      return a.has_value() == b.has_value() && (!a || std::bit_cast<uint64_t>(*a) == std::bit_cast<uint64_t>(*b));
+      return a.has_value() == b.has_value() && (!a || sama_bit(*a, *b));
     };
-    return kode == o.kode && std::bit_cast<uint64_t>(volume) == std::bit_cast<uint64_t>(o.volume) &&
-           sama(hs_manual, o.hs_manual) && sama(hs_kontrak, o.hs_kontrak);
+    return kode == o.kode && sama_bit(volume, o.volume) && sama(hs_manual, o.hs_manual) && sama(hs_kontrak, o.hs_kontrak);
   }
 };
 
@@ -439,8 +440,6 @@ Masukan baca_masukan(const Pernyataan& st, int k) {
   m.hs_kontrak = st.kolom_real_opsional(k + 3);
   return m;
 }
-
-bool sama_bit(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 // The unit price an analysis gives its items, from its base price (none:
 // an analysis without lines).
@@ -495,6 +494,11 @@ class JumlahKept {
     return h;
   }
   void atur_baru(const std::string& kode, double h) { baru_[kode] = h; }
+  // The unit price now already worked out for an analysis; none yet.
+  const double* baru_ada(const std::string& kode) const {
+    auto it = baru_.find(kode);
+    return it == baru_.end() ? nullptr : &it->second;
+  }
   void atur_lama(const std::string& kode, double h) { lama_[kode] = h; }
   // The price now of an analysis whose lines or prices did not change: the
   // kept one, else computed.
@@ -578,8 +582,13 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProy
     Masukan m = baca_masukan(st, 2);
     double h = 0;
     if (m.pakai_analisa()) {
-      h = hs_analisa(dasar.cari(*m.kode), p, *m.kode);
-      k.atur_baru(*m.kode, h);
+      // Once per analysis, however many items it prices.
+      if (const double* ada = k.baru_ada(*m.kode)) {
+        h = *ada;
+      } else {
+        h = hs_analisa(dasar.cari(*m.kode), p, *m.kode);
+        k.atur_baru(*m.kode, h);
+      }
     }
     k.sub.tambah(m.jumlah(h));
     ++k.jumlah_item;
@@ -670,8 +679,10 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
     }
     if (baru) {
       double h = 0;
-      if (baru->pakai_analisa()) h = COBA(k.hs_kini(*baru->kode, c.analisa.contains(*baru->kode)));
-      if (baru->pakai_analisa()) k.atur_baru(*baru->kode, h);
+      if (baru->pakai_analisa()) {
+        h = COBA(k.hs_kini(*baru->kode, c.analisa.contains(*baru->kode)));
+        k.atur_baru(*baru->kode, h);
+      }
       k.sub.tambah(baru->jumlah(h));
       ++k.jumlah_item;
     }
