@@ -37,7 +37,7 @@ import {
   halamanCetakKerangka, kopProyek, lembar, siapCetak, simpanTemaCetak, temaCetak, terapkanTema, ttdBlok, unduhB64,
 } from './inti/cetak.js';
 import { kurvaS } from './layar/harga-jadwal.js';
-import { JENIS_REK, STATUS_BON } from './layar/keuangan.js';
+import { JENIS_REK, STATUS_BON } from './layar/keuangan-dasar.js';
 import { STATUS_DOK } from './layar/mc-dokumen.js';
 import './layar/akuntansi.js';
 import './layar/alat.js';
@@ -49,6 +49,11 @@ import './layar/harga-jadwal.js';
 import './layar/impor-berkas.js';
 import './layar/impor-boq.js';
 import './layar/info-cetak.js';
+import './layar/keuangan-alat.js';
+import './layar/keuangan-dasar.js';
+import './layar/keuangan-kas.js';
+import './layar/keuangan-kaskecil.js';
+import './layar/keuangan-utang.js';
 import './layar/keuangan.js';
 import './layar/kontrak-kartu.js';
 import './layar/kontrak.js';
@@ -67,6 +72,7 @@ import './layar/rap.js';
 import './layar/register.js';
 import './layar/stok.js';
 import './layar/termin.js';
+import './layar/upah-borongan.js';
 import './layar/upah.js';
 
 const KESTROVA = {

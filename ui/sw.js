@@ -10,10 +10,14 @@ const KERANGKA = [
   '/inti/rute.js', '/inti/sesi.js', '/inti/tempat.js', '/inti/unsur.js',
   '/layar/akuntansi.js', '/layar/alat.js', '/layar/analisa.js', '/layar/besi.js', '/layar/cco.js',
   '/layar/cek-penawaran.js', '/layar/harga-jadwal.js', '/layar/impor-berkas.js', '/layar/impor-boq.js',
+  '/layar/keuangan-alat.js', '/layar/keuangan-dasar.js', '/layar/keuangan-kas.js', '/layar/keuangan-kaskecil.js',
+  '/layar/keuangan-utang.js',
   '/layar/info-cetak.js', '/layar/keuangan.js', '/layar/kontrak-kartu.js', '/layar/kontrak.js',
   '/layar/laba.js', '/layar/lapangan-rekap.js', '/layar/lapangan.js', '/layar/libur.js',
   '/layar/mc-dokumen.js', '/layar/pajak.js', '/layar/pengadaan.js', '/layar/pengguna.js',
+  '/layar/penutupan-cacat.js', '/layar/penutupan-cetak.js', '/layar/penutupan-dasar.js',
   '/layar/penutupan.js', '/layar/pilih-ahsp.js', '/layar/proyek-rab.js', '/layar/rap.js', '/layar/register.js',
+  '/layar/termin-cetak.js', '/layar/termin-dasar.js', '/layar/termin-tagihan.js', '/layar/upah-borongan.js',
   '/layar/stok.js', '/layar/termin.js', '/layar/upah.js',
 ];
 

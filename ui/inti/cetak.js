@@ -43,6 +43,8 @@ export function kopProyek(pt, judul, pr) {
   pr = pr || {};
   return kopDokumen(pt, judul, [['Pekerjaan', pr.nama], ['Lokasi', pr.lokasi], ['Tahun anggaran', pr.tahun], ['Pemberi kerja', pr.pemilik]]);
 }
+// The line a signer who is not named yet signs above.
+const TTD_KOSONG = '(..............................)';
 export function ttdBlok(pt, { nama, jabatan, tanggal } = {}) {
   pt = pt || {};
   const tg = tglID(tanggal || hariIni10());
@@ -51,8 +53,17 @@ export function ttdBlok(pt, { nama, jabatan, tanggal } = {}) {
     h('div', {}, (pt.kota || '........') + ', ' + tg),
     h('div', {}, pt.nama || 'Penyedia'),
     h('div', { class: 'ruang' }),
-    h('div', { class: 'nama' }, penanda || '(..............................)'),
+    h('div', { class: 'nama' }, penanda || TTD_KOSONG),
     h('div', {}, jabatan ?? pt.jabatan ?? ''));
+}
+// One signer's column in a row of signatures (`ttd-deret`): the role, the
+// institution, room to sign, the name and a line below it (a position, or
+// the payment's voucher). `kecil` sets the institution and that line in
+// small type.
+export function kolomTtd(peran, instansi, nama, bawah, { kecil = false } = {}) {
+  const sel = kecil ? { class: 'kecil' } : {};
+  return h('div', { class: 'ttd-blok' }, h('div', {}, peran || ''), h('div', sel, instansi || ''), h('div', { class: 'ruang' }),
+    h('div', { class: 'nama' }, nama || TTD_KOSONG), h('div', sel, bawah || ''));
 }
 export function lembar(dok, isi, { lanskap = false } = {}) {
   return h('section', { class: 'lembar' + (lanskap ? ' lanskap' : ''), 'data-dok': dok }, isi);

@@ -4,46 +4,34 @@ import { ang, hariIni10, rp, tglID, tglPendek } from '../inti/format.js';
 import { bacaanIkut, bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
-import { kecilkanFoto, nomorBaru } from '../inti/luring.js';
+import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
-import { dialog, formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
-import { isianItemCari, isianRp, itemRab } from '../inti/isian.js';
-import { cetakBerlaku, halamanProyek, LAYAR, P, rute, ruteKe } from '../inti/rute.js';
-import { lembar, siapCetak } from '../inti/cetak.js';
+import { dialog, formDialog, konfirmasi, tanya } from '../inti/dialog.js';
+import { halamanProyek, LAYAR, P, rute } from '../inti/rute.js';
 import { STATUS_DOK } from './mc-dokumen.js';
+import { kartuDaftarCacat } from './penutupan-cacat.js';
+import { halamanCetakCacat, halamanCetakSerah } from './penutupan-cetak.js';
+import { adaAngka, alamat, disetujui, kartu, teks, tombol } from './penutupan-dasar.js';
 
 // The "Penutupan" tab of a contracted project: the final measurement, the
-// provisional and final hand-over, defects with their photos, the
+// provisional and final hand-over, the defects (penutupan-cacat.js), the
 // maintenance log, the retention release (the billing screens' card) and
 // the archive checklist, then the card of the parts handed over on their
-// own. Registers tabPenutupan, phoSebagian, halamanCetakSerah and
+// own; the printed minutes and defect list are in penutupan-cetak.js.
+// Registers tabPenutupan, phoSebagian, halamanCetakSerah and
 // halamanCetakCacat.
 //
 // Every text from the server or a user enters the page as text (h).
 
 const STATUS_SERAH = { draf: ['Draf', ''], diajukan: ['Diajukan ke PPK', 'biru'], disetujui: ['BA ditandatangani', 'ok'] };
-const STATUS_CACAT = {
-  terbuka: ['Belum diperbaiki', 'warn'],
-  diperbaiki: ['Diperbaiki — menunggu diperiksa', 'biru'],
-  diterima: ['Diterima', 'ok'],
-};
 const FASE_TUTUP = {
   pelaksanaan: ['Pelaksanaan', ''],
   pemeliharaan: ['Masa pemeliharaan', 'biru'],
   serah_akhir: ['Serah terima akhir (FHO)', 'ok'],
   arsip: ['Selesai — diarsipkan', 'ok'],
 };
-const teks = (v) => (v === null || v === undefined ? '' : String(v));
-const idE = (x) => encodeURIComponent(x);
-const adaAngka = (v) => typeof v === 'number' && Number.isFinite(v);
-const TITIK = '....................';
-const TTD_KOSONG = '(..............................)';
 const labelSt = (tabel, st) => (tabel[st] ? tabel[st][0] : teks(st));
-const kartu = (id, ...isi) => h('div', { class: 'kartu pad', id, style: 'margin-bottom:14px' }, ...isi);
-const tombol = (label, onclick, attr = {}) => h('button', { class: 'btn', type: 'button', onclick, ...attr }, label);
-const alamat = (pid, k) => '#/proyek/' + idE(pid) + '/' + k;
-const disetujui = (S) => !!S && S.status === 'disetujui';
 
 /* ------------------------------- Closing tab ------------------------------- */
 async function tabPenutupan(badan) {
@@ -242,139 +230,6 @@ function kartuSerah(D, pid, jenis, F, muat) {
     bawah);
 }
 
-/* --------------------------------- Defects --------------------------------- */
-function kartuDaftarCacat(D, pid, F, muat) {
-  const aktif = !F.arsip && !disetujui(D.fho);
-  const semua = D.cacat || [];
-  const blok = (fase) => {
-    const daftar = semua.filter((c) => c.fase === fase);
-    return daftar.length ? daftar.map((c) => kartuCacat(c, D, pid, F, aktif, muat)) : h('p', { class: 'redup' }, 'Belum ada catatan.');
-  };
-  return kartu('kartu-cacat',
-    h('div', { class: 'baris' }, h('h3', {}, 'Daftar cacat / perbaikan'),
-      h('span', { class: 'kecil redup' }, teks(D.belum_diterima) + ' belum diterima' + (D.mayor_buka ? ' · ' + D.mayor_buka + ' mayor' : '')),
-      h('span', { class: 'spasi' }),
-      F.periksa && aktif ? tombol('+ Catat cacat', () => dialogCacat(null, pid, F, muat), { id: 'cacat-baru' }) : null),
-    h('h4', {}, 'Pemeriksaan serah terima pertama'), blok('pho'),
-    disetujui(D.pho) ? [h('h4', {}, 'Masa pemeliharaan'), blok('pemeliharaan')] : null);
-}
-
-function kartuCacat(c, D, pid, F, aktif, muat) {
-  const bagian = [];
-  if (c.lokasi) bagian.push(teks(c.lokasi));
-  if (c.pekerjaan) bagian.push(teks(c.pekerjaan));
-  if (c.batas) bagian.push('batas ' + tglPendek(c.batas));
-  if (c.perbaiki_tanggal) bagian.push('diperbaiki ' + tglPendek(c.perbaiki_tanggal) + ' (' + teks(c.perbaiki_oleh) + (c.perbaiki_ket ? ': ' + teks(c.perbaiki_ket) : '') + ')');
-  if (c.terima_tanggal) bagian.push('diterima ' + tglPendek(c.terima_tanggal) + ' (' + teks(c.terima_oleh) + ')');
-  const kirimStatus = (aksi, extra = {}) => api('penutupan.cacat_status', { id: c.id, aksi, ...extra });
-  const status = async (aksi, extra = {}) => {
-    try { await coba(() => kirimStatus(aksi, extra)); } catch { return; }
-    muat();
-  };
-  // A note asked for and sent from its prompt (a refusal stays there).
-  const statusCatatan = async (judul, label, aksi, kunci) => {
-    const j = await tanya(judul, label, '', (t) => kirimStatus(aksi, { [kunci]: t }));
-    if (j !== undefined && j !== null) muat();
-  };
-  const nFoto = (Number(c.foto_temuan) || 0) + (Number(c.foto_perbaikan) || 0);
-  const tombolnya = [];
-  if (nFoto) tombolnya.push(tombol('Foto (' + nFoto + ')', () => lihatFoto(c), { class: 'btn kecil' }));
-  if (aktif && c.status !== 'diterima') {
-    if (F.perbaiki) tombolnya.push(tombol('+ Foto', () => tambahFoto(c, c.status === 'terbuka' && F.periksa ? 'temuan' : 'perbaikan', muat), { class: 'btn kecil', 'data-aksi': 'foto' }));
-    if (c.status === 'terbuka' && F.perbaiki) {
-      tombolnya.push(tombol('Sudah diperbaiki', async () => {
-        await statusCatatan('Catat sudah diperbaiki', 'Keterangan perbaikan (mis. injeksi epoksi, ganti kran)', 'perbaiki', 'keterangan');
-      }, { class: 'btn kecil', 'data-aksi': 'perbaiki' }));
-    }
-    if (c.status === 'diperbaiki' && F.periksa) {
-      tombolnya.push(tombol('Terima perbaikan', () => status('terima'), { class: 'btn kecil utama', 'data-aksi': 'terima' }));
-      tombolnya.push(tombol('Belum diterima', async () => {
-        await statusCatatan('Perbaikan belum diterima', 'Alasan', 'tolak', 'catatan');
-      }, { class: 'btn kecil', 'data-aksi': 'tolak' }));
-    }
-    if (c.status === 'terbuka' && F.periksa) {
-      tombolnya.push(tombol('Ubah', () => dialogCacat(c, pid, F, muat), { class: 'btn kecil', 'data-aksi': 'ubah' }));
-      tombolnya.push(tombol('Hapus', async () => {
-        if (!await konfirmasi('Hapus catatan cacat?', teks(c.uraian))) return;
-        status('hapus');
-      }, { class: 'btn kecil', 'data-aksi': 'hapus' }));
-    }
-  }
-  let biaya = null;
-  if (F.uang && adaAngka(c.biaya)) {
-    let t = 'Perkiraan biaya ' + rp(c.biaya);
-    if (adaAngka(c.denda) && c.denda !== 0) t += ' · denda keterlambatan ' + rp(c.denda) + ' (' + c.telat_hari + ' × 1‰ × ' + rp(c.biaya) + ')';
-    biaya = h('div', { class: 'kecil' }, t);
-  }
-  return h('div', { class: 'kartu-cacat', 'data-id': c.id, style: 'border-top:1px solid var(--line); padding:8px 0' },
-    h('div', { class: 'baris' },
-      h('b', {}, (c.fase === 'pho' ? 'PHO' : 'Pml') + '-' + teks(c.nomor)),
-      h('span', { class: 'lencana' + (c.tingkat === 'mayor' ? ' bahaya' : '') }, teks(c.tingkat)),
-      lencanaSt(STATUS_CACAT, c.status),
-      c.telat_hari ? h('span', { class: 'lencana warn' }, 'terlambat ' + c.telat_hari + ' hari') : null),
-    h('div', {}, teks(c.uraian)),
-    bagian.length ? h('div', { class: 'kecil redup' }, bagian.join(' · ')) : null,
-    biaya,
-    c.catatan ? h('div', { class: 'kecil teks-merah' }, teks(c.catatan)) : null,
-    tombolnya.length ? h('div', { class: 'baris', style: 'margin-top:4px' }, tombolnya) : null);
-}
-
-async function dialogCacat(c, pid, F, muat) {
-  const items = itemRab();
-  const medan = [
-    ['uraian', 'Uraian cacat / kekurangan', h('input', { class: 'isian', type: 'text', value: c ? teks(c.uraian) : '' })],
-    ['lokasi', 'Lokasi', h('input', { class: 'isian', type: 'text', value: c ? teks(c.lokasi) : '', placeholder: 'mis. As B-3 lantai 2' })],
-    ['tingkat', 'Tingkat', pilihan('tingkat', [['minor', 'Minor — boleh diperbaiki di masa pemeliharaan'], ['mayor', 'Mayor — wajib diperbaiki sebelum PHO']], c ? c.tingkat : 'minor')],
-    ['batas', 'Batas perbaikan (dari PPK)', h('input', { class: 'isian', type: 'date', value: c ? teks(c.batas) : '' })],
-  ];
-  if (items.length) {
-    // Chosen by search: a project may hold thousands of work items.
-    medan.push(['item_id', 'Pekerjaan', isianItemCari({ judul: 'Pekerjaan', items, nilai: c ? c.item_id : '',
-      teksAwal: c ? teks(c.pekerjaan) : '', kosong: '— (opsional) —' })]);
-  }
-  if (F.isiT) {
-    medan.push(['biaya', 'Perkiraan biaya perbaikan (Rp)', isianRp('biaya', c && adaAngka(c.biaya) ? ang(c.biaya, 2) : ''),
-      'Dasar denda keterlambatan perbaikan di masa pemeliharaan: 1‰ per hari (SSUK 78.5).']);
-  }
-  const r = await formDialog(c ? 'Ubah catatan no. ' + teks(c.nomor) : 'Catat cacat / kekurangan', medan, 'Simpan', false, (v) => {
-    const biaya = medan.find((m) => m[0] === 'biaya');
-    if (biaya) angkaIsian(biaya[2], 'Perkiraan biaya perbaikan');
-    return api('penutupan.cacat_simpan', { proyek_id: pid, id: c ? c.id : nomorBaru('cct'), ...v, ...(c ? { _diubah_awal: c.diubah } : {}) });
-  });
-  if (r !== undefined) muat();
-}
-
-function tambahFoto(c, tahap, muat) {
-  const inp = h('input', { type: 'file', accept: 'image/*', capture: 'environment', hidden: true });
-  document.body.append(inp);
-  setTimeout(() => inp.remove(), 60000);
-  inp.addEventListener('change', async () => {
-    const f = inp.files && inp.files[0];
-    if (!f) return;
-    let foto;
-    try { foto = await kecilkanFoto(f); } catch (e) { pesan('Foto tidak terbaca: ' + (e.message || String(e)), true); return; }
-    try {
-      await coba(() => api('penutupan.cacat_foto', { cacat_id: c.id, id: nomorBaru('ftc'), tahap, mime: 'image/jpeg', data: foto.b64 }));
-    } catch { return; }
-    pesan('Foto tersimpan.');
-    muat();
-  });
-  inp.click();
-}
-
-async function lihatFoto(c) {
-  let r;
-  try { r = await coba(() => api('penutupan.cacat_foto_unduh', { cacat_id: c.id })); } catch { return; }
-  const foto = (r && (r.foto || r)) || [];
-  const daftar = Array.isArray(foto) ? foto : [];
-  dialog({
-    judul: 'Foto — ' + teks(c.uraian), lebar: true,
-    isi: daftar.length ? daftar.map((f) => h('figure', {},
-      h('img', { class: 'foto-cacat', alt: '', src: 'data:' + (f.mime || 'image/jpeg') + ';base64,' + teks(f.data) }),
-      h('figcaption', { class: 'kecil' }, f.tahap === 'temuan' ? 'Temuan' : 'Setelah perbaikan'))) : h('p', {}, 'Belum ada foto.'),
-    tombol: [{ label: 'Tutup', aksi: (t) => t() }],
-  });
-}
 
 /* ----------------------------- Maintenance log ----------------------------- */
 function kartuCatatan(D, pid, F, muat) {
@@ -579,91 +434,5 @@ function dialogBagian(D, items, pid, b) {
   });
 }
 
-/* -------------------------- Printed BA PHO / FHO --------------------------- */
-async function muatCetak(pid) {
-  try { return await coba(() => api('penutupan.baca', { proyek_id: pid })); } catch { return null; }
-}
-const ttd = (judul, instansi, nama, jabatan) => h('div', { class: 'ttd' }, h('div', {}, h('b', {}, judul)), h('div', { class: 'kecil' }, teks(instansi)),
-  h('div', { class: 'ruang' }), h('div', { class: 'nama' }, nama ? teks(nama) : TTD_KOSONG), h('div', {}, teks(jabatan)));
-
-// The minutes state the verified physical progress where it is below
-// 100 % (a hand-over at low progress is only warned of, not refused), and
-// what it rests on: daily reports, an approved bill, or both.
-const persenSelesai = (fisik, dasar) => (adaAngka(fisik) && Math.round(fisik * 100) < 10000
-  ? ang(fisik, 2) + '% (prestasi fisik terverifikasi' + (dasar ? ' dari ' + dasar : '') + ')' : '100%');
-
-async function halamanCetakSerah(pid, jenis = 'pho') {
-  const JENIS = jenis === 'fho' ? 'FHO' : 'PHO';
-  const kembali = alamat(pid, 'penutupan');
-  const ke = ruteKe();
-  const D = await muatCetak(pid);
-  if (!D) return;
-  const S = D[jenis === 'fho' ? 'fho' : 'pho'];
-  if (!S) { if (cetakBerlaku(ke)) location.hash = kembali; return; }
-  let c;
-  try { c = await siapCetak(pid, 'Cetak BA ' + JENIS, ke); } catch { return; }
-  const k = D.kontrak || {};
-  const pt = c.pt || {};
-  const pr = c.proyek || {};
-  const baris = [['Nomor', S.ba_nomor], ['Tanggal', S.ba_tanggal ? tglID(S.ba_tanggal) : ''], ['Pekerjaan', pr.nama], ['Lokasi', pr.lokasi],
-    ['Nomor kontrak', k.nomor ? teks(k.nomor) + ' tanggal ' + tglID(k.tanggal) : ''],
-    ['Surat permohonan', S.mohon_nomor ? teks(S.mohon_nomor) + ' tanggal ' + tglID(S.mohon_tanggal) : '']];
-  if (jenis === 'fho') baris.push(['BA PHO', D.pho && D.pho.ba_nomor ? teks(D.pho.ba_nomor) + ' tanggal ' + tglID(D.pho.ba_tanggal) : '']);
-  const isi = [];
-  isi.push(h('p', {}, 'Pada hari ini, ' + (S.ba_tanggal ? tglID(S.ba_tanggal) : TITIK) + ', yang bertanda tangan di bawah ini: ' +
-    (k.pihak_nama ? teks(k.pihak_nama) : TITIK) + ', ' + (k.pihak_jabatan ? teks(k.pihak_jabatan) : 'Pejabat Penandatangan Kontrak') + ' ' + teks(k.pihak_instansi) +
-    ' (PIHAK PERTAMA), dan ' + (k.penyedia_nama ? teks(k.penyedia_nama) : TITIK) + ', ' + (k.penyedia_jabatan ? teks(k.penyedia_jabatan) : 'Direktur') + ' ' + teks(pt.nama) + ' (PIHAK KEDUA),'));
-  if (jenis === 'pho') {
-    const rencana = D.rencana_fho_awal || D.rencana_fho;
-    isi.push(h('p', {}, 'menyatakan bahwa setelah dilakukan pemeriksaan' + (S.periksa_tanggal ? ' pada tanggal ' + tglID(S.periksa_tanggal) : '') +
-      ', pekerjaan tersebut telah selesai ' + persenSelesai(D.fisik, D.fisik_dasar) + ' pada tanggal ' + (S.selesai_tanggal ? tglID(S.selesai_tanggal) : TITIK) +
-      ' dan PIHAK KEDUA menyerahkan kepada PIHAK PERTAMA, dan PIHAK PERTAMA menerima, hasil pekerjaan tersebut untuk serah terima pertama. Masa pemeliharaan ' +
-      (adaAngka(D.pelihara_hari) ? D.pelihara_hari : '....') + ' hari kalender terhitung sejak tanggal berita acara ini; rencana serah terima akhir tanggal ' +
-      (rencana ? tglID(rencana) : TITIK) + '.'));
-    const buka = (D.cacat || []).filter((x) => x.status !== 'diterima');
-    if (buka.length) {
-      isi.push(h('p', {}, 'Kewajiban perbaikan yang masih harus diselesaikan PIHAK KEDUA pada masa pemeliharaan:'),
-        h('table', { class: 'ct', id: 'cetak-cacat-buka' }, h('thead', {}, h('tr', {}, ['No', 'Uraian', 'Lokasi', 'Batas'].map((t) => h('th', {}, t)))),
-          h('tbody', {}, buka.map((x, i) => h('tr', {}, h('td', {}, String(i + 1)), h('td', {}, teks(x.uraian)), h('td', {}, teks(x.lokasi)), h('td', {}, x.batas ? tglPendek(x.batas) : '—'))))));
-    }
-    if (D.retensi_cara === 'jaminan' && S.jaminan_nomor) {
-      isi.push(h('p', {}, 'Jaminan pemeliharaan nomor ' + teks(S.jaminan_nomor) + ' dari ' + teks(S.jaminan_penerbit) +
-        (adaAngka(S.jaminan_nilai) ? ' senilai ' + rp(S.jaminan_nilai) : '') + ', berlaku sampai ' + tglID(S.jaminan_sd) + '.'));
-    }
-  } else {
-    isi.push(h('p', {}, 'menyatakan bahwa masa pemeliharaan telah berakhir' + (S.periksa_tanggal ? ' dan telah dilakukan pemeriksaan pada tanggal ' + tglID(S.periksa_tanggal) : '') +
-      ', seluruh kewajiban pemeliharaan telah dipenuhi, dan PIHAK KEDUA menyerahkan kepada PIHAK PERTAMA, dan PIHAK PERTAMA menerima, hasil pekerjaan tersebut untuk serah terima akhir.'));
-  }
-  isi.push(h('p', {}, 'Demikian berita acara ini dibuat untuk dipergunakan sebagaimana mestinya.'));
-  isi.push(h('div', { class: 'ttd-tiga' },
-    ttd('PIHAK KEDUA (Penyedia)', pt.nama, k.penyedia_nama, k.penyedia_jabatan),
-    k.pengawas_nama || k.pengawas_instansi ? ttd('Konsultan pengawas', k.pengawas_instansi, k.pengawas_nama, k.pengawas_jabatan) : null,
-    ttd('PIHAK PERTAMA', k.pihak_instansi, k.pihak_nama, k.pihak_jabatan || 'Pejabat Penandatangan Kontrak')));
-  c.halaman(kembali, 'BA ' + JENIS, [lembar('serah', [c.kop(jenis === 'fho'
-    ? 'BERITA ACARA SERAH TERIMA AKHIR PEKERJAAN (FHO)' : 'BERITA ACARA SERAH TERIMA PERTAMA PEKERJAAN (PHO)', baris), isi])]);
-}
-
-/* --------------------------- Printed defect list --------------------------- */
-async function halamanCetakCacat(pid) {
-  const kembali = alamat(pid, 'penutupan');
-  const ke = ruteKe();
-  const D = await muatCetak(pid);
-  if (!D) return;
-  let c;
-  try { c = await siapCetak(pid, 'Cetak daftar perbaikan', ke); } catch { return; }
-  const pr = c.proyek || {};
-  const blok = (judul, fase) => {
-    const daftar = (D.cacat || []).filter((x) => x.fase === fase);
-    return [h('h4', {}, judul), daftar.length ? h('table', { class: 'ct', 'data-fase': fase },
-      h('thead', {}, h('tr', {}, ['No', 'Uraian', 'Lokasi', 'Tingkat', 'Batas', 'Diperbaiki', 'Diterima'].map((t) => h('th', {}, t)))),
-      h('tbody', {}, daftar.map((x) => h('tr', {}, h('td', {}, teks(x.nomor)), h('td', {}, teks(x.uraian)), h('td', {}, teks(x.lokasi)), h('td', {}, teks(x.tingkat)),
-        h('td', {}, tglPendek(x.batas)), h('td', {}, tglPendek(x.perbaiki_tanggal)), h('td', {}, tglPendek(x.terima_tanggal))))))
-      : h('p', {}, 'Tidak ada.')];
-  };
-  c.halaman(kembali, 'Daftar perbaikan', [lembar('cacat', [
-    c.kop('DAFTAR CACAT DAN PERBAIKAN PEKERJAAN', [['Pekerjaan', pr.nama], ['Lokasi', pr.lokasi],
-      ['BA PHO', D.pho && D.pho.ba_nomor ? D.pho.ba_nomor : '—'], ['Rencana FHO', D.rencana_fho ? tglID(D.rencana_fho) : '—']]),
-    blok('Pemeriksaan serah terima pertama', 'pho'), blok('Masa pemeliharaan', 'pemeliharaan')])]);
-}
 
 Object.assign(LAYAR, { tabPenutupan, phoSebagian, halamanCetakSerah, halamanCetakCacat });

@@ -175,7 +175,7 @@ TEST(AsetTree, CompressedCopiesAreTheFile) {
     dengan += !e.isi_br.empty();
   });
   EXPECT_GT(dengan, 3u);
-  for (const char* rel : {"layar/keuangan.js", "gaya.css", "vendor/pdfjs/pdf.worker.min.js"}) {
+  for (const char* rel : {"layar/info-cetak.js", "gaya.css", "vendor/pdfjs/pdf.worker.min.js"}) {
     const EntriAset* e = cari_entri(rel);
     ASSERT_NE(e, nullptr) << rel;
     EXPECT_LT(e->isi_br.size() * 3, e->isi.size()) << rel;
