@@ -6,7 +6,7 @@ import { h } from '../inti/unsur.js';
 // the tab, its defect cards and its printed pages.
 
 export const teks = (v) => (v === null || v === undefined ? '' : String(v));
-export const idE = (x) => encodeURIComponent(x);
+const idE = (x) => encodeURIComponent(x);
 export const adaAngka = (v) => typeof v === 'number' && Number.isFinite(v);
 export const kartu = (id, ...isi) => h('div', { class: 'kartu pad', id, style: 'margin-bottom:14px' }, ...isi);
 export const tombol = (label, onclick, attr = {}) => h('button', { class: 'btn', type: 'button', onclick, ...attr }, label);
