@@ -14,8 +14,9 @@
 //                                  fields, signing in, print pages
 //
 // A module imports only modules of earlier rows, and of its own row those
-// listed before it. What goes the other way is announced here, and app.js
-// says who listens. The screens (ui/layar) stand on all of it.
+// listed before it. What goes the other way is announced or asked for
+// here, and app.js says who listens and who answers. The screens (ui/layar)
+// stand on all of it.
 
 // The announcements, each with what it passes to its listeners.
 export const PERISTIWA = Object.freeze({
