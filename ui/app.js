@@ -3,7 +3,9 @@
 // screen (ui/layar, one file per area, each registering in LAYAR what the
 // router and the project frame call), puts the client's shared pieces
 // together as KESTROVA (the one object the browser tests and the console
-// use) and draws the first route.
+// use), says who listens to what the core's lower layers announce
+// (inti/peristiwa.js, which shows the layers) and draws the first route.
+import { dengar, PERISTIWA, PERMINTAAN, tangani } from './inti/peristiwa.js';
 import { boleh, DESKTOP, SAYA, SESI, setSesi } from './inti/sesi.js';
 import {
   ang, angkaAtau0, b64teks, bacaAngkaID, bacaFileB64, barisNomorKolom, hariIni10, JBIAYA, JENIS, JENIS_PENDEK, JKOMP,
@@ -11,11 +13,14 @@ import {
   ukuranFile,
 } from './inti/format.js';
 import { $, gantiIsi, h, mk } from './inti/unsur.js';
-import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, pesanAksi, tombolIsian } from './inti/pesan.js';
-import { api, info, lokasi } from './inti/api.js';
 import {
-  antreSaya, antreSimpan, bacaSalinan, kecilkanFoto, LURING, nomorBaru, simpanSalinan, sinkron, tandaAntre,
-  tandaLuring, tempelAntre,
+  angkaIsian, coba, kirimIsian, periksaAngka, pesan, pesanAksi, sembunyikanPesan, tombolIsian,
+} from './inti/pesan.js';
+import { bacaSalinan, salinPengguna, simpanSalinan } from './inti/basisdata.js';
+import { api, info, lokasi, REV } from './inti/api.js';
+import {
+  antreIkutSesi, antreSaya, antreSimpan, kecilkanFoto, LURING, nomorBaru, sinkron, tandaAntre, tandaLuring,
+  tandaSalinan, tempelAntre,
 } from './inti/luring.js';
 import {
   bilahTab, kartuAngka, kartuHP, kotakTabel, lencanaSt, lencanaSumber, lencanaTahap, tampakkanTabAktif,
@@ -31,8 +36,8 @@ import {
 import {
   BACA_SAJA, cetakBerlaku, halamanProyek, halamanUmum, jejak, LAYAR, P, pakaiRab, rute, ruteKe,
 } from './inti/rute.js';
-import { mulaiRevisiRuang, REV, segarkanLayar } from './inti/revisi.js';
-import { halamanMasuk } from './inti/masuk.js';
+import { catatRevisiSendiri, dialogBentrok, mulaiRevisiRuang, segarkanLayar } from './inti/revisi.js';
+import { halamanMasuk, menuPengguna, mulaiSesi } from './inti/masuk.js';
 import {
   halamanCetakKerangka, kopProyek, lembar, siapCetak, simpanTemaCetak, temaCetak, terapkanTema, ttdBlok, unduhB64,
 } from './inti/cetak.js';
@@ -74,6 +79,21 @@ import './layar/stok.js';
 import './layar/termin.js';
 import './layar/upah-borongan.js';
 import './layar/upah.js';
+
+// Who listens. A new session or none: a message meant for another user
+// goes, then the copy of the user, the user menu and the queue's badge
+// follow it.
+dengar(PERISTIWA.SESI, ({ gantiPengguna }) => { if (gantiPengguna) sembunyikanPesan(); });
+dengar(PERISTIWA.SESI, salinPengguna);
+dengar(PERISTIWA.SESI, menuPengguna);
+dengar(PERISTIWA.SESI, antreIkutSesi);
+dengar(PERISTIWA.PERLU_MASUK, halamanMasuk);
+dengar(PERISTIWA.REVISI, catatRevisiSendiri);
+dengar(PERISTIWA.BENTROK, dialogBentrok);
+dengar(PERISTIWA.LURING, tandaLuring);
+dengar(PERISTIWA.SALINAN, tandaSalinan);
+tangani(PERMINTAAN.GAMBAR_LAYAR, () => rute());
+tangani(PERMINTAAN.MULAI_SESI, mulaiSesi);
 
 const KESTROVA = {
   LAYAR,

@@ -5,9 +5,9 @@ const CACHE = 'erp-kerangka-1';
 // each file that app.js imports, and one missing fails the whole script.
 const KERANGKA = [
   '/', '/index.html', '/app.js', '/salinan.js', '/gaya.css', '/logo.svg',
-  '/inti/api.js', '/inti/cetak.js', '/inti/daftar.js', '/inti/dialog.js', '/inti/format.js', '/inti/isian.js',
-  '/inti/luring.js', '/inti/masuk.js', '/inti/pesan.js', '/inti/potongan.js', '/inti/revisi.js',
-  '/inti/rute.js', '/inti/sesi.js', '/inti/tempat.js', '/inti/unsur.js',
+  '/inti/api.js', '/inti/basisdata.js', '/inti/cetak.js', '/inti/daftar.js', '/inti/dialog.js', '/inti/format.js',
+  '/inti/isian.js', '/inti/luring.js', '/inti/masuk.js', '/inti/peristiwa.js', '/inti/pesan.js',
+  '/inti/potongan.js', '/inti/revisi.js', '/inti/rute.js', '/inti/sesi.js', '/inti/tempat.js', '/inti/unsur.js',
   '/layar/akuntansi.js', '/layar/alat.js', '/layar/analisa.js', '/layar/besi.js', '/layar/cco.js',
   '/layar/cek-penawaran.js', '/layar/harga-jadwal.js', '/layar/impor-berkas.js', '/layar/impor-boq.js',
   '/layar/keuangan-alat.js', '/layar/keuangan-dasar.js', '/layar/keuangan-kas.js', '/layar/keuangan-kaskecil.js',

@@ -1,19 +1,25 @@
 // The one call to the server, with the lists of operations it treats apart
 // (large ones sent with the revision they were drawn at, reads kept for
-// offline use), the full-disk ribbon and the conflict dialog.
+// offline use) and the full-disk ribbon. What the reply means for the rest
+// of the client (the session ended, a conflict, a revision, no network) it
+// announces.
 
+import { PERISTIWA, umumkan } from './peristiwa.js';
 import { SESI, setSesi, token } from './sesi.js';
 import { h } from './unsur.js';
 import { galat } from './pesan.js';
-import { bacaSalinan, simpanSalinan, tandaLuring, tandaSalinan } from './luring.js';
-import { dialog } from './dialog.js';
-import { catatRevisiSendiri, hapusPitaRevisi, REV, segarkanLayar } from './revisi.js';
-import { halamanMasuk } from './masuk.js';
+import { bacaSalinan, simpanSalinan } from './basisdata.js';
 
 // The large operations, which carry the revision the screen was drawn at so
 // that the server refuses them after someone else's change: as `info` names
 // them (operasi_besar), read at start.
 const OP_BESAR = [];
+// `lihat` is the revision the open project's screen was drawn at, null
+// until the server has said it (the revision watch keeps it): a poll
+// answered before that (a busy machine, a lost reply) takes its answer as
+// the start rather than as somebody's change, and a bulk operation then
+// goes without a revision to be checked against.
+export const REV = { proyek: null, lihat: null };
 const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
   'lapangan.daftar', 'lapangan.baca', 'pengadaan.bahan', 'stok.po_terbuka', 'stok.ringkas',
   'permintaan.daftar', 'permintaan.baca', 'satuan.daftar', 'kaskecil.baca', 'besi.ringkas', 'jadwal'];
@@ -38,14 +44,14 @@ export async function api(nama, a = {}) {
       body: JSON.stringify(a ?? {}),
     });
   } catch {
-    tandaLuring(true);
+    umumkan(PERISTIWA.LURING, true);
     if (BACA_LURING.includes(nama)) {
       const c = await bacaSalinan(nama, a);
-      if (c) { tandaSalinan(c.t); return c.v; }
+      if (c) { umumkan(PERISTIWA.SALINAN, c.t); return c.v; }
     }
     throw galat('Tidak tersambung ke server (sinyal atau jaringan putus).', 'putus');
   }
-  tandaLuring(false);
+  umumkan(PERISTIWA.LURING, false);
   let j, teks;
   try { teks = await res.text(); j = JSON.parse(teks); } catch { j = null; }
   if (!j || typeof j !== 'object') j = { galat: 'Server tidak menjawab.' };
@@ -57,14 +63,14 @@ export async function api(nama, a = {}) {
     // what is being typed there.
     if (sesiKirim === SESI) {
       setSesi('', null);
-      halamanMasuk(j.galat);
+      umumkan(PERISTIWA.PERLU_MASUK, j.galat);
     }
     throw galat(j.galat || 'Silakan masuk dulu.', 'sesi');
   }
   if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil, teks);
-  if (j.revisi !== undefined && j.revisi !== null) catatRevisiSendiri(j.revisi);
+  if (j.revisi !== undefined && j.revisi !== null) umumkan(PERISTIWA.REVISI, j.revisi);
   if (j.bentrok) {
-    dialogBentrok(j.galat);
+    umumkan(PERISTIWA.BENTROK, j.galat);
     throw galat(j.galat || 'Gagal.', 'bentrok');
   }
   if (!res.ok || j.galat) throw galat(j.galat || 'Gagal.', j.disk ? 'disk' : j.putus ? 'putus' : null);
@@ -79,19 +85,6 @@ function tandaDisk(teks, pulih) {
     if (ada) { if (ada.textContent !== teks) ada.textContent = teks; return; }
     document.body.prepend(h('div', { class: 'pita-disk', role: 'alert' }, teks));
   } else if (pulih && ada) ada.remove();
-}
-
-let BENTROK = null;
-export function bentrokTerbuka() { return !!(BENTROK && BENTROK.el.isConnected); }
-function dialogBentrok(teks) {
-  hapusPitaRevisi();
-  if (bentrokTerbuka()) return;
-  BENTROK = dialog({
-    judul: 'Data sudah diubah orang lain',
-    isi: h('p', {}, teks || ''),
-    tombol: [{ label: 'Muat ulang', kelas: 'utama', aksi: (tutup) => { tutup(); segarkanLayar(); } }],
-    saatTutup: () => { BENTROK = null; },
-  });
 }
 
 // The program's facts and the place list, read once.

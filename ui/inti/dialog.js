@@ -1,23 +1,15 @@
 // Dialogs: the one dialog box, confirmations, prompts and forms.
 
 import { ang, bacaAngkaID, rp, terbilangSingkat } from './format.js';
-import { h } from './unsur.js';
+import { h, kotakMenahan } from './unsur.js';
 import { galat } from './pesan.js';
+
+export { tahanDialog } from './unsur.js';
 
 /* ------------------------------------------------------------------ */
 /* Dialogs                                                              */
 /* ------------------------------------------------------------------ */
 const DIALOG_TERBUKA = new Set();
-// The open dialogs by their box: how a press inside one tells it that a
-// request of its own is in flight.
-const DIALOG_KOTAK = new WeakMap();
-// Holds the dialog that `el` stands in until `janji` settles (see dialog).
-export function tahanDialog(el, janji) {
-  const kotak = el && el.closest ? el.closest('.dialog') : null;
-  const d = kotak && DIALOG_KOTAK.get(kotak);
-  if (d) d.tahan(janji);
-  return janji;
-}
 // A dialog never closes while a request of its own is in flight (an
 // action of its buttons, a press of a button in its body or a form's submit
 // that gives back a promise, or what it hands to `tahan`): a press on the
@@ -57,7 +49,9 @@ export function dialog(judul, isi, tombol, lebar, saatTutup) {
     tombol && tombol.length ? h('div', { class: 'kki' }, tombol.map((t) =>
       h('button', { class: 'btn' + (t.kelas ? ' ' + t.kelas : ''), type: 'button', onclick: () => (!sibuk && t.aksi ? t.aksi(tutup) : undefined) }, t.label))) : null);
   const latar = h('div', { class: 'latar', onmousedown: (e) => { if (e.target === latar) tutupBila(); } }, kotak);
-  DIALOG_KOTAK.set(kotak, { tahan });
+  // How a press inside the box tells it that a request of its own is in
+  // flight (tahanDialog).
+  kotakMenahan(kotak, tahan);
   document.body.append(latar);
   document.addEventListener('keydown', kunci, true);
   DIALOG_TERBUKA.add(tutup);

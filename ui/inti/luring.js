@@ -1,93 +1,15 @@
-// Working without a network: the browser database with the copies of reads,
-// the offline ribbon and the queue of field records sent when the signal
-// comes back.
+// Working without a network: the offline ribbon, the ribbon of copies shown
+// instead of the server's answers, and the queue of field records sent
+// when the signal comes back.
 
-import { KUNCI_PENGGUNA, lsBaca, lsTulis, SAYA, SESI, ssBaca } from './sesi.js';
+import { lsBaca, lsTulis, SAYA } from './sesi.js';
 import { BLN, BULAN, dua } from './format.js';
 import { $, h } from './unsur.js';
 import { galat, pesan } from './pesan.js';
+import { dbAman, dbOp } from './basisdata.js';
 import { api } from './api.js';
 import { dialog, konfirmasi } from './dialog.js';
 import { sedangMengetik, segarkanLayar } from './revisi.js';
-
-/* ------------------------------------------------------------------ */
-/* Browser database: copies of reads and the queue of field records     */
-/* ------------------------------------------------------------------ */
-let DB_JANJI = null;
-function bukaDb() {
-  if (!DB_JANJI) {
-    DB_JANJI = new Promise((ok, gagal) => {
-      let r;
-      try { r = indexedDB.open('kestrova-erp', 1); } catch (e) { gagal(e); return; }
-      r.onupgradeneeded = () => {
-        const db = r.result;
-        if (!db.objectStoreNames.contains('antrean')) db.createObjectStore('antrean', { keyPath: 'id' });
-        if (!db.objectStoreNames.contains('salinan')) db.createObjectStore('salinan', { keyPath: 'k' });
-      };
-      r.onsuccess = () => ok(r.result);
-      r.onerror = () => gagal(r.error || new Error('IndexedDB tidak bisa dibuka'));
-      r.onblocked = () => gagal(new Error('IndexedDB terblokir'));
-    });
-    DB_JANJI.catch(() => { DB_JANJI = null; });
-  }
-  return DB_JANJI;
-}
-// One operation = one transaction on one store; resolves with the request's
-// result once the transaction has completed.
-async function dbOp(toko, mode, kerja) {
-  const db = await bukaDb();
-  return new Promise((ok, gagal) => {
-    let tx, req;
-    try {
-      tx = db.transaction(toko, mode);
-      req = kerja(tx.objectStore(toko));
-    } catch (e) { gagal(e); return; }
-    tx.oncomplete = () => ok(req ? req.result : undefined);
-    tx.onerror = () => gagal(tx.error || new Error('transaksi gagal'));
-    tx.onabort = () => gagal(tx.error || new Error('transaksi dibatalkan'));
-  });
-}
-async function dbAman(toko, mode, kerja) { try { return await dbOp(toko, mode, kerja); } catch { return undefined; } }
-
-function idSalinan() {
-  if (SAYA) return String(SAYA.id);
-  if (SESI) return ssBaca(KUNCI_PENGGUNA) || '-';
-  return '-';
-}
-function kunciSalinan(op, args, id = idSalinan()) {
-  const bersih = {};
-  for (const [k, v] of Object.entries(args || {})) if (!k.startsWith('_')) bersih[k] = v;
-  return id + '|' + op + '|' + JSON.stringify(bersih);
-}
-// Copies are written by a worker (salinan.js), handed the reply's text, so
-// that cloning a large answer into the database does not hold the screen
-// that waits for it; without a worker they are written here.
-let PENYALIN;
-function penyalin() {
-  if (PENYALIN === undefined) {
-    try {
-      PENYALIN = new Worker('/salinan.js');
-      PENYALIN.onerror = () => { PENYALIN = null; };
-    } catch { PENYALIN = null; }
-  }
-  return PENYALIN;
-}
-// `teks`, when given, is the server's reply whose `hasil` is `v`.
-export function simpanSalinan(op, args, v, teks) {
-  const r = { k: kunciSalinan(op, args), t: Date.now() };
-  bukaDb().then(() => {
-    const w = penyalin();
-    if (!w) dbAman('salinan', 'readwrite', (s) => s.put({ ...r, v }));
-    else if (teks !== undefined) w.postMessage({ ...r, teks });
-    else w.postMessage({ ...r, v });
-  }).catch(() => {});
-}
-export async function bacaSalinan(op, args) {
-  const id = idSalinan();
-  if (id === '-') return undefined;
-  const r = await dbAman('salinan', 'readonly', (s) => s.get(kunciSalinan(op, args, id)));
-  return r ? { v: r.v, t: r.t } : undefined;
-}
 
 /* ------------------------------------------------------------------ */
 /* Offline state, copies ribbon, queue of field records                */
@@ -202,7 +124,13 @@ setInterval(async () => {
   if ((await antreSaya()).some((x) => x.status === 'menunggu')) sinkron(false);
 }, 10000);
 
-export function hapusLencanaAntre() { document.querySelectorAll('.lencana-antre').forEach((x) => x.remove()); }
+// The queue's badge is that of whoever holds the session now, and what they
+// left waiting is sent.
+export function antreIkutSesi() {
+  if (SAYA) setTimeout(() => { tandaAntre(); sinkron(false); }, 0);
+  else hapusLencanaAntre();
+}
+function hapusLencanaAntre() { document.querySelectorAll('.lencana-antre').forEach((x) => x.remove()); }
 export async function tandaAntre() {
   const milik = await antreSaya();
   hapusLencanaAntre();

@@ -3,7 +3,6 @@
 
 import { bacaAngkaID } from './format.js';
 import { $, gantiIsi, h } from './unsur.js';
-import { bentrokTerbuka } from './api.js';
 
 /* ------------------------------------------------------------------ */
 /* Status message                                                       */
@@ -58,8 +57,12 @@ function tampilPesan(teks, galat, tombol) {
   clearTimeout(PESAN.waktu);
   PESAN.waktu = setTimeout(sembunyikanPesan, tombol ? 9000 : galat ? 6000 : 2800);
 }
+// While a dialog that already says what went wrong is open (the conflict
+// dialog), error messages stay quiet: `diamSelama` names it.
+let DIAM = null;
+export function diamSelama(el) { DIAM = el; }
 export function pesan(teks, galat = false) {
-  if (galat && bentrokTerbuka()) return;
+  if (galat && DIAM && DIAM.isConnected) return;
   tampilPesan(teks, galat, null);
 }
 export function pesanAksi(teks, label, aksi) {

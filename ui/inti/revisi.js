@@ -1,23 +1,22 @@
 // The revision watch: a screen changed by someone else (or by a change of
-// the user's own rights) is drawn again, or a ribbon asks to reload it.
+// the user's own rights) is drawn again, or a ribbon asks to reload it; and
+// the conflict dialog, for a change the server refused because someone
+// else's came first.
 
+import { minta, PERMINTAAN } from './peristiwa.js';
 import { SAYA, SESI, setSesi } from './sesi.js';
 import { NAMA_OPERASI } from './format.js';
 import { $, h } from './unsur.js';
-import { pesan } from './pesan.js';
-import { api, bentrokTerbuka, dalamProyek } from './api.js';
+import { diamSelama, pesan } from './pesan.js';
+import { adaDialog, dialog } from './dialog.js';
+import { api, dalamProyek, REV } from './api.js';
 import { gambarUlangDiTempat, isianKetik } from './tempat.js';
-import { adaDialog } from './dialog.js';
-import { rute } from './rute.js';
 
 /* ------------------------------------------------------------------ */
 /* Revision watch                                                       */
 /* ------------------------------------------------------------------ */
-// `lihat` is the revision the screen was drawn at, null until the server
-// has said it: a poll answered before that (a busy machine, a lost reply)
-// takes its answer as the start rather than as somebody's change, and a
-// bulk operation then goes without a revision to be checked against.
-export const REV = { proyek: null, lihat: null };
+// The workspace's revision the screen outside the projects was drawn at
+// (REV holds the open project's).
 const REVR = { lihat: null };
 // The revision an answer states, or NaN when it states none: Number() would
 // read a missing one as 0, and every later revision as a change since it.
@@ -75,9 +74,24 @@ export async function segarkanLayar(teks) {
   // itself raises the workspace's revision) must not draw the screen over
   // it. Going on from it draws the screen afresh.
   if (document.getElementById('kode-pemulihan')) return;
-  await gambarUlangDiTempat(rute);
+  await gambarUlangDiTempat(() => minta(PERMINTAAN.GAMBAR_LAYAR));
   hapusPitaRevisi();
   if (teks) pesan(teks);
+}
+// The conflict dialog: one at a time, however many calls the server
+// refuses; no error message shows while it is open (it says what happened).
+let BENTROK = null;
+function bentrokTerbuka() { return !!(BENTROK && BENTROK.el.isConnected); }
+export function dialogBentrok(teks) {
+  hapusPitaRevisi();
+  if (bentrokTerbuka()) return;
+  BENTROK = dialog({
+    judul: 'Data sudah diubah orang lain',
+    isi: h('p', {}, teks || ''),
+    tombol: [{ label: 'Muat ulang', kelas: 'utama', aksi: (tutup) => { tutup(); segarkanLayar(); } }],
+    saatTutup: () => { BENTROK = null; },
+  });
+  diamSelama(BENTROK.el);
 }
 // The mark of the signed-in user's own account that the revision replies
 // gave last (its roles, rights and name as the server holds them). Another

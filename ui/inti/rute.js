@@ -1,6 +1,7 @@
 // The router, the registry of screens (LAYAR) and the project frame with its
 // tabs.
 
+import { minta, PERMINTAAN } from './peristiwa.js';
 import { boleh, SAYA } from './sesi.js';
 import { ang, JENIS, rp } from './format.js';
 import { $, gantiIsi, h, ratakan } from './unsur.js';
@@ -10,7 +11,6 @@ import { tempelAntre } from './luring.js';
 import { bilahTab, lencanaTahap, tampakkanTabAktif } from './potongan.js';
 import { tutupSemuaDialog } from './dialog.js';
 import { hapusPitaRevisi, mulaiRevisi } from './revisi.js';
-import { mulaiSesi } from './masuk.js';
 
 // Screens register themselves in LAYAR by the name the router and the
 // project frame look for (tabRab, tabKontrak, halamanPengguna,
@@ -83,7 +83,7 @@ export async function rute() {
   lepasRuangPesan();
   document.body.classList.remove('mode-cetak');
   if (p[0] === 'diagnosa') return panggilLayar('halamanDiagnosa', 'Diagnosa perangkat');
-  if (!SAYA) return mulaiSesi();
+  if (!SAYA) return minta(PERMINTAAN.MULAI_SESI);
   if (p[0] === 'pengguna') return panggilLayar('halamanPengguna', 'Pengguna & peran', p[1] || 'pengguna', ...p.slice(2));
   if (p[0].startsWith('pajak')) return panggilLayar('halamanPajak', 'Pajak', ...p.slice(1));
   if (p[0].startsWith('akuntansi')) return panggilLayar('halamanAkuntansi', 'Akuntansi', ...p.slice(1));

@@ -1,9 +1,7 @@
 // The client's storage that never throws, the desktop token and the signed-in
 // session with its rights.
 
-import { sembunyikanPesan } from './pesan.js';
-import { hapusLencanaAntre, simpanSalinan, sinkron, tandaAntre } from './luring.js';
-import { menuPengguna } from './masuk.js';
+import { PERISTIWA, umumkan } from './peristiwa.js';
 
 /* ------------------------------------------------------------------ */
 /* Storage helpers that never throw (private mode, blocked storage)     */
@@ -37,18 +35,13 @@ export const KUNCI_PENGGUNA = 'erp-sesi-pengguna';
 /* Session and rights                                                   */
 /* ------------------------------------------------------------------ */
 export function setSesi(t, u) {
-  if ((SAYA ? SAYA.id : null) !== (u ? u.id : null)) sembunyikanPesan();
+  const gantiPengguna = (SAYA ? SAYA.id : null) !== (u ? u.id : null);
   SESI = t || '';
   SAYA = u || null;
   if (SESI) ssTulis('erp-sesi', SESI); else ssHapus('erp-sesi');
-  if (SESI && SAYA) {
-    ssTulis(KUNCI_PENGGUNA, String(SAYA.id));
-    // A copy of the user itself, so a reload without network still knows who holds the session.
-    simpanSalinan('sesi.saya', {}, { sesi: null, pengguna: SAYA });
-  } else if (!SESI) ssHapus(KUNCI_PENGGUNA);
-  menuPengguna();
-  if (SAYA) setTimeout(() => { tandaAntre(); sinkron(false); }, 0);
-  else hapusLencanaAntre();
+  if (SESI && SAYA) ssTulis(KUNCI_PENGGUNA, String(SAYA.id));
+  else if (!SESI) ssHapus(KUNCI_PENGGUNA);
+  umumkan(PERISTIWA.SESI, { gantiPengguna });
 }
 export function boleh(bagian, level) {
   if (!SAYA || !SAYA.hak) return false;

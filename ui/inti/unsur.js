@@ -1,8 +1,6 @@
 // The element builder: every element of the page is made with h, constant
 // markup only with mk.
 
-import { tahanDialog } from './dialog.js';
-
 /* ------------------------------------------------------------------ */
 /* Element builder                                                      */
 /* ------------------------------------------------------------------ */
@@ -42,6 +40,17 @@ export function gantiIsi(el, ...isi) {
   }
   el.replaceChildren(...ratakan(isi));
   return el;
+}
+// The boxes that hold while a request of their own is in flight (a dialog
+// registers its box with its hold), known by the box itself.
+const KOTAK_MENAHAN = new WeakMap();
+export function kotakMenahan(kotak, tahan) { KOTAK_MENAHAN.set(kotak, tahan); }
+// Holds the box that `el` stands in until `janji` settles (see dialog).
+export function tahanDialog(el, janji) {
+  let x = el;
+  while (x && !KOTAK_MENAHAN.has(x)) x = x.parentElement;
+  if (x) KOTAK_MENAHAN.get(x)(janji);
+  return janji;
 }
 // A button that writes is disabled while its request is in flight. A click
 // action that gives back a promise (an asynchronous action) holds its button
