@@ -13,11 +13,9 @@ const KERANGKA = [
   '/layar/cek-penawaran.js', '/layar/harga-jadwal.js', '/layar/impor-berkas.js', '/layar/impor-boq.js',
   '/layar/info-cetak.js', '/layar/keuangan.js', '/layar/kontrak-kartu.js', '/layar/kontrak.js',
   '/layar/laba.js', '/layar/lapangan-form.js', '/layar/lapangan-rekap.js', '/layar/lapangan.js', '/layar/libur.js',
-  '/layar/mc-dokumen.js', '/layar/pajak.js',
-  '/layar/pengadaan-bersama.js', '/layar/pengadaan-permintaan.js',
-  '/layar/pengadaan-po.js', '/layar/pengadaan.js', '/layar/pengguna.js',
-  '/layar/penutupan.js', '/layar/pilih-ahsp.js', '/layar/proyek-rab.js',
-  '/layar/rap-impor.js', '/layar/rap.js', '/layar/register.js',
+  '/layar/mc-dokumen.js', '/layar/pajak.js', '/layar/pengadaan-bersama.js', '/layar/pengadaan-permintaan.js',
+  '/layar/pengadaan-po.js', '/layar/pengadaan.js', '/layar/pengguna.js', '/layar/penutupan.js',
+  '/layar/pilih-ahsp.js', '/layar/proyek-rab.js', '/layar/rap-impor.js', '/layar/rap.js', '/layar/register.js',
   '/layar/stok-mutasi.js', '/layar/stok.js', '/layar/termin.js', '/layar/upah.js',
 ];
 
