@@ -276,7 +276,6 @@ export async function halamanBesi(isi, saklar, versiId) {
       return dlg;
     }
 
-
     /* ------------------------------ Comparison ------------------------------ */
     function dialogBanding() {
       const lain = versi.filter((v) => v.id !== vp.id);

@@ -82,4 +82,3 @@ export function denganBeli(jumlah, satuan, daftar) {
   if (!u || n === 0 || !Number.isFinite(f) || f <= 0) return dasar;
   return dasar + ' ≈ ' + ang(n / f, 1) + ' ' + (u.satuan ?? '');
 }
-

@@ -437,4 +437,3 @@ export async function formPakai(isi) {
     pergi('stok');
   }
 }
-
