@@ -1,23 +1,26 @@
 // ---- Rebar schedules ------------------------------------------------------------
 import { boleh } from '../inti/sesi.js';
-import { ang, bacaAngkaID, bacaFileB64, barisNomorKolom, rp2, susun, tgl } from '../inti/format.js';
+import { ang, rp2, susun, tgl } from '../inti/format.js';
 import { bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, periksaAngka, pesan, selAngka } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { catatTempat, gambarUlangDiTempat, pindahBerikut, pulihkanTempat } from '../inti/tempat.js';
-import { dialog, konfirmasi, tahanDialog } from '../inti/dialog.js';
-import { isianItemCari } from '../inti/isian.js';
+import { dialog, konfirmasi } from '../inti/dialog.js';
 import { LAYAR, P } from '../inti/rute.js';
 import { lembar, siapCetak } from '../inti/cetak.js';
+import { batangSengkang, plus, tombol } from './besi-bersama.js';
+import { editorBesi } from './besi-editor.js';
+import { dialogImporBesi } from './besi-impor.js';
 
 // The rebar page of a project (inside the needs tab and the procurement
 // tab): its versions, the totals per diameter and the work items with
-// steel; the editor of one item (percentages or a cut list), the import
-// of a bar bending schedule from a spreadsheet, the comparison of two
-// versions, the printed cutting list, the price-per-diameter dialog of
-// the RAP page and the diameter dialog of the purchase-units page.
+// steel, the version and comparison dialogs, the printed cutting list, the
+// price-per-diameter dialog of the RAP page and the diameter dialog of the
+// purchase-units page. The editor of one item (percentages or a cut list)
+// is in besi-editor.js, the import of a bar bending schedule from a
+// spreadsheet in besi-impor.js.
 // Every figure is the server's; the screens compute display values, the
 // editor's running totals and the guessed column mapping only. Registers
 // halamanCetakBesi and ubahDiameter in LAYAR; exports halamanBesi and
@@ -29,32 +32,7 @@ const labelStatus = (s) => (Object.hasOwn(STATUS_VERSI, s) ? STATUS_VERSI[s][0] 
 const bolehIsi = () => boleh('rap', 'I') || boleh('proyek', 'S');
 const bolehUbahDiameter = () => boleh('po', 'I') || boleh('proyek', 'I') || boleh('rap', 'I') || boleh('stok', 'S');
 const btg = (x) => (x === null || x === undefined || x === '' ? '' : ang(Math.round(angka(x)), 0) + ' btg');
-const plus = (x, d) => (x > 0 ? '+' : '') + ang(x, d);
 const judulVersi = (v) => 'V' + (v.nomor ?? '') + ' ' + (v.judul ?? '');
-// The bars of a stirrup row, counted as the server counts them: the first
-// bar and one more for every spacing begun, a division that lands on a
-// whole number only by rounding counting as whole.
-const batangSengkang = (bentang, jarak) => {
-  if (!(bentang > 0 && jarak > 0)) return null;
-  const bagi = bentang / jarak;
-  return Math.ceil(bagi - bagi * 1e-9) + 1;
-};
-const hurufKolom = (i) => { let s = ''; i += 1; while (i > 0) { const m = (i - 1) % 26; s = String.fromCharCode(65 + m) + s; i = Math.floor((i - 1) / 26); } return s; };
-// Buttons and fields of this page follow its own rights, not the tab's
-// read-only lock, so they carry data-baca.
-const tombol = (label, onclick, attr = {}) => h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick, ...attr }, label);
-
-// A number field of a stored value: shown with up to three decimals, and
-// sent as stored while its text is left as shown.
-function isianAngka(nilai, attr = {}) {
-  const tampil = nilai === null || nilai === undefined || nilai === '' ? '' : ang(nilai, 3);
-  const inp = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: tampil, 'data-baca': true, ...attr });
-  inp.asli = nilai ?? null;
-  inp.tampil = tampil;
-  return inp;
-}
-const nilaiKirim = (inp) => (inp.value === inp.tampil ? (inp.asli ?? '') : inp.value.trim());
-const nilaiAngka = (inp) => { const n = bacaAngkaID(inp.value); return n === undefined || Number.isNaN(n) ? 0 : (inp.value === inp.tampil && typeof inp.asli === 'number' ? inp.asli : n); };
 
 /* ------------------------------- The page ------------------------------- */
 export async function halamanBesi(isi, saklar, versiId) {
@@ -125,7 +103,7 @@ export async function halamanBesi(isi, saklar, versiId) {
       if (edit) {
         kartu.append(h('div', { class: 'baris', style: 'margin-top:8px', id: 'besi-aksi-versi' },
           tombol('Ubah keterangan', () => dialogVersi(vp)),
-          tombol('Impor Excel bestat…', () => dialogImpor(), { id: 'besi-impor' }),
+          tombol('Impor Excel bestat…', () => dialogImporBesi({ pid, vp, pekerjaan, lewatan, keVersi }), { id: 'besi-impor' }),
           tombol('Hapus draf', hapusDraf, { class: 'btn bahaya' }),
           tombol('Tetapkan berlaku', tetapkan, { class: 'btn utama', id: 'besi-tetapkan' })));
       } else if (vp.status !== 'draf') {
@@ -224,7 +202,7 @@ export async function halamanBesi(isi, saklar, versiId) {
         const sp = p.selisih_persen;
         const ada = sp !== null && sp !== undefined;
         const bisaBuka = edit || !!p.cara;
-        return h('tr', { class: bisaBuka ? 'klik' : null, 'data-item': p.item_id, onclick: bisaBuka ? () => editor(p, edit) : null, style: bisaBuka ? 'cursor:pointer' : null },
+        return h('tr', { class: bisaBuka ? 'klik' : null, 'data-item': p.item_id, onclick: bisaBuka ? () => editorBesi(p, edit, { varian, vp, sisa, muat }) : null, style: bisaBuka ? 'cursor:pointer' : null },
           h('td', { class: 'kecil' }, p.no ?? ''),
           h('td', {}, p.uraian ?? '', h('div', { class: 'kecil redup' }, p.bagian ?? '')),
           h('td', { class: 'n' }, ang(p.vol_kontrak) + ' ' + (p.satuan ?? '')),
@@ -298,325 +276,6 @@ export async function halamanBesi(isi, saklar, versiId) {
       return dlg;
     }
 
-    /* ------------------------------- Editor ------------------------------- */
-    function editor(p, bisa) {
-      const aktif = varian.filter((v) => v.aktif !== false);
-      const beratM = new Map(varian.map((v) => [v.kode, angka(v.berat_m)]));
-      const beratBatang = new Map(varian.map((v) => [v.kode, angka(v.berat_batang)]));
-      let cara = p.cara || 'potong';
-      const galatBaris = h('div', { class: 'galat-form', hidden: true });
-      const rabKg = angka(p.rab_kg);
-
-      // Percent rows, one per active diameter.
-      const simpanPersen = new Map((p.persen || []).map((x) => [x.varian, x.persen]));
-      const barisPersen = aktif.map((v) => {
-        const inp = isianAngka(simpanPersen.has(v.kode) ? simpanPersen.get(v.kode) : null, { placeholder: '0', style: 'width:90px', disabled: !bisa, 'aria-label': 'Persen ' + v.kode });
-        const kg = h('td', { class: 'n' }), bt = h('td', { class: 'n' });
-        const hitung = () => {
-          const x = rabKg * nilaiAngka(inp) / 100;
-          kg.textContent = x ? rp2(x) : '';
-          bt.textContent = x && beratBatang.get(v.kode) ? ang(Math.ceil(x / beratBatang.get(v.kode)), 0) : '';
-        };
-        hitung();
-        return { v, inp, tr: h('tr', {}, h('td', {}, v.nama ?? v.kode), h('td', {}, inp, ' %'), kg, bt), hitung };
-      });
-      const ringkasPersen = h('div', { id: 'besi-jumlah-persen' });
-      const hitungPersen = () => {
-        let jumlah = 0;
-        for (const b of barisPersen) { b.hitung(); jumlah += nilaiAngka(b.inp); }
-        const salah = Math.abs(jumlah - 100) > 0.05;
-        ringkasPersen.gantiIsi(h('div', {}, 'Jumlah ' + rp2(jumlah) + '% ', salah ? h('span', { class: 'besi-merah' }, '(harus 100%)') : '✓'),
-          h('div', { class: 'kecil redup' }, 'kg per diameter = kebutuhan RAB ' + rp2(rabKg) + ' kg × persen (sudah termasuk sisa potong koefisien AHSP)'));
-      };
-      for (const b of barisPersen) b.inp.addEventListener('input', hitungPersen);
-      hitungPersen();
-      const panelPersen = h('div', { id: 'besi-panel-persen' },
-        kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-persen' }, h('thead', {}, h('tr', {}, ['Diameter', 'Persen', '≈ kg', '≈ batang'].map((t) => h('th', {}, t)))),
-          h('tbody', {}, barisPersen.map((b) => b.tr)))), ringkasPersen);
-
-      // Cut rows.
-      const tubuh = h('tbody', {});
-      const baris = [];
-      const ringkasPotong = h('div', { id: 'besi-ringkas-potong' });
-      const kodeAktif = new Set(aktif.map((v) => v.kode));
-      function pilihDiameter(kode) {
-        // A stored code of a diameter switched off since stays as a marked
-        // choice, so that it is sent unchanged and the refusal names it.
-        const opsi = aktif.map((v) => h('option', { value: v.kode, selected: v.kode === kode }, v.kode));
-        if (kode && !kodeAktif.has(kode)) opsi.push(h('option', { value: kode, selected: true }, kode + ' (nonaktif)'));
-        return h('select', { class: 'isian', style: 'min-width:84px', disabled: !bisa, 'aria-label': 'Diameter', 'data-baca': true }, opsi);
-      }
-      function tambahBaris(r, fokus) {
-        const b = {
-          elemen: h('input', { class: 'isian', type: 'text', value: r.elemen ?? '', placeholder: 'mis. K1 tul. pokok', style: 'min-width:150px', disabled: !bisa, 'aria-label': 'Elemen', 'data-baca': true }),
-          jumlah: isianAngka(r.jumlah_elemen ?? '1', { style: 'width:60px', disabled: !bisa, 'aria-label': 'Jml elemen' }),
-          varian: pilihDiameter(r.varian),
-          batang: isianAngka(r.sengkang ? null : r.batang, { style: 'width:60px', disabled: !bisa, 'aria-label': 'Batang / elemen' }),
-          bentang: isianAngka(r.bentang, { style: 'width:64px', placeholder: 'bentang', disabled: !bisa, 'aria-label': 'Bentang' }),
-          jarak: isianAngka(r.jarak, { style: 'width:64px', placeholder: 'jarak', disabled: !bisa, 'aria-label': 'Jarak' }),
-          panjang: isianAngka(r.panjang, { style: 'width:72px', placeholder: 'm', disabled: !bisa, 'aria-label': 'Panjang potong' }),
-          kgSimpan: r.kg ?? null,
-          // Read only, a stored stirrup row shows the count it was saved
-          // with; a save counts it again from its span and spacing.
-          batangSimpan: bisa ? null : r.batang ?? null,
-          sengkang: r.sengkang === undefined ? r.bentang !== null && r.bentang !== undefined && r.bentang !== '' : r.sengkang,
-          kg: h('td', { class: 'n' }),
-          hasil: h('b', {}),
-        };
-        b.selBatang = h('td', {});
-        b.tr = h('tr', {}, h('td', {}, b.elemen), h('td', {}, b.jumlah), h('td', {}, b.varian), b.selBatang, h('td', {}, b.panjang), b.kg,
-          h('td', {}, bisa ? tombol('✕', () => { b.tr.remove(); baris.splice(baris.indexOf(b), 1); hitungPotong(); }, { class: 'btn kecil tipis', title: 'Hapus baris', 'aria-label': 'Hapus baris' }) : null));
-        b.susunBatang = () => {
-          const alih = bisa ? tombol(b.sengkang ? 'isi jumlah langsung' : 'bantu sengkang', () => { b.sengkang = !b.sengkang; b.susunBatang(); hitungPotong(); }, { class: 'btn kecil tipis' }) : null;
-          b.selBatang.gantiIsi(b.sengkang
-            ? h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.bentang, '÷', b.jarak, h('span', { style: 'white-space:nowrap' }, '+ 1 ='), b.hasil, alih)
-            : h('div', { class: 'baris', style: 'gap:4px;flex-wrap:nowrap' }, b.batang, alih));
-        };
-        b.susunBatang();
-        for (const x of [b.elemen, b.jumlah, b.batang, b.bentang, b.jarak, b.panjang]) x.addEventListener('input', hitungPotong);
-        b.varian.addEventListener('change', hitungPotong);
-        baris.push(b);
-        tubuh.append(b.tr);
-        if (fokus) b.elemen.focus();
-        return b;
-      }
-      const batangBaris = (b) => (b.sengkang ? b.batangSimpan ?? batangSengkang(nilaiAngka(b.bentang), nilaiAngka(b.jarak)) : nilaiAngka(b.batang));
-      const kgBaris = (b) => {
-        const bt = batangBaris(b) || 0, pj = nilaiAngka(b.panjang);
-        if (bt && pj) return (nilaiAngka(b.jumlah) || 1) * bt * pj * (beratM.get(b.varian.value) || 0);
-        return angka(b.kgSimpan);
-      };
-      function hitungPotong() {
-        const per = new Map();
-        let total = 0;
-        for (const b of baris) {
-          if (b.sengkang) { const n = batangBaris(b); b.hasil.textContent = n === null ? '?' : String(n); }
-          const kg = kgBaris(b);
-          b.kg.textContent = rp2(kg);
-          total += kg;
-          if (b.varian.value) per.set(b.varian.value, (per.get(b.varian.value) || 0) + kg);
-        }
-        const banding = total * (1 + sisa / 100);
-        const selisih = rabKg ? (banding - rabKg) / rabKg * 100 : null;
-        ringkasPotong.gantiIsi(
-          h('div', { class: 'kecil' }, per.size ? [...per].map(([k, v]) => k + ': ' + rp2(v) + ' kg').join(' · ') : '—'),
-          h('div', {}, h('b', {}, 'Rincian ' + rp2(total) + ' kg'), ' × ' + rp2(1 + sisa / 100) + ' = ' + rp2(banding) + ' kg vs kebutuhan RAB ' + rp2(rabKg) + ' kg ',
-            selisih === null ? null : h('b', { class: selisih > 0.05 ? 'besi-merah' : null }, '(' + plus(selisih, 1) + '%)')),
-          h('div', { class: 'kecil redup' }, 'Jumlah batang 12 m dan sisa potong dihitung saat disimpan (potongan disusun ke batang).'));
-      }
-      const simpanan = p.potong || [];
-      if (simpanan.length) for (const r of simpanan) tambahBaris(r, false);
-      else tambahBaris({ elemen: '', jumlah_elemen: '1', varian: aktif.length ? aktif[aktif.length - 1].kode : '' }, false);
-      hitungPotong();
-      const tambah = () => {
-        const akhir = baris[baris.length - 1];
-        tambahBaris({
-          elemen: akhir ? akhir.elemen.value : '',
-          jumlah_elemen: akhir && akhir.jumlah.value.trim() ? akhir.jumlah.value : '1',
-          varian: akhir ? akhir.varian.value : aktif.length ? aktif[0].kode : '',
-          sengkang: false,
-        }, true);
-        hitungPotong();
-      };
-      const panelPotong = h('div', { id: 'besi-panel-potong' },
-        kotakTabel(h('table', { class: 'tbl', id: 'besi-tabel-potong' },
-          h('thead', {}, h('tr', {}, ['Elemen (dari gambar)', 'Jml elemen', 'Diameter', 'Batang / elemen', 'Panjang potong (m)', 'kg', ''].map((t) => h('th', {}, t)))), tubuh)),
-        bisa ? tombol('+ Baris', tambah, { class: 'btn kecil', id: 'besi-tambah-baris' }) : null,
-        h('p', { class: 'kecil redup' }, 'Panjang potong diisi dari gambar, termasuk kait dan panjang penyaluran/sambungan sesuai gambar & SNI beton perencana (aplikasi tidak menetapkan kait). Sengkang: jumlah = bentang ÷ jarak (dibulatkan ke atas) + 1, panjang potong = keliling + kait.'),
-        ringkasPotong);
-
-      const saklarCara = h('div', { class: 'seg', id: 'besi-cara' });
-      const tampilCara = () => {
-        panelPersen.hidden = cara !== 'persen';
-        panelPotong.hidden = cara !== 'potong';
-        saklarCara.gantiIsi([['potong', 'Daftar potong (dari gambar)'], ['persen', 'Persen cepat']].map(([k, l]) =>
-          h('button', { type: 'button', class: k === cara ? 'on' : null, 'aria-pressed': k === cara ? 'true' : 'false', disabled: !bisa && k !== cara, 'data-baca': true,
-            onclick: () => { if (bisa) { cara = k; tampilCara(); } } }, l)));
-      };
-      tampilCara();
-
-      const vpNomor = vp ? vp.nomor : '';
-      const isiDialog = h('div', { 'data-sedang-isi': bisa ? '' : null, id: 'besi-editor' },
-        h('p', {}, 'Kebutuhan RAB: ' + ang(p.vol_kontrak) + ' ' + (p.satuan ?? '') + ' → ' + rp2(rabKg) + ' kg besi (volume × koefisien AHSP). Versi ' + vpNomor + ': ' + (vp ? vp.gambar ?? '' : '') + '.'),
-        saklarCara, panelPersen, panelPotong, galatBaris);
-      const lepas = () => isiDialog.removeAttribute('data-sedang-isi');
-      async function kirim(args, teks, tutup) {
-        galatBaris.hidden = true;
-        try {
-          await api('besi.item_simpan', { versi_id: vp.id, item_id: p.item_id, sidik_awal: p.sidik, ...args });
-        } catch (e) {
-          if (e.bentrok) { lepas(); tutup(); return; }
-          if (e.sesi) return;
-          galatBaris.textContent = e.message;
-          galatBaris.hidden = false;
-          galatBaris.scrollIntoView({ block: 'nearest' });
-          return;
-        }
-        lepas();
-        tutup();
-        pesan(teks);
-        muat();
-      }
-      // A word in a number field stops the save naming the field and its
-      // row; an empty field keeps its meaning (one element, no length).
-      const cekAngka = () => {
-        if (cara === 'persen') for (const b of barisPersen) angkaIsian(b.inp, 'Persen ' + b.v.kode);
-        if (cara !== 'potong') return;
-        baris.forEach((b, i) => {
-          const nama = ' "' + (b.elemen.value.trim() || 'baris ' + (i + 1)) + '"';
-          const medan = [[b.jumlah, 'Jml elemen'], ...(b.sengkang ? [[b.bentang, 'Bentang'], [b.jarak, 'Jarak']] : [[b.batang, 'Batang / elemen']]), [b.panjang, 'Panjang potong']];
-          for (const [inp, label] of medan) angkaIsian(inp, label + nama);
-        });
-      };
-      const simpan = (tutup) => {
-        galatBaris.hidden = true;
-        try { cekAngka(); } catch (e) {
-          galatBaris.textContent = e.message;
-          galatBaris.hidden = false;
-          return;
-        }
-        const persen = cara === 'persen' ? barisPersen.map((b) => ({ varian: b.v.kode, persen: nilaiKirim(b.inp) })) : [];
-        const potong = cara === 'potong' ? baris.map((b) => ({
-          elemen: b.elemen.value.trim(), jumlah_elemen: nilaiKirim(b.jumlah), varian: b.varian.value,
-          batang: b.sengkang ? '' : nilaiKirim(b.batang), panjang: nilaiKirim(b.panjang),
-          bentang: b.sengkang ? nilaiKirim(b.bentang) : '', jarak: b.sengkang ? nilaiKirim(b.jarak) : '',
-          kg: b.kgSimpan ?? '',
-        })) : [];
-        return kirim({ cara, persen, potong }, 'Rincian besi disimpan.', tutup);
-      };
-      const tombolEditor = bisa
-        ? [{ label: 'Batal', aksi: (t) => t() },
-          p.cara ? { label: 'Kosongkan', kelas: 'bahaya', aksi: (t) => kirim({ cara: 'kosong' }, 'Rincian pekerjaan dikosongkan.', t) } : null,
-          { label: 'Simpan', kelas: 'utama', aksi: simpan }].filter(Boolean)
-        : [{ label: 'Tutup', aksi: (t) => t() }];
-      dialog({ judul: 'Rincian besi — ' + (p.no ?? '') + ' ' + (p.uraian ?? ''), isi: isiDialog, tombol: tombolEditor, lebar: true });
-    }
-
-    /* ---------------------------- Import dialog ---------------------------- */
-    function dialogImpor() {
-      let berkas = null, lembarList = [], namaLembar = '';
-      let lewatanAda = false;
-      const peta = { kol_diameter: -1, kol_pekerjaan: -1, kol_elemen: -1, kol_jumlah_elemen: -1, kol_batang: -1, kol_panjang: -1, kol_berat: -1, kol_judul: -1, kol_no_judul: -1, kunci_pekerjaan: 'uraian', baris_mulai: 1, satuan_panjang: 'otomatis', diameter_bawaan: '' };
-      let tujuan = '';
-      const itemTujuan = pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian }));
-      const galatBaris = h('div', { class: 'galat-form', hidden: true });
-      const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
-      const file = h('input', { type: 'file', accept: '.xlsx,.xls,.ods,.csv', id: 'besi-impor-file' });
-      // The picker is emptied after every read, so that choosing the same
-      // (corrected) file again reads it again; this line names what was read.
-      const namaBerkas = h('div', { class: 'kecil redup', id: 'besi-impor-nama' });
-      const form = h('div', { id: 'besi-impor-form' });
-      const hasil = h('div', { id: 'besi-impor-hasil' });
-      const cekLewatan = h('input', { type: 'checkbox', id: 'besi-impor-lewatan' });
-      const labelLewatan = h('label', { class: 'baris', style: 'margin:8px 0' }, cekLewatan, 'Excel sudah memuat overlap/sambungan → atur lewatan sambungan 0 (tidak ditambah lagi)');
-      const lembarKini = () => lembarList.find((l) => l.nama === namaLembar) || lembarList[0] || { baris: [] };
-
-      function susunForm() {
-        const rows = lembarKini().baris || [];
-        const lebar = Math.max(0, ...rows.slice(0, 30).map((r) => r.length));
-        const kepala = rows[peta.baris_mulai - 1] || [];
-        const opsiKolom = (kunci) => [h('option', { value: '-1', selected: peta[kunci] < 0 }, '—'),
-          ...Array.from({ length: lebar }, (_, i) => h('option', { value: String(i), selected: peta[kunci] === i }, 'Kolom ' + hurufKolom(i) + ': ' + (kepala[i] ?? '')))];
-        const pilihKolom = (kunci, label) => {
-          const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsiKolom(kunci));
-          s.addEventListener('change', () => { peta[kunci] = Number(s.value); });
-          return [h('label', { class: 'l' }, label), s];
-        };
-        const pilihTeks = (kunci, label, opsi) => {
-          const s = h('select', { class: 'isian', name: kunci, 'aria-label': label }, opsi.map(([v, l]) => h('option', { value: v, selected: v === peta[kunci] }, l)));
-          s.addEventListener('change', () => { peta[kunci] = s.value; });
-          return [h('label', { class: 'l' }, label), s];
-        };
-        // The target item is chosen by search: a project may hold thousands.
-        const pilihTujuan = () => {
-          const el = isianItemCari({ judul: 'Pekerjaan tujuan', items: itemTujuan, nilai: tujuan, kosong: '— dari kolom pekerjaan —' });
-          el.addEventListener('change', () => { tujuan = el.value; });
-          return [h('label', { class: 'l' }, 'Pekerjaan tujuan'), el];
-        };
-        const mulai = h('input', { class: 'isian', type: 'text', inputmode: 'numeric', name: 'baris_mulai', value: String(peta.baris_mulai + 1), style: 'max-width:80px', 'aria-label': 'Baris data mulai' });
-        mulai.addEventListener('change', () => {
-          const v = bacaAngkaID(mulai.value);
-          peta.baris_mulai = Math.max(1, Math.floor((v === undefined || Number.isNaN(v) ? 2 : v) - 1));
-          mulai.value = String(peta.baris_mulai + 1);
-          susunForm();
-        });
-        const pilihLembar = lembarList.length > 1
-          ? h('select', { class: 'isian', name: 'lembar', 'aria-label': 'Lembar' }, lembarList.map((l) => h('option', { value: l.nama, selected: l.nama === namaLembar }, l.nama)))
-          : null;
-        if (pilihLembar) pilihLembar.addEventListener('change', () => { namaLembar = pilihLembar.value; tebak(); susunForm(); });
-        form.gantiIsi(h('div', { class: 'form' },
-          pilihLembar ? [h('label', { class: 'l' }, 'Lembar'), pilihLembar] : null,
-          pilihKolom('kol_diameter', 'Diameter'), pilihKolom('kol_elemen', 'Elemen'), pilihKolom('kol_jumlah_elemen', 'Jumlah elemen'),
-          pilihKolom('kol_batang', 'Jumlah batang'), pilihKolom('kol_panjang', 'Panjang potong'), pilihKolom('kol_berat', 'Berat (kg)'),
-          pilihKolom('kol_no_judul', 'No. elemen (blok)'), pilihKolom('kol_judul', 'Nama elemen (blok)'),
-          pilihTeks('diameter_bawaan', 'Diameter tanpa huruf (mis. 19)', [['', 'tanya bila ada polos & ulir'], ['ulir', 'ulir (D)'], ['polos', 'polos (Ø)']]),
-          pilihKolom('kol_pekerjaan', 'Pekerjaan (opsional)'),
-          pilihTujuan(),
-          pilihTeks('satuan_panjang', 'Satuan panjang', [['otomatis', 'Otomatis (> 60 = mm)'], ['m', 'meter'], ['cm', 'sentimeter'], ['mm', 'milimeter']]),
-          pilihTeks('kunci_pekerjaan', 'Kolom pekerjaan berisi', [['uraian', 'Uraian pekerjaan RAB'], ['no', 'Nomor pekerjaan RAB (mis. IV.2)']]),
-          h('label', { class: 'l' }, 'Baris data mulai'), mulai),
-        lewatanAda ? labelLewatan : null,
-        h('p', { class: 'kecil redup' }, 'Diameter: D16 = ulir, Ø8/P8 = polos. Blok elemen: judul (No. + nama) berlaku untuk baris tulangan di bawahnya. Sel gabung (No. RAB, elemen, jumlah elemen) berlaku untuk baris di bawahnya. Nomor baris sama dengan di Excel. Baris yang sudah ada di pekerjaan tujuan diganti isi Excel.'),
-        h('div', { class: 'baris' }, tombol('Periksa', periksa, { id: 'besi-impor-periksa' })), hasil);
-      }
-      function tebak() {
-        const g = tebakPeta(lembarKini().baris || []);
-        Object.assign(peta, g.peta);
-        if (g.peta.kol_pekerjaan >= 0) peta.kunci_pekerjaan = g.kunci_pekerjaan;
-        lewatanAda = g.lewatan;
-        cekLewatan.checked = g.lewatan;
-      }
-      // The file is read by the server: the dialog waits for it.
-      file.addEventListener('change', () => tahanDialog(file, (async () => {
-        galatBaris.hidden = true;
-        const f = file.files && file.files[0];
-        if (!f) return;
-        hasil.gantiIsi();
-        namaBerkas.textContent = '';
-        try {
-          berkas = { isi: await bacaFileB64(f), nama_file: f.name };
-          lembarList = await api('besi.impor_baca', { proyek_id: pid, ...berkas });
-        } catch (e) { berkas = null; if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; } finally { file.value = ''; }
-        namaBerkas.textContent = 'File dibaca: ' + f.name;
-        namaLembar = lembarList.length ? lembarList[0].nama : '';
-        tebak();
-        susunForm();
-      })()));
-      const argumen = (terapkan) => ({ versi_id: vp.id, ...berkas, lembar: namaLembar, peta: { ...peta }, item_id: tujuan, terapkan });
-      async function periksa() {
-        if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
-        galatBaris.hidden = true;
-        let r;
-        try { r = await api('besi.impor_terapkan', argumen(false)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
-        const ke = (r.pekerjaan || []).map((p) => (p.no ?? '') + ' ' + (p.uraian ?? '') + ' (' + p.baris + ')').join(', ');
-        hasil.gantiIsi(
-          h('div', { id: 'besi-impor-ringkas' }, h('b', {}, (r.baris || []).length + ' baris terbaca'), ke ? ' → ' + ke : null,
-            r.dilewati ? ' · ' + r.dilewati + ' baris rekap dilewati' : null),
-          (r.salah || []).length ? h('div', { class: 'kecil besi-merah', id: 'besi-impor-salah' }, r.salah.map((s) => 'baris ' + s.baris + ': ' + s.alasan).join('; ')) : null,
-          (r.baris || []).length ? kotakTabel(h('table', { class: 'tbl kecil', id: 'besi-impor-pratinjau' }, h('tbody', {}, r.baris.slice(0, 12).map((b) => h('tr', {},
-            h('td', {}, b.elemen ?? ''), h('td', {}, b.varian ?? ''), h('td', { class: 'n' }, ang(b.jumlah_elemen)),
-            h('td', { class: 'n' }, b.batang === null || b.batang === undefined ? '' : ang(b.batang)),
-            h('td', { class: 'n' }, b.panjang === null || b.panjang === undefined ? '' : ang(b.panjang) + ' m'),
-            h('td', { class: 'n' }, rp2(b.kg_hitung) + ' kg')))))) : null);
-      }
-      async function impor(tutup) {
-        if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
-        galatBaris.hidden = true;
-        let r;
-        try { r = await api('besi.impor_terapkan', argumen(true)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
-        const nolkan = lewatanAda && cekLewatan.checked;
-        if (nolkan && lewatan !== 0) { try { await api('besi.atur', { proyek_id: pid, lewatan_d: 0 }); } catch { /* the import stands */ } }
-        tutup();
-        pesan('Impor bestat: ' + (r.baris || []).length + ' baris ke ' + (r.pekerjaan || []).length + ' pekerjaan.' + (nolkan ? ' Lewatan sambungan diatur 0 (overlap sudah di Excel).' : ''));
-        keVersi(vp.id);
-      }
-      dialog({
-        judul: 'Impor Excel bestat', lebar: true,
-        isi: [h('p', {}, 'Pilih file Excel/CSV bestat (kolom: elemen, jumlah elemen, diameter, jumlah batang, panjang potong — atau berat kg).'), file, namaBerkas, galatBaris, form],
-        tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Impor', kelas: 'utama', aksi: impor }],
-      });
-    }
-
     /* ------------------------------ Comparison ------------------------------ */
     function dialogBanding() {
       const lain = versi.filter((v) => v.id !== vp.id);
@@ -653,47 +312,6 @@ export async function halamanBesi(isi, saklar, versiId) {
       isiTabel();
     }
   }
-}
-
-// The column mapping guessed from the first rows of a sheet.
-const POLA = {
-  kol_diameter: [/diameter|dia|ø|^d$/i],
-  kol_elemen: [/elemen|nama|kode|tipe/i, /^uraian/i],
-  kol_jumlah_elemen: [/jml.*elemen|jumlah elemen|jml el|n el/i, /jml (balok|kolom|plat|unit|bh)|jumlah (balok|kolom|unit)/i],
-  kol_batang: [/qty|jml tul|jumlah tul|per elemen/i, /batang|btg/i],
-  kol_panjang: [/pjg total|panjang total|panjang potong|pjg pot|pjg tul|cut/i, /panjang|pjg|length/i],
-  kol_berat: [/berat|kg\)/i],
-  kol_pekerjaan: [/pekerjaan|item|rab/i],
-};
-function tebakPeta(baris) {
-  const teks = (x) => String(x ?? '').trim();
-  let i = baris.findIndex((r) => (r || []).some((c) => /diameter|dia\b|dia \(|ø|^d$/i.test(teks(c))));
-  if (i < 0) i = 0;
-  const ini = baris[i] || [], atas = i > 0 ? baris[i - 1] || [] : [];
-  const kepala = Array.from({ length: Math.max(ini.length, atas.length) }, (_, j) => (teks(ini[j]) || teks(atas[j])).toLowerCase());
-  // Data start below the header and the column numbers printed under it.
-  let mulai = i + 1;
-  while (barisNomorKolom(baris[mulai])) mulai++;
-  const peta = { baris_mulai: mulai };
-  for (const [kunci, pola] of Object.entries(POLA)) {
-    peta[kunci] = -1;
-    for (const re of pola) {
-      const j = kepala.findIndex((k) => re.test(k));
-      if (j >= 0) { peta[kunci] = j; break; }
-    }
-  }
-  const no = kepala.findIndex((k) => /^no\.?$/i.test(k));
-  if (no >= 0 && no !== peta.kol_pekerjaan) {
-    peta.kol_no_judul = no;
-    peta.kol_judul = no + 1 !== peta.kol_diameter ? no + 1 : -1;
-  } else {
-    peta.kol_no_judul = -1;
-    peta.kol_judul = -1;
-  }
-  const kp = peta.kol_panjang >= 0 ? kepala[peta.kol_panjang] || '' : '';
-  peta.satuan_panjang = /\(mm\)|\bmm\b/i.test(kp) ? 'mm' : /\(cm\)|\bcm\b/i.test(kp) ? 'cm' : /\(m\)|\bm\b/i.test(kp) ? 'm' : 'otomatis';
-  const kunci = peta.kol_pekerjaan >= 0 && /no|rab/i.test(kepala[peta.kol_pekerjaan]) ? 'no' : 'uraian';
-  return { peta, kunci_pekerjaan: kunci, lewatan: kepala.some((k) => /ovlp|overlap|lewatan|sambung/i.test(k)) };
 }
 
 /* --------------------------- The printed list --------------------------- */
