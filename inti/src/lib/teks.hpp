@@ -44,6 +44,17 @@ std::string sisipan_oleh(const std::optional<std::string>& nama);
 // and not byte for byte equal.
 bool teks_opsional_beda(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
+// ---- matching keys and file names ------------------------------------------
+
+// The key on which imported rows are matched: lower case, letters and
+// digits only ("Galian tanah, biasa" → "galiantanahbiasa", "I.1" → "i1").
+std::string kunci_teks(std::string_view teks);
+
+// A file name part: every character that is not a letter or digit (as
+// kunci_teks counts them) becomes one "-"; case and length otherwise kept
+// ("Gedung A/B (2025)" → "Gedung-A-B--2025-").
+std::string nama_berkas_alnum(std::string_view teks);
+
 // ---- message templates -------------------------------------------------------
 
 // Fills a template that may mix "{}" and numbered "{2}" placeholders:
