@@ -1,6 +1,7 @@
 // Text helpers of the engine: Unicode white space and case (ICU), the
-// canonical forms of work descriptions and units, and the formatter of
-// message templates.
+// canonical forms of work descriptions and units, the keys imported rows
+// are matched on and the parts of file names, and the formatter of message
+// templates.
 #pragma once
 
 #include <initializer_list>
