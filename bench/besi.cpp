@@ -15,8 +15,8 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/besi/besi.hpp"
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/base64.hpp"
-#include "inti/src/rap/excel.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 
 using namespace kestrova;
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
 
   if (!hanya_ringkas) {
   std::printf("\n`besi.impor_terapkan` of a CSV over 1,000 items (by item number), median ms of %d rounds\n\n", ulang);
-  std::printf("| rows | preview | save | `baca_excel` alone | preview × | save × |\n|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| rows | preview | save | `baca_lembar` alone | preview × | save × |\n|---:|---:|---:|---:|---:|---:|\n");
   {
     const fs::path f = dir / "impor.db";
     buat_proyek(f, 1000);
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
       auto r = ukur_bergilir(
           ulang, {[&] { pasti(besi_impor_terapkan(db, arg), "pratinjau"); },
                   [&] { lalu_batalkan(db, [&] { pasti(besi_impor_terapkan(db, simpan), "simpan"); }); },
-                  [&] { pasti(baca_excel(csv, "bestat.csv", true), "baca_excel"); }});
+                  [&] { pasti(baca_lembar(csv, "bestat.csv", true), "baca_lembar"); }});
       std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f |\n", n, r[0].median, r[1].median, r[2].median,
                   r[0].median / r[2].median, r[1].median / r[2].median);
     }

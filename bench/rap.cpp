@@ -14,9 +14,9 @@
 #include <fstream>
 
 #include "bench/bangkit.hpp"
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/rap/excel.hpp"
 #include "inti/src/rap/rap.hpp"
 
 using namespace kestrova;
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
       auto r = rap_impor_terapkan(db, cek);
       if (!r || (*r)["cocok"].size() != static_cast<size_t>(n)) gagal("rap.impor_terapkan");
     });
-    Ringkas baca = ukur(ulang, [&] { pasti(baca_excel(csv, "rap.csv", false), "baca_excel"); });
+    Ringkas baca = ukur(ulang, [&] { pasti(baca_lembar(csv, "rap.csv", false), "baca_lembar"); });
     std::printf("|  | import check of %d rows: %.2f ms (%.1f µs/row); reader alone %.2f ms; `hitung_rab` %.2f ms |\n", n,
                 impor.median, impor.median * 1000 / n, baca.median, rab.median);
     std::fflush(stdout);

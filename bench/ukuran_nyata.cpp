@@ -51,6 +51,8 @@
 #include <thread>
 #include <vector>
 
+#include <httplib.h>
+
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"

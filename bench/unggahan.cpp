@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/format/uji_zip.hpp"
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/unggahan.hpp"
-#include "inti/src/rap/uji_zip.hpp"
 
 using namespace kestrova;
 namespace fs = std::filesystem;

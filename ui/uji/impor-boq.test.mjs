@@ -372,7 +372,7 @@ test('tata letak PDF: dari potongan teks ke baris tabel', { skip: lewati }, asyn
   // numbers under the header, figures set flush right under titles set
   // flush left. The page footer is a row without description, which the
   // check ignores.
-  const pdf = [...readFileSync(join(AKAR, 'inti/src/rap/uji/boq-dua-baris.pdf'))];
+  const pdf = [...readFileSync(join(AKAR, 'inti/src/format/uji/boq-dua-baris.pdf'))];
   assert.deepEqual(await page.evaluate((b) => globalThis.KESTROVA.LAYAR.pdfKeTabel(new Uint8Array(b)), pdf), [
     ['No', 'Uraian Pekerjaan', 'Satuan', 'Volume', 'Harga Satuan', 'Jumlah Harga'], ['I', 'PEKERJAAN PERSIAPAN', '', '', '', ''],
     ['1', 'Pembersihan lapangan', 'm2', '150', '10000', '1500000'], ['2', 'Pengukuran dan bouwplank', "m'", '60', '25000', '1500000'],
@@ -388,7 +388,7 @@ test('impor berkas dari program spreadsheet: baris nomor kolom, sel dua baris, t
   const page = await bukaRab(ctx, id);
   for (const nama of ['boq-nomor.xlsx', 'boq-nomor.csv', 'boq-nomor-unicode.txt']) {
     const d = await bukaDialog(page);
-    await d.locator('input[type=file]').setInputFiles(berkas(nama, readFileSync(join(AKAR, 'inti/src/rap/uji', nama))));
+    await d.locator('input[type=file]').setInputFiles(berkas(nama, readFileSync(join(AKAR, 'inti/src/format/uji', nama))));
     await d.locator('select[aria-label="Lembar"]').waitFor();
     // The header guess lands below the column numbers; the columns keep
     // the titles above them.
@@ -412,7 +412,7 @@ test('impor berkas dua halaman: judul berulang dilewati, baris tersembunyi hanya
   const id = (await op('proyek.buat', { nama: 'Gudang Desa', lokasi: 'Kab. Garut', sektor: 'ck' })).id;
   const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
   const page = await bukaRab(ctx, id);
-  const isi = readFileSync(join(AKAR, 'inti/src/rap/uji/boq-halaman.xlsx'));
+  const isi = readFileSync(join(AKAR, 'inti/src/format/uji/boq-halaman.xlsx'));
   for (const ambil of [false, true]) {
     const d = await bukaDialog(page);
     await d.locator('input[type=file]').setInputFiles(berkas('boq-halaman.xlsx', isi));

@@ -18,7 +18,7 @@ after(async () => { await prog?.berhenti(); });
 
 const baca = (args) => panggil(prog, 'rab.impor_baca', { proyek_id: proyek, ...args }, sesi);
 const b64 = (teks) => Buffer.from(teks).toString('base64');
-const contoh = (nama) => readFileSync(join(AKAR, 'inti/src/rap/uji', nama)).toString('base64');
+const contoh = (nama) => readFileSync(join(AKAR, 'inti/src/format/uji', nama)).toString('base64');
 // The rows of the one sheet an answer holds.
 async function barisTunggal(args) {
   const r = await baca(args);

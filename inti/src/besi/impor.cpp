@@ -7,11 +7,12 @@
 #include <unordered_map>
 
 #include "inti/src/besi/besi.hpp"
+#include "inti/src/format/baca_lembar.hpp"
+#include "inti/src/format/baca_unggahan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tabel_impor.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/rap/excel.hpp"
-#include "inti/src/rap/unggah.hpp"
 
 namespace kestrova {
 
@@ -24,7 +25,7 @@ constexpr std::string_view PESAN_KOSONG = "jumlah batang/panjang atau berat koso
 // Element names, work-item numbers and element counts are often written
 // once over a merged block: every row of the block takes them.
 constexpr bool ISI_GABUNGAN = true;
-Bantu<std::vector<LembarExcel>> baca_unggahan(const json& args) { return lembar_unggahan(args, ISI_GABUNGAN); }
+Bantu<std::vector<LembarBaca>> baca_unggahan(const json& args) { return lembar_unggahan(args, ISI_GABUNGAN); }
 
 bool sama_diameter(double a, double b) { return std::fabs(a - b) <= 1e-9; }
 
@@ -172,7 +173,7 @@ HasilOperasi besi_impor_terapkan(Db& db, const json& args) {
   const std::string proyek_id =
       terapkan ? COBA(wajib_versi_draf(db, versi_id)) : COBA(baca_versi_besi(db, versi_id)).proyek_id;
   auto daftar_lembar = COBA(baca_unggahan(args));
-  const LembarExcel* lembar = &pilih_lembar(daftar_lembar, teks_opsional(args, "lembar"));
+  const LembarBaca* lembar = &pilih_lembar(daftar_lembar, teks_opsional(args, "lembar"));
 
   const Peta m = baca_peta(args);
   if (!m.diameter) return galat_pesan("Pilih kolom diameter.");

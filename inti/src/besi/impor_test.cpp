@@ -9,8 +9,8 @@
 
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/besi/uji_besi.hpp"
+#include "inti/src/format/uji_zip.hpp"
 #include "inti/src/lib/base64.hpp"
-#include "inti/src/rap/uji_zip.hpp"
 
 namespace kestrova {
 namespace {
@@ -426,7 +426,7 @@ TEST_F(Impor, SimpanUtuhAtauTidakSamaSekali) {
 TEST_F(Impor, GabunganDariProgramSpreadsheet) {
   for (std::string nama : {"besi-gabung.ods", "besi-gabung.xlsx"}) {
     SCOPED_TRACE(nama);
-    std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+    std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/format/uji/" + nama, std::ios::binary);
     std::stringstream isi;
     isi << f.rdbuf();
     const json r = jalan(besi_impor_terapkan,

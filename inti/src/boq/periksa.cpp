@@ -10,6 +10,7 @@
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/tabel_impor.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -97,10 +98,10 @@ namespace {
 constexpr std::string_view CEK_TERSEMBUNYI =
     "baris ini disembunyikan di file — tidak ikut dimasukkan kecuali dicentang";
 
-Bantu<json> periksa(const BarisSel& sheet, const LembarExcel* berkas, const PetaBoq& peta,
+Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
                     const SumberUsulan* sumber, const std::string* versi);
 
-Bantu<json> periksa_pustaka(const BarisSel& sheet, const LembarExcel* berkas, const PetaBoq& peta,
+Bantu<json> periksa_pustaka(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
                             const Pustaka* pustaka) {
   if (!pustaka) return periksa(sheet, berkas, peta, nullptr, nullptr);
   PencocokAhsp pencocok(*pustaka);
@@ -116,7 +117,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
   return periksa_pustaka(sheet, nullptr, peta, pustaka);
 }
 
-Bantu<json> periksa_lembar_boq(const LembarExcel& lembar, const PetaBoq& peta, const Pustaka* pustaka) {
+Bantu<json> periksa_lembar_boq(const LembarBaca& lembar, const PetaBoq& peta, const Pustaka* pustaka) {
   return periksa_pustaka(lembar.baris, &lembar, peta, pustaka);
 }
 
@@ -127,7 +128,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const 
 
 namespace {
 
-Bantu<json> periksa(const BarisSel& sheet, const LembarExcel* berkas, const PetaBoq& peta,
+Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
                     const SumberUsulan* sumber, const std::string* versi) {
   json baris = json::array(), dilewati = json::array();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0;

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/pustaka/cocok.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
-#include "inti/src/rap/excel.hpp"
 
 namespace kestrova {
 
@@ -66,7 +66,7 @@ Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const 
 // with `tersembunyi` true and a warning, but counted nowhere and left out
 // of the numbering and duplicate checks, so that the sheet reads as it is
 // shown; the user takes such a row in on the screen.
-Bantu<json> periksa_lembar_boq(const LembarExcel& lembar, const PetaBoq& peta, const Pustaka* pustaka);
+Bantu<json> periksa_lembar_boq(const LembarBaca& lembar, const PetaBoq& peta, const Pustaka* pustaka);
 
 // rab.impor_periksa: `proyek_id`, the upload, `lembar`, `peta`.
 HasilOperasi impor_periksa(Db& db, const json& args);

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/rap/excel.hpp"
 
 namespace kestrova {
 namespace {
@@ -356,11 +356,11 @@ TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
 }
 
 // A sample file beside the reader (uji/README.md there), read as uploaded.
-Bantu<std::vector<LembarExcel>> baca_contoh(const std::string& nama) {
-  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+Bantu<std::vector<LembarBaca>> baca_contoh(const std::string& nama) {
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/format/uji/" + nama, std::ios::binary);
   std::stringstream isi;
   isi << f.rdbuf();
-  return baca_excel(isi.str(), nama, false);
+  return baca_lembar(isi.str(), nama, false);
 }
 
 // One bill of quantities as a spreadsheet program saves it in each form a

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "inti/src/format/baca_unggahan.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/rap/unggah.hpp"
 
 namespace kestrova {
 
@@ -14,8 +14,8 @@ namespace {
 // the whole sheet again.
 constexpr std::size_t BARIS_PRATINJAU = 400;
 
-LembarExcel lembar_dari_tabel(const json& args) {
-  LembarExcel lembar;
+LembarBaca lembar_dari_tabel(const json& args) {
+  LembarBaca lembar;
   auto nama = args.find("nama_lembar");
   lembar.nama = nama != args.end() && nama->is_string() ? nama->get<std::string>() : "Tabel";
   for (const json& baris : args["tabel"]) {
@@ -84,7 +84,7 @@ std::vector<std::vector<std::string>> baca_tabel_tempel(std::string_view teks, P
 namespace {
 
 // The file's sheets: a PDF is read by the client, never here.
-BacaanExcel baca_berkas_boq(Bantu<std::string> isi, const json& args) {
+BacaanLembar baca_berkas_boq(Bantu<std::string> isi, const json& args) {
   if (isi && isi->starts_with("%PDF"))
     return galat_bantu(
         "Berkas PDF dibaca di layar impor (tombol PDF); bila PDF hasil pindai/foto, tempel tabelnya.");
@@ -97,18 +97,18 @@ bool dari_tabel_atau_teks(const json& args) {
 
 }  // namespace
 
-Bantu<std::vector<LembarExcel>> baca_unggahan_boq(const json& args) {
+Bantu<std::vector<LembarBaca>> baca_unggahan_boq(const json& args) {
   if (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) {
     if (args["tabel"].empty()) return galat_bantu("Tabel kosong.");
-    return std::vector<LembarExcel>{lembar_dari_tabel(args)};
+    return std::vector<LembarBaca>{lembar_dari_tabel(args)};
   }
   if (auto teks = teks_opsional(args, "teks")) {
     auto pemisah = teks->find('\t') != std::string::npos ? PemisahTempel::tab : PemisahTempel::spasi;
     auto baris = baca_tabel_tempel(*teks, pemisah);
     if (baris.empty()) return galat_bantu("Teks yang ditempel kosong.");
-    return std::vector<LembarExcel>{{"Tempelan", std::move(baris)}};
+    return std::vector<LembarBaca>{{"Tempelan", std::move(baris)}};
   }
-  if (auto* siap = ambil_titipan<BacaanExcel>(args)) return std::move(*siap);
+  if (auto* siap = ambil_titipan<BacaanLembar>(args)) return std::move(*siap);
   return baca_berkas_boq(isi_unggahan(args), args);
 }
 

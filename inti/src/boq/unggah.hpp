@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/unggahan.hpp"
-#include "inti/src/rap/excel.hpp"
 
 namespace kestrova {
 
@@ -24,7 +24,7 @@ std::vector<std::vector<std::string>> baca_tabel_tempel(std::string_view teks, P
 // The upload of the arguments `args`, the first source present winning:
 // `tabel` (with `nama_lembar`), `teks`, then `isi` in Base64 with
 // `nama_file`. Never an empty list.
-Bantu<std::vector<LembarExcel>> baca_unggahan_boq(const json& args);
+Bantu<std::vector<LembarBaca>> baca_unggahan_boq(const json& args);
 // The server's reading of a file upload (not a table or a text) before the
 // turn of rab.impor_baca and rab.impor_periksa.
 Titipan titip_unggahan_boq(json& args);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "inti/src/laporan/lembar.hpp"
+#include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/cari.hpp"
 #include "inti/src/lib/rab/jadwal.hpp"
@@ -298,22 +298,6 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
 }
 
 }  // namespace
-
-std::string teks_nilai(const json* v) {
-  if (!v || v->is_null()) return "";
-  if (v->is_string()) return v->get<std::string>();
-  if (v->is_number_float()) {
-    double x = v->get<double>();
-    if (std::isfinite(x)) return angka_titik(x);
-  }
-  return v->dump();
-}
-
-std::string teks_nilai(const json& obj, std::string_view kunci) { return teks_nilai(ambil(obj, kunci)); }
-
-double angka_nilai(const json* v) { return v && v->is_number() ? v->get<double>() : 0.0; }
-
-double angka_nilai(const json& obj, std::string_view kunci) { return angka_nilai(ambil(obj, kunci)); }
 
 std::string label_jenis(const json& obj) {
   const json* j = ambil(obj, "jenis");

@@ -1,25 +1,18 @@
-// The estimate workbook of a project and the pieces that every workbook
-// export shares: cell texts and numbers of JSON values, the cell styles, the
-// title block, safe file names and the answer {"nama", "data"} with the
-// file's bytes in Base64. The writer itself is xlsx.hpp.
+// The estimate workbook of a project and the pieces that every report
+// workbook shares: the cell styles, the title block, safe file names and the
+// answer {"nama", "data"} with the file's bytes in Base64. The writer itself
+// is format/tulis_xlsx.hpp, the cell values of JSON format/tulis_lembar.hpp.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/laporan/laporan.hpp"
-#include "inti/src/laporan/xlsx.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
 
-// Cell text: missing or null → "", a string → itself, a number → its
-// shortest text (2025 → "2025"), anything else → its JSON text.
-std::string teks_nilai(const json* v);
-std::string teks_nilai(const json& obj, std::string_view kunci);
-// Cell number: a JSON number, anything else 0.
-double angka_nilai(const json* v);
-double angka_nilai(const json& obj, std::string_view kunci);
 // "A" → "Upah", "C" → "Alat", anything else → "Bahan".
 std::string label_jenis(const json& obj);
 std::string label_jenis_kode(std::string_view jenis);

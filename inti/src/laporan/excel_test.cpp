@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "inti/src/laporan/uji_xlsx.hpp"
+#include "inti/src/format/uji_xlsx.hpp"
 #include "inti/src/lib/rab/jadwal.hpp"
 #include "inti/src/lib/rab/kebutuhan.hpp"
 #include "inti/src/lib/rab/proyek.hpp"

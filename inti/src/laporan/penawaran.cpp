@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "inti/src/laporan/lembar.hpp"
+#include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"

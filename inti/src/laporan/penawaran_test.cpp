@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/laporan/uji_xlsx.hpp"
+#include "inti/src/format/uji_xlsx.hpp"
 #include "inti/src/lib/rab/uji_bantu.hpp"
 
 namespace kestrova {

@@ -269,4 +269,42 @@ bool teks_opsional_beda(const std::optional<std::string>& a, const std::optional
   return a != b;
 }
 
+namespace {
+
+// A letter or digit as matching keys and file names count them: the
+// Alphabetic property or a numeric category.
+bool huruf_atau_angka(UChar32 c) {
+  auto jenis = u_charType(c);
+  return u_isUAlphabetic(c) || jenis == U_DECIMAL_DIGIT_NUMBER || jenis == U_LETTER_NUMBER || jenis == U_OTHER_NUMBER;
+}
+
+}  // namespace
+
+std::string kunci_teks(std::string_view teks) {
+  std::string kecil = huruf_kecil(teks);
+  std::string kunci;
+  std::size_t i = 0;
+  while (i < kecil.size()) {
+    std::size_t awal = i;
+    UChar32 c = titik_kode(kecil, i);
+    if (c < 0) continue;
+    if (huruf_atau_angka(c)) kunci.append(kecil, awal, i - awal);
+  }
+  return kunci;
+}
+
+std::string nama_berkas_alnum(std::string_view teks) {
+  std::string keluar;
+  std::size_t i = 0;
+  while (i < teks.size()) {
+    std::size_t awal = i;
+    UChar32 c = titik_kode(teks, i);
+    if (c >= 0 && huruf_atau_angka(c))
+      keluar.append(teks, awal, i - awal);
+    else
+      keluar += '-';
+  }
+  return keluar;
+}
+
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 // Text helpers of the engine: Unicode white space and case (ICU), the
-// canonical forms of work descriptions and units, and the formatter of
-// message templates.
+// canonical forms of work descriptions and units, the keys imported rows
+// are matched on and the parts of file names, and the formatter of message
+// templates.
 #pragma once
 
 #include <initializer_list>
@@ -43,6 +44,17 @@ std::string sisipan_oleh(const std::optional<std::string>& nama);
 // Whether two optional texts differ: exactly one absent, or both present
 // and not byte for byte equal.
 bool teks_opsional_beda(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
+// ---- matching keys and file names ------------------------------------------
+
+// The key on which imported rows are matched: lower case, letters and
+// digits only ("Galian tanah, biasa" → "galiantanahbiasa", "I.1" → "i1").
+std::string kunci_teks(std::string_view teks);
+
+// A file name part: every character that is not a letter or digit (as
+// kunci_teks counts them) becomes one "-"; case and length otherwise kept
+// ("Gedung A/B (2025)" → "Gedung-A-B--2025-").
+std::string nama_berkas_alnum(std::string_view teks);
 
 // ---- message templates -------------------------------------------------------
 

@@ -160,5 +160,21 @@ TEST(Teks, TeksOpsionalBeda) {
   for (const auto& k : kasus) EXPECT_EQ(teks_opsional_beda(k.a, k.b), k.beda);
 }
 
+TEST(KunciTeks, Tabel) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"Galian tanah, biasa", "galiantanahbiasa"},
+      {"I.1", "i1"},
+      {"1.1", "11"},
+      {"11", "11"},
+      {"  PEKERJAAN Beton (K-250)  ", "pekerjaanbetonk250"},
+      {"", ""},
+      {"Ø 10 mm² – ½", "ø10mm²½"},  // superscript and fraction are numbers (No)
+      {"İ", "i"},                   // lowers to i and a combining dot, which is dropped
+      {"e\xCC\x81", "e"},
+      {"Ⅻ·٣", "ⅻ٣"},                  // letter numbers and other digits stay
+  };
+  for (const auto& [teks, kunci] : kasus) EXPECT_EQ(kunci_teks(teks), kunci) << teks;
+}
+
 }  // namespace
 }  // namespace kestrova

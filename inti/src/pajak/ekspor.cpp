@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/laporan/lembar.hpp"
-#include "inti/src/laporan/xlsx.hpp"
+#include "inti/src/format/tulis_lembar.hpp"
+#include "inti/src/format/tulis_xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pajak/pajak.hpp"
 

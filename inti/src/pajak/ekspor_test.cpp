@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/laporan/uji_xlsx.hpp"
+#include "inti/src/format/uji_xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pajak/pajak.hpp"
 #include "inti/src/pajak/uji_pajak.hpp"

@@ -1,7 +1,6 @@
 // The confidential budget workbook: the figures of rap.daftar on one sheet.
-#include "inti/src/laporan/excel.hpp"
-#include "inti/src/laporan/lembar.hpp"
-#include "inti/src/rap/excel.hpp"
+#include "inti/src/format/tulis_lembar.hpp"
+#include "inti/src/lib/teks.hpp"
 #include "inti/src/rap/rap.hpp"
 
 namespace kestrova {

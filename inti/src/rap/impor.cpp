@@ -6,14 +6,15 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "inti/src/format/baca_lembar.hpp"
+#include "inti/src/format/baca_unggahan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib/tabel_impor.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/rap/excel.hpp"
 #include "inti/src/rap/rap.hpp"
 #include "inti/src/rap/rap_dalam.hpp"
-#include "inti/src/rap/unggah.hpp"
 
 namespace kestrova {
 
@@ -27,7 +28,7 @@ constexpr std::array<std::string_view, 7> KATA_RINGKASAN = {"jumlah", "subtotal"
                                                             "grandtotal", "dibulatkan", "terbilang"};
 
 constexpr bool ISI_GABUNGAN = false;
-Bantu<std::vector<LembarExcel>> baca_unggahan(const json& args) { return lembar_unggahan(args, ISI_GABUNGAN); }
+Bantu<std::vector<LembarBaca>> baca_unggahan(const json& args) { return lembar_unggahan(args, ISI_GABUNGAN); }
 
 struct Pekerjaan {
   std::string id, no, uraian;
@@ -98,7 +99,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   else
     PASTIKAN(wajib_kontrak_rap(db, proyek_id));
   auto daftar_lembar = COBA(baca_unggahan(args));
-  const LembarExcel* lembar = &pilih_lembar(daftar_lembar, teks_opsional(args, "lembar"));
+  const LembarBaca* lembar = &pilih_lembar(daftar_lembar, teks_opsional(args, "lembar"));
 
   static const json kosong = json::object();
   const json& peta = args.contains("peta") && args["peta"].is_object() ? args["peta"] : kosong;

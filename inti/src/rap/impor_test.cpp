@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "inti/src/laporan/uji_xlsx.hpp"
+#include "inti/src/format/uji_xlsx.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/rap/rap.hpp"
 #include "inti/src/rap/uji_rap.hpp"
@@ -228,7 +228,7 @@ TEST_F(ImporRap, KolomTotalMemeriksaRincianTidakDitambahkan) {
   sql("UPDATE item SET uraian = 'Urugan pasir' WHERE id = 'i3'");
   item("i4", "p1", "b1", 4, nullptr, 20, nullptr, 80000);
   sql("UPDATE item SET uraian = 'Pagar sementara', vol_kontrak = volume WHERE id = 'i4'");
-  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/rap-total.xlsx", std::ios::binary);
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/format/uji/rap-total.xlsx", std::ios::binary);
   std::stringstream isi;
   isi << f.rdbuf();
   auto impor = [&](json peta) {

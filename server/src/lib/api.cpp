@@ -177,7 +177,7 @@ std::optional<TabelGagalMasuk::Entri> TabelGagalMasuk::entri_akun(const std::str
 
 // ---- headers and addresses -------------------------------------------------------
 
-std::optional<std::string> header_sah(const httplib::Headers& h, const char* nama) {
+std::optional<std::string> header_sah(const Kepala& h, const char* nama) {
   auto it = h.find(nama);
   if (it == h.end()) return std::nullopt;
   for (unsigned char c : it->second)
@@ -214,7 +214,7 @@ bool ip_loopback(std::string_view ip) {
   return *sah == "::1";
 }
 
-std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h,
+std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const Kepala& h,
                                         const std::string& proksi) {
   std::string peer = baca_ip(ip_peer).value_or(ip_peer);
   if (desktop || proksi.empty() || baca_ip(proksi) != peer) return peer;
@@ -381,7 +381,7 @@ static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool
 // one a client copy keeps for this server. At most a few, each a token's
 // form; anything else in it is left out.
 
-static std::vector<std::string> token_perangkat(const httplib::Headers& h) {
+static std::vector<std::string> token_perangkat(const Kepala& h) {
   std::vector<std::string> hasil;
   auto [awal, akhir] = h.equal_range("cookie");
   for (auto it = awal; it != akhir; ++it) {
@@ -484,7 +484,7 @@ static auto dengan_jatah_argon2(F kerja) {
 // Argon2 work between them, so that a burst of logins never holds up
 // another user's call. The attempt is counted before anything runs.
 static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desktop, std::string_view nama,
-                           const json& args, const httplib::Headers& header) {
+                           const json& args, const Kepala& header) {
   const bool sandi = nama == "sesi.masuk";
   const std::vector<std::string> perangkat = desktop ? std::vector<std::string>() : token_perangkat(header);
   auto akun = kunci_percobaan(k, desktop, nama, args, perangkat);
@@ -531,7 +531,7 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
 }
 
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, std::string& isi, const TempatAntre& tempat) {
+                  const Kepala& header, std::string& isi, const TempatAntre& tempat) {
   KeadaanServer& k = *r.keadaan;
 
   // 1. The window's token, on the loopback listener only.

@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
-
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "server/src/lib/keadaan.hpp"
+#include "server/src/lib/kepala.hpp"
 
 namespace kestrova {
 
@@ -30,7 +29,7 @@ inline std::function<void()> saat_cek_sandi_masuk;
 // `tempat`: the request's place in the line of large reads, once it waited
 // there (its turn is then its own).
 Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::string_view nama,
-                  const httplib::Headers& header, std::string& isi, const TempatAntre& tempat = {});
+                  const Kepala& header, std::string& isi, const TempatAntre& tempat = {});
 
 // The last part of a forwarded-address header (after its last comma): the
 // address the proxy itself saw. What comes before it is whatever the client
@@ -38,7 +37,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
 std::optional<std::string> ip_diteruskan(const std::optional<std::string>& nilai);
 
 // A header value that is visible ASCII (or tab) throughout; else none.
-std::optional<std::string> header_sah(const httplib::Headers& h, const char* nama);
+std::optional<std::string> header_sah(const Kepala& h, const char* nama);
 
 // The address as an IPv4 or IPv6 literal in its canonical text; none when it
 // does not parse.
@@ -50,7 +49,7 @@ bool ip_loopback(std::string_view ip);
 // proxy's address the owner named in the office settings (empty: none);
 // from it, a request whose header is there but names no usable address
 // gives none.
-std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const httplib::Headers& h,
+std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer, const Kepala& h,
                                         const std::string& proksi);
 
 // The result of the gate as the reply envelope.

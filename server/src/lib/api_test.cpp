@@ -203,7 +203,7 @@ TEST(AlamatKlien, HeaderPenerusHanyaDariProksiYangDisebutPemilik) {
     bool desktop;
     std::string peer;
     std::string proksi;
-    httplib::Headers h;
+    Kepala h;
     std::optional<std::string> harap;
   } kasus[] = {
       // No proxy named: any program on this computer is just 127.0.0.1.
@@ -235,7 +235,7 @@ TEST(AlamatKlien, HeaderPenerusHanyaDariProksiYangDisebutPemilik) {
 }
 
 TEST(Header, NilaiDenganByteDiLuarAsciiTerlihatDianggapTidakAda) {
-  httplib::Headers h = {{"x-token", "abc\x80"}, {"x-sesi", "a\tb"}};
+  Kepala h = {{"x-token", "abc\x80"}, {"x-sesi", "a\tb"}};
   EXPECT_FALSE(header_sah(h, "x-token"));
   EXPECT_EQ(header_sah(h, "x-sesi"), "a\tb");
   EXPECT_EQ(ip_diteruskan(std::string("1.2.3.4")), "1.2.3.4");
@@ -498,7 +498,7 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
   auto proyek = jalankan_operasi(k->db, sesi, "proyek.buat", json{{"nama", "Gedung"}}, rev);
   ASSERT_TRUE(proyek) << proyek.error();
   const std::string badan = json{{"proyek_id", (*proyek)["id"]}}.dump();
-  const httplib::Headers h = {{"x-sesi", sesi}, {"content-type", "application/json"}};
+  const Kepala h = {{"x-sesi", sesi}, {"content-type", "application/json"}};
   auto revisi = [&] {
     return std::async(std::launch::async, [&] {
       std::string b = badan;
@@ -539,7 +539,7 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
   {
     auto masuk = operasi_sesi(k->db, "sesi.masuk", json{{"login", "pemilik"}, {"sandi", "rahasia1"}});
     ASSERT_TRUE(masuk && *masuk);
-    const httplib::Headers h2 = {{"x-sesi", (**masuk)["sesi"].get<std::string>()}, {"content-type", "application/json"}};
+    const Kepala h2 = {{"x-sesi", (**masuk)["sesi"].get<std::string>()}, {"content-type", "application/json"}};
     auto panggil = [&](const char* nama, std::string b) { return jawab_api(KeadaanRouter{k, false}, "10.0.0.7", nama, h2, b); };
     const std::string buka = json{{"id", (*proyek)["id"]}}.dump();
     atur_anggaran_kerja(1);
@@ -607,7 +607,7 @@ struct RuangMasuk {
     return jawab_api(KeadaanRouter{k, false}, ip, nama, {}, badan);
   }
   Jawaban masuk(const std::string& ip, const std::string& sandi, const std::string& login = "pemilik",
-                const httplib::Headers& h = {}) {
+                const Kepala& h = {}) {
     std::string badan = json{{"login", login}, {"sandi", sandi}}.dump();
     return jawab_api(KeadaanRouter{k, false}, ip, "sesi.masuk", h, badan);
   }
@@ -652,7 +652,7 @@ std::string token_dari(const Jawaban& j) {
   k = k.substr(awal.size());
   return k.substr(0, k.find_first_of(".;"));
 }
-httplib::Headers dengan_kuki(const std::string& nilai) { return {{"cookie", "lain=1; kestrova_perangkat=" + nilai}}; }
+Kepala dengan_kuki(const std::string& nilai) { return {{"cookie", "lain=1; kestrova_perangkat=" + nilai}}; }
 
 // A hundred wrong logins at once from one address: no more are checked
 // than the limit lets through; the rest are refused before any check.
@@ -813,7 +813,7 @@ TEST(Masuk, PerangkatDikenalTidakTerkunciOlehTebakanAkun) {
   const std::string lain = std::string(64, 'a');
   struct Kasus {
     std::string dari;
-    httplib::Headers h;
+    Kepala h;
     int status;
   } kasus[] = {
       {"10.0.7.2", {}, 429},
@@ -855,7 +855,7 @@ TEST(Masuk, PerangkatDikenalTidakTerkunciOlehTebakanAkun) {
 // names no device is refused before any check, never counted on the proxy.
 TEST(Masuk, HeaderPenerusDariProksiYangDisebut) {
   RuangMasuk r;
-  auto xff = [](const std::string& a) { return httplib::Headers{{"x-forwarded-for", a}}; };
+  auto xff = [](const std::string& a) { return Kepala{{"x-forwarded-for", a}}; };
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r.masuk("127.0.0.1", "tebakan", "pemilik", xff("10.0.5." + std::to_string(i))).status, 422);
   EXPECT_EQ(galat(r.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.5.99"))), KUNCI_ALAMAT);
   EXPECT_FALSE(r.k->gagal_masuk.entri("10.0.5.0"));
@@ -868,7 +868,7 @@ TEST(Masuk, HeaderPenerusDariProksiYangDisebut) {
   EXPECT_EQ(galat(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.7"))), KUNCI_ALAMAT);
   EXPECT_EQ(q.masuk("127.0.0.1", "rahasia-123", "pemilik", xff("10.0.0.8")).status, 200);
   const uint64_t sebelum = jumlah_cek_sandi();
-  for (const httplib::Headers& h : {xff(""), xff("bukan-alamat"), httplib::Headers{{"cf-connecting-ip", ""}}}) {
+  for (const Kepala& h : {xff(""), xff("bukan-alamat"), Kepala{{"cf-connecting-ip", ""}}}) {
     Jawaban j = q.masuk("127.0.0.1", "rahasia-123", "pemilik", h);
     EXPECT_EQ(j.status, 422);
     EXPECT_EQ(galat(j), PESAN_PROKSI_TANPA_ALAMAT);

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
+#include "server/src/lib/kepala.hpp"
 
 namespace boost::asio::ssl {
 class context;
@@ -30,7 +30,7 @@ struct Permintaan {
   std::string metode;
   std::string target;  // as it came on the wire, query included
   std::string jalur;   // the path before any "?", percent-decoded
-  httplib::Headers header;
+  Kepala header;
   std::string isi;
   std::string ip_peer;
   uint16_t port_lokal = 0;  // the listener's port it came in on
@@ -47,7 +47,7 @@ std::string urai_jalur(std::string_view jalur);
 struct Respons {
   int status = 200;
   std::string tipe;  // content-type; none when empty
-  httplib::Headers header;
+  Kepala header;
   std::string isi;
   // A body that outlives the reply (the program's own files); used when
   // `isi` is empty.

@@ -56,7 +56,7 @@ struct RuangBaca {
     ASSERT_TRUE(r) << r.error() << "\n" << sql;
   }
   Jawaban panggil(std::string_view operasi, const json& args) {
-    const httplib::Headers h = {{"x-sesi", sesi}, {"content-type", "application/json"}};
+    const Kepala h = {{"x-sesi", sesi}, {"content-type", "application/json"}};
     std::string badan = args.dump();
     return jawab_api(KeadaanRouter{k, false}, "10.0.0.7", operasi, h, badan);
   }

@@ -1,12 +1,13 @@
-#include "inti/src/rap/excel.hpp"
+#include "inti/src/format/baca_lembar.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "inti/src/rap/buku.hpp"
-#include "inti/src/rap/uji_zip.hpp"
+#include "inti/src/format/baca_buku.hpp"
+#include "inti/src/format/uji_zip.hpp"
+#include "inti/src/lib/tabel_impor.hpp"
 
 namespace kestrova {
 namespace {
@@ -15,20 +16,20 @@ using namespace uji_zip;
 using Baris = std::vector<std::string>;
 
 std::string berkas(const std::string& nama) {
-  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/rap/uji/" + nama, std::ios::binary);
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/format/uji/" + nama, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
 }
 
-std::vector<LembarExcel> baca(const std::string& isi, const std::string& nama, bool gabungan = false) {
-  auto h = baca_excel(isi, nama, gabungan);
+std::vector<LembarBaca> baca(const std::string& isi, const std::string& nama, bool gabungan = false) {
+  auto h = baca_lembar(isi, nama, gabungan);
   EXPECT_TRUE(h) << nama << ": " << (h ? "" : h.error());
-  return h ? *h : std::vector<LembarExcel>{};
+  return h ? *h : std::vector<LembarBaca>{};
 }
 
 std::string galat(const std::string& isi, const std::string& nama = "x.xlsx", bool gabungan = false) {
-  auto h = baca_excel(isi, nama, gabungan);
+  auto h = baca_lembar(isi, nama, gabungan);
   return h ? "(terbaca)" : h.error();
 }
 
@@ -391,33 +392,6 @@ TEST(BacaExcel, BoqDuaHalaman) {
   }
 }
 
-// The header rows a later row is compared with: the header and the title
-// rows of two cells or more right above it.
-TEST(JudulBerulang, Tabel) {
-  const std::vector<Baris> lembar = {
-      {"DAFTAR KUANTITAS"},
-      {"No", "Uraian", "", "Harga (Rp)"},
-      {"", "", "Volume", "Satuan", "Jumlah"},
-      {"1", "Galian", "3", "", ""},
-  };
-  const std::tuple<std::uint64_t, Baris, bool> kasus[] = {
-      {3, {"", "", "Volume", "Satuan", "Jumlah"}, true},
-      {3, {"", "", "VOLUME", "satuan ", "Jumlah", ""}, true},  // case, blanks and trailing cells aside
-      {3, {"No.", "Uraian", "", "Harga (Rp)"}, true},          // the title row the header continues
-      {3, {"", "", "Volume", "Satuan"}, false},
-      {3, {"DAFTAR KUANTITAS"}, false},                        // one cell says too little
-      {3, {"1", "Galian", "3"}, false},
-      {2, {"", "", "Volume", "Satuan", "Jumlah"}, false},      // a row below the header is not one of it
-      {0, {"No", "Uraian", "", "Harga (Rp)"}, false},
-      {9, {"No", "Uraian", "", "Harga (Rp)"}, false},
-  };
-  for (const auto& [judul, baris, hasil] : kasus) {
-    std::string t;
-    for (const auto& s : baris) t += s + "|";
-    EXPECT_EQ(JudulBerulang(lembar, judul).ulang(baris), hasil) << judul << ": " << t;
-  }
-}
-
 // The content decides how a file is read, whatever its name; files saved
 // with a password are refused as such.
 TEST(BacaExcel, IsiMenentukan) {
@@ -453,31 +427,6 @@ TEST(BacaExcel, IsiMenentukan) {
   EXPECT_EQ(galat("No;Uraian\n", "boq.xlsx"), std::string(PESAN_EXCEL_TIDAK_TERBACA));
 }
 
-// The column numbers printed under a header, and rows that only look
-// like them.
-TEST(BarisNomorKolom, Tabel) {
-  const std::pair<Baris, bool> kasus[] = {
-      {{"1", "2", "3", "4", "5", "6 = 4 x 5"}, true},
-      {{"", "(1)", "(2)", "", "(3)", "(4)", "(5)=(3)\xC3\x97(4)"}, true},
-      {{"1", "2", "3", "4", "5", "6", "7", "8", "9 = 4+5+6+7+8", "10 = 3 x 9"}, true},
-      {{"[1]", "[2]", "[3]"}, true},
-      // A merged title's ordinal filled over its columns.
-      {{"1", "2", "2", "3"}, true},
-      {{"1", "2"}, false},
-      {{"2", "3", "4"}, false},
-      {{"1", "2", "4"}, false},
-      {{"1", "Galian tanah", "m3", "4"}, false},
-      {{"1", "2", "3", "4,5"}, false},
-      {{"1", "2", "3", "6 = volume x harga"}, false},
-      {{}, false},
-  };
-  for (const auto& [baris, hasil] : kasus) {
-    std::string t;
-    for (const auto& s : baris) t += s + "|";
-    EXPECT_EQ(baris_nomor_kolom(baris), hasil) << t;
-  }
-}
-
 TEST(BacaExcel, FormatTanggal) {
   const std::tuple<std::uint64_t, std::string, bool> kasus[] = {
       {14, "", true},           {22, "", true},         {0, "General", false},   {2, "0.00", false},
@@ -485,49 +434,13 @@ TEST(BacaExcel, FormatTanggal) {
       {164, "[Red]#,##0.00", false}, {164, "#,##0 \"m2\"", false}, {164, "0\\m", false},
       {164, "0.00_);(0.00)", false}, {164, "0;[Red]dd", false},     {164, "\"unclosed", false},
   };
-  for (const auto& [id, kode, tanggal] : kasus) EXPECT_EQ(rap_dalam::format_tanggal(id, kode), tanggal) << kode;
+  for (const auto& [id, kode, tanggal] : kasus) EXPECT_EQ(baca_dalam::format_tanggal(id, kode), tanggal) << kode;
 
   std::uint32_t r = 9, k = 9;
-  EXPECT_TRUE(rap_dalam::baca_referensi("XFD1048576", r, k));
+  EXPECT_TRUE(baca_dalam::baca_referensi("XFD1048576", r, k));
   EXPECT_EQ(std::pair(r, k), std::pair(1048575u, 16383u));
   for (std::string salah : {"XFE1", "A1048577", "A0", "a1", "1A", "A", "AAAA1", "A1 "})
-    EXPECT_FALSE(rap_dalam::baca_referensi(salah, r, k)) << salah;
-}
-
-// ---- shared helpers -------------------------------------------------------------------
-
-TEST(KunciTeks, Tabel) {
-  const std::pair<std::string, std::string> kasus[] = {
-      {"Galian tanah, biasa", "galiantanahbiasa"},
-      {"I.1", "i1"},
-      {"1.1", "11"},
-      {"11", "11"},
-      {"  PEKERJAAN Beton (K-250)  ", "pekerjaanbetonk250"},
-      {"", ""},
-      {"Ø 10 mm² – ½", "ø10mm²½"},  // superscript and fraction are numbers (No)
-      {"İ", "i"},                   // lowers to i and a combining dot, which is dropped
-      {"e\xCC\x81", "e"},
-      {"Ⅻ·٣", "ⅻ٣"},                  // letter numbers and other digits stay
-  };
-  for (const auto& [teks, kunci] : kasus) EXPECT_EQ(kunci_teks(teks), kunci) << teks;
-}
-
-TEST(BacaIndeksKolom, Tabel) {
-  const std::pair<std::string, std::optional<std::int64_t>> kasus[] = {
-      {R"({"k": 1})", 1},
-      {R"({"k": 0})", 0},
-      {R"({"k": 9223372036854775807})", 9223372036854775807LL},
-      {R"({"k": 9223372036854775808})", std::nullopt},
-      {R"({"k": -1})", std::nullopt},
-      {R"({"k": 1.0})", std::nullopt},
-      {R"({"k": 1e2})", std::nullopt},
-      {R"({"k": "1"})", std::nullopt},
-      {R"({"k": null})", std::nullopt},
-      {R"({})", std::nullopt},
-      {R"([1])", std::nullopt},
-      {R"(1)", std::nullopt},
-  };
-  for (const auto& [teks, hasil] : kasus) EXPECT_EQ(baca_indeks_kolom(json::parse(teks), "k"), hasil) << teks;
+    EXPECT_FALSE(baca_dalam::baca_referensi(salah, r, k)) << salah;
 }
 
 }  // namespace

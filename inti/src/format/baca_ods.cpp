@@ -3,10 +3,10 @@
 #include <charconv>
 #include <utility>
 
-#include "inti/src/rap/arsip.hpp"
-#include "inti/src/rap/buku.hpp"
+#include "inti/src/format/baca_arsip.hpp"
+#include "inti/src/format/baca_buku.hpp"
 
-namespace kestrova::rap_dalam {
+namespace kestrova::baca_dalam {
 
 namespace {
 
@@ -313,4 +313,4 @@ std::unique_ptr<BukuKerja> buka_ods(std::string_view isi, AnggaranBerkas& anggar
   return std::make_unique<Ods>(std::move(x.lembar));
 }
 
-}  // namespace kestrova::rap_dalam
+}  // namespace kestrova::baca_dalam

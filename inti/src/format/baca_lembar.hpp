@@ -1,6 +1,7 @@
 // The one spreadsheet reader of every import: an uploaded workbook (.xlsx,
 // .xls, .ods) or delimited text turned into sheets of cell texts at their
-// absolute positions, and the two small helpers the imports share.
+// absolute positions, the choice of one of them, and the records and
+// fields of delimited text.
 #pragma once
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace kestrova {
 // be shorter than others, and a position past its end is an empty cell.
 // `tersembunyi` holds the rows the workbook hides (0-based, inclusive
 // ranges in row order, never overlapping); delimited text hides none.
-struct LembarExcel {
+struct LembarBaca {
   std::string nama;
   std::vector<std::vector<std::string>> baris;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> tersembunyi = {};
@@ -92,19 +93,19 @@ struct AnggaranBerkas {
 // name is opened as a workbook. With
 // `isi_gabungan` the merged regions of .xlsx and .xls sheets are filled
 // with their top-left text. Never an empty list.
-Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
+Bantu<std::vector<LembarBaca>> baca_lembar(std::string_view isi, std::string_view nama_file, bool isi_gabungan);
 
 // Whether the bytes begin as a workbook, a PDF or an archive do, which
-// baca_excel reads or refuses by what they are whatever the name says.
+// baca_lembar reads or refuses by what they are whatever the name says.
 bool isi_bukan_teks(std::string_view isi);
 
-// Whether `pesan` is one of the refusals baca_excel gives a file that is
+// Whether `pesan` is one of the refusals baca_lembar gives a file that is
 // not a readable workbook (damaged, protected, a PDF, an archive).
 bool tolakan_buku(std::string_view pesan);
 
 // The sheet named exactly `nama`; the first when none is named or no sheet
-// has that name. `lembar` is never empty (baca_excel's promise).
-inline const LembarExcel& pilih_lembar(const std::vector<LembarExcel>& lembar, const std::optional<std::string>& nama) {
+// has that name. `lembar` is never empty (baca_lembar's promise).
+inline const LembarBaca& pilih_lembar(const std::vector<LembarBaca>& lembar, const std::optional<std::string>& nama) {
   if (nama)
     for (const auto& l : lembar)
       if (l.nama == *nama) return l;
@@ -119,38 +120,5 @@ std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);
 // The records of delimited text: one line each, or more where a field that
 // opens with a quote holds line breaks and closes within the line limit.
 std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah);
-
-// Whether a row holds nothing but the column ordinals that bills of
-// quantities print under their header ("1 | 2 | 3 | 4 | 5 | 6 = 4 x 5",
-// also "(1)", with at least three of them, counting up from 1): a
-// continuation of the header, never a data row.
-bool baris_nomor_kolom(const std::vector<std::string>& baris);
-
-// The header of a sheet where a long table repeats it on every printed
-// page: the header row (`baris_judul`, counted from 1, as the imports take
-// it) and the rows of titles right above it that it continues (up to two,
-// each of two cells or more). A later row that repeats one of them, cell
-// for cell as kunci_teks reduces them, is no data row.
-class JudulBerulang {
- public:
-  JudulBerulang(const std::vector<std::vector<std::string>>& baris, std::uint64_t baris_judul);
-  bool ulang(const std::vector<std::string>& baris) const;
-
- private:
-  std::vector<std::vector<std::string>> kunci_;  // each header row's cell keys, trailing empty ones dropped
-};
-
-// The column index under `kunci` of a mapping object: only a JSON integer
-// from 0 up (no fraction, no exponent); -1, null, 2.0 and "2" give nothing.
-std::optional<std::int64_t> baca_indeks_kolom(const json& obj, std::string_view kunci);
-
-// The key on which imported rows are matched: lower case, letters and
-// digits only ("Galian tanah, biasa" → "galiantanahbiasa", "I.1" → "i1").
-std::string kunci_teks(std::string_view teks);
-
-// A file name part: every character that is not a letter or digit (as
-// kunci_teks counts them) becomes one "-"; case and length otherwise kept
-// ("Gedung A/B (2025)" → "Gedung-A-B--2025-").
-std::string nama_berkas_alnum(std::string_view teks);
 
 }  // namespace kestrova

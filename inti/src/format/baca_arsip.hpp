@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/rap/excel.hpp"
 
 struct zip;
 
-namespace kestrova::rap_dalam {
+namespace kestrova::baca_dalam {
 
 class Zip {
  public:
@@ -66,4 +66,4 @@ std::string_view lokal(std::string_view nama);
 // part is `nama` when `nama` holds no "|".
 const char* atribut(const char** atr, std::string_view nama);
 
-}  // namespace kestrova::rap_dalam
+}  // namespace kestrova::baca_dalam

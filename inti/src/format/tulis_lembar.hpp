@@ -1,14 +1,25 @@
 // Small pieces the workbook writers share: reading the report payload
-// leniently and writing a sheet's header row and widths.
+// leniently, the cell texts and numbers of its JSON values, and writing a
+// sheet's header row and widths.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "inti/src/laporan/excel.hpp"
+#include "inti/src/format/tulis_xlsx.hpp"
 
-namespace kestrova::lembar {
+namespace kestrova {
+
+// Cell text: missing or null → "", a string → itself, a number → its
+// shortest text (2025 → "2025"), anything else → its JSON text.
+std::string teks_nilai(const json* v);
+std::string teks_nilai(const json& obj, std::string_view kunci);
+// Cell number: a JSON number, anything else 0.
+double angka_nilai(const json* v);
+double angka_nilai(const json& obj, std::string_view kunci);
+
+namespace lembar {
 
 inline const json KOSONG = json::array();
 
@@ -63,4 +74,6 @@ struct Penulis {
   }
 };
 
-}  // namespace kestrova::lembar
+}  // namespace lembar
+
+}  // namespace kestrova

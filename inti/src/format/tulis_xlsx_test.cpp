@@ -1,4 +1,4 @@
-#include "inti/src/laporan/xlsx.hpp"
+#include "inti/src/format/tulis_xlsx.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "inti/src/laporan/uji_xlsx.hpp"
+#include "inti/src/format/uji_xlsx.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "inti/src/laporan/xlsx.hpp"
+#include "inti/src/format/tulis_xlsx.hpp"
 
 #include <zlib.h>
 

@@ -1,20 +1,20 @@
-#include "inti/src/rap/unggah.hpp"
+#include "inti/src/format/baca_unggahan.hpp"
 
 #include "inti/src/lib/penulis_json.hpp"
 
 namespace kestrova {
 
-BacaanExcel baca_lembar_unggahan(Bantu<std::string> bita, const json& args, bool isi_gabungan) {
+BacaanLembar baca_lembar_unggahan(Bantu<std::string> bita, const json& args, bool isi_gabungan) {
   if (!bita) return std::unexpected(std::move(bita.error()));
-  return baca_excel(*bita, teks_opsional(args, "nama_file").value_or("x.xlsx"), isi_gabungan);
+  return baca_lembar(*bita, teks_opsional(args, "nama_file").value_or("x.xlsx"), isi_gabungan);
 }
 
-BacaanExcel lembar_unggahan(const json& args, bool isi_gabungan) {
-  if (auto* siap = ambil_titipan<BacaanExcel>(args)) return std::move(*siap);
+BacaanLembar lembar_unggahan(const json& args, bool isi_gabungan) {
+  if (auto* siap = ambil_titipan<BacaanLembar>(args)) return std::move(*siap);
   return baca_lembar_unggahan(isi_unggahan(args), args, isi_gabungan);
 }
 
-TeksJson ringkas_lembar(const std::vector<LembarExcel>& lembar, std::size_t batas) {
+TeksJson ringkas_lembar(const std::vector<LembarBaca>& lembar, std::size_t batas) {
   std::string keluar;
   PenulisJson w(keluar);
   w.buka_larik();
@@ -37,7 +37,7 @@ TeksJson ringkas_lembar(const std::vector<LembarExcel>& lembar, std::size_t bata
 
 Titipan titip_lembar_unggahan(json& args, bool isi_gabungan) {
   auto bita = ambil_isi_unggahan(args);
-  BacaanExcel bacaan = baca_lembar_unggahan(std::move(bita), args, isi_gabungan);
+  BacaanLembar bacaan = baca_lembar_unggahan(std::move(bita), args, isi_gabungan);
   return Titipan::simpan(std::move(bacaan), args);
 }
 

@@ -1,22 +1,20 @@
-#include "inti/src/rap/excel.hpp"
+#include "inti/src/format/baca_lembar.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <limits>
 
+#include "inti/src/format/baca_arsip.hpp"
+#include "inti/src/format/baca_buku.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
-#include "inti/src/rap/arsip.hpp"
-#include "inti/src/rap/buku.hpp"
 
 namespace kestrova {
 
-using namespace rap_dalam;
+using namespace baca_dalam;
 
 namespace {
 
@@ -33,7 +31,7 @@ UChar32 titik_kode(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-namespace rap_dalam {
+namespace baca_dalam {
 
 // ---- cell texts ------------------------------------------------------------
 
@@ -225,7 +223,7 @@ std::vector<std::vector<std::string>> SusunLembar::ambil_baris() && {
   return std::move(baris_);
 }
 
-}  // namespace rap_dalam
+}  // namespace baca_dalam
 
 namespace {
 
@@ -262,7 +260,7 @@ IsiBerkas jenis_isi(std::string_view isi, std::string_view& nama_arsip) {
   return IsiBerkas::lain;
 }
 
-Bantu<std::vector<LembarExcel>> baca_buku(std::string_view isi, bool gabungan) {
+Bantu<std::vector<LembarBaca>> baca_buku(std::string_view isi, bool gabungan) {
   AnggaranBerkas anggaran(isi.size());
   auto buku = buka_buku(isi, anggaran);
   if (anggaran.inflasi_habis) return std::unexpected(std::string(PESAN_EXCEL_TERLALU_BESAR));
@@ -271,13 +269,13 @@ Bantu<std::vector<LembarExcel>> baca_buku(std::string_view isi, bool gabungan) {
     // A zip with none of the parts a workbook starts from is an archive
     // of other files; one with them is a damaged workbook.
     AnggaranBerkas lagi(isi.size());
-    if (auto z = rap_dalam::Zip::buka(isi, lagi);
+    if (auto z = baca_dalam::Zip::buka(isi, lagi);
         z && z->jumlah() > 0 && !z->ada("[Content_Types].xml") && !z->ada("_rels/.rels") &&
         !z->ada("xl/workbook.xml") && !z->ada("content.xml") && !z->ada("mimetype"))
       return std::unexpected(pesan_arsip("ZIP"));
     return std::unexpected(std::string(PESAN_EXCEL_TIDAK_TERBACA));
   }
-  std::vector<LembarExcel> hasil;
+  std::vector<LembarBaca> hasil;
   const auto& nama = buku->nama_lembar();
   for (std::size_t i = 0; i < nama.size(); ++i) {
     auto lembar = buku->baca_lembar(i);
@@ -466,7 +464,7 @@ Bantu<std::optional<std::string>> dari_utf16(std::string_view isi, AnggaranBerka
 // budget before it is kept, so neither a huge record nor millions of tiny
 // fields grow past it. Each record is repaired as UTF-8 on its own: an LF
 // never lies inside a sequence, so this equals repairing the whole text.
-Bantu<LembarExcel> baca_csv(std::string_view isi) {
+Bantu<LembarBaca> baca_csv(std::string_view isi) {
   AnggaranBerkas a(isi.size());
   auto utf16 = COBA(dari_utf16(isi, a));
   std::string_view t = utf16 ? std::string_view(*utf16) : isi;
@@ -488,7 +486,7 @@ Bantu<LembarExcel> baca_csv(std::string_view isi) {
       jumlah_pilih = jumlah[k];
     }
 
-  LembarExcel lembar{"CSV", {}};
+  LembarBaca lembar{"CSV", {}};
   auto& baris = lembar.baris;
   std::uint64_t nomor = 0;
   Rekaman rekaman(t, pilih);
@@ -554,91 +552,6 @@ std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah) {
   return medan;
 }
 
-namespace {
-
-// The ordinal a column-number cell gives: its leading number, in
-// parentheses or brackets or bare, followed by nothing or by "=" and the
-// formula that relates the columns ("6 = 4 x 5", "(7)=(5)+(6)").
-std::optional<int> ordinal_kolom(std::string_view t) {
-  std::string s;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t.substr(i).starts_with("\xC3\x97")) {  // ×
-      s += 'x';
-      ++i;
-    } else {
-      s += t[i];
-    }
-  }
-  std::string_view v = pangkas(s);
-  bool kurung = !v.empty() && (v.front() == '(' || v.front() == '[');
-  if (kurung) v.remove_prefix(1);
-  int n = 0, digit = 0;
-  while (!v.empty() && (v.front() >= '0' && v.front() <= '9')) {
-    if (++digit > 3) return std::nullopt;
-    n = n * 10 + (v.front() - '0');
-    v.remove_prefix(1);
-  }
-  if (digit == 0) return std::nullopt;
-  if (kurung) {
-    if (v.empty() || (v.front() != ')' && v.front() != ']')) return std::nullopt;
-    v.remove_prefix(1);
-  }
-  v = pangkas(v);
-  if (v.empty()) return n;
-  if (v.front() != '=') return std::nullopt;
-  for (char c : v)
-    if ((c < '0' || c > '9') && std::string_view(" =()[]xX*+-/:.,").find(c) == std::string_view::npos) return std::nullopt;
-  return n;
-}
-
-}  // namespace
-
-bool baris_nomor_kolom(const std::vector<std::string>& baris) {
-  int akhir = 0, jumlah = 0;
-  for (const auto& sel : baris) {
-    if (pangkas(sel).empty()) continue;
-    auto n = ordinal_kolom(sel);
-    // A merged title's ordinal may stand over each of its columns.
-    if (!n || (*n != akhir + 1 && !(*n == akhir && akhir > 0))) return false;
-    akhir = *n;
-    ++jumlah;
-  }
-  return jumlah >= 3 && akhir >= 3;
-}
-
-namespace {
-
-// The cell keys of a row without its trailing empty ones, and how many
-// are not empty.
-std::pair<std::vector<std::string>, std::size_t> kunci_baris(const std::vector<std::string>& baris) {
-  std::vector<std::string> k;
-  std::size_t isi = 0;
-  for (const auto& sel : baris) {
-    k.push_back(kunci_teks(sel));
-    isi += !k.back().empty();
-  }
-  while (!k.empty() && k.back().empty()) k.pop_back();
-  return {std::move(k), isi};
-}
-
-}  // namespace
-
-JudulBerulang::JudulBerulang(const std::vector<std::vector<std::string>>& baris, std::uint64_t baris_judul) {
-  if (baris_judul == 0 || baris_judul > baris.size()) return;
-  for (std::size_t i = 0; i < 3 && i < baris_judul; ++i) {
-    auto [k, isi] = kunci_baris(baris[baris_judul - 1 - i]);
-    if (isi < 2) break;
-    kunci_.push_back(std::move(k));
-  }
-}
-
-bool JudulBerulang::ulang(const std::vector<std::string>& baris) const {
-  if (kunci_.empty()) return false;
-  auto [k, isi] = kunci_baris(baris);
-  if (isi < 2) return false;
-  return std::find(kunci_.begin(), kunci_.end(), k) != kunci_.end();
-}
-
 std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
   std::vector<std::string_view> hasil;
   Rekaman r(teks, pemisah);
@@ -656,7 +569,7 @@ bool tolakan_buku(std::string_view pesan) {
          pesan == PESAN_BERKAS_PDF || pesan.starts_with("File ini arsip ");
 }
 
-Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {
+Bantu<std::vector<LembarBaca>> baca_lembar(std::string_view isi, std::string_view nama_file, bool isi_gabungan) {
   // A workbook saved or renamed to a text name would otherwise come out
   // as rows of binary text.
   std::string_view arsip;
@@ -667,66 +580,11 @@ Bantu<std::vector<LembarExcel>> baca_excel(std::string_view isi, std::string_vie
     case IsiBerkas::lain: break;
   }
   std::string nama = huruf_kecil(nama_file);
-  if (nama.ends_with(".csv") || nama.ends_with(".txt")) return std::vector<LembarExcel>{COBA(baca_csv(isi))};
+  if (nama.ends_with(".csv") || nama.ends_with(".txt")) return std::vector<LembarBaca>{COBA(baca_csv(isi))};
   return baca_buku(isi, isi_gabungan);
 }
 
-std::optional<std::int64_t> baca_indeks_kolom(const json& obj, std::string_view kunci) {
-  if (!obj.is_object()) return std::nullopt;
-  auto it = obj.find(kunci);
-  if (it == obj.end()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    auto v = it->get<std::uint64_t>();
-    if (v > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-    return static_cast<std::int64_t>(v);
-  }
-  if (it->is_number_integer()) {
-    auto v = it->get<std::int64_t>();
-    if (v < 0) return std::nullopt;
-    return v;
-  }
-  return std::nullopt;
-}
-
-namespace {
-
-// A letter or digit as matching keys and file names count them: the
-// Alphabetic property or a numeric category.
-bool huruf_atau_angka(UChar32 c) {
-  auto jenis = u_charType(c);
-  return u_isUAlphabetic(c) || jenis == U_DECIMAL_DIGIT_NUMBER || jenis == U_LETTER_NUMBER || jenis == U_OTHER_NUMBER;
-}
-
-}  // namespace
-
-std::string kunci_teks(std::string_view teks) {
-  std::string kecil = huruf_kecil(teks);
-  std::string kunci;
-  std::size_t i = 0;
-  while (i < kecil.size()) {
-    std::size_t awal = i;
-    UChar32 c = titik_kode(kecil, i);
-    if (c < 0) continue;
-    if (huruf_atau_angka(c)) kunci.append(kecil, awal, i - awal);
-  }
-  return kunci;
-}
-
-std::string nama_berkas_alnum(std::string_view teks) {
-  std::string keluar;
-  std::size_t i = 0;
-  while (i < teks.size()) {
-    std::size_t awal = i;
-    UChar32 c = titik_kode(teks, i);
-    if (c >= 0 && huruf_atau_angka(c))
-      keluar.append(teks, awal, i - awal);
-    else
-      keluar += '-';
-  }
-  return keluar;
-}
-
-namespace rap_dalam {
+namespace baca_dalam {
 
 bool format_tanggal(std::uint64_t id, std::string_view kode) {
   if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
@@ -770,6 +628,6 @@ bool baca_referensi(std::string_view ref, std::uint32_t& baris, std::uint32_t& k
   return true;
 }
 
-}  // namespace rap_dalam
+}  // namespace baca_dalam
 
 }  // namespace kestrova

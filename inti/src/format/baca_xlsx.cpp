@@ -4,10 +4,10 @@
 #include <charconv>
 #include <map>
 
-#include "inti/src/rap/arsip.hpp"
-#include "inti/src/rap/buku.hpp"
+#include "inti/src/format/baca_arsip.hpp"
+#include "inti/src/format/baca_buku.hpp"
 
-namespace kestrova::rap_dalam {
+namespace kestrova::baca_dalam {
 
 namespace {
 
@@ -316,4 +316,4 @@ std::unique_ptr<BukuKerja> buka_xlsx(std::string_view isi, AnggaranBerkas& angga
   return b;
 }
 
-}  // namespace kestrova::rap_dalam
+}  // namespace kestrova::baca_dalam

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "inti/src/laporan/xlsx.hpp"
+#include "inti/src/format/baca_lembar.hpp"
+#include "inti/src/format/tulis_xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/rap/excel.hpp"
 
 namespace kestrova {
 namespace {
@@ -70,10 +70,10 @@ TEST(BolakBalikXlsx, LibzipMembacaSemuaAnggotaDenganCrcBenar) {
 }
 
 TEST(BolakBalikXlsx, PembacaImporMelihatSelYangSama) {
-  auto lembar = baca_excel(buat_buku(), "ekspor.xlsx", true);
+  auto lembar = baca_lembar(buat_buku(), "ekspor.xlsx", true);
   ASSERT_TRUE(lembar) << lembar.error();
   ASSERT_EQ(lembar->size(), 2u);
-  const LembarExcel& rab = (*lembar)[0];
+  const LembarBaca& rab = (*lembar)[0];
   EXPECT_EQ(rab.nama, "RAB");
   ASSERT_EQ(rab.baris.size(), 3u);
   EXPECT_EQ(rab.baris[0], (std::vector<std::string>{"Galian & urugan <tanah>", "Ø 10 mm · m²", "kode_x0002_x"}));
@@ -81,7 +81,7 @@ TEST(BolakBalikXlsx, PembacaImporMelihatSelYangSama) {
   EXPECT_EQ(rab.baris[1], (std::vector<std::string>{"", "Pekerjaan persiapan", "Pekerjaan persiapan",
                                                      "Pekerjaan persiapan"}));
   EXPECT_EQ(rab.baris[2], (std::vector<std::string>{angka_koma(0.1), angka_koma(1500000.5), "-3"}));
-  const LembarExcel& isi = (*lembar)[1];
+  const LembarBaca& isi = (*lembar)[1];
   EXPECT_EQ(isi.nama, "Isi");
   ASSERT_EQ(isi.baris.size(), static_cast<size_t>(BARIS_BANYAK));
   for (int r : {0, 1, 12'345, BARIS_BANYAK - 1}) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <map>
 
-#include "inti/src/rap/buku.hpp"
+#include "inti/src/format/baca_buku.hpp"
 
-namespace kestrova::rap_dalam {
+namespace kestrova::baca_dalam {
 
 namespace {
 
@@ -439,4 +439,4 @@ std::unique_ptr<BukuKerja> buka_xls(std::string_view isi, AnggaranBerkas& anggar
   return b;
 }
 
-}  // namespace kestrova::rap_dalam
+}  // namespace kestrova::baca_dalam

@@ -1,13 +1,13 @@
-#include "inti/src/rap/arsip.hpp"
+#include "inti/src/format/baca_arsip.hpp"
 
 #include <expat.h>
 #include <zip.h>
 
 #include <utility>
 
-#include "inti/src/rap/excel.hpp"
+#include "inti/src/format/baca_lembar.hpp"
 
-namespace kestrova::rap_dalam {
+namespace kestrova::baca_dalam {
 
 std::optional<Zip> Zip::buka(std::string_view isi, AnggaranBerkas& anggaran) {
   zip_error_t err;
@@ -152,4 +152,4 @@ const char* atribut(const char** atr, std::string_view nama) {
   return nullptr;
 }
 
-}  // namespace kestrova::rap_dalam
+}  // namespace kestrova::baca_dalam

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/rap/excel.hpp"
 
-namespace kestrova::rap_dalam {
+namespace kestrova::baca_dalam {
 
 enum class Jenis : std::uint8_t {
   teks,     // trimmed when written out
@@ -119,4 +119,4 @@ bool format_tanggal(std::uint64_t id, std::string_view kode);
 // beyond XFD1048576.
 bool baca_referensi(std::string_view ref, std::uint32_t& baris, std::uint32_t& kolom);
 
-}  // namespace kestrova::rap_dalam
+}  // namespace kestrova::baca_dalam

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "inti/src/rap/excel.hpp"
+#include "inti/src/format/baca_lembar.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view isi(reinterpret_cast<const char*>(data), size);
-  auto h = kestrova::baca_excel(isi, size > 0 && (data[0] & 1) ? "x.CSV" : "x.txt", false);
+  auto h = kestrova::baca_lembar(isi, size > 0 && (data[0] & 1) ? "x.CSV" : "x.txt", false);
   // A workbook, PDF or archive is read or refused as what it is.
   if (kestrova::isi_bukan_teks(isi)) {
     if (h ? h->empty() : !kestrova::tolakan_buku(h.error()) && h.error() != kestrova::PESAN_EXCEL_TERLALU_BESAR)

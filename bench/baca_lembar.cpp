@@ -4,7 +4,7 @@
 // size and a floor measured on the same bytes (inflating every zip part,
 // or finding every line of the text).
 //
-//   bench_excel_baca [runs per figure, default 5]
+//   bench_baca_lembar [runs per figure, default 5]
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/laporan/xlsx.hpp"
-#include "inti/src/rap/excel.hpp"
-#include "inti/src/rap/uji_zip.hpp"
+#include "inti/src/format/baca_lembar.hpp"
+#include "inti/src/format/tulis_xlsx.hpp"
+#include "inti/src/format/uji_zip.hpp"
 
 using namespace kestrova;
 using Jam = std::chrono::steady_clock;
@@ -143,7 +143,7 @@ int ukur(const char* jalur, const char* nama) {
   std::string isi = ss.str();
   rusage a, b;
   getrusage(RUSAGE_SELF, &a);
-  auto h = baca_excel(isi, nama, false);
+  auto h = baca_lembar(isi, nama, false);
   getrusage(RUSAGE_SELF, &b);
   std::printf("%.1f\n", h ? (b.ru_maxrss - a.ru_maxrss) / 1024.0 : -1.0);
   return 0;
@@ -165,12 +165,12 @@ int main(int argc, char** argv) {
                   {"ods", "b.ods", buat_ods(baris), true},
                   {"csv", "b.csv", buat_csv(baris), false}};
     for (const auto& b : berkas) {
-      auto uji = baca_excel(b.isi, b.nama, false);
+      auto uji = baca_lembar(b.isi, b.nama, false);
       if (!uji || uji->front().baris.size() != static_cast<std::size_t>(baris)) {
-        std::fprintf(stderr, "bench_excel_baca: %s tidak terbaca\n", b.jenis);
+        std::fprintf(stderr, "bench_baca_lembar: %s tidak terbaca\n", b.jenis);
         return 1;
       }
-      double t = median_ms(runs, [&] { (void)baca_excel(b.isi, b.nama, false); });
+      double t = median_ms(runs, [&] { (void)baca_lembar(b.isi, b.nama, false); });
       double l = median_ms(runs, [&] { lantai(b.isi, b.zip); });
       std::printf("%-6s %7d %9.0f %10.1f %10.1f %10.3f %10.1f\n", b.jenis, baris, b.isi.size() / 1024.0, t, l,
                   t / (baris * KOLOM / 1000.0), puncak_mib(b.isi, b.nama));
