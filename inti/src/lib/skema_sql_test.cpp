@@ -278,7 +278,6 @@ std::string susun_berkas(const std::vector<Objek>& objek, const std::string& lam
     if (it == menurut_kunci.end() || !ada.insert(*b.kunci).second) continue;
     butir.push_back({susun_pernyataan(*it->second), b.kunci, it->second->tabel});
   }
-  // A file that ended on a statement gets a blank line before the new tables.
   for (const auto& o : objek) {
     if (ada.contains(kunci(o))) continue;
     ada.insert(kunci(o));
@@ -287,8 +286,12 @@ std::string susun_berkas(const std::vector<Objek>& objek, const std::string& lam
     if (o.jenis != "table")
       for (size_t i = 0; i < butir.size(); ++i)
         if (butir[i].kunci && butir[i].tabel == o.tabel) sesudah = i + 1;
-    if (sesudah == butir.size() && o.jenis == "table" && (butir.empty() || !butir.back().teks.empty()))
+    // What goes at the end (a new table, or an object whose table the file
+    // does not hold) begins a paragraph of its own.
+    if (sesudah == butir.size() && (butir.empty() || !butir.back().teks.empty())) {
       butir.push_back({"", std::nullopt, ""});
+      sesudah = butir.size();
+    }
     butir.insert(butir.begin() + static_cast<std::ptrdiff_t>(sesudah), std::move(baru));
   }
   while (!butir.empty() && !butir.back().kunci && butir.back().teks.empty()) butir.pop_back();
@@ -410,7 +413,7 @@ TEST_F(BerkasSkema, LangkahBaruTanpaBerkasDisebutDanDitulisUlang) {
   ASSERT_NE(tabel, std::string::npos);
   EXPECT_LT(tulis.find("CREATE TABLE proyek ("), indeks);
   EXPECT_LT(indeks, tulis.find("CREATE TABLE", tulis.find("CREATE TABLE proyek (") + 1));
-  EXPECT_TRUE(tulis.ends_with("CREATE TABLE gudang (\n  id TEXT PRIMARY KEY,\n"
+  EXPECT_TRUE(tulis.ends_with(";\n\nCREATE TABLE gudang (\n  id TEXT PRIMARY KEY,\n"
                               "  proyek_id TEXT NOT NULL REFERENCES proyek(id),\n  nama TEXT NOT NULL\n);\n"
                               "CREATE INDEX gudang_proyek ON gudang(proyek_id);\n"))
       << tulis.substr(tulis.size() - 300);
