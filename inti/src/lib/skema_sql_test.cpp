@@ -282,14 +282,14 @@ std::string susun_berkas(const std::vector<Objek>& objek, const std::string& lam
     if (ada.contains(kunci(o))) continue;
     ada.insert(kunci(o));
     Butir baru{susun_pernyataan(o), kunci(o), o.tabel};
-    size_t sesudah = butir.size();
+    size_t sesudah = 0;
     if (o.jenis != "table")
       for (size_t i = 0; i < butir.size(); ++i)
         if (butir[i].kunci && butir[i].tabel == o.tabel) sesudah = i + 1;
-    // What goes at the end (a new table, or an object whose table the file
-    // does not hold) begins a paragraph of its own.
-    if (sesudah == butir.size() && (butir.empty() || !butir.back().teks.empty())) {
-      butir.push_back({"", std::nullopt, ""});
+    // A new table (or an object whose table the file does not hold) goes at
+    // the end, in a paragraph of its own.
+    if (sesudah == 0) {
+      if (butir.empty() || !butir.back().teks.empty()) butir.push_back({"", std::nullopt, ""});
       sesudah = butir.size();
     }
     butir.insert(butir.begin() + static_cast<std::ptrdiff_t>(sesudah), std::move(baru));
