@@ -322,12 +322,25 @@ json Pernyataan::baris_json() const {
   return o;
 }
 
+KolomBernama::KolomBernama(const Pernyataan& st) {
+  const int n = st.jumlah_kolom();
+  nama_.reserve(n);
+  for (int i = 0; i < n; ++i) nama_.push_back(st.nama_kolom(i));
+}
+
+int KolomBernama::operator[](std::string_view nama) const {
+  for (size_t i = 0; i < nama_.size(); ++i)
+    if (nama_[i] == nama) return static_cast<int>(i);
+  std::abort();
+}
+
 // ---- Db ------------------------------------------------------------------
 
 Db::Db(sqlite3* h) : h_(h), simpanan_(new SimpananPernyataan) {}
 
-// Statements still held by callers keep the handle open as a zombie until
-// they end (sqlite3_close_v2), as they did before the cache.
+// A statement that a caller still holds may outlive its connection: the
+// handle stays open as a zombie until the last of them ends
+// (sqlite3_close_v2), and the cache, left orphaned, is freed by that one.
 void Db::tutup() {
   if (simpanan_) {
     simpanan_->buang_semua();
@@ -543,7 +556,7 @@ Bantu<Pernyataan> Db::siapkan(TeksSql teks) {
   if (s && !(simpanan_ && simpanan_->asing)) CatatanSql::satu().catat(std::string_view(sql.data(), sisa - sql.data()), teks.berkas);
   // Only a text that is one whole statement is kept: then the statement's
   // own text (sqlite3_sql) is the key, which is how it finds its way back.
-  // An empty text prepares to no statement, as before.
+  // An empty text prepares to no statement, which is handed out uncached.
   if (!s || !c || sisa != sql.data() + sql.size()) return Pernyataan(s, h_);
   if (c->peta.size() >= SimpananPernyataan::BATAS) c->usir_satu();
   auto baru = c->peta.try_emplace(std::string(sql)).first;

@@ -180,6 +180,22 @@ class Pernyataan {
   uint64_t generasi_ = 0;               // the cache's generation when taken
 };
 
+// A statement's result columns by name, taken once, so that code reading a
+// wide SELECT says which column it means instead of counting to it. A
+// column is named as the SELECT names it: "f.id" is "id", "p.nama AS
+// proyek" is "proyek".
+class KolomBernama {
+ public:
+  explicit KolomBernama(const Pernyataan& st);
+  // The position of the column called `nama`. A name that the SELECT does
+  // not give is a fault of the code that asks, met by its first test: the
+  // process stops rather than read another column.
+  int operator[](std::string_view nama) const;
+
+ private:
+  std::vector<std::string> nama_;
+};
+
 class Db {
  public:
   Db() = default;

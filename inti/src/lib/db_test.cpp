@@ -211,6 +211,20 @@ TEST_F(DbSimpanan, KolomLewatNilaiSamaDenganBacaanBiasa) {
   EXPECT_EQ(st->kolom_real_opsional(5), 12.0);
 }
 
+// A column is found by the name the SELECT gives it: a table's prefix is
+// not part of it, an alias is; asking for another name stops the process.
+TEST_F(DbSimpanan, KolomBernamaMenurutSelect) {
+  Db db = buka();
+  ASSERT_TRUE(db.jalankan("CREATE TABLE t(id, nama); CREATE TABLE u(id, t_id);"));
+  auto st = db.siapkan("SELECT u.id, t.nama AS induk, t.id AS t_id FROM u JOIN t ON t.id = u.t_id");
+  ASSERT_TRUE(st) << st.error();
+  const KolomBernama kolom(*st);
+  EXPECT_EQ(kolom["id"], 0);
+  EXPECT_EQ(kolom["induk"], 1);
+  EXPECT_EQ(kolom["t_id"], 2);
+  EXPECT_DEATH((void)kolom["nama"], "");
+}
+
 }  // namespace
 // A file from outside: nothing it defines runs through the connection, and
 // an endless query stops at the step bound with the bound marked spent.

@@ -16,7 +16,7 @@ struct LangkahMigrasi {
 
 // Version 1.
 extern const std::string_view SKEMA_DASAR;
-// Steps 2 to 11 and 12 to 32, each in ascending order.
+// Steps 2 to 11 and from 12 on, each in ascending order.
 std::span<const LangkahMigrasi> langkah_awal();
 std::span<const LangkahMigrasi> langkah_akhir();
 

@@ -30,26 +30,15 @@ const KodeObjek* cari_kode(std::string_view kode) {
 
 }  // namespace
 
-json json_bupot(const Pernyataan& st) {
-  return json{{"id", st.kolom_teks(0)},
-              {"proyek_id", st.kolom_teks(1)},
-              {"arah", st.kolom_teks(2)},
-              {"sumber", st.kolom_teks(3)},
-              {"ref_id", st.kolom_null(4) ? json(nullptr) : json(st.kolom_teks(4))},
-              {"nomor", st.kolom_teks(5)},
-              {"tanggal", st.kolom_teks(6)},
-              {"masa", st.kolom_teks(7)},
-              {"kode_objek", st.kolom_teks(8)},
-              {"tarif", angka_json(st.kolom_real(9))},
-              {"dpp", angka_json(st.kolom_real(10))},
-              {"pph", angka_json(st.kolom_real(11))},
-              {"lawan_nama", st.kolom_teks(12)},
-              {"lawan_npwp", st.kolom_teks(13)},
-              {"dokumen", st.kolom_teks(14)},
-              {"status", st.kolom_teks(15)},
-              {"keterangan", st.kolom_teks(16)},
-              {"pembuat", st.kolom_teks(17)},
-              {"proyek", st.kolom_teks(18)}};
+json json_bupot(const Pernyataan& st, const KolomBernama& kolom) {
+  json b = json::object();
+  for (std::string_view n : {"id", "proyek_id", "arah", "sumber", "nomor", "tanggal", "masa", "kode_objek", "lawan_nama",
+                             "lawan_npwp", "dokumen", "status", "keterangan", "pembuat", "proyek"})
+    b[n] = st.kolom_teks(kolom[n]);
+  for (std::string_view n : {"tarif", "dpp", "pph"}) b[n] = angka_json(st.kolom_real(kolom[n]));
+  const int ref = kolom["ref_id"];
+  b["ref_id"] = st.kolom_null(ref) ? json(nullptr) : json(st.kolom_teks(ref));
+  return b;
 }
 
 HasilOperasi pajak_bupot_simpan(Db& db, const json& args) {
@@ -143,7 +132,7 @@ HasilOperasi pajak_bupot_simpan(Db& db, const json& args) {
   auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " WHERE b.id = ?1"));
   PASTIKAN(st.ikat(1, simpan_id));
   if (!COBA(st.langkah())) return galat_pesan("Bukti potong tidak ditemukan.");
-  return json_bupot(st);
+  return json_bupot(st, KolomBernama(st));
 }
 
 HasilOperasi pajak_bupot_batal(Db& db, const json& args) {

@@ -49,34 +49,22 @@ std::string uraian_tagihan(const json& t) {
 
 }  // namespace
 
-json json_ppn(const Pernyataan& st) {
-  return json{{"id", st.kolom_teks(0)},
-              {"proyek_id", st.kolom_teks(1)},
-              {"arah", st.kolom_teks(2)},
-              {"sumber", st.kolom_teks(3)},
-              {"ref_id", st.kolom_null(4) ? json(nullptr) : json(st.kolom_teks(4))},
-              {"nomor", st.kolom_teks(5)},
-              {"tanggal", st.kolom_teks(6)},
-              {"masa", st.kolom_teks(7)},
-              {"kode", st.kolom_teks(8)},
-              {"lawan_nama", st.kolom_teks(9)},
-              {"lawan_npwp", st.kolom_teks(10)},
-              {"lawan_alamat", st.kolom_teks(11)},
-              {"uraian", st.kolom_teks(12)},
-              {"harga", angka_json(st.kolom_real(13))},
-              {"dpp_lain", angka_json(st.kolom_real(14))},
-              {"ppn", angka_json(st.kolom_real(15))},
-              {"status", st.kolom_teks(16)},
-              {"keterangan", st.kolom_teks(17)},
-              {"pembuat", st.kolom_teks(18)},
-              {"proyek", st.kolom_teks(19)}};
+json json_ppn(const Pernyataan& st, const KolomBernama& kolom) {
+  json f = json::object();
+  for (std::string_view n : {"id", "proyek_id", "arah", "sumber", "nomor", "tanggal", "masa", "kode", "lawan_nama",
+                             "lawan_npwp", "lawan_alamat", "uraian", "status", "keterangan", "pembuat", "proyek"})
+    f[n] = st.kolom_teks(kolom[n]);
+  for (std::string_view n : {"harga", "dpp_lain", "ppn"}) f[n] = angka_json(st.kolom_real(kolom[n]));
+  const int ref = kolom["ref_id"];
+  f["ref_id"] = st.kolom_null(ref) ? json(nullptr) : json(st.kolom_teks(ref));
+  return f;
 }
 
 Bantu<std::optional<json>> baca_faktur(Db& db, std::string_view sql, std::string_view param) {
   auto st = COBA(db.siapkan(sql));
   PASTIKAN(st.ikat(1, param));
   if (!COBA(st.langkah())) return std::optional<json>{};
-  return std::optional<json>{json_ppn(st)};
+  return std::optional<json>{json_ppn(st, KolomBernama(st))};
 }
 
 Bantu<std::string> kode_transaksi_bawaan(Db& db, std::string_view proyek_id) {

@@ -44,10 +44,12 @@ Bantu<std::string> baca_meta_pt(Db& db, std::string_view nama);
 // The invoice query; callers append their condition.
 inline constexpr std::string_view SQL_FAKTUR =
     "SELECT f.id, f.proyek_id, f.arah, f.sumber, f.ref_id, f.nomor, f.tanggal, f.masa, f.kode, f.lawan_nama, "
-    "f.lawan_npwp, f.lawan_alamat, f.uraian, f.harga, f.dpp_lain, f.ppn, f.status, f.keterangan, f.pembuat, p.nama "
+    "f.lawan_npwp, f.lawan_alamat, f.uraian, f.harga, f.dpp_lain, f.ppn, f.status, f.keterangan, f.pembuat, "
+    "p.nama AS proyek "
     "FROM faktur f JOIN proyek p ON p.id = f.proyek_id";
-// One row of SQL_FAKTUR as the invoice's JSON form.
-json json_ppn(const Pernyataan& st);
+// One row of SQL_FAKTUR as the invoice's JSON form; `kolom` is the
+// statement's, taken before its rows.
+json json_ppn(const Pernyataan& st, const KolomBernama& kolom);
 // The one invoice that `sql` (SQL_FAKTUR and a condition on ?1) finds; none
 // without a row.
 Bantu<std::optional<json>> baca_faktur(Db& db, std::string_view sql, std::string_view param);
@@ -64,9 +66,10 @@ HasilOperasi pajak_faktur_batal(Db& db, const json& args);
 
 inline constexpr std::string_view SQL_BUPOT =
     "SELECT b.id, b.proyek_id, b.arah, b.sumber, b.ref_id, b.nomor, b.tanggal, b.masa, b.kode_objek, b.tarif, "
-    "b.dpp, b.pph, b.lawan_nama, b.lawan_npwp, b.dokumen, b.status, b.keterangan, b.pembuat, p.nama "
+    "b.dpp, b.pph, b.lawan_nama, b.lawan_npwp, b.dokumen, b.status, b.keterangan, b.pembuat, p.nama AS proyek "
     "FROM bupot b JOIN proyek p ON p.id = b.proyek_id";
-json json_bupot(const Pernyataan& st);
+// One row of SQL_BUPOT as the slip's JSON form, as json_ppn.
+json json_bupot(const Pernyataan& st, const KolomBernama& kolom);
 
 HasilOperasi pajak_bupot_simpan(Db& db, const json& args);
 HasilOperasi pajak_bupot_batal(Db& db, const json& args);
