@@ -365,6 +365,7 @@ int main(int argc, char** argv) {
   const int awal_akhir = e.item;
   auto terakhir = tambah_satu_satu(k, e, 50'000);
   const double bangun_s = ms_sejak(mulai) / 1000;
+  const int dibangun = e.item;
   ukur();
   std::optional<Impor> impor_mesin;
   if (mesin) {
@@ -375,7 +376,7 @@ int main(int argc, char** argv) {
 
   std::printf("Building a project of %d items through the program (%.1f s in all, the timed writes of the first "
               "size included)\n\n",
-              e.item, bangun_s);
+              dibangun, bangun_s);
   std::printf("| writes | items before | median ms | p90 ms | s in all |\n|---|---|---:|---:|---:|\n");
   cetak_tulis("`item.tambah`, the first 1,000", 10, {pertama.begin(), pertama.end()});
   cetak_tulis("`item.tambah`, the last 1,000", awal_akhir, terakhir);
