@@ -63,6 +63,9 @@ Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool 
   json h;
   if (teks_di(b, "jenis") != "termin") {
     h = COBA(hitung_nilai_tetap(b, baca_termin_proyek(db, teks_di(b, "proyek_id"))));
+  } else if (anggota(b, "hitung_simpan").is_object()) {
+    // A frozen bill's calculation is its record: moved, not copied.
+    h = std::move(b["hitung_simpan"]);
   } else if (!rab) {
     h = COBA(hitung_termin(db, b));
   } else if constexpr (std::is_same_v<Rab, RabRingan>) {
