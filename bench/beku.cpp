@@ -16,6 +16,7 @@
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/termin.hpp"
@@ -93,6 +94,17 @@ int main(int argc, char** argv) {
                                       auto h = termin_baca_teks(db, {{"id", dibaca}});
                                       if (!h || h->isi.size() < size_t(n) * 100) gagal("termin.baca");
                                     },
+                                    // The record handed over, parsed as a reader
+                                    // must take a stored text, and written again.
+                                    [&] {
+                                      auto st = pasti(db.siapkan(sql_beku), "rekaman");
+                                      pasti(st.ikat(1, dibaca), "ikat");
+                                      if (!pasti(st.langkah(), "langkah")) gagal("rekaman");
+                                      const json v = json::parse(st.kolom_teks_lihat(0));
+                                      std::string keluar;
+                                      PenulisJson(keluar).nilai(v);
+                                      if (keluar.size() < size_t(n) * 100) gagal("rekaman");
+                                    },
                                 });
   std::sort(setuju.begin(), setuju.end());
   std::string rinci;
@@ -103,11 +115,12 @@ int main(int argc, char** argv) {
   }
   std::printf("| Items | Approved bills | file, project alone MiB | file with the bills MiB | growth per bill MiB | "
               "of it per bill, largest first, MiB | approval ms (median) | "
-              "SQLite handing over a frozen record's text ms | `termin.baca` of an approved bill, text, ms | × |\n");
-  std::printf("|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
-  std::printf("| %d | %d | %.2f | %.2f | %.3f | %s | %.1f | %.2f | %.2f | %.2f |\n", n, TAGIHAN, mib(awal), mib(akhir),
-              mib(akhir - awal) / TAGIHAN, rinci.c_str(), setuju[setuju.size() / 2], r[0].median, r[1].median,
-              r[1].median / r[0].median);
+              "SQLite handing over a frozen record's text ms | the same text parsed and written again ms | "
+              "`termin.baca` of an approved bill, text, ms | × handing over | × parsed and written |\n");
+  std::printf("|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| %d | %d | %.2f | %.2f | %.3f | %s | %.1f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, TAGIHAN, mib(awal),
+              mib(akhir), mib(akhir - awal) / TAGIHAN, rinci.c_str(), setuju[setuju.size() / 2], r[0].median,
+              r[2].median, r[1].median, r[1].median / r[0].median, r[1].median / r[2].median);
   std::printf("\nFrozen records kept %s. Medians of %d rounds taken in turn after 2 warm-up turns.\n",
               padat ? "compact" : "as text", ulang);
   fs::remove_all(dir);

@@ -3,7 +3,9 @@
 // the window drawn and painted; the table draws the rest as it is
 // scrolled) for 2,500, 10,000 and 20,000 items in sections of 100, beside
 // the same route for a project of one item (the frame, the reads and the
-// page around the table), with the longest task the page ran meanwhile;
+// page around the table) and for one of 200 items (the table's first slice
+// drawn, as every long table draws it), with the longest task the page ran
+// meanwhile;
 // how long the browser's find takes to show the last item, not drawn yet;
 // and from the route of the project list to its drawn table for 24 projects
 // of 2,500 items each (real projects on the server, the list's first open
@@ -19,6 +21,7 @@ import { ukurUlang, jawabDariHalaman, ringkas, ukurRuteTampak, cetakHasil } from
 
 const ulang = Math.max(3, Number(process.argv[2]) || 5);
 const UKURAN = [2500, 10000, 20000];
+const IRISAN = 200;
 const PROYEK = 24;
 const ITEM_PROYEK = 2500;
 const prog = await mulaiProgram();
@@ -69,8 +72,11 @@ try {
 
   const hasil = [];
   const baris = (kasus, r, lantai) => hasil.push([kasus, r, lantai]);
-  let lantai = null;
-  for (const n of [1, ...UKURAN]) {
+  let lantai = null, lantaiIrisan = null;
+  // A table past its first slice draws that slice (100 rows) at once and
+  // the rest as placeholders, whatever its length: 200 items are the
+  // floor of every long table's first drawing, beside the one-row route.
+  for (const n of [1, IRISAN, ...UKURAN]) {
     const j = jawaban(n);
     await jawabDariHalaman(page, 'proyek.buka', j.buka);
     await jawabDariHalaman(page, 'proyek.hitung', j.hitung);
@@ -79,8 +85,10 @@ try {
     for (let i = 0; i < ulang; i++) { const [ms, lama] = await ukur(n); w.push(ms); t.push(lama); }
     const r = { ...ringkas(w), tugas: ringkas(t).med };
     if (n === 1) lantai = r;
+    if (n === IRISAN) lantaiIrisan = r;
     baris(n === 1 ? 'estimate of 1 item: route to usable table (floor)' : `estimate of ${n.toLocaleString('en')} items: route to usable table`, r, n === 1 ? null : lantai);
-    if (n > 1) {
+    if (n > IRISAN) baris(`estimate of ${n.toLocaleString('en')} items: the same, beside ${IRISAN} items (its first slice drawn, the rest placeholders)`, r, lantaiIrisan);
+    if (n > IRISAN) {
       // What no drawing can save: reading the reply of the tab's two calls.
       const urai = await ukurUlang(ulang, () => page.evaluate(([x, y]) => {
         const a = performance.now();

@@ -26,7 +26,11 @@ inline void buat_tagihan(Db& db, int k, const json& rab, bool setujui) {
   auto r = termin_buat(db, {{"proyek_id", PROYEK}, {"id", id}, {"jenis", "termin"}, {"tanggal_sd", tanggal_ke(k)}});
   if (!r) gagal("termin.buat: " + r.error());
   pasti(db.jalankan("BEGIN"), "begin");
-  auto st = pasti(db.siapkan("INSERT INTO termin_item(termin_id, item_id, volume) VALUES (?1, ?2, ?3)"), "baris");
+  // A new bill starts from the volumes the previous one reached: each line
+  // is set to this bill's.
+  auto st = pasti(db.siapkan("INSERT INTO termin_item(termin_id, item_id, volume) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT(termin_id, item_id) DO UPDATE SET volume = excluded.volume"),
+                  "baris");
   for (const auto& b : rab["bagian"])
     for (const auto& it : b["item"]) {
       pasti(st.ikat_semua(id, it["id"], it["volume"].get<double>() * k / 100), "ikat");

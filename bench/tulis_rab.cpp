@@ -27,6 +27,7 @@
 #include "bench/program.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/boq/terapkan.hpp"
 #include "inti/src/lib/rab/harga.hpp"
 #include "inti/src/lib/rab/rab.hpp"
 #include "inti/src/lib/rab/struktur.hpp"
@@ -123,21 +124,28 @@ std::vector<double> tambah_satu_satu(Klien& k, Estimasi& e, int sampai) {
   return ms;
 }
 
+// The arguments of one import of `n` rows, a section every PER_BAGIAN
+// items, as the upload's check hands them on.
+json arg_impor(Estimasi& e, int n) {
+  json baris = json::array();
+  for (int i = 0; i < n; ++i) {
+    if (i % PER_BAGIAN == 0)
+      baris.push_back({{"jenis", "bagian"}, {"no", std::to_string(++e.bagian_ke)},
+                       {"uraian", "Blok " + std::to_string(e.bagian_ke)}, {"satuan", ""}, {"volume", nullptr},
+                       {"kode", nullptr}});
+    baris.push_back(baris_item(e, e.item + i));
+  }
+  return {{"proyek_id", e.proyek}, {"baris", baris}, {"nama_file", "BoQ.xlsx"}};
+}
+
 // Items imported IMPOR rows at a time until the project holds `sampai`.
 std::vector<double> impor(Klien& k, Estimasi& e, int sampai) {
   std::vector<double> ms;
   while (e.item < sampai) {
-    json baris = json::array();
     const int n = std::min(IMPOR, sampai - e.item);
-    for (int i = 0; i < n; ++i) {
-      if (i % PER_BAGIAN == 0)
-        baris.push_back({{"jenis", "bagian"}, {"no", std::to_string(++e.bagian_ke)},
-                         {"uraian", "Blok " + std::to_string(e.bagian_ke)}, {"satuan", ""}, {"volume", nullptr},
-                         {"kode", nullptr}});
-      baris.push_back(baris_item(e, e.item + i));
-    }
+    const json a = arg_impor(e, n);
     auto t = Jam::now();
-    k.api("rab.impor_terapkan", {{"proyek_id", e.proyek}, {"baris", baris}, {"nama_file", "BoQ.xlsx"}});
+    k.api("rab.impor_terapkan", a);
     ms.push_back(ms_sejak(t));
     e.item += n;
   }
@@ -160,6 +168,7 @@ struct Ukuran {
   std::vector<Ringkas> http;             // tambah, ubah, analisa, harga sendiri, harga umum
   std::vector<Ringkas> gerbang, sendiri;  // in the engine: the gate call, the handler alone
   std::vector<Ringkas> jumlah;           // the kept sum brought up to date after the handler alone
+  std::vector<Ringkas> bersama;          // the handler and the sum in one committed transaction, as the gate runs them
   Ringkas ringkas_penuh;                  // pricing every item, as each write did before
 };
 
@@ -195,7 +204,8 @@ void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Uku
       {"harga.ubah", harga_ubah, [&] { return arg_harga(e, e.kp_sendiri); }},
       {"harga.ubah", harga_ubah, [&] { return arg_harga(e, e.kp_umum); }},
   };
-  std::vector<std::vector<double>> gerbang(std::size(cara)), sendiri(std::size(cara)), jumlah(std::size(cara));
+  std::vector<std::vector<double>> gerbang(std::size(cara)), sendiri(std::size(cara)), jumlah(std::size(cara)),
+      bersama(std::size(cara));
   std::vector<double> penuh;
   for (int i = 0; i < ulang + 2; ++i) {
     const bool catat = i >= 2;  // two rounds to warm up
@@ -220,6 +230,18 @@ void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Uku
         pasti(tx.selesai(), "selesai");
       }
       if (catat) jumlah[c].push_back(ms_sejak(t));
+      // Each commit flushes the log to the disk (synchronous FULL): the sum
+      // timed in a transaction of its own pays a second flush the gate does
+      // not, as the gate keeps the sum in the handler's transaction.
+      a = cara[c].args();
+      t = Jam::now();
+      {
+        auto tx = pasti(Tx::mulai(db), "tx");
+        pasti(cara[c].penangan(db, a), cara[c].op);
+        pasti(perbarui_ringkas_rab(db, e.proyek), "perbarui_ringkas_rab");
+        pasti(tx.selesai(), "selesai");
+      }
+      if (catat) bersama[c].push_back(ms_sejak(t));
     }
     auto t = Jam::now();
     pasti(ringkas_rab(db, e.proyek), "ringkas_rab");
@@ -229,8 +251,69 @@ void ukur_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang, Uku
     u.gerbang.push_back(ringkas(gerbang[c]));
     u.sendiri.push_back(ringkas(sendiri[c]));
     u.jumlah.push_back(ringkas(jumlah[c]));
+    u.bersama.push_back(ringkas(bersama[c]));
   }
   u.ringkas_penuh = ringkas(penuh);
+}
+
+// Imports of IMPOR rows in the engine on the program's workspace file, the
+// program stopped, taken in turn: through the gate; the handler alone,
+// committed; the kept sum brought up to date after it in a transaction of
+// its own; and the handler with the sum in one transaction, as the gate
+// runs them. Each adds its rows: the project grows by 3 × IMPOR a round.
+struct Impor {
+  int dari = 0, sampai = 0;
+  Ringkas gerbang{}, sendiri{}, jumlah{}, bersama{};
+};
+
+Impor ukur_impor_mesin(Program& p, const std::string& sesi, Estimasi& e, int ulang) {
+  auto db = pasti(Db::buka((p.data() / "ruang-kerja.db").string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  Impor u;
+  u.dari = e.item;
+  std::vector<double> gerbang, sendiri, jumlah, bersama;
+  auto sum = [&] { pasti(perbarui_ringkas_rab(db, e.proyek), "perbarui_ringkas_rab"); };
+  for (int i = 0; i < ulang + 1; ++i) {
+    const bool catat = i >= 1;  // one round to warm up
+    json a = arg_impor(e, IMPOR);
+    std::optional<int64_t> rev;
+    auto t = Jam::now();
+    if (auto r = jalankan_operasi(db, sesi, "rab.impor_terapkan", a, rev); !r) gagal("rab.impor_terapkan: " + r.error());
+    if (catat) gerbang.push_back(ms_sejak(t));
+    e.item += IMPOR;
+    a = arg_impor(e, IMPOR);
+    t = Jam::now();
+    {
+      auto tx = pasti(Tx::mulai(db), "tx");
+      pasti(impor_terapkan(db, a), "impor_terapkan");
+      pasti(tx.selesai(), "selesai");
+    }
+    if (catat) sendiri.push_back(ms_sejak(t));
+    e.item += IMPOR;
+    t = Jam::now();
+    {
+      auto tx = pasti(Tx::mulai(db), "tx");
+      sum();
+      pasti(tx.selesai(), "selesai");
+    }
+    if (catat) jumlah.push_back(ms_sejak(t));
+    a = arg_impor(e, IMPOR);
+    t = Jam::now();
+    {
+      auto tx = pasti(Tx::mulai(db), "tx");
+      pasti(impor_terapkan(db, a), "impor_terapkan");
+      sum();
+      pasti(tx.selesai(), "selesai");
+    }
+    if (catat) bersama.push_back(ms_sejak(t));
+    e.item += IMPOR;
+  }
+  u.sampai = e.item;
+  u.gerbang = ringkas(gerbang);
+  u.sendiri = ringkas(sendiri);
+  u.jumlah = ringkas(jumlah);
+  u.bersama = ringkas(bersama);
+  return u;
 }
 
 void cetak_tulis(const char* apa, int dari, const std::vector<double>& ms) {
@@ -259,7 +342,7 @@ int main(int argc, char** argv) {
   const bool mesin = !(lain && *lain);
   std::vector<Ukuran> ukuran;
   auto ukur = [&] {
-    Ukuran u{e.item, ukur_http(k, e, ulang), {}, {}, {}, {}};
+    Ukuran u{e.item, ukur_http(k, e, ulang), {}, {}, {}, {}, {}};
     if (!mesin) {
       ukuran.push_back(std::move(u));
       return;
@@ -282,11 +365,18 @@ int main(int argc, char** argv) {
   const int awal_akhir = e.item;
   auto terakhir = tambah_satu_satu(k, e, 50'000);
   const double bangun_s = ms_sejak(mulai) / 1000;
+  const int dibangun = e.item;
   ukur();
+  std::optional<Impor> impor_mesin;
+  if (mesin) {
+    k.s.reset();
+    p.berhenti();
+    impor_mesin = ukur_impor_mesin(p, k.sesi, e, 3);
+  }
 
   std::printf("Building a project of %d items through the program (%.1f s in all, the timed writes of the first "
               "size included)\n\n",
-              e.item, bangun_s);
+              dibangun, bangun_s);
   std::printf("| writes | items before | median ms | p90 ms | s in all |\n|---|---|---:|---:|---:|\n");
   cetak_tulis("`item.tambah`, the first 1,000", 10, {pertama.begin(), pertama.end()});
   cetak_tulis("`item.tambah`, the last 1,000", awal_akhir, terakhir);
@@ -298,14 +388,16 @@ int main(int argc, char** argv) {
   std::printf("Each write at two sizes, median ms (rounds taken in turn); HTTP on a kept connection, the engine on "
               "the same workspace file\n\n");
   std::printf("| write | items | HTTP | engine, gate | engine, handler alone (floor) | the kept sum after it | "
-              "(handler + sum) × floor | gate × floor | HTTP × floor |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "handler and sum in one transaction | (handler + sum) × floor | one transaction × floor | gate × floor | "
+              "HTTP × floor |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (size_t i = 0; i < std::size(NAMA) && !mesin; ++i)
-    for (const auto& u : ukuran) std::printf("| `%s` | %d | %.3f | | | | | | |\n", NAMA[i], u.item, u.http[i].median);
+    for (const auto& u : ukuran) std::printf("| `%s` | %d | %.3f | | | | | | | | |\n", NAMA[i], u.item, u.http[i].median);
   for (size_t i = 0; i < std::size(NAMA) && mesin; ++i)
     for (const auto& u : ukuran)
-      std::printf("| `%s` | %d | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f |\n", NAMA[i], u.item, u.http[i].median,
-                  u.gerbang[i].median, u.sendiri[i].median, u.jumlah[i].median,
+      std::printf("| `%s` | %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.2f |\n", NAMA[i], u.item,
+                  u.http[i].median, u.gerbang[i].median, u.sendiri[i].median, u.jumlah[i].median, u.bersama[i].median,
                   (u.sendiri[i].median + u.jumlah[i].median) / u.sendiri[i].median,
+                  u.bersama[i].median / u.sendiri[i].median,
                   u.gerbang[i].median / u.sendiri[i].median, u.http[i].median / u.sendiri[i].median);
   for (const auto& u : ukuran)
     if (mesin) std::printf("\n`ringkas_rab` at %d items (the whole estimate priced, as every write did before): %.3f ms\n", u.item,
@@ -314,8 +406,18 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < std::size(NAMA); ++i)
     std::printf("| `%s` | %.2f | %.2f |\n", NAMA[i], ukuran[1].http[i].median / ukuran[0].http[i].median,
                 mesin ? ukuran[1].gerbang[i].median / ukuran[0].gerbang[i].median : 0.0);
-  k.s.reset();
-  p.berhenti();
+  if (impor_mesin) {
+    const Impor& u = *impor_mesin;
+    std::printf("\n`rab.impor_terapkan` of %d rows in the engine, %d to %d items (each round adds three imports), median "
+                "ms\n\n| gate | handler alone, committed (floor) | the kept sum after it | handler and sum in one "
+                "transaction | one transaction × floor | gate × floor |\n|---:|---:|---:|---:|---:|---:|\n"
+                "| %.1f | %.1f | %.1f | %.1f | %.2f | %.2f |\n",
+                IMPOR, u.dari, u.sampai, u.gerbang.median, u.sendiri.median, u.jumlah.median, u.bersama.median,
+                u.bersama.median / u.sendiri.median, u.gerbang.median / u.sendiri.median);
+  } else {
+    k.s.reset();
+    p.berhenti();
+  }
   fs::remove_all(dir);
   return 0;
 }

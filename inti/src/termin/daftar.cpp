@@ -63,6 +63,9 @@ Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool 
   json h;
   if (teks_di(b, "jenis") != "termin") {
     h = COBA(hitung_nilai_tetap(b, baca_termin_proyek(db, teks_di(b, "proyek_id"))));
+  } else if (anggota(b, "hitung_simpan").is_object()) {
+    // A frozen bill's calculation is its record: moved, not copied.
+    h = std::move(b["hitung_simpan"]);
   } else if (!rab) {
     h = COBA(hitung_termin(db, b));
   } else if constexpr (std::is_same_v<Rab, RabRingan>) {
@@ -91,18 +94,25 @@ HasilTeks termin_baca_teks(Db& db, const json& args) {
   json b = COBA(baca_termin(db, id));
   TeksJson keluar;
   PenulisJson w(keluar.isi);
-  if (teks_di(b, "jenis") != "termin" || anggota(b, "hitung_simpan").is_object()) {
-    // A down payment, a retention release or a frozen bill: its tree.
+  if (teks_di(b, "jenis") != "termin") {
+    // A down payment or a retention release: its tree.
     w.nilai(COBA(dengan_hitung(db, std::move(b))));
     return keluar;
   }
-  // An open bill: its record's members in the sorted tree's order, the
-  // calculation, with its line per item, written at its place.
-  const Bantu<RabRingan> rab = hitung_rab_ringan(db, teks_di(b, "proyek_id"));
+  // A progress bill: its record's members in the sorted tree's order, the
+  // calculation written at its place. A frozen bill's calculation is its
+  // record, megabytes with its line per item: written from where it was
+  // read, not copied first.
+  const bool beku = anggota(b, "hitung_simpan").is_object();
+  const Bantu<RabRingan> rab = beku ? Bantu<RabRingan>(RabRingan{}) : hitung_rab_ringan(db, teks_di(b, "proyek_id"));
   bool ditulis = false;
   auto tulis_hitung = [&]() -> Bantu<void> {
     ditulis = true;
     w.kunci("hitung");
+    if (beku) {
+      w.nilai(b["hitung_simpan"]);
+      return {};
+    }
     return tulis_hitung_termin(db, b, rab, w, rentang);
   };
   w.buka_objek();

@@ -622,7 +622,7 @@ Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>
 
 Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w,
                                 const std::optional<RentangBaris>& rentang) {
-  if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) {
+  if (const json& simpan = anggota(t, "hitung_simpan"); simpan.is_object()) {
     w.nilai(simpan);
     return {};
   }

@@ -99,15 +99,16 @@ json nilai_kolom(const Pernyataan& st, int i, Bentuk b) {
       return angka_tersimpan(st, i) && st.kolom_real(i) == 1.0;
     case Bentuk::json_larik: {
       auto v = null ? std::nullopt : urai(st.kolom_teks_lihat(i));
-      return v && v->is_array() ? *v : json::array();
+      return v && v->is_array() ? std::move(*v) : json::array();
     }
     case Bentuk::json_objek: {
       auto v = null ? std::nullopt : urai(st.kolom_teks_lihat(i));
-      return v && v->is_object() ? *v : json::object();
+      return v && v->is_object() ? std::move(*v) : json::object();
     }
     case Bentuk::json_null: {
+      // A frozen record runs to megabytes: moved out, not copied.
       auto v = null ? std::nullopt : urai(st.kolom_teks_lihat(i));
-      return v ? *v : json(nullptr);
+      return v ? std::move(*v) : json(nullptr);
     }
   }
   return nullptr;

@@ -635,20 +635,55 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
   // Analyses priced anew: their kept items that the notes do not name, at
   // the old price out and the new one in.
   {
-    auto st = COBA(db.siapkan(
-        "SELECT item_id, volume FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 AND kode = ?2 "
-        "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+    struct Geser {
+      double lama, baru;
+    };
+    PetaTeks<Geser> geser;
+    std::vector<std::string_view> kode_geser;
     for (const auto& kode : c.analisa) {
       const auto lama = COBA(k.hs_lama(kode));
       const double baru = COBA(k.hs_baru(kode));
       if (!lama || sama_bit(*lama, baru)) continue;
-      st.ulang();
-      PASTIKAN(st.ikat_semua(proyek_id, kode));
-      while (COBA(st.langkah())) {
-        if (!c.item.empty() && c.item.contains(std::string(st.kolom_teks_lihat(0)))) continue;
-        const double v = st.kolom_real(1);
-        k.sub.kurang(*lama * v);
-        k.sub.tambah(baru * v);
+      geser[kode] = Geser{*lama, baru};
+      kode_geser.push_back(kode);
+    }
+    auto pindah = [&](std::string_view item_id, const Geser& g, double v) {
+      if (!c.item.empty() && c.item.contains(std::string(item_id))) return;
+      k.sub.kurang(g.lama * v);
+      k.sub.tambah(g.baru * v);
+    };
+    // Read by their analysis, each kept item is a look-up of its row; past
+    // an eighth of the estimate one read of every kept row in its stored
+    // order costs less (a component every analysis uses: every item). The
+    // count reads the index alone and stops at that eighth.
+    int64_t dicapai = 0;
+    if (!kode_geser.empty()) {
+      auto st = COBA(db.siapkan(
+          "SELECT count(*) FROM (SELECT 1 FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 "
+          "AND kode = ?2 LIMIT ?3)"));
+      for (std::string_view kode : kode_geser) {
+        st.ulang();
+        PASTIKAN(st.ikat_semua(proyek_id, kode, static_cast<int64_t>(batas) + 1 - dicapai));
+        if (COBA(st.langkah())) dicapai += st.kolom_int(0);
+        if (dicapai > static_cast<int64_t>(batas)) break;
+      }
+    }
+    if (dicapai > static_cast<int64_t>(batas)) {
+      auto st = COBA(db.siapkan(
+          "SELECT item_id, kode, volume FROM rab_jumlah_item WHERE proyek_id = ?1 AND kode IS NOT NULL "
+          "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+      PASTIKAN(st.ikat(1, proyek_id));
+      while (COBA(st.langkah()))
+        if (const Geser* g = geser.cari(st.kolom_teks_lihat(1))) pindah(st.kolom_teks_lihat(0), *g, st.kolom_real(2));
+    } else if (dicapai > 0) {
+      auto st = COBA(db.siapkan(
+          "SELECT item_id, volume FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 AND kode = ?2 "
+          "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+      for (std::string_view kode : kode_geser) {
+        const Geser& g = *geser.cari(kode);
+        st.ulang();
+        PASTIKAN(st.ikat_semua(proyek_id, kode));
+        while (COBA(st.langkah())) pindah(st.kolom_teks_lihat(0), g, st.kolom_real(1));
       }
     }
   }
