@@ -7,6 +7,7 @@
 
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/akses/gerbang_rinci.hpp"
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
@@ -359,7 +360,7 @@ TEST_F(LingkupKasKecil, SetiapOperasiYangMenyebutRekening) {
       "INSERT INTO hak(peran, bagian, lihat, isi, setujui) SELECT 'penuh', bagian, 1, 1, 1 FROM hak GROUP BY bagian");
   std::string penuh = token("penuh", {"penuh"});
   tugaskan("penuh", "proyek-aaa");
-  for (auto op : nama_operasi_tabel()) {
+  for (auto op : uji::nama_dispatch()) {
     if (op.starts_with("sesi.") || op == "info") continue;
     for (const char* kunci : {"rekening_id", "rekening_ke"}) {
       EXPECT_EQ(tolakan(penuh, op, {{kunci, "kk-bbb-01"}}), TIDAK_DITUGASKAN) << op << " " << kunci;

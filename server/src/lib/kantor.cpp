@@ -492,9 +492,8 @@ Jawaban server_mode(const KeadaanRouter& r, bool lokal, const json&, std::string
   return jawab_hasil(std::move(j));
 }
 
-Jawaban server_klien(const KeadaanRouter& r, bool lokal, const json& args, std::string_view) {
+Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string_view) {
   KeadaanServer& k = *r.keadaan;
-  if (!lokal) return jawab_galat_tetap(403, "Hanya dari jendela aplikasi di komputer ini.");
   if (!k.jalur_pengaturan) return jawab_galat_tetap(422, "Pengaturan tidak tersedia di mode ini.");
   PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
   std::string alamat(pangkas(teks_arg(args, "alamat")));
