@@ -374,7 +374,8 @@ Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_vi
   if (!t) return putus(k.baca_klien());
   // A login carries the device cookie this computer keeps for the office
   // server, as a browser would: the account knows this computer.
-  const bool masuk = nama == "sesi.masuk" || nama == "sesi.pulihkan";
+  const BarisOperasi* baris = baris_operasi(nama);
+  const bool masuk = baris && baris->punya(Sifat::MASUK);
   auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi, masuk);
   if (!b && b.error() == GAGAL_SERTIFIKAT)
     return jawab_json(502, json{{"galat", pesan_sertifikat_berbeda(*t)}, {"sertifikat", true}});
