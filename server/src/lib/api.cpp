@@ -595,7 +595,6 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
 
   // The window's own operations.
   if (jendela) {
-    std::string_view sisa = nama.substr(nama.find('.') + 1);
     if (baris && baris->punya(Sifat::CADANGAN)) {
       // The session of a client copy is the office server's, unknown here:
       // its data, and so its backups, are on that computer.
@@ -608,7 +607,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
         return std::move(*j);
     }
     if (!k.operasi_desktop) return jawab_galat_tetap(404, "Operasi tidak dikenal.");
-    return k.operasi_desktop(sisa, args, k);
+    return k.operasi_desktop(nama, args, k);
   }
 
   // Anything else, from a window that is a client of an office server, is

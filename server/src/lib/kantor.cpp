@@ -591,21 +591,28 @@ Jawaban server_atur(const KeadaanRouter& r, bool lokal, const json& args, std::s
 }
 
 struct OperasiServer {
-  std::string_view nama;
+  PenanganServer kode;
   Jawaban (*penangan)(const KeadaanRouter&, bool lokal, const json& args, std::string_view token);
 };
 constexpr OperasiServer OPERASI_SERVER[] = {
-    {"server.mode", server_mode},
-    {"server.klien", server_klien},
-    {"server.status", server_status},
-    {"server.atur", server_atur},
+    {PenanganServer::server_mode, server_mode},
+    {PenanganServer::server_klien, server_klien},
+    {PenanganServer::server_status, server_status},
+    {PenanganServer::server_atur, server_atur},
 };
+
+const OperasiServer* ikatan_server(const BarisOperasi& b) {
+  for (const auto& o : OPERASI_SERVER)
+    if (o.kode == b.server) return &o;
+  return nullptr;
+}
 
 }  // namespace
 
 std::vector<std::string_view> nama_operasi_server() {
   std::vector<std::string_view> nama;
-  for (const auto& o : OPERASI_SERVER) nama.push_back(o.nama);
+  for (const auto& b : semua_operasi())
+    if (b.penjawab == Penjawab::server && ikatan_server(b)) nama.push_back(b.nama);
   return nama;
 }
 
@@ -613,8 +620,7 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
                                       const json& args, std::string_view token) {
   const BarisOperasi* baris = baris_operasi(nama);
   if (!baris || baris->penjawab != Penjawab::server) return std::nullopt;
-  for (const auto& o : OPERASI_SERVER)
-    if (o.nama == nama) return o.penangan(r, lokal, args, token);
+  if (const OperasiServer* o = ikatan_server(*baris)) return o->penangan(r, lokal, args, token);
   return std::nullopt;
 }
 

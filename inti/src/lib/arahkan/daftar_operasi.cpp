@@ -674,27 +674,45 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::ruang_revisi}),
 
     // ---- The office server (bound in server/src/lib/kantor.cpp)
-    op("server.mode", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server}),
-    op("server.klien", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .tempat = Tempat::jendela}),
-    op("server.status", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server}),
+    op("server.mode", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_mode}),
+    op("server.klien", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::server, .tempat = Tempat::jendela,
+        .server = PenanganServer::server_klien}),
+    op("server.status", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_status}),
     // Asked from the office too: the office mode is turned on or off only on
     // its own computer, which the handler says once the caller is known to
     // manage it.
-    op("server.atur", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server}),
+    op("server.atur", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_atur}),
 
     // ---- The program window (bound in server/src/desktop/desktop.cpp)
-    op("desktop.ukuran", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.buka", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.simpan", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.firewall", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.firewall_izinkan", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.diagnosa", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
+    op("desktop.ukuran", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_ukuran}),
+    op("desktop.buka", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_buka}),
+    op("desktop.simpan", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_simpan}),
+    op("desktop.firewall", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_firewall}),
+    op("desktop.firewall_izinkan", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_firewall_izinkan}),
+    op("desktop.diagnosa", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_diagnosa}),
     op("desktop.cadangan_buat", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
+       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_cadangan_buat}),
     op("desktop.cadangan_daftar", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
+       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_cadangan_daftar}),
     op("desktop.cadangan_pulihkan", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
+       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_cadangan_pulihkan}),
 };
 
 // ---- the index ---------------------------------------------------------------
@@ -726,8 +744,8 @@ constexpr bool tanpa_kembar() {
 static_assert(tanpa_kembar(), "every operation name has one row");
 
 // Every row the dispatch answers has its handler; the rows the gate and the
-// server answer have none here (the gate's are bound by the row's `gerbang`,
-// the server's by name where they are answered).
+// server answer have none here (they are bound where they are answered, by
+// the row's `gerbang` or `server`).
 constexpr bool penangan_sesuai() {
   for (const auto& b : BARIS) {
     bool di_sini = b.penjawab == Penjawab::mesin || b.penjawab == Penjawab::catatan;
@@ -746,6 +764,19 @@ constexpr bool jendela_segrup() {
   return true;
 }
 static_assert(jendela_segrup(), "the window's rows, and only they, are of its group");
+
+// The server binds its handlers and the window's by this field: one row
+// each, every row they answer.
+constexpr bool server_sekali() {
+  for (std::size_t i = 0; i < std::size(BARIS); ++i) {
+    const bool di_server = BARIS[i].penjawab == Penjawab::server || BARIS[i].penjawab == Penjawab::jendela;
+    if (di_server != (BARIS[i].server != PenanganServer::tidak)) return false;
+    for (std::size_t j = i + 1; j < std::size(BARIS); ++j)
+      if (di_server && BARIS[i].server == BARIS[j].server) return false;
+  }
+  return true;
+}
+static_assert(server_sekali(), "every row the server answers has its own handler there");
 
 // The gate binds its handlers by this field: one row each.
 constexpr bool gerbang_sekali() {

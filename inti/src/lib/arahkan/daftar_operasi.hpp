@@ -55,6 +55,28 @@ constexpr LingkupProyek baru_atau_rekaman(std::string_view tabel, std::string_vi
 }
 constexpr LingkupProyek salah_satu(RekamanProyek a, RekamanProyek b) { return {CaraProyek::salah_satu, a, b}; }
 
+// The server's or the window's handler of an operation answered above the
+// gate (Penjawab::server, Penjawab::jendela), named after the operation it
+// serves; bound where it is answered (server/src/lib/kantor.cpp,
+// server/src/desktop/desktop.cpp).
+enum class PenanganServer : uint8_t {
+  tidak,
+  server_mode,
+  server_klien,
+  server_status,
+  server_atur,
+  desktop_ukuran,
+  desktop_buka,
+  desktop_simpan,
+  desktop_firewall,
+  desktop_firewall_izinkan,
+  desktop_diagnosa,
+  desktop_cadangan_buat,
+  desktop_cadangan_daftar,
+  desktop_cadangan_pulihkan,
+  jumlah,
+};
+
 // The contract lock: which project an estimate-editing operation names.
 enum class Kunci : uint8_t {
   tidak,               // not locked
@@ -180,8 +202,8 @@ enum class Penjawab : uint8_t {
   mesin,    // the dispatch's handler of the row
   catatan,  // a register action (safety, meetings, letters, quality), also a handler of the row
   gerbang,  // the gate itself (sessions, accounts, audit, revisions), by the row's `gerbang`
-  server,   // the server layer (office mode), bound by name there
-  jendela,  // the program window's own operations, bound by name there
+  server,   // the server layer (office mode), by the row's `server`
+  jendela,  // the program window's own operations, by the row's `server`
 };
 // Where it is served: the server refuses an operation of the window from
 // anywhere else before anything else of it is looked at.
@@ -253,6 +275,7 @@ struct RinciOperasi {
   // What the audit row keeps, when the operation reads it itself before
   // its change runs (IsiJejak).
   Bantu<IsiJejak> (*jejak)(Db&, const json&) = nullptr;
+  PenanganServer server = PenanganServer::tidak;
 };
 
 struct BarisOperasi : RinciOperasi {
