@@ -96,8 +96,8 @@ HasilJawaban ubah_peran(Db& db, const Konteks&, const json& args) { return peran
 HasilJawaban simpan_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_simpan(db, args); }
 HasilJawaban hapus_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_hapus(db, args); }
 
-// Each handler beside the name of its row's field (daftar_operasi.hpp); the
-// sign-in operations, answered before any session, are masuk.cpp's.
+// Each handler beside the value of its row's `gerbang` (daftar_operasi.hpp);
+// the sign-in operations, answered before any session, are masuk.cpp's.
 struct Ikatan {
   PenanganGerbang kode;
   PenanganAkses penangan;
@@ -125,24 +125,21 @@ constexpr Ikatan IKATAN[] = {
     {K::otoritas_hapus, hapus_otoritas, dalam_savepoint},
 };
 
-// The bindings under the names of their rows, one per field value, built
-// once from the register.
+// The bindings under the names of their rows (the register gives each
+// value one row), built once.
 struct Terikat {
-  std::array<const OperasiAkses*, static_cast<std::size_t>(PenanganGerbang::jumlah)> per_kode{};
   std::vector<OperasiAkses> semua;
+  std::array<const OperasiAkses*, static_cast<std::size_t>(PenanganGerbang::jumlah)> per_kode{};
 };
 
 const Terikat& terikat() {
   static const Terikat t = [] {
     Terikat t;
+    t.semua.reserve(std::size(IKATAN));
     for (const BarisOperasi& b : semua_operasi())
       for (const Ikatan& i : IKATAN)
         if (b.gerbang == i.kode) t.semua.push_back({b.nama, i.penangan, i.giliran});
-    for (const OperasiAkses& o : t.semua) {
-      const BarisOperasi* b = baris_operasi(o.nama);
-      auto& tempat = t.per_kode[static_cast<std::size_t>(b->gerbang)];
-      if (!tempat) tempat = &o;
-    }
+    for (const OperasiAkses& o : t.semua) t.per_kode[static_cast<std::size_t>(baris_operasi(o.nama)->gerbang)] = &o;
     return t;
   }();
   return t;
