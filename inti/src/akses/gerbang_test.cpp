@@ -151,6 +151,12 @@ TEST_F(Gerbang, TabelHakPeranBawaan) {
       {{"logistik"}, "scm.rekap", json::object(), tidak_berhak("melihat", "Jadwal, kurva S")},
       {{"pelaksana"}, "surat.catatan_simpan", json::object(), tidak_berhak("mengubah", "Dokumen proyek")},
       {{"pelaksana"}, "k3.", json::object(), ""},
+      // A register name without a row: its group's reads (a critical-path read
+      // without the site-report right the other reads need) and changes.
+      {{"logistik"}, "k3.lain_daftar", json::object(), tidak_berhak("melihat", LAP)},
+      {{"logistik"}, "k3.kritis", json::object(), ""},
+      {{"logistik"}, "mutu.lain", json::object(), tidak_berhak("mengubah", LAP)},
+      {{"logistik"}, "surat.lain_kritis", json::object(), tidak_berhak("mengubah", "Dokumen proyek")},
       {{"pelaksana"}, "k3", json::object(), tidak_berhak("mengubah", "Pengguna dan pengaturan")},
       // A right on the project stands in for the certificate operations.
       {{"estimator"}, "mc.ubah", json::object(), ""},
