@@ -581,9 +581,8 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   }
 
   // Where it is served: an operation of the window on this computer is
-  // refused from anywhere else (the office-server setting in the words of
-  // that setting's page).
-  // A name of the window's group that no row has is the window's to refuse.
+  // refused from anywhere else, a name of the window's group that no row
+  // has too (the office-client setting in the words of its own page).
   const BarisOperasi* baris = baris_operasi(nama);
   const bool jendela = baris ? baris->penjawab == Penjawab::jendela : grup_jendela(nama);
   if ((baris ? baris->tempat == Tempat::jendela : jendela) && !lokal)
