@@ -7,7 +7,6 @@
 #include <charconv>
 
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
@@ -17,56 +16,11 @@ namespace kestrova {
 
 namespace {
 
-struct SumberSebelum {
-  std::string_view operasi;
-  std::string_view sql;
-  std::string_view param1;
-  std::string_view param2;  // empty: one parameter
-};
-
-constexpr std::string_view SQL_ITEM = "SELECT * FROM item WHERE id = ?1";
-constexpr std::string_view SQL_BAGIAN = "SELECT * FROM bagian WHERE id = ?1";
-constexpr std::string_view SQL_PROYEK = "SELECT * FROM proyek WHERE id = ?1";
-constexpr std::string_view SQL_ANALISA =
-    "SELECT a.uraian, a.satuan, k.kode, k.koef FROM ahsp a LEFT JOIN ahsp_komp k ON k.proyek_id = "
-    "a.proyek_id AND k.ahsp_kode = a.kode WHERE a.proyek_id = ?1 AND a.kode = ?2 ORDER BY k.urut";
-constexpr std::string_view SQL_KONTRAK =
-    "SELECT nomor, tanggal, nilai_tertulis, mulai, waktu_hari, pemeliharaan_hari, uang_muka, retensi, "
-    "potongan FROM kontrak WHERE proyek_id = ?1";
-
-constexpr SumberSebelum SUMBER_SEBELUM[] = {
-    {"item.ubah", SQL_ITEM, "id", ""},
-    {"item.hapus", SQL_ITEM, "id", ""},
-    {"item.pasang_ahsp", SQL_ITEM, "id", ""},
-    {"jadwal.ubah", SQL_ITEM, "id", ""},
-    {"bagian.ubah", SQL_BAGIAN, "id", ""},
-    {"bagian.hapus", SQL_BAGIAN, "id", ""},
-    {"proyek.ubah", SQL_PROYEK, "id", ""},
-    {"proyek.hapus", SQL_PROYEK, "id", ""},
-    {"harga.ubah", "SELECT * FROM harga WHERE proyek_id = ?1 AND kode = ?2", "proyek_id", "kode"},
-    {"analisa.ubah", SQL_ANALISA, "proyek_id", "kode"},
-    {"analisa.hapus", SQL_ANALISA, "proyek_id", "kode"},
-    {"rap.ubah", "SELECT volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE item_id = ?1", "id", ""},
-    {"rap.harga_ubah", "SELECT harga FROM rap_harga WHERE proyek_id = ?1 AND kode = ?2", "proyek_id", "kode"},
-    {"kontrak.ubah", SQL_KONTRAK, "proyek_id", ""},
-    {"kontrak.batal", SQL_KONTRAK, "proyek_id", ""},
-    {"mc.status", "SELECT status, nomor, tanggal FROM mc WHERE id = ?1", "id", ""},
-    {"mc.ubah_item", "SELECT volume, keterangan FROM mc_item WHERE mc_id = ?1 AND item_id = ?2", "id", "item_id"},
-    {"dokumen.hapus", "SELECT kategori, judul, nama_file, ukuran FROM dokumen WHERE id = ?1", "id", ""},
-    {"peran.ubah", "SELECT * FROM hak WHERE peran = ?1 AND bagian = ?2", "peran", "bagian"},
-    {"pengguna.simpan",
-     "SELECT nama, login, aktif, (SELECT group_concat(peran) FROM pengguna_peran WHERE pengguna_id = ?1) "
-     "AS peran FROM pengguna WHERE id = ?1",
-     "id", ""},
-};
-
 // A number read from one side of a comparison: null is 0, a text counts
 // when it reads as a number.
 std::optional<double> angka_sisi(const json& v) {
   if (v.is_null()) return 0.0;
-  if (v.is_number()) return v.get<double>();
-  if (v.is_string()) return baca_angka(v.get_ref<const std::string&>());
-  return std::nullopt;
+  return angka_atau_teks(v);
 }
 
 bool angka_sama(double a, double b) {
@@ -144,25 +98,25 @@ Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_v
 }
 
 Bantu<std::optional<json>> ambil_sebelum(Db& db, std::string_view operasi, const json& args) {
-  if (operasi == "perusahaan.ubah") {
-    json pt = COBA(arahkan_operasi(db, "perusahaan.baca", json::object()));
-    return std::optional<json>(std::move(pt));
+  const BarisOperasi* b = baris_operasi(operasi);
+  if (!b) return std::optional<json>{};
+  const SebelumUbah& s = b->sebelum;
+  if (s.baca) {
+    json isi = COBA(s.baca(db, json::object()));
+    return std::optional<json>(std::move(isi));
   }
-  for (const auto& s : SUMBER_SEBELUM) {
-    if (s.operasi != operasi) continue;
-    std::string p1 = teks_opsional(args, s.param1).value_or("");
-    json baris;
-    if (s.param2.empty()) {
-      baris = COBA(db.semua(s.sql, p1));
-    } else {
-      std::string p2 = teks_opsional(args, s.param2).value_or("");
-      baris = COBA(db.semua(s.sql, p1, p2));
-    }
-    if (baris.empty()) return std::optional<json>{};
-    if (baris.size() == 1) return std::optional<json>(std::move(baris[0]));
-    return std::optional<json>(std::move(baris));
+  if (s.sql.empty()) return std::optional<json>{};
+  std::string p1 = teks_opsional(args, s.param1).value_or("");
+  json baris;
+  if (s.param2.empty()) {
+    baris = COBA(db.semua(s.sql, p1));
+  } else {
+    std::string p2 = teks_opsional(args, s.param2).value_or("");
+    baris = COBA(db.semua(s.sql, p1, p2));
   }
-  return std::optional<json>{};
+  if (baris.empty()) return std::optional<json>{};
+  if (baris.size() == 1) return std::optional<json>(std::move(baris[0]));
+  return std::optional<json>(std::move(baris));
 }
 
 Bantu<std::optional<std::string>> pesan_bentrok(Db& db, std::string_view operasi, const json& args,

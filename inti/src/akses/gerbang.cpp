@@ -199,13 +199,9 @@ class Panggilan : akses_rinci::KonteksGerbang {
     const std::string_view teks_lapangan =
         "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
         "peran Anda.";
-    if (auto titik = operasi.find('.'); titik != std::string_view::npos) {
-      std::string_view grup = operasi.substr(0, titik), aksi_reg = operasi.substr(titik + 1);
-      bool baca = (aksi_reg.size() >= 6 && aksi_reg.ends_with("daftar")) || aksi_reg == "rekap" ||
-                  aksi_reg == "bulanan" || aksi_reg == "berkas_unduh";
-      if ((grup == "k3" || grup == "mutu") && baca && !hak("lapangan", 'L') && !hak("lapangan", 'I'))
-        return tolak(std::string(teks_lapangan));
-    }
+    const bool baca_register =
+        baris ? baris->punya(Sifat::BACA_REGISTER_LAPANGAN) : aturan_tanpa_baris(operasi).baca_lapangan;
+    if (baca_register && !hak("lapangan", 'L') && !hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
     if (punya(baris, Sifat::BACA_LAPANGAN)) {
       if (!hak("lapangan", 'L')) {
         if (!hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
@@ -389,15 +385,15 @@ class BacaJawaban {
   std::optional<json> salinan_;
 };
 
-// 25. The handler: this module's, or the dispatch's.
+// 26. The handler: this module's, or the dispatch's.
 HasilJawaban jalankan_penangan(Db& db, std::string_view token, std::string_view operasi,
                                const PersiapanOperasi& siap) {
   if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
     return a->penangan(db, KonteksOperasi{siap.pemanggil, token, siap.proyek}, siap.akhir);
-  return arahkan_jawaban_gerbang(db, operasi, siap.akhir, siap.rekaman);
+  return arahkan_jawaban_gerbang(db, operasi, siap.akhir);
 }
 
-// 26. A project made by a user who sees only their own projects is theirs.
+// 27. A project made by a user who sees only their own projects is theirs.
 Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const ProfilPengguna& p, BacaJawaban& jawaban) {
   if (punya(baris, Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() && jawaban().contains("id") &&
       jawaban()["id"].is_string())
@@ -406,7 +402,7 @@ Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const Profil
   return {};
 }
 
-// 27–28. A change's sums, its audit row and its revision: the project's new
+// 28–29. A change's sums, its audit row and its revision: the project's new
 // revision when it raised one.
 Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, const BarisOperasi* baris,
                                               const PersiapanOperasi& siap, const IsiJejak& audit,
@@ -462,9 +458,12 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
   // Every handler reads the numbers of the call within their bounds:
   // checked here once, for this module's handlers and the dispatch's alike.
   PASTIKAN(periksa_batas_angka(siap.akhir));
-  // 24–28. One savepoint around the change, its audit row and its revision.
+  // 24. The contract lock on the estimate-editing operations, with the
+  // record's project read on the way when it names one.
+  PASTIKAN(periksa_kunci_kontrak(db, operasi, siap.akhir, &siap.rekaman));
+  // 25–29. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
-  // 24. What the audit row keeps of the arguments, taken before the change.
+  // 25. What the audit row keeps of the arguments, taken before the change.
   IsiJejak audit;
   if (siap.mengubah) audit = COBA(argumen_jejak(db, operasi, siap.akhir));
   NilaiJawaban nilai = COBA(jalankan_penangan(db, token, operasi, siap));

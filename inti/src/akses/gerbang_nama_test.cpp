@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/arahkan/arahkan.hpp"
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
@@ -36,7 +37,7 @@ constexpr std::array<std::string_view, 12> KATA_SQLITE = {
 // the gate.
 std::vector<std::string> semua_nama() {
   std::vector<std::string> nama;
-  for (auto n : nama_operasi_tabel()) nama.emplace_back(n);
+  for (auto n : uji::nama_dispatch()) nama.emplace_back(n);
   for (const auto& b : semua_operasi())
     if ((b.penjawab == Penjawab::catatan || b.penjawab == Penjawab::gerbang) && b.nama != "sesi.keluar")
       nama.emplace_back(b.nama);
@@ -163,7 +164,7 @@ TEST_F(NamaOperasi, SetiapBarisDijawab) {
   }
   std::optional<int64_t> rev;
   EXPECT_EQ(jalankan_operasi(db, token, "tidak.ada", json::object(), rev).error(), "Operasi tidak dikenal: tidak.ada");
-  for (auto n : nama_operasi_tabel()) {
+  for (auto n : uji::nama_dispatch()) {
     const BarisOperasi* b = baris_operasi(n);
     ASSERT_NE(b, nullptr) << n;
     EXPECT_EQ(b->nama, n);

@@ -7,6 +7,7 @@
 
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/akses/gerbang_rinci.hpp"
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
@@ -150,6 +151,12 @@ TEST_F(Gerbang, TabelHakPeranBawaan) {
       {{"logistik"}, "scm.rekap", json::object(), tidak_berhak("melihat", "Jadwal, kurva S")},
       {{"pelaksana"}, "surat.catatan_simpan", json::object(), tidak_berhak("mengubah", "Dokumen proyek")},
       {{"pelaksana"}, "k3.", json::object(), ""},
+      // A register name without a row: its group's reads (a critical-path read
+      // without the site-report right the other reads need) and changes.
+      {{"logistik"}, "k3.lain_daftar", json::object(), tidak_berhak("melihat", LAP)},
+      {{"logistik"}, "k3.kritis", json::object(), ""},
+      {{"logistik"}, "mutu.lain", json::object(), tidak_berhak("mengubah", LAP)},
+      {{"logistik"}, "surat.lain_kritis", json::object(), tidak_berhak("mengubah", "Dokumen proyek")},
       {{"pelaksana"}, "k3", json::object(), tidak_berhak("mengubah", "Pengguna dan pengaturan")},
       // A right on the project stands in for the certificate operations.
       {{"estimator"}, "mc.ubah", json::object(), ""},
@@ -359,7 +366,7 @@ TEST_F(LingkupKasKecil, SetiapOperasiYangMenyebutRekening) {
       "INSERT INTO hak(peran, bagian, lihat, isi, setujui) SELECT 'penuh', bagian, 1, 1, 1 FROM hak GROUP BY bagian");
   std::string penuh = token("penuh", {"penuh"});
   tugaskan("penuh", "proyek-aaa");
-  for (auto op : nama_operasi_tabel()) {
+  for (auto op : uji::nama_dispatch()) {
     if (op.starts_with("sesi.") || op == "info") continue;
     for (const char* kunci : {"rekening_id", "rekening_ke"}) {
       EXPECT_EQ(tolakan(penuh, op, {{kunci, "kk-bbb-01"}}), TIDAK_DITUGASKAN) << op << " " << kunci;

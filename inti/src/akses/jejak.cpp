@@ -8,7 +8,6 @@
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/lib/tanggal.hpp"
-#include "inti/src/termin/termin.hpp"
 
 namespace kestrova {
 
@@ -46,10 +45,11 @@ json samarkan_rahasia(const json& args) {
 }
 
 Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args) {
-  // A bill's lines are stored in the bill: a change keeps the lines it
-  // changes, as a file is kept in its own table and masked here, with
-  // their old values.
-  if (operasi == "termin.ubah") return termin_ubah_jejak(db, args);
+  // An operation whose rows hold much of what it is called with (a bill's
+  // lines are stored in the bill) keeps only what it changes, with the old
+  // values, as a file is kept in its own table and masked here.
+  const BarisOperasi* baris = baris_operasi(operasi);
+  if (baris && baris->jejak) return baris->jejak(db, args);
   return IsiJejak{};
 }
 
@@ -84,7 +84,9 @@ std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek
 
 std::optional<std::string> perlu_revisi(const std::optional<std::string>& proyek_audit,
                                         std::string_view operasi) {
-  if (!proyek_audit || proyek_audit->empty() || operasi == "proyek.hapus") return std::nullopt;
+  if (!proyek_audit || proyek_audit->empty()) return std::nullopt;
+  const BarisOperasi* baris = baris_operasi(operasi);
+  if (baris && baris->punya(Sifat::TANPA_REVISI)) return std::nullopt;
   return proyek_audit;
 }
 

@@ -33,12 +33,12 @@ Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_v
                         const std::optional<json>& sebelum);
 
 // The audit project: the call's project when it has one (even ""), else the
-// new project's id for proyek.buat / impor.kestrova, else none.
+// new project's id for a row flagged PROYEK_BARU, else none.
 std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek_panggilan,
                                         const json& jawaban, std::string_view operasi);
 
 // The project whose revision a change raises: the audit project when it is
-// not empty, except for proyek.hapus.
+// not empty, except for a row flagged TANPA_REVISI (a project's deletion).
 std::optional<std::string> perlu_revisi(const std::optional<std::string>& proyek_audit,
                                         std::string_view operasi);
 

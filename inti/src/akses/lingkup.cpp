@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib/rab/proyek.hpp"
 #include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -134,7 +135,8 @@ Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, std::strin
   int n = 0;
   for (const char* kunci : {"rekening_id", "rekening_ke"})
     if (auto t = teks_opsional(args, kunci)) ids[n++] = std::string(pangkas(*t));
-  if (operasi == "kas.rekening_simpan")
+  const BarisOperasi* baris = baris_operasi(operasi);
+  if (baris && baris->punya(Sifat::ID_REKENING))
     if (auto t = teks_opsional(args, "id")) ids[n++] = std::string(pangkas(*t));
   if (n == 0) return false;
   // One statement for all the names; an empty slot names no account.
@@ -163,7 +165,7 @@ HasilOperasi saring_daftar_proyek(Db& db, const ProfilPengguna& p, json semua) {
 }
 
 HasilOperasi proyek_daftar(Db& db, const ProfilPengguna& p) {
-  json semua = COBA(arahkan_operasi(db, "proyek.daftar", json::object()));
+  json semua = COBA(daftar_proyek(db, json::object()));
   return saring_daftar_proyek(db, p, std::move(semua));
 }
 

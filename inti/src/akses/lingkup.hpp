@@ -38,14 +38,15 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
 
 // Whether the call names an account of a project that the user is not
 // assigned to: a project's petty cash is that project's, however it is
-// named (`rekening_id`, `rekening_ke`, or the `id` of kas.rekening_simpan).
+// named (`rekening_id`, `rekening_ke`, or the `id` of a row flagged
+// ID_REKENING).
 // Company accounts belong to no project and are never outside.
 Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, std::string_view operasi, const json& args);
 
-// `proyek.daftar` for this user: the dispatch's list, kept to the projects
-// the user may see, without `total` for users lacking proyek L.
+// `proyek.daftar` for this user: the estimate's list of projects, kept to
+// the projects the user may see, without `total` for users lacking proyek L.
 HasilOperasi proyek_daftar(Db& db, const ProfilPengguna& p);
-// The filtering step of proyek.daftar on the dispatch's answer.
+// The filtering step of proyek.daftar on that list.
 HasilOperasi saring_daftar_proyek(Db& db, const ProfilPengguna& p, json semua);
 
 }  // namespace kestrova

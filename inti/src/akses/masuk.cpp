@@ -8,6 +8,7 @@
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/akses/sesi_teks.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -203,11 +204,15 @@ Bantu<bool> boleh_pulihkan(Db& db, std::string_view login) {
 }
 
 std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args) {
-  if (operasi == "sesi.status") return sesi_status(db);
-  if (operasi == "sesi.siapkan") return sesi_siapkan(db, args);
-  if (operasi == "sesi.masuk") return sesi_masuk(db, args);
-  if (operasi == "sesi.pulihkan") return sesi_pulihkan(db, args);
-  return std::nullopt;
+  const BarisOperasi* baris = baris_operasi(operasi);
+  if (!baris) return std::nullopt;
+  switch (baris->gerbang) {
+    case PenanganGerbang::sesi_status: return sesi_status(db);
+    case PenanganGerbang::sesi_siapkan: return sesi_siapkan(db, args);
+    case PenanganGerbang::sesi_masuk: return sesi_masuk(db, args);
+    case PenanganGerbang::sesi_pulihkan: return sesi_pulihkan(db, args);
+    default: return std::nullopt;
+  }
 }
 
 HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& args, std::string_view token) {

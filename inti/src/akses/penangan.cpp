@@ -1,12 +1,16 @@
 // The handlers of the operations this module answers.
 #include "inti/src/akses/penangan.hpp"
 
+#include <array>
+#include <vector>
+
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/kas/rekening.hpp"
-#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/laporan/laporan.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/rab/proyek.hpp"
 
 namespace kestrova {
@@ -79,8 +83,11 @@ HasilJawaban periksa_otoritas_sendiri(Db& db, const Konteks& k, const json& args
   return otoritas_periksa(db, k.pemanggil, args);
 }
 HasilJawaban daftar_proyek(Db& db, const Konteks& k, const json&) { return proyek_daftar(db, k.pemanggil); }
-// The report runs with the arguments as sent.
-HasilJawaban laporan(Db& db, const Konteks&, const json& args) { return arahkan_operasi(db, "laporan", args); }
+// The report runs with the arguments as sent, within their bounds.
+HasilJawaban jawab_laporan(Db& db, const Konteks&, const json& args) {
+  PASTIKAN(periksa_batas_angka(args));
+  return laporan(db, args);
+}
 
 HasilJawaban simpan_pengguna(Db& db, const Konteks& k, const json& args) {
   return pengguna_simpan(db, args, k.pemanggil.id);
@@ -89,35 +96,63 @@ HasilJawaban ubah_peran(Db& db, const Konteks&, const json& args) { return peran
 HasilJawaban simpan_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_simpan(db, args); }
 HasilJawaban hapus_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_hapus(db, args); }
 
-using enum GiliranAkses;
-constexpr OperasiAkses OPERASI_AKSES[] = {
-    {"sesi.saya", saya, dijawab_gerbang},
-    {"sesi.keluar", keluar, dijawab_gerbang},
-    {"sesi.ganti_sandi", ganti_sandi_sendiri, dijawab_gerbang},
-    {"proyek.buka", buka_proyek, dijawab_gerbang},
-    {"ruang.revisi", revisi_ruang, dijawab_gerbang},
-    {"proyek.revisi", revisi_proyek, dijawab_gerbang},
-    {"peran.daftar", daftar_peran, dijawab_gerbang},
-    {"pengguna.daftar", daftar_pengguna, dijawab_gerbang},
-    {"otoritas.daftar", daftar_otoritas, dijawab_gerbang},
-    {"otoritas.periksa", periksa_otoritas_sendiri, dijawab_gerbang},
-    {"jejak.daftar", daftar_jejak, dijawab_gerbang},
-    {"proyek.daftar", daftar_proyek, dijawab_gerbang},
-    {"laporan", laporan, dijawab_gerbang},
-    {"pengguna.simpan", simpan_pengguna, dalam_savepoint},
-    {"peran.ubah", ubah_peran, dalam_savepoint},
-    {"otoritas.simpan", simpan_otoritas, dalam_savepoint},
-    {"otoritas.hapus", hapus_otoritas, dalam_savepoint},
+// Each handler beside the value of its row's `gerbang` (daftar_operasi.hpp);
+// the sign-in operations, answered before any session, are masuk.cpp's.
+struct Ikatan {
+  PenanganGerbang kode;
+  PenanganAkses penangan;
+  GiliranAkses giliran;
 };
+using enum GiliranAkses;
+using K = PenanganGerbang;
+constexpr Ikatan IKATAN[] = {
+    {K::sesi_saya, saya, dijawab_gerbang},
+    {K::sesi_keluar, keluar, dijawab_gerbang},
+    {K::sesi_ganti_sandi, ganti_sandi_sendiri, dijawab_gerbang},
+    {K::proyek_buka, buka_proyek, dijawab_gerbang},
+    {K::ruang_revisi, revisi_ruang, dijawab_gerbang},
+    {K::proyek_revisi, revisi_proyek, dijawab_gerbang},
+    {K::peran_daftar, daftar_peran, dijawab_gerbang},
+    {K::pengguna_daftar, daftar_pengguna, dijawab_gerbang},
+    {K::otoritas_daftar, daftar_otoritas, dijawab_gerbang},
+    {K::otoritas_periksa, periksa_otoritas_sendiri, dijawab_gerbang},
+    {K::jejak_daftar, daftar_jejak, dijawab_gerbang},
+    {K::proyek_daftar, daftar_proyek, dijawab_gerbang},
+    {K::laporan, jawab_laporan, dijawab_gerbang},
+    {K::pengguna_simpan, simpan_pengguna, dalam_savepoint},
+    {K::peran_ubah, ubah_peran, dalam_savepoint},
+    {K::otoritas_simpan, simpan_otoritas, dalam_savepoint},
+    {K::otoritas_hapus, hapus_otoritas, dalam_savepoint},
+};
+
+// The bindings under the names of their rows (the register gives each
+// value one row), built once.
+struct Terikat {
+  std::vector<OperasiAkses> semua;
+  std::array<const OperasiAkses*, static_cast<std::size_t>(PenanganGerbang::jumlah)> per_kode{};
+};
+
+const Terikat& terikat() {
+  static const Terikat t = [] {
+    Terikat t;
+    t.semua.reserve(std::size(IKATAN));
+    for (const BarisOperasi& b : semua_operasi())
+      for (const Ikatan& i : IKATAN)
+        if (b.gerbang == i.kode) t.semua.push_back({b.nama, i.penangan, i.giliran});
+    for (const OperasiAkses& o : t.semua) t.per_kode[static_cast<std::size_t>(baris_operasi(o.nama)->gerbang)] = &o;
+    return t;
+  }();
+  return t;
+}
 
 }  // namespace
 
 const OperasiAkses* operasi_akses(std::string_view nama) {
-  for (const auto& o : OPERASI_AKSES)
-    if (o.nama == nama) return &o;
-  return nullptr;
+  const BarisOperasi* b = baris_operasi(nama);
+  if (!b) return nullptr;
+  return terikat().per_kode[static_cast<std::size_t>(b->gerbang)];
 }
 
-std::span<const OperasiAkses> semua_operasi_akses() { return OPERASI_AKSES; }
+std::span<const OperasiAkses> semua_operasi_akses() { return terikat().semua; }
 
 }  // namespace kestrova

@@ -1,7 +1,8 @@
 // The operations this module answers: accounts, roles and limits, the
 // audit trail, revisions, and the project reads that depend on who asks.
 // Their handlers take what the gate resolved of the call beside the
-// arguments; the gate finds them here by name.
+// arguments; each is bound to the value of its row's `gerbang` field
+// (daftar_operasi.hpp).
 #pragma once
 
 #include <optional>
@@ -40,7 +41,8 @@ struct OperasiAkses {
   GiliranAkses giliran;
 };
 
-// The row of `nama`; none for an operation this module does not answer.
+// The binding of `nama`'s row; none for an operation this module does not
+// answer.
 const OperasiAkses* operasi_akses(std::string_view nama);
 // Every operation bound here, for the test that holds them to the register
 // of operations.

@@ -68,8 +68,9 @@ Bantu<long long> hitung_pengguna(Db& db);
 
 // ---- account operations ---------------------------------------------------
 
-// `sesi.status`, `sesi.siapkan`, `sesi.masuk`, `sesi.pulihkan`: answered
-// without a session. Any other name: none, and nothing is touched.
+// The operations answered without a session whose row names one of this
+// module's handlers (status, first run, sign-in, reset with the recovery
+// code). Any other name: none, and nothing is touched.
 std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args);
 
 // The password login and the reset with the recovery code, each in three

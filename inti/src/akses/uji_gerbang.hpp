@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 
 namespace kestrova::uji {
 
@@ -31,6 +33,15 @@ inline std::string akun_gerbang(Db& db, const std::string& login, const std::str
 inline HasilOperasi lewat_gerbang(Db& db, const std::string& tok, std::string_view op, const json& args) {
   std::optional<int64_t> rev;
   return jalankan_operasi(db, tok, op, args, rev);
+}
+
+// Every name the dispatch answers with its own handler (the register
+// actions are not among them), in the register's lookup order.
+inline std::vector<std::string_view> nama_dispatch() {
+  std::vector<std::string_view> nama;
+  for (auto n : nama_operasi_terurut())
+    if (baris_operasi(n)->penjawab == Penjawab::mesin) nama.push_back(n);
+  return nama;
 }
 
 }  // namespace kestrova::uji

@@ -23,14 +23,12 @@ const json* ambil(const json& args, std::string_view kunci) {
   return it == args.end() ? nullptr : &*it;
 }
 
-// A JSON number, or a text the number reader accepts.
+// A number or a number-like text; a JSON number that is not finite (one the
+// engine built itself) is none here.
 std::optional<double> angka_dari(const json& v) {
-  if (v.is_number()) {
-    double x = v.get<double>();
-    return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
-  }
-  if (v.is_string()) return baca_angka(v.get_ref<const std::string&>());
-  return std::nullopt;
+  auto x = angka_atau_teks(v);
+  if (x && v.is_number() && !std::isfinite(*x)) return std::nullopt;
+  return x;
 }
 
 const std::string& teks_pilihan(const json& v) { return v.get_ref<const std::string&>(); }

@@ -13,13 +13,4 @@ inline const json& daftar_keahlian() {
   return d;
 }
 
-// Runs a changing operation in its own savepoint: a refusal at any step
-// leaves nothing behind, also when the handler is called without the gate.
-inline HasilOperasi dalam_savepoint(Db& db, const json& args, Penangan kerja) {
-  auto tx = COBA(Tx::mulai(db));
-  auto r = COBA(kerja(db, args));
-  PASTIKAN(tx.selesai());
-  return r;
-}
-
 }  // namespace kestrova::lapangan_dalam

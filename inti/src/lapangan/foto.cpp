@@ -51,7 +51,7 @@ HasilOperasi simpan_foto(Db& db, const json& args) {
 }  // namespace
 
 HasilOperasi lapangan_foto(Db& db, const json& args) {
-  return lapangan_dalam::dalam_savepoint(db, args, simpan_foto);
+  return dalam_savepoint(db, [&] { return simpan_foto(db, args); });
 }
 
 HasilOperasi lapangan_foto_unduh(Db& db, const json& args) {

@@ -303,7 +303,7 @@ HasilOperasi kirim(Db& db, const json& args) {
 }  // namespace
 
 HasilOperasi lapangan_kirim(Db& db, const json& args) {
-  return lapangan_dalam::dalam_savepoint(db, args, kirim);
+  return dalam_savepoint(db, [&] { return kirim(db, args); });
 }
 
 }  // namespace kestrova

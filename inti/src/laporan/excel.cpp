@@ -400,10 +400,10 @@ class SumberPayload final : public SumberBuku {
 // read, so the peak is the largest part (the estimate), not the payload.
 class SumberDb final : public SumberBuku {
  public:
-  static Bantu<std::unique_ptr<SumberDb>> buka(Db& db, const json& args, JalanOperasi jalan) {
+  static Bantu<std::unique_ptr<SumberDb>> buka(Db& db, const json& args, const JalanLaporan& jalan) {
     auto s = std::unique_ptr<SumberDb>(new SumberDb(db, jalan));
     s->proyek_id_ = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-    json buka = COBA(jalan(db, "proyek.buka", json{{"id", s->proyek_id_}}));
+    json buka = COBA(jalan.buka(db, json{{"id", s->proyek_id_}}));
     s->kop_ = json::object();
     s->kop_["proyek"] = buka.is_object() && buka.contains("proyek") ? std::move(buka["proyek"]) : json(nullptr);
     s->rab_ = buka.is_object() && buka.contains("rab") ? std::move(buka["rab"]) : json(nullptr);
@@ -435,10 +435,10 @@ class SumberDb final : public SumberBuku {
   }
 
  private:
-  SumberDb(Db& db, JalanOperasi jalan) : db_(db), jalan_(jalan) {}
+  SumberDb(Db& db, const JalanLaporan& jalan) : db_(db), jalan_(jalan) {}
 
   Db& db_;
-  JalanOperasi jalan_;
+  JalanLaporan jalan_;
   std::string proyek_id_;
   json kop_, rab_, jadwal_, aktif_;
 };
@@ -478,7 +478,7 @@ HasilOperasi buat_excel_rab(const json& p) {
   return tulis_buku_rab(sumber);
 }
 
-HasilOperasi buat_excel_proyek(Db& db, const json& args, JalanOperasi jalan) {
+HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan) {
   auto sumber = COBA(SumberDb::buka(db, args, jalan));
   return tulis_buku_rab(*sumber);
 }

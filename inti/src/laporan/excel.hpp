@@ -45,14 +45,14 @@ HasilOperasi buat_excel_rab(const json& p);
 
 // The same workbook of `proyek_id` read from the database part by part as
 // its sheets are written (the project, needs and breakdowns through the
-// operations reached through `jalan`; the schedule from the estimate already
+// readers of `jalan`; the schedule from the estimate already
 // read, the analyses as plain rows, the base prices without their usage
 // counts), never holding the whole payload: the memory it needs is that of
 // the largest part, the estimate with its schedule, however many analyses
 // the project has.
-HasilOperasi buat_excel_proyek(Db& db, const json& args, JalanOperasi jalan);
+HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan);
 
-// ekspor.excel: buat_excel_proyek through the operation dispatch.
+// ekspor.excel: buat_excel_proyek through the estimate's own readers.
 HasilOperasi ekspor_excel(Db& db, const json& args);
 
 }  // namespace kestrova

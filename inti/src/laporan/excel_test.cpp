@@ -349,13 +349,7 @@ TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
 // ---- from the database ------------------------------------------------------
 
 // The operations the workbook reads, without the dispatch.
-HasilOperasi jalan_uji(Db& db, std::string_view nama, const json& args) {
-  if (nama == "proyek.buka") return buka_proyek(db, args);
-  if (nama == "harga.daftar") return daftar_harga(db, args);
-  if (nama == "kebutuhan") return kebutuhan(db, args);
-  if (nama == "jadwal") return baca_jadwal(db, args);
-  return galat_pesan("Operasi tidak dikenal.");
-}
+const JalanLaporan jalan_uji{buka_proyek, daftar_harga, kebutuhan, baca_jadwal};
 
 class EksporDariDb : public uji::RuangKerja {};
 

@@ -16,19 +16,20 @@ json kunci_atau_null(const json& jawaban, const char* kunci) {
 
 }  // namespace
 
-Bantu<json> bagian_laporan(Db& db, std::string_view proyek_id, std::string_view kunci, JalanOperasi jalan) {
+Bantu<json> bagian_laporan(Db& db, std::string_view proyek_id, std::string_view kunci,
+                          const JalanLaporan& jalan) {
   const json arg = {{"proyek_id", proyek_id}};
   if (kunci == "perusahaan") return baca_perusahaan(db);
-  if (kunci == "harga") return kunci_atau_null(COBA(jalan(db, "harga.daftar", arg)), "harga");
+  if (kunci == "harga") return kunci_atau_null(COBA(jalan.harga(db, arg)), "harga");
   if (kunci == "rincian") return hitung_rincian_harga(db, proyek_id);
-  if (kunci == "kebutuhan") return jalan(db, "kebutuhan", arg);
-  if (kunci == "jadwal") return jalan(db, "jadwal", arg);
+  if (kunci == "kebutuhan") return jalan.kebutuhan(db, arg);
+  if (kunci == "jadwal") return jalan.jadwal(db, arg);
   return galat_bantu("Bagian laporan tidak dikenal.");
 }
 
-HasilOperasi susun_laporan(Db& db, const json& args, JalanOperasi jalan) {
+HasilOperasi susun_laporan(Db& db, const json& args, const JalanLaporan& jalan) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  json buka = COBA(jalan(db, "proyek.buka", json{{"id", proyek_id}}));
+  json buka = COBA(jalan.buka(db, json{{"id", proyek_id}}));
 
   json analisa = json::array();
   PASTIKAN(tiap_rinci_ahsp_dipakai(db, proyek_id, [&analisa](json a) -> Bantu<void> {

@@ -29,6 +29,12 @@ HasilOperasi jalan_uji(Db& db, std::string_view nama, const json& args) {
   if (nama == "jadwal") return json{{"minggu", 0}};
   return galat_pesan("Operasi tidak dikenal.");
 }
+const JalanLaporan JALAN_UJI{
+    [](Db& db, const json& a) { return jalan_uji(db, "proyek.buka", a); },
+    [](Db& db, const json& a) { return jalan_uji(db, "harga.daftar", a); },
+    [](Db& db, const json& a) { return jalan_uji(db, "kebutuhan", a); },
+    [](Db& db, const json& a) { return jalan_uji(db, "jadwal", a); },
+};
 
 class Laporan : public uji::RuangKerja {
  protected:
@@ -49,7 +55,7 @@ TEST_F(Laporan, SembilanKunciDanAnalisaYangDipakai) {
   item("i1", "p1", "b1", 1, "A.1", 3);
   item("i2", "p1", "b1", 2, "A.1", 4);
   item("i3", "p1", "b1", 3, nullptr, 1, 500);
-  auto r = susun_laporan(db, {{"proyek_id", "p1"}}, jalan_uji);
+  auto r = susun_laporan(db, {{"proyek_id", "p1"}}, JALAN_UJI);
   ASSERT_TRUE(r) << r.error();
   std::vector<std::string> kunci;
   for (const auto& [k, v] : r->items()) kunci.push_back(k);
@@ -77,18 +83,18 @@ TEST_F(Laporan, TanpaAnalisa) {
   proyek("p1");
   bagian("b1", "p1", 1);
   item("i1", "p1", "b1", 1, nullptr, 1, 500);
-  auto r = susun_laporan(db, {{"proyek_id", "p1"}}, jalan_uji);
+  auto r = susun_laporan(db, {{"proyek_id", "p1"}}, JALAN_UJI);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ((*r)["analisa"], json::array());
 }
 
 TEST_F(Laporan, GalatLangkahPertamaMenghentikan) {
-  auto r = susun_laporan(db, json::object(), jalan_uji);
+  auto r = susun_laporan(db, json::object(), JALAN_UJI);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Proyek wajib diisi.");
   EXPECT_TRUE(panggilan.empty());
 
-  r = susun_laporan(db, {{"proyek_id", "tidak-ada"}}, jalan_uji);
+  r = susun_laporan(db, {{"proyek_id", "tidak-ada"}}, JALAN_UJI);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
   EXPECT_EQ(panggilan.size(), 1u);
@@ -97,7 +103,7 @@ TEST_F(Laporan, GalatLangkahPertamaMenghentikan) {
   for (auto langkah : {"harga.daftar", "kebutuhan", "jadwal"}) {
     panggilan.clear();
     gagal_pada = langkah;
-    r = susun_laporan(db, {{"proyek_id", "p1"}}, jalan_uji);
+    r = susun_laporan(db, {{"proyek_id", "p1"}}, JALAN_UJI);
     ASSERT_FALSE(r) << langkah;
     EXPECT_EQ(r.error(), "Gagal " + std::string(langkah) + ".");
     EXPECT_TRUE(panggilan.back().starts_with(langkah));

@@ -78,13 +78,13 @@ std::optional<std::string> salin_teks_rapi(const std::optional<std::string>& tek
   return std::string(pangkas(*teks));
 }
 
-namespace {
-
-std::optional<double> angka_json_apa_adanya(const json& v) {
+std::optional<double> angka_atau_teks(const json& v) {
   if (v.is_number()) return v.get<double>();
   if (v.is_string()) return baca_angka(v.get_ref<const std::string&>());
   return std::nullopt;
 }
+
+namespace {
 
 // The first number past its field's bound, at any depth (a row of a list
 // is checked by its own field names).
@@ -100,7 +100,7 @@ std::optional<std::string> cari_di_luar_batas(const json& v, int dalam) {
       if (e.is_structured()) {
         if (auto t = cari_di_luar_batas(e, dalam + 1)) return t;
       } else if (jenis_angka(k) != JenisAngka::bebas) {
-        if (auto x = angka_json_apa_adanya(e))
+        if (auto x = angka_atau_teks(e))
           if (auto t = tolak_angka(k, *x)) return t;
       }
     }
@@ -113,7 +113,7 @@ std::optional<std::string> cari_di_luar_batas(const json& v, int dalam) {
 std::optional<double> angka_opsional(const json& args, std::string_view kunci) {
   const json* v = nilai_kunci(args, kunci);
   if (!v) return std::nullopt;
-  auto x = angka_json_apa_adanya(*v);
+  auto x = angka_atau_teks(*v);
   // Past the field's bound is no number this field can take; the dispatch
   // has already refused such a call naming the bound.
   if (x && tolak_angka(kunci, *x)) return std::nullopt;

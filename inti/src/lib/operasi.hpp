@@ -126,6 +126,11 @@ Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::str
 std::string teks_json(const json& v);
 // A copy of the text trimmed of Unicode white space; none stays none.
 std::optional<std::string> salin_teks_rapi(const std::optional<std::string>& teks);
+// A JSON number as it is, or a string that baca_angka reads; anything else
+// none. The one reader of "a number or a number-like text": the readers
+// below add their field's bound, a caller that needs more (a finite number,
+// null read as 0) says so around it.
+std::optional<double> angka_atau_teks(const json& v);
 // A JSON number, or a string that baca_angka reads; none past the bound of
 // the field's kind (jenis_angka).
 std::optional<double> angka_opsional(const json& args, std::string_view kunci);

@@ -28,12 +28,6 @@ Bantu<json> wajib_tagihan_draf(Db& db, std::string_view id) {
   return b;
 }
 
-std::optional<double> angka_json_teks(const json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (v.is_string()) return baca_angka(v.get_ref<const std::string&>());
-  return std::nullopt;
-}
-
 Bantu<double> volume_tersimpan(Db& db, std::string_view kolom_sql, std::string_view termin_id,
                                std::string_view item_id) {
   return COBA(db.nilai<double>(kolom_sql, termin_id, item_id)).value_or(0);
@@ -53,7 +47,7 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     json v = e["volume"];
     double baru = 0;
     if (!json_kosong(v)) {
-      auto n = angka_json_teks(v);
+      auto n = angka_atau_teks(v);
       if (!n) return std::unexpected(isi_pesan("{}: volume harus angka.", {COBA(sebut())}));
       if (*n < 0) return std::unexpected(isi_pesan("{}: volume tidak boleh negatif.", {COBA(sebut())}));
       baru = *n;
@@ -61,7 +55,7 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     const double simpan = COBA(volume_tersimpan(
         db, "SELECT volume FROM termin_item WHERE termin_id = ?1 AND item_id = ?2", termin_id, item_id));
     if (e.contains("awal")) {
-      const double awal = angka_json_teks(e["awal"]).value_or(0);
+      const double awal = angka_atau_teks(e["awal"]).value_or(0);
       if (std::abs(awal - simpan) > EPS) {
         auto oleh = COBA(db.nilai<std::string>(
             "SELECT pengguna_nama FROM jejak WHERE operasi = 'termin.ubah' AND data LIKE ?1 ORDER BY waktu DESC "
@@ -86,14 +80,14 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     json v = e["mos_vol"];
     double baru = 0;
     if (!json_kosong(v)) {
-      auto n = angka_json_teks(v);
+      auto n = angka_atau_teks(v);
       if (!n || *n < 0)
         return std::unexpected(isi_pesan("{}: volume material di lokasi harus angka tidak negatif.", {COBA(sebut())}));
       baru = *n;
     }
     const double simpan = COBA(volume_tersimpan(
         db, "SELECT mos_vol FROM termin_item WHERE termin_id = ?1 AND item_id = ?2", termin_id, item_id));
-    if (auto awal = e.contains("mos_awal") ? angka_json_teks(e["mos_awal"]) : std::nullopt;
+    if (auto awal = e.contains("mos_awal") ? angka_atau_teks(e["mos_awal"]) : std::nullopt;
         awal && std::abs(*awal - simpan) > EPS)
       return std::unexpected(isi_pesan(
           "BENTROK: Material di lokasi {} baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
@@ -132,7 +126,7 @@ HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
     json v = args["denda"];
     double denda = 0;
     if (!json_kosong(v)) {
-      auto n = angka_json_teks(v);
+      auto n = angka_atau_teks(v);
       if (!n || *n < 0) return galat_pesan("Denda harus angka tidak negatif (Rp).");
       denda = *n;
     }
@@ -163,7 +157,7 @@ HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
       const std::string nama = teks_json(anggota(e, "nama"));
       json v = anggota(e, "nilai");
       if (!nama.empty()) {
-        auto n = angka_json_teks(v);
+        auto n = angka_atau_teks(v);
         if (!n || !(*n > 0))
           return galat_pesan(isi_pesan("Potongan \"{}\": nilai harus angka lebih dari 0 (Rp).", {nama}));
         baru.push_back({{"nama", nama}, {"nilai", *n}});
@@ -279,7 +273,7 @@ Bantu<IsiJejak> termin_ubah_jejak(Db& db, const json& args) {
   // value that does not read at all is kept (the call refuses it anyway).
   auto angka_beda = [](const json& v, double simpan) {
     if (json_kosong(v)) return std::abs(simpan) > EPS;
-    auto n = angka_json_teks(v);
+    auto n = angka_atau_teks(v);
     return !n || std::abs(*n - simpan) > EPS;
   };
   json tetap = json::array(), lama = json::array();

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/lib/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/desktop/firewall.hpp"
@@ -272,36 +273,43 @@ Jawaban desktop_cadangan_buat(const json& args, KeadaanServer& k) { return cadan
 Jawaban desktop_cadangan_daftar(const json&, KeadaanServer& k) { return cadangan_daftar(k); }
 Jawaban desktop_cadangan_pulihkan(const json& args, KeadaanServer& k) { return cadangan_pulihkan(k, args); }
 
-// Each bound to its row's name in the register of operations
+// Each bound to its row's `server` in the register of operations
 // (daftar_operasi.cpp).
 struct OperasiDesktop {
-  std::string_view nama;
+  PenanganServer kode;
   Jawaban (*penangan)(const json& args, KeadaanServer& k);
 };
 constexpr OperasiDesktop OPERASI_DESKTOP[] = {
-    {"desktop.ukuran", desktop_ukuran},
-    {"desktop.buka", desktop_buka},
-    {"desktop.simpan", desktop_simpan},
-    {"desktop.firewall", desktop_firewall},
-    {"desktop.firewall_izinkan", desktop_firewall_izinkan},
-    {"desktop.diagnosa", desktop_diagnosa},
-    {"desktop.cadangan_buat", desktop_cadangan_buat},
-    {"desktop.cadangan_daftar", desktop_cadangan_daftar},
-    {"desktop.cadangan_pulihkan", desktop_cadangan_pulihkan},
+    {PenanganServer::desktop_ukuran, desktop_ukuran},
+    {PenanganServer::desktop_buka, desktop_buka},
+    {PenanganServer::desktop_simpan, desktop_simpan},
+    {PenanganServer::desktop_firewall, desktop_firewall},
+    {PenanganServer::desktop_firewall_izinkan, desktop_firewall_izinkan},
+    {PenanganServer::desktop_diagnosa, desktop_diagnosa},
+    {PenanganServer::desktop_cadangan_buat, desktop_cadangan_buat},
+    {PenanganServer::desktop_cadangan_daftar, desktop_cadangan_daftar},
+    {PenanganServer::desktop_cadangan_pulihkan, desktop_cadangan_pulihkan},
 };
-constexpr std::string_view AWALAN = "desktop.";
+
+const OperasiDesktop* ikatan_desktop(const BarisOperasi& b) {
+  if (b.penjawab != Penjawab::jendela) return nullptr;
+  for (const auto& o : OPERASI_DESKTOP)
+    if (o.kode == b.server) return &o;
+  return nullptr;
+}
 
 }  // namespace
 
 std::vector<std::string_view> nama_operasi_desktop() {
   std::vector<std::string_view> nama;
-  for (const auto& o : OPERASI_DESKTOP) nama.push_back(o.nama);
+  for (const auto& b : semua_operasi())
+    if (ikatan_desktop(b)) nama.push_back(b.nama);
   return nama;
 }
 
 Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k) {
-  for (const auto& o : OPERASI_DESKTOP)
-    if (o.nama.substr(AWALAN.size()) == nama) return o.penangan(args, k);
+  const BarisOperasi* b = baris_operasi(nama);
+  if (const OperasiDesktop* o = b ? ikatan_desktop(*b) : nullptr) return o->penangan(args, k);
   return jawab_galat_tetap(404, "Operasi tidak dikenal.");
 }
 

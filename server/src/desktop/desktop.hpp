@@ -11,9 +11,10 @@
 
 namespace kestrova {
 
-// name: the part after "desktop.".
+// The window's operation `nama` (a name of its group: one no row binds here
+// is unknown).
 Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k);
-// The names bound to a handler here ("desktop.…"), for the test that holds
+// The names of the rows bound to a handler here, for the test that holds
 // them to the register's rows.
 std::vector<std::string_view> nama_operasi_desktop();
 

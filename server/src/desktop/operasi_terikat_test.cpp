@@ -1,4 +1,4 @@
-// The operations the server layer answers are bound here by name: every row
+// The operations the server layer answers are bound here by their rows: every row
 // of the register of operations that the server or the window answers has
 // exactly one binding, and every binding its row.
 #include <gtest/gtest.h>

@@ -339,6 +339,12 @@ static bool operasi_masuk(std::string_view nama) {
   return b && b->punya(Sifat::MASUK);
 }
 
+// The sign-in with a password (the other sign-in is with the recovery code).
+static bool masuk_dengan_sandi(std::string_view nama) {
+  const BarisOperasi* b = baris_operasi(nama);
+  return b && b->gerbang == PenanganGerbang::sesi_masuk;
+}
+
 static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
   const std::string menit = std::to_string((t.sisa_detik + 59) / 60);
   using J = TabelGagalMasuk::Jenis;
@@ -428,7 +434,7 @@ static Bantu<std::optional<std::string>> kunci_percobaan(KeadaanServer& k, bool 
   const std::string login = teks_opsional(args, "login").value_or("");
   const std::string kunci = kunci_akun(normal_login(login));
   Bantu<bool> r = false;
-  if (nama == "sesi.masuk") {
+  if (masuk_dengan_sandi(nama)) {
     if (!perangkat.empty()) k.giliran_db.jalankan([&] { r = perangkat_dikenal(k.db, perangkat, login); });
     if (!r) return std::unexpected(r.error());
     if (*r) return std::optional<std::string>{};
@@ -485,7 +491,7 @@ static auto dengan_jatah_argon2(F kerja) {
 // another user's call. The attempt is counted before anything runs.
 static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desktop, std::string_view nama,
                            const json& args, const Kepala& header) {
-  const bool sandi = nama == "sesi.masuk";
+  const bool sandi = masuk_dengan_sandi(nama);
   const std::vector<std::string> perangkat = desktop ? std::vector<std::string>() : token_perangkat(header);
   auto akun = kunci_percobaan(k, desktop, nama, args, perangkat);
   if (!akun) return jawab_galat(422, std::move(akun.error()));
@@ -534,13 +540,13 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
                   const Kepala& header, std::string& isi, const TempatAntre& tempat) {
   KeadaanServer& k = *r.keadaan;
 
-  // 1. The window's token, on the loopback listener only.
+  // The window's token, on the loopback listener only.
   if (r.desktop && k.token_desktop) {
     auto t = header_sah(header, "x-token");
     if (!t || *t != *k.token_desktop) return jawab_galat_tetap(401, PESAN_TOKEN_SALAH);
   }
 
-  // 2. Arguments. A window that is a client of an office server hands the
+  // The arguments. A window that is a client of an office server hands the
   // body on as it came, byte for byte: parsing takes the body over, so the
   // bytes are kept first.
   const std::string alamat_kantor = r.desktop ? k.baca_klien() : std::string();
@@ -553,15 +559,15 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     args = std::move(*urai);
   }
 
-  // 3. Session token.
+  // The session token.
   std::optional<std::string> token = header_sah(header, "x-sesi");
 
-  // 4. Client address.
+  // The client's address.
   std::optional<std::string> dari = alamat_klien(r.desktop, ip_peer, header, r.desktop ? "" : k.baca_proksi());
   std::string klien = dari.value_or(baca_ip(ip_peer).value_or(ip_peer));
   bool lokal = r.desktop && ip_loopback(klien);
 
-  // 5. Throttle check (a forwarded login is counted by the office server).
+  // A sign-in from an address locked for its guesses (a forwarded login is counted by the office server).
   bool masuk = operasi_masuk(nama);
   if (masuk) {
     // Counted on the proxy's own address, one guesser would lock out
@@ -574,14 +580,21 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
       return jawab_terkunci(*t);
   }
 
-  // 6. The office-server operations.
+  // Where it is served: an operation of the window on this computer is
+  // refused from anywhere else, a name of the window's group that no row
+  // has too (the office-client setting in the words of its own page).
+  const BarisOperasi* baris = baris_operasi(nama);
+  const bool jendela = baris ? baris->penjawab == Penjawab::jendela : grup_jendela(nama);
+  if ((baris ? baris->tempat == Tempat::jendela : jendela) && !lokal)
+    return jawab_galat_tetap(403, jendela ? "Hanya dari aplikasi di komputer ini."
+                                          : "Hanya dari jendela aplikasi di komputer ini.");
+
+  // The office-server operations.
   if (auto j = operasi_server(r, lokal, nama, args, token.value_or(""))) return std::move(*j);
 
-  // 7. Window-only operations.
-  if (nama.starts_with("desktop.")) {
-    if (!lokal) return jawab_galat_tetap(403, "Hanya dari aplikasi di komputer ini.");
-    std::string_view sisa = nama.substr(8);
-    if (sisa.starts_with("cadangan")) {
+  // The window's own operations.
+  if (jendela) {
+    if (baris && baris->punya(Sifat::CADANGAN)) {
       // The session of a client copy is the office server's, unknown here:
       // its data, and so its backups, are on that computer.
       if (!alamat_kantor.empty())
@@ -593,13 +606,14 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
         return std::move(*j);
     }
     if (!k.operasi_desktop) return jawab_galat_tetap(404, "Operasi tidak dikenal.");
-    return k.operasi_desktop(sisa, args, k);
+    return k.operasi_desktop(nama, args, k);
   }
 
-  // 8. Forwarding to the office server this window is a client of.
+  // Anything else, from a window that is a client of an office server, is
+  // that server's to answer.
   if (!alamat_kantor.empty()) return teruskan_operasi(k, nama, token.value_or(""), badan_asli);
 
-  // 9–10. A login, counted as it starts.
+  // A sign-in, counted as it starts.
   if (masuk) return jawab_masuk(k, klien, r.desktop, nama, args, header);
 
   // An upload to parse is read now, outside the turn, so that reading a
@@ -613,7 +627,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     });
   Titipan unggahan = baca_unggahan_dulu(nama, args, sesi_sah);
 
-  // 9. The gate: an operation that only reads on a reader of its own,
+  // The gate: an operation that only reads on a reader of its own,
   // anything else (and a read that tried to write after all) in this
   // request's turn on the one writer, the arguments handed over (an upload
   // in them is not copied). A large reply the budget has no room for yet is
@@ -645,7 +659,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     return tunda;
   }
 
-  // 11. Reply.
+  // The reply, with the project's new revision when the call raised one.
   return amplop(std::move(hasil), revisi);
 }
 

@@ -952,6 +952,43 @@ TEST(Masuk, CekSandiDiLuarGiliranDatabase) {
   EXPECT_EQ(j.status, 200) << j.isi;
 }
 
+// The window's operations are refused from the office network before
+// anything else of them is looked at, a name of the window's group without
+// a row too; the office-client setting in the words of its own page.
+// Turning the office mode on or off asks who is calling first.
+TEST(Tempat, OperasiJendelaDitolakDariKantor) {
+  RuangMasuk r;
+  const std::string aplikasi = "Hanya dari aplikasi di komputer ini.";
+  const std::string jendela = "Hanya dari jendela aplikasi di komputer ini.";
+  struct Kasus {
+    std::string nama;
+    int status;
+    std::string galat;  // empty: neither refusal of place
+  };
+  const Kasus kasus[] = {
+      {"desktop.ukuran", 403, aplikasi},
+      {"desktop.cadangan_buat", 403, aplikasi},
+      {"desktop.tidak_ada", 403, aplikasi},
+      {"server.klien", 403, jendela},
+      {"server.atur", 401, ""},
+  };
+  for (const auto& c : kasus) {
+    SCOPED_TRACE(c.nama);
+    Jawaban j = r.panggil("10.0.0.7", c.nama, json::object());
+    EXPECT_EQ(j.status, c.status) << j.isi;
+    if (c.galat.empty()) {
+      EXPECT_NE(galat(j), aplikasi);
+      EXPECT_NE(galat(j), jendela);
+    } else {
+      EXPECT_EQ(galat(j), c.galat);
+    }
+  }
+  // From the window itself a name of its group without a row is unknown.
+  Jawaban j = r.jendela("desktop.tidak_ada", json::object());
+  EXPECT_EQ(j.status, 404) << j.isi;
+  EXPECT_EQ(galat(j), "Operasi tidak dikenal.");
+}
+
 // An upload with a session that is no session is refused before any of it
 // is read, for every operation that reads its upload before the turn.
 TEST(Unggahan, SesiBukanSesiDitolakSebelumDibaca) {

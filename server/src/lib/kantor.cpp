@@ -374,7 +374,8 @@ Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_vi
   if (!t) return putus(k.baca_klien());
   // A login carries the device cookie this computer keeps for the office
   // server, as a browser would: the account knows this computer.
-  const bool masuk = nama == "sesi.masuk" || nama == "sesi.pulihkan";
+  const BarisOperasi* baris = baris_operasi(nama);
+  const bool masuk = baris && baris->punya(Sifat::MASUK);
   auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi, masuk);
   if (!b && b.error() == GAGAL_SERTIFIKAT)
     return jawab_json(502, json{{"galat", pesan_sertifikat_berbeda(*t)}, {"sertifikat", true}});
@@ -492,9 +493,8 @@ Jawaban server_mode(const KeadaanRouter& r, bool lokal, const json&, std::string
   return jawab_hasil(std::move(j));
 }
 
-Jawaban server_klien(const KeadaanRouter& r, bool lokal, const json& args, std::string_view) {
+Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string_view) {
   KeadaanServer& k = *r.keadaan;
-  if (!lokal) return jawab_galat_tetap(403, "Hanya dari jendela aplikasi di komputer ini.");
   if (!k.jalur_pengaturan) return jawab_galat_tetap(422, "Pengaturan tidak tersedia di mode ini.");
   PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
   std::string alamat(pangkas(teks_arg(args, "alamat")));
@@ -591,21 +591,28 @@ Jawaban server_atur(const KeadaanRouter& r, bool lokal, const json& args, std::s
 }
 
 struct OperasiServer {
-  std::string_view nama;
+  PenanganServer kode;
   Jawaban (*penangan)(const KeadaanRouter&, bool lokal, const json& args, std::string_view token);
 };
 constexpr OperasiServer OPERASI_SERVER[] = {
-    {"server.mode", server_mode},
-    {"server.klien", server_klien},
-    {"server.status", server_status},
-    {"server.atur", server_atur},
+    {PenanganServer::server_mode, server_mode},
+    {PenanganServer::server_klien, server_klien},
+    {PenanganServer::server_status, server_status},
+    {PenanganServer::server_atur, server_atur},
 };
+
+const OperasiServer* ikatan_server(const BarisOperasi& b) {
+  for (const auto& o : OPERASI_SERVER)
+    if (o.kode == b.server) return &o;
+  return nullptr;
+}
 
 }  // namespace
 
 std::vector<std::string_view> nama_operasi_server() {
   std::vector<std::string_view> nama;
-  for (const auto& o : OPERASI_SERVER) nama.push_back(o.nama);
+  for (const auto& b : semua_operasi())
+    if (b.penjawab == Penjawab::server && ikatan_server(b)) nama.push_back(b.nama);
   return nama;
 }
 
@@ -613,8 +620,7 @@ std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::s
                                       const json& args, std::string_view token) {
   const BarisOperasi* baris = baris_operasi(nama);
   if (!baris || baris->penjawab != Penjawab::server) return std::nullopt;
-  for (const auto& o : OPERASI_SERVER)
-    if (o.nama == nama) return o.penangan(r, lokal, args, token);
+  if (const OperasiServer* o = ikatan_server(*baris)) return o->penangan(r, lokal, args, token);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
-// The one road from the gate to the handlers: the contract lock on the
-// estimate-editing operations, then the handler of the name's row in the
-// register of operations (daftar_operasi.cpp).
+// The one road from the gate to the handlers: the handler of the name's row
+// in the register of operations (daftar_operasi.cpp), and the contract lock
+// on the estimate-editing operations that the gate checks as one of its
+// steps and the engine's own callers have checked here.
 #include "inti/src/lib/arahkan/arahkan.hpp"
 
 #include <algorithm>
@@ -58,8 +59,11 @@ Bantu<std::optional<std::string>> proyek_terkunci(Db& db, std::string_view tabel
   return db.nilai<std::string>("SELECT proyek_id FROM bagian WHERE id = ?1", id);
 }
 
-Bantu<void> kunci_kontrak(Db& db, const BarisOperasi* baris, const json& args,
-                          const std::optional<ProyekRekaman>* rekaman = nullptr) {
+}  // namespace
+
+Bantu<void> periksa_kunci_kontrak(Db& db, std::string_view nama, const json& args,
+                                  const std::optional<ProyekRekaman>* rekaman) {
+  const BarisOperasi* baris = baris_operasi(nama);
   if (!baris) return {};
   std::optional<std::string> proyek;
   switch (baris->kunci) {
@@ -90,6 +94,8 @@ Bantu<void> kunci_kontrak(Db& db, const BarisOperasi* baris, const json& args,
   return tolak_bila_kontrak(db, *proyek);
 }
 
+namespace {
+
 // A written reply, with its share of the budget when it is large; a wait
 // for its size when the budget has no room for it now.
 HasilJawaban jawaban_teks(Db& db, const BarisOperasi& e, const json& args) {
@@ -109,28 +115,22 @@ HasilJawaban jawaban_teks(Db& db, const BarisOperasi& e, const json& args) {
   return HasilJawaban(std::move(*r));
 }
 
-// The contract lock, then the row's handler, once the numbers of the call
-// are known to be within their bounds.
-HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args,
-                           const std::optional<ProyekRekaman>* rekaman = nullptr) {
+// The row's handler, once the numbers of the call are known to be within
+// their bounds and the contract lock has let it through.
+HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args) {
   const BarisOperasi* baris = baris_operasi(nama);
-  if (auto kunci = kunci_kontrak(db, baris, args, rekaman); !kunci) return galat_pesan(kunci.error());
   if (baris && baris->penangan) return baris->penangan(db, args);
   std::string s = "Operasi tidak dikenal: ";
   s += nama;
   return std::unexpected(std::move(s));
 }
 
-// Any reply kind of the row, once the numbers of the call are known to be
-// within their bounds.
-HasilJawaban jawab(Db& db, std::string_view nama, const json& args, const std::optional<ProyekRekaman>* rekaman) {
+// Any reply kind of the row, the same way.
+HasilJawaban jawab(Db& db, std::string_view nama, const json& args) {
   const BarisOperasi* baris = baris_operasi(nama);
-  if (baris && (baris->urut || baris->teks)) {
-    if (auto kunci = kunci_kontrak(db, baris, args, rekaman); !kunci) return std::unexpected(kunci.error());
-    if (baris->urut) return HasilJawaban(baris->urut(db, args));
-    return jawaban_teks(db, *baris, args);
-  }
-  return arahkan_tabel(db, nama, args, rekaman);
+  if (baris && baris->urut) return HasilJawaban(baris->urut(db, args));
+  if (baris && baris->teks) return jawaban_teks(db, *baris, args);
+  return arahkan_tabel(db, nama, args);
 }
 
 }  // namespace
@@ -142,23 +142,17 @@ bool balasan_berjatah(std::string_view nama) {
 
 HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
   if (auto b = periksa_batas_angka(args); !b) return std::unexpected(std::move(b.error()));
-  return jawab(db, nama, args, nullptr);
+  if (auto k = periksa_kunci_kontrak(db, nama, args); !k) return std::unexpected(std::move(k.error()));
+  return jawab(db, nama, args);
 }
 
-HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args,
-                                     const std::optional<ProyekRekaman>& rekaman) {
-  return jawab(db, nama, args, &rekaman);
-}
-
-std::vector<std::string_view> nama_operasi_tabel() {
-  std::vector<std::string_view> nama;
-  for (auto n : nama_operasi_terurut())
-    if (baris_operasi(n)->penjawab == Penjawab::mesin) nama.push_back(n);
-  return nama;
+HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args) {
+  return jawab(db, nama, args);
 }
 
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
   if (auto b = periksa_batas_angka(args); !b) return galat_pesan(b.error());
+  if (auto k = periksa_kunci_kontrak(db, nama, args); !k) return galat_pesan(k.error());
   return arahkan_tabel(db, nama, args);
 }
 

@@ -12,6 +12,8 @@
 
 namespace kestrova {
 
+// The handler of `nama` for the engine's own callers, without the gate: the
+// call's numbers checked against their bounds and the contract lock first.
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
 // The same for the reply writer: an operation whose reply has a fixed member
 // order answers ordered_json, every other one the sorted json.
@@ -24,18 +26,19 @@ struct ProyekRekaman {
   std::string id;                     // as it was bound
   std::optional<std::string> proyek;  // none: no such row
 };
+// The contract lock: an estimate-editing operation (its row's `kunci`) is
+// refused while its project's estimate is the contract's. `rekaman`: the
+// record's project the gate read of the same call, when it read one (the
+// call runs on the same connection, with nothing written in between).
+Bantu<void> periksa_kunci_kontrak(Db& db, std::string_view nama, const json& args,
+                                  const std::optional<ProyekRekaman>* rekaman = nullptr);
 // arahkan_jawaban for the gate, which has already checked the call's
-// numbers against their bounds, and hands over the record's project it read
-// (the call runs on the same connection, with nothing written in between).
-HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args,
-                                     const std::optional<ProyekRekaman>& rekaman);
+// numbers against their bounds and the contract lock.
+HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args);
 // Whether the reply of `nama` may have to wait for room among the large
 // replies being written (an answer JenisGalat::tunggu with the size, after
 // which the same call runs again).
 bool balasan_berjatah(std::string_view nama);
-// Every name whose row the dispatch answers with its own handler, sorted by
-// length, then bytes (the register actions are not among them).
-std::vector<std::string_view> nama_operasi_tabel();
 
 // Reads the file that operation `nama` carries, before its turn on the
 // connection, and puts what was read in place of its Base64 text; the

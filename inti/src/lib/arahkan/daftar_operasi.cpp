@@ -152,6 +152,21 @@ constexpr HakOperasi LIHAT_PENGADAAN_BAHAN[] = {
 };
 constexpr HakOperasi LIHAT_PENGADAAN_LACAK[] = {{"stok", 'L'}, {"proyek", 'L'}, {"po", 'L'}};
 
+// ---- before-images shared by several rows ----------------------------------
+
+constexpr std::string_view SQL_ITEM = "SELECT * FROM item WHERE id = ?1";
+constexpr std::string_view SQL_BAGIAN = "SELECT * FROM bagian WHERE id = ?1";
+constexpr std::string_view SQL_PROYEK = "SELECT * FROM proyek WHERE id = ?1";
+constexpr std::string_view SQL_ANALISA =
+    "SELECT a.uraian, a.satuan, k.kode, k.koef FROM ahsp a LEFT JOIN ahsp_komp k ON k.proyek_id = "
+    "a.proyek_id AND k.ahsp_kode = a.kode WHERE a.proyek_id = ?1 AND a.kode = ?2 ORDER BY k.urut";
+constexpr std::string_view SQL_KONTRAK =
+    "SELECT nomor, tanggal, nilai_tertulis, mulai, waktu_hari, pemeliharaan_hari, uang_muka, retensi, "
+    "potongan FROM kontrak WHERE proyek_id = ?1";
+constexpr std::string_view SQL_PENGGUNA =
+    "SELECT nama, login, aktif, (SELECT group_concat(peran) FROM pengguna_peran WHERE pengguna_id = ?1) "
+    "AS peran FROM pengguna WHERE id = ?1";
+
 constexpr BarisOperasi op(std::string_view nama, Penangan penangan, RinciOperasi rinci = {}) {
   return BarisOperasi{rinci, nama, penangan};
 }
@@ -163,42 +178,52 @@ constexpr BarisOperasi BARIS[] = {
     op("info", info_dengan_operasi_besar, {.hak = BEBAS, .sifat = Sifat::TANPA_SESI}),
     op("lokasi.daftar", daftar_lokasi, {.hak = BEBAS}),
     op("perusahaan.baca", perusahaan_baca, {.hak = BEBAS}),
-    op("perusahaan.ubah", ubah_perusahaan, {.hak = {"pengguna", 'I'}, .sifat = Sifat::ZONA}),
+    op("perusahaan.ubah", ubah_perusahaan,
+       {.hak = {"pengguna", 'I'}, .sifat = Sifat::ZONA, .sebelum = {.baca = perusahaan_baca}}),
     op("proyek.buat", buat_proyek, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::PROYEK_BARU}),
     // The gate answers it around this handler, with what the caller may see.
     op("proyek.buka", buka_proyek,
-       {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR | Sifat::DI_GERBANG}),
+       {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR, .gerbang = PenanganGerbang::proyek_buka}),
     op("proyek.ubah", ubah_proyek,
-       {.hak = {"proyek", 'I'}, .proyek = id_sendiri(), .kunci = Kunci::proyek_ubah, .sifat = Sifat::RAB}),
-    op("proyek.hapus", hapus_proyek, {.hak = {"proyek", 'S'}, .proyek = id_sendiri()}),
+       {.hak = {"proyek", 'I'}, .proyek = id_sendiri(), .kunci = Kunci::proyek_ubah, .sifat = Sifat::RAB,
+        .sebelum = {SQL_PROYEK, "id"}}),
+    op("proyek.hapus", hapus_proyek,
+       {.hak = {"proyek", 'S'}, .proyek = id_sendiri(), .sifat = Sifat::TANPA_REVISI, .sebelum = {SQL_PROYEK, "id"}}),
     // The gate keeps this handler's list to the caller's projects.
-    op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::DI_GERBANG}),
+    op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .gerbang = PenanganGerbang::proyek_daftar}),
     op("proyek.hitung", adaptor_proyek_hitung,
        {.teks = proyek_hitung_teks, .hak = {"proyek", 'L'}, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR}),
-    op("proyek.revisi", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
+    op("proyek.revisi", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::proyek_revisi}),
     op("pustaka.daftar", pustaka_daftar, {.hak = {"proyek", 'L'}}),
     op("impor.kestrova", impor_kestrova,
        {.hak = {"proyek", 'I'}, .unggahan = titip_kestrova, .sifat = Sifat::RAB | Sifat::PROYEK_BARU}),
 
     // ---- The estimate: sections, items, prices, analyses, reports
     op("bagian.ubah", bagian_ubah,
-       {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian, .sifat = Sifat::RAB,
+        .sebelum = {SQL_BAGIAN, "id"}}),
     op("bagian.hapus", bagian_hapus,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian,
-        .sifat = Sifat::RAB | Sifat::BESAR}),
+        .sifat = Sifat::RAB | Sifat::BESAR, .sebelum = {SQL_BAGIAN, "id"}}),
     op("bagian.pindah", bagian_pindah,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian, .sifat = Sifat::RAB}),
     op("bagian.tambah", bagian_tambah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
     op("item.ubah", item_ubah,
-       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
+        .sebelum = {SQL_ITEM, "id"}}),
     op("item.hapus", item_hapus,
-       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
+        .sebelum = {SQL_ITEM, "id"}}),
     op("item.pindah", item_pindah,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB}),
     op("item.tambah", item_tambah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
     op("item.pasang_ahsp", item_pasang_ahsp,
-       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB}),
-    op("harga.ubah", harga_ubah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
+        .sebelum = {SQL_ITEM, "id"}}),
+    op("harga.ubah", harga_ubah,
+       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
+        .sebelum = {"SELECT * FROM harga WHERE proyek_id = ?1 AND kode = ?2", "proyek_id", "kode"}}),
     op("harga.daftar", daftar_harga, {.hak = {"proyek", 'L'}}),
     op("harga.rincian", harga_rincian, {.hak = {"proyek", 'L'}}),
     op("harga.otomatis", harga_otomatis,
@@ -209,9 +234,13 @@ constexpr BarisOperasi BARIS[] = {
     op("ahsp.rinci", ahsp_rinci, {.hak = {"proyek", 'L'}}),
     op("analisa.buat", analisa_buat,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek_alihkan, .sifat = Sifat::RAB}),
-    op("analisa.ubah", analisa_ubah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
+    op("analisa.ubah", analisa_ubah,
+       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
+        .sebelum = {SQL_ANALISA, "proyek_id", "kode"}}),
     op("analisa.ambil", analisa_ambil, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::BESAR}),
-    op("analisa.hapus", analisa_hapus, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
+    op("analisa.hapus", analisa_hapus,
+       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
+        .sebelum = {SQL_ANALISA, "proyek_id", "kode"}}),
     op("analisa.daftar", analisa_daftar, {.hak = {"proyek", 'L'}}),
     op("analisa.ke_pustaka", analisa_ke_pustaka, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB}),
     op("komponen.buat", komponen_buat, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
@@ -227,21 +256,22 @@ constexpr BarisOperasi BARIS[] = {
     op("rab.impor_terapkan", impor_terapkan,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB | Sifat::BESAR}),
     // The gate runs it with the arguments as sent.
-    op("laporan", laporan, {.hak = {"proyek", 'L'}, .sifat = Sifat::DI_GERBANG}),
+    op("laporan", laporan, {.hak = {"proyek", 'L'}, .gerbang = PenanganGerbang::laporan}),
     op("ekspor.rap", ekspor_rap, {.hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.excel", ekspor_excel, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.penawaran_boq", ekspor_penawaran_boq, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
 
     // ---- The schedule
     op("jadwal", teks_ke_json<jadwal_teks>, {.teks = jadwal_teks, .hak = {"jadwal", 'L'}}),
-    op("jadwal.ubah", ubah_jadwal, {.hak = {"jadwal", 'I'}, .proyek = rekaman("item", "id")}),
+    op("jadwal.ubah", ubah_jadwal,
+       {.hak = {"jadwal", 'I'}, .proyek = rekaman("item", "id"), .sebelum = {SQL_ITEM, "id"}}),
     op("jadwal.waktu", jadwal_waktu, {.hak = {"jadwal", 'I'}}),
     op("jadwal.otomatis", jadwal_otomatis, {.hak = {"jadwal", 'I'}, .sifat = Sifat::BESAR}),
 
     // ---- The contract, change orders, escalation, termination
     op("kontrak.baca", kontrak_baca, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
-    op("kontrak.ubah", kontrak_ubah, {.hak = {"proyek", 'I'}}),
-    op("kontrak.batal", kontrak_batal, {.hak = {"proyek", 'S'}}),
+    op("kontrak.ubah", kontrak_ubah, {.hak = {"proyek", 'I'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
+    op("kontrak.batal", kontrak_batal, {.hak = {"proyek", 'S'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
     op("kontrak.catat", kontrak_catat, {.hak = {"proyek", 'I'}}),
     op("cco.baca", cco_baca,
        {.teks = cco_baca_teks, .hak = {"cco", 'L'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::BACA_BESAR}),
@@ -261,7 +291,9 @@ constexpr BarisOperasi BARIS[] = {
     op("putus.simpan", putus_simpan, {.hak = {"termin", 'I'}, .aturan = AturanGerbang::putus_simpan}),
 
     // ---- The execution budget and the rebar schedules
-    op("rap.ubah", rap_ubah, {.hak = {"rap", 'I'}, .proyek = rekaman("item", "id")}),
+    op("rap.ubah", rap_ubah,
+       {.hak = {"rap", 'I'}, .proyek = rekaman("item", "id"),
+        .sebelum = {"SELECT volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE item_id = ?1", "id"}}),
     op("rap.harga", rap_harga, {.hak = {"rap", 'L'}}),
     op("rap.daftar", rap_daftar, {.hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("rap.status", adaptor_rap_status,
@@ -269,7 +301,9 @@ constexpr BarisOperasi BARIS[] = {
     op("rap.analisa", rap_analisa, {.hak = {"rap", 'L'}, .proyek = rekaman("item", "id")}),
     op("rap.harga_po", rap_harga_po, {.hak = {"rap", 'L'}}),
     op("rap.koef_ubah", rap_koef_ubah, {.hak = {"rap", 'I'}, .proyek = rekaman("item", "id")}),
-    op("rap.harga_ubah", rap_harga_ubah, {.hak = {"rap", 'I'}}),
+    op("rap.harga_ubah", rap_harga_ubah,
+       {.hak = {"rap", 'I'},
+        .sebelum = {"SELECT harga FROM rap_harga WHERE proyek_id = ?1 AND kode = ?2", "proyek_id", "kode"}}),
     op("rap.impor_baca", teks_ke_json<rap_impor_baca>,
        {.teks = rap_impor_baca, .hak = {"rap", 'L'}, .unggahan = titip_impor_rap}),
     op("rap.isi_analisa", rap_isi_analisa, {.hak = {"rap", 'I'}, .sifat = Sifat::BESAR}),
@@ -327,8 +361,9 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = BEBAS, .proyek = rekaman("lap_foto", "id"), .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN,
         .aturan = AturanGerbang::lapangan_foto_unduh}),
     op("lapangan.tukang_simpan", lapangan_tukang_simpan, {.hak = {"absensi", 'I'}, .sifat = Sifat::OLEH_ID}),
-    op("k3.bulanan", k3_bulanan, {.hak = BEBAS}),
-    op("k3.catatan_daftar", aksi_register<"k3", "catatan_daftar">, {.hak = BEBAS, .penjawab = Penjawab::catatan}),
+    op("k3.bulanan", k3_bulanan, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
+    op("k3.catatan_daftar", aksi_register<"k3", "catatan_daftar">,
+       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
     op("k3.catatan_simpan", aksi_register<"k3", "catatan_simpan">,
        {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
     op("k3.catatan_status", aksi_register<"k3", "catatan_status">,
@@ -338,10 +373,12 @@ constexpr BarisOperasi BARIS[] = {
     op("k3.berkas_tambah", aksi_register<"k3", "berkas_tambah">,
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id"), .penjawab = Penjawab::catatan}),
     op("k3.berkas_unduh", aksi_register<"k3", "berkas_unduh">,
-       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN,
+        .penjawab = Penjawab::catatan}),
     op("k3.berkas_hapus", aksi_register<"k3", "berkas_hapus">,
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
-    op("mutu.catatan_daftar", aksi_register<"mutu", "catatan_daftar">, {.hak = BEBAS, .penjawab = Penjawab::catatan}),
+    op("mutu.catatan_daftar", aksi_register<"mutu", "catatan_daftar">,
+       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
     op("mutu.catatan_simpan", aksi_register<"mutu", "catatan_simpan">,
        {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
     op("mutu.catatan_status", aksi_register<"mutu", "catatan_status">,
@@ -351,11 +388,13 @@ constexpr BarisOperasi BARIS[] = {
     op("mutu.berkas_tambah", aksi_register<"mutu", "berkas_tambah">,
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id"), .penjawab = Penjawab::catatan}),
     op("mutu.berkas_unduh", aksi_register<"mutu", "berkas_unduh">,
-       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN,
+        .penjawab = Penjawab::catatan}),
     op("mutu.berkas_hapus", aksi_register<"mutu", "berkas_hapus">,
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
-    op("mutu.rekap", mutu_rekap, {.hak = BEBAS, .penjawab = Penjawab::catatan}),
-    op("mutu.rencana_daftar", mutu_rencana_daftar, {.hak = BEBAS, .penjawab = Penjawab::catatan}),
+    op("mutu.rekap", mutu_rekap, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
+    op("mutu.rencana_daftar", mutu_rencana_daftar,
+       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
     op("mutu.rencana_simpan", mutu_rencana_simpan,
        {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("mutu_rencana", "id"), .penjawab = Penjawab::catatan}),
     op("mutu.rencana_hapus", mutu_rencana_hapus,
@@ -397,9 +436,10 @@ constexpr BarisOperasi BARIS[] = {
     op("mc.ubah", mc_ubah, {.hak = {"lapangan", 'I'}, .proyek = rekaman("mc", "id"), .aturan = AturanGerbang::mc}),
     op("mc.status", mc_status,
        {.hak = {"lapangan", 'I'}, .setuju = {"lapangan", 'S'}, .proyek = rekaman("mc", "id"),
-        .aturan = AturanGerbang::mc_status}),
+        .aturan = AturanGerbang::mc_status, .sebelum = {"SELECT status, nomor, tanggal FROM mc WHERE id = ?1", "id"}}),
     op("mc.ubah_item", mc_ubah_item,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("mc", "id"), .aturan = AturanGerbang::mc}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("mc", "id"), .aturan = AturanGerbang::mc,
+        .sebelum = {"SELECT volume, keterangan FROM mc_item WHERE mc_id = ?1 AND item_id = ?2", "id", "item_id"}}),
 
     // ---- Wages and piecework
     op("upah.atur", upah_atur, {.hak = {"absensi", 'L'}, .sifat = Sifat::OLEH_ID}),
@@ -482,7 +522,8 @@ constexpr BarisOperasi BARIS[] = {
        {.teks = termin_baca_teks, .hak = {"termin", 'L'}, .proyek = rekaman("termin", "id"),
         .sifat = Sifat::BACA_BESAR}),
     op("termin.buat", termin_buat, {.hak = {"termin", 'I'}}),
-    op("termin.ubah", termin_ubah, {.hak = {"termin", 'I'}, .proyek = rekaman("termin", "id")}),
+    op("termin.ubah", termin_ubah,
+       {.hak = {"termin", 'I'}, .proyek = rekaman("termin", "id"), .jejak = termin_ubah_jejak}),
     op("termin.hapus", termin_hapus, {.hak = {"termin", 'I'}, .proyek = rekaman("termin", "id")}),
     op("termin.daftar", termin_daftar, {.hak = {"termin", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("termin.status", termin_status,
@@ -532,7 +573,7 @@ constexpr BarisOperasi BARIS[] = {
     op("kas.rekening", kas_rekening,
        {.hak = BEBAS, .lihat = LIHAT_KAS_REKENING, .sifat = Sifat::OLEH_ID | Sifat::PROYEK_BOLEH,
         .aturan = AturanGerbang::kas_rekening}),
-    op("kas.rekening_simpan", kas_rekening_simpan, {.hak = {"kas", 'I'}, .sifat = Sifat::OLEH_ID}),
+    op("kas.rekening_simpan", kas_rekening_simpan, {.hak = {"kas", 'I'}, .sifat = Sifat::OLEH_ID | Sifat::ID_REKENING}),
     op("kaskecil.baca", kaskecil_baca, {.hak = BEBAS, .sifat = Sifat::OLEH_ID | Sifat::KAS_KECIL}),
     op("kaskecil.foto", kaskecil_foto,
        {.hak = BEBAS, .proyek = rekaman("kas", "kas_id"),
@@ -577,7 +618,9 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = {"kas", 'I'}, .proyek = rekaman_atau_argumen("faktur", "id"), .sifat = Sifat::PROYEK_BOLEH}),
 
     // ---- Documents and holidays
-    op("dokumen.hapus", dokumen_hapus, {.hak = {"dokumen", 'I'}, .proyek = rekaman("dokumen", "id")}),
+    op("dokumen.hapus", dokumen_hapus,
+       {.hak = {"dokumen", 'I'}, .proyek = rekaman("dokumen", "id"),
+        .sebelum = {"SELECT kategori, judul, nama_file, ukuran FROM dokumen WHERE id = ?1", "id"}}),
     op("dokumen.unduh", teks_ke_json<dokumen_unduh>,
        {.teks = dokumen_unduh, .ukuran = ukuran_dokumen_unduh, .hak = {"dokumen", 'L'},
         .proyek = rekaman("dokumen", "id")}),
@@ -589,44 +632,87 @@ constexpr BarisOperasi BARIS[] = {
 
     // ---- Sessions, users, roles, limits, audit (the gate answers them)
     op("sesi.status", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang}),
+       {.hak = BEBAS, .sifat = Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::sesi_status}),
     op("sesi.siapkan", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang}),
+       {.hak = BEBAS, .sifat = Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::sesi_siapkan}),
     op("sesi.masuk", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang}),
+       {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::sesi_masuk}),
     op("sesi.pulihkan", nullptr,
-       {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang}),
-    op("sesi.saya", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
-    op("sesi.keluar", nullptr, {.hak = BEBAS, .sifat = Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang}),
-    op("sesi.ganti_sandi", nullptr, {.hak = BEBAS, .sifat = Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang}),
-    op("pengguna.daftar", nullptr, {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang}),
-    op("pengguna.simpan", nullptr, {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang}),
-    op("peran.daftar", nullptr, {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang}),
-    op("peran.ubah", nullptr, {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang}),
-    op("otoritas.daftar", nullptr, {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang}),
-    op("otoritas.periksa", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
-    op("otoritas.simpan", nullptr, {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang}),
-    op("otoritas.hapus", nullptr, {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang}),
-    op("jejak.daftar", nullptr, {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang}),
-    op("ruang.revisi", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang}),
+       {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::sesi_pulihkan}),
+    op("sesi.saya", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::sesi_saya}),
+    op("sesi.keluar", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::sesi_keluar}),
+    op("sesi.ganti_sandi", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::sesi_ganti_sandi}),
+    op("pengguna.daftar", nullptr,
+       {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::pengguna_daftar}),
+    op("pengguna.simpan", nullptr,
+       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::pengguna_simpan,
+        .sebelum = {SQL_PENGGUNA, "id"}}),
+    op("peran.daftar", nullptr,
+       {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::peran_daftar}),
+    op("peran.ubah", nullptr,
+       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::peran_ubah,
+        .sebelum = {"SELECT * FROM hak WHERE peran = ?1 AND bagian = ?2", "peran", "bagian"}}),
+    op("otoritas.daftar", nullptr,
+       {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_daftar}),
+    op("otoritas.periksa", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_periksa}),
+    op("otoritas.simpan", nullptr,
+       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_simpan}),
+    op("otoritas.hapus", nullptr,
+       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_hapus}),
+    op("jejak.daftar", nullptr,
+       {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::jejak_daftar}),
+    op("ruang.revisi", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::ruang_revisi}),
 
     // ---- The office server (bound in server/src/lib/kantor.cpp)
-    op("server.mode", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server}),
-    op("server.klien", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .tempat = Tempat::jendela}),
-    op("server.status", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server}),
-    op("server.atur", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .tempat = Tempat::jendela}),
+    op("server.mode", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_mode}),
+    op("server.klien", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::server, .tempat = Tempat::jendela,
+        .server = PenanganServer::server_klien}),
+    op("server.status", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_status}),
+    // Asked from the office too: the office mode is turned on or off only on
+    // its own computer, which the handler says once the caller is known to
+    // manage it.
+    op("server.atur", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_atur}),
 
     // ---- The program window (bound in server/src/desktop/desktop.cpp)
-    op("desktop.ukuran", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.buka", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.simpan", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.firewall", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.firewall_izinkan", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.diagnosa", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.cadangan_buat", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
-    op("desktop.cadangan_daftar", nullptr, {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
+    op("desktop.ukuran", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_ukuran}),
+    op("desktop.buka", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_buka}),
+    op("desktop.simpan", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_simpan}),
+    op("desktop.firewall", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_firewall}),
+    op("desktop.firewall_izinkan", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_firewall_izinkan}),
+    op("desktop.diagnosa", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_diagnosa}),
+    op("desktop.cadangan_buat", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_cadangan_buat}),
+    op("desktop.cadangan_daftar", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_cadangan_daftar}),
     op("desktop.cadangan_pulihkan", nullptr,
-       {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela}),
+       {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
+        .server = PenanganServer::desktop_cadangan_pulihkan}),
 };
 
 // ---- the index ---------------------------------------------------------------
@@ -658,7 +744,8 @@ constexpr bool tanpa_kembar() {
 static_assert(tanpa_kembar(), "every operation name has one row");
 
 // Every row the dispatch answers has its handler; the rows the gate and the
-// server answer have none here (they are bound there, by name).
+// server answer have none here (they are bound where they are answered, by
+// the row's `gerbang` or `server`).
 constexpr bool penangan_sesuai() {
   for (const auto& b : BARIS) {
     bool di_sini = b.penjawab == Penjawab::mesin || b.penjawab == Penjawab::catatan;
@@ -668,6 +755,37 @@ constexpr bool penangan_sesuai() {
   return true;
 }
 static_assert(penangan_sesuai(), "a row of the dispatch needs its handler, a row answered elsewhere none");
+
+// The window's operations share their group's name.
+constexpr std::string_view GRUP_JENDELA = "desktop.";
+constexpr bool jendela_segrup() {
+  for (const auto& b : BARIS)
+    if ((b.penjawab == Penjawab::jendela) != b.nama.starts_with(GRUP_JENDELA)) return false;
+  return true;
+}
+static_assert(jendela_segrup(), "the window's rows, and only they, are of its group");
+
+// The server binds its handlers and the window's by this field: one row
+// each, every row they answer.
+constexpr bool server_sekali() {
+  for (std::size_t i = 0; i < std::size(BARIS); ++i) {
+    const bool di_server = BARIS[i].penjawab == Penjawab::server || BARIS[i].penjawab == Penjawab::jendela;
+    if (di_server != (BARIS[i].server != PenanganServer::tidak)) return false;
+    for (std::size_t j = i + 1; j < std::size(BARIS); ++j)
+      if (di_server && BARIS[i].server == BARIS[j].server) return false;
+  }
+  return true;
+}
+static_assert(server_sekali(), "every row the server answers has its own handler there");
+
+// The gate binds its handlers by this field: one row each.
+constexpr bool gerbang_sekali() {
+  for (std::size_t i = 0; i < std::size(BARIS); ++i)
+    for (std::size_t j = i + 1; j < std::size(BARIS); ++j)
+      if (BARIS[i].gerbang != PenanganGerbang::tidak && BARIS[i].gerbang == BARIS[j].gerbang) return false;
+  return true;
+}
+static_assert(gerbang_sekali(), "every handler of the gate has one row");
 
 }  // namespace
 
@@ -685,6 +803,28 @@ std::vector<std::string_view> nama_operasi_terurut() {
   nama.reserve(INDEKS.size());
   for (const auto& e : INDEKS) nama.push_back(e.nama);
   return nama;
+}
+
+bool grup_jendela(std::string_view nama) { return nama.starts_with(GRUP_JENDELA); }
+
+AturanTanpaBaris aturan_tanpa_baris(std::string_view nama) {
+  auto titik = nama.find('.');
+  if (titik == std::string_view::npos) return {HakOperasi{"pengguna", 'I'}};
+  std::string_view grup = nama.substr(0, titik);
+  std::string_view aksi = nama.substr(titik + 1);
+  const bool baca_dasar = (aksi.size() >= 6 && aksi.ends_with("daftar")) || aksi == "rekap" || aksi == "bulanan" ||
+                          aksi == "berkas_unduh";
+  // A critical-path read is free as the other reads are, without the
+  // site-report right the other reads of the safety and quality registers
+  // need.
+  const bool baca = baca_dasar || aksi == "kritis";
+  if (grup == "k3" || grup == "mutu") {
+    if (!baca) return {HakOperasi{"lapangan", 'I'}};
+    return {std::nullopt, baca_dasar};
+  }
+  if (grup == "scm") return {HakOperasi{"jadwal", baca ? 'L' : 'I'}};
+  if (grup == "surat") return {HakOperasi{"dokumen", baca ? 'L' : 'I'}};
+  return {HakOperasi{"pengguna", 'I'}};
 }
 
 json nama_operasi_besar() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,28 @@ constexpr LingkupProyek baru_atau_rekaman(std::string_view tabel, std::string_vi
   return {CaraProyek::baru_rekaman, {tabel, kunci}, {}};
 }
 constexpr LingkupProyek salah_satu(RekamanProyek a, RekamanProyek b) { return {CaraProyek::salah_satu, a, b}; }
+
+// The server's or the window's handler of an operation answered above the
+// gate (Penjawab::server, Penjawab::jendela), named after the operation it
+// serves; bound where it is answered (server/src/lib/kantor.cpp,
+// server/src/desktop/desktop.cpp).
+enum class PenanganServer : uint8_t {
+  tidak,
+  server_mode,
+  server_klien,
+  server_status,
+  server_atur,
+  desktop_ukuran,
+  desktop_buka,
+  desktop_simpan,
+  desktop_firewall,
+  desktop_firewall_izinkan,
+  desktop_diagnosa,
+  desktop_cadangan_buat,
+  desktop_cadangan_daftar,
+  desktop_cadangan_pulihkan,
+  jumlah,
+};
 
 // The contract lock: which project an estimate-editing operation names.
 enum class Kunci : uint8_t {
@@ -107,32 +130,83 @@ enum : uint32_t {
   // Answered before any session is read (the program's information, the
   // sign-in and first-run operations).
   TANPA_SESI = 1u << 16,
-  // The gate answers it itself around the dispatch's handler, once the
-  // caller's rights and the call's project are checked.
-  DI_GERBANG = 1u << 17,
   // Writes the sessions whatever its right says (sign-in, sign-out, a new
   // password): never run on the reading turn.
-  TULIS_SESI = 1u << 18,
+  TULIS_SESI = 1u << 17,
   // Opens an archived project: the one change its archive lock lets through.
-  BUKA_ARSIP = 1u << 19,
+  BUKA_ARSIP = 1u << 18,
   // Changes a second project's stock too, the one named by ke_proyek_id (a
   // transfer's target): its sums are checked and its revision raised.
-  KE_PROYEK = 1u << 20,
+  KE_PROYEK = 1u << 19,
   // May change the company's time zone: the running zone follows the stored
   // one once the call's savepoint has ended.
-  ZONA = 1u << 21,
+  ZONA = 1u << 20,
+  // Audited against its project but raises no revision of it (the project
+  // is gone once it has run).
+  TANPA_REVISI = 1u << 21,
+  // Its `id` names a cash account: a project's account is that project's,
+  // for the caller's scope as the other account keys are.
+  ID_REKENING = 1u << 22,
+  // A read of the site registers (safety, quality): needs a right on the
+  // site reports (lapangan L or I), whatever its own right says.
+  BACA_REGISTER_LAPANGAN = 1u << 23,
+  // A backup of the data, or a restore of one: made on the computer that
+  // holds the data, by who manages the users and settings.
+  CADANGAN = 1u << 24,
 };
+};
+
+// The stored record a change is about, read just before it runs: the
+// before-image of its audit row, which the screen's values are checked
+// against. One fixed statement whose parameters are the text arguments
+// named (an empty second: one parameter), or a reader of the record.
+struct SebelumUbah {
+  std::string_view sql;
+  std::string_view param1;
+  std::string_view param2;
+  HasilOperasi (*baca)(Db&, const json&) = nullptr;
+};
+
+// The gate's own handler of an operation it answers itself, or answers
+// around the dispatch's handler with what the caller may see; named after
+// the operation it serves. The handlers are the gate's (akses/penangan.cpp,
+// and the sign-in operations of akses/masuk.cpp).
+enum class PenanganGerbang : uint8_t {
+  tidak,
+  sesi_status,
+  sesi_siapkan,
+  sesi_masuk,
+  sesi_pulihkan,
+  sesi_saya,
+  sesi_keluar,
+  sesi_ganti_sandi,
+  proyek_buka,
+  proyek_daftar,
+  proyek_revisi,
+  ruang_revisi,
+  laporan,
+  pengguna_daftar,
+  pengguna_simpan,
+  peran_daftar,
+  peran_ubah,
+  otoritas_daftar,
+  otoritas_periksa,
+  otoritas_simpan,
+  otoritas_hapus,
+  jejak_daftar,
+  jumlah,
 };
 
 // Who answers the operation.
 enum class Penjawab : uint8_t {
   mesin,    // the dispatch's handler of the row
   catatan,  // a register action (safety, meetings, letters, quality), also a handler of the row
-  gerbang,  // the gate itself (sessions, accounts, audit, revisions)
-  server,   // the server layer (office mode), bound by name there
-  jendela,  // the program window's own operations, bound by name there
+  gerbang,  // the gate itself (sessions, accounts, audit, revisions), by the row's `gerbang`
+  server,   // the server layer (office mode), by the row's `server`
+  jendela,  // the program window's own operations, by the row's `server`
 };
-// Where it is served.
+// Where it is served: the server refuses an operation of the window from
+// anywhere else before anything else of it is looked at.
 enum class Tempat : uint8_t {
   kantor,   // to the window and to browsers on the office network
   jendela,  // from the window on this computer only
@@ -196,6 +270,12 @@ struct RinciOperasi {
   Tempat tempat = Tempat::kantor;
   AturanGerbang aturan = AturanGerbang::tidak;
   BatasSetuju batas = BatasSetuju::tidak;
+  PenanganGerbang gerbang = PenanganGerbang::tidak;
+  SebelumUbah sebelum;
+  // What the audit row keeps, when the operation reads it itself before
+  // its change runs (IsiJejak).
+  Bantu<IsiJejak> (*jejak)(Db&, const json&) = nullptr;
+  PenanganServer server = PenanganServer::tidak;
 };
 
 struct BarisOperasi : RinciOperasi {
@@ -213,5 +293,21 @@ std::span<const BarisOperasi> semua_operasi();
 std::vector<std::string_view> nama_operasi_terurut();
 // The names flagged BESAR, for the client (it sends its revision with them).
 json nama_operasi_besar();
+
+// A name no row has, of one of the register groups (k3, mutu, scm, surat),
+// is refused as that group's actions are: reads free (k3, mutu) or under
+// the section's L, anything else under its I; any other name without a row
+// needs the users' right. `hak` none: no right is needed.
+struct AturanTanpaBaris {
+  std::optional<HakOperasi> hak;
+  // A read of the safety or quality register: needs a right on the site
+  // reports too (as BACA_REGISTER_LAPANGAN).
+  bool baca_lapangan = false;
+};
+AturanTanpaBaris aturan_tanpa_baris(std::string_view nama);
+
+// Whether `nama` is of the program window's own group, with a row or not:
+// the window answers every name of it, an unknown one too.
+bool grup_jendela(std::string_view nama);
 
 }  // namespace kestrova
