@@ -15,7 +15,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/pengadaan/bahan/induk.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 
 using namespace kestrova;

@@ -11,7 +11,7 @@
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
 #include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/skema.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "inti/src/lib/arahkan/arahkan.hpp"
-#include "inti/src/lib/rab/proyek.hpp"
-#include "inti/src/lib/arahkan/daftar_operasi.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/lib_rab/proyek.hpp"
+#include "inti/src/lib_arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

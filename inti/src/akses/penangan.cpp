@@ -10,8 +10,8 @@
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/laporan/laporan.hpp"
-#include "inti/src/lib/arahkan/daftar_operasi.hpp"
-#include "inti/src/lib/rab/proyek.hpp"
+#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/lib_rab/proyek.hpp"
 
 namespace kestrova {
 

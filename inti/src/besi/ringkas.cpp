@@ -8,7 +8,7 @@
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 
 namespace kestrova {
 

@@ -5,7 +5,7 @@
 
 #include "inti/src/keuangan/kas/saldo.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
-#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
 
 namespace kestrova {
 namespace {

@@ -13,7 +13,7 @@
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/upah/upah.hpp"
 

@@ -6,7 +6,7 @@
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/upah/upah.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "inti/src/pengadaan/bahan/induk.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/pengadaan/uji_stok.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "inti/src/pengadaan/bahan/induk.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova::uji {
 

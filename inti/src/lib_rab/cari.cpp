@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/cari.hpp"
+#include "inti/src/lib_rab/cari.hpp"
 #include "inti/src/lib/angka.hpp"
 
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include <unordered_set>
 
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/rab/otomatis.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/otomatis.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/cocok.hpp"
 #include "inti/src/pustaka/pustaka.hpp"

@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/perusahaan.hpp"
+#include "inti/src/lib_rab/perusahaan.hpp"
 
 #include <array>
 #include <string>

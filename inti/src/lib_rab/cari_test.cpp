@@ -1,10 +1,10 @@
-#include "inti/src/lib/rab/cari.hpp"
+#include "inti/src/lib_rab/cari.hpp"
 
 #include <gtest/gtest.h>
 
 #include "inti/src/analisa/analisa.hpp"
-#include "inti/src/lib/rab/otomatis.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/otomatis.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
 

@@ -10,7 +10,7 @@
 // (akses/gerbang_nama_test.cpp) and that the rows answered above the
 // dispatch are bound where they are answered (akses/operasi_terikat_test.cpp,
 // server/src/desktop/operasi_terikat_test.cpp).
-#include "inti/src/lib/arahkan/daftar_operasi.hpp"
+#include "inti/src/lib_arahkan/daftar_operasi.hpp"
 
 #include <algorithm>
 #include <array>
@@ -37,15 +37,15 @@
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/laporan/penawaran.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/rab/cari.hpp"
-#include "inti/src/lib/rab/harga.hpp"
-#include "inti/src/lib/rab/jadwal.hpp"
-#include "inti/src/lib/rab/kebutuhan.hpp"
-#include "inti/src/lib/rab/otomatis.hpp"
-#include "inti/src/lib/rab/perusahaan.hpp"
-#include "inti/src/lib/rab/proyek.hpp"
-#include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/lib/rab/struktur.hpp"
+#include "inti/src/lib_rab/cari.hpp"
+#include "inti/src/lib_rab/harga.hpp"
+#include "inti/src/lib_rab/jadwal.hpp"
+#include "inti/src/lib_rab/kebutuhan.hpp"
+#include "inti/src/lib_rab/otomatis.hpp"
+#include "inti/src/lib_rab/perusahaan.hpp"
+#include "inti/src/lib_rab/proyek.hpp"
+#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/lib_rab/struktur.hpp"
 #include "inti/src/libur/libur.hpp"
 #include "inti/src/mc/mc.hpp"
 #include "inti/src/mutu/mutu.hpp"

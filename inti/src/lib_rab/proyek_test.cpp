@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib/rab/harga.hpp"
-#include "inti/src/lib/rab/otomatis.hpp"
-#include "inti/src/lib/rab/proyek.hpp"
-#include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/lib/rab/struktur.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/harga.hpp"
+#include "inti/src/lib_rab/otomatis.hpp"
+#include "inti/src/lib_rab/proyek.hpp"
+#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/lib_rab/struktur.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 #include "inti/src/pustaka/acuan.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/lib/rab/struktur.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/lib_rab/struktur.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,7 +1,7 @@
-#include "inti/src/lib/rab/templat.hpp"
+#include "inti/src/lib_rab/templat.hpp"
 
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/rab/struktur.hpp"
+#include "inti/src/lib_rab/struktur.hpp"
 #include "inti/src/pustaka/templat_data.hpp"
 
 namespace kestrova {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib/rab/jadwal.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/jadwal.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,8 +1,8 @@
 // Uploads read before the operation's turn, by the reader its row names.
 #include <atomic>
 
-#include "inti/src/lib/arahkan/arahkan.hpp"
-#include "inti/src/lib/arahkan/daftar_operasi.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/daftar_operasi.hpp"
 
 namespace kestrova {
 

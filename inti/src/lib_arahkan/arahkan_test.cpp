@@ -1,4 +1,4 @@
-#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
 
 #include <gtest/gtest.h>
 

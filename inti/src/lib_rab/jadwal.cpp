@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/jadwal.hpp"
+#include "inti/src/lib_rab/jadwal.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova {

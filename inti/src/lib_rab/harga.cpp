@@ -1,6 +1,6 @@
-#include "inti/src/lib/rab/harga.hpp"
+#include "inti/src/lib_rab/harga.hpp"
 
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova {

@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/struktur.hpp"
+#include "inti/src/lib_rab/struktur.hpp"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 

@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/kebutuhan.hpp"
+#include "inti/src/lib_rab/kebutuhan.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
-#include "inti/src/lib/rab/otomatis.hpp"
+#include "inti/src/lib_rab/otomatis.hpp"
 
 #include <gtest/gtest.h>
 
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

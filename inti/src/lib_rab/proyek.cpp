@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/proyek.hpp"
+#include "inti/src/lib_rab/proyek.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +12,8 @@
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/lib/rab/templat.hpp"
+#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/lib_rab/templat.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/pustaka.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib/rab/perusahaan.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/perusahaan.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova {

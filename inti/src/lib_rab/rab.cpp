@@ -1,4 +1,4 @@
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 
 #include <algorithm>
 #include <bit>

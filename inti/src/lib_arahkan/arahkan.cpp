@@ -2,14 +2,14 @@
 // in the register of operations (daftar_operasi.cpp), and the contract lock
 // on the estimate-editing operations that the gate checks as one of its
 // steps and the engine's own callers have checked here.
-#include "inti/src/lib/arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "inti/src/lib/arahkan/daftar_operasi.hpp"
+#include "inti/src/lib_arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 

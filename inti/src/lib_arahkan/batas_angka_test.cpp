@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib/arahkan/arahkan.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,9 +1,9 @@
-#include "inti/src/lib/rab/otomatis.hpp"
+#include "inti/src/lib_rab/otomatis.hpp"
 
 #include <cmath>
 
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib/rab/rab.hpp"
+#include "inti/src/lib_rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/acuan.hpp"

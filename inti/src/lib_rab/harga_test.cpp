@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "inti/src/lib/rab/harga.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/harga.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,11 +1,11 @@
-#include "inti/src/lib/rab/templat.hpp"
+#include "inti/src/lib_rab/templat.hpp"
 
 #include <gtest/gtest.h>
 
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/rab/rab.hpp"
-#include "inti/src/lib/rab/uji_bantu.hpp"
+#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/lib_rab/uji_bantu.hpp"
 #include "inti/src/pustaka/templat_data.hpp"
 
 namespace kestrova {
