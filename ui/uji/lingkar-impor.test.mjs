@@ -97,3 +97,39 @@ test('impor modul klien tanpa lingkaran', () => {
   const ls = lingkaran(graf);
   assert.equal(ls.length, 0, 'impor melingkar:\n' + teksLingkaran(ls));
 });
+
+// The core's layers as the header of inti/peristiwa.js lists them, bottom
+// up: a row of module names, wrapped where it ends with a comma.
+function lapisanInti() {
+  const teks = readFileSync(join(UI, 'inti', 'peristiwa.js'), 'utf8');
+  const kepala = teks.slice(teks.indexOf('bottom up:'), teks.indexOf('A module imports only'));
+  const baris = [];
+  let lanjut = false;
+  for (const l of kepala.split('\n').slice(1)) {
+    const nama = l.replace(/^\/\/\s*/, '').split(/\s{2,}/)[0].trim();
+    if (!nama) continue;
+    const daftar = nama.split(',').map((n) => n.trim()).filter(Boolean);
+    if (lanjut) baris[baris.length - 1].push(...daftar); else baris.push(daftar);
+    lanjut = nama.endsWith(',');
+  }
+  return baris;
+}
+
+test('inti mengimpor hanya lapisan di bawahnya', () => {
+  const lapisan = lapisanInti();
+  // Its place: the row, then the place in the row (a module may import
+  // those listed before it in its own row).
+  const tempat = new Map();
+  lapisan.forEach((row, i) => row.forEach((n, j) => tempat.set('inti/' + n + '.js', [i, j])));
+  const berkas = readdirSync(join(UI, 'inti')).filter((b) => b.endsWith('.js')).map((b) => 'inti/' + b);
+  assert.deepEqual(berkas.filter((b) => !tempat.has(b)), [], 'modul inti tanpa lapisan di kepala peristiwa.js');
+  const naik = [];
+  for (const [dari, tuju] of grafImpor(UI, berkas)) {
+    const [i, j] = tempat.get(dari);
+    for (const t of tuju) {
+      const k = tempat.get(t);
+      if (!k || k[0] > i || (k[0] === i && k[1] >= j)) naik.push(dari + ' → ' + t);
+    }
+  }
+  assert.deepEqual(naik, []);
+});

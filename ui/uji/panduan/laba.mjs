@@ -50,7 +50,11 @@ export default async function ({ page, op, foto, fotoLayar }) {
   for (const [kid, arah, kategori, nilai, item_id, keterangan, geser] of kas) {
     await op('kas.simpan', { id: kid, proyek_id: id, arah, kategori, nilai, tanggal: hari(geser), rekening_id: 'rek-laba-bank-0001', keterangan, ...(item_id ? { item_id } : {}) });
   }
+  // Approved by the owner, unless the manual's earlier chapters gave cash
+  // approvals a limit: then only a role with a rule may approve.
   await sebagai(pemilik);
+  const setuju = (await op('otoritas.periksa', { jenis: 'kas', nilai: Math.max(...kas.map((k) => k[3])) })).boleh ? pemilik : keu;
+  await sebagai(setuju);
   for (const [kid] of kas) {
     const v = await op('kas.baca', { id: kid });
     if ((v.kas || v).status === 'diajukan') await op('kas.status', { id: kid, aksi: 'setujui' });

@@ -23,14 +23,14 @@ export default async function ({ page, op, foto, fotoLayar }) {
   const [idLantai] = (await op('proyek.hitung', { id })).bagian.flatMap((x) => x.item.map((i) => i.id));
   await op('kontrak.catat', { proyek_id: id, nomor: 'SPK/014/YS/2026', tanggal: hari(-30), mulai: hari(-25), waktu_hari: 120 });
   await op('pengguna.simpan', { nama: 'Slamet Mandor', login: 'slamet-pg', sandi: 'contoh-sandi-8', peran: ['pelaksana'], proyek: [id] });
-  await op('pengguna.simpan', { nama: 'Rina Logistik', login: 'rina', sandi: 'contoh-sandi-9', peran: ['logistik'], proyek: [id] });
+  await op('pengguna.simpan', { nama: 'Rina Logistik', login: 'rina-pg', sandi: 'contoh-sandi-9', peran: ['logistik'], proyek: [id] });
   await op('pengguna.simpan', { nama: 'Hendra Site', login: 'hendra-pg', sandi: 'contoh-sandi-10', peran: ['site_manager'], proyek: [id] });
 
   const pemilik = await page.evaluate(() => globalThis.KESTROVA.SESI);
   const sebagai = (sesi) => gantiPengguna(page, sesi);
   const masuk = async (login, sandi) => (await op('sesi.masuk', { login, sandi })).sesi;
   const mandor = await masuk('slamet-pg', 'contoh-sandi-8');
-  const logistik = await masuk('rina', 'contoh-sandi-9');
+  const logistik = await masuk('rina-pg', 'contoh-sandi-9');
   const sm = await masuk('hendra-pg', 'contoh-sandi-10');
   const ke = (alamat) => page.evaluate((a) => { location.hash = a; }, alamat);
   const tab = '#/proyek/' + encodeURIComponent(id) + '/pengadaan';

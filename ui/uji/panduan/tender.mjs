@@ -34,10 +34,10 @@ export default async function ({ page, op, foto }) {
   // The whole BoQ text often finds nothing; shortened, it does.
   await dlg.locator('#pilih-ahsp-info', { hasText: /\S/ }).waitFor();
   await dlg.getByRole('searchbox').fill('plesteran 15 mm');
-  await dlg.locator('.butir-ahsp', { hasText: 'Plesteran 1 SP : 4 PP' }).waitFor();
+  await dlg.locator('.butir-ahsp', { hasText: 'Plesteran 1SP : 4PP' }).waitFor();
   await page.waitForTimeout(400);
   await foto('rab-pilih-ahsp.jpg');
-  await dlg.locator('.butir-ahsp', { hasText: 'Plesteran 1 SP : 4 PP' }).click();
+  await dlg.locator('.butir-ahsp', { hasText: 'Plesteran 1SP : 4PP' }).click();
   await page.locator('#pesan', { hasText: 'Perhatikan satuan' }).waitFor();
   await foto('rab-pilih-ahsp-satuan.jpg', { clip: { x: 0, y: 380, width: 1100, height: 320 } });
   await ke('#/');
