@@ -93,8 +93,8 @@ export default async function ({ page, op, fotoLayar }) {
   await fotoLayar('upah-hp.jpg');
   await page.setViewportSize(lebar);
 
-  await op('kas.rekening_simpan', { id: 'rek-' + 'd'.repeat(24), nama: 'Bank BJB giro proyek', jenis: 'bank', saldo_awal: 150000000 });
-  await op('kas.rekening_simpan', { id: 'rek-' + 'e'.repeat(24), nama: 'Kas kantor', jenis: 'kas', saldo_awal: 5000000 });
+  await op('kas.rekening_simpan', { id: 'rek-' + '1'.repeat(24), nama: 'Bank BJB giro proyek', jenis: 'bank', saldo_awal: 150000000 });
+  await op('kas.rekening_simpan', { id: 'rek-' + '2'.repeat(24), nama: 'Kas kantor', jenis: 'kas', saldo_awal: 5000000 });
   await op('upah.bon_status', { id: bon, aksi: 'ajukan' });
   await op('upah.bon_status', { id: bon, aksi: 'setujui' });
   await ke(alamat('upah', bon));
