@@ -26,7 +26,7 @@ export async function tabKinerjaAlat(badan) {
   if (!badan.isConnected) return;
   const baris = Array.isArray(d && d.alat) ? d.alat : [];
   const catatan = h('p', { class: 'kecil mut' },
-    'Dari laporan harian yang disetujui. Utilisasi = jam kerja ÷ (kerja + menganggur + rusak). Konsumsi solar dibanding spesifikasi alat (diisi di Keuangan › Alat). Selisih HM = HM tercatat − jam kerja dilaporkan.');
+    'Dari laporan harian yang disetujui. Utilisasi = jam kerja ÷ (kerja + menganggur + rusak). Konsumsi solar dibanding data teknis alat (diisi di Keuangan › Alat). Selisih HM = HM tercatat − jam kerja dilaporkan.');
   if (!baris.length) {
     badan.gantiIsi(catatan, h('div', { class: 'kartu kosong' }, h('p', {}, 'Belum ada pemakaian alat di laporan harian yang disetujui.')));
     return;

@@ -84,7 +84,7 @@ async function dialogAlat(a, pid, namaAwal = '') {
     ['tarif', 'Tarif (Rp)', tarif, 'Dari perjanjian sewa — tidak ada angka bawaan.'],
     ['jam_min', 'Jam minimum per hari (opsional)', jamMin, 'Bila perjanjian menulis minimal jam per hari kerja.'],
     ['mob', 'Mobilisasi + demobilisasi (Rp)', mob],
-    ['solar_jam', 'Konsumsi solar menurut spesifikasi (liter per jam kerja, opsional)', solar],
+    ['solar_jam', 'Konsumsi solar menurut data teknis alat (liter per jam kerja, opsional)', solar],
     ['mulai', 'Mulai sewa', tanggalIsian('mulai', a.mulai || '')],
     ['selesai', 'Selesai sewa', tanggalIsian('selesai', a.selesai || '')],
   ];
