@@ -40,7 +40,7 @@ const json ARG_HITUNG = {{"id", PROYEK}};
 // writes it; the reply's bytes.
 size_t balas(Db& db, std::string_view nama, const json& args) {
   auto r = arahkan_jawaban(db, nama, args);
-  if (!r) gagal(std::string(nama) + ": " + r.error().teks);
+  if (!r) gagal(std::string(nama) + ": " + r.error());
   return std::visit(
       [](const auto& v) -> size_t {
         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, TeksJson>) return v.isi.size();

@@ -93,7 +93,7 @@ void siapkan(Db& db, int n) {
 // The reply through the dispatch, written as the server writes it.
 std::string balasan(Db& db, const char* jenis) {
   auto r = arahkan_jawaban(db, "mc.baca", {{"proyek_id", PROYEK}, {"jenis", jenis}});
-  if (!r) gagal(std::string("mc.baca: ") + r.error().teks);
+  if (!r) gagal(std::string("mc.baca: ") + r.error());
   return std::visit(
       [](auto& v) -> std::string {
         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, TeksJson>) {

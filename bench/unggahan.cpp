@@ -130,7 +130,7 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   auto l0 = Jam::now();
   (void)base64_dekode(std::string_view(badan).substr(8, akhir == std::string::npos ? 0 : akhir - 8));
   double lantai = ms_sejak(l0);
-  std::string hasil = h ? "terbaca" : h.error().teks.substr(0, 60);
+  std::string hasil = h ? "terbaca" : h.error().substr(0, 60);
   std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %s\n", total, luar, giliran, lantai, urai, baca, puncak,
               hasil.c_str());
   return 0;

@@ -91,8 +91,8 @@ Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_v
   if (n <= dilihat || !orang_lain) return {};
   std::string oleh = b["oleh"].is_string() ? " oleh " + b["oleh"].get<std::string>() : std::string();
   std::string op = b["operasi"].is_string() ? b["operasi"].get<std::string>() : std::string("perubahan");
-  return std::unexpected(akses_rinci::susun(
-      "BENTROK: Proyek ini baru saja diubah{} ({}) setelah layar Anda dimuat. Operasi ini mengubah "
+  return galat_bentrok(akses_rinci::susun(
+      "Proyek ini baru saja diubah{} ({}) setelah layar Anda dimuat. Operasi ini mengubah "
       "banyak data sekaligus, jadi belum dijalankan. Klik Muat ulang, periksa, lalu ulangi.",
       oleh, op));
 }
@@ -119,11 +119,11 @@ Bantu<std::optional<json>> ambil_sebelum(Db& db, std::string_view operasi, const
   return std::optional<json>(std::move(baris));
 }
 
-Bantu<std::optional<std::string>> pesan_bentrok(Db& db, std::string_view operasi, const json& args,
+Bantu<std::optional<Galat>> pesan_bentrok(Db& db, std::string_view operasi, const json& args,
                                                 const json& awal, const json& sebelum,
                                                 std::string_view nama_pemanggil) {
-  if (sebelum.is_object() && sebelum.contains("_baru")) return std::optional<std::string>{};
-  if (!awal.is_object() || !sebelum.is_object()) return std::optional<std::string>{};
+  if (sebelum.is_object() && sebelum.contains("_baru")) return std::optional<Galat>{};
+  if (!awal.is_object() || !sebelum.is_object()) return std::optional<Galat>{};
   std::optional<std::string> beda;
   json disimpan, di_layar;
   for (const auto& [nama, a] : awal.items()) {  // members in byte order
@@ -136,7 +136,7 @@ Bantu<std::optional<std::string>> pesan_bentrok(Db& db, std::string_view operasi
       break;
     }
   }
-  if (!beda) return std::optional<std::string>{};
+  if (!beda) return std::optional<Galat>{};
 
   std::string kunci;
   if (auto id = teks_opsional(args, "id")) kunci = *id;
@@ -154,10 +154,10 @@ Bantu<std::optional<std::string>> pesan_bentrok(Db& db, std::string_view operasi
     else
       siapa = akses_rinci::susun(" oleh {} ({})", nama, waktu_relatif(waktu));
   }
-  return std::optional<std::string>(akses_rinci::susun(
-      "BENTROK: Data ini baru saja diubah{}: {} sekarang {}, bukan {} seperti di layar Anda. Perubahan "
+  return std::optional<Galat>(Galat(akses_rinci::susun(
+      "Data ini baru saja diubah{}: {} sekarang {}, bukan {} seperti di layar Anda. Perubahan "
       "Anda belum disimpan. Klik Muat ulang, periksa angkanya, lalu isi lagi bila memang perlu diubah.",
-      siapa, *beda, teks_nilai(disimpan), teks_nilai(di_layar)));
+      siapa, *beda, teks_nilai(disimpan), teks_nilai(di_layar)), JenisGalat::bentrok));
 }
 
 std::string format_nilai(double x) {

@@ -1,6 +1,6 @@
 // Edit conflicts: the project revision check of the bulk operations, the
 // before-image of a changed record and the comparison with what the user's
-// screen showed. Refusals begin "BENTROK: ".
+// screen showed. Refusals are of the kind JenisGalat::bentrok.
 #pragma once
 
 #include <optional>
@@ -27,8 +27,8 @@ Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_v
 Bantu<std::optional<json>> ambil_sebelum(Db& db, std::string_view operasi, const json& args);
 
 // None when the screen values `awal` still match the before-image, else the
-// "BENTROK: Data ini baru saja diubah…" text.
-Bantu<std::optional<std::string>> pesan_bentrok(Db& db, std::string_view operasi, const json& args,
+// conflict "Data ini baru saja diubah…".
+Bantu<std::optional<Galat>> pesan_bentrok(Db& db, std::string_view operasi, const json& args,
                                                 const json& awal, const json& sebelum,
                                                 std::string_view nama_pemanggil);
 

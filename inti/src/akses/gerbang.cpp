@@ -50,7 +50,7 @@ bool pratinjau(const BarisOperasi* baris, const json& args) {
   return it == args.end() || *it != json(true);
 }
 
-HasilOperasi tolak(std::string teks) { return std::unexpected(std::move(teks)); }
+HasilOperasi tolak(Galat teks) { return std::unexpected(std::move(teks)); }
 
 // A change, by the operation's name: its right is one of entering or
 // approving (less the few that only read under such a right), or it is one
@@ -480,7 +480,7 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
 HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
                               std::optional<int64_t>& revisi) {
   auto r = jalankan_operasi_jawaban(db, token, operasi, args, revisi);
-  if (!r) return std::unexpected(std::move(r.error().teks));
+  if (!r) return std::unexpected(std::move(r.error()));
   if (json* j = std::get_if<json>(&*r)) return std::move(*j);
   return jawaban_json(*r);
 }

@@ -78,16 +78,16 @@ struct Gerbang : ::testing::Test {
   }
   // The gate's checks alone: "" when the call would reach the handler,
   // else the text it ends with.
-  std::string tolakan(const std::string& tok, std::string_view op, const json& args) {
+  Galat tolakan(const std::string& tok, std::string_view op, const json& args) {
     PersiapanOperasi siap;
     auto r = periksa_operasi(db, tok, op, args, siap);
     if (!r) return "";
-    return r->has_value() ? "<dijawab gerbang>" : r->error().teks;
+    return r->has_value() ? Galat("<dijawab gerbang>") : r->error();
   }
   json akhir(const std::string& tok, std::string_view op, const json& args) {
     PersiapanOperasi siap;
     auto r = periksa_operasi(db, tok, op, args, siap);
-    EXPECT_FALSE(r) << (r && !r->has_value() ? r->error().teks : "dijawab");
+    EXPECT_FALSE(r) << (r && !r->has_value() ? std::string(r->error()) : "dijawab");
     return siap.akhir;
   }
   int64_t hitung(const std::string& q) {
@@ -108,9 +108,12 @@ TEST_F(Gerbang, TanpaSesiHanyaInfoDanOperasiAkun) {
   ASSERT_TRUE(st) << st.error();
   EXPECT_EQ((*st)["ada_pengguna"], false);
   auto info = jalan("", "info", json::object());
-  EXPECT_TRUE(info || !info.error().starts_with("SESI: "));
-  for (auto op : {"proyek.daftar", "sesi.saya", "jejak.daftar", "tidak.ada"})
-    EXPECT_EQ(jalan("", op, json::object()).error(), "SESI: Silakan masuk dulu.") << op;
+  EXPECT_TRUE(info || info.error().jenis != JenisGalat::sesi);
+  for (auto op : {"proyek.daftar", "sesi.saya", "jejak.daftar", "tidak.ada"}) {
+    auto r = jalan("", op, json::object());
+    EXPECT_EQ(r.error(), "Silakan masuk dulu.") << op;
+    EXPECT_EQ(r.error().jenis, JenisGalat::sesi) << op;
+  }
 }
 
 TEST_F(Gerbang, KeluarHanyaSesiSendiriTanpaJejak) {
@@ -118,7 +121,7 @@ TEST_F(Gerbang, KeluarHanyaSesiSendiriTanpaJejak) {
   auto kedua = buat_sesi(db, "ani-id");
   ASSERT_TRUE(kedua);
   ASSERT_TRUE(jalan(a, "sesi.keluar", json::object()));
-  EXPECT_EQ(jalan(a, "sesi.saya", json::object()).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(jalan(a, "sesi.saya", json::object()).error(), "Silakan masuk dulu.");
   EXPECT_TRUE(jalan(*kedua, "sesi.saya", json::object()));
   EXPECT_EQ(hitung("SELECT count(*) FROM jejak"), 0);
   auto rv = jalan(*kedua, "ruang.revisi", json::object());
@@ -650,8 +653,8 @@ TEST_F(Lingkup, BentrokRekamanDenganPenandanya) {
       {{{"tidak_ada", 5}}, false},
   };
   for (const auto& k : kasus) {
-    std::string r = tolakan(sm, "item.ubah", {{"id", "item-aaaa"}, {"_awal", k.awal}});
-    EXPECT_EQ(r.starts_with("BENTROK: "), k.bentrok) << k.awal.dump() << " → " << r;
+    Galat r = tolakan(sm, "item.ubah", {{"id", "item-aaaa"}, {"_awal", k.awal}});
+    EXPECT_EQ(r.jenis == JenisGalat::bentrok, k.bentrok) << k.awal.dump() << " → " << r;
   }
   // Another user changed it 90 minutes ago; the first differing name is named.
   auto j = db.ubah("INSERT INTO jejak(id, waktu, pengguna_id, pengguna_nama, operasi, data) VALUES "
@@ -659,11 +662,11 @@ TEST_F(Lingkup, BentrokRekamanDenganPenandanya) {
                    std::to_string(JAM - 90 * 60000));
   ASSERT_TRUE(j);
   EXPECT_EQ(tolakan(sm, "item.ubah", {{"id", "item-aaaa"}, {"_awal", {{"volume", 1}, {"uraian", "Lain"}}}}),
-            "BENTROK: Data ini baru saja diubah oleh Budi (1 jam lalu): uraian sekarang Galian, bukan Lain seperti "
+            "Data ini baru saja diubah oleh Budi (1 jam lalu): uraian sekarang Galian, bukan Lain seperti "
             "di layar Anda. Perubahan Anda belum disimpan. Klik Muat ulang, periksa angkanya, lalu isi lagi bila "
             "memang perlu diubah.");
   EXPECT_EQ(tolakan(sm, "item.ubah", {{"id", "item-aaaa"}, {"_awal", {{"ahsp_kode", "A.1"}}}}),
-            "BENTROK: Data ini baru saja diubah oleh Budi (1 jam lalu): ahsp_kode sekarang kosong, bukan A.1 seperti "
+            "Data ini baru saja diubah oleh Budi (1 jam lalu): ahsp_kode sekarang kosong, bukan A.1 seperti "
             "di layar Anda. Perubahan Anda belum disimpan. Klik Muat ulang, periksa angkanya, lalu isi lagi bila "
             "memang perlu diubah.");
   // Changed by the caller on another screen 3 minutes ago.
@@ -672,7 +675,7 @@ TEST_F(Lingkup, BentrokRekamanDenganPenandanya) {
                     std::to_string(JAM - 3 * 60000));
   ASSERT_TRUE(j2);
   EXPECT_TRUE(tolakan(sm, "item.ubah", {{"id", "item-aaaa"}, {"_awal", {{"volume", 2}}}})
-                  .starts_with("BENTROK: Data ini baru saja diubah dari layar Anda yang lain (3 menit lalu): volume "
+                  .starts_with("Data ini baru saja diubah dari layar Anda yang lain (3 menit lalu): volume "
                                "sekarang 1.234,5, bukan 2 seperti"));
 }
 
@@ -681,8 +684,9 @@ TEST_F(Lingkup, BentrokRevisiOperasiBesar) {
   ASSERT_TRUE(n);
   ASSERT_TRUE(naikkan_revisi(db, "proyek-aaa", "lain-id", "Budi", "harga.ubah"));
   json args = {{"id", "bagian-aaa"}, {"_revisi", 1}};
+  EXPECT_EQ(tolakan(sm, "bagian.hapus", args).jenis, JenisGalat::bentrok);
   EXPECT_EQ(tolakan(sm, "bagian.hapus", args),
-            "BENTROK: Proyek ini baru saja diubah oleh Budi (harga.ubah) setelah layar Anda dimuat. Operasi ini "
+            "Proyek ini baru saja diubah oleh Budi (harga.ubah) setelah layar Anda dimuat. Operasi ini "
             "mengubah banyak data sekaligus, jadi belum dijalankan. Klik Muat ulang, periksa, lalu ulangi.");
   EXPECT_EQ(tolakan(sm, "bagian.hapus", {{"id", "bagian-aaa"}, {"_revisi", 2}}), "");
   EXPECT_EQ(tolakan(sm, "bagian.hapus", {{"id", "bagian-aaa"}, {"_revisi", 1.0}}), "");
@@ -724,7 +728,7 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
     PersiapanOperasi siap;
     auto r = periksa_operasi(db, t, k.operasi, json::object(), siap);
     if (r) {
-      ADD_FAILURE() << k.operasi << ": " << (r->has_value() ? "dijawab" : r->error().teks);
+      ADD_FAILURE() << k.operasi << ": " << (r->has_value() ? "dijawab" : std::string(r->error()));
       continue;
     }
     EXPECT_EQ(siap.mengubah, k.mengubah) << k.operasi;
@@ -744,7 +748,7 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
       PersiapanOperasi siap;
       auto r = periksa_operasi(db, t, op, k.args, siap);
       if (r) {
-        ADD_FAILURE() << op << ": " << (r->has_value() ? "dijawab" : r->error().teks);
+        ADD_FAILURE() << op << ": " << (r->has_value() ? "dijawab" : std::string(r->error()));
         continue;
       }
       EXPECT_EQ(siap.mengubah, k.mengubah) << op << " " << k.args.dump();

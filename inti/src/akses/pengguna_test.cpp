@@ -111,7 +111,7 @@ TEST_F(PenggunaAdmin, AktifSandiDanLogin) {
   json a = dasar;
   a.update({{"login", "budi"}, {"sandi", "sandi-baru"}});
   ASSERT_EQ(simpan(a), (json{{"id", budi}}));
-  EXPECT_EQ(periksa_sesi(db, token).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token).error(), "Silakan masuk dulu.");
   EXPECT_TRUE(masuk("budi", "sandi-baru"));
 
   // Deactivating does too, and login is refused afterwards.
@@ -126,7 +126,7 @@ TEST_F(PenggunaAdmin, AktifSandiDanLogin) {
   ASSERT_EQ(simpan({{"id", pemilik_id}, {"nama", "Ibu"}, {"login", "pemilik"}, {"sandi", "sandi-pemilik"},
                     {"peran", {"direktur", "pm"}}}),
             (json{{"id", pemilik_id}}));
-  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "Silakan masuk dulu.");
 }
 
 TEST_F(PenggunaAdmin, PengelolaTerakhirLewatSimpan) {
@@ -254,7 +254,7 @@ TEST_F(PenggunaAdmin, LewatGerbang) {
   EXPECT_EQ((*saya)["sesi"], nullptr);
   ASSERT_TRUE(jalankan_operasi(db, token_pemilik, "sesi.keluar", json::object(), revisi));
   EXPECT_EQ(jalankan_operasi(db, token_pemilik, "sesi.keluar", json::object(), revisi).error(),
-            "SESI: Silakan masuk dulu.");
+            "Silakan masuk dulu.");
 }
 
 // ---- own profile ------------------------------------------------------------------

@@ -108,7 +108,7 @@ Bantu<bool> sesi_perlu_dicatat(Db& db, std::string_view token) {
 Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   std::string digest = hash_token(token);
   auto sesi = COBA(baca_sesi(db, digest));
-  if (!sesi) return galat_bantu("SESI: Silakan masuk dulu.");
+  if (!sesi) return galat_sesi("Silakan masuk dulu.");
   std::string pengguna_id = std::move(sesi->pengguna_id);
 
   std::string sekarang = waktu_teks();
@@ -123,7 +123,7 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   switch (nilai_pemakaian(sesi->terakhir, sekarang)) {
     case Pemakaian::berakhir:
       if (boleh_tulis) PASTIKAN(tulis(db.ubah("DELETE FROM sesi WHERE token_hash = ?1", digest)));
-      return galat_bantu("SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+      return galat_sesi("Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
     case Pemakaian::catat:
       if (boleh_tulis) PASTIKAN(tulis(catat_pemakaian(db, digest, sekarang)));
       break;
@@ -134,8 +134,8 @@ Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token) {
   auto profil = muat_pengguna(db, pengguna_id);
   if (!profil) {
     // A database failure stays a plain operation error, not a sign-in prompt.
-    if (profil.error().starts_with(galat_db("")) || galat_disk(profil.error())) return std::unexpected(profil.error());
-    return galat_bantu("SESI: " + profil.error());
+    if (gagal_sistem(profil.error())) return std::unexpected(profil.error());
+    return galat_sesi(profil.error());
   }
   return std::move(*profil);
 }

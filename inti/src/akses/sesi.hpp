@@ -33,7 +33,7 @@ inline constexpr long long SEGAR_SESI_MS = 60'000;
 // refreshing the session's last use when it is older than SEGAR_SESI_MS (or
 // lies ahead of the clock). On a read-only connection nothing is written:
 // the caller refreshes first where it may write (sesi_perlu_dicatat).
-// Refusals begin "SESI: "; a database failure is the plain galat_db text.
+// Refusals are of the kind JenisGalat::sesi; a database failure stays one.
 Bantu<ProfilPengguna> periksa_sesi(Db& db, std::string_view token);
 
 // Whether periksa_sesi would write for this token now: its last use is to

@@ -61,7 +61,7 @@ TEST_F(SesiToken, DiskMenolakTulisanSesiTetapTerbaca) {
   EXPECT_EQ(tulis.error(), PESAN_DISK_BACA_SAJA);
   atur_jam_uji(JAM_AWAL + BATAS_DIAM_SESI_MS + 1);
   EXPECT_EQ(periksa_sesi(db, token_pemilik).error(),
-            "SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+            "Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
   ASSERT_TRUE(db.jalankan("PRAGMA query_only = 0"));
 }
 
@@ -74,9 +74,9 @@ TEST_F(SesiToken, TepatDuaBelasJamMasihHidupLewatSatuMsBerakhir) {
   atur_jam_uji(JAM_AWAL + 2 * BATAS_DIAM_SESI_MS + 1);
   auto p = periksa_sesi(db, token_pemilik);
   ASSERT_FALSE(p);
-  EXPECT_EQ(p.error(), "SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
+  EXPECT_EQ(p.error(), "Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.");
   EXPECT_EQ(terakhir(token_pemilik), "<tidak ada>");
-  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "Silakan masuk dulu.");
 }
 
 TEST_F(SesiToken, JamMundurDanTerakhirRusak) {
@@ -88,7 +88,7 @@ TEST_F(SesiToken, JamMundurDanTerakhirRusak) {
     ASSERT_TRUE(db.ubah("UPDATE sesi SET terakhir = ?1", rusak));
     auto p = periksa_sesi(db, token_pemilik);
     ASSERT_FALSE(p) << rusak;
-    EXPECT_EQ(p.error(), "SESI: Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.") << rusak;
+    EXPECT_EQ(p.error(), "Sesi berakhir karena lama tidak dipakai. Silakan masuk lagi.") << rusak;
     EXPECT_EQ(hitung("SELECT count(*) FROM sesi"), 0);
     token_pemilik = *buat_sesi(db, pemilik_id);
   }
@@ -117,12 +117,12 @@ TEST_F(SesiToken, PemakaianSesiTidakMelonggarkanCommitLain) {
 
 TEST_F(SesiToken, TokenKosongAtauBerspasiDitolak) {
   for (std::string t : {std::string(), " " + token_pemilik, token_pemilik + " "})
-    EXPECT_EQ(periksa_sesi(db, t).error(), "SESI: Silakan masuk dulu.");
+    EXPECT_EQ(periksa_sesi(db, t).error(), "Silakan masuk dulu.");
 }
 
 TEST_F(SesiToken, PenggunaNonaktifDitolakBarisTetap) {
   ASSERT_TRUE(db.ubah("UPDATE pengguna SET aktif = 0"));
-  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "SESI: Akun ini sudah dinonaktifkan. Hubungi direktur.");
+  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "Akun ini sudah dinonaktifkan. Hubungi direktur.");
   EXPECT_EQ(hitung("SELECT count(*) FROM sesi"), 1);
 }
 
@@ -132,7 +132,7 @@ TEST_F(SesiToken, KeluarHanyaSesiSendiri) {
   std::string token_lain = (*lain)["sesi"];
   EXPECT_NE(token_lain, token_pemilik);
   ASSERT_EQ(*keluar_sesi(db, token_pemilik), (json{{"ok", true}}));
-  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "Silakan masuk dulu.");
   EXPECT_TRUE(periksa_sesi(db, token_lain));
 }
 
@@ -351,8 +351,8 @@ TEST_F(SesiMasuk, PulihkanDenganKodeLaluKodeBerganti) {
   EXPECT_EQ((**r)["ok"], true);
   EXPECT_NE(kode_baru, kode_pemulihan);
 
-  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "SESI: Silakan masuk dulu.");
-  EXPECT_EQ(periksa_sesi(db, token_lain).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token_pemilik).error(), "Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token_lain).error(), "Silakan masuk dulu.");
   EXPECT_FALSE(masuk("pemilik", "rahasia1"));
   EXPECT_TRUE(masuk("pemilik", "baru-sekali"));
 
@@ -417,7 +417,7 @@ TEST_F(SesiMasuk, GantiSandiSesiSendiriTetap) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(*r, (json{{"ok", true}}));
   EXPECT_TRUE(periksa_sesi(db, token_pemilik));
-  EXPECT_EQ(periksa_sesi(db, token_lain).error(), "SESI: Silakan masuk dulu.");
+  EXPECT_EQ(periksa_sesi(db, token_lain).error(), "Silakan masuk dulu.");
   EXPECT_TRUE(masuk("pemilik", "baru-sekali"));
   EXPECT_EQ(hitung("SELECT count(*) FROM jejak WHERE operasi = 'sesi.ganti_sandi' AND data = '{}'"), 1);
 }

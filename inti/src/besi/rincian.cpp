@@ -51,7 +51,7 @@ Bantu<std::string> kode_varian_aktif(const std::map<std::string, VarianBesi>& pe
 
 template <class T>
 Bantu<T> galat_berlabel(Bantu<T> r, std::string_view label) {
-  if (!r) return galat_bantu(std::string(label) + ": " + r.error());
+  if (!r) return std::unexpected(awali(std::string(label) + ": ", r.error()));
   return r;
 }
 
@@ -190,8 +190,8 @@ HasilOperasi besi_item_simpan(Db& db, const json& args) {
   if (auto awal = teks_opsional(args, "sidik_awal"); awal && !awal->empty()) {
     if (COBA(sidik_rincian_besi(db, versi_id, item_id)) != *awal) {
       auto oleh = COBA(pengubah_terakhir_besi(db, item_id));
-      return galat_pesan(isi_pesan(
-          "BENTROK: Rincian besi pekerjaan ini baru saja diubah{} sejak Anda membukanya. Isian Anda belum disimpan. "
+      return galat_bentrok(isi_pesan(
+          "Rincian besi pekerjaan ini baru saja diubah{} sejak Anda membukanya. Isian Anda belum disimpan. "
           "Klik Muat ulang, buka lagi pekerjaannya, lalu ulangi bila masih perlu.",
           {sisipan_oleh(oleh)}));
     }

@@ -83,7 +83,7 @@ TEST_F(Rincian, PenolakanUmumBerurutan) {
       {{{"versi_id", "v1"}, {"item_id", "i1"}}, "Cara isi wajib diisi."},
       // a stale fingerprint is met before the unknown form
       {{{"versi_id", "v1"}, {"item_id", "i1"}, {"cara", "apa"}, {"sidik_awal", "0000000000000000"}},
-       "BENTROK: Rincian besi pekerjaan ini baru saja diubah sejak Anda membukanya. Isian Anda belum disimpan. Klik "
+       "Rincian besi pekerjaan ini baru saja diubah sejak Anda membukanya. Isian Anda belum disimpan. Klik "
        "Muat ulang, buka lagi pekerjaannya, lalu ulangi bila masih perlu."},
       {{{"versi_id", "v1"}, {"item_id", "i1"}, {"cara", "apa"}}, "Cara isi tidak dikenal (persen / potong / kosong)."},
   };
@@ -100,7 +100,7 @@ TEST_F(Rincian, BentrokMenyebutPenyimpanTerakhir) {
   json a = {{"versi_id", "v1"}, {"item_id", "i1"}, {"cara", "kosong"}};
   a["sidik_awal"] = "ffffffffffffffff";
   EXPECT_EQ(tolak_tx(besi_item_simpan, a),
-            "BENTROK: Rincian besi pekerjaan ini baru saja diubah oleh Budi sejak Anda membukanya. Isian Anda belum "
+            "Rincian besi pekerjaan ini baru saja diubah oleh Budi sejak Anda membukanya. Isian Anda belum "
             "disimpan. Klik Muat ulang, buka lagi pekerjaannya, lalu ulangi bila masih perlu.");
   EXPECT_EQ(sidik(), s);  // nothing removed
   a["sidik_awal"] = s;

@@ -207,7 +207,7 @@ TEST_F(TerapkanGerbang, KunciKontrakDanBentrok) {
   ASSERT_TRUE(naikkan_revisi(db, "p1", "lain-id", "Budi", "item.ubah"));
   auto r = jalan({{"proyek_id", "p1"}, {"baris", baris}, {"_revisi", 1}});
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().starts_with("BENTROK: Proyek ini baru saja diubah oleh Budi (item.ubah)")) << r.error();
+  EXPECT_TRUE(r.error().starts_with("Proyek ini baru saja diubah oleh Budi (item.ubah)")) << r.error();
   EXPECT_EQ(semua("SELECT count(*) AS n FROM item")[0]["n"], 1);
 
   sql("UPDATE proyek SET tahap = 'kontrak'");

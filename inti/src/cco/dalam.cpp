@@ -8,7 +8,7 @@ namespace {
 
 using Tipe = Pernyataan::Tipe;
 
-std::unexpected<std::string> tipe_salah(const Pernyataan& st, int i) {
+std::unexpected<Galat> tipe_salah(const Pernyataan& st, int i) {
   static constexpr std::string_view NAMA[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", "NULL"};
   std::string pesan = "tipe kolom " + st.nama_kolom(i) + " tidak cocok (";
   pesan += NAMA[static_cast<int>(st.tipe_kolom(i))];

@@ -18,7 +18,7 @@ constexpr std::string_view AWALAN_RAB3 = "kestrova-rab-3";
 // away again when the copy's object ends.
 Bantu<BerkasSementara> salinan_sementara(std::string_view isi) {
   auto b = BerkasSementara::tulis(isi, "kestrova-impor-");
-  if (!b) return galat_bantu("File tidak bisa dibaca: " + b.error());
+  if (!b) return std::unexpected(awali("File tidak bisa dibaca: ", b.error()));
   return b;
 }
 

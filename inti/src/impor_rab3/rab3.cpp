@@ -31,10 +31,7 @@ struct Kolom {
 
 // SQLite's own description of a failure, without the engine's prefix: it
 // goes inside the read message.
-std::string keterangan_sqlite(const std::string& galat) {
-  const std::string awal = galat_db("");
-  return galat.starts_with(awal) ? galat.substr(awal.size()) : galat;
-}
+std::string keterangan_sqlite(const Galat& galat) { return std::string(pesan_sqlite(galat)); }
 
 Bantu<json> nilai_berjenis(const Pernyataan& st, int i, const Kolom& k) {
   using T = Pernyataan::Tipe;

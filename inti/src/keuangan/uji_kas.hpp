@@ -75,7 +75,7 @@ class UjiKas : public RuangKerja {
     return n ? n->value_or(-1) : -1;
   }
   // The error text, or "(berhasil) " and the reply.
-  static std::string galat(const HasilOperasi& r) { return r ? "(berhasil) " + r->dump() : r.error(); }
+  static std::string galat(const HasilOperasi& r) { return r ? "(berhasil) " + r->dump() : std::string(r.error()); }
 
  private:
   int urut_ = 0;

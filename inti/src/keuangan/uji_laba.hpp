@@ -86,7 +86,7 @@ class UjiLaba : public RuangKerja {
     EXPECT_TRUE(r) << r.error();
     return r ? *r : json();
   }
-  static std::string galat(const HasilOperasi& r) { return r ? "(berhasil) " + r->dump() : r.error(); }
+  static std::string galat(const HasilOperasi& r) { return r ? "(berhasil) " + r->dump() : std::string(r.error()); }
 };
 
 }  // namespace kestrova::uji

@@ -26,35 +26,6 @@ json jawaban_json(const NilaiJawaban& nilai) {
   return json::parse(std::get<TeksJson>(nilai).isi, nullptr, false);
 }
 
-namespace {
-constexpr std::string_view TANDA_SESI = "SESI: ", TANDA_BENTROK = "BENTROK: ", TANDA_TUNGGU = "TUNGGU: ";
-}  // namespace
-
-Galat::Galat(std::string teks_galat) : teks(std::move(teks_galat)) {
-  if (teks.starts_with(TANDA_SESI)) jenis = JenisGalat::sesi;
-  else if (teks.starts_with(TANDA_BENTROK)) jenis = JenisGalat::bentrok;
-}
-
-Galat Galat::menunggu(std::size_t ukuran) {
-  Galat g(std::string(TANDA_TUNGGU) + std::to_string(ukuran));
-  g.jenis = JenisGalat::tunggu;
-  g.ukuran = ukuran;
-  return g;
-}
-
-std::string_view Galat::pesan() const {
-  std::string_view t = teks;
-  switch (jenis) {
-    case JenisGalat::sesi: return t.substr(TANDA_SESI.size());
-    case JenisGalat::bentrok: return t.substr(TANDA_BENTROK.size());
-    case JenisGalat::tunggu: return t.substr(TANDA_TUNGGU.size());
-    case JenisGalat::tolak: break;
-  }
-  return t;
-}
-
-std::ostream& Galat::tulis_galat(std::ostream& o, const Galat& g) { return o << g.teks; }
-
 std::optional<std::string> teks_opsional(const json& args, std::string_view kunci) {
   const json* v = nilai_kunci(args, kunci);
   if (!v || !v->is_string()) return std::nullopt;

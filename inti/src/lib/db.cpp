@@ -10,24 +10,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace kestrova {
 
-std::string galat_db(std::string_view pesan_sqlite) {
-  std::string s = "Galat database: ";
-  s += pesan_sqlite;
-  return s;
+void to_json(nlohmann::json& j, const Galat& g) { j = static_cast<const std::string&>(g); }
+
+void PrintTo(const Galat& g, std::ostream* o) { *o << '"' << static_cast<const std::string&>(g) << '"'; }
+
+Galat awali(std::string_view awal, Galat g) {
+  g.insert(0, awal);
+  return g;
 }
 
-std::string galat_sqlite(int kode, std::string_view pesan_sqlite) {
+namespace {
+constexpr std::string_view AWALAN_DB = "Galat database: ";
+}  // namespace
+
+Galat galat_db(std::string_view pesan_sqlite) {
+  std::string s(AWALAN_DB);
+  s += pesan_sqlite;
+  return Galat(std::move(s), JenisGalat::database);
+}
+
+std::string_view pesan_sqlite(const Galat& g) {
+  std::string_view t = g;
+  if (g.jenis == JenisGalat::database && t.starts_with(AWALAN_DB)) t.remove_prefix(AWALAN_DB.size());
+  return t;
+}
+
+Galat galat_sqlite(int kode, std::string_view pesan_sqlite) {
   // A refusal the schema's own triggers raise for the user is its text.
   if (kode == SQLITE_CONSTRAINT_TRIGGER && pesan_sqlite.starts_with(AWALAN_TOLAK_SKEMA))
-    return std::string(pesan_sqlite.substr(AWALAN_TOLAK_SKEMA.size()));
+    return Galat(pesan_sqlite.substr(AWALAN_TOLAK_SKEMA.size()), JenisGalat::pemicu);
   switch (kode & 0xff) {
-    case SQLITE_FULL: return std::string(PESAN_DISK_PENUH);
-    case SQLITE_READONLY: return std::string(PESAN_DISK_BACA_SAJA);
+    case SQLITE_FULL: return Galat(PESAN_DISK_PENUH, JenisGalat::disk);
+    case SQLITE_READONLY: return Galat(PESAN_DISK_BACA_SAJA, JenisGalat::disk);
     case SQLITE_IOERR:
       switch (kode) {
         case SQLITE_IOERR_WRITE:
@@ -35,7 +55,7 @@ std::string galat_sqlite(int kode, std::string_view pesan_sqlite) {
         case SQLITE_IOERR_DIR_FSYNC:
         case SQLITE_IOERR_TRUNCATE:
         case SQLITE_IOERR_SHMSIZE:
-          return std::string(PESAN_DISK_BACA_SAJA);
+          return Galat(PESAN_DISK_BACA_SAJA, JenisGalat::disk);
         default: break;
       }
       break;
@@ -44,20 +64,15 @@ std::string galat_sqlite(int kode, std::string_view pesan_sqlite) {
   return galat_db(pesan_sqlite);
 }
 
-std::optional<std::string_view> galat_disk_sistem(const std::error_code& ec) {
-  if (ec == std::errc::no_space_on_device || ec.value() == EDQUOT) return PESAN_DISK_PENUH;
-  if (ec == std::errc::read_only_file_system) return PESAN_DISK_BACA_SAJA;
+std::optional<Galat> galat_disk_sistem(const std::error_code& ec) {
+  if (ec == std::errc::no_space_on_device || ec.value() == EDQUOT) return Galat(PESAN_DISK_PENUH, JenisGalat::disk);
+  if (ec == std::errc::read_only_file_system) return Galat(PESAN_DISK_BACA_SAJA, JenisGalat::disk);
   return std::nullopt;
-}
-
-bool galat_disk(std::string_view galat) {
-  return galat.find(PESAN_DISK_PENUH) != std::string_view::npos ||
-         galat.find(PESAN_DISK_BACA_SAJA) != std::string_view::npos;
 }
 
 namespace {
 // The text of the last failure on a connection.
-std::string galat_koneksi(sqlite3* h) { return galat_sqlite(sqlite3_extended_errcode(h), sqlite3_errmsg(h)); }
+Galat galat_koneksi(sqlite3* h) { return galat_sqlite(sqlite3_extended_errcode(h), sqlite3_errmsg(h)); }
 }  // namespace
 
 // ---- the statement cache ---------------------------------------------------

@@ -294,7 +294,15 @@ TEST(GalatDisk, KodeSqliteDanGalatSistem) {
   EXPECT_EQ(galat_disk_sistem(std::make_error_code(std::errc::no_space_on_device)), PESAN_DISK_PENUH);
   EXPECT_EQ(galat_disk_sistem(std::make_error_code(std::errc::read_only_file_system)), PESAN_DISK_BACA_SAJA);
   EXPECT_EQ(galat_disk_sistem(std::make_error_code(std::errc::permission_denied)), std::nullopt);
-  EXPECT_TRUE(galat_disk("Cadangan gagal: " + std::string(PESAN_DISK_PENUH)));
+  // Words put before it keep the kind; the words alone make no disk failure.
+  EXPECT_TRUE(galat_disk(awali("Cadangan gagal: ", *galat_disk_sistem(std::make_error_code(std::errc::no_space_on_device)))));
+  EXPECT_FALSE(galat_disk(Galat("Cadangan gagal: " + std::string(PESAN_DISK_PENUH))));
+  // A trigger's refusal is its own text, a kind apart from a database failure.
+  auto pemicu = galat_sqlite(SQLITE_CONSTRAINT_TRIGGER, "TOLAK: Stok tidak cukup.");
+  EXPECT_EQ(pemicu, "Stok tidak cukup.");
+  EXPECT_EQ(pemicu.jenis, JenisGalat::pemicu);
+  EXPECT_EQ(galat_sqlite(SQLITE_CONSTRAINT_NOTNULL, "x").jenis, JenisGalat::database);
+  EXPECT_EQ(pesan_sqlite(galat_sqlite(SQLITE_CONSTRAINT_NOTNULL, "x")), "x");
 }
 
 TEST_F(DbSimpanan, TulisanKeBerkasHanyaBacaBerpesanDisk) {

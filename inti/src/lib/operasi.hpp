@@ -16,10 +16,9 @@
 namespace kestrova {
 
 // The result of an operation: the value the server sends as `hasil`, or the
-// Indonesian error text it sends as `galat`. A text beginning "SESI: " or
-// "BENTROK: " means something to the reply (see Galat below); nothing here
-// adds or strips them.
-using HasilOperasi = std::expected<json, std::string>;
+// Indonesian error it sends as `galat`, whose kind (db.hpp) says how the
+// reply answers it.
+using HasilOperasi = std::expected<json, Galat>;
 
 // Every handler: the open connection (held exclusively for the call) and the
 // argument object. Handlers never throw across this boundary.
@@ -29,7 +28,7 @@ using Penangan = HasilOperasi (*)(Db&, const json&);
 // in that order) are built as ordered_json and written as built; every other
 // reply is the sorted json above.
 using ordered_json = nlohmann::ordered_json;
-using HasilUrut = std::expected<ordered_json, std::string>;
+using HasilUrut = std::expected<ordered_json, Galat>;
 using PenanganUrut = HasilUrut (*)(Db&, const json&);
 // A reply already written as JSON text, byte for byte what the sorted json
 // of the same value would be written as (for replies too large to build as
@@ -40,38 +39,11 @@ struct TeksJson {
   // held by the reply until it has been written (jatah_balasan.hpp).
   std::shared_ptr<void> jatah;
 };
-using HasilTeks = std::expected<TeksJson, std::string>;
+using HasilTeks = std::expected<TeksJson, Galat>;
 using PenanganTeks = HasilTeks (*)(Db&, const json&);
 // What the gate hands the reply writer: any of the three kinds of value.
 using NilaiJawaban = std::variant<json, ordered_json, TeksJson>;
 
-// Why a call reached the reply writer without a value, as the server acts
-// on it: a refusal it sends as it is, a session that is gone (the client
-// signs in again), a screen older than the data it would change, or no
-// answer yet (a large reply waiting for `ukuran` bytes of room among the
-// replies being written, jatah_balasan.hpp: the server runs the call again
-// once there is room).
-enum class JenisGalat : unsigned char { tolak, sesi, bentrok, tunggu };
-struct Galat {
-  JenisGalat jenis = JenisGalat::tolak;
-  // The whole text, as the engine's own callers read it ("BENTROK: …").
-  std::string teks;
-  std::size_t ukuran = 0;
-  // A handler's error text. Handlers mark a session or conflict refusal by
-  // its first words ("SESI: ", "BENTROK: "); they are read here, once, as
-  // the text becomes the gate's answer.
-  Galat(std::string teks_galat);
-  static Galat menunggu(std::size_t ukuran);
-  // The text the user reads: the whole text less its mark.
-  std::string_view pesan() const;
-  // Compared and printed as its whole text (found only beside a Galat, so
-  // that no other text is ever turned into one to be compared).
-  friend bool operator==(const Galat& g, std::string_view teks) { return g.teks == teks; }
-  friend std::ostream& operator<<(std::ostream& o, const Galat& g) { return tulis_galat(o, g); }
-
- private:
-  static std::ostream& tulis_galat(std::ostream& o, const Galat& g);
-};
 using HasilJawaban = std::expected<NilaiJawaban, Galat>;
 // The reply as sorted json, for a reader inside the engine (a copy, or the
 // text read back; the reply itself stays as it is).
@@ -84,11 +56,17 @@ HasilOperasi teks_ke_json(Db& db, const json& args) {
   return jawaban_json(NilaiJawaban(std::move(*r)));
 }
 
-inline HasilOperasi galat_pesan(std::string_view teks) {
-  return std::unexpected(std::string(teks));
+// A refusal with its text; an error passed on keeps its kind.
+inline HasilOperasi galat_pesan(Galat galat) { return std::unexpected(std::move(galat)); }
+inline std::unexpected<Galat> galat_bantu(Galat galat) { return std::unexpected(std::move(galat)); }
+// A session that is gone or never was: the client signs in again.
+inline std::unexpected<Galat> galat_sesi(std::string_view teks) {
+  return std::unexpected(Galat(teks, JenisGalat::sesi));
 }
-inline std::unexpected<std::string> galat_bantu(std::string_view teks) {
-  return std::unexpected(std::string(teks));
+// A screen older than the data it would change: the client says so and
+// offers to load it again.
+inline std::unexpected<Galat> galat_bentrok(std::string_view teks) {
+  return std::unexpected(Galat(teks, JenisGalat::bentrok));
 }
 
 // What a change's audit row keeps, when its operation reads it itself

@@ -16,12 +16,11 @@ namespace {
 
 int gagal_langkah_uji = 0;
 
-// The opening reports SQL failures with the library's own message; the
-// statement helpers of the db layer put galat_db's prefix before it.
+// The opening reports SQL failures with the library's own message, not as
+// galat_db words it.
 template <class T>
 Bantu<T> mentah(Bantu<T> r) {
-  constexpr std::string_view awalan = "Galat database: ";
-  if (!r && std::string_view(r.error()).starts_with(awalan)) r.error().erase(0, awalan.size());
+  if (!r) r.error().erase(0, r.error().size() - pesan_sqlite(r.error()).size());
   return r;
 }
 

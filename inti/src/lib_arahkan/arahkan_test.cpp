@@ -291,7 +291,7 @@ TEST_F(Arahkan, ProyekHitungSampaiKeRab) {
 }
 
 // A large download takes its share of the budget before the file is read,
-// holds it as long as its reply lives, and answers "TUNGGU: " with its size
+// holds it as long as its reply lives, and answers JenisGalat::tunggu with its size
 // while the budget has no room; a small one takes none and never waits.
 TEST_F(Arahkan, UnduhanBesarMengambilJatahAtauMenunggu) {
   const std::string besar(3u << 20, 'x');
@@ -312,7 +312,6 @@ TEST_F(Arahkan, UnduhanBesarMengambilJatahAtauMenunggu) {
     EXPECT_EQ(jatah_balasan_terpakai(), n);
     auto kedua = arahkan_jawaban(db, "dokumen.unduh", id_besar);
     ASSERT_FALSE(kedua);
-    EXPECT_EQ(kedua.error(), "TUNGGU: " + std::to_string(n));
     EXPECT_EQ(kedua.error().jenis, JenisGalat::tunggu);
     EXPECT_EQ(kedua.error().ukuran, n);
     auto kecil = arahkan_jawaban(db, "dokumen.unduh", id_kecil);

@@ -55,7 +55,7 @@ class UjiMc : public RuangKerja {
     return r && *r ? **r : json();
   }
   // The error text, or "(berhasil)".
-  static std::string galat(const HasilOperasi& r) { return r ? std::string("(berhasil)") : r.error(); }
+  static std::string galat(const HasilOperasi& r) { return r ? std::string("(berhasil)") : std::string(r.error()); }
 };
 
 }  // namespace kestrova::uji

@@ -11,7 +11,7 @@
 namespace kestrova {
 namespace {
 
-std::string galat(const HasilOperasi& r) { return r ? "(berhasil) " + r->dump() : r.error(); }
+std::string galat(const HasilOperasi& r) { return r ? "(berhasil) " + r->dump() : std::string(r.error()); }
 
 class Satuan : public uji::Pengadaan {
  protected:

@@ -123,7 +123,7 @@ HasilOperasi ubah_cacat(Db& db, const json& args, const std::string& id, const C
   PASTIKAN(daftar_terbuka(db, c.proyek_id));
   if (c.status == "diterima") return galat_pesan("Perbaikan ini sudah diterima; catatan dikunci.");
   if (auto awal = teks_opsional(args, "_diubah_awal"); awal && *awal != c.diubah)
-    return galat_pesan("BENTROK: catatan cacat ini baru saja diubah orang lain. Muat ulang, periksa, lalu ulangi.");
+    return galat_bentrok("catatan cacat ini baru saja diubah orang lain. Muat ulang, periksa, lalu ulangi.");
   const bool ada_uraian = teks_opsional(args, "uraian").has_value();
   if (ada_uraian && rapi(args, "uraian").empty()) return galat_pesan(URAIAN_WAJIB);
   std::optional<std::string> tingkat;

@@ -93,7 +93,7 @@ TEST_F(Cacat, BentrokDanTerkunci) {
   sql("UPDATE cacat SET diubah = '100'");
   EXPECT_EQ(galat(simpan("cacat-0001", {{"lokasi", "a"}, {"_diubah_awal", "100"}})), "(berhasil)");
   EXPECT_EQ(galat(simpan("cacat-0001", {{"lokasi", "b"}, {"_diubah_awal", "100"}})),
-            "BENTROK: catatan cacat ini baru saja diubah orang lain. Muat ulang, periksa, lalu ulangi.");
+            "catatan cacat ini baru saja diubah orang lain. Muat ulang, periksa, lalu ulangi.");
   EXPECT_EQ(kolom("cacat-0001", "lokasi"), "a");
   sql("UPDATE cacat SET status = 'diterima'");
   EXPECT_EQ(galat(simpan("cacat-0001", {{"lokasi", "c"}})), "Perbaikan ini sudah diterima; catatan dikunci.");

@@ -90,7 +90,7 @@ class UjiPenutupan : public RuangKerja {
     EXPECT_TRUE(r) << r.error();
     return r && *r ? **r : json();
   }
-  static std::string galat(const HasilOperasi& r) { return r ? std::string("(berhasil)") : r.error(); }
+  static std::string galat(const HasilOperasi& r) { return r ? std::string("(berhasil)") : std::string(r.error()); }
 };
 
 }  // namespace kestrova::uji

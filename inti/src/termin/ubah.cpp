@@ -61,8 +61,8 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
             "SELECT pengguna_nama FROM jejak WHERE operasi = 'termin.ubah' AND data LIKE ?1 ORDER BY waktu DESC "
             "LIMIT 1",
             "%" + item_id + "%"));
-        return std::unexpected(isi_pesan(
-            "BENTROK: Volume {} baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
+        return galat_bentrok(isi_pesan(
+            "Volume {} baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
             "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
             {COBA(sebut()), sisipan_oleh(oleh), angka_koma(simpan), angka_koma(awal)}));
       }
@@ -89,8 +89,8 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
         db, "SELECT mos_vol FROM termin_item WHERE termin_id = ?1 AND item_id = ?2", termin_id, item_id));
     if (auto awal = e.contains("mos_awal") ? angka_atau_teks(e["mos_awal"]) : std::nullopt;
         awal && std::abs(*awal - simpan) > EPS)
-      return std::unexpected(isi_pesan(
-          "BENTROK: Material di lokasi {} baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
+      return galat_bentrok(isi_pesan(
+          "Material di lokasi {} baru saja diubah menjadi {}, bukan {} seperti di layar Anda. Klik "
           "Muat ulang, periksa, lalu isi lagi bila perlu.",
           {COBA(sebut()), angka_koma(simpan), angka_koma(*awal)}));
     const std::string ket = teks_json(anggota(e, "mos_ket"));

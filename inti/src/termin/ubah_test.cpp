@@ -77,7 +77,7 @@ TEST_F(Ubah, VolumeDanKeterangan) {
 TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
   ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i1"}, {"volume", 11}, {"awal", 10.0000000001}}}}}));
   const std::string tanpa_nama =
-      "BENTROK: Volume I.1 \"Uraian i1\" baru saja diubah menjadi 11, bukan 10,999 seperti di layar Anda. Perubahan Anda "
+      "Volume I.1 \"Uraian i1\" baru saja diubah menjadi 11, bukan 10,999 seperti di layar Anda. Perubahan Anda "
       "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.";
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i1"}, {"volume", 12}, {"awal", 10.999}}}}}), tanpa_nama);
   sql("INSERT INTO jejak(id, waktu, pengguna_nama, operasi, data) VALUES "
@@ -85,12 +85,12 @@ TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
       "('j2', '200', 'Bu Baru', 'termin.ubah', '{\"volume\":[{\"item_id\":\"i1\",\"volume\":11}]}'), "
       "('j3', '300', 'Orang Lain', 'termin.ubah', '{\"item_id\":\"i2\"}')");
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i1"}, {"volume", 12}, {"awal", 10.5}}}}}),
-            "BENTROK: Volume I.1 \"Uraian i1\" baru saja diubah oleh Bu Baru menjadi 11, bukan 10,5 seperti di layar "
+            "Volume I.1 \"Uraian i1\" baru saja diubah oleh Bu Baru menjadi 11, bukan 10,5 seperti di layar "
             "Anda. Perubahan Anda belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.");
 
   ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i2"}, {"mos_vol", 2}, {"mos_ket", "pasir"}}}}}));
   EXPECT_EQ(galat({{"volume", {{{"item_id", "i2"}, {"mos_vol", 3}, {"mos_awal", 1}}}}}),
-            "BENTROK: Material di lokasi I.2 \"Uraian i2\" baru saja diubah menjadi 2, bukan 1 seperti di layar Anda. Klik "
+            "Material di lokasi I.2 \"Uraian i2\" baru saja diubah menjadi 2, bukan 1 seperti di layar Anda. Klik "
             "Muat ulang, periksa, lalu isi lagi bila perlu.");
 }
 
@@ -154,7 +154,7 @@ TEST_F(Ubah, JejakLewatGerbang) {
   EXPECT_LT(b["n"].get<int64_t>(), 300);
   EXPECT_EQ(item("i2")["volume"], 4.0);
   EXPECT_TRUE(galat({{"volume", {{{"item_id", "i2"}, {"volume", 5}, {"awal", 3}}}}}).starts_with(
-      "BENTROK: Volume I.2 \"Uraian i2\" baru saja diubah oleh Nama pm menjadi 4"));
+      "Volume I.2 \"Uraian i2\" baru saja diubah oleh Nama pm menjadi 4"));
 }
 
 // Every edit's audit row says what it changed from and to: the first edit

@@ -43,7 +43,7 @@ Bantu<HasilBayar> bayar_dari_rekening(Db& db, const json& args, std::string_view
   auto rekening_id = COBA(teks_wajib(args, "rekening_id", "Dibayar dari rekening"));
   auto rek = cek_rekening_aktif(db, rekening_id);
   if (!rek) {
-    if (rek.error().starts_with("Galat database") || galat_disk(rek.error())) return std::unexpected(rek.error());
+    if (gagal_sistem(rek.error())) return std::unexpected(rek.error());
     return galat_bantu("Rekening tidak ditemukan atau nonaktif.");
   }
   const bool boleh_kas = args.is_object() && args.value("_boleh_kas", json()) == json(true);

@@ -39,7 +39,7 @@ TEST_F(LewatGerbang, BuatSetujuiBayar) {
   // A stale screen value comes back as the conflict the server answers 409.
   r = lewat(sm, "upah.bon_ubah", {{"id", id}, {"potongan", {{{"tukang_id", "tk-slamet"}, {"nilai", 0}, {"awal", 5000}}}}});
   ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().starts_with("BENTROK: Potongan Slamet baru saja diubah")) << r.error();
+  EXPECT_TRUE(r.error().starts_with("Potongan Slamet baru saja diubah")) << r.error();
 
   ASSERT_TRUE(lewat(sm, "upah.bon_status", {{"id", id}, {"aksi", "ajukan"}}));
   r = lewat(pm, "upah.bon_status", {{"id", id}, {"aksi", "setujui"}});

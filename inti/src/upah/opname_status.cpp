@@ -31,7 +31,7 @@ Bantu<void> tulis_volume(Db& db, std::string_view opname_id, const std::unordere
   auto tersimpan = COBA(db.nilai<double>(
       "SELECT vol_sd FROM opname_bor_item WHERE opname_id = ?1 AND item_id = ?2", opname_id, item_id));
   if (auto awal = angka_opsional(el, "awal"); awal && tersimpan && std::fabs(*tersimpan - *awal) > TOLERANSI_VOLUME)
-    return galat_bantu(isi_pesan("BENTROK: Volume {} baru saja diubah orang lain menjadi {}, bukan {} seperti di "
+    return galat_bentrok(isi_pesan("Volume {} baru saja diubah orang lain menjadi {}, bukan {} seperti di "
                                  "layar Anda. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
                                  {COBA(nomor.sebut(item_id, u->second)), angka_koma(*tersimpan), angka_koma(*awal)}));
   const std::string keterangan = el.is_object() ? teks_json(el.value("keterangan", json())) : "";

@@ -119,7 +119,7 @@ TEST_F(AlurOpname, SyaratPengajuanBerurutan) {
 TEST_F(AlurOpname, UbahVolume) {
   ubah_volume(ID, {{{"item_id", "i-urug"}, {"volume", 2.5}}});
   const std::string BENTROK =
-      "BENTROK: Volume I.1 \"Galian tanah\" baru saja diubah orang lain menjadi 4, bukan 4,000000002 seperti di layar "
+      "Volume I.1 \"Galian tanah\" baru saja diubah orang lain menjadi 4, bukan 4,000000002 seperti di layar "
       "Anda. Klik Muat ulang, periksa, lalu isi lagi bila perlu.";
   struct Kasus {
     json volume;

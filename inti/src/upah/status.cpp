@@ -18,7 +18,7 @@ Bantu<void> cek_awal(const json& el, std::string_view kunci, double tersimpan, s
                      const std::string& nama) {
   auto awal = angka_opsional(el, kunci);
   if (awal && std::fabs(*awal - tersimpan) > 0.5)
-    return galat_bantu(isi_pesan("BENTROK: {} {} baru saja diubah orang lain menjadi Rp {}, bukan Rp {} seperti di "
+    return galat_bentrok(isi_pesan("{} {} baru saja diubah orang lain menjadi Rp {}, bukan Rp {} seperti di "
                                  "layar Anda. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
                                  {std::string(apa), nama, format_rupiah(tersimpan), format_rupiah(*awal)}));
   return {};

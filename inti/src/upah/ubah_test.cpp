@@ -84,12 +84,12 @@ TEST_F(Ubah, CatatanTersimpanDanBentrok) {
   EXPECT_EQ(baris(), (json{{"potongan", 90000.0}, {"potongan_ket", "kasbon"}, {"tambahan", 0.0}, {"tambahan_ket", ""},
                            {"pph", 0.0}}));
   EXPECT_EQ(tolak(upah_bon_ubah, ubah({{"tukang_id", "tk-slamet"}, {"nilai", 1}, {"awal", "99.000"}})),
-            "BENTROK: Potongan Slamet baru saja diubah orang lain menjadi Rp 90.000, bukan Rp 99.000 seperti di layar "
+            "Potongan Slamet baru saja diubah orang lain menjadi Rp 90.000, bukan Rp 99.000 seperti di layar "
             "Anda. Klik Muat ulang, periksa, lalu isi lagi bila perlu.");
   // The addition's shown value is looked at only with an addition.
   ok(upah_bon_ubah, ubah({{"tukang_id", "tk-slamet"}, {"awal_tambahan", 777}}));
   EXPECT_EQ(tolak(upah_bon_ubah, ubah({{"tukang_id", "tk-slamet"}, {"tambahan", 1}, {"awal_tambahan", 777}})),
-            "BENTROK: Tambahan Slamet baru saja diubah orang lain menjadi Rp 0, bukan Rp 777 seperti di layar Anda. "
+            "Tambahan Slamet baru saja diubah orang lain menjadi Rp 0, bukan Rp 777 seperti di layar Anda. "
             "Klik Muat ulang, periksa, lalu isi lagi bila perlu.");
   // A refusal later in the array undoes the earlier element.
   EXPECT_EQ(tolak(upah_bon_ubah, {{"id", ID},

@@ -29,10 +29,10 @@ Bantu<ServerDesktop> mulai_server_desktop(const std::string& jalur_db, const std
   auto k = std::make_shared<KeadaanServer>();
   // Password hashes and every record: the file (and with it its -wal and
   // -shm, which SQLite makes with the file's own mode) for this user only.
-  if (auto f = siapkan_berkas_pribadi(jalur_db); !f) return std::unexpected("Database tidak bisa dibuka: " + f.error());
+  if (auto f = siapkan_berkas_pribadi(jalur_db); !f) return std::unexpected(awali("Database tidak bisa dibuka: ", f.error()));
   auto db = Db::buka(jalur_db);
-  if (!db) return std::unexpected("Database tidak bisa dibuka: " + db.error());
-  if (auto r = buka_database(*db); !r) return std::unexpected("Database tidak bisa dibuka: " + r.error());
+  if (!db) return std::unexpected(awali("Database tidak bisa dibuka: ", db.error()));
+  if (auto r = buka_database(*db); !r) return std::unexpected(awali("Database tidak bisa dibuka: ", r.error()));
 
   k->jalur_db = jalur_db;
   k->token_desktop = token;

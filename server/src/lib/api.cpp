@@ -240,12 +240,11 @@ std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer
 // to sign in, a conflict says so; every other text is a plain refusal.
 static Jawaban jawab_menurut_jenis(const Galat& g) {
   switch (g.jenis) {
-    case JenisGalat::sesi: return jawab_json(401, json{{"galat", g.pesan()}, {"masuk", true}});
-    case JenisGalat::bentrok: return jawab_json(409, json{{"galat", g.pesan()}, {"bentrok", true}});
-    case JenisGalat::tolak:
-    case JenisGalat::tunggu: break;
+    case JenisGalat::sesi: return jawab_json(401, json{{"galat", g}, {"masuk", true}});
+    case JenisGalat::bentrok: return jawab_json(409, json{{"galat", g}, {"bentrok", true}});
+    default: break;
   }
-  return jawab_galat(422, g.teks);
+  return jawab_galat(422, g);
 }
 
 Jawaban amplop(HasilJawaban hasil, const std::optional<int64_t>& revisi) {
@@ -290,7 +289,7 @@ std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
   if (!profil) {
     // Only a session that is gone sends the user to sign in; a disk or
     // database failure is answered as what it is.
-    return jawab_menurut_jenis(Galat(std::move(profil.error())));
+    return jawab_menurut_jenis(profil.error());
   }
   if (!periksa_hak(*profil, "pengguna", 'I')) return jawab_galat_tetap(422, pesan_tanpa_hak);
   return std::nullopt;

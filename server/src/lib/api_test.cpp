@@ -262,9 +262,13 @@ TEST(Amplop, StatusDariAwalanPesan) {
        }(),
        123456789012, 200, {{"hasil", {{{"a", "ü"}}, 2}}, {"revisi", 123456789012}}},
       {json(nullptr), std::nullopt, 200, {{"hasil", nullptr}}},
-      {std::unexpected(std::string("SESI: Silakan masuk dulu.")), {}, 401, {{"galat", "Silakan masuk dulu."}, {"masuk", true}}},
-      {std::unexpected(std::string("BENTROK: Sudah diubah.")), {}, 409, {{"galat", "Sudah diubah."}, {"bentrok", true}}},
-      {std::unexpected(std::string("BENTROK:tanpa spasi")), {}, 422, {{"galat", "BENTROK:tanpa spasi"}}},
+      {std::unexpected(Galat("Silakan masuk dulu.", JenisGalat::sesi)), {}, 401,
+       {{"galat", "Silakan masuk dulu."}, {"masuk", true}}},
+      {std::unexpected(Galat("Sudah diubah.", JenisGalat::bentrok)), {}, 409, {{"galat", "Sudah diubah."}, {"bentrok", true}}},
+      // The kind says what a refusal is, never its first words.
+      {std::unexpected(Galat("BENTROK: Sudah diubah.")), {}, 422, {{"galat", "BENTROK: Sudah diubah."}}},
+      {std::unexpected(Galat(PESAN_DISK_PENUH, JenisGalat::disk)), {}, 422,
+       {{"galat", PESAN_DISK_PENUH}, {"disk", true}}},
       {std::unexpected(std::string("Proyek tidak ditemukan.")), {}, 422, {{"galat", "Proyek tidak ditemukan."}}},
   };
   for (auto& k : kasus) {

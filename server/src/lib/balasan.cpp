@@ -26,11 +26,11 @@ Jawaban jawab_json(int status, const json& badan) {
   return j;
 }
 
-Jawaban jawab_galat(int status, std::string pesan) {
+Jawaban jawab_galat(int status, const Galat& galat) {
   // A full or read-only disk is marked, so that the window tells it once
   // for every call it refuses.
-  json badan = {{"galat", std::move(pesan)}};
-  if (galat_disk(badan["galat"].get_ref<const std::string&>())) badan["disk"] = true;
+  json badan = {{"galat", galat}};
+  if (galat_disk(galat)) badan["disk"] = true;
   return jawab_json(status, badan);
 }
 

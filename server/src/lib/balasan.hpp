@@ -38,7 +38,7 @@ void tulis_json(std::string& ke, const nlohmann::ordered_json& nilai);
 // Any status with a JSON body.
 Jawaban jawab_json(int status, const json& badan);
 // {galat: pesan} with the status.
-Jawaban jawab_galat(int status, std::string pesan);
+Jawaban jawab_galat(int status, const Galat& galat);
 Jawaban jawab_galat_tetap(int status, std::string_view pesan);
 // 200 {hasil: nilai}.
 Jawaban jawab_hasil(json nilai);

@@ -73,15 +73,14 @@ static Bantu<fs::path> jalur_cadangan_baru(const std::string& folder, std::strin
   return p;
 }
 
-static std::string tanpa_awalan_db(std::string t) {
-  if (t.starts_with("Galat database: ")) t = t.substr(16);
-  return t;
-}
+// A database failure said in the library's own words, after words that
+// already say what failed; its kind stays.
+static Galat tanpa_awalan_db(const Galat& g) { return Galat(pesan_sqlite(g), g.jenis); }
 
-static std::string galat_cadangan(std::string t) { return "Cadangan gagal: " + tanpa_awalan_db(std::move(t)); }
+static Galat galat_cadangan(const Galat& g) { return awali("Cadangan gagal: ", tanpa_awalan_db(g)); }
 
-static std::string galat_berkas(const std::error_code& ec) {
-  if (auto disk = galat_disk_sistem(ec)) return std::string(*disk);
+static Galat galat_berkas(const std::error_code& ec) {
+  if (auto disk = galat_disk_sistem(ec)) return *disk;
   return ec.message();
 }
 
@@ -248,7 +247,7 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
     auto isi = base64_dekode(*data);
     if (!isi) return jawab_galat_tetap(400, "Isi berkas tidak valid.");
     auto t = BerkasSementara::tulis(*isi, "pulihkan-");
-    if (!t) return jawab_galat(422, "Berkas sementara gagal ditulis: " + t.error());
+    if (!t) return jawab_galat(422, awali("Berkas sementara gagal ditulis: ", t.error()));
     sementara.emplace(std::move(*t));
     sumber_jalur = sementara->jalur();
   }
@@ -305,19 +304,19 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
   KolamPembaca::Tahan tanpa_pembaca(k.pembaca);
   if (auto s = k.db.salin_dari(sumber); !s) {
     kembalikan_pengaman(k.db, *pengaman);
-    return jawab_galat(422, "Pemulihan gagal: " + tanpa_awalan_db(s.error()) +
-                                " — data sebelum pemulihan aman di " + *pengaman);
+    return jawab_galat(422, awali("Pemulihan gagal: ", tanpa_awalan_db(s.error())) +=
+                            " — data sebelum pemulihan aman di " + *pengaman);
   }
   if (auto m = buka_database(k.db); !m) {
     kembalikan_pengaman(k.db, *pengaman);
-    return jawab_galat(422, "Migrasi setelah pemulihan gagal: " + m.error());
+    return jawab_galat(422, awali("Migrasi setelah pemulihan gagal: ", m.error()));
   }
   // A backup holds the sessions open when it was made, ended ones among
   // them: none of them may count again. Everyone signs in anew.
   if (auto s = k.db.ubah("DELETE /* seluruh: setiap sesi berakhir setelah pemulihan */ FROM sesi"); !s) {
     kembalikan_pengaman(k.db, *pengaman);
-    return jawab_galat(422, "Pemulihan gagal: " + tanpa_awalan_db(s.error()) +
-                                " — data sebelum pemulihan aman di " + *pengaman);
+    return jawab_galat(422, awali("Pemulihan gagal: ", tanpa_awalan_db(s.error())) +=
+                            " — data sebelum pemulihan aman di " + *pengaman);
   }
   return jawab_hasil(json{{"ok", true}, {"proyek", proyek}, {"skema_asal", versi}, {"pengaman", *pengaman}});
 }

@@ -75,7 +75,7 @@ Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanS
   }
   std::string teks = j.dump(2, ' ', false, json::error_handler_t::replace);
   // The pinned authority and the office's addresses: for this user only.
-  if (auto b = siapkan_berkas_pribadi(jalur); !b) return std::unexpected("Pengaturan tidak bisa disimpan: " + b.error());
+  if (auto b = siapkan_berkas_pribadi(jalur); !b) return std::unexpected(awali("Pengaturan tidak bisa disimpan: ", b.error()));
   std::ofstream f(jalur, std::ios::binary | std::ios::trunc);
   if (!f) return std::unexpected("Pengaturan tidak bisa disimpan: " + std::string(std::strerror(errno)));
   f << teks;

@@ -89,7 +89,7 @@ Bantu<HasilPotong> potong_batang(const std::vector<Potongan>& potongan, int64_t 
 
 Bantu<HasilPotong> rencana_varian(const std::vector<Potongan>& potongan, const VarianBesi& v, double lewatan_d) {
   auto r = potong_batang(potongan, bulat_jenuh(v.panjang * 1000), bulat_jenuh(v.ukuran * lewatan_d));
-  if (!r) return galat_bantu(v.kode + ": " + r.error());
+  if (!r) return std::unexpected(awali(v.kode + ": ", r.error()));
   return r;
 }
 
