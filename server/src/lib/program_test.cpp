@@ -651,9 +651,18 @@ TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
 
   auto off = p.api("server.atur", {{"kantor", false}, {"port", b}}, sesi);
   EXPECT_EQ(off.badan["hasil"]["kantor"], false);
-  EXPECT_EQ(off.badan["hasil"]["port"], 8787);
+  EXPECT_EQ(off.badan["hasil"]["port"], b);
   auto f = json::parse(std::ifstream(p.data() / "server-kantor.json"));
   EXPECT_EQ(f, json({{"kantor", false}, {"klien", ""}, {"port", b}}));
+  // The port chosen stays the setting while the server is off: shown, and
+  // opened when it is turned on again without naming one.
+  EXPECT_EQ(p.api("server.status", json::object(), sesi).badan["hasil"]["port"], b);
+  auto lagi = p.api("server.atur", {{"kantor", true}}, sesi);
+  ASSERT_EQ(lagi.status, 200) << lagi.badan.dump();
+  EXPECT_EQ(lagi.badan["hasil"]["port"], b);
+  EXPECT_EQ(p.post("sesi.status", "{}", {}, b).status, 200);
+  ASSERT_EQ(p.api("server.atur", {{"kantor", false}}, sesi).status, 200);
+  EXPECT_EQ(json::parse(std::ifstream(p.data() / "server-kantor.json"))["port"], b);
 
   // The proxy whose forwarding headers are believed: an IP address or
   // nothing; left out of a call, it stays.

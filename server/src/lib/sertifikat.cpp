@@ -456,7 +456,7 @@ std::vector<std::string> nama_host_mesin() {
 }
 
 std::vector<std::string> nama_mesin() {
-  std::vector<std::string> n = cari_ip_lan();
+  std::vector<std::string> n = cari_ip_lan(true);
   n.push_back("127.0.0.1");
   for (auto& h : nama_host_mesin()) n.push_back(h);
   std::sort(n.begin(), n.end());

@@ -41,8 +41,8 @@ struct BahanSertifikat {
   std::vector<std::string> dimuat;
 };
 
-// This machine's names as the server certificate carries them: its LAN
-// addresses, 127.0.0.1, its host name (and that name under ".local"), and
+// This machine's names as the server certificate carries them: the IPv4
+// addresses of all its interfaces (loopback ones too), 127.0.0.1, its host name (and that name under ".local"), and
 // localhost. Sorted, no repeats.
 std::vector<std::string> nama_mesin();
 
