@@ -242,3 +242,26 @@ test('https di server kantor: bookmark http dialihkan, masuk, service worker, ke
   await page.waitForFunction(() => !!window.KESTROVA);
   await ctx.close();
 });
+
+test('port server kantor yang dipilih tetap setelah dimatikan, dan dibuka lagi saat dinyalakan', { skip: lewati }, async () => {
+  assert.equal((await panggil(prog, 'server.atur', { kantor: true, port }, sesi)).status, 200);
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, '#/pengguna/server');
+  const kartu = page.locator('#status-server');
+  await kartu.locator('.lencana', { hasText: 'Menyala' }).waitFor();
+  await kartu.locator('input[name=kantor]').uncheck();
+  const mati = await tungguOp(page, 'server.atur', () => kartu.locator('button', { hasText: 'Simpan' }).click());
+  assert.equal(mati.status(), 200);
+  await page.locator('#status-server .lencana', { hasText: 'Mati' }).waitFor();
+  assert.equal(await page.locator('#status-server input[name=port]').inputValue(), String(port));
+
+  await page.locator('#status-server input[name=kantor]').check();
+  const nyala = await tungguOp(page, 'server.atur', () => page.locator('#status-server button', { hasText: 'Simpan' }).click());
+  assert.equal((await nyala.json()).hasil.port, port);
+  await page.locator('#status-server .daftar-alamat code', { hasText: 'https://192.168.7.7:' + port }).waitFor();
+  const st = await new Promise((terima, tolak) => https.get({ host: '127.0.0.1', port, path: '/', ca: pem },
+    (r) => { r.resume(); terima(r.statusCode); }).on('error', tolak));
+  assert.equal(st, 200);
+  await ctx.close();
+});
