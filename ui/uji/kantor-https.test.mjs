@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash, X509Certificate } from 'node:crypto';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import https from 'node:https';
 import { join } from 'node:path';
 import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar, catatOp } from './bantu.mjs';
@@ -203,6 +203,51 @@ test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab 
     await page.locator('.galat-form', { hasText: 'Sambungan ke server kantor diputus. Masuk dengan akun di komputer ini.' }).waitFor();
     assert.equal(await page.locator('#masuk-klien').count(), 0);
     assert.equal((await panggil(klien, 'server.mode')).hasil.klien, '');
+    await ctx.close();
+  } finally {
+    await klien.berhenti();
+  }
+});
+
+// A new copy whose window is to use the office's data: its first start
+// offers the connection beside the owner account, shows the server's
+// fingerprint and pins nothing until it is confirmed.
+test('salinan baru: tersambung ke server kantor tanpa akun pemilik, sidik jari dikonfirmasi sebelum disematkan', { skip: lewati }, async () => {
+  const klien = await mulaiProgram();
+  try {
+    const ctx = await browser.newContext();
+    const page = await ctx.newPage();
+    const operasi = catatOp(page, 'server.klien');
+    await page.goto(klien.url);
+    await page.getByRole('heading', { name: 'Selamat datang' }).waitFor();
+    await page.getByRole('button', { name: 'Buat akun pemilik' }).waitFor();
+    await page.click('#siapkan-sambung');
+    const alamat = page.locator('#siapkan-server input[name=alamat]');
+    await alamat.fill('127.0.0.1:' + port);
+    const berkas = join(klien.folder, 'server-kantor.json');
+    const sidik = new X509Certificate(pem).fingerprint256;
+    const dlg = page.getByRole('dialog', { name: 'Periksa sidik jari server kantor' });
+    // Cancelled: nothing is kept, the window keeps its own (empty) data.
+    await page.click('#siapkan-server #sambungkan');
+    assert.equal(await dlg.locator('#sidik-jari-sambung').innerText(), sidik);
+    assert.equal(existsSync(berkas), false);
+    await dlg.getByRole('button', { name: 'Batal' }).click();
+    await dlg.waitFor({ state: 'detached' });
+    assert.equal(existsSync(berkas), false);
+    assert.equal((await panggil(klien, 'server.mode')).hasil.klien, '');
+    // Confirmed: pinned, and the window signs in at the office server.
+    await page.click('#siapkan-server #sambungkan');
+    await dlg.getByRole('button', { name: 'Sama, sambungkan' }).click();
+    await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+    const alamatKantor = 'https://127.0.0.1:' + port;
+    await page.locator('#masuk-klien', { hasText: alamatKantor }).waitFor();
+    assert.equal(JSON.parse(readFileSync(berkas, 'utf8')).sidik_jari, sidik);
+    assert.deepEqual(operasi.map((o) => Object.keys(o).sort()), [['alamat', 'periksa'], ['alamat', 'periksa'], ['alamat', 'sidik_jari']]);
+    await page.fill('input[name=login]', 'direktur');
+    await page.fill('input[name=sandi]', 'rahasia123');
+    await page.click('button:has-text("Masuk")');
+    await page.locator('.chip-pengguna').waitFor();
+    assert.equal((await panggil(klien, 'sesi.status')).hasil.ada_pengguna, true);
     await ctx.close();
   } finally {
     await klien.berhenti();

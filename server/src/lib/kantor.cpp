@@ -495,10 +495,23 @@ Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string
   if (!alamat.empty()) {
     auto rapi = rapikan_alamat_server(alamat);
     if (!rapi) return jawab_galat_tetap(422, "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
-    // Pinned now: what the server gives on this first contact is shown
-    // (its fingerprint) for comparing with the server's own page.
+    // What the server gives on this first contact: with `periksa`, only
+    // shown (its fingerprint, to compare with the server's own page) and
+    // nothing is kept; with the fingerprint the user confirmed, pinned only
+    // when it is still the same authority.
     auto pin = sematkan_server_kantor(*rapi);
     if (!pin) return jawab_galat(422, pin.error());
+    const json sidik = sidik_atau_null(*pin);
+    if (args.is_object() && args.value("periksa", false) == true)
+      return jawab_hasil(json{{"alamat", *rapi},
+                              {"sidik_jari", sidik},
+                              {"versi_server", nilai_versi(versi_server_kantor({*rapi, *pin}))},
+                              {"versi_lokal", VERSI_PROGRAM}});
+    if (std::string dikonfirmasi = teks_arg(args, "sidik_jari"); !dikonfirmasi.empty() && sidik != dikonfirmasi)
+      return jawab_galat(422, "Sertifikat server di " + *rapi + " bukan yang tadi diperiksa (sidik jarinya kini " +
+                                  sidik_jari_pem(*pin).value_or("?") +
+                                  "). Sambungan tidak disimpan. Bandingkan lagi dengan menu \"Server kantor\" di "
+                                  "komputer server, lalu sambungkan ulang.");
     if (p.klien != *rapi) p.perangkat.clear();
     p.klien = *rapi;
     p.otoritas = std::move(*pin);

@@ -542,7 +542,22 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(mode_lan.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
   EXPECT_EQ(mode_lan.badan["hasil"]["unduh_otoritas"], "/otoritas-kantor.crt");
   for (auto& a : halaman["alamat"]) EXPECT_TRUE(a.get<std::string>().starts_with("https://")) << a;
-  auto sambung = klien.api("server.klien", {{"alamat", " http://127.0.0.1:" + std::to_string(lan) + "/ "}});
+  // Looked at first: the fingerprint to confirm, and nothing kept; a
+  // fingerprint that is not the server's is refused and nothing kept.
+  const std::string teks_alamat = " http://127.0.0.1:" + std::to_string(lan) + "/ ";
+  auto periksa = klien.api("server.klien", {{"alamat", teks_alamat}, {"periksa", true}});
+  ASSERT_EQ(periksa.status, 200) << periksa.badan.dump();
+  EXPECT_EQ(periksa.badan["hasil"]["alamat"], "https://127.0.0.1:" + std::to_string(lan));
+  EXPECT_EQ(periksa.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
+  EXPECT_EQ(periksa.badan["hasil"]["versi_server"], "1.1.0");
+  EXPECT_FALSE(fs::exists(klien.data() / "server-kantor.json"));
+  EXPECT_EQ(klien.api("server.mode").badan["hasil"]["klien"], "");
+  auto lain = klien.api("server.klien", {{"alamat", teks_alamat}, {"sidik_jari", std::string(95, 'A')}});
+  EXPECT_EQ(lain.status, 422);
+  EXPECT_TRUE(lain.badan["galat"].get<std::string>().find("bukan yang tadi diperiksa") != std::string::npos)
+      << lain.badan.dump();
+  EXPECT_FALSE(fs::exists(klien.data() / "server-kantor.json"));
+  auto sambung = klien.api("server.klien", {{"alamat", teks_alamat}, {"sidik_jari", halaman["sidik_jari"]}});
   ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
   std::string alamat = "https://127.0.0.1:" + std::to_string(lan);
   EXPECT_EQ(sambung.badan["hasil"]["klien"], alamat);
