@@ -3,14 +3,19 @@
 // has installed it does: a colleague's old http bookmark lands on https, the
 // sign-in crosses it, the service worker registers there and keeps the
 // application shell once the server is out of reach. The server's own page
-// shows the fingerprint and hands out the authority's certificate.
+// shows the fingerprint and hands out the authority's certificate. One
+// test trusts the authority itself, in a certificate store of its own, so
+// that Chromium checks the chain with the authority's constraints.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash, X509Certificate } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import https from 'node:https';
 import { join } from 'node:path';
-import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar, catatOp } from './bantu.mjs';
+import { chromium } from 'playwright-core';
+import { alasanLewati, BATAS_LANGKAH, CHROMIUM, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar, catatOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 
@@ -87,6 +92,31 @@ async function masukDiHalaman(page, sandi) {
     return { status: r.status, ...(await r.json()) };
   }, sandi);
 }
+
+// A device that installed the authority as the manual says (trusted for
+// web sites in its own certificate store, no exception for this server)
+// opens the office server without a warning; one that did not is warned.
+test('perangkat yang memasang sertifikat otoritas membuka server kantor tanpa peringatan', { skip: lewati }, async (t) => {
+  if (spawnSync('certutil', ['-H']).error) return t.skip('tanpa certutil (paket libnss3-tools)');
+  for (const pasang of [true, false]) {
+    const home = mkdtempSync(join(tmpdir(), 'profil-nss-'));
+    const db = 'sql:' + join(home, '.pki', 'nssdb');
+    mkdirSync(join(home, '.pki', 'nssdb'), { recursive: true });
+    execFileSync('certutil', ['-d', db, '-N', '--empty-password']);
+    if (pasang) execFileSync('certutil', ['-d', db, '-A', '-n', 'Otoritas kantor', '-t', 'C,,', '-i', join(prog.folder, 'otoritas-kantor.pem')]);
+    const b = await chromium.launch({ executablePath: CHROMIUM, headless: true, env: { ...process.env, HOME: home },
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+    try {
+      const page = await b.newPage();
+      const buka = page.goto('https://127.0.0.1:' + port + '/#/', { timeout: BATAS_LANGKAH });
+      if (pasang) assert.equal((await buka).status(), 200);
+      else await assert.rejects(buka, /ERR_CERT_AUTHORITY_INVALID/);
+    } finally {
+      await b.close();
+      rmSync(home, { recursive: true, force: true });
+    }
+  }
+});
 
 test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
   const asal = 'https://127.0.0.1:' + port;
