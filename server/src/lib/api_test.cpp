@@ -391,7 +391,18 @@ TEST(AlamatLan, AlamatTanpaRuteDiNamespaceSendiri) {
   if (anak == 0) {
     close(pipa[0]);
     std::string hasil;
-    if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+    // Unprivileged, in a user namespace of its own too, mapped to root
+    // there so that the `ip` it runs keeps the namespace's rights.
+    auto sebagai_root = [](uid_t uid, gid_t gid) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+      return true;
+    };
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWNET) != 0 &&
+        !(unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 && sebagai_root(uid, gid))) {
       hasil = "lewati";
     } else if (std::system("ip link set lo up && ip addr add 10.77.0.5/32 dev lo") != 0) {
       hasil = "lewati";
