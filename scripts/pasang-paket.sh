@@ -26,7 +26,10 @@ if [ "${1:-}" = uji ]; then
     # The browser tests make their project files with the sqlite3 shell.
     sqlite3
     # The screens' icon buttons (🗑 and the like) need a colour emoji font.
-    fonts-noto-color-emoji)
+    fonts-noto-color-emoji
+    # The office test trusts the program's authority in a browser profile
+    # of its own, as a device that installed it does (NSS's certutil).
+    libnss3-tools)
 fi
 
 kurang=()

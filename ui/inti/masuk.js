@@ -4,7 +4,7 @@ import { boleh, DESKTOP, SAYA, SESI, setSesi } from './sesi.js';
 import { $, gantiIsi, h } from './unsur.js';
 import { coba, pesan } from './pesan.js';
 import { api } from './api.js';
-import { formDialog, konfirmasi } from './dialog.js';
+import { dialog, formDialog, konfirmasi } from './dialog.js';
 import { tautanDok } from './isian.js';
 import { jejak, rute, ruteLain } from './rute.js';
 
@@ -114,7 +114,73 @@ function tampilKodePulih(judul, teks, kode, lanjut) {
     h('p', { class: 'kecil redup' }, 'Kode ini hanya ditampilkan sekali. Tulis di kertas atau simpan di tempat aman. Dengan kode ini pemilik bisa mengatur ulang kata sandi bila lupa.'),
     h('button', { class: 'btn utama', type: 'button', onclick: lanjut }, 'Saya sudah menyimpan kode ini'));
 }
+// The office server's fingerprint, to compare with its own "Server kantor"
+// menu before anything is kept: true when the user says they are the same.
+function konfirmasiSidikJari(cek) {
+  return new Promise((ok) => {
+    let jawab = false;
+    dialog({
+      judul: 'Periksa sidik jari server kantor',
+      isi: [h('p', {}, 'Server di ', h('b', {}, cek.alamat), ' memberikan sertifikat otoritas dengan sidik jari SHA-256:'),
+        h('p', {}, h('code', { class: 'sidik-jari', id: 'sidik-jari-sambung' }, cek.sidik_jari || '?')),
+        h('p', {}, 'Cocokkan dengan sidik jari di menu "Server kantor" komputer server. Sambungkan hanya bila sama persis; bila berbeda, batalkan dan hubungi pengelola jaringan.')],
+      tombol: [{ label: 'Batal', aksi: (t) => t() },
+        { label: 'Sama, sambungkan', kelas: 'utama', aksi: (t) => { jawab = true; t(); } }],
+      saatTutup: () => ok(jawab),
+    });
+  });
+}
+// The address of an office server and "Sambungkan": the server is asked
+// first, its fingerprint shown to confirm, and only the confirmed one is
+// pinned; then the window signs in there. An empty address would be the
+// disconnect (which the server takes without a check): refused here, in
+// place, and nothing is sent. The server's refusals show in the same place.
+export function kotakSambungServer() {
+  const isianAlamat = h('input', { class: 'isian', name: 'alamat', type: 'text', placeholder: '192.168.1.10:8787', 'aria-label': 'Alamat server kantor' });
+  const galatAlamat = h('div', { class: 'galat-form', id: 'galat-sambung', hidden: true });
+  isianAlamat.addEventListener('input', () => { isianAlamat.removeAttribute('aria-invalid'); galatAlamat.hidden = true; });
+  const tolak = (teks) => {
+    galatAlamat.textContent = teks;
+    galatAlamat.hidden = false;
+    isianAlamat.setAttribute('aria-invalid', 'true');
+    isianAlamat.focus();
+  };
+  const tanya = async (args) => {
+    try { return await api('server.klien', args); } catch (e) {
+      if (!(e.sesi || e.bentrok)) tolak(e.message || String(e));
+      return null;
+    }
+  };
+  const tombol = h('button', { class: 'btn', type: 'button', id: 'sambungkan' }, 'Sambungkan');
+  tombol.onclick = async () => {
+    if (!isianAlamat.value.trim()) return tolak('Isi alamat server kantor. Contoh: 192.168.1.10:8787');
+    galatAlamat.hidden = true;
+    tombol.disabled = true;
+    try {
+      const cek = await tanya({ alamat: isianAlamat.value, periksa: true });
+      if (!cek) return;
+      if (!cek.alamat) return tolak('Alamat server tidak dikenali. Contoh: 192.168.1.10:8787');
+      if (!(await konfirmasiSidikJari(cek))) return;
+      const r = await tanya({ alamat: cek.alamat, sidik_jari: cek.sidik_jari });
+      if (!r) return;
+      setSesi('', null);
+      halamanMasuk('Tersambung ke server kantor ' + r.klien + '. Masuk dengan akun Anda di server itu.');
+    } finally { tombol.disabled = false; }
+  };
+  isianAlamat.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); tombol.click(); } });
+  return h('div', {}, h('div', { class: 'baris' }, isianAlamat, tombol), galatAlamat);
+}
 function halamanSiapkan() {
+  const kotakServer = h('div', { class: 'kartu pad', id: 'siapkan-server', hidden: true },
+    h('h2', {}, 'Sambungkan ke server kantor'),
+    h('p', { class: 'redup' }, 'Bila data kantor ada di komputer lain yang menyalakan mode server kantor, komputer ini tidak perlu akun pemilik sendiri: masukkan alamat komputer server itu, lalu masuk dengan akun Anda di sana.'),
+    kotakSambungServer());
+  const sambung = h('button', {
+    class: 'btn', type: 'button', id: 'siapkan-sambung', hidden: true, onclick: () => {
+      kotakServer.hidden = false;
+      kotakServer.querySelector('input[name=alamat]').focus();
+    },
+  }, 'Sambungkan ke server kantor');
   const nama = h('input', { class: 'isian', name: 'nama', autocomplete: 'name' });
   const login = h('input', { class: 'isian', name: 'login', autocomplete: 'username', autocapitalize: 'none' });
   const sandi = h('input', { class: 'isian', name: 'sandi', type: 'password', autocomplete: 'new-password' });
@@ -133,11 +199,18 @@ function halamanSiapkan() {
     },
   }, medanForm('Nama lengkap', nama), medanForm('Nama pengguna', login, '3–32 karakter: huruf, angka, titik, garis bawah, atau tanda hubung.'),
   medanForm('Kata sandi', sandi, 'Minimal 6 karakter.'), medanForm('Ulangi kata sandi', ulang), salah,
-  h('div', { class: 'baris' }, h('button', { class: 'btn utama', type: 'submit' }, 'Buat akun pemilik')));
+  h('div', { class: 'baris' }, h('button', { class: 'btn utama', type: 'submit' }, 'Buat akun pemilik'), sambung));
   halamanKotak('Selamat datang', h('p', {}, 'Program ini belum punya pengguna. Buat dulu akun pemilik (direktur).'),
     h('p', { id: 'siapkan-peran' }, 'Akun ini mendapat peran Direktur dan Manajer proyek (PM): melihat semua proyek, menyusun RAB, kontrak dan jadwal, menyetujui, serta mengelola pengguna. Hak mengisi laporan harian, absensi, permintaan material, PO, penerimaan barang dan kas tidak termasuk; berikan lewat halaman Pengguna & peran, dengan peran tambahan untuk akun ini atau akun bagi staf yang mengerjakannya.'),
-    form, h('p', { class: 'kecil redup' }, tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
+    form, kotakServer, h('p', { class: 'kecil redup' }, tautanDok('perjanjian/privasi.html', 'Kebijakan privasi')));
   setTimeout(() => nama.focus(), 0);
+  // The window of a copy that is to use the office's data connects to the
+  // office server instead, without an account of its own.
+  if (DESKTOP) {
+    api('server.mode').then((mode) => {
+      if (mode && mode.bisa_klien && !mode.klien && sambung.isConnected) sambung.hidden = false;
+    }).catch(() => {});
+  }
 }
 function halamanPulihkan() {
   const kode = h('input', { class: 'isian', name: 'kode', placeholder: 'XXXX-XXXX-XXXX-XXXX', autocapitalize: 'characters' });

@@ -48,3 +48,30 @@ export function boleh(bagian, level) {
   const t = SAYA.hak[bagian];
   return typeof t === 'string' && t.includes(level);
 }
+
+// Who does a step the signed-in user may not: the right it takes, by its
+// section's name, and the roles a new workspace gives that right (the
+// director may since have changed them; the right is what counts).
+const BAGIAN = [['proyek', 'Proyek, kontrak, RAB'], ['rap', 'RAP (rahasia)'], ['jadwal', 'Jadwal, kurva S'],
+  ['lapangan', 'Laporan harian, foto, volume terpasang'], ['absensi', 'Absensi dan upah tukang'],
+  ['permintaan', 'Permintaan material'], ['po', 'PO, pemasok'], ['stok', 'Penerimaan barang, stok'],
+  ['termin', 'Opname, termin, tagihan'], ['kas', 'Kas, utang pemasok, pembayaran'], ['cco', 'Addendum / CCO'],
+  ['dokumen', 'Dokumen proyek'], ['pengguna', 'Pengguna dan pengaturan']];
+// Each default role's levels on the sections above, in their order.
+const PERAN_BAWAAN = [
+  ['Direktur', 'LS LS L L L L LS L LS LS LS L LI'],
+  ['Manajer proyek (PM)', 'LI LI LIS L LS LS LS L LI L LI LI -'],
+  ['Estimator / QS', 'LI LI L L - L L - LI - LI LI -'],
+  ['Site manager', 'L - LI LIS LI LI L LS L - L LI -'],
+  ['Pelaksana / mandor', '- - L I I I - I - - - L -'],
+  ['Logistik / gudang', '- - - - - L LI LI - - - L -'],
+  ['Keuangan', 'L - - - LI - L - LI LI L L -'],
+  ['Admin proyek', 'LI - L L - - - - LI - LI LI -'],
+];
+const NAMA_TINGKAT = { L: 'lihat', I: 'isi', S: 'setujui' };
+export function teksHakLain(bagian, level) {
+  const i = BAGIAN.findIndex(([k]) => k === bagian);
+  if (i < 0) return '';
+  const peran = PERAN_BAWAAN.filter(([, t]) => t.split(' ')[i].includes(level)).map(([n]) => n);
+  return 'hak ' + NAMA_TINGKAT[level] + ' "' + BAGIAN[i][1] + '"' + (peran.length ? ' (peran bawaan: ' + peran.join(', ') + ')' : '');
+}

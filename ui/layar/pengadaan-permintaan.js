@@ -1,5 +1,5 @@
 // ---- Procurement: material requests ----
-import { boleh, SAYA } from '../inti/sesi.js';
+import { boleh, SAYA, teksHakLain } from '../inti/sesi.js';
 import { ang, bacaAngkaID, hariIni10, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
@@ -70,7 +70,8 @@ async function daftarPermintaan(isi, pid) {
   const gambar = () => {
     const tampil = saring === 'perlu' ? menunggu : semua;
     alat.gantiIsi(
-      boleh('permintaan', 'I') ? h('button', { class: 'btn utama', type: 'button', onclick: () => { location.hash = alamat(pid, 'permintaan', 'baru'); } }, '+ Permintaan material') : null,
+      boleh('permintaan', 'I') ? h('button', { class: 'btn utama', type: 'button', onclick: () => { location.hash = alamat(pid, 'permintaan', 'baru'); } }, '+ Permintaan material')
+        : h('span', { class: 'kecil redup', id: 'mr-hak-lain' }, 'Permintaan material dibuat oleh pengguna dengan ' + teksHakLain('permintaan', 'I') + '.'),
       periksa ? h('div', { class: 'seg' },
         h('button', { type: 'button', class: saring === 'perlu' ? 'on' : null, onclick: () => { saring = 'perlu'; gambar(); } }, 'Perlu disetujui (' + (d.perlu_diperiksa ?? 0) + ')'),
         h('button', { type: 'button', class: saring === 'semua' ? 'on' : null, onclick: () => { saring = 'semua'; gambar(); } }, 'Semua')) : null);
@@ -370,5 +371,7 @@ async function detailPermintaan(isi, pid, id) {
         : String(m.pembuat_id) === saya() ? h('div', {}, tombol('Perbaiki permintaan', () => { location.hash = alamat(pid, 'permintaan', 'baru', id); })) : null) : null,
     kotakTabel(kartuHP(tabel)),
     m.catatan ? h('p', {}, 'Catatan: ' + m.catatan) : null,
-    tombolan));
+    tombolan,
+    m.status === 'diajukan' && !m.diganti && !boleh('permintaan', 'S') ? h('p', { class: 'kecil redup', id: 'mr-periksa-lain' },
+      'Permintaan ini disetujui atau ditolak oleh pengguna dengan ' + teksHakLain('permintaan', 'S') + '.') : null));
 }

@@ -1,5 +1,5 @@
 // ---- Procurement: purchase orders ----
-import { boleh } from '../inti/sesi.js';
+import { boleh, teksHakLain } from '../inti/sesi.js';
 import { ang, bacaAngkaID, hariIni10, rp, rp2, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
@@ -393,7 +393,9 @@ async function detailPo(isi, pid, id) {
     kotakTabel(tabel),
     o.syarat ? h('p', {}, 'Syarat: ' + o.syarat) : null,
     o.catatan ? h('p', {}, 'Catatan: ' + o.catatan) : null,
-    h('div', { class: 'baris', id: 'po-tombol' }, b)));
+    h('div', { class: 'baris', id: 'po-tombol' }, b),
+    st === 'diajukan' && !setujuHak ? h('p', { class: 'kecil redup', id: 'po-hak-lain' },
+      'PO ini disetujui atau ditolak oleh pengguna dengan ' + teksHakLain('po', 'S') + '.') : null));
 }
 
 /* ---------------------------------------------------------------- */

@@ -8,7 +8,7 @@ import { bilahTab, kotakTabel, tampakkanTabAktif } from '../inti/potongan.js';
 import { beritahu, dialog, formDialog, konfirmasi, pilihan } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
 import { jejak, LAYAR, rute } from '../inti/rute.js';
-import { bolehHalamanPengguna, halamanMasuk, modeKlien, teksPutusKlien } from '../inti/masuk.js';
+import { bolehHalamanPengguna, halamanMasuk, kotakSambungServer, modeKlien, teksPutusKlien } from '../inti/masuk.js';
 import { unduhB64 } from '../inti/cetak.js';
 
 // Users and roles, approval limits, the audit trail of a project, the
@@ -391,40 +391,10 @@ async function tabServer(badan) {
       },
     }, 'Simpan')) : h('p', { class: 'redup' }, 'Mode server kantor hanya bisa diatur dari jendela program di komputer server itu sendiri.')));
   if (mode && mode.bisa_klien && !st.kantor) {
-    const isianAlamat = h('input', { class: 'isian', name: 'alamat', type: 'text', placeholder: '192.168.1.10:8787', 'aria-label': 'Alamat server kantor' });
-    const galatAlamat = h('div', { class: 'galat-form', id: 'galat-sambung', hidden: true });
-    isianAlamat.addEventListener('input', () => { isianAlamat.removeAttribute('aria-invalid'); galatAlamat.hidden = true; });
-    // An empty address would be the disconnect (which the server takes
-    // without a check): refused here, in place, and nothing is sent. The
-    // server's refusals show in the same place.
-    const sambungkan = async () => {
-      const tolak = (teks) => {
-        galatAlamat.textContent = teks;
-        galatAlamat.hidden = false;
-        isianAlamat.setAttribute('aria-invalid', 'true');
-        isianAlamat.focus();
-      };
-      if (!isianAlamat.value.trim()) return tolak('Isi alamat server kantor. Contoh: 192.168.1.10:8787');
-      galatAlamat.hidden = true;
-      let r;
-      try {
-        r = await api('server.klien', { alamat: isianAlamat.value });
-      } catch (e) {
-        if (!(e.sesi || e.bentrok)) tolak(e.message || String(e));
-        return;
-      }
-      if (!r || !r.klien) return tolak('Alamat server tidak dikenali. Contoh: 192.168.1.10:8787');
-      setSesi('', null);
-      halamanMasuk('Tersambung ke server kantor ' + r.klien + '.' +
-        (r.sidik_jari ? ' Sidik jari sertifikatnya ' + r.sidik_jari + ' — cocokkan dengan menu "Server kantor" di komputer server.' : '') +
-        ' Masuk dengan akun Anda di server itu.');
-    };
-    isianAlamat.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); tombolSambung.click(); } });
-    const tombolSambung = h('button', { class: 'btn', type: 'button', id: 'sambungkan', onclick: sambungkan }, 'Sambungkan');
     isi.push(h('div', { class: 'kartu pad' },
       h('h2', {}, 'Pakai server kantor lain'),
       h('p', { class: 'redup' }, 'Bila data kantor ada di komputer lain, masukkan alamat komputer itu. Setelah tersambung, jendela ini bekerja dengan data server itu dan Anda masuk dengan akun di sana.'),
-      h('div', { class: 'baris' }, isianAlamat, tombolSambung), galatAlamat));
+      kotakSambungServer()));
   }
   gantiIsi(badan, ...isi);
 }

@@ -1,5 +1,5 @@
 // ---- Stock screens ------------------------------------------------------------
-import { boleh } from '../inti/sesi.js';
+import { boleh, teksHakLain } from '../inti/sesi.js';
 import { ang, bacaAngkaID, hariIni10, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
@@ -76,6 +76,8 @@ export async function halamanStok(isi) {
         h('h2', {}, 'Stok material'), h('span', { class: 'spasi' }),
         setuju ? h('button', { class: 'btn', type: 'button', id: 'stok-pindah', onclick: () => dialogPindahMaterial(pid, rows, muat) }, 'Pindah / retur') : null,
         setuju ? h('button', { class: 'btn', type: 'button', id: 'stok-opname', onclick: () => dialogOpname(pid, rows, muat) }, 'Opname (hitung fisik)…') : null),
+      setuju ? null : h('p', { class: 'kecil redup', id: 'stok-hak-lain' },
+        'Pindah / retur dan opname (hitung fisik) dicatat oleh pengguna dengan ' + teksHakLain('stok', 'S') + '.'),
       minus.length ? h('div', { class: 'info-merah', id: 'stok-minus' }, 'Stok minus: ' +
         minus.map((r) => (r.nama ?? '') + ' ' + ang(r.stok) + ' ' + (r.satuan ?? '')).join(', ') +
         '. Pemakaian tercatat melebihi penerimaan — periksa penerimaan yang belum dicatat, lalu opname.') : null,

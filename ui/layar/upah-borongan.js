@@ -1,6 +1,7 @@
 // ---- Piecework: contracts, claim page, claim workflow ----
 import { ang, angkaAtau0, hariIni10, rp, rpKurang, sebutItem, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
+import { boleh, teksHakLain } from '../inti/sesi.js';
 import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
@@ -102,14 +103,17 @@ async function dialogBorongan(pid, selesai, awal) {
   }
   const kotakItem = h('div', { id: 'item-borongan', class: 'kotak-item-spk' }, baris.length ? baris.map((b) => b.el)
     : h('p', { class: 'redup' }, 'RAB proyek ini belum punya pekerjaan.'));
-  const rekanan = pilihan('rekanan_id', [['', '— pilih (tambah di Pengadaan › PO › Pemasok) —'],
+  // Subcontractors are the suppliers' list, added where its right allows.
+  const tambahRekanan = boleh('po', 'I') ? 'tambah di Pengadaan › PO › Pemasok'
+    : 'rekanan baru ditambahkan oleh pengguna dengan ' + teksHakLain('po', 'I');
+  const rekanan = pilihan('rekanan_id', [['', boleh('po', 'I') ? '— pilih (' + tambahRekanan + ') —' : '— pilih —'],
     ...daftarPemasok.map((p) => [p.id, teks(p.nama)])], lama ? lama.rekanan_id : '');
   const retensi = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: lama && angkaAtau0(lama.retensi) !== 0 ? ang(lama.retensi) : '' });
   const pphAwal = lama && angkaAtau0(lama.pph_persen) !== 0 ? ang(lama.pph_persen) : '';
   const pph = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: pphAwal, placeholder: 'kosong = tidak dipotong' });
   const r = await formDialog(lama ? 'Ubah SPK borongan' : 'SPK / SP3 borongan baru', [
     ['nomor', 'Nomor SPK / SP3', h('input', { class: 'isian', type: 'text', value: lama ? teks(lama.nomor) : '' })],
-    ['rekanan_id', 'Mandor / subkon', rekanan, 'Daftar rekanan sama dengan daftar pemasok.'],
+    ['rekanan_id', 'Mandor / subkon', rekanan, 'Daftar rekanan sama dengan daftar pemasok' + (boleh('po', 'I') ? '.' : '; ' + tambahRekanan + '.')],
     ['judul', 'Pekerjaan', h('input', { class: 'isian', type: 'text', value: lama ? teks(lama.judul) : '', placeholder: 'mis. Borongan pembesian lantai 2 zona A' })],
     ['tanggal', 'Tanggal SPK', h('input', { class: 'isian', type: 'date', value: (lama && lama.tanggal) || hariIni10() })],
     ['retensi', 'Retensi (%)', retensi],

@@ -3,14 +3,19 @@
 // has installed it does: a colleague's old http bookmark lands on https, the
 // sign-in crosses it, the service worker registers there and keeps the
 // application shell once the server is out of reach. The server's own page
-// shows the fingerprint and hands out the authority's certificate.
+// shows the fingerprint and hands out the authority's certificate. One
+// test trusts the authority itself, in a certificate store of its own, so
+// that Chromium checks the chain with the authority's constraints.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash, X509Certificate } from 'node:crypto';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import https from 'node:https';
 import { join } from 'node:path';
-import { alasanLewati, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar, catatOp } from './bantu.mjs';
+import { chromium } from 'playwright-core';
+import { alasanLewati, BATAS_LANGKAH, CHROMIUM, portBebas, mulaiProgram, bukaBrowser, siapkanPemilik, halamanMasuk, ke, panggil, tungguOp, tidakMelebar, catatOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 
@@ -87,6 +92,31 @@ async function masukDiHalaman(page, sandi) {
     return { status: r.status, ...(await r.json()) };
   }, sandi);
 }
+
+// A device that installed the authority as the manual says (trusted for
+// web sites in its own certificate store, no exception for this server)
+// opens the office server without a warning; one that did not is warned.
+test('perangkat yang memasang sertifikat otoritas membuka server kantor tanpa peringatan', { skip: lewati }, async (t) => {
+  if (spawnSync('certutil', ['-H']).error) return t.skip('tanpa certutil (paket libnss3-tools)');
+  for (const pasang of [true, false]) {
+    const home = mkdtempSync(join(tmpdir(), 'profil-nss-'));
+    const db = 'sql:' + join(home, '.pki', 'nssdb');
+    mkdirSync(join(home, '.pki', 'nssdb'), { recursive: true });
+    execFileSync('certutil', ['-d', db, '-N', '--empty-password']);
+    if (pasang) execFileSync('certutil', ['-d', db, '-A', '-n', 'Otoritas kantor', '-t', 'C,,', '-i', join(prog.folder, 'otoritas-kantor.pem')]);
+    const b = await chromium.launch({ executablePath: CHROMIUM, headless: true, env: { ...process.env, HOME: home },
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'] });
+    try {
+      const page = await b.newPage();
+      const buka = page.goto('https://127.0.0.1:' + port + '/#/', { timeout: BATAS_LANGKAH });
+      if (pasang) assert.equal((await buka).status(), 200);
+      else await assert.rejects(buka, /ERR_CERT_AUTHORITY_INVALID/);
+    } finally {
+      await b.close();
+      rmSync(home, { recursive: true, force: true });
+    }
+  }
+});
 
 test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
   const asal = 'https://127.0.0.1:' + port;
@@ -209,6 +239,51 @@ test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab 
   }
 });
 
+// A new copy whose window is to use the office's data: its first start
+// offers the connection beside the owner account, shows the server's
+// fingerprint and pins nothing until it is confirmed.
+test('salinan baru: tersambung ke server kantor tanpa akun pemilik, sidik jari dikonfirmasi sebelum disematkan', { skip: lewati }, async () => {
+  const klien = await mulaiProgram();
+  try {
+    const ctx = await browser.newContext();
+    const page = await ctx.newPage();
+    const operasi = catatOp(page, 'server.klien');
+    await page.goto(klien.url);
+    await page.getByRole('heading', { name: 'Selamat datang' }).waitFor();
+    await page.getByRole('button', { name: 'Buat akun pemilik' }).waitFor();
+    await page.click('#siapkan-sambung');
+    const alamat = page.locator('#siapkan-server input[name=alamat]');
+    await alamat.fill('127.0.0.1:' + port);
+    const berkas = join(klien.folder, 'server-kantor.json');
+    const sidik = new X509Certificate(pem).fingerprint256;
+    const dlg = page.getByRole('dialog', { name: 'Periksa sidik jari server kantor' });
+    // Cancelled: nothing is kept, the window keeps its own (empty) data.
+    await page.click('#siapkan-server #sambungkan');
+    assert.equal(await dlg.locator('#sidik-jari-sambung').innerText(), sidik);
+    assert.equal(existsSync(berkas), false);
+    await dlg.getByRole('button', { name: 'Batal' }).click();
+    await dlg.waitFor({ state: 'detached' });
+    assert.equal(existsSync(berkas), false);
+    assert.equal((await panggil(klien, 'server.mode')).hasil.klien, '');
+    // Confirmed: pinned, and the window signs in at the office server.
+    await page.click('#siapkan-server #sambungkan');
+    await dlg.getByRole('button', { name: 'Sama, sambungkan' }).click();
+    await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+    const alamatKantor = 'https://127.0.0.1:' + port;
+    await page.locator('#masuk-klien', { hasText: alamatKantor }).waitFor();
+    assert.equal(JSON.parse(readFileSync(berkas, 'utf8')).sidik_jari, sidik);
+    assert.deepEqual(operasi.map((o) => Object.keys(o).sort()), [['alamat', 'periksa'], ['alamat', 'periksa'], ['alamat', 'sidik_jari']]);
+    await page.fill('input[name=login]', 'direktur');
+    await page.fill('input[name=sandi]', 'rahasia123');
+    await page.click('button:has-text("Masuk")');
+    await page.locator('.chip-pengguna').waitFor();
+    assert.equal((await panggil(klien, 'sesi.status')).hasil.ada_pengguna, true);
+    await ctx.close();
+  } finally {
+    await klien.berhenti();
+  }
+});
+
 test('https di server kantor: bookmark http dialihkan, masuk, service worker, kerangka tanpa server', { skip: lewati }, async () => {
   const asal = 'https://127.0.0.1:' + port;
   const ctx = await browser.newContext({ serviceWorkers: 'allow' });
@@ -240,5 +315,28 @@ test('https di server kantor: bookmark http dialihkan, masuk, service worker, ke
   assert.equal((await panggil(prog, 'server.atur', { kantor: false, port }, sesi)).status, 200);
   await page.reload({ waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => !!window.KESTROVA);
+  await ctx.close();
+});
+
+test('port server kantor yang dipilih tetap setelah dimatikan, dan dibuka lagi saat dinyalakan', { skip: lewati }, async () => {
+  assert.equal((await panggil(prog, 'server.atur', { kantor: true, port }, sesi)).status, 200);
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, '#/pengguna/server');
+  const kartu = page.locator('#status-server');
+  await kartu.locator('.lencana', { hasText: 'Menyala' }).waitFor();
+  await kartu.locator('input[name=kantor]').uncheck();
+  const mati = await tungguOp(page, 'server.atur', () => kartu.locator('button', { hasText: 'Simpan' }).click());
+  assert.equal(mati.status(), 200);
+  await page.locator('#status-server .lencana', { hasText: 'Mati' }).waitFor();
+  assert.equal(await page.locator('#status-server input[name=port]').inputValue(), String(port));
+
+  await page.locator('#status-server input[name=kantor]').check();
+  const nyala = await tungguOp(page, 'server.atur', () => page.locator('#status-server button', { hasText: 'Simpan' }).click());
+  assert.equal((await nyala.json()).hasil.port, port);
+  await page.locator('#status-server .daftar-alamat code', { hasText: 'https://192.168.7.7:' + port }).waitFor();
+  const st = await new Promise((terima, tolak) => https.get({ host: '127.0.0.1', port, path: '/', ca: pem },
+    (r) => { r.resume(); terima(r.statusCode); }).on('error', tolak));
+  assert.equal(st, 200);
   await ctx.close();
 });

@@ -346,6 +346,9 @@ test('pengadaan: PO dari permintaan yang dicentang, pemasok baru, zak ke kg, tot
   const poId = decodeURIComponent(await page.evaluate(() => location.hash.split('/').pop()));
   assert.equal(await page.evaluate(() => sessionStorage.getItem('po-dari')), null);
   await page.locator('.detail-po .lencana', { hasText: 'Menunggu persetujuan' }).waitFor();
+  // The approval is another role's step: the page names its right and the roles that hold it.
+  assert.equal(await page.locator('#po-hak-lain').innerText(),
+    'PO ini disetujui atau ditolak oleh pengguna dengan hak setujui "PO, pemasok" (peran bawaan: Direktur, Manajer proyek (PM)).');
   const po = await op('po.baca', { id: poId });
   assert.equal(po.total, 1221000);
   assert.equal(po.pemasok, 'TB Sumber Rejeki');
@@ -355,6 +358,8 @@ test('pengadaan: PO dari permintaan yang dicentang, pemasok baru, zak ke kg, tot
   const c2 = await browser.newContext({ viewport: DESKTOP });
   const p2 = await halamanMasuk(c2, prog, sesi);
   await ke(p2, alamat('po', poId));
+  await p2.locator('#po-tombol button:has-text("Setujui")').waitFor();
+  assert.equal(await p2.locator('#po-hak-lain').count(), 0);
   await p2.click('#po-tombol button:has-text("Setujui")');
   await pesanTampil(p2, 'PO disetujui.');
   await p2.locator('.detail-po .lencana', { hasText: 'Disetujui' }).waitFor();
@@ -473,4 +478,33 @@ test('pengadaan: lacak pekerjaan — tabel bahan, selisih merah, dokumen', { ski
   await page.locator('#lacak-dokumen', { hasText: 'Belum ada dokumen.' }).waitFor();
   assert.equal(await page.locator('.peringatan').count(), 0);
   await ctx.close();
+});
+
+// A step of the storekeeper's own pages that her role may not take is
+// named with the right it takes and the roles that hold it, in one line;
+// whoever may take it sees the button and no such line.
+test('langkah peran lain: pindah / retur, opname, dan permintaan menyebut hak dan perannya', { skip: lewati }, async () => {
+  const sesiSm = (await op('sesi.masuk', { login: 'sari', sandi: 'sandi-sari-1' }, '')).sesi;
+  const kasus = [
+    [sesiLogistik, 'stok', '#stok-hak-lain',
+      'Pindah / retur dan opname (hitung fisik) dicatat oleh pengguna dengan hak setujui "Penerimaan barang, stok" (peran bawaan: Site manager).'],
+    [sesiSm, 'stok', '#stok-pindah', null],
+    [sesiLogistik, 'permintaan', '#mr-hak-lain',
+      'Permintaan material dibuat oleh pengguna dengan hak isi "Permintaan material" (peran bawaan: Site manager, Pelaksana / mandor).'],
+    [sesiMandor, 'permintaan', 'button:has-text("+ Permintaan material")', null],
+  ];
+  for (const [s, sub, tunggu, teks] of kasus) {
+    const c = await browser.newContext({ viewport: PONSEL });
+    const p = await halamanMasuk(c, prog, s);
+    await ke(p, alamat(sub));
+    await p.locator(tunggu).waitFor();
+    if (teks) {
+      assert.equal(await p.locator(tunggu).innerText(), teks);
+      assert.equal(await p.locator('#stok-pindah, #stok-opname, button:has-text("+ Permintaan material")').count(), 0);
+    } else {
+      assert.equal(await p.locator('#stok-hak-lain, #mr-hak-lain').count(), 0);
+    }
+    assert.ok(await tidakMelebar(p));
+    await c.close();
+  }
 });

@@ -717,3 +717,22 @@ test('bon baru ditolak (tanggal masa depan, tanpa absensi); bon tanpa "dari" tam
   assert.match(await page.locator('#upah-alat').innerText(), /\(5 catatan\)/);
   await ctx.close();
 });
+
+// The SPK form sends to the suppliers' page only whoever may add one there;
+// anyone else is told which right (and role) adds a subcontractor.
+test('borongan: SPK baru menyebut siapa yang menambah rekanan bila penggunanya tidak boleh', { skip: lewati }, async () => {
+  const P = await proyekUpah('Saluran Irigasi Cikandang', { tarif: false });
+  for (const [s, pilih, bantu] of [
+    [sesi, '— pilih (tambah di Pengadaan › PO › Pemasok) —', 'Daftar rekanan sama dengan daftar pemasok.'],
+    [sesiSm, '— pilih —', 'Daftar rekanan sama dengan daftar pemasok; rekanan baru ditambahkan oleh pengguna dengan hak isi "PO, pemasok" (peran bawaan: Logistik / gudang).'],
+  ]) {
+    const { ctx, page } = await halaman(DESKTOP, s);
+    await ke(page, alamat(P.id, 'borongan'));
+    await page.click('#spk-baru');
+    const d = dialogNya(page, 'SPK / SP3 borongan baru');
+    await d.locator('#item-borongan').waitFor();
+    assert.equal(await d.locator('[name=rekanan_id] option').first().innerText(), pilih);
+    assert.equal(await d.locator('[name=rekanan_id]').locator('xpath=following-sibling::div[@class="bantu"]').innerText(), bantu);
+    await ctx.close();
+  }
+});

@@ -3,6 +3,8 @@
 // address and settings file.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -356,6 +358,78 @@ TEST(Pengaturan, BacaDenganBawaanDanTulisUrutKunci) {
   ASSERT_FALSE(gagal);
   EXPECT_TRUE(gagal.error().starts_with("Pengaturan tidak bisa disimpan: "));
   std::filesystem::remove_all(dir);
+}
+
+// Every address of every interface that is up: a private address on a
+// second interface, which no route of its own leads to, as much as the one
+// the default route uses; loopback only when asked (the certificate takes
+// it, the list for other devices does not).
+TEST(AlamatLan, SemuaAntarmukaBukanHanyaRute) {
+  auto ip = [](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return (uint32_t(a) << 24) | (uint32_t(b) << 16) | (uint32_t(c) << 8) | d;
+  };
+  const std::vector<AlamatAntarmuka> daftar = {
+      {"lo", ip(127, 0, 0, 1), true},          {"eth0", ip(192, 168, 1, 10), true},
+      {"eth1", ip(10, 77, 0, 5), true},        {"tailscale0", ip(100, 70, 1, 2), true},
+      {"wlan0", ip(172, 20, 3, 4), false},     {"eth0", ip(203, 0, 113, 5), true},
+      {"eth1", ip(10, 77, 0, 5), true},        {"lo", ip(127, 0, 1, 1), true},
+      {"eth2", 0, true},
+  };
+  EXPECT_EQ(pilih_ip_antarmuka(daftar, false),
+            (std::vector<std::string>{"192.168.1.10", "10.77.0.5", "100.70.1.2", "203.0.113.5"}));
+  EXPECT_EQ(pilih_ip_antarmuka(daftar, true),
+            (std::vector<std::string>{"127.0.0.1", "192.168.1.10", "10.77.0.5", "100.70.1.2", "203.0.113.5",
+                                      "127.0.1.1"}));
+}
+
+// The same through the system: in a network namespace of its own (nothing
+// outside it is touched), an address on the loopback interface with no
+// route of its own is found, and the certificate names it.
+TEST(AlamatLan, AlamatTanpaRuteDiNamespaceSendiri) {
+  if (std::getenv("KESTROVA_UJI_ALAMAT_LAN")) GTEST_SKIP() << "alamat diberikan lewat lingkungan";
+  if (std::system("command -v ip >/dev/null 2>&1") != 0) GTEST_SKIP() << "tanpa perintah ip";
+  int pipa[2];
+  ASSERT_EQ(pipe(pipa), 0);
+  pid_t anak = fork();
+  ASSERT_GE(anak, 0);
+  if (anak == 0) {
+    close(pipa[0]);
+    std::string hasil;
+    // Unprivileged, in a user namespace of its own too, mapped to root
+    // there so that the `ip` it runs keeps the namespace's rights.
+    auto sebagai_root = [](uid_t uid, gid_t gid) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+      return true;
+    };
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWNET) != 0 &&
+        !(unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 && sebagai_root(uid, gid))) {
+      hasil = "lewati";
+    } else if (std::system("ip link set lo up && ip addr add 10.77.0.5/32 dev lo") != 0) {
+      hasil = "lewati";
+    } else {
+      for (const auto& n : nama_mesin()) hasil += n + ",";
+      hasil += "|";
+      for (const auto& n : cari_ip_lan()) hasil += n + ",";
+    }
+    (void)!write(pipa[1], hasil.data(), hasil.size());
+    _exit(0);
+  }
+  close(pipa[1]);
+  std::string hasil;
+  char buf[512];
+  for (ssize_t n; (n = read(pipa[0], buf, sizeof buf)) > 0;) hasil.append(buf, static_cast<size_t>(n));
+  close(pipa[0]);
+  int st = 0;
+  waitpid(anak, &st, 0);
+  if (hasil == "lewati") GTEST_SKIP() << "namespace jaringan tidak tersedia";
+  auto [nama, lan] = std::pair{hasil.substr(0, hasil.find('|')), hasil.substr(hasil.find('|') + 1)};
+  EXPECT_NE(nama.find("10.77.0.5,"), std::string::npos) << nama;
+  EXPECT_NE(nama.find("127.0.0.1,"), std::string::npos) << nama;
+  EXPECT_EQ(lan, "10.77.0.5,") << lan;
 }
 
 }  // namespace

@@ -128,10 +128,23 @@ std::optional<std::string> rapikan_alamat_server(std::string_view teks) {
   return "https://" + host + ":" + std::to_string(port);
 }
 
-std::vector<std::string> cari_ip_lan() {
+std::vector<std::string> pilih_ip_antarmuka(const std::vector<AlamatAntarmuka>& daftar, bool dengan_loopback) {
   std::vector<std::string> hasil;
+  for (const auto& a : daftar) {
+    if (!a.menyala || a.ip == 0 || (!dengan_loopback && (a.ip >> 24) == 127)) continue;
+    in_addr ad{};
+    ad.s_addr = htonl(a.ip);
+    char buf[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &ad, buf, sizeof buf);
+    if (std::find(hasil.begin(), hasil.end(), buf) == hasil.end()) hasil.push_back(buf);
+  }
+  return hasil;
+}
+
+std::vector<std::string> cari_ip_lan(bool dengan_loopback) {
   // Tests give the machine the addresses they need, comma-separated.
   if (const char* uji = std::getenv("KESTROVA_UJI_ALAMAT_LAN")) {
+    std::vector<std::string> hasil;
     std::string_view t = uji;
     while (!t.empty()) {
       auto koma = t.find(',');
@@ -141,46 +154,21 @@ std::vector<std::string> cari_ip_lan() {
     }
     return hasil;
   }
-  const std::pair<const char*, uint16_t> tujuan[] = {
-      {"10.255.255.255", 1}, {"192.168.255.255", 1}, {"1.1.1.1", 80}};
-  for (auto [ip, port] : tujuan) {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0) continue;
-    sockaddr_in lokal{};
-    lokal.sin_family = AF_INET;
-    lokal.sin_addr.s_addr = htonl(INADDR_ANY);
-    sockaddr_in ke{};
-    ke.sin_family = AF_INET;
-    ke.sin_port = htons(port);
-    inet_pton(AF_INET, ip, &ke.sin_addr);
-    sockaddr_in milik{};
-    socklen_t n = sizeof milik;
-    if (bind(s, (sockaddr*)&lokal, sizeof lokal) == 0 && connect(s, (sockaddr*)&ke, sizeof ke) == 0 &&
-        getsockname(s, (sockaddr*)&milik, &n) == 0) {
-      char buf[INET_ADDRSTRLEN];
-      inet_ntop(AF_INET, &milik.sin_addr, buf, sizeof buf);
-      std::string t = buf;
-      uint32_t a = ntohl(milik.sin_addr.s_addr);
-      if (a != 0 && (a >> 24) != 127 && std::find(hasil.begin(), hasil.end(), t) == hasil.end())
-        hasil.push_back(t);
+  // Every address of every interface, not only those the routes lead to: an
+  // office network on a second interface (or a VPN overlay) need not carry
+  // any route of its own.
+  std::vector<AlamatAntarmuka> daftar;
+  ifaddrs* semua = nullptr;
+  if (getifaddrs(&semua) == 0) {
+    for (ifaddrs* i = semua; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+      daftar.push_back({i->ifa_name ? i->ifa_name : "",
+                        ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr),
+                        (i->ifa_flags & IFF_UP) != 0});
     }
-    close(s);
+    freeifaddrs(semua);
   }
-  // A VPN overlay (100.64.0.0/10) carries no route to the probes: its
-  // addresses are read from the interfaces.
-  ifaddrs* daftar = nullptr;
-  if (getifaddrs(&daftar) == 0) {
-    for (ifaddrs* i = daftar; i; i = i->ifa_next) {
-      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
-      auto* a = reinterpret_cast<sockaddr_in*>(i->ifa_addr);
-      if ((ntohl(a->sin_addr.s_addr) & 0xffc00000u) != 0x64400000u) continue;
-      char buf[INET_ADDRSTRLEN];
-      inet_ntop(AF_INET, &a->sin_addr, buf, sizeof buf);
-      if (std::find(hasil.begin(), hasil.end(), buf) == hasil.end()) hasil.push_back(buf);
-    }
-    freeifaddrs(daftar);
-  }
-  return hasil;
+  return pilih_ip_antarmuka(daftar, dengan_loopback);
 }
 
 // ---- calls to an office server ---------------------------------------------------------
@@ -399,6 +387,10 @@ static json sidik_atau_null(const std::string& pem) {
   return s ? json(*s) : json(nullptr);
 }
 
+static uint16_t port_tersimpan(const KeadaanServer& k) {
+  return k.jalur_pengaturan ? baca_pengaturan_server(*k.jalur_pengaturan).port : PORT_BAWAAN;
+}
+
 static json balasan_status(KeadaanServer& k, bool lokal) {
   std::optional<uint16_t> port;
   std::shared_ptr<SertifikatKantor> sertifikat;
@@ -433,8 +425,10 @@ static json balasan_status(KeadaanServer& k, bool lokal) {
                           "atau sambungkan perangkat lewat VPN kantor."}});
     }
   }
+  // While no listener runs, the port the user chose last stays the one
+  // shown (and the one a later start opens).
   json j = {{"kantor", port.has_value()},
-            {"port", port.value_or(PORT_BAWAAN)},
+            {"port", port.value_or(port_tersimpan(k))},
             {"alamat", alamat},
             {"alamat_tak_berlaku", tak_berlaku},
             {"bisa_atur", lokal && k.jalur_pengaturan.has_value()},
@@ -501,10 +495,23 @@ Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string
   if (!alamat.empty()) {
     auto rapi = rapikan_alamat_server(alamat);
     if (!rapi) return jawab_galat_tetap(422, "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
-    // Pinned now: what the server gives on this first contact is shown
-    // (its fingerprint) for comparing with the server's own page.
+    // What the server gives on this first contact: with `periksa`, only
+    // shown (its fingerprint, to compare with the server's own page) and
+    // nothing is kept; with the fingerprint the user confirmed, pinned only
+    // when it is still the same authority.
     auto pin = sematkan_server_kantor(*rapi);
     if (!pin) return jawab_galat(422, pin.error());
+    const json sidik = sidik_atau_null(*pin);
+    if (args.is_object() && args.value("periksa", false) == true)
+      return jawab_hasil(json{{"alamat", *rapi},
+                              {"sidik_jari", sidik},
+                              {"versi_server", nilai_versi(versi_server_kantor({*rapi, *pin}))},
+                              {"versi_lokal", VERSI_PROGRAM}});
+    if (std::string dikonfirmasi = teks_arg(args, "sidik_jari"); !dikonfirmasi.empty() && sidik != dikonfirmasi)
+      return jawab_galat(422, "Sertifikat server di " + *rapi + " bukan yang tadi diperiksa (sidik jarinya kini " +
+                                  sidik_jari_pem(*pin).value_or("?") +
+                                  "). Sambungan tidak disimpan. Bandingkan lagi dengan menu \"Server kantor\" di "
+                                  "komputer server, lalu sambungkan ulang.");
     if (p.klien != *rapi) p.perangkat.clear();
     p.klien = *rapi;
     p.otoritas = std::move(*pin);
@@ -545,7 +552,8 @@ Jawaban server_kantor(const KeadaanRouter& r, bool lokal, const json& args, std:
   if (!lokal)
     return jawab_galat_tetap(403, "Server kantor hanya bisa dinyalakan/dimatikan dari komputer server itu sendiri.");
   bool kantor = false;
-  uint64_t port = PORT_BAWAAN;
+  // Left out, the port stays the one saved.
+  uint64_t port = port_tersimpan(k);
   if (args.is_object()) {
     if (auto it = args.find("kantor"); it != args.end() && it->is_boolean()) kantor = it->get<bool>();
     if (auto it = args.find("port"); it != args.end()) {

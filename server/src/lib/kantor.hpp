@@ -42,10 +42,19 @@ Bantu<void> simpan_pengaturan_server(const std::string& jalur, const PengaturanS
 // "https://host:port", or none when the typed text is not acceptable.
 std::optional<std::string> rapikan_alamat_server(std::string_view teks);
 
-// The local IPv4 addresses the system routes towards the probes (no
-// packet is sent), and those of a VPN overlay (100.64.0.0/10). Tests name
-// them in KESTROVA_UJI_ALAMAT_LAN.
-std::vector<std::string> cari_ip_lan();
+// One IPv4 address of an interface, as the system lists it.
+struct AlamatAntarmuka {
+  std::string antarmuka;
+  uint32_t ip = 0;  // host order
+  bool menyala = false;
+};
+// The addresses of the interfaces that are up, as text, in the order given,
+// no repeats; loopback ones (127/8) only when `dengan_loopback`.
+std::vector<std::string> pilih_ip_antarmuka(const std::vector<AlamatAntarmuka>& daftar, bool dengan_loopback);
+// The IPv4 addresses of every interface of this computer that is up
+// (whatever the routes), loopback ones only when asked. Tests name them
+// in KESTROVA_UJI_ALAMAT_LAN.
+std::vector<std::string> cari_ip_lan(bool dengan_loopback = false);
 
 // Blocking calls to another copy of the program, over HTTPS, its
 // certificate checked against the pinned authority (`tujuan.otoritas`).

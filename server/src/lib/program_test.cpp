@@ -542,7 +542,22 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(mode_lan.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
   EXPECT_EQ(mode_lan.badan["hasil"]["unduh_otoritas"], "/otoritas-kantor.crt");
   for (auto& a : halaman["alamat"]) EXPECT_TRUE(a.get<std::string>().starts_with("https://")) << a;
-  auto sambung = klien.api("server.klien", {{"alamat", " http://127.0.0.1:" + std::to_string(lan) + "/ "}});
+  // Looked at first: the fingerprint to confirm, and nothing kept; a
+  // fingerprint that is not the server's is refused and nothing kept.
+  const std::string teks_alamat = " http://127.0.0.1:" + std::to_string(lan) + "/ ";
+  auto periksa = klien.api("server.klien", {{"alamat", teks_alamat}, {"periksa", true}});
+  ASSERT_EQ(periksa.status, 200) << periksa.badan.dump();
+  EXPECT_EQ(periksa.badan["hasil"]["alamat"], "https://127.0.0.1:" + std::to_string(lan));
+  EXPECT_EQ(periksa.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
+  EXPECT_EQ(periksa.badan["hasil"]["versi_server"], "1.1.0");
+  EXPECT_FALSE(fs::exists(klien.data() / "server-kantor.json"));
+  EXPECT_EQ(klien.api("server.mode").badan["hasil"]["klien"], "");
+  auto lain = klien.api("server.klien", {{"alamat", teks_alamat}, {"sidik_jari", std::string(95, 'A')}});
+  EXPECT_EQ(lain.status, 422);
+  EXPECT_TRUE(lain.badan["galat"].get<std::string>().find("bukan yang tadi diperiksa") != std::string::npos)
+      << lain.badan.dump();
+  EXPECT_FALSE(fs::exists(klien.data() / "server-kantor.json"));
+  auto sambung = klien.api("server.klien", {{"alamat", teks_alamat}, {"sidik_jari", halaman["sidik_jari"]}});
   ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
   std::string alamat = "https://127.0.0.1:" + std::to_string(lan);
   EXPECT_EQ(sambung.badan["hasil"]["klien"], alamat);
@@ -651,9 +666,18 @@ TEST_F(ProgramUji, AturServerKantorMenyalakanMemindahMematikan) {
 
   auto off = p.api("server.atur", {{"kantor", false}, {"port", b}}, sesi);
   EXPECT_EQ(off.badan["hasil"]["kantor"], false);
-  EXPECT_EQ(off.badan["hasil"]["port"], 8787);
+  EXPECT_EQ(off.badan["hasil"]["port"], b);
   auto f = json::parse(std::ifstream(p.data() / "server-kantor.json"));
   EXPECT_EQ(f, json({{"kantor", false}, {"klien", ""}, {"port", b}}));
+  // The port chosen stays the setting while the server is off: shown, and
+  // opened when it is turned on again without naming one.
+  EXPECT_EQ(p.api("server.status", json::object(), sesi).badan["hasil"]["port"], b);
+  auto lagi = p.api("server.atur", {{"kantor", true}}, sesi);
+  ASSERT_EQ(lagi.status, 200) << lagi.badan.dump();
+  EXPECT_EQ(lagi.badan["hasil"]["port"], b);
+  EXPECT_EQ(p.post("sesi.status", "{}", {}, b).status, 200);
+  ASSERT_EQ(p.api("server.atur", {{"kantor", false}}, sesi).status, 200);
+  EXPECT_EQ(json::parse(std::ifstream(p.data() / "server-kantor.json"))["port"], b);
 
   // The proxy whose forwarding headers are believed: an IP address or
   // nothing; left out of a call, it stays.

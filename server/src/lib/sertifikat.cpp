@@ -171,11 +171,20 @@ constexpr const char* IP_KANTOR[] = {"10.0.0.0/255.0.0.0",      "172.16.0.0/255.
                                      "192.168.0.0/255.255.0.0", "100.64.0.0/255.192.0.0",
                                      "169.254.0.0/255.255.0.0", "127.0.0.0/255.0.0.0"};
 
+// The organisation every certificate of the office names first in its
+// subject.
+constexpr const char* ORGANISASI = "Kestrova ERP Zozidazize";
+
 std::string batasan_nama(const std::vector<std::string>& nama) {
   std::string t = "critical";
   for (const char* ip : IP_KANTOR) t += std::string(",permitted;IP:") + ip;
   for (const auto& n : nama)
     if (!nama_ip(n)) t += ",permitted;DNS:" + n + ",excluded;DNS:." + n;
+  // Nobody's e-mail address or URI: only the reserved host "invalid",
+  // which no mailbox or site can have, is permitted (verifiers that match
+  // an empty constraint against nothing, as OpenSSL does, still refuse
+  // every real one).
+  t += ",permitted;email:invalid,permitted;URI:invalid";
   return t;
 }
 
@@ -183,6 +192,56 @@ struct HapusBatasan {
   void operator()(NAME_CONSTRAINTS* n) const { NAME_CONSTRAINTS_free(n); }
 };
 using BatasanPtr = std::unique_ptr<NAME_CONSTRAINTS, HapusBatasan>;
+
+bool tambah_subpohon(STACK_OF(GENERAL_SUBTREE) * tumpuk, int jenis, void* nilai) {
+  GENERAL_SUBTREE* st = GENERAL_SUBTREE_new();
+  GENERAL_NAME* g = GENERAL_NAME_new();
+  if (!st || !g || !nilai) {
+    GENERAL_SUBTREE_free(st);
+    GENERAL_NAME_free(g);
+    return false;
+  }
+  GENERAL_NAME_set0_value(g, jenis, nilai);
+  GENERAL_NAME_free(st->base);
+  st->base = g;
+  if (sk_GENERAL_SUBTREE_push(tumpuk, st) <= 0) {
+    GENERAL_SUBTREE_free(st);
+    return false;
+  }
+  return true;
+}
+
+// The authority's critical name constraints: the office's addresses and
+// names (`batasan_nama`), and what the text notation cannot say. An empty
+// excluded e-mail address is every address to the verifiers that follow
+// the web's rules (Chromium's) and the empty excluded URI makes them refuse
+// any certificate naming a URI; directory names: only subjects under the
+// program's own organisation, which its server certificates carry first
+// (an empty excluded one would refuse every subject, its own too).
+BatasanPtr batasan_otoritas(const std::vector<std::string>& nama) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, nullptr, nullptr, nullptr, nullptr, 0);
+  X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &ctx, NID_name_constraints, batasan_nama(nama).c_str());
+  if (!e) return nullptr;
+  BatasanPtr nc(static_cast<NAME_CONSTRAINTS*>(X509V3_EXT_d2i(e)));
+  X509_EXTENSION_free(e);
+  if (!nc) return nullptr;
+  if (!nc->excludedSubtrees && !(nc->excludedSubtrees = sk_GENERAL_SUBTREE_new_null())) return nullptr;
+  for (int jenis : {GEN_EMAIL, GEN_URI}) {
+    ASN1_IA5STRING* kosong = ASN1_IA5STRING_new();
+    if (!tambah_subpohon(nc->excludedSubtrees, jenis, kosong)) return nullptr;
+  }
+  X509_NAME* organisasi = X509_NAME_new();
+  if (!organisasi ||
+      X509_NAME_add_entry_by_txt(organisasi, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(ORGANISASI),
+                                 -1, -1, 0) != 1) {
+    X509_NAME_free(organisasi);
+    return nullptr;
+  }
+  if (!tambah_subpohon(nc->permittedSubtrees, GEN_DIRNAME, organisasi)) return nullptr;
+  return nc;
+}
 
 BatasanPtr batasan_dari(X509* otoritas) {
   return BatasanPtr(static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(otoritas, NID_name_constraints, nullptr, nullptr)));
@@ -226,11 +285,26 @@ bool diizinkan(const NAME_CONSTRAINTS* nc, const std::string& n) {
   return false;
 }
 
-// An authority this version would make: constrained, the VPN range among
-// its addresses, and its host names exactly (no names under them). One of
-// an earlier version vouches for more, or not for the VPN addresses.
-bool otoritas_kini(const NAME_CONSTRAINTS* nc) {
+bool ada_subpohon(const STACK_OF(GENERAL_SUBTREE) * tumpuk, int jenis) {
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(tumpuk); ++i)
+    if (sk_GENERAL_SUBTREE_value(tumpuk, i)->base->type == jenis) return true;
+  return false;
+}
+
+// An authority this version would make: for web servers only, constrained,
+// the VPN range among its addresses, its host names exactly (no names under
+// them), and no one's e-mail address, URI or directory name. One of an
+// earlier version vouches for more, or not for the VPN addresses.
+bool otoritas_kini(X509* x) {
+  if (!(X509_get_extension_flags(x) & EXFLAG_XKUSAGE) || X509_get_extended_key_usage(x) != XKU_SSL_SERVER)
+    return false;
+  BatasanPtr batasan = batasan_dari(x);
+  const NAME_CONSTRAINTS* nc = batasan.get();
   if (!nc || sk_GENERAL_SUBTREE_num(nc->excludedSubtrees) <= 0) return false;
+  if (!ada_subpohon(nc->excludedSubtrees, GEN_EMAIL) || !ada_subpohon(nc->excludedSubtrees, GEN_URI) ||
+      !ada_subpohon(nc->permittedSubtrees, GEN_EMAIL) || !ada_subpohon(nc->permittedSubtrees, GEN_URI) ||
+      !ada_subpohon(nc->permittedSubtrees, GEN_DIRNAME))
+    return false;
   const unsigned char vpn[4] = {100, 64, 0, 1};
   for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
     const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
@@ -261,7 +335,7 @@ bool otoritas_kini(const NAME_CONSTRAINTS* nc) {
 // A certificate for `kunci`, signed by `kunci_penerbit` (the authority's
 // own when `penerbit` is none).
 X509Ptr buat_x509(EVP_PKEY* kunci, X509* penerbit, EVP_PKEY* kunci_penerbit, const std::string& cn, long hari,
-                  const std::vector<std::pair<int, std::string>>& ekstensi) {
+                  const std::vector<std::pair<int, std::string>>& ekstensi, NAME_CONSTRAINTS* batasan = nullptr) {
   X509Ptr x(X509_new());
   if (!x || X509_set_version(x.get(), 2) != 1) return nullptr;
   unsigned char acak[16];
@@ -280,12 +354,14 @@ X509Ptr buat_x509(EVP_PKEY* kunci, X509* penerbit, EVP_PKEY* kunci_penerbit, con
     return X509_NAME_add_entry_by_txt(subjek, f, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(v.c_str()),
                                       -1, -1, 0) == 1;
   };
-  if (!tambah_nama("O", "Kestrova ERP Zozidazize") || !tambah_nama("CN", cn)) return nullptr;
+  if (!tambah_nama("O", ORGANISASI) || !tambah_nama("CN", cn)) return nullptr;
   X509* terbit = penerbit ? penerbit : x.get();
   if (X509_set_issuer_name(x.get(), X509_get_subject_name(terbit)) != 1) return nullptr;
   if (X509_set_pubkey(x.get(), kunci) != 1) return nullptr;
   for (auto& [nid, nilai] : ekstensi)
     if (!tambah_ekstensi(x.get(), terbit, nid, nilai.c_str())) return nullptr;
+  if (batasan && X509_add1_ext_i2d(x.get(), NID_name_constraints, batasan, 1, X509V3_ADD_DEFAULT) != 1)
+    return nullptr;
   if (X509_sign(x.get(), kunci_penerbit, EVP_sha256()) <= 0) return nullptr;
   return x;
 }
@@ -312,9 +388,10 @@ std::vector<std::string> nama_di_sertifikat(X509* x) {
 
 // The authority, loaded or made (key first, so that a certificate on disk
 // always has its key beside it). One made by an earlier version vouches for
-// more than the office (any name, or every name under the host name) or
-// not for its VPN addresses: it is replaced, once, by one of this version;
-// its certificate is kept aside (for its fingerprint) and its key is gone.
+// more than the office's web server (any name, every name under the host
+// name, e-mail, client and code-signing certificates) or not for its VPN
+// addresses: it is replaced, once, by one of this version; its certificate
+// is kept aside (for its fingerprint) and its key is gone.
 Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder, const std::vector<std::string>& nama) {
   auto sert = baca_berkas(folder / BERKAS_OTORITAS);
   auto kunci = baca_berkas(folder / BERKAS_KUNCI_OTORITAS);
@@ -323,7 +400,7 @@ Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder, con
     X509Ptr x = baca_x509(*sert);
     KunciPtr k = baca_kunci(*kunci);
     if (x && k && X509_check_private_key(x.get(), k.get()) == 1) {
-      if (otoritas_kini(batasan_dari(x.get()).get())) return std::pair{std::move(x), std::move(k)};
+      if (otoritas_kini(x.get())) return std::pair{std::move(x), std::move(k)};
       ganti_lama = true;
     }
     ERR_clear_error();
@@ -332,11 +409,16 @@ Bantu<std::pair<X509Ptr, KunciPtr>> siapkan_otoritas(const fs::path& folder, con
   if (!k) return std::unexpected(galat_openssl());
   std::vector<std::string> host = nama_host_mesin();
   std::string cn = "Otoritas kantor Kestrova" + (host.empty() || host[0] == "localhost" ? std::string() : " " + host[0]);
+  BatasanPtr batasan = batasan_otoritas(nama);
+  if (!batasan) return std::unexpected(galat_openssl());
+  // Its extended key usage restricts every certificate it signs to web
+  // servers (OpenSSL and Chromium hold a chain to its authorities' usages).
   X509Ptr x = buat_x509(k.get(), nullptr, k.get(), cn, HARI_OTORITAS,
                         {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
                          {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                         {NID_subject_key_identifier, "hash"},
-                         {NID_name_constraints, batasan_nama(nama)}});
+                         {NID_ext_key_usage, "serverAuth"},
+                         {NID_subject_key_identifier, "hash"}},
+                        batasan.get());
   if (!x) return std::unexpected(galat_openssl());
   if (ganti_lama) PASTIKAN(tulis_berkas(folder / BERKAS_OTORITAS_LAMA, *sert, 0600));
   PASTIKAN(tulis_berkas(folder / BERKAS_KUNCI_OTORITAS, pem_kunci(k.get()), 0600));
@@ -456,7 +538,7 @@ std::vector<std::string> nama_host_mesin() {
 }
 
 std::vector<std::string> nama_mesin() {
-  std::vector<std::string> n = cari_ip_lan();
+  std::vector<std::string> n = cari_ip_lan(true);
   n.push_back("127.0.0.1");
   for (auto& h : nama_host_mesin()) n.push_back(h);
   std::sort(n.begin(), n.end());

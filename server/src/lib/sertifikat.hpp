@@ -41,8 +41,8 @@ struct BahanSertifikat {
   std::vector<std::string> dimuat;
 };
 
-// This machine's names as the server certificate carries them: its LAN
-// addresses, 127.0.0.1, its host name (and that name under ".local"), and
+// This machine's names as the server certificate carries them: the IPv4
+// addresses of all its interfaces (loopback ones too), 127.0.0.1, its host name (and that name under ".local"), and
 // localhost. Sorted, no repeats.
 std::vector<std::string> nama_mesin();
 
@@ -52,9 +52,11 @@ std::vector<std::string> nama_host_mesin();
 
 // Loads the authority from `folder`, or makes it when there is none (or
 // when it is one of an earlier version, which vouches for more names or
-// not for the VPN range): it is constrained to the private IPv4 ranges,
-// 100.64.0.0/10, link-local, loopback and exactly the DNS names among
-// `nama` (not the names under them). Loads the server certificate when it is
+// not for the VPN range, or for more than web servers): it serves web
+// servers only (extended key usage serverAuth) and is constrained to the
+// private IPv4 ranges, 100.64.0.0/10, link-local, loopback and exactly the
+// DNS names among `nama` (not the names under them), to no one's e-mail
+// address or URI, and to subjects under the program's own organisation. Loads the server certificate when it is
 // the authority's, names exactly those of `nama` the authority permits and
 // has a month left, else makes a new one. Every file is mode 0600.
 // "Sertifikat server kantor tidak bisa dibuat: {}" on failure.

@@ -131,22 +131,35 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   auto* nc = static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(ca, NID_name_constraints, &kritis, nullptr));
   ASSERT_TRUE(nc);
   EXPECT_EQ(kritis, 1);
+  // Each subtree as "type:value" (an IP address as address/mask).
+  auto teks = [](const GENERAL_NAME* g) -> std::string {
+    auto ia5 = [](const ASN1_IA5STRING* t) {
+      return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(t)),
+                         static_cast<size_t>(ASN1_STRING_length(t)));
+    };
+    switch (g->type) {
+      case GEN_DNS: return ia5(g->d.dNSName);
+      case GEN_EMAIL: return "email:" + ia5(g->d.rfc822Name);
+      case GEN_URI: return "URI:" + ia5(g->d.uniformResourceIdentifier);
+      case GEN_DIRNAME: {
+        char buf[256];
+        X509_NAME_oneline(g->d.directoryName, buf, sizeof buf);
+        return std::string("dirName:") + buf;
+      }
+      default: return "jenis " + std::to_string(g->type);
+    }
+  };
   std::vector<std::string> tutup;
-  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->excludedSubtrees); ++i) {
-    const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->excludedSubtrees, i)->base;
-    ASSERT_EQ(g->type, GEN_DNS);
-    tutup.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
-                       static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
-  }
+  for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->excludedSubtrees); ++i)
+    tutup.push_back(teks(sk_GENERAL_SUBTREE_value(nc->excludedSubtrees, i)->base));
   std::sort(tutup.begin(), tutup.end());
-  EXPECT_EQ(tutup, (std::vector<std::string>{".kantor-pc", ".kantor-pc.local", ".localhost"}));
+  EXPECT_EQ(tutup, (std::vector<std::string>{".kantor-pc", ".kantor-pc.local", ".localhost", "URI:", "email:"}));
   std::vector<std::string> izin;
   for (int i = 0; i < sk_GENERAL_SUBTREE_num(nc->permittedSubtrees); ++i) {
     const GENERAL_NAME* g = sk_GENERAL_SUBTREE_value(nc->permittedSubtrees, i)->base;
-    if (g->type == GEN_DNS) {
-      izin.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(g->d.dNSName)),
-                        static_cast<size_t>(ASN1_STRING_length(g->d.dNSName)));
-    } else if (g->type == GEN_IPADD) {
+    if (g->type != GEN_IPADD) {
+      izin.push_back(teks(g));
+    } else {
       ASSERT_EQ(ASN1_STRING_length(g->d.iPAddress), 8);
       const unsigned char* d = ASN1_STRING_get0_data(g->d.iPAddress);
       std::string t;
@@ -158,8 +171,9 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   std::sort(izin.begin(), izin.end());
   EXPECT_EQ(izin, (std::vector<std::string>{"10.0.0.0/255.0.0.0", "100.64.0.0/255.192.0.0", "127.0.0.0/255.0.0.0",
                                             "169.254.0.0/255.255.0.0", "172.16.0.0/255.240.0.0",
-                                            "192.168.0.0/255.255.0.0", "kantor-pc", "kantor-pc.local",
-                                            "localhost"}));
+                                            "192.168.0.0/255.255.0.0", "URI:invalid",
+                                            "dirName:/O=Kestrova ERP Zozidazize", "email:invalid", "kantor-pc",
+                                            "kantor-pc.local", "localhost"}));
 
   // Every name the server certificate carries verifies; the public address
   // is not among them.
@@ -203,7 +217,8 @@ TEST_F(Sertifikat, OtoritasHanyaMenjaminAlamatKantor) {
   for (const char* n : {"kantor-pc", "kantor-pc.local"}) {
     X509* x = buat_sertifikat(kunci, ca, kunci_ca, "sah",
                               {{NID_basic_constraints, "critical,CA:FALSE"},
-                               {NID_subject_alt_name, std::string("DNS:") + n}});
+                               {NID_subject_alt_name, std::string("DNS:") + n}},
+                              "Kestrova ERP Zozidazize");
     EXPECT_TRUE(sah_untuk(a->otoritas_pem, pem_dari(x), n)) << n;
     X509_free(x);
   }
@@ -244,32 +259,121 @@ TEST_F(Sertifikat, OtoritasLamaTanpaBatasanDigantiSekali) {
   EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
 }
 
-// The authority the version before this one made permits the host name's
-// whole subtree and no VPN address: replaced once too, and then kept.
-TEST_F(Sertifikat, OtoritasDenganSubpohonNamaHostDigantiSekali) {
-  fs::create_directories(dir);
-  EVP_PKEY* k = EVP_EC_gen("P-256");
-  X509* lama = buat_sertifikat(k, nullptr, k, "Otoritas kantor Kestrova vm",
-                               {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
-                                {NID_key_usage, "critical,keyCertSign,cRLSign"},
-                                {NID_name_constraints,
-                                 "critical,permitted;IP:192.168.0.0/255.255.0.0,permitted;DNS:local,permitted;DNS:vm"}});
-  const std::string pem_lama = pem_dari(lama);
-  std::ofstream(dir / BERKAS_KUNCI_OTORITAS, std::ios::binary) << pem_kunci(k);
-  std::ofstream(dir / BERKAS_OTORITAS, std::ios::binary) << pem_lama;
-  X509_free(lama);
-  EVP_PKEY_free(k);
+// Authorities of earlier versions, each replaced once and the new one then
+// kept: the one that permits the host name's whole subtree and no VPN
+// address, and the last release's, constrained to the office's names but
+// with no extended key usage and no e-mail, URI or directory-name
+// constraint (it vouches for mail and client certificates).
+TEST_F(Sertifikat, OtoritasVersiLamaDigantiSekali) {
+  const std::string TANPA_SUBPOHON = "critical,permitted;IP:192.168.0.0/255.255.0.0,permitted;DNS:local,permitted;DNS:vm";
+  const std::string RILIS_LALU =
+      "critical,permitted;IP:10.0.0.0/255.0.0.0,permitted;IP:172.16.0.0/255.240.0.0,permitted;IP:192.168.0.0/"
+      "255.255.0.0,permitted;IP:100.64.0.0/255.192.0.0,permitted;IP:169.254.0.0/255.255.0.0,permitted;IP:127.0.0.0/"
+      "255.0.0.0,permitted;DNS:localhost,excluded;DNS:.localhost,permitted;DNS:vm,excluded;DNS:.vm,permitted;DNS:vm."
+      "local,excluded;DNS:.vm.local";
+  for (const std::string& batasan : {TANPA_SUBPOHON, RILIS_LALU}) {
+    SCOPED_TRACE(batasan);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EVP_PKEY* k = EVP_EC_gen("P-256");
+    X509* lama = buat_sertifikat(k, nullptr, k, "Otoritas kantor Kestrova vm",
+                                 {{NID_basic_constraints, "critical,CA:TRUE,pathlen:0"},
+                                  {NID_key_usage, "critical,keyCertSign,cRLSign"},
+                                  {NID_name_constraints, batasan}},
+                                 "Kestrova ERP Zozidazize");
+    const std::string pem_lama = pem_dari(lama);
+    std::ofstream(dir / BERKAS_KUNCI_OTORITAS, std::ios::binary) << pem_kunci(k);
+    std::ofstream(dir / BERKAS_OTORITAS, std::ios::binary) << pem_lama;
+    X509_free(lama);
+    EVP_PKEY_free(k);
 
-  const std::vector<std::string> nama = {"100.101.1.2", "127.0.0.1", "192.168.1.10", "localhost", "vm", "vm.local"};
-  auto a = siapkan_sertifikat(dir.string(), nama);
+    const std::vector<std::string> nama = {"100.101.1.2", "127.0.0.1", "192.168.1.10", "localhost", "vm", "vm.local"};
+    auto a = siapkan_sertifikat(dir.string(), nama);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_NE(a->sidik_otoritas, sidik_jari_pem(pem_lama));
+    EXPECT_EQ(a->sidik_otoritas_lama, sidik_jari_pem(pem_lama));
+    EXPECT_EQ(a->dimuat, nama);
+    EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, "100.101.1.2"));
+    auto b = siapkan_sertifikat(dir.string(), nama);
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ(b->sidik_otoritas, a->sidik_otoritas);
+    EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
+  }
+}
+
+// Whether `openssl verify` takes the certificate for the purpose against
+// the authority alone (and, when given, for the IP address).
+bool openssl_terima(const fs::path& dir, const std::string& otoritas, const std::string& sertifikat,
+                    const std::string& tujuan, const std::string& ip = "") {
+  std::ofstream(dir / "ca.pem", std::ios::binary | std::ios::trunc) << otoritas;
+  std::ofstream(dir / "daun.pem", std::ios::binary | std::ios::trunc) << sertifikat;
+  std::string perintah = "openssl verify -no-CApath -no-CAstore -purpose " + tujuan +
+                         (ip.empty() ? "" : " -verify_ip " + ip) + " -CAfile '" + (dir / "ca.pem").string() + "' '" +
+                         (dir / "daun.pem").string() + "' >/dev/null 2>&1";
+  return std::system(perintah.c_str()) == 0;
+}
+
+// The authority vouches for the office's web server and nothing else:
+// whoever takes its key and signs a certificate for mail, for signing in
+// as a client, for code or for a URI gets one that `openssl verify`
+// refuses against it, while the same certificate signed by an authority
+// without limits passes (the refusal is this authority's). Its own server
+// certificate passes as a web server's.
+TEST_F(Sertifikat, OtoritasHanyaUntukServerWeb) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "tanpa perintah openssl";
+  auto a = siapkan_sertifikat(dir.string(), {"127.0.0.1", "192.168.1.10", "localhost"});
   ASSERT_TRUE(a) << a.error();
-  EXPECT_EQ(a->sidik_otoritas_lama, sidik_jari_pem(pem_lama));
-  EXPECT_EQ(a->dimuat, nama);
-  EXPECT_TRUE(sah_untuk(a->otoritas_pem, a->sertifikat_pem, "100.101.1.2"));
-  auto b = siapkan_sertifikat(dir.string(), nama);
-  ASSERT_TRUE(b) << b.error();
-  EXPECT_EQ(b->sidik_otoritas, a->sidik_otoritas);
-  EXPECT_EQ(b->sidik_sertifikat, a->sidik_sertifikat);
+  EXPECT_TRUE(openssl_terima(dir, a->otoritas_pem, a->sertifikat_pem, "sslserver", "192.168.1.10"));
+  X509* leaf = baca_x509(a->sertifikat_pem);
+  ASSERT_TRUE(leaf);
+  EXPECT_EQ(X509_get_extended_key_usage(leaf), static_cast<uint32_t>(XKU_SSL_SERVER));
+  X509_free(leaf);
+
+  X509* ca = baca_x509(a->otoritas_pem);
+  EVP_PKEY* kunci_ca = baca_kunci(baca(dir / BERKAS_KUNCI_OTORITAS));
+  ASSERT_TRUE(ca && kunci_ca);
+  const auto [pem_bebas, kunci_bebas_pem] = otoritas_tanpa_batasan();
+  X509* bebas = baca_x509(pem_bebas);
+  EVP_PKEY* kunci_bebas = baca_kunci(kunci_bebas_pem);
+  EVP_PKEY* kunci = EVP_EC_gen("P-256");
+  const char* KAMI = "Kestrova ERP Zozidazize";
+  struct Palsu {
+    const char* untuk;
+    const char* o;  // the subject's organisation
+    std::vector<std::pair<int, std::string>> ekstensi;
+    const char* tujuan;
+  } palsu[] = {
+      {"surel", KAMI,
+       {{NID_key_usage, "critical,digitalSignature,keyEncipherment"},
+        {NID_ext_key_usage, "emailProtection"},
+        {NID_subject_alt_name, "email:direktur@bank.example"}},
+       "smimesign"},
+      // The address alone, whatever the purpose.
+      {"surel", KAMI, {{NID_subject_alt_name, "email:direktur@bank.example"}}, "any"},
+      {"klien tanpa organisasi", nullptr,
+       {{NID_key_usage, "critical,digitalSignature"}, {NID_ext_key_usage, "clientAuth"}},
+       "sslclient"},
+      {"klien", KAMI, {{NID_key_usage, "critical,digitalSignature"}, {NID_ext_key_usage, "clientAuth"}}, "sslclient"},
+      {"tanda tangan kode", "Penerbit Perangkat Lunak",
+       {{NID_key_usage, "critical,digitalSignature"}, {NID_ext_key_usage, "codeSigning"}},
+       "any"},
+      {"URI", KAMI, {{NID_subject_alt_name, "URI:https://bank.example/masuk"}}, "any"},
+  };
+  for (const auto& p : palsu) {
+    auto ekstensi = p.ekstensi;
+    ekstensi.insert(ekstensi.begin(), {NID_basic_constraints, "critical,CA:FALSE"});
+    X509* x = buat_sertifikat(kunci, ca, kunci_ca, "direktur", ekstensi, p.o);
+    X509* y = buat_sertifikat(kunci, bebas, kunci_bebas, "direktur", ekstensi, p.o);
+    EXPECT_FALSE(openssl_terima(dir, a->otoritas_pem, pem_dari(x), p.tujuan)) << p.untuk << " " << p.tujuan;
+    EXPECT_TRUE(openssl_terima(dir, pem_bebas, pem_dari(y), p.tujuan)) << p.untuk << " " << p.tujuan;
+    X509_free(x);
+    X509_free(y);
+  }
+  EVP_PKEY_free(kunci);
+  EVP_PKEY_free(kunci_bebas);
+  X509_free(bebas);
+  EVP_PKEY_free(kunci_ca);
+  X509_free(ca);
 }
 
 TEST_F(Sertifikat, FolderTakBisaDitulisGagalDenganPesan) {

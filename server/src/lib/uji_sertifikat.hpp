@@ -38,14 +38,18 @@ inline std::string pem_dari(X509* x) {
 }
 
 // A certificate for `kunci` signed by `kunci_penerbit` (self-signed when
-// `penerbit` is none), with the extensions given in OpenSSL's notation.
+// `penerbit` is none), with the extensions given in OpenSSL's notation;
+// its subject the organisation `o` (when given), then `cn`.
 inline X509* buat_sertifikat(EVP_PKEY* kunci, X509* penerbit, EVP_PKEY* kunci_penerbit, const char* cn,
-                      const std::vector<std::pair<int, std::string>>& ekstensi) {
+                      const std::vector<std::pair<int, std::string>>& ekstensi, const char* o = nullptr) {
   X509* x = X509_new();
   X509_set_version(x, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(x), 7);
   X509_gmtime_adj(X509_getm_notBefore(x), -3600);
   X509_gmtime_adj(X509_getm_notAfter(x), 3600L * 24 * 30);
+  if (o)
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "O", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>(o), -1, -1, 0);
   X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_UTF8,
                              reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
   X509* terbit = penerbit ? penerbit : x;
