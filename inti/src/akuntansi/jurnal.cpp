@@ -142,7 +142,7 @@ struct AngkaTagihan {
 void entri_termin_ke(JurnalRapat& j, const json& r, const AngkaTagihan& h, std::optional<double> ppn_proyek,
                      std::optional<std::string_view> proyek) {
   const double t = h.tagihan, ppn = h.ppn_tagihan, pph = h.pph;
-  const std::string jenis = teks(r, "jenis");
+  const std::string jenis = teks_di(r, "jenis");
   const std::string tanggal = tanggal_pengakuan_termin(r);
   if (jenis == "uang_muka") {
     j.mulai(tanggal, "Tagihan", {"Uang muka disetujui"}, proyek);
@@ -182,10 +182,10 @@ Bantu<void> tagihan_disetujui(Db& db, const PpnProyek& ppn, JurnalRapat& j, Daft
   for (const TerminAngka& b : COBA(termin_dibukukan_angka(db, KUNCI_TAGIHAN, JALUR_TAGIHAN))) {
     const json& r = b.rekaman;
     const AngkaTagihan h(b.angka);
-    const std::string proyek = teks(r, "proyek_id");
+    const std::string proyek = teks_di(r, "proyek_id");
     auto p = ppn.find(proyek);
     entri_termin_ke(j, r, h, p == ppn.end() ? std::nullopt : std::optional<double>(p->second), proyek);
-    daftar[teks(r, "id")] = TagihanTerdaftar{h.tagihan, h.ppn_dipungut, h.pph};
+    daftar[teks_di(r, "id")] = TagihanTerdaftar{h.tagihan, h.ppn_dipungut, h.pph};
   }
   return {};
 }
@@ -317,7 +317,7 @@ Bantu<void> jurnal_umum(Db& db, JurnalRapat& j) {
     j.mulai(st.kolom_teks_lihat(1), sumber, {st.kolom_teks_lihat(2)}, st.kolom_teks_lihat_opsional(4));
     const json baris = json::parse(st.kolom_teks_lihat(3), nullptr, false);
     if (baris.is_array())
-      for (const auto& b : baris) j.catat(teks(b, "akun"), angka(b, "debet"), angka(b, "kredit"));
+      for (const auto& b : baris) j.catat(teks_di(b, "akun"), angka_di(b, "debet"), angka_di(b, "kredit"));
   }
   return {};
 }
@@ -332,7 +332,7 @@ std::string tanggal_pengakuan_termin(const json& r) {
   const json& setuju = anggota(r, "setuju_waktu");
   if (setuju.is_string())
     if (auto ms = epoch_ms(setuju.get_ref<const std::string&>())) return tanggal_epoch(*ms);
-  return teks(r, "tanggal");
+  return teks_di(r, "tanggal");
 }
 
 EntriJurnal entri_termin(const json& r, std::optional<double> ppn_proyek) {

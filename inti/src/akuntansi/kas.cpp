@@ -101,7 +101,7 @@ Bantu<void> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, S
     json opname;
     if (!beku->is_object()) opname = COBA(hitung_opname_borongan(db, json{{"id", *k.ref_id}}));
     const json& h = beku->is_object() ? *beku : anggota(opname, "hitung");
-    const double retensi = angka(h, "retensi"), pph = angka(h, "pph");
+    const double retensi = angka_di(h, "retensi"), pph = angka_di(h, "pph");
     j.debet("5-1400", k.nilai + retensi + pph);
     if (retensi > 0) j.kredit("2-1400", retensi);
     if (pph > 0) j.kredit("2-1300", pph);

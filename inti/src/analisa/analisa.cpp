@@ -26,8 +26,6 @@ Bantu<std::optional<std::string>> sumber_analisa(Db& db, std::string_view proyek
   return db.nilai<std::string>("SELECT sumber FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode);
 }
 
-bool ada_kunci(const json& args, std::string_view kunci) { return args.is_object() && args.contains(kunci); }
-
 Bantu<std::vector<Komponen>> baca_komponen_analisa(const json& args) {
   std::vector<Komponen> hasil;
   if (!args.is_object()) return hasil;

@@ -14,16 +14,6 @@ namespace kestrova {
 
 namespace {
 
-// The member `kunci` of an element, or null when the element has none.
-const json& anggota(const json& baris, std::string_view kunci) {
-  static const json kosong;
-  if (!baris.is_object()) return kosong;
-  auto it = baris.find(kunci);
-  return it == baris.end() ? kosong : *it;
-}
-
-std::string teks_anggota(const json& baris, std::string_view kunci) { return teks_json(anggota(baris, kunci)); }
-
 bool isian_kosong(const json& baris, std::string_view kunci) { return json_kosong(anggota(baris, kunci)); }
 
 Bantu<std::optional<double>> angka_baris_opsional(const json& baris, std::string_view kunci, std::string_view label) {
@@ -66,7 +56,7 @@ HasilOperasi simpan_persen(Db& db, const json& args, const std::map<std::string,
       auto persen = angka_opsional(e, "persen");
       if (!persen || *persen == 0) continue;
       if (*persen < 0) return galat_pesan("Persentase tidak boleh negatif.");
-      auto kode = COBA(kode_varian_aktif(peta, teks_anggota(e, "varian")));
+      auto kode = COBA(kode_varian_aktif(peta, teks_rapi(e, "varian")));
       if (!terlihat.insert(kode).second) return galat_pesan(isi_pesan("Diameter {} tertulis dua kali.", {kode}));
       PASTIKAN(db.ubah("INSERT INTO besi_persen(versi_id, item_id, varian, persen) VALUES (?1,?2,?3,?4)", versi_id,
                        item_id, kode, *persen));
@@ -88,8 +78,8 @@ HasilOperasi simpan_potong(Db& db, const json& args, const std::map<std::string,
   int64_t p = -1;
   for (const auto& e : daftar.is_array() ? daftar : json::array()) {
     ++p;
-    const std::string elemen = teks_anggota(e, "elemen");
-    const std::string varian = teks_anggota(e, "varian");
+    const std::string elemen = teks_rapi(e, "elemen");
+    const std::string varian = teks_rapi(e, "varian");
     std::string label = elemen;
     if (elemen.empty()) {
       if (varian.empty() && isian_kosong(e, "batang") && isian_kosong(e, "panjang") && isian_kosong(e, "kg")) continue;
@@ -136,7 +126,7 @@ HasilOperasi simpan_potong(Db& db, const json& args, const std::map<std::string,
         "INSERT INTO besi_potong(id, versi_id, item_id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, "
         "jarak, kg, catatan) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)",
         uuid_v4(), versi_id, item_id, p, elemen, jumlah_elemen, kode, batang, panjang, bentang, jarak,
-        lengkap ? std::optional<double>{} : kg, teks_anggota(e, "catatan")));
+        lengkap ? std::optional<double>{} : kg, teks_rapi(e, "catatan")));
     ++ditulis;
   }
   if (ditulis == 0) return galat_pesan("Daftar potong masih kosong.");

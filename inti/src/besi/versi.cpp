@@ -16,10 +16,6 @@ namespace {
 constexpr std::string_view PESAN_TIDAK_ADA = "Versi rincian besi tidak ditemukan.";
 constexpr std::string_view PESAN_DOKUMEN = "Dokumen gambar tidak ada di proyek ini.";
 
-std::string teks_rapi(const json& args, std::string_view kunci) {
-  return salin_teks_rapi(teks_opsional(args, kunci)).value_or("");
-}
-
 // A document id as sent (not trimmed); none when absent or empty. Refuses an
 // id of no document of the project.
 Bantu<std::optional<std::string>> dokumen_versi(Db& db, const json& args, std::string_view proyek_id) {

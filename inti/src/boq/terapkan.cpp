@@ -13,17 +13,6 @@ namespace kestrova {
 
 namespace {
 
-const json* anggota(const json& o, std::string_view kunci) {
-  if (!o.is_object()) return nullptr;
-  auto it = o.find(kunci);
-  return it == o.end() ? nullptr : &*it;
-}
-
-std::string teks_anggota(const json& o, std::string_view kunci) {
-  const json* v = anggota(o, kunci);
-  return v ? teks_json(*v) : std::string();
-}
-
 struct Hitungan {
   int64_t bagian = 0, dengan_ahsp = 0, tanpa_ahsp = 0;
 };
@@ -35,12 +24,11 @@ Bantu<Hitungan> tulis_baris(Db& db, const ParameterProyek& proyek, const json& s
   // here instead of asking the table for the section's largest position.
   double urut_kini = 0;
   for (const auto& b : semua) {
-    std::string uraian = teks_anggota(b, "uraian");
+    std::string uraian = teks_rapi(b, "uraian");
     if (uraian.empty()) continue;
-    std::string no_teks = teks_anggota(b, "no");
+    std::string no_teks = teks_rapi(b, "no");
     json no = no_teks.empty() ? json(nullptr) : json(no_teks);
-    const json* jenis = anggota(b, "jenis");
-    if (jenis && jenis->is_string() && jenis->get_ref<const std::string&>() == "bagian") {
+    if (teks_di(b, "jenis") == "bagian") {
       bagian_kini = COBA(tambah_bagian(db, proyek.id, uraian));
       PASTIKAN(db.ubah("UPDATE bagian SET no_boq = ?2 WHERE id = ?1", *bagian_kini, no));
       urut_kini = 0;
@@ -52,14 +40,11 @@ Bantu<Hitungan> tulis_baris(Db& db, const ParameterProyek& proyek, const json& s
       urut_kini = 0;
       ++n.bagian;
     }
-    double volume = 0;
-    if (const json* v = anggota(b, "volume"); v && v->is_number()) volume = v->get<double>();
+    double volume = angka_di(b, "volume");
     if (volume < 0) return galat_bantu("Volume negatif pada \"" + uraian + "\".");
-    std::string satuan = teks_anggota(b, "satuan");
-    const json* kode = anggota(b, "kode");
-    if (kode && kode->is_string() && !kode->get_ref<const std::string&>().empty()) {
-      auto id = COBA(tambah_item_ahsp(db, proyek, *bagian_kini, kode->get_ref<const std::string&>(), volume,
-                                      uraian));
+    std::string satuan = teks_rapi(b, "satuan");
+    if (const std::string kode = teks_di(b, "kode"); !kode.empty()) {
+      auto id = COBA(tambah_item_ahsp(db, proyek, *bagian_kini, kode, volume, uraian));
       if (!satuan.empty()) PASTIKAN(db.ubah("UPDATE item SET satuan = ?2 WHERE id = ?1", id, satuan));
       PASTIKAN(db.ubah("UPDATE item SET no_boq = ?2, boq_uraian = ?3, boq_satuan = ?4, boq_volume = ?5 WHERE id = ?1",
                        id, no, uraian, satuan, volume));
@@ -82,11 +67,11 @@ Bantu<Hitungan> tulis_baris(Db& db, const ParameterProyek& proyek, const json& s
 HasilOperasi impor_terapkan(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));
-  const json* semua = anggota(args, "baris");
-  if (!semua || !semua->is_array()) return galat_pesan("Tidak ada baris untuk dimasukkan.");
+  const json& semua = anggota(args, "baris");
+  if (!semua.is_array()) return galat_pesan("Tidak ada baris untuk dimasukkan.");
   auto tx = COBA(Tx::mulai(db));
   const std::string waktu = waktu_teks();
-  auto n = COBA(tulis_baris(db, proyek, *semua, waktu));
+  auto n = COBA(tulis_baris(db, proyek, semua, waktu));
   json potret = {{"tanggal", waktu},
                  {"berkas", teks_opsional(args, "nama_file").value_or(std::string())},
                  {"pekerjaan", n.dengan_ahsp + n.tanpa_ahsp},

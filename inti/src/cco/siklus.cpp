@@ -29,11 +29,6 @@ std::string kutip(std::string_view teks) {
   return s;
 }
 
-// The trimmed text of an optional member; "" when absent or not text.
-std::string teks_rapi(const json& obj, std::string_view kunci) {
-  return salin_teks_rapi(teks_opsional(obj, kunci)).value_or(std::string());
-}
-
 // An order that exists, whose project is still under contract: once the
 // contract is cancelled no order may change or come into force.
 Bantu<StatusCco> cco_di_kontrak(Db& db, std::string_view id) {

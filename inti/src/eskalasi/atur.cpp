@@ -43,11 +43,6 @@ std::string huruf_kode(uint32_t c) {
   return s;
 }
 
-std::string teks_anggota(const json& o, const char* kunci) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 bool bulan_sah(std::string_view t) {
@@ -78,8 +73,8 @@ Bantu<AturEskalasi> baca_atur_eskalasi(Db& db, std::string_view proyek_id) {
     for (const auto& el : daftar) {
       KomponenEskalasi k;
       if (el.is_object()) {
-        k.kode = teks_anggota(el, "kode");
-        k.nama = teks_anggota(el, "nama");
+        k.kode = teks_di(el, "kode");
+        k.nama = teks_di(el, "nama");
         auto koef = el.find("koef");
         if (koef != el.end() && koef->is_number()) k.koef = koef->get<double>();
       }

@@ -16,7 +16,6 @@ namespace kestrova {
 
 namespace {
 
-using kas_dalam::teks_di;
 
 struct Langkah {
   const json& args;

@@ -29,7 +29,6 @@ double jumlah(const Lima& x) {
   return n;
 }
 
-using kas_dalam::angka_di;
 
 // A member copied as the computation gave it; null when it is absent.
 json salin(const json& o, const char* k) {

@@ -16,8 +16,6 @@ namespace {
 
 constexpr size_t UPAH = 0, BAHAN = 1, ALAT = 2, LAIN = 4;
 
-using kas_dalam::angka_di;
-using kas_dalam::teks_di;
 
 // Cash categories that are a project cost, by kind; the rest (advances,
 // tax, fixed assets, transfers …) are money movements, not cost here.

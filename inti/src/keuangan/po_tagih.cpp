@@ -14,7 +14,6 @@
 
 namespace kestrova {
 
-using kas_dalam::angka_di;
 
 namespace {
 

@@ -150,7 +150,7 @@ Bantu<void> tagihan_po(Db& db, const json& args, Tagihan& t) {
     return galat_bantu(isi_pesan("PO berstatus {}; tagihan hanya untuk PO yang disetujui.", {po->status}));
   json h = COBA(hitung_po(db, *t.po_id));
   const double lain = COBA(tagihan_po_lain(db, *t.po_id, t.id));
-  const double total = kas_dalam::angka_di(h, "total_po"), diterima = kas_dalam::angka_di(h, "diterima_nilai"),
+  const double total = angka_di(h, "total_po"), diterima = angka_di(h, "diterima_nilai"),
                jadi = t.nilai + lain;
   const std::string nomor_po = h["po_nomor"].is_string() ? h["po_nomor"].get<std::string>() : "";
   // An over-delivery accepted at the goods receipt raises what the order's
@@ -331,7 +331,7 @@ HasilOperasi utang_usul(Db& db, const json& args) {
   for (const auto& a : daftar) {
     if (a.id != *alat_id) continue;
     json d = COBA(detail_alat(db, a, peta));
-    d["usul_dpp"] = angka_json(std::max(kas_dalam::angka_di(d, "biaya") - kas_dalam::angka_di(d, "ditagih"), 0.0));
+    d["usul_dpp"] = angka_json(std::max(angka_di(d, "biaya") - angka_di(d, "ditagih"), 0.0));
     return d;
   }
   return galat_pesan("Alat tidak ditemukan.");

@@ -9,7 +9,6 @@
 
 namespace kestrova {
 
-using kas_dalam::angka_di;
 
 HasilTeks utang_daftar_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));

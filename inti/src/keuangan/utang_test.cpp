@@ -591,7 +591,6 @@ TEST_F(Utang, DaftarUrutDanRingkas) {
 // utang.daftar built as a tree, the way it was before its reply was
 // written as text: what the text must equal byte for byte.
 json daftar_pohon(Db& db, const std::string& proyek_id) {
-  using kas_dalam::angka_di;
   auto bayar = db.siapkan(
       "SELECT utang_id, coalesce(sum(CASE WHEN status = 'dibayar' AND ganti_id IS NULL AND sumber != 'balik'"
       " THEN nilai END), 0), coalesce(sum(CASE WHEN status IN ('diajukan','disetujui') THEN nilai END), 0)"

@@ -24,11 +24,6 @@ const json* anggota(const json& o, const char* kunci) {
   return it == o.end() ? nullptr : &*it;
 }
 
-std::string teks_anggota(const json& o, const char* kunci) {
-  const json* v = anggota(o, kunci);
-  return v && v->is_string() ? v->get<std::string>() : std::string();
-}
-
 // The rows of `alat` or `bahan` that name something, unchanged.
 json daftar_bernama(const json& args, const char* kunci) {
   json d = json::array();
@@ -123,7 +118,7 @@ Bantu<std::vector<Volume>> baca_volume(const json& args, const std::unordered_ma
   const json* daftar = anggota(args, "volume");
   if (!daftar || !daftar->is_array()) return hasil;
   for (const auto& e : *daftar) {
-    std::string id = teks_anggota(e, "item_id");
+    std::string id = teks_di(e, "item_id");
     auto it = item.find(id);
     if (it == item.end()) return galat_bantu("Pekerjaan tidak ada di kontrak proyek ini.");
     const json* v = anggota(e, "volume");
@@ -134,7 +129,7 @@ Bantu<std::vector<Volume>> baca_volume(const json& args, const std::unordered_ma
       const std::string sebut = COBA(nomor.sebut(id, it->second.uraian));
       return galat_bantu(isi_pesan(!vol ? "Volume {} harus angka." : "Volume {} tidak boleh negatif.", {sebut}));
     }
-    std::string catatan(pangkas(teks_anggota(e, "catatan")));
+    std::string catatan(pangkas(teks_di(e, "catatan")));
     if (*vol == 0 && catatan.empty()) continue;
     hasil.push_back({std::move(id), *vol, std::move(catatan)});
   }
@@ -146,7 +141,7 @@ Bantu<std::vector<Absen>> baca_absen(const json& args, const std::unordered_set<
   const json* daftar = anggota(args, "absen");
   if (!daftar || !daftar->is_array()) return hasil;
   for (const auto& e : *daftar) {
-    std::string id = teks_anggota(e, "tukang_id");
+    std::string id = teks_di(e, "tukang_id");
     if (!tukang.contains(id)) return galat_bantu("Tukang tidak terdaftar di proyek ini.");
     const json* h = anggota(e, "hadir");
     double hadir = h && h->is_number() ? h->get<double>() : 1;
@@ -177,7 +172,7 @@ Bantu<void> simpan_tukang_baru(Db& db, const json& args, std::string_view proyek
 std::string nama_di_baris(const json& args, const char* kunci, const char* medan) {
   json nama = json::array();
   if (const json* daftar = anggota(args, kunci); daftar && daftar->is_array())
-    for (const auto& e : *daftar) nama.push_back(teks_anggota(e, medan));
+    for (const auto& e : *daftar) nama.push_back(teks_di(e, medan));
   return nama.dump();
 }
 
@@ -261,8 +256,8 @@ HasilOperasi kirim(Db& db, const json& args) {
   auto volume = COBA(baca_volume(args, item, nomor));
   auto absen = COBA(baca_absen(args, COBA(set_tukang(db, proyek_id, args))));
 
-  std::string catatan(pangkas(teks_anggota(args, "catatan")));
-  std::string kendala(pangkas(teks_anggota(args, "kendala")));
+  std::string catatan(pangkas(teks_di(args, "catatan")));
+  std::string kendala(pangkas(teks_di(args, "kendala")));
   if (volume.empty() && absen.empty() && catatan.empty() && kendala.empty())
     return galat_pesan(
         "Laporan masih kosong: isi tenaga yang hadir, pekerjaan, atau catatan (mis. libur karena hujan).");

@@ -32,6 +32,27 @@ std::optional<std::string> teks_opsional(const json& args, std::string_view kunc
   return v->get<std::string>();
 }
 
+const json& anggota(const json& o, std::string_view kunci) {
+  static const json kosong;
+  if (!o.is_object()) return kosong;
+  auto it = o.find(kunci);
+  return it != o.end() ? *it : kosong;
+}
+
+std::string teks_di(const json& o, std::string_view kunci) {
+  const json& v = anggota(o, kunci);
+  return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+std::string teks_rapi(const json& o, std::string_view kunci) { return teks_json(anggota(o, kunci)); }
+
+double angka_di(const json& o, std::string_view kunci, double bawaan) {
+  const json& v = anggota(o, kunci);
+  return v.is_number() ? v.get<double>() : bawaan;
+}
+
+bool ada_kunci(const json& o, std::string_view kunci) { return o.is_object() && o.contains(kunci); }
+
 Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label) {
   auto t = teks_opsional(args, kunci);
   std::string_view isi = t ? pangkas(*t) : std::string_view();

@@ -97,6 +97,17 @@ HasilOperasi dalam_savepoint(Db& db, F&& f) {
 
 // The string under `kunci`, exactly as sent.
 std::optional<std::string> teks_opsional(const json& args, std::string_view kunci);
+// The members of an object as the engine reads them wherever a missing or
+// mistyped member means "none" (also when the value is no object): the
+// member itself (a reference, never a copy: it may be a whole estimate's
+// sections) or null, its text exactly as sent or "", its text trimmed of
+// Unicode white space or "", its number or `bawaan`, and whether it is
+// there at all (null included).
+const json& anggota(const json& o, std::string_view kunci);
+std::string teks_di(const json& o, std::string_view kunci);
+std::string teks_rapi(const json& o, std::string_view kunci);
+double angka_di(const json& o, std::string_view kunci, double bawaan = 0);
+bool ada_kunci(const json& o, std::string_view kunci);
 // teks_opsional trimmed of Unicode white space; missing or empty fails with
 // label + " wajib diisi.".
 Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label);

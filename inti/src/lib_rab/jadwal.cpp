@@ -22,14 +22,6 @@ constexpr int64_t MINGGU_MAKS = 520;
 constexpr int64_t MINGGU_TAMPIL_MAKS = 2 * MINGGU_MAKS - 1;
 constexpr int LINTASAN_MAKS = 50;
 
-// A member of a result object, or null.
-const json& anggota(const json& o, const char* kunci) {
-  static const json kosong;
-  if (!o.is_object()) return kosong;
-  auto f = o.find(kunci);
-  return f == o.end() ? kosong : *f;
-}
-
 double angka_dari(const json& v) {
   return v.is_number() ? v.get<double>() : std::numeric_limits<double>::quiet_NaN();
 }

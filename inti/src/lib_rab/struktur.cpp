@@ -15,10 +15,6 @@ namespace kestrova {
 
 namespace {
 
-bool ada_kunci(const json& args, std::string_view kunci) {
-  return args.is_object() && args.contains(kunci);
-}
-
 // The `urut` after the largest one among the siblings, or 1 for the first.
 template <class... A>
 Bantu<double> urut_berikut(Db& db, std::string_view sql, A&&... a) {

@@ -30,10 +30,6 @@ json daftar_kategori() {
   return k;
 }
 
-std::string teks_rapi(const json& args, std::string_view kunci) {
-  return std::string(pangkas(teks_opsional(args, kunci).value_or(std::string())));
-}
-
 }  // namespace
 
 json baris_dokumen(const Pernyataan& st) {

@@ -9,12 +9,6 @@
 
 namespace kestrova::pajak_dalam {
 
-// A text argument trimmed; "" when absent or not a text.
-inline std::string teks_rapi(const json& args, std::string_view kunci) {
-  auto t = teks_opsional(args, kunci);
-  return t ? std::string(pangkas(*t)) : std::string();
-}
-
 // The taxable value `hitung`.`pajak`.`dpp` of a bill as termin.baca gives
 // it; 0 when it is missing or no number.
 inline double dpp_tagihan(const json& t) {

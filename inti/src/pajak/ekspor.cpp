@@ -24,15 +24,6 @@ constexpr std::string_view PETUNJUK_BUPOT =
     "Converter), lembar DATA, lalu buat XML dan impor di Coretax e-Bupot › BPPU. Susunan kolom resmi diikuti dari "
     "berkas DJP versi terbaru.";
 
-std::string teks_di(const json& o, const char* k) {
-  auto it = o.find(k);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-double angka_di(const json& o, const char* k) {
-  auto it = o.find(k);
-  return it != o.end() && it->is_number() ? it->get<double>() : 0;
-}
-
 // The company's 16 NPWP digits, or the refusal.
 Bantu<std::string> npwp_perusahaan(Db& db) {
   std::string npwp = hanya_angka(COBA(baca_meta_pt(db, "npwp")));

@@ -20,11 +20,6 @@ namespace {
 
 double angka_atau(const json& v, double lain) { return v.is_number() ? v.get<double>() : lain; }
 
-std::string teks_anggota(const json& o, std::string_view kunci) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 struct BarisTerima {
   std::optional<std::string> po_baris_id;
   std::string kode, kunci, nama, satuan, satuan_beli;
@@ -36,14 +31,14 @@ struct BarisTerima {
 std::unordered_map<std::string, json> peta_per_id(const json& daftar) {
   std::unordered_map<std::string, json> peta;
   for (const auto& e : daftar)
-    if (e.is_object()) peta[teks_anggota(e, "id")] = e;
+    if (e.is_object()) peta[teks_di(e, "id")] = e;
   return peta;
 }
 
 // The quantity of a receipt row against an order line.
 Bantu<double> jumlah_baris_terima(const json& baris, const json& baris_po) {
   auto q = angka_opsional(baris, "jumlah");
-  if (!q) return galat_bantu(isi_pesan("Jumlah \"{}\" harus angka.", {teks_anggota(baris_po, "nama")}));
+  if (!q) return galat_bantu(isi_pesan("Jumlah \"{}\" harus angka.", {teks_di(baris_po, "nama")}));
   return *q;
 }
 
@@ -74,7 +69,7 @@ HasilOperasi stok_po_terbuka(Db& db, const json& args) {
       const double sisa = std::max(angka_atau(b["jumlah"], 0) - angka_atau(b["diterima"], 0), 0.0);
       sisa_ada = sisa_ada || (retur ? angka_atau(b["diterima"], 0) > 0.000000001 : sisa > 0.000000001);
       json v = nullptr;
-      if (auto it = varian.find(teks_anggota(b, "kunci")); it != varian.end())
+      if (auto it = varian.find(teks_di(b, "kunci")); it != varian.end())
         v = {{"kode", it->second.kode},
              {"berat_batang", angka_json(berat_batang_varian(it->second))},
              {"toleransi", toleransi_berat(it->second.ukuran)}};
@@ -117,17 +112,17 @@ HasilOperasi stok_terima(Db& db, const json& args) {
   if (po_id) {
     auto po = COBA(detail_po(db, *po_id));
     if (po["proyek_id"] != k.proyek_id) return galat_pesan("PO dari proyek lain.");
-    const std::string status = teks_anggota(po, "status");
+    const std::string status = teks_di(po, "status");
     if (status != "disetujui" && status != "dikirim")
       return galat_pesan(isi_pesan("PO {} berstatus {} — barang hanya diterima untuk PO yang disetujui.",
-                                   {teks_anggota(po, "nomor"), status}));
+                                   {teks_di(po, "nomor"), status}));
     auto garis = peta_per_id(po["baris"]);
     // What the rows of this receipt already take of each order line, so two
     // rows naming one line share its remainder.
     std::unordered_map<std::string, double> ambil_ini;
     for (const auto& e : masukan) {
       const json& o = e.is_object() ? e : kosong;
-      auto g = garis.find(teks_anggota(o, "po_baris_id"));
+      auto g = garis.find(teks_di(o, "po_baris_id"));
       if (g == garis.end()) return galat_pesan("Baris PO tidak ditemukan.");
       const json& l = g->second;
       const double q = COBA(jumlah_baris_terima(o, l));
@@ -135,11 +130,11 @@ HasilOperasi stok_terima(Db& db, const json& args) {
       if (q == 0) continue;
       BarisTerima b;
       b.po_baris_id = g->first;
-      b.kode = teks_anggota(l, "kode");
-      b.kunci = teks_anggota(l, "kunci");
-      b.nama = teks_anggota(l, "nama");
-      b.satuan = teks_anggota(l, "satuan");
-      b.satuan_beli = teks_anggota(l, "satuan_beli");
+      b.kode = teks_di(l, "kode");
+      b.kunci = teks_di(l, "kunci");
+      b.nama = teks_di(l, "nama");
+      b.satuan = teks_di(l, "satuan");
+      b.satuan_beli = teks_di(l, "satuan_beli");
       b.faktor = angka_atau(l["faktor"], 1);
       b.jumlah_beli = q;
       b.jumlah = q * b.faktor;
@@ -167,7 +162,7 @@ HasilOperasi stok_terima(Db& db, const json& args) {
       if (satuan.empty()) return galat_pesan(isi_pesan("Satuan \"{}\" wajib diisi.", {nama}));
       auto q = angka_opsional(o, "jumlah");
       if (!q || !(*q > 0)) return galat_pesan(isi_pesan("Jumlah \"{}\" harus lebih dari 0.", {nama}));
-      auto kode = COBA(cocokkan_bahan(db, k.proyek_id, teks_anggota(o, "kode"), nama, satuan));
+      auto kode = COBA(cocokkan_bahan(db, k.proyek_id, teks_di(o, "kode"), nama, satuan));
       auto bahan = COBA(selesaikan_baris(db, k.proyek_id, o, *q, kode, nama, satuan, varian));
       BarisTerima b;
       b.kode = std::move(bahan.kode);

@@ -34,11 +34,6 @@ std::optional<nlohmann::ordered_json> daftar_surat(std::string_view teks) {
   return d;
 }
 
-std::string teks_anggota(const json& o, const char* kunci) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // A date argument of the record: trimmed, and in its stored form.
 std::optional<std::string> tanggal_arg(const json& args, std::string_view kunci) {
   return tanggal_baku(pangkas(teks_opsional(args, kunci).value_or("")));
@@ -74,7 +69,7 @@ Bantu<json> baca_putus(Db& db, const std::string& proyek_id) {
     const json& v = (*kontrak)["jaminan_nilai"];
     if (v.is_number()) jaminan_nilai = angka_json(v.get<double>());
     else if (auto n = v.is_string() ? baca_angka(v.get_ref<const std::string&>()) : std::nullopt) jaminan_nilai = *n;
-    jaminan_nomor = teks_anggota(*kontrak, "jaminan_nomor");
+    jaminan_nomor = teks_di(*kontrak, "jaminan_nomor");
   }
   auto pho = COBA(db.satu(
       "SELECT ba_tanggal FROM serah_terima WHERE proyek_id = ?1 AND jenis = 'pho' AND status = 'disetujui'",
@@ -87,13 +82,13 @@ Bantu<json> baca_putus(Db& db, const std::string& proyek_id) {
   json jaminan_cair;
   if (baris) {
     json& p = *baris;
-    auto surat = daftar_surat(teks_anggota(p, "peringatan"));
+    auto surat = daftar_surat(teks_di(p, "peringatan"));
     const size_t jumlah = surat ? surat->size() : 0;
     p["peringatan"] = surat ? json::parse(surat->dump()) : json::array();
     if (p["jaminan_cair"].is_number()) p["jaminan_cair"] = angka_json(p["jaminan_cair"].get<double>());
     jaminan_cair = p["jaminan_cair"];
 
-    const std::string pihak = teks_anggota(p, "pihak"), alasan = teks_anggota(p, "alasan");
+    const std::string pihak = teks_di(p, "pihak"), alasan = teks_di(p, "alasan");
     if (pihak == "ppk" && alasan == "e" && jumlah < 3)
       cek.push_back(isi_pesan(
           "Alasan 44.1e mensyaratkan 3 surat peringatan kontrak kritis berturut-turut; baru {} tercatat.",
@@ -102,8 +97,8 @@ Bantu<json> baca_putus(Db& db, const std::string& proyek_id) {
       cek.push_back(
           "SSUK 43.2: pemutusan didahului surat peringatan (3 kali), kecuali pelanggaran berdampak pada kerugian "
           "konstruksi, jiwa manusia, keselamatan publik, atau lingkungan.");
-    auto beritahu = tanggal_ke_hari(teks_anggota(p, "beritahu_tanggal"));
-    auto diputus = tanggal_ke_hari(teks_anggota(p, "putus_tanggal"));
+    auto beritahu = tanggal_ke_hari(teks_di(p, "beritahu_tanggal"));
+    auto diputus = tanggal_ke_hari(teks_di(p, "putus_tanggal"));
     if (beritahu && diputus && *diputus - *beritahu <= 13)
       cek.push_back(isi_pesan("SSUK 43.4: pemutusan paling cepat 14 hari kalender setelah pemberitahuan; tercatat {} hari.",
                               {std::to_string(*diputus - *beritahu)}));
@@ -215,14 +210,14 @@ Bantu<std::optional<json>> tambah_surat(Db& db, const std::string& proyek_id, co
 Bantu<void> tetapkan(Db& db, const std::string& proyek_id, const json& args, const std::string& oleh,
                      const std::string& waktu) {
   auto baris = COBA(db.satu("SELECT alasan, beritahu_tanggal FROM putus WHERE proyek_id = ?1", proyek_id));
-  if (!baris || teks_anggota(*baris, "alasan").empty()) return galat_bantu("Isi dulu pihak & alasan pemutusan.");
+  if (!baris || teks_di(*baris, "alasan").empty()) return galat_bantu("Isi dulu pihak & alasan pemutusan.");
   auto nomor = COBA(teks_wajib(args, "putus_nomor", "Nomor surat pemutusan"));
   PASTIKAN(teks_wajib(args, "putus_tanggal", "Tanggal pemutusan"));
   auto tanggal = tanggal_arg(args, "putus_tanggal");
   if (!tanggal) return galat_bantu("Tanggal pemutusan tidak valid.");
   const int64_t hari = *tanggal_ke_hari(*tanggal);
   if (hari > hari_ini()) return galat_bantu("Tanggal pemutusan tidak boleh di masa depan.");
-  if (auto beritahu = tanggal_ke_hari(teks_anggota(*baris, "beritahu_tanggal")); beritahu && hari < *beritahu)
+  if (auto beritahu = tanggal_ke_hari(teks_di(*baris, "beritahu_tanggal")); beritahu && hari < *beritahu)
     return galat_bantu("Tanggal pemutusan sebelum tanggal pemberitahuan.");
 
   std::optional<double> cair;

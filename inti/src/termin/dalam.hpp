@@ -36,33 +36,11 @@ inline constexpr std::string_view HITUNG_BEKU =
 inline constexpr std::string_view HITUNG_RINGKAS =
     "coalesce(hitung, (SELECT beku_teks(b.hitung) FROM termin_beku b WHERE b.termin_id = termin.id))";
 
-// The member as a number; `bawaan` when absent or not a number.
-inline double angka_di(const json& o, std::string_view kunci, double bawaan = 0) {
-  if (!o.is_object()) return bawaan;
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
-}
-
 inline std::optional<double> angka_ada(const json& o, std::string_view kunci) {
   if (!o.is_object()) return std::nullopt;
   auto it = o.find(kunci);
   if (it == o.end() || !it->is_number()) return std::nullopt;
   return it->get<double>();
-}
-
-inline std::string teks_di(const json& o, std::string_view kunci) {
-  if (!o.is_object()) return {};
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// A reference into `o`, never a copy: a member may be the whole estimate's
-// sections or a frozen bill's lines.
-inline const json& anggota(const json& o, std::string_view kunci) {
-  static const json kosong;
-  if (!o.is_object()) return kosong;
-  auto it = o.find(kunci);
-  return it != o.end() ? *it : kosong;
 }
 
 inline bool benar_di(const json& o, std::string_view kunci) {

@@ -36,10 +36,6 @@ Bantu<std::optional<double>> baca_nominal(const json& el, std::string_view kunci
   return std::optional<double>{*x};
 }
 
-std::string teks_anggota(const json& el, std::string_view kunci) {
-  return teks_opsional(el, kunci).value_or(std::string());
-}
-
 json nilai_atau_null(const Pernyataan& st, int i) {
   return st.kolom_null(i) ? json(nullptr) : angka_json(st.kolom_real(i));
 }
@@ -212,7 +208,7 @@ HasilOperasi upah_atur_simpan(Db& db, const json& args) {
   }
   if (auto k = args.find("keahlian"); k != args.end() && k->is_array()) {
     for (const auto& el : *k) {
-      std::string nama = teks_anggota(el, "keahlian");
+      std::string nama = teks_di(el, "keahlian");
       if (!keahlian_dikenal(nama)) return galat_pesan("Keahlian tidak dikenal.");
       auto harian = COBA(baca_nominal(el, "harian", "Upah harian " + nama));
       if (!harian) {
@@ -228,7 +224,7 @@ HasilOperasi upah_atur_simpan(Db& db, const json& args) {
   }
   if (auto t = args.find("tukang"); t != args.end() && t->is_array()) {
     for (const auto& el : *t) {
-      std::string id = teks_anggota(el, "id");
+      std::string id = teks_di(el, "id");
       auto ada = COBA(db.nilai<int64_t>("SELECT count(*) FROM tukang WHERE id = ?1 AND proyek_id = ?2", id,
                                         proyek_id));
       if (ada.value_or(0) == 0) return galat_pesan("Tukang tidak terdaftar di proyek ini.");

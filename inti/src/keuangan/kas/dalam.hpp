@@ -50,18 +50,4 @@ inline bool argumen_benar(const json& args, const char* k) {
   return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The text of a JSON member, "" when it is no text.
-inline std::string teks_di(const json& o, const char* k) {
-  auto it = o.find(k);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The number of a JSON member, 0 when it is absent or no number (also when
-// the value is no object).
-inline double angka_di(const json& o, const char* k) {
-  if (!o.is_object()) return 0;
-  auto it = o.find(k);
-  return it != o.end() && it->is_number() ? it->get<double>() : 0;
-}
-
 }  // namespace kestrova::kas_dalam
