@@ -736,12 +736,12 @@ test('buku kas bank untuk petugas satu proyek: transaksi proyek lain hanya "Proy
     nilai: 1000000.5, kategori: 'modal', keterangan: 'Setoran kantor pusat' }, sesiKeu);
   await op('kas.simpan', { id: 'kas-luar-00000001', arah: 'masuk', proyek_id: luar, rekening_id: bank, tanggal: hariGeser(-2),
     nilai: 30763489, kategori: 'lain_masuk', pihak: 'Dinas PUPR', keterangan: 'Termin 1 diterima' }, sesiEko);
-  const bukaBuku = async (sesi) => {
+  const bukaBuku = async (sesi, nama = 'Bank Bersama') => {
     const ctx = await browser.newContext(DESKTOP);
     const page = await halamanMasuk(ctx, prog, sesi);
     await ke(page, keu('kas/rekening'));
-    await page.locator('#tabel-rekening tr', { hasText: 'Bank Bersama' }).locator('button:has-text("Buku kas")').click();
-    await dlg(page).locator('h2', { hasText: 'Buku kas Bank Bersama' }).waitFor();
+    await page.locator('#tabel-rekening tr', { hasText: nama }).locator('button:has-text("Buku kas")').click();
+    await dlg(page).locator('h2', { hasText: 'Buku kas ' + nama }).waitFor();
     const buku = (await dlg(page).locator('#tabel-buku-kas tbody tr').allInnerTexts()).map((t) => t.split('\t').map((x) => x.trim()));
     return { ctx, page, buku };
   };
@@ -749,6 +749,7 @@ test('buku kas bank untuk petugas satu proyek: transaksi proyek lain hanya "Proy
   // balance to the sen, and nothing that names it.
   const dina = await bukaBuku(sesiKeu);
   assert.equal(dina.buku.length, 3);
+  assert.deepEqual(dina.buku[0].slice(0, 3), [await dina.page.evaluate((t) => KESTROVA.tglPendek(t), hariGeser(-30)), '', 'Saldo awal']);
   assert.deepEqual(dina.buku[1].slice(2), ['Setoran kantor pusat', 'Rp 1.000.000,50', '', 'Rp 1.000.000,50']);
   assert.deepEqual(dina.buku[2].slice(1), ['', 'Proyek lain', 'Rp 30.763.489', '', 'Rp 31.763.489,50']);
   const isi = await dlg(dina.page).innerText();
@@ -758,6 +759,17 @@ test('buku kas bank untuk petugas satu proyek: transaksi proyek lain hanya "Proy
   const pemilik = await bukaBuku(sesiDir);
   assert.deepEqual(pemilik.buku[2].slice(2), ['Termin 1 diterima', 'Rp 30.763.489', '', 'Rp 31.763.489,50']);
   await pemilik.ctx.close();
+
+  // A petty cash opened today and filled by a transfer dated yesterday: its
+  // opening balance, before that row, is not dated after it.
+  await op('kas.rekening_simpan', { id: 'rek-kk-jembatan-01', nama: 'Kas kecil mandor', jenis: 'kas_kecil', pemegang_id: idMandor,
+    proyek_id: id, saldo_tanggal: hariGeser(0) }, sesiKeu);
+  await op('kas.simpan', { id: 'kas-isi-kk-000001', arah: 'pindah', proyek_id: id, rekening_id: bank, rekening_ke: 'rek-kk-jembatan-01',
+    tanggal: hariGeser(-1), nilai: 500000, kategori: 'isi_kas_kecil', keterangan: 'Isi kas kecil' }, sesiKeu);
+  const kk = await bukaBuku(sesiKeu, 'Kas kecil mandor');
+  assert.deepEqual(kk.buku[0].slice(0, 3), ['—', '', 'Saldo awal']);
+  assert.deepEqual(kk.buku[1].slice(2), ['Isi kas kecil', 'Rp 500.000', '', 'Rp 500.000']);
+  await kk.ctx.close();
 
   // Her tax page says its VAT position covers her projects only; the
   // owner's is the company's and says nothing of the kind.
