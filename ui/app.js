@@ -9,7 +9,7 @@ import { dengar, PERISTIWA, PERMINTAAN, tangani } from './inti/peristiwa.js';
 import { boleh, DESKTOP, SAYA, SESI, setSesi } from './inti/sesi.js';
 import {
   ang, angkaAtau0, b64teks, bacaAngkaID, bacaFileB64, barisNomorKolom, hariIni10, JBIAYA, JENIS, JENIS_PENDEK, JKOMP,
-  masaNama, NAMA_OPERASI, pct, rp, rp0, rp2, rpKurang, rpSelisih, sebutItem, SUMBER, susun, tanggalSah, terbilangSingkat, tgl, tglID, tglPendek,
+  masaNama, NAMA_OPERASI, pct, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ, sebutItem, SUMBER, susun, tanggalSah, terbilangSingkat, tgl, tglID, tglPendek,
   ukuranFile,
 } from './inti/format.js';
 import { $, gantiIsi, h, mk } from './inti/unsur.js';
@@ -114,7 +114,7 @@ const KESTROVA = {
   angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian,
   itemRab, isianRp, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab,
   mulaiRevisiRuang, segarkanLayar, halamanUmum, kartuAngka,
-  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp0, rp2, rpKurang, rpSelisih, ang, susun, pct, tgl, tglPendek, tglID, masaNama,
+  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ, ang, susun, pct, tgl, tglPendek, tglID, masaNama,
   hariIni10,
   ukuranFile, b64teks, bacaAngkaID, barisNomorKolom, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring,
   antreSimpan, antreSaya, sinkron, tandaAntre, tempelAntre, nomorBaru, kecilkanFoto,

@@ -77,8 +77,26 @@ export function rpSelisih(x) {
   const n = Math.round(angkaAtau0(x));
   return n === 0 ? '' : (n > 0 ? '+' : '') + rp(n);
 }
-// An amount taken off (a deduction, a retention): "−Rp 750.000".
-export function rpKurang(x) { return MINUS + rp(Math.abs(angkaAtau0(x))); }
+// An amount taken off (a deduction, a retention): "−Rp 750.000"; nothing
+// taken off is "Rp 0", without a sign.
+export function rpKurang(x) {
+  const n = Math.abs(Math.round(angkaAtau0(x)));
+  return (n === 0 ? '' : MINUS) + rp(n);
+}
+// A delivery note's number named as one: "SJ 0457", but a number that
+// already says so stays as it is ("SJ-BJ/1221/07", not "SJ SJ-BJ/1221/07").
+export function nomorSJ(nomor) {
+  const n = nomor === null || nomor === undefined ? '' : String(nomor);
+  return /^sj(?![a-z])/i.test(n) ? n : 'SJ ' + n;
+}
+// An amount to the sen, as the ledger keeps it: "Rp 1.237.450,50", a whole
+// one without decimals ("Rp 1.000.000"), "−Rp 0,50" below zero.
+export function rpSen(x) {
+  const v = angkaAtau0(x);
+  let s = Math.abs(v).toFixed(2);
+  if (s.endsWith('.00')) s = s.slice(0, -3);
+  return (v < 0 && s !== '0' ? MINUS : '') + 'Rp ' + susun(s);
+}
 export function ang(x, d = 3) {
   let s = angkaAtau0(x).toFixed(d);
   if (s.includes('.')) s = s.replace(/0+$/, '').replace(/\.$/, '');

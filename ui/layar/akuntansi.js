@@ -221,7 +221,7 @@ function tabAset(d, ulang) {
   return h('div', {},
     isi ? h('div', { class: 'baris akun-aksi' }, h('button', { class: 'btn utama', type: 'button', onclick: () => dialogAset(kelompok, null, ulang) }, '+ Aset tetap')) : null,
     h('div', { class: 'kartu' }, kotakTabel(aset.length ? kartuHP(tabel) : tabel)),
-    h('p', { class: 'kecil redup' }, 'Penyusutan garis lurus mulai bulan perolehan, masa manfaat menurut PMK 72/2023. Beli aset dengan uang perusahaan: catat kas keluar kategori "Pembelian aset tetap", lalu pilih bukti kasnya di sini.'));
+    h('p', { class: 'kecil redup' }, 'Penyusutan garis lurus mulai bulan perolehan, masa manfaat menurut PMK 72/2023; sebulan dihitung setelah bulannya lewat (dibukukan di hari terakhirnya, bulan pelepasan di hari pelepasan), sama dengan buku besar. Beli aset dengan uang perusahaan: catat kas keluar kategori "Pembelian aset tetap", lalu pilih bukti kasnya di sini.'));
 }
 
 // The vouchers that can have paid for an asset: outgoing, of the asset

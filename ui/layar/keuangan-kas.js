@@ -1,6 +1,6 @@
 // ---- Finance tab: cash page, accounts, voucher dialog, printed voucher ------
 import { boleh, SAYA } from '../inti/sesi.js';
-import { hariIni10, rp, tglID, tglPendek } from '../inti/format.js';
+import { hariIni10, rp, rpSen, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -109,25 +109,30 @@ async function bukuKas(r) {
   let D;
   try { D = await coba(() => api('kas.daftar', { rekening_id: r.id })); } catch { return; }
   const rek = D.rekening || r;
-  const saldoAwal = h('tr', { class: 'saldo-awal' }, h('td', { class: 'tgl' }, tglPendek(rek.saldo_tanggal)), h('td', {}, ''),
-    h('td', {}, 'Saldo awal'), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, rp(rek.saldo_awal)));
   // Drawn in slices, like the vouchers: a year's book holds thousands.
   const dibayar = (Array.isArray(D.kas) ? D.kas : []).filter((k) => k.status === 'dibayar');
+  // The opening balance stands before every row: a date of it later than
+  // the first row's is not shown there.
+  const tglAwal = rek.saldo_tanggal && dibayar.length && String(dibayar[0].tanggal) < String(rek.saldo_tanggal) ? null : rek.saldo_tanggal;
+  const saldoAwal = h('tr', { class: 'saldo-awal' }, h('td', { class: 'tgl' }, tglPendek(tglAwal)), h('td', {}, ''),
+    h('td', {}, 'Saldo awal'), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, ''), h('td', { class: 'n' }, rpSen(rek.saldo_awal)));
+  // Amounts to the sen, as the ledger shows the account; another
+  // project's voucher (for a user who sees only some) is "Proyek lain".
   const baris = (k) => {
     const m = angka0(k.mutasi);
-    return h('tr', { 'data-id': k.id },
+    return h('tr', { 'data-id': k.id, class: k.proyek_lain ? 'proyek-lain' : null },
       h('td', { class: 'tgl' }, tglPendek(k.tanggal)),
       h('td', {}, teks(k.nomor)),
       h('td', {}, k.keterangan ? teks(k.keterangan) : teks(k.kategori_nama) + (k.pihak ? ' — ' + teks(k.pihak) : '')),
-      h('td', { class: 'n' }, m > 0 ? rp(m) : ''),
-      h('td', { class: 'n' }, m < 0 ? rp(-m) : ''),
-      h('td', { class: 'n' }, merah(rp(k.saldo), angka0(k.saldo) < 0)));
+      h('td', { class: 'n' }, m > 0 ? rpSen(m) : ''),
+      h('td', { class: 'n' }, m < 0 ? rpSen(-m) : ''),
+      h('td', { class: 'n' }, merah(rpSen(k.saldo), angka0(k.saldo) < 0)));
   };
   dialog({
     judul: 'Buku kas ' + teks(rek.nama), lebar: true,
     isi: tabel('tabel-buku-kas', ['Tanggal', 'Nomor', 'Uraian', ['Masuk', 'n'], ['Keluar', 'n'], ['Saldo', 'n']],
       [saldoAwal, daftarBertahap(dibayar, baris, {
-        teks: (k) => [tglPendek(k.tanggal), k.nomor, k.keterangan, k.kategori_nama, k.pihak, rp(Math.abs(angka0(k.mutasi))), rp(k.saldo)].map(teks).join(' '),
+        teks: (k) => [tglPendek(k.tanggal), k.nomor, k.keterangan, k.kategori_nama, k.pihak, rpSen(Math.abs(angka0(k.mutasi))), rpSen(k.saldo)].map(teks).join(' '),
       }).isi], ''),
     tombol: [{ label: 'Tutup', aksi: (t) => t() }],
   });

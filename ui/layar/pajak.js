@@ -116,6 +116,7 @@ async function halamanPajak() {
       kartuAngka('PPN masukan', rp(X.ppn_masukan)),
       lebih ? kartuAngka('PPN lebih bayar (perkiraan)', rp(X.ppn_lebih_bayar), null, 'pajak-ppn-akhir')
         : kartuAngka('PPN kurang bayar (perkiraan)', rp(X.ppn_kurang_bayar), null, 'pajak-ppn-akhir')),
+    X.lingkup ? h('p', { class: 'bantu', id: 'pajak-lingkup' }, teks(X.lingkup)) : null,
     h('div', { class: 'baris kartu-deret', id: 'pajak-pph' },
       kartuAngka('PPh final dipotong pemberi kerja', rp(X.pph_final_dipotong_pemberi)),
       kartuAngka('PPh final setor sendiri', rp(X.pph_final_setor_sendiri)),

@@ -1,6 +1,6 @@
 // ---- Procurement: the section frame and the tracking of one work item ----
 import { boleh } from '../inti/sesi.js';
-import { ang, pct, tglPendek } from '../inti/format.js';
+import { ang, nomorSJ, pct, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { coba } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -135,7 +135,7 @@ async function halamanLacak(isi, pid, itemId) {
   const nomorDok = (x) => {
     if (x.jenis === 'permintaan') return h('a', { href: alamat(pid, 'permintaan', x.id) }, x.nomor || '');
     if (x.jenis === 'po') return boleh('po', 'L') ? h('a', { href: alamat(pid, 'po', x.id) }, x.nomor || '') : x.nomor || '';
-    if (x.jenis === 'terima') return 'SJ ' + (x.nomor || '');
+    if (x.jenis === 'terima') return nomorSJ(x.nomor || '');
     return x.nomor || '';
   };
   const tabelDok = h('table', { class: 'tbl tbl-dok-lacak' },

@@ -1,6 +1,6 @@
 // ---- Stock screens ------------------------------------------------------------
 import { boleh, teksHakLain } from '../inti/sesi.js';
-import { ang, bacaAngkaID, hariIni10, tglPendek } from '../inti/format.js';
+import { ang, bacaAngkaID, hariIni10, nomorSJ, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -145,7 +145,7 @@ async function riwayatStok(pid, r) {
     h('thead', {}, h('tr', {}, h('th', {}, 'Tanggal'), h('th', {}, 'Gerak'), h('th', { class: 'n' }, 'Jumlah'), h('th', {}, 'Keterangan'), h('th', {}, 'Oleh'))),
     h('tbody', {}, daftar.map((m) => {
       const j = angka(m.jumlah);
-      const ket = [m.po, m.nomor_sj ? 'SJ ' + m.nomor_sj : '', m.pekerjaan, m.keterangan]
+      const ket = [m.po, m.nomor_sj ? nomorSJ(m.nomor_sj) : '', m.pekerjaan, m.keterangan]
         .filter((x) => typeof x === 'string' && x !== '').join(' · ');
       return h('tr', {},
         h('td', {}, tglPendek(m.tanggal)),

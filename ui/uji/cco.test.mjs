@@ -202,7 +202,7 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     assert.match(await page.locator('#cco-vol-10').innerText(), /^1 pekerjaan berubah volume lebih dari 10%\. /);
     const ringkas = await page.locator('#ringkas-cco .kartu').allInnerTexts();
     assert.deepEqual(ringkas.map((t) => t.replace(/\s+/g, ' ')), [
-      'Nilai sebelum Rp 4.145.362 termasuk PPN', 'Pekerjaan tambah +Rp 6.937.500', 'Pekerjaan kurang −Rp 0',
+      'Nilai sebelum Rp 4.145.362 termasuk PPN', 'Pekerjaan tambah +Rp 6.937.500', 'Pekerjaan kurang Rp 0',
       'Nilai sesudah Rp 11.082.862 167,36% dari kontrak awal', 'Waktu + 14 hari']);
     assert.ok(await tidakMelebar(page), ukuran);
 
@@ -285,7 +285,7 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
       ['I.2', 'Pagar sementara', 'm', '100.000,00', '12,346', '12,346', 'Rp 1.234.560', 'Rp 1.234.560', 'Rp 0', 'diukur ulang'],
       ['baru', 'Saluran drainase asal: I.2 Pagar sementara', 'm', '150.000,00', '0', '25', 'Rp 0', 'Rp 3.750.000', '+Rp 3.750.000', ''],
       ['I.1', 'Mobilisasi', 'ls', '2.500.000,00', '1', '2', 'Rp 2.500.000', 'Rp 5.000.000', '+Rp 2.500.000', ''],
-      ['Pekerjaan tambah / kurang (termasuk PPN 11%)', '+Rp 6.937.500 / −Rp 0', ''],
+      ['Pekerjaan tambah / kurang (termasuk PPN 11%)', '+Rp 6.937.500 / Rp 0', ''],
       ['Nilai kontrak sebelum → sesudah', 'Rp 4.145.362 → Rp 11.082.862', '167,36% dari kontrak awal'],
     ]);
     assert.equal(await page.locator('#cetak-cco-waktu').innerText(), 'Tambahan waktu pelaksanaan: 14 hari kalender.');

@@ -721,3 +721,68 @@ test('utang: kelebihan kiriman yang diterima ditagih sampai nilai barang diterim
   assert.equal(await page.locator(`#belum-ditagih [data-po="${poId}"]`).count(), 0);
   await ctx.close();
 });
+
+test('buku kas bank untuk petugas satu proyek: transaksi proyek lain hanya "Proyek lain" dan nilainya; posisi PPN hanya proyeknya', { skip: lewati }, async () => {
+  // Another project Dina is not assigned to, its receipt on a shared bank.
+  const { id: luar } = await op('proyek.buat', { nama: 'Jembatan Sungai Citarum', jenis: 'pemerintah', lokasi: 'Kab. Bandung' });
+  const b = (await op('bagian.tambah', { proyek_id: luar, nama: 'Struktur' })).id;
+  await op('item.tambah', { proyek_id: luar, bagian_id: b, uraian: 'Beton K-300', satuan: 'm3', volume: 10, hs_manual: 1500000 });
+  await op('kontrak.catat', { proyek_id: luar, nomor: 'HK.02/044/2026', tanggal: hariGeser(-20), mulai: hariGeser(-10), waktu_hari: 90 });
+  await op('pengguna.simpan', { nama: 'Eko Keuangan', login: 'eko', sandi: 'sandi-eko-1', peran: ['keuangan'], proyek: [luar] });
+  const sesiEko = await masuk('eko', 'sandi-eko-1');
+  const bank = 'bank-bersama-0001';
+  await op('kas.rekening_simpan', { id: bank, nama: 'Bank Bersama', jenis: 'bank', saldo_awal: 0, saldo_tanggal: hariGeser(-30) }, sesiKeu);
+  await op('kas.simpan', { id: 'kas-sendiri-000001', arah: 'masuk', proyek_id: id, rekening_id: bank, tanggal: hariGeser(-3),
+    nilai: 1000000.5, kategori: 'modal', keterangan: 'Setoran kantor pusat' }, sesiKeu);
+  await op('kas.simpan', { id: 'kas-luar-00000001', arah: 'masuk', proyek_id: luar, rekening_id: bank, tanggal: hariGeser(-2),
+    nilai: 30763489, kategori: 'lain_masuk', pihak: 'Dinas PUPR', keterangan: 'Termin 1 diterima' }, sesiEko);
+  const bukaBuku = async (sesi, nama = 'Bank Bersama') => {
+    const ctx = await browser.newContext(DESKTOP);
+    const page = await halamanMasuk(ctx, prog, sesi);
+    await ke(page, keu('kas/rekening'));
+    await page.locator('#tabel-rekening tr', { hasText: nama }).locator('button:has-text("Buku kas")').click();
+    await dlg(page).locator('h2', { hasText: 'Buku kas ' + nama }).waitFor();
+    const buku = (await dlg(page).locator('#tabel-buku-kas tbody tr').allInnerTexts()).map((t) => t.split('\t').map((x) => x.trim()));
+    return { ctx, page, buku };
+  };
+  // Dina: the other project's receipt is there with its amount, in the
+  // balance to the sen, and nothing that names it.
+  const dina = await bukaBuku(sesiKeu);
+  assert.equal(dina.buku.length, 3);
+  assert.deepEqual(dina.buku[0].slice(0, 3), [await dina.page.evaluate((t) => KESTROVA.tglPendek(t), hariGeser(-30)), '', 'Saldo awal']);
+  assert.deepEqual(dina.buku[1].slice(2), ['Setoran kantor pusat', 'Rp 1.000.000,50', '', 'Rp 1.000.000,50']);
+  assert.deepEqual(dina.buku[2].slice(1), ['', 'Proyek lain', 'Rp 30.763.489', '', 'Rp 31.763.489,50']);
+  const isi = await dlg(dina.page).innerText();
+  for (const rahasia of ['Termin 1 diterima', 'Dinas PUPR']) assert.ok(!isi.includes(rahasia), rahasia);
+  await dina.ctx.close();
+  // The owner sees every project: the receipt as it was written.
+  const pemilik = await bukaBuku(sesiDir);
+  assert.deepEqual(pemilik.buku[2].slice(2), ['Termin 1 diterima', 'Rp 30.763.489', '', 'Rp 31.763.489,50']);
+  await pemilik.ctx.close();
+
+  // A petty cash opened today and filled by a transfer dated yesterday: its
+  // opening balance, before that row, is not dated after it.
+  await op('kas.rekening_simpan', { id: 'rek-kk-jembatan-01', nama: 'Kas kecil mandor', jenis: 'kas_kecil', pemegang_id: idMandor,
+    proyek_id: id, saldo_tanggal: hariGeser(0) }, sesiKeu);
+  await op('kas.simpan', { id: 'kas-isi-kk-000001', arah: 'pindah', proyek_id: id, rekening_id: bank, rekening_ke: 'rek-kk-jembatan-01',
+    tanggal: hariGeser(-1), nilai: 500000, kategori: 'isi_kas_kecil', keterangan: 'Isi kas kecil' }, sesiKeu);
+  const kk = await bukaBuku(sesiKeu, 'Kas kecil mandor');
+  assert.deepEqual(kk.buku[0].slice(0, 3), ['—', '', 'Saldo awal']);
+  assert.deepEqual(kk.buku[1].slice(2), ['Isi kas kecil', 'Rp 500.000', '', 'Rp 500.000']);
+  await kk.ctx.close();
+
+  // Her tax page says its VAT position covers her projects only; the
+  // owner's is the company's and says nothing of the kind.
+  for (const [sesi, lingkup] of [[sesiKeu, 1], [sesiDir, 0]]) {
+    const ctx = await browser.newContext(DESKTOP);
+    const page = await halamanMasuk(ctx, prog, sesi);
+    await ke(page, '#/pajak');
+    await page.locator('#pajak-ppn-akhir').waitFor();
+    assert.equal(await page.locator('#pajak-lingkup').count(), lingkup);
+    if (lingkup) {
+      assert.equal(await page.locator('#pajak-lingkup').innerText(),
+        'Hanya proyek yang ditugaskan kepada Anda: posisi PPN perusahaan dihitung dari semua proyek dan bisa berbeda.');
+    }
+    await ctx.close();
+  }
+});

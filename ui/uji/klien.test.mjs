@@ -35,9 +35,12 @@ test('format angka, tanggal dan ukuran berkas', { skip: alasanLewati }, async ()
     const K = globalThis.KESTROVA;
     return {
       rp: [K.rp(undefined), K.rp(-2.5), K.rp(1234567.5), K.rp('x'), K.rp(-28571400), K.rp(-0.4)],
-      rp2: [K.rp2(1234.5), K.rp2(-1234.5), K.rp2(-0.001)], ang: [K.ang(1.23456), K.ang(1000), K.ang(2.5, 0)],
+      rp2: [K.rp2(1234.5), K.rp2(-1234.5), K.rp2(-0.001)],
+      sj: ['0457', 'SJ-BJ/1221/07', 'sj 12', 'SJAYA-1'].map(K.nomorSJ),
+      sen: [K.rpSen(1237450.5), K.rpSen(1000000), K.rpSen(-0.5), K.rpSen(-0.001), K.rpSen(100000000000000.25), K.rpSen('x')],
+      ang: [K.ang(1.23456), K.ang(1000), K.ang(2.5, 0)],
       pct: [K.pct(null), K.pct(12.5), K.pct(-0.31), K.pct(-0.001)],
-      tanda: [K.rpSelisih(5000), K.rpSelisih(-25740000), K.rpSelisih(0.4), K.rpKurang(750000), K.rpKurang(0), K.rp0(-5000)],
+      tanda: [K.rpSelisih(5000), K.rpSelisih(-25740000), K.rpSelisih(0.4), K.rpKurang(750000), K.rpKurang(0), K.rpKurang(-0.4), K.rp0(-5000)],
       ukuran: [K.ukuranFile(1048576), K.ukuranFile(1023), K.ukuranFile(1048577 * 2)],
       baca: ['1.234.567,89', '1,234.56', '12,5', '1.234', '1.5', '-12.345', '', 'abc', '1.2.3'].map((t) => {
         const n = K.bacaAngkaID(t); return n === undefined ? 'kosong' : Number.isNaN(n) ? 'NaN' : n;
@@ -53,7 +56,11 @@ test('format angka, tanggal dan ukuran berkas', { skip: alasanLewati }, async ()
   assert.deepEqual(hasil.rp2, ['1.234,50', '−1.234,50', '0,00']);
   assert.deepEqual(hasil.ang, ['1,235', '1.000', '3']);
   assert.deepEqual(hasil.pct, ['—', '12,5%', '−0,31%', '0%']);
-  assert.deepEqual(hasil.tanda, ['+Rp 5.000', '−Rp 25.740.000', '', '−Rp 750.000', '−Rp 0', '−5.000']);
+  // nothing taken off has no sign either
+  assert.deepEqual(hasil.tanda, ['+Rp 5.000', '−Rp 25.740.000', '', '−Rp 750.000', 'Rp 0', 'Rp 0', '−5.000']);
+  assert.deepEqual(hasil.sj, ['SJ 0457', 'SJ-BJ/1221/07', 'sj 12', 'SJ SJAYA-1']);
+  // to the sen, as the ledger shows a balance
+  assert.deepEqual(hasil.sen, ['Rp 1.237.450,50', 'Rp 1.000.000', '−Rp 0,50', 'Rp 0', 'Rp 100.000.000.000.000,25', 'Rp 0']);
   assert.deepEqual(hasil.ukuran, ['1.024 KB', '1023 B', '2,0 MB']);
   assert.deepEqual(hasil.baca, [1234567.89, 1234.56, 12.5, 1234, 1.5, -12345, 'kosong', 'NaN', 'NaN']);
   assert.deepEqual(hasil.tgl, ['5 Apr 2027', '5 April 2027', 'April 2027', 'Semua masa', '—', '']);

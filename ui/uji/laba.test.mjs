@@ -53,7 +53,7 @@ test('laba proyek dari program: kartu, tabel, rekap dengan PPh, cetak; desktop d
     const rekap = await selTeks(page.locator('#rekap-laba tr'));
     assert.deepEqual(rekap, [
       ['Pendapatan prestasi (sebelum PPN)', 'Rp 40.990.630'],
-      ['Biaya terjadi', '−Rp 0'],
+      ['Biaya terjadi', 'Rp 0'],
       ['Laba kotor', 'Rp 40.990.630'],
       ['PPh final 2,65% × pendapatan (perkiraan)', '−Rp 1.086.252'],
       ['Laba setelah PPh final', 'Rp 39.904.378'],

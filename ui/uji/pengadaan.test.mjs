@@ -466,7 +466,9 @@ test('pengadaan: lacak pekerjaan — tabel bahan, selisih merah, dokumen', { ski
     const dok = page.locator('#lacak-dokumen');
     assert.match(await dok.innerText(), /Permintaan/);
     assert.match(await dok.innerText(), /Dipakai/);
-    assert.match(await dok.innerText(), /SJ SJ-9/);
+    // the delivery note's own number already says SJ: not said twice
+    assert.match(await dok.innerText(), /SJ-9/);
+    assert.doesNotMatch(await dok.innerText(), /SJ SJ-9/);
     assert.equal(await dok.locator('a').first().getAttribute('href') !== null, true);
     assert.ok(await tidakMelebar(page));
     await ctx.close();

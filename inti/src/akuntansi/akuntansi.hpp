@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "inti/src/keuangan/kas/kas.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -42,7 +43,6 @@ inline constexpr std::string_view AWALAN_KAS = "1-1100:";
 // part of an entry that belongs to a project out of sight (an asset code
 // outside the chart, named by itself).
 inline constexpr std::string_view KODE_PROYEK_LAIN = "1-9000";
-inline constexpr std::string_view NAMA_PROYEK_LAIN = "Proyek lain";
 
 // Whether the journal code is the account of one of `lain` (the petty cash
 // of projects the caller does not see, rekening_proyek_lain); never when

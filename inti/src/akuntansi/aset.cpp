@@ -87,10 +87,19 @@ json hitung_penyusutan_aset(const json& aset, std::string_view sd) {
   const int umur = umur_kelompok(teks_kolom(aset, "kelompok"));
   const double harga = angka_kolom(aset, "harga"), residu = angka_kolom(aset, "residu");
   const double per_bulan = bulat_sen((harga - residu) / (umur * 12.0));
+  // A month counts once it has ended, as the ledger books it on its last
+  // day; the month of disposal ends on the disposal day.
   const std::string lepas = teks_kolom(aset, "lepas_tanggal");
-  const std::string_view akhir = aset.contains("lepas_tanggal") && aset["lepas_tanggal"].is_string() ? lepas : sd;
-  const int64_t bulan = std::clamp<int64_t>(indeks_bulan(akhir) - indeks_bulan(teks_kolom(aset, "tanggal")) + 1, 0,
-                                            int64_t{umur} * 12);
+  int64_t akhir;
+  if (!lepas.empty() && lepas <= sd) {
+    akhir = indeks_bulan(lepas);
+  } else {
+    const auto hari = tanggal_ke_hari(sd);
+    const bool habis = hari && tanggal_dari_hari(*hari + 1).ends_with("-01");
+    akhir = indeks_bulan(sd) - (habis ? 0 : 1);
+  }
+  const int64_t bulan =
+      std::clamp<int64_t>(akhir - indeks_bulan(teks_kolom(aset, "tanggal")) + 1, 0, int64_t{umur} * 12);
   const double akumulasi = bulat_sen(per_bulan * static_cast<double>(bulan));
   return {{"id", teks_kolom(aset, "id")},
           {"nama", teks_kolom(aset, "nama")},

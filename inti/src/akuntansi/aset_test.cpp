@@ -21,17 +21,25 @@ TEST(Penyusutan, BulanAkumulasiNilaiBuku) {
   dilepas["lepas_tanggal"] = "2025-06-02";
   json asing = truk;
   asing["kelompok"] = "9";
+  json kabisat = truk;
+  kabisat["tanggal"] = "2028-02-10";
   json sisa = truk;
   sisa["residu"] = 48000000.0;
   const std::vector<Kasus> kasus = {
-      {"March to May", truk, "2025-05-01", 1000000, 3, 3000000, 93000000},
-      {"acquisition month", truk, "2025-03-01", 1000000, 1, 1000000, 95000000},
+      {"March to May", truk, "2025-05-31", 1000000, 3, 3000000, 93000000},
+      {"May still running", truk, "2025-05-30", 1000000, 2, 2000000, 94000000},
+      {"acquisition month ended", truk, "2025-03-31", 1000000, 1, 1000000, 95000000},
+      {"acquisition month running", truk, "2025-03-20", 1000000, 0, 0, 96000000},
       {"month before acquisition", truk, "2025-02-28", 1000000, 0, 0, 96000000},
       {"year before", truk, "2024-04-30", 1000000, 0, 0, 96000000},
       {"48 months of group 1", laptop, "2025-12-31", 208333.33, 48, 9999999.84, 0.16},
       {"life ended", laptop, "2030-06-30", 208333.33, 48, 9999999.84, 0.16},
       {"disposed, later report", dilepas, "2026-12-31", 1000000, 4, 4000000, 92000000},
-      {"disposed, report before disposal", dilepas, "2025-04-01", 1000000, 4, 4000000, 92000000},
+      {"disposed, report before disposal", dilepas, "2025-04-01", 1000000, 1, 1000000, 95000000},
+      {"disposal day ends its month", dilepas, "2025-06-02", 1000000, 4, 4000000, 92000000},
+      {"day before disposal", dilepas, "2025-06-01", 1000000, 3, 3000000, 93000000},
+      {"leap February running on the 28th", kabisat, "2028-02-28", 1000000, 0, 0, 96000000},
+      {"leap February ended", kabisat, "2028-02-29", 1000000, 1, 1000000, 95000000},
       {"unknown group: 16 years", asing, "2025-03-31", 500000, 1, 500000, 95500000},
       {"residual value", sisa, "2025-04-30", 500000, 2, 1000000, 95000000},
   };
@@ -136,6 +144,43 @@ TEST_F(Aset, SimpanUbahDanLepas) {
   // an id that names no asset creates it under that id; an empty kas_id is none
   ASSERT_TRUE(simpan({{"id", "aset-dari-klien"}, {"kas_id", ""}, {"residu", ""}}));
   EXPECT_EQ(daftar()["aset"].size(), 2u);
+}
+
+// The asset page and the ledger count the same months on every date: a
+// month once it has ended, the month of disposal on the disposal day.
+TEST_F(Aset, SamaDenganBukuBesarPadaSetiapTanggal) {
+  aset("a-truk", {{"nama", "Truk"}, {"kelompok", "2"}, {"harga", 96000000}, {"tanggal", "2026-07-20"}});
+  aset("a-genset", {{"nama", "Genset"}, {"kelompok", "1"}, {"harga", 10000000}, {"tanggal", "2026-06-30"},
+                    {"lepas_tanggal", "2026-11-10"}, {"lepas_nilai", 6000000}});
+  for (const char* sd : {"2026-06-29", "2026-06-30", "2026-07-19", "2026-07-31", "2026-08-15", "2026-11-09",
+                         "2026-11-10", "2026-11-30", "2026-12-25", "2026-12-31", "2027-02-28", "2028-02-28",
+                         "2028-02-29"}) {
+    SCOPED_TRACE(sd);
+    const json d = daftar({{"sd", sd}});
+    const json buku = laporan({{"sd", sd}});
+    auto saldo = [&](const char* akun) {
+      for (const auto& b : buku["neraca_saldo"])
+        if (b["akun"] == akun) return b["saldo"].get<double>();
+      return 0.0;
+    };
+    double akumulasi = 0, akumulasi_berdiri = 0, nilai_buku_berdiri = 0;
+    for (const auto& a : d["aset"]) {
+      akumulasi += a["akumulasi"].get<double>();
+      // the ledger holds an asset from the day it was acquired until the
+      // day it was disposed of
+      const bool berdiri = a["tanggal"].get<std::string>() <= sd &&
+                           (!a["lepas_tanggal"].is_string() || a["lepas_tanggal"].get<std::string>() > sd);
+      if (berdiri) {
+        akumulasi_berdiri += a["akumulasi"].get<double>();
+        nilai_buku_berdiri += a["nilai_buku"].get<double>();
+      }
+    }
+    EXPECT_NEAR(saldo("6-2000"), akumulasi, 0.001);
+    EXPECT_NEAR(-saldo("1-2200"), akumulasi_berdiri, 0.001);
+    EXPECT_NEAR(saldo("1-2100") + saldo("1-2200"), nilai_buku_berdiri, 0.001);
+  }
+  // on 25 December the truck has five months behind it, December runs
+  EXPECT_EQ(daftar({{"sd", "2026-12-25"}})["aset"][1]["bulan"], 5);
 }
 
 TEST_F(Aset, DaftarUrutTanggalDanTanggalLaporan) {

@@ -96,9 +96,14 @@ HasilOperasi akun_jurnal_simpan(Db& db, const json& args) {
       kredit_total += k;
     }
     if (simpan.size() < 2) return galat_pesan("Jurnal minimal dua baris.");
+    // A total in whole rupiah without decimals, else to the sen with both
+    // digits (1.237.450,50), as the ledger writes it.
+    auto jumlah = [](double x) {
+      const double sen = bulat_sen(x);
+      return sen == std::trunc(sen) ? format_angka_lengkap(sen) : format_dua_desimal(sen);
+    };
     if (std::fabs(debet_total - kredit_total) > 0.005 + 1e-9 * std::fabs(debet_total))
-      return galat_pesan("Debet (" + format_angka_lengkap(bulat_sen(debet_total)) + ") dan kredit (" +
-                         format_angka_lengkap(bulat_sen(kredit_total)) + ") harus sama.");
+      return galat_pesan("Debet (" + jumlah(debet_total) + ") dan kredit (" + jumlah(kredit_total) + ") harus sama.");
     const std::string tahun = tanggal->substr(0, 4);
     const int64_t ada = COBA(db.nilai<int64_t>("SELECT /* seluruh: nomor urut jurnal umum setahun */ count(*) FROM jurnal WHERE nomor LIKE ?1", "JU-%/" + tahun))
                             .value_or(0);

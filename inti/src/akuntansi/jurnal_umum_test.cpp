@@ -37,6 +37,7 @@ TEST_F(JurnalUmum, PenolakanDanPesannya) {
       {{{"uraian", nullptr}}, "Uraian wajib diisi."},
       {{{"baris", dua(150, 140)}}, "Debet (150) dan kredit (140) harus sama."},
       {{{"baris", dua(100.126, 100)}}, "Debet (100,13) dan kredit (100) harus sama."},
+      {{{"baris", dua(1237450.5, 1237450)}}, "Debet (1.237.450,50) dan kredit (1.237.450) harus sama."},
       {{{"baris", dua(100, 100, "1-1100x")}}, "Akun 1-1100x tidak dikenal."},
       {{{"baris", dua(100, 100, " 6-1000")}}, "Akun  6-1000 tidak dikenal."},
       {{{"baris", dua(100, 100, "6-1000", "9-9999")}}, "Akun 9-9999 tidak dikenal."},

@@ -95,16 +95,25 @@ Bantu<void> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, S
     if (d > 0) j.kredit("6-9000", d);
     if (d < 0) j.debet("6-9000", -d);
   } else if (beku) {
-    // What the claim kept back is still owed: the retention to the
-    // subcontractor, the income tax withheld to the state. A claim paid
-    // without a frozen calculation is computed as its reader computes it.
+    // The cost is the claim's gross, as the profit report counts it. What
+    // the claim kept back is still owed: the retention to the
+    // subcontractor, the income tax withheld to the state; its deduction
+    // settles what the company advanced him (cash or material, held as an
+    // advance until then). A payment that is not the amount due leaves its
+    // difference on 6-9000, as a wage voucher's does. A claim paid without
+    // a frozen calculation is computed as its reader computes it.
     json opname;
     if (!beku->is_object()) opname = COBA(hitung_opname_borongan(db, json{{"id", *k.ref_id}}));
     const json& h = beku->is_object() ? *beku : anggota(opname, "hitung");
-    const double retensi = angka_di(h, "retensi"), pph = angka_di(h, "pph");
-    j.debet("5-1400", k.nilai + retensi + pph);
+    const double retensi = angka_di(h, "retensi"), potongan = angka_di(h, "potongan"), pph = angka_di(h, "pph");
+    const double bruto = angka_di(h, "bruto", k.nilai + retensi + potongan + pph);
+    const double d = bulat_sen(bruto - retensi - potongan - pph - k.nilai);
+    j.debet("5-1400", bruto);
     if (retensi > 0) j.kredit("2-1400", retensi);
+    if (potongan > 0) j.kredit("1-1400", potongan);
     if (pph > 0) j.kredit("2-1300", pph);
+    if (d > 0) j.kredit("6-9000", d);
+    if (d < 0) j.debet("6-9000", -d);
   } else {
     j.debet(akun_beban_kategori(k.kategori, ada(k.proyek_id)), k.nilai);
   }

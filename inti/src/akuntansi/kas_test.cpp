@@ -3,6 +3,7 @@
 
 #include "inti/src/akuntansi/dalam.hpp"
 #include "inti/src/akuntansi/uji_akuntansi.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/upah/upah.hpp"
 
 namespace kestrova::uji {
@@ -210,6 +211,59 @@ TEST_F(PostingKas, OpnameDenganPphDipotong) {
     EXPECT_EQ(jalan(hitung_opname_borongan, {{"id", "opb-" + k.nomor}})["kas"]["nilai"], k.dibayar);
     EXPECT_EQ(teks_baris(m["(" + k.nomor + ")"].baris), k.baris);
   }
+}
+
+// Two claims of one subcontract paid, the first with a deduction: the
+// ledger's cost of the project is the gross of the work, as the profit
+// report counts it, and what the claims kept back sits where it is owed or
+// settled.
+TEST_F(PostingKas, BebanSubkonSamaDenganLaporanLaba) {
+  bagian("s1", "p1", 1);
+  item("i-bata", "p1", "s1", 1, nullptr, 400);
+  jalan(borongan_simpan, {{"proyek_id", "p1"}, {"id", "spk-subkon-cv"}, {"nomor", "SPK-CV"}, {"rekanan_id", "sup-1"},
+                          {"judul", "Pasangan bata"}, {"tanggal", "2026-06-01"}, {"retensi", 5}, {"pph_persen", "1,75"},
+                          {"jenis_biaya", "subkon"}, {"item", {{{"item_id", "i-bata"}, {"harga", 51000}}}}});
+  struct Klaim {
+    const char* id;
+    double vol_sd;
+    json potongan;
+  } klaim[] = {{"opb-subkon-1", 100, 250000}, {"opb-subkon-2", 347.99, nullptr}};
+  for (const auto& k : klaim) {
+    jalan(borongan_opname_buat, {{"borongan_id", "spk-subkon-cv"}, {"id", k.id}, {"sd", "2026-06-10"}});
+    jalan(borongan_opname_ubah, {{"id", k.id},
+                                 {"volume", {{{"item_id", "i-bata"}, {"volume", k.vol_sd}}}},
+                                 {"potongan", k.potongan},
+                                 {"potongan_ket", "kasbon mandor"}});
+    for (const char* aksi : {"ajukan", "setujui"}) jalan(borongan_opname_status, {{"id", k.id}, {"aksi", aksi}});
+    jalan(borongan_opname_status, {{"id", k.id}, {"aksi", "bayar"}, {"rekening_id", "rek-b"},
+                                   {"tanggal", "2026-06-12"}, {"_boleh_kas", true}});
+  }
+  // 5,100,000 and 12,647,490 gross; 5 % retention, 1.75 % tax, and the
+  // first claim's 250,000 advance
+  const double bruto = 5100000 + 12647490;
+  std::vector<Baris> klaim_dibukukan;
+  for (const auto& e : posting())
+    if (e.uraian.ends_with("(SPK-CV)")) klaim_dibukukan.push_back(teks_baris(e.baris));
+  EXPECT_EQ(klaim_dibukukan,
+            (std::vector<Baris>{
+                {"D 5-1400 5100000", "K 2-1400 255000", "K 1-1400 250000", "K 2-1300 89250", "K 1-1100:rek-b 4505750"},
+                {"D 5-1400 12647490", "K 2-1400 632375", "K 2-1300 221331", "K 1-1100:rek-b 11793784"}}));
+
+  auto laba = dalam_savepoint(db, [&] { return keu_laba(db, {{"proyek_id", "p1"}}); });
+  ASSERT_TRUE(laba) << laba.error();
+  EXPECT_EQ((*laba)["biaya"]["subkon"], bruto);
+  const json buku = laporan({{"proyek_id", "p1"}});
+  auto saldo = [&](const char* akun) {
+    for (const auto& b : buku["neraca_saldo"])
+      if (b["akun"] == akun) return b["saldo"].get<double>();
+    return 0.0;
+  };
+  EXPECT_EQ(saldo("5-1400"), bruto);
+  EXPECT_EQ(saldo("2-1400"), 255000 + 632375);
+  EXPECT_EQ(saldo("2-1300"), 89250 + 221331);
+  EXPECT_EQ(saldo("1-1400"), -250000);
+  EXPECT_EQ(saldo("6-9000"), 0);
+  EXPECT_EQ(buku["tidak_imbang"], json::array());
 }
 
 TEST_F(PostingKas, UrutanTanggalLaluWaktuDibuat) {

@@ -482,6 +482,44 @@ TEST_F(Kas, BukuKasRekening) {
   EXPECT_EQ(galat(kas_daftar(db, json::object())), "Proyek wajib diisi.");
 }
 
+// A clerk who sees only p1 reads the bank's book: p2's receipt keeps its
+// place in the balance as "Proyek lain" and nothing of its own, p2's
+// voucher not yet paid is not there, the company's and p1's are whole.
+TEST_F(Kas, BukuKasRekeningTerlingkup) {
+  rekening("bank-003", "Bank 3", "bank", 1000);
+  kas("k-p1-keluar", {{"rekening_id", "bank-003"}, {"nilai", 200.25}, {"tanggal", "2026-06-01"}, {"proyek_id", "p1"},
+                      {"keterangan", "Semen"}, {"nomor", "BKK-0001"}});
+  kas("k-p2-terima", {{"arah", "masuk"}, {"rekening_id", "bank-003"}, {"nilai", 30763489}, {"tanggal", "2026-06-02"},
+                      {"proyek_id", "p2"}, {"sumber", "termin"}, {"kategori", "termin"}, {"nomor", "BKM-0002"},
+                      {"pihak", "Dinas PU"}, {"keterangan", "Termin 1 diterima"}, {"bukti", "KW-9"}});
+  kas("k-p2-ajuan", {{"rekening_id", "bank-003"}, {"nilai", 5}, {"status", "diajukan"}, {"tanggal", "2026-06-03"},
+                     {"proyek_id", "p2"}, {"keterangan", "Besi p2"}});
+  kas("k-kantor", {{"rekening_id", "bank-003"}, {"nilai", 100}, {"tanggal", "2026-06-04"}, {"keterangan", "Listrik"}});
+
+  auto semua = kas_daftar(db, {{"rekening_id", "bank-003"}});
+  auto p1 = kas_daftar(db, {{"rekening_id", "bank-003"}, {"_proyek_boleh", {"p1"}}});
+  ASSERT_TRUE(semua && p1) << (semua ? p1.error() : semua.error());
+  ASSERT_EQ((*semua)["kas"].size(), 4u);
+  ASSERT_EQ((*p1)["kas"].size(), 3u);
+  const json& lain = (*p1)["kas"][1];
+  EXPECT_EQ(lain, (json{{"arah", "masuk"}, {"keterangan", "Proyek lain"}, {"mutasi", 30763489}, {"nilai", 30763489},
+                        {"proyek_lain", true}, {"saldo", 1000 - 200.25 + 30763489}, {"status", "dibayar"},
+                        {"tanggal", "2026-06-02"}}));
+  const std::string teks = kas_daftar_teks(db, {{"rekening_id", "bank-003"}, {"_proyek_boleh", {"p1"}}})->isi;
+  for (const char* rahasia : {"Termin 1", "BKM-0002", "Dinas PU", "KW-9", "k-p2-", "Besi p2"})
+    EXPECT_EQ(teks.find(rahasia), std::string::npos) << rahasia;
+  // the rows in sight are as anyone sees them, the balance the account's
+  EXPECT_EQ((*p1)["kas"][0], (*semua)["kas"][0]);
+  EXPECT_EQ((*p1)["kas"][2], (*semua)["kas"][3]);
+  EXPECT_EQ((*p1)["rekening"], (*semua)["rekening"]);
+  EXPECT_EQ((*p1)["kas"][2]["saldo"], (*semua)["rekening"]["saldo"]);
+  // one who sees no project still sees the company's own
+  auto tanpa = kas_daftar(db, {{"rekening_id", "bank-003"}, {"_proyek_boleh", json::array()}});
+  ASSERT_TRUE(tanpa) << tanpa.error();
+  EXPECT_EQ((*tanpa)["kas"][0]["keterangan"], "Proyek lain");
+  EXPECT_EQ((*tanpa)["kas"][2]["keterangan"], "Listrik");
+}
+
 TEST_F(Kas, BukuKasProyek) {
   kas("k-lama-001", {{"proyek_id", "p1"}, {"tanggal", "2026-06-01"}, {"rekening_id", "kas-0001"}});
   kas("k-baru-001", {{"proyek_id", "p1"}, {"tanggal", "2026-06-05"}, {"rekening_id", "bank-001"}});

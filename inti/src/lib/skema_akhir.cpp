@@ -1,4 +1,4 @@
-// Migration steps 12 to 34: change orders and bills, contract terms, cash and
+// Migration steps 12 to 35: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
 // the registers, the tax a piecework contract withholds, then the kept
 // figures that spare the readers a walk over history (installed volumes,
@@ -1156,7 +1156,21 @@ Bantu<void> kerja_34(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
+// The estimate's kept figures (the list's totals of step 29, the exact sums
+// of step 33 and what priced them) made by an earlier version's arithmetic
+// are let go, every project's: each is counted again from its items, by the
+// arithmetic the estimate itself uses, the first time it is needed (the
+// list prices a project without kept totals; the next estimate write makes
+// its sum afresh), so the list and the estimate agree to the sen.
+constexpr std::string_view LANGKAH_35 = R"sql(
+DELETE FROM rab_kotor;
+DELETE FROM rab_jumlah_analisa;
+DELETE FROM rab_jumlah_item;
+DELETE FROM rab_jumlah;
+DELETE FROM rab_ringkas;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 24> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1180,6 +1194,7 @@ constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
     {32, LANGKAH_32, nullptr},
     {33, LANGKAH_33, nullptr},
     {34, LANGKAH_34, kerja_34},
+    {35, LANGKAH_35, nullptr},
 }};
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib_rab/harga.hpp"
 #include "inti/src/lib_rab/otomatis.hpp"
 #include "inti/src/lib_rab/proyek.hpp"
@@ -392,6 +394,45 @@ TEST_F(Proyek, DaftarMembacaTotalTersimpanSampaiRevisiBerubah) {
   // A deleted project takes its stored totals with it.
   berhasil(hapus_proyek(db, json{{"id", "p"}}));
   EXPECT_EQ(hitung("SELECT count(*) FROM rab_ringkas"), 0);
+}
+
+// A workspace of the last release (version 34) whose kept figures were
+// made by arithmetic that is not the estimate's: its sum added item by item
+// in floating point, where the small items are lost beside the large ones.
+// Opened by this version, the list and every later write agree with the
+// estimate to the sen, also for a project that does not change again.
+TEST_F(Proyek, RuangKerjaRilisLaluDihitungUlang) {
+  proyek("p", 0, 11, 0, "kontrak");
+  bagian("b", "p", 1);
+  for (int i = 0; i < 9; ++i) item("besar" + std::to_string(i), "p", "b", i, nullptr, 1, 1e14);
+  for (int i = 0; i < 400; ++i) item("kecil" + std::to_string(i), "p", "b", 100 + i, nullptr, 1, 0.03);
+  const json rab = berhasil(hitung_rab(db, "p"));
+  double lama = 0;
+  for (const auto& b : rab["bagian"])
+    for (const auto& it : b["item"]) lama += it["jumlah"].get<double>();
+  const double total_lama = lama * 1.11;
+  ASSERT_GT(std::fabs(total_lama - rab["total"].get<double>()), 0.005) << "the fixture shows no fault";
+  // As the last release left it: both kept figures at the current revision.
+  JumlahEksak kept;
+  kept.tambah(lama);
+  ASSERT_TRUE(db.ubah("INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('p', ?1, 409)", Blob(kept.bita())));
+  ASSERT_TRUE(db.ubah("INSERT INTO rab_ringkas(proyek_id, revisi, total, jumlah_item) VALUES ('p', 0, ?1, 409)",
+                      total_lama));
+  sql("UPDATE meta SET v = '34' WHERE k = 'skema'");
+  ASSERT_EQ(berhasil(daftar_proyek(db, json::object()))[0]["total"], total_lama);
+
+  auto r = buka_database(db);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(berhasil(daftar_proyek(db, json::object()))[0]["total"], rab["total"]);
+  // the sum an estimate write keeps is the estimate's too
+  auto ringkas = perbarui_ringkas_rab(db, "p");
+  ASSERT_TRUE(ringkas) << ringkas.error();
+  EXPECT_EQ(ringkas->total, rab["total"].get<double>());
+  // and so is the next, made from what it keeps
+  sql("UPDATE item SET volume = 2 WHERE id = 'kecil0'");
+  ringkas = perbarui_ringkas_rab(db, "p");
+  ASSERT_TRUE(ringkas) << ringkas.error();
+  EXPECT_EQ(ringkas->total, berhasil(hitung_rab(db, "p"))["total"].get<double>());
 }
 
 TEST_F(Proyek, DaftarTetapJalanDenganProyekRusak) {

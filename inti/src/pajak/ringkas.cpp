@@ -24,6 +24,10 @@ constexpr std::string_view KETERANGAN_REKAP =
     "Perkiraan untuk staf pajak: PPN keluaran kepada pemungut (kode 02/03) disetor pemungut; PPN keluaran kode 04 "
     "dikurangi PPN masukan = perkiraan PPN yang disetor sendiri. SPT Masa PPN & PPh Unifikasi tetap disusun di "
     "Coretax.";
+// A caller who sees only some projects gets their sums, not the company's
+// position: the page says so beside the figures.
+constexpr std::string_view KETERANGAN_LINGKUP =
+    "Hanya proyek yang ditugaskan kepada Anda: posisi PPN perusahaan dihitung dari semua proyek dan bisa berbeda.";
 constexpr std::string_view PERINGATAN_NPWP =
     "NPWP perusahaan (16 digit) belum diisi di Pengaturan perusahaan — wajib untuk ekspor XML Coretax.";
 
@@ -308,6 +312,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
                 {"pph_dipotong_subkon", dipotong_subkon + 0.0},
                 {"pph21_tukang", pph21 + 0.0},
                 {"keterangan", KETERANGAN_REKAP}};
+  if (boleh) rekap["lingkup"] = KETERANGAN_LINGKUP;
   return json{{"faktur", std::move(faktur)},
               {"bupot", std::move(bupot)},
               {"usulan", std::move(usulan)},

@@ -117,7 +117,12 @@ TEST_F(Ringkas, JumlahMenurutMasaProyekDanProyekYangBoleh) {
     EXPECT_EQ(x["pph_final_setor_sendiri"], k.pph_setor) << k.args.dump();
     EXPECT_EQ(x["pph_dipotong_subkon"], k.subkon) << k.args.dump();
     EXPECT_EQ(x["pph21_tukang"], k.pph21) << k.args.dump();
+    // a caller limited to some projects is told the figures are theirs only
+    const json& lingkup = k.args.value("_proyek_boleh", json());
+    EXPECT_EQ(x.contains("lingkup"), lingkup.is_array()) << k.args.dump();
   }
+  EXPECT_TRUE(jalan(pajak_ringkas, {{"_proyek_boleh", {"p-dua"}}})["rekap"]["lingkup"].get<std::string>().starts_with(
+      "Hanya proyek yang ditugaskan kepada Anda"));
   // The invoice in its JSON form, with its project's name.
   json f = jalan(pajak_ringkas, {{"masa", "2025-04"}})["faktur"][0];
   EXPECT_EQ(f["proyek"], "Jalan Desa");

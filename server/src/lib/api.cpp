@@ -105,7 +105,7 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::terkunci(const std::strin
   if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) t = Tolak{Jenis::alamat, *s};
   if (akun)
     if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang); s && (!t || *s > t->sisa_detik))
-      t = Tolak{kunci_pemulihan(*akun) ? Jenis::pemulihan : Jenis::akun, *s};
+      t = Tolak{jenis_akun(*akun), *s};
   return t;
 }
 
@@ -149,7 +149,7 @@ std::vector<TabelGagalMasuk::Penguncian> TabelGagalMasuk::selesai(const Percobaa
         baru.push_back(Penguncian{jenis, e.alamat, e.login, static_cast<int64_t>(a.lama_kunci.count())});
     };
     akhiri(alamat_, p.kunci_alamat(), PER_ALAMAT, Jenis::alamat);
-    if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, kunci_pemulihan(*p.akun) ? Jenis::pemulihan : Jenis::akun);
+    if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, jenis_akun(*p.akun));
     if (berhasil && p.bebaskan && p.bebaskan != p.akun) beri_kembali(akun_, *p.bebaskan, PER_AKUN);
   }
   berubah_.notify_all();
@@ -354,6 +354,10 @@ static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
   if (t.jenis == J::pemulihan)
     return jawab_galat(429, "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam " + menit +
                                 " menit, atau pakai kode itu di jendela program di komputer server.");
+  if (t.jenis == J::pemulihan_lain)
+    return jawab_galat(429, "Terlalu banyak kode pemulihan dicoba untuk nama pengguna yang tidak bisa dipulihkan "
+                            "dengan kode (kode pemulihan hanya untuk akun yang mengelola pengguna, mis. direktur). "
+                            "Coba lagi dalam " + menit + " menit, dan periksa nama penggunanya.");
   return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah dari komputer ini. Coba lagi dalam " + menit +
                               " menit.");
 }
@@ -455,7 +459,9 @@ static std::string daftar_teks(const std::vector<std::string>& v) {
 // where the users page shows it to the owner.
 static void catat_penguncian(KeadaanServer& k, const TabelGagalMasuk::Penguncian& p) {
   using J = TabelGagalMasuk::Jenis;
-  const char* jenis = p.jenis == J::akun ? "akun" : p.jenis == J::pemulihan ? "pemulihan" : "alamat";
+  const char* jenis = p.jenis == J::akun                                      ? "akun"
+                      : p.jenis == J::pemulihan || p.jenis == J::pemulihan_lain ? "pemulihan"
+                                                                                : "alamat";
   const int64_t menit = (p.lama_detik + 59) / 60;
   std::string baris = std::string("Kestrova: masuk dikunci ") + std::to_string(menit) + " menit (" + jenis +
                       "); akun: " + daftar_teks(p.login) + "; dari: " + daftar_teks(p.alamat);

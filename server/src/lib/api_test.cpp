@@ -717,6 +717,11 @@ const std::string KUNCI_PULIH =
     "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam 15 menit, atau pakai kode itu di "
     "jendela program di komputer server.";
 
+const std::string KUNCI_PULIH_LAIN =
+    "Terlalu banyak kode pemulihan dicoba untuk nama pengguna yang tidak bisa dipulihkan dengan kode (kode pemulihan "
+    "hanya untuk akun yang mengelola pengguna, mis. direktur). Coba lagi dalam 15 menit, dan periksa nama "
+    "penggunanya.";
+
 // The device cookie a login reply sets, and its token.
 std::string kuki_dari(const Jawaban& j) {
   for (const auto& [h, v] : j.header)
@@ -841,6 +846,8 @@ TEST(Masuk, KodePemulihanDibatasiPerAkun) {
   for (uint32_t i = 0; i < batas + 2; ++i) {
     Jawaban j = pulihkan_untuk("10.0.5." + std::to_string(i), "tamu-" + std::to_string(i), "AAAA-BBBB-CCCC-DDDD");
     EXPECT_EQ(j.status, i < batas ? 422 : 429) << i;
+    // the lock is not the named account's: no account of that name has a code
+    if (i >= batas) EXPECT_EQ(galat(j), KUNCI_PULIH_LAIN);
   }
   // The owner's own recovery is not held by them.
   const uint64_t sebelum = jumlah_cek_sandi();

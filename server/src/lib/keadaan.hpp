@@ -53,7 +53,12 @@ class TabelGagalMasuk {
   static constexpr std::string_view KUNCI_PEMULIHAN = "kode-pemulihan";
   static bool kunci_pemulihan(std::string_view k) { return k.starts_with(KUNCI_PEMULIHAN); }
 
-  enum class Jenis { alamat, akun, pemulihan };
+  // pemulihan: an account's recovery code; pemulihan_lain: the one entry of
+  // the names the code cannot reset.
+  enum class Jenis { alamat, akun, pemulihan, pemulihan_lain };
+  static Jenis jenis_akun(std::string_view k) {
+    return k == KUNCI_PEMULIHAN ? Jenis::pemulihan_lain : kunci_pemulihan(k) ? Jenis::pemulihan : Jenis::akun;
+  }
 
   // One login attempt: the address, the entry it counts against besides
   // (an account's key or KUNCI_PEMULIHAN; none from the window), the

@@ -23,12 +23,18 @@ std::string label_kategori_kas(std::string_view kode);
 
 // ---- vouchers ------------------------------------------------------------------
 
+// What a caller who sees only some projects is shown in place of another
+// project's voucher or entry (the cash book, the ledger).
+inline constexpr std::string_view NAMA_PROYEK_LAIN = "Proyek lain";
+
 // One voucher as its JSON object, or "Transaksi kas tidak ditemukan.".
 Bantu<json> baca_kas(Db& db, std::string_view id);
 HasilOperasi kas_baca(Db& db, const json& args);
 HasilOperasi kas_foto(Db& db, const json& args);
 // kas.daftar: an account's cash book with its running balance
-// ({kas, kategori_keluar, kategori_masuk, rekening}) or a project's vouchers
+// ({kas, kategori_keluar, kategori_masuk, rekening}; another project's
+// voucher as NAMA_PROYEK_LAIN for a caller given _proyek_boleh) or a
+// project's vouchers
 // ({kas, kategori_keluar, kategori_masuk}), written as text; kas_daftar is
 // the same reply as json.
 HasilTeks kas_daftar_teks(Db& db, const json& args);

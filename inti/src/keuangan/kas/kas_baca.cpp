@@ -2,6 +2,7 @@
 // an account or a project.
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 #include "inti/src/keuangan/kas/dalam.hpp"
 #include "inti/src/keuangan/kas/kas.hpp"
@@ -49,9 +50,28 @@ void tulis_kategori(PenulisJson& w) {
   w.kunci("kategori_masuk").nilai(kategori_ketik(MASUK, "termin"));
 }
 
+// A paid voucher of a project the caller does not see, as the ledger shows
+// it: its date, direction and amount on this account, named only "Proyek
+// lain" (no number, party, category or text of its own).
+void tulis_kas_proyek_lain(PenulisJson& w, const Pernyataan& st, const kas_dalam::Saldo& s) {
+  w.buka_objek();
+  w.kunci("arah").teks(st.kolom_teks_lihat(2));
+  w.kunci("keterangan").teks(NAMA_PROYEK_LAIN);
+  w.kunci("mutasi").angka(s.mutasi);
+  w.kunci("nilai").angka(st.kolom_real(8));
+  w.kunci("proyek_lain").logika(true);
+  w.kunci("saldo").angka(s.saldo);
+  w.kunci("status").teks("dibayar");
+  w.kunci("tanggal").teks(st.kolom_teks_lihat(7));
+  w.tutup_objek();
+}
+
 // The account's cash book, oldest first, each paid voucher with its signed
-// amount and the balance after it.
-Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id) {
+// amount and the balance after it. For a caller who sees only the projects
+// `boleh`, another project's voucher keeps its place in the balance but
+// nothing that names it, and one not yet paid is left out.
+Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
+                                    const std::optional<std::unordered_set<std::string>>& boleh) {
   json rek = COBA(daftar_rekening(db, rekening_id, true));
   auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) +
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat"));
@@ -66,8 +86,9 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id) {
   w.kunci("kas").buka_larik();
   while (COBA(st.langkah())) {
     if (st.kolom_null(0)) continue;
+    const bool lain = boleh && !st.kolom_null(10) && !boleh->contains(std::string(st.kolom_teks_lihat(10)));
     if (st.kolom_teks_lihat(19) != "dibayar") {
-      kas_dalam::tulis_kas(w, st);
+      if (!lain) kas_dalam::tulis_kas(w, st);
       continue;
     }
     const double nilai = st.kolom_real(8);
@@ -78,7 +99,8 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id) {
     if (!tambah) m = -m;
     saldo += m;
     const kas_dalam::Saldo s{m, saldo.nilai()};
-    kas_dalam::tulis_kas(w, st, &s);
+    if (lain) tulis_kas_proyek_lain(w, st, s);
+    else kas_dalam::tulis_kas(w, st, &s);
   }
   w.tutup_larik();
   tulis_kategori(w);
@@ -214,7 +236,14 @@ HasilOperasi kas_foto(Db& db, const json& args) {
 }
 
 HasilTeks kas_daftar_teks(Db& db, const json& args) {
-  if (auto rekening_id = teks_opsional(args, "rekening_id")) return TeksJson{COBA(kas_per_rekening(db, *rekening_id))};
+  if (auto rekening_id = teks_opsional(args, "rekening_id")) {
+    std::optional<std::unordered_set<std::string>> boleh;
+    if (auto it = args.find("_proyek_boleh"); it != args.end() && it->is_array()) {
+      boleh.emplace();
+      for (auto& p : kumpulkan_teks_json(*it)) boleh->insert(std::move(p));
+    }
+    return TeksJson{COBA(kas_per_rekening(db, *rekening_id, boleh))};
+  }
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   return TeksJson{COBA(kas_per_proyek(db, proyek_id, teks_opsional(args, "_hanya_rekening")))};
 }
