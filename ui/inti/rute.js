@@ -117,28 +117,35 @@ async function panggilLayarCetak(nama, judul, id, ...args) {
 /* Leaving an editor with what was typed unsaved                        */
 /* ------------------------------------------------------------------ */
 // An editor that sends its edits only on its button (a change order, a
-// receipt, a purchase order) is marked data-jaga-tinggal beside the
-// data-sedang-isi it holds while open. Once the user has typed or changed
-// anything in it, leaving the page (a link, a tab, the browser's back, an
-// address typed) asks first: what was typed would otherwise be lost without
-// a word. A refused save leaves it asking; a save taken lifts
-// data-sedang-isi (the editor is drawn anew), and so does the editor's own
-// way out (Batal). A change the screen makes on the user's behalf (a line
-// added from a search dialog, a line removed) is told with tandaiUbah.
-const DIUBAH = new Set();
+// receipt, a purchase order, a form of the project or its contract) is
+// marked data-jaga-tinggal. Once the user has typed or changed anything in
+// it, leaving the page (a link, a tab, the browser's back, an address
+// typed) asks first: what was typed would otherwise be lost without a
+// word. A refused save leaves it asking; a save taken draws the editor
+// anew (the old one leaves the page), and an editor that holds
+// data-sedang-isi while open ends the question by lifting it (its save or
+// its own way out, Batal). A change the screen makes on the user's behalf
+// (a line added from a search dialog, a line removed) is told with
+// tandaiUbah; a screen that moves on after an action that supersedes what
+// was typed (the project deleted) goes with pergiTanpaTanya.
+const DIUBAH = new Map();
 export function tandaiUbah(el) {
-  const k = el && el.closest && el.closest('[data-jaga-tinggal][data-sedang-isi]');
-  if (k) DIUBAH.add(k);
+  const k = el && el.closest && el.closest('[data-jaga-tinggal]');
+  if (k && !DIUBAH.has(k)) DIUBAH.set(k, k.hasAttribute('data-sedang-isi'));
 }
 for (const jenis of ['input', 'change']) {
   document.addEventListener(jenis, (e) => { if (e.isTrusted) tandaiUbah(e.target); }, true);
 }
 export function adaBelumDisimpan() {
-  for (const k of DIUBAH) {
-    if (k.isConnected && k.hasAttribute('data-sedang-isi')) return true;
+  for (const [k, tanda] of DIUBAH) {
+    if (k.isConnected && k.hasAttribute('data-jaga-tinggal') && (!tanda || k.hasAttribute('data-sedang-isi'))) return true;
     DIUBAH.delete(k);
   }
   return false;
+}
+export function pergiTanpaTanya(ke) {
+  DIUBAH.clear();
+  location.hash = ke;
 }
 let ALAMAT_KINI = location.hash, TANYA_TINGGAL = null;
 const alamatSama = (a, b) => a.replace(/^#\/?/, '') === b.replace(/^#\/?/, '');

@@ -10,7 +10,7 @@ import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat } from '../inti/tempat.js';
 import { formDialog, konfirmasi, tanyaKirim } from '../inti/dialog.js';
 import { pilihItemCari } from '../inti/isian.js';
-import { halamanProyek, LAYAR, P, tandaiUbah } from '../inti/rute.js';
+import { halamanProyek, LAYAR, P, pergiTanpaTanya, tandaiUbah } from '../inti/rute.js';
 import { lembar, siapCetak } from '../inti/cetak.js';
 
   // The project's tab "Perubahan (CCO)": the list of change orders with the
@@ -504,7 +504,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const hapus = async () => {
       if (!(await konfirmasi('Hapus usulan', 'CCO-' + v.nomor + ' dihapus.', 'Hapus'))) return;
       try { await coba(() => api('cco.hapus', { id })); } catch { return; }
-      location.hash = alamatDaftar(pid);
+      pergiTanpaTanya(alamatDaftar(pid));
     };
     const tombol = (label, kelas, aksi, syarat) => (syarat ? h('button', { class: 'btn' + (kelas ? ' ' + kelas : ''), type: 'button', onclick: aksi }, label) : null);
     const bar = h('div', { class: 'baris', id: 'cco-alur', style: 'margin:14px 0' },

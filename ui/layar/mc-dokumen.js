@@ -251,7 +251,7 @@ function blokPihak(M, terkunci, muat) {
     medan('pg_nama', 'Pengawas — nama', pg.nama), medan('pg_jabatan', 'Pengawas — jabatan', pg.jabatan, { placeholder: 'mis. Site Engineer' }),
     medan('ppk_nama', 'PPK — nama', ppk.nama), medan('ppk_jabatan', 'PPK — jabatan', ppk.jabatan || 'Pejabat Pembuat Komitmen'),
   ];
-  const form = h('div', { class: 'form' }, isian);
+  const form = h('div', { class: 'form', 'data-jaga-tinggal': terkunci ? null : '' }, isian);
   const v = (n) => form.querySelector('[name="' + n + '"]').value;
   const simpan = async () => {
     try {

@@ -98,24 +98,36 @@ test('CCO: meninggalkan baris yang belum disimpan ditanya dulu, lewat tautan, ta
   assert.equal(await tanya().count(), 0);
 });
 
-// The other editors that send only on their button: a field typed in, a
-// tab clicked.
+// The other editors that send only on their button: a field typed in
+// (after a click on `siap`, which shows it), a tab clicked.
+const hex = () => Array.from({ length: 24 }, () => Math.floor(Math.random() * 16).toString(16)).join('');
 const EDITOR = [
-  { layar: 'terima barang', alamat: 'pengadaan/terima', isian: '#form-terima [name=nomor_sj]', teks: 'SJ-0451' },
-  { layar: 'pesanan pembelian', alamat: 'pengadaan/po/baru', isian: '.form-po [name=catatan]', teks: 'Kirim pagi' },
+  { layar: 'terima barang', alamat: () => 'pengadaan/terima', isian: '#form-terima [name=nomor_sj]', teks: 'SJ-0451' },
+  { layar: 'pesanan pembelian', alamat: () => 'pengadaan/po/baru', isian: '.form-po [name=catatan]', teks: 'Kirim pagi' },
+  { layar: 'info proyek', alamat: () => 'info', isian: '#info-data [name=pemilik]', teks: 'Dinas Pendidikan', tab: 'RAB' },
+  { layar: 'kontrak', alamat: () => 'kontrak', isian: '#kontrak-dokumen [name=pihak_nama]', teks: 'Drs. Heru Wibowo' },
+  { layar: 'potongan tagihan', alamat: async () => 'termin/' + encodeURIComponent((await op('termin.buat', { proyek_id: id, id: 'tm-' + hex(), jenis: 'termin', tanggal_sd: hariGeser(-1) })).id),
+    siap: '#potongan-tambah', isian: '[aria-label="Nama potongan"]', teks: 'Air kerja' },
+  { layar: 'serah terima pertama', alamat: async () => { await op('penutupan.serah_simpan', { proyek_id: id, jenis: 'pho', id: 'pho-' + hex() }); return 'penutupan'; },
+    isian: '#kartu-pho [name=pelihara_hari]', teks: '180' },
+  { layar: 'data BA MC-0', alamat: async () => { await op('mc.buat', { proyek_id: id, jenis: 'mc0' }); return 'mc0'; },
+    siap: '#mc-pihak summary', isian: '#mc-pihak [name=lokasi]', teks: 'Desa Karangrejo' },
 ];
 test('editor lain yang disimpan lewat tombol: meninggalkan ketikan ditanya dulu', { skip: lewati }, async () => {
   for (const e of EDITOR) {
-    await ke(page, proyek(e.alamat));
+    await ke(page, proyek(await e.alamat()));
+    if (e.siap) { await page.locator(e.siap).waitFor(); await tenang(page); await page.click(e.siap); }
     await page.locator(e.isian).waitFor();
     await tenang(page);
     const alamat = await hash();
+    const tab = page.locator('.tab-bar a', { hasText: e.tab || 'Info proyek' });
     await page.fill(e.isian, e.teks);
-    await page.click('.tab-bar a:has-text("Info proyek")');
+    await tab.click();
     await jawabTanya('Lanjut mengisi', alamat);
     assert.equal(await page.inputValue(e.isian), e.teks, e.layar);
-    await page.click('.tab-bar a:has-text("Info proyek")');
+    await tab.click();
     await jawabTanya('Tinggalkan tanpa menyimpan', alamat);
-    await page.locator('#info-data').waitFor();
+    await page.waitForFunction((a) => location.hash !== a, alamat);
+    assert.equal(await tanya().count(), 0, e.layar);
   }
 });
