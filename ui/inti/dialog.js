@@ -16,6 +16,7 @@ const DIALOG_TERBUKA = new Set();
 // background, Escape, "✕" and its other buttons wait, so that a second
 // click that lands beside a button loses neither the reply nor what was
 // typed. Its own code closes it whenever it likes (after a save).
+// The rest of a double click that opened it is no answer (tahanSisaKlik).
 export function dialog(judul, isi, tombol, lebar, saatTutup) {
   if (judul && typeof judul === 'object' && !(judul instanceof Node)) ({ judul, isi, tombol, lebar, saatTutup } = judul);
   const idJudul = 'dlg-' + Math.random().toString(36).slice(2);
@@ -49,6 +50,19 @@ export function dialog(judul, isi, tombol, lebar, saatTutup) {
     tombol && tombol.length ? h('div', { class: 'kki' }, tombol.map((t) =>
       h('button', { class: 'btn' + (t.kelas ? ' ' + t.kelas : ''), type: 'button', onclick: () => (!sibuk && t.aksi ? t.aksi(tutup) : undefined) }, t.label))) : null);
   const latar = h('div', { class: 'latar', onmousedown: (e) => { if (e.target === latar) tutupBila(); } }, kotak);
+  // A dialog that opens under the pointer (the prompt that follows one
+  // answered by a click) takes no press of a double or triple click whose
+  // first press landed before it opened: the second half of a double click
+  // on "Simpan" would otherwise answer the next prompt unseen. A press of
+  // its own (a first press, detail 1) starts the user's clicking here.
+  let tekanSendiri = false;
+  const tahanSisaKlik = (e) => {
+    if (e.detail <= 1) { if (e.type === 'mousedown') tekanSendiri = true; return; }
+    if (tekanSendiri) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+  };
+  for (const jenis of ['mousedown', 'mouseup', 'click', 'dblclick']) latar.addEventListener(jenis, tahanSisaKlik, true);
   // How a press inside the box tells it that a request of its own is in
   // flight (tahanDialog).
   kotakMenahan(kotak, tahan);

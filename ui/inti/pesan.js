@@ -174,28 +174,53 @@ export function periksaAngka(inp, nama, syarat) {
 // a click, so that what is typed replaces the figure shown instead of
 // joining it ("0" and then 350 read as 3.500). A click places the caret
 // as its button comes up, after the focus: the field it focused is
-// selected then. A drag over part of the text keeps that part, and a click
-// into a field that already has the focus places the caret as usual. The
-// focus a redraw gives back (data-tanpa-pilih) brings its own selection.
+// selected then. The first click into a field that already has the focus
+// (Enter moved there) selects its text as well: a click that lost the
+// selection Enter gave would merge what is typed with the figure. From
+// the second click on, and after a drag over part of the text, the caret
+// and the selection are the user's. The focus a redraw gives back
+// (data-tanpa-pilih) brings its own selection, and a field clicked before
+// the redraw counts as clicked afterwards.
 export function isianAngka(x) {
   return x instanceof HTMLInputElement && (x.inputMode === 'decimal' || x.inputMode === 'numeric') &&
     (x.type === 'text' || x.type === 'search' || x.type === 'tel') && !x.readOnly;
 }
-let fokusKlik = null;
+// A click into text already selected collapses it only after the button
+// comes up: the selection is made again as the click ends.
+let fokusKlik = null, diklik = null, penuhSaatTekan = false, pilihSaatKlik = null;
+const terpilihSemua = (x) => x.selectionStart === 0 && x.selectionEnd === x.value.length;
 document.addEventListener('mousedown', (e) => {
-  fokusKlik = isianAngka(e.target) && e.target !== document.activeElement ? e.target : null;
+  const x = e.target;
+  fokusKlik = isianAngka(x) && e.button === 0 && (x !== document.activeElement || diklik !== x) ? x : null;
+  if (!fokusKlik) return;
+  diklik = x;
+  penuhSaatTekan = x === document.activeElement && terpilihSemua(x);
 }, true);
 document.addEventListener('focusin', (e) => {
   const x = e.target;
-  if (x === fokusKlik || !isianAngka(x) || x.dataset.tanpaPilih) return;
-  x.select();
+  if (x === fokusKlik) return;
+  if (x.dataset && x.dataset.tanpaPilih) {
+    if (diklik && !diklik.isConnected) diklik = x;
+    return;
+  }
+  diklik = null;
+  if (isianAngka(x)) x.select();
 });
 document.addEventListener('mouseup', (e) => {
   const x = fokusKlik;
   fokusKlik = null;
-  if (!x || document.activeElement !== x || x.selectionStart !== x.selectionEnd) return;
+  pilihSaatKlik = null;
+  if (!x || document.activeElement !== x) return;
+  // A drag over part of the text keeps that part.
+  if (x.selectionStart !== x.selectionEnd && !(penuhSaatTekan && terpilihSemua(x))) return;
   e.preventDefault();
   x.select();
+  pilihSaatKlik = x;
+}, true);
+document.addEventListener('click', (e) => {
+  const x = pilihSaatKlik;
+  pilihSaatKlik = null;
+  if (x && e.target === x && document.activeElement === x) x.select();
 }, true);
 export function galat(teks, tanda) {
   const e = new Error(teks);

@@ -9,7 +9,7 @@ import { lepasRuangPesan, PESAN, pesan, sembunyikanPesan } from './pesan.js';
 import { api } from './api.js';
 import { tempelAntre } from './luring.js';
 import { bilahTab, lencanaTahap, tampakkanTabAktif } from './potongan.js';
-import { tutupSemuaDialog } from './dialog.js';
+import { dialog, tutupSemuaDialog } from './dialog.js';
 import { hapusPitaRevisi, mulaiRevisi } from './revisi.js';
 
 // Screens register themselves in LAYAR by the name the router and the
@@ -77,6 +77,7 @@ export function ruteLain() { RUTE_KE++; }
 export const cetakBerlaku = (ke = RUTE_KE) => ke === RUTE_KE && ke === CETAK_KE;
 export async function rute() {
   RUTE_KE++;
+  ALAMAT_KINI = location.hash;
   const p = location.hash.replace(/^#\/?/, '').split('/');
   hapusPitaRevisi();
   if (PESAN.galat && Date.now() - PESAN.sejak > 1500) sembunyikanPesan();
@@ -111,7 +112,86 @@ async function panggilLayarCetak(nama, judul, id, ...args) {
   gantiIsi($('#utama'), h('div', { class: 'halaman' }, belumTersedia(judul)));
   return undefined;
 }
-window.addEventListener('hashchange', () => { tutupSemuaDialog(); rute(); });
+
+/* ------------------------------------------------------------------ */
+/* Leaving an editor with what was typed unsaved                        */
+/* ------------------------------------------------------------------ */
+// An editor that sends its edits only on its button (a change order, a
+// receipt, a purchase order, a form of the project or its contract) is
+// marked data-jaga-tinggal. Once the user has typed or changed anything in
+// it, leaving the page (a link, a tab, the browser's back, an address
+// typed) asks first: what was typed would otherwise be lost without a
+// word. A refused save leaves it asking; a save taken draws the editor
+// anew (the old one leaves the page), and an editor that holds
+// data-sedang-isi while open ends the question by lifting it (its save or
+// its own way out, Batal). A change the screen makes on the user's behalf
+// (a line added from a search dialog, a line removed) is told with
+// tandaiUbah; a screen that moves on after an action that supersedes what
+// was typed (the project deleted) goes with pergiTanpaTanya.
+const DIUBAH = new Map();
+export function tandaiUbah(el) {
+  const k = el && el.closest && el.closest('[data-jaga-tinggal]');
+  if (k && !DIUBAH.has(k)) DIUBAH.set(k, k.hasAttribute('data-sedang-isi'));
+}
+for (const jenis of ['input', 'change']) {
+  document.addEventListener(jenis, (e) => { if (e.isTrusted) tandaiUbah(e.target); }, true);
+}
+export function adaBelumDisimpan() {
+  for (const [k, tanda] of DIUBAH) {
+    if (k.isConnected && k.hasAttribute('data-jaga-tinggal') && (!tanda || k.hasAttribute('data-sedang-isi'))) return true;
+    DIUBAH.delete(k);
+  }
+  return false;
+}
+export function pergiTanpaTanya(ke) {
+  DIUBAH.clear();
+  location.hash = ke;
+}
+let ALAMAT_KINI = location.hash, TANYA_TINGGAL = null;
+const alamatSama = (a, b) => a.replace(/^#\/?/, '') === b.replace(/^#\/?/, '');
+// Asks whether to leave for `ke`; leaving forgets what was typed.
+function tanyaTinggal(ke) {
+  if (TANYA_TINGGAL) return;
+  let pergi = false;
+  TANYA_TINGGAL = dialog({
+    judul: 'Tinggalkan halaman ini?',
+    isi: h('p', { id: 'teks-belum-disimpan' }, 'Perubahan belum disimpan. Yang sudah Anda isi di halaman ini hilang bila halaman ditinggalkan sekarang. ' +
+      'Pilih Lanjut mengisi, lalu tekan tombol simpannya, untuk menyimpannya dulu.'),
+    tombol: [
+      { label: 'Lanjut mengisi', kelas: 'utama', aksi: (t) => t() },
+      { label: 'Tinggalkan tanpa menyimpan', kelas: 'bahaya', aksi: (t) => { pergi = true; t(); } },
+    ],
+    saatTutup: () => {
+      TANYA_TINGGAL = null;
+      if (!pergi) return;
+      DIUBAH.clear();
+      if (alamatSama(location.hash, ke)) { ALAMAT_KINI = location.hash; tutupSemuaDialog(); rute(); } else location.hash = ke;
+    },
+  });
+}
+// A link within the client is stopped before it goes (and before its own
+// handler, which may end the editor's mark).
+document.addEventListener('click', (e) => {
+  const a = e.target && e.target.closest && e.target.closest('a[href]');
+  if (!a || e.defaultPrevented || e.button !== 0 || e.metaKey || e.ctrlKey || e.shiftKey || e.altKey || (a.target && a.target !== '_self')) return;
+  const ke = a.getAttribute('href');
+  if (!ke.startsWith('#') || alamatSama(ke, location.hash) || !adaBelumDisimpan()) return;
+  e.preventDefault();
+  e.stopPropagation();
+  tanyaTinggal(ke);
+}, true);
+// Any other way out (back, an address, a screen's own move) has already
+// changed the address: the editor's is put back while the question stands.
+window.addEventListener('hashchange', () => {
+  const ke = location.hash;
+  if (!alamatSama(ke, ALAMAT_KINI) && adaBelumDisimpan()) {
+    history.pushState(null, '', ALAMAT_KINI || '#/');
+    tanyaTinggal(ke);
+    return;
+  }
+  tutupSemuaDialog();
+  rute();
+});
 
 /* ------------------------------------------------------------------ */
 /* Project frame                                                        */
@@ -198,6 +278,7 @@ export async function halamanProyek(id, tab) {
     const lap = !boleh('proyek', 'L') && tabs.some(([k]) => k === 'lapangan');
     tab = aktif = lap ? 'lapangan' : tabs[0][0];
     history.replaceState(null, '', '#/proyek/' + idE + '/' + tab);
+    ALAMAT_KINI = location.hash;
   }
   const kunciKontrak = pr.tahap === 'kontrak' && ['rab', 'harga', 'analisa'].includes(tab);
   if (pr.tutup_arsip) BACA_SAJA = tab !== 'penutupan';

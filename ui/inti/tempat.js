@@ -149,18 +149,34 @@ export function pulihkanTempat(t) {
   }
   pulihkanGulir(t);
 }
-// The field of the same column (data-kolom) on the next row that has one,
-// for Enter in a table cell; a row in a slice of a long list not drawn yet
-// is drawn first.
-function isianBerikut(inp) {
+// The field below, for Enter in a table cell: the one of the same column
+// (data-kolom) on the next row that has one, or in a table whose fields
+// name no column, the field at the same place in the same column's cell
+// of the next row that has one. A row in a slice of a long list not drawn
+// yet is drawn first.
+function isianSeKolom(inp) {
   const kolom = inp.getAttribute('data-kolom');
-  const wadah = inp.closest('table') || $('#utama');
-  if (!kolom || !wadah) return null;
+  if (kolom) {
+    const wadah = inp.closest('table') || $('#utama');
+    return wadah ? { wadah, semua: () => [...wadah.querySelectorAll(`input[data-kolom="${CSS.escape(kolom)}"]`)] } : null;
+  }
+  const sel = inp.closest('td');
+  const wadah = sel && sel.closest('table');
+  if (!wadah || sel.parentElement.parentElement.parentElement !== wadah) return null;
+  const ke = sel.cellIndex, urut = [...sel.querySelectorAll('input')].indexOf(inp);
+  return {
+    wadah,
+    semua: () => [...wadah.tBodies].flatMap((b) => [...b.rows]).map((tr) => tr.cells[ke] && tr.cells[ke].querySelectorAll('input')[urut]).filter(Boolean),
+  };
+}
+function isianBerikut(inp) {
+  const k = isianSeKolom(inp);
+  if (!k) return null;
   for (let putaran = 0; putaran < 100; putaran++) {
-    const semua = [...wadah.querySelectorAll(`input[data-kolom="${CSS.escape(kolom)}"]`)];
-    const b = semua.slice(semua.indexOf(inp) + 1).find((x) => !x.disabled && !x.readOnly);
+    const semua = k.semua();
+    const b = semua.slice(semua.indexOf(inp) + 1).find((x) => isianKetik(x));
     if (b) return b;
-    const sisa = [...wadah.querySelectorAll('.sisa-daftar')].find((s) => inp.compareDocumentPosition(s) & Node.DOCUMENT_POSITION_FOLLOWING);
+    const sisa = [...k.wadah.querySelectorAll('.sisa-daftar')].find((s) => inp.compareDocumentPosition(s) & Node.DOCUMENT_POSITION_FOLLOWING);
     const f = sisa && SISA_DAFTAR.get(sisa);
     if (!f) return null;
     f.gambar();
@@ -177,6 +193,15 @@ export function pindahBerikut(inp) {
   b.select();
   return true;
 }
+// Every editable table moves down its column on Enter: a table that saves
+// its cells does so after starting the save (and says so by taking the
+// key); in the others (lines saved together on a button) Enter only moves.
+document.addEventListener('keydown', (e) => {
+  if (e.key !== 'Enter' || e.defaultPrevented || e.isComposing || e.shiftKey || e.ctrlKey || e.altKey || e.metaKey) return;
+  const x = e.target;
+  if (!(x instanceof HTMLInputElement) || !isianKetik(x) || !x.closest('td')) return;
+  if (pindahBerikut(x)) e.preventDefault();
+});
 // Draws a screen again (`gambar`, which may give a promise) where it
 // stood: the position in the page shows the same rows afterwards, drawn,
 // and the user's place (catatTempat) is kept.

@@ -167,7 +167,7 @@ export function editorBesi(p, bisa, laman) {
   tampilCara();
 
   const vpNomor = vp ? vp.nomor : '';
-  const isiDialog = h('div', { 'data-sedang-isi': bisa ? '' : null, id: 'besi-editor' },
+  const isiDialog = h('div', { 'data-sedang-isi': bisa ? '' : null, 'data-jaga-tinggal': bisa ? '' : null, id: 'besi-editor' },
     h('p', {}, 'Kebutuhan RAB: ' + ang(p.vol_kontrak) + ' ' + (p.satuan ?? '') + ' → ' + rp2(rabKg) + ' kg besi (volume × koefisien AHSP). Versi ' + vpNomor + ': ' + (vp ? vp.gambar ?? '' : '') + '.'),
     saklarCara, panelPersen, panelPotong, galatBaris);
   const lepas = () => isiDialog.removeAttribute('data-sedang-isi');

@@ -8,9 +8,9 @@ import { nomorBaru } from '../inti/luring.js';
 import { kartuAngka, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat } from '../inti/tempat.js';
-import { konfirmasi, tanya, tanyaKirim } from '../inti/dialog.js';
+import { formDialog, konfirmasi, tanyaKirim } from '../inti/dialog.js';
 import { pilihItemCari } from '../inti/isian.js';
-import { halamanProyek, LAYAR, P } from '../inti/rute.js';
+import { halamanProyek, LAYAR, P, pergiTanpaTanya, tandaiUbah } from '../inti/rute.js';
 import { lembar, siapCetak } from '../inti/cetak.js';
 
   // The project's tab "Perubahan (CCO)": the list of change orders with the
@@ -276,7 +276,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const tbody = h('tbody');
     const selisihTeks = (d) => (d ? h('span', { style: d < 0 ? 'color: var(--bad)' : null }, rpSelisih(d)) : '');
     const hapusTombol = (i) => (bisaUbah ? h('button', { class: 'ikon-btn', type: 'button', title: 'Hapus baris', 'aria-label': 'Hapus baris ' + (i + 1),
-      onclick: () => { s.baris.splice(i, 1); gambarTabel(); } }, '✕') : null);
+      onclick: () => { s.baris.splice(i, 1); tandaiUbah(area); gambarTabel(); } }, '✕') : null);
     const ketIsian = (e) => isian(e.keterangan, { placeholder: 'alasan', 'aria-label': 'Keterangan' }, (x) => { e.keterangan = x; });
 
     function barisItem(e, i) {
@@ -312,6 +312,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         '✕');
       const pasangAsal = (asal) => {
         e.asal_id = asal;
+        tandaiUbah(area);
         pilihAsal.textContent = teksAsal();
         tanpaAsal.hidden = !asal;
       };
@@ -393,6 +394,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const tambahBaris = async (e) => {
       try { await sisaSiap; } catch { return; }
       s.baris.push(e);
+      tandaiUbah(area);
       gambarTabel();
       daftarCco.sampai(s.baris.length - 1);
     };
@@ -457,7 +459,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       ];
     }
 
-    const area = h('div', { class: 'kartu pad', id: 'cco-isian', 'data-sedang-isi': bisaUbah ? '' : null },
+    const area = h('div', { class: 'kartu pad', id: 'cco-isian', 'data-sedang-isi': bisaUbah ? '' : null, 'data-jaga-tinggal': bisaUbah ? '' : null },
       kotakGalat,
       h('div', { class: 'form' },
         h('label', { class: 'l' }, 'Judul'), judul,
@@ -480,14 +482,20 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       pesan(teksBerhasil);
       await muatUlang();
     };
+    // The number and the date of the signed addendum in one form, checked
+    // there, before the irreversible question.
     const berlakukan = async () => {
-      const nomor = await tanya('Addendum ditandatangani', 'Nomor addendum');
-      if (!nomor) return;
-      // The date is checked in its prompt, before the irreversible question.
-      const tanggal = await tanya('Addendum ditandatangani', 'Tanggal addendum (TTTT-BB-HH)', hariIni10(), async (t) => {
-        if (t && !tanggalSah(t)) throw new Error('Tanggal addendum tidak valid.');
+      const isi = await formDialog('Addendum ditandatangani', [
+        ['nomor', 'Nomor addendum', h('input', { class: 'isian', type: 'text', autofocus: true })],
+        ['tanggal', 'Tanggal addendum (TTTT-BB-HH)', h('input', { class: 'isian', type: 'text', value: hariIni10() })],
+      ], 'Simpan', false, async (x) => {
+        const nomor = x.nomor.trim(), tanggal = x.tanggal.trim();
+        if (!nomor) throw new Error('Nomor addendum wajib diisi.');
+        if (!tanggalSah(tanggal)) throw new Error('Tanggal addendum tidak valid.');
+        return { nomor, tanggal };
       });
-      if (!tanggal) return;
+      if (!isi) return;
+      const { nomor, tanggal } = isi;
       const ya = await konfirmasi('Berlakukan addendum?', 'Volume kontrak, pekerjaan tambah, dan waktu diubah sesuai CCO-' + v.nomor +
         '. Tidak bisa dibatalkan; koreksi dibuat sebagai CCO berikutnya.', 'Berlakukan');
       if (!ya) return;
@@ -496,7 +504,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     const hapus = async () => {
       if (!(await konfirmasi('Hapus usulan', 'CCO-' + v.nomor + ' dihapus.', 'Hapus'))) return;
       try { await coba(() => api('cco.hapus', { id })); } catch { return; }
-      location.hash = alamatDaftar(pid);
+      pergiTanpaTanya(alamatDaftar(pid));
     };
     const tombol = (label, kelas, aksi, syarat) => (syarat ? h('button', { class: 'btn' + (kelas ? ' ' + kelas : ''), type: 'button', onclick: aksi }, label) : null);
     const bar = h('div', { class: 'baris', id: 'cco-alur', style: 'margin:14px 0' },

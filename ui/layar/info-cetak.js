@@ -6,7 +6,7 @@ import { coba, periksaAngka, pesan } from '../inti/pesan.js';
 import { api, info } from '../inti/api.js';
 import { dialog, konfirmasi, pilihan } from '../inti/dialog.js';
 import { isianIkkSendiri, isianRp, pilihLokasi } from '../inti/isian.js';
-import { cetakBerlaku, jejak, LAYAR, P, ruteKe } from '../inti/rute.js';
+import { cetakBerlaku, jejak, LAYAR, P, pergiTanpaTanya, ruteKe } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
 import {
   halamanCetakKerangka, kopProyek, lembar, simpanTemaCetak, temaCetak, terapkanTema, ttdBlok, unduhB64,
@@ -131,11 +131,11 @@ async function tabInfo(badan) {
     if (!ya) return;
     try { await coba(() => api('proyek.hapus', { id: pr.id })); } catch { return; }
     pesan('Proyek dihapus.');
-    location.hash = '#/';
+    pergiTanpaTanya('#/');
   };
 
   badan.gantiIsi(
-    h('div', { class: 'kartu pad', id: 'info-data' },
+    h('div', { class: 'kartu pad', id: 'info-data', 'data-jaga-tinggal': '' },
       h('h2', {}, 'Data proyek'),
       h('div', { class: 'form' },
         baris('Nama proyek', nama, null, 'info-nama'),

@@ -6,7 +6,7 @@ import { angkaIsian, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuAngka } from '../inti/potongan.js';
 import { konfirmasi, pilihan, tanya } from '../inti/dialog.js';
-import { halamanProyek, LAYAR, P } from '../inti/rute.js';
+import { halamanProyek, LAYAR, P, pergiTanpaTanya } from '../inti/rute.js';
 
 // The "Kontrak" (or "SPK / PO") tab of the project frame: in the tender
 // stage the form that records the winning offer as the contract and locks
@@ -307,7 +307,7 @@ async function tabKontrak(badan) {
 
   // ---- the form ----
   const form = [
-    h('div', { class: 'kartu pad', id: 'kontrak-dokumen' }, h('h2', {}, w.dok),
+    h('div', { class: 'kartu pad', id: 'kontrak-dokumen', 'data-jaga-tinggal': '' }, h('h2', {}, w.dok),
       h('div', { class: 'form' },
         baris('Nomor ' + w.dok, m.nomor),
         baris('Tanggal', m.tanggal),
@@ -317,7 +317,7 @@ async function tabKontrak(badan) {
         baris('Jabatan', m.pihak_jabatan),
         baris('Penanda tangan penyedia', m.penyedia_nama),
         baris('Jabatan penyedia', m.penyedia_jabatan))),
-    h('div', { class: 'kartu pad', id: 'kontrak-waktu' }, h('h2', {}, 'Waktu dan pembayaran'),
+    h('div', { class: 'kartu pad', id: 'kontrak-waktu', 'data-jaga-tinggal': '' }, h('h2', {}, 'Waktu dan pembayaran'),
       h('p', { class: 'bantu' }, 'Isi dari SSKK / syarat ' + w.dokKecil + '. Aplikasi tidak memakai angka bawaan.'),
       h('div', { class: 'form' },
         w.subkon ? null : [baris('Nomor SPMK', m.spmk_nomor), baris('Tanggal SPMK', m.spmk_tanggal)],
@@ -358,7 +358,7 @@ async function tabKontrak(badan) {
         baris('Penerbit', m.jaminan_penerbit),
         baris('Nilai jaminan (Rp)', m.jaminan_nilai),
         baris('Berlaku sampai', m.jaminan_sd))),
-    h('div', { class: 'kartu pad', id: 'kontrak-catatan' }, h('div', { class: 'form' }, baris('Catatan', m.catatan))),
+    h('div', { class: 'kartu pad', id: 'kontrak-catatan', 'data-jaga-tinggal': '' }, h('div', { class: 'form' }, baris('Catatan', m.catatan))),
   ];
 
   if (!dikontrak) {
@@ -397,7 +397,7 @@ async function tabKontrak(badan) {
       (t) => api('kontrak.batal', { proyek_id: id, alasan: t }));
     if (alasan === null || alasan === undefined) return;
     pesan('Kontrak dibatalkan; RAB kembali menjadi penawaran.');
-    location.hash = '#/proyek/' + encodeURIComponent(id) + '/rab';
+    pergiTanpaTanya('#/proyek/' + encodeURIComponent(id) + '/rab');
   };
   badan.gantiIsi(
     h('div', { class: 'kartu-butuh', id: 'kontrak-angka' },

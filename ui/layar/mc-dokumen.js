@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuAngka, kartuHP, kotakTabel } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
-import { gambarUlangDiTempat } from '../inti/tempat.js';
+import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
 import { dialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { cetakBerlaku, LAYAR, P, ruteKe } from '../inti/rute.js';
 import { lembar, siapCetak, unduhB64 } from '../inti/cetak.js';
@@ -251,7 +251,7 @@ function blokPihak(M, terkunci, muat) {
     medan('pg_nama', 'Pengawas — nama', pg.nama), medan('pg_jabatan', 'Pengawas — jabatan', pg.jabatan, { placeholder: 'mis. Site Engineer' }),
     medan('ppk_nama', 'PPK — nama', ppk.nama), medan('ppk_jabatan', 'PPK — jabatan', ppk.jabatan || 'Pejabat Pembuat Komitmen'),
   ];
-  const form = h('div', { class: 'form' }, isian);
+  const form = h('div', { class: 'form', 'data-jaga-tinggal': terkunci ? null : '' }, isian);
   const v = (n) => form.querySelector('[name="' + n + '"]').value;
   const simpan = async () => {
     try {
@@ -277,24 +277,6 @@ function tabelItem(D, M, jenis, terkunci, muat) {
   const seratus = jenis === 'mc100';
   const L = namaL(jenis);
   const tubuh = h('tbody', {});
-  const isianKolom = (kolom) => [...tubuh.querySelectorAll('input[data-kolom="' + kolom + '"]')];
-  const pindah = (inp) => {
-    const semua = isianKolom(inp.dataset.kolom);
-    const i = semua.indexOf(inp);
-    const nx = semua[i + 1];
-    if (nx) { nx.focus(); if (nx.select) nx.select(); } else inp.blur();
-  };
-  // After a save the tab is drawn anew: the field of the next item is
-  // found again by its item and column.
-  const fokusSesudah = (itemId, kolom) => {
-    const cari = () => {
-      const semua = [...document.querySelectorAll('#mc-item input[data-kolom="' + kolom + '"]')];
-      const i = semua.findIndex((x) => x.dataset.item === itemId);
-      const nx = semua[i + 1];
-      if (nx) { nx.focus(); nx.select(); }
-    };
-    setTimeout(cari, 0);
-  };
   const isian = (it, kolom) => {
     let awal = kolom === 'volume' ? ang(it.volume, 3) : teks(it.keterangan);
     if (terkunci) return kolom === 'volume' ? awal : teks(it.keterangan);
@@ -306,12 +288,16 @@ function tabelItem(D, M, jenis, terkunci, muat) {
     const simpan = async (lanjut) => {
       if (sibuk) return;
       const nilai = inp.value.trim();
-      if (nilai === awal.trim()) { if (lanjut) pindah(inp); return; }
+      if (nilai === awal.trim()) { if (lanjut && !pindahBerikut(inp)) inp.blur(); return; }
       if (kolom === 'volume' && !periksaAngka(inp, 'Vol. ' + L + ' ' + sebutItem(it))) return;
       sibuk = true;
-      const ok = await kirimIsian(inp, awal, () => api('mc.ubah_item', {
+      const terkirim = kirimIsian(inp, awal, () => api('mc.ubah_item', {
         id: M.id, item_id: it.id, [kolom]: nilai, _awal: { [kolom]: kolom === 'volume' ? it.volume : it.keterangan },
       }));
+      // The next item's field has the focus at once, the typing goes on
+      // while the save is in flight and the redraw keeps it there.
+      if (lanjut) pindahBerikut(inp);
+      const ok = await terkirim;
       sibuk = false;
       if (!ok) return;
       // The redraw takes the field away, which can fire its change event
@@ -319,7 +305,6 @@ function tabelItem(D, M, jenis, terkunci, muat) {
       awal = nilai;
       selAngka(inp, awal);
       await muat();
-      if (lanjut) fokusSesudah(it.id, kolom);
     };
     tombolIsian(inp, awal, simpan);
     return inp;

@@ -157,7 +157,7 @@ async function formPo(isi, pid, id) {
   let idTersimpan = id || null;
   const namaBahan = new Map(bahanSb.map((b) => [String(b.nama || '').toLowerCase(), b]));
 
-  const kotak = h('div', { class: 'form-po', 'data-sedang-isi': '' });
+  const kotak = h('div', { class: 'form-po', 'data-sedang-isi': '', 'data-jaga-tinggal': '' });
   const galatEl = h('div', { class: 'galat-form', hidden: true });
   const tanggal = h('input', { class: 'isian', type: 'date', name: 'tanggal', value: s.tanggal, 'aria-label': 'Tanggal' });
   tanggal.addEventListener('change', () => { s.tanggal = tanggal.value; });

@@ -149,7 +149,7 @@ function kartuSerah(D, pid, jenis, F, muat) {
     isian('jaminan_nilai', 'Nilai (Rp)', { inputmode: 'decimal', uang: true, namaAngka: 'Nilai jaminan pemeliharaan' }, '5% harga kontrak (SSUK 33.6).');
     isian('jaminan_sd', 'Berlaku s.d.', { type: 'date' }, 'Minimal PHO s.d. FHO (SSUK 63.12).');
   }
-  const form = h('div', { class: 'form' }, medan);
+  const form = h('div', { class: 'form', 'data-jaga-tinggal': terkunci ? null : '' }, medan);
   const kumpul = () => {
     const a = { proyek_id: pid, jenis };
     for (const el of form.querySelectorAll('input[name]')) a[el.name] = el.value;

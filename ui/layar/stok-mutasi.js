@@ -103,7 +103,7 @@ export async function formTerima(isi) {
     nomor_sj: '', catatan: '', alasan: '', jumlah: {}, sampel: {}, lebih: false, tawarLebih: false,
     bebas: [{ nama: '', jumlah: '', satuan: '' }],
   };
-  const kotak = h('div', { class: 'form-stok', id: 'form-terima', 'data-sedang-isi': '' });
+  const kotak = h('div', { class: 'form-stok', id: 'form-terima', 'data-sedang-isi': '', 'data-jaga-tinggal': '' });
   const galatForm = kotakGalat('terima-galat');
   const tombolSimpan = h('button', { class: 'btn utama simpan-stok', type: 'button', id: 'terima-simpan', onclick: () => simpan() }, 'Simpan penerimaan');
   const pergi = (hal) => { kotak.removeAttribute('data-sedang-isi'); location.hash = alamat(pid, hal); };
@@ -305,7 +305,7 @@ export async function formPakai(isi) {
   const perKunci = new Map(baris.map((r) => [String(r.kunci), r]));
   const berstok = baris.filter((r) => angka(r.diterima) > 0 || angka(r.stok) !== 0);
   const s = { id: nomorBaru('pk'), tanggal: hariIni10(), item_id: '', catatan: '', baris: new Map() };
-  const kotak = h('div', { class: 'form-stok', id: 'form-pakai', 'data-sedang-isi': '' });
+  const kotak = h('div', { class: 'form-stok', id: 'form-pakai', 'data-sedang-isi': '', 'data-jaga-tinggal': '' });
   const galatForm = kotakGalat('pakai-galat');
   const tombolSimpan = h('button', { class: 'btn utama simpan-stok', type: 'button', id: 'pakai-simpan', onclick: () => simpan() }, 'Simpan pemakaian');
   const pergi = (hal) => { kotak.removeAttribute('data-sedang-isi'); location.hash = alamat(pid, hal); };

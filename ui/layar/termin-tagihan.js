@@ -9,7 +9,7 @@ import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
 import { formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
-import { P, rute } from '../inti/rute.js';
+import { P, pergiTanpaTanya, rute } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
 import { adaAngka, argBaca, BARIS_AWAL, cekPotongan, idE, kotakMerah, labelTermin, lencanaTag, namaTag, teks } from './termin-dasar.js';
 
@@ -205,7 +205,7 @@ function barisAksi(T, pr, nama, { isi, setuju }) {
     b.push(tombol('aksi-hapus', 'Hapus draf', 'bahaya', async () => {
       if (!(await konfirmasi('Hapus tagihan draf', nama + ' (draf) dihapus.'))) return;
       try { await coba(() => api('termin.hapus', { id: T.id })); } catch { return; }
-      location.hash = '#/proyek/' + idE(pr.id) + '/termin';
+      pergiTanpaTanya('#/proyek/' + idE(pr.id) + '/termin');
     }));
   }
   return b.length ? h('div', { class: 'baris aksi-termin', id: 'termin-aksi', style: 'margin:12px 0' }, b) : null;
@@ -468,7 +468,7 @@ function kotakPotongan(T, { bolehUbah, di }) {
     pesan('Disimpan.');
     rute();
   };
-  const kotak = h('div', { class: 'kartu pad', id: 'termin-potongan' },
+  const kotak = h('div', { class: 'kartu pad', id: 'termin-potongan', 'data-jaga-tinggal': bolehUbah ? '' : null },
     h('h3', {}, 'Potongan dan denda'),
     h('div', { class: 'form' },
       h('label', { class: 'l' }, 'Potongan lain (Rp)'),

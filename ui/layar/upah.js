@@ -4,6 +4,7 @@ import { ang, angkaAtau0, hariIni10, rp, tglID, tglPendek } from '../inti/format
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, periksaAngka, pesan, selAngka } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
+import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { beritahu, dialog, formDialog, konfirmasi, pilihan, tanya, tanyaKirim } from '../inti/dialog.js';
@@ -240,13 +241,15 @@ function pasanganUbah(B, b, jenis, ulang) {
     'data-kolom': jenis + '_ket', placeholder: tambah ? 'uang makan, premi …' : 'keterangan (kasbon …)',
     'aria-label': 'Keterangan ' + jenis + ' ' + nama,
   });
-  let sibuk = false, selesai = false;
+  // ditolak: the last try's amount was refused (told before its first await).
+  let sibuk = false, selesai = false, ditolak = false;
   const simpan = async () => {
+    ditolak = false;
     // A pair already saved waits for the redraw that replaces it.
     if (sibuk || selesai || !jumlah.isConnected) return;
     const t = jumlah.value.trim();
     if (t === awalTeks && catatan.value === ket) return;
-    if (!periksaAngka(jumlah, (tambah ? 'Tambahan ' : 'Potongan ') + nama)) return;
+    if (!periksaAngka(jumlah, (tambah ? 'Tambahan ' : 'Potongan ') + nama)) { ditolak = true; return; }
     // An amount left as drawn goes as the stored number, not its rounded text.
     const kirimNilai = t === awalTeks ? nilai : t;
     const el = tambah
@@ -269,7 +272,14 @@ function pasanganUbah(B, b, jenis, ulang) {
   // Leaving the amount for its own note is not yet a save: an amount
   // typed first would otherwise be refused for its missing note.
   for (const [x, lain] of [[jumlah, catatan], [catatan, jumlah]]) {
-    x.addEventListener('keydown', (e) => { if (e.key === 'Enter') { e.preventDefault(); simpan(); } });
+    // Enter saves the pair and moves down the column; a refused amount
+    // keeps the focus.
+    x.addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter') return;
+      e.preventDefault();
+      simpan();
+      if (!ditolak) pindahBerikut(x);
+    });
     x.addEventListener('focusout', (e) => { if (e.relatedTarget !== lain) simpan(); });
   }
   return h('div', { class: 'pasangan-bon' }, jumlah, catatan);
@@ -287,7 +297,7 @@ async function detailBon(badan, nav, id) {
   const pr = proyekBuka();
   const pid = pr.id ?? B.proyek_id;
   B.id = B.id || id;
-  const ulang = () => detailBon(badan, nav, id);
+  const ulang = () => gambarUlangDiTempat(() => detailBon(badan, nav, id));
   const edit = B.status === 'draf' && hakI();
   const T = B.total || {};
   const info = [];

@@ -350,10 +350,17 @@ export async function dimatikanSaatMuncul(page, sel) {
 // address changes can draw the new address itself and then be drawn over by
 // the route the change starts; and what the next step looks for may still
 // stand from the previous address of the same screen.
+// An editor left with typed text unsaved asks first: the address is opened
+// as a user does who then leaves it.
 export async function ke(page, alamat) {
   await tenang(page);
   await page.evaluate((a) => { location.hash = a; }, alamat);
   await tenang(page);
+  const tanya = page.locator('.dialog', { hasText: 'Tinggalkan halaman ini?' });
+  if (await tanya.count()) {
+    await tanya.locator('button', { hasText: 'Tinggalkan tanpa menyimpan' }).click();
+    await tenang(page);
+  }
 }
 // Waits for a status message holding `teks` (a text or a RegExp; with
 // `galat`, an error message) that shows now or that the page showed since

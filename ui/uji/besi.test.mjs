@@ -411,3 +411,34 @@ test('Besi: kata di jumlah elemen menolak barisnya; file yang diperbaiki dipilih
   assert.deepEqual(b1.potong.map((r) => [r.elemen, r.jumlah_elemen, r.batang]), [['K1 pokok', 2, 8]]);
   await ctx.close();
 });
+
+// The price table of the rebar dialog like every self-saving table: Enter
+// selects the next diameter's price, a click into it keeps it selected, and
+// the price typed is the one stored (not joined to the one shown).
+test('Besi: Enter lalu klik ke harga diameter berikutnya, harga yang diketik yang tersimpan', { skip: lewati }, async () => {
+  const id = await proyekBesi('Gedung Harga Klik');
+  const [a, b] = (await op('besi.harga', { proyek_id: id })).varian.filter((x) => x.aktif !== false);
+  await op('besi.harga_ubah', { proyek_id: id, varian: b.kode, harga_batang: 175000 });
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await halamanMasuk(ctx, prog, sesi);
+  await ke(page, '#/proyek/' + encodeURIComponent(id) + '/rap');
+  await page.locator('#rap-tabel').waitFor();
+  await page.click('#rap-besi');
+  const dh = dialogBerjudul(page, 'Harga besi per diameter (RAP)');
+  const harga = (v) => dh.locator(`input[aria-label="Harga per batang ${v.kode}"]`);
+  await harga(a).click();
+  await page.keyboard.type('95000');
+  await page.keyboard.press('Enter');
+  await pesanTampil(page, 'Harga besi disimpan; RAP draf dihitung ulang.');
+  await tenang(page);
+  assert.equal(await harga(b).evaluate((x) => x === document.activeElement), true);
+  await harga(b).click();
+  assert.deepEqual(await harga(b).evaluate((x) => [x.selectionStart, x.selectionEnd, x.value.length]), [0, 7, 7]);
+  await page.keyboard.type('180000');
+  await page.keyboard.press('Enter');
+  await pesanTampil(page, 'Harga besi disimpan; RAP draf dihitung ulang.');
+  await tenang(page);
+  const simpan = (await op('besi.harga', { proyek_id: id })).varian;
+  assert.deepEqual([a, b].map((v) => simpan.find((x) => x.kode === v.kode).harga_batang), [95000, 180000]);
+  await ctx.close();
+});

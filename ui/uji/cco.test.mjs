@@ -239,20 +239,28 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
 
     const hariIni = await page.evaluate(() => globalThis.KESTROVA.hariIni10());
-    // A date that names no day is refused in its prompt, before the
-    // irreversible question.
+    // The number and the date in one form; a date that names no day and an
+    // empty number are refused there, before the irreversible question.
     await page.click('#cco-alur button:has-text("Catat addendum (berlaku)…")');
-    await jawab(page, 'Nomor addendum', 'ADD-01/2026');
-    const d = page.locator('.dialog', { hasText: 'Tanggal addendum (TTTT-BB-HH)' });
-    assert.equal(await d.locator('input').inputValue(), hariIni);
-    await d.locator('input').fill('2026-13-01');
-    await d.locator('button:has-text("Simpan")').click();
-    await d.locator('.galat-form', { hasText: 'Tanggal addendum tidak valid.' }).waitFor();
-    assert.equal(await page.locator('.dialog', { hasText: 'Berlakukan addendum?' }).count(), 0);
+    const d = page.locator('.dialog', { hasText: 'Addendum ditandatangani' });
+    const nomor = d.locator('input[name=nomor]'), tanggal = d.locator('input[name=tanggal]');
+    assert.equal(await tanggal.inputValue(), hariIni);
+    for (const [n, t, teks] of [['', '2026-02-20', 'Nomor addendum wajib diisi.'], ['ADD-01/2026', '2026-13-01', 'Tanggal addendum tidak valid.']]) {
+      await nomor.fill(n);
+      await tanggal.fill(t);
+      await d.locator('button:has-text("Simpan")').click();
+      await d.locator('.galat-form', { hasText: teks }).waitFor();
+      assert.equal(await page.locator('.dialog', { hasText: 'Berlakukan addendum?' }).count(), 0, teks);
+    }
     assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
-    await jawab(page, 'Tanggal addendum (TTTT-BB-HH)', '2026-02-20');
+    // A double click on "Simpan" answers the form only: the question that
+    // opens under the pointer still waits for its own click.
+    await tanggal.fill('2026-02-20');
+    await d.locator('button:has-text("Simpan")').dblclick();
     const k = page.locator('.dialog', { hasText: 'Berlakukan addendum?' });
     await k.locator('p', { hasText: 'Volume kontrak, pekerjaan tambah, dan waktu diubah sesuai CCO-1. Tidak bisa dibatalkan; koreksi dibuat sebagai CCO berikutnya.' }).waitFor();
+    await d.waitFor({ state: 'detached' });
+    assert.equal((await op('cco.baca', { id: cid })).status, 'disetujui');
     await k.locator('button:has-text("Berlakukan")').click();
     await pesanTampil(page, 'Addendum berlaku: kontrak diperbarui.');
     await page.locator('#kepala-cco .lencana', { hasText: 'Berlaku (addendum)' }).waitFor();

@@ -195,3 +195,34 @@ test('tolakan tetap di dialognya: tanggal s.d. termin, dan pemeriksaan kontrak s
   assert.equal(await page.locator('#kontrak-dokumen input').first().inputValue(), 'SPK-09/2026');
   await ctx.close();
 });
+
+// One prompt after another: a double click on the first's button answers
+// the first only; the dialog that opens under the pointer waits for a
+// click of its own, and a double click of its own answers it once.
+const RANTAI = [
+  ['nomor lalu tanggal', (K) => K.tanya('Nomor surat', 'Nomor').then((a) => K.tanya('Tanggal surat', 'Tanggal (TTTT-BB-HH)', '2026-12-25').then((b) => [a, b])),
+    'Simpan', 'Tanggal surat', 'Simpan', ['B-07/2026', '2026-12-25']],
+  ['alasan lalu konfirmasi', (K) => K.tanya('Tolak usulan', 'Alasan').then((a) => K.konfirmasi('Tolak usulan?', 'Usulan dikembalikan.', 'Tolak').then((b) => [a, b])),
+    'Simpan', 'Tolak usulan?', 'Tolak', ['B-07/2026', true]],
+  ['formulir lalu konfirmasi', (K) => K.formDialog('Catat surat', [['nomor', 'Nomor', K.h('input', { class: 'isian', type: 'text' })]])
+    .then((a) => K.konfirmasi('Catat surat?', 'Surat dicatat.', 'Catat').then((b) => [a && a.nomor, b])),
+  'Simpan', 'Catat surat?', 'Catat', ['B-07/2026', true]],
+];
+test('dua dialog berurutan: klik ganda menjawab dialog pertama saja', { skip: lewati }, async () => {
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesi);
+  for (const [nama, buka, tombol1, judul2, tombol2, hasil] of RANTAI) {
+    await page.evaluate((f) => { globalThis.__jawab = (0, eval)(f)(globalThis.KESTROVA); }, buka.toString());
+    const pertama = page.locator('.dialog').last();
+    await pertama.locator('input').fill('B-07/2026');
+    await pertama.locator('button', { hasText: tombol1 }).dblclick();
+    const kedua = page.locator('.dialog', { hasText: judul2 });
+    await kedua.waitFor();
+    assert.equal(await page.locator('.dialog').count(), 1, nama);
+    assert.equal(await page.evaluate(() => Promise.race([globalThis.__jawab, new Promise((ok) => setTimeout(() => ok('belum'), 0))])), 'belum', nama);
+    await kedua.locator('button', { hasText: tombol2 }).dblclick();
+    assert.deepEqual(await page.evaluate(() => globalThis.__jawab), hasil, nama);
+    assert.equal(await page.locator('.dialog').count(), 0, nama);
+  }
+  await ctx.close();
+});

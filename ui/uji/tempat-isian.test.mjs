@@ -94,7 +94,8 @@ async function buka(alamat, tunggu, proyek) {
 // (`klik`); the cell a text that is not a number is refused in, which then
 // shows its value again, and the refusal (`tolak`, `pesan`). A table whose
 // lines are saved together (the change order) has no Enter, Tab or refusal
-// of its own here.
+// of its own here: Enter moves down its column (`bawah`), and `simpan`
+// sends what was typed.
 const sel = (selektor, baca) => ({ selektor, baca });
 const volumeMc = async (id) => ((await op('mc.baca', { proyek_id: P.kontrak, jenis: 'mc0' })).bagian.flatMap((b) => b.item).find((x) => x.id === id) || {}).volume;
 const TABEL = [
@@ -147,12 +148,17 @@ const TABEL = [
     layar: 'MC-0', pesan: `Vol. MC-0 I.${DI + 1} "Ruas ${DI + 1}" harus angka.`,
     buka: () => buka('#/proyek/' + P.kontrak + '/mc0', '#mc-item input[data-kolom=volume]', P.kontrak),
     tolak: () => sel(`#mc-item input[data-kolom=volume][data-item="${P.item[DI]}"]`, () => volumeMc(P.item[DI])),
+    enter: () => P.item.slice(DI, DI + 3).map((id) => sel(`#mc-item input[data-kolom=volume][data-item="${id}"]`, () => volumeMc(id))),
     klik: () => [`#mc-item input[data-kolom=volume][data-item="${P.item[DI]}"]`],
   },
   {
     layar: 'Perubahan kontrak',
     buka: () => buka('#/proyek/' + P.kontrak + '/cco/' + P.cco, '#tabel-baris-cco', P.kontrak),
     klik: () => [`#tabel-baris-cco tr[data-item="${P.item[DI]}"] input[inputmode=decimal]`, '#cco-isian input[name=waktu_tambah]'],
+    // Its lines go to the server on "Simpan usulan": Enter only moves down.
+    bawah: () => P.item.slice(DI, DI + 2).map((id) => sel(`#tabel-baris-cco tr[data-item="${id}"] input[inputmode=decimal]`,
+      async () => (await op('cco.baca', { id: P.cco })).baris.find((b) => b.item_id === id).vol_baru)),
+    simpan: async () => { await page.click('#cco-simpan'); await pesanTampil(page, 'Usulan disimpan.'); },
   },
 ];
 
@@ -308,4 +314,43 @@ test('RAB: Tab dari volume ke harga item bebas mengganti harga; pada item berana
   assert.equal((await volumeRab(ahsp)).volume, 4);
   assert.equal(await page.evaluate(() => document.activeElement.closest('tr.item')?.getAttribute('data-item')), ahsp);
   assert.equal(await page.evaluate(() => document.activeElement.className), 'hs-link');
+});
+
+// Enter selects the next row's figure; a click into that field (which
+// already has the focus) selects it again instead of placing the caret, so
+// that what is typed replaces the figure ("7" over "1.250", not "71.250").
+// On every table: the typed figure is the one stored.
+test('Enter lalu klik ke isian berikutnya: angkanya tetap terpilih, ketikan menggantikannya', { skip: lewati }, async () => {
+  for (const t of TABEL) {
+    const urutan = t.enter ? t.enter() : t.bawah ? t.bawah() : null;
+    if (!urutan) continue;
+    const [a, b] = urutan;
+    await t.buka();
+    await gulirSampai(a.selektor);
+    await page.locator(a.selektor).evaluate((x) => x.scrollIntoView({ block: 'center' }));
+    const inp = page.locator(b.selektor);
+    // The next row shows a figure, which a merge would keep.
+    if (!(await inp.inputValue())) {
+      await inp.fill('5');
+      await page.keyboard.press('Tab');
+      await tenang(page);
+    }
+    await page.locator(a.selektor).click();
+    await page.keyboard.type('6');
+    await page.keyboard.press('Enter');
+    await tenang(page);
+    assert.equal(await inp.evaluate((x) => x === document.activeElement), true, t.layar + ': Enter ke baris berikutnya');
+    const teks = await inp.inputValue();
+    await inp.click();
+    assert.deepEqual(await inp.evaluate((x) => [document.activeElement === x, x.selectionStart, x.selectionEnd]), [true, 0, teks.length], t.layar + ': klik memilih');
+    await page.keyboard.type('7');
+    assert.equal(await inp.inputValue(), '7', t.layar);
+    // A second click places the caret.
+    await inp.click();
+    assert.equal(await inp.evaluate((x) => x.selectionStart === x.selectionEnd), true, t.layar + ': klik kedua menaruh kursor');
+    if (t.simpan) await t.simpan();
+    else await page.keyboard.press('Enter');
+    await tenang(page);
+    assert.deepEqual([await a.baca(), await b.baca()], [6, 7], t.layar);
+  }
 });

@@ -1,6 +1,6 @@
 // Pictures of the chapter "Perubahan kontrak (CCO / addendum)": the list of
 // a contracted project with one addendum in force, the creation prompt, a
-// draft with a changed volume and new work, the addendum prompts, the
+// draft with a changed volume and new work, the addendum form, the
 // printed attachment and the detail screen on a phone.
 export default async function ({ page, op, foto, fotoLayar }) {
   const { id } = await op('proyek.buat', { nama: 'Rehabilitasi Gedung SD Negeri 2 Sidomulyo', jenis: 'pemerintah', pemilik: 'Dinas Pendidikan Kab. Sleman', lokasi: 'Kab. Sleman', tahun: 2026 });
@@ -78,13 +78,10 @@ export default async function ({ page, op, foto, fotoLayar }) {
   await page.locator('#kepala-cco .lencana', { hasText: 'Disetujui internal' }).waitFor();
   await fotoLayar('cco-disetujui.jpg');
   await page.click('#cco-alur button:has-text("Catat addendum (berlaku)…")');
-  const nomor = page.locator('.dialog', { hasText: 'Nomor addendum' });
-  await nomor.locator('input').fill('ADD-02/HK.02.03/112/2026');
-  await nomor.locator('button:has-text("Simpan")').click();
-  await nomor.waitFor({ state: 'detached' });
-  const tgl = page.locator('.dialog', { hasText: 'Tanggal addendum (TTTT-BB-HH)' });
-  await tgl.locator('input').fill('2026-05-18');
-  await tgl.locator('button:has-text("Simpan")').click();
+  const addendum = page.locator('.dialog', { hasText: 'Addendum ditandatangani' });
+  await addendum.locator('input[name=nomor]').fill('ADD-02/HK.02.03/112/2026');
+  await addendum.locator('input[name=tanggal]').fill('2026-05-18');
+  await addendum.locator('button:has-text("Simpan")').click();
   await page.locator('.dialog', { hasText: 'Berlakukan addendum?' }).waitFor();
   await foto('cco-berlakukan.jpg');
   await page.locator('.dialog button:has-text("Berlakukan")').click();
