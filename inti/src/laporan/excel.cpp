@@ -159,10 +159,61 @@ struct LembarAnalisa {
     PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a.sumber), g.teks));
     ++r_hs;
 
+    return tulis_blok(a, isi_pesan("{} — {} (per 1 {})", {kode, uraian, satuan}));
+  }
+
+  // One analysis as a block of rows: its title, the column headers, its
+  // lines and its totals. A block that does not fit on what is left of a
+  // printed page starts the next one; one longer than a page goes on over
+  // the pages with its title and headers again at the top of each.
+  Bantu<void> tulis_blok(const RinciAhsp& a, const std::string& judul) {
+    static const std::vector<std::string> KEPALA = {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)",
+                                                    "Jumlah (Rp)"};
+    LembarTulis& ws = *an.ws;
     BarisXl& r = r_an;
-    PASTIKAN(an.gabung(r++, 0, 5, isi_pesan("{} — {} (per 1 {})", {kode, uraian, satuan}), g.bagian));
-    PASTIKAN(an.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
+    const std::pair<std::string, double> total[] = {
+        {"Jumlah upah, bahan, alat", a.dasar},
+        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(terhingga(a.oh_persen))}), a.oh},
+        {"Harga satuan pekerjaan", a.hs},
+    };
+    const std::string lanjut = judul + " (lanjutan)";
+    double t_kepala = std::max(ws.tinggi_teks(0, 5, judul, g.bagian), ws.tinggi_teks(0, 5, lanjut, g.bagian));
+    {
+      double t = 0;
+      for (size_t i = 0; i < KEPALA.size(); ++i)
+        t = std::max(t, ws.tinggi_teks(static_cast<KolomXl>(i), static_cast<KolomXl>(i), KEPALA[i], g.kepala));
+      t_kepala += t;
+    }
+    // The height of each row below the headers, in order.
+    std::vector<double> tinggi;
+    tinggi.reserve(a.komponen.size() + std::size(total));
+    for (const auto& k : a.komponen)
+      tinggi.push_back(std::max({ws.tinggi_teks(0, 0, label_jenis_kode(k.jenis), g.teks),
+                                 ws.tinggi_teks(1, 1, k.nama, g.teks), ws.tinggi_teks(2, 2, k.satuan, g.teks)}));
+    for (const auto& [label, nilai] : total) tinggi.push_back(ws.tinggi_teks(0, 4, label, g.bagian));
+    double t_blok = t_kepala;
+    for (double t : tinggi) t_blok += t;
+
+    const double halaman = ws.tinggi_halaman();
+    const double terpakai = ws.tinggi_terpakai(r);
+    // Moved whole when it fits on a page of its own; one longer than a page
+    // starts where it is once its headers and first row fit there.
+    const double perlu = t_blok <= halaman ? t_blok : t_kepala + (tinggi.empty() ? 0 : tinggi.front());
+    if (terpakai > 0 && terpakai + perlu > halaman) PASTIKAN(ws.halaman_baru(r));
+    auto kepala = [&](const std::string& teks) -> Bantu<void> {
+      PASTIKAN(an.gabung(r++, 0, 5, teks, g.bagian));
+      return an.kepala(r++, KEPALA, g.kepala);
+    };
+    PASTIKAN(kepala(judul));
+    // Before row i: the page goes on, or the block continues on the next.
+    auto muat = [&](size_t i) -> Bantu<void> {
+      if (ws.tinggi_terpakai(r) + tinggi[i] <= halaman || ws.tinggi_terpakai(r) <= t_kepala) return {};
+      PASTIKAN(ws.halaman_baru(r));
+      return kepala(lanjut);
+    };
+    size_t i = 0;
     for (const auto& k : a.komponen) {
+      PASTIKAN(muat(i++));
       PASTIKAN(an.teks(r, 0, label_jenis_kode(k.jenis), g.teks));
       PASTIKAN(an.teks(r, 1, k.nama, g.teks));
       PASTIKAN(an.teks(r, 2, k.satuan, g.teks));
@@ -171,12 +222,8 @@ struct LembarAnalisa {
       PASTIKAN(an.angka(r, 5, terhingga(k.jumlah), g.uang));
       ++r;
     }
-    const std::pair<std::string, double> total[] = {
-        {"Jumlah upah, bahan, alat", a.dasar},
-        {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(terhingga(a.oh_persen))}), a.oh},
-        {"Harga satuan pekerjaan", a.hs},
-    };
     for (const auto& [label, nilai] : total) {
+      PASTIKAN(muat(i++));
       PASTIKAN(an.gabung(r, 0, 4, label, g.bagian));
       PASTIKAN(an.angka(r, 5, terhingga(nilai), g.total));
       ++r;
@@ -276,8 +323,15 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
     PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
     PASTIKAN(t.angka(r, 2, angka_nilai(it, "bobot"), g.persen));
-    PASTIKAN(t.teks(r, 3, teks_nilai(it, "mulai"), g.teks));
-    PASTIKAN(t.teks(r, 4, teks_nilai(it, "durasi"), g.teks));
+    // Week numbers are figures, right-aligned as the weight beside them,
+    // so that neither runs into the other.
+    for (const auto& [kolom, kunci] : {std::pair<KolomXl, const char*>{3, "mulai"}, {4, "durasi"}}) {
+      const json* v = ambil(it, kunci);
+      if (v && v->is_number())
+        PASTIKAN(t.angka(r, kolom, terhingga(v->get<double>()), g.bulat));
+      else
+        PASTIKAN(t.teks(r, kolom, teks_nilai(v), g.teks));
+    }
     long long mulai = 0, durasi = 0;
     if (bilangan_bulat(ambil(it, "mulai"), mulai) && bilangan_bulat(ambil(it, "durasi"), durasi) && mulai >= 1) {
       for (long long w = mulai; w <= n && w < mulai + durasi; ++w)
@@ -347,6 +401,7 @@ GayaExcel buat_gaya_excel(BukuExcel& buku) {
   g.koef = baru(false, std::nullopt, "#,##0.0000", true);
   g.persen = baru(false, std::nullopt, "0.00", true);
   g.batang = baru(false, 0x8FB2E6, nullptr, true);
+  g.bulat = baru(false, std::nullopt, "0", true);
   return g;
 }
 

@@ -30,6 +30,7 @@ struct GayaExcel {
   const FormatExcel* koef = nullptr;
   const FormatExcel* persen = nullptr;
   const FormatExcel* batang = nullptr;  // the schedule's bars
+  const FormatExcel* bulat = nullptr;   // whole numbers (the schedule's weeks)
 };
 
 // The shared styles, owned by `buku`.

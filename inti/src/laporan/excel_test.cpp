@@ -234,7 +234,15 @@ TEST(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
   EXPECT_EQ(teks(l, "F6"), "M1");
   EXPECT_EQ(teks(l, "O6"), "M10");
   EXPECT_FALSE(l.sel.count("P6"));
-  EXPECT_EQ(teks(l, "D7"), "3");
+  // The weeks are figures, right-aligned beside the weight; a week not
+  // planned stays empty.
+  EXPECT_TRUE(l.sel.at("D7").angka);
+  EXPECT_EQ(l.sel.at("D7").nilai, 3);
+  EXPECT_EQ(l.sel.at("D7").format, "0");
+  EXPECT_EQ(l.sel.at("E7").nilai, 2);
+  EXPECT_EQ(l.sel.at("E8").nilai, 1);
+  EXPECT_FALSE(l.sel.at("D8").angka);
+  EXPECT_EQ(teks(l, "D8"), "");
   EXPECT_EQ(l.sel.at("C7").format, "0.00");
   std::vector<std::string> terisi;
   for (const auto& [ref, s] : l.sel)
@@ -344,6 +352,90 @@ TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
   EXPECT_NE(x.find("<v>-150000000000000000000</v>"), std::string::npos);
   EXPECT_NE(rab.xml.find("<v>0.00001</v>"), std::string::npos);
   EXPECT_EQ(x.find("e+"), std::string::npos);
+}
+
+// An analysis `kode` with `n` lines, `nama` the lines' own names.
+json analisa_uji(const std::string& kode, int n, const std::string& nama = "Pekerja") {
+  json k = json::array();
+  for (int i = 0; i < n; ++i)
+    k.push_back({{"jenis", "A"}, {"nama", nama + " " + std::to_string(i + 1)}, {"satuan", "OH"}, {"koef", 0.1},
+                 {"harga", 90000}, {"jumlah", 9000}});
+  return {{"kode", kode}, {"uraian", "Uraian " + kode}, {"satuan", "m2"}, {"sumber", "proyek"}, {"hs", 10000},
+          {"dasar", 9000}, {"oh_persen", 10}, {"oh", 900}, {"komponen", std::move(k)}};
+}
+
+// The analyses printed: on each page (rows between the manual breaks, at
+// the heights the file gives them, 15 points where it gives none) no more
+// than an A4 page on its side holds at 100 %; a block (title to its unit
+// price) runs over a break only when it is taller than a page, and then
+// the next page begins with its title marked "(lanjutan)" and the column
+// headers. Answers the codes of the blocks that run over a break.
+std::vector<std::string> periksa_halaman_analisa(const Lembar& l) {
+  const double halaman = 210 / 25.4 * 72 - 1.5 * 72;
+  EXPECT_NE(l.xml.find("orientation=\"landscape\""), std::string::npos);
+  auto tinggi = [&](int r) { return l.tinggi.count(r) ? l.tinggi.at(r) : 15.0; };
+  int akhir = 0;
+  for (const auto& [ref, sel] : l.sel) akhir = std::max(akhir, letak(ref).second);
+  std::vector<int> putus = l.putus;
+  EXPECT_TRUE(std::is_sorted(putus.begin(), putus.end()));
+  putus.push_back(akhir);
+  int dari = 1;
+  for (int p : putus) {
+    double t = 0;
+    for (int r = dari; r <= p; ++r) t += tinggi(r);
+    EXPECT_LE(t, halaman) << "halaman baris " << dari << "–" << p;
+    dari = p + 1;
+  }
+  std::vector<std::string> terbelah;
+  for (int r = 1; r <= akhir; ++r) {
+    const std::string a = "A" + std::to_string(r);
+    if (teks(l, "A" + std::to_string(r + 1)) != "Jenis" || teks(l, a).ends_with("(lanjutan)")) continue;
+    const std::string judul = teks(l, a);
+    int ujung = r;
+    while (ujung <= akhir && teks(l, "A" + std::to_string(ujung)) != "Harga satuan pekerjaan") ++ujung;
+    double t = 0;
+    bool belah = false;
+    for (int k = r; k <= ujung; ++k) {
+      t += tinggi(k);
+      if (k == ujung || std::find(l.putus.begin(), l.putus.end(), k) == l.putus.end()) continue;
+      belah = true;
+      EXPECT_EQ(teks(l, "A" + std::to_string(k + 1)), judul + " (lanjutan)") << judul;
+      EXPECT_EQ(teks(l, "A" + std::to_string(k + 2)), "Jenis") << judul;
+      EXPECT_EQ(teks(l, "F" + std::to_string(k + 2)), "Jumlah (Rp)") << judul;
+    }
+    if (belah) {
+      EXPECT_GT(t, halaman) << judul << " terbelah padahal muat satu halaman";
+      terbelah.push_back(judul.substr(0, judul.find(' ')));
+    }
+    r = ujung;
+  }
+  return terbelah;
+}
+
+// No analysis block is cut by a page unless it is longer than a page: a
+// block that does not fit on what is left starts the next page; a block
+// of 45 lines runs over pages, its title and headers again on each; a
+// block of long names that wrap counts its taller rows.
+TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
+  json p = laporan_kosong();
+  p["analisa"] = json::array();
+  for (int i = 1; i <= 9; ++i) p["analisa"].push_back(analisa_uji("AS.00" + std::to_string(i), 3 + i % 4));
+  p["analisa"].push_back(analisa_uji("AS.010", 45));
+  p["analisa"].push_back(analisa_uji(
+      "AS.011", 8, "Pemasangan rangka atap baja ringan profil C75 termasuk reng, sekrup, angkur dan perapian"));
+  for (int i = 12; i <= 20; ++i) p["analisa"].push_back(analisa_uji("AS.0" + std::to_string(i), 2 + i % 5));
+  Buku b = buat(p);
+  const Lembar& l = b.lembar["Analisa"];
+  EXPECT_GE(l.putus.size(), 4u);
+  EXPECT_EQ(periksa_halaman_analisa(l), std::vector<std::string>{"AS.010"});
+  // The wrapped names make their rows taller, and the pages count them.
+  EXPECT_FALSE(l.tinggi.empty());
+  periksa_tinggi(l);
+
+  // Short blocks that all fit on the first page: no break at all.
+  json kecil = laporan_kosong();
+  kecil["analisa"] = json::array({analisa_uji("AS.001", 2), analisa_uji("AS.002", 3)});
+  EXPECT_TRUE(buat(kecil).lembar["Analisa"].putus.empty());
 }
 
 // ---- from the database ------------------------------------------------------
