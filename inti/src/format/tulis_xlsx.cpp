@@ -834,14 +834,18 @@ const FormatExcel* BukuExcel::gaya(FormatExcel f) {
   return &gaya_.back();
 }
 
-Bantu<LembarTulis*> BukuExcel::lembar(std::string_view nama) {
+Bantu<LembarTulis*> BukuExcel::lembar(std::string_view nama, const LembarTulis* setelah) {
   if (std::string e = cek_nama_lembar(nama); !e.empty()) return std::unexpected(galat_excel(e));
   std::string kecil = huruf_kecil(nama);
   for (const auto& l : lembar_)
     if (huruf_kecil(l->nama()) == kecil)
       return std::unexpected(galat_excel(isi_pesan("nama lembar \"{}\" sudah dipakai.", {std::string(nama)})));
-  lembar_.push_back(std::unique_ptr<LembarTulis>(new LembarTulis(std::string(nama), lembar_.empty(), *kolam_)));
-  return lembar_.back().get();
+  auto di = lembar_.end();
+  if (setelah)
+    for (auto it = lembar_.begin(); it != lembar_.end(); ++it)
+      if (it->get() == setelah) di = it + 1;
+  auto baru = lembar_.insert(di, std::unique_ptr<LembarTulis>(new LembarTulis(std::string(nama), lembar_.empty(), *kolam_)));
+  return baru->get();
 }
 
 namespace {

@@ -184,8 +184,9 @@ class BukuExcel {
 
   // A new style (kept by the workbook; its `indeks` is set here).
   const FormatExcel* gaya(FormatExcel f);
-  // A new sheet named `nama`, or why it cannot be.
-  Bantu<LembarTulis*> lembar(std::string_view nama);
+  // A new sheet named `nama`, or why it cannot be; the last one, or the
+  // one right after `setelah`.
+  Bantu<LembarTulis*> lembar(std::string_view nama, const LembarTulis* setelah = nullptr);
   // The .xlsx file's bytes.
   Bantu<std::string> berkas();
   // The same in Base64.

@@ -438,6 +438,94 @@ TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
   EXPECT_TRUE(buat(kecil).lembar["Analisa"].putus.empty());
 }
 
+// A sheet that would pass the row limit goes on as "Nama (2)", "Nama (3)"
+// … right after it, each with the title block and the column headers
+// (printed on every page) again: every item once and in order over the
+// sheets, an analysis never cut by the change of sheet, the totals and the
+// curve kept together on the last sheet; an analysis longer than a whole
+// sheet is refused with the writer's reason.
+TEST(EksporExcel, LembarMelewatiBatasBarisBersambung) {
+  constexpr BarisXl BATAS = 40;
+  json p = laporan_lengkap();
+  json item = json::array();
+  for (int i = 1; i <= 75; ++i)
+    item.push_back({{"no", i}, {"uraian", "Item " + std::to_string(i)}, {"kode", "AS.001"}, {"volume", 1},
+                    {"satuan", "m2"}, {"hs", 1000}, {"jumlah", 1000}});
+  p["rab"]["bagian"][0]["item"] = item;
+  p["analisa"] = json::array();
+  for (int i = 1; i <= 12; ++i) p["analisa"].push_back(analisa_uji("AS.0" + std::to_string(10 + i), 1 + i % 4));
+  p["jadwal"]["item"] = json::array();
+  for (int i = 1; i <= 40; ++i)
+    p["jadwal"]["item"].push_back({{"no", i}, {"uraian", "Item " + std::to_string(i)}, {"bobot", 2.5}, {"mulai", 1},
+                                   {"durasi", 2}});
+  auto r = buat_excel_rab(p, BATAS);
+  ASSERT_TRUE(r) << r.error();
+  Buku b = baca_buku((*r)["data"].get<std::string>());
+  EXPECT_EQ(b.nama, (std::vector<std::string>{"Rekap", "RAB", "RAB (2)", "RAB (3)", "Harga satuan", "Analisa",
+                                               "Analisa (2)", "Analisa (3)", "Harga dasar", "Rincian", "Kebutuhan",
+                                               "Jadwal", "Jadwal (2)"}));
+  std::map<std::string, std::string> judul;
+  for (const auto& nama : b.nama)
+    if (nama != "Rincian" && !nama.starts_with("Analisa")) judul[nama] = "$6:$6";
+  periksa_cetak(b, judul);
+  // The rows of a family of sheets after their headers, column by column.
+  auto isi = [&](const std::string& nama, const std::string& kolom) {
+    std::vector<std::string> semua;
+    for (const auto& n : b.nama) {
+      if (n != nama && !n.starts_with(nama + " (")) continue;
+      const Lembar& l = b.lembar.at(n);
+      SCOPED_TRACE(n);
+      EXPECT_EQ(teks(l, "A1"), teks(b.lembar.at(nama), "A1"));
+      EXPECT_EQ(teks(l, "A2"), "Pekerjaan : Gedung A/B: Tahap 1");
+      for (const auto& [ref, sel] : l.sel) EXPECT_LE(letak(ref).second, static_cast<int>(BATAS)) << ref;
+      for (int baris = 7; baris <= static_cast<int>(BATAS); ++baris)
+        if (l.sel.count(kolom + std::to_string(baris))) semua.push_back(teks(l, kolom + std::to_string(baris)));
+    }
+    return semua;
+  };
+  for (const auto& nama : {"RAB", "RAB (2)", "RAB (3)", "Jadwal", "Jadwal (2)"})
+    EXPECT_EQ(teks(b.lembar.at(nama), "B6"), "Uraian pekerjaan") << nama;
+  std::vector<std::string> harap = {"Pekerjaan persiapan"};
+  for (int i = 1; i <= 75; ++i) harap.push_back("Item " + std::to_string(i));
+  for (const char* t : {"Jumlah", "PPN", "Total"}) harap.push_back(t);
+  EXPECT_EQ(isi("RAB", "B"), harap);
+  // 34 rows a sheet below the headers: the heading and items 1–33, items
+  // 34–67, then items 68–75 and the totals.
+  EXPECT_EQ(teks(b.lembar.at("RAB (2)"), "B7"), "Item 34");
+  EXPECT_EQ(teks(b.lembar.at("RAB (3)"), "B14"), "Item 75");
+  EXPECT_EQ(teks(b.lembar.at("RAB (3)"), "B17"), "Total");
+  std::vector<std::string> minggu = isi("Jadwal", "B");
+  ASSERT_EQ(minggu.size(), 42u);
+  EXPECT_EQ(minggu.back(), "Kumulatif (%)");
+  // Each analysis whole on one sheet, all of them in order.
+  std::vector<std::string> kode;
+  for (const auto& nama : {"Analisa", "Analisa (2)", "Analisa (3)"}) {
+    const Lembar& l = b.lembar.at(nama);
+    int buka = 0;
+    for (int baris = 6; baris <= static_cast<int>(BATAS); ++baris) {
+      const std::string a = teks(l, "A" + std::to_string(baris));
+      if (teks(l, "A" + std::to_string(baris + 1)) == "Jenis") {
+        EXPECT_EQ(buka, 0) << nama << " " << baris;
+        buka = baris;
+        kode.push_back(a.substr(0, a.find(' ')));
+      } else if (a == "Harga satuan pekerjaan") {
+        EXPECT_NE(buka, 0) << nama << " " << baris;
+        buka = 0;
+      }
+    }
+    EXPECT_EQ(buka, 0) << nama;
+    EXPECT_EQ(teks(l, "A7"), "Jenis") << nama;  // the first block right below the title block
+  }
+  std::vector<std::string> harap_kode;
+  for (int i = 1; i <= 12; ++i) harap_kode.push_back("AS.0" + std::to_string(10 + i));
+  EXPECT_EQ(kode, harap_kode);
+
+  p["analisa"].push_back(analisa_uji("AS.099", static_cast<int>(BATAS)));
+  auto g = buat_excel_rab(p, BATAS);
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "Gagal membuat Excel: baris melewati batas 1.048.576 baris.");
+}
+
 // ---- from the database ------------------------------------------------------
 
 // The operations the workbook reads, without the dispatch.
