@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
   std::printf("| Figure | Lines |\n|---|---|\n");
   std::printf("| first suggestion right | %zu of %zu |\n", pertama, boq.size());
   std::printf("| right among the 4 suggestions | %zu of %zu |\n", empat, boq.size());
-  std::printf("| chosen at once by the import (first at ≥ 60 %%, or ≥ 45 %% with its unit) | %zu, of which right %zu |\n\n",
+  std::printf("| chosen at once by the import (first at ≥ 45 %% in the line's unit) | %zu, of which right %zu |\n\n",
               dipilih, dipilih_benar);
   if (!luput.empty()) {
     std::printf("Lines whose first suggestion is not right:\n\n| Line | Right | Suggestions (score, ✓ right) |\n|---|---|---|\n");

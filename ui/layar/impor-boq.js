@@ -451,6 +451,12 @@ function dialogImporBoq(selesai) {
     const baris = Array.isArray(r.baris) ? r.baris : [];
     const dilewati = Array.isArray(r.dilewati) ? r.dilewati : [];
     const tandaCek = (b) => (b.cek && b.cek.length ? h('div', { class: 'impor-cek' }, '⚠ ' + b.cek.join('; ')) : null);
+    const satuanBaris = (b) => (b.satuan ? b.satuan : 'tanpa satuan');
+    // The best analysis is in another unit: left for the user to choose.
+    const tandaSatuan = (b) => (b.beda_satuan && b.usulan && b.usulan.length
+      ? h('div', { class: 'impor-cek impor-satuan' }, '≠ AHSP teratas bersatuan ' + (b.usulan[0].satuan ?? '') +
+        ', BoQ ' + satuanBaris(b) + ': tidak dipasangkan otomatis')
+      : null);
     // A row the file hides stays out unless the user ticks it.
     const ambil = (b) => {
       if (!b.tersembunyi) return null;
@@ -466,7 +472,8 @@ function dialogImporBoq(selesai) {
       const usulan = Array.isArray(b.usulan) ? b.usulan : [];
       const sel = h('select', { class: 'isian', 'aria-label': 'AHSP untuk ' + b.uraian },
         usulan.map((u) => h('option', { value: u.kode },
-          u.cocok + '% · ' + u.kode + ' — ' + String(u.uraian ?? '').slice(0, 90) + ' (' + (u.satuan ?? '') + ')')),
+          u.cocok + '% · ' + u.kode + ' — ' + String(u.uraian ?? '').slice(0, 90) + ' (' + (u.satuan ?? '') +
+          (u.satuan_lain ? ' ≠ ' + satuanBaris(b) + ' di BoQ' : '') + ')')),
         h('option', { value: '' }, usulan.length ? '— tanpa AHSP (isi harga sendiri / pilih nanti) —'
           : '— tidak ada di AHSP: item bebas (isi harga sendiri) —'));
       sel.value = b.kode_pilih;
@@ -479,6 +486,7 @@ function dialogImporBoq(selesai) {
     hasilEl.gantiIsi(
       h('p', { class: 'impor-ringkas' }, r.bagian + ' bagian, ' + r.pekerjaan + ' pekerjaan. ' + r.berusulan +
         ' pekerjaan langsung dipasangkan AHSP (' + (r.pustaka ?? '') + '); periksa pilihannya. Pekerjaan tanpa AHSP masuk sebagai item bebas — harganya diisi sendiri atau pilih AHSP nanti di tabel RAB.'),
+      r.beda_satuan ? h('p', { class: 'impor-beda-satuan' }, r.beda_satuan + ' pekerjaan tidak dipasangkan otomatis karena AHSP usulan teratasnya bersatuan lain dari BoQ (ditandai ≠); pilih sendiri bila memang cocok.') : null,
       r.ragu ? h('div', { class: 'peringatan' }, r.ragu + ' baris perlu dicek (ditandai ⚠): bandingkan dengan dokumen BoQ, betulkan di sumbernya bila perlu, lalu periksa ulang.') : null,
       r.tersembunyi ? h('p', { class: 'impor-tersembunyi' }, r.tersembunyi + ' baris disembunyikan di file: tampil di bawah tetapi tidak dimasukkan kecuali dicentang "ambil".') : null,
       dilewati.length ? h('p', { class: 'redup impor-dilewati' }, 'Dilewati (baris jumlah/PPN/total): ' + dilewati.map((d) => d.uraian).join(', ') + '.') : null,
@@ -491,7 +499,7 @@ function dialogImporBoq(selesai) {
             return h('tr', { class: 'impor-bagian' + ragu }, h('td', {}, b.no), h('td', { colspan: 4 }, h('b', {}, b.uraian), tandaCek(b), ambil(b)));
           }
           return h('tr', { class: 'impor-pekerjaan' + ragu + (b.kode_pilih ? '' : ' tanpa-ahsp') },
-            h('td', {}, b.no), h('td', {}, b.uraian, tandaCek(b), ambil(b)), h('td', {}, b.satuan),
+            h('td', {}, b.no), h('td', {}, b.uraian, tandaCek(b), tandaSatuan(b), ambil(b)), h('td', {}, b.satuan),
             h('td', { class: 'n' }, ang(b.volume, 3)), h('td', {}, daftar(b)));
         })))));
     konfirmasi.hidden = !(r.ragu || s.teks);

@@ -430,3 +430,46 @@ test('impor berkas dua halaman: judul berulang dilewati, baris tersembunyi hanya
   }
   await ctx.close();
 });
+
+test('AHSP bersatuan lain tetap usulan: tidak dipasangkan, kedua satuan tampil, dihitung di ringkasan', { skip: lewati }, async () => {
+  const id = (await op('proyek.buat', { nama: 'Puskesmas Pembantu', lokasi: 'Kab. Banyumas', sektor: 'ck' })).id;
+  // A line worded exactly as a library analysis: once in that analysis's
+  // unit (spelt another way), once in kilograms.
+  const a = (await op('ahsp.cari', { proyek_id: id, q: 'galian tanah biasa', batas: 5 })).hasil.find((x) => x.satuan === 'm3');
+  assert.ok(a, 'pustaka punya galian tanah ber-m3');
+  const xlsx = bukuXlsx([['BoQ', [
+    ['No', 'Uraian', 'Satuan', 'Volume'], ['I', 'PEKERJAAN TANAH'],
+    ['1', a.uraian, 'M³', 10], ['2', a.uraian, 'kg', 5]]]]);
+  const ctx = await browser.newContext({ viewport: UKURAN[0][1] });
+  const page = await bukaRab(ctx, id);
+  const d = await bukaDialog(page);
+  await d.locator('input[type=file]').setInputFiles(berkas('BoQ satuan.xlsx', xlsx));
+  await d.locator('select[aria-label="Lembar"]').waitFor();
+  await d.locator('button:has-text("Periksa & usulkan AHSP")').click();
+  await d.locator('#tabel-impor-boq').waitFor();
+  assert.match(await d.locator('.impor-ringkas').innerText(), /^1 bagian, 2 pekerjaan\. 1 pekerjaan langsung dipasangkan AHSP/);
+  assert.equal(await d.locator('.impor-beda-satuan').innerText(),
+    '1 pekerjaan tidak dipasangkan otomatis karena AHSP usulan teratasnya bersatuan lain dari BoQ (ditandai ≠); pilih sendiri bila memang cocok.');
+  const [sama, lain] = [0, 1].map((i) => d.locator('#tabel-impor-boq tr.impor-pekerjaan').nth(i));
+  const pertama = (tr) => tr.locator('select option').first();
+  assert.equal(await sama.locator('select').inputValue(), await pertama(sama).getAttribute('value'));
+  assert.notEqual(await sama.locator('select').inputValue(), '');
+  assert.equal(await sama.locator('.impor-satuan').count(), 0);
+  assert.doesNotMatch(await pertama(sama).innerText(), /≠/);
+  assert.equal(await lain.locator('select').inputValue(), '');
+  assert.match(await lain.getAttribute('class'), /tanpa-ahsp/);
+  const usul = await pertama(lain).innerText();
+  const [, satuanUsul] = usul.match(/^\d+% · \S+ — .+ \((\S+) ≠ kg di BoQ\)$/) || [];
+  assert.ok(satuanUsul, usul);
+  assert.equal(await lain.locator('.impor-satuan').innerText(), `≠ AHSP teratas bersatuan ${satuanUsul}, BoQ kg: tidak dipasangkan otomatis`);
+  // The user may still take it: the line goes in with the chosen analysis.
+  const kirim = [];
+  page.on('request', (r) => { if (r.url().endsWith('/api/rab.impor_terapkan')) kirim.push(JSON.parse(r.postData())); });
+  const kodeSama = await sama.locator('select').inputValue();
+  const kodeLain = await pertama(lain).getAttribute('value');
+  await lain.locator('select').selectOption(kodeLain);
+  await d.locator('button:has-text("Masukkan ke RAB")').click();
+  await pesanTampil(page, '1 bagian dan 2 pekerjaan dimasukkan (2 dengan AHSP, 0 perlu harga).');
+  assert.deepEqual(kirim[0].baris.slice(1).map((b) => [b.satuan, b.kode]), [['M³', kodeSama], ['kg', kodeLain]]);
+  await ctx.close();
+});

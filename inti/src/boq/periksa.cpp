@@ -21,6 +21,8 @@ constexpr std::array<std::string_view, 10> AWALAN_JUMLAH{
     "jumlah", "total", "sub total", "subtotal", "ppn", "pajak", "dibulatkan", "pembulatan", "terbilang", "rekapitulasi"};
 
 constexpr std::size_t USULAN_MAKS = 4;
+// The score from which a first suggestion in the line's unit is chosen.
+constexpr uint32_t AMBANG_PILIH = 45;
 
 // A column number when the value is a JSON integer of 0 or more, else -1.
 int64_t kolom_peta(const json& peta, std::string_view kunci) {
@@ -33,10 +35,15 @@ std::string sel(const std::vector<std::string>& baris, int64_t kolom) {
   return std::string(pangkas(baris[static_cast<std::size_t>(kolom)]));
 }
 
-json usulan_json(std::span<const UsulAhsp> usulan) {
+// A suggestion in another unit than the line's carries `satuan_lain`, so
+// that the screen shows both units beside it.
+json usulan_json(std::span<const UsulAhsp> usulan, std::string_view satuan) {
   json a = json::array();
-  for (const auto& u : usulan)
-    a.push_back({{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}});
+  for (const auto& u : usulan) {
+    json j = {{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}};
+    if (!satuan_setara(u.satuan, satuan)) j["satuan_lain"] = true;
+    a.push_back(std::move(j));
+  }
   return a;
 }
 
@@ -88,9 +95,14 @@ std::optional<int> nomor_urut_boq(std::string_view no) {
 std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
   if (usulan.empty()) return std::nullopt;
   const auto& u = usulan.front();
-  if (u.cocok >= 60) return u.kode;
-  if (u.cocok >= 45 && satuan_setara(u.satuan, satuan)) return u.kode;
+  // An analysis in another unit would price a kg line at a m2 price: it is
+  // never chosen on its own, however close its words.
+  if (u.cocok >= AMBANG_PILIH && satuan_setara(u.satuan, satuan)) return u.kode;
   return std::nullopt;
+}
+
+bool tertahan_satuan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
+  return !usulan.empty() && usulan.front().cocok >= AMBANG_PILIH && !satuan_setara(usulan.front().satuan, satuan);
 }
 
 namespace {
@@ -131,7 +143,7 @@ namespace {
 Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
                     const SumberUsulan* sumber, const std::string* versi) {
   json baris = json::array(), dilewati = json::array();
-  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0;
+  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0, beda_satuan = 0;
   // Description and unit, lower-cased, of the items since the last heading.
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
@@ -160,9 +172,10 @@ Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaB
         std::span<const UsulAhsp> usulan;
         if (sumber) usulan = (*sumber)(uraian, satuan);
         auto pilih = pilih_usulan(usulan, satuan);
+        rb["usulan"] = usulan_json(usulan, satuan);
+        if (tertahan_satuan(usulan, satuan)) rb["beda_satuan"] = true;
         rb["satuan"] = std::move(satuan);
         rb["volume"] = *volume;
-        rb["usulan"] = usulan_json(usulan);
         rb["pilih"] = pilih ? json(std::move(*pilih)) : json(nullptr);
       }
       baris.push_back(std::move(rb));
@@ -218,12 +231,19 @@ Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaB
     if (sumber) usulan = (*sumber)(uraian, satuan);
     auto pilih = pilih_usulan(usulan, satuan);
     if (pilih) ++berusulan;
+    const bool tertahan = tertahan_satuan(usulan, satuan);
+    json daftar_usulan = usulan_json(usulan, satuan);
     // Moved, not copied, into the row: each line's texts and arrays are
     // built once.
-    baris.push_back({{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", std::move(no)},
-                     {"uraian", std::move(uraian)}, {"satuan", std::move(satuan)}, {"volume", *volume},
-                     {"usulan", usulan_json(usulan)}, {"pilih", pilih ? json(std::move(*pilih)) : json(nullptr)},
-                     {"cek", std::move(cek)}});
+    json rb = {{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", std::move(no)},
+               {"uraian", std::move(uraian)}, {"satuan", std::move(satuan)}, {"volume", *volume},
+               {"usulan", std::move(daftar_usulan)}, {"pilih", pilih ? json(std::move(*pilih)) : json(nullptr)},
+               {"cek", std::move(cek)}};
+    if (tertahan) {
+      rb["beda_satuan"] = true;
+      ++beda_satuan;
+    }
+    baris.push_back(std::move(rb));
     ++pekerjaan;
   }
   if (pekerjaan == 0)
@@ -234,7 +254,8 @@ Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaB
   // much as building them.
   return json{{"baris", std::move(baris)},  {"pekerjaan", pekerjaan}, {"bagian", bagian},
               {"berusulan", berusulan},     {"ragu", ragu},           {"dilewati", std::move(dilewati)},
-              {"tersembunyi", tersembunyi}, {"pustaka", versi ? json(*versi) : json(nullptr)}};
+              {"tersembunyi", tersembunyi}, {"beda_satuan", beda_satuan},
+              {"pustaka", versi ? json(*versi) : json(nullptr)}};
 }
 
 }  // namespace

@@ -44,9 +44,13 @@ bool baris_jumlah(std::string_view uraian);
 // "1.2" → 2, "A-3" → 3, "4)" → 4); none for "IV", "" or "20240".
 std::optional<int> nomor_urut_boq(std::string_view no);
 
-// The analysis chosen at once from the suggestions: the first one at 60 %
-// or more, or at 45 % or more when its unit is the row's.
+// The analysis chosen at once from the suggestions: the first one at 45 %
+// or more when its unit is the row's (the spellings normalisasi_satuan
+// takes for one unit count as one). A row without a unit gets none.
 std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan);
+// The first suggestion would be chosen but for its unit: it stays a
+// proposal, and the row is marked `beda_satuan` and counted in the answer.
+bool tertahan_satuan(std::span<const UsulAhsp> usulan, std::string_view satuan);
 
 // The check of one sheet's rows against the sector library (nullptr: none).
 // The answer of rab.impor_periksa, or the no-work-item error.

@@ -14,16 +14,18 @@ namespace kestrova {
 namespace {
 
 // The reply of BalasanUtuhDenganBanyakKandidat, written by the check before
-// its rows were moved instead of copied.
+// its rows were moved instead of copied; since then a full match in another
+// unit (row 5) stays a proposal and every suggestion in another unit than
+// its row's is marked.
 const char* const BALASAN =
     R"j({"bagian":2,"baris":[{"baris":2,"cek":[],"jenis":"bagian","no":"I","uraian":"PEKERJAAN TANAH"},)j"
     R"j({"baris":3,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah biasa sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.2","satuan":"m3","uraian":"Galian tanah keras sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.3","satuan":"m3","uraian":"Galian tanah berbatu"},{"cocok":100,"kode":"A.2.3.1.5","satuan":"m3","uraian":"Urugan tanah kembali bekas galian"}],"volume":10.0},)j"
     R"j({"baris":4,"cek":[],"jenis":"pekerjaan","no":"2","pilih":"A.4.1.1.5","satuan":"m3","uraian":"Beton K-225 untuk kolom","usulan":[{"cocok":100,"kode":"A.4.1.1.5","satuan":"m3","uraian":"Beton mutu fc 20 MPa"},{"cocok":44,"kode":"A.4.1.1.7","satuan":"m3","uraian":"Beton mutu fc 25 MPa"}],"volume":4.5},)j"
-    R"j({"baris":5,"cek":["volume 0","nomor loncat dari 2 ke 4 — ada baris terlewat?"],"jenis":"pekerjaan","no":"4","pilih":"A.4.4.1.2","satuan":"m2","uraian":"Pasangan batu kali 1 pc : 4 ps","usulan":[{"cocok":100,"kode":"A.4.4.1.2","satuan":"m3","uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":0.0},)j"
+    R"j({"baris":5,"beda_satuan":true,"cek":["volume 0","nomor loncat dari 2 ke 4 — ada baris terlewat?"],"jenis":"pekerjaan","no":"4","pilih":null,"satuan":"m2","uraian":"Pasangan batu kali 1 pc : 4 ps","usulan":[{"cocok":100,"kode":"A.4.4.1.2","satuan":"m3","satuan_lain":true,"uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":0.0},)j"
     R"j({"baris":6,"cek":["uraian & satuan sama dengan baris 3"],"jenis":"pekerjaan","no":"","pilih":"A.2.3.1.1","satuan":"M3","uraian":"galian TANAH","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah biasa sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.2","satuan":"m3","uraian":"Galian tanah keras sedalam s.d. 1 m"},{"cocok":100,"kode":"A.2.3.1.3","satuan":"m3","uraian":"Galian tanah berbatu"},{"cocok":100,"kode":"A.2.3.1.5","satuan":"m3","uraian":"Urugan tanah kembali bekas galian"}],"volume":2.0},)j"
     R"j({"baris":7,"cek":[],"jenis":"pekerjaan","no":"","pilih":null,"satuan":"zak","uraian":"Semen","usulan":[],"volume":3.0},)j"
     R"j({"baris":9,"cek":["kolom volume berisi \"ls\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan volumenya di sumber"],"jenis":"bagian","no":"II","uraian":"PEKERJAAN LAIN"},)j"
-    R"j({"baris":10,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding 1 pc : 4 ps tebal 15 mm","usulan":[{"cocok":64,"kode":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding"},{"cocok":36,"kode":"A.4.4.1.2","satuan":"m3","uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":12.0}],"berusulan":5,"dilewati":[{"baris":8,"uraian":"Jumlah Pekerjaan I"}],"pekerjaan":6,"pustaka":"Uji 2026","ragu":3,"tersembunyi":0})j";
+    R"j({"baris":10,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding 1 pc : 4 ps tebal 15 mm","usulan":[{"cocok":64,"kode":"A.4.4.2.1","satuan":"m2","uraian":"Plesteran dinding"},{"cocok":36,"kode":"A.4.4.1.2","satuan":"m3","satuan_lain":true,"uraian":"Pasangan batu kali 1 pc : 4 ps"}],"volume":12.0}],"beda_satuan":1,"berusulan":4,"dilewati":[{"baris":8,"uraian":"Jumlah Pekerjaan I"}],"pekerjaan":6,"pustaka":"Uji 2026","ragu":3,"tersembunyi":0})j";
 
 const BarisSel JUDUL = {{"No", "Uraian Pekerjaan", "Sat", "Vol"}};
 const PetaBoq PETA{0, 1, 2, 3, 1};
@@ -224,22 +226,29 @@ TEST(PeriksaBoq, NomorUrutDanBarisJumlah) {
 }
 
 TEST(PeriksaBoq, AmbangPilihanUsulan) {
+  // Only a first suggestion in the line's own unit is chosen; one that
+  // would be chosen but for its unit is held back as a proposal.
   struct {
     uint32_t cocok;
     const char *satuan_usul, *satuan_baris;
-    bool dipilih;
+    bool dipilih, tertahan;
   } kasus[] = {
-      {44, "m3", "m3", false}, {45, "m3", "m3", true},  {45, "m2", "m3", false}, {59, "M³", "m3", true},
-      {59, "m2", "m3", false}, {59, "", "", false},     {60, "m2", "m3", true},  {60, "", "", true},
-      {100, "ls", "", true},   {0, "m3", "m3", false},
+      {44, "m3", "m3", false, false}, {45, "m3", "m3", true, false},  {45, "m2", "m3", false, true},
+      {59, "M³", "m3", true, false},  {59, "m2", "m3", false, true},  {59, "", "", false, true},
+      {60, "m2", "m3", false, true},  {60, "", "", false, true},      {100, "ls", "", false, true},
+      {73, "m2", "kg", false, true},  {100, "m3", "m3", true, false}, {100, "m'", "m", true, false},
+      {100, "unit", "bh", true, false}, {100, "buah", "m'", false, true}, {0, "m3", "m3", false, false},
+      {44, "m2", "kg", false, false},
   };
   for (const auto& k : kasus) {
     std::vector<UsulAhsp> u = {{"A.1", "Galian", k.satuan_usul, k.cocok}, {"A.2", "Lain", k.satuan_baris, 99}};
     auto p = pilih_usulan(u, k.satuan_baris);
     EXPECT_EQ(p.has_value(), k.dipilih) << k.cocok << " " << k.satuan_usul << "/" << k.satuan_baris;
     if (p) EXPECT_EQ(*p, "A.1");  // only the first suggestion counts
+    EXPECT_EQ(tertahan_satuan(u, k.satuan_baris), k.tertahan) << k.cocok << " " << k.satuan_usul << "/" << k.satuan_baris;
   }
   EXPECT_EQ(pilih_usulan({}, "m3"), std::nullopt);
+  EXPECT_FALSE(tertahan_satuan({}, "m3"));
 }
 
 TEST(PeriksaBoq, UsulanDariPustaka) {
@@ -259,12 +268,22 @@ TEST(PeriksaBoq, UsulanDariPustaka) {
   // The old K grade is looked up as the nearest f'c grade of the library.
   ASSERT_FALSE(r["baris"][1]["usulan"].empty());
   EXPECT_EQ(r["baris"][1]["usulan"][0]["kode"], "A.4.1.1.5");
-  // A full match is chosen whatever the unit; the BoQ's unit stays in the row.
-  EXPECT_EQ(r["baris"][2]["pilih"], "A.4.4.1.1");
-  EXPECT_EQ(r["baris"][2]["satuan"], "m3");
+  // A full match in another unit stays a proposal, marked as such; the
+  // BoQ's unit stays in the row.
+  const json& bata = r["baris"][2];
+  EXPECT_EQ(bata["pilih"], nullptr);
+  EXPECT_EQ(bata["beda_satuan"], true);
+  EXPECT_EQ(bata["satuan"], "m3");
+  ASSERT_FALSE(bata["usulan"].empty());
+  EXPECT_EQ(bata["usulan"][0]["kode"], "A.4.4.1.1");
+  EXPECT_EQ(bata["usulan"][0]["satuan"], "m2");
+  EXPECT_EQ(bata["usulan"][0]["satuan_lain"], true);
+  EXPECT_FALSE(galian["usulan"][0].contains("satuan_lain"));
+  EXPECT_FALSE(galian.contains("beda_satuan"));
   EXPECT_EQ(r["baris"][3]["usulan"], json::array());
   EXPECT_EQ(r["baris"][3]["pilih"], nullptr);
-  EXPECT_EQ(r["berusulan"], 3);
+  EXPECT_EQ(r["berusulan"], 2);
+  EXPECT_EQ(r["beda_satuan"], 1);
   for (const auto& b : r["baris"]) EXPECT_LE(b["usulan"].size(), 4u);
 }
 

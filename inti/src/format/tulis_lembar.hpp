@@ -3,6 +3,8 @@
 // sheet's header row and widths.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +74,54 @@ struct Penulis {
     ws->akhiri();
     return {};
   }
+};
+
+// A sheet that goes on as "Nama (2)", "Nama (3)" … where its rows would
+// pass a spreadsheet's row limit, its header written again at the top of
+// each. `t` writes on the sheet at hand and `r` is its next row; both
+// follow the sheet when it changes, so the writer keeps references to them.
+class LembarBersambung {
+ public:
+  // Writes a new sheet's widths and header rows; answers the first row
+  // after them.
+  using Kepala = std::function<Bantu<BarisXl>(LembarTulis*)>;
+
+  LembarBersambung(BukuExcel& buku, std::string nama, Kepala kepala, BarisXl batas = BARIS_MAKS_XL)
+      : buku_(buku), nama_(std::move(nama)), kepala_(std::move(kepala)), batas_(batas) {}
+  LembarBersambung(const LembarBersambung&) = delete;
+  LembarBersambung& operator=(const LembarBersambung&) = delete;
+
+  // The first sheet, with its header.
+  Bantu<void> mulai() { return buka(nama_, nullptr); }
+  // Room for `n` rows from `r` on: on this sheet when they stay within the
+  // limit, else on the next one (this one ended). Answers whether the
+  // sheet changed.
+  Bantu<bool> sediakan(BarisXl n) {
+    if (uint64_t{r} + n <= batas_) return false;
+    t.ws->akhiri();
+    PASTIKAN(buka(nama_ + " (" + std::to_string(++nomor_) + ")", t.ws));
+    if (uint64_t{r} + n > batas_) return std::unexpected(galat_excel("baris melewati batas 1.048.576 baris."));
+    return true;
+  }
+  // The sheet at hand is complete.
+  Bantu<void> tutup() { return t.tutup(); }
+
+  Penulis t{nullptr};
+  BarisXl r = 0;
+
+ private:
+  // The next sheet right after the one it goes on from.
+  Bantu<void> buka(const std::string& nama, const LembarTulis* setelah) {
+    t.ws = COBA(buku_.lembar(nama, setelah));
+    r = COBA(kepala_(t.ws));
+    return {};
+  }
+
+  BukuExcel& buku_;
+  std::string nama_;
+  Kepala kepala_;
+  BarisXl batas_;
+  int nomor_ = 1;
 };
 
 }  // namespace lembar

@@ -272,6 +272,17 @@ constexpr double LEBAR_MAKS = 255;
 // sheets have (0.7 inch left and right).
 constexpr double LEBAR_POTRET_PX = (210 / 25.4 - 1.4) * 96;
 
+// The same across an A4 page on its side.
+constexpr double LEBAR_LANSKAP_PX = (297 / 25.4 - 1.4) * 96;
+// Points down an A4 page inside the margins (0.75 inch top and bottom),
+// upright and on its side.
+constexpr double TINGGI_POTRET_PT = 297 / 25.4 * 72 - 1.5 * 72;
+constexpr double TINGGI_LANSKAP_PT = 210 / 25.4 * 72 - 1.5 * 72;
+// A row's height when nothing in it asks for more, in points.
+constexpr double TINGGI_BAWAAN = 15;
+// The most manual page breaks a spreadsheet program keeps on one sheet.
+constexpr size_t PUTUS_MAKS = 1026;
+
 // The pixels a column of `w` characters takes on screen and paper at 100%.
 double piksel(double w) { return std::floor(w * 7 + 0.5) + 5; }
 
@@ -429,6 +440,12 @@ Bantu<void> LembarTulis::sel(BarisXl r, KolomXl c, const FormatExcel* f) {
 
 void LembarTulis::tutup_baris() {
   if (baris_ < 0) return;
+  if (baris_ >= halaman_mulai_) {
+    // The rows of the page so far, those skipped at the default height.
+    const int64_t dari = std::max<int64_t>(sd_baris_, halaman_mulai_);
+    tinggi_sd_ += TINGGI_BAWAAN * static_cast<double>(baris_ - dari) + (tinggi_ > 0 ? tinggi_ : TINGGI_BAWAAN);
+    sd_baris_ = baris_ + 1;
+  }
   if (tinggi_ > 0) {
     // The row's tag is still in isi_: pieces are sent only between rows.
     std::string ht = " ht=\"";
@@ -466,19 +483,71 @@ Bantu<void> LembarTulis::tulis_teks(BarisXl r, KolomXl c, KolomXl sampai, std::s
   isi_ += jaga ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
   tambah_xml(isi_, s);
   isi_ += "</t></is></c>";
+  tinggi_ = std::max(tinggi_, tinggi_sendiri(c, sampai, s, f));
+  return {};
+}
+
+double LembarTulis::tinggi_sendiri(KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f) const {
+  double tinggi = 0;
   // A font larger than the default one needs a taller row, even on one line.
-  if (f && f->ukuran_huruf > 11) tinggi_ = std::max(tinggi_, std::min(409.0, f->ukuran_huruf * 1.3 + 3));
-  if (f && f->bungkus) {
+  if (f && f->ukuran_huruf > 11) tinggi = std::min(409.0, f->ukuran_huruf * 1.3 + 3);
+  if (f && f->bungkus && !s.empty()) {
     double w = 0;
     for (uint32_t k = c; k <= sampai; ++k) w += lebar_kini(static_cast<KolomXl>(k));
     // A little of the width goes to the cell's margins.
     const size_t garis = jumlah_baris_bungkus(s, (w - 0.3) / skala(f));
     if (garis > 1) {
       // Lines of the font's size apart, and a margin above and below.
-      const double tinggi = std::min(409.0, static_cast<double>(garis) * f->ukuran_huruf * 1.3 + 3);
-      tinggi_ = std::max(tinggi_, tinggi);
+      tinggi = std::max(tinggi, std::min(409.0, static_cast<double>(garis) * f->ukuran_huruf * 1.3 + 3));
     }
   }
+  return tinggi;
+}
+
+double LembarTulis::tinggi_teks(KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f) const {
+  const double t = tinggi_sendiri(c, std::max(c, sampai), s, f);
+  return t > 0 ? t : TINGGI_BAWAAN;
+}
+
+bool LembarTulis::lanskap() const {
+  // Measured before the rows reach every column: the columns given a
+  // width count as written.
+  if (!lanskap_) lanskap_ = lebar_cetak_px(true) > LEBAR_POTRET_PX;
+  return *lanskap_;
+}
+
+double LembarTulis::tinggi_halaman() const {
+  const bool l = lanskap();
+  // One page wide: the scale a spreadsheet program takes, in whole percent.
+  const double px = lebar_cetak_px(true);
+  const double muat = l ? LEBAR_LANSKAP_PX : LEBAR_POTRET_PX;
+  double persen = px > muat ? std::floor(100 * muat / px) : 100;
+  persen = std::max(persen, 10.0);
+  // A little short of the page, for a program's own rounding of the rows.
+  return (l ? TINGGI_LANSKAP_PT : TINGGI_POTRET_PT) * 100 / persen * 0.97;
+}
+
+double LembarTulis::tinggi_terpakai(BarisXl r) const {
+  double t = tinggi_sd_;
+  int64_t dari = std::max<int64_t>(sd_baris_, halaman_mulai_);
+  if (baris_ >= dari && baris_ < static_cast<int64_t>(r)) {
+    t += TINGGI_BAWAAN * static_cast<double>(baris_ - dari) + (tinggi_ > 0 ? tinggi_ : TINGGI_BAWAAN);
+    dari = baris_ + 1;
+  }
+  if (static_cast<int64_t>(r) > dari) t += TINGGI_BAWAAN * static_cast<double>(static_cast<int64_t>(r) - dari);
+  return t;
+}
+
+Bantu<void> LembarTulis::halaman_baru(BarisXl r) {
+  if (selesai_) return gagal("lembar sudah ditutup.");
+  if (r >= BARIS_MAKS_XL) return gagal("baris melewati batas 1.048.576 baris.");
+  if (static_cast<int64_t>(r) <= baris_) return gagal("halaman baru sebelum baris yang sudah ditulis.");
+  if (r == 0 || (!putus_.empty() && putus_.back() == r)) return {};
+  halaman_mulai_ = r;
+  sd_baris_ = r;
+  tinggi_sd_ = 0;
+  // Past what a program keeps, its own breaks take over.
+  if (putus_.size() < PUTUS_MAKS) putus_.push_back(r);
   return {};
 }
 
@@ -596,25 +665,29 @@ void LembarTulis::akhiri() {
       perlu(static_cast<KolomXl>(c), static_cast<double>(n) * skala(a.f) + 1);
     }
   std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> kolom = lebar_kolom();
-  // Wider than an upright page: printed across it.
-  double px = 0;
-  {
-    uint32_t c = 0;
-    const uint32_t akhir = kolom_terbesar_ < 0 ? 0 : static_cast<uint32_t>(kolom_terbesar_) + 1;
-    for (const auto& [rentang, w] : kolom) {
-      if (rentang.first >= akhir) break;
-      px += (rentang.first - c) * piksel(LEBAR_BAWAAN);
-      const uint32_t sampai = std::min(rentang.second + 1, akhir);
-      px += (sampai - rentang.first) * piksel(w);
-      c = sampai;
-    }
-    if (c < akhir) px += (akhir - c) * piksel(LEBAR_BAWAAN);
-  }
   isi_ += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
           "<pageSetup paperSize=\"9\" orientation=\"";
-  isi_ += px > LEBAR_POTRET_PX ? "landscape" : "portrait";
+  // Wider than an upright page: printed across it. A sheet laid out in
+  // pages keeps the side its pages were measured on: a figure widening a
+  // column since only prints it smaller.
+  isi_ += (lanskap_ ? *lanskap_ : lebar_cetak_px() > LEBAR_POTRET_PX) ? "landscape" : "portrait";
   isi_ += "\" fitToWidth=\"1\" fitToHeight=\"0\"/>"
-          "<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter></worksheet>";
+          "<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter>";
+  if (!putus_.empty()) {
+    isi_ += "<rowBreaks count=\"";
+    tambah_bulat(isi_, putus_.size());
+    isi_ += "\" manualBreakCount=\"";
+    tambah_bulat(isi_, putus_.size());
+    isi_ += "\">";
+    // A break's id is the last row of the page before it, counted from 1.
+    for (BarisXl r : putus_) {
+      isi_ += "<brk id=\"";
+      tambah_bulat(isi_, r);
+      isi_ += "\" max=\"16383\" man=\"1\"/>";
+    }
+    isi_ += "</rowBreaks>";
+  }
+  isi_ += "</worksheet>";
   kirim(true);
 
   // The header comes first in the file but is known only now (the widths
@@ -647,6 +720,23 @@ void LembarTulis::akhiri() {
   }
   k += "<sheetData>";
   potongan_.insert(potongan_.begin(), kolam_.kirim(std::move(k), {}, false));
+}
+
+double LembarTulis::lebar_cetak_px(bool kolom_diatur) const {
+  double px = 0;
+  uint32_t c = 0;
+  uint32_t akhir = kolom_terbesar_ < 0 ? 0 : static_cast<uint32_t>(kolom_terbesar_) + 1;
+  const auto kolom = lebar_kolom();
+  if (kolom_diatur && !kolom.empty()) akhir = std::max(akhir, kolom.back().first.second + 1);
+  for (const auto& [rentang, w] : kolom) {
+    if (rentang.first >= akhir) break;
+    px += (rentang.first - c) * piksel(LEBAR_BAWAAN);
+    const uint32_t sampai = std::min(rentang.second + 1, akhir);
+    px += (sampai - rentang.first) * piksel(w);
+    c = sampai;
+  }
+  if (c < akhir) px += (akhir - c) * piksel(LEBAR_BAWAAN);
+  return px;
 }
 
 std::vector<std::pair<std::pair<uint32_t, uint32_t>, double>> LembarTulis::lebar_kolom() const {
@@ -744,14 +834,18 @@ const FormatExcel* BukuExcel::gaya(FormatExcel f) {
   return &gaya_.back();
 }
 
-Bantu<LembarTulis*> BukuExcel::lembar(std::string_view nama) {
+Bantu<LembarTulis*> BukuExcel::lembar(std::string_view nama, const LembarTulis* setelah) {
   if (std::string e = cek_nama_lembar(nama); !e.empty()) return std::unexpected(galat_excel(e));
   std::string kecil = huruf_kecil(nama);
   for (const auto& l : lembar_)
     if (huruf_kecil(l->nama()) == kecil)
       return std::unexpected(galat_excel(isi_pesan("nama lembar \"{}\" sudah dipakai.", {std::string(nama)})));
-  lembar_.push_back(std::unique_ptr<LembarTulis>(new LembarTulis(std::string(nama), lembar_.empty(), *kolam_)));
-  return lembar_.back().get();
+  auto di = lembar_.end();
+  if (setelah)
+    for (auto it = lembar_.begin(); it != lembar_.end(); ++it)
+      if (it->get() == setelah) di = it + 1;
+  auto baru = lembar_.insert(di, std::unique_ptr<LembarTulis>(new LembarTulis(std::string(nama), lembar_.empty(), *kolam_)));
+  return baru->get();
 }
 
 namespace {

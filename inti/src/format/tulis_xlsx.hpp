@@ -86,6 +86,22 @@ class LembarTulis {
   // Rows r1..r2 (the column headers) printed at the top of every page.
   Bantu<void> ulangi_baris(BarisXl r1, BarisXl r2);
 
+  // Laying a sheet out in printed pages, for a writer that keeps blocks of
+  // rows together. The height in points of the rows one printed page
+  // holds, at the widths set so far (the sheet printed one page wide, a
+  // little short of the page); the sheet keeps the side of the page it was
+  // measured on.
+  double tinggi_halaman() const;
+  // The height in points a row takes for a text in columns c..sampai in
+  // style `f`: taller than one line where it wraps or its letters are
+  // large. What the cell written with the widths set now makes its row.
+  double tinggi_teks(KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f) const;
+  // The height of the rows from the current page's first row up to, not
+  // including, row `r` (rows not written at the default height).
+  double tinggi_terpakai(BarisXl r) const;
+  // Row `r`, not yet written, begins a new printed page.
+  Bantu<void> halaman_baru(BarisXl r);
+
   // The sheet is complete: its last rows go to be deflated now rather than
   // when the workbook closes. Nothing more can be written to it.
   void akhiri();
@@ -100,6 +116,14 @@ class LembarTulis {
   Bantu<void> tulis_teks(BarisXl r, KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f);
   // The open row ends, with the height its wrapped texts need.
   void tutup_baris();
+  // What a text cell asks of its row's height; 0 for nothing more than
+  // the default.
+  double tinggi_sendiri(KolomXl c, KolomXl sampai, std::string_view s, const FormatExcel* f) const;
+  // The pixels the written columns take across the paper at 100%; with
+  // `kolom_diatur`, up to the last column given a width as well.
+  double lebar_cetak_px(bool kolom_diatur = false) const;
+  // Printed across the page: fixed once the sheet was measured in pages.
+  bool lanskap() const;
   // The width column `c` has now: the one set, or the default, widened
   // where its headers need it.
   double lebar_kini(KolomXl c) const;
@@ -139,6 +163,13 @@ class LembarTulis {
   };
   std::vector<std::vector<AngkaKolom>> angka_kolom_;
   std::optional<std::pair<BarisXl, BarisXl>> ulang_;
+  // The printed pages: the rows that begin one by a manual break, the
+  // current page's first row, and the height of its rows before sd_baris_.
+  std::vector<BarisXl> putus_;
+  int64_t halaman_mulai_ = 0;
+  int64_t sd_baris_ = 0;
+  double tinggi_sd_ = 0;
+  mutable std::optional<bool> lanskap_;
   std::string gabungan_;
   size_t jumlah_gabungan_ = 0;
 };
@@ -153,8 +184,9 @@ class BukuExcel {
 
   // A new style (kept by the workbook; its `indeks` is set here).
   const FormatExcel* gaya(FormatExcel f);
-  // A new sheet named `nama`, or why it cannot be.
-  Bantu<LembarTulis*> lembar(std::string_view nama);
+  // A new sheet named `nama`, or why it cannot be; the last one, or the
+  // one right after `setelah`.
+  Bantu<LembarTulis*> lembar(std::string_view nama, const LembarTulis* setelah = nullptr);
   // The .xlsx file's bytes.
   Bantu<std::string> berkas();
   // The same in Base64.

@@ -120,6 +120,75 @@ TEST(TulisXlsx, NamaCetakTiapLembar) {
         << n;
 }
 
+// A page's rows in points: an A4 page inside its margins, a little short
+// of it, upright for narrow columns and on its side for wide ones, and
+// taller in rows where the sheet prints smaller to fit the page's width.
+TEST(TulisXlsx, TinggiHalamanMenurutLebarLembar) {
+  const double tegak = (297 / 25.4 - 1.5) * 72, rebah = (210 / 25.4 - 1.5) * 72;
+  struct {
+    double lebar;  // characters, over six columns
+    double halaman;
+    const char* arah;
+  } kasus[] = {{10, tegak * 0.97, "portrait"},
+               {20, rebah * 0.97, "landscape"},
+               // 6 × 285 pixels on a page of 988: printed at 57 %
+               {40, rebah * 0.97 * 100 / 57, "landscape"}};
+  for (const auto& k : kasus) {
+    BukuExcel buku;
+    LembarTulis& l = **buku.lembar("L");
+    ASSERT_TRUE(l.lebar(0, 5, k.lebar));
+    EXPECT_NEAR(l.tinggi_halaman(), k.halaman, 0.01) << k.lebar;
+    // The side it was measured on stays, though a figure widens a column.
+    ASSERT_TRUE(l.angka(0, 0, 1e40, nullptr));
+    Buku b = baca(buku);
+    EXPECT_NE(b.lembar["L"].xml.find(std::string("orientation=\"") + k.arah + "\""), std::string::npos) << k.lebar;
+  }
+}
+
+// The rows of the page so far: 15 points a row not written or written on
+// one line, its own height for a taller one; a new page starts the count
+// again and is written as a manual break, at most as many as a spreadsheet
+// program keeps.
+TEST(TulisXlsx, BarisHalamanDanPemutus) {
+  BukuExcel buku;
+  const FormatExcel* bungkus = buku.gaya({.bungkus = true});
+  LembarTulis& l = **buku.lembar("L");
+  ASSERT_TRUE(l.lebar(0, 0, 10));
+  EXPECT_EQ(l.tinggi_terpakai(0), 0);
+  EXPECT_EQ(l.tinggi_terpakai(3), 45);
+  const std::string panjang = "satu dua tiga empat lima enam tujuh delapan sembilan sepuluh";
+  const double tiga_baris = l.tinggi_teks(0, 0, panjang, bungkus);
+  EXPECT_GT(tiga_baris, 40);
+  EXPECT_EQ(l.tinggi_teks(0, 0, "satu", bungkus), 15);
+  ASSERT_TRUE(l.teks(2, 0, panjang, bungkus));
+  EXPECT_EQ(l.tinggi_terpakai(2), 30);
+  EXPECT_EQ(l.tinggi_terpakai(3), 30 + tiga_baris);  // the open row counts as it is
+  EXPECT_EQ(l.tinggi_terpakai(5), 60 + tiga_baris);
+  ASSERT_TRUE(l.halaman_baru(5));
+  EXPECT_EQ(l.tinggi_terpakai(5), 0);
+  EXPECT_EQ(l.tinggi_terpakai(7), 30);
+  ASSERT_TRUE(l.teks(6, 0, "x", nullptr));
+  EXPECT_EQ(l.tinggi_terpakai(8), 45);
+  for (BarisXl r = 10; r < 10 + 1100; ++r) ASSERT_TRUE(l.halaman_baru(r));
+  Buku b = baca(buku);
+  const Lembar& x = b.lembar["L"];
+  ASSERT_EQ(x.putus.size(), 1026u);
+  EXPECT_EQ(x.putus.front(), 5);  // the page before ends at row 5, counted from 1
+  EXPECT_EQ(x.putus[1], 10);
+  EXPECT_NE(x.xml.find("<rowBreaks count=\"1026\" manualBreakCount=\"1026\"><brk id=\"5\" max=\"16383\" man=\"1\"/>"),
+            std::string::npos);
+}
+
+// A sheet asked to stand right after another one is listed there.
+TEST(TulisXlsx, LembarSesudahLembarLain) {
+  BukuExcel buku;
+  LembarTulis* a = *buku.lembar("A");
+  ASSERT_TRUE(buku.lembar("B"));
+  ASSERT_TRUE(buku.lembar("A (2)", a));
+  ASSERT_TRUE(buku.lembar("C"));
+  EXPECT_EQ(baca(buku).nama, (std::vector<std::string>{"A", "A (2)", "B", "C"}));
+}
+
 TEST(TulisXlsx, SelDiLuarBatasAtauUrutanDitolak) {
   const std::string panjang(TEKS_MAKS_XL + 1, 'x');
   struct Kasus {
@@ -144,6 +213,8 @@ TEST(TulisXlsx, SelDiLuarBatasAtauUrutanDitolak) {
        "sel ditulis sebelum sel yang sudah ditulis."},
       {"gabungan terbalik", [](LembarTulis& l) { return l.gabung(9, 3, 2, "x", nullptr); },
        "rentang gabungan terbalik."},
+      {"halaman baru di baris yang sudah ditulis", [](LembarTulis& l) { return l.halaman_baru(4); },
+       "halaman baru sebelum baris yang sudah ditulis."},
   };
   BukuExcel buku;
   auto ws = buku.lembar("L");

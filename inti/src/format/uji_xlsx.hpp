@@ -82,6 +82,7 @@ struct Lembar {
   std::vector<std::string> gabungan;
   std::map<int, double> lebar;  // 1-based column → width
   std::map<int, double> tinggi; // 1-based row → height set, in points
+  std::vector<int> putus;       // manual page breaks: the last row of each page before one, 1-based
   std::string xml;              // the sheet's XML as it is
 };
 
@@ -115,6 +116,7 @@ Buku baca_buku(const std::string& b64) {
     std::regex nf("<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\"");
     for (std::sregex_iterator it(s.begin(), s.end(), nf), e; it != e; ++it)
       kode_format[std::stoi((*it)[1])] = lepas_xml((*it)[2]);
+    kode_format[1] = "0";
     kode_format[3] = "#,##0";
     kode_format[4] = "#,##0.00";
     kode_format[2] = "0.00";
@@ -157,6 +159,8 @@ Buku baca_buku(const std::string& b64) {
     std::regex row("<row r=\"(\\d+)\"(?: ht=\"([0-9.]+)\" customHeight=\"1\")?>");
     for (std::sregex_iterator ri(x.begin(), x.end(), row), re; ri != re; ++ri)
       if ((*ri)[2].matched) l.tinggi[std::stoi((*ri)[1])] = std::stod((*ri)[2]);
+    std::regex brk("<brk id=\"(\\d+)\"[^>]*man=\"1\"");
+    for (std::sregex_iterator bi(x.begin(), x.end(), brk), be; bi != be; ++bi) l.putus.push_back(std::stoi((*bi)[1]));
     std::regex m("<mergeCell ref=\"([A-Z0-9:]+)\"");
     for (std::sregex_iterator mi(x.begin(), x.end(), m), me; mi != me; ++mi) l.gabungan.push_back((*mi)[1]);
     std::regex col("<col min=\"(\\d+)\" max=\"(\\d+)\" width=\"([0-9.]+)\"");

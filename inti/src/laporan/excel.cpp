@@ -61,6 +61,34 @@ std::string label_sumber_analisa(const json& sumber) {
   return "Pustaka perusahaan";
 }
 
+// A sheet's header written again on each sheet it goes on to: its widths
+// (set first: the rows that wrap take their heights from them), the title
+// block and, when `kolom` has any, one row of column headers printed on
+// every page.
+LembarBersambung::Kepala kepala_lembar(const GayaExcel& g, const json& kop, std::string judul,
+                                       std::vector<double> lebar, std::vector<std::string> kolom = {}) {
+  return [&g, &kop, judul = std::move(judul), lebar = std::move(lebar),
+          kolom = std::move(kolom)](LembarTulis* ws) -> Bantu<BarisXl> {
+    Penulis t{ws};
+    PASTIKAN(t.lebar(lebar));
+    BarisXl r = COBA(tulis_kop_lembar(ws, judul, kop, g.judul));
+    if (!kolom.empty()) PASTIKAN(t.kepala_tiap_halaman(r++, kolom, g.kepala));
+    return r;
+  };
+}
+
+// A list sheet begun: its title block and one row of column headers, both
+// again on every sheet it goes on to past `batas` rows.
+Bantu<std::unique_ptr<LembarBersambung>> lembar_daftar(BukuExcel& buku, const GayaExcel& g, const json& kop,
+                                                       std::string nama, std::string judul,
+                                                       std::vector<double> lebar, std::vector<std::string> kolom,
+                                                       BarisXl batas) {
+  auto s = std::make_unique<LembarBersambung>(
+      buku, std::move(nama), kepala_lembar(g, kop, std::move(judul), std::move(lebar), std::move(kolom)), batas);
+  PASTIKAN(s->mulai());
+  return s;
+}
+
 Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   auto ws = COBA(buku.lembar("Rekap"));
   Penulis t{ws};
@@ -91,22 +119,22 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
   return t.tutup();
 }
 
-Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
-  auto ws = COBA(buku.lembar("RAB"));
-  Penulis t{ws};
-  // Set first: the rows that wrap take their heights from them.
-  PASTIKAN(t.lebar({8, 55, 12, 12, 8, 18, 20}));
-  BarisXl r = COBA(tulis_kop_lembar(ws, "RENCANA ANGGARAN BIAYA", p, g.judul));
-  PASTIKAN(t.kepala_tiap_halaman(r++,
-                  {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"},
-                  g.kepala));
+Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p, BarisXl batas) {
+  auto s = COBA(lembar_daftar(buku, g, p, "RAB", "RENCANA ANGGARAN BIAYA", {8, 55, 12, 12, 8, 18, 20},
+                              {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)",
+                               "Jumlah (Rp)"},
+                              batas));
+  Penulis& t = s->t;
+  BarisXl& r = s->r;
   const json& rab = anak(p, "rab");
   for (const auto& b : daftar(rab, "bagian")) {
+    PASTIKAN(s->sediakan(1));
     PASTIKAN(t.teks(r, 0, teks_nilai(b, "no"), g.bagian));
     PASTIKAN(t.gabung(r, 1, 5, teks_nilai(b, "nama"), g.bagian));
     PASTIKAN(t.angka(r, 6, angka_nilai(b, "jumlah"), g.total));
     ++r;
     for (const auto& it : daftar(b, "item")) {
+      PASTIKAN(s->sediakan(1));
       const json* kode = ambil(it, "kode");
       PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
       PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
@@ -119,12 +147,14 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
     }
   }
   const std::pair<const char*, const char*> total[] = {{"Jumlah", "sub"}, {"PPN", "ppn"}, {"Total", "total"}};
+  // The totals stay together, on the last sheet.
+  PASTIKAN(s->sediakan(static_cast<BarisXl>(std::size(total))));
   for (const auto& [label, kunci] : total) {
     PASTIKAN(t.gabung(r, 1, 5, label, g.bagian));
     PASTIKAN(t.angka(r, 6, angka_nilai(rab, kunci), g.total));
     ++r;
   }
-  return t.tutup();
+  return s->tutup();
 }
 
 // The unit-price list and the analyses, written side by side one analysis
@@ -132,53 +162,132 @@ Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p) {
 // straight from the database without being held together.
 struct LembarAnalisa {
   const GayaExcel& g;
-  Penulis hs{nullptr};
-  Penulis an{nullptr};
-  BarisXl r_hs = 0;
-  BarisXl r_an = 0;
+  BarisXl batas = BARIS_MAKS_XL;
+  std::unique_ptr<LembarBersambung> hs, an;
 
   Bantu<void> mulai(BukuExcel& buku, const json& kop) {
-    hs.ws = COBA(buku.lembar("Harga satuan"));
-    an.ws = COBA(buku.lembar("Analisa"));
-    // Set first: the rows that wrap take their heights from them.
-    PASTIKAN(hs.lebar({14, 70, 8, 20, 18}));
-    PASTIKAN(an.lebar({10, 50, 10, 14, 18, 18}));
-    r_hs = COBA(tulis_kop_lembar(hs.ws, "DAFTAR HARGA SATUAN PEKERJAAN", kop, g.judul));
-    PASTIKAN(hs.kepala_tiap_halaman(r_hs++, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, g.kepala));
-    r_an = COBA(tulis_kop_lembar(an.ws, "ANALISA HARGA SATUAN PEKERJAAN", kop, g.judul));
+    hs = COBA(lembar_daftar(buku, g, kop, "Harga satuan", "DAFTAR HARGA SATUAN PEKERJAAN", {14, 70, 8, 20, 18},
+                            {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"}, batas));
+    // Each analysis has its own column headers: the title block alone.
+    an = COBA(lembar_daftar(buku, g, kop, "Analisa", "ANALISA HARGA SATUAN PEKERJAAN", {10, 50, 10, 14, 18, 18}, {},
+                            batas));
     return {};
   }
 
   Bantu<void> tulis(const RinciAhsp& a) {
     const std::string& kode = a.kode;
     const std::string uraian = teks_nilai(&a.uraian), satuan = teks_nilai(&a.satuan);
-    PASTIKAN(hs.teks(r_hs, 0, kode, g.teks));
-    PASTIKAN(hs.teks(r_hs, 1, uraian, g.teks));
-    PASTIKAN(hs.teks(r_hs, 2, satuan, g.teks));
-    PASTIKAN(hs.angka(r_hs, 3, terhingga(a.hs), g.uang));
-    PASTIKAN(hs.teks(r_hs, 4, label_sumber_analisa(a.sumber), g.teks));
-    ++r_hs;
+    PASTIKAN(hs->sediakan(1));
+    Penulis& t = hs->t;
+    BarisXl& r = hs->r;
+    PASTIKAN(t.teks(r, 0, kode, g.teks));
+    PASTIKAN(t.teks(r, 1, uraian, g.teks));
+    PASTIKAN(t.teks(r, 2, satuan, g.teks));
+    PASTIKAN(t.angka(r, 3, terhingga(a.hs), g.uang));
+    PASTIKAN(t.teks(r, 4, label_sumber_analisa(a.sumber), g.teks));
+    ++r;
+    return tulis_blok(a, isi_pesan("{} — {} (per 1 {})", {kode, uraian, satuan}));
+  }
 
-    BarisXl& r = r_an;
-    PASTIKAN(an.gabung(r++, 0, 5, isi_pesan("{} — {} (per 1 {})", {kode, uraian, satuan}), g.bagian));
-    PASTIKAN(an.kepala(r++, {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)", "Jumlah (Rp)"}, g.kepala));
-    for (const auto& k : a.komponen) {
-      PASTIKAN(an.teks(r, 0, label_jenis_kode(k.jenis), g.teks));
-      PASTIKAN(an.teks(r, 1, k.nama, g.teks));
-      PASTIKAN(an.teks(r, 2, k.satuan, g.teks));
-      PASTIKAN(an.angka(r, 3, terhingga(k.koef), g.koef));
-      PASTIKAN(an.angka(r, 4, terhingga(k.harga), g.uang));
-      PASTIKAN(an.angka(r, 5, terhingga(k.jumlah), g.uang));
-      ++r;
-    }
+  // One analysis as a block of rows: its title, the column headers, its
+  // lines and its totals. A block that does not fit on what is left of a
+  // printed page starts the next one; one longer than a page goes on over
+  // the pages with its title and headers again at the top of each. A block
+  // that would pass the sheet's last row goes whole to the next sheet.
+  Bantu<void> tulis_blok(const RinciAhsp& a, const std::string& judul) {
+    static const std::vector<std::string> KEPALA = {"Jenis", "Uraian", "Satuan", "Koefisien", "Harga (Rp)",
+                                                    "Jumlah (Rp)"};
+    Penulis& t = an->t;
+    BarisXl& r = an->r;
     const std::pair<std::string, double> total[] = {
         {"Jumlah upah, bahan, alat", a.dasar},
         {isi_pesan("Biaya umum dan keuntungan {}%", {angka_titik(terhingga(a.oh_persen))}), a.oh},
         {"Harga satuan pekerjaan", a.hs},
     };
+    const std::string lanjut = judul + " (lanjutan)";
+    // The heights in points: the title (as either text) with the headers,
+    // and each row below them in order. Every sheet has the same widths.
+    const LembarTulis& ws = *t.ws;
+    double t_kepala = std::max(ws.tinggi_teks(0, 5, judul, g.bagian), ws.tinggi_teks(0, 5, lanjut, g.bagian));
+    {
+      double tk = 0;
+      for (size_t i = 0; i < KEPALA.size(); ++i)
+        tk = std::max(tk, ws.tinggi_teks(static_cast<KolomXl>(i), static_cast<KolomXl>(i), KEPALA[i], g.kepala));
+      t_kepala += tk;
+    }
+    std::vector<double> tinggi;
+    tinggi.reserve(a.komponen.size() + std::size(total));
+    for (const auto& k : a.komponen)
+      tinggi.push_back(std::max({ws.tinggi_teks(0, 0, label_jenis_kode(k.jenis), g.teks),
+                                 ws.tinggi_teks(1, 1, k.nama, g.teks), ws.tinggi_teks(2, 2, k.satuan, g.teks)}));
+    for (const auto& [label, nilai] : total) tinggi.push_back(ws.tinggi_teks(0, 4, label, g.bagian));
+    double t_blok = t_kepala;
+    for (double x : tinggi) t_blok += x;
+
+    // Where the pages fall, from where the block starts on the sheet at
+    // hand: a new page before it, the rows before which it goes on to the
+    // next page, and the rows it takes with its headers repeated.
+    struct Rencana {
+      bool halaman_baru = false;
+      std::vector<bool> lanjut;
+      BarisXl baris = 0;
+    };
+    auto rencana = [&]() {
+      Rencana p;
+      p.lanjut.assign(tinggi.size(), false);
+      const double halaman = t.ws->tinggi_halaman();
+      double terpakai = t.ws->tinggi_terpakai(r);
+      // Moved whole when it fits on a page of its own; one longer than a
+      // page starts where it is once its headers and first row fit there.
+      const double perlu = t_blok <= halaman ? t_blok : t_kepala + (tinggi.empty() ? 0 : tinggi.front());
+      if (terpakai > 0 && terpakai + perlu > halaman) {
+        p.halaman_baru = true;
+        terpakai = 0;
+      }
+      terpakai += t_kepala;
+      uint64_t n = 2;
+      for (size_t i = 0; i < tinggi.size(); ++i) {
+        // Never a page of its headers alone.
+        if (terpakai + tinggi[i] > halaman && terpakai > t_kepala) {
+          p.lanjut[i] = true;
+          terpakai = t_kepala;
+          n += 2;
+        }
+        terpakai += tinggi[i];
+        ++n;
+      }
+      p.baris = static_cast<BarisXl>(std::min<uint64_t>(n + 1, BARIS_MAKS_XL));  // and the empty row after it
+      return p;
+    };
+    Rencana p = rencana();
+    if (COBA(an->sediakan(p.baris))) p = rencana();
+
+    if (p.halaman_baru) PASTIKAN(t.ws->halaman_baru(r));
+    auto kepala = [&](const std::string& teks) -> Bantu<void> {
+      PASTIKAN(t.gabung(r++, 0, 5, teks, g.bagian));
+      return t.kepala(r++, KEPALA, g.kepala);
+    };
+    PASTIKAN(kepala(judul));
+    auto muat = [&](size_t i) -> Bantu<void> {
+      if (!p.lanjut[i]) return {};
+      PASTIKAN(t.ws->halaman_baru(r));
+      return kepala(lanjut);
+    };
+    size_t i = 0;
+    for (const auto& k : a.komponen) {
+      PASTIKAN(muat(i++));
+      PASTIKAN(t.teks(r, 0, label_jenis_kode(k.jenis), g.teks));
+      PASTIKAN(t.teks(r, 1, k.nama, g.teks));
+      PASTIKAN(t.teks(r, 2, k.satuan, g.teks));
+      PASTIKAN(t.angka(r, 3, terhingga(k.koef), g.koef));
+      PASTIKAN(t.angka(r, 4, terhingga(k.harga), g.uang));
+      PASTIKAN(t.angka(r, 5, terhingga(k.jumlah), g.uang));
+      ++r;
+    }
     for (const auto& [label, nilai] : total) {
-      PASTIKAN(an.gabung(r, 0, 4, label, g.bagian));
-      PASTIKAN(an.angka(r, 5, terhingga(nilai), g.total));
+      PASTIKAN(muat(i++));
+      PASTIKAN(t.gabung(r, 0, 4, label, g.bagian));
+      PASTIKAN(t.angka(r, 5, terhingga(nilai), g.total));
       ++r;
     }
     ++r;
@@ -186,19 +295,19 @@ struct LembarAnalisa {
   }
 
   Bantu<void> tutup() {
-    PASTIKAN(hs.tutup());
-    return an.tutup();
+    PASTIKAN(hs->tutup());
+    return an->tutup();
   }
 };
 
-Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p) {
-  auto ws = COBA(buku.lembar("Harga dasar"));
-  Penulis t{ws};
-  // Set first: the rows that wrap take their heights from them.
-  PASTIKAN(t.lebar({12, 50, 10, 8, 18, 44}));
-  BarisXl r = COBA(tulis_kop_lembar(ws, "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT", p, g.judul));
-  PASTIKAN(t.kepala_tiap_halaman(r++, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"}, g.kepala));
+Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& p, BarisXl batas) {
+  auto s = COBA(lembar_daftar(buku, g, p, "Harga dasar", "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT",
+                              {12, 50, 10, 8, 18, 44}, {"Kode", "Uraian", "Satuan", "Jenis", "Harga (Rp)", "Sumber"},
+                              batas));
+  Penulis& t = s->t;
+  BarisXl& r = s->r;
   for (const auto& h : daftar(p, "harga")) {
+    PASTIKAN(s->sediakan(1));
     PASTIKAN(t.teks(r, 0, teks_nilai(h, "kode"), g.teks));
     PASTIKAN(t.teks(r, 1, teks_nilai(h, "nama"), g.teks));
     PASTIKAN(t.teks(r, 2, teks_nilai(h, "satuan"), g.teks));
@@ -207,7 +316,7 @@ Bantu<void> lembar_harga_dasar(BukuExcel& buku, const GayaExcel& g, const json& 
     PASTIKAN(t.teks(r, 5, teks_nilai(h, "sumber"), g.teks));
     ++r;
   }
-  return t.tutup();
+  return s->tutup();
 }
 
 Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
@@ -238,15 +347,15 @@ Bantu<void> lembar_rincian(BukuExcel& buku, const GayaExcel& g, const json& p) {
   return t.tutup();
 }
 
-Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p) {
-  auto ws = COBA(buku.lembar("Kebutuhan"));
-  Penulis t{ws};
-  // Set first: the rows that wrap take their heights from them.
-  PASTIKAN(t.lebar({8, 10, 46, 14, 8, 18, 20}));
-  BarisXl r = COBA(tulis_kop_lembar(ws, "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT", p, g.judul));
-  PASTIKAN(t.kepala_tiap_halaman(r++, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
-                  g.kepala));
+Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p, BarisXl batas) {
+  auto s = COBA(lembar_daftar(buku, g, p, "Kebutuhan", "KEBUTUHAN TENAGA KERJA, BAHAN, DAN ALAT",
+                              {8, 10, 46, 14, 8, 18, 20},
+                              {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"},
+                              batas));
+  Penulis& t = s->t;
+  BarisXl& r = s->r;
   for (const auto& k : daftar(anak(p, "kebutuhan"), "komponen")) {
+    PASTIKAN(s->sediakan(1));
     PASTIKAN(t.teks(r, 0, label_jenis(k), g.teks));
     PASTIKAN(t.teks(r, 1, teks_nilai(k, "kode"), g.teks));
     PASTIKAN(t.teks(r, 2, teks_nilai(k, "nama"), g.teks));
@@ -256,37 +365,54 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p)
     PASTIKAN(t.angka(r, 6, angka_nilai(k, "nilai"), g.uang));
     ++r;
   }
-  return t.tutup();
+  return s->tutup();
 }
 
-Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
-  auto ws = COBA(buku.lembar("Jadwal"));
-  Penulis t{ws};
-  BarisXl r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
+Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p, BarisXl batas) {
   const json& jd = anak(p, "jadwal");
   long long n = 0;
   if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), n) || n < 0) n = 0;
   n = std::min<long long>(n, KOLOM_MAKS_XL - 5);
-  PASTIKAN(t.lebar({7, 44}));
-  if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
   std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
   for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
-  PASTIKAN(t.kepala_tiap_halaman(r++, kepala, g.kepala));
+  LembarBersambung s(buku, "Jadwal",
+                     [&](LembarTulis* ws) -> Bantu<BarisXl> {
+                       Penulis t{ws};
+                       BarisXl r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
+                       PASTIKAN(t.lebar({7, 44}));
+                       if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
+                       PASTIKAN(t.kepala_tiap_halaman(r++, kepala, g.kepala));
+                       return r;
+                     },
+                     batas);
+  PASTIKAN(s.mulai());
+  Penulis& t = s.t;
+  BarisXl& r = s.r;
   for (const auto& it : daftar(jd, "item")) {
+    PASTIKAN(s.sediakan(1));
     PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
     PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
     PASTIKAN(t.angka(r, 2, angka_nilai(it, "bobot"), g.persen));
-    PASTIKAN(t.teks(r, 3, teks_nilai(it, "mulai"), g.teks));
-    PASTIKAN(t.teks(r, 4, teks_nilai(it, "durasi"), g.teks));
+    // Week numbers are figures, right-aligned as the weight beside them,
+    // so that neither runs into the other.
+    for (const auto& [kolom, kunci] : {std::pair<KolomXl, const char*>{3, "mulai"}, {4, "durasi"}}) {
+      const json* v = ambil(it, kunci);
+      if (v && v->is_number())
+        PASTIKAN(t.angka(r, kolom, terhingga(v->get<double>()), g.bulat));
+      else
+        PASTIKAN(t.teks(r, kolom, teks_nilai(v), g.teks));
+    }
     long long mulai = 0, durasi = 0;
     if (bilangan_bulat(ambil(it, "mulai"), mulai) && bilangan_bulat(ambil(it, "durasi"), durasi) && mulai >= 1) {
       for (long long w = mulai; w <= n && w < mulai + durasi; ++w)
-        PASTIKAN(ws->kosong(r, static_cast<KolomXl>(4 + w), g.batang));
+        PASTIKAN(t.ws->kosong(r, static_cast<KolomXl>(4 + w), g.batang));
     }
     ++r;
   }
   const std::pair<const char*, const char*> baris[] = {{"Rencana per minggu (%)", "minggu"},
                                                        {"Kumulatif (%)", "kumulatif"}};
+  // The curve's two rows stay together, on the last sheet.
+  PASTIKAN(s.sediakan(static_cast<BarisXl>(std::size(baris))));
   for (const auto& [label, kunci] : baris) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
     const json& isi = daftar(jd, kunci);
@@ -294,7 +420,7 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p) {
       PASTIKAN(t.angka(r, static_cast<KolomXl>(5 + i), angka_nilai(&isi[i]), g.persen));
     ++r;
   }
-  return t.tutup();
+  return s.tutup();
 }
 
 }  // namespace
@@ -347,6 +473,7 @@ GayaExcel buat_gaya_excel(BukuExcel& buku) {
   g.koef = baru(false, std::nullopt, "#,##0.0000", true);
   g.persen = baru(false, std::nullopt, "0.00", true);
   g.batang = baru(false, 0x8FB2E6, nullptr, true);
+  g.bulat = baru(false, std::nullopt, "0", true);
   return g;
 }
 
@@ -443,28 +570,28 @@ class SumberDb final : public SumberBuku {
   json kop_, rab_, jadwal_, aktif_;
 };
 
-HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
+HasilOperasi tulis_buku_rab(SumberBuku& sumber, BarisXl batas) {
   BukuExcel buku;
   GayaExcel g = buat_gaya_excel(buku);
 
   const json* p = COBA(sumber.bagian("rab"));
   const std::string nama = nama_berkas_aman(teks_nilai(anak(*p, "proyek"), "nama"));
   PASTIKAN(lembar_rekap(buku, g, *p));
-  PASTIKAN(lembar_rab(buku, g, *p));
+  PASTIKAN(lembar_rab(buku, g, *p, batas));
 
   p = COBA(sumber.bagian("harga"));
-  LembarAnalisa analisa{g};
+  LembarAnalisa analisa{g, batas};
   PASTIKAN(analisa.mulai(buku, *p));
   PASTIKAN(sumber.tiap_analisa([&analisa](const RinciAhsp& a) { return analisa.tulis(a); }));
   PASTIKAN(analisa.tutup());
-  PASTIKAN(lembar_harga_dasar(buku, g, *p));
+  PASTIKAN(lembar_harga_dasar(buku, g, *p, batas));
 
   p = COBA(sumber.bagian("rincian"));
   if (!daftar(*p, "rincian").empty()) PASTIKAN(lembar_rincian(buku, g, *p));
   p = COBA(sumber.bagian("kebutuhan"));
-  PASTIKAN(lembar_kebutuhan(buku, g, *p));
+  PASTIKAN(lembar_kebutuhan(buku, g, *p, batas));
   p = COBA(sumber.bagian("jadwal"));
-  PASTIKAN(lembar_jadwal(buku, g, *p));
+  PASTIKAN(lembar_jadwal(buku, g, *p, batas));
 
   auto data = buku.selesai();
   if (!data) return galat_pesan(data.error());
@@ -473,14 +600,14 @@ HasilOperasi tulis_buku_rab(SumberBuku& sumber) {
 
 }  // namespace
 
-HasilOperasi buat_excel_rab(const json& p) {
+HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris) {
   SumberPayload sumber(p);
-  return tulis_buku_rab(sumber);
+  return tulis_buku_rab(sumber, batas_baris);
 }
 
-HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan) {
+HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan, BarisXl batas_baris) {
   auto sumber = COBA(SumberDb::buka(db, args, jalan));
-  return tulis_buku_rab(*sumber);
+  return tulis_buku_rab(*sumber, batas_baris);
 }
 
 }  // namespace kestrova

@@ -30,6 +30,7 @@ struct GayaExcel {
   const FormatExcel* koef = nullptr;
   const FormatExcel* persen = nullptr;
   const FormatExcel* batang = nullptr;  // the schedule's bars
+  const FormatExcel* bulat = nullptr;   // whole numbers (the schedule's weeks)
 };
 
 // The shared styles, owned by `buku`.
@@ -41,7 +42,10 @@ Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const j
                                 const FormatExcel* gaya_judul);
 
 // The answer {"nama", "data"} of the estimate workbook of report payload `p`.
-HasilOperasi buat_excel_rab(const json& p);
+// A sheet whose rows would pass `batas_baris` (a spreadsheet's row limit)
+// goes on as "Nama (2)", "Nama (3)" … with its header again; an analysis
+// and a sheet's closing totals are never cut by the change of sheet.
+HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris = BARIS_MAKS_XL);
 
 // The same workbook of `proyek_id` read from the database part by part as
 // its sheets are written (the project, needs and breakdowns through the
@@ -50,7 +54,8 @@ HasilOperasi buat_excel_rab(const json& p);
 // counts), never holding the whole payload: the memory it needs is that of
 // the largest part, the estimate with its schedule, however many analyses
 // the project has.
-HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan);
+HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan,
+                               BarisXl batas_baris = BARIS_MAKS_XL);
 
 // ekspor.excel: buat_excel_proyek through the estimate's own readers.
 HasilOperasi ekspor_excel(Db& db, const json& args);

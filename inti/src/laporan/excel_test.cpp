@@ -234,7 +234,15 @@ TEST(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
   EXPECT_EQ(teks(l, "F6"), "M1");
   EXPECT_EQ(teks(l, "O6"), "M10");
   EXPECT_FALSE(l.sel.count("P6"));
-  EXPECT_EQ(teks(l, "D7"), "3");
+  // The weeks are figures, right-aligned beside the weight; a week not
+  // planned stays empty.
+  EXPECT_TRUE(l.sel.at("D7").angka);
+  EXPECT_EQ(l.sel.at("D7").nilai, 3);
+  EXPECT_EQ(l.sel.at("D7").format, "0");
+  EXPECT_EQ(l.sel.at("E7").nilai, 2);
+  EXPECT_EQ(l.sel.at("E8").nilai, 1);
+  EXPECT_FALSE(l.sel.at("D8").angka);
+  EXPECT_EQ(teks(l, "D8"), "");
   EXPECT_EQ(l.sel.at("C7").format, "0.00");
   std::vector<std::string> terisi;
   for (const auto& [ref, s] : l.sel)
@@ -344,6 +352,178 @@ TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
   EXPECT_NE(x.find("<v>-150000000000000000000</v>"), std::string::npos);
   EXPECT_NE(rab.xml.find("<v>0.00001</v>"), std::string::npos);
   EXPECT_EQ(x.find("e+"), std::string::npos);
+}
+
+// An analysis `kode` with `n` lines, `nama` the lines' own names.
+json analisa_uji(const std::string& kode, int n, const std::string& nama = "Pekerja") {
+  json k = json::array();
+  for (int i = 0; i < n; ++i)
+    k.push_back({{"jenis", "A"}, {"nama", nama + " " + std::to_string(i + 1)}, {"satuan", "OH"}, {"koef", 0.1},
+                 {"harga", 90000}, {"jumlah", 9000}});
+  return {{"kode", kode}, {"uraian", "Uraian " + kode}, {"satuan", "m2"}, {"sumber", "proyek"}, {"hs", 10000},
+          {"dasar", 9000}, {"oh_persen", 10}, {"oh", 900}, {"komponen", std::move(k)}};
+}
+
+// The analyses printed: on each page (rows between the manual breaks, at
+// the heights the file gives them, 15 points where it gives none) no more
+// than an A4 page on its side holds at 100 %; a block (title to its unit
+// price) runs over a break only when it is taller than a page, and then
+// the next page begins with its title marked "(lanjutan)" and the column
+// headers. Answers the codes of the blocks that run over a break.
+std::vector<std::string> periksa_halaman_analisa(const Lembar& l) {
+  const double halaman = 210 / 25.4 * 72 - 1.5 * 72;
+  EXPECT_NE(l.xml.find("orientation=\"landscape\""), std::string::npos);
+  auto tinggi = [&](int r) { return l.tinggi.count(r) ? l.tinggi.at(r) : 15.0; };
+  int akhir = 0;
+  for (const auto& [ref, sel] : l.sel) akhir = std::max(akhir, letak(ref).second);
+  std::vector<int> putus = l.putus;
+  EXPECT_TRUE(std::is_sorted(putus.begin(), putus.end()));
+  putus.push_back(akhir);
+  int dari = 1;
+  for (int p : putus) {
+    double t = 0;
+    for (int r = dari; r <= p; ++r) t += tinggi(r);
+    EXPECT_LE(t, halaman) << "halaman baris " << dari << "–" << p;
+    dari = p + 1;
+  }
+  std::vector<std::string> terbelah;
+  for (int r = 1; r <= akhir; ++r) {
+    const std::string a = "A" + std::to_string(r);
+    if (teks(l, "A" + std::to_string(r + 1)) != "Jenis" || teks(l, a).ends_with("(lanjutan)")) continue;
+    const std::string judul = teks(l, a);
+    int ujung = r;
+    while (ujung <= akhir && teks(l, "A" + std::to_string(ujung)) != "Harga satuan pekerjaan") ++ujung;
+    double t = 0;
+    bool belah = false;
+    for (int k = r; k <= ujung; ++k) {
+      t += tinggi(k);
+      if (k == ujung || std::find(l.putus.begin(), l.putus.end(), k) == l.putus.end()) continue;
+      belah = true;
+      EXPECT_EQ(teks(l, "A" + std::to_string(k + 1)), judul + " (lanjutan)") << judul;
+      EXPECT_EQ(teks(l, "A" + std::to_string(k + 2)), "Jenis") << judul;
+      EXPECT_EQ(teks(l, "F" + std::to_string(k + 2)), "Jumlah (Rp)") << judul;
+    }
+    if (belah) {
+      EXPECT_GT(t, halaman) << judul << " terbelah padahal muat satu halaman";
+      terbelah.push_back(judul.substr(0, judul.find(' ')));
+    }
+    r = ujung;
+  }
+  return terbelah;
+}
+
+// No analysis block is cut by a page unless it is longer than a page: a
+// block that does not fit on what is left starts the next page; a block
+// of 45 lines runs over pages, its title and headers again on each; a
+// block of long names that wrap counts its taller rows.
+TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
+  json p = laporan_kosong();
+  p["analisa"] = json::array();
+  for (int i = 1; i <= 9; ++i) p["analisa"].push_back(analisa_uji("AS.00" + std::to_string(i), 3 + i % 4));
+  p["analisa"].push_back(analisa_uji("AS.010", 45));
+  p["analisa"].push_back(analisa_uji(
+      "AS.011", 8, "Pemasangan rangka atap baja ringan profil C75 termasuk reng, sekrup, angkur dan perapian"));
+  for (int i = 12; i <= 20; ++i) p["analisa"].push_back(analisa_uji("AS.0" + std::to_string(i), 2 + i % 5));
+  Buku b = buat(p);
+  const Lembar& l = b.lembar["Analisa"];
+  EXPECT_GE(l.putus.size(), 4u);
+  EXPECT_EQ(periksa_halaman_analisa(l), std::vector<std::string>{"AS.010"});
+  // The wrapped names make their rows taller, and the pages count them.
+  EXPECT_FALSE(l.tinggi.empty());
+  periksa_tinggi(l);
+
+  // Short blocks that all fit on the first page: no break at all.
+  json kecil = laporan_kosong();
+  kecil["analisa"] = json::array({analisa_uji("AS.001", 2), analisa_uji("AS.002", 3)});
+  EXPECT_TRUE(buat(kecil).lembar["Analisa"].putus.empty());
+}
+
+// A sheet that would pass the row limit goes on as "Nama (2)", "Nama (3)"
+// … right after it, each with the title block and the column headers
+// (printed on every page) again: every item once and in order over the
+// sheets, an analysis never cut by the change of sheet, the totals and the
+// curve kept together on the last sheet; an analysis longer than a whole
+// sheet is refused with the writer's reason.
+TEST(EksporExcel, LembarMelewatiBatasBarisBersambung) {
+  constexpr BarisXl BATAS = 40;
+  json p = laporan_lengkap();
+  json item = json::array();
+  for (int i = 1; i <= 75; ++i)
+    item.push_back({{"no", i}, {"uraian", "Item " + std::to_string(i)}, {"kode", "AS.001"}, {"volume", 1},
+                    {"satuan", "m2"}, {"hs", 1000}, {"jumlah", 1000}});
+  p["rab"]["bagian"][0]["item"] = item;
+  p["analisa"] = json::array();
+  for (int i = 1; i <= 12; ++i) p["analisa"].push_back(analisa_uji("AS.0" + std::to_string(10 + i), 1 + i % 4));
+  p["jadwal"]["item"] = json::array();
+  for (int i = 1; i <= 40; ++i)
+    p["jadwal"]["item"].push_back({{"no", i}, {"uraian", "Item " + std::to_string(i)}, {"bobot", 2.5}, {"mulai", 1},
+                                   {"durasi", 2}});
+  auto r = buat_excel_rab(p, BATAS);
+  ASSERT_TRUE(r) << r.error();
+  Buku b = baca_buku((*r)["data"].get<std::string>());
+  EXPECT_EQ(b.nama, (std::vector<std::string>{"Rekap", "RAB", "RAB (2)", "RAB (3)", "Harga satuan", "Analisa",
+                                               "Analisa (2)", "Analisa (3)", "Harga dasar", "Rincian", "Kebutuhan",
+                                               "Jadwal", "Jadwal (2)"}));
+  std::map<std::string, std::string> judul;
+  for (const auto& nama : b.nama)
+    if (nama != "Rincian" && !nama.starts_with("Analisa")) judul[nama] = "$6:$6";
+  periksa_cetak(b, judul);
+  // The rows of a family of sheets after their headers, column by column.
+  auto isi = [&](const std::string& nama, const std::string& kolom) {
+    std::vector<std::string> semua;
+    for (const auto& n : b.nama) {
+      if (n != nama && !n.starts_with(nama + " (")) continue;
+      const Lembar& l = b.lembar.at(n);
+      SCOPED_TRACE(n);
+      EXPECT_EQ(teks(l, "A1"), teks(b.lembar.at(nama), "A1"));
+      EXPECT_EQ(teks(l, "A2"), "Pekerjaan : Gedung A/B: Tahap 1");
+      for (const auto& [ref, sel] : l.sel) EXPECT_LE(letak(ref).second, static_cast<int>(BATAS)) << ref;
+      for (int baris = 7; baris <= static_cast<int>(BATAS); ++baris)
+        if (l.sel.count(kolom + std::to_string(baris))) semua.push_back(teks(l, kolom + std::to_string(baris)));
+    }
+    return semua;
+  };
+  for (const auto& nama : {"RAB", "RAB (2)", "RAB (3)", "Jadwal", "Jadwal (2)"})
+    EXPECT_EQ(teks(b.lembar.at(nama), "B6"), "Uraian pekerjaan") << nama;
+  std::vector<std::string> harap = {"Pekerjaan persiapan"};
+  for (int i = 1; i <= 75; ++i) harap.push_back("Item " + std::to_string(i));
+  for (const char* t : {"Jumlah", "PPN", "Total"}) harap.push_back(t);
+  EXPECT_EQ(isi("RAB", "B"), harap);
+  // 34 rows a sheet below the headers: the heading and items 1–33, items
+  // 34–67, then items 68–75 and the totals.
+  EXPECT_EQ(teks(b.lembar.at("RAB (2)"), "B7"), "Item 34");
+  EXPECT_EQ(teks(b.lembar.at("RAB (3)"), "B14"), "Item 75");
+  EXPECT_EQ(teks(b.lembar.at("RAB (3)"), "B17"), "Total");
+  std::vector<std::string> minggu = isi("Jadwal", "B");
+  ASSERT_EQ(minggu.size(), 42u);
+  EXPECT_EQ(minggu.back(), "Kumulatif (%)");
+  // Each analysis whole on one sheet, all of them in order.
+  std::vector<std::string> kode;
+  for (const auto& nama : {"Analisa", "Analisa (2)", "Analisa (3)"}) {
+    const Lembar& l = b.lembar.at(nama);
+    int buka = 0;
+    for (int baris = 6; baris <= static_cast<int>(BATAS); ++baris) {
+      const std::string a = teks(l, "A" + std::to_string(baris));
+      if (teks(l, "A" + std::to_string(baris + 1)) == "Jenis") {
+        EXPECT_EQ(buka, 0) << nama << " " << baris;
+        buka = baris;
+        kode.push_back(a.substr(0, a.find(' ')));
+      } else if (a == "Harga satuan pekerjaan") {
+        EXPECT_NE(buka, 0) << nama << " " << baris;
+        buka = 0;
+      }
+    }
+    EXPECT_EQ(buka, 0) << nama;
+    EXPECT_EQ(teks(l, "A7"), "Jenis") << nama;  // the first block right below the title block
+  }
+  std::vector<std::string> harap_kode;
+  for (int i = 1; i <= 12; ++i) harap_kode.push_back("AS.0" + std::to_string(10 + i));
+  EXPECT_EQ(kode, harap_kode);
+
+  p["analisa"].push_back(analisa_uji("AS.099", static_cast<int>(BATAS)));
+  auto g = buat_excel_rab(p, BATAS);
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "Gagal membuat Excel: baris melewati batas 1.048.576 baris.");
 }
 
 // ---- from the database ------------------------------------------------------

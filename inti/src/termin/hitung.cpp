@@ -577,7 +577,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   r["eskalasi_dpp"] = anggota(t, "eskalasi");
   r["eskalasi_ket"] = anggota(t, "eskalasi_ket");
   r["tagihan"] = angka_json(tagihan);
-  r["terbilang"] = terbilang_rupiah(tagihan > 0 ? tagihan : 0);
+  // The words state the figure the letter prints, a negative one included.
+  r["terbilang"] = terbilang_rupiah(tagihan);
   r["denda"] = angka_json(dn.denda);
   r["denda_info"] = std::move(dn.info);
   r["denda_lalu"] = angka_json(denda_lalu);

@@ -176,11 +176,13 @@ TEST_F(Hitung, SatuTagihanMenurutSyaratBayar) {
          EXPECT_EQ(h["eskalasi_ket"], "indeks Mei");
          EXPECT_DOUBLE_EQ(angka(h, "tagihan"), 52725000 + 1110000);
        }},
-      {"tagihan negatif dibaca nol", {}, {{"potongan_manual", R"([{"nama":"Besar","nilai":99000000}])"}},
+      // The deductions pass the work: the words read the negative figure
+      // the letter prints beside them.
+      {"tagihan negatif terbilang minus", {}, {{"potongan_manual", R"([{"nama":"Besar","nilai":99000000}])"}},
        {{"i1", 500, 0}}, nullptr,
        [](const json& h) {
-         EXPECT_LT(angka(h, "tagihan"), 0);
-         EXPECT_EQ(h["terbilang"], terbilang_rupiah(0));
+         EXPECT_DOUBLE_EQ(angka(h, "tagihan"), 52725000.0 - 99000000);
+         EXPECT_EQ(h["terbilang"], "Minus empat puluh enam juta dua ratus tujuh puluh lima ribu rupiah");
        }},
       {"pph dan pemungut", {{"pph_persen", 2.65}, {"pemungut_ppn", 1}}, {}, {{"i1", 500, 0}}, nullptr,
        [](const json& h) {
