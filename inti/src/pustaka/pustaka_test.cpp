@@ -296,7 +296,7 @@ TEST(PustakaBawaan, CkSamaDenganTabelTerbitan) {
     if (!ada_rujuk) { EXPECT_EQ(i, e->komponen.size()) << kode; }
   }
   // What the data's README counts.
-  EXPECT_EQ(dibanding, 98u);
+  EXPECT_EQ(dibanding, 99u);
   EXPECT_EQ(baris_nol, 373u);
   EXPECT_EQ(baris_rujuk, 37u);
 }
@@ -305,10 +305,10 @@ TEST(PustakaBawaan, CkSamaDenganTabelTerbitan) {
 // line as the workbook has it, under its code (two formwork entries under
 // ours, whose numbering runs one behind from 2.2.1.3.3): each line's kind,
 // coefficient and unit, labour under its published code by the trade's
-// name, every other line on the component of the workbook's name where the
-// library has one, else on the one our copy of that analysis carried at the
-// same coefficient (the workbook names it otherwise: "Kerikil" for "Batu
-// split 1/2"), else on a new component of the workbook's name.
+// name, every other line on a component of the workbook's name, or on the
+// one our copy of that analysis carried at the same coefficient (the
+// workbook names it otherwise: "Kerikil" for "Batu split 1/2"); a steel on
+// the one of its name wherever the library has it.
 TEST(PustakaBawaan, CkLembarKerjaBarisDemiBaris) {
   const auto& ck = bawaan("ck");
   const json terbit = baca_data_ck("ck-2025.json");
@@ -346,11 +346,17 @@ TEST(PustakaBawaan, CkLembarKerjaBarisDemiBaris) {
   const std::map<std::pair<std::string, std::size_t>, std::string> diputus = {
       {{"2.2.1.1.2a", 1}, "L.02"}, {{"2.2.1.1.4a", 1}, "L.02"}, {{"2.2.1.2.3", 4}, "M.0112"},
       {{"3.13.4", 4}, "M.0556"},   {{"5.3.1.2", 4}, "M.1208"}};
+  // The workbook numbers the formwork one ahead of ours from 2.2.1.3.3: its
+  // shearwall and stair formwork are ours under the next code.
+  const std::map<std::string, std::string> unsur = {{"2.2.1.3.6", "shearwall"}, {"2.2.1.3.7", "tangga"}};
   std::size_t n = 0;
   for (const auto& [kode, b] : banding_diambil()) {
     const std::string kode_b = b["kode"];
     const auto* e = cari_entri_pustaka(ck, kode);
     ASSERT_NE(e, nullptr) << kode;
+    if (auto u = unsur.find(kode_b); u != unsur.end()) {
+      EXPECT_NE(e->uraian.find(u->second), std::string::npos) << kode_b << " served as " << kode << ": " << e->uraian;
+    }
     // A line of coefficient 0 (6.6.1.1's "Tutup Beton Bertulang") is left
     // out as the published ones are; a line of our copy stands for one the
     // workbook lacks where the completion file says so (3.13.3).
@@ -384,14 +390,19 @@ TEST(PustakaBawaan, CkLembarKerjaBarisDemiBaris) {
       EXPECT_EQ(c.jenis, l["jenis"].get<std::string>() == "C" ? "C" : "B") << pesan;
       const std::string su = seragam(l["satuan"]);
       if (kunci(c.nama) == kunci(l["nama"])) continue;  // its name (a spelling of it)
-      EXPECT_FALSE(nama_ada.count({kunci(l["nama"]), su})) << pesan << ": the library has a component of that name";
+      // A steel is told from another only by its name: where the library
+      // has one of the workbook's name, the line is on it.
+      const std::string nb = l["nama"];
+      if (nb.find("BjT") != std::string::npos || nb.find("Wiremesh") != std::string::npos) {
+        EXPECT_FALSE(nama_ada.count({kunci(nb), su})) << pesan << ": the library has a steel of that name";
+      }
       EXPECT_EQ(c.satuan, su) << pesan;
       bool di_salinan = false;
       for (const auto& [k, koef] : sumber) di_salinan = di_salinan || (k == c.kode && koef == br.koef);
       EXPECT_TRUE(di_salinan) << pesan << " on " << c.kode << " " << c.nama;
     }
   }
-  EXPECT_EQ(n, 868u);
+  EXPECT_EQ(n, 876u);
 }
 
 // Analyses read line by line as an estimator reads them in the published
@@ -431,7 +442,7 @@ TEST(PustakaBawaan, CkAnalisaTerbitBarisDemiBaris) {
         {"M.0005", 2.626},   {"M.0121", 3.978},  {"M.0007", 10.816}, {"M.0008", 13.117},
         {"L.02", 0.132, "Tukang Kayu"},          {"M.0092", 0.00186}, {"M.0116", 0.05082},
         {"M.0114", 0.08},    {"M.0117", 0.16},   {"M.0118", 0.26},
-        {"L.02", 0.0368, "Tukang besi"},         {"M.0100", 2.415},   {"M.0111", 0.0644}}},
+        {"L.02", 0.0368, "Tukang besi"},         {"M.0100", 2.415},   {"M.0097", 0.0644}}},
       {"1.1.2.6", "Pembuatan 1 m2 Jalan sementara (Jalan Tanah)", "m2", nullptr,
        {{"M.2194", 0.2048}, {"M.2195", 1.0476}, {"M.2196", 1.0476}, {"M.2197", 1.0476}}},
       // Per hour labour has its own components.
@@ -469,7 +480,7 @@ TEST(PustakaBawaan, HargaPenulanganKolomDihitungTangan) {
   const auto* e = cari_entri_pustaka(ck, "2.2.1.1.4");
   ASSERT_NE(e, nullptr);
   const std::map<std::string, double> harga = {{"L.01", 100000}, {"L.02", 145000}, {"L.03", 175000},
-                                               {"L.04", 200000}, {"M.0103", 16000}, {"M.0111", 18800},
+                                               {"L.04", 200000}, {"M.0103", 16000}, {"M.0111", 18800}, {"M.0097", 18800},
                                                {"E.040", 800000}, {"E.041", 850000}};
   double jumlah = 0;
   for (const auto& l : e->komponen) {

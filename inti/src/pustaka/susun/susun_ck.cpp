@@ -21,6 +21,7 @@
 //
 //   susun_ck <published.json> <completion.json> <workbook.json> <out.json>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -272,14 +273,49 @@ int main(int argc, char** argv) {
     ahsp.push_back(std::move(e));
   }
 
+  // Families of alternatives (grades and sizes of steel, tile sizes, lamp
+  // types …), told apart only by their names.
+  struct Keluarga {
+    std::string nama;
+    std::vector<std::string> memuat, awal;
+    std::set<std::string> bukan_alternatif;
+    bool cocok(const std::string& nama_komponen) const {
+      const std::string n = huruf_kecil_ascii(nama_komponen);
+      for (const auto& m : memuat)
+        if (n.find(m) != std::string::npos) return true;
+      for (const auto& a : awal)
+        if (n.starts_with(a)) return true;
+      return false;
+    }
+  };
+  std::vector<Keluarga> keluarga;
+  for (const auto& k : lengkap.at("keluarga")) {
+    Keluarga x{k.at("nama"), {}, {}, {}};
+    if (auto m = k.find("memuat"); m != k.end())
+      for (const auto& t : *m) x.memuat.push_back(huruf_kecil_ascii(t.get<std::string>()));
+    if (auto m = k.find("awal"); m != k.end())
+      for (const auto& t : *m) x.awal.push_back(huruf_kecil_ascii(t.get<std::string>()));
+    if (auto m = k.find("bukan_alternatif"); m != k.end())
+      for (const auto& [kode, alasan] : m->items()) x.bukan_alternatif.insert(kode);
+    keluarga.push_back(std::move(x));
+  }
+  auto sekeluarga = [&](const std::string& a, const std::string& b) {
+    for (const auto& k : keluarga)
+      if (k.cocok(a) && k.cocok(b)) return true;
+    return false;
+  };
+
   // The workbook's entries. One whose lines price to its own unit price
   // (1,1 × Σ coefficient × price, to the rupiah) is served line for line
   // under its code; one that does not is taken only as the completion file
   // says (as it is, or with our copy's lines for what it lacks), otherwise
   // our copy's analysis stands. A component is ours where a line of our
   // copy of the analysis (or of the one our copy merged it into) has its
-  // name, else where any component has its name and unit, else a line of
-  // the analysis with its unit and coefficient, else a new component.
+  // name, else where such a line has its unit and coefficient (the same
+  // material named otherwise: "Kerikil" for "Batu split 1/2"), else where
+  // any component has its name and unit, else it is a new component; the
+  // members of a family of alternatives, told apart only by their names,
+  // are taken by name first.
   const json& cb = lengkap.at("banding");
   const json& kode_ganti = cb.at("kode");
   const json& gabungan = cb.at("gabungan");
@@ -356,24 +392,38 @@ int main(int argc, char** argv) {
         for (const auto& x : *kb)
           if (!pos && !terpakai.count(x.sd) && jenis_komponen_sd(sd[x.sd].kode) != 'A' && kunci_nama(sd[x.sd].nama) == kunci)
             pos = x.sd;
-      if (!pos)
+      // A grade or size of a family (a steel, a lamp) is the component of
+      // its name where the library has one; our copy's line at the same
+      // coefficient only where it is the one member of the family there or
+      // the names begin alike ("Lampu TLED 1 x 14 Watt" is ours "… (Dust
+      // Proof) dan aksesoris"; "BjTP > 12" is not ours "BjTP < 12").
+      const bool anggota = sekeluarga(nama, nama);
+      auto menurut_namanya = [&] {
         if (auto m = menurut_nama.find({kunci, satuan}); m != menurut_nama.end()) pos = m->second;
+      };
+      if (!pos && anggota) menurut_namanya();
       if (!pos) {
         // Same unit and coefficient; among several, the name closest from
         // its start, which must be closer than any other.
+        std::vector<std::size_t> calon;
+        for (const auto* kb : kumpulan)
+          for (const auto& x : *kb)
+            if (!terpakai.count(x.sd) && jenis_komponen_sd(sd[x.sd].kode) != 'A' && sd[x.sd].satuan == satuan &&
+                std::fabs(x.koef - koef) <= 1e-9 && (!anggota || sekeluarga(nama, sd[x.sd].nama)) &&
+                std::find(calon.begin(), calon.end(), x.sd) == calon.end())
+              calon.push_back(x.sd);
         std::size_t terbaik = 0;
         int sama = 0;
-        for (const auto* kb : kumpulan)
-          for (const auto& x : *kb) {
-            if (terpakai.count(x.sd) || jenis_komponen_sd(sd[x.sd].kode) == 'A' || sd[x.sd].satuan != satuan ||
-                std::fabs(x.koef - koef) > 1e-9)
-              continue;
-            const std::size_t n = awalan_sama(kunci_nama(sd[x.sd].nama), kunci);
-            if (!pos || n > terbaik) pos = x.sd, terbaik = n, sama = 1;
-            else if (n == terbaik && x.sd != *pos) ++sama;
-          }
+        for (std::size_t c : calon) {
+          const std::string kx = kunci_nama(sd[c].nama);
+          const std::size_t n = awalan_sama(kx, kunci);
+          if (anggota && calon.size() > 1 && n < std::min(kx.size(), kunci.size())) continue;
+          if (!pos || n > terbaik) pos = c, terbaik = n, sama = 1;
+          else if (n == terbaik) ++sama;
+        }
         if (sama > 1) pos.reset();
       }
+      if (!pos) menurut_namanya();
       if (!pos) {
         auto [it, baru] = baru_menurut_nama.emplace(std::make_pair(kunci, satuan), sd.size());
         if (baru) {
@@ -515,30 +565,6 @@ int main(int argc, char** argv) {
   // alternatives (grades and sizes of steel, tile sizes, lamp types …)
   // summed; a kg of reinforcement whose steel is not one line of the
   // completion file's range.
-  struct Keluarga {
-    std::string nama;
-    std::vector<std::string> memuat, awal;
-    std::set<std::string> bukan_alternatif;
-    bool cocok(const std::string& nama_komponen) const {
-      const std::string n = huruf_kecil_ascii(nama_komponen);
-      for (const auto& m : memuat)
-        if (n.find(m) != std::string::npos) return true;
-      for (const auto& a : awal)
-        if (n.starts_with(a)) return true;
-      return false;
-    }
-  };
-  std::vector<Keluarga> keluarga;
-  for (const auto& k : lengkap.at("keluarga")) {
-    Keluarga x{k.at("nama"), {}, {}, {}};
-    if (auto m = k.find("memuat"); m != k.end())
-      for (const auto& t : *m) x.memuat.push_back(huruf_kecil_ascii(t.get<std::string>()));
-    if (auto m = k.find("awal"); m != k.end())
-      for (const auto& t : *m) x.awal.push_back(huruf_kecil_ascii(t.get<std::string>()));
-    if (auto m = k.find("bukan_alternatif"); m != k.end())
-      for (const auto& [kode, alasan] : m->items()) x.bukan_alternatif.insert(kode);
-    keluarga.push_back(std::move(x));
-  }
   const json& penulangan = lengkap.at("penulangan");
   const Keluarga* baja = nullptr;
   for (const auto& k : keluarga)
