@@ -2,7 +2,7 @@
 // takes and what it adds to the process's memory; how much of it the
 // built-in reference prices estimate; how many of the suggestions a tender
 // BoQ of 60 ordinary building items gets from it are right; and how long the
-// AHSP search over its 2,305 entries takes beside a plain scan of the same
+// AHSP search over its 2,322 entries takes beside a plain scan of the same
 // entries. Prints Markdown.
 //
 //   bench_pustaka_ck [rounds] [acuan-ck.json]
