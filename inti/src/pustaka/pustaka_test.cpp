@@ -480,7 +480,7 @@ TEST(PustakaBawaan, HargaPenulanganKolomDihitungTangan) {
   const auto* e = cari_entri_pustaka(ck, "2.2.1.1.4");
   ASSERT_NE(e, nullptr);
   const std::map<std::string, double> harga = {{"L.01", 100000}, {"L.02", 145000}, {"L.03", 175000},
-                                               {"L.04", 200000}, {"M.0103", 16000}, {"M.0111", 18800}, {"M.0097", 18800},
+                                               {"L.04", 200000}, {"M.0103", 16000}, {"M.0111", 18800},
                                                {"E.040", 800000}, {"E.041", 850000}};
   double jumlah = 0;
   for (const auto& l : e->komponen) {

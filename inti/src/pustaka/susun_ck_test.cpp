@@ -197,5 +197,17 @@ TEST(SusunCk, EntriLembarKerjaDiperiksaSama) {
   EXPECT_FALSE(h.tertulis);
 }
 
+// A completion file without a part the checks need stops the build with
+// what was missing, and writes nothing.
+TEST(SusunCk, BerkasTakBerbentukDitolak) {
+  json p = pelengkap();
+  p.erase("keluarga");
+  const auto h = susun(tabel({tulangan_sah()}), p, banding_kosong());
+  EXPECT_EQ(h.kode, 1);
+  EXPECT_TRUE(h.galat.starts_with("susun_ck: berkas masukan tidak sesuai bentuknya: ")) << h.galat;
+  EXPECT_NE(h.galat.find("keluarga"), std::string::npos) << h.galat;
+  EXPECT_FALSE(h.tertulis);
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -168,9 +168,23 @@ std::string angka_id(double v) {
   return s;
 }
 
+int susun(int argc, char** argv);
+
 }  // namespace
 
+// A field missing or of another kind in one of the files stops the build
+// with what the reader found, never half a library.
 int main(int argc, char** argv) {
+  try {
+    return susun(argc, argv);
+  } catch (const std::exception& e) {
+    gagal(std::string("berkas masukan tidak sesuai bentuknya: ") + e.what());
+  }
+}
+
+namespace {
+
+int susun(int argc, char** argv) {
   if (argc != 5) gagal("pakai: susun_ck <terbitan.json> <pelengkap.json> <banding.json> <keluar.json>");
   const json terbit = baca(argv[1]);
   const json lengkap = baca(argv[2]);
@@ -635,3 +649,5 @@ int main(int argc, char** argv) {
             << " komponen baru; " << diputus << " diputus menurut uraiannya\n";
   return 0;
 }
+
+}  // namespace
