@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "inti/src/pustaka/acuan.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
 
 namespace kestrova {
@@ -170,7 +171,8 @@ TEST(ContohProyek, ItemRumahTipe45) {
 
 // Every template's reinforcement is priced from one steel per kg, of the
 // kind its description names: plain bars "Ø" (BjTP), deformed bars "D"
-// (BjTS). The school template is the one an estimator tried.
+// (BjTS), and the reference prices estimate each of its lines. The school
+// template is the one an estimator tried.
 TEST(ContohProyek, PembesianSatuBajaSesuaiUraian) {
   auto p = pustaka_sektor("ck");
   ASSERT_TRUE(p && *p);
@@ -189,6 +191,11 @@ TEST(ContohProyek, PembesianSatuBajaSesuaiUraian) {
             baja.emplace_back(k.nama, l.koef);
         }
         ASSERT_EQ(baja.size(), 1u) << c.kunci << " " << it.kode << " " << *it.uraian;
+        // The reference prices estimate every line of it.
+        for (const auto& l : e->komponen) {
+          const auto& k = (**p).sd.at(l.sd);
+          EXPECT_TRUE(cari_acuan_ck(acuan_ck(), k.nama, k.satuan)) << c.kunci << " " << it.kode << " " << k.kode;
+        }
         EXPECT_GE(baja[0].second, 1.02) << c.kunci << " " << it.kode;
         EXPECT_LE(baja[0].second, 1.05) << c.kunci << " " << it.kode;
         // "4D13, sengkang Ø8-15": the main bars name the steel.
