@@ -240,7 +240,6 @@ int susun(int argc, char** argv) {
   // another work item are resolved once every analysis is read.
   struct Entri {
     std::string kode, uraian, satuan, rujukan;
-    std::string asal = "terbitan";  // "terbitan", "banding" (served as the workbook), "putusan"
     std::size_t divisi;
     std::vector<Baris> baris;
     std::vector<std::pair<std::string, double>> rujuk;  // (work item named, coefficient), in order
@@ -464,7 +463,6 @@ int susun(int argc, char** argv) {
       Entri& e = ahsp[ada->second];
       if (!e.rujuk.empty()) gagal("analisa banding " + kode_b + ": analisa kita merujuk pekerjaan lain");
       e.baris = std::move(hasil);
-      e.asal = "banding";
       if (uraian_baru.contains(kode)) e.uraian = uraian_baru[kode];
       ++dari_banding;
     } else {
@@ -477,7 +475,6 @@ int susun(int argc, char** argv) {
       if (nd < 1 || nd > static_cast<int>(divisi.size())) gagal("analisa " + kode + ": divisi tidak bernama");
       e.divisi = static_cast<std::size_t>(nd - 1);
       e.baris = std::move(hasil);
-      e.asal = "banding";
       entri_baru.push_back(std::move(e));
       ++ditambah;
     }
@@ -508,7 +505,6 @@ int susun(int argc, char** argv) {
       std::erase_if(baris, [&](const Baris& x) { return x.sd == dari_terbit.at(kk); });
       if (baris.size() == sebelum) gagal("putusan " + kode + ": analisa tidak memuat " + kk);
     }
-    ahsp[a->second].asal = "putusan";
     ++diputus;
   }
 
