@@ -2,7 +2,7 @@
 // takes and what it adds to the process's memory; how much of it the
 // built-in reference prices estimate; how many of the suggestions a tender
 // BoQ of 60 ordinary building items gets from it are right; and how long the
-// AHSP search over its 2,305 entries takes beside a plain scan of the same
+// AHSP search over its 2,322 entries takes beside a plain scan of the same
 // entries. Prints Markdown.
 //
 //   bench_pustaka_ck [rounds] [acuan-ck.json]
@@ -128,8 +128,8 @@ const std::vector<BarisBoq>& boq_60() {
       {"Beton K-225", "m3", {"2.2.1.4.5"}},
       {"Beton sloof 15/20 K-225", "m3", {"2.2.1.4.5"}},
       {"Beton kolom f'c 20 MPa", "m3", {"2.2.1.4.5"}},
-      {"Pembesian besi ulir D10", "kg", {"2.2.1.1.3", "2.2.1.1.1"}},  // names no element: slab or frame
-      {"Pembesian besi beton D13", "kg", {"2.2.1.1.4"}},
+      {"Pembesian besi ulir D10", "kg", {"2.2.1.1.3a", "2.2.1.1.1a"}},  // names no element: slab or frame
+      {"Pembesian besi beton D13", "kg", {"2.2.1.1.4a"}},
       {"Bekisting sloof", "m2", {"2.2.1.3.3"}},
       {"Bekisting kolom", "m2", {"2.2.1.3.4"}},
       {"Bekisting balok", "m2", {"2.2.1.3.5"}},

@@ -76,6 +76,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WILAYAH_PAKET}/
 # edition replaces the two files and these two names.
 set(PUSTAKA_CK_TERBITAN ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025.json)
 set(PUSTAKA_CK_PELENGKAP ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025-pelengkap.json)
+# The ministry's workbook read beside the published table: it corrects the
+# analyses the table's source merged.
+set(PUSTAKA_CK_BANDING ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025-banding.json)
 set(PUSTAKA_CK_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-ck.json)
 add_executable(susun_ck ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_ck.cpp
                ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
@@ -83,8 +86,8 @@ target_include_directories(susun_ck PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(susun_ck PRIVATE nlohmann_json::nlohmann_json)
 add_custom_command(
   OUTPUT ${PUSTAKA_CK_KELUAR}
-  COMMAND susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_KELUAR}
-  DEPENDS susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP}
+  COMMAND susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_BANDING} ${PUSTAKA_CK_KELUAR}
+  DEPENDS susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_BANDING}
   COMMENT "Menyusun pustaka AHSP Cipta Karya dari tabel terbitan"
   VERBATIM)
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "inti/src/lib/teks.hpp"
@@ -168,20 +171,73 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
   }
 }
 
+json baca_data_ck(const std::string& nama) {
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/pustaka/data/ck/" + nama);
+  EXPECT_TRUE(f) << nama;
+  return json::parse(f);
+}
+
+// The workbook entries whose lines price to their own unit price (1,1 × Σ
+// coefficient × price, to the rupiah), and those the completion file takes
+// although they do not; keyed by the library's code.
+std::map<std::string, json> banding_diambil() {
+  const json banding = baca_data_ck("ck-2025-banding.json");
+  const json cb = baca_data_ck("ck-2025-pelengkap.json")["banding"];
+  std::map<std::string, json> r;
+  for (const auto& b : banding["analisa"]) {
+    double jumlah = 0;
+    for (const auto& l : b["baris"]) jumlah += l["koef"].get<double>() * l["harga"].get<double>();
+    const std::string kode_b = b["kode"];
+    const bool berharga = std::fabs(1.1 * jumlah - b["harga_satuan"].get<double>()) <= 1.0;
+    bool diputus = cb["tambal"].contains(kode_b);
+    for (const auto& t : cb["terima"]) diputus = diputus || t == kode_b;
+    if (berharga || diputus) r[cb["kode"].value(kode_b, kode_b)] = b;
+  }
+  return r;
+}
+
+// A labour line's name and unit as the library's component and line name:
+// the published code by the trade's name, the line keeping a trade's own
+// name ("Tukang besi" on L.02).
+struct TenagaBaris {
+  std::string kode;
+  std::optional<std::string> nama_alt;
+};
+TenagaBaris tenaga_dari_nama(const std::string& nama, const std::string& satuan) {
+  std::string k;
+  for (unsigned char ch : nama)
+    if (std::isalnum(ch)) k += static_cast<char>(std::tolower(ch));
+  const std::string j = satuan == "OJ" ? ".j" : "";
+  if (k == "pekerja") return {"L.01" + j, std::nullopt};
+  if (k == "kepalatukang") return {"L.03" + j, std::nullopt};
+  if (k == "mandor") return {"L.04" + j, std::nullopt};
+  if (k == "tukang") return {"L.02" + j, std::nullopt};
+  if (k.starts_with("tukang")) return {"L.02" + j, nama};
+  return {"?", nama};
+}
+
 // The buildings library beside the published table it is made from: every
 // published analysis is there with its code, description and unit, and
 // every published line of a coefficient other than 0 stands, in order, as a
 // line of the same coefficient on a component of the published name (the
 // labour of one published code shares one component, the line keeping the
-// published name) and unit.
+// published name) and unit. Analyses served from the ministry's workbook
+// are compared with it in CkLembarKerjaBarisDemiBaris; a description the
+// completion file corrects (one that named a merged neighbour's steel) and
+// a line its decisions leave out are as it says.
 TEST(PustakaBawaan, CkSamaDenganTabelTerbitan) {
   const auto& ck = bawaan("ck");
-  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/pustaka/data/ck/ck-2025.json");
-  ASSERT_TRUE(f);
-  const json terbit = json::parse(f);
+  const json terbit = baca_data_ck("ck-2025.json");
+  const json lengkap = baca_data_ck("ck-2025-pelengkap.json");
+  const auto diambil = banding_diambil();
   std::map<std::string, json> komponen;
   for (const auto& k : terbit["komponen"]) komponen[k["kode"]] = k;
-  ASSERT_EQ(ck.ahsp.size(), terbit["analisa"].size());
+  std::set<std::string> kode_terbit;
+  for (const auto& a : terbit["analisa"]) kode_terbit.insert(a["kode"].get<std::string>());
+  std::size_t baru = 0;
+  for (const auto& [kode, b] : diambil) baru += kode_terbit.count(kode) ? 0 : 1;
+  EXPECT_EQ(baru, 17u);
+  ASSERT_EQ(ck.ahsp.size(), terbit["analisa"].size() + baru);
   auto satuan = [](std::string s) {
     if (s == "OH" || s == "OJ") return s;
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -190,29 +246,36 @@ TEST(PustakaBawaan, CkSamaDenganTabelTerbitan) {
     if (s == "m\xC2\xB2") return std::string("m2");
     return s;
   };
-  std::size_t baris_nol = 0, baris_rujuk = 0;
+  std::size_t baris_nol = 0, baris_rujuk = 0, dibanding = 0;
   for (const auto& a : terbit["analisa"]) {
     const std::string kode = a["kode"];
     const auto* e = cari_entri_pustaka(ck, kode);
     ASSERT_NE(e, nullptr) << kode;
-    EXPECT_EQ(e->uraian, a["uraian"].get<std::string>()) << kode;
+    EXPECT_EQ(e->uraian, lengkap["banding"]["uraian"].value(kode, a["uraian"].get<std::string>())) << kode;
     EXPECT_FALSE(e->satuan.empty()) << kode;
     if (!a["satuan"].get<std::string>().empty()) { EXPECT_EQ(e->satuan, satuan(a["satuan"])) << kode; }
     EXPECT_TRUE(e->divisi.starts_with("Divisi " + kode.substr(0, kode.find('.')) + " ")) << kode << " " << e->divisi;
+    for (const auto& b : a["baris"]) {
+      baris_nol += b["koef"].get<double>() == 0;
+      baris_rujuk += b["koef"].get<double>() != 0 && komponen.at(b["komponen"])["jenis"] == "L";
+    }
+    if (diambil.count(kode)) {
+      ++dibanding;
+      continue;
+    }
+    std::set<std::string> dibuang;
+    if (lengkap["putusan"].contains(kode))
+      for (const auto& k : lengkap["putusan"][kode]["buang"]) dibuang.insert(k.get<std::string>());
     bool ada_rujuk = false;
     std::size_t i = 0;
     for (const auto& b : a["baris"]) {
       const json& k = komponen.at(b["komponen"]);
-      if (b["koef"].get<double>() == 0) {
-        ++baris_nol;
-        continue;
-      }
+      if (b["koef"].get<double>() == 0) continue;
       if (k["jenis"] == "L") {
-        ++baris_rujuk;
         ada_rujuk = true;
         continue;
       }
-      if (ada_rujuk) continue;  // positions after an expanded line shift
+      if (ada_rujuk || dibuang.count(b["komponen"].get<std::string>())) continue;  // positions after an expanded line shift
       ASSERT_LT(i, e->komponen.size()) << kode;
       const auto& br = e->komponen[i++];
       const auto& c = ck.sd.at(br.sd);
@@ -233,8 +296,113 @@ TEST(PustakaBawaan, CkSamaDenganTabelTerbitan) {
     if (!ada_rujuk) { EXPECT_EQ(i, e->komponen.size()) << kode; }
   }
   // What the data's README counts.
+  EXPECT_EQ(dibanding, 99u);
   EXPECT_EQ(baris_nol, 373u);
   EXPECT_EQ(baris_rujuk, 37u);
+}
+
+// Every workbook entry that prices to its own unit price is served line for
+// line as the workbook has it, under its code (two formwork entries under
+// ours, whose numbering runs one behind from 2.2.1.3.3): each line's kind,
+// coefficient and unit, labour under its published code by the trade's
+// name, every other line on a component of the workbook's name, or on the
+// one our copy of that analysis carried at the same coefficient (the
+// workbook names it otherwise: "Kerikil" for "Batu split 1/2"); a steel on
+// the one of its name wherever the library has it.
+TEST(PustakaBawaan, CkLembarKerjaBarisDemiBaris) {
+  const auto& ck = bawaan("ck");
+  const json terbit = baca_data_ck("ck-2025.json");
+  const json cb = baca_data_ck("ck-2025-pelengkap.json")["banding"];
+  auto kunci = [](std::string s) {
+    for (auto [dari, ke] : {std::pair{"\xE2\x89\xA5", ">"}, {"\xE2\x89\xA4", "<"}, {"\xC2\xB2", "2"}})
+      for (auto i = s.find(dari); i != std::string::npos; i = s.find(dari)) s.replace(i, std::strlen(dari), ke);
+    std::string r;
+    for (unsigned char ch : s)
+      if (std::isalnum(ch) || ch == '<' || ch == '>') r += static_cast<char>(std::tolower(ch));
+    return r;
+  };
+  auto seragam = [](std::string s) {
+    if (s == "OH" || s == "OJ") return s;
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "m\xE2\x80\x99") s = "m'";
+    return s;
+  };
+  std::set<std::pair<std::string, std::string>> nama_ada;  // (name key, unit) of every component
+  for (const auto& k : ck.sd) nama_ada.insert({kunci(k.nama), k.satuan});
+  std::map<std::string, std::vector<std::pair<std::string, double>>> terbit_baris;  // published lines by analysis
+  std::map<std::string, std::string> kode_lib;                                       // published code -> library code
+  for (const auto& k : terbit["komponen"]) {
+    const std::string kode = k["kode"], jenis = k["jenis"];
+    const int n = std::stoi(kode.substr(kode.rfind('-') + 1));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, jenis == "C" ? "E.%03d" : "M.%04d", n);
+    kode_lib[kode] = buf;
+  }
+  for (const auto& a : terbit["analisa"])
+    for (const auto& b : a["baris"]) terbit_baris[a["kode"]].emplace_back(kode_lib[b["komponen"]], b["koef"]);
+  // Lines whose name our copy and the description decide (the data README
+  // lists them): the doubled Mandor of two variants is their Tukang besi,
+  // and four materials the workbook names as another size or grade.
+  const std::map<std::pair<std::string, std::size_t>, std::string> diputus = {
+      {{"2.2.1.1.2a", 1}, "L.02"}, {{"2.2.1.1.4a", 1}, "L.02"}, {{"2.2.1.2.3", 4}, "M.0112"},
+      {{"3.13.4", 4}, "M.0556"},   {{"5.3.1.2", 4}, "M.1208"}};
+  // The workbook numbers the formwork one ahead of ours from 2.2.1.3.3: its
+  // shearwall and stair formwork are ours under the next code.
+  const std::map<std::string, std::string> unsur = {{"2.2.1.3.6", "shearwall"}, {"2.2.1.3.7", "tangga"}};
+  std::size_t n = 0;
+  for (const auto& [kode, b] : banding_diambil()) {
+    const std::string kode_b = b["kode"];
+    const auto* e = cari_entri_pustaka(ck, kode);
+    ASSERT_NE(e, nullptr) << kode;
+    if (auto u = unsur.find(kode_b); u != unsur.end()) {
+      EXPECT_NE(e->uraian.find(u->second), std::string::npos) << kode_b << " served as " << kode << ": " << e->uraian;
+    }
+    // A line of coefficient 0 (6.6.1.1's "Tutup Beton Bertulang") is left
+    // out as the published ones are; a line of our copy stands for one the
+    // workbook lacks where the completion file says so (3.13.3).
+    std::size_t nol = 0;
+    for (const auto& l : b["baris"]) nol += l["koef"].get<double>() == 0;
+    const std::size_t tambalan = cb["tambal"].contains(kode_b) ? cb["tambal"][kode_b].size() : 0;
+    ASSERT_EQ(e->komponen.size(), b["baris"].size() - nol + tambalan) << kode;
+    std::vector<std::pair<std::string, double>> sumber = terbit_baris[kode];
+    if (cb["gabungan"].contains(kode_b)) {
+      const auto& g = terbit_baris[cb["gabungan"][kode_b]];
+      sumber.insert(sumber.end(), g.begin(), g.end());
+    }
+    for (std::size_t i = 0, j = 0; i < b["baris"].size(); ++i) {
+      const json& l = b["baris"][i];
+      if (l["koef"].get<double>() == 0) continue;
+      ++n;
+      const auto& br = e->komponen[j++];
+      const auto& c = ck.sd.at(br.sd);
+      const std::string pesan = kode + " baris " + std::to_string(i + 1) + " " + l["nama"].get<std::string>();
+      EXPECT_EQ(br.koef, l["koef"].get<double>()) << pesan;
+      if (auto d = diputus.find({kode, i}); d != diputus.end()) {
+        EXPECT_EQ(c.kode, d->second) << pesan;
+        continue;
+      }
+      if (l["jenis"] == "A") {
+        const auto t = tenaga_dari_nama(l["nama"], l["satuan"]);
+        EXPECT_EQ(c.kode, t.kode) << pesan;
+        EXPECT_EQ(br.nama_alt, t.nama_alt) << pesan;
+        continue;
+      }
+      EXPECT_EQ(c.jenis, l["jenis"].get<std::string>() == "C" ? "C" : "B") << pesan;
+      const std::string su = seragam(l["satuan"]);
+      if (kunci(c.nama) == kunci(l["nama"])) continue;  // its name (a spelling of it)
+      // A steel is told from another only by its name: where the library
+      // has one of the workbook's name, the line is on it.
+      const std::string nb = l["nama"];
+      if (nb.find("BjT") != std::string::npos || nb.find("Wiremesh") != std::string::npos) {
+        EXPECT_FALSE(nama_ada.count({kunci(nb), su})) << pesan << ": the library has a steel of that name";
+      }
+      EXPECT_EQ(c.satuan, su) << pesan;
+      bool di_salinan = false;
+      for (const auto& [k, koef] : sumber) di_salinan = di_salinan || (k == c.kode && koef == br.koef);
+      EXPECT_TRUE(di_salinan) << pesan << " on " << c.kode << " " << c.nama;
+    }
+  }
+  EXPECT_EQ(n, 876u);
 }
 
 // Analyses read line by line as an estimator reads them in the published
@@ -266,14 +434,15 @@ TEST(PustakaBawaan, CkAnalisaTerbitBarisDemiBaris) {
        "Divisi 1 Pekerjaan Persiapan dan Tanah", {{"L.04", 0.038}, {"L.01", 0.75}}},
       // No unit in the table: a tree stump is counted.
       {"1.1.3.8", nullptr, "buah", nullptr, {}},
+      // The rebar of the marker is 2,3 kg of 2.2.1.1.3 as the workbook has it:
+      // one steel at 1,05, the manual labour of 0,016 per kg.
       {"1.1.4.5", "Patok Tetap Bantu (PTB)", "buah", nullptr,
-       {{"M.0064", 1.05},    {"M.0065", 1.05},   {"L.04", 0.015304}, {"L.01", 0.49478},
-        {"M.0067", 0.0036},  {"L.03", 0.013932}, {"L.02", 0.003575, "Tukang batu/tembok"},
+       {{"M.0064", 1.05},    {"M.0065", 1.05},   {"L.01", 0.5279},   {"L.04", 0.018616},
+        {"M.0067", 0.0036},  {"L.03", 0.017244}, {"L.02", 0.003575, "Tukang batu/tembok"},
         {"M.0005", 2.626},   {"M.0121", 3.978},  {"M.0007", 10.816}, {"M.0008", 13.117},
         {"L.02", 0.132, "Tukang Kayu"},          {"M.0092", 0.00186}, {"M.0116", 0.05082},
         {"M.0114", 0.08},    {"M.0117", 0.16},   {"M.0118", 0.26},
-        {"L.02", 0.00736, "Tukang besi/besi beton"}, {"M.0097", 0.0644}, {"M.0102", 2.346},
-        {"M.0103", 2.346},   {"E.040", 0.092},   {"E.041", 0.092}}},
+        {"L.02", 0.0368, "Tukang besi"},         {"M.0100", 2.415},   {"M.0097", 0.0644}}},
       {"1.1.2.6", "Pembuatan 1 m2 Jalan sementara (Jalan Tanah)", "m2", nullptr,
        {{"M.2194", 0.2048}, {"M.2195", 1.0476}, {"M.2196", 1.0476}, {"M.2197", 1.0476}}},
       // Per hour labour has its own components.
@@ -298,6 +467,30 @@ TEST(PustakaBawaan, CkAnalisaTerbitBarisDemiBaris) {
   EXPECT_EQ(bahan->nama, "Timbunan Pilihan (CBR > 10%)");
   EXPECT_EQ(bahan->satuan, "m3");
   EXPECT_EQ(bahan->jenis, "B");
+}
+
+// 2.2.1.1.4 (columns and beams, BjTP ≥ 12 mm, semi-mechanical) priced by
+// hand at the workbook's own base prices: 1,1 × (0,0016 × 100.000 +
+// 0,0008 × 145.000 + 0,0008 × 175.000 + 0,00016 × 200.000 + 1,05 × 16.000
+// + 0,028 × 18.800 + 0,0004 × 800.000 + 0,0004 × 850.000) = 1,1 × 18.434,4
+// = Rp 20.277,84 per kg, the workbook's Rp 20.277 (the merged copy carried
+// five steels: Rp 92.230).
+TEST(PustakaBawaan, HargaPenulanganKolomDihitungTangan) {
+  const auto& ck = bawaan("ck");
+  const auto* e = cari_entri_pustaka(ck, "2.2.1.1.4");
+  ASSERT_NE(e, nullptr);
+  const std::map<std::string, double> harga = {{"L.01", 100000}, {"L.02", 145000}, {"L.03", 175000},
+                                               {"L.04", 200000}, {"M.0103", 16000}, {"M.0111", 18800},
+                                               {"E.040", 800000}, {"E.041", 850000}};
+  double jumlah = 0;
+  for (const auto& l : e->komponen) {
+    const auto& kode = ck.sd.at(l.sd).kode;
+    ASSERT_TRUE(harga.count(kode)) << kode;
+    jumlah += l.koef * harga.at(kode);
+  }
+  EXPECT_EQ(e->komponen.size(), 8u);
+  EXPECT_NEAR(1.1 * jumlah, 20277.84, 0.005);
+  EXPECT_EQ(ck.sd.at(e->komponen[4].sd).nama, "Baja Tulangan Polos (BjTP) diameter \xE2\x89\xA5 12 mm");
 }
 
 // The concrete grades of the buildings library turn old K grades into the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "inti/src/pustaka/acuan.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
 
 namespace kestrova {
@@ -166,6 +167,46 @@ TEST(ContohProyek, ItemRumahTipe45) {
       EXPECT_EQ(it.uraian, h.uraian) << i;
     }
   EXPECT_EQ(i, std::size(harap));
+}
+
+// Every template's reinforcement is priced from one steel per kg, of the
+// kind its description names: plain bars "Ø" (BjTP), deformed bars "D"
+// (BjTS), and the reference prices estimate each of its lines. The school
+// template is the one an estimator tried.
+TEST(ContohProyek, PembesianSatuBajaSesuaiUraian) {
+  auto p = pustaka_sektor("ck");
+  ASSERT_TRUE(p && *p);
+  std::size_t pembesian = 0;
+  for (const auto& c : contoh_proyek())
+    for (const auto& b : c.bagian)
+      for (const auto& it : b.item) {
+        if (!it.uraian || !it.uraian->starts_with("Pembesian")) continue;
+        const auto* e = cari_entri_pustaka(**p, it.kode);
+        ASSERT_NE(e, nullptr) << c.kunci << " " << it.kode;
+        EXPECT_EQ(e->satuan, "kg") << c.kunci << " " << it.kode;
+        std::vector<std::pair<std::string, double>> baja;
+        for (const auto& l : e->komponen) {
+          const auto& k = (**p).sd.at(l.sd);
+          if (k.nama.find("BjT") != std::string::npos || k.nama.find("Wiremesh") != std::string::npos)
+            baja.emplace_back(k.nama, l.koef);
+        }
+        ASSERT_EQ(baja.size(), 1u) << c.kunci << " " << it.kode << " " << *it.uraian;
+        // The reference prices estimate every line of it.
+        for (const auto& l : e->komponen) {
+          const auto& k = (**p).sd.at(l.sd);
+          EXPECT_TRUE(cari_acuan_ck(acuan_ck(), k.nama, k.satuan)) << c.kunci << " " << it.kode << " " << k.kode;
+        }
+        EXPECT_GE(baja[0].second, 1.02) << c.kunci << " " << it.kode;
+        EXPECT_LE(baja[0].second, 1.05) << c.kunci << " " << it.kode;
+        // "4D13, sengkang Ø8-15": the main bars name the steel.
+        const bool ulir = it.uraian->find(" D1") != std::string::npos || it.uraian->find(" 4D") != std::string::npos ||
+                          it.uraian->find(" 6D") != std::string::npos || it.uraian->find(" 8D") != std::string::npos;
+        EXPECT_NE(baja[0].first.find(ulir ? "(BjTS)" : "(BjTP)"), std::string::npos)
+            << c.kunci << " " << it.kode << " " << *it.uraian << ": " << baja[0].first;
+        ++pembesian;
+        if (c.kunci == "rkb") { EXPECT_TRUE(it.kode == "2.2.1.1.3" || it.kode == "2.2.1.1.4a") << it.kode; }
+      }
+  EXPECT_EQ(pembesian, 26u);
 }
 
 TEST(ContohProyek, KunciPersis) {
