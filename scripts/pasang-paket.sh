@@ -26,7 +26,10 @@ if [ "${1:-}" = uji ]; then
     # The browser tests make their project files with the sqlite3 shell.
     sqlite3
     # The screens' icon buttons (🗑 and the like) need a colour emoji font.
-    fonts-noto-color-emoji)
+    fonts-noto-color-emoji
+    # The CSV files the program writes are opened in LibreOffice to show
+    # that no separator makes a formula of a text.
+    libreoffice-calc)
 fi
 
 kurang=()
