@@ -1156,7 +1156,18 @@ Bantu<void> kerja_34(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
+// A known device's own id, which the users page names it by (its digest
+// stays the key only the server sees), and the addresses of its first and
+// last sign-in. Devices known before have neither address.
+constexpr std::string_view LANGKAH_35 = R"sql(
+ALTER TABLE perangkat_dikenal ADD COLUMN id TEXT;
+ALTER TABLE perangkat_dikenal ADD COLUMN dari_awal TEXT;
+ALTER TABLE perangkat_dikenal ADD COLUMN dari_akhir TEXT;
+UPDATE /* seluruh: sekali saat migrasi */ perangkat_dikenal SET id = lower(hex(randomblob(12)));
+CREATE UNIQUE INDEX perangkat_dikenal_id ON perangkat_dikenal(id);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 24> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1180,6 +1191,7 @@ constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
     {32, LANGKAH_32, nullptr},
     {33, LANGKAH_33, nullptr},
     {34, LANGKAH_34, kerja_34},
+    {35, LANGKAH_35, nullptr},
 }};
 
 }  // namespace
