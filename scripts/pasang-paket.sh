@@ -29,7 +29,10 @@ if [ "${1:-}" = uji ]; then
     fonts-noto-color-emoji
     # The office test trusts the program's authority in a browser profile
     # of its own, as a device that installed it does (NSS's certutil).
-    libnss3-tools)
+    libnss3-tools
+    # The CSV files the program writes are opened in LibreOffice to show
+    # that no separator makes a formula of a text.
+    libreoffice-calc)
 fi
 
 kurang=()

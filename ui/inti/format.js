@@ -24,7 +24,7 @@ export const NAMA_OPERASI = {
   'peran.ubah': 'Mengubah hak peran', 'otoritas.simpan': 'Menyimpan batas otoritas',
   'otoritas.hapus': 'Menghapus batas otoritas', 'sesi.masuk': 'Masuk', 'sesi.keluar': 'Keluar',
   'sesi.siapkan': 'Menyiapkan akun pemilik', 'sesi.pulihkan': 'Memulihkan kata sandi',
-  'sesi.ganti_sandi': 'Mengganti kata sandi', 'sesi.dikunci': 'Masuk dikunci karena terlalu banyak salah', 'libur.simpan': 'Menyimpan hari libur',
+  'sesi.ganti_sandi': 'Mengganti kata sandi', 'sesi.dikunci': 'Masuk dikunci karena terlalu banyak salah', 'perangkat.hapus': 'Menghapus perangkat dikenal', 'libur.simpan': 'Menyimpan hari libur',
   'libur.hapus': 'Menghapus hari libur', 'server.atur': 'Mengatur server kantor',
   'server.klien': 'Menyambung ke server kantor', 'desktop.simpan': 'Menyimpan berkas ke Unduhan',
   'desktop.cadangan_buat': 'Membuat cadangan', 'desktop.cadangan_pulihkan': 'Memulihkan cadangan',

@@ -53,7 +53,9 @@ async function halamanPengguna(tab = 'pengguna', ...sisa) {
   if (!bolehHalamanPengguna()) {
     const klien = h('p', { id: 'pengguna-klien', hidden: true });
     gantiIsi(utama, h('div', { class: 'halaman' }, h('h1', {}, 'Pengguna & peran'),
-      h('div', { class: 'kartu kosong' }, h('p', {}, 'Peran Anda belum punya hak melihat pengguna dan pengaturan. Minta direktur menambah hak peran Anda.'), klien)));
+      h('div', { class: 'kartu kosong' }, h('p', {}, 'Peran Anda belum punya hak melihat pengguna dan pengaturan. Minta direktur menambah hak peran Anda.'), klien),
+      SAYA ? h('div', { class: 'kartu pad', id: 'perangkat-saya' }, h('h2', {}, 'Perangkat yang dikenal akun Anda'),
+        daftarPerangkat(SAYA.id)) : null));
     const mode = await modeKlien();
     if (mode && klien.isConnected) { klien.textContent = teksPutusKlien(mode.klien); klien.hidden = false; }
     return;
@@ -85,6 +87,9 @@ async function tabPengguna(badan) {
   ]);
   const namaPeran = Object.fromEntries((peran.peran || []).map((p) => [p.kode, p.nama]));
   const ubah = boleh('pengguna', 'I');
+  // An account's known devices: its own user's, and every account's for
+  // who manages users.
+  const perangkat = (u) => ubah || (SAYA && u.id === SAYA.id);
   const baris = (daftar || []).map((u) => h('tr', { 'data-login': u.login },
     h('td', {}, h('b', {}, u.nama)),
     h('td', {}, u.login),
@@ -93,7 +98,9 @@ async function tabPengguna(badan) {
     h('td', {}, u.aktif ? h('span', { class: 'lencana ok' }, 'Aktif') : h('span', { class: 'lencana' }, 'Nonaktif'),
       infoDikunci(u.terakhir_dikunci)),
     h('td', {}, waktuMs(u.terakhir_masuk) || h('span', { class: 'redup' }, 'Belum pernah')),
-    h('td', {}, ubah ? h('button', { class: 'btn kecil', type: 'button', onclick: () => dialogPengguna(u, peran, proyek) }, 'Ubah') : null)));
+    h('td', {}, h('div', { class: 'baris' },
+      ubah ? h('button', { class: 'btn kecil', type: 'button', onclick: () => dialogPengguna(u, peran, proyek) }, 'Ubah') : null,
+      perangkat(u) ? h('button', { class: 'btn kecil', type: 'button', 'data-perangkat-akun': u.login, onclick: () => dialogPerangkat(u) }, 'Perangkat') : null))));
   gantiIsi(badan,
     h('div', { class: 'baris', style: 'margin-bottom:10px' },
       h('p', { class: 'redup', style: 'margin:0' }, 'Setiap orang yang memakai program punya akun sendiri dengan satu atau beberapa peran.'),
@@ -115,6 +122,48 @@ function infoDikunci(d) {
   return h('div', { class: 'kecil', style: 'margin-top:4px' },
     h('span', { class: 'lencana warn' }, apa + waktuMs(d.waktu)),
     h('div', { class: 'redup' }, 'karena terlalu banyak salah, dari ' + (alamat.join(', ') || 'alamat tak dikenal')));
+}
+
+// The browsers and client copies that have signed in to an account over the
+// office network, each with its first and last sign-in and where from;
+// removing one makes it a device like any other until it signs in again.
+function daftarPerangkat(penggunaId) {
+  const wadah = h('div', { class: 'daftar-perangkat' }, h('p', { class: 'redup' }, 'Memuat…'));
+  const dari = (alamat) => h('div', { class: 'kecil redup' }, 'dari ' + (alamat || 'alamat tidak tercatat'));
+  const muat = async () => {
+    let d;
+    try {
+      d = await api('perangkat.daftar', { pengguna_id: penggunaId });
+    } catch (e) {
+      if (!e.sesi) gantiIsi(wadah, h('p', { class: 'galat-form' }, e.message || String(e)));
+      return;
+    }
+    const baris = (d || []).map((p) => h('tr', { 'data-perangkat': p.id },
+      h('td', {}, waktuMs(p.dibuat), dari(p.dari_awal)),
+      h('td', {}, waktuMs(p.terakhir), dari(p.dari_akhir)),
+      h('td', {}, h('button', {
+        class: 'btn kecil bahaya', type: 'button', onclick: async (e) => {
+          e.target.disabled = true;
+          try {
+            await coba(() => api('perangkat.hapus', { id: p.id }));
+            pesan('Perangkat dihapus dari daftar.');
+            await muat();
+          } catch { e.target.disabled = false; }
+        },
+      }, 'Hapus'))));
+    gantiIsi(wadah,
+      h('p', { class: 'redup' }, 'Peramban dan komputer yang pernah masuk ke akun ini lewat jaringan kantor. Tebakan kata sandi dari perangkat lain tidak mengunci perangkat ini. Hapus perangkat yang hilang atau tidak dipakai lagi; semua perangkat akun dihapus sendiri bila kata sandinya diganti atau akunnya dinonaktifkan.'),
+      h('table', { class: 'tbl', id: 'tabel-perangkat' },
+        h('thead', {}, h('tr', {}, h('th', {}, 'Pertama masuk'), h('th', {}, 'Terakhir masuk'), h('th', {}, ''))),
+        h('tbody', {}, baris.length ? baris : tabelKosong(3, 'Belum ada perangkat yang dikenal.'))));
+  };
+  muat();
+  return wadah;
+}
+
+function dialogPerangkat(u) {
+  dialog({ judul: 'Perangkat dikenal — ' + (u.nama || u.login), isi: daftarPerangkat(u.id), lebar: true,
+    tombol: [{ label: 'Tutup', aksi: (t) => t() }] });
 }
 
 function dialogPengguna(u, peran, proyek) {

@@ -118,7 +118,7 @@ test('perangkat yang memasang sertifikat otoritas membuka server kantor tanpa pe
   }
 });
 
-test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tetap masuk, daftar pengguna menampilkan asalnya', { skip: lewati }, async () => {
+test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tetap masuk, daftar pengguna menampilkan asalnya dan perangkatnya', { skip: lewati }, async () => {
   const asal = 'https://127.0.0.1:' + port;
   // A phone that signed in before keeps its device cookie, out of reach of
   // the page's scripts.
@@ -142,9 +142,7 @@ test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tet
   assert.equal((await masukDiHalaman(halamanBaru, 'rahasia123')).status, 429);
   await baru.close();
   assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 200);
-  await hp.close();
-  // Its sign-in freed the account, as the window's does: guessed again.
-  for (let i = 0; i < 10; i++) assert.equal((await masukKantor('10.0.3.' + i, 'tebakan-' + i)).status, 422);
+  // Its sign-in gave the account's lock back to no one.
   assert.equal((await masukKantor('10.0.2.1', 'rahasia123')).status, 429);
 
   const ctx = await browser.newContext();
@@ -152,7 +150,20 @@ test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tet
   await ke(page, '#/pengguna');
   const baris = page.locator('#tabel-pengguna tr[data-login="direktur"]');
   await baris.locator('.lencana.warn', { hasText: 'Dikunci' }).waitFor();
-  assert.match(await baris.innerText(), /dari 10\.0\.3\.0, 10\.0\.3\.1, .*10\.0\.3\.9/);
+  assert.match(await baris.innerText(), /dari 10\.0\.1\.0, 10\.0\.1\.1, .*10\.0\.1\.9/);
+  // The account's known devices: the phone, first and last signed in from
+  // the server computer's own address. Removed, it is held like any other.
+  await baris.locator('button:has-text("Perangkat")').click();
+  const dlg = page.locator('.dialog', { hasText: 'Perangkat dikenal — ' });
+  const hpDiDaftar = dlg.locator('#tabel-perangkat tbody tr[data-perangkat]');
+  await hpDiDaftar.waitFor();
+  assert.equal(await hpDiDaftar.count(), 1);
+  assert.match(await hpDiDaftar.innerText(), /dari 127\.0\.0\.1[\s\S]*dari 127\.0\.0\.1/);
+  await hpDiDaftar.locator('button:has-text("Hapus")').click();
+  await dlg.locator('#tabel-perangkat', { hasText: 'Belum ada perangkat yang dikenal.' }).waitFor();
+  assert.deepEqual((await panggil(prog, 'perangkat.daftar', {}, sesi)).hasil, []);
+  assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 429);
+  await hp.close();
   await ctx.close();
   // The window signs in all the same, and frees the account for the network.
   assert.equal((await panggil(prog, 'sesi.masuk', { login: 'direktur', sandi: 'rahasia123' })).status, 200);
@@ -222,6 +233,13 @@ test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab 
     await page.click('.chip-pengguna');
     await ke(page, '#/pengguna');
     await page.locator('#pengguna-klien:not([hidden])', { hasText: caraPutus }).waitFor();
+    // The page lists the account's own known devices, this copy among them,
+    // and the account itself may remove one.
+    const milikSari = page.locator('#perangkat-saya #tabel-perangkat tbody tr[data-perangkat]');
+    await milikSari.waitFor();
+    assert.equal(await milikSari.count(), 1);
+    await milikSari.locator('button:has-text("Hapus")').click();
+    await page.locator('#perangkat-saya #tabel-perangkat', { hasText: 'Belum ada perangkat yang dikenal.' }).waitFor();
 
     // Signed out, the way back to this computer's own data.
     await page.click('.chip-pengguna');

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "inti/src/akses/jejak.hpp"
+#include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/akses/sesi_teks.hpp"
 #include "inti/src/lib_arahkan/daftar_operasi.hpp"
@@ -182,6 +183,7 @@ HasilOperasi selesaikan_pulihkan(Db& db, const CalonPulih& calon, const CekPulih
   PASTIKAN(db.ubah("UPDATE pengguna SET sandi = ?2, aktif = 1, diubah = ?3 WHERE id = ?1", *id, phc,
                    waktu_teks()));
   PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1", *id));
+  PASTIKAN(hapus_perangkat_akun(db, *id));
   PASTIKAN(simpan_kode_pemulihan(db, kode_baru));
   PASTIKAN(catat_jejak(db, PelakuJejak{profil.id, profil.nama}, "sesi.pulihkan", std::nullopt,
                        json{{"login", login}}, std::nullopt));
@@ -224,11 +226,14 @@ HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& ar
   PASTIKAN(cek_sandi(baru));
   std::string phc = COBA(hash_sandi(baru));
 
-  // The three writes stand or fall together.
+  // The writes stand or fall together. The devices the account knew,
+  // this one too, are known no more: a guesser's stolen cookie goes with
+  // the old password.
   auto tx = COBA(Tx::mulai(db));
   PASTIKAN(db.ubah("UPDATE pengguna SET sandi = ?2, diubah = ?3 WHERE id = ?1", pemanggil.id, phc, waktu_teks()));
   PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1 AND token_hash <> ?2", pemanggil.id,
                    hash_token(token)));
+  PASTIKAN(hapus_perangkat_akun(db, pemanggil.id));
   PASTIKAN(catat_jejak(db, PelakuJejak{pemanggil.id, pemanggil.nama}, "sesi.ganti_sandi", std::nullopt,
                        json::object(), std::nullopt));
   PASTIKAN(tx.selesai());

@@ -7,6 +7,7 @@
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akses/otoritas.hpp"
+#include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/keuangan/kas/rekening.hpp"
 #include "inti/src/laporan/laporan.hpp"
@@ -95,6 +96,12 @@ HasilJawaban simpan_pengguna(Db& db, const Konteks& k, const json& args) {
 HasilJawaban ubah_peran(Db& db, const Konteks&, const json& args) { return peran_ubah(db, args); }
 HasilJawaban simpan_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_simpan(db, args); }
 HasilJawaban hapus_otoritas(Db& db, const Konteks&, const json& args) { return otoritas_hapus(db, args); }
+HasilJawaban daftar_perangkat(Db& db, const Konteks& k, const json& args) {
+  return perangkat_daftar(db, k.pemanggil, args);
+}
+HasilJawaban hapus_perangkat(Db& db, const Konteks& k, const json& args) {
+  return perangkat_hapus(db, k.pemanggil, args);
+}
 
 // Each handler beside the value of its row's `gerbang` (daftar_operasi.hpp);
 // the sign-in operations, answered before any session, are masuk.cpp's.
@@ -123,6 +130,8 @@ constexpr Ikatan IKATAN[] = {
     {K::peran_ubah, ubah_peran, dalam_savepoint},
     {K::otoritas_simpan, simpan_otoritas, dalam_savepoint},
     {K::otoritas_hapus, hapus_otoritas, dalam_savepoint},
+    {K::perangkat_daftar, daftar_perangkat, dijawab_gerbang},
+    {K::perangkat_hapus, hapus_perangkat, dalam_savepoint},
 };
 
 // The bindings under the names of their rows (the register gives each

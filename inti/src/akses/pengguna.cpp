@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inti/src/akses/otoritas.hpp"
+#include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/akses/sesi_teks.hpp"
 #include "inti/src/lib/acak.hpp"
@@ -83,6 +84,7 @@ HasilOperasi pengguna_daftar(Db& db, const json&) {
            "SELECT l.value AS login, max(j.waktu) AS waktu, j.data AS data FROM jejak j, "
            "json_each(CASE WHEN json_valid(j.data) THEN j.data ELSE '{}' END, '$.login') l "
            "WHERE j.operasi = 'sesi.dikunci' AND json_extract(l.json, '$.jenis') IS NOT 'alamat' "
+           "AND json_extract(l.json, '$.jenis') IS NOT 'perangkat' "
            "GROUP BY l.value"))) {
     json d = json::parse(teks_kolom(r, "data"), nullptr, false);
     if (!d.is_object()) continue;
@@ -161,9 +163,13 @@ HasilOperasi pengguna_simpan(Db& db, const json& args, std::string_view pemanggi
       PASTIKAN(cek_sandi(sandi));
       std::string phc = COBA(hash_sandi(sandi));
       PASTIKAN(db.ubah("UPDATE pengguna SET sandi = ?2 WHERE id = ?1", id, phc));
-      PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1", id));
     }
-    if (nonaktifkan) PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1", id));
+    // A new password, or the account disabled: its sessions end and the
+    // devices it knew are known no more.
+    if (!sandi.empty() || nonaktifkan) {
+      PASTIKAN(db.ubah("DELETE FROM sesi WHERE pengguna_id = ?1", id));
+      PASTIKAN(hapus_perangkat_akun(db, id));
+    }
   }
 
   PASTIKAN(db.ubah("DELETE FROM pengguna_peran WHERE pengguna_id = ?1", id));

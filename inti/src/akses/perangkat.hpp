@@ -1,7 +1,10 @@
 // The devices that have signed in to an account over the office network (a
 // browser, a client copy of the program): each keeps a random token, of
 // which the database holds only the digest, bound to the account. Guesses
-// at the account from other devices never lock them out.
+// at the account from other devices never lock them out; their own wrong
+// passwords count against the token (the server's login throttle). An
+// account's tokens go when its password changes or is reset and when it is
+// disabled; its owner or a user manager may remove one.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "inti/src/akses/profil.hpp"
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
 
@@ -28,14 +33,26 @@ bool token_perangkat_sah(std::string_view token);
 inline constexpr std::string_view KUKI_PERANGKAT = "kestrova_perangkat";
 inline constexpr size_t KUKI_PALING_BANYAK = 8;
 
-// Whether one of the tokens names a known device of the account with this
-// login (as typed: normalised here).
-Bantu<bool> perangkat_dikenal(Db& db, const std::vector<std::string>& token, std::string_view login);
+// The one of the tokens that names a known device of the account with this
+// login (as typed: normalised here), if any.
+Bantu<std::optional<std::string>> perangkat_dikenal(Db& db, const std::vector<std::string>& token,
+                                                    std::string_view login);
 
-// After the account with this login has signed in from the device: the
-// token it keeps, the one it had for the account (its use written now) or
-// a new one. None when no account has the login.
+// After the account with this login has signed in from the device at the
+// address `dari`: the token it keeps, the one it had for the account (its
+// use written now) or a new one. None when no account has the login.
 Bantu<std::optional<std::string>> catat_perangkat(Db& db, const std::vector<std::string>& token,
-                                                  std::string_view login);
+                                                  std::string_view login, std::string_view dari);
+
+// Every known device of the account: its password changed or was reset, or
+// it was disabled.
+Bantu<void> hapus_perangkat_akun(Db& db, std::string_view pengguna_id);
+
+// `perangkat.daftar` {pengguna_id (optional: the caller's own)}: the known
+// devices of the account, last used first, each {id, dibuat, terakhir,
+// dari_awal, dari_akhir}. `perangkat.hapus` {id}: removes one. Either only
+// for the account itself or a user manager.
+HasilOperasi perangkat_daftar(Db& db, const ProfilPengguna& pemanggil, const json& args);
+HasilOperasi perangkat_hapus(Db& db, const ProfilPengguna& pemanggil, const json& args);
 
 }  // namespace kestrova

@@ -1,4 +1,4 @@
--- The workspace schema at version 35: every table, index and trigger that
+-- The workspace schema at version 36: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -386,9 +386,13 @@ CREATE TABLE perangkat_dikenal (
   token_hash TEXT PRIMARY KEY,
   pengguna_id TEXT NOT NULL REFERENCES pengguna(id) ON DELETE CASCADE,
   dibuat TEXT NOT NULL,
-  terakhir TEXT NOT NULL
+  terakhir TEXT NOT NULL,
+  id TEXT,
+  dari_awal TEXT,
+  dari_akhir TEXT
 ) WITHOUT ROWID;
 CREATE INDEX perangkat_dikenal_pengguna ON perangkat_dikenal(pengguna_id, terakhir);
+CREATE UNIQUE INDEX perangkat_dikenal_id ON perangkat_dikenal(id);
 
 CREATE TABLE jejak (
   id TEXT PRIMARY KEY,

@@ -1,4 +1,4 @@
-// Migration steps 12 to 35: change orders and bills, contract terms, cash and
+// Migration steps 12 to 36: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
 // the registers, the tax a piecework contract withholds, then the kept
 // figures that spare the readers a walk over history (installed volumes,
@@ -6,7 +6,8 @@
 // frozen bill records apart from their rows, cash sums in whole sen) and a
 // budget row's kept volume and a return's purchase order, the devices that
 // have signed in to an account, the estimate's kept sum, and the frozen bill
-// records kept compact. Each step is one fixed batch; steps 16, 18 and 34
+// records kept compact, the estimate's kept figures counted afresh, and a
+// known device's own id and addresses. Each step is one fixed batch; steps 16, 18 and 34
 // also carry data work. The caller runs each
 // step in its own transaction and writes the version, so nothing here begins
 // or commits.
@@ -1170,7 +1171,18 @@ DELETE FROM rab_jumlah;
 DELETE FROM rab_ringkas;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 24> LANGKAH = {{
+// A known device's own id, which the users page names it by (its digest
+// stays the key only the server sees), and the addresses of its first and
+// last sign-in. Devices known before have neither address.
+constexpr std::string_view LANGKAH_36 = R"sql(
+ALTER TABLE perangkat_dikenal ADD COLUMN id TEXT;
+ALTER TABLE perangkat_dikenal ADD COLUMN dari_awal TEXT;
+ALTER TABLE perangkat_dikenal ADD COLUMN dari_akhir TEXT;
+UPDATE /* seluruh: sekali saat migrasi */ perangkat_dikenal SET id = lower(hex(randomblob(12)));
+CREATE UNIQUE INDEX perangkat_dikenal_id ON perangkat_dikenal(id);
+)sql";
+
+constexpr std::array<LangkahMigrasi, 25> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1195,6 +1207,7 @@ constexpr std::array<LangkahMigrasi, 24> LANGKAH = {{
     {33, LANGKAH_33, nullptr},
     {34, LANGKAH_34, kerja_34},
     {35, LANGKAH_35, nullptr},
+    {36, LANGKAH_36, nullptr},
 }};
 
 }  // namespace

@@ -671,6 +671,16 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_hapus}),
     op("jejak.daftar", nullptr,
        {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::jejak_daftar}),
+    // An account's known devices: its own, or any account's for a user
+    // manager (the handlers check which).
+    op("perangkat.daftar", nullptr,
+       {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::perangkat_daftar}),
+    op("perangkat.hapus", nullptr,
+       {.hak = BEBAS, .sifat = Sifat::UBAH_TANPA_HAK_ISI, .penjawab = Penjawab::gerbang,
+        .gerbang = PenanganGerbang::perangkat_hapus,
+        .sebelum = {"SELECT id, pengguna_id, dibuat, terakhir, dari_awal, dari_akhir FROM perangkat_dikenal "
+                    "WHERE id = ?1",
+                    "id"}}),
     op("ruang.revisi", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::ruang_revisi}),
 

@@ -194,6 +194,8 @@ enum class PenanganGerbang : uint8_t {
   otoritas_simpan,
   otoritas_hapus,
   jejak_daftar,
+  perangkat_daftar,
+  perangkat_hapus,
   jumlah,
 };
 

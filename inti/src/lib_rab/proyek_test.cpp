@@ -419,6 +419,10 @@ TEST_F(Proyek, RuangKerjaRilisLaluDihitungUlang) {
   ASSERT_TRUE(db.ubah("INSERT INTO rab_ringkas(proyek_id, revisi, total, jumlah_item) VALUES ('p', 0, ?1, 409)",
                       total_lama));
   sql("UPDATE meta SET v = '34' WHERE k = 'skema'");
+  // nor the known devices' columns a later step adds
+  sql("DROP INDEX perangkat_dikenal_id");
+  for (const char* kolom : {"id", "dari_awal", "dari_akhir"})
+    sql(std::string("ALTER TABLE perangkat_dikenal DROP COLUMN ") + kolom);
   ASSERT_EQ(berhasil(daftar_proyek(db, json::object()))[0]["total"], total_lama);
 
   auto r = buka_database(db);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/format/tulis_csv.hpp"
 #include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/format/tulis_xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
@@ -55,57 +56,8 @@ void baris(std::string& xml, int indent, std::string_view isi) {
   xml += '\n';
 }
 
-// A text field of the slip table: ";" would start a new column and a line
-// break a new slip, so they become "," and a blank.
-std::string kolom_teks(const json& v) {
-  if (!v.is_string()) return "";
-  const std::string& t = v.get_ref<const std::string&>();
-  std::string s;
-  s.reserve(t.size());
-  for (size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == ';') s += ',';
-    else if (c == '\r') {
-      s += ' ';
-      if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
-    } else if (c == '\n') s += ' ';
-    else s += c;
-  }
-  return s;
-}
 std::string kolom_apa_adanya(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-
-// A text a spreadsheet program would take for a formula when it opens the
-// file (a name typed as =HYPERLINK(…), +cmd|…, @SUM(1) or -1+1), written as
-// text instead: quoted, with an apostrophe before it, its quotes doubled.
-std::string teks_aman(std::string t) {
-  if (t.empty() || std::string_view("=+-@\t\r").find(t.front()) == std::string_view::npos) return t;
-  std::string s = "\"'";
-  for (char c : t) {
-    if (c == '"') s += '"';
-    s += c;
-  }
-  return s + '"';
-}
-
-// An identifier of digits (NPWP, NIK, a document number) as a spreadsheet
-// program keeps it: a bare 0012345678901234 is read as the number
-// 12345678901234, in every language setting. Written as the formula
-// ="0012345678901234", which spreadsheet programs evaluate when they open
-// the file into a text cell holding exactly the digits, leading zeros and
-// all, and which copies into the tax office's workbook as that text.
-// Anything that is not only digits is text to a spreadsheet already.
-std::string kolom_id(std::string t) {
-  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return t;
-  return "=\"" + t + "\"";
-}
-
-// Every number of the file with a decimal comma and no grouping: the
-// semicolon table is the form of the comma-decimal settings (Indonesian
-// among them), where it opens in columns and each field reads as a
-// number; one separator for the whole file, so no column turns to text
-// while another reads. Whole amounts are digits only.
-std::string kolom_angka(const json& v) { return angka_koma(v.is_number() ? v.get<double>() : 0); }
+double angka_atau_0(const json& v) { return v.is_number() ? v.get<double>() : 0; }
 
 }  // namespace
 
@@ -225,19 +177,19 @@ const std::vector<std::string> KOLOM_BUPOT = {
 
 HasilOperasi pajak_ekspor_bupot(Db& db, const json& args) {
   json daftar = COBA(baris_bupot(db, args));
-  std::string csv;
-  for (const auto& k : KOLOM_BUPOT) csv += (csv.empty() ? "" : ";") + k;
-  csv += '\n';
+  // The semicolon form of the comma-decimal settings (Indonesian among
+  // them), where it opens in columns and every number reads as one.
+  csv::Penulis t(';');
+  for (const auto& k : KOLOM_BUPOT) t.teks(k);
+  t.akhir_baris();
   for (const auto& r : daftar) {
-    // Identifiers of digits become ="…" only after the guard, which
-    // thus never sees that form.
-    auto teks = [](std::string t) { return kolom_id(teks_aman(std::move(t))); };
-    csv += teks(kolom_apa_adanya(r["masa"])) + ';' + teks(kolom_apa_adanya(r["npwp_pemotong"])) + ';' +
-           teks(kolom_apa_adanya(r["npwp_lawan"])) + ';' + teks(kolom_teks(r["nama_lawan"])) + ';' +
-           teks(kolom_apa_adanya(r["kode_objek"])) + ';' + kolom_angka(r["tarif"]) + ';' + kolom_angka(r["dpp"]) +
-           ';' + kolom_angka(r["pph"]) + ';' + teks(kolom_teks(r["dokumen"])) + ';' +
-           teks(kolom_apa_adanya(r["tanggal"])) + ';' + teks(kolom_apa_adanya(r["jenis"])) + '\n';
+    for (const char* k : {"masa", "npwp_pemotong", "npwp_lawan", "nama_lawan", "kode_objek"})
+      t.teks(kolom_apa_adanya(r[k]));
+    for (const char* k : {"tarif", "dpp", "pph"}) t.angka(angka_atau_0(r[k]));
+    for (const char* k : {"dokumen", "tanggal", "jenis"}) t.teks(kolom_apa_adanya(r[k]));
+    t.akhir_baris();
   }
+  std::string csv = std::move(t).ambil();
   return json{{"nama", nama_berkas(args, "bukti-potong-", ".csv")},
               {"csv", std::move(csv)},
               {"baris", std::move(daftar)},
@@ -274,8 +226,8 @@ HasilOperasi pajak_ekspor_bupot_excel(Db& db, const json& args) {
     KolomXl c = 0;
     for (const char* k : {"masa", "npwp_pemotong", "npwp_lawan", "nama_lawan", "kode_objek"})
       PASTIKAN(t.teks(r, c++, kolom_apa_adanya(b[k]), teks));
-    PASTIKAN(t.angka(r, c++, b["tarif"].is_number() ? b["tarif"].get<double>() : 0, tarif));
-    for (const char* k : {"dpp", "pph"}) PASTIKAN(t.angka(r, c++, b[k].is_number() ? b[k].get<double>() : 0, uang));
+    PASTIKAN(t.angka(r, c++, angka_atau_0(b["tarif"]), tarif));
+    for (const char* k : {"dpp", "pph"}) PASTIKAN(t.angka(r, c++, angka_atau_0(b[k]), uang));
     for (const char* k : {"dokumen", "tanggal", "jenis"}) PASTIKAN(t.teks(r, c++, kolom_apa_adanya(b[k]), teks));
     ++r;
   }

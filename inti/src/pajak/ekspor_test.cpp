@@ -1,15 +1,21 @@
 // The two import files read back: the invoice XML through expat, the slip
-// table through a splitter of its own (lines at LF, fields at ";").
+// table as lines at LF, each read as the imports read a CSV record.
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/format/uji_xlsx.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pajak/pajak.hpp"
@@ -22,6 +28,20 @@ constexpr const char* NPWP_PT = "0123.4567.8901.2345";
 constexpr const char* NPWP_PT_ANGKA = "0123456789012345";
 constexpr const char* PEMBELI = "9876543210987654";
 constexpr const char* TOLAK_NPWP = "Isi NPWP perusahaan 16 digit di Pengaturan perusahaan terlebih dahulu.";
+
+// A whole document through expat, to the handlers mulai, akhir and teks of
+// `p`; the error's text in `galat` when it does not parse.
+template <class P>
+bool urai_xml(P& p, const std::string& xml, std::string* galat) {
+  XML_Parser x = XML_ParserCreate(nullptr);
+  XML_SetUserData(x, &p);
+  XML_SetElementHandler(x, P::mulai, P::akhir);
+  XML_SetCharacterDataHandler(x, P::teks);
+  const bool ok = XML_Parse(x, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+  if (!ok && galat) *galat = XML_ErrorString(XML_GetErrorCode(x));
+  XML_ParserFree(x);
+  return ok;
+}
 
 // One element as expat reported it.
 struct Simpul {
@@ -53,16 +73,7 @@ struct Pengurai {
     if (!p->tumpuk.empty()) p->tumpuk.back()->teks.append(s, static_cast<size_t>(n));
   }
   // Whether the whole document parses.
-  bool urai(const std::string& xml) {
-    XML_Parser x = XML_ParserCreate(nullptr);
-    XML_SetUserData(x, this);
-    XML_SetElementHandler(x, mulai, akhir);
-    XML_SetCharacterDataHandler(x, teks);
-    const bool ok = XML_Parse(x, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
-    if (!ok) galat = XML_ErrorString(XML_GetErrorCode(x));
-    XML_ParserFree(x);
-    return ok;
-  }
+  bool urai(const std::string& xml) { return urai_xml(*this, xml, &galat); }
 };
 
 class Ekspor : public UjiPajak {
@@ -280,10 +291,10 @@ TEST_F(Ekspor, TabelBuktiPotongDibacaUlang) {
             "Tanggal;Jenis");
   using V = std::vector<std::string>;
   const std::string npwp_pt = std::string("=\"") + NPWP_PT_ANGKA + "\"";
-  EXPECT_EQ(pecah(baris[1], ';'), (V{"2025-07", npwp_pt, "", "", "28-409-23", "4", "10000000", "400000", "",
+  EXPECT_EQ(pecah_baris_csv(baris[1], ';'), (V{"2025-07", npwp_pt, "", "", "28-409-23", "4", "10000000", "400000", "",
                                      "2025-07-02", "setor sendiri"}));
-  EXPECT_EQ(pecah(baris[2], ';'), (V{"2025-07", npwp_pt, std::string("=\"") + PEMBELI + "\"",
-                                     "CV Maju, Jaya Cabang 2", "28-409-24", "2,65", "1234,5", "33", "BA-1,SPK-2 rev",
+  EXPECT_EQ(pecah_baris_csv(baris[2], ';'), (V{"2025-07", npwp_pt, std::string("=\"") + PEMBELI + "\"",
+                                     "CV Maju; Jaya Cabang 2", "28-409-24", "2,65", "1234,5", "33", "BA-1;SPK-2 rev",
                                      "2025-07-10", "dipotong (subkon)"}));
   // The rows keep the texts as they are.
   ASSERT_EQ(r["baris"].size(), 2u);
@@ -329,7 +340,7 @@ TEST_F(Ekspor, IdTetapTeksDanAngkaSatuPemisah) {
   ASSERT_EQ(baris.size(), 1 + std::size(kasus)) << csv;
   for (size_t i = 0; i < std::size(kasus); ++i) {
     const auto& k = kasus[i];
-    auto f = pecah(baris[i + 1], ';');
+    auto f = pecah_baris_csv(baris[i + 1], ';');
     ASSERT_EQ(f.size(), 11u) << baris[i + 1];
     EXPECT_EQ(f[1], "=\"0123456789012345\"");
     EXPECT_EQ(f[2], k.kolom_lawan);
@@ -357,15 +368,16 @@ TEST_F(Ekspor, IdTetapTeksDanAngkaSatuPemisah) {
 }
 
 // A name or document number a spreadsheet would run as a formula is
-// written as text (quoted, an apostrophe before it); identifiers and
-// numbers keep their forms.
+// written as text (an apostrophe before each place a formula could start);
+// identifiers and numbers keep their forms.
 TEST_F(Ekspor, TeksBukanRumus) {
   npwp_pt(NPWP_PT);
   const std::pair<std::string, std::string> kasus[] = {
-      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
-      {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
-      {"@SUM(1)", "\"'@SUM(1)\""},
-      {"-1+1", "\"'-1+1\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",'\"y\")"},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"@SUM(1)", "'@SUM(1)"},
+      {"-1+1", "'-1+1"},
+      {"Budi,=1000+9,x", "Budi,'=1000+9,x"},
       {"CV Maju-Jaya", "CV Maju-Jaya"},
   };
   for (const auto& [teks, tulis] : kasus) bupot({{"lawan_nama", teks}, {"dokumen", teks}, {"dpp", 100}});
@@ -374,7 +386,7 @@ TEST_F(Ekspor, TeksBukanRumus) {
   auto baris = pecah(csv.substr(0, csv.size() - 1), '\n');
   ASSERT_EQ(baris.size(), 1 + std::size(kasus)) << csv;
   for (size_t i = 0; i < std::size(kasus); ++i) {
-    auto f = pecah(baris[i + 1], ';');
+    auto f = pecah_baris_csv(baris[i + 1], ';');
     ASSERT_EQ(f.size(), 11u) << baris[i + 1];
     EXPECT_EQ(f[3], kasus[i].second);
     EXPECT_EQ(f[8], kasus[i].second);
@@ -417,6 +429,144 @@ TEST_F(Ekspor, TabelBupotExcel) {
   }
   EXPECT_EQ(l.xml.find("<f>"), std::string::npos);  // no formula anywhere
   uji_xlsx::periksa_cetak(b, {{"Bukti potong", "$1:$1"}});
+}
+
+
+// ---- the slip table opened in LibreOffice ------------------------------------
+
+// One cell of a flat OpenDocument spreadsheet: its formula (when it has
+// one), its kind of value and its text.
+struct SelOds {
+  std::string rumus, jenis, teks;
+};
+
+// The rows of the first sheet of a .fods file as LibreOffice writes it.
+struct PembacaOds {
+  std::vector<std::vector<SelOds>> baris;
+  int lembar = 0;
+  bool di_p = false;  // in a paragraph of a cell of the first sheet
+
+  static std::string atribut(const XML_Char** a, std::string_view nama) {
+    for (int i = 0; a[i]; i += 2)
+      if (nama == a[i]) return a[i + 1];
+    return "";
+  }
+  std::string& teks_sel() { return baris.back().back().teks; }
+  static void mulai(void* d, const XML_Char* n, const XML_Char** a) {
+    auto* p = static_cast<PembacaOds*>(d);
+    const std::string_view nama = n;
+    if (nama == "table:table") ++p->lembar;
+    if (p->lembar != 1) return;
+    if (nama == "table:table-row") p->baris.emplace_back();
+    if (nama == "table:table-cell" && !p->baris.empty())
+      p->baris.back().push_back({atribut(a, "table:formula"), atribut(a, "office:value-type"), ""});
+    if (nama == "text:p" && !p->baris.empty() && !p->baris.back().empty()) {
+      if (!p->teks_sel().empty()) p->teks_sel() += '\n';
+      p->di_p = true;
+    }
+    if (!p->di_p) return;
+    if (nama == "text:s") {
+      const std::string c = atribut(a, "text:c");
+      p->teks_sel().append(c.empty() ? 1 : std::stoul(c), ' ');
+    }
+    if (nama == "text:tab") p->teks_sel() += '\t';
+  }
+  static void akhir(void* d, const XML_Char* n) {
+    if (std::string_view(n) == "text:p") static_cast<PembacaOds*>(d)->di_p = false;
+  }
+  static void teks(void* d, const XML_Char* s, int n) {
+    auto* p = static_cast<PembacaOds*>(d);
+    if (p->di_p) p->teks_sel().append(s, static_cast<size_t>(n));
+  }
+  bool urai(const std::string& xml) { return urai_xml(*this, xml, nullptr); }
+};
+
+// The LibreOffice program on the PATH, if any.
+std::optional<std::filesystem::path> cari_soffice() {
+  const char* path = std::getenv("PATH");
+  std::string_view sisa = path ? path : "";
+  while (!sisa.empty()) {
+    const auto titik = sisa.find(':');
+    const std::filesystem::path p = std::filesystem::path(std::string(sisa.substr(0, titik))) / "soffice";
+    if (::access(p.c_str(), X_OK) == 0) return p;
+    sisa = titik == std::string_view::npos ? std::string_view() : sisa.substr(titik + 1);
+  }
+  return std::nullopt;
+}
+
+// Every place in the slip table where a colleague's spreadsheet could start
+// a field holds a text that is no formula, whichever separator LibreOffice
+// is told to use (with formula evaluation on, blanks trimmed or not): the
+// only formulas it evaluates are the identifiers' ="…", each giving exactly
+// its digits. Under the file's own separator every name reads whole and
+// every amount is a number.
+TEST_F(Ekspor, TabelBupotDibukaLibreOfficeTanpaRumus) {
+  const auto soffice = cari_soffice();
+  if (!soffice)
+    GTEST_SKIP() << "DILEWATI: soffice (LibreOffice) tidak ada di PATH; pasang paket libreoffice-calc "
+                    "(scripts/pasang-paket.sh uji) agar tabel bukti potong dibuka di LibreOffice.";
+  npwp_pt(NPWP_PT);
+  const char* nama[] = {"Budi,=1000+9,x", "Budi\t=1000+11\tx", "Budi;=1000+12;x", "=1000+13", "\"=1000+14\"",
+                        "a, =1000+15", "+1000+16", "-1000+17", "@SUM(1000+18)", "x,\"=1000+19\""};
+  for (const char* n : nama)
+    bupot({{"lawan_nama", n}, {"dokumen", std::string("SPK,=2000+1\t=2000+2;") + n}, {"lawan_npwp", "0012345678901234"},
+           {"dpp", 1234.5}});
+  json r = jalan(pajak_ekspor_bupot, json::object());
+  const std::string csv = r["csv"];
+
+  char pola[] = "/tmp/kestrova-soffice-XXXXXX";
+  ASSERT_NE(::mkdtemp(pola), nullptr);
+  const std::filesystem::path dir = pola;
+  struct Hapus {
+    std::filesystem::path d;
+    ~Hapus() {
+      std::error_code ec;
+      std::filesystem::remove_all(d, ec);
+    }
+  } hapus{dir};
+  std::ofstream(dir / "bukti-potong.csv", std::ios::binary) << csv;
+
+  for (const char* pemisah : {"59", "44", "9"})
+    for (const char* pangkas : {"false", "true"}) {
+      SCOPED_TRACE(std::string("pemisah ") + pemisah + ", pangkas spasi " + pangkas);
+      const std::filesystem::path keluar = dir / (std::string(pemisah) + "-" + pangkas);
+      // Tokens: separator, quote, UTF-8, first line, no column formats,
+      // Indonesian, quoted fields not forced to text, no special numbers,
+      // (two export tokens), trimming, all sheets, evaluate formulas.
+      const std::string opsi = std::string("CSV:") + pemisah + ",34,76,1,,1057,false,false,false,false," + pangkas +
+                               ",-1,true";
+      const std::string perintah = "HOME='" + dir.string() + "' '" + soffice->string() +
+                                   "' --headless --norestore -env:UserInstallation=file://" + dir.string() +
+                                   "/profil --infilter='" + opsi + "' --convert-to fods --outdir '" +
+                                   keluar.string() + "' '" + (dir / "bukti-potong.csv").string() + "' >'" +
+                                   (dir / "log").string() + "' 2>&1";
+      ASSERT_EQ(std::system(perintah.c_str()), 0) << perintah;
+      std::ifstream f(keluar / "bukti-potong.fods", std::ios::binary);
+      ASSERT_TRUE(f) << "LibreOffice tidak menulis " << (keluar / "bukti-potong.fods");
+      const std::string fods((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      PembacaOds ods;
+      ASSERT_TRUE(ods.urai(fods));
+      ASSERT_EQ(ods.baris.size(), 1 + std::size(nama));
+      for (size_t b = 0; b < ods.baris.size(); ++b)
+        for (size_t k = 0; k < ods.baris[b].size(); ++k) {
+          const SelOds& s = ods.baris[b][k];
+          if (s.rumus.empty()) continue;
+          const std::string digit = s.teks;
+          EXPECT_TRUE(!digit.empty() && digit.find_first_not_of("0123456789") == std::string::npos &&
+                      s.rumus == "of:=\"" + digit + "\"" && s.jenis == "string")
+              << "baris " << b + 1 << " kolom " << k + 1 << ": " << s.rumus << " = " << s.teks;
+        }
+      if (std::string_view(pemisah) != "59") continue;
+      for (size_t i = 0; i < std::size(nama); ++i) {
+        const auto& sel = ods.baris[i + 1];
+        ASSERT_GE(sel.size(), 11u);
+        EXPECT_EQ(sel[1].teks, NPWP_PT_ANGKA);
+        EXPECT_EQ(sel[2].teks, "0012345678901234");
+        EXPECT_EQ(sel[3].teks, pecah_baris_csv(pecah(csv, '\n')[i + 1], ';')[3]);
+        EXPECT_NE(sel[3].teks.find("1000+"), std::string::npos) << sel[3].teks;
+        for (size_t k : {5u, 6u, 7u}) EXPECT_EQ(sel[k].jenis, "float") << k;
+      }
+    }
 }
 
 }  // namespace

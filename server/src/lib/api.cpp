@@ -52,6 +52,15 @@ void beri_kembali(std::map<std::string, TabelGagalMasuk::Entri, std::less<>>& t,
 
 }  // namespace
 
+const TabelGagalMasuk::Aturan& TabelGagalMasuk::aturan_entri(std::string_view kunci) {
+  return kunci_perangkat(kunci) ? PER_PERANGKAT : PER_AKUN;
+}
+
+TabelGagalMasuk::Jenis TabelGagalMasuk::jenis_entri(std::string_view kunci) {
+  if (kunci == KUNCI_PEMULIHAN) return Jenis::pemulihan_lain;
+  return kunci_pemulihan(kunci) ? Jenis::pemulihan : kunci_perangkat(kunci) ? Jenis::perangkat : Jenis::akun;
+}
+
 // A lock counts once every attempt that brought it has ended: until then a
 // success among them may still give it back.
 std::optional<int64_t> TabelGagalMasuk::sisa(const Tabel& t, const std::string& kunci, const Aturan& a,
@@ -104,8 +113,8 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::terkunci(const std::strin
   std::optional<Tolak> t;
   if (auto s = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) t = Tolak{Jenis::alamat, *s};
   if (akun)
-    if (auto s = sisa(akun_, *akun, PER_AKUN, sekarang); s && (!t || *s > t->sisa_detik))
-      t = Tolak{jenis_akun(*akun), *s};
+    if (auto s = sisa(akun_, *akun, aturan_entri(*akun), sekarang); s && (!t || *s > t->sisa_detik))
+      t = Tolak{jenis_entri(*akun), *s};
   return t;
 }
 
@@ -116,20 +125,35 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::sisa_kunci(const std::str
   return terkunci(alamat, akun, sekarang);
 }
 
-std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(const Percobaan& p, Jam::time_point sekarang) {
+std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(Percobaan& p, Jam::time_point sekarang) {
   std::unique_lock g(kunci_);
   const std::string alamat = p.kunci_alamat();
-  auto bebas = [&] { return !menunggu(alamat_, alamat) && !(p.akun && menunggu(akun_, *p.akun)); };
-  if (!bebas()) {
+  auto tunggu = [&](auto bebas) {
+    if (bebas()) return;
     ++menunggu_;
     berubah_.wait(g, bebas);
     --menunggu_;
+  };
+  // Whether a known device's lock is in force says which entry the attempt
+  // counts against: a lock its attempts still running may bring is waited
+  // for first.
+  if (p.perangkat) {
+    tunggu([&] { return !menunggu(alamat_, alamat) && !menunggu(akun_, *p.perangkat); });
+    if (sisa(akun_, *p.perangkat, PER_PERANGKAT, sekarang)) {
+      p.perangkat.reset();
+    } else {
+      p.akun = p.perangkat;
+      p.bebaskan.reset();
+    }
   }
+  tunggu([&] { return !menunggu(alamat_, alamat) && !(p.akun && menunggu(akun_, *p.akun)); });
   if (auto t = terkunci(alamat, p.akun, sekarang)) return t;
   hitung(alamat_, alamat, PER_ALAMAT, p, sekarang);
   sapu(alamat_, PER_ALAMAT, sekarang);
   if (p.akun) {
-    hitung(akun_, *p.akun, PER_AKUN, p, sekarang);
+    hitung(akun_, *p.akun, aturan_entri(*p.akun), p, sekarang);
+    // One rule for the whole table: a device's is an account's.
+    static_assert(PER_PERANGKAT.jendela == PER_AKUN.jendela && PER_PERANGKAT.lama_kunci == PER_AKUN.lama_kunci);
     sapu(akun_, PER_AKUN, sekarang);
   }
   return std::nullopt;
@@ -149,7 +173,7 @@ std::vector<TabelGagalMasuk::Penguncian> TabelGagalMasuk::selesai(const Percobaa
         baru.push_back(Penguncian{jenis, e.alamat, e.login, static_cast<int64_t>(a.lama_kunci.count())});
     };
     akhiri(alamat_, p.kunci_alamat(), PER_ALAMAT, Jenis::alamat);
-    if (p.akun) akhiri(akun_, *p.akun, PER_AKUN, jenis_akun(*p.akun));
+    if (p.akun) akhiri(akun_, *p.akun, aturan_entri(*p.akun), jenis_entri(*p.akun));
     if (berhasil && p.bebaskan && p.bebaskan != p.akun) beri_kembali(akun_, *p.bebaskan, PER_AKUN);
   }
   berubah_.notify_all();
@@ -373,16 +397,23 @@ static std::string login_dicatat(const json& args) {
   return login;
 }
 
+// The entries a login attempt counts against besides its address (see
+// kunci_percobaan).
+struct KunciMasuk {
+  std::optional<std::string> akun, perangkat;
+};
+
 // The attempt a login operation makes, counted against its address and
-// the entry `akun` (see kunci_percobaan).
+// the entries `kunci` names.
 static TabelGagalMasuk::Percobaan percobaan_masuk(const std::string& klien, bool desktop, const json& args,
-                                                  std::optional<std::string> akun) {
+                                                  KunciMasuk kunci) {
   TabelGagalMasuk::Percobaan p;
   p.alamat = klien;
   p.jendela = desktop;
   p.login = login_dicatat(args);
   p.bebaskan = kunci_akun(normal_login(teks_opsional(args, "login").value_or("")));
-  p.akun = std::move(akun);
+  p.akun = std::move(kunci.akun);
+  p.perangkat = std::move(kunci.perangkat);
   return p;
 }
 
@@ -426,27 +457,31 @@ static std::string kuki_perangkat(const std::string& baru, const std::vector<std
          "; Path=/api/; Max-Age=15552000; HttpOnly; Secure; SameSite=Strict";
 }
 
-// The entry a login attempt on the office listener counts against besides
-// its address: for the password, the account's, unless the device is one
-// the account knows; for the recovery code, the account's when the code
-// may reset it, else the one entry of every other name. From the window,
-// none: whoever sits at the server computer is never locked out there.
-static Bantu<std::optional<std::string>> kunci_percobaan(KeadaanServer& k, bool desktop, std::string_view nama,
-                                                         const json& args, const std::vector<std::string>& perangkat) {
-  if (desktop) return std::optional<std::string>{};
+// The entries a login attempt on the office listener counts against
+// besides its address: for the password, the account's, and the device's
+// when the account knows it (counted instead of the account's while the
+// device is within its limit); for the recovery code, the account's when
+// the code may reset it, else the one entry of every other name. From the
+// window, none: whoever sits at the server computer is never locked out
+// there.
+static Bantu<KunciMasuk> kunci_percobaan(KeadaanServer& k, bool desktop, std::string_view nama, const json& args,
+                                         const std::vector<std::string>& perangkat) {
+  if (desktop) return KunciMasuk{};
   const std::string login = teks_opsional(args, "login").value_or("");
   const std::string kunci = kunci_akun(normal_login(login));
-  Bantu<bool> r = false;
   if (masuk_dengan_sandi(nama)) {
-    if (!perangkat.empty()) k.giliran_db.jalankan([&] { r = perangkat_dikenal(k.db, perangkat, login); });
-    if (!r) return std::unexpected(r.error());
-    if (*r) return std::optional<std::string>{};
-    return std::optional<std::string>{kunci};
+    Bantu<std::optional<std::string>> dikenal = std::optional<std::string>{};
+    if (!perangkat.empty()) k.giliran_db.jalankan([&] { dikenal = perangkat_dikenal(k.db, perangkat, login); });
+    if (!dikenal) return std::unexpected(dikenal.error());
+    KunciMasuk hasil{kunci, std::nullopt};
+    if (*dikenal) hasil.perangkat = std::string(TabelGagalMasuk::KUNCI_PERANGKAT) + " " + hash_token(**dikenal);
+    return hasil;
   }
+  Bantu<bool> r = false;
   k.giliran_db.jalankan([&] { r = boleh_pulihkan(k.db, login); });
   if (!r) return std::unexpected(r.error());
   std::string pemulihan(TabelGagalMasuk::KUNCI_PEMULIHAN);
-  return std::optional<std::string>{*r ? pemulihan + " " + kunci : pemulihan};
+  return KunciMasuk{*r ? pemulihan + " " + kunci : pemulihan, std::nullopt};
 }
 
 static std::string daftar_teks(const std::vector<std::string>& v) {
@@ -461,6 +496,7 @@ static void catat_penguncian(KeadaanServer& k, const TabelGagalMasuk::Penguncian
   using J = TabelGagalMasuk::Jenis;
   const char* jenis = p.jenis == J::akun                                      ? "akun"
                       : p.jenis == J::pemulihan || p.jenis == J::pemulihan_lain ? "pemulihan"
+                      : p.jenis == J::perangkat                                 ? "perangkat"
                                                                                 : "alamat";
   const int64_t menit = (p.lama_detik + 59) / 60;
   std::string baris = std::string("Kestrova: masuk dikunci ") + std::to_string(menit) + " menit (" + jenis +
@@ -500,7 +536,7 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
   const std::vector<std::string> perangkat = desktop ? std::vector<std::string>() : token_perangkat(header);
   auto akun = kunci_percobaan(k, desktop, nama, args, perangkat);
   if (!akun) return jawab_galat(422, std::move(akun.error()));
-  const TabelGagalMasuk::Percobaan p = percobaan_masuk(klien, desktop, args, std::move(*akun));
+  TabelGagalMasuk::Percobaan p = percobaan_masuk(klien, desktop, args, std::move(*akun));
   if (auto t = k.gagal_masuk.mulai(p, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
 
   HasilOperasi hasil;
@@ -532,7 +568,8 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
   std::optional<std::string> kuki;
   if (!desktop) {
     Bantu<std::optional<std::string>> t;
-    k.giliran_db.jalankan([&] { t = catat_perangkat(k.db, perangkat, teks_opsional(args, "login").value_or("")); });
+    k.giliran_db.jalankan(
+        [&] { t = catat_perangkat(k.db, perangkat, teks_opsional(args, "login").value_or(""), klien); });
     if (!t) std::fprintf(stderr, "Kestrova: perangkat tidak tercatat: %s\n", t.error().c_str());
     else if (*t) kuki = kuki_perangkat(**t, perangkat);
   }
@@ -580,7 +617,7 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     if (!dari) return jawab_galat_tetap(422, PESAN_PROKSI_TANPA_ALAMAT);
     // The address only: the account's entry, which may need the database,
     // is checked as the attempt starts.
-    auto p = percobaan_masuk(klien, r.desktop, args, std::nullopt);
+    auto p = percobaan_masuk(klien, r.desktop, args, KunciMasuk{});
     if (auto t = k.gagal_masuk.sisa_kunci(p.kunci_alamat(), std::nullopt, TabelGagalMasuk::Jam::now()))
       return jawab_terkunci(*t);
   }

@@ -44,12 +44,18 @@ TabelGagalMasuk::Percobaan coba(const std::string& alamat, const std::optional<s
   return {alamat, akun, akun, login};
 }
 
+// An attempt started as it is, for the attempts that name no known device
+// (whose entry the table would choose).
+std::optional<TabelGagalMasuk::Tolak> mulai(TabelGagalMasuk& t, TabelGagalMasuk::Percobaan p, Jam::time_point w) {
+  return t.mulai(p, w);
+}
+
 // A failed attempt as the handler counts it: when it starts, ended as a
 // failure. The lock-outs it brought into force.
 std::vector<TabelGagalMasuk::Penguncian> gagal(TabelGagalMasuk& t, const std::string& alamat, Jam::time_point w,
                                                const std::optional<std::string>& akun = TANPA_AKUN,
                                                const std::string& login = "") {
-  EXPECT_FALSE(t.mulai(coba(alamat, akun, login), w)) << alamat;
+  EXPECT_FALSE(mulai(t, coba(alamat, akun, login), w)) << alamat;
   return t.selesai(coba(alamat, akun, login), false);
 }
 
@@ -95,7 +101,7 @@ TEST(GagalMasuk, KunciSetelahLimaGagalDanSisaMenitDibulatkanKeAtas) {
   EXPECT_EQ(sisa(t0 + 5s + 241s), 59);    // 1 menit
   EXPECT_EQ(sisa(t0 + 5s + 299s + 500ms), 0);
   EXPECT_FALSE(sisa(t0 + 5s + 300s));
-  EXPECT_EQ(t.mulai(coba("10.0.0.7"), t0 + 6s)->sisa_detik, 299);  // refused, and not counted
+  EXPECT_EQ(mulai(t, coba("10.0.0.7"), t0 + 6s)->sisa_detik, 299);  // refused, and not counted
   EXPECT_EQ(t.entri("10.0.0.7")->jumlah, 5u);
   EXPECT_FALSE(t.sisa_kunci("10.0.0.8", TANPA_AKUN, t0 + 6s));  // other addresses are free
   // After the lock has run out, a failure starts over at one.
@@ -110,7 +116,7 @@ TEST(GagalMasuk, BerhasilMengembalikanHitunganDanJendelaSepuluhMenitMulaiUlang) 
   for (int i = 0; i < 4; ++i) gagal(t, "a", t0);
   // The fifth attempt locks as it starts; it succeeds: its count and the
   // failures before it go, and no lock comes into force.
-  EXPECT_FALSE(t.mulai(coba("a"), t0));
+  EXPECT_FALSE(mulai(t, coba("a"), t0));
   EXPECT_TRUE(t.selesai(coba("a"), true).empty());
   EXPECT_FALSE(t.entri("a"));
   for (int i = 0; i < 4; ++i) gagal(t, "a", t0);
@@ -138,12 +144,12 @@ TEST(GagalMasuk, PerAkunDariBanyakAlamat) {
   EXPECT_EQ(kunci[0].alamat.size(), batas);
   EXPECT_EQ(kunci[0].alamat.front(), "10.0.1.0");
   const auto w = t0 + batas * 1s;
-  auto k = t.mulai(coba("10.0.2.1", akun), w);
+  auto k = mulai(t, coba("10.0.2.1", akun), w);
   ASSERT_TRUE(k);
   EXPECT_EQ(k->jenis, Jenis::akun);
   EXPECT_EQ(k->sisa_detik, TabelGagalMasuk::PER_AKUN.lama_kunci.count() - 1);  // locked by the last, 1 s ago
   EXPECT_FALSE(t.entri("10.0.2.1"));       // a refused attempt counts nowhere
-  EXPECT_FALSE(t.mulai(coba("10.0.2.1", lain), w));  // other accounts are free
+  EXPECT_FALSE(mulai(t, coba("10.0.2.1", lain), w));  // other accounts are free
   t.selesai(coba("10.0.2.1", lain), false);
   // The recovery code is counted apart from the password, and its success
   // frees the account it names.
@@ -159,6 +165,56 @@ TEST(GagalMasuk, PerAkunDariBanyakAlamat) {
   for (uint32_t i = 0; i + 1 < batas; ++i) gagal(t, "10.0.5." + std::to_string(i), w + 2000s, akun);
   gagal(t, "10.0.5.9", w + 2000s + TabelGagalMasuk::PER_AKUN.jendela + 1s, akun);
   EXPECT_EQ(t.entri_akun(*akun)->jumlah, 1u);
+}
+
+// A known device's wrong passwords count against its own entry, never the
+// account's; past its limit it is, until its lock ends, a device like any
+// other, counted on the account and held by the account's lock. Its success
+// frees its own count only, never the account's lock.
+TEST(GagalMasuk, PerangkatDikenalPunyaHitunganSendiri) {
+  TabelGagalMasuk t;
+  Jam::time_point t0{};
+  const std::string akun = "akun-x", hp = "perangkat hp";
+  const auto batas = TabelGagalMasuk::PER_PERANGKAT.batas_gagal;
+  auto dari_hp = [&](const std::string& alamat) {
+    TabelGagalMasuk::Percobaan p{alamat, akun, akun, "pemilik"};
+    p.perangkat = hp;
+    return p;
+  };
+  for (uint32_t i = 0; i < batas; ++i) {
+    auto p = dari_hp("10.0.1." + std::to_string(i));
+    ASSERT_FALSE(t.mulai(p, t0 + i * 1s));
+    EXPECT_EQ(p.akun, hp);
+    EXPECT_FALSE(p.bebaskan);
+    auto kunci = t.selesai(p, false);
+    ASSERT_EQ(kunci.size(), i + 1 == batas ? 1u : 0u);
+    if (!kunci.empty()) EXPECT_EQ(kunci[0].jenis, Jenis::perangkat);
+  }
+  EXPECT_FALSE(t.entri_akun(akun));
+  EXPECT_FALSE(t.sisa_kunci("10.0.2.1", akun, t0 + batas * 1s));  // the account is free for others
+
+  const auto w = t0 + batas * 1s;
+  for (uint32_t i = 0; i < batas; ++i) {
+    auto p = dari_hp("10.0.3." + std::to_string(i));
+    ASSERT_FALSE(t.mulai(p, w));
+    EXPECT_EQ(p.akun, akun);
+    EXPECT_FALSE(p.perangkat);
+    t.selesai(p, false);
+  }
+  auto p = dari_hp("10.0.4.1");
+  ASSERT_TRUE(t.mulai(p, w));
+  EXPECT_EQ(t.mulai(p, w)->jenis, Jenis::akun);
+
+  // The device's lock ends a second before the account's: known again, its
+  // right password passes, and the account stays locked for the rest.
+  const auto nanti = t0 + (batas - 1) * 1s + TabelGagalMasuk::PER_PERANGKAT.lama_kunci;
+  p = dari_hp("10.0.4.2");
+  ASSERT_FALSE(t.mulai(p, nanti));
+  EXPECT_EQ(p.akun, hp);
+  t.selesai(p, true);
+  EXPECT_FALSE(t.entri_akun(hp));
+  EXPECT_TRUE(t.sisa_kunci("10.0.4.3", akun, nanti));
+  EXPECT_EQ(t.entri_akun(akun)->jumlah, batas);
 }
 
 // Five wrong passwords from one device lock it for 5 minutes; six more from
@@ -874,7 +930,8 @@ TEST(Masuk, KodePemulihanDibatasiPerAkun) {
 
 // A device that signed in to the account before carries its token, and
 // guesses at the account from elsewhere do not hold it; every other device
-// (none, a made-up token, another account's) is held as before.
+// (none, a made-up token, another account's) is held as before, also after
+// the known device has signed in.
 TEST(Masuk, PerangkatDikenalTidakTerkunciOlehTebakanAkun) {
   RuangMasuk r;
   Jawaban pertama = r.masuk("10.0.7.1", "rahasia-123");
@@ -923,15 +980,101 @@ TEST(Masuk, PerangkatDikenalTidakTerkunciOlehTebakanAkun) {
       EXPECT_NE(kuki_dari(j).find(token + "." + lain + ";"), std::string::npos) << kuki_dari(j);
     }
   }
-  // Its sign-in freed the account, as the window's does. Locked again: its
-  // own mistakes count for its address only, never for the account.
-  for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.8." + std::to_string(i), "tebakan");
-  EXPECT_EQ(r.masuk("10.0.7.8", "rahasia-123").status, 429);
+  // Its sign-ins gave the account's lock back to no one. Its own mistakes
+  // count against its token, never against the account, and its success
+  // clears that count only.
+  EXPECT_EQ(galat(r.masuk("10.0.7.8", "rahasia-123")), KUNCI_AKUN);
+  const std::string entri_hp = "perangkat " + hash_token(token);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(r.masuk("10.0.7.7", "salah", "pemilik", dengan_kuki(token)).status, 422);
   EXPECT_EQ(r.k->gagal_masuk.entri_akun(hash_token("pemilik"))->jumlah, batas);
+  EXPECT_EQ(r.k->gagal_masuk.entri_akun(entri_hp)->jumlah, 4u);
   EXPECT_EQ(r.masuk("10.0.7.7", "rahasia-123", "pemilik", dengan_kuki(token)).status, 200);
+  EXPECT_FALSE(r.k->gagal_masuk.entri_akun(entri_hp));
+  EXPECT_EQ(galat(r.masuk("10.0.7.9", "rahasia-123")), KUNCI_AKUN);
   // The window gives no token.
   EXPECT_EQ(kuki_dari(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}})), "");
+}
+
+// Sixty wrong passwords from twenty addresses with the owner's token: ten
+// are checked against the token, ten more against the account, and then
+// the account is locked for every device, the known one too, until its
+// lock ends. Both lock-outs are on record.
+TEST(Masuk, TokenPerangkatTidakMembukaKunciAkun) {
+  RuangMasuk r;
+  const std::string token = token_dari(r.masuk("10.0.7.1", "rahasia-123"));
+  ASSERT_EQ(token.size(), 64u);
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  const uint64_t sebelum = jumlah_cek_sandi();
+  int salah = 0, dikunci = 0;
+  for (int i = 0; i < 60; ++i) {
+    Jawaban j = r.masuk("10.0.9." + std::to_string(i % 20), "tebakan-" + std::to_string(i), "pemilik",
+                        dengan_kuki(token));
+    if (j.status == 422) ++salah;
+    if (j.status == 429 && galat(j) == KUNCI_AKUN) ++dikunci;
+  }
+  EXPECT_EQ(jumlah_cek_sandi() - sebelum, 2 * batas);
+  EXPECT_EQ(salah, static_cast<int>(2 * batas));
+  EXPECT_EQ(dikunci, 60 - static_cast<int>(2 * batas));
+  EXPECT_EQ(galat(r.masuk("10.0.7.1", "rahasia-123", "pemilik", dengan_kuki(token))), KUNCI_AKUN);
+  EXPECT_EQ(galat(r.masuk("10.0.7.2", "rahasia-123")), KUNCI_AKUN);
+  auto jenis = r.k->db.semua("SELECT json_extract(data, '$.jenis') AS j FROM jejak WHERE operasi = 'sesi.dikunci' "
+                             "ORDER BY waktu, rowid");
+  ASSERT_TRUE(jenis);
+  EXPECT_EQ(*jenis, (json{{{"j", "perangkat"}}, {{"j", "akun"}}}));
+}
+
+// A changed or reset password, or the account disabled and enabled again,
+// takes the account's tokens back: the old token with the password that
+// opens the account now is held by the account's lock like any device.
+TEST(Masuk, TokenLamaTidakBerlakuSetelahSandiDigantiAtauAkunDinonaktifkan) {
+  enum class Peristiwa { ganti_sandi, sandi_direktur, nonaktif_aktif, pemulihan };
+  struct Kasus {
+    Peristiwa apa;
+    std::string login, sandi;  // the account, and its password after the event
+  } kasus[] = {
+      {Peristiwa::ganti_sandi, "budi", "sandi-budi-2"},
+      {Peristiwa::sandi_direktur, "budi", "sandi-budi-2"},
+      {Peristiwa::nonaktif_aktif, "budi", "sandi-budi-1"},
+      {Peristiwa::pemulihan, "pemilik", "sandi-baru-1"},
+  };
+  const uint32_t batas = TabelGagalMasuk::PER_AKUN.batas_gagal;
+  for (const auto& c : kasus) {
+    SCOPED_TRACE(static_cast<int>(c.apa));
+    RuangMasuk r;
+    auto api = [&](const std::string& sesi, std::string_view nama, const json& args) {
+      std::string badan = args.dump();
+      Jawaban j = jawab_api(KeadaanRouter{r.k, false}, "10.0.6.1", nama, {{"x-sesi", sesi}}, badan);
+      EXPECT_EQ(j.status, 200) << nama << " " << j.isi;
+      return json::parse(j.isi)["hasil"];
+    };
+    auto sesi_dari = [](const Jawaban& j) { return json::parse(j.isi)["hasil"].value("sesi", ""); };
+    const std::string pemilik = sesi_dari(r.masuk("10.0.6.1", "rahasia-123"));
+    json budi = {{"nama", "Budi"}, {"login", "budi"}, {"peran", {"pelaksana"}}, {"sandi", "sandi-budi-1"}};
+    budi["id"] = api(pemilik, "pengguna.simpan", budi)["id"];
+    budi.erase("sandi");
+    auto budi_dengan = [&](const json& tambah) {
+      json a = budi;
+      a.update(tambah);
+      return a;
+    };
+    // The account's device signs in, then the event.
+    Jawaban dulu = r.masuk("10.0.7.1", c.login == "budi" ? "sandi-budi-1" : "rahasia-123", c.login);
+    const std::string token = token_dari(dulu);
+    ASSERT_EQ(token.size(), 64u);
+    switch (c.apa) {
+      case Peristiwa::ganti_sandi:
+        api(sesi_dari(dulu), "sesi.ganti_sandi", {{"lama", "sandi-budi-1"}, {"baru", c.sandi}});
+        break;
+      case Peristiwa::sandi_direktur: api(pemilik, "pengguna.simpan", budi_dengan({{"sandi", c.sandi}})); break;
+      case Peristiwa::nonaktif_aktif:
+        api(pemilik, "pengguna.simpan", budi_dengan({{"aktif", false}}));
+        api(pemilik, "pengguna.simpan", budi_dengan({{"aktif", true}}));
+        break;
+      case Peristiwa::pemulihan: ASSERT_EQ(r.pulihkan("10.0.6.2", r.kode, c.sandi).status, 200); break;
+    }
+    for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.1." + std::to_string(i), "tebakan", c.login);
+    EXPECT_EQ(galat(r.masuk("10.0.7.1", c.sandi, c.login, dengan_kuki(token))), KUNCI_AKUN);
+  }
 }
 
 // Through a proxy on the server computer: its header names the device only

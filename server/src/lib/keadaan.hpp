@@ -22,8 +22,10 @@ namespace kestrova {
 
 // Failed logins, kept in memory only: per client address (every login
 // operation), per account (the password login from a device the account
-// does not know), and the recovery code per account it may reset (the
-// names of no such account share one entry). The window
+// does not know), per known device (the password login from it: a device
+// past its limit is, until its lock ends, one the account does not know),
+// and the recovery code per account it may reset (the names of no such
+// account share one entry). The window
 // on the server computer counts only its own attempts: its token proves
 // that someone sits at that computer, so guesses from the network (the
 // server computer's own browsers among them) never lock the owner out
@@ -47,23 +49,30 @@ class TabelGagalMasuk {
   // the account, and narrow enough that guesses spread over many addresses
   // stay few. The recovery code is limited the same way.
   static constexpr Aturan PER_AKUN{10, std::chrono::seconds{900}, std::chrono::seconds{900}};
+  // A known device's wrong passwords: as many as an account's, so that the
+  // device and then the account give a guesser twice the account's count
+  // at most.
+  static constexpr Aturan PER_PERANGKAT = PER_AKUN;
   // The keys of the recovery code's entries among the accounts' (theirs
   // are digests, which never begin so): this, then a space and the
   // account's digest; alone, for names of no account the code may reset.
   static constexpr std::string_view KUNCI_PEMULIHAN = "kode-pemulihan";
   static bool kunci_pemulihan(std::string_view k) { return k.starts_with(KUNCI_PEMULIHAN); }
+  // The keys of the known devices' entries: this, then a space and the
+  // device token's digest.
+  static constexpr std::string_view KUNCI_PERANGKAT = "perangkat";
+  static bool kunci_perangkat(std::string_view k) { return k.starts_with(KUNCI_PERANGKAT); }
 
   // pemulihan: an account's recovery code; pemulihan_lain: the one entry of
-  // the names the code cannot reset.
-  enum class Jenis { alamat, akun, pemulihan, pemulihan_lain };
-  static Jenis jenis_akun(std::string_view k) {
-    return k == KUNCI_PEMULIHAN ? Jenis::pemulihan_lain : kunci_pemulihan(k) ? Jenis::pemulihan : Jenis::akun;
-  }
+  // the names the code cannot reset; perangkat: a known device's own entry.
+  enum class Jenis { alamat, akun, pemulihan, pemulihan_lain, perangkat };
 
   // One login attempt: the address, the entry it counts against besides
   // (an account's key or KUNCI_PEMULIHAN; none from the window), the
   // account whose password lock a success frees, and the login as typed
-  // (for the record of a lock-out).
+  // (for the record of a lock-out). From a known device, its entry: counted
+  // instead of the account's while that device is not locked, and then a
+  // success frees that entry only (mulai says which it was).
   struct Percobaan {
     std::string alamat;
     std::optional<std::string> akun;
@@ -72,6 +81,7 @@ class TabelGagalMasuk {
     // Made in the window: counted apart from the office listener's
     // attempts from the same address (the server computer's own browsers).
     bool jendela = false;
+    std::optional<std::string> perangkat;
     std::string kunci_alamat() const { return jendela ? "jendela " + alamat : alamat; }
   };
 
@@ -101,8 +111,12 @@ class TabelGagalMasuk {
   std::optional<Tolak> sisa_kunci(const std::string& alamat, const std::optional<std::string>& akun,
                                   Jam::time_point sekarang);
   // A login attempt starts: refused while a lock is in force; else counted
-  // at once against the address and the account (when given).
-  std::optional<Tolak> mulai(const Percobaan& p, Jam::time_point sekarang);
+  // at once against the address and the account (when given), or instead
+  // of the account against the known device when it is not locked. `p` is
+  // left as counted: from a device past its limit without the device,
+  // from one within it with the device's entry as its account and nothing
+  // else to free.
+  std::optional<Tolak> mulai(Percobaan& p, Jam::time_point sekarang);
   // The attempt has ended: a success gives its count back; a failure may
   // bring the locks it started into force, which are returned.
   std::vector<Penguncian> selesai(const Percobaan& p, bool berhasil);
@@ -113,6 +127,9 @@ class TabelGagalMasuk {
 
  private:
   using Tabel = std::map<std::string, Entri, std::less<>>;
+  // The rule and the kind of an entry of the accounts' table.
+  static const Aturan& aturan_entri(std::string_view kunci);
+  static Jenis jenis_entri(std::string_view kunci);
   static std::optional<int64_t> sisa(const Tabel& t, const std::string& kunci, const Aturan& a,
                                      Jam::time_point sekarang);
   static void hitung(Tabel& t, const std::string& kunci, const Aturan& a, const Percobaan& p,
