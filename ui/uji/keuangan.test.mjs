@@ -762,7 +762,9 @@ test('buku kas bank untuk petugas satu proyek: transaksi proyek lain hanya "Proy
 
   // A petty cash opened today and filled by a transfer dated yesterday: its
   // opening balance, before that row, is not dated after it.
-  await op('kas.rekening_simpan', { id: 'rek-kk-jembatan-01', nama: 'Kas kecil mandor', jenis: 'kas_kecil', pemegang_id: idMandor,
+  // (Sari's: Joko already holds this project's petty cash, one a person.)
+  const idSari = (await op('sesi.saya', {}, await masuk('sari', 'sandi-sari-1'))).pengguna.id;
+  await op('kas.rekening_simpan', { id: 'rek-kk-jembatan-01', nama: 'Kas kecil mandor', jenis: 'kas_kecil', pemegang_id: idSari,
     proyek_id: id, saldo_tanggal: hariGeser(0) }, sesiKeu);
   await op('kas.simpan', { id: 'kas-isi-kk-000001', arah: 'pindah', proyek_id: id, rekening_id: bank, rekening_ke: 'rek-kk-jembatan-01',
     tanggal: hariGeser(-1), nilai: 500000, kategori: 'isi_kas_kecil', keterangan: 'Isi kas kecil' }, sesiKeu);
