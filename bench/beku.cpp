@@ -17,7 +17,7 @@
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lib/penulis_json.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/termin.hpp"
 

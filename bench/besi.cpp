@@ -17,7 +17,7 @@
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/base64.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;

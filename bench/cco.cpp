@@ -17,7 +17,7 @@
 #include "bench/bangkit.hpp"
 #include "inti/src/cco/cco.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;

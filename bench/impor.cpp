@@ -23,7 +23,7 @@
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/pustaka/pustaka.hpp"
 

@@ -13,8 +13,8 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/rap/rap.hpp"
 
 using namespace kestrova;

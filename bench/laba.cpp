@@ -23,7 +23,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
 
 using namespace kestrova;

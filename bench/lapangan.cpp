@@ -18,7 +18,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;

@@ -25,7 +25,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
+#include "inti/src/rab/jadwal.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 using namespace kestrova;

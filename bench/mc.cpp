@@ -29,8 +29,8 @@
 #include <variant>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "server/src/lib/balasan.hpp"
 
 using namespace kestrova;

@@ -20,7 +20,7 @@
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/pajak/pajak.hpp"
 
 using namespace kestrova;

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/pengadaan/bahan/induk.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/bahan/induk.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 
 using namespace kestrova;

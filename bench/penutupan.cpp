@@ -20,7 +20,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/lib/base64.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/penutupan/penutupan.hpp"
 #include "server/src/desktop/mulai.hpp"
 

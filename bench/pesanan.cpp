@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 
 using namespace kestrova;

@@ -21,7 +21,7 @@
 
 #include "bench/pustaka_penuh.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/lib_rab/cari.hpp"
+#include "inti/src/rab/cari.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/acuan.hpp"

@@ -26,7 +26,7 @@
 
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/lib_rab/cari.hpp"
+#include "inti/src/rab/cari.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/acuan.hpp"

@@ -19,7 +19,7 @@
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/putus/putus.hpp"
 
 using namespace kestrova;

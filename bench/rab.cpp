@@ -39,9 +39,9 @@
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/lib/db.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
-#include "inti/src/lib_rab/proyek.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/rab/proyek.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/desktop/mulai.hpp"
 

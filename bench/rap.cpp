@@ -16,7 +16,7 @@
 #include "bench/bangkit.hpp"
 #include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/base64.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/rap/rap.hpp"
 
 using namespace kestrova;

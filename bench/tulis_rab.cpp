@@ -28,9 +28,9 @@
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/boq/terapkan.hpp"
-#include "inti/src/lib_rab/harga.hpp"
-#include "inti/src/lib_rab/rab.hpp"
-#include "inti/src/lib_rab/struktur.hpp"
+#include "inti/src/rab/harga.hpp"
+#include "inti/src/rab/rab.hpp"
+#include "inti/src/rab/struktur.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;

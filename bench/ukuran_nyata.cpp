@@ -56,7 +56,7 @@
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "server/src/aset/aset.hpp"
 #include "server/src/lib/layan.hpp"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -9,7 +9,7 @@
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/susun_pesan.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/lib/pengguna.hpp"
 #include "inti/src/lib/teks.hpp"
 

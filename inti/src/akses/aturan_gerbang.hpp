@@ -10,7 +10,7 @@
 
 #include "inti/src/akses/gerbang_rinci.hpp"
 #include "inti/src/akses/profil.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 
 namespace kestrova::akses_rinci {
 

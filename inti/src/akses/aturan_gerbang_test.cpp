@@ -6,7 +6,7 @@
 #include <string>
 
 #include "inti/src/akses/aturan_gerbang.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 
 namespace kestrova::akses_rinci {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
-#include "inti/src/keuangan/kas/saldo.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/skema.hpp"
 

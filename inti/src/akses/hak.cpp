@@ -1,7 +1,7 @@
 // Rights: the profile load, the right test, the sections, and the right
 // each operation needs as its row in the register of operations gives it.
 #include "inti/src/akses/profil.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/skema_peran.hpp"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "inti/src/lib/acak.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/lib/tanggal.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "inti/src/lib_arahkan/arahkan.hpp"
-#include "inti/src/lib_rab/proyek.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/rab/proyek.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "inti/src/akses/profil.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {

@@ -9,7 +9,7 @@
 #include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/akses/sesi_teks.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "inti/src/akses/penangan.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 
 namespace kestrova {
 namespace {

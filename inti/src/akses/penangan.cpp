@@ -9,10 +9,10 @@
 #include "inti/src/akses/otoritas.hpp"
 #include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/sesi.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/laporan/laporan.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
-#include "inti/src/lib_rab/proyek.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
+#include "inti/src/rab/proyek.hpp"
 
 namespace kestrova {
 

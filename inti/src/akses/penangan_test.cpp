@@ -3,7 +3,7 @@
 
 #include "inti/src/akses/penangan.hpp"
 #include "inti/src/akses/uji_akun.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 
 namespace kestrova {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/db.hpp"
 #include "inti/src/lib/pengguna.hpp"
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "inti/src/keuangan/kas/kas.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"

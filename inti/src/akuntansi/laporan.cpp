@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "inti/src/akuntansi/akuntansi.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -1,7 +1,7 @@
 // A project's two rebar settings, and its diameters: a new diameter under a
 // steel parent, or a new bar length and in-use flag of one, with its
 // purchase units kept in step.
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
-#include "inti/src/pengadaan/bahan/berat.hpp"
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/berat.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {

@@ -3,7 +3,7 @@
 // price of its parent material, and the steel price of every work item.
 #include <algorithm>
 
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/rap/rap.hpp"

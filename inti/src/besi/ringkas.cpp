@@ -4,11 +4,11 @@
 // of every item are cut from one pool.
 #include <cmath>
 
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 
 namespace kestrova {
 

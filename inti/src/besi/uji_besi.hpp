@@ -9,7 +9,7 @@
 #include <string>
 
 #include "inti/src/besi/besi.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova::uji {
 

@@ -1,7 +1,7 @@
 // Versions of a project's rebar schedule: a draft opened from a set of
 // drawings (a copy of the version in force unless another is named),
 // described, fixed as the version in force, or deleted while a draft.
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/proyek_baca.hpp"

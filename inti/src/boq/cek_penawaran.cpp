@@ -5,7 +5,7 @@
 #include <string>
 
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

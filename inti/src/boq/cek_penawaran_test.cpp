@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/struktur.hpp"
+#include "inti/src/rab/struktur.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/pustaka/cocok.hpp"
 

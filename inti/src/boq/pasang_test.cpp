@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib_rab/rab.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/rab.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "inti/src/format/baca_lembar.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

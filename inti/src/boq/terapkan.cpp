@@ -5,7 +5,7 @@
 
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/struktur.hpp"
+#include "inti/src/rab/struktur.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 

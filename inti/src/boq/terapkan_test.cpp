@@ -6,8 +6,8 @@
 #include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/laporan/penawaran.hpp"
-#include "inti/src/lib_rab/struktur.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/struktur.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -8,7 +8,7 @@
 #include "inti/src/cco/dalam.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/rentang_baris.hpp"
 
 namespace kestrova {

@@ -12,7 +12,7 @@
 #include "inti/src/cco/dalam.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 

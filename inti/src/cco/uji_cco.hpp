@@ -11,7 +11,7 @@
 #include <string>
 
 #include "inti/src/cco/cco.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova::uji {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

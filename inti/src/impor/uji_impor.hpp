@@ -12,8 +12,8 @@
 #include "inti/src/impor/impor.hpp"
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/lib/base64.hpp"
-#include "inti/src/lib_rab/rab.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/rab.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova::uji {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "inti/src/lib/acak.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/pustaka.hpp"

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <optional>
 
-#include "inti/src/keuangan/kas/dalam.hpp"
-#include "inti/src/keuangan/cek.hpp"
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -8,7 +8,7 @@
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 
 namespace kestrova {
 

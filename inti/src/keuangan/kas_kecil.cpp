@@ -3,10 +3,10 @@
 // writes take the client's ids and answer a resend as done.
 #include <array>
 
-#include "inti/src/keuangan/kas/dalam.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
-#include "inti/src/keuangan/kas/saldo.hpp"
-#include "inti/src/keuangan/cek.hpp"
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/rekening.hpp"
+#include "inti/src/kas/saldo.hpp"
+#include "inti/src/kas/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/base64.hpp"

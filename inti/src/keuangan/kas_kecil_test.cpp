@@ -2,7 +2,7 @@
 // and receipt photos.
 #include <gtest/gtest.h>
 
-#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/lib/base64.hpp"
 

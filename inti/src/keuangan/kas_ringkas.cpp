@@ -3,7 +3,7 @@
 // they reverse and transfers between accounts count nowhere.
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
+#include "inti/src/kas/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
 
 namespace kestrova {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "inti/src/keuangan/kas/kas.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/lib/daftar_kode.hpp"
 #include "inti/src/lib/operasi.hpp"
 
@@ -17,11 +17,6 @@ namespace kestrova {
 
 HasilOperasi kas_rekening(Db& db, const json& args);
 HasilOperasi kas_rekening_simpan(Db& db, const json& args);
-
-// ---- vouchers ------------------------------------------------------------------
-
-HasilOperasi kas_simpan(Db& db, const json& args);
-HasilOperasi kas_status(Db& db, const json& args);
 
 // ---- site petty cash -------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "inti/src/keuangan/uji_laba.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/termin.hpp"
 

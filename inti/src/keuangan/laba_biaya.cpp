@@ -5,8 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/peta_teks.hpp"

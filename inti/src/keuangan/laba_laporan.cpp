@@ -6,14 +6,14 @@
 #include <cmath>
 #include <map>
 
-#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/upah/upah.hpp"
 

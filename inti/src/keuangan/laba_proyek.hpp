@@ -16,7 +16,7 @@
 
 namespace kestrova {
 
-struct RabRingan;  // the light estimate, inti/src/lib_rab/rab.hpp
+struct RabRingan;  // the light estimate, inti/src/rab/rab.hpp
 
 // Index of a cost kind name; any other name (an empty one too) is `lain`.
 size_t indeks_jenis_biaya(std::string_view nama);

@@ -2,11 +2,11 @@
 // sorted into its kind and booked on a work item, directly where the record
 // names one, spread over the day's installed work where it comes from a
 // daily report, else kept per kind as unallocated. Each source is read once.
-#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/upah/upah.hpp"
 

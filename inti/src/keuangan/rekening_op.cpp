@@ -1,10 +1,10 @@
 // Listing and saving the cash and bank accounts.
 #include <cmath>
 
-#include "inti/src/keuangan/kas/dalam.hpp"
-#include "inti/src/keuangan/kas/rekening.hpp"
-#include "inti/src/keuangan/kas/saldo.hpp"
-#include "inti/src/keuangan/cek.hpp"
+#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/rekening.hpp"
+#include "inti/src/kas/saldo.hpp"
+#include "inti/src/kas/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/pengguna.hpp"

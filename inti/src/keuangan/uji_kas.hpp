@@ -7,7 +7,7 @@
 #include <string>
 
 #include "inti/src/keuangan/keuangan.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova::uji {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "inti/src/keuangan/laba_proyek.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 namespace kestrova::uji {

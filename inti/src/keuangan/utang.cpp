@@ -5,9 +5,9 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
-#include "inti/src/keuangan/cek.hpp"
+#include "inti/src/kas/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -3,7 +3,7 @@
 // book, the proposals and the project's payables list.
 #include <gtest/gtest.h>
 
-#include "inti/src/keuangan/kas/dalam.hpp"
+#include "inti/src/kas/dalam.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/keuangan/utang.hpp"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "inti/src/lib_arahkan/arahkan.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
-#include "inti/src/lib_rab/rab.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/rab.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "inti/src/lapangan/lapangan.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 

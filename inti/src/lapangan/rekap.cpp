@@ -15,8 +15,8 @@
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 

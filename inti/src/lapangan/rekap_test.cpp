@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "inti/src/lapangan/uji_lapangan.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
+#include "inti/src/rab/jadwal.hpp"
 
 namespace kestrova {
 namespace {

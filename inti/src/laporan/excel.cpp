@@ -7,9 +7,9 @@
 
 #include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib_rab/cari.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
-#include "inti/src/lib_rab/proyek.hpp"
+#include "inti/src/rab/cari.hpp"
+#include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/proyek.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "inti/src/format/uji_xlsx.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
-#include "inti/src/lib_rab/kebutuhan.hpp"
-#include "inti/src/lib_rab/proyek.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/kebutuhan.hpp"
+#include "inti/src/rab/proyek.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,7 +1,7 @@
 #include "inti/src/laporan/laporan.hpp"
 
-#include "inti/src/lib_rab/cari.hpp"
-#include "inti/src/lib_rab/perusahaan.hpp"
+#include "inti/src/rab/cari.hpp"
+#include "inti/src/rab/perusahaan.hpp"
 #include "inti/src/rincian/rincian.hpp"
 
 namespace kestrova {

@@ -3,9 +3,9 @@
 // tests hand in readers of their own).
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
-#include "inti/src/lib_rab/jadwal.hpp"
-#include "inti/src/lib_rab/kebutuhan.hpp"
-#include "inti/src/lib_rab/proyek.hpp"
+#include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/kebutuhan.hpp"
+#include "inti/src/rab/proyek.hpp"
 
 namespace kestrova {
 

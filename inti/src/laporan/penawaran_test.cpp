@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "inti/src/format/uji_xlsx.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/mc/mc.hpp"
 
 namespace kestrova::uji {

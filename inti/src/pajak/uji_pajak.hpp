@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/pajak/pajak.hpp"
 

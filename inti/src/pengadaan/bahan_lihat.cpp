@@ -12,10 +12,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"
 #include "inti/src/pengadaan/satuan.hpp"
 #include "inti/src/pengadaan/stok.hpp"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/cocok.hpp"

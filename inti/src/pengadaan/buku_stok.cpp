@@ -1,6 +1,6 @@
 // The stock ledger: every figure of stock is added up afresh from the rows
 // of receipts, use and stock-takes of the project.
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 
 namespace kestrova {

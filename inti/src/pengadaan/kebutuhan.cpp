@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/peta_teks.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pengadaan/pengadaan.hpp"

@@ -1,7 +1,7 @@
 // Material use: what was taken from the site store for one work item. A use
 // beyond the recorded stock is stored all the same, with a warning per line,
 // so the site manager looks for the receipt that was not recorded.
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/catatan/catatan.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"

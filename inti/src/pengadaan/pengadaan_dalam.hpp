@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/pengadaan/baris.hpp"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
-#include "inti/src/pengadaan/bahan/induk.hpp"
+#include "inti/src/bahan/bahan.hpp"
+#include "inti/src/bahan/induk.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/acak.hpp"
 #include "inti/src/lib/angka.hpp"

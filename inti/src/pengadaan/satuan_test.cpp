@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/pengadaan/uji_pengadaan.hpp"
 
 namespace kestrova {

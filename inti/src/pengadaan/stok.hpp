@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/pengadaan/bahan/bahan.hpp"
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/pengadaan/uji_stok.hpp"
 
 namespace kestrova {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/pengadaan/bahan/induk.hpp"
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/bahan/induk.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova::uji {
 

@@ -5,7 +5,7 @@
 
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/mc/mc.hpp"
 #include "inti/src/penutupan/uji_penutupan.hpp"

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <functional>
 
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/putus/putus.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 

@@ -3,7 +3,7 @@
 // its analysis, and the recomputation of every analysed row.
 #include <unordered_set>
 
-#include "inti/src/pengadaan/bahan/bahan.hpp"
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/rap/rap.hpp"

@@ -2,7 +2,7 @@
 // workflow, prices and coefficients, filling and typing in.
 #include <gtest/gtest.h>
 
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/rap/rap.hpp"
 #include "inti/src/rap/uji_rap.hpp"
 

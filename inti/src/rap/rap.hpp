@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "inti/src/pengadaan/bahan/berat.hpp"
+#include "inti/src/bahan/berat.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -78,7 +78,7 @@ struct DataHargaBesi {
 PetaHargaItem susun_harga_besi(const DataHargaBesi& d, const TabelHargaRap& harga);
 
 // versi_besi_berlaku and hitung_berat_besi, which the budget prices steel
-// from, lie below it with the material master (inti/src/pengadaan/bahan/berat.hpp).
+// from, lie below it with the material master (inti/src/bahan/berat.hpp).
 
 // ---- status --------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/rap/rap.hpp"
 
 namespace kestrova::uji {

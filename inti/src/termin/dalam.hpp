@@ -13,7 +13,7 @@
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/angka.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/termin/termin.hpp"
 

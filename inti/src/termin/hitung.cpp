@@ -11,7 +11,7 @@
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/mutu/kelengkapan.hpp"
 #include "inti/src/termin/dalam.hpp"

@@ -3,7 +3,7 @@
 // and the payment receipt that writes the bill's one cash-book row.
 #include <cmath>
 
-#include "inti/src/keuangan/kas/kas_nomor.hpp"
+#include "inti/src/kas/kas_nomor.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -19,7 +19,7 @@
 
 namespace kestrova {
 
-struct RabRingan;  // the light estimate, inti/src/lib_rab/rab.hpp
+struct RabRingan;  // the light estimate, inti/src/rab/rab.hpp
 
 // The payment terms of one project, normalised from its contract row.
 struct SyaratBayar {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/termin/termin.hpp"
 

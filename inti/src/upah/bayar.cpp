@@ -2,8 +2,8 @@
 // of the cash book, numbered in the cash book's own BKK sequence.
 #include <string>
 
-#include "inti/src/keuangan/kas/kas_nomor.hpp"
-#include "inti/src/keuangan/kas/saldo.hpp"
+#include "inti/src/kas/kas_nomor.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "inti/src/keuangan/kas/kas.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "inti/src/keuangan/kas/saldo.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/upah/uji_borongan.hpp"
 
 namespace kestrova::uji {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "inti/src/keuangan/kas/kas_nomor.hpp"
-#include "inti/src/keuangan/kas/saldo.hpp"
+#include "inti/src/kas/kas_nomor.hpp"
+#include "inti/src/kas/saldo.hpp"
 #include "inti/src/upah/uji_upah.hpp"
 
 namespace kestrova::uji {

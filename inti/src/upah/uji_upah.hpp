@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "inti/src/lib_rab/uji_bantu.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/upah/upah.hpp"
 

@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "inti/src/akses/sesi.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/desktop/firewall.hpp"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "server/src/desktop/desktop.hpp"
 #include "server/src/lib/kantor.hpp"
 

@@ -18,7 +18,7 @@
 #include "inti/src/impor_rab3/rab3.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/lingkup.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/tanggal.hpp"

@@ -19,7 +19,7 @@
 #include <openssl/x509.h>
 
 #include "inti/src/akses/perangkat.hpp"
-#include "inti/src/lib_arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/platform.hpp"

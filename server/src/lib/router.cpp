@@ -14,7 +14,7 @@
 
 #include "server/src/aset/aset.hpp"
 #include "inti/src/akses/bentrok.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/jaga.hpp"

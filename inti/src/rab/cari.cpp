@@ -1,0 +1,328 @@
+#include "inti/src/rab/cari.hpp"
+#include "inti/src/lib/angka.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/rab/otomatis.hpp"
+#include "inti/src/rab/rab.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/cocok.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view CATATAN_MIRIP = "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip";
+constexpr std::string_view CATATAN_KOSONG =
+    "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item "
+    "bebas\".";
+
+// Unit price from a base price: overhead added, rounded to the step.
+double harga_satuan(double dasar, double oh, double rhs) {
+  double hs = dasar * (1 + oh / 100);
+  if (rhs > 0) hs = std::round(hs / rhs) * rhs;
+  return hs;
+}
+
+std::size_t baca_batas(const json& args) {
+  auto b = angka_opsional(args, "batas");
+  if (!b) return 60;
+  double x = std::floor(*b);
+  if (std::isnan(x) || x <= 0) return 0;
+  if (x >= 1e15) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(x);
+}
+
+// "Mutu K dikonversi: f'c 20 MPa, …" for the f'c words of the search text.
+std::string catatan_mutu(std::string_view teks_cari) {
+  std::string daftar;
+  for (auto w : pisah_spasi(teks_cari)) {
+    if (!w.starts_with("fc")) continue;
+    if (!daftar.empty()) daftar += ", ";
+    daftar += "f'c " + std::string(w.substr(2)) + " MPa";
+  }
+  return "Mutu K dikonversi: " + daftar;
+}
+
+}  // namespace
+
+HasilOperasi ahsp_cari(Db& db, const json& args) {
+  std::optional<ParameterProyek> proyek;
+  if (auto id = teks_opsional(args, "proyek_id")) proyek = COBA(baca_proyek(db, *id));
+  std::string sektor = proyek ? proyek->sektor : teks_opsional(args, "sektor").value_or("ck");
+  const Pustaka* pustaka = COBA(pustaka_sektor(sektor));
+  if (!pustaka) return galat_pesan(isi_pesan("Pustaka AHSP sektor {} belum tersedia.", {nama_sektor(sektor)}));
+
+  const std::string normal = normalisasi_uraian(teks_opsional(args, "q").value_or(""));
+  const auto mutu = mutu_fc_pustaka(*pustaka);
+  const std::string q = ganti_mutu_k_teks(normal, mutu);
+  std::string catatan = q != normal ? catatan_mutu(q) : std::string();
+  const auto kata = kata_cari(q);
+  const std::size_t batas = baca_batas(args);
+  const std::string sumber = teks_opsional(args, "sumber").value_or("");
+
+  std::unordered_map<std::string, double> harga;
+  if (proyek) {
+    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek->id));
+    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
+  }
+
+  json hasil = json::array();
+  int64_t jumlah = 0;
+  auto cocok = [&](std::string_view kode, std::string_view teks) {
+    return kata.empty() || hitung_kena(kata, kode, teks).semua;
+  };
+
+  if (sumber != "pupr") {
+    json baris = json::array();
+    if (proyek)
+      baris = COBA(db.semua(
+          "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode",
+          proyek->id));
+    std::unordered_set<std::string> sudah;
+    for (const auto& b : baris) sudah.insert(teks_json(b["kode"]));
+    auto pt = COBA(db.semua(
+        "SELECT /* seluruh: pustaka analisa perusahaan */ kode, uraian, satuan, 'perusahaan' AS sumber FROM analisa_pt "
+        "ORDER BY kode"));
+    for (auto& b : pt)
+      if (!sudah.count(teks_json(b["kode"]))) baris.push_back(std::move(b));
+    TabelHargaAhsp tabel;
+    if (proyek) tabel = COBA(harga_ahsp(db, proyek->id));
+    for (const auto& b : baris) {
+      const std::string kode = b["kode"].is_string() ? b["kode"].get<std::string>() : "";
+      const std::string uraian = b["uraian"].is_string() ? b["uraian"].get<std::string>() : "";
+      // In the same form as the search words: a "K-300" of the user's own
+      // analysis is the grade the words name as fc25.
+      if (!cocok(kode, ganti_mutu_k_teks(normalisasi_uraian(uraian), mutu))) continue;
+      ++jumlah;
+      if (hasil.size() >= batas) continue;
+      const std::string sb = teks_json(b["sumber"]);
+      json hs = nullptr;
+      if (proyek)
+        if (const HargaDasar* t = tabel.cari(kode))
+          hs = angka_json(harga_satuan(t->dasar, proyek->oh, proyek->rhs));
+      hasil.push_back({{"kode", kode},
+                       {"uraian", uraian},
+                       {"satuan", b["satuan"]},
+                       {"divisi", sb == "proyek" ? "Analisa sendiri" : "Pustaka perusahaan"},
+                       {"hs", hs},
+                       {"sumber", sb}});
+    }
+  }
+
+  auto jawab = [&](json catatan_json) {
+    return json{{"hasil", hasil}, {"jumlah", jumlah}, {"versi", pustaka->versi}, {"label", pustaka->label}, {"catatan", catatan_json}};
+  };
+  if (sumber == "sendiri") return jawab(catatan.empty() ? json(nullptr) : json(catatan));
+
+  struct Temu {
+    std::size_t indeks;
+    uint8_t peringkat;
+    std::size_t kena;
+  };
+  std::vector<Temu> temu;
+  const auto& entri = pustaka->ahsp;
+  for (std::size_t i = 0; i < entri.size() && i < pustaka->uraian_normal.size(); ++i)
+    if (cocok(entri[i].kode, pustaka->uraian_normal[i]))
+      temu.push_back({i, peringkat_cari(kata, pustaka->uraian_normal[i], q), 0});
+  std::stable_sort(temu.begin(), temu.end(), [](const Temu& a, const Temu& b) { return a.peringkat < b.peringkat; });
+  if (temu.empty() && kata.size() > 1) {
+    for (const auto& k : kandidat_cari_ahsp(*pustaka, kata, q)) temu.push_back({k.indeks, k.peringkat, k.kena});
+    std::stable_sort(temu.begin(), temu.end(), [](const Temu& a, const Temu& b) {
+      if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
+      return a.kena > b.kena;
+    });
+    if (!temu.empty()) catatan = catatan.empty() ? std::string(CATATAN_MIRIP) : catatan + " · " + std::string(CATATAN_MIRIP);
+  }
+
+  for (const auto& t : temu) {
+    ++jumlah;
+    if (hasil.size() >= batas) continue;
+    const auto& e = entri[t.indeks];
+    json hs = nullptr;
+    if (proyek) {
+      double dasar = 0;
+      for (const auto& l : e.komponen) {
+        if (l.sd >= pustaka->sd.size()) continue;
+        const auto& k = pustaka->sd[l.sd];
+        double h = 0;
+        if (auto f = harga.find(k.kode); f != harga.end())
+          h = f->second;
+        else if (auto p = harga_perkiraan(*proyek, k.kode, k.nama, k.satuan))
+          h = p->harga;
+        dasar += l.koef * h;
+      }
+      hs = angka_json(harga_satuan(dasar, proyek->oh, proyek->rhs));
+    }
+    hasil.push_back({{"kode", e.kode},
+                     {"uraian", e.uraian},
+                     {"satuan", e.satuan},
+                     {"divisi", e.divisi},
+                     {"hs", hs},
+                     {"sumber", "pupr"}});
+  }
+  if (hasil.empty() && !kata.empty()) catatan = std::string(CATATAN_KOSONG);
+  return jawab(catatan.empty() ? json(nullptr) : json(catatan));
+}
+
+json rinci_json(const RinciAhsp& r, bool dengan_dipakai) {
+  json komponen = json::array();
+  for (const auto& k : r.komponen)
+    komponen.push_back({{"kode", k.kode},
+                        {"nama", k.nama},
+                        {"satuan", k.satuan},
+                        {"koef", angka_json(k.koef)},
+                        {"harga", angka_json(k.harga)},
+                        {"jumlah", angka_json(k.jumlah)},
+                        {"jenis", k.jenis}});
+  json j = {{"kode", r.kode},
+            {"uraian", r.uraian},
+            {"satuan", r.satuan},
+            {"sumber", r.sumber},
+            {"asal", r.asal},
+            {"catatan", r.catatan},
+            {"komponen", std::move(komponen)},
+            {"dasar", angka_json(r.dasar)},
+            {"oh_persen", r.oh_persen},
+            {"oh", angka_json(r.oh)},
+            {"hs", angka_json(r.hs)},
+            {"rhs", r.rhs}};
+  if (dengan_dipakai) j["dipakai"] = r.dipakai;
+  return j;
+}
+
+namespace {
+
+constexpr const char* SQL_KOMPONEN =
+    "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode FROM ahsp_komp k "
+    "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode ";
+
+// Adds the current component row to `r` (its line and its amount to the
+// base price); the line's strings reuse those of an earlier analysis.
+void tambah_komponen(Pernyataan& st, RinciAhsp& r, size_t& n) {
+  const double koef = st.kolom_real(1);
+  const double h = st.kolom_real(5);
+  const double jumlah = koef * h;
+  if (std::isfinite(jumlah)) r.dasar += jumlah;
+  if (n == r.komponen.size()) r.komponen.emplace_back();
+  KomponenRinci& k = r.komponen[n++];
+  k.kode.assign(st.kolom_teks_lihat(0));
+  k.nama.assign(st.kolom_null(2) ? st.kolom_teks_lihat(3) : st.kolom_teks_lihat(2));
+  k.satuan.assign(st.kolom_teks_lihat(4));
+  k.jenis.assign(st.kolom_teks_lihat(6));
+  k.koef = koef;
+  k.harga = h;
+  k.jumlah = jumlah;
+}
+
+// The analysis's totals once its lines are in.
+void tutup_rinci(RinciAhsp& r, size_t n, const ParameterProyek& proyek) {
+  r.komponen.resize(n);
+  r.oh_persen = proyek.oh;
+  r.oh = r.dasar * proyek.oh / 100;
+  r.hs = harga_satuan(r.dasar, proyek.oh, proyek.rhs);
+  r.rhs = proyek.rhs;
+}
+
+}  // namespace
+
+HasilOperasi ahsp_rinci(Db& db, const json& args) {
+  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  auto kode = COBA(teks_wajib(args, "kode", "Kode AHSP"));
+  auto a = COBA(db.satu("SELECT uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2",
+                        proyek.id, kode));
+  if (!a) return galat_pesan("AHSP belum dipakai di proyek ini.");
+  auto st = COBA(db.siapkan(std::string(SQL_KOMPONEN) + "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
+  PASTIKAN(st.ikat_semua(proyek.id, kode));
+  RinciAhsp r;
+  r.kode = kode;
+  r.uraian = (*a)["uraian"];
+  r.satuan = (*a)["satuan"];
+  r.sumber = (*a)["sumber"];
+  r.asal = (*a)["asal"];
+  r.catatan = (*a)["catatan"];
+  size_t n = 0;
+  while (COBA(st.langkah())) tambah_komponen(st, r, n);
+  tutup_rinci(r, n, proyek);
+  return rinci_json(r, false);
+}
+
+Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
+                              const std::function<Bantu<void>(const RinciAhsp&)>& tiap) {
+  auto proyek = COBA(baca_proyek(db, proyek_id));
+  // Both statements run in the list's order (the project's and company's
+  // analyses before the sector library's, then by code), so each analysis's
+  // lines are met just as it is written; lines of unused analyses are passed
+  // over. Column 8 of the lines and 7 of the analyses is the order's group.
+  // The lines are read one group at a time, each pass walking the analyses
+  // and their lines along their keys: in that order nothing is sorted and
+  // every line is met beside its neighbours, where ordering all lines by
+  // group took a sort of every line after reading them in the order of the
+  // components' index.
+  auto a = COBA(db.siapkan(
+      "WITH pakai AS (SELECT ahsp_kode, count(*) AS n FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL "
+      "GROUP BY ahsp_kode) "
+      "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, a.catatan, p.n, a.sumber = 'pupr' FROM ahsp a "
+      "JOIN pakai p ON p.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
+  auto k = COBA(db.siapkan(
+      "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode, a.sumber = 'pupr' "
+      "FROM ahsp a CROSS JOIN ahsp_komp k ON k.proyek_id = a.proyek_id AND k.ahsp_kode = a.kode "
+      "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+      "WHERE a.proyek_id = ?1 AND (a.sumber = 'pupr') IS ?2 ORDER BY a.kode, k.urut"));
+  PASTIKAN(a.ikat(1, proyek.id));
+  auto grup = [](const Pernyataan& st, int i) -> int64_t { return st.kolom_null(i) ? -1 : st.kolom_int(i); };
+  // Where the current line stands against the analysis (group, code):
+  // below 0 before it, 0 its own.
+  auto banding = [&](int64_t g, std::string_view kode) {
+    int64_t gk = grup(k, 8);
+    if (gk != g) return gk < g ? -1 : 1;
+    int c = k.kolom_teks_lihat(7).compare(kode);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  RinciAhsp r;
+  bool ada_baris = false;
+  std::optional<int64_t> grup_baris;  // the group the lines are being read for
+  while (COBA(a.langkah())) {
+    r.kode.assign(a.kolom_teks_lihat(0));
+    const int64_t g = grup(a, 7);
+    if (grup_baris != g) {
+      k.ulang();
+      PASTIKAN(k.ikat(1, proyek.id));
+      PASTIKAN(g < 0 ? k.ikat(2, nullptr) : k.ikat(2, g));
+      ada_baris = COBA(k.langkah());
+      grup_baris = g;
+    }
+    while (ada_baris && banding(g, r.kode) < 0) ada_baris = COBA(k.langkah());
+    r.dasar = 0;
+    size_t n = 0;
+    while (ada_baris && banding(g, r.kode) == 0) {
+      tambah_komponen(k, r, n);
+      ada_baris = COBA(k.langkah());
+    }
+    r.uraian = a.kolom_json(1);
+    r.satuan = a.kolom_json(2);
+    r.sumber = a.kolom_json(3);
+    r.asal = a.kolom_json(4);
+    r.catatan = a.kolom_json(5);
+    r.dipakai = a.kolom_int(6);
+    tutup_rinci(r, n, proyek);
+    PASTIKAN(tiap(r));
+  }
+  return {};
+}
+
+Bantu<void> tiap_rinci_ahsp_dipakai(Db& db, std::string_view proyek_id,
+                                    const std::function<Bantu<void>(json)>& tiap) {
+  return tiap_ahsp_dipakai(db, proyek_id, [&tiap](const RinciAhsp& r) { return tiap(rinci_json(r, true)); });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,319 @@
+#include "inti/src/rab/cari.hpp"
+
+#include <gtest/gtest.h>
+
+#include "inti/src/analisa/analisa.hpp"
+#include "inti/src/rab/otomatis.hpp"
+#include "inti/src/rab/uji_bantu.hpp"
+#include "inti/src/lib/teks.hpp"
+#include "inti/src/pustaka/pustaka.hpp"
+
+namespace kestrova {
+namespace {
+
+class CariAhsp : public uji::RuangKerja {
+ protected:
+  void analisa_pt(const std::string& kode, const std::string& uraian) {
+    auto r = db.ubah(
+        "INSERT INTO analisa_pt(kode, uraian, satuan, dibuat, diubah) VALUES (?1, ?2, 'm2', '1', '1')", kode,
+        uraian);
+    ASSERT_TRUE(r) << r.error();
+  }
+  json cari(const json& args) {
+    auto r = ahsp_cari(db, args);
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : json();
+  }
+  static std::vector<std::string> kode(const json& hasil) {
+    std::vector<std::string> v;
+    for (const auto& h : hasil["hasil"]) v.push_back(h["kode"].get<std::string>());
+    return v;
+  }
+  const Pustaka& ck() { return **pustaka_sektor("ck"); }
+};
+
+TEST_F(CariAhsp, TanpaArgumenPerusahaanLaluPustaka) {
+  analisa_pt("AP.002", "Pasangan roster");
+  analisa_pt("AP.001", "Plester aci");
+  auto r = cari(json::object());
+  ASSERT_EQ(r["hasil"].size(), 60u);
+  EXPECT_EQ(r["jumlah"], 2 + ck().ahsp.size());
+  EXPECT_EQ(r["versi"], "CK-2025");
+  EXPECT_EQ(r["label"], "AHSP Cipta Karya 2025, Permen PUPR 8/2023");
+  EXPECT_TRUE(r["catatan"].is_null());
+  EXPECT_EQ(r["hasil"][0]["kode"], "AP.001");
+  EXPECT_EQ(r["hasil"][0]["sumber"], "perusahaan");
+  EXPECT_EQ(r["hasil"][0]["divisi"], "Pustaka perusahaan");
+  EXPECT_EQ(r["hasil"][1]["kode"], "AP.002");
+  EXPECT_EQ(r["hasil"][2]["sumber"], "pupr");
+  for (const auto& h : r["hasil"]) EXPECT_TRUE(h["hs"].is_null());
+
+  // Entries with a qualifier or unasked demolition come last.
+  auto semua = cari({{"batas", 5000}, {"sumber", "pupr"}});
+  ASSERT_EQ(semua["hasil"].size(), ck().ahsp.size());
+  // Every plain entry before every demolition, each group in library order.
+  std::size_t pertama_bongkar = semua["hasil"].size(), polos_terakhir = 0;
+  for (std::size_t i = 0; i < semua["hasil"].size(); ++i) {
+    const std::string u = normalisasi_uraian(semua["hasil"][i]["uraian"].get<std::string>());
+    const std::string awal = u.substr(0, u.find(' '));
+    bool bongkar = false;
+    for (auto a : {"pembongkaran", "pengikisan", "pencucian", "mengangkut", "menaikkan", "membongkar", "bongkar"})
+      bongkar = bongkar || awal == a;
+    const bool polos = !bongkar && u.find("setiap tambah") == std::string::npos &&
+                       u.find("mekanis") == std::string::npos && u.find("tebal 1 batu") == std::string::npos;
+    if (bongkar) pertama_bongkar = std::min(pertama_bongkar, i);
+    if (polos) polos_terakhir = i;
+  }
+  EXPECT_LT(polos_terakhir, pertama_bongkar);
+}
+
+TEST_F(CariAhsp, UrutanPeringkat) {
+  // The demolition entry stands earlier in the library, yet ranks after.
+  auto r = cari({{"q", "Pasangan bata"}, {"sumber", "pupr"}});
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"3.7.14", "3.18.5.2", "6.3.1", "6.3.2", "6.3.3", "1.6.7", "1.6.8"}));
+  r = cari({{"q", "bongkar pasangan bata"}, {"sumber", "pupr"}});
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"1.6.7", "1.6.8"}));
+  // The manual excavations first; "setiap tambah" and semi-mechanical ones
+  // after them, though the library lists them in between.
+  r = cari({{"q", "galian tanah"}, {"sumber", "pupr"}});
+  EXPECT_EQ(kode(r), (std::vector<std::string>{
+                         "1.2.1.1.1", "1.2.1.1.2", "1.2.1.1.3", "1.2.1.1.4", "1.2.1.1.5", "1.2.1.1.6", "1.2.1.1.7",
+                         "1.2.3.1.1", "1.2.3.1.2", "1.2.3.1.3", "1.2.4.1.1", "1.2.4.1.2", "1.2.4.1.3", "1.2.4.1.4",
+                         "1.2.4.1.5", "1.2.4.1.6", "1.3.1.1",   "1.2.1.1.8", "1.2.1.2.1", "1.2.1.2.2", "1.2.1.2.3",
+                         "1.2.1.2.4", "1.2.3.1.4", "1.2.3.2.1", "1.2.3.2.2", "1.2.3.2.3", "1.2.3.2.4", "1.2.4.2.1",
+                         "1.2.4.2.2", "1.2.4.2.3", "1.2.4.2.4"}));
+  EXPECT_TRUE(r["catatan"].is_null());
+}
+
+TEST_F(CariAhsp, MutuKDanCatatan) {
+  auto r = cari({{"q", "beton K-225"}, {"sumber", "pupr"}});
+  EXPECT_EQ(r["catatan"], "Mutu K dikonversi: f'c 20 MPa");
+  // The manual mix first, paving of that grade, the semi-mechanical mix,
+  // demolitions last.
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"2.2.1.4.5", "7.1.1.1", "7.1.1.5", "2.2.1.5.4", "7.1.1.3", "7.1.1.7",
+                                               "1.6.3", "1.6.4", "1.6.5"}));
+
+  r = cari({{"q", "galian tanah lumpur"}});
+  EXPECT_EQ(r["catatan"], "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip");
+  auto k = kode(r);
+  ASSERT_GE(k.size(), 2u);
+  EXPECT_EQ(k[0], "1.2.1.1.1");
+  EXPECT_EQ(k.back(), "1.2.5.2.4");
+
+  r = cari({{"q", "mobilisasi"}});
+  EXPECT_TRUE(r["hasil"].empty());
+  EXPECT_EQ(r["jumlah"], 0);
+  EXPECT_EQ(r["catatan"],
+            "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab "
+            "\"Item bebas\".");
+}
+
+TEST_F(CariAhsp, AwalanKodeDanBatas) {
+  analisa_pt("AP.001", "Analisa 2.2.1.4. milik perusahaan");
+  auto r = cari({{"q", "2.2.1.4."}});
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"AP.001", "2.2.1.4.1", "2.2.1.4.2", "2.2.1.4.3", "2.2.1.4.4",
+                                               "2.2.1.4.5", "2.2.1.4.6"}));
+  r = cari({{"q", "2.2.1.4."}, {"batas", 0}});
+  EXPECT_TRUE(r["hasil"].empty());
+  EXPECT_EQ(r["jumlah"], 7);
+  r = cari({{"q", "2.2.1.4."}, {"batas", 2.9}});
+  EXPECT_EQ(r["hasil"].size(), 2u);
+  r = cari({{"q", "2.2.1.4."}, {"batas", -3}});
+  EXPECT_TRUE(r["hasil"].empty());
+  r = cari({{"q", "2.2.1.4."}, {"sumber", "sendiri"}});
+  EXPECT_EQ(kode(r), (std::vector<std::string>{"AP.001"}));
+  EXPECT_EQ(r["jumlah"], 1);
+}
+
+TEST_F(CariAhsp, ProyekSendiriSekaliDanHarga) {
+  proyek("p1", 10, 11, 0);
+  sql("UPDATE proyek SET lokasi = 'Kota Bandung' WHERE id = 'p1'");
+  analisa_pt("AP.001", "Plester aci");
+  analisa_pt("AP.002", "Plester kasar");
+  ahsp("p1", "AP.001", "perusahaan");
+  ahsp("p1", "AS.001", "proyek");
+  sql("UPDATE ahsp SET uraian = 'Plester sendiri' WHERE kode IN ('AP.001', 'AS.001')");
+  harga("p1", "L.01", 1000);
+  komp("p1", "AS.001", 1, "L.01", 2);
+  auto r = cari({{"proyek_id", "p1"}, {"q", "plester"}, {"sumber", "sendiri"}});
+  ASSERT_EQ(kode(r), (std::vector<std::string>{"AP.001", "AS.001", "AP.002"}));
+  EXPECT_EQ(r["hasil"][0]["sumber"], "perusahaan");
+  EXPECT_EQ(r["hasil"][1]["divisi"], "Analisa sendiri");
+  EXPECT_EQ(r["hasil"][1]["hs"], 2200.0);
+  EXPECT_TRUE(r["hasil"][0]["hs"].is_null());  // no lines: no base price
+  EXPECT_TRUE(r["hasil"][2]["hs"].is_null());  // not in the project
+
+  // A library entry priced from the project's list, else from estimates.
+  const auto* e = cari_entri_pustaka(ck(), "3.7.4");
+  ASSERT_NE(e, nullptr);
+  ParameterProyek pp{"p1", "ck", "Kota Bandung", std::nullopt, 10, 11, 0};
+  double dasar = 0;
+  for (const auto& l : e->komponen) {
+    const auto& k = ck().sd[l.sd];
+    double h = k.kode == "L.01" ? 1000 : harga_perkiraan(pp, k.kode, k.nama, k.satuan).value_or(PerkiraanHarga{}).harga;
+    dasar += l.koef * h;
+  }
+  r = cari({{"proyek_id", "p1"}, {"q", "3.7.4"}, {"sumber", "pupr"}});
+  ASSERT_EQ(kode(r), (std::vector<std::string>{"3.7.4"}));
+  EXPECT_DOUBLE_EQ(r["hasil"][0]["hs"].get<double>(), dasar * 1.1);
+
+  sql("DELETE FROM harga");
+  sql("UPDATE proyek SET rhs = 1000 WHERE id = 'p1'");
+  double estimasi = 0;
+  for (const auto& l : e->komponen) {
+    const auto& k = ck().sd[l.sd];
+    estimasi += l.koef * harga_perkiraan(pp, k.kode, k.nama, k.satuan).value_or(PerkiraanHarga{}).harga;
+  }
+  EXPECT_GT(estimasi, 0);
+  r = cari({{"proyek_id", "p1"}, {"q", "3.7.4"}, {"sumber", "pupr"}});
+  EXPECT_DOUBLE_EQ(r["hasil"][0]["hs"].get<double>(), std::round(estimasi * 1.1 / 1000) * 1000);
+}
+
+// The user's own analyses are matched in the same form as the search
+// words: a K grade in either is the f'c grade it converts to.
+TEST_F(CariAhsp, MutuKAnalisaSendiriDanPerusahaan) {
+  proyek("p1", 10, 11, 0);
+  analisa_pt("AP.001", "Pemasangan paving block K-300 tebal 8 cm");
+  ahsp("p1", "AS.001", "proyek");
+  sql("UPDATE ahsp SET uraian = 'Pemasangan paving block K-300 tebal 8 cm' WHERE kode = 'AS.001'");
+  for (const char* q : {"Pemasangan paving block K-300 tebal 8 cm", "paving block K-300", "paving block k300",
+                        "paving block", "paving K-300 8 cm"}) {
+    auto r = cari({{"proyek_id", "p1"}, {"q", q}, {"sumber", "sendiri"}});
+    EXPECT_EQ(kode(r), (std::vector<std::string>{"AS.001", "AP.001"})) << q;
+  }
+  auto r = cari({{"proyek_id", "p1"}, {"q", "paving block K-175"}, {"sumber", "sendiri"}});
+  EXPECT_TRUE(r["hasil"].empty());
+}
+
+TEST_F(CariAhsp, SektorDanGalat) {
+  proyek("pb");
+  sql("UPDATE proyek SET sektor = 'bm' WHERE id = 'pb'");
+  auto r = cari({{"proyek_id", "pb"}, {"sektor", "sda"}, {"batas", 1}});
+  EXPECT_EQ(r["versi"], "contoh-BM-2026.2");
+  r = cari({{"sektor", "sda"}, {"batas", 1}});
+  EXPECT_EQ(r["versi"], "contoh-SDA-SE47-2026-r4");
+
+  auto g = ahsp_cari(db, {{"sektor", "xx"}});
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "Pustaka AHSP sektor xx belum tersedia.");
+  g = ahsp_cari(db, {{"proyek_id", "tidak-ada"}});
+  ASSERT_FALSE(g);
+  EXPECT_EQ(g.error(), "Proyek tidak ditemukan.");
+}
+
+TEST_F(CariAhsp, Rinci) {
+  proyek("p1", 10, 11, 100);
+  ahsp("p1", "A.1");
+  harga("p1", "L.01", 100);
+  harga("p1", "M.1", 50);
+  komp("p1", "A.1", 1, "L.01", 2);
+  komp("p1", "A.1", 2, "M.1", 0.5);
+  komp("p1", "A.1", 3, "X.9", 7);  // no price row: left out
+  sql("UPDATE ahsp_komp SET nama_alt = 'Nama sendiri' WHERE kode = 'M.1'");
+  auto r = ahsp_rinci(db, {{"proyek_id", "p1"}, {"kode", " A.1 "}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["kode"], "A.1");
+  EXPECT_EQ((*r)["uraian"], "Analisa A.1");
+  EXPECT_EQ((*r)["sumber"], "pupr");
+  EXPECT_TRUE((*r)["asal"].is_null());
+  ASSERT_EQ((*r)["komponen"].size(), 2u);
+  EXPECT_EQ((*r)["komponen"][0]["nama"], "L.01");
+  EXPECT_EQ((*r)["komponen"][1]["nama"], "Nama sendiri");
+  EXPECT_EQ((*r)["komponen"][1]["jumlah"], 25.0);
+  EXPECT_EQ((*r)["komponen"][1]["jenis"], "A");
+  EXPECT_EQ((*r)["dasar"], 225.0);
+  EXPECT_EQ((*r)["oh_persen"], 10.0);
+  EXPECT_EQ((*r)["oh"], 22.5);
+  EXPECT_EQ((*r)["hs"], 200.0);  // 247.5 to the hundred
+  EXPECT_EQ((*r)["rhs"], 100.0);
+
+  struct {
+    json args;
+    const char* galat;
+  } kasus[] = {
+      {json::object(), "Proyek wajib diisi."},
+      {{{"proyek_id", "p1"}}, "Kode AHSP wajib diisi."},
+      {{{"proyek_id", "x-tidak-ada"}, {"kode", "A.1"}}, "Proyek tidak ditemukan."},
+      {{{"proyek_id", "p1"}, {"kode", "A.2"}}, "AHSP belum dipakai di proyek ini."},
+  };
+  for (const auto& k : kasus) {
+    auto g = ahsp_rinci(db, k.args);
+    ASSERT_FALSE(g) << k.args;
+    EXPECT_EQ(g.error(), k.galat);
+  }
+}
+
+
+// The report reads the used analyses in one pass, in the order of the
+// project's list; each must equal its single detail, and lines of another
+// project, another analysis or an unused one must not leak in.
+TEST_F(CariAhsp, RinciDipakaiSamaDenganRinciSatuDalamUrutanDaftar) {
+  proyek("p1", 10, 11, 100);
+  proyek("p2", 10, 11, 0);
+  for (const char* p : {"p1", "p2"}) {
+    ahsp(p, "A.1");
+    ahsp(p, "A.2");
+    harga(p, "L.01", 100);
+    harga(p, "M.1", 50);
+    komp(p, "A.1", 1, "L.01", 2);
+    komp(p, "A.2", 1, "M.1", 3);
+  }
+  komp("p1", "A.1", 2, "M.1", 0.5);
+  komp("p1", "A.1", 0, "M.1", 4);    // comes first by its place
+  komp("p2", "A.2", 2, "L.01", 9);   // another project's line
+  ahsp("p1", "A.3");                 // no component lines at all
+  ahsp("p1", "A.0");                 // lines, but no item uses it
+  komp("p1", "A.0", 1, "L.01", 7);
+  ahsp("p1", "A.9");
+  ahsp("p1", "A.10");                // "A.10" sorts before "A.9", byte by byte
+  komp("p1", "A.9", 1, "L.01", 1);
+  komp("p1", "A.10", 1, "M.1", 1);
+  ahsp("p1", "B.1", "proyek");       // the project's own analyses come first
+  komp("p1", "B.1", 1, "L.01", 1);
+  sql("UPDATE ahsp_komp SET nama_alt = 'Nama sendiri' WHERE proyek_id = 'p1' AND kode = 'M.1'");
+  bagian("b1", "p1", 1);
+  const std::pair<const char*, int> pakai[] = {{"A.2", 2}, {"A.3", 1}, {"A.1", 1}, {"A.9", 1}, {"A.10", 1}, {"B.1", 1}};
+  int urut = 0;
+  for (const auto& [kode, n] : pakai)
+    for (int i = 0; i < n; ++i) item("i" + std::to_string(++urut), "p1", "b1", urut, kode, 1);
+
+  std::vector<json> semua;
+  auto r = tiap_rinci_ahsp_dipakai(db, "p1", [&](json a) -> Bantu<void> {
+    semua.push_back(std::move(a));
+    return {};
+  });
+  ASSERT_TRUE(r) << r.error();
+  std::vector<std::string> kode;
+  for (const auto& a : semua) kode.push_back(a["kode"].get<std::string>());
+  EXPECT_EQ(kode, (std::vector<std::string>{"B.1", "A.1", "A.10", "A.2", "A.3", "A.9"}));
+  std::vector<std::string> daftar;
+  const json lengkap = analisa_daftar(db, {{"proyek_id", "p1"}}).value();
+  for (const auto& a : lengkap)
+    if (a["dipakai"] > 0) daftar.push_back(a["kode"].get<std::string>());
+  EXPECT_EQ(kode, daftar);
+  for (const auto& a : semua) {
+    auto satu = ahsp_rinci(db, {{"proyek_id", "p1"}, {"kode", a["kode"]}});
+    ASSERT_TRUE(satu) << satu.error();
+    (*satu)["dipakai"] = a["kode"] == "A.2" ? 2 : 1;
+    EXPECT_EQ(a, *satu) << a["kode"];
+  }
+  EXPECT_EQ(semua[1]["komponen"].size(), 3u);
+  EXPECT_EQ(semua[1]["komponen"][0]["koef"], 4.0);
+  EXPECT_EQ(semua[4]["komponen"], json::array());
+
+  // The first failure of the caller ends the pass.
+  int dipanggil = 0;
+  r = tiap_rinci_ahsp_dipakai(db, "p1", [&](json) -> Bantu<void> {
+    if (++dipanggil == 2) return galat_bantu("Berhenti.");
+    return {};
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Berhenti.");
+  EXPECT_EQ(dipanggil, 2);
+  r = tiap_rinci_ahsp_dipakai(db, "x-tidak-ada", [](json) -> Bantu<void> { return {}; });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
+}
+
+}  // namespace
+}  // namespace kestrova
