@@ -219,7 +219,7 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
     const RingkasRab r = COBA(ringkas_rab(db, id));
     rab = json{{"dibulatkan", r.dibulatkan}, {"jumlah_item", r.jumlah_item}, {"sub", r.sub}, {"total", r.total}}.dump();
   } else {
-    rab = COBA(hitung_rab_teks(db, id));
+    rab = COBA(hitung_rab_teks(db, id, COBA(rentang_baris(args, "item"))));
   }
   auto pustaka = pustaka_sektor(param.sektor);
   json hasil = json::object();
