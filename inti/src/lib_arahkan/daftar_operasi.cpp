@@ -271,8 +271,11 @@ constexpr BarisOperasi BARIS[] = {
     // ---- The contract, change orders, escalation, termination
     op("kontrak.baca", kontrak_baca, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("kontrak.ubah", kontrak_ubah, {.hak = {"proyek", 'I'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
-    op("kontrak.batal", kontrak_batal, {.hak = {"proyek", 'S'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
-    op("kontrak.catat", kontrak_catat, {.hak = {"proyek", 'I'}}),
+    // The contract frees or freezes every item's price: the kept sum of the
+    // estimate is brought up to date with it.
+    op("kontrak.batal", kontrak_batal,
+       {.hak = {"proyek", 'S'}, .sifat = Sifat::RAB, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
+    op("kontrak.catat", kontrak_catat, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB}),
     op("cco.baca", cco_baca,
        {.teks = cco_baca_teks, .hak = {"cco", 'L'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::BACA_BESAR}),
     op("cco.buat", cco_buat, {.hak = {"cco", 'I'}, .sifat = Sifat::PUTUS | Sifat::RAB}),

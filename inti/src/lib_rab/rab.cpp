@@ -809,6 +809,20 @@ Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
   return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan};
 }
 
+Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT jumlah, jumlah_item, EXISTS (SELECT 1 FROM rab_kotor WHERE proyek_id = ?1) FROM rab_jumlah "
+      "WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  if (!COBA(st.langkah()) || st.kolom_int(2) != 0) return std::optional<RingkasRab>{};
+  const std::optional<JumlahEksak> sub = JumlahEksak::dari_bita(st.kolom_blob(0));
+  if (!sub) return std::optional<RingkasRab>{};
+  const int64_t n = st.kolom_int(1);
+  const auto proyek = COBA(baca_proyek(db, proyek_id));
+  const TotalRab t = total_rab(sub->nilai(), proyek.ppn, n, 0);
+  return std::optional<RingkasRab>{RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan}};
+}
+
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
   RingkasRab r = COBA(perbarui_ringkas_rab(db, proyek_id));
   if (auto t = tolak_jumlah(std::max(std::fabs(r.sub), std::fabs(r.total)), "RAB proyek ini"))

@@ -104,6 +104,10 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
 // project whose sum is not kept yet has every item priced once). Writes:
 // inside a savepoint.
 Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id);
+// The same figures read from the kept sum alone, writing nothing (on a
+// reader): none when the sum is not kept or something changed since it
+// was brought up to date.
+Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id);
 // The refusal of a change that would carry the estimate's subtotal or its
 // total with VAT past BATAS_JUMLAH, where its sums are no longer exact;
 // within it, the summary (perbarui_ringkas_rab's, kept for the project
