@@ -13,9 +13,11 @@
 // every item's material needs are five diameters, each with its purchase
 // units. Then the closing tab's two dialogs that list the project's items,
 // from the click until the dialog is painted, beside the same for one item.
-// The bill and the change order editor (an order changing every item) are
-// measured also at 50,000 items. `LAYAR=<pattern>` measures only the
-// screens whose name matches.
+// The estimate, the schedule, the bill and the change order editor (an
+// order changing every item) are measured also at 50,000 items. Each
+// screen's first route in the run is given apart as its cold time (the
+// server reads the screen's rows for the first time since it started).
+// `LAYAR=<pattern>` measures only the screens whose name matches.
 // Prints a Markdown table.
 //
 //   node bench/proyek-layar.mjs [rounds]     after make build; 3 unless told
