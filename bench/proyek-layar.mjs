@@ -13,9 +13,11 @@
 // every item's material needs are five diameters, each with its purchase
 // units. Then the closing tab's two dialogs that list the project's items,
 // from the click until the dialog is painted, beside the same for one item.
-// The bill and the change order editor (an order changing every item) are
-// measured also at 50,000 items. `LAYAR=<pattern>` measures only the
-// screens whose name matches.
+// The estimate, the schedule, the bill and the change order editor (an
+// order changing every item) are measured also at 50,000 items. Each
+// screen's first route in the run is given apart as its cold time (the
+// server reads the screen's rows for the first time since it started).
+// `LAYAR=<pattern>` measures only the screens whose name matches.
 // Prints a Markdown table.
 //
 //   node bench/proyek-layar.mjs [rounds]     after make build; 3 unless told
@@ -122,7 +124,7 @@ try {
   const besar = await proyek('Bangku layar besar', N, 500);
   // The bill and the change order also at 50,000 items, when they are measured.
   const saring = process.env.LAYAR ? new RegExp(process.env.LAYAR) : null;
-  const BESAR_SEKALI = ['bill', 'change order editor'];
+  const BESAR_SEKALI = ['estimate', 'bill', 'schedule', 'change order editor'];
   const sangatBesar = BESAR_SEKALI.some((x) => !saring || saring.test(x)) ? await proyek('Bangku layar 50.000', 50000, 500) : null;
 
   // [name, the route after the project, what stands on the page when it is drawn]
@@ -159,6 +161,8 @@ try {
     ['work item tracking', 'pengadaan/lacak', '.isi-pengadaan > *'],
     ['purchase units', 'pengadaan/satuan', '.isi-pengadaan > *'],
     ['rebar details', 'pengadaan/besi', '.isi-pengadaan > *'],
+    ['estimate', 'rab', '#tabel-rab tbody tr[data-item]'],
+    ['schedule', 'jadwal', '.tbl-jadwal tbody tr.item input'],
     ['bill', (pid) => 'termin/tm-' + pid.slice(0, 8) + '-000000001', '#tabel-item-termin tbody tr[data-item]'],
     ['change order editor', (pid) => 'cco/cco-' + pid.slice(0, 8) + '-00000001', '#tabel-baris-cco tbody tr[data-item]'],
   ];
@@ -166,6 +170,8 @@ try {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await halamanMasuk(ctx, prog, sesi);
   const BACAAN = {
+    estimate: (pid) => [['proyek.buka', { id: pid, item_sampai: 140 }]],
+    schedule: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['jadwal', { proyek_id: pid, item_sampai: 140 }]],
     // The bill's frame asks for the estimate's totals alone (a program
     // before that argument sends the whole estimate).
     // Both ask for their first lines only (a program before that argument
@@ -173,8 +179,8 @@ try {
     bill: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['termin.baca', { id: 'tm-' + pid.slice(0, 8) + '-000000001', item_sampai: 130 }]],
     'change order editor': (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['cco.baca', { id: 'cco-' + pid.slice(0, 8) + '-00000001', baris_sampai: 120 }]],
   };
-  console.log('| screen | items | median ms | min | max | longest task ms | × floor |');
-  console.log('|---|---:|---:|---:|---:|---:|---:|');
+  console.log('| screen | items | cold ms | median ms | min | max | longest task ms | × floor |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|---:|');
   for (const [nama, sub, sel] of LAYAR) {
     if (saring && !saring.test(nama)) continue;
     let lantai = null;
@@ -182,14 +188,16 @@ try {
     if (sangatBesar && BESAR_SEKALI.includes(nama)) ukuran.push([sangatBesar, 50000]);
     for (const [pid, n] of ukuran) {
       const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + (typeof sub === 'function' ? sub(pid) : sub);
-      await ukurRuteTenang(page, alamat, sel);
+      // The first route to the screen in the run is its cold time: the
+      // server reads the screen's rows for the first time since it started.
+      const [dingin] = await ukurRuteTenang(page, alamat, sel);
       const w = [], t = [], semua = [];
       for (let i = 0; i < ulang; i++) { const [ms, lama, msSemua] = await ukurRuteTenang(page, alamat, sel); w.push(ms); t.push(lama); semua.push(msSemua); }
       const r = ringkas(w);
       if (n === 1) lantai = r;
-      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${dingin.toFixed(0)} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} | ${ringkas(t).med.toFixed(0)} | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
       const rs = ringkas(semua);
-      if (rs.med > r.med * 1.05 + 5) console.log(`| ${nama}: until the rest of its lines, read after, have joined | ${n.toLocaleString('en')} | ${rs.med.toFixed(0)} | ${rs.min.toFixed(0)} | ${rs.max.toFixed(0)} |  | ${n === 1 ? '' : (rs.med / lantai.med).toFixed(2)} |`);
+      if (rs.med > r.med * 1.05 + 5) console.log(`| ${nama}: until the rest of its lines, read after, have joined | ${n.toLocaleString('en')} |  | ${rs.med.toFixed(0)} | ${rs.min.toFixed(0)} | ${rs.max.toFixed(0)} |  | ${n === 1 ? '' : (rs.med / lantai.med).toFixed(2)} |`);
       // What the route waits for on the server: its reads, one after the
       // other as the page asks them, over HTTP from here.
       const baca = BACAAN[nama];
@@ -201,7 +209,7 @@ try {
           b.push(performance.now() - a);
         }
         const rb = ringkas(b);
-        console.log(`| ${nama}: its reads alone (${baca(pid).map(([x]) => x).join(' then ')}) | ${n.toLocaleString('en')} | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
+        console.log(`| ${nama}: its reads alone (${baca(pid).map(([x]) => x).join(' then ')}) | ${n.toLocaleString('en')} |  | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
       }
     }
   }
@@ -236,7 +244,7 @@ try {
       }
       const r = ringkas(w);
       if (n === 1) lantai = r;
-      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} |  | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
+      console.log(`| ${nama}${n === 1 ? ' (floor)' : ''} | ${n.toLocaleString('en')} |  | ${r.med.toFixed(0)} | ${r.min.toFixed(0)} | ${r.max.toFixed(0)} |  | ${n === 1 ? '' : (r.med / lantai.med).toFixed(2)} |`);
     }
   }
   await ctx.close();

@@ -31,12 +31,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <httplib.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/tagihan.hpp"
+#include "inti/src/kontrak/kontrak.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/lib/db.hpp"
 #include "server/src/desktop/mulai.hpp"
@@ -310,36 +314,48 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
   return ringkas(std::move(ms), dikirim, gagal);
 }
 
+// `n` connections sending a request's headers one byte a second (opened
+// again when the server closes them), until the object goes.
+struct KepalaLambat {
+  std::atomic<bool> jalan{true};
+  std::thread t;
+  KepalaLambat(int port, int n) {
+    t = std::thread([this, port, n] {
+      std::vector<int> fd(n, -1);
+      const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
+      std::vector<size_t> pos(n, 0);
+      while (jalan) {
+        for (int i = 0; i < n; ++i) {
+          if (fd[i] < 0) {
+            fd[i] = sambung_loopback(port);
+            pos[i] = 0;
+            if (fd[i] < 0) continue;
+          }
+          char c = pos[i] < kepala.size() ? kepala[pos[i]] : 'a';
+          if (::send(fd[i], &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+            ::close(fd[i]);
+            fd[i] = -1;
+          } else {
+            ++pos[i];
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
+      for (int f : fd)
+        if (f >= 0) ::close(f);
+    });
+  }
+  ~KepalaLambat() {
+    jalan = false;
+    t.join();
+  }
+};
+
 // Light calls from one client on fresh connections, one after another, for
 // `detik` s, while `n_lambat` connections send a request's headers one byte
-// a second (opened again when the server closes them); each call waits
-// 5 s at most.
+// a second; each call waits 5 s at most.
 static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lambat, double detik) {
-  std::atomic<bool> jalan{true};
-  std::thread lambat([&] {
-    std::vector<int> fd(n_lambat, -1);
-    const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
-    std::vector<size_t> pos(n_lambat, 0);
-    while (jalan) {
-      for (int i = 0; i < n_lambat; ++i) {
-        if (fd[i] < 0) {
-          fd[i] = sambung_loopback(port);
-          pos[i] = 0;
-          if (fd[i] < 0) continue;
-        }
-        char c = pos[i] < kepala.size() ? kepala[pos[i]] : 'a';
-        if (::send(fd[i], &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
-          ::close(fd[i]);
-          fd[i] = -1;
-        } else {
-          ++pos[i];
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    for (int f : fd)
-      if (f >= 0) ::close(f);
-  });
+  KepalaLambat lambat(port, n_lambat);
   // Let the slow connections be open and under way first.
   std::this_thread::sleep_for(std::chrono::seconds(2));
   std::vector<double> ms;
@@ -350,8 +366,6 @@ static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lamba
     double t = panggilan_baru(port, minta, 5);
     if (t != std::numeric_limits<double>::infinity()) ms.push_back(t);
   }
-  jalan = false;
-  lambat.join();
   return ringkas(std::move(ms), dikirim, 0);
 }
 
@@ -551,6 +565,62 @@ int main() {
                 teks_ms(baru_tanpa).c_str(), teks_ms(baru_dengan).c_str(),
                 dengan_ekspor.p99_ms / tanpa_ekspor.p99_ms);
     std::fflush(stdout);
+
+    // And beside them, on a connection of its own, the open bill of a
+    // contracted project of 50,000 items read back to back; then the same
+    // with 200 connections sending their headers a byte a second as well.
+    const std::string besar = bench::id("pppppppp", 1);
+    {
+      std::lock_guard g(s->keadaan->db_kunci);
+      Db& db = s->keadaan->db;
+      bench::isi_proyek(db, 1, 50'000);
+      auto k = kontrak_catat(db, {{"proyek_id", besar}, {"nomor", "HK.02/050"}, {"tanggal", "2026-01-05"}});
+      if (!k) bench::gagal("kontrak.catat: " + k.error());
+      bench::buat_tagihan(db, 1, bench::pasti(hitung_rab(db, besar), "hitung_rab"), false, besar);
+    }
+    const std::string baca_tagihan = json{{"id", bench::id_tagihan(1)}}.dump();
+    for (int lambat : {0, 200}) {
+      std::atomic<bool> jalan{true};
+      std::vector<double> ms_e, ms_t;
+      auto ulang = [&](const char* jalur, const std::string& b, std::vector<double>& ms) {
+        return std::thread([&, jalur] {
+          httplib::Client c("127.0.0.1", s->port);
+          c.set_read_timeout(120);
+          while (jalan) {
+            auto a = Jam::now();
+            auto r = c.Post(jalur, hs, b, "application/json");
+            if (!r || r->status != 200) {
+              std::fprintf(stderr, "%s gagal\n", jalur);
+              std::exit(1);
+            }
+            ms.push_back(bench::ms_sejak(a));
+          }
+        });
+      };
+      std::optional<KepalaLambat> kl;
+      if (lambat) {
+        kl.emplace(s->port, lambat);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+      }
+      std::thread e = ulang("/api/ekspor.excel", badan, ms_e), t = ulang("/api/termin.baca", baca_tagihan, ms_t);
+      double baru = 0;
+      auto h = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru);
+      jalan = false;
+      e.join();
+      t.join();
+      kl.reset();
+      std::printf("%d kept-alive clients polling proyek.revisi every 4 s for 12 s beside exports of 10,000 items "
+                  "and termin.baca of a 50,000-item open bill back to back%s (target: p99 under 10 ms):\n",
+                  n_kantor, lambat ? ", with 200 slow-header connections" : "");
+      cetak_kantor(lambat ? "with exports, the bill and slow headers" : "with exports and the bill", h);
+      std::sort(ms_e.begin(), ms_e.end());
+      std::sort(ms_t.begin(), ms_t.end());
+      std::printf("  %zu exports p50 %.0f ms, %zu bill reads p50 %.0f ms; a fresh connection's call halfway through: "
+                  "%s; p99 is %.2fx p99 without them\n",
+                  ms_e.size(), ms_e.empty() ? 0.0 : ms_e[ms_e.size() / 2], ms_t.size(),
+                  ms_t.empty() ? 0.0 : ms_t[ms_t.size() / 2], teks_ms(baru).c_str(), h.p99_ms / tanpa_ekspor.p99_ms);
+      std::fflush(stdout);
+    }
   }
 
   kosong.stop();

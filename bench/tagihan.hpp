@@ -20,10 +20,11 @@ inline void status_tagihan(Db& db, const json& args) {
 }
 
 // Bill k created with its lines (`rab`: the project's estimate tree), and
-// submitted and approved with `setujui`.
-inline void buat_tagihan(Db& db, int k, const json& rab, bool setujui) {
+// submitted and approved with `setujui`; of `proyek`, the generated project
+// unless told.
+inline void buat_tagihan(Db& db, int k, const json& rab, bool setujui, const std::string& proyek = PROYEK) {
   const std::string id = id_tagihan(k);
-  auto r = termin_buat(db, {{"proyek_id", PROYEK}, {"id", id}, {"jenis", "termin"}, {"tanggal_sd", tanggal_ke(k)}});
+  auto r = termin_buat(db, {{"proyek_id", proyek}, {"id", id}, {"jenis", "termin"}, {"tanggal_sd", tanggal_ke(k)}});
   if (!r) gagal("termin.buat: " + r.error());
   pasti(db.jalankan("BEGIN"), "begin");
   // A new bill starts from the volumes the previous one reached: each line

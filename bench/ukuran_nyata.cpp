@@ -350,7 +350,12 @@ void bersama(Program& p, const std::string& sesi, int item) {
   std::printf("\nLarge reads together, %d items (proyek.buka, termin.baca of the open and of an approved bill, "
               "termin.daftar, proyek.hitung, keu.laba in turn), %d reads:\n\n", item, N);
   std::printf("| connections | all answered s | × one connection | read p50 ms | read p95 ms | `proyek.hitung` p50 ms "
-              "| peak MiB |\n|---:|---:|---:|---:|---:|---:|---:|\n");
+              "| peak MiB | small reads beside: `akun.laporan` / `stok.riwayat` p50 ms (alone) |\n"
+              "|---:|---:|---:|---:|---:|---:|---:|---|\n");
+  // Two reads registered as large whose working set here is small (the
+  // company's journal, the project's stock register), called one after
+  // the other on a connection of their own while the large reads run;
+  // beside the same calls alone, before them.
   double satu = 0;
   std::vector<std::vector<double>> per_jenis;  // on one connection: each kind's times
   for (int koneksi : {1, 4, 8, 16}) {
@@ -361,9 +366,34 @@ void bersama(Program& p, const std::string& sesi, int item) {
       uji::Soket s(p.port, 300);
       for (const auto& x : m) panggil(s, x, "pemanasan");
     }
+    // The program's port changes with each start.
+    const std::string kecil_ini[] = {
+        permintaan_api(p.port, "akun.laporan", p.token, sesi, "{}"),
+        permintaan_api(p.port, "stok.riwayat", p.token, sesi, json{{"proyek_id", PROYEK}}.dump())};
+    std::vector<double> kecil_sendiri[2];
+    {
+      uji::Soket s(p.port, 300);
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 2; ++j) {
+          const auto a = Jam::now();
+          panggil(s, kecil_ini[j], "bacaan kecil");
+          if (i) kecil_sendiri[j].push_back(ms_sejak(a));
+        }
+    }
     std::atomic<int> berikut{0};
+    std::atomic<bool> jalan{true};
     std::vector<double> ms(N);
+    std::vector<double> kecil_ms[2];
     std::vector<std::thread> t;
+    std::thread samping([&] {
+      uji::Soket s(p.port, 600);
+      while (jalan)
+        for (int j = 0; j < 2 && jalan; ++j) {
+          const auto a = Jam::now();
+          panggil(s, kecil_ini[j], "bacaan kecil");
+          kecil_ms[j].push_back(ms_sejak(a));
+        }
+    });
     const auto mulai = Jam::now();
     for (int k = 0; k < koneksi; ++k)
       t.emplace_back([&] {
@@ -376,6 +406,8 @@ void bersama(Program& p, const std::string& sesi, int item) {
       });
     for (auto& x : t) x.join();
     const double semua = ms_sejak(mulai);
+    jalan = false;
+    samping.join();
     const long kib = p.kib("VmHWM:");
     p.berhenti();
     if (koneksi == 1) {
@@ -387,8 +419,10 @@ void bersama(Program& p, const std::string& sesi, int item) {
     for (int i = HITUNG; i < N; i += static_cast<int>(m.size())) hitung.push_back(ms[static_cast<size_t>(i)]);
     std::vector<double> urut = ms;
     std::sort(urut.begin(), urut.end());
-    std::printf("| %d | %.2f | %.2f | %.0f | %.0f | %.0f | %.0f |\n", koneksi, semua / 1000, satu / semua,
-                urut[urut.size() / 2], urut[urut.size() * 95 / 100], ringkas(hitung).median, kib / 1024.0);
+    auto p50 = [](std::vector<double> v) { return v.empty() ? 0.0 : ringkas(v).median; };
+    std::printf("| %d | %.2f | %.2f | %.0f | %.0f | %.0f | %.0f | %.1f / %.1f (%.1f / %.1f) |\n", koneksi, semua / 1000,
+                satu / semua, urut[urut.size() / 2], urut[urut.size() * 95 / 100], ringkas(hitung).median, kib / 1024.0,
+                p50(kecil_ms[0]), p50(kecil_ms[1]), p50(kecil_sendiri[0]), p50(kecil_sendiri[1]));
     std::fflush(stdout);
   }
   // Each kind alone on one connection, beside `proyek.hitung`, which each

@@ -227,10 +227,21 @@ const LAYAR_TAB = {
 };
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 // Tabs that show nothing of the estimate but the frame's total (the change
-// order editor has its lines' items with the order): the frame asks for its
+// order editor has its lines' items with the order, the schedule its own): the frame asks for its
 // totals alone (at 50,000 items the whole estimate is most of what the page
 // waits for).
-const TAB_JUMLAH_RAB = ['termin', 'cco'];
+const TAB_JUMLAH_RAB = ['termin', 'cco', 'jadwal'];
+// The estimate's tab reads its first rows with the project (the slices its
+// table draws first, 40 and 100), the rest right after they are drawn: at
+// 50,000 items the estimate is most of the reply. A redraw of the table on
+// the page (another user's change) reads it whole, so that it shows the
+// rows where the user stood.
+export const RAB_AWAL = 140;
+function argBuka(id, tab) {
+  if (TAB_JUMLAH_RAB.includes(tab)) return { id, rab_jumlah: true };
+  if (tab === 'rab' && !document.querySelector('#tabel-rab[data-proyek="' + CSS.escape(id) + '"]')) return { id, item_sampai: RAB_AWAL };
+  return { id };
+}
 const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
 
 // A fresh RAB of the open project: kept in P and shown as the frame's total.
@@ -252,7 +263,7 @@ export async function halamanProyek(id, tab) {
   const dini = typeof awal === 'function' ? awal() : undefined;
   let buka;
   try {
-    buka = await api('proyek.buka', TAB_JUMLAH_RAB.includes(tab) ? { id, rab_jumlah: true } : { id });
+    buka = await api('proyek.buka', argBuka(id, tab));
   } catch (e) {
     if (ke !== RUTE_KE) return;
     if (!e.sesi) {
@@ -312,8 +323,13 @@ export async function halamanProyek(id, tab) {
   tampakkanTabAktif(utama.querySelector('.tab-bar'));
   if (BACA_SAJA) kunciBacaSaja(badan);
   const f = LAYAR[LAYAR_TAB[tab]];
+  const tambahan = { kontrak: 'kontrakSiap', penutupan: 'phoSebagian', jadwal: 'kritisDanScm' }[tab];
+  const pasangTambahan = () => { if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan); };
   if (typeof f === 'function') {
     const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
+    // The schedule's progress banner reads beside the schedule, not after
+    // it (the schedule's holder is on the page already).
+    if (tab === 'jadwal') pasangTambahan();
     // Waited for, so that a redraw (segarkanLayar) finds the tab drawn again
     // and puts the user back in place.
     if (jalan && typeof jalan.then === 'function') { try { await jalan; } catch { /* shown by the screen */ } }
@@ -322,8 +338,7 @@ export async function halamanProyek(id, tab) {
     badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
       h('p', {}, 'Tab ini belum tersedia di versi program ini.')));
   }
-  const tambahan = { kontrak: 'kontrakSiap', penutupan: 'phoSebagian', jadwal: 'kritisDanScm' }[tab];
-  if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan);
+  if (tab !== 'jadwal' || typeof f !== 'function') pasangTambahan();
   if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
   if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
   if (tab === 'rab' && pr.tahap !== 'kontrak' && pr.hps && typeof LAYAR.cekPenawaran === 'function') LAYAR.cekPenawaran(badan);

@@ -428,7 +428,28 @@ export function kurvaS({ minggu, kumulatif, realisasi } = {}) {
 /* ------------------------------------------------------------------ */
 /* Jadwal & kurva S                                                     */
 /* ------------------------------------------------------------------ */
-async function tabJadwal(badan) {
+// The schedule's first rows (the slices its table draws first, 40 and
+// 100), asked for while the project is read (`dini`, handed back to
+// tabJadwal); the rest are read once they are drawn. A failure shows when
+// it is awaited.
+const JADWAL_AWAL = 140;
+function tabJadwalAwal() {
+  const bagian = location.hash.replace(/^#\/?/, '').split('/');
+  if (!bagian[1]) return undefined;
+  const pid = decodeURIComponent(bagian[1]);
+  // A redraw of the table on the page reads it whole: it shows the rows
+  // where the user stood.
+  const diHalaman = document.querySelector('.tbl-jadwal[data-proyek="' + CSS.escape(pid) + '"]');
+  const janji = api('jadwal', diHalaman ? { proyek_id: pid } : { proyek_id: pid, item_sampai: JADWAL_AWAL });
+  janji.catch(() => {});
+  // The realisation too, for a user who may read it: whether the project
+  // is under contract is known only with the project.
+  const kurva = boleh('lapangan', 'L') ? bacaKurva(pid) : null;
+  return { pid, janji, kurva };
+}
+const bacaKurva = (pid) => api('lapangan.kurva', { proyek_id: pid })
+  .then((r) => (r && Array.isArray(r.realisasi) ? r.realisasi : null), () => null);
+async function tabJadwal(badan, _, dini) {
   const pr = (P && P.proyek) || {};
   const idProyek = pr.id;
   const isi = h('div', { class: 'isi-jadwal' }, h('p', { class: 'redup' }, 'Memuat…'));
@@ -436,17 +457,16 @@ async function tabJadwal(badan) {
   const bacaRealisasi = pr.tahap === 'kontrak' && boleh('lapangan', 'L');
 
   // The realisation belongs to the field reports; when it cannot be read
-  // the plan is shown alone.
-  const baca = () => Promise.all([
-    api('jadwal', { proyek_id: idProyek }),
-    bacaRealisasi
-      ? api('lapangan.kurva', { proyek_id: idProyek }).then((r) => (r && Array.isArray(r.realisasi) ? r.realisasi : null), () => null)
-      : null,
+  // the plan is shown alone. A redraw reads the schedule whole, so that it
+  // shows the rows where the user stood.
+  const baca = (awal) => Promise.all([
+    awal ? awal.janji : api('jadwal', { proyek_id: idProyek }),
+    bacaRealisasi ? (awal && awal.kurva) || bacaKurva(idProyek) : null,
   ]);
 
   let jadwal, realisasi;
   try {
-    [jadwal, realisasi] = await baca();
+    [jadwal, realisasi] = await baca(dini && dini.pid === idProyek ? dini : null);
   } catch (e) {
     if (!e.sesi && isi.isConnected) isi.gantiIsi(h('div', { class: 'kartu kosong' }, h('p', {}, e.message || String(e))));
     return;
@@ -483,7 +503,7 @@ async function tabJadwal(badan) {
       class: 'btn utama', type: 'button', onclick: async () => {
         // An empty field goes as empty, for the server to ask for the weeks.
         if (!periksaAngka(waktu, 'Waktu pelaksanaan')) return;
-        if (item.some((it) => it.mulai !== null && it.mulai !== undefined)) {
+        if ((Array.isArray(j.item) ? j.item : item).some((it) => it.mulai !== null && it.mulai !== undefined)) {
           const ya = await konfirmasi('Susun ulang jadwal?', 'Minggu mulai dan durasi semua pekerjaan akan diganti dengan usulan otomatis.', 'Susun ulang');
           if (!ya) return;
         }
@@ -520,15 +540,24 @@ async function tabJadwal(badan) {
   // in slices as the table is scrolled.
   function tabelJadwal(item, minggu, kum, n) {
     const pekan = Array.from({ length: n }, (_, i) => i + 1);
-    const deretJadwal = [];
     let bagianIni = null;
-    for (const it of item) {
-      if (it.bagian !== bagianIni) {
-        bagianIni = it.bagian;
-        deretJadwal.push({ bagian: it.bagian });
+    const keDeret = (item) => {
+      const deret = [];
+      for (const it of item) {
+        if (it.bagian !== bagianIni) {
+          bagianIni = it.bagian;
+          deret.push({ bagian: it.bagian });
+        }
+        deret.push({ it });
       }
-      deretJadwal.push({ it });
-    }
+      return deret;
+    };
+    const deretJadwal = keDeret(item);
+    // The first items only: the rest join the table when read, the first
+    // list cut where one list of them all would be cut.
+    const j = jadwal || {};
+    const sebagian = Number.isInteger(j.item_jumlah) && Number.isInteger(j.item_revisi) && j.item_jumlah > item.length;
+    const ditahan = sebagian ? deretJadwal.splice(JADWAL_AWAL) : null;
     const barisDeret = (x) => {
       if (!x.it) return h('tr', { class: 'bagian' }, h('td', {}), h('td', {}, x.bagian ?? ''), h('td', { colspan: String(3 + n) }));
       const it = x.it;
@@ -542,19 +571,43 @@ async function tabJadwal(badan) {
         pekan.map((w) => h('td', { class: s > 0 && s <= w && w < s + d ? 'mgg isi' : 'mgg' })));
     };
     const teksDeret = (x) => (x.it ? [x.it.no, x.it.uraian, rp2(x.it.bobot)].map((v) => v ?? '').join(' ') : String(x.bagian ?? ''));
-    const baris = [daftarBertahap(deretJadwal, barisDeret, { teks: teksDeret, awal: 40, per: 100 }).isi];
-    const jumlahBobot = item.reduce((a, it) => a + angka(it.bobot), 0);
+    const daftar = daftarBertahap(deretJadwal, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+    const baris = [daftar.isi];
+    const jumlahBobot = (item) => rp2(item.reduce((a, it) => a + angka(it.bobot), 0));
+    const selBobot = h('td', { class: 'n' }, sebagian ? '' : jumlahBobot(item));
     baris.push(h('tr', { class: 'jumlah rencana-minggu' },
-      h('td', {}), h('td', {}, 'Rencana per minggu (%)'), h('td', { class: 'n' }, rp2(jumlahBobot)), h('td', {}), h('td', {}),
+      h('td', {}), h('td', {}, 'Rencana per minggu (%)'), selBobot, h('td', {}), h('td', {}),
       pekan.map((w) => h('td', { class: 'mgg' }, angka(minggu[w - 1]) !== 0 ? satu(minggu[w - 1]) : ''))));
     baris.push(h('tr', { class: 'jumlah kumulatif' },
       h('td', {}), h('td', {}, 'Kumulatif (%)'), h('td', {}), h('td', {}), h('td', {}),
       pekan.map((w) => h('td', { class: 'mgg' }, satu(kum[w - 1])))));
-    return h('div', { class: 'gulir-layar kolom-tetap kotak-jadwal' },
-      h('table', { class: 'tbl tbl-jadwal' },
+    const tabel = h('table', { class: 'tbl tbl-jadwal', 'data-proyek': idProyek },
         h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', { class: 'n' }, 'Bobot %'),
           h('th', {}, 'Mulai mgg'), h('th', {}, 'Durasi mgg'), pekan.map((w) => h('th', { class: 'mgg' }, String(w))))),
-        h('tbody', {}, baris)));
+        h('tbody', {}, baris));
+    if (sebagian) bacaSisa(j, item, daftar, ditahan, keDeret, tabel, () => { selBobot.textContent = jumlahBobot(j.item); });
+    return h('div', { class: 'gulir-layar kolom-tetap kotak-jadwal' }, tabel);
+  }
+
+  // The items after the first, asked for as the first are drawn, join the
+  // table's end (after the rows `ditahan` held back), unless the page has
+  // moved on by then. Only items read at the first part's revision join
+  // it: after a change in between it is read again whole and drawn in
+  // place.
+  async function bacaSisa(j, item, daftar, ditahan, keDeret, tabel, selesai) {
+    let R;
+    try {
+      R = await api('jadwal', { proyek_id: idProyek, item_dari: item.length });
+    } catch (e) {
+      if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+      return;
+    }
+    if (!tabel.isConnected || jadwal !== j) return;
+    if (!R || R.item_revisi !== j.item_revisi) { await muatUlang(); return; }
+    const lagi = Array.isArray(R.item) ? R.item : [];
+    j.item = item.concat(lagi);
+    daftar.tambah(ditahan.concat(keDeret(lagi)));
+    selesai();
   }
 
   // Enter leaves the field and the change event saves. The stored weeks
@@ -593,4 +646,4 @@ async function tabJadwal(badan) {
   gambar();
 }
 
-Object.assign(LAYAR, { tabHarga, tabKebutuhan, tabJadwal });
+Object.assign(LAYAR, { tabHarga, tabKebutuhan, tabJadwal, tabJadwalAwal });

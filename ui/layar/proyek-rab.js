@@ -9,7 +9,7 @@ import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
 import { dialog, formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { isianIkkSendiri, pilihLokasi } from '../inti/isian.js';
-import { BACA_SAJA, jejak, LAYAR, P, pakaiRab, ruteKe } from '../inti/rute.js';
+import { BACA_SAJA, jejak, LAYAR, P, pakaiRab, RAB_AWAL, ruteKe } from '../inti/rute.js';
 import { mulaiRevisiRuang } from '../inti/revisi.js';
 
 // The home screen with the project list and the new-project dialog, and
@@ -194,15 +194,9 @@ function tabRab(badan) {
     gambar();
   }
 
-  function gambar() {
-    const r = rab || {};
-    const bagian = Array.isArray(r.bagian) ? r.bagian : [];
-    const semua = bagian.flatMap((b) => b.item || []);
-
+  // The warnings about the items' prices, over every item of the estimate.
+  function catatanItem(semua) {
     const catatan = [];
-    if (buka.pustaka_ada === false) {
-      catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
-    }
     const tanpaHarga = semua.filter((it) => !it.kode && !it.lengkap);
     if (tanpaHarga.length) {
       catatan.push(h('div', { class: 'peringatan', id: 'rab-tanpa-harga' },
@@ -217,6 +211,23 @@ function tabRab(badan) {
         h('a', { class: 'btn kecil', href: alamatTab(idProyek, 'harga') }, 'Periksa harga dasar')));
     }
 
+    return catatan;
+  }
+
+  function gambar() {
+    const r = rab || {};
+    const bagian = Array.isArray(r.bagian) ? r.bagian : [];
+    const semua = bagian.flatMap((b) => b.item || []);
+    // The first rows only, read with the project: the rest join the table
+    // when read (bacaSisa).
+    const bagianSemua = Number.isInteger(r.bagian_jumlah) ? r.bagian_jumlah : bagian.length;
+    const sebagian = Number.isInteger(r.item_revisi) && Number.isInteger(r.jumlah_item) && semua.length < r.jumlah_item;
+
+    const catatan = [];
+    if (buka.pustaka_ada === false) {
+      catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
+    }
+    catatan.push(...catatanItem(semua));
     const impor = layarLain('dialogImporBoq');
     const tombolImpor = (kelas) => (impor ? h('button', {
       class: 'btn ' + kelas, type: 'button', onclick: () => layarLain('dialogImporBoq')(() => muatUlang()),
@@ -228,12 +239,16 @@ function tabRab(badan) {
 
     // One row a step, drawn in slices as the table is scrolled: a section,
     // its items, its "add" row.
-    const deret = bagian.flatMap((b, bi) => [
-      { b, bi }, ...(b.item || []).map((it, ii) => ({ it, ii, n: (b.item || []).length })), { b, tambah: true }]);
+    const deret = keDeret(bagian, 0, null);
+    // A section cut by the end of the first part gets its "add" row after
+    // its last item, in the rest; the first list is cut where one list of
+    // them all would be cut.
+    if (sebagian && deret.length && deret[deret.length - 1].tambah) deret.pop();
+    const ditahan = sebagian ? deret.splice(RAB_AWAL) : null;
     const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n)
       : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
         h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
-        : barisBagian(x.b, x.bi, bagian.length));
+        : barisBagian(x.b, x.bi, bagianSemua));
     // What was in view stays in view, and so does the user's place: the
     // field that had the focus, with what was typed there and selected.
     gambarUlangDiTempat(() => {
@@ -245,7 +260,7 @@ function tabRab(badan) {
           h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
       } else {
         tubuh = [
-          h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab' },
+          h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab', 'data-proyek': idProyek },
             h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
               h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
               h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
@@ -260,7 +275,51 @@ function tabRab(badan) {
         ];
       }
       isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
+      if (sebagian) bacaSisa(r, semua.length, daftar, ditahan, alat);
     });
+  }
+  // One row a step: a section, its items, its "add" row. `bi0` is the
+  // first section's place in the estimate; `lanjut`, a section already
+  // begun in the rows before (its heading drawn, `lanjut.n` items).
+  function keDeret(bagian, bi0, lanjut) {
+    return bagian.flatMap((b, k) => {
+      const item = b.item || [];
+      const n = Number.isInteger(b.item_jumlah) ? b.item_jumlah : item.length;
+      const terus = k === 0 && lanjut && lanjut.b.id === b.id;
+      const dari = terus ? lanjut.n : 0;
+      return [...(terus ? [] : [{ b, bi: bi0 + k }]), ...item.map((it, ii) => ({ it, ii: dari + ii, n })), { b, tambah: true }];
+    });
+  }
+  // The items after the first `dari`, asked for as the first are drawn,
+  // join the table's end (after the rows `ditahan` held back), unless the
+  // page has moved on by then. Only items read at the first part's
+  // revision join it: after a change in between the two would show an
+  // estimate that never was, so it is read again whole and drawn in place.
+  async function bacaSisa(r, dari, daftar, ditahan, alat) {
+    let lagi;
+    try {
+      lagi = await api('proyek.hitung', { id: idProyek, item_dari: dari });
+    } catch (e) {
+      if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+      return;
+    }
+    if (!isi.isConnected || rab !== r) return;
+    if (!lagi || lagi.item_revisi !== r.item_revisi) { await muatUlang(); return; }
+    const awal = r.bagian || [];
+    const akhir = awal[awal.length - 1];
+    const tambahan = lagi.bagian || [];
+    const terus = akhir && tambahan.length && tambahan[0].id === akhir.id;
+    const lanjut = terus ? { b: akhir, n: (akhir.item || []).length } : null;
+    const deretLagi = keDeret(tambahan, awal.length - (terus ? 1 : 0), lanjut);
+    const bagian = terus
+      ? [...awal.slice(0, -1), { ...akhir, item: [...(akhir.item || []), ...(tambahan[0].item || [])] }, ...tambahan.slice(1)]
+      : [...awal, ...tambahan];
+    rab = { ...r, bagian };
+    pakaiRab(idProyek, rab);
+    daftar.tambah(ditahan.concat(deretLagi));
+    // The warnings count every item, now that all are here.
+    for (const x of isi.querySelectorAll(':scope > #rab-tanpa-harga, :scope > #rab-kurang-harga')) x.remove();
+    alat.before(...catatanItem(bagian.flatMap((b) => b.item || [])));
   }
   // The words and figures of a row as it shows them, for the browser's
   // find over rows not drawn yet.

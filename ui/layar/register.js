@@ -37,19 +37,25 @@ const ANGKA = { nilai: ['Nilai hasil', true], syarat_min: ['Syarat minimum', tru
 const ROMAWI = [['1', 'I'], ['2', 'II'], ['3', 'III']];
 
 // Work-item choices for users whose project page has no estimate.
-const PEKERJAAN_LAP = { pid: null, daftar: [] };
+const PEKERJAAN_LAP = { pid: null, rab: null, daftar: [] };
 function pekerjaanProyek() {
   const rab = P && P.rab;
   if (rab && Array.isArray(rab.bagian) && rab.bagian.length) return itemRab();
   const pid = P && P.proyek && P.proyek.id;
   return PEKERJAAN_LAP.pid === pid ? PEKERJAAN_LAP.daftar : [];
 }
+// A page whose frame read the estimate's totals alone (the schedule) reads
+// its items when a form asks for them.
 async function muatPekerjaan(pid) {
   const rab = P && P.rab;
-  if ((rab && Array.isArray(rab.bagian) && rab.bagian.length) || PEKERJAAN_LAP.pid === pid || !boleh('lapangan', 'I')) return;
+  const estimasi = boleh('proyek', 'L');
+  if ((rab && Array.isArray(rab.bagian) && rab.bagian.length) || (PEKERJAAN_LAP.pid === pid && PEKERJAAN_LAP.rab === rab) || !(estimasi || boleh('lapangan', 'I'))) return;
   let daftar = [];
-  try { daftar = itemDariBagian((await api('lapangan.ringkas', { proyek_id: pid })).bagian); } catch { /* no choices */ }
+  try {
+    daftar = itemDariBagian((estimasi ? await api('proyek.hitung', { id: pid }) : await api('lapangan.ringkas', { proyek_id: pid })).bagian);
+  } catch { /* no choices */ }
   PEKERJAAN_LAP.pid = pid;
+  PEKERJAAN_LAP.rab = rab;
   PEKERJAAN_LAP.daftar = daftar;
 }
 

@@ -76,6 +76,10 @@ std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& 
   // about 6.5 KiB an item; a company register or report of a year's
   // vouchers some tens of MiB.
   constexpr std::size_t DASAR = std::size_t{8} << 20, PER_ITEM = 6656;
+  if (const BarisOperasi* b = baris_operasi(operasi); b && b->kerja) {
+    auto n = b->kerja(db, args);
+    return n ? *n : KERJA_TANPA_PROYEK;
+  }
   auto proyek = proyek_operasi(db, operasi, args);
   if (!proyek || !*proyek || (*proyek)->empty()) return KERJA_TANPA_PROYEK;
   auto n = db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", **proyek);

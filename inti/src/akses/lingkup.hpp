@@ -24,7 +24,8 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
 // trees and reply text in proportion to the project's items: a base and
 // so much per item. A read of the whole company (or whose project is not
 // found, or whose items cannot be counted) takes a fixed share. One count
-// of the project's items.
+// of the project's items; a read whose register row counts its own rows
+// (`kerja`: a register of movements, the journal) takes that count's.
 inline constexpr std::size_t KERJA_TANPA_PROYEK = std::size_t{128} << 20;
 std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& args);
 

@@ -176,6 +176,10 @@ struct JurnalTersusun {
   std::vector<uint32_t> urut;
 };
 Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd);
+// The rows the journal is put together from, before the fixed assets' (the
+// vouchers by their last rowid: a count would step every row): the room
+// its entries are given, and what a report's working set grows with.
+Bantu<size_t> baris_sumber_jurnal(Db& db);
 
 // ---- fixed assets --------------------------------------------------------------
 
@@ -195,6 +199,8 @@ json hitung_penyusutan_aset(const json& aset, std::string_view sd);
 // The reports written as reply text (the journal list can hold every
 // voucher).
 HasilTeks akun_laporan_teks(Db& db, const json& args);
+// Its working set, estimated from the journal's sources before it runs.
+Bantu<size_t> kerja_akun_laporan(Db& db, const json& args);
 HasilOperasi akun_aset_daftar(Db& db, const json& args);
 HasilOperasi akun_aset_simpan(Db& db, const json& args);
 HasilOperasi akun_jurnal_daftar(Db& db, const json& args);

@@ -415,6 +415,15 @@ uint64_t delapan(std::string_view t, size_t dari) {
 
 }  // namespace
 
+Bantu<size_t> baris_sumber_jurnal(Db& db) {
+  return static_cast<size_t>(std::max<int64_t>(
+      0, COBA(db.nilai<int64_t>("SELECT /* seluruh: buku besar perusahaan */ (SELECT count(*) FROM rekening) + "
+                                "(SELECT count(*) FROM termin) + "
+                                "(SELECT coalesce(max(rowid), 0) FROM kas) + (SELECT count(*) FROM utang) + "
+                                "(SELECT count(*) FROM jurnal)"))
+             .value_or(0)));
+}
+
 Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   PpnProyek ppn;
   {
@@ -426,13 +435,7 @@ Bantu<JurnalTersusun> susun_jurnal_urut(Db& db, std::string_view sd) {
   // The journal's room from the sources' rows before any is read (the
   // vouchers by the last rowid: their count would step every row).
   const std::vector<BarisAset> aset = COBA(baca_aset(db));
-  j.siapkan(perkiraan_entri_aset(aset, sd) +
-            static_cast<size_t>(std::max<int64_t>(
-                0, COBA(db.nilai<int64_t>("SELECT /* seluruh: buku besar perusahaan */ (SELECT count(*) FROM rekening) + "
-                                          "(SELECT count(*) FROM termin) + "
-                                          "(SELECT coalesce(max(rowid), 0) FROM kas) + (SELECT count(*) FROM utang) + "
-                                          "(SELECT count(*) FROM jurnal)"))
-                       .value_or(0))));
+  j.siapkan(perkiraan_entri_aset(aset, sd) + COBA(baris_sumber_jurnal(db)));
   DaftarTagihan tagihan;
   PASTIKAN(saldo_awal(db, j));
   PASTIKAN(tagihan_disetujui(db, ppn, j, tagihan));

@@ -130,6 +130,14 @@ Terlingkup lingkupi(JurnalRapat& j, std::vector<uint32_t>& jurnal, const json& b
 
 }  // namespace
 
+Bantu<size_t> kerja_akun_laporan(Db& db, const json&) {
+  // The journal is put together whole, whatever part is asked for: a
+  // kilobyte for each row it comes from (an entry with its lines, its
+  // texts and its place in the reply), on a base of its statements.
+  constexpr size_t DASAR = size_t{1} << 20, PER_BARIS = 1024;
+  return DASAR + COBA(baris_sumber_jurnal(db)) * PER_BARIS;
+}
+
 HasilTeks akun_laporan_teks(Db& db, const json& args) {
   const std::string sd = tanggal_arg(args, "sd").value_or(tanggal_dari_hari(hari_ini()));
   const std::string dari = tanggal_arg(args, "dari").value_or(sd.substr(0, 4) + "-01-01");

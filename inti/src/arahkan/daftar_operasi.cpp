@@ -271,8 +271,11 @@ constexpr BarisOperasi BARIS[] = {
     // ---- The contract, change orders, escalation, termination
     op("kontrak.baca", kontrak_baca, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("kontrak.ubah", kontrak_ubah, {.hak = {"proyek", 'I'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
-    op("kontrak.batal", kontrak_batal, {.hak = {"proyek", 'S'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
-    op("kontrak.catat", kontrak_catat, {.hak = {"proyek", 'I'}}),
+    // The contract frees or freezes every item's price: the kept sum of the
+    // estimate is brought up to date with it.
+    op("kontrak.batal", kontrak_batal,
+       {.hak = {"proyek", 'S'}, .sifat = Sifat::RAB, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
+    op("kontrak.catat", kontrak_catat, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB}),
     op("cco.baca", cco_baca,
        {.teks = cco_baca_teks, .hak = {"cco", 'L'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::BACA_BESAR}),
     op("cco.buat", cco_buat, {.hak = {"cco", 'I'}, .sifat = Sifat::PUTUS | Sifat::RAB}),
@@ -514,7 +517,8 @@ constexpr BarisOperasi BARIS[] = {
     op("stok.terima", stok_terima, {.hak = {"stok", 'I'}, .sifat = Sifat::PUTUS | Sifat::STOK | Sifat::OLEH_ID}),
     op("stok.ringkas", stok_ringkas, {.hak = BEBAS, .lihat = LIHAT_STOK_RINGKAS, .sifat = Sifat::OLEH_ID}),
     op("stok.riwayat", stok_riwayat,
-       {.teks = stok_riwayat_teks, .hak = {"stok", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
+       {.teks = stok_riwayat_teks, .kerja = kerja_stok_riwayat, .hak = {"stok", 'L'},
+        .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
     op("stok.po_terbuka", stok_po_terbuka, {.hak = BEBAS, .lihat = LIHAT_STOK_RINGKAS, .sifat = Sifat::OLEH_ID}),
 
     // ---- Bills, hand-over and closing
@@ -596,7 +600,8 @@ constexpr BarisOperasi BARIS[] = {
     op("utang.daftar", utang_daftar, {.teks = utang_daftar_teks, .hak = {"kas", 'L'}, .sifat = Sifat::OLEH_ID}),
     op("utang.simpan", utang_simpan, {.hak = {"kas", 'I'}, .sifat = Sifat::OLEH_ID}),
     op("akun.laporan", teks_ke_json<akun_laporan_teks>,
-       {.teks = akun_laporan_teks, .hak = {"kas", 'L'}, .sifat = Sifat::BACA_BESAR | Sifat::PROYEK_BOLEH}),
+       {.teks = akun_laporan_teks, .kerja = kerja_akun_laporan, .hak = {"kas", 'L'},
+        .sifat = Sifat::BACA_BESAR | Sifat::PROYEK_BOLEH}),
     op("akun.aset_daftar", akun_aset_daftar, {.hak = {"kas", 'L'}, .sifat = Sifat::PROYEK_BOLEH}),
     op("akun.aset_simpan", akun_aset_simpan, {.hak = {"kas", 'I'}, .sifat = Sifat::PROYEK_BOLEH}),
     op("akun.jurnal_batal", akun_jurnal_batal,

@@ -256,6 +256,10 @@ struct RinciOperasi {
   PenanganUrut urut = nullptr;
   PenanganTeks teks = nullptr;
   Bantu<size_t> (*ukuran)(Db&, const json&) = nullptr;
+  // The working set of a large read whose size follows other rows than
+  // its project's items (a register of movements, the company's journal),
+  // in bytes, counted before it runs (perkiraan_kerja_besar).
+  Bantu<size_t> (*kerja)(Db&, const json&) = nullptr;
   // The right it needs, the right of its approval actions (setujui, tolak,
   // buka) where that differs, the rights that stand in for it, and the
   // rights of which one is needed to see it at all.

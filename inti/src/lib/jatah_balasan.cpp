@@ -101,6 +101,11 @@ std::optional<JatahBalasan> ambil_jatah_kerja(std::size_t n, const TempatAntre& 
 TempatAntre antre_jatah_kerja() { return antre(anggaran_kerja()); }
 bool giliran_jatah_kerja(std::size_t n, const TempatAntre& tempat) { return giliran(anggaran_kerja(), n, tempat); }
 void atur_anggaran_kerja(std::size_t batas) { atur(anggaran_kerja(), batas); }
+std::size_t batas_kerja_kecil() {
+  Anggaran& a = anggaran_kerja();
+  std::lock_guard g(a.kunci);
+  return a.batas / 32;
+}
 
 namespace {
 std::size_t terpakai(Anggaran& a) {

@@ -65,6 +65,11 @@ TempatAntre antre_jatah_kerja();
 bool giliran_jatah_kerja(std::size_t n, const TempatAntre& tempat);
 // The bytes the large reads may hold at once; 0: no bound.
 void atur_anggaran_kerja(std::size_t batas);
+// A read whose working set is estimated at most this (a thirty-second of
+// the budget, 32 MiB of the default) is small: it takes no share and never
+// waits behind the large ones. Reads run on the readers, at most sixteen
+// at once, so the small ones hold at most half the budget beside it.
+std::size_t batas_kerja_kecil();
 // The bytes held by large reads now.
 std::size_t jatah_kerja_terpakai();
 

@@ -1,6 +1,7 @@
 // The stock history: every receipt line, use line and stock-take row of a
 // project as one signed movement, newest first; the same rows the ledger
 // adds up, so one key's movements sum to its stock.
+#include <algorithm>
 #include <vector>
 
 #include "inti/src/lib/penulis_json.hpp"
@@ -39,6 +40,20 @@ void tulis_mutasi(PenulisJson& w, const Pernyataan& st) {
 }
 
 }  // namespace
+
+Bantu<size_t> kerja_stok_riwayat(Db& db, const json& args) {
+  // About 430 bytes a movement at a million of them (its rows being merged
+  // and the reply's text), on a base of its statements.
+  constexpr size_t DASAR = size_t{1} << 20, PER_BARIS = 512;
+  const std::string proyek_id = teks_opsional(args, "proyek_id").value_or("");
+  const int64_t n = COBA(db.nilai<int64_t>(
+                             "SELECT (SELECT count(*) FROM terima_baris b JOIN terima t ON t.id = b.terima_id "
+                             "WHERE t.proyek_id = ?1) + (SELECT count(*) FROM pakai_baris b JOIN pakai p ON p.id = "
+                             "b.pakai_id WHERE p.proyek_id = ?1) + (SELECT count(*) FROM opname WHERE proyek_id = ?1)",
+                             proyek_id))
+                        .value_or(0);
+  return DASAR + static_cast<size_t>(std::max<int64_t>(0, n)) * PER_BARIS;
+}
 
 HasilTeks stok_riwayat_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));

@@ -114,6 +114,8 @@ HasilOperasi stok_ringkas(Db& db, const json& args);
 // stok.riwayat: the project's movements newest first, written as text;
 // stok_riwayat is the same reply as json.
 HasilTeks stok_riwayat_teks(Db& db, const json& args);
+// Its working set, estimated from the project's movements before it runs.
+Bantu<size_t> kerja_stok_riwayat(Db& db, const json& args);
 HasilOperasi stok_riwayat(Db& db, const json& args);
 
 }  // namespace kestrova

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
@@ -195,8 +196,13 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
 
 HasilTeks jadwal_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
+  // A part of the items (the rows the screen draws first, or the rest),
+  // with their count and the revision it was read at; the plan is the
+  // whole schedule's.
+  const auto rentang = COBA(rentang_baris(args, "item"));
   const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
   const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  const int64_t revisi = rentang ? COBA(revisi_proyek(db, proyek_id)) : 0;
   // The plan first: its count of unscheduled items comes before the items.
   std::vector<WaktuItem> waktu;
   waktu.reserve(static_cast<size_t>(rab.jumlah_item));
@@ -213,6 +219,10 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   size_t i = 0;
   for (const auto& b : rab.bagian)
     for (const auto& it : b.item) {
+      if (rentang && (i < rentang->dari || i >= rentang->sampai)) {
+        ++i;
+        continue;
+      }
       w.buka_objek();
       w.kunci("bagian").nilai(b.nama);
       w.kunci("bobot").angka(waktu[i++].bobot);
@@ -225,6 +235,10 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
       w.tutup_objek();
     }
   w.tutup_larik();
+  if (rentang) {
+    w.kunci("item_jumlah").bulat(static_cast<int64_t>(waktu.size()));
+    w.kunci("item_revisi").bulat(revisi);
+  }
   w.kunci("jumlah_minggu").bulat(r.jumlah_minggu);
   w.kunci("kumulatif").nilai(r.kumulatif);
   w.kunci("minggu").buka_larik();

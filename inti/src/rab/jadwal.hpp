@@ -51,7 +51,9 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
 // execution time, the number of unscheduled items and the RAB subtotal.
 HasilOperasi baca_jadwal(Db& db, const json& args);
 // The same reply written as text from the light estimate, byte for byte
-// what the reply writer makes of baca_jadwal's tree.
+// what the reply writer makes of baca_jadwal's tree. With `item_dari` /
+// `item_sampai` only those items, with `item_jumlah` (all of them) and
+// `item_revisi` (the project's revision it was read at).
 HasilTeks jadwal_teks(Db& db, const json& args);
 // The same from the project's estimate `rab` (the `hitung_rab` answer) when
 // the caller has it already.

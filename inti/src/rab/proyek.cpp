@@ -216,10 +216,13 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
   const bool hanya_jumlah = args.is_object() && args.value("rab_jumlah", false) == true;
   std::string rab;
   if (hanya_jumlah) {
-    const RingkasRab r = COBA(ringkas_rab(db, id));
+    // The kept sum, when it is up to date (every change through the gate
+    // brings it up to date), spares pricing every item.
+    const auto tersimpan = COBA(ringkas_rab_tersimpan(db, id));
+    const RingkasRab r = tersimpan ? *tersimpan : COBA(ringkas_rab(db, id));
     rab = json{{"dibulatkan", r.dibulatkan}, {"jumlah_item", r.jumlah_item}, {"sub", r.sub}, {"total", r.total}}.dump();
   } else {
-    rab = COBA(hitung_rab_teks(db, id));
+    rab = COBA(hitung_rab_teks(db, id, COBA(rentang_baris(args, "item"))));
   }
   auto pustaka = pustaka_sektor(param.sektor);
   json hasil = json::object();

@@ -32,7 +32,8 @@ HasilOperasi buka_proyek(Db& db, const json& args);
 // is written straight as text, never built as a tree, and is null without
 // `dengan_rab` (it is computed all the same, so its refusal is the same).
 // With `rab_jumlah` true the estimate is its totals alone: {dibulatkan,
-// jumlah_item, sub, total}.
+// jumlah_item, sub, total}; with `item_dari` / `item_sampai` those of its
+// items (hitung_rab_teks).
 HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
                            const std::function<Bantu<void>(json&)>& tambah);
 // proyek.hapus: deletes the project and everything that cascades from it;

@@ -316,7 +316,6 @@ TEST_F(Proyek, BuatIsiHargaiBukaLagi) {
   harap["rab"] = json{{"dibulatkan", buka["rab"]["dibulatkan"]}, {"jumlah_item", 2}, {"sub", buka["rab"]["sub"]},
                       {"total", buka["rab"]["total"]}};
   EXPECT_EQ(jumlah->isi, harap.dump());
-
   // Opening again from the file, and the list, give the same estimate.
   db = Db();
   auto d = Db::buka((dir_ / "ruang-kerja.db").string());
@@ -329,6 +328,28 @@ TEST_F(Proyek, BuatIsiHargaiBukaLagi) {
   ASSERT_EQ(semua.size(), 1u);
   EXPECT_EQ(semua[0]["total"], buka["rab"]["total"]);
   EXPECT_EQ(semua[0]["jumlah_item"], 2);
+
+  // From the kept sum once a change through the gate has brought it up to
+  // date, the same to the last digit; a change not yet counted in it has the
+  // estimate priced instead.
+  auto hanya_jumlah = [&] {
+    auto t = buka_proyek_teks(db, json{{"id", id}, {"rab_jumlah", true}}, true, [](json&) -> Bantu<void> { return {}; });
+    EXPECT_TRUE(t) << t.error();
+    return json::parse(t ? t->isi : "{}")["rab"];
+  };
+  auto dari_pohon = [&] {
+    json r = berhasil(buka_proyek(db, json{{"id", id}}))["rab"];
+    return json{{"dibulatkan", r["dibulatkan"]}, {"jumlah_item", r["jumlah_item"]}, {"sub", r["sub"]}, {"total", r["total"]}};
+  };
+  ASSERT_TRUE(perbarui_ringkas_rab(db, id));
+  ASSERT_TRUE(*ringkas_rab_tersimpan(db, id));
+  EXPECT_EQ(hanya_jumlah().dump(), harap["rab"].dump());
+  ASSERT_TRUE(db.ubah("UPDATE item SET volume = volume * 3 + 0.1 WHERE proyek_id = ?1", id));
+  EXPECT_FALSE(*ringkas_rab_tersimpan(db, id));
+  EXPECT_NE(hanya_jumlah().dump(), harap["rab"].dump());
+  EXPECT_EQ(hanya_jumlah().dump(), dari_pohon().dump());
+  ASSERT_TRUE(perbarui_ringkas_rab(db, id));
+  EXPECT_EQ(hanya_jumlah().dump(), dari_pohon().dump());
 }
 
 // ---- opening, listing, deleting ---------------------------------------------------

@@ -244,17 +244,41 @@ struct KeTeks {
   std::string isi;
   PenulisJson w{isi};
   std::string no;  // kept: its room is reused item after item
+  // A part of the estimate (the rows a screen draws first, or the rest):
+  // only the items in the range, and the sections that hold any of them
+  // (an empty section goes with the part its place falls in, the last
+  // part when it stands at the end). Each section of a part is written
+  // into `bagian` first, and joins the reply if it belongs there.
+  std::optional<RentangBaris> rentang;
+  int64_t revisi = 0;
+  std::string bagian;
+  std::optional<PenulisJson> wb;
+  size_t ke = 0, awal_bagian = 0, jumlah_bagian = 0, jumlah_semua = 0;
+  PenulisJson& t() { return rentang ? *wb : w; }
 
   // Room for the whole reply at once (an item takes about 300 bytes):
   // growing a reply of megabytes by doubling copies it again and again into
   // fresh memory, which costs more than counting the items first.
-  void mulai(size_t jumlah_item) { isi.reserve(jumlah_item * 320 + 1024); }
+  void mulai(size_t jumlah_item) {
+    jumlah_semua = jumlah_item;
+    const size_t n = rentang ? std::min(jumlah_item, rentang->sampai - std::min(rentang->sampai, rentang->dari)) : jumlah_item;
+    isi.reserve(n * 320 + 1024);
+  }
   void bagian_mulai(const json& b) {
-    w.buka_objek();
-    w.kunci("id").nilai(b.at("id"));
-    w.kunci("item").buka_larik();
+    ++jumlah_bagian;
+    awal_bagian = ke;
+    if (rentang) {
+      bagian.clear();
+      wb.emplace(bagian);
+    }
+    t().buka_objek();
+    t().kunci("id").nilai(b.at("id"));
+    t().kunci("item").buka_larik();
   }
   void item(const ItemRab& it) {
+    const size_t i = ke++;
+    if (rentang && (i < rentang->dari || i >= rentang->sampai)) return;
+    PenulisJson& w = t();
     w.buka_objek();
     w.kunci("dibekukan").logika(it.dibekukan);
     w.kunci("durasi").atau_kosong(it.durasi);
@@ -280,16 +304,26 @@ struct KeTeks {
     w.tutup_objek();
   }
   void bagian_selesai(const json& b, const std::string& romawi, double jumlah) {
+    PenulisJson& w = t();
     w.tutup_larik();
+    // In a part, a section split between two parts says how many items it
+    // has in all.
+    if (rentang) w.kunci("item_jumlah").bulat(static_cast<int64_t>(ke - awal_bagian));
     w.kunci("jumlah").angka(jumlah);
     w.kunci("nama").nilai(b.at("nama"));
     w.kunci("no").teks(romawi);
     w.tutup_objek();
+    if (!rentang) return;
+    const size_t a = awal_bagian, z = ke, dari = rentang->dari, sampai = rentang->sampai;
+    const bool masuk = a < z ? a < sampai && z > dari : dari <= a && (a < sampai || sampai >= jumlah_semua);
+    if (masuk) this->w.mentah(bagian);
   }
   void selesai(const TotalRab& t) {
     w.tutup_larik();
+    if (rentang) w.kunci("bagian_jumlah").bulat(static_cast<int64_t>(jumlah_bagian));
     w.kunci("belum_berharga").bulat(t.belum_berharga);
     w.kunci("dibulatkan").angka(t.dibulatkan);
+    if (rentang) w.kunci("item_revisi").bulat(revisi);
     w.kunci("jumlah_item").bulat(t.jumlah_item);
     w.kunci("ppn").angka(t.ppn);
     w.kunci("ppn_persen").angka(t.ppn_persen);
@@ -366,8 +400,10 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
   return std::move(pohon.hasil);
 }
 
-Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id) {
+Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id, const std::optional<RentangBaris>& rentang) {
   KeTeks teks;
+  teks.rentang = rentang;
+  if (rentang) teks.revisi = COBA(revisi_proyek(db, proyek_id));
   teks.w.buka_objek();
   teks.w.kunci("bagian").buka_larik();
   PASTIKAN(jalani_rab(db, proyek_id, teks));
@@ -773,6 +809,20 @@ Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
   return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan};
 }
 
+Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id) {
+  auto st = COBA(db.siapkan(
+      "SELECT jumlah, jumlah_item, EXISTS (SELECT 1 FROM rab_kotor WHERE proyek_id = ?1) FROM rab_jumlah "
+      "WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  if (!COBA(st.langkah()) || st.kolom_int(2) != 0) return std::optional<RingkasRab>{};
+  const std::optional<JumlahEksak> sub = JumlahEksak::dari_bita(st.kolom_blob(0));
+  if (!sub) return std::optional<RingkasRab>{};
+  const int64_t n = st.kolom_int(1);
+  const auto proyek = COBA(baca_proyek(db, proyek_id));
+  const TotalRab t = total_rab(sub->nilai(), proyek.ppn, n, 0);
+  return std::optional<RingkasRab>{RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan}};
+}
+
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {
   RingkasRab r = COBA(perbarui_ringkas_rab(db, proyek_id));
   if (auto t = tolak_jumlah(std::max(std::fabs(r.sub), std::fabs(r.total)), "RAB proyek ini"))
@@ -795,7 +845,8 @@ HasilOperasi proyek_hitung(Db& db, const json& args) {
 
 HasilTeks proyek_hitung_teks(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Proyek"));
-  return TeksJson{COBA(hitung_rab_teks(db, id))};
+  const auto rentang = COBA(rentang_baris(args, "item"));
+  return TeksJson{COBA(hitung_rab_teks(db, id, rentang))};
 }
 
 }  // namespace kestrova

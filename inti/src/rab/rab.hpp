@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "inti/src/lib/operasi.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
+#include "inti/src/lib/rentang_baris.hpp"
 
 namespace kestrova {
 
@@ -45,8 +47,13 @@ double bulat_ribuan(double total);
 HasilOperasi hitung_rab(Db& db, std::string_view proyek_id);
 
 // The same result as JSON text, byte for byte what the reply writer makes
-// of hitung_rab's tree, without building the tree.
-Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id);
+// of hitung_rab's tree, without building the tree. With `rentang` only
+// those items (counted through the sections in order) and the sections
+// that hold them, each section with its `item_jumlah`, the estimate with
+// `bagian_jumlah` and the revision it was read at (`item_revisi`); the
+// totals are the whole estimate's.
+Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id,
+                                   const std::optional<RentangBaris>& rentang = std::nullopt);
 
 // The same result as plain values, for the reports that read the estimate
 // item by item: the same numbers as the tree's members, without a json
@@ -97,6 +104,10 @@ Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
 // project whose sum is not kept yet has every item priced once). Writes:
 // inside a savepoint.
 Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id);
+// The same figures read from the kept sum alone, writing nothing (on a
+// reader): none when the sum is not kept or something changed since it
+// was brought up to date.
+Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id);
 // The refusal of a change that would carry the estimate's subtotal or its
 // total with VAT past BATAS_JUMLAH, where its sums are no longer exact;
 // within it, the summary (perbarui_ringkas_rab's, kept for the project

@@ -435,6 +435,60 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
   ASSERT_TRUE(op) << op.error();
   EXPECT_EQ(op->isi, tulis(rab("r")));
   EXPECT_EQ(proyek_hitung_teks(db, json{{"id", "  "}}).error(), "Proyek wajib diisi.");
+
+  // Read in two parts cut after any item, the estimate joins to the whole:
+  // a section cut in two comes in both, its items split, its count of
+  // items and its sum the whole section's; the empty section goes with the
+  // part its place falls in; both parts carry the whole estimate's totals
+  // and the moment they were read at.
+  const json semua = rab("p");
+  sql("INSERT INTO revisi(proyek_id, n, waktu) VALUES ('p', 41, '2026-01-01')");
+  auto bagian_tanpa = [](json b, const char* k) {
+    for (auto& x : b) x.erase(k);
+    return b;
+  };
+  for (int potong : {0, 1, 3, 4, 6, 7, 9}) {
+    SCOPED_TRACE(potong);
+    auto a = proyek_hitung_teks(db, json{{"id", "p"}, {"item_sampai", potong}});
+    auto z = proyek_hitung_teks(db, json{{"id", "p"}, {"item_dari", potong}});
+    ASSERT_TRUE(a && z);
+    json ja = json::parse(a->isi), jz = json::parse(z->isi);
+    json gabung = ja["bagian"];
+    for (auto& b : jz["bagian"]) {
+      if (!gabung.empty() && gabung.back()["id"] == b["id"]) {
+        for (auto& it : b["item"]) gabung.back()["item"].push_back(it);
+      } else {
+        gabung.push_back(b);
+      }
+    }
+    for (const auto& b : gabung) {
+      const auto asli = std::find_if(semua["bagian"].begin(), semua["bagian"].end(), [&](const json& x) { return x["id"] == b["id"]; });
+      ASSERT_NE(asli, semua["bagian"].end());
+      EXPECT_EQ(b["item_jumlah"], (*asli)["item"].size());
+    }
+    EXPECT_EQ(tulis(bagian_tanpa(gabung, "item_jumlah")), tulis(semua["bagian"]));
+    // The schedule's items in the same two parts, beside the whole plan.
+    const json jadwal = json::parse(jadwal_teks(db, json{{"proyek_id", "p"}})->isi);
+    json ta = json::parse(jadwal_teks(db, json{{"proyek_id", "p"}, {"item_sampai", potong}})->isi);
+    json tz = json::parse(jadwal_teks(db, json{{"proyek_id", "p"}, {"item_dari", potong}})->isi);
+    json item = ta["item"];
+    for (auto& it : tz["item"]) item.push_back(it);
+    EXPECT_EQ(tulis(item), tulis(jadwal["item"]));
+    for (json* j : {&ta, &tz}) {
+      EXPECT_EQ((*j)["item_jumlah"], 7);
+      EXPECT_EQ((*j)["item_revisi"], 41);
+      for (const char* k : {"kumulatif", "minggu", "belum_dijadwal", "jumlah_minggu", "sub"})
+        EXPECT_EQ(tulis((*j)[k]), tulis(jadwal[k])) << k;
+    }
+    for (json* j : {&ja, &jz}) {
+      EXPECT_EQ((*j)["bagian_jumlah"], 3);
+      EXPECT_EQ((*j)["item_revisi"], 41);
+      for (const char* k : {"sub", "total", "ppn", "jumlah_item", "belum_berharga", "terbilang"})
+        EXPECT_EQ(tulis((*j)[k]), tulis(semua[k])) << k;
+    }
+  }
+  EXPECT_EQ(proyek_hitung_teks(db, json{{"id", "p"}, {"item_dari", "10"}}).error(),
+            "Rentang baris harus bilangan bulat mulai 0.");
 }
 
 // ---- the operation and its failures ----------------------------------------

@@ -683,13 +683,17 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     // a reader for the moment of one count.
     std::size_t perlu = KERJA_TANPA_PROYEK;
     k.pembaca.jalankan([&](Db& db) { perlu = perkiraan_kerja_besar(db, nama, args); });
-    auto j = ambil_jatah_kerja(perlu, tempat);
-    if (!j) {
-      Jawaban tunda;
-      tunda.tunggu_kerja = perlu;
-      return tunda;
+    // A small working set (a small project's estimate, a short register)
+    // takes no share: it never waits behind the large reads.
+    if (perlu > batas_kerja_kecil()) {
+      auto j = ambil_jatah_kerja(perlu, tempat);
+      if (!j) {
+        Jawaban tunda;
+        tunda.tunggu_kerja = perlu;
+        return tunda;
+      }
+      kerja = std::move(*j);
     }
-    kerja = std::move(*j);
   }
   HasilJawaban hasil;
   if (!jalankan_baca(k, token.value_or(""), nama, args, hasil))

@@ -689,6 +689,38 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
     auto r = panggil("proyek.buka", buka);
     EXPECT_EQ(r.tunggu_kerja, 0u);
     EXPECT_EQ(r.status, 200) << r.isi.substr(0, 200);
+
+    // Classed by the working set it is estimated to come to: while the
+    // large reads hold the whole budget, a read that is small for it (a
+    // thirty-second: here 2 MiB; a register of a few movements, the
+    // journal of a company just begun) goes at once; the estimate of a
+    // project, 8 MiB at least, waits.
+    atur_anggaran_kerja(std::size_t{64} << 20);
+    auto besar = ambil_jatah_kerja(std::size_t{64} << 20);
+    ASSERT_TRUE(besar);
+    struct Kasus {
+      const char* nama;
+      std::string badan;
+      bool menunggu;
+    };
+    for (const Kasus& c : {Kasus{"akun.laporan", "{}", false}, Kasus{"stok.riwayat", badan, false},
+                           Kasus{"proyek.buka", buka, true}}) {
+      SCOPED_TRACE(c.nama);
+      auto j = panggil(c.nama, c.badan);
+      EXPECT_EQ(j.tunggu_kerja > 0, c.menunggu);
+      if (!c.menunggu) EXPECT_EQ(j.status, 200) << j.isi.substr(0, 200);
+    }
+    // The estimate of a register grows with its rows: a project's stock
+    // movements.
+    const size_t sedikit = perkiraan_kerja_besar(k->db, "stok.riwayat", json::parse(badan));
+    ASSERT_TRUE(k->db.ubah("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 5000) "
+                           "INSERT INTO opname(id, proyek_id, tanggal, kunci, nama, satuan, tercatat, fisik, selisih, "
+                           "alasan, pembuat_id, pembuat, dibuat) SELECT 'op' || v, ?1, '2026-01-02', 'k' || v, 'Semen', "
+                           "'zak', 0, 1, 1, '', 'u', 'uji', '0' FROM n",
+                           (*proyek)["id"].get<std::string>()));
+    EXPECT_GE(perkiraan_kerja_besar(k->db, "stok.riwayat", json::parse(badan)), sedikit + 5000 * 512);
+    EXPECT_TRUE(panggil("stok.riwayat", badan).tunggu_kerja > 0);
+    besar.reset();
     atur_anggaran_kerja(KERJA_BESAR_BAWAAN);
   }
 

@@ -295,12 +295,13 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     // it while the others go on with every other connection. One I/O
     // thread never does, so the I/O never stops, however long operations
     // take; past that the workers take the requests.
-    if (s_.menangani.fetch_add(1) < static_cast<int>(s_.p.benang_io) - 1) {
+    const bool berat = s_.p.berat && s_.p.berat(per);
+    if (!berat && s_.menangani.fetch_add(1) < static_cast<int>(s_.p.benang_io) - 1) {
       jawab(per);
       s_.menangani.fetch_sub(1);
       return;
     }
-    s_.menangani.fetch_sub(1);
+    if (!berat) s_.menangani.fetch_sub(1);
     s_.pekerja->kirim([self = this->shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
   }
 

@@ -88,6 +88,11 @@ struct PengaturanLayan {
   // that, requests wait for one of the workers.
   unsigned benang_io = 4;
   unsigned pekerja = 32;
+  // A request this says is heavy (a large read, an export, an upload) goes
+  // to a worker at once, never to an I/O thread: answering it there would
+  // hold up every connection that thread serves for as long as it runs,
+  // the polls of a whole office among them.
+  std::function<bool(const Permintaan&)> berat;
 };
 
 class ServerHttp {

@@ -339,6 +339,33 @@ TEST(ServerHttp, SambunganDiamLambatDanSibukTidakMenahanPekerja) {
   EXPECT_NE(r->find("GET /tunggu"), std::string::npos);
 }
 
+// A request the settings call heavy goes to a worker at once, never to
+// an I/O thread: while heavy ones run and wait for the one worker, a light
+// call is still answered at once (on an I/O thread). Answered there, the
+// first heavy one would take the I/O thread's turn and the light call would
+// wait behind the second.
+TEST(ServerHttp, PermintaanBeratKePekerjaBukanBenangIo) {
+  PengaturanLayan p;
+  p.benang_io = 2;
+  p.pekerja = 1;
+  p.berat = [](const Permintaan& r) { return r.jalur == "/tunggu"; };
+  ServerUji u(p);
+  Soket berat1(u.port), berat2(u.port), ringan(u.port);
+  ASSERT_TRUE(berat1.kirim(minta("GET", "/tunggu")));
+  u.masuk.get_future().wait();
+  ASSERT_TRUE(berat2.kirim(minta("GET", "/tunggu")));
+  ASSERT_TRUE(ringan.kirim(minta("GET", "/ringan")));
+  auto r = ringan.baca_respons();
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->find("GET /ringan"), std::string::npos);
+  u.lepas.set_value();
+  for (Soket* s : {&berat1, &berat2}) {
+    r = s->baca_respons();
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->find("GET /tunggu"), std::string::npos);
+  }
+}
+
 long resident_kib() {
   long halaman = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {

@@ -208,7 +208,18 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
     }
     return res;
   };
-  if (r.desktop) return std::make_unique<ServerHttp>(tangani, [](Respons& res) { pasang_header_aman(res); });
+  // A large read, a download, a change of many rows or a large body is
+  // answered on a worker: on an I/O thread it would hold up the polls of
+  // every connection that thread serves meanwhile.
+  PengaturanLayan p;
+  p.berat = [](const Permintaan& req) {
+    constexpr std::string_view AWAL = "/api/";
+    if (req.isi.size() >= (1u << 20)) return true;
+    if (!req.jalur.starts_with(AWAL)) return false;
+    const std::string_view nama = std::string_view(req.jalur).substr(AWAL.size());
+    return operasi_besar(nama) || operasi_baca_besar(nama) || balasan_berjatah(nama);
+  };
+  if (r.desktop) return std::make_unique<ServerHttp>(tangani, [](Respons& res) { pasang_header_aman(res); }, p);
   // Over HTTPS on the office listener, browsers keep to HTTPS for this
   // address from then on. A day: the addresses are the office's own and
   // may pass to another computer; no subdomains, for the same reason.
@@ -217,7 +228,7 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
     if (req.tls) res.header.emplace("strict-transport-security", "max-age=86400");
     return res;
   };
-  return std::make_unique<ServerHttp>(tangani_kantor, [](Respons& res) { pasang_header_aman(res); });
+  return std::make_unique<ServerHttp>(tangani_kantor, [](Respons& res) { pasang_header_aman(res); }, p);
 }
 
 std::shared_ptr<ServerBerjalan> jalankan_server(std::unique_ptr<ServerHttp> s, uint16_t port) {
