@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "inti/src/format/teks_xml.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -88,7 +89,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args);
 
 // The text with & < > " ' written as entities and every character that an
 // XML 1.0 document may not hold left out.
-std::string teks_xml(std::string_view teks);
+inline std::string teks_xml(std::string_view teks) { return teks_xml(teks, TerlarangXml::buang); }
 bool faktur_draf_keluaran(const json& faktur);
 
 HasilOperasi pajak_ekspor_xml(Db& db, const json& args);
