@@ -8,9 +8,9 @@
 #include <unicode/utf8.h>
 
 #include "inti/src/boq/unggah.hpp"
+#include "inti/src/format/tabel_impor.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/tabel_impor.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
