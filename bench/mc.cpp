@@ -29,7 +29,7 @@
 #include <variant>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/uji_arahkan.hpp"
 #include "inti/src/lib_rab/rab.hpp"
 #include "server/src/lib/balasan.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib_arahkan/arahkan.hpp"
+#include "inti/src/lib_arahkan/uji_arahkan.hpp"
 #include "inti/src/lib_rab/uji_bantu.hpp"
 
 namespace kestrova {
