@@ -42,13 +42,7 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
     PASTIKAN(t.angka(r, 5, angka_nilai(b, "jumlah"), g.total));
     ++r;
   }
-  const std::pair<std::string, const char*> total[] = {
-      {"Jumlah", "sub"},
-      {isi_pesan("PPN {}%", {angka_titik(angka_nilai(rab, "ppn_persen"))}), "ppn"},
-      {"Total", "total"},
-      {"Dibulatkan", "dibulatkan"},
-  };
-  for (const auto& [label, kunci] : total) {
+  for (const auto& [label, kunci] : baris_total_rab(rab)) {
     PASTIKAN(t.gabung(r, 0, 4, label, g.bagian));
     PASTIKAN(t.angka(r, 5, angka_nilai(rab, kunci), g.total));
     ++r;
