@@ -1,3 +1,4 @@
+// The BoQ import's checking step: each row read as a section, an item or a total, with its warnings and proposals.
 #include "inti/src/boq/periksa.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// What the table imports share: column-number rows, a header repeated on every page, a mapping's column indexes.
 #include "inti/src/format/tabel_impor.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The .xlsx writer: sheets row by row, their styles, merges and widths, deflated beside the writing and zipped.
 #include "inti/src/format/tulis_xlsx.hpp"
 
 #include <zlib.h>

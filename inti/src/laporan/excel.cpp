@@ -1,3 +1,4 @@
+// The estimate workbook's sheets and what every report workbook shares: styles, title block, totals, file names.
 #include "inti/src/laporan/excel.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The priced offer workbook that follows the tender's BoQ, and the BoQ check it reads the drift from.
 #include "inti/src/laporan/penawaran.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Setting one base price of a project by hand.
 #include "inti/src/lib_rab/harga.hpp"
 
 #include "inti/src/lib_rab/rab.hpp"

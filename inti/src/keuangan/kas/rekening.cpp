@@ -1,3 +1,4 @@
+// The account record of every account list, the payer's balance check, and a user's petty cash in a project.
 #include "inti/src/keuangan/kas/rekening.hpp"
 
 #include "inti/src/keuangan/kas/dalam.hpp"
