@@ -127,8 +127,10 @@ Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const KolomBarisCco& k
   const std::string id = COBA(kolom_teks(st, k.id)), bagian_baru = COBA(kolom_teks(st, k.bagian_baru)),
                     uraian = COBA(kolom_teks(st, k.uraian)), satuan = COBA(kolom_teks(st, k.satuan)),
                     keterangan = COBA(kolom_teks(st, k.keterangan));
-  const json item_id = COBA(kolom_teks_atau_null(st, k.item_id)), bagian_id = COBA(kolom_teks_atau_null(st, k.bagian_id)),
-             asal_id = COBA(kolom_teks_atau_null(st, k.asal_id)), ahsp_kode = COBA(kolom_teks_atau_null(st, k.ahsp_kode)),
+  const json item_id = COBA(kolom_teks_atau_null(st, k.item_id)),
+             bagian_id = COBA(kolom_teks_atau_null(st, k.bagian_id)),
+             asal_id = COBA(kolom_teks_atau_null(st, k.asal_id)),
+             ahsp_kode = COBA(kolom_teks_atau_null(st, k.ahsp_kode)),
              item_baru_id = COBA(kolom_teks_atau_null(st, k.item_baru_id));
   const double hs = COBA(kolom_angka(st, k.hs));
   const double vol_lama = COBA(kolom_angka(st, k.vol_lama));

@@ -281,8 +281,8 @@ Bantu<PetaPakaiAlat> pemakaian_alat(Db& db, std::string_view proyek_id) {
 
 Bantu<std::vector<BarisAlat>> daftar_alat_proyek(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan(
-      "SELECT a.id, a.nama, a.milik, a.rekanan_id, coalesce(p.nama, '') AS rekanan, a.cara, a.tarif, a.jam_min, a.mob, a.mulai,"
-      " a.selesai, a.aktif, a.catatan FROM alat a LEFT JOIN pemasok p ON p.id = a.rekanan_id"
+      "SELECT a.id, a.nama, a.milik, a.rekanan_id, coalesce(p.nama, '') AS rekanan, a.cara, a.tarif, a.jam_min,"
+      " a.mob, a.mulai, a.selesai, a.aktif, a.catatan FROM alat a LEFT JOIN pemasok p ON p.id = a.rekanan_id"
       " WHERE a.proyek_id = ?1 ORDER BY a.aktif DESC, a.nama"));
   PASTIKAN(st.ikat(1, proyek_id));
   const KolomBernama k(st);

@@ -234,7 +234,8 @@ Bantu<std::vector<json>> susun_po(Db& db, std::optional<std::string_view> proyek
     auto st = COBA(db.siapkan(
         "SELECT pb.po_id, pb.id, pb.mr_baris_id, pb.kode, pb.kunci, pb.nama, pb.satuan, pb.jumlah, pb.harga, "
         "mb.item_id, i.uraian AS pekerjaan, m.nomor AS mr_nomor, pb.satuan_beli_id, pb.satuan_beli, "
-        "coalesce(pb.jumlah_beli, pb.jumlah) AS jumlah_beli, pb.faktor FROM po_baris pb LEFT JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
+        "coalesce(pb.jumlah_beli, pb.jumlah) AS jumlah_beli, pb.faktor "
+        "FROM po_baris pb LEFT JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
         "LEFT JOIN item i ON i.id = mb.item_id LEFT JOIN mr m ON m.id = mb.mr_id "
         "WHERE pb.po_id IN (" + pilih + ") ORDER BY pb.po_id, pb.urut"));
     PASTIKAN(st.ikat(1, kunci));
@@ -276,7 +277,8 @@ Bantu<std::vector<json>> susun_po(Db& db, std::optional<std::string_view> proyek
   }
   auto st = COBA(db.siapkan(
       "SELECT o.id, o.proyek_id, o.nomor, o.tanggal, o.pemasok_id, coalesce(s.nama, '') AS pemasok, "
-      "coalesce(s.alamat, '') AS pemasok_alamat, coalesce(s.telp, '') AS pemasok_telp, o.status, o.ppn_persen, o.ongkir, o.catatan, o.kirim_tanggal, o.pembuat, o.dibuat, "
+      "coalesce(s.alamat, '') AS pemasok_alamat, coalesce(s.telp, '') AS pemasok_telp, o.status, o.ppn_persen, "
+      "o.ongkir, o.catatan, o.kirim_tanggal, o.pembuat, o.dibuat, "
       "o.setuju_oleh, o.setuju_waktu, o.setuju_catatan, o.syarat FROM po o LEFT JOIN pemasok s ON s.id = o.pemasok_id "
       "WHERE o.id = ?1"));
   const KolomBernama k(st);

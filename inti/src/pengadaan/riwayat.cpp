@@ -105,7 +105,8 @@ HasilTeks stok_riwayat_teks(Db& db, const json& args) {
   for (;;) {
     Aliran* pilih = nullptr;
     for (auto& a : aliran)
-      if (a.ada && (!pilih || a.st.kolom_teks_lihat(a.kolom.tanggal) > pilih->st.kolom_teks_lihat(pilih->kolom.tanggal)))
+      if (a.ada &&
+          (!pilih || a.st.kolom_teks_lihat(a.kolom.tanggal) > pilih->st.kolom_teks_lihat(pilih->kolom.tanggal)))
         pilih = &a;
     if (!pilih) break;
     tulis_mutasi(w, pilih->st, pilih->kolom);
