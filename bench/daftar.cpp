@@ -24,7 +24,7 @@
 #include "bench/bangkit.hpp"
 #include "bench/isi_riwayat.hpp"
 #include "inti/src/kas/dalam.hpp"
-#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "server/src/desktop/mulai.hpp"
 

@@ -29,7 +29,7 @@
 #include <variant>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 #include "inti/src/rab/rab.hpp"
 #include "server/src/lib/balasan.hpp"
 

@@ -27,7 +27,7 @@
 
 #include "inti/src/format/uji_zip.hpp"
 #include "inti/src/impor/uji_berkas.hpp"
-#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/unggahan.hpp"

@@ -1,14 +1,12 @@
 # The built-in library and reference-price documents (inti/src/pustaka/data/
 # *.json) compiled as one generated source into a library of its own,
-# inti_pustaka_data, which inti_pustaka links. The engine's libraries link
-# one another in a cycle, and a file generated inside one of them waits
-# until every other library of the cycle is built, while every engine and
-# server file waits for that file: inside inti_pustaka it held most of the
-# compiling back until the rest of a first build was done. The documents
-# stay plain JSON files, so a newer published file replaces an old one as it
-# is; the build turns each one into a raw string literal. The country's
-# provinces, regencies and cities come the same way from the idn-area-data
-# package in node_modules (npm ci), never from the source tree.
+# inti_pustaka_data, which inti_pustaka links: a module's library is the
+# *.cpp of its own folder, and this source is written into the build
+# folder. The documents stay plain JSON files, so a newer published file
+# replaces an old one as it is; the build turns each one into a raw string
+# literal. The country's provinces, regencies and cities come the same way
+# from the idn-area-data package in node_modules (npm ci), never from the
+# source tree.
 #
 # Two uses of this one file:
 #  - include()d from the top-level CMakeLists.txt, which defines the

@@ -13,7 +13,6 @@ import { P } from '../inti/rute.js';
 // dialogRincianHarga, and the error-line helpers that the analysis editor
 // uses too.
 
-const angka = angkaAtau0;
 // A refusal already explained by the conflict dialog is not repeated.
 export const tulisGalat = (el, e) => {
   if (e && e.bentrok) return;
@@ -35,7 +34,7 @@ export async function dialogRincianHarga(proyekId, kode, muatUlang) {
     try { tahap = ((await api('proyek.buka', { id: proyekId })) || {}).proyek?.tahap; } catch { tahap = null; }
   }
   const terkunci = tahap === 'kontrak' || !boleh('proyek', 'I');
-  const oh = angka(r.oh);
+  const oh = angkaAtau0(r.oh);
   const bawaan = Array.isArray(r.kelompok_bawaan) ? r.kelompok_bawaan.map(String) : [];
   // Stored numbers shown with enough decimals that saving an untouched
   // breakdown gives back the same numbers.

@@ -24,7 +24,6 @@ import { dialogRincianHarga, sembunyikan, tulisGalat } from './analisa-rincian.j
 // as markup.
 
 const URUT_JENIS = { A: 0, B: 1, C: 2 };
-const angka = angkaAtau0;
 const lencanaBelumHarga = () => h('span', { class: 'lencana warn' }, 'belum berharga');
 const TEKS_KOEF = 'Koefisien harus angka 0 atau lebih.';
 const bacaKoef = (inp) => angkaIsian(inp, 'Koefisien', { wajib: true, min: 0, teks: TEKS_KOEF });
@@ -43,7 +42,7 @@ async function tabAnalisa(badan) {
   const saring = SARING.get(proyekId) || { filter: 'semua', cari: '' };
   SARING.set(proyekId, saring);
   const T = {
-    proyekId, bacaSaja, daftar: [], oh: angka(pr.oh), rhs: angka(pr.rhs),
+    proyekId, bacaSaja, daftar: [], oh: angkaAtau0(pr.oh), rhs: angkaAtau0(pr.rhs),
     // Loads may overlap (a save while the previous one still reloads);
     // only the last one started draws, so an older answer never stands
     // over a newer one.
@@ -149,7 +148,7 @@ async function bukaEditor(T, kode) {
       ]));
       a = r;
       const baris = (Array.isArray(d) ? d : []).find((x) => x.kode === kode);
-      dipakai = baris ? angka(baris.dipakai) : 0;
+      dipakai = baris ? angkaAtau0(baris.dipakai) : 0;
     } catch { return; }
   }
   const oh = typeof a.oh_persen === 'number' ? a.oh_persen : T.oh;
@@ -159,8 +158,8 @@ async function bukaEditor(T, kode) {
 
   let nomor = 0;
   const dariServer = (k) => ({
-    kode: k.kode, nama: k.nama ?? '', satuan: k.satuan ?? '', jenis: k.jenis ?? '', harga: angka(k.harga),
-    koef: angka(k.koef), urutan: nomor++,
+    kode: k.kode, nama: k.nama ?? '', satuan: k.satuan ?? '', jenis: k.jenis ?? '', harga: angkaAtau0(k.harga),
+    koef: angkaAtau0(k.koef), urutan: nomor++,
   });
   let komponen = (a.komponen || []).map(dariServer);
   const urutkan = () => {
@@ -272,7 +271,7 @@ async function bukaEditor(T, kode) {
     }
     if (nomorIni !== nomorCari || !cariKomp.isConnected) return;
     const daftar = (r && Array.isArray(r.hasil)) ? r.hasil : [];
-    const jumlah = angka(r && r.jumlah);
+    const jumlah = angkaAtau0(r && r.jumlah);
     hasilCari.gantiIsi(
       ...daftar.map((k) => h('button', {
         class: 'butir-komponen', type: 'button', 'data-kode': k.kode,
@@ -292,7 +291,7 @@ async function bukaEditor(T, kode) {
         k.sumber === 'perusahaan' ? [' ', h('span', { class: 'lencana ungu' }, 'perusahaan')] : null,
         k.sumber === 'sendiri' ? [' ', h('span', { class: 'lencana ok' }, 'buatan sendiri')] : null),
       h('span', { class: 'redup' }, k.satuan ?? ''),
-      h('span', { class: 'n' }, angka(k.harga) > 0 ? rp2(k.harga) : '—'))),
+      h('span', { class: 'n' }, angkaAtau0(k.harga) > 0 ? rp2(k.harga) : '—'))),
       h('div', { class: 'kecil redup jumlah-cari' }, jumlah + ' komponen' + (jumlah > daftar.length ? ' — persempit pencarian' : '')));
     hasilCari.hidden = false;
   }
@@ -353,7 +352,7 @@ async function bukaEditor(T, kode) {
         label: 'Salin jadi analisa sendiri', kelas: 'utama', aksi: tekan(async (tutup) => {
           const r = await api('analisa.buat', { proyek_id: T.proyekId, dari: a.kode, alihkan: alihkan.checked });
           tutup();
-          const n = angka(r.dialihkan);
+          const n = angkaAtau0(r.dialihkan);
           pesan('Disalin menjadi ' + r.kode + (n > 0 ? ', ' + n + ' pekerjaan dialihkan ke salinan.' : '.'));
           await muatUlangTab();
           bukaEditor(T, r.kode);
@@ -470,7 +469,7 @@ async function dialogPustaka(T) {
         h('td', { class: 'kode', 'data-l': 'Kode' }, x.kode ?? ''),
         h('td', { 'data-l': 'Uraian' }, x.uraian ?? '', x.asal ? h('div', { class: 'kecil redup' }, 'asal ', x.asal) : null),
         h('td', { 'data-l': 'Satuan' }, x.satuan ?? ''),
-        h('td', { class: 'n', 'data-l': 'Komponen' }, String(angka(x.komponen))),
+        h('td', { class: 'n', 'data-l': 'Komponen' }, String(angkaAtau0(x.komponen))),
         h('td', { class: 'aksi' }, sel(x))))))
     : h('div', { class: 'kartu kosong' }, h('b', {}, 'Pustaka perusahaan masih kosong'),
       h('p', {}, 'Buka analisa sendiri lalu pilih "Simpan ke pustaka perusahaan" agar bisa dipakai di proyek lain.'));

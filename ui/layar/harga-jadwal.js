@@ -26,10 +26,9 @@ import { halamanBesi } from './besi.js';
 // Registers tabHarga, tabKebutuhan and tabJadwal in LAYAR. Every text from
 // the server or a user enters the page as text (h), never as markup.
 
-const angka = angkaAtau0;
 // One decimal, Indonesian decimal comma (percentages only: no grouping needed).
 const satu = (x) => {
-  const s = angka(x).toFixed(1);
+  const s = angkaAtau0(x).toFixed(1);
   return (s === '-0.0' ? '0.0' : s).replace('.', ',');
 };
 const idProyekKini = () => (P && P.proyek ? P.proyek.id : null);
@@ -64,7 +63,7 @@ const JENIS_SARING = [['', 'Semua'], ['A', 'Upah'], ['B', 'Bahan'], ['C', 'Alat'
 // a hand price (a regional price list, a shop survey carried over from an
 // imported project) stays visible under it.
 const SUMBER_UMUM = ['', 'Diisi pengguna', 'Diisi sendiri', 'Rincian', 'Dari Kestrova lama', 'Dari Kestrova lama (harga acuan × IKK)'];
-const berharga = (c) => angka(c.harga) > 0;
+const berharga = (c) => angkaAtau0(c.harga) > 0;
 const sumberKhusus = (c) => !c.otomatis && !c.rincian && berharga(c) && !SUMBER_UMUM.includes(String(c.sumber ?? '').trim());
 const bisaRincian = (c) => !!c.rincian || String(c.satuan ?? '').trim().toLowerCase() === 'ls';
 
@@ -78,9 +77,9 @@ function saringHarga(id) {
 
 function teksOtomatis(r) {
   r = r || {};
-  let t = angka(r.diterapkan) + ' harga diterapkan';
-  if (angka(r.dilewati) > 0) t += ', ' + angka(r.dilewati) + ' isian Anda dipertahankan';
-  if (angka(r.tanpa_acuan) > 0) t += ', ' + angka(r.tanpa_acuan) + ' komponen tanpa harga acuan (isi sendiri)';
+  let t = angkaAtau0(r.diterapkan) + ' harga diterapkan';
+  if (angkaAtau0(r.dilewati) > 0) t += ', ' + angkaAtau0(r.dilewati) + ' isian Anda dipertahankan';
+  if (angkaAtau0(r.tanpa_acuan) > 0) t += ', ' + angkaAtau0(r.tanpa_acuan) + ' komponen tanpa harga acuan (isi sendiri)';
   return t + '.';
 }
 
@@ -324,8 +323,8 @@ async function tabKebutuhan(badan) {
   }
 
   function gambar(d) {
-    const dasar = angka(d.dasar);
-    const porsi = (x) => satu(dasar > 0 ? angka(x) / dasar * 100 : 0);
+    const dasar = angkaAtau0(d.dasar);
+    const porsi = (x) => satu(dasar > 0 ? angkaAtau0(x) / dasar * 100 : 0);
     const bebas = Array.isArray(d.bebas) ? d.bebas : [];
     kartu.gantiIsi(
       kartuAngka('Upah', rp(d.upah), porsi(d.upah) + '% dari biaya langsung', 'butuh-upah'),
@@ -335,14 +334,14 @@ async function tabKebutuhan(badan) {
         bebas.length ? bebas.map((b) => (JBIAYA[b.jenis_biaya] || b.jenis_biaya || '') + ' ' + ang(b.item, 0)).join(' · ') : '—', 'butuh-bebas'));
     const komponen = (Array.isArray(d.komponen) ? d.komponen : []).filter((c) => !s.jenis || c.jenis === s.jenis);
     hitungan.textContent = komponen.length + ' komponen · kebutuhan = koefisien AHSP × volume pekerjaan, belum termasuk susut di luar koefisien';
-    const hargaKomponen = (c) => (angka(c.harga) > 0 ? rp2(c.harga) : 'belum berharga');
+    const hargaKomponen = (c) => (angkaAtau0(c.harga) > 0 ? rp2(c.harga) : 'belum berharga');
     const barisKomponen = (c) => h('tr', { 'data-kode': c.kode },
       h('td', { 'data-l': 'Jenis' }, JKOMP[c.jenis] || c.jenis || ''),
       h('td', { 'data-l': 'Kode', class: 'kode' }, c.kode ?? ''),
       h('td', { 'data-l': 'Komponen' }, c.nama ?? ''),
       h('td', { 'data-l': 'Kebutuhan', class: 'n' }, ang(c.jumlah, 3)),
       h('td', { 'data-l': 'Satuan' }, c.satuan ?? ''),
-      h('td', { 'data-l': 'Harga dasar', class: 'n' }, angka(c.harga) > 0 ? hargaKomponen(c) : h('span', { class: 'lencana warn' }, hargaKomponen(c))),
+      h('td', { 'data-l': 'Harga dasar', class: 'n' }, angkaAtau0(c.harga) > 0 ? hargaKomponen(c) : h('span', { class: 'lencana warn' }, hargaKomponen(c))),
       h('td', { 'data-l': 'Nilai', class: 'n' }, rp(c.nilai)));
     // What a row not drawn yet shows, for the browser's find.
     const teksKomponen = (c) => [JKOMP[c.jenis] || c.jenis, c.kode, c.nama, ang(c.jumlah, 3), c.satuan, hargaKomponen(c), rp(c.nilai)]
@@ -360,7 +359,7 @@ async function tabKebutuhan(badan) {
         h('tr', {}, h('td', {}, 'Biaya umum dan keuntungan ' + rp2(d.oh_persen) + '%'), h('td', { class: 'n' }, rp(d.oh))),
         h('tr', {}, h('td', {}, 'Pekerjaan tanpa rincian'), h('td', { class: 'n' }, rp(d.nilai_bebas))),
         h('tr', { class: 'total' }, h('td', {}, s.bagian ? 'Jumlah bagian ini' : 'Jumlah = RAB sebelum PPN'), h('td', { class: 'n' }, rp(d.jumlah)))))),
-      angka(d.rhs) > 0 ? h('p', { class: 'info-biru' }, 'Harga satuan dibulatkan di RAB, sehingga jumlah RAB bisa sedikit berbeda dari angka ini.') : null);
+      angkaAtau0(d.rhs) > 0 ? h('p', { class: 'info-biru' }, 'Harga satuan dibulatkan di RAB, sehingga jumlah RAB bisa sedikit berbeda dari angka ini.') : null);
   }
 
   return muat();
@@ -396,23 +395,23 @@ export function kurvaS({ minggu, kumulatif, realisasi } = {}) {
     isi.push(svg('text', { class: 'label-persen', x: 36, y: koord(y(v) + 4), 'text-anchor': 'end', fill: '#5b6474' }, v + '%'));
   }
   rencana.forEach((v, i) => {
-    const tinggi = Math.max(0, angka(v));
+    const tinggi = Math.max(0, angkaAtau0(v));
     isi.push(svg('rect', {
       class: 'batang', x: koord(x(i) + lebar * 0.2), y: koord(y(tinggi)), width: koord(lebar * 0.6),
       height: koord(y(0) - y(tinggi)), fill: '#9bbbe8',
     }));
   });
   const garis = [[x(0), y(0)]];
-  for (let i = 0; i < n; i++) garis.push([x(i + 1), y(angka(kum[i]))]);
+  for (let i = 0; i < n; i++) garis.push([x(i + 1), y(angkaAtau0(kum[i]))]);
   isi.push(svg('polyline', { class: 'rencana', points: titik(garis), fill: 'none', stroke: '#1f5fbf', 'stroke-width': 2, 'stroke-linejoin': 'round' }));
   if (real.length) {
     // A realisation that runs past the plan stays at the last boundary.
     const g = [[x(0), y(0)]];
-    real.forEach((v, i) => g.push([x(Math.min(i + 1, n)), y(Math.min(angka(v), 100))]));
+    real.forEach((v, i) => g.push([x(Math.min(i + 1, n)), y(Math.min(angkaAtau0(v), 100))]));
     isi.push(svg('polyline', { class: 'realisasi', points: titik(g), fill: 'none', stroke: '#1e7a46', 'stroke-width': 2, 'stroke-linejoin': 'round' }));
     real.forEach((v, i) => {
       if (i + 1 > n) return;
-      isi.push(svg('circle', { class: 'titik-realisasi', cx: koord(x(i + 1)), cy: koord(y(Math.min(angka(v), 100))), r: 3.5, fill: '#1e7a46' }));
+      isi.push(svg('circle', { class: 'titik-realisasi', cx: koord(x(i + 1)), cy: koord(y(Math.min(angkaAtau0(v), 100))), r: 3.5, fill: '#1e7a46' }));
     });
   }
   const k = Math.max(1, Math.ceil(n / 26));
@@ -491,7 +490,7 @@ async function tabJadwal(badan, _, dini) {
     const item = Array.isArray(j.item) ? j.item : [];
     const minggu = Array.isArray(j.minggu) ? j.minggu : [];
     const kum = Array.isArray(j.kumulatif) ? j.kumulatif : [];
-    const n = Math.max(0, Math.round(angka(j.jumlah_minggu)) || minggu.length);
+    const n = Math.max(0, Math.round(angkaAtau0(j.jumlah_minggu)) || minggu.length);
     const real = Array.isArray(realisasi) && realisasi.length ? realisasi : null;
     const wm = j.waktu_minggu === null || j.waktu_minggu === undefined ? '' : String(j.waktu_minggu);
 
@@ -527,8 +526,8 @@ async function tabJadwal(badan, _, dini) {
       h('div', { class: 'kartu pad', id: 'waktu-jadwal' },
         h('div', { class: 'baris' }, h('label', { class: 'l' }, 'Waktu pelaksanaan'), waktu, h('span', {}, 'minggu'), susun),
         h('p', { class: 'bantu' }, 'Usulan awal: bagian pekerjaan berurutan dan saling tumpang tindih, lama sebanding dengan bobotnya. Ubah minggu mulai/durasi tiap pekerjaan bila perlu.')),
-      angka(j.belum_dijadwal) > 0 ? h('div', { class: 'peringatan', id: 'jadwal-belum' },
-        angka(j.belum_dijadwal) + ' pekerjaan belum dijadwal (belum punya minggu mulai/durasi), sehingga kurva S belum mencapai 100%.') : null,
+      angkaAtau0(j.belum_dijadwal) > 0 ? h('div', { class: 'peringatan', id: 'jadwal-belum' },
+        angkaAtau0(j.belum_dijadwal) + ' pekerjaan belum dijadwal (belum punya minggu mulai/durasi), sehingga kurva S belum mencapai 100%.') : null,
       h('div', { class: 'kartu pad kartu-kurva' },
         h('div', { class: 'baris' }, h('h2', { style: 'margin:0' }, real ? 'Kurva S rencana & realisasi' : 'Kurva S rencana'),
           h('span', { class: 'redup kecil', id: 'keterangan-kurva' }, keterangan)),
@@ -561,7 +560,7 @@ async function tabJadwal(badan, _, dini) {
     const barisDeret = (x) => {
       if (!x.it) return h('tr', { class: 'bagian' }, h('td', {}), h('td', {}, x.bagian ?? ''), h('td', { colspan: String(3 + n) }));
       const it = x.it;
-      const s = angka(it.mulai), d = angka(it.durasi);
+      const s = angkaAtau0(it.mulai), d = angkaAtau0(it.durasi);
       return h('tr', { class: 'item' },
         h('td', { class: 'kecil redup' }, it.no ?? ''),
         h('td', { class: 'uraian' }, it.uraian ?? ''),
@@ -573,11 +572,11 @@ async function tabJadwal(badan, _, dini) {
     const teksDeret = (x) => (x.it ? [x.it.no, x.it.uraian, rp2(x.it.bobot)].map((v) => v ?? '').join(' ') : String(x.bagian ?? ''));
     const daftar = daftarBertahap(deretJadwal, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
     const baris = [daftar.isi];
-    const jumlahBobot = (item) => rp2(item.reduce((a, it) => a + angka(it.bobot), 0));
+    const jumlahBobot = (item) => rp2(item.reduce((a, it) => a + angkaAtau0(it.bobot), 0));
     const selBobot = h('td', { class: 'n' }, sebagian ? '' : jumlahBobot(item));
     baris.push(h('tr', { class: 'jumlah rencana-minggu' },
       h('td', {}), h('td', {}, 'Rencana per minggu (%)'), selBobot, h('td', {}), h('td', {}),
-      pekan.map((w) => h('td', { class: 'mgg' }, angka(minggu[w - 1]) !== 0 ? satu(minggu[w - 1]) : ''))));
+      pekan.map((w) => h('td', { class: 'mgg' }, angkaAtau0(minggu[w - 1]) !== 0 ? satu(minggu[w - 1]) : ''))));
     baris.push(h('tr', { class: 'jumlah kumulatif' },
       h('td', {}), h('td', {}, 'Kumulatif (%)'), h('td', {}), h('td', {}), h('td', {}),
       pekan.map((w) => h('td', { class: 'mgg' }, satu(kum[w - 1])))));

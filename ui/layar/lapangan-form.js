@@ -24,7 +24,6 @@ const BAHAN_KOLOM = [['nama', 'nama bahan'], ['jumlah', 'jml'], ['satuan', 'sat'
 // How a refusal names the number columns of the equipment and material rows.
 const NAMA_KOLOM = { jumlah: 'jumlah', jam: 'jam kerja', jam_idle: 'jam diam', jam_rusak: 'jam rusak', hm_awal: 'HM awal', hm_akhir: 'HM akhir', solar: 'solar' };
 
-const hariIniStr = hariIni10;
 function simpanLokal(k, v) {
   try {
     if (v === null) localStorage.removeItem(k);
@@ -82,7 +81,7 @@ export async function formLaporan(isi, pid, gantiId) {
   const sumber = lama ? dariLama(lama) : draf || {};
   const s = {
     id: (!gantiId && draf && draf.id) || nomorBaru('lap'),
-    tanggal: (lama && lama.tanggal) || (draf && draf.tanggal) || hariIniStr(),
+    tanggal: (lama && lama.tanggal) || (draf && draf.tanggal) || hariIni10(),
     cuaca: sumber.cuaca || {}, jam_hujan: sumber.jam_hujan || '',
     absen: sumber.absen || (lama ? {} : absenAkhir), tukang_baru: (draf && draf.tukang_baru) || [],
     volume: sumber.volume || [], alat: sumber.alat || [], bahan: sumber.bahan || [],
@@ -123,7 +122,7 @@ export async function formLaporan(isi, pid, gantiId) {
   }
   function blokTanggal() {
     const ket = h('div', { class: 'kecil mut', id: 'lap-minggu' }, mingguKe());
-    const inp = h('input', { class: 'isian', type: 'date', name: 'tanggal', value: s.tanggal, min: rk.mulai, max: hariIniStr(), disabled: !!gantiId });
+    const inp = h('input', { class: 'isian', type: 'date', name: 'tanggal', value: s.tanggal, min: rk.mulai, max: hariIni10(), disabled: !!gantiId });
     inp.addEventListener('change', () => { s.tanggal = inp.value; ket.textContent = mingguKe(); simpan(); });
     return blok('Tanggal', inp, ket);
   }

@@ -35,7 +35,6 @@ const BATAS_UNGGAH = 25 * 1048576;
 const namaL = (jenis) => (jenis === 'mc100' ? 'MC-100' : 'MC-0');
 const tanda = (x) => (x > 0 ? '+' : '');
 const kelasSelisih = (x) => (x > 1e-9 ? 'tambah' : x < -1e-9 ? 'kurang' : null);
-const uangBertanda = rpSelisih;
 
 /* ------------------------------ Upload dialog ------------------------------ */
 async function dialogUnggah(pid, awal = {}, selesai) {
@@ -328,12 +327,12 @@ function tabelItem(D, M, jenis, terkunci, muat) {
       h('td', { class: 'n' }, isian(it, 'volume')),
       h('td', { class: 'n ' + (kelasSelisih(angka(it.selisih)) || '') }, selisihTeks(it)),
       h('td', { class: 'n' }, rp2(it.hs)),
-      h('td', { class: 'n ' + (kelasSelisih(angka(it.nilai_selisih)) || '') }, uangBertanda(it.nilai_selisih)),
+      h('td', { class: 'n ' + (kelasSelisih(angka(it.nilai_selisih)) || '') }, rpSelisih(it.nilai_selisih)),
       h('td', {}, isian(it, 'keterangan')));
   };
   // What a row not drawn yet shows outside its fields, for the browser's find.
   const teksBaris = ({ b, it }) => (b ? [teks(b.no), teks(b.nama)] : [teks(it.no), teks(it.uraian), teks(it.satuan), ang(it.vol_kontrak, 3),
-    seratus ? ang(it.terpasang, 3) : '', terkunci ? ang(it.volume, 3) : '', selisihTeks(it), rp2(it.hs), uangBertanda(it.nilai_selisih),
+    seratus ? ang(it.terpasang, 3) : '', terkunci ? ang(it.volume, 3) : '', selisihTeks(it), rp2(it.hs), rpSelisih(it.nilai_selisih),
     terkunci ? teks(it.keterangan) : '']).join(' ');
   tubuh.append(daftarBertahap(deret, baris, { teks: teksBaris }).isi);
   return kotakTabel(h('table', { class: 'tbl tbl-mc', id: 'mc-item' },

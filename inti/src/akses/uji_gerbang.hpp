@@ -11,7 +11,7 @@
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
-#include "inti/src/arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova::uji {
 

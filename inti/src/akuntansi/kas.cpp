@@ -155,22 +155,28 @@ Bantu<void> akun_dalam::posting_kas_ke(Db& db, const DaftarTagihan& tagihan, Jur
         "SELECT /* seluruh: buku besar perusahaan */ id, arah, rekening_id, rekening_ke, tanggal, nilai, kategori, "
         "proyek_id, sumber, ref_id, utang_id, "
         "keterangan, balik_dari FROM kas WHERE status = 'dibayar' ORDER BY tanggal, dibuat, rowid"));
+    const KolomBernama kolom(st);
+    const int c_id = kolom["id"], c_arah = kolom["arah"], c_rekening_id = kolom["rekening_id"],
+              c_rekening_ke = kolom["rekening_ke"], c_tanggal = kolom["tanggal"], c_nilai = kolom["nilai"],
+              c_kategori = kolom["kategori"], c_proyek_id = kolom["proyek_id"], c_sumber = kolom["sumber"],
+              c_ref_id = kolom["ref_id"], c_utang_id = kolom["utang_id"], c_keterangan = kolom["keterangan"],
+              c_balik_dari = kolom["balik_dari"];
     // One row read into the same texts each time: they keep their storage.
     BarisKas k;
     while (COBA(st.langkah())) {
-      k.id.assign(st.kolom_teks_lihat(0));
-      k.arah.assign(st.kolom_teks_lihat(1));
-      k.akun_kas.assign(AWALAN_KAS).append(st.kolom_teks_lihat(2));
-      k.akun_ke.assign(AWALAN_KAS).append(st.kolom_teks_lihat(3));
-      k.tanggal.assign(st.kolom_teks_lihat(4));
-      k.nilai = st.kolom_real(5);
-      k.kategori.assign(st.kolom_teks_lihat(6));
-      isi_atau_none(k.proyek_id, st, 7);
-      k.sumber.assign(st.kolom_teks_lihat(8));
-      isi_atau_none(k.ref_id, st, 9);
-      isi_atau_none(k.utang_id, st, 10);
-      k.keterangan.assign(st.kolom_teks_lihat(11));
-      isi_atau_none(k.balik_dari, st, 12);
+      k.id.assign(st.kolom_teks_lihat(c_id));
+      k.arah.assign(st.kolom_teks_lihat(c_arah));
+      k.akun_kas.assign(AWALAN_KAS).append(st.kolom_teks_lihat(c_rekening_id));
+      k.akun_ke.assign(AWALAN_KAS).append(st.kolom_teks_lihat(c_rekening_ke));
+      k.tanggal.assign(st.kolom_teks_lihat(c_tanggal));
+      k.nilai = st.kolom_real(c_nilai);
+      k.kategori.assign(st.kolom_teks_lihat(c_kategori));
+      isi_atau_none(k.proyek_id, st, c_proyek_id);
+      k.sumber.assign(st.kolom_teks_lihat(c_sumber));
+      isi_atau_none(k.ref_id, st, c_ref_id);
+      isi_atau_none(k.utang_id, st, c_utang_id);
+      k.keterangan.assign(st.kolom_teks_lihat(c_keterangan));
+      isi_atau_none(k.balik_dari, st, c_balik_dari);
       id_semua += k.id;
       id_akhir.push_back(id_semua.size());
       const bool dibalik = k.sumber == "balik";

@@ -140,12 +140,6 @@ bool balasan_berjatah(std::string_view nama) {
   return b && b->teks && b->ukuran;
 }
 
-HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args) {
-  if (auto b = periksa_batas_angka(args); !b) return std::unexpected(std::move(b.error()));
-  if (auto k = periksa_kunci_kontrak(db, nama, args); !k) return std::unexpected(std::move(k.error()));
-  return jawab(db, nama, args);
-}
-
 HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args) {
   return jawab(db, nama, args);
 }

@@ -15,9 +15,6 @@ namespace kestrova {
 // The handler of `nama` for the engine's own callers, without the gate: the
 // call's numbers checked against their bounds and the contract lock first.
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args);
-// The same for the reply writer: an operation whose reply has a fixed member
-// order answers ordered_json, every other one the sorted json.
-HasilJawaban arahkan_jawaban(Db& db, std::string_view nama, const json& args);
 
 // A record's project as the gate read it while finding the call's project:
 // the statement the contract lock would run again for the same record.
@@ -32,7 +29,9 @@ struct ProyekRekaman {
 // call runs on the same connection, with nothing written in between).
 Bantu<void> periksa_kunci_kontrak(Db& db, std::string_view nama, const json& args,
                                   const std::optional<ProyekRekaman>* rekaman = nullptr);
-// arahkan_jawaban for the gate, which has already checked the call's
+// The handler's reply of `nama` for the reply writer (an operation whose
+// reply has a fixed member order answers ordered_json, every other one the
+// sorted json), called by the gate, which has already checked the call's
 // numbers against their bounds and the contract lock.
 HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args);
 // Whether the reply of `nama` may have to wait for room among the large

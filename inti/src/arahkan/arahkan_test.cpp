@@ -8,6 +8,7 @@
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {

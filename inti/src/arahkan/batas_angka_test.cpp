@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 #include "inti/src/rab/uji_bantu.hpp"
 
 namespace kestrova {

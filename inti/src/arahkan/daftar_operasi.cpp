@@ -84,7 +84,8 @@ HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
 }
 
 // The engine's own callers of an ordered reply get it as the sorted json of
-// every other reply; only the reply writer keeps its order (arahkan_jawaban).
+// every other reply; only the reply writer keeps its order
+// (arahkan_jawaban_gerbang).
 template <PenanganUrut F>
 HasilOperasi urut_ke_json(Db& db, const json& args) {
   auto r = F(db, args);
@@ -813,13 +814,6 @@ const BarisOperasi* baris_operasi(std::string_view nama) {
 }
 
 std::span<const BarisOperasi> semua_operasi() { return BARIS; }
-
-std::vector<std::string_view> nama_operasi_terurut() {
-  std::vector<std::string_view> nama;
-  nama.reserve(INDEKS.size());
-  for (const auto& e : INDEKS) nama.push_back(e.nama);
-  return nama;
-}
 
 bool grup_jendela(std::string_view nama) { return nama.starts_with(GRUP_JENDELA); }
 

@@ -295,8 +295,6 @@ struct BarisOperasi : RinciOperasi {
 const BarisOperasi* baris_operasi(std::string_view nama);
 // Every row, in the register's order (by area).
 std::span<const BarisOperasi> semua_operasi();
-// Every name, sorted by length, then bytes.
-std::vector<std::string_view> nama_operasi_terurut();
 // The names flagged BESAR, for the client (it sends its revision with them).
 json nama_operasi_besar();
 

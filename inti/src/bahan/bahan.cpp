@@ -1,3 +1,4 @@
+// The material master's vocabulary: material keys, the name tests for cement, aggregates and steel, rebar sizes.
 #include "inti/src/bahan/bahan.hpp"
 
 #include <algorithm>

@@ -111,9 +111,15 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
   {
     auto st = COBA(db.siapkan(
         "SELECT item_id, id, urut, elemen, jumlah_elemen, varian, batang, panjang, bentang, jarak, kg, catatan" +
-        (untuk_ringkas ? ", " + std::string(SQL_SIDIK_POTONG) : std::string()) +
+        (untuk_ringkas ? ", " + std::string(SQL_SIDIK_POTONG) + " AS sidik" : std::string()) +
         " FROM besi_potong WHERE versi_id = ?1 ORDER BY item_id, urut"));
     PASTIKAN(st.ikat(1, versi_id));
+    const KolomBernama k(st);
+    const int c_item_id = k["item_id"], c_id = k["id"], c_urut = k["urut"], c_elemen = k["elemen"],
+              c_jumlah_elemen = k["jumlah_elemen"], c_varian = k["varian"], c_batang = k["batang"],
+              c_panjang = k["panjang"], c_bentang = k["bentang"], c_jarak = k["jarak"], c_kg = k["kg"],
+              c_catatan = k["catatan"];
+    const int c_sidik = untuk_ringkas ? k["sidik"] : -1;
     // An item's lines come together: its map entry is looked up once, and
     // its lines gather here to be moved into it in one allocation (or, for
     // the summary, are written as its reply's text straight from the row).
@@ -125,27 +131,27 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
       baris.clear();
     };
     while (COBA(st.langkah())) {
-      if (!item || st.kolom_teks_lihat(0) != item_id) {
+      if (!item || st.kolom_teks_lihat(c_item_id) != item_id) {
         simpan_baris();
-        item_id = st.kolom_teks(0);
+        item_id = st.kolom_teks(c_item_id);
         item = &hasil[item_id];
         item->cara = "potong";
       }
       if (untuk_ringkas) {
-        item->sidik += st.kolom_teks_lihat(12);
+        item->sidik += st.kolom_teks_lihat(c_sidik);
         item->sidik += '\xff';
       }
-      const std::string kode = st.kolom_teks(5);
+      const std::string kode = st.kolom_teks(c_varian);
       auto v = varian.find(kode);
       const double g = v == varian.end() ? 0 : berat_besi_m(v->second.ukuran);
-      const double jumlah_elemen = st.kolom_real(4);
-      const bool ada_batang = !st.kolom_null(6), ada_panjang = !st.kolom_null(7);
-      const double batang = st.kolom_real(6), panjang = st.kolom_real(7);
+      const double jumlah_elemen = st.kolom_real(c_jumlah_elemen);
+      const bool ada_batang = !st.kolom_null(c_batang), ada_panjang = !st.kolom_null(c_panjang);
+      const double batang = st.kolom_real(c_batang), panjang = st.kolom_real(c_panjang);
       double kg_hitung = 0;
       if (ada_batang && ada_panjang)
         kg_hitung = batang * jumlah_elemen * panjang * g;
-      else if (!st.kolom_null(10))
-        kg_hitung = st.kolom_real(10);
+      else if (!st.kolom_null(c_kg))
+        kg_hitung = st.kolom_real(c_kg);
       auto opsional = [&](int i) { return st.kolom_null(i) ? std::nullopt : std::optional<double>(st.kolom_real(i)); };
       const auto jumlah_potong =
           ada_batang ? std::optional<int64_t>(bulat_jenuh(batang * jumlah_elemen)) : std::nullopt;
@@ -155,34 +161,34 @@ Bantu<PetaBeratBesi> hitung_berat_besi(Db& db, const DasarBeratBesi& dasar, std:
         else item->baris_teks += ',';
         PenulisJson w(item->baris_teks);
         w.buka_objek();
-        w.kunci("batang").atau_kosong(opsional(6));
-        w.kunci("bentang").atau_kosong(opsional(8));
-        w.kunci("catatan").teks(st.kolom_teks_lihat(11));
-        w.kunci("elemen").teks(st.kolom_teks_lihat(3));
-        w.kunci("id").teks(st.kolom_teks_lihat(1));
-        w.kunci("jarak").atau_kosong(opsional(9));
+        w.kunci("batang").atau_kosong(opsional(c_batang));
+        w.kunci("bentang").atau_kosong(opsional(c_bentang));
+        w.kunci("catatan").teks(st.kolom_teks_lihat(c_catatan));
+        w.kunci("elemen").teks(st.kolom_teks_lihat(c_elemen));
+        w.kunci("id").teks(st.kolom_teks_lihat(c_id));
+        w.kunci("jarak").atau_kosong(opsional(c_jarak));
         w.kunci("jumlah_elemen").angka(jumlah_elemen);
         w.kunci("jumlah_potong").atau_kosong(jumlah_potong);
-        w.kunci("kg").atau_kosong(opsional(10));
+        w.kunci("kg").atau_kosong(opsional(c_kg));
         w.kunci("kg_hitung").angka(kg_hitung);
-        w.kunci("panjang").atau_kosong(opsional(7));
-        w.kunci("urut").bulat(st.kolom_int(2));
+        w.kunci("panjang").atau_kosong(opsional(c_panjang));
+        w.kunci("urut").bulat(st.kolom_int(c_urut));
         w.kunci("varian").teks(kode);
         w.tutup_objek();
       } else {
         baris.push_back(BarisPotongBesi{
-            .id = st.kolom_teks(1),
-            .elemen = st.kolom_teks(3),
+            .id = st.kolom_teks(c_id),
+            .elemen = st.kolom_teks(c_elemen),
             .varian = kode,
-            .catatan = st.kolom_teks(11),
-            .urut = st.kolom_int(2),
+            .catatan = st.kolom_teks(c_catatan),
+            .urut = st.kolom_int(c_urut),
             .jumlah_elemen = jumlah_elemen,
             .kg_hitung = kg_hitung,
-            .batang = opsional(6),
-            .panjang = opsional(7),
-            .bentang = opsional(8),
-            .jarak = opsional(9),
-            .kg = opsional(10),
+            .batang = opsional(c_batang),
+            .panjang = opsional(c_panjang),
+            .bentang = opsional(c_bentang),
+            .jarak = opsional(c_jarak),
+            .kg = opsional(c_kg),
             .jumlah_potong = jumlah_potong});
       }
       auto& bv = item->per_varian[kode];

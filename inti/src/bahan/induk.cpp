@@ -1,3 +1,4 @@
+// Parent materials: one material under several component codes grouped under one key, and merging steel.
 #include "inti/src/bahan/induk.hpp"
 
 #include <algorithm>

@@ -9,9 +9,9 @@
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/format/baca_unggahan.hpp"
+#include "inti/src/format/tabel_impor.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/rab/rab.hpp"
-#include "inti/src/lib/tabel_impor.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

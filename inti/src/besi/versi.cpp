@@ -61,32 +61,38 @@ Bantu<int64_t> dokumen_milik_proyek(Db& db, std::string_view dokumen_id, std::st
 }
 
 Bantu<std::vector<json>> detail_versi_besi(Db& db, const std::vector<std::string>& ids) {
+  auto st = COBA(db.siapkan(
+      "SELECT v.id, v.proyek_id, v.nomor, v.jenis, v.judul, v.gambar, v.dokumen_id, v.status, v.catatan, "
+      "v.pembuat, v.dibuat, v.tetap_oleh, v.tetap_waktu, v.dari_id,\n"
+      "coalesce(d.judul, d.nama_file, '') AS dokumen FROM besi_versi v LEFT JOIN dokumen d ON d.id = v.dokumen_id "
+      "WHERE v.id = ?1"));
+  const KolomBernama k(st);
+  const int c_id = k["id"], c_proyek_id = k["proyek_id"], c_nomor = k["nomor"], c_jenis = k["jenis"],
+            c_judul = k["judul"], c_gambar = k["gambar"], c_dokumen_id = k["dokumen_id"], c_status = k["status"],
+            c_catatan = k["catatan"], c_pembuat = k["pembuat"], c_dibuat = k["dibuat"], c_tetap_oleh = k["tetap_oleh"],
+            c_tetap_waktu = k["tetap_waktu"], c_dari_id = k["dari_id"], c_dokumen = k["dokumen"];
+  auto boleh_null = [&](int i) { return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i)); };
   std::vector<json> hasil;
   hasil.reserve(ids.size());
   for (const auto& id : ids) {
-    auto st = COBA(db.siapkan(
-        "SELECT v.id, v.proyek_id, v.nomor, v.jenis, v.judul, v.gambar, v.dokumen_id, v.status, v.catatan, "
-        "v.pembuat, v.dibuat, v.tetap_oleh, v.tetap_waktu, v.dari_id,\n"
-        "coalesce(d.judul, d.nama_file, '') FROM besi_versi v LEFT JOIN dokumen d ON d.id = v.dokumen_id "
-        "WHERE v.id = ?1"));
     PASTIKAN(st.ikat(1, id));
     if (!COBA(st.langkah())) return galat_bantu(PESAN_TIDAK_ADA);
-    auto boleh_null = [&](int i) { return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i)); };
-    hasil.push_back({{"id", st.kolom_teks(0)},
-                     {"proyek_id", st.kolom_teks(1)},
-                     {"nomor", st.kolom_int(2)},
-                     {"jenis", st.kolom_teks(3)},
-                     {"judul", st.kolom_teks(4)},
-                     {"gambar", st.kolom_teks(5)},
-                     {"dokumen_id", boleh_null(6)},
-                     {"status", st.kolom_teks(7)},
-                     {"catatan", st.kolom_teks(8)},
-                     {"pembuat", st.kolom_teks(9)},
-                     {"dibuat", st.kolom_teks(10)},
-                     {"tetap_oleh", boleh_null(11)},
-                     {"tetap_waktu", boleh_null(12)},
-                     {"dari_id", boleh_null(13)},
-                     {"dokumen", st.kolom_teks(14)}});
+    hasil.push_back({{"id", st.kolom_teks(c_id)},
+                     {"proyek_id", st.kolom_teks(c_proyek_id)},
+                     {"nomor", st.kolom_int(c_nomor)},
+                     {"jenis", st.kolom_teks(c_jenis)},
+                     {"judul", st.kolom_teks(c_judul)},
+                     {"gambar", st.kolom_teks(c_gambar)},
+                     {"dokumen_id", boleh_null(c_dokumen_id)},
+                     {"status", st.kolom_teks(c_status)},
+                     {"catatan", st.kolom_teks(c_catatan)},
+                     {"pembuat", st.kolom_teks(c_pembuat)},
+                     {"dibuat", st.kolom_teks(c_dibuat)},
+                     {"tetap_oleh", boleh_null(c_tetap_oleh)},
+                     {"tetap_waktu", boleh_null(c_tetap_waktu)},
+                     {"dari_id", boleh_null(c_dari_id)},
+                     {"dokumen", st.kolom_teks(c_dokumen)}});
+    st.ulang();
   }
   return hasil;
 }

@@ -1,3 +1,4 @@
+// The offer check against the owner's estimate (HPS): its findings under the procurement rules, in a fixed order.
 #include "inti/src/boq/cek_penawaran.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Attaching an analysis to an existing work item, which keeps its description, unit and volume.
 #include "inti/src/boq/pasang.hpp"
 
 #include "inti/src/analisa/analisa.hpp"

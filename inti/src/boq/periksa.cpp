@@ -1,3 +1,4 @@
+// The BoQ import's checking step: each row read as a section, an item or a total, with its warnings and proposals.
 #include "inti/src/boq/periksa.hpp"
 
 #include <array>
@@ -8,9 +9,9 @@
 #include <unicode/utf8.h>
 
 #include "inti/src/boq/unggah.hpp"
+#include "inti/src/format/tabel_impor.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
-#include "inti/src/lib/tabel_impor.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {

@@ -1,3 +1,4 @@
+// The BoQ import's last step: the reviewed rows appended to the estimate, all or none.
 #include "inti/src/boq/terapkan.hpp"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Reading a BoQ upload: a JSON table, a pasted table or a spreadsheet file, as sheets of cell texts.
 #include "inti/src/boq/unggah.hpp"
 
 #include <algorithm>

@@ -73,17 +73,23 @@ Bantu<json> detail_catatan(Db& db, std::string_view saring, std::string_view p1,
   std::unordered_map<std::string, size_t> indeks;
   {
     auto st = COBA(db.siapkan("SELECT " + kolom +
-                              ", i.uraian FROM catatan c LEFT JOIN item i ON i.id = c.item_id WHERE " +
+                              ", i.uraian AS item_uraian FROM catatan c LEFT JOIN item i ON i.id = c.item_id WHERE " +
                               std::string(saring) + " ORDER BY c.tanggal DESC, c.nomor DESC"));
     PASTIKAN(st.ikat_semua(p1, p2));
+    const KolomBernama k(st);
+    const std::pair<const char*, int> teks[] = {{"id", k["id"]}, {"proyek_id", k["proyek_id"]}, {"jenis", k["jenis"]},
+        {"nomor", k["nomor"]}, {"tanggal", k["tanggal"]}, {"judul", k["judul"]}, {"status", k["status"]},
+        {"pembuat", k["pembuat"]}, {"dibuat", k["dibuat"]}, {"diubah", k["diubah"]}};
+    const std::pair<const char*, int> atau_null[] = {{"tenggat", k["tenggat"]}, {"item_id", k["item_id"]},
+        {"terkait_id", k["terkait_id"]}, {"item_uraian", k["item_uraian"]}};
+    const int c_isi = k["isi"], c_riwayat = k["riwayat"];
     while (COBA(st.langkah())) {
       json d = json::object();
-      for (int k : {0, 1, 2, 3, 4, 5, 7, 11, 12, 13}) d[st.nama_kolom(k)] = st.kolom_teks(k);
-      for (int k : {8, 9, 10}) d[st.nama_kolom(k)] = st.kolom_null(k) ? json() : json(st.kolom_teks(k));
-      d["isi"] = urai_json(st.kolom_teks_lihat(6), true);
-      d["riwayat"] = urai_json(st.kolom_teks_lihat(14), false);
+      for (auto [n, i] : teks) d[n] = st.kolom_teks(i);
+      for (auto [n, i] : atau_null) d[n] = st.kolom_null(i) ? json() : json(st.kolom_teks(i));
+      d["isi"] = urai_json(st.kolom_teks_lihat(c_isi), true);
+      d["riwayat"] = urai_json(st.kolom_teks_lihat(c_riwayat), false);
       d["lewat_tenggat"] = lewat_tenggat(d["tenggat"], d["status"].get_ref<const std::string&>());
-      d["item_uraian"] = st.kolom_null(15) ? json() : json(st.kolom_teks(15));
       d["berkas"] = json::array();
       d["jumlah_berkas"] = 0;
       indeks[d["id"].get<std::string>()] = hasil.size();

@@ -51,12 +51,15 @@ Bantu<json> kepala_cco(Db& db, std::string_view id) {
       "FROM cco WHERE id = ?1"));
   PASTIKAN(st.ikat(1, id));
   if (!COBA(st.langkah())) return galat_bantu("Usulan perubahan (CCO) tidak ditemukan.");
+  const KolomBernama k(st);
   json o = json::object();
-  for (int i : {0, 1, 3, 4, 5, 7, 8, 11, 12, 15}) o[st.nama_kolom(i)] = COBA(kolom_teks(st, i));
-  for (int i : {2, 6}) o[st.nama_kolom(i)] = COBA(kolom_bulat(st, i));
-  for (int i : {13, 14, 16}) o[st.nama_kolom(i)] = COBA(kolom_teks_atau_null(st, i));
-  o["nilai_sebelum_simpan"] = COBA(kolom_angka_atau_null(st, 9));
-  o["nilai_sesudah_simpan"] = COBA(kolom_angka_atau_null(st, 10));
+  for (const char* n : {"id", "proyek_id", "judul", "alasan", "status", "addendum_nomor", "addendum_tanggal",
+                        "pembuat", "dibuat", "status_catatan"})
+    o[n] = COBA(kolom_teks(st, k[n]));
+  for (const char* n : {"nomor", "waktu_tambah"}) o[n] = COBA(kolom_bulat(st, k[n]));
+  for (const char* n : {"setuju_oleh", "setuju_waktu", "berlaku_waktu"}) o[n] = COBA(kolom_teks_atau_null(st, k[n]));
+  o["nilai_sebelum_simpan"] = COBA(kolom_angka_atau_null(st, k["nilai_sebelum"]));
+  o["nilai_sesudah_simpan"] = COBA(kolom_angka_atau_null(st, k["nilai_sesudah"]));
   return o;
 }
 
@@ -93,29 +96,45 @@ struct Jumlah {
   }
 };
 
+// The positions of SQL_BARIS_CCO's columns, found once per statement.
+struct KolomBarisCco {
+  explicit KolomBarisCco(const Pernyataan& st) {
+    const KolomBernama k(st);
+    id = k["id"], item_id = k["item_id"], bagian_id = k["bagian_id"], bagian_baru = k["bagian_baru"];
+    uraian = k["uraian"], satuan = k["satuan"], hs = k["hs"], vol_lama = k["vol_lama"], vol_baru = k["vol_baru"];
+    asal_id = k["asal_id"], ahsp_kode = k["ahsp_kode"], keterangan = k["keterangan"];
+    item_baru_id = k["item_baru_id"];
+  }
+  int id, item_id, bagian_id, bagian_baru, uraian, satuan, hs, vol_lama, vol_baru, asal_id, ahsp_kode, keterangan,
+      item_baru_id;
+};
+
 // One row of SQL_BARIS_CCO as its line object, members in the sorted
 // tree's order: its values (`baru`, `vol_lebih_10`, `nilai_lama`,
 // `nilai_baru`, `selisih`), a contract item's unit, section and number as
 // the estimate has them, an origin's number and description. The columns
 // are read first, in the order whose first misfit names itself.
-Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const ProyekCco& p, PenulisJson& w, Jumlah& j,
-                            bool tulis = true) {
+Bantu<void> tulis_baris_cco(Db& db, const Pernyataan& st, const KolomBarisCco& k, const ProyekCco& p,
+                            PenulisJson& w, Jumlah& j, bool tulis = true) {
   if (!tulis) {
     // A line left out of the reply counts in the sums alone: only the
     // columns they take are read.
-    const double hs = COBA(kolom_angka(st, 6)), vol_lama = COBA(kolom_angka(st, 7)), vol_baru = COBA(kolom_angka(st, 8));
-    j.tambahkan(st.kolom_null(1), hs, vol_lama, vol_baru);
+    const double hs = COBA(kolom_angka(st, k.hs)), vol_lama = COBA(kolom_angka(st, k.vol_lama)),
+                 vol_baru = COBA(kolom_angka(st, k.vol_baru));
+    j.tambahkan(st.kolom_null(k.item_id), hs, vol_lama, vol_baru);
     return {};
   }
-  const std::string id = COBA(kolom_teks(st, 0)), bagian_baru = COBA(kolom_teks(st, 3)),
-                    uraian = COBA(kolom_teks(st, 4)), satuan = COBA(kolom_teks(st, 5)),
-                    keterangan = COBA(kolom_teks(st, 11));
-  const json item_id = COBA(kolom_teks_atau_null(st, 1)), bagian_id = COBA(kolom_teks_atau_null(st, 2)),
-             asal_id = COBA(kolom_teks_atau_null(st, 9)), ahsp_kode = COBA(kolom_teks_atau_null(st, 10)),
-             item_baru_id = COBA(kolom_teks_atau_null(st, 12));
-  const double hs = COBA(kolom_angka(st, 6));
-  const double vol_lama = COBA(kolom_angka(st, 7));
-  const double vol_baru = COBA(kolom_angka(st, 8));
+  const std::string id = COBA(kolom_teks(st, k.id)), bagian_baru = COBA(kolom_teks(st, k.bagian_baru)),
+                    uraian = COBA(kolom_teks(st, k.uraian)), satuan = COBA(kolom_teks(st, k.satuan)),
+                    keterangan = COBA(kolom_teks(st, k.keterangan));
+  const json item_id = COBA(kolom_teks_atau_null(st, k.item_id)),
+             bagian_id = COBA(kolom_teks_atau_null(st, k.bagian_id)),
+             asal_id = COBA(kolom_teks_atau_null(st, k.asal_id)),
+             ahsp_kode = COBA(kolom_teks_atau_null(st, k.ahsp_kode)),
+             item_baru_id = COBA(kolom_teks_atau_null(st, k.item_baru_id));
+  const double hs = COBA(kolom_angka(st, k.hs));
+  const double vol_lama = COBA(kolom_angka(st, k.vol_lama));
+  const double vol_baru = COBA(kolom_angka(st, k.vol_baru));
   const bool baru = item_id.is_null();
   const bool lebih = j.tambahkan(baru, hs, vol_lama, vol_baru);
   const double selisih = hs * (vol_baru - vol_lama);
@@ -232,6 +251,7 @@ Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view i
   const int64_t revisi = rentang ? COBA(revisi_proyek(db, cco.proyek_id)) : 0;
   auto st = COBA(db.siapkan(SQL_BARIS_CCO));
   PASTIKAN(st.ikat(1, id));
+  const KolomBarisCco kolom(st);
   Jumlah jumlah;
   bool baris_ditulis = false, ringkas_ditulis = false;
   auto tulis_baris = [&]() -> Bantu<void> {
@@ -241,7 +261,7 @@ Bantu<void> tulis_pandangan_cco(Db& db, const StatusCco& cco, std::string_view i
     int64_t n = 0;
     for (; COBA(st.langkah()); ++n) {
       const bool tulis = !rentang || (size_t(n) >= rentang->dari && size_t(n) < rentang->sampai);
-      PASTIKAN(tulis_baris_cco(db, st, p, w, jumlah, tulis));
+      PASTIKAN(tulis_baris_cco(db, st, kolom, p, w, jumlah, tulis));
     }
     w.tutup_larik();
     if (rentang) {

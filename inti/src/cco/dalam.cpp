@@ -1,3 +1,4 @@
+// The change-order files' column readers that refuse a stored value of the wrong kind, and the contract time check.
 #include "inti/src/cco/dalam.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The spreadsheet reader's zip container with its inflation budget, and its streaming XML parser.
 #include "inti/src/format/baca_arsip.hpp"
 
 #include <expat.h>

@@ -1,3 +1,4 @@
+// The one spreadsheet reader: workbooks and delimited text as sheets of cell texts, and the choice of a sheet.
 #include "inti/src/format/baca_lembar.hpp"
 
 #include <unicode/utf8.h>

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "inti/src/format/baca_buku.hpp"
+#include "inti/src/format/tabel_impor.hpp"
 #include "inti/src/format/uji_zip.hpp"
-#include "inti/src/lib/tabel_impor.hpp"
 
 namespace kestrova {
 namespace {

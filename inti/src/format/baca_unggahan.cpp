@@ -1,3 +1,4 @@
+// The spreadsheet an import operation carries, read before its turn or by its handler.
 #include "inti/src/format/baca_unggahan.hpp"
 
 #include "inti/src/lib/penulis_json.hpp"

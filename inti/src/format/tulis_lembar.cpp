@@ -1,3 +1,4 @@
+// The workbook writers' lenient readers of the report payload's texts and numbers.
 #include "inti/src/format/tulis_lembar.hpp"
 
 #include <cmath>

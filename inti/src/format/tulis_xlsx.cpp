@@ -1,3 +1,4 @@
+// The .xlsx writer: sheets row by row, their styles, merges and widths, deflated beside the writing and zipped.
 #include "inti/src/format/tulis_xlsx.hpp"
 
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "inti/src/format/teks_xml.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -166,89 +168,7 @@ void tambah_ref(std::string& o, uint32_t r, uint32_t c) {
   tambah_bulat(o, uint64_t{r} + 1);
 }
 
-// Length of the well-formed UTF-8 sequence at s[i]; minus its length when
-// it encodes what XML 1.0 cannot hold (a surrogate, U+FFFE or U+FFFF); 0
-// when there is none.
-int utf8_sah(std::string_view s, size_t i) {
-  auto u = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-  auto lanjut = [&](size_t k) { return (u(k) & 0xC0) == 0x80; };
-  unsigned c = u(i);
-  if (c >= 0xC2 && c <= 0xDF) return lanjut(i + 1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    unsigned d = u(i + 1);
-    if (!lanjut(i + 1) || !lanjut(i + 2)) return 0;
-    if (c == 0xE0 && d < 0xA0) return 0;
-    if (c == 0xED && d >= 0xA0) return -3;
-    if (c == 0xEF && d == 0xBF && u(i + 2) >= 0xBE) return -3;
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    unsigned d = u(i + 1);
-    if (!lanjut(i + 1) || !lanjut(i + 2) || !lanjut(i + 3)) return 0;
-    if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90)) return 0;
-    return 4;
-  }
-  return 0;
-}
-
-// `s` as XML text: the five markup characters as entities; control
-// characters XML cannot hold as the spreadsheet's _xHHHH_ escape (what
-// spreadsheet programs show as the character); bytes that are not UTF-8, and
-// the two non-characters, as U+FFFD.
-void tambah_xml(std::string& o, std::string_view s) {
-  size_t awal = 0, i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') {
-      ++i;
-      continue;
-    }
-    if (c >= 0x80) {
-      int n = utf8_sah(s, i);
-      if (n > 0) {
-        i += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0) {
-        o.append(s.data() + awal, i - awal);
-        o += "\xEF\xBF\xBD";
-        i += static_cast<size_t>(-n);
-        awal = i;
-        continue;
-      }
-    }
-    if (c == '\t' || c == '\n' || c == '\r') {
-      ++i;
-      continue;
-    }
-    o.append(s.data() + awal, i - awal);
-    switch (c) {
-      case '&': o += "&amp;"; break;
-      case '<': o += "&lt;"; break;
-      case '>': o += "&gt;"; break;
-      case '"': o += "&quot;"; break;
-      case '\'': o += "&apos;"; break;
-      default:
-        if (c < 0x20) {
-          static constexpr char HEKS[] = "0123456789ABCDEF";
-          o += "_x00";
-          o += HEKS[c >> 4];
-          o += HEKS[c & 15];
-          o += '_';
-        } else {
-          o += "\xEF\xBF\xBD";
-        }
-    }
-    awal = ++i;
-  }
-  o.append(s.data() + awal, s.size() - awal);
-}
-
-std::string xml(std::string_view s) {
-  std::string o;
-  tambah_xml(o, s);
-  return o;
-}
+std::string xml(std::string_view s) { return teks_xml(s, TerlarangXml::lembar); }
 
 size_t jumlah_karakter(std::string_view s) {
   size_t n = 0;
@@ -481,7 +401,7 @@ Bantu<void> LembarTulis::tulis_teks(BarisXl r, KolomXl c, KolomXl sampai, std::s
   bool jaga = s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t' || s.front() == '\n' ||
               s.back() == '\n';
   isi_ += jaga ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
-  tambah_xml(isi_, s);
+  tambah_xml(isi_, s, TerlarangXml::lembar);
   isi_ += "</t></is></c>";
   tinggi_ = std::max(tinggi_, tinggi_sendiri(c, sampai, s, f));
   return {};
@@ -803,7 +723,7 @@ std::string LembarTulis::nama_cetak(size_t indeks) const {
     // "G42" → "$G$42"
     const size_t d = ujung.find_first_of("0123456789");
     r += ujung.substr(0, d) + "$" + ujung.substr(d);
-    tambah_xml(s, r);
+    tambah_xml(s, r, TerlarangXml::lembar);
     s += "</definedName>";
   }
   if (ulang_) {
@@ -812,7 +732,7 @@ std::string LembarTulis::nama_cetak(size_t indeks) const {
     tambah_bulat(r, uint64_t{ulang_->first} + 1);
     r += ":$";
     tambah_bulat(r, uint64_t{ulang_->second} + 1);
-    tambah_xml(s, r);
+    tambah_xml(s, r, TerlarangXml::lembar);
     s += "</definedName>";
   }
   return s;

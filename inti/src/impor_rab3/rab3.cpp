@@ -1,3 +1,4 @@
+// Opening a project file of the sibling estimator: its tables read by name and kind and copied into a new project.
 #include "inti/src/impor_rab3/rab3.hpp"
 #include "inti/src/lib/angka.hpp"
 

@@ -1,3 +1,4 @@
+// The small checks the cash, petty-cash and account operations share, each giving a value or a refusal.
 #include "inti/src/kas/cek.hpp"
 
 #include "inti/src/lib/angka.hpp"

@@ -53,16 +53,17 @@ void tulis_kategori(PenulisJson& w) {
 // A paid voucher of a project the caller does not see, as the ledger shows
 // it: its date, direction and amount on this account, named only "Proyek
 // lain" (no number, party, category or text of its own).
-void tulis_kas_proyek_lain(PenulisJson& w, const Pernyataan& st, const kas_dalam::Saldo& s) {
+void tulis_kas_proyek_lain(PenulisJson& w, const Pernyataan& st, const kas_dalam::KolomKas& k,
+                           const kas_dalam::Saldo& s) {
   w.buka_objek();
-  w.kunci("arah").teks(st.kolom_teks_lihat(2));
+  w.kunci("arah").teks(st.kolom_teks_lihat(k.arah));
   w.kunci("keterangan").teks(NAMA_PROYEK_LAIN);
   w.kunci("mutasi").angka(s.mutasi);
-  w.kunci("nilai").angka(st.kolom_real(8));
+  w.kunci("nilai").angka(st.kolom_real(k.nilai));
   w.kunci("proyek_lain").logika(true);
   w.kunci("saldo").angka(s.saldo);
   w.kunci("status").teks("dibayar");
-  w.kunci("tanggal").teks(st.kolom_teks_lihat(7));
+  w.kunci("tanggal").teks(st.kolom_teks_lihat(k.tanggal));
   w.tutup_objek();
 }
 
@@ -76,6 +77,7 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
   auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) +
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat"));
   PASTIKAN(st.ikat(1, rekening_id));
+  const kas_dalam::KolomKas k(st);
   // In whole sen, as the account's kept balance: the last voucher's balance
   // is the account's, to the sen, however many vouchers came before.
   JumlahSen saldo;
@@ -85,22 +87,23 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
   w.buka_objek();
   w.kunci("kas").buka_larik();
   while (COBA(st.langkah())) {
-    if (st.kolom_null(0)) continue;
-    const bool lain = boleh && !st.kolom_null(10) && !boleh->contains(std::string(st.kolom_teks_lihat(10)));
-    if (st.kolom_teks_lihat(19) != "dibayar") {
-      if (!lain) kas_dalam::tulis_kas(w, st);
+    if (st.kolom_null(k.id)) continue;
+    const bool lain =
+        boleh && !st.kolom_null(k.proyek_id) && !boleh->contains(std::string(st.kolom_teks_lihat(k.proyek_id)));
+    if (st.kolom_teks_lihat(k.status) != "dibayar") {
+      if (!lain) kas_dalam::tulis_kas(w, st, k);
       continue;
     }
-    const double nilai = st.kolom_real(8);
+    const double nilai = st.kolom_real(k.nilai);
     double m = std::isfinite(nilai) ? nilai : 0;
-    const auto arah = st.kolom_teks_lihat(2);
-    const bool tambah =
-        arah == "masuk" || (arah != "keluar" && !st.kolom_null(5) && st.kolom_teks_lihat(5) == rekening_id);
+    const auto arah = st.kolom_teks_lihat(k.arah);
+    const bool tambah = arah == "masuk" || (arah != "keluar" && !st.kolom_null(k.rekening_ke) &&
+                                            st.kolom_teks_lihat(k.rekening_ke) == rekening_id);
     if (!tambah) m = -m;
     saldo += m;
     const kas_dalam::Saldo s{m, saldo.nilai()};
-    if (lain) tulis_kas_proyek_lain(w, st, s);
-    else kas_dalam::tulis_kas(w, st, &s);
+    if (lain) tulis_kas_proyek_lain(w, st, k, s);
+    else kas_dalam::tulis_kas(w, st, k, &s);
   }
   w.tutup_larik();
   tulis_kategori(w);
@@ -115,14 +118,15 @@ Bantu<std::string> kas_per_proyek(Db& db, const std::string& proyek_id, const st
   auto st = COBA(
       db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.proyek_id = ?1 ORDER BY k.tanggal DESC, k.dibuat DESC"));
   PASTIKAN(st.ikat(1, proyek_id));
+  const kas_dalam::KolomKas k(st);
   std::string isi;
   PenulisJson w{isi};
   w.buka_objek();
   w.kunci("kas").buka_larik();
   while (COBA(st.langkah())) {
-    if (st.kolom_null(0)) continue;
-    if (hanya && (st.kolom_null(3) || st.kolom_teks_lihat(3) != *hanya)) continue;
-    kas_dalam::tulis_kas(w, st);
+    if (st.kolom_null(k.id)) continue;
+    if (hanya && (st.kolom_null(k.rekening_id) || st.kolom_teks_lihat(k.rekening_id) != *hanya)) continue;
+    kas_dalam::tulis_kas(w, st, k);
   }
   w.tutup_larik();
   tulis_kategori(w);
@@ -145,62 +149,76 @@ std::string label_kategori_kas(std::string_view kode) {
 
 namespace kas_dalam {
 
-void tulis_kas(PenulisJson& w, const Pernyataan& st, const Saldo* saldo) {
+KolomKas::KolomKas(const Pernyataan& st) {
+  const KolomBernama k(st);
+  id = k["id"], nomor = k["nomor"], arah = k["arah"], rekening_id = k["rekening_id"], rekening = k["rekening"];
+  rekening_ke = k["rekening_ke"], rekening_ke_nama = k["rekening_ke_nama"], tanggal = k["tanggal"];
+  nilai = k["nilai"], kategori = k["kategori"], proyek_id = k["proyek_id"], item_id = k["item_id"];
+  pekerjaan = k["pekerjaan"], sumber = k["sumber"], ref_id = k["ref_id"], utang_id = k["utang_id"];
+  pihak = k["pihak"], keterangan = k["keterangan"], bukti = k["bukti"], status = k["status"];
+  pembuat = k["pembuat"], dibuat = k["dibuat"], setuju_oleh = k["setuju_oleh"], setuju_waktu = k["setuju_waktu"];
+  status_catatan = k["status_catatan"], bayar_oleh = k["bayar_oleh"], bayar_waktu = k["bayar_waktu"];
+  balik_dari = k["balik_dari"], ganti_id = k["ganti_id"], pembuat_id = k["pembuat_id"], foto = k["foto"];
+  rekening_jenis = k["rekening_jenis"];
+}
+
+void tulis_kas(PenulisJson& w, const Pernyataan& st, const KolomKas& k, const Saldo* saldo) {
   // Members in the sorted order of the voucher's json object.
-  auto teks = [&](const char* k, int i) { w.kunci(k).teks(st.kolom_teks_lihat(i)); };
-  auto atau_null = [&](const char* k, int i) { w.kunci(k).atau_kosong(st.kolom_teks_lihat_opsional(i)); };
-  const auto kategori = st.kolom_teks_lihat(9);
+  auto teks = [&](const char* n, int i) { w.kunci(n).teks(st.kolom_teks_lihat(i)); };
+  auto atau_null = [&](const char* n, int i) { w.kunci(n).atau_kosong(st.kolom_teks_lihat_opsional(i)); };
+  const auto kategori = st.kolom_teks_lihat(k.kategori);
   w.buka_objek();
-  teks("arah", 2);
-  atau_null("balik_dari", 27);
-  atau_null("bayar_oleh", 25);
-  atau_null("bayar_waktu", 26);
-  teks("bukti", 18);
-  teks("dibuat", 21);
-  w.kunci("foto").bulat(st.kolom_int(30));
-  atau_null("ganti_id", 28);
-  teks("id", 0);
-  atau_null("item_id", 11);
+  teks("arah", k.arah);
+  atau_null("balik_dari", k.balik_dari);
+  atau_null("bayar_oleh", k.bayar_oleh);
+  atau_null("bayar_waktu", k.bayar_waktu);
+  teks("bukti", k.bukti);
+  teks("dibuat", k.dibuat);
+  w.kunci("foto").bulat(st.kolom_int(k.foto));
+  atau_null("ganti_id", k.ganti_id);
+  teks("id", k.id);
+  atau_null("item_id", k.item_id);
   w.kunci("kategori").teks(kategori);
   w.kunci("kategori_nama").teks(label_kategori_kas(kategori));
-  teks("keterangan", 17);
+  teks("keterangan", k.keterangan);
   if (saldo) w.kunci("mutasi").angka(saldo->mutasi);
-  w.kunci("nilai").angka(st.kolom_real(8));
-  teks("nomor", 1);
-  teks("pekerjaan", 12);
-  teks("pembuat", 20);
-  teks("pembuat_id", 29);
-  teks("pihak", 16);
-  atau_null("proyek_id", 10);
-  atau_null("ref_id", 14);
-  teks("rekening", 4);
-  atau_null("rekening_id", 3);
-  teks("rekening_jenis", 31);
-  atau_null("rekening_ke", 5);
-  teks("rekening_ke_nama", 6);
+  w.kunci("nilai").angka(st.kolom_real(k.nilai));
+  teks("nomor", k.nomor);
+  teks("pekerjaan", k.pekerjaan);
+  teks("pembuat", k.pembuat);
+  teks("pembuat_id", k.pembuat_id);
+  teks("pihak", k.pihak);
+  atau_null("proyek_id", k.proyek_id);
+  atau_null("ref_id", k.ref_id);
+  teks("rekening", k.rekening);
+  atau_null("rekening_id", k.rekening_id);
+  teks("rekening_jenis", k.rekening_jenis);
+  atau_null("rekening_ke", k.rekening_ke);
+  teks("rekening_ke_nama", k.rekening_ke_nama);
   if (saldo) w.kunci("saldo").angka(saldo->saldo);
-  atau_null("setuju_oleh", 22);
-  atau_null("setuju_waktu", 23);
-  teks("status", 19);
-  teks("status_catatan", 24);
-  teks("sumber", 13);
-  teks("tanggal", 7);
-  atau_null("utang_id", 15);
+  atau_null("setuju_oleh", k.setuju_oleh);
+  atau_null("setuju_waktu", k.setuju_waktu);
+  teks("status", k.status);
+  teks("status_catatan", k.status_catatan);
+  teks("sumber", k.sumber);
+  teks("tanggal", k.tanggal);
+  atau_null("utang_id", k.utang_id);
   w.tutup_objek();
 }
 
-json json_kas(const Pernyataan& st) {
+json json_kas(const Pernyataan& st, const KolomKas& k) {
   std::string isi;
   PenulisJson w{isi};
-  tulis_kas(w, st);
+  tulis_kas(w, st, k);
   return json::parse(isi);
 }
 
 Bantu<json> semua_kas(Pernyataan& st) {
+  const KolomKas k(st);
   json hasil = json::array();
   while (COBA(st.langkah())) {
-    if (st.kolom_null(0)) continue;
-    hasil.push_back(json_kas(st));
+    if (st.kolom_null(k.id)) continue;
+    hasil.push_back(json_kas(st, k));
   }
   return hasil;
 }
@@ -211,7 +229,7 @@ Bantu<json> baca_kas(Db& db, std::string_view id) {
   auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.id = ?1"));
   PASTIKAN(st.ikat(1, id));
   if (!COBA(st.langkah())) return std::unexpected(std::string("Transaksi kas tidak ditemukan."));
-  return kas_dalam::json_kas(st);
+  return kas_dalam::json_kas(st, kas_dalam::KolomKas(st));
 }
 
 HasilOperasi kas_baca(Db& db, const json& args) {

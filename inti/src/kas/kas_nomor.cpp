@@ -1,3 +1,4 @@
+// The active account and the next voucher number, which every writer of a paid cash row looks up.
 #include "inti/src/kas/kas_nomor.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The account record of every account list, the payer's balance check, and a user's petty cash in a project.
 #include "inti/src/kas/rekening.hpp"
 
 #include "inti/src/kas/dalam.hpp"
@@ -12,25 +13,28 @@ using kas_dalam::teks_atau_null;
 
 Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_saldo) {
   auto st = COBA(db.siapkan(
-      "SELECT r.id, r.nama, r.jenis, r.bank, r.nomor, r.proyek_id, r.pemegang_id, coalesce(u.nama, ''),"
-      " r.saldo_awal, r.saldo_tanggal, r.aktif, coalesce(p.nama, '')"
+      "SELECT r.id, r.nama, r.jenis, r.bank, r.nomor, r.proyek_id, r.pemegang_id, coalesce(u.nama, '') AS pemegang,"
+      " r.saldo_awal, r.saldo_tanggal, r.aktif, coalesce(p.nama, '') AS proyek"
       " FROM rekening r LEFT JOIN pengguna u ON u.id = r.pemegang_id LEFT JOIN proyek p ON p.id = r.proyek_id"
       " WHERE r.id = ?1"));
   PASTIKAN(st.ikat(1, rekening_id));
   if (!COBA(st.langkah())) return std::unexpected(std::string("Rekening tidak ditemukan."));
-  json r = {{"id", st.kolom_teks(0)},
-            {"nama", st.kolom_teks(1)},
-            {"jenis", st.kolom_teks(2)},
-            {"bank", st.kolom_teks(3)},
-            {"nomor", st.kolom_teks(4)},
-            {"proyek_id", teks_atau_null(st, 5)},
-            {"pemegang_id", teks_atau_null(st, 6)},
-            {"pemegang", st.kolom_teks(7)},
-            {"saldo_tanggal", teks_atau_null(st, 9)},
-            {"aktif", !st.kolom_null(10) && st.kolom_int(10) == 1},
-            {"proyek", st.kolom_teks(11)}};
+  const KolomBernama k(st);
+  auto teks = [&](const char* n) { return st.kolom_teks(k[n]); };
+  const int aktif = k["aktif"];
+  json r = {{"id", teks("id")},
+            {"nama", teks("nama")},
+            {"jenis", teks("jenis")},
+            {"bank", teks("bank")},
+            {"nomor", teks("nomor")},
+            {"proyek_id", teks_atau_null(st, k["proyek_id"])},
+            {"pemegang_id", teks_atau_null(st, k["pemegang_id"])},
+            {"pemegang", teks("pemegang")},
+            {"saldo_tanggal", teks_atau_null(st, k["saldo_tanggal"])},
+            {"aktif", !st.kolom_null(aktif) && st.kolom_int(aktif) == 1},
+            {"proyek", teks("proyek")}};
   if (dengan_saldo) {
-    r["saldo_awal"] = angka_json(st.kolom_real(8));
+    r["saldo_awal"] = angka_json(st.kolom_real(k["saldo_awal"]));
     r["saldo"] = angka_json(COBA(saldo_rekening(db, rekening_id)));
   }
   return r;

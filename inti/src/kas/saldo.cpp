@@ -1,3 +1,4 @@
+// An account's balance: its opening balance and the sums the triggers keep of its paid rows.
 #include "inti/src/kas/saldo.hpp"
 
 #include "inti/src/lib/angka.hpp"

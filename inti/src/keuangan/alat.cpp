@@ -281,16 +281,23 @@ Bantu<PetaPakaiAlat> pemakaian_alat(Db& db, std::string_view proyek_id) {
 
 Bantu<std::vector<BarisAlat>> daftar_alat_proyek(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan(
-      "SELECT a.id, a.nama, a.milik, a.rekanan_id, coalesce(p.nama, ''), a.cara, a.tarif, a.jam_min, a.mob, a.mulai,"
-      " a.selesai, a.aktif, a.catatan FROM alat a LEFT JOIN pemasok p ON p.id = a.rekanan_id"
+      "SELECT a.id, a.nama, a.milik, a.rekanan_id, coalesce(p.nama, '') AS rekanan, a.cara, a.tarif, a.jam_min,"
+      " a.mob, a.mulai, a.selesai, a.aktif, a.catatan FROM alat a LEFT JOIN pemasok p ON p.id = a.rekanan_id"
       " WHERE a.proyek_id = ?1 ORDER BY a.aktif DESC, a.nama"));
   PASTIKAN(st.ikat(1, proyek_id));
+  const KolomBernama k(st);
+  const int c_id = k["id"], c_nama = k["nama"], c_milik = k["milik"], c_rekanan_id = k["rekanan_id"],
+            c_rekanan = k["rekanan"], c_cara = k["cara"], c_tarif = k["tarif"], c_jam_min = k["jam_min"],
+            c_mob = k["mob"], c_mulai = k["mulai"], c_selesai = k["selesai"], c_aktif = k["aktif"],
+            c_catatan = k["catatan"];
   auto opsional = [&](int i) { return st.kolom_null(i) ? std::nullopt : std::optional<std::string>(st.kolom_teks(i)); };
   std::vector<BarisAlat> hasil;
   while (COBA(st.langkah()))
-    hasil.push_back(BarisAlat{st.kolom_teks(0), st.kolom_teks(1), st.kolom_teks(2), opsional(3), st.kolom_teks(4),
-                              st.kolom_teks(5), st.kolom_real(6), st.kolom_real(7), st.kolom_real(8), opsional(9),
-                              opsional(10), st.kolom_int(11) != 0, st.kolom_teks(12)});
+    hasil.push_back(BarisAlat{st.kolom_teks(c_id), st.kolom_teks(c_nama), st.kolom_teks(c_milik),
+                              opsional(c_rekanan_id), st.kolom_teks(c_rekanan), st.kolom_teks(c_cara),
+                              st.kolom_real(c_tarif), st.kolom_real(c_jam_min), st.kolom_real(c_mob),
+                              opsional(c_mulai), opsional(c_selesai), st.kolom_int(c_aktif) != 0,
+                              st.kolom_teks(c_catatan)});
   return hasil;
 }
 

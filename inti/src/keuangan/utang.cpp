@@ -49,40 +49,50 @@ Bantu<void> tulis_utang(Db& db, std::string_view saring, std::string_view kunci,
     auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (" + pilih +
                               ") ORDER BY k.dibuat"));
     PASTIKAN(st.ikat(1, kunci));
+    const kas_dalam::KolomKas k(st);
     while (COBA(st.langkah())) {
-      if (st.kolom_null(0)) continue;
-      auto& teks = pembayaran[st.kolom_teks(15)];
+      if (st.kolom_null(k.id)) continue;
+      auto& teks = pembayaran[st.kolom_teks(k.utang_id)];
       teks += teks.empty() ? '[' : ',';
       PenulisJson v{teks};
-      kas_dalam::tulis_kas(v, st);
+      kas_dalam::tulis_kas(v, st, k);
     }
   }
   auto st = COBA(db.siapkan(
       "SELECT u.id, u.proyek_id, u.jenis, u.nomor, u.tanggal, u.kategori, u.keterangan, u.status, u.status_catatan,"
-      " u.pembuat, u.dibuat, u.rekanan_id, u.po_id, u.alat_id, u.jatuh_tempo, u.item_id, coalesce(p.nama, ''),"
-      " coalesce(o.nomor, ''), coalesce(a.nama, ''), coalesce(i.uraian, ''), u.dpp, u.ppn, u.nilai"
+      " u.pembuat, u.dibuat, u.rekanan_id, u.po_id, u.alat_id, u.jatuh_tempo, u.item_id,"
+      " coalesce(p.nama, '') AS rekanan, coalesce(o.nomor, '') AS po_nomor, coalesce(a.nama, '') AS alat,"
+      " coalesce(i.uraian, '') AS pekerjaan, u.dpp, u.ppn, u.nilai"
       " FROM utang u LEFT JOIN pemasok p ON p.id = u.rekanan_id LEFT JOIN po o ON o.id = u.po_id"
       " LEFT JOIN alat a ON a.id = u.alat_id LEFT JOIN item i ON i.id = u.item_id WHERE " +
       std::string(saring) + " " + std::string(urut)));
   PASTIKAN(st.ikat(1, kunci));
+  const KolomBernama k(st);
+  const int c_id = k["id"], c_proyek_id = k["proyek_id"], c_jenis = k["jenis"], c_nomor = k["nomor"],
+            c_tanggal = k["tanggal"], c_kategori = k["kategori"], c_keterangan = k["keterangan"],
+            c_status = k["status"], c_status_catatan = k["status_catatan"], c_pembuat = k["pembuat"],
+            c_dibuat = k["dibuat"], c_rekanan_id = k["rekanan_id"], c_po_id = k["po_id"], c_alat_id = k["alat_id"],
+            c_jatuh_tempo = k["jatuh_tempo"], c_item_id = k["item_id"], c_rekanan = k["rekanan"],
+            c_po_nomor = k["po_nomor"], c_alat = k["alat"], c_pekerjaan = k["pekerjaan"], c_dpp = k["dpp"],
+            c_ppn = k["ppn"], c_nilai = k["nilai"];
   const int64_t hari = hari_ini();
   auto teks = [&](const char* k, int i) { w.kunci(k).teks(st.kolom_teks_lihat(i)); };
   auto atau_null = [&](const char* k, int i) { w.kunci(k).atau_kosong(st.kolom_teks_lihat_opsional(i)); };
   w.buka_larik();
   while (COBA(st.langkah())) {
-    const std::string id = st.kolom_teks(0);
-    const bool aktif = st.kolom_teks_lihat(7) == "aktif";
-    const double nilai = st.kolom_real(22);
+    const std::string id = st.kolom_teks(c_id);
+    const bool aktif = st.kolom_teks_lihat(c_status) == "aktif";
+    const double nilai = st.kolom_real(c_nilai);
     auto b = bayar.find(id);
     const BayarUtang bu = b == bayar.end() ? BayarUtang{} : b->second;
     const double sisa = nilai - bu.dibayar;
     std::optional<int64_t> lewat;
-    if (!st.kolom_null(14))
-      if (auto tempo = tanggal_ke_hari(st.kolom_teks_lihat(14)); tempo && hari - *tempo > 0 && sisa > 0.5)
+    if (!st.kolom_null(c_jatuh_tempo))
+      if (auto tempo = tanggal_ke_hari(st.kolom_teks_lihat(c_jatuh_tempo)); tempo && hari - *tempo > 0 && sisa > 0.5)
         lewat = hari - *tempo;
     if (ringkas && aktif) {
       // A number the reply writes as null adds nothing.
-      auto& r = ringkas->per_rekanan[st.kolom_teks(16)];
+      auto& r = ringkas->per_rekanan[st.kolom_teks(c_rekanan)];
       r.first += terhingga(nilai);
       r.second += terhingga(sisa);
       ringkas->sisa += terhingga(sisa);
@@ -90,36 +100,36 @@ Bantu<void> tulis_utang(Db& db, std::string_view saring, std::string_view kunci,
     }
     // Members in the sorted order of the record's json object.
     w.buka_objek();
-    teks("alat", 18);
-    atau_null("alat_id", 13);
+    teks("alat", c_alat);
+    atau_null("alat_id", c_alat_id);
     w.kunci("dibayar").angka(bu.dibayar);
-    teks("dibuat", 10);
-    w.kunci("dpp").angka(st.kolom_real(20));
+    teks("dibuat", c_dibuat);
+    w.kunci("dpp").angka(st.kolom_real(c_dpp));
     w.kunci("id").teks(id);
-    atau_null("item_id", 15);
-    atau_null("jatuh_tempo", 14);
-    teks("jenis", 2);
-    teks("kategori", 5);
-    teks("keterangan", 6);
+    atau_null("item_id", c_item_id);
+    atau_null("jatuh_tempo", c_jatuh_tempo);
+    teks("jenis", c_jenis);
+    teks("kategori", c_kategori);
+    teks("keterangan", c_keterangan);
     w.kunci("lewat_hari").atau_kosong(lewat);
     w.kunci("lunas").logika(sisa <= 0.5 && aktif);
     w.kunci("nilai").angka(nilai);
-    teks("nomor", 3);
-    teks("pekerjaan", 19);
+    teks("nomor", c_nomor);
+    teks("pekerjaan", c_pekerjaan);
     if (auto p = pembayaran.find(id); p != pembayaran.end()) w.kunci("pembayaran").mentah(p->second += ']');
     else w.kunci("pembayaran").mentah("[]");
-    teks("pembuat", 9);
-    atau_null("po_id", 12);
-    teks("po_nomor", 17);
-    w.kunci("ppn").angka(st.kolom_real(21));
+    teks("pembuat", c_pembuat);
+    atau_null("po_id", c_po_id);
+    teks("po_nomor", c_po_nomor);
+    w.kunci("ppn").angka(st.kolom_real(c_ppn));
     w.kunci("proses").angka(bu.proses);
-    teks("proyek_id", 1);
-    teks("rekanan", 16);
-    atau_null("rekanan_id", 11);
+    teks("proyek_id", c_proyek_id);
+    teks("rekanan", c_rekanan);
+    atau_null("rekanan_id", c_rekanan_id);
     w.kunci("sisa").angka(sisa);
-    teks("status", 7);
-    teks("status_catatan", 8);
-    teks("tanggal", 4);
+    teks("status", c_status);
+    teks("status_catatan", c_status_catatan);
+    teks("tanggal", c_tanggal);
     w.tutup_objek();
   }
   w.tutup_larik();

@@ -17,10 +17,25 @@ constexpr std::string_view KOLOM_LAPORAN =
     "SELECT h.id, h.tanggal, h.pembuat, h.pembuat_id, h.status, h.cuaca, h.periksa_catatan, h.periksa_oleh, "
     "h.ganti_id, h.diganti, h.dibuat, h.kendala, h.proyek_id, h.jam_hujan, h.catatan, h.alat, h.bahan, "
     "h.periksa_waktu, "
-    "(SELECT coalesce(sum(hadir), 0) FROM lap_absen WHERE lap_id = h.id), "
-    "(SELECT count(*) FROM lap_volume WHERE lap_id = h.id), "
-    "(SELECT count(*) FROM lap_foto WHERE lap_id = h.id) "
+    "(SELECT coalesce(sum(hadir), 0) FROM lap_absen WHERE lap_id = h.id) AS tenaga, "
+    "(SELECT count(*) FROM lap_volume WHERE lap_id = h.id) AS pekerjaan, "
+    "(SELECT count(*) FROM lap_foto WHERE lap_id = h.id) AS foto "
     "FROM lap_harian h ";
+
+// The positions of KOLOM_LAPORAN's columns, found once per statement.
+struct KolomLaporan {
+  explicit KolomLaporan(const Pernyataan& st) {
+    const KolomBernama k(st);
+    id = k["id"], tanggal = k["tanggal"], pembuat = k["pembuat"], pembuat_id = k["pembuat_id"];
+    status = k["status"], cuaca = k["cuaca"], periksa_catatan = k["periksa_catatan"];
+    periksa_oleh = k["periksa_oleh"], ganti_id = k["ganti_id"], diganti = k["diganti"], dibuat = k["dibuat"];
+    kendala = k["kendala"], proyek_id = k["proyek_id"], jam_hujan = k["jam_hujan"], catatan = k["catatan"];
+    alat = k["alat"], bahan = k["bahan"], periksa_waktu = k["periksa_waktu"], tenaga = k["tenaga"];
+    pekerjaan = k["pekerjaan"], foto = k["foto"];
+  }
+  int id, tanggal, pembuat, pembuat_id, status, cuaca, periksa_catatan, periksa_oleh, ganti_id, diganti, dibuat,
+      kendala, proyek_id, jam_hujan, catatan, alat, bahan, periksa_waktu, tenaga, pekerjaan, foto;
+};
 
 // A stored JSON text as a value of the expected kind; anything that does
 // not parse, or parses to another kind, is the empty value of that kind.
@@ -33,22 +48,22 @@ json json_tersimpan(std::string_view teks, bool objek) {
 json teks_atau_null(const Pernyataan& st, int i) { return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i)); }
 
 // The summary of the current row of a KOLOM_LAPORAN statement.
-json json_laporan_harian(const Pernyataan& st) {
-  return {{"id", st.kolom_teks(0)},
-          {"tanggal", st.kolom_teks(1)},
-          {"pembuat", st.kolom_teks(2)},
-          {"pembuat_id", st.kolom_teks(3)},
-          {"status", st.kolom_teks(4)},
-          {"cuaca", json_tersimpan(st.kolom_teks_lihat(5), true)},
-          {"periksa_catatan", st.kolom_teks(6)},
-          {"periksa_oleh", teks_atau_null(st, 7)},
-          {"ganti_id", teks_atau_null(st, 8)},
-          {"diganti", st.kolom_int(9) == 1},
-          {"dibuat", st.kolom_teks(10)},
-          {"kendala", st.kolom_teks(11)},
-          {"tenaga", st.kolom_real(18)},
-          {"pekerjaan", st.kolom_real(19)},
-          {"foto", st.kolom_real(20)}};
+json json_laporan_harian(const Pernyataan& st, const KolomLaporan& k) {
+  return {{"id", st.kolom_teks(k.id)},
+          {"tanggal", st.kolom_teks(k.tanggal)},
+          {"pembuat", st.kolom_teks(k.pembuat)},
+          {"pembuat_id", st.kolom_teks(k.pembuat_id)},
+          {"status", st.kolom_teks(k.status)},
+          {"cuaca", json_tersimpan(st.kolom_teks_lihat(k.cuaca), true)},
+          {"periksa_catatan", st.kolom_teks(k.periksa_catatan)},
+          {"periksa_oleh", teks_atau_null(st, k.periksa_oleh)},
+          {"ganti_id", teks_atau_null(st, k.ganti_id)},
+          {"diganti", st.kolom_int(k.diganti) == 1},
+          {"dibuat", st.kolom_teks(k.dibuat)},
+          {"kendala", st.kolom_teks(k.kendala)},
+          {"tenaga", st.kolom_real(k.tenaga)},
+          {"pekerjaan", st.kolom_real(k.pekerjaan)},
+          {"foto", st.kolom_real(k.foto)}};
 }
 
 }  // namespace
@@ -63,8 +78,9 @@ HasilOperasi lapangan_daftar(Db& db, const json& args) {
                             "pembuat_id = ?2) ORDER BY tanggal DESC, dibuat DESC LIMIT 400)) "
                             "ORDER BY h.tanggal DESC, h.dibuat DESC"));
   PASTIKAN(st.ikat_semua(proyek_id, milik));
+  const KolomLaporan k(st);
   json laporan = json::array();
-  while (COBA(st.langkah())) laporan.push_back(json_laporan_harian(st));
+  while (COBA(st.langkah())) laporan.push_back(json_laporan_harian(st, k));
   auto tunggu = COBA(db.nilai<int64_t>(
       "SELECT count(*) FROM lap_harian WHERE proyek_id = ?1 AND (?2 IS NULL OR pembuat_id = ?2) AND status = "
       "'diajukan'",
@@ -77,14 +93,15 @@ HasilOperasi lapangan_baca(Db& db, const json& args) {
   auto st = COBA(db.siapkan(std::string(KOLOM_LAPORAN) + "WHERE h.id = ?1"));
   PASTIKAN(st.ikat(1, id));
   if (!COBA(st.langkah())) return galat_pesan("Laporan tidak ditemukan.");
-  json lap = json_laporan_harian(st);
-  std::string proyek_id = st.kolom_teks(12);
+  const KolomLaporan k(st);
+  json lap = json_laporan_harian(st, k);
+  std::string proyek_id = st.kolom_teks(k.proyek_id);
   lap["proyek_id"] = proyek_id;
-  lap["jam_hujan"] = st.kolom_null(13) ? json(nullptr) : json(st.kolom_real(13));
-  lap["catatan"] = st.kolom_teks(14);
-  lap["alat"] = json_tersimpan(st.kolom_teks_lihat(15), false);
-  lap["bahan"] = json_tersimpan(st.kolom_teks_lihat(16), false);
-  lap["periksa_waktu"] = teks_atau_null(st, 17);
+  lap["jam_hujan"] = st.kolom_null(k.jam_hujan) ? json(nullptr) : json(st.kolom_real(k.jam_hujan));
+  lap["catatan"] = st.kolom_teks(k.catatan);
+  lap["alat"] = json_tersimpan(st.kolom_teks_lihat(k.alat), false);
+  lap["bahan"] = json_tersimpan(st.kolom_teks_lihat(k.bahan), false);
+  lap["periksa_waktu"] = teks_atau_null(st, k.periksa_waktu);
   const bool disetujui = lap["status"] == "disetujui";
   st = Pernyataan();
 

@@ -1,3 +1,4 @@
+// The estimate workbook's sheets and what every report workbook shares: styles, title block, totals, file names.
 #include "inti/src/laporan/excel.hpp"
 
 #include <cmath>
@@ -103,13 +104,7 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
     PASTIKAN(t.angka(r, 2, angka_nilai(b, "jumlah"), g.uang));
     ++r;
   }
-  const std::pair<std::string, const char*> total[] = {
-      {"Jumlah", "sub"},
-      {isi_pesan("PPN {}%", {angka_titik(angka_nilai(rab, "ppn_persen"))}), "ppn"},
-      {"Total", "total"},
-      {"Dibulatkan", "dibulatkan"},
-  };
-  for (const auto& [label, kunci] : total) {
+  for (const auto& [label, kunci] : baris_total_rab(rab)) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
     PASTIKAN(t.angka(r, 2, angka_nilai(rab, kunci), g.total));
     ++r;
@@ -424,6 +419,15 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p, Ba
 }
 
 }  // namespace
+
+std::array<std::pair<std::string, const char*>, 4> baris_total_rab(const json& rab) {
+  return {{
+      {"Jumlah", "sub"},
+      {isi_pesan("PPN {}%", {angka_titik(angka_nilai(rab, "ppn_persen"))}), "ppn"},
+      {"Total", "total"},
+      {"Dibulatkan", "dibulatkan"},
+  }};
+}
 
 std::string label_jenis(const json& obj) {
   const json* j = ambil(obj, "jenis");

@@ -4,8 +4,10 @@
 // is format/tulis_xlsx.hpp, the cell values of JSON format/tulis_lembar.hpp.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/laporan/laporan.hpp"
@@ -32,6 +34,11 @@ struct GayaExcel {
   const FormatExcel* batang = nullptr;  // the schedule's bars
   const FormatExcel* bulat = nullptr;   // whole numbers (the schedule's weeks)
 };
+
+// The estimate's closing totals in the order every workbook prints them:
+// each row's label and the member of the estimate `rab` that holds its
+// amount.
+std::array<std::pair<std::string, const char*>, 4> baris_total_rab(const json& rab);
 
 // The shared styles, owned by `buku`.
 GayaExcel buat_gaya_excel(BukuExcel& buku);

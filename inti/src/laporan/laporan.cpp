@@ -1,3 +1,4 @@
+// The report payload of a project, gathered from the answers of the operations the screens use.
 #include "inti/src/laporan/laporan.hpp"
 
 #include "inti/src/rab/cari.hpp"

@@ -1,3 +1,4 @@
+// The priced offer workbook that follows the tender's BoQ, and the BoQ check it reads the drift from.
 #include "inti/src/laporan/penawaran.hpp"
 
 #include <algorithm>
@@ -42,13 +43,7 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
     PASTIKAN(t.angka(r, 5, angka_nilai(b, "jumlah"), g.total));
     ++r;
   }
-  const std::pair<std::string, const char*> total[] = {
-      {"Jumlah", "sub"},
-      {isi_pesan("PPN {}%", {angka_titik(angka_nilai(rab, "ppn_persen"))}), "ppn"},
-      {"Total", "total"},
-      {"Dibulatkan", "dibulatkan"},
-  };
-  for (const auto& [label, kunci] : total) {
+  for (const auto& [label, kunci] : baris_total_rab(rab)) {
     PASTIKAN(t.gabung(r, 0, 4, label, g.bagian));
     PASTIKAN(t.angka(r, 5, angka_nilai(rab, kunci), g.total));
     ++r;

@@ -1,3 +1,4 @@
+// Random ids and tokens from the operating system (libsodium).
 #include "inti/src/lib/acak.hpp"
 
 #include <sodium.h>

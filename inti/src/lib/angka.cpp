@@ -1,3 +1,4 @@
+// Numbers as users type them, money, amounts in words and Roman numerals.
 #include "inti/src/lib/angka.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Strict Base64 decoding and encoding of file contents, in place where the caller wants it.
 #include "inti/src/lib/base64.hpp"
 
 #include <sodium.h>

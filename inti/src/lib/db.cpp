@@ -1,3 +1,4 @@
+// The one database layer: errors and their kinds, statements and their cache, connections, savepoints.
 #include "inti/src/lib/db.hpp"
 
 #include "inti/src/lib/rekaman_padat.hpp"

@@ -1,3 +1,4 @@
+// The process-wide budget of large replies' bytes, and the queue of those that wait for room.
 #include "inti/src/lib/jatah_balasan.hpp"
 
 #include <algorithm>

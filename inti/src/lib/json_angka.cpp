@@ -1,3 +1,4 @@
+// The JSON library's floating-point writer replaced by one that never writes an exponent.
 #include "inti/src/lib/json_angka.hpp"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The exact sum of doubles as a fixed-point integer in steps of 2^-1074, its value and its stored bytes.
 #include "inti/src/lib/jumlah_tepat.hpp"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The national holidays and collective leave days the workspace brings with it.
 #include "inti/src/lib/libur_bawaan.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The signed-in user's profile loaded for each operation, and whether the user may work in a project.
 #include "inti/src/lib/pengguna.hpp"
 
 #include <algorithm>

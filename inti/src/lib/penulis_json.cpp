@@ -1,3 +1,4 @@
+// JSON text written straight from values, byte for byte as the reply writer would dump the same tree.
 #include "inti/src/lib/penulis_json.hpp"
 
 #include <algorithm>

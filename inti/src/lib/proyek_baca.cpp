@@ -1,3 +1,4 @@
+// The project facts many handlers read: pricing parameters, its JSON form, its stage, its contract's value.
 #include "inti/src/lib/proyek_baca.hpp"
 
 #include "inti/src/lib/tanggal.hpp"

@@ -1,3 +1,4 @@
+// An approved bill's frozen record packed into compact bytes, and read back into its JSON text.
 #include "inti/src/lib/rekaman_padat.hpp"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// Temporary files that go when their object ends, and every one still open when the process ends.
 #include "inti/src/lib/sementara.hpp"
 
 #include <fcntl.h>

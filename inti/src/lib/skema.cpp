@@ -1,3 +1,4 @@
+// Opening the workspace database and bringing its schema up to date, one migration step at a time.
 #include "inti/src/lib/skema.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The schema objects this program makes, and those of a file from outside that are not among them.
 #include "inti/src/lib/skema_milik.hpp"
 
 #include <set>

@@ -1,3 +1,4 @@
+// Seeding a new workspace's rights sections and roles.
 #include "inti/src/lib/skema_peran.hpp"
 
 namespace kestrova {

@@ -1,3 +1,4 @@
+// Dates as day numbers from 1970-01-01, the clock, and the company time zone.
 #include "inti/src/lib/tanggal.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Text helpers: Unicode white space and case, canonical descriptions and units, match keys, message formatting.
 #include "inti/src/lib/teks.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The Base64 file an operation carries, and the hand-over of an upload read before the operation's turn.
 #include "inti/src/lib/unggahan.hpp"
 
 #include <cstring>

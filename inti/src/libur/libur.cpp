@@ -1,3 +1,4 @@
+// The holiday calendar: its list with a warning when next year is missing, and its changes day by day.
 #include "inti/src/libur/libur.hpp"
 
 #include <algorithm>

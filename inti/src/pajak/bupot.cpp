@@ -30,14 +30,25 @@ const KodeObjek* cari_kode(std::string_view kode) {
 
 }  // namespace
 
-json json_bupot(const Pernyataan& st, const KolomBernama& kolom) {
+KolomBupot::KolomBupot(const Pernyataan& st) {
+  const KolomBernama k(st);
+  id = k["id"], proyek_id = k["proyek_id"], arah = k["arah"], sumber = k["sumber"], ref_id = k["ref_id"];
+  nomor = k["nomor"], tanggal = k["tanggal"], masa = k["masa"], kode_objek = k["kode_objek"], tarif = k["tarif"];
+  dpp = k["dpp"], pph = k["pph"], lawan_nama = k["lawan_nama"], lawan_npwp = k["lawan_npwp"];
+  dokumen = k["dokumen"], status = k["status"], keterangan = k["keterangan"], pembuat = k["pembuat"];
+  proyek = k["proyek"];
+}
+
+json json_bupot(const Pernyataan& st, const KolomBupot& k) {
   json b = json::object();
-  for (std::string_view n : {"id", "proyek_id", "arah", "sumber", "nomor", "tanggal", "masa", "kode_objek", "lawan_nama",
-                             "lawan_npwp", "dokumen", "status", "keterangan", "pembuat", "proyek"})
-    b[n] = st.kolom_teks(kolom[n]);
-  for (std::string_view n : {"tarif", "dpp", "pph"}) b[n] = angka_json(st.kolom_real(kolom[n]));
-  const int ref = kolom["ref_id"];
-  b["ref_id"] = st.kolom_null(ref) ? json(nullptr) : json(st.kolom_teks(ref));
+  const std::pair<const char*, int> teks[] = {{"id", k.id}, {"proyek_id", k.proyek_id}, {"arah", k.arah},
+      {"sumber", k.sumber}, {"nomor", k.nomor}, {"tanggal", k.tanggal}, {"masa", k.masa}, {"kode_objek", k.kode_objek},
+      {"lawan_nama", k.lawan_nama}, {"lawan_npwp", k.lawan_npwp}, {"dokumen", k.dokumen}, {"status", k.status},
+      {"keterangan", k.keterangan}, {"pembuat", k.pembuat}, {"proyek", k.proyek}};
+  for (auto [n, i] : teks) b[n] = st.kolom_teks(i);
+  const std::pair<const char*, int> angka[] = {{"tarif", k.tarif}, {"dpp", k.dpp}, {"pph", k.pph}};
+  for (auto [n, i] : angka) b[n] = angka_json(st.kolom_real(i));
+  b["ref_id"] = st.kolom_null(k.ref_id) ? json(nullptr) : json(st.kolom_teks(k.ref_id));
   return b;
 }
 
@@ -132,7 +143,7 @@ HasilOperasi pajak_bupot_simpan(Db& db, const json& args) {
   auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " WHERE b.id = ?1"));
   PASTIKAN(st.ikat(1, simpan_id));
   if (!COBA(st.langkah())) return galat_pesan("Bukti potong tidak ditemukan.");
-  return json_bupot(st, KolomBernama(st));
+  return json_bupot(st, KolomBupot(st));
 }
 
 HasilOperasi pajak_bupot_batal(Db& db, const json& args) {

@@ -49,14 +49,26 @@ std::string uraian_tagihan(const json& t) {
 
 }  // namespace
 
-json json_ppn(const Pernyataan& st, const KolomBernama& kolom) {
+KolomFaktur::KolomFaktur(const Pernyataan& st) {
+  const KolomBernama k(st);
+  id = k["id"], proyek_id = k["proyek_id"], arah = k["arah"], sumber = k["sumber"], ref_id = k["ref_id"];
+  nomor = k["nomor"], tanggal = k["tanggal"], masa = k["masa"], kode = k["kode"], lawan_nama = k["lawan_nama"];
+  lawan_npwp = k["lawan_npwp"], lawan_alamat = k["lawan_alamat"], uraian = k["uraian"], harga = k["harga"];
+  dpp_lain = k["dpp_lain"], ppn = k["ppn"], status = k["status"], keterangan = k["keterangan"];
+  pembuat = k["pembuat"], proyek = k["proyek"];
+}
+
+json json_ppn(const Pernyataan& st, const KolomFaktur& k) {
   json f = json::object();
-  for (std::string_view n : {"id", "proyek_id", "arah", "sumber", "nomor", "tanggal", "masa", "kode", "lawan_nama",
-                             "lawan_npwp", "lawan_alamat", "uraian", "status", "keterangan", "pembuat", "proyek"})
-    f[n] = st.kolom_teks(kolom[n]);
-  for (std::string_view n : {"harga", "dpp_lain", "ppn"}) f[n] = angka_json(st.kolom_real(kolom[n]));
-  const int ref = kolom["ref_id"];
-  f["ref_id"] = st.kolom_null(ref) ? json(nullptr) : json(st.kolom_teks(ref));
+  const std::pair<const char*, int> teks[] = {{"id", k.id}, {"proyek_id", k.proyek_id}, {"arah", k.arah},
+      {"sumber", k.sumber}, {"nomor", k.nomor}, {"tanggal", k.tanggal}, {"masa", k.masa}, {"kode", k.kode},
+      {"lawan_nama", k.lawan_nama}, {"lawan_npwp", k.lawan_npwp}, {"lawan_alamat", k.lawan_alamat},
+      {"uraian", k.uraian}, {"status", k.status}, {"keterangan", k.keterangan}, {"pembuat", k.pembuat},
+      {"proyek", k.proyek}};
+  for (auto [n, i] : teks) f[n] = st.kolom_teks(i);
+  const std::pair<const char*, int> angka[] = {{"harga", k.harga}, {"dpp_lain", k.dpp_lain}, {"ppn", k.ppn}};
+  for (auto [n, i] : angka) f[n] = angka_json(st.kolom_real(i));
+  f["ref_id"] = st.kolom_null(k.ref_id) ? json(nullptr) : json(st.kolom_teks(k.ref_id));
   return f;
 }
 
@@ -64,7 +76,7 @@ Bantu<std::optional<json>> baca_faktur(Db& db, std::string_view sql, std::string
   auto st = COBA(db.siapkan(sql));
   PASTIKAN(st.ikat(1, param));
   if (!COBA(st.langkah())) return std::optional<json>{};
-  return std::optional<json>{json_ppn(st, KolomBernama(st))};
+  return std::optional<json>{json_ppn(st, KolomFaktur(st))};
 }
 
 Bantu<std::string> kode_transaksi_bawaan(Db& db, std::string_view proyek_id) {

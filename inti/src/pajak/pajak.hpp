@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "inti/src/format/teks_xml.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -47,9 +48,14 @@ inline constexpr std::string_view SQL_FAKTUR =
     "f.lawan_npwp, f.lawan_alamat, f.uraian, f.harga, f.dpp_lain, f.ppn, f.status, f.keterangan, f.pembuat, "
     "p.nama AS proyek "
     "FROM faktur f JOIN proyek p ON p.id = f.proyek_id";
-// One row of SQL_FAKTUR as the invoice's JSON form; `kolom` is the
-// statement's, taken before its rows.
-json json_ppn(const Pernyataan& st, const KolomBernama& kolom);
+// The positions of SQL_FAKTUR's columns, found once per statement.
+struct KolomFaktur {
+  explicit KolomFaktur(const Pernyataan& st);
+  int id, proyek_id, arah, sumber, ref_id, nomor, tanggal, masa, kode, lawan_nama, lawan_npwp, lawan_alamat, uraian,
+      harga, dpp_lain, ppn, status, keterangan, pembuat, proyek;
+};
+// One row of SQL_FAKTUR as the invoice's JSON form.
+json json_ppn(const Pernyataan& st, const KolomFaktur& kolom);
 // The one invoice that `sql` (SQL_FAKTUR and a condition on ?1) finds; none
 // without a row.
 Bantu<std::optional<json>> baca_faktur(Db& db, std::string_view sql, std::string_view param);
@@ -68,8 +74,14 @@ inline constexpr std::string_view SQL_BUPOT =
     "SELECT b.id, b.proyek_id, b.arah, b.sumber, b.ref_id, b.nomor, b.tanggal, b.masa, b.kode_objek, b.tarif, "
     "b.dpp, b.pph, b.lawan_nama, b.lawan_npwp, b.dokumen, b.status, b.keterangan, b.pembuat, p.nama AS proyek "
     "FROM bupot b JOIN proyek p ON p.id = b.proyek_id";
+// The positions of SQL_BUPOT's columns, found once per statement.
+struct KolomBupot {
+  explicit KolomBupot(const Pernyataan& st);
+  int id, proyek_id, arah, sumber, ref_id, nomor, tanggal, masa, kode_objek, tarif, dpp, pph, lawan_nama, lawan_npwp,
+      dokumen, status, keterangan, pembuat, proyek;
+};
 // One row of SQL_BUPOT as the slip's JSON form, as json_ppn.
-json json_bupot(const Pernyataan& st, const KolomBernama& kolom);
+json json_bupot(const Pernyataan& st, const KolomBupot& kolom);
 
 HasilOperasi pajak_bupot_simpan(Db& db, const json& args);
 HasilOperasi pajak_bupot_batal(Db& db, const json& args);
@@ -88,7 +100,7 @@ HasilOperasi pajak_ringkas(Db& db, const json& args);
 
 // The text with & < > " ' written as entities and every character that an
 // XML 1.0 document may not hold left out.
-std::string teks_xml(std::string_view teks);
+inline std::string teks_xml(std::string_view teks) { return teks_xml(teks, TerlarangXml::buang); }
 bool faktur_draf_keluaran(const json& faktur);
 
 HasilOperasi pajak_ekspor_xml(Db& db, const json& args);

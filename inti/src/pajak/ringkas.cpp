@@ -234,9 +234,8 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   const auto proyek_id = teks_isi(args, "proyek_id");
   const ProyekBoleh boleh = baca_proyek_boleh(args);
   const SaringProyek saring(boleh, proyek_id);
-  auto lolos = [&](const Pernyataan& st, const KolomBernama& kolom) {
-    return saring.lolos(st.kolom_teks_lihat(kolom["proyek_id"])) &&
-           (!masa || *masa == st.kolom_teks_lihat(kolom["masa"]));
+  auto lolos = [&](const Pernyataan& st, const auto& kolom) {
+    return saring.lolos(st.kolom_teks_lihat(kolom.proyek_id)) && (!masa || *masa == st.kolom_teks_lihat(kolom.masa));
   };
   std::set<std::string> masa_ada;
 
@@ -245,13 +244,13 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   double dipungut = 0, setor_sendiri = 0, masukan = 0;
   {
     auto st = COBA(db.siapkan(std::string(SQL_FAKTUR) + " /* seluruh: ringkasan pajak semua proyek */ ORDER BY f.tanggal, f.dibuat, f.rowid"));
-    const KolomBernama kolom(st);
+    const KolomFaktur kolom(st);
     while (COBA(st.langkah())) {
       if (!lolos(st, kolom)) continue;
-      masa_ada.insert(st.kolom_teks(kolom["masa"]));
-      if (st.kolom_teks_lihat(kolom["status"]) != "batal") {
-        const double ppn = st.kolom_real(kolom["ppn"]);
-        const std::string_view arah = st.kolom_teks_lihat(kolom["arah"]), kode = st.kolom_teks_lihat(kolom["kode"]);
+      masa_ada.insert(st.kolom_teks(kolom.masa));
+      if (st.kolom_teks_lihat(kolom.status) != "batal") {
+        const double ppn = st.kolom_real(kolom.ppn);
+        const std::string_view arah = st.kolom_teks_lihat(kolom.arah), kode = st.kolom_teks_lihat(kolom.kode);
         if (arah == "masukan") masukan += ppn;
         else if (arah == "keluaran" && (kode == "02" || kode == "03")) dipungut += ppn;
         else if (arah == "keluaran") setor_sendiri += ppn;
@@ -265,13 +264,13 @@ HasilOperasi pajak_ringkas(Db& db, const json& args) {
   double dipotong_pemberi = 0, pph_setor = 0, dipotong_subkon = 0;
   {
     auto st = COBA(db.siapkan(std::string(SQL_BUPOT) + " /* seluruh: ringkasan pajak semua proyek */ ORDER BY b.tanggal, b.dibuat, b.rowid"));
-    const KolomBernama kolom(st);
+    const KolomBupot kolom(st);
     while (COBA(st.langkah())) {
       if (!lolos(st, kolom)) continue;
-      masa_ada.insert(st.kolom_teks(kolom["masa"]));
-      if (st.kolom_teks_lihat(kolom["status"]) != "batal") {
-        const double pph = st.kolom_real(kolom["pph"]);
-        const std::string_view arah = st.kolom_teks_lihat(kolom["arah"]);
+      masa_ada.insert(st.kolom_teks(kolom.masa));
+      if (st.kolom_teks_lihat(kolom.status) != "batal") {
+        const double pph = st.kolom_real(kolom.pph);
+        const std::string_view arah = st.kolom_teks_lihat(kolom.arah);
         if (arah == "diterima") dipotong_pemberi += pph;
         else if (arah == "setor_sendiri") pph_setor += pph;
         else if (arah == "dibuat") dipotong_subkon += pph;

@@ -1,5 +1,4 @@
 // Small helpers that the registers, the summary and the exports share.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -27,52 +26,6 @@ ProyekBoleh baca_proyek_boleh(const json& args) {
   auto it = args.find("_proyek_boleh");
   if (it == args.end() || !it->is_array()) return std::nullopt;
   return kumpulkan_teks_json(*it);
-}
-
-namespace {
-
-// Length of the UTF-8 sequence that starts with byte `c` (1 for a stray
-// continuation byte, so that the walk always moves on).
-size_t panjang_utf8(unsigned char c) {
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
-}
-
-}  // namespace
-
-std::string teks_xml(std::string_view teks) {
-  std::string s;
-  s.reserve(teks.size());
-  for (size_t i = 0; i < teks.size();) {
-    const auto c = static_cast<unsigned char>(teks[i]);
-    const size_t n = std::min(panjang_utf8(c), teks.size() - i);
-    if (n == 1) {
-      switch (c) {
-        case '&': s += "&amp;"; break;
-        case '<': s += "&lt;"; break;
-        case '>': s += "&gt;"; break;
-        case '"': s += "&quot;"; break;
-        case '\'': s += "&apos;"; break;
-        default:
-          // A control character other than tab, LF and CR is no XML 1.0
-          // character: one of them in a name would make the whole file
-          // unreadable to the importer.
-          if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') s += static_cast<char>(c);
-      }
-      ++i;
-      continue;
-    }
-    const std::string_view urut = teks.substr(i, n);
-    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
-    const bool bukan_karakter = n == 3 && c == 0xEF && static_cast<unsigned char>(urut[1]) == 0xBF &&
-                                (static_cast<unsigned char>(urut[2]) == 0xBE ||
-                                 static_cast<unsigned char>(urut[2]) == 0xBF);
-    if (!bukan_karakter) s += urut;
-    i += n;
-  }
-  return s;
 }
 
 bool faktur_draf_keluaran(const json& f) {

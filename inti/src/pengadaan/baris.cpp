@@ -1,3 +1,4 @@
+// A material line a client sends, checked before it is stored: its material, key, purchase unit and diameter.
 #include "inti/src/pengadaan/baris.hpp"
 
 #include <cmath>

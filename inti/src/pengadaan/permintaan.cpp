@@ -210,31 +210,36 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
     // carry no index by request).
     auto st = COBA(db.siapkan(
         "SELECT b.mr_id, b.id, b.kode, b.kunci, b.nama, b.satuan, b.jumlah, b.item_id, b.catatan, b.satuan_beli_id, "
-        "b.satuan_beli, coalesce(b.jumlah_beli, b.jumlah), b.faktor FROM mr_baris b "
+        "b.satuan_beli, coalesce(b.jumlah_beli, b.jumlah) AS jumlah_beli, b.faktor FROM mr_baris b "
         "WHERE b.mr_id IN (SELECT id FROM mr WHERE proyek_id = ?1) ORDER BY b.mr_id, b.urut"));
     PASTIKAN(st.ikat(1, proyek_id));
+    const KolomBernama k(st);
+    const int c_mr_id = k["mr_id"], c_id = k["id"], c_kode = k["kode"], c_kunci = k["kunci"], c_nama = k["nama"],
+              c_satuan = k["satuan"], c_jumlah = k["jumlah"], c_item_id = k["item_id"], c_catatan = k["catatan"],
+              c_satuan_beli_id = k["satuan_beli_id"], c_satuan_beli = k["satuan_beli"],
+              c_jumlah_beli = k["jumlah_beli"], c_faktor = k["faktor"];
     while (COBA(st.langkah())) {
-      const std::string baris_id = st.kolom_teks(1);
-      json item = teks_atau_null(st, 7);
+      const std::string baris_id = st.kolom_teks(c_id);
+      json item = teks_atau_null(st, c_item_id);
       json pekerjaan = nullptr;
       if (item.is_string())
         if (auto u = uraian.find(item.get<std::string>()); u != uraian.end()) pekerjaan = u->second;
       auto d = dipesan.find(baris_id);
-      auto [it, baru] = baris.try_emplace(st.kolom_teks(0), json::array());
+      auto [it, baru] = baris.try_emplace(st.kolom_teks(c_mr_id), json::array());
       it->second.push_back({{"id", baris_id},
-                            {"kode", st.kolom_teks(2)},
-                            {"kunci", st.kolom_teks(3)},
-                            {"nama", st.kolom_teks(4)},
-                            {"satuan", st.kolom_teks(5)},
-                            {"jumlah", angka_json(st.kolom_real(6))},
+                            {"kode", st.kolom_teks(c_kode)},
+                            {"kunci", st.kolom_teks(c_kunci)},
+                            {"nama", st.kolom_teks(c_nama)},
+                            {"satuan", st.kolom_teks(c_satuan)},
+                            {"jumlah", angka_json(st.kolom_real(c_jumlah))},
                             {"item_id", std::move(item)},
                             {"pekerjaan", std::move(pekerjaan)},
-                            {"catatan", st.kolom_teks(8)},
+                            {"catatan", st.kolom_teks(c_catatan)},
                             {"dipesan", angka_json(d == dipesan.end() ? 0.0 : d->second)},
-                            {"satuan_beli_id", teks_atau_null(st, 9)},
-                            {"satuan_beli", st.kolom_teks(10)},
-                            {"jumlah_beli", angka_json(st.kolom_real(11))},
-                            {"faktor", angka_json(st.kolom_real(12))}});
+                            {"satuan_beli_id", teks_atau_null(st, c_satuan_beli_id)},
+                            {"satuan_beli", st.kolom_teks(c_satuan_beli)},
+                            {"jumlah_beli", angka_json(st.kolom_real(c_jumlah_beli))},
+                            {"faktor", angka_json(st.kolom_real(c_faktor))}});
     }
   }
   std::unordered_map<std::string, std::string> perbaikan;
@@ -246,6 +251,12 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
   auto st = COBA(db.siapkan(
       "SELECT id, proyek_id, nomor, tanggal, perlu_tanggal, pembuat_id, pembuat, dibuat, status, periksa_oleh, "
       "periksa_waktu, periksa_catatan, catatan, ganti_id, diganti FROM mr WHERE id = ?1 AND proyek_id = ?2"));
+  const KolomBernama k(st);
+  const int c_id = k["id"], c_proyek_id = k["proyek_id"], c_nomor = k["nomor"], c_tanggal = k["tanggal"],
+            c_perlu_tanggal = k["perlu_tanggal"], c_pembuat_id = k["pembuat_id"], c_pembuat = k["pembuat"],
+            c_dibuat = k["dibuat"], c_status = k["status"], c_periksa_oleh = k["periksa_oleh"],
+            c_periksa_waktu = k["periksa_waktu"], c_periksa_catatan = k["periksa_catatan"],
+            c_catatan = k["catatan"], c_ganti_id = k["ganti_id"], c_diganti = k["diganti"];
   std::vector<json> hasil;
   hasil.reserve(ids.size());
   for (const auto& id : ids) {
@@ -253,21 +264,21 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
     if (COBA(st.langkah())) {
       auto b = baris.find(id);
       auto p = perbaikan.find(id);
-      hasil.push_back({{"id", st.kolom_teks(0)},
-                       {"proyek_id", st.kolom_teks(1)},
-                       {"nomor", st.kolom_teks(2)},
-                       {"tanggal", st.kolom_teks(3)},
-                       {"perlu_tanggal", teks_atau_null(st, 4)},
-                       {"pembuat_id", st.kolom_teks(5)},
-                       {"pembuat", st.kolom_teks(6)},
-                       {"dibuat", st.kolom_teks(7)},
-                       {"status", st.kolom_teks(8)},
-                       {"periksa_oleh", teks_atau_null(st, 9)},
-                       {"periksa_waktu", teks_atau_null(st, 10)},
-                       {"periksa_catatan", st.kolom_teks(11)},
-                       {"catatan", st.kolom_teks(12)},
-                       {"ganti_id", teks_atau_null(st, 13)},
-                       {"diganti", st.kolom_int(14) == 1},
+      hasil.push_back({{"id", st.kolom_teks(c_id)},
+                       {"proyek_id", st.kolom_teks(c_proyek_id)},
+                       {"nomor", st.kolom_teks(c_nomor)},
+                       {"tanggal", st.kolom_teks(c_tanggal)},
+                       {"perlu_tanggal", teks_atau_null(st, c_perlu_tanggal)},
+                       {"pembuat_id", st.kolom_teks(c_pembuat_id)},
+                       {"pembuat", st.kolom_teks(c_pembuat)},
+                       {"dibuat", st.kolom_teks(c_dibuat)},
+                       {"status", st.kolom_teks(c_status)},
+                       {"periksa_oleh", teks_atau_null(st, c_periksa_oleh)},
+                       {"periksa_waktu", teks_atau_null(st, c_periksa_waktu)},
+                       {"periksa_catatan", st.kolom_teks(c_periksa_catatan)},
+                       {"catatan", st.kolom_teks(c_catatan)},
+                       {"ganti_id", teks_atau_null(st, c_ganti_id)},
+                       {"diganti", st.kolom_int(c_diganti) == 1},
                        {"baris", b == baris.end() ? json::array() : std::move(b->second)},
                        {"perbaikan", p == perbaikan.end() ? json(nullptr) : json(p->second)}});
     }

@@ -233,35 +233,42 @@ Bantu<std::vector<json>> susun_po(Db& db, std::optional<std::string_view> proyek
   {
     auto st = COBA(db.siapkan(
         "SELECT pb.po_id, pb.id, pb.mr_baris_id, pb.kode, pb.kunci, pb.nama, pb.satuan, pb.jumlah, pb.harga, "
-        "mb.item_id, i.uraian, m.nomor, pb.satuan_beli_id, pb.satuan_beli, coalesce(pb.jumlah_beli, pb.jumlah), "
-        "pb.faktor FROM po_baris pb LEFT JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
+        "mb.item_id, i.uraian AS pekerjaan, m.nomor AS mr_nomor, pb.satuan_beli_id, pb.satuan_beli, "
+        "coalesce(pb.jumlah_beli, pb.jumlah) AS jumlah_beli, pb.faktor "
+        "FROM po_baris pb LEFT JOIN mr_baris mb ON mb.id = pb.mr_baris_id "
         "LEFT JOIN item i ON i.id = mb.item_id LEFT JOIN mr m ON m.id = mb.mr_id "
         "WHERE pb.po_id IN (" + pilih + ") ORDER BY pb.po_id, pb.urut"));
     PASTIKAN(st.ikat(1, kunci));
+    const KolomBernama k(st);
+    const int c_po_id = k["po_id"], c_id = k["id"], c_mr_baris_id = k["mr_baris_id"], c_kode = k["kode"],
+              c_kunci = k["kunci"], c_nama = k["nama"], c_satuan = k["satuan"], c_jumlah = k["jumlah"],
+              c_harga = k["harga"], c_item_id = k["item_id"], c_pekerjaan = k["pekerjaan"], c_mr_nomor = k["mr_nomor"],
+              c_satuan_beli_id = k["satuan_beli_id"], c_satuan_beli = k["satuan_beli"],
+              c_jumlah_beli = k["jumlah_beli"], c_faktor = k["faktor"];
     while (COBA(st.langkah())) {
-      const std::string baris_id = st.kolom_teks(1);
-      const double jumlah = st.kolom_real(7), harga = st.kolom_real(8), beli = st.kolom_real(14),
-                   faktor = st.kolom_real(15);
+      const std::string baris_id = st.kolom_teks(c_id);
+      const double jumlah = st.kolom_real(c_jumlah), harga = st.kolom_real(c_harga),
+                   beli = st.kolom_real(c_jumlah_beli), faktor = st.kolom_real(c_faktor);
       auto d = diterima.find(baris_id);
       const double terima = d == diterima.end() ? 0 : d->second;
-      auto& j = baris[st.kolom_teks(0)];
+      auto& j = baris[st.kolom_teks(c_po_id)];
       j.subtotal += harga * beli;
       if (!(terima >= jumlah * 0.999999999 - 0.000000001)) j.lengkap = false;
       j.baris.push_back({{"id", baris_id},
-                         {"mr_baris_id", teks_atau_null(st, 2)},
-                         {"kode", st.kolom_teks(3)},
-                         {"kunci", st.kolom_teks(4)},
-                         {"nama", st.kolom_teks(5)},
-                         {"satuan", st.kolom_teks(6)},
+                         {"mr_baris_id", teks_atau_null(st, c_mr_baris_id)},
+                         {"kode", st.kolom_teks(c_kode)},
+                         {"kunci", st.kolom_teks(c_kunci)},
+                         {"nama", st.kolom_teks(c_nama)},
+                         {"satuan", st.kolom_teks(c_satuan)},
                          {"jumlah", angka_json(jumlah)},
                          {"harga", angka_json(harga)},
                          {"nilai", angka_json(harga * beli)},
-                         {"item_id", teks_atau_null(st, 9)},
-                         {"pekerjaan", teks_atau_null(st, 10)},
-                         {"mr_nomor", teks_atau_null(st, 11)},
+                         {"item_id", teks_atau_null(st, c_item_id)},
+                         {"pekerjaan", teks_atau_null(st, c_pekerjaan)},
+                         {"mr_nomor", teks_atau_null(st, c_mr_nomor)},
                          {"diterima", angka_json(terima)},
-                         {"satuan_beli_id", teks_atau_null(st, 12)},
-                         {"satuan_beli", st.kolom_teks(13)},
+                         {"satuan_beli_id", teks_atau_null(st, c_satuan_beli_id)},
+                         {"satuan_beli", st.kolom_teks(c_satuan_beli)},
                          {"jumlah_beli", angka_json(beli)},
                          {"faktor", angka_json(faktor)},
                          {"diterima_beli", angka_json(terima / faktor)},
@@ -269,10 +276,18 @@ Bantu<std::vector<json>> susun_po(Db& db, std::optional<std::string_view> proyek
     }
   }
   auto st = COBA(db.siapkan(
-      "SELECT o.id, o.proyek_id, o.nomor, o.tanggal, o.pemasok_id, coalesce(s.nama, ''), coalesce(s.alamat, ''), "
-      "coalesce(s.telp, ''), o.status, o.ppn_persen, o.ongkir, o.catatan, o.kirim_tanggal, o.pembuat, o.dibuat, "
+      "SELECT o.id, o.proyek_id, o.nomor, o.tanggal, o.pemasok_id, coalesce(s.nama, '') AS pemasok, "
+      "coalesce(s.alamat, '') AS pemasok_alamat, coalesce(s.telp, '') AS pemasok_telp, o.status, o.ppn_persen, "
+      "o.ongkir, o.catatan, o.kirim_tanggal, o.pembuat, o.dibuat, "
       "o.setuju_oleh, o.setuju_waktu, o.setuju_catatan, o.syarat FROM po o LEFT JOIN pemasok s ON s.id = o.pemasok_id "
       "WHERE o.id = ?1"));
+  const KolomBernama k(st);
+  const int c_id = k["id"], c_proyek_id = k["proyek_id"], c_nomor = k["nomor"], c_tanggal = k["tanggal"],
+            c_pemasok_id = k["pemasok_id"], c_pemasok = k["pemasok"], c_pemasok_alamat = k["pemasok_alamat"],
+            c_pemasok_telp = k["pemasok_telp"], c_status = k["status"], c_ppn_persen = k["ppn_persen"],
+            c_ongkir = k["ongkir"], c_catatan = k["catatan"], c_kirim_tanggal = k["kirim_tanggal"],
+            c_pembuat = k["pembuat"], c_dibuat = k["dibuat"], c_setuju_oleh = k["setuju_oleh"],
+            c_setuju_waktu = k["setuju_waktu"], c_setuju_catatan = k["setuju_catatan"], c_syarat = k["syarat"];
   std::vector<json> hasil;
   hasil.reserve(ids.size());
   for (const auto& id : ids) {
@@ -281,28 +296,28 @@ Bantu<std::vector<json>> susun_po(Db& db, std::optional<std::string_view> proyek
     Jumlah kosong;
     auto b = baris.find(id);
     Jumlah& j = b == baris.end() ? kosong : b->second;
-    const double ppn_persen = st.kolom_real(9), ongkir = st.kolom_real(10);
+    const double ppn_persen = st.kolom_real(c_ppn_persen), ongkir = st.kolom_real(c_ongkir);
     const double ppn = ppn_persen * (j.subtotal + ongkir) / 100;
     const double total = (j.subtotal + ongkir) + ppn;
-    hasil.push_back({{"id", st.kolom_teks(0)},
-                     {"proyek_id", st.kolom_teks(1)},
-                     {"nomor", st.kolom_teks(2)},
-                     {"tanggal", st.kolom_teks(3)},
-                     {"pemasok_id", teks_atau_null(st, 4)},
-                     {"pemasok", st.kolom_teks(5)},
-                     {"pemasok_alamat", st.kolom_teks(6)},
-                     {"pemasok_telp", st.kolom_teks(7)},
-                     {"status", st.kolom_teks(8)},
+    hasil.push_back({{"id", st.kolom_teks(c_id)},
+                     {"proyek_id", st.kolom_teks(c_proyek_id)},
+                     {"nomor", st.kolom_teks(c_nomor)},
+                     {"tanggal", st.kolom_teks(c_tanggal)},
+                     {"pemasok_id", teks_atau_null(st, c_pemasok_id)},
+                     {"pemasok", st.kolom_teks(c_pemasok)},
+                     {"pemasok_alamat", st.kolom_teks(c_pemasok_alamat)},
+                     {"pemasok_telp", st.kolom_teks(c_pemasok_telp)},
+                     {"status", st.kolom_teks(c_status)},
                      {"ppn_persen", angka_json(ppn_persen)},
                      {"ongkir", angka_json(ongkir)},
-                     {"catatan", st.kolom_teks(11)},
-                     {"kirim_tanggal", teks_atau_null(st, 12)},
-                     {"pembuat", st.kolom_teks(13)},
-                     {"dibuat", st.kolom_teks(14)},
-                     {"setuju_oleh", teks_atau_null(st, 15)},
-                     {"setuju_waktu", teks_atau_null(st, 16)},
-                     {"setuju_catatan", st.kolom_teks(17)},
-                     {"syarat", st.kolom_teks(18)},
+                     {"catatan", st.kolom_teks(c_catatan)},
+                     {"kirim_tanggal", teks_atau_null(st, c_kirim_tanggal)},
+                     {"pembuat", st.kolom_teks(c_pembuat)},
+                     {"dibuat", st.kolom_teks(c_dibuat)},
+                     {"setuju_oleh", teks_atau_null(st, c_setuju_oleh)},
+                     {"setuju_waktu", teks_atau_null(st, c_setuju_waktu)},
+                     {"setuju_catatan", st.kolom_teks(c_setuju_catatan)},
+                     {"syarat", st.kolom_teks(c_syarat)},
                      {"subtotal", angka_json(j.subtotal)},
                      {"ppn", angka_json(ppn)},
                      {"total", angka_json(total)},

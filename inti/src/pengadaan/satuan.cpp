@@ -1,3 +1,4 @@
+// Purchase units by hand: a project's materials as the master groups them, and saving or retiring a unit.
 #include "inti/src/pengadaan/satuan.hpp"
 
 #include <cmath>

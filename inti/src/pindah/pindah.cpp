@@ -1,3 +1,4 @@
+// Transfers of stock to another contracted project and returns to the supplier.
 #include "inti/src/pindah/pindah.hpp"
 
 #include <algorithm>

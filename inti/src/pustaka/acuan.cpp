@@ -1,3 +1,4 @@
+// Reference prices and the regional cost index: the built-in documents loaded once, and their lookups.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "inti/src/pustaka/acuan.hpp"
 

@@ -1,3 +1,4 @@
+// Matching a work description against a sector library's entries: search words, grades, the weighted score.
 #include "inti/src/pustaka/cocok.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The built-in analysis libraries of the three public-works sectors, loaded once and read-only after.
 #include "inti/src/pustaka/pustaka.hpp"
 
 #include <cmath>

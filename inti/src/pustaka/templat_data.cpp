@@ -1,3 +1,4 @@
+// The built-in building templates, read once from their document and shared read-only.
 #include "inti/src/pustaka/templat_data.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Every province, regency and city as a project's location, from the compiled place list and its matches.
 #include "inti/src/pustaka/wilayah.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Searching the analyses a project may use, and the priced detail of one analysis it holds.
 #include "inti/src/rab/cari.hpp"
 #include "inti/src/lib/angka.hpp"
 

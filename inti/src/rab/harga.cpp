@@ -1,3 +1,4 @@
+// Setting one base price of a project by hand.
 #include "inti/src/rab/harga.hpp"
 
 #include "inti/src/rab/rab.hpp"

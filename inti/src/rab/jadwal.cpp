@@ -1,3 +1,4 @@
+// The estimate's schedule: each item's weeks, the planned weekly shares and the S-curve.
 #include "inti/src/rab/jadwal.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"

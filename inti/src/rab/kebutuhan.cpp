@@ -1,3 +1,4 @@
+// The labour, material and equipment an estimate needs, and the estimate split by kind of cost.
 #include "inti/src/rab/kebutuhan.hpp"
 
 #include <algorithm>

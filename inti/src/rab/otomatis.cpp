@@ -1,3 +1,4 @@
+// Filling a project's price list with base prices estimated from the reference prices.
 #include "inti/src/rab/otomatis.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The company profile kept as "pt." settings: reading it, changing it, and the office's time zone.
 #include "inti/src/rab/perusahaan.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Projects as a whole: the list, opening, creating, changing and deleting one, its prices and places.
 #include "inti/src/rab/proyek.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The RAB computation: priced sections and items, subtotal, VAT, the rounded total and its words.
 #include "inti/src/rab/rab.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The estimate's sections and work items added, changed, deleted and moved one place at a time.
 #include "inti/src/rab/struktur.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Applying a built-in building template to a new project.
 #include "inti/src/rab/templat.hpp"
 
 #include "inti/src/lib/proyek_baca.hpp"

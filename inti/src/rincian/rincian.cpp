@@ -1,3 +1,4 @@
+// Price breakdowns: a lump-sum component's base price built up from its own lines.
 #include "inti/src/rincian/rincian.hpp"
 
 #include <cmath>

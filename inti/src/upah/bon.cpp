@@ -55,40 +55,47 @@ HasilOperasi baca_bon_upah(Db& db, const json& args) {
         "b.pph FROM bon_upah_baris b JOIN tukang t ON t.id = b.tukang_id "
         "WHERE b.bon_id = ?1 ORDER BY t.keahlian, t.nama"));
     PASTIKAN(st.ikat(1, id));
+    const KolomBernama k(st);
+    const int c_tukang_id = k["tukang_id"], c_nama = k["nama"], c_keahlian = k["keahlian"], c_hari = k["hari"],
+              c_lembur_jam = k["lembur_jam"], c_upah_harian = k["upah_harian"], c_lembur_tarif = k["lembur_tarif"],
+              c_upah_pokok = k["upah_pokok"], c_lembur_nilai = k["lembur_nilai"], c_tambahan = k["tambahan"],
+              c_tambahan_ket = k["tambahan_ket"], c_libur_hari = k["libur_hari"], c_potongan = k["potongan"],
+              c_potongan_ket = k["potongan_ket"], c_pph = k["pph"];
     while (COBA(st.langkah())) {
-      const double g = st.kolom_real(7) + st.kolom_real(8) + st.kolom_real(9);
-      const double bayar = g - st.kolom_real(12) - st.kolom_real(14);
-      auto ditemukan = hari_berbeda.find(st.kolom_teks(0));
+      const double g = st.kolom_real(c_upah_pokok) + st.kolom_real(c_lembur_nilai) + st.kolom_real(c_tambahan);
+      const double bayar = g - st.kolom_real(c_potongan) - st.kolom_real(c_pph);
+      auto ditemukan = hari_berbeda.find(st.kolom_teks(c_tukang_id));
       const int64_t hk = ditemukan == hari_berbeda.end() ? 0 : ditemukan->second;
       const double rata = hk >= 2 ? g / static_cast<double>(hk) : g;
-      json b = {{"tukang_id", st.kolom_teks(0)},
-                {"nama", st.kolom_teks(1)},
-                {"keahlian", st.kolom_teks(2)},
-                {"hari", angka_json(st.kolom_real(3))},
-                {"lembur_jam", angka_json(st.kolom_real(4))},
-                {"upah_harian", angka_json(st.kolom_real(5))},
-                {"lembur_tarif", st.kolom_null(6) ? json(nullptr) : angka_json(st.kolom_real(6))},
-                {"upah_pokok", angka_json(st.kolom_real(7))},
-                {"lembur_nilai", angka_json(st.kolom_real(8))},
-                {"tambahan", angka_json(st.kolom_real(9))},
-                {"tambahan_ket", st.kolom_teks(10)},
-                {"libur_hari", angka_json(st.kolom_real(11))},
-                {"potongan", angka_json(st.kolom_real(12))},
-                {"potongan_ket", st.kolom_teks(13)},
-                {"pph", angka_json(st.kolom_real(14))},
+      json b = {{"tukang_id", st.kolom_teks(c_tukang_id)},
+                {"nama", st.kolom_teks(c_nama)},
+                {"keahlian", st.kolom_teks(c_keahlian)},
+                {"hari", angka_json(st.kolom_real(c_hari))},
+                {"lembur_jam", angka_json(st.kolom_real(c_lembur_jam))},
+                {"upah_harian", angka_json(st.kolom_real(c_upah_harian))},
+                {"lembur_tarif",
+                 st.kolom_null(c_lembur_tarif) ? json(nullptr) : angka_json(st.kolom_real(c_lembur_tarif))},
+                {"upah_pokok", angka_json(st.kolom_real(c_upah_pokok))},
+                {"lembur_nilai", angka_json(st.kolom_real(c_lembur_nilai))},
+                {"tambahan", angka_json(st.kolom_real(c_tambahan))},
+                {"tambahan_ket", st.kolom_teks(c_tambahan_ket)},
+                {"libur_hari", angka_json(st.kolom_real(c_libur_hari))},
+                {"potongan", angka_json(st.kolom_real(c_potongan))},
+                {"potongan_ket", st.kolom_teks(c_potongan_ket)},
+                {"pph", angka_json(st.kolom_real(c_pph))},
                 {"bruto", angka_json(g)},
                 {"dibayar", angka_json(bayar)},
                 {"hari_kerja", hk},
                 {"rata_harian", angka_json(rata)},
                 {"di_atas_ter", rata > 2500000}};
-      hari_orang += st.kolom_real(3);
-      lembur_jam += st.kolom_real(4);
-      pokok += st.kolom_real(7);
-      lembur += st.kolom_real(8);
-      tambahan += st.kolom_real(9);
+      hari_orang += st.kolom_real(c_hari);
+      lembur_jam += st.kolom_real(c_lembur_jam);
+      pokok += st.kolom_real(c_upah_pokok);
+      lembur += st.kolom_real(c_lembur_nilai);
+      tambahan += st.kolom_real(c_tambahan);
       bruto += g;
-      potongan += st.kolom_real(12);
-      pph += st.kolom_real(14);
+      potongan += st.kolom_real(c_potongan);
+      pph += st.kolom_real(c_pph);
       dibayar += bayar;
       baris.push_back(std::move(b));
     }

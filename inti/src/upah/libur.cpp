@@ -1,3 +1,4 @@
+// The holiday table as lookups by day number: the kind of each holiday and its name.
 #include "inti/src/upah/libur.hpp"
 
 #include "inti/src/lib/tanggal.hpp"

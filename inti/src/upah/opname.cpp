@@ -136,10 +136,11 @@ Bantu<json> detail_opname_borongan(Db& db, std::string_view id) {
       "setuju_oleh, setuju_waktu, status_catatan FROM opname_bor WHERE id = ?1"));
   PASTIKAN(st.ikat(1, id));
   if (!COBA(st.langkah())) return galat_bantu("Opname borongan tidak ditemukan.");
+  const KolomBernama k(st);
   json r = st.baris_json();
-  r["nomor"] = st.kolom_int(3);
-  r["potongan"] = angka_json(st.kolom_real(6));
-  r["hitung_simpan"] = hitung_beku(st, 8);
+  r["nomor"] = st.kolom_int(k["nomor"]);
+  r["potongan"] = angka_json(st.kolom_real(k["potongan"]));
+  r["hitung_simpan"] = hitung_beku(st, k["hitung"]);
   r.erase("hitung");
   return r;
 }

@@ -1,3 +1,4 @@
+// The cumulative volume per work item of a computed line list.
 #include "inti/src/upah/vol_sd.hpp"
 
 namespace kestrova {

@@ -1,3 +1,4 @@
+// The web client's compiled-in files and their static-file handler.
 #include "server/src/aset/aset.hpp"
 
 #include <algorithm>

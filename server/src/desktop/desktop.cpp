@@ -1,3 +1,4 @@
+// The operations only the window may call: files in Downloads, the database size, backups, the firewall rule.
 #include "server/src/desktop/desktop.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The office-server mode's firewall rule, read and changed through PowerShell.
 #include "server/src/desktop/firewall.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Starting the embedded server of the desktop program.
 #include "server/src/desktop/mulai.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The one handler behind POST /api/{nama}, from the desktop token and login throttle to the reply envelope.
 #include "server/src/lib/api.hpp"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The HTTP reply as the API handler builds it, and the reply builders.
 #include "server/src/lib/balasan.hpp"
 
 #include "inti/src/lib/db.hpp"

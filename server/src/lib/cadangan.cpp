@@ -1,3 +1,4 @@
+// Backups of the workspace file, restore, and the daily automatic backup.
 #include "server/src/lib/cadangan.hpp"
 
 #include <algorithm>

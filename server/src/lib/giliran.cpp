@@ -1,3 +1,4 @@
+// Operations taking turns on the one connection, handed from thread to thread.
 #include "server/src/lib/giliran.hpp"
 
 namespace kestrova {

@@ -1,3 +1,4 @@
+// The checks every request passes before anything runs for it: its Host, its Origin, an operation's JSON body.
 #include "server/src/lib/jaga.hpp"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// Office-server mode: its settings file, the server operations, the LAN addresses, forwarding to the office.
 #include "server/src/lib/kantor.hpp"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// Serving HTTP/1.1 on one listening socket, a few I/O threads reading and writing every connection.
 #include "server/src/lib/layan.hpp"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// The pool of read-only connections on which the operations that only read run.
 #include "server/src/lib/pembaca.hpp"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// What the server needs from the operating system: the data folder, Downloads, the program's path.
 #include "server/src/lib/platform.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The router of one listener, the security headers of every reply, and starting and stopping the LAN listener.
 #include "server/src/lib/router.hpp"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// The office listener's certificate authority and the server certificate it signs for this machine.
 #include "server/src/lib/sertifikat.hpp"
 
 #include <arpa/inet.h>

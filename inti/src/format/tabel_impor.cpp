@@ -1,4 +1,5 @@
-#include "inti/src/lib/tabel_impor.hpp"
+// What the table imports share: column-number rows, a header repeated on every page, a mapping's column indexes.
+#include "inti/src/format/tabel_impor.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "inti/src/lib/tabel_impor.hpp"
+#include "inti/src/format/tabel_impor.hpp"
 
 #include <gtest/gtest.h>
 
