@@ -41,6 +41,7 @@ import { halamanMasuk, menuPengguna, mulaiSesi } from './inti/masuk.js';
 import {
   halamanCetakKerangka, kopProyek, lembar, siapCetak, simpanTemaCetak, temaCetak, terapkanTema, ttdBlok, unduhB64,
 } from './inti/cetak.js';
+import { cekPenawaran } from './layar/cek-penawaran.js';
 import { kurvaS } from './layar/harga-jadwal.js';
 import { JENIS_REK, STATUS_BON } from './layar/keuangan-dasar.js';
 import { STATUS_DOK } from './layar/mc-dokumen.js';
@@ -53,7 +54,6 @@ import './layar/besi-editor.js';
 import './layar/besi-impor.js';
 import './layar/besi.js';
 import './layar/cco.js';
-import './layar/cek-penawaran.js';
 import './layar/harga-jadwal.js';
 import './layar/impor-berkas.js';
 import './layar/impor-boq.js';
@@ -102,6 +102,7 @@ dengar(PERISTIWA.REVISI, catatRevisiSendiri);
 dengar(PERISTIWA.BENTROK, dialogBentrok);
 dengar(PERISTIWA.LURING, tandaLuring);
 dengar(PERISTIWA.SALINAN, tandaSalinan);
+dengar(PERISTIWA.TAB_DIGAMBAR, cekPenawaran);
 tangani(PERMINTAAN.GAMBAR_LAYAR, () => rute());
 tangani(PERMINTAAN.MULAI_SESI, mulaiSesi);
 

@@ -1,7 +1,7 @@
 // The router, the registry of screens (LAYAR) and the project frame with its
 // tabs.
 
-import { minta, PERMINTAAN } from './peristiwa.js';
+import { minta, PERISTIWA, PERMINTAAN, umumkan } from './peristiwa.js';
 import { boleh, SAYA } from './sesi.js';
 import { ang, JENIS, rp } from './format.js';
 import { $, gantiIsi, h, ratakan } from './unsur.js';
@@ -326,7 +326,7 @@ export async function halamanProyek(id, tab) {
   if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan);
   if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
   if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
-  if (tab === 'rab' && pr.tahap !== 'kontrak' && pr.hps && typeof LAYAR.cekPenawaran === 'function') LAYAR.cekPenawaran(badan);
+  umumkan(PERISTIWA.TAB_DIGAMBAR, { tab, badan, proyek: pr });
   await lihat;
 }
 function panggilDialogCetak() {

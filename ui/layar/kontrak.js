@@ -7,6 +7,7 @@ import { api } from '../inti/api.js';
 import { kartuAngka } from '../inti/potongan.js';
 import { konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { halamanProyek, LAYAR, P, pergiTanpaTanya } from '../inti/rute.js';
+import { dialogUnggah, tabelDokumen } from './mc-dokumen.js';
 
 // The "Kontrak" (or "SPK / PO") tab of the project frame: in the tender
 // stage the form that records the winning offer as the contract and locks
@@ -426,12 +427,12 @@ function kartuPindaian(pid, k, w, muat) {
     h('div', { class: 'baris' }, h('h3', {}, 'Dokumen ' + w.dokKecil), h('span', { class: 'spasi' }),
       boleh('dokumen', 'I') ? h('button', {
         class: 'btn', type: 'button', 'data-baca': true, id: 'kontrak-unggah',
-        onclick: () => LAYAR.dialogUnggah(pid, { kategori: 'Kontrak', ref_jenis: 'kontrak', nomor: k.nomor || '', tanggal: k.tanggal || '', judul: w.dok + ' ' + (k.nomor || '') }, muat),
+        onclick: () => dialogUnggah(pid, { kategori: 'Kontrak', ref_jenis: 'kontrak', nomor: k.nomor || '', tanggal: k.tanggal || '', judul: w.dok + ' ' + (k.nomor || '') }, muat),
       }, '+ Unggah pindaian') : null),
     isi);
   api('dokumen.daftar', { proyek_id: pid }).then((D) => {
     const dok = ((D && D.dokumen) || []).filter((d) => d.ref_jenis === 'kontrak');
-    isi.gantiIsi(dok.length ? LAYAR.tabelDokumen(dok, pid, muat, boleh('dokumen', 'I'))
+    isi.gantiIsi(dok.length ? tabelDokumen(dok, pid, muat, boleh('dokumen', 'I'))
       : h('p', { class: 'redup' }, 'Belum ada pindaian. Unggah ' + w.dokKecil + ' yang sudah ditandatangani, SPMK, dan jaminan.'));
   }, () => {});
   return kotak;

@@ -13,6 +13,7 @@ import { STATUS_DOK } from './mc-dokumen.js';
 import { kartuDaftarCacat } from './penutupan-cacat.js';
 import { halamanCetakCacat, halamanCetakSerah } from './penutupan-cetak.js';
 import { adaAngka, alamat, disetujui, kartu, teks, tombol } from './penutupan-dasar.js';
+import { kartuRetensi } from './termin.js';
 
 // The "Penutupan" tab of a contracted project: the final measurement, the
 // provisional and final hand-over, the defects (penutupan-cacat.js), the
@@ -65,7 +66,7 @@ async function tabPenutupan(badan) {
       (adaAngka(D.fisik) && D.fisik_dasar ? ' (dari ' + D.fisik_dasar + ')' : '')),
     h('span', { class: 'spasi' }),
     h('a', { class: 'btn', href: alamat(pid, 'cetak-cacat'), id: 'tutup-cetak-cacat' }, 'Cetak daftar perbaikan'));
-  const retensi = F.uang && LAYAR.kartuRetensi ? LAYAR.kartuRetensi(D, pid) : null;
+  const retensi = F.uang ? kartuRetensi(D, pid) : null;
   if (retensi) retensi.style.marginBottom = '14px';
   badan.gantiIsi(
     atas,

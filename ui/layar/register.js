@@ -15,7 +15,8 @@ import { unduhB64 } from '../inti/cetak.js';
 // plan and recap above the tests and NCRs), the safety tab (monthly recap
 // above the safety notes), the letters-and-drawings tab, and under the
 // schedule the critical-contract banner with the show-cause meetings.
-// Registers tabMutu, tabK3, tabSurat, kritisDanScm and segarkanKritis.
+// Registers tabMutu, tabK3, tabSurat and kritisDanScm; exports
+// segarkanKritis, which the schedule calls after each of its changes.
 //
 // Every text from the server or a user enters the page as text (h).
 
@@ -478,7 +479,7 @@ async function gambarSpanduk(badan) {
   badan.prepend(s.el);
   return true;
 }
-async function segarkanKritis(badan) {
+export async function segarkanKritis(badan) {
   if (SPANDUK.has(badan) && kontrak()) await gambarSpanduk(badan);
 }
 async function kritisDanScm(badan) {
@@ -490,4 +491,4 @@ async function kritisDanScm(badan) {
   await registerCatatan(register, 'scm', { judul: 'Rapat pembuktian (SCM)', keterangan: 'Catat SCM tahap I–III, kesepakatan target, dan hasil uji coba.' });
 }
 
-Object.assign(LAYAR, { tabMutu, tabK3, tabSurat, kritisDanScm, segarkanKritis });
+Object.assign(LAYAR, { tabMutu, tabK3, tabSurat, kritisDanScm });
