@@ -322,11 +322,10 @@ export async function halamanProyek(id, tab) {
     badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
       h('p', {}, 'Tab ini belum tersedia di versi program ini.')));
   }
-  const tambahan = { kontrak: 'kontrakSiap', penutupan: 'phoSebagian', jadwal: 'kritisDanScm' }[tab];
-  if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan);
+  // What other screens add to a tab (app.js says who listens).
+  umumkan(PERISTIWA.TAB_DIGAMBAR, { tab, badan, proyek: pr });
   if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
   if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
-  umumkan(PERISTIWA.TAB_DIGAMBAR, { tab, badan, proyek: pr });
   await lihat;
 }
 function panggilDialogCetak() {

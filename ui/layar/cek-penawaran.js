@@ -3,8 +3,8 @@ import { h } from '../inti/unsur.js';
 import { api } from '../inti/api.js';
 
 // The findings block at the top of the RAB tab while the project is at
-// tender and has HPS: exports cekPenawaran, which listens to the frame's
-// drawing of a tab (app.js).
+// tender and has HPS: exports cekPenawaran, which app.js calls when the
+// frame has drawn that tab.
 //
 // Every text from the server enters the page as text (h), never as markup.
 
@@ -27,8 +27,7 @@ async function gambarBlok(badan, proyekId, jawabTerbaru) {
   else badan.prepend(blok);
 }
 
-export function cekPenawaran({ tab, badan, proyek }) {
-  if (tab !== 'rab' || proyek.tahap === 'kontrak' || !proyek.hps) return;
+export function cekPenawaran(badan, proyek) {
   let ke = 0;
   const periksa = () => { const n = ++ke; gambarBlok(badan, proyek.id, () => n === ke); };
   periksa();

@@ -20,8 +20,8 @@ import { kartuRetensi } from './termin.js';
 // maintenance log, the retention release (the billing screens' card) and
 // the archive checklist, then the card of the parts handed over on their
 // own; the printed minutes and defect list are in penutupan-cetak.js.
-// Registers tabPenutupan, phoSebagian, halamanCetakSerah and
-// halamanCetakCacat.
+// Registers tabPenutupan, halamanCetakSerah and halamanCetakCacat; exports
+// phoSebagian, which app.js calls when the frame has drawn the tab.
 //
 // Every text from the server or a user enters the page as text (h).
 
@@ -313,7 +313,7 @@ function kartuArsip(D, pid, F, muat) {
 }
 
 /* ------------------------- Partial hand-over card -------------------------- */
-async function phoSebagian(badan) {
+export async function phoSebagian(badan) {
   const pr = (P || {}).proyek || {};
   const pid = pr.id;
   if (badan.dataset.tutupGagal) return;
@@ -436,4 +436,4 @@ function dialogBagian(D, items, pid, b) {
 }
 
 
-Object.assign(LAYAR, { tabPenutupan, phoSebagian, halamanCetakSerah, halamanCetakCacat });
+Object.assign(LAYAR, { tabPenutupan, halamanCetakSerah, halamanCetakCacat });
