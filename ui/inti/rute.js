@@ -324,8 +324,8 @@ export async function halamanProyek(id, tab) {
   }
   // What other screens add to a tab (app.js says who listens).
   umumkan(PERISTIWA.TAB_DIGAMBAR, { tab, badan, proyek: pr });
-  if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
-  if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
+  if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, 'lapangan');
+  if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, 'pengadaan');
   await lihat;
 }
 function panggilDialogCetak() {
