@@ -6,44 +6,29 @@
 // use), says who listens to what the core's lower layers announce
 // (inti/peristiwa.js, which shows the layers) and draws the first route.
 import { dengar, PERISTIWA, PERMINTAAN, tangani } from './inti/peristiwa.js';
-import { boleh, DESKTOP, SAYA, SESI, setSesi } from './inti/sesi.js';
+import { DESKTOP, SAYA, SESI } from './inti/sesi.js';
 import {
-  ang, angkaAtau0, b64teks, bacaAngkaID, bacaFileB64, barisNomorKolom, hariIni10, JBIAYA, JENIS, JENIS_PENDEK, JKOMP,
-  masaNama, NAMA_OPERASI, pct, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ, sebutItem, SUMBER, susun, tanggalSah, terbilangSingkat, tgl, tglID, tglPendek,
-  ukuranFile,
+  ang, b64teks, bacaAngkaID, hariIni10, masaNama, pct, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ,
+  terbilangSingkat, tgl, tglID, tglPendek, ukuranFile,
 } from './inti/format.js';
-import { $, gantiIsi, h, mk } from './inti/unsur.js';
-import {
-  angkaIsian, coba, kirimIsian, periksaAngka, pesan, pesanAksi, sembunyikanPesan, tombolIsian,
-} from './inti/pesan.js';
+import { $, h, mk } from './inti/unsur.js';
+import { pesan, sembunyikanPesan } from './inti/pesan.js';
 import { bacaSalinan, salinPengguna, simpanSalinan } from './inti/basisdata.js';
-import { api, info, lokasi, REV } from './inti/api.js';
+import { api, info, REV } from './inti/api.js';
 import {
-  antreIkutSesi, antreSaya, antreSimpan, kecilkanFoto, LURING, nomorBaru, sinkron, tandaAntre, tandaLuring,
-  tandaSalinan, tempelAntre,
+  antreIkutSesi, antreSaya, antreSimpan, nomorBaru, sinkron, tandaAntre, tandaLuring, tandaSalinan,
 } from './inti/luring.js';
-import {
-  bilahTab, kartuAngka, kartuHP, kotakTabel, lencanaSt, lencanaSumber, lencanaTahap, tampakkanTabAktif,
-} from './inti/potongan.js';
-import { daftarBertahap } from './inti/daftar.js';
-import { catatTempat, gambarUlangDiTempat, pindahBerikut, pulihkanTempat } from './inti/tempat.js';
-import {
-  beritahu, dialog, formDialog, konfirmasi, petunjukJumlah, pilihan, tahanDialog, tanya, tanyaKirim,
-} from './inti/dialog.js';
-import {
-  isianIkkSendiri, isianItemCari, isianRp, itemDariBagian, itemRab, pilihItemCari, pilihLokasi,
-} from './inti/isian.js';
-import {
-  BACA_SAJA, cetakBerlaku, halamanProyek, halamanUmum, jejak, LAYAR, P, pakaiRab, rute, ruteKe,
-} from './inti/rute.js';
-import { catatRevisiSendiri, dialogBentrok, mulaiRevisiRuang, segarkanLayar } from './inti/revisi.js';
+import { dialog, formDialog, konfirmasi, tanya } from './inti/dialog.js';
+import { isianRp } from './inti/isian.js';
+import { BACA_SAJA, LAYAR, P, rute } from './inti/rute.js';
+import { catatRevisiSendiri, dialogBentrok, segarkanLayar } from './inti/revisi.js';
 import { halamanMasuk, menuPengguna, mulaiSesi } from './inti/masuk.js';
-import {
-  halamanCetakKerangka, kopProyek, lembar, siapCetak, simpanTemaCetak, temaCetak, terapkanTema, ttdBlok, unduhB64,
-} from './inti/cetak.js';
+import { kopProyek, lembar, siapCetak, temaCetak, ttdBlok, unduhB64 } from './inti/cetak.js';
+import { cekPenawaran } from './layar/cek-penawaran.js';
 import { kurvaS } from './layar/harga-jadwal.js';
-import { JENIS_REK, STATUS_BON } from './layar/keuangan-dasar.js';
-import { STATUS_DOK } from './layar/mc-dokumen.js';
+import { kontrakSiap } from './layar/kontrak-kartu.js';
+import { phoSebagian } from './layar/penutupan.js';
+import { kritisDanScm } from './layar/register.js';
 import './layar/akuntansi.js';
 import './layar/alat.js';
 import './layar/analisa-rincian.js';
@@ -53,7 +38,6 @@ import './layar/besi-editor.js';
 import './layar/besi-impor.js';
 import './layar/besi.js';
 import './layar/cco.js';
-import './layar/cek-penawaran.js';
 import './layar/harga-jadwal.js';
 import './layar/impor-berkas.js';
 import './layar/impor-boq.js';
@@ -102,27 +86,21 @@ dengar(PERISTIWA.REVISI, catatRevisiSendiri);
 dengar(PERISTIWA.BENTROK, dialogBentrok);
 dengar(PERISTIWA.LURING, tandaLuring);
 dengar(PERISTIWA.SALINAN, tandaSalinan);
+// What other screens add to a tab the project frame has drawn.
+dengar(PERISTIWA.TAB_DIGAMBAR, ({ tab, badan }) => { if (tab === 'kontrak') kontrakSiap(badan); });
+dengar(PERISTIWA.TAB_DIGAMBAR, ({ tab, badan }) => { if (tab === 'penutupan') phoSebagian(badan); });
+dengar(PERISTIWA.TAB_DIGAMBAR, ({ tab, badan }) => { if (tab === 'jadwal') kritisDanScm(badan); });
+dengar(PERISTIWA.TAB_DIGAMBAR, ({ tab, badan, proyek }) => {
+  if (tab === 'rab' && proyek.tahap !== 'kontrak' && proyek.hps) cekPenawaran(badan, proyek);
+});
 tangani(PERMINTAAN.GAMBAR_LAYAR, () => rute());
 tangani(PERMINTAAN.MULAI_SESI, mulaiSesi);
 
 const KESTROVA = {
-  LAYAR,
-  h, mk, $, gantiIsi, api, coba, pesan, pesanAksi, setSesi, boleh, info, lokasi, rute, jejak, dialog, konfirmasi,
-  beritahu,
-  tahanDialog, sebutItem, kirimIsian, tombolIsian, pindahBerikut, catatTempat, pulihkanTempat, angkaIsian,
-  periksaAngka, petunjukJumlah, kotakTabel, kartuHP, daftarBertahap, gambarUlangDiTempat, bilahTab, tampakkanTabAktif,
-  angkaAtau0, tanggalSah, tanya, tanyaKirim, formDialog, pilihan, pilihItemCari, isianItemCari, itemDariBagian,
-  itemRab, isianRp, pilihLokasi, isianIkkSendiri, halamanProyek, pakaiRab,
-  mulaiRevisiRuang, segarkanLayar, halamanUmum, kartuAngka,
-  lencanaTahap, lencanaSumber, lencanaSt, bacaFileB64, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ, ang, susun, pct, tgl, tglPendek, tglID, masaNama,
-  hariIni10,
-  ukuranFile, b64teks, bacaAngkaID, barisNomorKolom, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring,
-  antreSimpan, antreSaya, sinkron, tandaAntre, tempelAntre, nomorBaru, kecilkanFoto,
-  siapCetak, cetakBerlaku, ruteKe, temaCetak, simpanTemaCetak, terapkanTema, kopProyek, ttdBlok, lembar,
-  halamanCetakKerangka, unduhB64, halamanMasuk,
-  JENIS, JENIS_PENDEK, JKOMP, SUMBER, JBIAYA, NAMA_OPERASI, REV, LURING,
-  DESKTOP,
-  STATUS_BON, JENIS_REK, STATUS_DOK, kurvaS,
+  LAYAR, h, mk, api, pesan, rute, dialog, konfirmasi, tanya, formDialog, isianRp, segarkanLayar, rp, rp0, rp2,
+  rpKurang, rpSelisih, rpSen, nomorSJ, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10, ukuranFile, b64teks,
+  bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, antreSimpan, antreSaya, sinkron, tandaAntre,
+  nomorBaru, siapCetak, temaCetak, kopProyek, ttdBlok, lembar, unduhB64, REV, DESKTOP, kurvaS,
 };
 // Live views of the modules' state.
 Object.defineProperties(KESTROVA, {

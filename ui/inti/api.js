@@ -1,8 +1,8 @@
 // The one call to the server, with the lists of operations it treats apart
 // (large ones sent with the revision they were drawn at, reads kept for
-// offline use) and the full-disk ribbon. What the reply means for the rest
-// of the client (the session ended, a conflict, a revision, no network) it
-// announces.
+// offline use; both as `info` names them) and the full-disk ribbon. What
+// the reply means for the rest of the client (the session ended, a
+// conflict, a revision, no network) it announces.
 
 import { PERISTIWA, umumkan } from './peristiwa.js';
 import { SESI, setSesi, token } from './sesi.js';
@@ -20,9 +20,16 @@ const OP_BESAR = [];
 // the start rather than as somebody's change, and a bulk operation then
 // goes without a revision to be checked against.
 export const REV = { proyek: null, lihat: null };
-const BACA_LURING = ['sesi.saya', 'info', 'proyek.daftar', 'proyek.buka', 'lapangan.ringkas',
-  'lapangan.daftar', 'lapangan.baca', 'pengadaan.bahan', 'stok.po_terbuka', 'stok.ringkas',
-  'permintaan.daftar', 'permintaan.baca', 'satuan.daftar', 'kaskecil.baca', 'besi.ringkas', 'jadwal'];
+// The reads whose last answer is kept in the browser for use without a
+// network: as `info` names them (baca_luring). `info` itself is one whatever
+// it says, so that its kept copy tells the others when the network is gone
+// from the start; a read before `info` has answered waits for it.
+let BACA_LURING = null;
+function bacaLuring(nama) {
+  if (nama === 'info') return true;
+  if (BACA_LURING) return BACA_LURING.has(nama);
+  return info().then(() => BACA_LURING.has(nama), () => false);
+}
 
 /* ------------------------------------------------------------------ */
 /* The one call to the server                                          */
@@ -45,7 +52,7 @@ export async function api(nama, a = {}) {
     });
   } catch {
     umumkan(PERISTIWA.LURING, true);
-    if (BACA_LURING.includes(nama)) {
+    if (await bacaLuring(nama)) {
       const c = await bacaSalinan(nama, a);
       if (c) { umumkan(PERISTIWA.SALINAN, c.t); return c.v; }
     }
@@ -67,7 +74,7 @@ export async function api(nama, a = {}) {
     }
     throw galat(j.galat || 'Silakan masuk dulu.', 'sesi');
   }
-  if (!j.galat && BACA_LURING.includes(nama)) simpanSalinan(nama, a, j.hasil, teks);
+  if (!j.galat) simpanBilaLuring(nama, a, j.hasil, teks);
   if (j.revisi !== undefined && j.revisi !== null) umumkan(PERISTIWA.REVISI, j.revisi);
   if (j.bentrok) {
     umumkan(PERISTIWA.BENTROK, j.galat);
@@ -75,6 +82,11 @@ export async function api(nama, a = {}) {
   }
   if (!res.ok || j.galat) throw galat(j.galat || 'Gagal.', j.disk ? 'disk' : j.putus ? 'putus' : null);
   return j.hasil;
+}
+// The copy of an answer is kept beside the reply's handling, which never
+// waits for `info` on its account.
+async function simpanBilaLuring(nama, a, hasil, teks) {
+  if (await bacaLuring(nama)) simpanSalinan(nama, a, hasil, teks);
 }
 // A full or read-only disk on the server: one ribbon at the top says so,
 // however many calls it refuses (no message per call, no sign-in page); it
@@ -87,12 +99,31 @@ function tandaDisk(teks, pulih) {
   } else if (pulih && ada) ada.remove();
 }
 
-// The program's facts and the place list, read once.
+// The program's facts and the place list, read once (a failed read is
+// tried again by the next caller).
 let INFO = null;
+let INFO_JANJI = null;
 let LOKASI = null;
-export async function info() {
-  if (!INFO) { INFO = await api('info'); OP_BESAR.push(...(INFO.operasi_besar || [])); }
-  return INFO;
+export function info() {
+  if (!INFO_JANJI) {
+    INFO_JANJI = api('info').then((i) => {
+      INFO = i;
+      OP_BESAR.push(...(INFO.operasi_besar || []));
+      BACA_LURING = new Set(INFO.baca_luring || []);
+      return INFO;
+    }, (e) => { INFO_JANJI = null; throw e; });
+  }
+  return INFO_JANJI;
+}
+// What the client calls a change (the audit list, the note on someone
+// else's change), as `info` names it; none before `info` has answered.
+export function sebutanOperasi(nama) {
+  return ((INFO && INFO.nama_operasi) || {})[nama];
+}
+// The changes a screen (lapangan, pengadaan, kaskecil) shows the calls of
+// that wait on the device for a network, as `info` names them.
+export async function antreLuring(layar) {
+  try { return ((await info()).antre_luring || {})[layar] || []; } catch { return []; }
 }
 export async function lokasi() {
   if (!LOKASI) LOKASI = await api('lokasi.daftar');

@@ -10,36 +10,6 @@ export const SUMBER = {
 };
 export const JBIAYA = { subkon: 'Subkon', sewa: 'Sewa', lumsum: 'Lumsum', lain: 'Lain-lain' };
 
-// Labels of operations, shared with the audit view.
-export const NAMA_OPERASI = {
-  'proyek.buat': 'Membuat proyek', 'proyek.ubah': 'Mengubah data proyek', 'proyek.hapus': 'Menghapus proyek',
-  'bagian.tambah': 'Menambah bagian pekerjaan', 'bagian.ubah': 'Mengubah bagian pekerjaan',
-  'bagian.hapus': 'Menghapus bagian pekerjaan', 'bagian.pindah': 'Memindah bagian pekerjaan',
-  'item.tambah': 'Menambah pekerjaan', 'item.ubah': 'Mengubah pekerjaan', 'item.hapus': 'Menghapus pekerjaan',
-  'item.pindah': 'Memindah pekerjaan', 'harga.ubah': 'Mengubah harga dasar',
-  'harga.otomatis': 'Mengisi harga dasar otomatis', 'jadwal.ubah': 'Mengubah jadwal',
-  'jadwal.otomatis': 'Menyusun jadwal otomatis', 'analisa.ambil': 'Mengambil analisa',
-  'analisa.ubah': 'Mengubah analisa', 'analisa.buat': 'Membuat analisa', 'analisa.hapus': 'Menghapus analisa',
-  'perusahaan.ubah': 'Mengubah profil perusahaan', 'pengguna.simpan': 'Menyimpan pengguna',
-  'peran.ubah': 'Mengubah hak peran', 'otoritas.simpan': 'Menyimpan batas otoritas',
-  'otoritas.hapus': 'Menghapus batas otoritas', 'sesi.masuk': 'Masuk', 'sesi.keluar': 'Keluar',
-  'sesi.siapkan': 'Menyiapkan akun pemilik', 'sesi.pulihkan': 'Memulihkan kata sandi',
-  'sesi.ganti_sandi': 'Mengganti kata sandi', 'sesi.dikunci': 'Masuk dikunci karena terlalu banyak salah', 'perangkat.hapus': 'Menghapus perangkat dikenal', 'libur.simpan': 'Menyimpan hari libur',
-  'libur.hapus': 'Menghapus hari libur', 'server.atur': 'Mengatur server kantor',
-  'server.klien': 'Menyambung ke server kantor', 'desktop.simpan': 'Menyimpan berkas ke Unduhan',
-  'desktop.cadangan_buat': 'Membuat cadangan', 'desktop.cadangan_pulihkan': 'Memulihkan cadangan',
-  'desktop.firewall_izinkan': 'Mengizinkan program di firewall',
-  'lapangan.kirim': 'Mengirim laporan harian', 'lapangan.foto': 'Mengirim foto laporan',
-  'impor.kestrova': 'Membuka file .kestrova',
-  'cco.buat': 'Membuat usulan CCO', 'cco.simpan': 'Mengubah usulan CCO', 'cco.isi_mc0': 'Mengisi CCO dari MC-0',
-  'cco.status': 'Mengubah status CCO', 'cco.hapus': 'Menghapus usulan CCO',
-  'besi.versi_baru': 'Membuat versi rincian besi', 'besi.versi_ubah': 'Mengubah keterangan rincian besi',
-  'besi.versi_tetapkan': 'Menetapkan rincian besi', 'besi.versi_hapus': 'Menghapus draf rincian besi',
-  'besi.item_simpan': 'Mengisi rincian besi', 'besi.impor_terapkan': 'Mengimpor bestat',
-  'besi.atur': 'Mengubah sisa potong / lewatan besi', 'besi.varian_simpan': 'Mengubah daftar diameter',
-  'besi.harga_ubah': 'Mengubah harga besi per diameter',
-};
-
 /* ------------------------------------------------------------------ */
 /* Formats (Indonesian conventions)                                     */
 /* ------------------------------------------------------------------ */

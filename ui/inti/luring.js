@@ -7,7 +7,7 @@ import { BLN, BULAN, dua } from './format.js';
 import { $, h } from './unsur.js';
 import { galat, pesan } from './pesan.js';
 import { dbAman, dbOp } from './basisdata.js';
-import { api } from './api.js';
+import { antreLuring, api } from './api.js';
 import { dialog, konfirmasi } from './dialog.js';
 import { sedangMengetik, segarkanLayar } from './revisi.js';
 
@@ -182,7 +182,10 @@ function tglPanjang(ms) {
   if (Number.isNaN(d.getTime())) return '';
   return d.getDate() + ' ' + BULAN[d.getMonth()] + ' ' + d.getFullYear() + ' pukul ' + dua(d.getHours()) + '.' + dua(d.getMinutes());
 }
-export async function tempelAntre(badan, proyekId, ops) {
+// The card of the calls kept on the device for the screen `layar` (one of
+// info's antre_luring) of the project, on top of `badan`.
+export async function tempelAntre(badan, proyekId, layar) {
+  const ops = await antreLuring(layar);
   const milik = (await antreSaya()).filter((x) => String(x.proyek_id) === String(proyekId) &&
     ((x.op && ops.includes(x.op)) || (x.ikut || []).some((f) => ops.includes(Array.isArray(f) ? f[0] : f.op))));
   if (!milik.length || !badan.isConnected) return;

@@ -37,6 +37,9 @@ export const PERISTIWA = Object.freeze({
   // A read was answered from the copy kept in the browser: when the copy
   // was made (ms).
   SALINAN: 'salinan',
+  // The project frame has drawn a tab: { tab, badan, proyek } (the tab's
+  // name, its body, the project as proyek.buka gave it).
+  TAB_DIGAMBAR: 'tab-digambar',
 });
 // The requests, each done by one module above the one that asks, which
 // gives back what it gives (a promise when it works asynchronously).

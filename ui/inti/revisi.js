@@ -5,11 +5,10 @@
 
 import { minta, PERMINTAAN } from './peristiwa.js';
 import { SAYA, SESI, setSesi } from './sesi.js';
-import { NAMA_OPERASI } from './format.js';
 import { $, h } from './unsur.js';
 import { diamSelama, pesan } from './pesan.js';
 import { adaDialog, dialog } from './dialog.js';
-import { api, dalamProyek, REV } from './api.js';
+import { api, dalamProyek, REV, sebutanOperasi } from './api.js';
 import { gambarUlangDiTempat, isianKetik } from './tempat.js';
 
 /* ------------------------------------------------------------------ */
@@ -140,7 +139,7 @@ async function pollProyek() {
   if (id !== REV.proyek || !(rev > REV.lihat) || bentrokTerbuka() || document.querySelector('[data-sedang-isi]')) return;
   const siapa = r.oleh_id && SAYA && String(r.oleh_id) !== String(SAYA.id) ? r.oleh : null;
   const catatan = siapa
-    ? siapa + ' baru saja ' + (NAMA_OPERASI[r.operasi] || 'mengubah data').toLowerCase() + '. Layar diperbarui.'
+    ? siapa + ' baru saja ' + (sebutanOperasi(r.operasi) || 'mengubah data').toLowerCase() + '. Layar diperbarui.'
     : 'Layar diperbarui dengan perubahan terbaru.';
   if (sedangMengetik()) {
     segarkanAtauPita(catatan, siapa ? siapa + ' baru saja mengubah proyek ini.' : 'Ada perubahan baru di proyek ini.');

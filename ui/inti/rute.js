@@ -1,7 +1,7 @@
 // The router, the registry of screens (LAYAR) and the project frame with its
 // tabs.
 
-import { minta, PERMINTAAN } from './peristiwa.js';
+import { minta, PERISTIWA, PERMINTAAN, umumkan } from './peristiwa.js';
 import { boleh, SAYA } from './sesi.js';
 import { ang, JENIS, rp } from './format.js';
 import { $, gantiIsi, h, ratakan } from './unsur.js';
@@ -323,13 +323,13 @@ export async function halamanProyek(id, tab) {
   tampakkanTabAktif(utama.querySelector('.tab-bar'));
   if (BACA_SAJA) kunciBacaSaja(badan);
   const f = LAYAR[LAYAR_TAB[tab]];
-  const tambahan = { kontrak: 'kontrakSiap', penutupan: 'phoSebagian', jadwal: 'kritisDanScm' }[tab];
-  const pasangTambahan = () => { if (tambahan && typeof LAYAR[tambahan] === 'function') LAYAR[tambahan](badan); };
+  // What other screens add to a tab (app.js says who listens). The
+  // schedule's progress banner reads beside the schedule, not after it (the
+  // schedule's holder is on the page already).
+  const umumkanTab = () => umumkan(PERISTIWA.TAB_DIGAMBAR, { tab, badan, proyek: pr });
   if (typeof f === 'function') {
     const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
-    // The schedule's progress banner reads beside the schedule, not after
-    // it (the schedule's holder is on the page already).
-    if (tab === 'jadwal') pasangTambahan();
+    if (tab === 'jadwal') umumkanTab();
     // Waited for, so that a redraw (segarkanLayar) finds the tab drawn again
     // and puts the user back in place.
     if (jalan && typeof jalan.then === 'function') { try { await jalan; } catch { /* shown by the screen */ } }
@@ -338,10 +338,9 @@ export async function halamanProyek(id, tab) {
     badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
       h('p', {}, 'Tab ini belum tersedia di versi program ini.')));
   }
-  if (tab !== 'jadwal' || typeof f !== 'function') pasangTambahan();
-  if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, ['lapangan.kirim', 'lapangan.foto']);
-  if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, ['permintaan.kirim', 'stok.terima', 'stok.pakai']);
-  if (tab === 'rab' && pr.tahap !== 'kontrak' && pr.hps && typeof LAYAR.cekPenawaran === 'function') LAYAR.cekPenawaran(badan);
+  if (tab !== 'jadwal' || typeof f !== 'function') umumkanTab();
+  if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, 'lapangan');
+  if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, 'pengadaan');
   await lihat;
 }
 function panggilDialogCetak() {

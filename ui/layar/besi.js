@@ -23,8 +23,8 @@ import { dialogImporBesi } from './besi-impor.js';
 // spreadsheet in besi-impor.js.
 // Every figure is the server's; the screens compute display values, the
 // editor's running totals and the guessed column mapping only. Registers
-// halamanCetakBesi and ubahDiameter in LAYAR; exports halamanBesi and
-// dialogHargaBesi.
+// halamanCetakBesi and ubahDiameter in LAYAR; exports halamanBesi,
+// dialogHargaBesi and ubahDiameter (the stock page's diameter buttons).
 
 const angka = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 const STATUS_VERSI = { draf: ['draf', 'warn'], berlaku: ['berlaku', 'ok'], lama: ['versi lama', ''] };
@@ -429,7 +429,7 @@ export async function dialogHargaBesi(pid, kunci, selesai) {
 /* ---------------------------- Diameter dialog ---------------------------- */
 // sasaran: a parent material { induk, nama } for a new diameter, or a
 // diameter { id, nama, panjang } for its bar length and whether it is in use.
-function ubahDiameter(pid, sasaran, selesai) {
+export function ubahDiameter(pid, sasaran, selesai) {
   if (!bolehUbahDiameter()) return undefined;
   const baru = !sasaran.id;
   const galatBaris = h('div', { class: 'galat-form', hidden: true });

@@ -1,11 +1,10 @@
 // ---- The offer set against the owner's estimate (HPS) ------------------------
 import { h } from '../inti/unsur.js';
 import { api } from '../inti/api.js';
-import { LAYAR, P } from '../inti/rute.js';
 
 // The findings block at the top of the RAB tab while the project is at
-// tender and has HPS: the frame calls cekPenawaran after drawing the tab.
-// Registers cekPenawaran in LAYAR.
+// tender and has HPS: exports cekPenawaran, which app.js calls when the
+// frame has drawn that tab.
 //
 // Every text from the server enters the page as text (h), never as markup.
 
@@ -28,10 +27,9 @@ async function gambarBlok(badan, proyekId, jawabTerbaru) {
   else badan.prepend(blok);
 }
 
-function cekPenawaran(badan) {
-  const pr = P && P.proyek ? P.proyek : {};
+export function cekPenawaran(badan, proyek) {
   let ke = 0;
-  const periksa = () => { const n = ++ke; gambarBlok(badan, pr.id, () => n === ke); };
+  const periksa = () => { const n = ++ke; gambarBlok(badan, proyek.id, () => n === ke); };
   periksa();
   // Every change in the tab redraws the table from a fresh RAB; the
   // findings follow it, so an item priced a moment ago no longer shows as
@@ -44,5 +42,3 @@ function cekPenawaran(badan) {
     tunda = setTimeout(() => { if (badan.isConnected) periksa(); }, 150);
   }).observe(isi, { childList: true });
 }
-
-Object.assign(LAYAR, { cekPenawaran });

@@ -9,7 +9,9 @@ import { daftarBertahap } from '../inti/daftar.js';
 import { catatTempat, gambarUlangDiTempat, pindahBerikut, pulihkanTempat } from '../inti/tempat.js';
 import { konfirmasi } from '../inti/dialog.js';
 import { BACA_SAJA, LAYAR, P, pakaiRab } from '../inti/rute.js';
+import { dialogRincianHarga } from './analisa-rincian.js';
 import { halamanBesi } from './besi.js';
+import { segarkanKritis } from './register.js';
 
 // Three tabs of the project frame beside the RAB: "Harga dasar" (the
 // project's base prices, typed, filled from the reference prices × IKK, or
@@ -83,11 +85,6 @@ function teksOtomatis(r) {
   return t + '.';
 }
 
-function bukaRincian(idProyek, kode, muatUlang) {
-  const f = LAYAR.dialogRincianHarga;
-  if (typeof f === 'function') f(idProyek, kode, muatUlang);
-  else pesan('Rincian harga belum tersedia di versi program ini.');
-}
 
 async function tabHarga(badan) {
   const idProyek = idProyekKini();
@@ -208,7 +205,7 @@ async function tabHarga(badan) {
           // An existing breakdown stays readable in a locked tab: its dialog
           // has a locked form of its own.
           'data-baca': c.rincian ? true : null,
-          onclick: () => bukaRincian(idProyek, c.kode, muatUlang),
+          onclick: () => dialogRincianHarga(idProyek, c.kode, muatUlang),
         }, c.rincian ? 'Rincian…' : '+ Rincian') : null),
       h('td', { 'data-l': 'Sumber' }, selSumber(c)),
       h('td', { 'data-l': 'Dipakai di', class: 'n' }, ang(c.dipakai, 0) + ' pekerjaan'));
@@ -481,7 +478,7 @@ async function tabJadwal(badan, _, dini) {
     [jadwal, realisasi] = hasil;
     gambarUlangDiTempat(gambar);
     // The progress banner above compares with this plan.
-    if (typeof LAYAR.segarkanKritis === 'function') LAYAR.segarkanKritis(badan);
+    segarkanKritis(badan);
     return true;
   }
 

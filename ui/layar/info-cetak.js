@@ -16,7 +16,8 @@ import { kurvaS } from './harga-jadwal.js';
 // The "Info proyek" tab, the company settings dialog, the print and export
 // dialog of the project frame, and the estimate's print page with its eight
 // documents and cover sheet. Registers tabInfo, dialogPerusahaan,
-// dialogCetakEkspor and halamanCetak in LAYAR.
+// dialogCetakEkspor and halamanCetak in LAYAR; exports dialogPerusahaan,
+// which the tax page opens.
 //
 // Every text from the server or a user enters the page as text (h), never as
 // markup.
@@ -182,7 +183,7 @@ const MEDAN_PT = [
   ['nitku', 'NITKU (22 digit, boleh kosong)', 'kosong = NPWP + 000000 (kantor pusat)'],
 ];
 
-async function dialogPerusahaan() {
+export async function dialogPerusahaan() {
   let pt;
   try { pt = (await coba(() => api('perusahaan.baca'))) || {}; } catch { return; }
   const el = {};

@@ -3,7 +3,7 @@ import { boleh, SAYA } from '../inti/sesi.js';
 import { ang, bacaAngkaID, hariIni10, rp, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, pesan } from '../inti/pesan.js';
-import { api } from '../inti/api.js';
+import { antreLuring, api } from '../inti/api.js';
 import { antreSaya, antreSimpan, kecilkanFoto, nomorBaru, tempelAntre } from '../inti/luring.js';
 import { kartuAngka, lencanaSt } from '../inti/potongan.js';
 import { pilihan } from '../inti/dialog.js';
@@ -46,7 +46,6 @@ function hapusDraf(pid, d) {
   FOTO_KK.delete(d.id);
   try { localStorage.removeItem(kunciDraf(pid)); } catch { /* storage blocked */ }
 }
-const OP_KK = ['kaskecil.kirim', 'kaskecil.foto'];
 
 export async function keuKasKecil(isi, nav, sub, pid) {
   const D = await api('kaskecil.baca', { proyek_id: pid, rekening_id: KK_PILIH[pid] || '' });
@@ -79,8 +78,9 @@ export async function keuKasKecil(isi, nav, sub, pid) {
   const semua = Array.isArray(D.kas) ? D.kas : [];
   const bon = semua.filter((k) => k.sumber === 'bon_kk');
   const lain = semua.filter((k) => k.sumber !== 'bon_kk');
+  const opKk = await antreLuring('kaskecil');
   const antre = (await antreSaya()).filter((x) => String(x.proyek_id) === String(pid) &&
-    ((x.op && OP_KK.includes(x.op)) || (x.ikut || []).some((f) => OP_KK.includes(Array.isArray(f) ? f[0] : f.op))));
+    ((x.op && opKk.includes(x.op)) || (x.ikut || []).some((f) => opKk.includes(Array.isArray(f) ? f[0] : f.op))));
   if (!isi.isConnected) return;
   const tempatAntre = h('div', { id: 'antre-kas-kecil' });
   const periksa = bolehSetujui('kas', 'kas');
@@ -109,7 +109,7 @@ export async function keuKasKecil(isi, nav, sub, pid) {
       })));
   }
   isi.gantiIsi(...bagian);
-  if (antre.length) await tempelAntre(tempatAntre, pid, OP_KK);
+  if (antre.length) await tempelAntre(tempatAntre, pid, 'kaskecil');
 }
 
 function perbaikiBon(k, pid) {

@@ -7,14 +7,15 @@ import { api } from '../inti/api.js';
 import { kotakTabel } from '../inti/potongan.js';
 import { dialog, formDialog, pilihan, tanyaKirim } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
-import { LAYAR, P, rute } from '../inti/rute.js';
+import { P, rute } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
 
 // The two collapsible cards at the end of the contract tab of a project
 // under contract, for users who may see bills (termin L): the termination
 // record with its rule checks, position and consequences, and the price
-// escalation with its terms, indices and month-by-month result. Registers
-// kontrakSiap in LAYAR; the project frame calls it after tabKontrak.
+// escalation with its terms, indices and month-by-month result. Exports
+// kontrakSiap, which app.js calls when the frame has drawn the contract
+// tab.
 //
 // Every control here is governed by its own right (termin I, proyek S),
 // not by the tab's: each is marked data-baca, so the contract tab's
@@ -223,7 +224,7 @@ function kartuEskalasi(E, id) {
     hasil);
 }
 
-async function kontrakSiap(badan) {
+export async function kontrakSiap(badan) {
   const pr = (P || {}).proyek || {};
   if (pr.tahap !== 'kontrak' || !boleh('termin', 'L')) return;
   const id = pr.id;
@@ -236,5 +237,3 @@ async function kontrakSiap(badan) {
   badan.querySelectorAll('#kontrak-kartu').forEach((x) => x.remove());
   badan.append(h('div', { id: 'kontrak-kartu' }, putus ? kartuPutus(putus, id) : null, esk ? kartuEskalasi(esk, id) : null));
 }
-
-Object.assign(LAYAR, { kontrakSiap });

@@ -16,8 +16,8 @@ import { lembar, siapCetak, unduhB64 } from '../inti/cetak.js';
 // for MC-0 and MC-100) with inline editing of the measured volumes, their
 // printed minutes, the project's document store, and the upload dialog
 // and document table that the contract tab uses too. Registers tabMc0,
-// halamanCetakMc0, tabDokumen, dialogUnggah and tabelDokumen; exports
-// STATUS_DOK.
+// halamanCetakMc0 and tabDokumen; exports STATUS_DOK, dialogUnggah and
+// tabelDokumen.
 //
 // Every text from the server or a user enters the page as text (h).
 
@@ -37,7 +37,7 @@ const tanda = (x) => (x > 0 ? '+' : '');
 const kelasSelisih = (x) => (x > 1e-9 ? 'tambah' : x < -1e-9 ? 'kurang' : null);
 
 /* ------------------------------ Upload dialog ------------------------------ */
-async function dialogUnggah(pid, awal = {}, selesai) {
+export async function dialogUnggah(pid, awal = {}, selesai) {
   let kategori = [];
   try { kategori = (await coba(() => api('dokumen.daftar', { proyek_id: pid }))).kategori || []; } catch { return; }
   const file = h('input', { class: 'isian', type: 'file', id: 'unggah-file' });
@@ -83,7 +83,7 @@ async function dialogUnggah(pid, awal = {}, selesai) {
 }
 
 /* ------------------------------ Document table ----------------------------- */
-function tabelDokumen(baris, pid, muatUlang, bolehHapus) {
+export function tabelDokumen(baris, pid, muatUlang, bolehHapus) {
   const unduh = async (d) => {
     try {
       const r = await coba(() => api('dokumen.unduh', { id: d.id }));
@@ -414,4 +414,4 @@ async function halamanCetakMc0(pid, jenis = 'mc0') {
   c.halaman(kembali, 'BA ' + L, [sheet]);
 }
 
-Object.assign(LAYAR, { tabMc0, halamanCetakMc0, tabDokumen, dialogUnggah, tabelDokumen });
+Object.assign(LAYAR, { tabMc0, halamanCetakMc0, tabDokumen });

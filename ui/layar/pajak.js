@@ -10,6 +10,7 @@ import { beritahu, formDialog, pilihan, tanyaKirim } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
 import { halamanUmum, LAYAR } from '../inti/rute.js';
 import { unduhB64 } from '../inti/cetak.js';
+import { dialogPerusahaan } from './info-cetak.js';
 
 // The company's tax page (#/pajak?masa=…&proyek=…): the period's VAT and
 // final-tax figures, the documents that project records still call for,
@@ -78,8 +79,8 @@ async function halamanPajak() {
 
   const peringatan = (R.peringatan || []).map((t) => h('div', { class: 'peringatan baris' },
     h('span', {}, t),
-    boleh('pengguna', 'I') && LAYAR.dialogPerusahaan
-      ? [h('span', { class: 'spasi' }), h('button', { class: 'btn kecil', type: 'button', onclick: async () => { await LAYAR.dialogPerusahaan(); segarkan(); } }, 'Pengaturan perusahaan')]
+    boleh('pengguna', 'I')
+      ? [h('span', { class: 'spasi' }), h('button', { class: 'btn kecil', type: 'button', onclick: async () => { await dialogPerusahaan(); segarkan(); } }, 'Pengaturan perusahaan')]
       : null));
 
   // The periods offered: every one with a document, the chosen one and

@@ -1,9 +1,9 @@
 // ---- Users and roles, settings tabs, diagnosis ----------------------------
 import { boleh, DESKTOP, SAYA, setSesi } from '../inti/sesi.js';
-import { ang, b64teks, bacaAngkaID, bacaFileB64, NAMA_OPERASI, rp, tgl } from '../inti/format.js';
+import { ang, b64teks, bacaAngkaID, bacaFileB64, rp, tgl } from '../inti/format.js';
 import { $, gantiIsi, h } from '../inti/unsur.js';
 import { coba, pesan, pesanAksi } from '../inti/pesan.js';
-import { api } from '../inti/api.js';
+import { api, info, sebutanOperasi } from '../inti/api.js';
 import { bilahTab, kotakTabel, tampakkanTabAktif } from '../inti/potongan.js';
 import { beritahu, dialog, formDialog, konfirmasi, pilihan } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
@@ -327,6 +327,8 @@ async function halamanJejak(proyekId) {
     return;
   }
   baris = baris || [];
+  // The activities' names come with the program's facts.
+  try { await info(); } catch { /* shown by their operation names */ }
   const namaProyek = proyekId ? (baris.find((b) => b.proyek) || {}).proyek || '' : '';
   remah(namaProyek);
   gantiIsi(utama, h('div', { class: 'halaman' },
@@ -340,7 +342,7 @@ async function halamanJejak(proyekId) {
       h('tbody', {}, baris.length ? baris.map((b) => h('tr', {},
         h('td', { style: 'white-space:nowrap' }, waktuMs(b.waktu)),
         h('td', {}, b.pengguna || ''),
-        h('td', { title: b.operasi }, NAMA_OPERASI[b.operasi] || b.operasi),
+        h('td', { title: b.operasi }, sebutanOperasi(b.operasi) || b.operasi),
         proyekId ? null : h('td', {}, b.proyek_id ? h('a', { href: '#/pengguna/jejak/' + encodeURIComponent(b.proyek_id) }, b.proyek || 'Proyek terhapus') : '—'),
         h('td', { class: 'kecil redup' }, ringkasData(b.data)))) : tabelKosong(proyekId ? 4 : 5, 'Belum ada perubahan tercatat.'))))));
 }

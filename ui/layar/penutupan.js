@@ -13,14 +13,15 @@ import { STATUS_DOK } from './mc-dokumen.js';
 import { kartuDaftarCacat } from './penutupan-cacat.js';
 import { halamanCetakCacat, halamanCetakSerah } from './penutupan-cetak.js';
 import { adaAngka, alamat, disetujui, kartu, teks, tombol } from './penutupan-dasar.js';
+import { kartuRetensi } from './termin.js';
 
 // The "Penutupan" tab of a contracted project: the final measurement, the
 // provisional and final hand-over, the defects (penutupan-cacat.js), the
 // maintenance log, the retention release (the billing screens' card) and
 // the archive checklist, then the card of the parts handed over on their
 // own; the printed minutes and defect list are in penutupan-cetak.js.
-// Registers tabPenutupan, phoSebagian, halamanCetakSerah and
-// halamanCetakCacat.
+// Registers tabPenutupan, halamanCetakSerah and halamanCetakCacat; exports
+// phoSebagian, which app.js calls when the frame has drawn the tab.
 //
 // Every text from the server or a user enters the page as text (h).
 
@@ -65,7 +66,7 @@ async function tabPenutupan(badan) {
       (adaAngka(D.fisik) && D.fisik_dasar ? ' (dari ' + D.fisik_dasar + ')' : '')),
     h('span', { class: 'spasi' }),
     h('a', { class: 'btn', href: alamat(pid, 'cetak-cacat'), id: 'tutup-cetak-cacat' }, 'Cetak daftar perbaikan'));
-  const retensi = F.uang && LAYAR.kartuRetensi ? LAYAR.kartuRetensi(D, pid) : null;
+  const retensi = F.uang ? kartuRetensi(D, pid) : null;
   if (retensi) retensi.style.marginBottom = '14px';
   badan.gantiIsi(
     atas,
@@ -312,7 +313,7 @@ function kartuArsip(D, pid, F, muat) {
 }
 
 /* ------------------------- Partial hand-over card -------------------------- */
-async function phoSebagian(badan) {
+export async function phoSebagian(badan) {
   const pr = (P || {}).proyek || {};
   const pid = pr.id;
   if (badan.dataset.tutupGagal) return;
@@ -435,4 +436,4 @@ function dialogBagian(D, items, pid, b) {
 }
 
 
-Object.assign(LAYAR, { tabPenutupan, phoSebagian, halamanCetakSerah, halamanCetakCacat });
+Object.assign(LAYAR, { tabPenutupan, halamanCetakSerah, halamanCetakCacat });

@@ -15,7 +15,9 @@ import { unduhB64 } from '../inti/cetak.js';
 // plan and recap above the tests and NCRs), the safety tab (monthly recap
 // above the safety notes), the letters-and-drawings tab, and under the
 // schedule the critical-contract banner with the show-cause meetings.
-// Registers tabMutu, tabK3, tabSurat, kritisDanScm and segarkanKritis.
+// Registers tabMutu, tabK3 and tabSurat; exports kritisDanScm, which app.js
+// calls when the frame has drawn the schedule, and segarkanKritis, which the
+// schedule calls after each of its changes.
 //
 // Every text from the server or a user enters the page as text (h).
 
@@ -484,10 +486,10 @@ async function gambarSpanduk(badan) {
   badan.prepend(s.el);
   return true;
 }
-async function segarkanKritis(badan) {
+export async function segarkanKritis(badan) {
   if (SPANDUK.has(badan) && kontrak()) await gambarSpanduk(badan);
 }
-async function kritisDanScm(badan) {
+export async function kritisDanScm(badan) {
   if (!kontrak()) return;
   SPANDUK.set(badan, { ke: 0, el: null });
   if (!(await gambarSpanduk(badan))) return;
@@ -496,4 +498,4 @@ async function kritisDanScm(badan) {
   await registerCatatan(register, 'scm', { judul: 'Rapat pembuktian (SCM)', keterangan: 'Catat SCM tahap I–III, kesepakatan target, dan hasil uji coba.' });
 }
 
-Object.assign(LAYAR, { tabMutu, tabK3, tabSurat, kritisDanScm, segarkanKritis });
+Object.assign(LAYAR, { tabMutu, tabK3, tabSurat });

@@ -7,7 +7,8 @@ import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel } from '../inti/potongan.js';
 import { dialog } from '../inti/dialog.js';
-import { LAYAR, P } from '../inti/rute.js';
+import { P } from '../inti/rute.js';
+import { ubahDiameter } from './besi.js';
 import { teksJumlah } from './stok-mutasi.js';
 
 // The stock pages of the procurement section: the stock page with the
@@ -373,7 +374,7 @@ export async function halamanSatuan(isi) {
   function kartuDiameter(e, diameter) {
     return h('div', { class: 'kartu pad kartu-diameter', 'data-kunci': String(e.kunci) },
       h('div', { class: 'baris' }, h('b', {}, e.nama ?? ''), h('span', { class: 'spasi' }),
-        diameter ? h('button', { class: 'btn kecil', type: 'button', 'data-baca': true, onclick: () => LAYAR.ubahDiameter(pid, { id: e.varian_id, nama: e.nama, panjang: e.panjang }, muat) }, 'Panjang / nonaktif') : null),
+        diameter ? h('button', { class: 'btn kecil', type: 'button', 'data-baca': true, onclick: () => ubahDiameter(pid, { id: e.varian_id, nama: e.nama, panjang: e.panjang }, muat) }, 'Panjang / nonaktif') : null),
       h('div', { class: 'kecil redup' }, ang(e.berat_batang) + ' kg per batang ' + ang(e.panjang) + ' m (teoretis) · stok dalam kg & batang'),
       (e.satuan_beli || []).length ? h('table', { class: 'tbl tbl-sb' }, h('tbody', {}, e.satuan_beli.map((u) =>
         h('tr', {}, h('td', {}, '1 ' + (u.satuan ?? '') + ' = ' + ang(u.faktor) + ' kg'), h('td', { class: 'redup' }, u.catatan ?? ''))))) : null);
@@ -384,7 +385,7 @@ export async function halamanSatuan(isi) {
     const units = Array.isArray(e.satuan_beli) ? e.satuan_beli : [];
     let tombol = null;
     if (induk) {
-      if (diameter) tombol = h('button', { class: 'btn kecil', type: 'button', 'data-baca': true, onclick: () => LAYAR.ubahDiameter(pid, { induk: e.kunci, nama: e.nama }, muat) }, '+ Diameter');
+      if (diameter) tombol = h('button', { class: 'btn kecil', type: 'button', 'data-baca': true, onclick: () => ubahDiameter(pid, { induk: e.kunci, nama: e.nama }, muat) }, '+ Diameter');
     } else tombol = h('button', { class: 'btn kecil', type: 'button', onclick: () => ubahSb(pid, e, null, muat) }, '+ Satuan beli');
     return h('div', { class: 'kartu pad kartu-bahan', 'data-kunci': String(e.kunci) },
       h('div', { class: 'baris' }, h('b', {}, e.nama ?? ''), h('span', { class: 'spasi' }), tombol),

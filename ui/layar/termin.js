@@ -18,7 +18,7 @@ import { detailTermin } from './termin-tagihan.js';
 // card that the closing tab draws. The page of one bill is drawn by
 // termin-tagihan.js, the printed bills by termin-cetak.js; their shared
 // vocabulary is in termin-dasar.js. Registers tabTermin, tabTerminAwal,
-// halamanCetakTermin and kartuRetensi.
+// halamanCetakTermin and kartuRetensi; exports kartuRetensi.
 //
 // Every text from the server or a user enters the page as text (h).
 
@@ -136,7 +136,7 @@ async function buatUangMuka(pr) {
 
 /* --------------------- Retention card of the closing tab --------------------- */
 // D is the closing overview; nothing is drawn when money may not be seen.
-function kartuRetensi(D, pid) {
+export function kartuRetensi(D, pid) {
   if (!D || D.uang === false || !D.retensi) return null;
   if (D.retensi_cara === 'jaminan') {
     return h('div', { class: 'kartu pad', id: 'kartu-retensi' }, h('h3', {}, 'Jaminan pemeliharaan'),

@@ -93,21 +93,22 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.deepEqual(await barisKode(ls).locator('button').allInnerTexts(), ['+ Rincian']);
     assert.equal(await barisKode('L.01').locator('button').count(), 0);
 
-    // The buttons hand the project, the code and the reload to the breakdown dialog.
-    await page.evaluate(() => {
-      const L = globalThis.KESTROVA.LAYAR;
-      L.rincianAsli = L.dialogRincianHarga;
-      L.dialogRincianHarga = (p, k, muat) => { globalThis.panggilanRincian = [p, k]; muat(); };
-    });
+    // The buttons open the breakdown dialog of their row's component; a save
+    // there reads the prices again.
+    const rincian = page.locator('.dialog-analisa');
     const sebelum = dari('harga.daftar').length;
     await barisKode(smkk).locator('button').click();
-    assert.deepEqual(await page.evaluate(() => globalThis.panggilanRincian), [id, smkk]);
+    await rincian.locator('tr.baris-rincian').first().waitFor();
+    assert.ok((await rincian.locator('h2').innerText()).includes('(' + smkk + ')'));
+    await rincian.locator('button', { hasText: 'Simpan' }).click();
+    await rincian.waitFor({ state: 'detached' });
     await tenang(page);
     assert.ok(dari('harga.daftar').length > sebelum, 'setelah rincian disimpan, harga dibaca ulang');
-    await page.evaluate(() => { delete globalThis.KESTROVA.LAYAR.dialogRincianHarga; });
     await barisKode(ls).locator('button').click();
-    await pesanTampil(page, 'Rincian harga belum tersedia di versi program ini.');
-    await page.evaluate(() => { const L = globalThis.KESTROVA.LAYAR; L.dialogRincianHarga = L.rincianAsli; delete L.rincianAsli; });
+    await rincian.locator('tr.baris-rincian').first().waitFor();
+    assert.ok((await rincian.locator('h2').innerText()).includes('(' + ls + ')'));
+    await rincian.locator('button', { hasText: 'Batal' }).click();
+    await rincian.waitFor({ state: 'detached' });
 
     // A typed price and Enter: sent once, the total follows, the focus goes to
     // the next editable price after the redraw (the breakdown one is skipped).

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
@@ -211,6 +213,43 @@ TEST_F(Arahkan, AwalanRegisterDanNamaTakDikenal) {
 TEST_F(Arahkan, NamaDenganNulTetapUtuhDalamPesan) {
   std::string nama("k3\0x", 4);
   EXPECT_EQ(galat(nama, json::object()), asing(nama));
+}
+
+// What the client reads of the register comes with `info`: each list from
+// its rows' flags and fields, so that a row without its flag drops out of
+// the client's list too.
+TEST_F(Arahkan, InfoMembawaDaftarNamaUntukKlien) {
+  auto r = arahkan_operasi(db, "info", json::object());
+  ASSERT_TRUE(r) << r.error();
+  const json& i = *r;
+  auto berisi = [](const json& daftar, std::string_view nama) {
+    return std::find(daftar.begin(), daftar.end(), json(nama)) != daftar.end();
+  };
+  // Every list matches the rows: a name is listed exactly when its row says so.
+  for (const auto& b : semua_operasi()) {
+    EXPECT_EQ(berisi(i["operasi_besar"], b.nama), b.punya(Sifat::BESAR)) << b.nama;
+    EXPECT_EQ(berisi(i["baca_luring"], b.nama), b.punya(Sifat::BACA_LURING)) << b.nama;
+    EXPECT_EQ(i["nama_operasi"].contains(b.nama), !b.sebutan.empty()) << b.nama;
+  }
+  // The reads the client keeps offline, `info` itself among them; a change
+  // is none of them, and what is queued offline is a change.
+  for (auto nama : {"info", "sesi.saya", "proyek.buka", "lapangan.daftar", "jadwal", "kaskecil.baca"})
+    EXPECT_TRUE(berisi(i["baca_luring"], nama)) << nama;
+  for (auto nama : {"proyek.buat", "proyek.hitung", "lapangan.kirim"}) EXPECT_FALSE(berisi(i["baca_luring"], nama)) << nama;
+  EXPECT_TRUE(berisi(i["operasi_besar"], "bagian.hapus"));
+  EXPECT_EQ(i["nama_operasi"].value("proyek.buat", ""), "Membuat proyek");
+  EXPECT_EQ(i["nama_operasi"].value("sesi.dikunci", ""), "Masuk dikunci karena terlalu banyak salah");
+  EXPECT_EQ(i["nama_operasi"].size(), 56u);
+  auto urut = [](json d) {
+    std::sort(d.begin(), d.end());
+    return d;
+  };
+  EXPECT_EQ(i["antre_luring"].size(), 3u);
+  EXPECT_EQ(urut(i["antre_luring"]["lapangan"]), json({"lapangan.foto", "lapangan.kirim"}));
+  EXPECT_EQ(urut(i["antre_luring"]["pengadaan"]), json({"permintaan.kirim", "stok.pakai", "stok.terima"}));
+  EXPECT_EQ(urut(i["antre_luring"]["kaskecil"]), json({"kaskecil.foto", "kaskecil.kirim"}));
+  for (const auto& [layar, ops] : i["antre_luring"].items())
+    for (const auto& op : ops) EXPECT_FALSE(berisi(i["baca_luring"], op.get<std::string>())) << layar;
 }
 
 TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {

@@ -1,9 +1,10 @@
 // The register of operations: one row per operation, by area. A row holds
 // what every part of the program knows of its operation (daftar_operasi.hpp):
 // the handler its name runs and its reply kinds, the right it needs, how the
-// gate finds its project, its flags, who answers it and where. The dispatch,
-// the gate, the server and the client's list of bulk changes all read these
-// rows instead of keeping tables of names of their own.
+// gate finds its project, its flags, who answers it and where, what the
+// client calls it. The dispatch, the gate, the server and the client (its
+// lists of names, through `info`) all read these rows instead of keeping
+// tables of names of their own.
 //
 // To add an operation: write its handler in its module, then its row here
 // in its area. The tests check that every name the gate serves has its row
@@ -106,11 +107,18 @@ HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
   return dokumen_unggah(db, args, nama_pelaku(args));
 }
 
-// The program's information, with the names of the bulk changes: the
-// client sends the revision its screen shows with each of them.
+// The program's information, with what the client reads of the register:
+// the bulk changes (it sends the revision its screen shows with each of
+// them), the reads it keeps for use without a network, the names it shows
+// for the changes and the changes it queues offline.
 HasilOperasi info_dengan_operasi_besar(Db& db, const json& args) {
   auto r = info_program(db, args);
-  if (r && r->is_object()) (*r)["operasi_besar"] = nama_operasi_besar();
+  if (r && r->is_object()) {
+    (*r)["operasi_besar"] = nama_operasi_besar();
+    (*r)["baca_luring"] = nama_baca_luring();
+    (*r)["nama_operasi"] = sebutan_operasi();
+    (*r)["antre_luring"] = antre_luring();
+  }
   return r;
 }
 
@@ -176,72 +184,85 @@ constexpr BarisOperasi op(std::string_view nama, Penangan penangan, RinciOperasi
 
 constexpr BarisOperasi BARIS[] = {
     // ---- The program, the company and its projects
-    op("info", info_dengan_operasi_besar, {.hak = BEBAS, .sifat = Sifat::TANPA_SESI}),
+    op("info", info_dengan_operasi_besar, {.hak = BEBAS, .sifat = Sifat::TANPA_SESI | Sifat::BACA_LURING}),
     op("lokasi.daftar", daftar_lokasi, {.hak = BEBAS}),
     op("perusahaan.baca", perusahaan_baca, {.hak = BEBAS}),
     op("perusahaan.ubah", ubah_perusahaan,
-       {.hak = {"pengguna", 'I'}, .sifat = Sifat::ZONA, .sebelum = {.baca = perusahaan_baca}}),
-    op("proyek.buat", buat_proyek, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::PROYEK_BARU}),
+       {.hak = {"pengguna", 'I'}, .sifat = Sifat::ZONA, .sebelum = {.baca = perusahaan_baca},
+        .sebutan = "Mengubah profil perusahaan"}),
+    op("proyek.buat", buat_proyek, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::PROYEK_BARU,
+                                    .sebutan = "Membuat proyek"}),
     // The gate answers it around this handler, with what the caller may see.
     op("proyek.buka", buka_proyek,
-       {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR, .gerbang = PenanganGerbang::proyek_buka}),
+       {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR | Sifat::BACA_LURING,
+        .gerbang = PenanganGerbang::proyek_buka}),
     op("proyek.ubah", ubah_proyek,
        {.hak = {"proyek", 'I'}, .proyek = id_sendiri(), .kunci = Kunci::proyek_ubah, .sifat = Sifat::RAB,
-        .sebelum = {SQL_PROYEK, "id"}}),
+        .sebelum = {SQL_PROYEK, "id"}, .sebutan = "Mengubah data proyek"}),
     op("proyek.hapus", hapus_proyek,
-       {.hak = {"proyek", 'S'}, .proyek = id_sendiri(), .sifat = Sifat::TANPA_REVISI, .sebelum = {SQL_PROYEK, "id"}}),
+       {.hak = {"proyek", 'S'}, .proyek = id_sendiri(), .sifat = Sifat::TANPA_REVISI, .sebelum = {SQL_PROYEK, "id"},
+        .sebutan = "Menghapus proyek"}),
     // The gate keeps this handler's list to the caller's projects.
-    op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .gerbang = PenanganGerbang::proyek_daftar}),
+    op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::BACA_LURING,
+                                        .gerbang = PenanganGerbang::proyek_daftar}),
     op("proyek.hitung", adaptor_proyek_hitung,
        {.teks = proyek_hitung_teks, .hak = {"proyek", 'L'}, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR}),
     op("proyek.revisi", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::proyek_revisi}),
     op("pustaka.daftar", pustaka_daftar, {.hak = {"proyek", 'L'}}),
     op("impor.kestrova", impor_kestrova,
-       {.hak = {"proyek", 'I'}, .unggahan = titip_kestrova, .sifat = Sifat::RAB | Sifat::PROYEK_BARU}),
+       {.hak = {"proyek", 'I'}, .unggahan = titip_kestrova, .sifat = Sifat::RAB | Sifat::PROYEK_BARU,
+        .sebutan = "Membuka file .kestrova"}),
 
     // ---- The estimate: sections, items, prices, analyses, reports
     op("bagian.ubah", bagian_ubah,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian, .sifat = Sifat::RAB,
-        .sebelum = {SQL_BAGIAN, "id"}}),
+        .sebelum = {SQL_BAGIAN, "id"}, .sebutan = "Mengubah bagian pekerjaan"}),
     op("bagian.hapus", bagian_hapus,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian,
-        .sifat = Sifat::RAB | Sifat::BESAR, .sebelum = {SQL_BAGIAN, "id"}}),
+        .sifat = Sifat::RAB | Sifat::BESAR, .sebelum = {SQL_BAGIAN, "id"}, .sebutan = "Menghapus bagian pekerjaan"}),
     op("bagian.pindah", bagian_pindah,
-       {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian, .sifat = Sifat::RAB}),
-    op("bagian.tambah", bagian_tambah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .proyek = rekaman("bagian", "id"), .kunci = Kunci::bagian, .sifat = Sifat::RAB,
+        .sebutan = "Memindah bagian pekerjaan"}),
+    op("bagian.tambah", bagian_tambah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
+                                        .sebutan = "Menambah bagian pekerjaan"}),
     op("item.ubah", item_ubah,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
-        .sebelum = {SQL_ITEM, "id"}}),
+        .sebelum = {SQL_ITEM, "id"}, .sebutan = "Mengubah pekerjaan"}),
     op("item.hapus", item_hapus,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
-        .sebelum = {SQL_ITEM, "id"}}),
+        .sebelum = {SQL_ITEM, "id"}, .sebutan = "Menghapus pekerjaan"}),
     op("item.pindah", item_pindah,
-       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB}),
-    op("item.tambah", item_tambah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
+        .sebutan = "Memindah pekerjaan"}),
+    op("item.tambah", item_tambah, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
+                                    .sebutan = "Menambah pekerjaan"}),
     op("item.pasang_ahsp", item_pasang_ahsp,
        {.hak = {"proyek", 'I'}, .proyek = rekaman("item", "id"), .kunci = Kunci::item, .sifat = Sifat::RAB,
         .sebelum = {SQL_ITEM, "id"}}),
     op("harga.ubah", harga_ubah,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
-        .sebelum = {"SELECT * FROM harga WHERE proyek_id = ?1 AND kode = ?2", "proyek_id", "kode"}}),
+        .sebelum = {"SELECT * FROM harga WHERE proyek_id = ?1 AND kode = ?2", "proyek_id", "kode"},
+        .sebutan = "Mengubah harga dasar"}),
     op("harga.daftar", daftar_harga, {.hak = {"proyek", 'L'}}),
     op("harga.rincian", harga_rincian, {.hak = {"proyek", 'L'}}),
     op("harga.otomatis", harga_otomatis,
-       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB | Sifat::BESAR}),
+       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB | Sifat::BESAR,
+        .sebutan = "Mengisi harga dasar otomatis"}),
     op("harga.rincian_simpan", harga_rincian_simpan,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
     op("ahsp.cari", ahsp_cari, {.hak = {"proyek", 'L'}}),
     op("ahsp.rinci", ahsp_rinci, {.hak = {"proyek", 'L'}}),
     op("analisa.buat", analisa_buat,
-       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek_alihkan, .sifat = Sifat::RAB}),
+       {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek_alihkan, .sifat = Sifat::RAB, .sebutan = "Membuat analisa"}),
     op("analisa.ubah", analisa_ubah,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
-        .sebelum = {SQL_ANALISA, "proyek_id", "kode"}}),
-    op("analisa.ambil", analisa_ambil, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::BESAR}),
+        .sebelum = {SQL_ANALISA, "proyek_id", "kode"}, .sebutan = "Mengubah analisa"}),
+    op("analisa.ambil", analisa_ambil, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB | Sifat::BESAR,
+                                        .sebutan = "Mengambil analisa"}),
     op("analisa.hapus", analisa_hapus,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB,
-        .sebelum = {SQL_ANALISA, "proyek_id", "kode"}}),
+        .sebelum = {SQL_ANALISA, "proyek_id", "kode"}, .sebutan = "Menghapus analisa"}),
     op("analisa.daftar", analisa_daftar, {.hak = {"proyek", 'L'}}),
     op("analisa.ke_pustaka", analisa_ke_pustaka, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB}),
     op("komponen.buat", komponen_buat, {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB}),
@@ -263,11 +284,13 @@ constexpr BarisOperasi BARIS[] = {
     op("ekspor.penawaran_boq", ekspor_penawaran_boq, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
 
     // ---- The schedule
-    op("jadwal", teks_ke_json<jadwal_teks>, {.teks = jadwal_teks, .hak = {"jadwal", 'L'}}),
+    op("jadwal", teks_ke_json<jadwal_teks>, {.teks = jadwal_teks, .hak = {"jadwal", 'L'}, .sifat = Sifat::BACA_LURING}),
     op("jadwal.ubah", ubah_jadwal,
-       {.hak = {"jadwal", 'I'}, .proyek = rekaman("item", "id"), .sebelum = {SQL_ITEM, "id"}}),
+       {.hak = {"jadwal", 'I'}, .proyek = rekaman("item", "id"), .sebelum = {SQL_ITEM, "id"},
+        .sebutan = "Mengubah jadwal"}),
     op("jadwal.waktu", jadwal_waktu, {.hak = {"jadwal", 'I'}}),
-    op("jadwal.otomatis", jadwal_otomatis, {.hak = {"jadwal", 'I'}, .sifat = Sifat::BESAR}),
+    op("jadwal.otomatis", jadwal_otomatis, {.hak = {"jadwal", 'I'}, .sifat = Sifat::BESAR,
+                                            .sebutan = "Menyusun jadwal otomatis"}),
 
     // ---- The contract, change orders, escalation, termination
     op("kontrak.baca", kontrak_baca, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
@@ -279,14 +302,18 @@ constexpr BarisOperasi BARIS[] = {
     op("kontrak.catat", kontrak_catat, {.hak = {"proyek", 'I'}, .sifat = Sifat::RAB}),
     op("cco.baca", cco_baca,
        {.teks = cco_baca_teks, .hak = {"cco", 'L'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::BACA_BESAR}),
-    op("cco.buat", cco_buat, {.hak = {"cco", 'I'}, .sifat = Sifat::PUTUS | Sifat::RAB}),
-    op("cco.hapus", cco_hapus, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB}),
+    op("cco.buat", cco_buat, {.hak = {"cco", 'I'}, .sifat = Sifat::PUTUS | Sifat::RAB,
+                              .sebutan = "Membuat usulan CCO"}),
+    op("cco.hapus", cco_hapus, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB,
+                                .sebutan = "Menghapus usulan CCO"}),
     op("cco.daftar", cco_daftar, {.hak = {"cco", 'L'}}),
-    op("cco.simpan", cco_simpan, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB}),
+    op("cco.simpan", cco_simpan, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB,
+                                  .sebutan = "Mengubah usulan CCO"}),
     op("cco.status", cco_status,
        {.hak = {"cco", 'I'}, .setuju = {"cco", 'S'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB,
-        .batas = BatasSetuju::cco}),
-    op("cco.isi_mc0", cco_isi_mc0, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB}),
+        .batas = BatasSetuju::cco, .sebutan = "Mengubah status CCO"}),
+    op("cco.isi_mc0", cco_isi_mc0, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB,
+                                    .sebutan = "Mengisi CCO dari MC-0"}),
     op("eskalasi.atur", eskalasi_atur, {.hak = {"termin", 'I'}}),
     op("eskalasi.baca", eskalasi_baca, {.hak = {"termin", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("eskalasi.indeks", eskalasi_indeks, {.hak = {"termin", 'I'}}),
@@ -314,53 +341,62 @@ constexpr BarisOperasi BARIS[] = {
     op("rap.pakai_analisa", rap_pakai_analisa, {.hak = {"rap", 'I'}, .proyek = rekaman("item", "id")}),
     op("rap.impor_terapkan", rap_impor_terapkan,
        {.hak = {"rap", 'I'}, .unggahan = titip_impor_rap, .sifat = Sifat::PRATINJAU}),
-    op("besi.atur", besi_atur, {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .sifat = Sifat::OLEH_ID}),
+    op("besi.atur", besi_atur, {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .sifat = Sifat::OLEH_ID,
+                                .sebutan = "Mengubah sisa potong / lewatan besi"}),
     op("besi.harga", besi_harga, {.hak = {"rap", 'L'}, .sifat = Sifat::OLEH_ID}),
     op("besi.ringkas", besi_ringkas,
        {.teks = besi_ringkas_teks, .hak = BEBAS, .lihat = LIHAT_BESI_RINGKAS,
-        .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
-    op("besi.harga_ubah", besi_harga_ubah, {.hak = {"rap", 'I'}, .sifat = Sifat::OLEH_ID}),
+        .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR | Sifat::BACA_LURING}),
+    op("besi.harga_ubah", besi_harga_ubah, {.hak = {"rap", 'I'}, .sifat = Sifat::OLEH_ID,
+                                            .sebutan = "Mengubah harga besi per diameter"}),
     op("besi.impor_baca", teks_ke_json<besi_impor_baca>,
        {.teks = besi_impor_baca, .hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .unggahan = titip_impor_besi,
         .sifat = Sifat::BACA_HAK_ISI | Sifat::OLEH_ID}),
     op("besi.versi_baru", besi_versi_baru,
-       {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .sifat = Sifat::OLEH_ID}),
+       {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .sifat = Sifat::OLEH_ID,
+        .sebutan = "Membuat versi rincian besi"}),
     op("besi.versi_ubah", besi_versi_ubah,
        {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .proyek = rekaman("besi_versi", "id"),
-        .sifat = Sifat::OLEH_ID}),
+        .sifat = Sifat::OLEH_ID, .sebutan = "Mengubah keterangan rincian besi"}),
     op("besi.item_simpan", besi_item_simpan,
        {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .proyek = rekaman("besi_versi", "versi_id"),
-        .sifat = Sifat::OLEH_ID}),
+        .sifat = Sifat::OLEH_ID, .sebutan = "Mengisi rincian besi"}),
     op("besi.versi_hapus", besi_versi_hapus,
        {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .proyek = rekaman("besi_versi", "id"),
-        .sifat = Sifat::OLEH_ID}),
+        .sifat = Sifat::OLEH_ID, .sebutan = "Menghapus draf rincian besi"}),
     op("besi.varian_simpan", besi_varian_simpan,
-       {.hak = {"po", 'I'}, .alternatif = ALT_VARIAN, .sifat = Sifat::OLEH_ID}),
+       {.hak = {"po", 'I'}, .alternatif = ALT_VARIAN, .sifat = Sifat::OLEH_ID, .sebutan = "Mengubah daftar diameter"}),
     op("besi.impor_terapkan", besi_impor_terapkan,
        {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .proyek = rekaman("besi_versi", "versi_id"),
-        .unggahan = titip_impor_besi, .sifat = Sifat::PRATINJAU | Sifat::OLEH_ID | Sifat::BESAR}),
+        .unggahan = titip_impor_besi, .sifat = Sifat::PRATINJAU | Sifat::OLEH_ID | Sifat::BESAR,
+        .sebutan = "Mengimpor bestat"}),
     op("besi.versi_tetapkan", besi_versi_tetapkan,
        {.hak = {"rap", 'I'}, .alternatif = ALT_PROYEK_S, .proyek = rekaman("besi_versi", "id"),
-        .sifat = Sifat::OLEH_ID}),
+        .sifat = Sifat::OLEH_ID, .sebutan = "Menetapkan rincian besi"}),
 
     // ---- Site reports and the registers
     op("lapangan.baca", lapangan_baca,
-       {.hak = BEBAS, .proyek = rekaman("lap_harian", "id"), .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN}),
+       {.hak = BEBAS, .proyek = rekaman("lap_harian", "id"),
+        .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN | Sifat::BACA_LURING}),
     op("lapangan.cari", teks_ke_json<lapangan_cari_teks>,
        {.teks = lapangan_cari_teks, .hak = {"lapangan", 'I'}, .sifat = Sifat::BACA_HAK_ISI | Sifat::OLEH_ID}),
     op("lapangan.foto", lapangan_foto,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("lap_harian", "lap_id"), .sifat = Sifat::OLEH_ID}),
-    op("lapangan.kirim", lapangan_kirim, {.hak = {"lapangan", 'I'}, .sifat = Sifat::PUTUS | Sifat::OLEH_ID}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("lap_harian", "lap_id"), .sifat = Sifat::OLEH_ID,
+        .sebutan = "Mengirim foto laporan", .antre = "lapangan"}),
+    op("lapangan.kirim", lapangan_kirim, {.hak = {"lapangan", 'I'}, .sifat = Sifat::PUTUS | Sifat::OLEH_ID,
+                                          .sebutan = "Mengirim laporan harian", .antre = "lapangan"}),
     op("lapangan.kurva", lapangan_kurva, {.hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
     op("lapangan.rekap", teks_ke_json<lapangan_rekap_teks>,
        {.teks = lapangan_rekap_teks, .hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
-    op("lapangan.daftar", lapangan_daftar, {.hak = BEBAS, .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN}),
+    op("lapangan.daftar", lapangan_daftar, {.hak = BEBAS,
+                                            .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN | Sifat::BACA_LURING}),
     op("lapangan.tukang", adaptor_lapangan_tukang,
        {.hak = {"absensi", 'I'}, .sifat = Sifat::BACA_HAK_ISI | Sifat::OLEH_ID}),
     op("lapangan.periksa", lapangan_periksa,
        {.hak = {"lapangan", 'S'}, .proyek = rekaman("lap_harian", "id"), .sifat = Sifat::OLEH_ID}),
     op("lapangan.ringkas", teks_ke_json<lapangan_ringkas_teks>,
-       {.teks = lapangan_ringkas_teks, .hak = {"lapangan", 'I'}, .sifat = Sifat::BACA_HAK_ISI | Sifat::OLEH_ID}),
+       {.teks = lapangan_ringkas_teks, .hak = {"lapangan", 'I'},
+        .sifat = Sifat::BACA_HAK_ISI | Sifat::OLEH_ID | Sifat::BACA_LURING}),
     op("lapangan.foto_unduh", lapangan_foto_unduh,
        {.hak = BEBAS, .proyek = rekaman("lap_foto", "id"), .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN,
         .aturan = AturanGerbang::lapangan_foto_unduh}),
@@ -484,22 +520,25 @@ constexpr BarisOperasi BARIS[] = {
 
     // ---- Procurement and stock
     op("permintaan.baca", permintaan_baca,
-       {.hak = BEBAS, .lihat = LIHAT_PERMINTAAN_DAFTAR, .proyek = rekaman("mr", "id"), .sifat = Sifat::OLEH_ID,
+       {.hak = BEBAS, .lihat = LIHAT_PERMINTAAN_DAFTAR, .proyek = rekaman("mr", "id"),
+        .sifat = Sifat::OLEH_ID | Sifat::BACA_LURING,
         .aturan = AturanGerbang::permintaan_baca}),
-    op("permintaan.kirim", permintaan_kirim, {.hak = {"permintaan", 'I'}, .sifat = Sifat::PUTUS | Sifat::OLEH_ID}),
+    op("permintaan.kirim", permintaan_kirim, {.hak = {"permintaan", 'I'}, .sifat = Sifat::PUTUS | Sifat::OLEH_ID,
+                                              .antre = "pengadaan"}),
     op("permintaan.daftar", permintaan_daftar,
-       {.hak = BEBAS, .lihat = LIHAT_PERMINTAAN_DAFTAR, .sifat = Sifat::OLEH_ID,
+       {.hak = BEBAS, .lihat = LIHAT_PERMINTAAN_DAFTAR, .sifat = Sifat::OLEH_ID | Sifat::BACA_LURING,
         .aturan = AturanGerbang::permintaan_baca}),
     op("permintaan.periksa", permintaan_periksa,
        {.hak = {"permintaan", 'S'}, .proyek = rekaman("mr", "id"), .sifat = Sifat::OLEH_ID}),
     op("pengadaan.bahan", teks_ke_json<pengadaan_bahan_teks>,
        {.teks = pengadaan_bahan_teks, .hak = BEBAS, .lihat = LIHAT_PENGADAAN_BAHAN,
-        .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
+        .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR | Sifat::BACA_LURING}),
     op("pengadaan.lacak", pengadaan_lacak,
        {.hak = BEBAS, .lihat = LIHAT_PENGADAAN_LACAK, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
     op("pengadaan.pemasok", pengadaan_pemasok, {.hak = {"po", 'L'}, .sifat = Sifat::OLEH_ID}),
     op("pengadaan.pemasok_simpan", pengadaan_pemasok_simpan, {.hak = {"po", 'I'}, .sifat = Sifat::OLEH_ID}),
-    op("satuan.daftar", satuan_daftar, {.hak = BEBAS, .lihat = LIHAT_SATUAN_DAFTAR, .sifat = Sifat::OLEH_ID}),
+    op("satuan.daftar", satuan_daftar, {.hak = BEBAS, .lihat = LIHAT_SATUAN_DAFTAR,
+                                        .sifat = Sifat::OLEH_ID | Sifat::BACA_LURING}),
     op("satuan.simpan", satuan_simpan,
        {.hak = BEBAS, .lihat = LIHAT_SATUAN_SIMPAN, .sifat = Sifat::UBAH_TANPA_HAK_ISI | Sifat::OLEH_ID}),
     op("satuan.induk_ubah", satuan_induk_ubah,
@@ -510,17 +549,20 @@ constexpr BarisOperasi BARIS[] = {
     op("po.status", po_status,
        {.hak = {"po", 'I'}, .setuju = {"po", 'S'}, .proyek = rekaman("po", "id"), .sifat = Sifat::OLEH_ID,
         .batas = BatasSetuju::po}),
-    op("stok.pakai", stok_pakai, {.hak = {"stok", 'I'}, .sifat = Sifat::STOK | Sifat::OLEH_ID}),
+    op("stok.pakai", stok_pakai, {.hak = {"stok", 'I'}, .sifat = Sifat::STOK | Sifat::OLEH_ID, .antre = "pengadaan"}),
     op("stok.opname", stok_opname, {.hak = {"stok", 'S'}, .sifat = Sifat::STOK | Sifat::OLEH_ID}),
     op("stok.pindah", stok_pindah,
        {.hak = {"stok", 'S'}, .sifat = Sifat::STOK | Sifat::OLEH_ID | Sifat::KE_PROYEK,
         .aturan = AturanGerbang::stok_pindah}),
-    op("stok.terima", stok_terima, {.hak = {"stok", 'I'}, .sifat = Sifat::PUTUS | Sifat::STOK | Sifat::OLEH_ID}),
-    op("stok.ringkas", stok_ringkas, {.hak = BEBAS, .lihat = LIHAT_STOK_RINGKAS, .sifat = Sifat::OLEH_ID}),
+    op("stok.terima", stok_terima, {.hak = {"stok", 'I'}, .sifat = Sifat::PUTUS | Sifat::STOK | Sifat::OLEH_ID,
+                                    .antre = "pengadaan"}),
+    op("stok.ringkas", stok_ringkas, {.hak = BEBAS, .lihat = LIHAT_STOK_RINGKAS,
+                                      .sifat = Sifat::OLEH_ID | Sifat::BACA_LURING}),
     op("stok.riwayat", stok_riwayat,
        {.teks = stok_riwayat_teks, .kerja = kerja_stok_riwayat, .hak = {"stok", 'L'},
         .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
-    op("stok.po_terbuka", stok_po_terbuka, {.hak = BEBAS, .lihat = LIHAT_STOK_RINGKAS, .sifat = Sifat::OLEH_ID}),
+    op("stok.po_terbuka", stok_po_terbuka, {.hak = BEBAS, .lihat = LIHAT_STOK_RINGKAS,
+                                            .sifat = Sifat::OLEH_ID | Sifat::BACA_LURING}),
 
     // ---- Bills, hand-over and closing
     op("termin.baca", termin_baca,
@@ -580,14 +622,14 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = BEBAS, .lihat = LIHAT_KAS_REKENING, .sifat = Sifat::OLEH_ID | Sifat::PROYEK_BOLEH,
         .aturan = AturanGerbang::kas_rekening}),
     op("kas.rekening_simpan", kas_rekening_simpan, {.hak = {"kas", 'I'}, .sifat = Sifat::OLEH_ID | Sifat::ID_REKENING}),
-    op("kaskecil.baca", kaskecil_baca, {.hak = BEBAS, .sifat = Sifat::OLEH_ID | Sifat::KAS_KECIL}),
+    op("kaskecil.baca", kaskecil_baca, {.hak = BEBAS, .sifat = Sifat::OLEH_ID | Sifat::KAS_KECIL | Sifat::BACA_LURING}),
     op("kaskecil.foto", kaskecil_foto,
        {.hak = BEBAS, .proyek = rekaman("kas", "kas_id"),
         .sifat = Sifat::UBAH_TANPA_HAK_ISI | Sifat::OLEH_ID | Sifat::KAS_KECIL,
-        .aturan = AturanGerbang::kaskecil_foto}),
+        .aturan = AturanGerbang::kaskecil_foto, .antre = "kaskecil"}),
     op("kaskecil.kirim", kaskecil_kirim,
        {.hak = BEBAS, .sifat = Sifat::UBAH_TANPA_HAK_ISI | Sifat::OLEH_ID | Sifat::KAS_KECIL,
-        .aturan = AturanGerbang::kaskecil_kirim}),
+        .aturan = AturanGerbang::kaskecil_kirim, .antre = "kaskecil"}),
     op("keu.bpjs", keu_bpjs, {.hak = BEBAS, .lihat = LIHAT_KEU_BPJS}),
     op("keu.laba", keu_laba, {.teks = keu_laba_teks, .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("keu.ringkas", keu_ringkas, {.hak = {"kas", 'L'}, .sifat = Sifat::BACA_BESAR}),
@@ -633,9 +675,9 @@ constexpr BarisOperasi BARIS[] = {
         .proyek = rekaman("dokumen", "id")}),
     op("dokumen.daftar", dokumen_daftar, {.hak = {"dokumen", 'L'}}),
     op("dokumen.unggah", adaptor_dokumen_unggah, {.hak = {"dokumen", 'I'}, .unggahan = titip_dokumen}),
-    op("libur.hapus", libur_hapus, {.hak = {"pengguna", 'I'}}),
+    op("libur.hapus", libur_hapus, {.hak = {"pengguna", 'I'}, .sebutan = "Menghapus hari libur"}),
     op("libur.daftar", libur_daftar, {.hak = BEBAS}),
-    op("libur.simpan", libur_simpan, {.hak = {"pengguna", 'I'}}),
+    op("libur.simpan", libur_simpan, {.hak = {"pengguna", 'I'}, .sebutan = "Menyimpan hari libur"}),
 
     // ---- Sessions, users, roles, limits, audit (the gate answers them)
     op("sesi.status", nullptr,
@@ -643,38 +685,42 @@ constexpr BarisOperasi BARIS[] = {
         .gerbang = PenanganGerbang::sesi_status}),
     op("sesi.siapkan", nullptr,
        {.hak = BEBAS, .sifat = Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
-        .gerbang = PenanganGerbang::sesi_siapkan}),
+        .gerbang = PenanganGerbang::sesi_siapkan, .sebutan = "Menyiapkan akun pemilik"}),
     op("sesi.masuk", nullptr,
        {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
-        .gerbang = PenanganGerbang::sesi_masuk}),
+        .gerbang = PenanganGerbang::sesi_masuk, .sebutan = "Masuk"}),
     op("sesi.pulihkan", nullptr,
        {.hak = BEBAS, .sifat = Sifat::MASUK | Sifat::TANPA_SESI | Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
-        .gerbang = PenanganGerbang::sesi_pulihkan}),
-    op("sesi.saya", nullptr, {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::sesi_saya}),
+        .gerbang = PenanganGerbang::sesi_pulihkan, .sebutan = "Memulihkan kata sandi"}),
+    op("sesi.saya", nullptr, {.hak = BEBAS, .sifat = Sifat::BACA_LURING, .penjawab = Penjawab::gerbang,
+                              .gerbang = PenanganGerbang::sesi_saya}),
     op("sesi.keluar", nullptr,
        {.hak = BEBAS, .sifat = Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
-        .gerbang = PenanganGerbang::sesi_keluar}),
+        .gerbang = PenanganGerbang::sesi_keluar, .sebutan = "Keluar"}),
     op("sesi.ganti_sandi", nullptr,
        {.hak = BEBAS, .sifat = Sifat::TULIS_SESI, .penjawab = Penjawab::gerbang,
-        .gerbang = PenanganGerbang::sesi_ganti_sandi}),
+        .gerbang = PenanganGerbang::sesi_ganti_sandi, .sebutan = "Mengganti kata sandi"}),
     op("pengguna.daftar", nullptr,
        {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::pengguna_daftar}),
     op("pengguna.simpan", nullptr,
        {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::pengguna_simpan,
-        .sebelum = {SQL_PENGGUNA, "id"}}),
+        .sebelum = {SQL_PENGGUNA, "id"}, .sebutan = "Menyimpan pengguna"}),
     op("peran.daftar", nullptr,
        {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::peran_daftar}),
     op("peran.ubah", nullptr,
        {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::peran_ubah,
-        .sebelum = {"SELECT * FROM hak WHERE peran = ?1 AND bagian = ?2", "peran", "bagian"}}),
+        .sebelum = {"SELECT * FROM hak WHERE peran = ?1 AND bagian = ?2", "peran", "bagian"},
+        .sebutan = "Mengubah hak peran"}),
     op("otoritas.daftar", nullptr,
        {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_daftar}),
     op("otoritas.periksa", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_periksa}),
     op("otoritas.simpan", nullptr,
-       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_simpan}),
+       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_simpan,
+        .sebutan = "Menyimpan batas otoritas"}),
     op("otoritas.hapus", nullptr,
-       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_hapus}),
+       {.hak = {"pengguna", 'I'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::otoritas_hapus,
+        .sebutan = "Menghapus batas otoritas"}),
     op("jejak.daftar", nullptr,
        {.hak = {"pengguna", 'L'}, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::jejak_daftar}),
     // An account's known devices: its own, or any account's for a user
@@ -686,7 +732,8 @@ constexpr BarisOperasi BARIS[] = {
         .gerbang = PenanganGerbang::perangkat_hapus,
         .sebelum = {"SELECT id, pengguna_id, dibuat, terakhir, dari_awal, dari_akhir FROM perangkat_dikenal "
                     "WHERE id = ?1",
-                    "id"}}),
+                    "id"},
+        .sebutan = "Menghapus perangkat dikenal"}),
     op("ruang.revisi", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::ruang_revisi}),
 
@@ -694,13 +741,14 @@ constexpr BarisOperasi BARIS[] = {
     op("server.mode", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_mode}),
     op("server.klien", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::server, .tempat = Tempat::jendela,
-        .server = PenanganServer::server_klien}),
+        .server = PenanganServer::server_klien, .sebutan = "Menyambung ke server kantor"}),
     op("server.status", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_status}),
     // Asked from the office too: the office mode is turned on or off only on
     // its own computer, which the handler says once the caller is known to
     // manage it.
-    op("server.atur", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_atur}),
+    op("server.atur", nullptr, {.hak = BEBAS, .penjawab = Penjawab::server, .server = PenanganServer::server_atur,
+                                .sebutan = "Mengatur server kantor"}),
 
     // ---- The program window (bound in server/src/desktop/desktop.cpp)
     op("desktop.ukuran", nullptr,
@@ -711,25 +759,25 @@ constexpr BarisOperasi BARIS[] = {
         .server = PenanganServer::desktop_buka}),
     op("desktop.simpan", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
-        .server = PenanganServer::desktop_simpan}),
+        .server = PenanganServer::desktop_simpan, .sebutan = "Menyimpan berkas ke Unduhan"}),
     op("desktop.firewall", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
         .server = PenanganServer::desktop_firewall}),
     op("desktop.firewall_izinkan", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
-        .server = PenanganServer::desktop_firewall_izinkan}),
+        .server = PenanganServer::desktop_firewall_izinkan, .sebutan = "Mengizinkan program di firewall"}),
     op("desktop.diagnosa", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
         .server = PenanganServer::desktop_diagnosa}),
     op("desktop.cadangan_buat", nullptr,
        {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
-        .server = PenanganServer::desktop_cadangan_buat}),
+        .server = PenanganServer::desktop_cadangan_buat, .sebutan = "Membuat cadangan"}),
     op("desktop.cadangan_daftar", nullptr,
        {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
         .server = PenanganServer::desktop_cadangan_daftar}),
     op("desktop.cadangan_pulihkan", nullptr,
        {.hak = BEBAS, .sifat = Sifat::CADANGAN, .penjawab = Penjawab::jendela, .tempat = Tempat::jendela,
-        .server = PenanganServer::desktop_cadangan_pulihkan}),
+        .server = PenanganServer::desktop_cadangan_pulihkan, .sebutan = "Memulihkan cadangan"}),
 };
 
 // ---- the index ---------------------------------------------------------------
@@ -837,11 +885,33 @@ AturanTanpaBaris aturan_tanpa_baris(std::string_view nama) {
   return {HakOperasi{"pengguna", 'I'}};
 }
 
-json nama_operasi_besar() {
+namespace {
+json nama_bersifat(uint32_t sifat) {
   json daftar = json::array();
   for (const auto& b : BARIS)
-    if (b.punya(Sifat::BESAR)) daftar.push_back(b.nama);
+    if (b.punya(sifat)) daftar.push_back(b.nama);
   return daftar;
+}
+}  // namespace
+
+json nama_operasi_besar() { return nama_bersifat(Sifat::BESAR); }
+json nama_baca_luring() { return nama_bersifat(Sifat::BACA_LURING); }
+
+json sebutan_operasi() {
+  json nama = json::object();
+  for (const auto& b : BARIS)
+    if (!b.sebutan.empty()) nama[std::string(b.nama)] = b.sebutan;
+  // Written by the gate, not by an operation of that name: a sign-in locked
+  // after too many wrong passwords.
+  nama["sesi.dikunci"] = "Masuk dikunci karena terlalu banyak salah";
+  return nama;
+}
+
+json antre_luring() {
+  json antre = json::object();
+  for (const auto& b : BARIS)
+    if (!b.antre.empty()) antre[std::string(b.antre)].push_back(b.nama);
+  return antre;
 }
 
 }  // namespace kestrova

@@ -153,6 +153,8 @@ enum : uint32_t {
   // A backup of the data, or a restore of one: made on the computer that
   // holds the data, by who manages the users and settings.
   CADANGAN = 1u << 24,
+  // A read the client keeps its last answer of, to show without a network.
+  BACA_LURING = 1u << 25,
 };
 };
 
@@ -282,6 +284,12 @@ struct RinciOperasi {
   // its change runs (IsiJejak).
   Bantu<IsiJejak> (*jejak)(Db&, const json&) = nullptr;
   PenanganServer server = PenanganServer::tidak;
+  // What the client calls a change (the audit list, the note on someone
+  // else's change); empty: the client shows the name.
+  std::string_view sebutan;
+  // The screen that shows this change's calls kept on the device while
+  // there is no network (lapangan, pengadaan, kaskecil); empty: none.
+  std::string_view antre;
 };
 
 struct BarisOperasi : RinciOperasi {
@@ -295,8 +303,14 @@ struct BarisOperasi : RinciOperasi {
 const BarisOperasi* baris_operasi(std::string_view nama);
 // Every row, in the register's order (by area).
 std::span<const BarisOperasi> semua_operasi();
-// The names flagged BESAR, for the client (it sends its revision with them).
+// What the client reads of the register: the names flagged BESAR (it sends
+// its revision with them), those flagged BACA_LURING, what it calls a
+// change by its name (the audit entries no row writes too), and the names
+// queued offline by the screen that shows their queue.
 json nama_operasi_besar();
+json nama_baca_luring();
+json sebutan_operasi();
+json antre_luring();
 
 // A name no row has, of one of the register groups (k3, mutu, scm, surat),
 // is refused as that group's actions are: reads free (k3, mutu) or under
