@@ -1,4 +1,4 @@
--- The workspace schema at version 34: every table, index and trigger that
+-- The workspace schema at version 36: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -166,7 +166,7 @@ CREATE TABLE ahsp_komp (
   nama_alt TEXT,
   PRIMARY KEY (proyek_id, ahsp_kode, urut),
   FOREIGN KEY (proyek_id, ahsp_kode) REFERENCES ahsp(proyek_id, kode) ON DELETE CASCADE
-);
+) WITHOUT ROWID;
 CREATE INDEX ahsp_komp_kode ON ahsp_komp(proyek_id, kode);
 CREATE TRIGGER rab_kotor_analisa_tambah AFTER INSERT ON ahsp_komp
   WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
@@ -1101,7 +1101,7 @@ CREATE TABLE termin_item (
   mos_vol REAL NOT NULL DEFAULT 0,
   mos_ket TEXT NOT NULL DEFAULT '',
   PRIMARY KEY (termin_id, item_id)
-);
+) WITHOUT ROWID;
 CREATE INDEX termin_item_item ON termin_item(item_id);
 
 CREATE TABLE termin_beku (

@@ -1156,7 +1156,45 @@ Bantu<void> kerja_34(Db& db) {
   return {};
 }
 
-constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
+// A table rebuilt as WITHOUT ROWID, kept in the order of its primary key:
+// its definition, indexes and triggers as they stand, every row carried
+// over. The triggers come back after the rows, so copying them notes
+// nothing.
+Bantu<void> tanpa_rowid(Db& db, std::string_view tabel) {
+  std::string buat;
+  std::vector<std::string> lain;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL ORDER BY type = 'trigger', name"));
+    PASTIKAN(st.ikat(1, tabel));
+    while (COBA(st.langkah()))
+      (st.kolom_teks_lihat(0) == "table" ? buat : lain.emplace_back()) = st.kolom_teks(1);
+  }
+  if (buat.empty()) return std::unexpected("Tabel " + std::string(tabel) + " tidak ada");
+  const std::string t(tabel), lama = t + "_lama";
+  PASTIKAN(db.jalankan_mentah("ALTER TABLE " + t + " RENAME TO " + lama));
+  PASTIKAN(db.jalankan_mentah(buat + " WITHOUT ROWID"));
+  PASTIKAN(db.jalankan_mentah("INSERT INTO " + t + " SELECT /* seluruh: sekali saat migrasi */ * FROM " + lama));
+  PASTIKAN(db.jalankan_mentah("DROP TABLE " + lama));
+  for (const std::string& sql : lain) PASTIKAN(db.jalankan_mentah(sql));
+  return {};
+}
+
+// A bill's lines kept together in the order of their key, the bill first:
+// reading one bill is one range of the table instead of a search in an
+// index of every bill's lines and a lookup of each line's row.
+constexpr std::string_view LANGKAH_35 = "";
+Bantu<void> kerja_35(Db& db) { return tanpa_rowid(db, "termin_item"); }
+
+// An analysis's lines kept together in the order of their key, as the
+// estimate reads them (project, analysis, line): one range of the table
+// instead of a search in an index of every project's lines and a lookup of
+// each line's row; the search by component then finds its analyses in
+// that index alone.
+constexpr std::string_view LANGKAH_36 = "";
+Bantu<void> kerja_36(Db& db) { return tanpa_rowid(db, "ahsp_komp"); }
+
+constexpr std::array<LangkahMigrasi, 25> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1180,6 +1218,8 @@ constexpr std::array<LangkahMigrasi, 23> LANGKAH = {{
     {32, LANGKAH_32, nullptr},
     {33, LANGKAH_33, nullptr},
     {34, LANGKAH_34, kerja_34},
+    {35, LANGKAH_35, kerja_35},
+    {36, LANGKAH_36, kerja_36},
 }};
 
 }  // namespace
