@@ -718,12 +718,37 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
       }
     }
     if (dicapai > static_cast<int64_t>(batas)) {
+      // The sum made again from every kept row at its analysis's price now,
+      // one addition a row where moving a row took two; a noted item counts
+      // at what priced it when kept, which its own pricing below takes out.
+      PetaTeks<double> kept;
+      {
+        auto st = COBA(db.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+        PASTIKAN(st.ikat(1, proyek_id));
+        while (COBA(st.langkah())) kept[st.kolom_teks_lihat(0)] = st.kolom_real(1);
+      }
       auto st = COBA(db.siapkan(
-          "SELECT item_id, kode, volume FROM rab_jumlah_item WHERE proyek_id = ?1 AND kode IS NOT NULL "
-          "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+          "SELECT item_id, kode, volume, hs_manual, hs_kontrak FROM rab_jumlah_item WHERE proyek_id = ?1"));
       PASTIKAN(st.ikat(1, proyek_id));
-      while (COBA(st.langkah()))
-        if (const Geser* g = geser.cari(st.kolom_teks_lihat(1))) pindah(st.kolom_teks_lihat(0), *g, st.kolom_real(2));
+      k.sub.kosongkan();
+      int64_t baris = 0;
+      while (COBA(st.langkah())) {
+        const Masukan m = baca_masukan(st, 1);
+        ++baris;
+        double h = 0;
+        if (m.pakai_analisa()) {
+          const Geser* g = geser.cari(*m.kode);
+          if (g && (c.item.empty() || !c.item.contains(std::string(st.kolom_teks_lihat(0))))) {
+            h = g->baru;
+          } else if (const double* l = kept.cari(*m.kode)) {
+            h = *l;
+          } else {
+            return false;  // not as kept: made again whole
+          }
+        }
+        k.sub.tambah(m.jumlah(h));
+      }
+      if (baris != k.jumlah_item) return false;
     } else if (dicapai > 0) {
       auto st = COBA(db.siapkan(
           "SELECT item_id, volume FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 AND kode = ?2 "
