@@ -1171,6 +1171,7 @@ Bantu<void> tanpa_rowid(Db& db, std::string_view tabel) {
       (st.kolom_teks_lihat(0) == "table" ? buat : lain.emplace_back()) = st.kolom_teks(1);
   }
   if (buat.empty()) return std::unexpected("Tabel " + std::string(tabel) + " tidak ada");
+  if (buat.ends_with("WITHOUT ROWID")) return {};
   const std::string t(tabel), lama = t + "_lama";
   PASTIKAN(db.jalankan_mentah("ALTER TABLE " + t + " RENAME TO " + lama));
   PASTIKAN(db.jalankan_mentah(buat + " WITHOUT ROWID"));
@@ -1194,7 +1195,85 @@ Bantu<void> kerja_35(Db& db) { return tanpa_rowid(db, "termin_item"); }
 constexpr std::string_view LANGKAH_36 = "";
 Bantu<void> kerja_36(Db& db) { return tanpa_rowid(db, "ahsp_komp"); }
 
-constexpr std::array<LangkahMigrasi, 25> LANGKAH = {{
+// What the stock bound needs kept per material as the stock moves: the
+// sum of every quantity the ledger moves of a key (received, used, the
+// adjustments of a stock take), in thousandths as the ledger adds them,
+// with the key's name. A stock write checked the bound by summing every
+// movement the project ever made. Made from the rows already there; a
+// receipt or a use deleted deletes its lines while it still names their
+// project, so that they are taken out of the key's sum.
+constexpr std::string_view LANGKAH_37 = R"sql(
+CREATE TABLE IF NOT EXISTS stok_gerak (
+  proyek_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  nama TEXT NOT NULL,
+  ribuan INTEGER NOT NULL,
+  PRIMARY KEY (proyek_id, kunci)
+) WITHOUT ROWID;
+DELETE FROM stok_gerak;
+INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+  SELECT /* seluruh: sekali saat migrasi */ proyek_id, kunci, nama, sum(q) FROM (
+    SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, b.nama AS nama, abs(CAST(round(b.jumlah * 1000) AS INTEGER)) AS q
+      FROM terima_baris b JOIN terima t ON t.id = b.terima_id
+    UNION ALL SELECT p.proyek_id, b.kunci, b.nama, abs(CAST(round(b.jumlah * 1000) AS INTEGER)) FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id
+    UNION ALL SELECT proyek_id, kunci, nama, abs(CAST(round(selisih * 1000) AS INTEGER)) FROM opname)
+  GROUP BY proyek_id, kunci;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_induk_hapus BEFORE DELETE ON terima BEGIN
+  DELETE FROM terima_baris WHERE terima_id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_induk_hapus BEFORE DELETE ON pakai BEGIN
+  DELETE FROM pakai_baris WHERE pakai_id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM stok_gerak WHERE proyek_id = old.id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 26> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1220,6 +1299,7 @@ constexpr std::array<LangkahMigrasi, 25> LANGKAH = {{
     {34, LANGKAH_34, kerja_34},
     {35, LANGKAH_35, kerja_35},
     {36, LANGKAH_36, kerja_36},
+    {37, LANGKAH_37, nullptr},
 }};
 
 }  // namespace
