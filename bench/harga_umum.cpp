@@ -8,7 +8,9 @@
 // items through thousands of analyses. The write is timed as the gate runs
 // it: the handler and the kept estimate sum (cek_jumlah_rab) in one
 // transaction, rolled back after each round so that every round changes the
-// same price. With `analyses` the items share that many analyses in turn
+// same price. Beside them `ahsp.cari` of the project (one analysis in 500
+// is the project's own, named so that the search finds it), which prices
+// what it shows. With `analyses` the items share that many analyses in turn
 // (the others are deleted), as an estimate whose items reuse a few
 // thousand analyses.
 //
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "bench/bangkit.hpp"
+#include "inti/src/lib_rab/cari.hpp"
 #include "inti/src/lib_rab/harga.hpp"
 #include "inti/src/lib_rab/rab.hpp"
 
@@ -53,6 +56,10 @@ void siapkan(const fs::path& berkas, int n, int analisa) {
                 "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 <> 15",
                 PROYEK, MANDOR),
         "baris mandor");
+  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Plesteran 1:4 tebal 15 mm nomor ' || kode "
+                "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 500 = 7",
+                PROYEK),
+        "analisa sendiri");
   // The kept sum made once, as the first estimate write makes it.
   auto tx = pasti(Tx::mulai(db), "tx");
   pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
@@ -61,7 +68,7 @@ void siapkan(const fs::path& berkas, int n, int analisa) {
 
 struct Hasil {
   int item;
-  Ringkas tulis, hitung;
+  Ringkas tulis, hitung, cari;
 };
 
 Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, int ulang) {
@@ -77,8 +84,9 @@ Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, int ulang) {
     // Rolled back: every round prices the same change again.
   };
   auto hitung = [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); };
-  auto r = ukur_bergilir(ulang, {tulis, hitung});
-  return {n, r[0], r[1]};
+  auto cari = [&] { pasti(ahsp_cari(db, {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}}), "ahsp.cari"); };
+  auto r = ukur_bergilir(ulang, {tulis, hitung, cari});
+  return {n, r[0], r[1], r[2]};
 }
 
 }  // namespace
@@ -90,11 +98,11 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("bench-harga-umum-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::printf("| items | `harga.ubah` of the foreman, handler + kept sum, median / p90 ms | `proyek.hitung` median ms "
-              "| × |\n|---:|---:|---:|---:|\n");
+              "| × | `ahsp.cari` \"plesteran 1:4\" median ms |\n|---:|---:|---:|---:|---:|\n");
   for (int n : {500, besar}) {
     const Hasil h = ukur_ukuran(dir / "ruang.db", n, analisa * n / besar, ulang);
-    std::printf("| %d | %.2f / %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90, h.hitung.median,
-                h.tulis.median / h.hitung.median);
+    std::printf("| %d | %.2f / %.2f | %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90, h.hitung.median,
+                h.tulis.median / h.hitung.median, h.cari.median);
     std::fflush(stdout);
   }
   fs::remove_all(dir);

@@ -1,4 +1,4 @@
--- The workspace schema at version 37: every table, index and trigger that
+-- The workspace schema at version 38: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -159,6 +159,7 @@ CREATE TABLE ahsp (
   PRIMARY KEY (proyek_id, kode)
 );
 CREATE INDEX ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3), (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*' AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*' THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (
   proyek_id TEXT NOT NULL,

@@ -1273,7 +1273,14 @@ CREATE TRIGGER IF NOT EXISTS stok_gerak_proyek_hapus AFTER DELETE ON proyek BEGI
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 26> LANGKAH = {{
+// A project's own analyses (not the sector library's) by their code: the
+// AHSP search lists them without reading every analysis the project took
+// from the library.
+constexpr std::string_view LANGKAH_38 = R"sql(
+CREATE INDEX IF NOT EXISTS ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
+)sql";
+
+constexpr std::array<LangkahMigrasi, 27> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1300,6 +1307,7 @@ constexpr std::array<LangkahMigrasi, 26> LANGKAH = {{
     {35, LANGKAH_35, kerja_35},
     {36, LANGKAH_36, kerja_36},
     {37, LANGKAH_37, nullptr},
+    {38, LANGKAH_38, nullptr},
 }};
 
 }  // namespace

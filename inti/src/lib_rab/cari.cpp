@@ -85,7 +85,8 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
     json baris = json::array();
     if (proyek)
       baris = COBA(db.semua(
-          "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode",
+          "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "
+          "AND sumber <> 'pupr' ORDER BY kode",
           proyek->id));
     std::unordered_set<std::string> sudah;
     for (const auto& b : baris) sudah.insert(teks_json(b["kode"]));
