@@ -7,7 +7,9 @@
 //   components ("KP." codes): the next code is asked of the code index;
 // - `stok.pakai` of one line on a project of 100 and 100,000 stock rows
 //   (receipts, use and stock-takes over 200 material keys, in 20 projects
-//   of one workspace): only the stock of the key the line uses is summed.
+//   of one workspace): only the stock of the key the line uses is summed;
+//   and the same with the bound the gate checks after every stock write
+//   (`cek_jumlah_material`), beside the same floor.
 //
 // Every write runs in a savepoint rolled back, so each round writes the
 // same row. Prints a Markdown table.
@@ -17,6 +19,7 @@
 
 #include "bench/bangkit.hpp"
 #include "inti/src/analisa/analisa.hpp"
+#include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/pengadaan/stok.hpp"
 
 using namespace kestrova;
@@ -217,8 +220,15 @@ int main(int argc, char** argv) {
                   "pakai_baris");
           });
         },
+        [&] {
+          lalu_batalkan(db, [&] {
+            pasti(stok_pakai(db, pakai), "stok.pakai");
+            pasti(cek_jumlah_material(db, PROYEK, "proyek ini"), "cek_jumlah_material");
+          });
+        },
     });
     catat("stok.pakai", n, {r[0], r[1]}, n > 100);
+    catat("stok.pakai + bound check", n, {r[2], r[1]}, n > 100);
   }
   fs::remove_all(dir);
 }

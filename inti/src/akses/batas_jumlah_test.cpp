@@ -278,5 +278,34 @@ TEST_F(JumlahRab, PerubahanBesarMenghitungSemuaItem) {
   sama_dengan_hitung("a small change after a large one");
 }
 
+// A price that many analyses use (a foreman's wage in every labour line)
+// prices those analyses from one read of the lines and moves their kept
+// items in one read of the kept rows: the figures are still the whole
+// estimate's, with an analysis whose price does not move among them (the
+// wage at a coefficient of 0), one without items, and changes around the
+// gate noted beside the price.
+TEST_F(JumlahRab, HargaBanyakAnalisaSamaDenganHitungUlang) {
+  sql("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 121) "
+      "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) SELECT 'p1', 'B.' || k, 'Analisa ' || k, 'm3', 'proyek' "
+      "FROM n;"
+      "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+      "SELECT 'p1', kode, 1, 'M.01', 1.5 + CAST(substr(kode, 3) AS INTEGER) * 0.013 FROM ahsp WHERE kode GLOB 'B.*';"
+      "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+      "SELECT 'p1', kode, 2, 'L.01', CASE WHEN kode = 'B.7' THEN 0 ELSE CAST(substr(kode, 3) AS INTEGER) * 0.0071 END "
+      "FROM ahsp WHERE kode GLOB 'B.*';"
+      "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1200) "
+      "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, diubah) "
+      "SELECT 'y' || k, 'p1', 'b1', k + 1, 'B.' || (k % 120 + 1), 'Item ' || k, 'm3', k * 0.29, '1', '1' FROM n;");
+  jalan_ok("item.ubah", {{"id", "i0"}, {"volume", 3}});
+  sama_dengan_hitung("kept from the first write");
+  jalan_ok("harga.ubah", {{"proyek_id", "p1"}, {"kode", "L.01"}, {"harga", 175000.33}});
+  sama_dengan_hitung("the wage of 121 analyses");
+  sql("UPDATE ahsp_komp SET koef = 2.25 WHERE ahsp_kode = 'B.3' AND kode = 'M.01';"
+      "UPDATE item SET volume = 41.5 WHERE id = 'y5'; UPDATE item SET hs_manual = 12.5 WHERE id = 'y6';"
+      "UPDATE harga SET harga = 1801.7 WHERE kode = 'M.01';");
+  jalan_ok("harga.ubah", {{"proyek_id", "p1"}, {"kode", "L.01"}, {"harga", 181234.5}});
+  sama_dengan_hitung("the wage again, with lines, items and another price changed around the gate");
+}
+
 }  // namespace
 }  // namespace kestrova

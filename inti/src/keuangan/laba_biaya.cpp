@@ -152,18 +152,14 @@ Bantu<MaterialProyek> biaya_material(Db& db, std::string_view proyek_id, bool pk
 namespace {
 
 // A ceiling over both material sums, from one query: every quantity the
-// ledger moves (in thousandths, as the ledger adds them), and the highest
-// unit price any source can give one of the project's keys (an order line
-// landed with its share of freight and its VAT, a budget or base price, a
-// rebar price). An order line of no quantity has no unit price: it sends
-// the check to the full pricing. The quantity alone bounds every stock
-// figure of every key.
+// ledger moves (in thousandths, as the ledger adds them, kept per key as
+// the stock moves: stok_gerak), and the highest unit price any source can
+// give one of the project's keys (an order line landed with its share of
+// freight and its VAT, a budget or base price, a rebar price). An order
+// line of no quantity has no unit price: it sends the check to the full
+// pricing. The quantity alone bounds every stock figure of every key.
 constexpr const char* PLAFON_MATERIAL =
-    "SELECT ((SELECT coalesce(sum(abs(CAST(round(b.jumlah * 1000) AS INTEGER))), 0) FROM terima_baris b"
-    "   JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1)"
-    " + (SELECT coalesce(sum(abs(CAST(round(b.jumlah * 1000) AS INTEGER))), 0) FROM pakai_baris b"
-    "   JOIN pakai p ON p.id = b.pakai_id WHERE p.proyek_id = ?1)"
-    " + (SELECT coalesce(sum(abs(CAST(round(selisih * 1000) AS INTEGER))), 0) FROM opname WHERE proyek_id = ?1)),"
+    "SELECT (SELECT coalesce(sum(ribuan), 0) FROM stok_gerak WHERE proyek_id = ?1),"
     " max((SELECT coalesce(max(abs(harga)), 0) FROM harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga)), 0) FROM rap_harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga_kg)), 0) FROM varian WHERE proyek_id = ?1),"
@@ -176,13 +172,7 @@ constexpr const char* PLAFON_MATERIAL =
 // The key whose rows move the most, and how much: every stock figure of a
 // key (received, used, adjusted, on hand) is at most that sum.
 constexpr const char* BANYAK_TERBESAR =
-    "SELECT nama, sum(abs(CAST(round(q * 1000) AS INTEGER))) FROM ("
-    " SELECT b.kunci AS kunci, b.nama AS nama, b.jumlah AS q FROM terima_baris b"
-    "  JOIN terima t ON t.id = b.terima_id WHERE t.proyek_id = ?1"
-    " UNION ALL SELECT b.kunci, b.nama, b.jumlah FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id"
-    "  WHERE p.proyek_id = ?1"
-    " UNION ALL SELECT kunci, nama, selisih FROM opname WHERE proyek_id = ?1)"
-    " GROUP BY kunci ORDER BY 2 DESC LIMIT 1";
+    "SELECT nama, ribuan FROM stok_gerak WHERE proyek_id = ?1 ORDER BY ribuan DESC LIMIT 1";
 
 }  // namespace
 

@@ -91,6 +91,9 @@ using TabelHargaAhsp = PetaTeks<HargaDasar>;
 
 // The base price of every analysis of the project (reads only).
 Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
+// The same for the analyses whose codes the JSON array `kode_json` names,
+// reading their lines alone.
+Bantu<TabelHargaAhsp> harga_ahsp_terpilih(Db& db, std::string_view proyek_id, std::string_view kode_json);
 
 // The same sums into a table of the caller's, for a reader that keeps more
 // about each analysis beside its price: `entri(kode)` gives the HargaDasar

@@ -1,4 +1,4 @@
--- The workspace schema at version 36: every table, index and trigger that
+-- The workspace schema at version 40: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -57,6 +57,9 @@ CREATE TRIGGER rab_jumlah_proyek_hapus AFTER DELETE ON proyek BEGIN
   DELETE FROM rab_jumlah_item WHERE proyek_id = old.id;
   DELETE FROM rab_jumlah_analisa WHERE proyek_id = old.id;
   DELETE FROM rab_kotor WHERE proyek_id = old.id;
+END;
+CREATE TRIGGER stok_gerak_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM stok_gerak WHERE proyek_id = old.id;
 END;
 
 CREATE TABLE revisi (
@@ -156,6 +159,7 @@ CREATE TABLE ahsp (
   PRIMARY KEY (proyek_id, kode)
 );
 CREATE INDEX ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3), (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*' AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*' THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
+CREATE INDEX ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (
   proyek_id TEXT NOT NULL,
@@ -166,7 +170,7 @@ CREATE TABLE ahsp_komp (
   nama_alt TEXT,
   PRIMARY KEY (proyek_id, ahsp_kode, urut),
   FOREIGN KEY (proyek_id, ahsp_kode) REFERENCES ahsp(proyek_id, kode) ON DELETE CASCADE
-);
+) WITHOUT ROWID;
 CREATE INDEX ahsp_komp_kode ON ahsp_komp(proyek_id, kode);
 CREATE TRIGGER rab_kotor_analisa_tambah AFTER INSERT ON ahsp_komp
   WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
@@ -929,6 +933,9 @@ CREATE TABLE terima (
   dari_pakai TEXT
 );
 CREATE INDEX terima_proyek ON terima(proyek_id);
+CREATE TRIGGER stok_gerak_terima_induk_hapus BEFORE DELETE ON terima BEGIN
+  DELETE FROM terima_baris WHERE terima_id = old.id;
+END;
 
 CREATE TABLE terima_baris (
   id TEXT PRIMARY KEY,
@@ -947,6 +954,22 @@ CREATE TABLE terima_baris (
 CREATE INDEX terima_baris_terima ON terima_baris(terima_id);
 CREATE INDEX terima_baris_po_baris ON terima_baris(po_baris_id);
 CREATE INDEX terima_baris_kunci ON terima_baris(kunci);
+CREATE TRIGGER stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
 
 CREATE TABLE pakai (
   id TEXT PRIMARY KEY,
@@ -964,6 +987,9 @@ CREATE TABLE pakai (
 CREATE INDEX pakai_proyek ON pakai(proyek_id);
 CREATE INDEX pakai_item ON pakai(item_id);
 CREATE INDEX pakai_po ON pakai(po_id);
+CREATE TRIGGER stok_gerak_pakai_induk_hapus BEFORE DELETE ON pakai BEGIN
+  DELETE FROM pakai_baris WHERE pakai_id = old.id;
+END;
 
 CREATE TABLE pakai_baris (
   id TEXT PRIMARY KEY,
@@ -979,6 +1005,22 @@ CREATE TABLE pakai_baris (
 );
 CREATE INDEX pakai_baris_pakai ON pakai_baris(pakai_id);
 CREATE INDEX pakai_baris_kunci ON pakai_baris(kunci);
+CREATE TRIGGER stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
 
 CREATE TABLE opname (
   id TEXT PRIMARY KEY,
@@ -999,6 +1041,18 @@ CREATE TABLE opname (
   potongan_kg REAL
 );
 CREATE INDEX opname_proyek ON opname(proyek_id, kunci);
+CREATE TRIGGER stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
+CREATE TRIGGER stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
 
 -- ---- Rebar schedules ---------------------------------------------------------
 -- Per project settings, the schedule's versions, and per item the share
@@ -1105,7 +1159,7 @@ CREATE TABLE termin_item (
   mos_vol REAL NOT NULL DEFAULT 0,
   mos_ket TEXT NOT NULL DEFAULT '',
   PRIMARY KEY (termin_id, item_id)
-);
+) WITHOUT ROWID;
 CREATE INDEX termin_item_item ON termin_item(item_id);
 
 CREATE TABLE termin_beku (
@@ -1597,3 +1651,11 @@ CREATE TABLE libur (
   sumber TEXT NOT NULL DEFAULT '',
   dibuat TEXT NOT NULL
 );
+
+CREATE TABLE stok_gerak (
+  proyek_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  nama TEXT NOT NULL,
+  ribuan INTEGER NOT NULL,
+  PRIMARY KEY (proyek_id, kunci)
+) WITHOUT ROWID;

@@ -1,16 +1,17 @@
-// Migration steps 12 to 36: change orders and bills, contract terms, cash and
+// Migration steps 12 to 40: change orders and bills, contract terms, cash and
 // wages, hand-over, holidays and tax, termination, escalation, the ledger and
 // the registers, the tax a piecework contract withholds, then the kept
 // figures that spare the readers a walk over history (installed volumes,
 // cash balances and voucher numbers, the project list's estimate figures,
 // frozen bill records apart from their rows, cash sums in whole sen) and a
 // budget row's kept volume and a return's purchase order, the devices that
-// have signed in to an account, the estimate's kept sum, and the frozen bill
-// records kept compact, the estimate's kept figures counted afresh, and a
-// known device's own id and addresses. Each step is one fixed batch; steps 16, 18 and 34
-// also carry data work. The caller runs each
-// step in its own transaction and writes the version, so nothing here begins
-// or commits.
+// have signed in to an account, the estimate's kept sum, the frozen bill
+// records kept compact, the estimate's kept figures counted afresh, a known
+// device's own id and addresses, a bill's and an analysis's lines kept
+// together, the stock each material moved, and the project's own analyses
+// by code. Each step is one fixed batch; steps 16, 18, 34, 37 and 38 also
+// carry data work. The caller runs each step in its own transaction and
+// writes the version, so nothing here begins or commits.
 #include <array>
 #include <optional>
 #include <string>
@@ -1182,7 +1183,131 @@ UPDATE /* seluruh: sekali saat migrasi */ perangkat_dikenal SET id = lower(hex(r
 CREATE UNIQUE INDEX perangkat_dikenal_id ON perangkat_dikenal(id);
 )sql";
 
-constexpr std::array<LangkahMigrasi, 25> LANGKAH = {{
+// A table rebuilt as WITHOUT ROWID, kept in the order of its primary key:
+// its definition, indexes and triggers as they stand, every row carried
+// over. The triggers come back after the rows, so copying them notes
+// nothing.
+Bantu<void> tanpa_rowid(Db& db, std::string_view tabel) {
+  std::string buat;
+  std::vector<std::string> lain;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL ORDER BY type = 'trigger', name"));
+    PASTIKAN(st.ikat(1, tabel));
+    while (COBA(st.langkah()))
+      (st.kolom_teks_lihat(0) == "table" ? buat : lain.emplace_back()) = st.kolom_teks(1);
+  }
+  if (buat.empty()) return std::unexpected("Tabel " + std::string(tabel) + " tidak ada");
+  if (buat.ends_with("WITHOUT ROWID")) return {};
+  const std::string t(tabel), lama = t + "_lama";
+  PASTIKAN(db.jalankan_mentah("ALTER TABLE " + t + " RENAME TO " + lama));
+  PASTIKAN(db.jalankan_mentah(buat + " WITHOUT ROWID"));
+  PASTIKAN(db.jalankan_mentah("INSERT INTO " + t + " SELECT /* seluruh: sekali saat migrasi */ * FROM " + lama));
+  PASTIKAN(db.jalankan_mentah("DROP TABLE " + lama));
+  for (const std::string& sql : lain) PASTIKAN(db.jalankan_mentah(sql));
+  return {};
+}
+
+// A bill's lines kept together in the order of their key, the bill first:
+// reading one bill is one range of the table instead of a search in an
+// index of every bill's lines and a lookup of each line's row.
+constexpr std::string_view LANGKAH_37 = "";
+Bantu<void> kerja_37(Db& db) { return tanpa_rowid(db, "termin_item"); }
+
+// An analysis's lines kept together in the order of their key, as the
+// estimate reads them (project, analysis, line): one range of the table
+// instead of a search in an index of every project's lines and a lookup of
+// each line's row; the search by component then finds its analyses in
+// that index alone.
+constexpr std::string_view LANGKAH_38 = "";
+Bantu<void> kerja_38(Db& db) { return tanpa_rowid(db, "ahsp_komp"); }
+
+// What the stock bound needs kept per material as the stock moves: the
+// sum of every quantity the ledger moves of a key (received, used, the
+// adjustments of a stock take), in thousandths as the ledger adds them,
+// with the key's name. A stock write checked the bound by summing every
+// movement the project ever made. Made from the rows already there; a
+// receipt or a use deleted deletes its lines while it still names their
+// project, so that they are taken out of the key's sum.
+constexpr std::string_view LANGKAH_39 = R"sql(
+CREATE TABLE IF NOT EXISTS stok_gerak (
+  proyek_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  nama TEXT NOT NULL,
+  ribuan INTEGER NOT NULL,
+  PRIMARY KEY (proyek_id, kunci)
+) WITHOUT ROWID;
+DELETE FROM stok_gerak;
+INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+  SELECT /* seluruh: sekali saat migrasi */ proyek_id, kunci, nama, sum(q) FROM (
+    SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, b.nama AS nama, abs(CAST(round(b.jumlah * 1000) AS INTEGER)) AS q
+      FROM terima_baris b JOIN terima t ON t.id = b.terima_id
+    UNION ALL SELECT p.proyek_id, b.kunci, b.nama, abs(CAST(round(b.jumlah * 1000) AS INTEGER)) FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id
+    UNION ALL SELECT proyek_id, kunci, nama, abs(CAST(round(selisih * 1000) AS INTEGER)) FROM opname)
+  GROUP BY proyek_id, kunci;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_induk_hapus BEFORE DELETE ON terima BEGIN
+  DELETE FROM terima_baris WHERE terima_id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_induk_hapus BEFORE DELETE ON pakai BEGIN
+  DELETE FROM pakai_baris WHERE pakai_id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM stok_gerak WHERE proyek_id = old.id;
+END;
+)sql";
+
+// A project's own analyses (not the sector library's) by their code: the
+// AHSP search lists them without reading every analysis the project took
+// from the library.
+constexpr std::string_view LANGKAH_40 = R"sql(
+CREATE INDEX IF NOT EXISTS ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
+)sql";
+
+constexpr std::array<LangkahMigrasi, 29> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1208,6 +1333,10 @@ constexpr std::array<LangkahMigrasi, 25> LANGKAH = {{
     {34, LANGKAH_34, kerja_34},
     {35, LANGKAH_35, nullptr},
     {36, LANGKAH_36, nullptr},
+    {37, LANGKAH_37, kerja_37},
+    {38, LANGKAH_38, kerja_38},
+    {39, LANGKAH_39, nullptr},
+    {40, LANGKAH_40, nullptr},
 }};
 
 }  // namespace

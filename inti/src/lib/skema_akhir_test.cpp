@@ -402,6 +402,13 @@ class SkemaAkhir : public ::testing::Test {
     return hasil;
   }
 
+  // The first step of SQLite's plan for a statement.
+  std::string rencana(std::string_view sql) {
+    auto st = db_.siapkan(std::string("EXPLAIN QUERY PLAN ") + std::string(sql));
+    if (!st) return st.error();
+    return ok(st->langkah()) ? st->kolom_teks(3) : std::string();
+  }
+
   void isi_proyek(std::string_view id) {
     ASSERT_TRUE(db_.ubah("INSERT INTO proyek(id, nama, dibuat, diubah) VALUES (?1, 'Gedung', "
                          "'0', '0')",
@@ -513,7 +520,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "36");
+  EXPECT_EQ(versi_berkas(), "40");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -553,7 +560,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "36");
+    EXPECT_EQ(versi_berkas(), "40");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -590,7 +597,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "36");
+  EXPECT_EQ(versi_berkas(), "40");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -617,7 +624,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "36");
+  EXPECT_EQ(versi_berkas(), "40");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -644,7 +651,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "36");
+  EXPECT_EQ(versi_berkas(), "40");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -677,7 +684,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "36");
+  EXPECT_EQ(versi_berkas(), "40");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -711,6 +718,97 @@ TEST_F(SkemaAkhir, RujukanKasDanJurnalSaatHapus) {
   EXPECT_EQ(ok(db_.semua("SELECT id, proyek_id FROM jurnal")),
             json::parse(R"([{"id":"J1","proyek_id":null}])"));
   EXPECT_FALSE(db_.ubah("DELETE FROM rekening WHERE id = 'R1'").has_value());
+}
+
+// The bills' lines of an older file are carried over whole into a table
+// kept in the order of the bill: one bill is read as one range of its key,
+// and the lines still go with their bill and with their item.
+TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
+  bangun_sampai(34);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('B1', 'P1', 1, 'Persiapan', '0', '0');
+    INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, dibuat, diubah) VALUES
+      ('I1', 'P1', 'B1', 1, 'Galian', '0', '0'), ('I2', 'P1', 'B1', 2, 'Urugan', '0', '0');
+    INSERT INTO termin(id, proyek_id, jenis, nomor, tanggal, dibuat) VALUES
+      ('T1', 'P1', 'termin', 1, '2026-01-05', '0'), ('T2', 'P1', 'termin', 2, '2026-02-05', '0');
+    INSERT INTO termin_item(termin_id, item_id, volume, keterangan, mos_vol, mos_ket) VALUES
+      ('T2', 'I2', 4.5, 'opname', 1.25, 'semen'), ('T1', 'I1', 2, '', 0, ''), ('T2', 'I1', 3, 'sisi utara', 0, '');
+  )sql")
+                  .has_value());
+  const char* baris = "SELECT termin_id, item_id, volume, keterangan, mos_vol, mos_ket FROM termin_item ORDER BY 1, 2";
+  const json sebelum = ok(db_.semua(baris));
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(ok(db_.semua(baris)), sebelum);
+  EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
+            "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
+  ASSERT_TRUE(db_.ubah("DELETE FROM item WHERE id = 'I1'").has_value());
+  ASSERT_TRUE(db_.ubah("DELETE FROM termin WHERE id = 'T2'").has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT termin_id, item_id FROM termin_item")), json::array());
+  ASSERT_TRUE(db_.ubah("INSERT INTO termin_item(termin_id, item_id, volume) VALUES ('T1', 'I2', 1)").has_value());
+  EXPECT_FALSE(db_.ubah("INSERT INTO termin_item(termin_id, item_id, volume) VALUES ('T1', 'I2', 1)").has_value());
+  EXPECT_FALSE(db_.ubah("INSERT INTO termin_item(termin_id, item_id, volume) VALUES ('T9', 'I2', 1)").has_value());
+}
+
+// The analyses' lines of an older file are carried over whole into a table
+// kept in the order of project, analysis and line; a change of a line is
+// still noted for the kept estimate sum, and a line still goes with its
+// analysis.
+TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
+  bangun_sampai(37);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO ahsp(proyek_id, kode, uraian, satuan) VALUES ('P1', 'A.2', 'Urugan', 'm3'), ('P1', 'A.1', 'Galian', 'm3');
+    INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES
+      ('P1', 'A.2', 2, 'L.01', 0.5, NULL), ('P1', 'A.1', 1, 'L.01', 0.75, 'Pekerja galian'), ('P1', 'A.2', 1, 'M.03', 1.2, NULL);
+    INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('P1', x'', 0);
+  )sql")
+                  .has_value());
+  const char* baris = "SELECT proyek_id, ahsp_kode, urut, kode, koef, nama_alt FROM ahsp_komp ORDER BY 1, 2, 3";
+  const json sebelum = ok(db_.semua(baris));
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(ok(db_.semua(baris)), sebelum);
+  for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
+                                               "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
+                                     std::pair{"SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = 'P1' AND kode = 'L.01'",
+                                               "SEARCH ahsp_komp USING COVERING INDEX ahsp_komp_kode (proyek_id=? AND kode=?)"}})
+    EXPECT_EQ(rencana(sql), harap) << sql;
+  ASSERT_TRUE(db_.ubah("UPDATE ahsp_komp SET koef = 0.8 WHERE proyek_id = 'P1' AND ahsp_kode = 'A.1'").has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT jenis, kunci FROM rab_kotor WHERE proyek_id = 'P1'")),
+            json::parse(R"([{"jenis":"a","kunci":"A.1"}])"));
+  ASSERT_TRUE(db_.ubah("DELETE FROM ahsp WHERE proyek_id = 'P1' AND kode = 'A.2'").has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT ahsp_kode, urut FROM ahsp_komp")), json::parse(R"([{"ahsp_kode":"A.1","urut":1}])"));
+  EXPECT_FALSE(db_.ubah("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('P1', 'A.1', 1, 'X', 1)")
+                   .has_value());
+  EXPECT_FALSE(db_.ubah("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('P1', 'A.9', 1, 'X', 1)")
+                   .has_value());
+}
+
+// The stock moved per key is made from an older file's rows: receipts,
+// uses and the adjustments of stock takes, each in thousandths whatever
+// its sign.
+TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
+  bangun_sampai(38);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat) VALUES ('T1', 'P1', '2026-01-05', 'u', 'U', '0');
+    INSERT INTO terima_baris(id, terima_id, kunci, nama, satuan, jumlah) VALUES
+      ('TB1', 'T1', 'semen', 'Semen', 'zak', 10.0005), ('TB2', 'T1', 'pasir', 'Pasir', 'm3', 2);
+    INSERT INTO pakai(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat) VALUES ('K1', 'P1', '2026-01-06', 'u', 'U', '0');
+    INSERT INTO pakai_baris(id, pakai_id, kunci, nama, satuan, jumlah) VALUES ('KB1', 'K1', 'semen', 'Semen', 'zak', 4);
+    INSERT INTO opname(id, proyek_id, tanggal, kunci, nama, satuan, tercatat, fisik, selisih, alasan, pembuat_id,
+      pembuat, dibuat) VALUES ('O1', 'P1', '2026-01-07', 'pasir', 'Pasir', 'm3', 2, 1.75, -0.25, 'susut', 'u', 'U', '0');
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
+            json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250},{"kunci":"semen","nama":"Semen","ribuan":14001}])"));
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ const std::set<Objek>& objek_milik() {
     for (auto daftar : {langkah_awal(), langkah_akhir()})
       for (const auto& l : daftar) {
         if (!db->jalankan_mentah(l.sql)) return s;
+        // A step's own work may make objects too (a table rebuilt).
+        if (l.kerja && !l.kerja(*db)) return s;
         catat();
       }
     return s;

@@ -191,5 +191,52 @@ TEST_F(BatasStok, JumlahBanyakSampaiBatas) {
   ASSERT_TRUE(r) << r.error();
 }
 
+// What the bound keeps per key as the stock moves is, after every kind of
+// movement (through the gate or around it, a receipt or use deleted with
+// its lines, a line changed, a project deleted), the sum of the rows.
+TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
+  auto dari_baris = [&] {
+    return *db.semua(
+        "SELECT proyek_id, kunci, sum(q) AS ribuan FROM ("
+        " SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, abs(CAST(round(b.jumlah * 1000) AS INTEGER)) AS q"
+        "  FROM terima_baris b JOIN terima t ON t.id = b.terima_id"
+        " UNION ALL SELECT p.proyek_id, b.kunci, abs(CAST(round(b.jumlah * 1000) AS INTEGER))"
+        "  FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id"
+        " UNION ALL SELECT proyek_id, kunci, abs(CAST(round(selisih * 1000) AS INTEGER)) FROM opname)"
+        " GROUP BY proyek_id, kunci ORDER BY 1, 2");
+  };
+  auto sama = [&](const char* apa) {
+    EXPECT_EQ(*db.semua("SELECT proyek_id, kunci, ribuan FROM stok_gerak WHERE ribuan <> 0 ORDER BY 1, 2"),
+              dari_baris())
+        << apa;
+  };
+  sama("the first receipt");
+  struct Langkah {
+    const char* operasi;
+    json args;
+  } langkah[] = {
+      {"stok.terima", catatan("tr-g-0001", {{"alasan_tanpa_po", "beli tunai"}, {"baris", baris("S1", "Semen Portland", 12.3456)}})},
+      {"stok.pakai", catatan("pk-g-0001", {{"item_id", "i-p"}, {"baris", baris("S1", "Semen Portland", 2.5)}})},
+      {"stok.opname", catatan("op-g-0001", {{"baris", {{{"kunci", "S1"}, {"fisik", 7.125}, {"alasan", "susut"}}}}})},
+      {"stok.pindah", catatan("pindah-g-0001", {{"proyek_id", "q"}, {"ke_proyek_id", "p"}, {"keterangan", "sisa cor"},
+                                                {"baris", {{{"kunci", "S1"}, {"jumlah", 1.75}}}}})},
+  };
+  for (const auto& l : langkah) {
+    auto r = gerbang(l.operasi, l.args);
+    ASSERT_TRUE(r) << l.operasi << ": " << r.error();
+    sama(l.operasi);
+  }
+  baris_banyak(true, "K7", 3, 0.0015, "Kawat");
+  baris_banyak(false, "K7", 2, 0.001, "Kawat");
+  sama("rows written around the gate");
+  sql("UPDATE terima_baris SET jumlah = 4.25, kunci = 'K8' WHERE id = 'tr-K7-1'");
+  sama("a line changed");
+  sql("DELETE FROM pakai WHERE id = 'pk-K7'; DELETE FROM terima WHERE id = 'tr-K7'; DELETE FROM opname");
+  sama("a use, a receipt and the stock takes deleted");
+  sql("DELETE FROM proyek WHERE id = 'q'");
+  sama("a project deleted");
+  EXPECT_EQ(hitung("SELECT count(*) FROM stok_gerak WHERE proyek_id = 'q'"), 0);
+}
+
 }  // namespace
 }  // namespace kestrova

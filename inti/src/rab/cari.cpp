@@ -86,7 +86,8 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
     json baris = json::array();
     if (proyek)
       baris = COBA(db.semua(
-          "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode",
+          "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "
+          "AND sumber <> 'pupr' ORDER BY kode",
           proyek->id));
     std::unordered_set<std::string> sudah;
     for (const auto& b : baris) sudah.insert(teks_json(b["kode"]));
@@ -95,8 +96,7 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
         "ORDER BY kode"));
     for (auto& b : pt)
       if (!sudah.count(teks_json(b["kode"]))) baris.push_back(std::move(b));
-    TabelHargaAhsp tabel;
-    if (proyek) tabel = COBA(harga_ahsp(db, proyek->id));
+    json kode_tampil = json::array();
     for (const auto& b : baris) {
       const std::string kode = b["kode"].is_string() ? b["kode"].get<std::string>() : "";
       const std::string uraian = b["uraian"].is_string() ? b["uraian"].get<std::string>() : "";
@@ -106,16 +106,21 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
       ++jumlah;
       if (hasil.size() >= batas) continue;
       const std::string sb = teks_json(b["sumber"]);
-      json hs = nullptr;
-      if (proyek)
-        if (const HargaDasar* t = tabel.cari(kode))
-          hs = angka_json(harga_satuan(t->dasar, proyek->oh, proyek->rhs));
+      kode_tampil.push_back(kode);
       hasil.push_back({{"kode", kode},
                        {"uraian", uraian},
                        {"satuan", b["satuan"]},
                        {"divisi", sb == "proyek" ? "Analisa sendiri" : "Pustaka perusahaan"},
-                       {"hs", hs},
+                       {"hs", nullptr},
                        {"sumber", sb}});
+    }
+    // Only the analyses shown are priced, from their own lines: the
+    // project's other analyses (the library's among them) are not read.
+    if (proyek && !hasil.empty()) {
+      const TabelHargaAhsp tabel = COBA(harga_ahsp_terpilih(db, proyek->id, kode_tampil.dump()));
+      for (json& h : hasil)
+        if (const HargaDasar* t = tabel.cari(h["kode"].get<std::string>()))
+          h["hs"] = angka_json(harga_satuan(t->dasar, proyek->oh, proyek->rhs));
     }
   }
 

@@ -518,6 +518,7 @@ class JumlahKept {
   // The kept unit price of an analysis; none when none is kept.
   Bantu<std::optional<double>> hs_lama(const std::string& kode) {
     if (auto it = lama_.find(kode); it != lama_.end()) return it->second;
+    if (semua_lama) return std::nullopt;
     auto v = COBA(db_.nilai<double>("SELECT hs FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND kode = ?2", id_, kode));
     lama_[kode] = v;
     return v;
@@ -545,19 +546,45 @@ class JumlahKept {
     return hs_baru(kode);
   }
 
+  // Every kept price in one read of the project's range, and the prices
+  // now of `kode` from one read of every line: for a change that reaches
+  // many analyses, where a look-up of each would cost more.
+  Bantu<void> muat_banyak(const std::unordered_set<std::string>& kode) {
+    {
+      auto st = COBA(db_.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+      PASTIKAN(st.ikat(1, id_));
+      while (COBA(st.langkah())) lama_[std::string(st.kolom_teks_lihat(0))] = st.kolom_real(1);
+      semua_lama = true;
+    }
+    const TabelHargaAhsp dasar = COBA(harga_ahsp(db_, id_));
+    for (const std::string& k : kode)
+      if (!baru_.contains(k)) baru_[k] = hs_analisa(dasar.cari(k), p_, k);
+    return {};
+  }
+
   // Every analysis priced anew written back where its price moved. After
   // the kept prices were read whole (semua_lama), one missing is not kept.
   bool semua_lama = false;
   Bantu<void> simpan_analisa() {
-    auto st = COBA(db_.siapkan(
-        "INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (proyek_id, kode) DO UPDATE SET hs = excluded.hs"));
+    auto tambah = COBA(db_.siapkan("INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES (?1, ?2, ?3)"));
+    auto ganti = COBA(db_.siapkan("UPDATE rab_jumlah_analisa SET hs = ?3 WHERE proyek_id = ?1 AND kode = ?2"));
+    struct Tulis {
+      std::string_view kode;
+      double h;
+      bool ada;  // a kept price stands: replaced in place
+    };
+    std::vector<Tulis> tulis;
     for (const auto& [kode, h] : baru_) {
-      const auto it = lama_.find(kode);
-      const auto lama = it != lama_.end() ? it->second : semua_lama ? std::nullopt : COBA(hs_lama(kode));
-      if (lama && sama_bit(*lama, h)) continue;
+      const auto lama = COBA(hs_lama(kode));
+      if (!lama || !sama_bit(*lama, h)) tulis.push_back({kode, h, lama.has_value()});
+    }
+    // In the order of their key: a price that moves thousands of analyses
+    // writes one run of pages.
+    std::sort(tulis.begin(), tulis.end(), [](const Tulis& a, const Tulis& b) { return a.kode < b.kode; });
+    for (const Tulis& t : tulis) {
+      Pernyataan& st = t.ada ? ganti : tambah;
       st.ulang();
-      PASTIKAN(st.ikat_semua(id_, kode, h));
+      PASTIKAN(st.ikat_semua(id_, t.kode, t.h));
       while (COBA(st.langkah())) {
       }
     }
@@ -606,14 +633,36 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProy
     }
     k.semua_lama = true;
   }
-  auto st = COBA(db.siapkan(std::string("SELECT i.id, ") + std::string(KOLOM_KINI) + "FROM item i " +
-                            std::string(SAMBUNG_KINI) + "i.id WHERE i.proyek_id = ?1"));
+  // What is kept and the project's sections, each in one read of its own
+  // range in stored order, then the items along their sections: looked up
+  // item by item in the kept rows and the sections, each read was a random
+  // search in a table of every project's.
+  PetaTeks<Masukan> kept;
+  {
+    auto st = COBA(db.siapkan(
+        "SELECT item_id, kode, volume, hs_manual, hs_kontrak FROM rab_jumlah_item WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    kept.reserve(static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)));
+    while (COBA(st.langkah())) kept[st.kolom_teks_lihat(0)] = baca_masukan(st, 1);
+  }
+  PetaTeks<bool> bagian;
+  {
+    auto st = COBA(db.siapkan("SELECT id FROM bagian WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, proyek_id));
+    while (COBA(st.langkah())) bagian[st.kolom_teks_lihat(0)] = true;
+  }
+  auto st = COBA(db.siapkan(
+      "SELECT id, bagian_id, ahsp_kode, volume, hs_manual, hs_kontrak FROM item INDEXED BY item_proyek "
+      "WHERE proyek_id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));
   std::vector<std::pair<std::string, std::optional<Masukan>>> tulis;
+  size_t dibaca = 0;  // items whose kept row was found
   while (COBA(st.langkah())) {
-    const bool ada_lama = st.kolom_int(6) != 0;
-    if (st.kolom_int(1) == 0) {
-      if (ada_lama) tulis.emplace_back(st.kolom_teks_lihat(0), std::nullopt);
+    const std::string_view id = st.kolom_teks_lihat(0);
+    const Masukan* lama = kept.cari(id);
+    dibaca += lama != nullptr;
+    if (!bagian.cari(st.kolom_teks_lihat(1))) {
+      if (lama) tulis.emplace_back(id, std::nullopt);
       continue;
     }
     Masukan m = baca_masukan(st, 2);
@@ -629,17 +678,15 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProy
     }
     k.sub.tambah(m.jumlah(h));
     ++k.jumlah_item;
-    if (!ada_lama || !(baca_masukan(st, 7) == m)) tulis.emplace_back(st.kolom_teks_lihat(0), std::move(m));
+    if (!lama || !(*lama == m)) tulis.emplace_back(id, std::move(m));
   }
   // Written after the read, in the order of the ids: the kept inputs' own
   // order, so a sum made afresh writes one growing run of pages.
   std::sort(tulis.begin(), tulis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, m] : tulis) PASTIKAN(k.simpan_item(id, m));
-  // Kept inputs of items no longer the project's: every counted item has
-  // its row now, so they are looked for only when there are more rows.
-  const int64_t disimpan =
-      COBA(db.nilai<int64_t>("SELECT count(*) FROM rab_jumlah_item WHERE proyek_id = ?1", proyek_id)).value_or(0);
-  if (disimpan > k.jumlah_item) {
+  // Kept inputs of items no longer the project's: the kept rows that no
+  // item of the project found.
+  if (kept.size() > dibaca) {
     std::vector<std::string> hilang;
     auto s = COBA(db.siapkan(
         "SELECT s.item_id FROM rab_jumlah_item s LEFT JOIN item i ON i.id = s.item_id AND i.proyek_id = ?1 "
@@ -653,9 +700,10 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProy
 
 // Only what the notes reach: each analysis priced anew moves the sum by its
 // kept items (read, not written), each noted item is priced anew against
-// what priced it when it was kept. None when the notes reach too much (an
-// eighth of the estimate, or a thousand analyses): the whole estimate is
-// priced then.
+// what priced it when it was kept. None when the notes reach too many items
+// (an eighth of the estimate): the whole estimate is priced then. A price
+// that many analyses use (a foreman's wage) prices them all from one read
+// of the lines and moves the kept items in one read of their range.
 Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k, size_t batas) {
   if (c.semua_analisa || c.item.size() > batas) return false;
   {
@@ -663,12 +711,13 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
     for (const auto& h : c.harga) {
       st.ulang();
       PASTIKAN(st.ikat_semua(proyek_id, h));
-      while (COBA(st.langkah())) {
-        c.analisa.emplace(st.kolom_teks_lihat(0));
-        if (c.analisa.size() > 1'000) return false;
-      }
+      while (COBA(st.langkah())) c.analisa.emplace(st.kolom_teks_lihat(0));
     }
   }
+  // An analysis looked up alone costs about as much as reading the lines
+  // of thirty items in one pass.
+  if (c.analisa.size() > std::max<size_t>(32, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 32))
+    PASTIKAN(k.muat_banyak(c.analisa));
   // Analyses priced anew: their kept items that the notes do not name, at
   // the old price out and the new one in.
   {
@@ -706,12 +755,37 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
       }
     }
     if (dicapai > static_cast<int64_t>(batas)) {
+      // The sum made again from every kept row at its analysis's price now,
+      // one addition a row where moving a row took two; a noted item counts
+      // at what priced it when kept, which its own pricing below takes out.
+      PetaTeks<double> kept;
+      {
+        auto st = COBA(db.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+        PASTIKAN(st.ikat(1, proyek_id));
+        while (COBA(st.langkah())) kept[st.kolom_teks_lihat(0)] = st.kolom_real(1);
+      }
       auto st = COBA(db.siapkan(
-          "SELECT item_id, kode, volume FROM rab_jumlah_item WHERE proyek_id = ?1 AND kode IS NOT NULL "
-          "AND hs_manual IS NULL AND hs_kontrak IS NULL"));
+          "SELECT item_id, kode, volume, hs_manual, hs_kontrak FROM rab_jumlah_item WHERE proyek_id = ?1"));
       PASTIKAN(st.ikat(1, proyek_id));
-      while (COBA(st.langkah()))
-        if (const Geser* g = geser.cari(st.kolom_teks_lihat(1))) pindah(st.kolom_teks_lihat(0), *g, st.kolom_real(2));
+      k.sub.kosongkan();
+      int64_t baris = 0;
+      while (COBA(st.langkah())) {
+        const Masukan m = baca_masukan(st, 1);
+        ++baris;
+        double h = 0;
+        if (m.pakai_analisa()) {
+          const Geser* g = geser.cari(*m.kode);
+          if (g && (c.item.empty() || !c.item.contains(std::string(st.kolom_teks_lihat(0))))) {
+            h = g->baru;
+          } else if (const double* l = kept.cari(*m.kode)) {
+            h = *l;
+          } else {
+            return false;  // not as kept: made again whole
+          }
+        }
+        k.sub.tambah(m.jumlah(h));
+      }
+      if (baris != k.jumlah_item) return false;
     } else if (dicapai > 0) {
       auto st = COBA(db.siapkan(
           "SELECT item_id, volume FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 AND kode = ?2 "

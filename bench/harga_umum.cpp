@@ -1,0 +1,109 @@
+// `harga.ubah` of a component that most of a project's analyses use (a
+// foreman's wage in nearly every labour line), in the engine, at 500 and at
+// 50,000 items, beside `proyek.hitung` of the same project in the same run.
+//
+// Each item is priced by an analysis of its own of ten component lines
+// (bangkit.hpp); the component is added as an eleventh line to fifteen of
+// every sixteen analyses, so that one price prices again about 94 % of the
+// items through thousands of analyses. The write is timed as the gate runs
+// it: the handler and the kept estimate sum (cek_jumlah_rab) in one
+// transaction, rolled back after each round so that every round changes the
+// same price. Beside them `ahsp.cari` of the project (one analysis in 500
+// is the project's own, named so that the search finds it), which prices
+// what it shows. With `analyses` the items share that many analyses in turn
+// (the others are deleted), as an estimate whose items reuse a few
+// thousand analyses.
+//
+//   bench_harga_umum [rounds] [items] [analyses]
+//                      rounds 9 unless told; items 50,000; an analysis each
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/bangkit.hpp"
+#include "inti/src/lib_rab/cari.hpp"
+#include "inti/src/lib_rab/harga.hpp"
+#include "inti/src/lib_rab/rab.hpp"
+
+using namespace kestrova;
+using namespace kestrova::bench;
+
+namespace {
+
+constexpr const char* MANDOR = "K.MANDR";
+
+void siapkan(const fs::path& berkas, int n, int analisa) {
+  fs::remove(berkas);
+  buat_proyek(berkas, n);
+  auto db = pasti(Db::buka(berkas.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  if (analisa > 0 && analisa < n) {
+    pasti(db.ubah("UPDATE item SET ahsp_kode = printf('A.%05d', CAST(substr(ahsp_kode, 3) AS INTEGER) % ?2) "
+                  "WHERE proyek_id = ?1",
+                  PROYEK, analisa),
+          "item");
+    pasti(db.ubah("DELETE FROM ahsp WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) >= ?2", PROYEK, analisa),
+          "ahsp");
+  }
+  pasti(db.ubah("INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
+                "VALUES (?1, ?2, 'Mandor', 'OH', 'A', 175000, '1765000000000')",
+                PROYEK, MANDOR),
+        "mandor");
+  pasti(db.ubah("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+                "SELECT /* seluruh: bench */ proyek_id, kode, 11, ?2, 0.025 FROM ahsp "
+                "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 <> 15",
+                PROYEK, MANDOR),
+        "baris mandor");
+  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Plesteran 1:4 tebal 15 mm nomor ' || kode "
+                "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 500 = 7",
+                PROYEK),
+        "analisa sendiri");
+  // The kept sum made once, as the first estimate write makes it.
+  auto tx = pasti(Tx::mulai(db), "tx");
+  pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
+  pasti(tx.selesai(), "selesai");
+}
+
+struct Hasil {
+  int item;
+  Ringkas tulis, hitung, cari;
+};
+
+Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, int ulang) {
+  siapkan(berkas, n, analisa);
+  auto db = pasti(Db::buka(berkas.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  int k = 0;
+  auto tulis = [&] {
+    auto tx = pasti(Tx::mulai(db), "tx");
+    const json a = {{"proyek_id", PROYEK}, {"kode", MANDOR}, {"harga", 180000 + 250 * (++k % 2)}};
+    pasti(harga_ubah(db, a), "harga.ubah");
+    pasti(cek_jumlah_rab(db, PROYEK), "cek_jumlah_rab");
+    // Rolled back: every round prices the same change again.
+  };
+  auto hitung = [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); };
+  auto cari = [&] { pasti(ahsp_cari(db, {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}}), "ahsp.cari"); };
+  auto r = ukur_bergilir(ulang, {tulis, hitung, cari});
+  return {n, r[0], r[1], r[2]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ulang = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const int besar = argc > 2 ? std::max(1'000, std::atoi(argv[2])) : 50'000;
+  const int analisa = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
+  const fs::path dir = fs::temp_directory_path() / ("bench-harga-umum-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::printf("| items | `harga.ubah` of the foreman, handler + kept sum, median / p90 ms | `proyek.hitung` median ms "
+              "| × | `ahsp.cari` \"plesteran 1:4\" median ms |\n|---:|---:|---:|---:|---:|\n");
+  for (int n : {500, besar}) {
+    const Hasil h = ukur_ukuran(dir / "ruang.db", n, analisa * n / besar, ulang);
+    std::printf("| %d | %.2f / %.2f | %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90, h.hitung.median,
+                h.tulis.median / h.hitung.median, h.cari.median);
+    std::fflush(stdout);
+  }
+  fs::remove_all(dir);
+}
