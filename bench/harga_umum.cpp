@@ -23,9 +23,9 @@
 #include <string>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/lib_rab/cari.hpp"
-#include "inti/src/lib_rab/harga.hpp"
-#include "inti/src/lib_rab/rab.hpp"
+#include "inti/src/rab/cari.hpp"
+#include "inti/src/rab/harga.hpp"
+#include "inti/src/rab/rab.hpp"
 
 using namespace kestrova;
 using namespace kestrova::bench;
