@@ -173,6 +173,9 @@ async function dialogProyekBaru(pilihContoh = '') {
 const kurangHarga = (it) => !!it.kode && !it.manual && !it.dibekukan && !it.lengkap;
 const daftarSingkat = (teks) => teks.slice(0, 4).join(', ') + (teks.length > 4 ? ', …' : '');
 
+// The tab's state, shared by its drawing functions: the project as the
+// frame opened it (buka, pr, idProyek), the holder the table is drawn into
+// (isi), the RAB shown (rab) and muatUlang, which reads it again and redraws.
 function tabRab(badan) {
   const buka = P || {};
   const pr = buka.proyek || {};
@@ -181,454 +184,481 @@ function tabRab(badan) {
   // the tab body (the offer check) stays when the table is redrawn.
   const isi = h('div', { class: 'isi-rab' });
   badan.append(isi);
-  let rab = buka.rab || null;
+  const R = { buka, pr, idProyek, isi, rab: buka.rab || null };
 
-  async function muatUlang() {
+  R.muatUlang = async function muatUlang() {
     let baru;
     try {
       baru = await coba(() => api('proyek.hitung', { id: idProyek }));
     } catch { return; }
     if (!isi.isConnected) return;
-    rab = baru;
+    R.rab = baru;
     pakaiRab(idProyek, baru);
-    gambar();
+    gambarRab(R);
+  };
+
+  if (R.rab) gambarRab(R, null);
+  else R.muatUlang(null);
+}
+
+// The warnings about the items' prices, over every item of the estimate.
+function catatanItem(R, semua) {
+  const catatan = [];
+  const tanpaHarga = semua.filter((it) => !it.kode && !it.lengkap);
+  if (tanpaHarga.length) {
+    catatan.push(h('div', { class: 'peringatan', id: 'rab-tanpa-harga' },
+      tanpaHarga.length + ' pekerjaan belum punya harga satuan (Rp 0): ' + daftarSingkat(tanpaHarga.map((it) => it.uraian)) +
+      '. Ketik harganya di kolom Harga satuan, atau klik "Pilih AHSP".'));
+  }
+  const kurang = semua.filter(kurangHarga);
+  if (kurang.length) {
+    catatan.push(h('div', { class: 'peringatan baris', id: 'rab-kurang-harga' },
+      h('span', {}, kurang.length + ' pekerjaan memakai komponen yang belum berharga, sehingga harga satuannya kurang: ' +
+        daftarSingkat(kurang.map((it) => it.no + ' ' + it.uraian)) + '.'),
+      h('a', { class: 'btn kecil', href: alamatTab(R.idProyek, 'harga') }, 'Periksa harga dasar')));
   }
 
-  // The warnings about the items' prices, over every item of the estimate.
-  function catatanItem(semua) {
-    const catatan = [];
-    const tanpaHarga = semua.filter((it) => !it.kode && !it.lengkap);
-    if (tanpaHarga.length) {
-      catatan.push(h('div', { class: 'peringatan', id: 'rab-tanpa-harga' },
-        tanpaHarga.length + ' pekerjaan belum punya harga satuan (Rp 0): ' + daftarSingkat(tanpaHarga.map((it) => it.uraian)) +
-        '. Ketik harganya di kolom Harga satuan, atau klik "Pilih AHSP".'));
-    }
-    const kurang = semua.filter(kurangHarga);
-    if (kurang.length) {
-      catatan.push(h('div', { class: 'peringatan baris', id: 'rab-kurang-harga' },
-        h('span', {}, kurang.length + ' pekerjaan memakai komponen yang belum berharga, sehingga harga satuannya kurang: ' +
-          daftarSingkat(kurang.map((it) => it.no + ' ' + it.uraian)) + '.'),
-        h('a', { class: 'btn kecil', href: alamatTab(idProyek, 'harga') }, 'Periksa harga dasar')));
-    }
+  return catatan;
+}
 
-    return catatan;
+// The table of sections and items with its totals, or the empty card.
+function tubuhRab(R, r, bagian, daftar, tombolImpor, tombolBagian, impor) {
+  const { pr, idProyek } = R;
+  if (!bagian.length) {
+    return h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
+      h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
+      h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
   }
+  return [
+    h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab', 'data-proyek': idProyek },
+      h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
+        h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
+        h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
+      h('tbody', {}, daftar.isi)),
+    h('div', { class: 'rekap-rab', id: 'rekap-rab' },
+      h('table', {}, h('tbody', {},
+        h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
+        h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
+        h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
+        h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
+      h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
+  ];
+}
 
-  function gambar() {
-    const r = rab || {};
-    const bagian = Array.isArray(r.bagian) ? r.bagian : [];
-    const semua = bagian.flatMap((b) => b.item || []);
-    // The first rows only, read with the project: the rest join the table
-    // when read (bacaSisa).
-    const bagianSemua = Number.isInteger(r.bagian_jumlah) ? r.bagian_jumlah : bagian.length;
-    const sebagian = Number.isInteger(r.item_revisi) && Number.isInteger(r.jumlah_item) && semua.length < r.jumlah_item;
+function gambarRab(R) {
+  const { buka, pr, isi } = R;
+  const r = R.rab || {};
+  const bagian = Array.isArray(r.bagian) ? r.bagian : [];
+  const semua = bagian.flatMap((b) => b.item || []);
+  // The first rows only, read with the project: the rest join the table
+  // when read (bacaSisa).
+  const bagianSemua = Number.isInteger(r.bagian_jumlah) ? r.bagian_jumlah : bagian.length;
+  const sebagian = Number.isInteger(r.item_revisi) && Number.isInteger(r.jumlah_item) && semua.length < r.jumlah_item;
 
-    const catatan = [];
-    if (buka.pustaka_ada === false) {
-      catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
-    }
-    catatan.push(...catatanItem(semua));
-    const impor = layarLain('dialogImporBoq');
-    const tombolImpor = (kelas) => (impor ? h('button', {
-      class: 'btn ' + kelas, type: 'button', onclick: () => layarLain('dialogImporBoq')(() => muatUlang()),
-    }, 'Impor daftar kuantitas (Excel/PDF)…') : null);
-    const tombolBagian = (kelas) => h('button', { class: 'btn ' + kelas, type: 'button', onclick: () => bagianBaru() }, '+ Bagian pekerjaan');
-    const alat = h('div', { class: 'baris alat-rab' }, tombolBagian(''), tombolImpor(''), h('span', { class: 'spasi' }),
-      h('span', { class: 'redup' }, ang(r.jumlah_item ?? semua.length, 0) + ' pekerjaan · BU&K ' + ang(pr.oh, 2) +
-        '% sudah termasuk di harga satuan'));
-
-    // One row a step, drawn in slices as the table is scrolled: a section,
-    // its items, its "add" row.
-    const deret = keDeret(bagian, 0, null);
-    // A section cut by the end of the first part gets its "add" row after
-    // its last item, in the rest; the first list is cut where one list of
-    // them all would be cut.
-    if (sebagian && deret.length && deret[deret.length - 1].tambah) deret.pop();
-    const ditahan = sebagian ? deret.splice(RAB_AWAL) : null;
-    const barisDeret = (x) => (x.it ? barisItem(x.it, x.ii, x.n)
-      : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
-        h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(x.b) }, '+ Tambah pekerjaan')))
-        : barisBagian(x.b, x.bi, bagianSemua));
-    // What was in view stays in view, and so does the user's place: the
-    // field that had the focus, with what was typed there and selected.
-    gambarUlangDiTempat(() => {
-      const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
-      let tubuh;
-      if (!bagian.length) {
-        tubuh = h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
-          h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
-          h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
-      } else {
-        tubuh = [
-          h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab', 'data-proyek': idProyek },
-            h('thead', {}, h('tr', {}, h('th', {}, 'No'), h('th', {}, 'Uraian pekerjaan'), h('th', {}, 'Kode AHSP'),
-              h('th', { class: 'n' }, 'Volume'), h('th', {}, 'Satuan'), h('th', { class: 'n' }, 'Harga satuan (Rp)'),
-              h('th', { class: 'n' }, 'Jumlah'), h('th', {}, ''))),
-            h('tbody', {}, daftar.isi)),
-          h('div', { class: 'rekap-rab', id: 'rekap-rab' },
-            h('table', {}, h('tbody', {},
-              h('tr', {}, h('td', {}, 'Jumlah'), h('td', { class: 'n' }, rp(r.sub))),
-              h('tr', {}, h('td', {}, 'PPN ' + ang(r.ppn_persen ?? pr.ppn, 2) + '%'), h('td', { class: 'n' }, rp(r.ppn))),
-              h('tr', { class: 'total' }, h('td', {}, 'Total'), h('td', { class: 'n' }, rp(r.total))),
-              h('tr', {}, h('td', {}, 'Dibulatkan'), h('td', { class: 'n' }, rp(r.dibulatkan))))),
-            h('p', { class: 'terbilang' }, 'Terbilang: ' + (r.terbilang ?? ''))),
-        ];
-      }
-      isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
-      if (sebagian) bacaSisa(r, semua.length, daftar, ditahan, alat);
-    });
+  const catatan = [];
+  if (buka.pustaka_ada === false) {
+    catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
   }
-  // One row a step: a section, its items, its "add" row. `bi0` is the
-  // first section's place in the estimate; `lanjut`, a section already
-  // begun in the rows before (its heading drawn, `lanjut.n` items).
-  function keDeret(bagian, bi0, lanjut) {
-    return bagian.flatMap((b, k) => {
-      const item = b.item || [];
-      const n = Number.isInteger(b.item_jumlah) ? b.item_jumlah : item.length;
-      const terus = k === 0 && lanjut && lanjut.b.id === b.id;
-      const dari = terus ? lanjut.n : 0;
-      return [...(terus ? [] : [{ b, bi: bi0 + k }]), ...item.map((it, ii) => ({ it, ii: dari + ii, n })), { b, tambah: true }];
-    });
+  catatan.push(...catatanItem(R, semua));
+  const impor = layarLain('dialogImporBoq');
+  const tombolImpor = (kelas) => (impor ? h('button', {
+    class: 'btn ' + kelas, type: 'button', onclick: () => layarLain('dialogImporBoq')(() => R.muatUlang()),
+  }, 'Impor daftar kuantitas (Excel/PDF)…') : null);
+  const tombolBagian = (kelas) => h('button', { class: 'btn ' + kelas, type: 'button', onclick: () => bagianBaru(R) }, '+ Bagian pekerjaan');
+  const alat = h('div', { class: 'baris alat-rab' }, tombolBagian(''), tombolImpor(''), h('span', { class: 'spasi' }),
+    h('span', { class: 'redup' }, ang(r.jumlah_item ?? semua.length, 0) + ' pekerjaan · BU&K ' + ang(pr.oh, 2) +
+      '% sudah termasuk di harga satuan'));
+
+  // One row a step, drawn in slices as the table is scrolled: a section,
+  // its items, its "add" row.
+  const deret = keDeret(bagian, 0, null);
+  // A section cut by the end of the first part gets its "add" row after
+  // its last item, in the rest; the first list is cut where one list of
+  // them all would be cut.
+  if (sebagian && deret.length && deret[deret.length - 1].tambah) deret.pop();
+  const ditahan = sebagian ? deret.splice(RAB_AWAL) : null;
+  const barisDeret = (x) => (x.it ? barisItem(R, x.it, x.ii, x.n)
+    : x.tambah ? h('tr', { class: 'tambah-item' }, h('td', { colspan: '8' },
+      h('button', { class: 'btn tipis kecil', type: 'button', onclick: () => dialogTambah(R, x.b) }, '+ Tambah pekerjaan')))
+      : barisBagian(R, x.b, x.bi, bagianSemua));
+  // What was in view stays in view, and so does the user's place: the
+  // field that had the focus, with what was typed there and selected.
+  gambarUlangDiTempat(() => {
+    const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
+    const tubuh = tubuhRab(R, r, bagian, daftar, tombolImpor, tombolBagian, impor);
+    isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
+    if (sebagian) bacaSisa(R, r, semua.length, daftar, ditahan, alat);
+  });
+}
+// One row a step: a section, its items, its "add" row. `bi0` is the
+// first section's place in the estimate; `lanjut`, a section already
+// begun in the rows before (its heading drawn, `lanjut.n` items).
+function keDeret(bagian, bi0, lanjut) {
+  return bagian.flatMap((b, k) => {
+    const item = b.item || [];
+    const n = Number.isInteger(b.item_jumlah) ? b.item_jumlah : item.length;
+    const terus = k === 0 && lanjut && lanjut.b.id === b.id;
+    const dari = terus ? lanjut.n : 0;
+    return [...(terus ? [] : [{ b, bi: bi0 + k }]), ...item.map((it, ii) => ({ it, ii: dari + ii, n })), { b, tambah: true }];
+  });
+}
+// The items after the first `dari`, asked for as the first are drawn,
+// join the table's end (after the rows `ditahan` held back), unless the
+// page has moved on by then. Only items read at the first part's
+// revision join it: after a change in between the two would show an
+// estimate that never was, so it is read again whole and drawn in place.
+async function bacaSisa(R, r, dari, daftar, ditahan, alat) {
+  const { idProyek, isi } = R;
+  let lagi;
+  try {
+    lagi = await api('proyek.hitung', { id: idProyek, item_dari: dari });
+  } catch (e) {
+    if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+    return;
   }
-  // The items after the first `dari`, asked for as the first are drawn,
-  // join the table's end (after the rows `ditahan` held back), unless the
-  // page has moved on by then. Only items read at the first part's
-  // revision join it: after a change in between the two would show an
-  // estimate that never was, so it is read again whole and drawn in place.
-  async function bacaSisa(r, dari, daftar, ditahan, alat) {
-    let lagi;
-    try {
-      lagi = await api('proyek.hitung', { id: idProyek, item_dari: dari });
-    } catch (e) {
-      if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+  if (!isi.isConnected || R.rab !== r) return;
+  if (!lagi || lagi.item_revisi !== r.item_revisi) { await R.muatUlang(); return; }
+  const awal = r.bagian || [];
+  const akhir = awal[awal.length - 1];
+  const tambahan = lagi.bagian || [];
+  const terus = akhir && tambahan.length && tambahan[0].id === akhir.id;
+  const lanjut = terus ? { b: akhir, n: (akhir.item || []).length } : null;
+  const deretLagi = keDeret(tambahan, awal.length - (terus ? 1 : 0), lanjut);
+  const bagian = terus
+    ? [...awal.slice(0, -1), { ...akhir, item: [...(akhir.item || []), ...(tambahan[0].item || [])] }, ...tambahan.slice(1)]
+    : [...awal, ...tambahan];
+  R.rab = { ...r, bagian };
+  pakaiRab(idProyek, R.rab);
+  daftar.tambah(ditahan.concat(deretLagi));
+  // The warnings count every item, now that all are here.
+  for (const x of isi.querySelectorAll(':scope > #rab-tanpa-harga, :scope > #rab-kurang-harga')) x.remove();
+  alat.before(...catatanItem(R, bagian.flatMap((b) => b.item || [])));
+}
+// The words and figures of a row as it shows them, for the browser's
+// find over rows not drawn yet.
+function teksDeret(x) {
+  if (x.tambah) return '';
+  if (!x.it) return [x.b.no, x.b.nama, rp(x.b.jumlah)].join(' ');
+  const it = x.it;
+  return [it.no, it.uraian, it.kode || JBIAYA[it.jenis_biaya] || '', ang(it.volume), it.satuan, rp2(it.hs), rp(it.jumlah)].join(' ');
+}
+
+function tombolIkon(ikon, judul, aksi) {
+  return h('button', { class: 'ikon-btn', type: 'button', title: judul, 'aria-label': judul, onclick: aksi }, ikon);
+}
+// A name or description asked in a dialog and saved from it: a refusal
+// keeps the dialog open with what was typed; a success reloads the RAB.
+async function ubahLewatTanya(R, judul, label, awal, kirim) {
+  const jawab = await tanya(judul, label, awal, kirim);
+  if (jawab !== undefined) await R.muatUlang();
+}
+// One change through coba: a refusal shows its message and nothing more
+// happens; a success reloads the RAB.
+async function ubah(R, nama, args) {
+  try { await coba(() => api(nama, args)); } catch { return; }
+  await R.muatUlang();
+}
+
+function barisBagian(R, b, bi, n) {
+  const jumlahItem = (b.item || []).length;
+  return h('tr', { class: 'bagian', 'data-bagian': b.id },
+    h('td', {}, b.no ?? ''),
+    h('td', { colspan: '5' }, b.nama ?? ''),
+    h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(b.jumlah)),
+    h('td', { class: 'aksi' },
+      tombolIkon('✎', 'Ubah nama bagian', () => ubahLewatTanya(R, 'Ubah nama bagian', 'Nama bagian', b.nama ?? '',
+        (nama) => api('bagian.ubah', { id: b.id, nama }))),
+      bi > 0 ? tombolIkon('↑', 'Naikkan', () => ubah(R, 'bagian.pindah', { id: b.id, arah: -1 })) : null,
+      bi < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah(R, 'bagian.pindah', { id: b.id, arah: 1 })) : null,
+      tombolIkon('🗑', 'Hapus bagian', async () => {
+        const ya = await konfirmasi('Hapus bagian?', 'Bagian "' + (b.nama ?? '') + '" beserta ' + jumlahItem + ' pekerjaan di dalamnya akan dihapus.');
+        if (ya) ubah(R, 'bagian.hapus', { id: b.id });
+      })));
+}
+
+// An item's code cell (its analysis, or a free item with "Pilih AHSP") and
+// its unit price cell (the breakdown link, the typed price, or the figure).
+function kodeItem(R, it) {
+  const pilihAhsp = layarLain('dialogPilihAhsp');
+  return it.kode
+    ? [h('span', { class: 'kode' }, it.kode), it.sumber && it.sumber !== 'pupr' ? h('div', {}, lencanaSumber(it.sumber)) : null]
+    : [h('span', { class: 'lencana' }, 'bebas · ' + (JBIAYA[it.jenis_biaya] || 'Lain-lain')),
+      !it.dibekukan && pilihAhsp ? h('div', {}, h('button', {
+        class: 'btn tipis kecil', type: 'button', title: 'Pasang analisa AHSP ke pekerjaan ini (uraian, satuan, volume tetap)',
+        onclick: () => layarLain('dialogPilihAhsp')(it, () => R.muatUlang()),
+      }, 'Pilih AHSP')) : null];
+}
+function hargaItem(R, it) {
+  if (it.kode && !it.manual) {
+    return h('button', { class: 'hs-link', type: 'button', title: 'Lihat rincian analisa harga satuan', onclick: () => dialogRincian(R, it.kode) }, rp2(it.hs));
+  }
+  if (!it.kode && !it.dibekukan) {
+    const awal = it.manual ? ang(it.hs) : '';
+    return isianSel(R, it, 'hs', 'Harga satuan', awal, {
+      placeholder: 'isi harga', title: 'Harga satuan sudah termasuk BU&K', 'aria-label': 'Harga satuan ' + (it.no ?? ''),
+    }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }));
+  }
+  return rp2(it.hs);
+}
+
+function barisItem(R, it, ii, n) {
+  const kurang = kurangHarga(it);
+  const kode = kodeItem(R, it);
+  const harga = hargaItem(R, it);
+  const volume = isianSel(R, it, 'volume', 'Volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
+    (teks) => ({ volume: teks, _awal: { volume: it.volume } }));
+  return h('tr', { class: 'item' + (kurang ? ' kurang' : ''), 'data-item': it.id },
+    h('td', { 'data-l': 'No' }, it.no ?? ''),
+    h('td', { class: 'uraian', 'data-l': 'Uraian pekerjaan' }, it.uraian ?? ''),
+    h('td', { 'data-l': 'Kode AHSP' }, kode),
+    h('td', { class: 'n', 'data-l': 'Volume' }, volume),
+    h('td', { 'data-l': 'Satuan' }, it.satuan ?? ''),
+    h('td', { class: 'n hs', 'data-l': 'Harga satuan (Rp)', title: kurang ? 'Ada komponen tanpa harga' : null }, harga),
+    h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(it.jumlah)),
+    h('td', { class: 'aksi' },
+      ii > 0 ? tombolIkon('↑', 'Naikkan', () => ubah(R, 'item.pindah', { id: it.id, arah: -1 })) : null,
+      ii < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah(R, 'item.pindah', { id: it.id, arah: 1 })) : null,
+      tombolIkon('✎', 'Ubah uraian', () => ubahLewatTanya(R, 'Ubah uraian pekerjaan', 'Uraian', it.uraian ?? '',
+        (uraian) => api('item.ubah', { id: it.id, uraian, _awal: { uraian: it.uraian } }))),
+      tombolIkon('🗑', 'Hapus pekerjaan', async () => {
+        const ya = await konfirmasi('Hapus pekerjaan?', '"' + (it.uraian ?? '') + '" akan dihapus dari RAB.');
+        if (ya) ubah(R, 'item.hapus', { id: it.id });
+      })));
+}
+
+// A field edited in the table itself. `awal` is the shown value: it is
+// put back by Escape and after a refusal, a value equal to it is not
+// sent, and it is the before-value that the revision watch compares.
+// Enter fires a key and a change event: the field is marked while it
+// saves so that the value goes to the server once. Enter in a volume
+// field moves on to the next item's volume (across sections) at once.
+function isianSel(R, it, kolom, nama, awal, attr, argumen) {
+  const inp = h('input', {
+    class: 'isian sel-' + kolom, type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
+    'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: BACA_SAJA, ...attr,
+  });
+  const simpan = async (enter) => {
+    if (inp.hasAttribute('data-simpan')) return;
+    const teks = inp.value;
+    if (teks.trim() === awal) {
+      if (enter) pindahBerikut(inp);
       return;
     }
-    if (!isi.isConnected || rab !== r) return;
-    if (!lagi || lagi.item_revisi !== r.item_revisi) { await muatUlang(); return; }
-    const awal = r.bagian || [];
-    const akhir = awal[awal.length - 1];
-    const tambahan = lagi.bagian || [];
-    const terus = akhir && tambahan.length && tambahan[0].id === akhir.id;
-    const lanjut = terus ? { b: akhir, n: (akhir.item || []).length } : null;
-    const deretLagi = keDeret(tambahan, awal.length - (terus ? 1 : 0), lanjut);
-    const bagian = terus
-      ? [...awal.slice(0, -1), { ...akhir, item: [...(akhir.item || []), ...(tambahan[0].item || [])] }, ...tambahan.slice(1)]
-      : [...awal, ...tambahan];
-    rab = { ...r, bagian };
-    pakaiRab(idProyek, rab);
-    daftar.tambah(ditahan.concat(deretLagi));
-    // The warnings count every item, now that all are here.
-    for (const x of isi.querySelectorAll(':scope > #rab-tanpa-harga, :scope > #rab-kurang-harga')) x.remove();
-    alat.before(...catatanItem(bagian.flatMap((b) => b.item || [])));
-  }
-  // The words and figures of a row as it shows them, for the browser's
-  // find over rows not drawn yet.
-  function teksDeret(x) {
-    if (x.tambah) return '';
-    if (!x.it) return [x.b.no, x.b.nama, rp(x.b.jumlah)].join(' ');
-    const it = x.it;
-    return [it.no, it.uraian, it.kode || JBIAYA[it.jenis_biaya] || '', ang(it.volume), it.satuan, rp2(it.hs), rp(it.jumlah)].join(' ');
+    // Not a number: refused here, the field shows its value again.
+    if (!periksaAngka(inp, nama)) return;
+    // Marked before the focus moves on, so that the change event of
+    // leaving the field does not send it again.
+    const terkirim = kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) }));
+    if (enter) pindahBerikut(inp);
+    if (!(await terkirim)) return;
+    await R.muatUlang();
+    // Normally the field is gone with the redraw; if the reload failed
+    // it stays usable rather than ignoring every later edit.
+    inp.removeAttribute('data-simpan');
+  };
+  // Only Enter in a volume field moves on to the next item's volume.
+  tombolIsian(inp, awal, (enter) => simpan(enter && kolom === 'volume'));
+  return inp;
+}
+
+function bagianBaru(R) {
+  return ubahLewatTanya(R, 'Bagian pekerjaan baru', 'Nama bagian', 'Pekerjaan ',
+    (nama) => api('bagian.tambah', { proyek_id: R.idProyek, nama }));
+}
+
+/* ---------------------- The analysis breakdown ---------------------- */
+async function dialogRincian(R, kode) {
+  const { idProyek } = R;
+  let r;
+  try { r = await coba(() => api('ahsp.rinci', { proyek_id: idProyek, kode })); } catch { return; }
+  const komp = Array.isArray(r.komponen) ? r.komponen : [];
+  const jenisLain = [...new Set(komp.map((k) => k.jenis).filter((j) => !JKOMP[j]))];
+  const kelompok = [...Object.keys(JKOMP), ...jenisLain].map((j) => [JKOMP[j] || j || '—', komp.filter((k) => k.jenis === j)])
+    .filter(([, isiK]) => isiK.length);
+  const nilai = (x) => h('td', { class: 'n' }, x);
+  dialog({
+    judul: r.uraian ?? kode, lebar: true,
+    isi: [
+      h('p', { class: 'redup' }, (r.kode ?? kode) + ' · per 1 ' + (r.satuan ?? '')),
+      h('table', { class: 'tbl tbl-kartu tbl-rinci', id: 'tabel-rinci' },
+        h('thead', {}, h('tr', {}, h('th', {}, 'Uraian'), h('th', {}, 'Kode'), h('th', {}, 'Satuan'),
+          h('th', { class: 'n' }, 'Koefisien'), h('th', { class: 'n' }, 'Harga satuan'), h('th', { class: 'n' }, 'Jumlah'))),
+        h('tbody', {}, kelompok.map(([label, baris]) => [
+          h('tr', { class: 'kelompok' }, h('td', { colspan: '6' }, label)),
+          baris.map((k) => h('tr', {},
+            h('td', { 'data-l': 'Uraian' }, k.nama ?? ''),
+            h('td', { 'data-l': 'Kode' }, k.kode ?? ''),
+            h('td', { 'data-l': 'Satuan' }, k.satuan ?? ''),
+            h('td', { class: 'n', 'data-l': 'Koefisien' }, ang(k.koef, 4)),
+            h('td', { class: 'n', 'data-l': 'Harga satuan' }, Number(k.harga) > 0 ? rp2(k.harga) : h('span', { class: 'lencana warn' }, 'belum berharga')),
+            h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.jumlah)))),
+        ]))),
+      h('div', { class: 'rekap-rab' }, h('table', {}, h('tbody', {},
+        h('tr', {}, h('td', {}, 'Jumlah upah, bahan, alat'), nilai(rp2(r.dasar))),
+        h('tr', {}, h('td', {}, 'Biaya umum dan keuntungan ' + ang(r.oh_persen, 2) + '%'), nilai(rp2(r.oh))),
+        h('tr', { class: 'total' }, h('td', {}, 'Harga satuan pekerjaan'),
+          nilai(rp2(r.hs) + (Number(r.rhs) > 0 ? ' (dibulatkan ' + rp(r.rhs) + ')' : '')))))),
+    ],
+    tombol: [
+      { label: 'Ubah harga dasar', aksi: (t) => { t(); location.hash = alamatTab(idProyek, 'harga'); } },
+      { label: 'Tutup', kelas: 'utama', aksi: (t) => t() },
+    ],
+  });
+}
+
+/* --------------------------- Adding an item ------------------------- */
+// The dialog's state (T): the section (b), the mode (ahsp or bebas), the
+// library filter (sumber), the chosen analysis (dipilih), whether an add is
+// under way (sibuk), the refusal line, and the dialog itself (d).
+function dialogTambah(R, b) {
+  const adaPustaka = R.buka.pustaka_ada !== false;
+  const T = { R, b, mode: adaPustaka ? 'ahsp' : 'bebas', sumber: '', dipilih: null, sibuk: false,
+    galatBaris: h('div', { class: 'galat-form', hidden: true }), galatCari: false, tunda: null };
+  // Whether the line shows a failed search: the next answer of the search
+  // takes that away, never a refusal of the add shown after it was asked.
+  T.tampilGalat = (teks, dariCari = false) => { T.galatBaris.textContent = teks; T.galatBaris.hidden = false; T.galatCari = dariCari; };
+  T.ahsp = panelAhsp(T);
+  T.bebas = panelBebas();
+
+  const tombolMode = [['ahsp', 'Dari AHSP'], ['bebas', 'Item bebas']].map(([v, l]) => h('button', {
+    type: 'button', 'data-mode': v, disabled: v === 'ahsp' && !adaPustaka, onclick: () => gantiMode(v, true),
+  }, l));
+  function gantiMode(v, fokus) {
+    T.mode = v;
+    tombolMode.forEach((x) => x.classList.toggle('on', x.dataset.mode === v));
+    T.ahsp.panel.hidden = v !== 'ahsp';
+    T.bebas.panel.hidden = v !== 'bebas';
+    T.galatBaris.hidden = true;
+    if (fokus) (v === 'ahsp' ? T.ahsp.cari : T.bebas.bUraian).focus();
   }
 
-  function tombolIkon(ikon, judul, aksi) {
-    return h('button', { class: 'ikon-btn', type: 'button', title: judul, 'aria-label': judul, onclick: aksi }, ikon);
-  }
-  // A name or description asked in a dialog and saved from it: a refusal
-  // keeps the dialog open with what was typed; a success reloads the RAB.
-  async function ubahLewatTanya(judul, label, awal, kirim) {
-    const jawab = await tanya(judul, label, awal, kirim);
-    if (jawab !== undefined) await muatUlang();
-  }
-  // One change through coba: a refusal shows its message and nothing more
-  // happens; a success reloads the RAB.
-  async function ubah(nama, args) {
-    try { await coba(() => api(nama, args)); } catch { return; }
-    await muatUlang();
-  }
+  T.d = dialog({
+    judul: 'Tambah pekerjaan — ' + (b.no ?? '') + '. ' + (b.nama ?? ''), lebar: true,
+    isi: [h('div', { class: 'baris', style: 'margin-bottom:10px' }, h('div', { class: 'seg seg-mode' }, tombolMode)),
+      T.ahsp.panel, T.bebas.panel, T.galatBaris],
+    tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Tambahkan ke RAB', kelas: 'utama', aksi: () => tambahkan(T) }],
+    saatTutup: () => clearTimeout(T.tunda),
+  });
+  gantiMode(T.mode, true);
+  if (adaPustaka) T.ahsp.jalankanCari();
+}
 
-  function barisBagian(b, bi, n) {
-    const jumlahItem = (b.item || []).length;
-    return h('tr', { class: 'bagian', 'data-bagian': b.id },
-      h('td', {}, b.no ?? ''),
-      h('td', { colspan: '5' }, b.nama ?? ''),
-      h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(b.jumlah)),
-      h('td', { class: 'aksi' },
-        tombolIkon('✎', 'Ubah nama bagian', () => ubahLewatTanya('Ubah nama bagian', 'Nama bagian', b.nama ?? '',
-          (nama) => api('bagian.ubah', { id: b.id, nama }))),
-        bi > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('bagian.pindah', { id: b.id, arah: -1 })) : null,
-        bi < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('bagian.pindah', { id: b.id, arah: 1 })) : null,
-        tombolIkon('🗑', 'Hapus bagian', async () => {
-          const ya = await konfirmasi('Hapus bagian?', 'Bagian "' + (b.nama ?? '') + '" beserta ' + jumlahItem + ' pekerjaan di dalamnya akan dihapus.');
-          if (ya) ubah('bagian.hapus', { id: b.id });
-        })));
-  }
+// From the library: the search with its source filter, the results, and
+// the chosen analysis with its volume and description.
+function panelAhsp(T) {
+  const { idProyek } = T.R;
+  const cari = h('input', { class: 'isian', type: 'search', 'aria-label': 'Cari AHSP', autocomplete: 'off',
+    placeholder: 'Cari uraian atau kode AHSP, mis. galian tanah, beton K-250, 2.2.1' });
+  const tombolSumber = [['', 'Semua'], ['pupr', 'AHSP PUPR'], ['sendiri', 'Analisa sendiri & perusahaan']].map(([v, l]) =>
+    h('button', { type: 'button', class: v === T.sumber ? 'on' : null, 'data-sumber': v, onclick: () => {
+      T.sumber = v;
+      tombolSumber.forEach((x) => x.classList.toggle('on', x.dataset.sumber === v));
+      jalankanCari();
+    } }, l));
+  const keterangan = h('div', { class: 'kecil redup keterangan-cari' });
+  const daftarHasil = h('div', { class: 'hasil-ahsp', id: 'hasil-ahsp' });
+  const volumeAhsp = h('input', { class: 'isian pendek', type: 'text', inputmode: 'decimal', name: 'volume', autocomplete: 'off',
+    onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); T.d.tahan(tambahkan(T)); } } });
+  const uraianAhsp = h('input', { class: 'isian', type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'Kosongkan untuk memakai uraian AHSP' });
+  const labelVolume = h('label', { class: 'l' }, 'Volume');
+  const terpilih = h('div', { class: 'terpilih-ahsp', hidden: true });
+  const panel = h('div', { class: 'mode-ahsp' },
+    cari, h('div', { class: 'baris', style: 'margin:8px 0' }, h('div', { class: 'seg' }, tombolSumber)),
+    keterangan, daftarHasil, terpilih);
 
-  function barisItem(it, ii, n) {
-    const kurang = kurangHarga(it);
-    const pilihAhsp = layarLain('dialogPilihAhsp');
-    const kode = it.kode
-      ? [h('span', { class: 'kode' }, it.kode), it.sumber && it.sumber !== 'pupr' ? h('div', {}, lencanaSumber(it.sumber)) : null]
-      : [h('span', { class: 'lencana' }, 'bebas · ' + (JBIAYA[it.jenis_biaya] || 'Lain-lain')),
-        !it.dibekukan && pilihAhsp ? h('div', {}, h('button', {
-          class: 'btn tipis kecil', type: 'button', title: 'Pasang analisa AHSP ke pekerjaan ini (uraian, satuan, volume tetap)',
-          onclick: () => layarLain('dialogPilihAhsp')(it, () => muatUlang()),
-        }, 'Pilih AHSP')) : null];
-    let harga;
-    if (it.kode && !it.manual) {
-      harga = h('button', { class: 'hs-link', type: 'button', title: 'Lihat rincian analisa harga satuan', onclick: () => dialogRincian(it.kode) }, rp2(it.hs));
-    } else if (!it.kode && !it.dibekukan) {
-      const awal = it.manual ? ang(it.hs) : '';
-      harga = isianSel(it, 'hs', 'Harga satuan', awal, {
-        placeholder: 'isi harga', title: 'Harga satuan sudah termasuk BU&K', 'aria-label': 'Harga satuan ' + (it.no ?? ''),
-      }, (teks) => ({ hs_manual: teks.trim() === '' ? null : teks, _awal: { hs_manual: it.manual ? it.hs : null } }));
-    } else {
-      harga = rp2(it.hs);
-    }
-    const volume = isianSel(it, 'volume', 'Volume', ang(it.volume), { 'aria-label': 'Volume ' + (it.no ?? '') },
-      (teks) => ({ volume: teks, _awal: { volume: it.volume } }));
-    return h('tr', { class: 'item' + (kurang ? ' kurang' : ''), 'data-item': it.id },
-      h('td', { 'data-l': 'No' }, it.no ?? ''),
-      h('td', { class: 'uraian', 'data-l': 'Uraian pekerjaan' }, it.uraian ?? ''),
-      h('td', { 'data-l': 'Kode AHSP' }, kode),
-      h('td', { class: 'n', 'data-l': 'Volume' }, volume),
-      h('td', { 'data-l': 'Satuan' }, it.satuan ?? ''),
-      h('td', { class: 'n hs', 'data-l': 'Harga satuan (Rp)', title: kurang ? 'Ada komponen tanpa harga' : null }, harga),
-      h('td', { class: 'n', 'data-l': 'Jumlah' }, rp(it.jumlah)),
-      h('td', { class: 'aksi' },
-        ii > 0 ? tombolIkon('↑', 'Naikkan', () => ubah('item.pindah', { id: it.id, arah: -1 })) : null,
-        ii < n - 1 ? tombolIkon('↓', 'Turunkan', () => ubah('item.pindah', { id: it.id, arah: 1 })) : null,
-        tombolIkon('✎', 'Ubah uraian', () => ubahLewatTanya('Ubah uraian pekerjaan', 'Uraian', it.uraian ?? '',
-          (uraian) => api('item.ubah', { id: it.id, uraian, _awal: { uraian: it.uraian } }))),
-        tombolIkon('🗑', 'Hapus pekerjaan', async () => {
-          const ya = await konfirmasi('Hapus pekerjaan?', '"' + (it.uraian ?? '') + '" akan dihapus dari RAB.');
-          if (ya) ubah('item.hapus', { id: it.id });
-        })));
-  }
-
-  // A field edited in the table itself. `awal` is the shown value: it is
-  // put back by Escape and after a refusal, a value equal to it is not
-  // sent, and it is the before-value that the revision watch compares.
-  // Enter fires a key and a change event: the field is marked while it
-  // saves so that the value goes to the server once. Enter in a volume
-  // field moves on to the next item's volume (across sections) at once.
-  function isianSel(it, kolom, nama, awal, attr, argumen) {
-    const inp = h('input', {
-      class: 'isian sel-' + kolom, type: 'text', inputmode: 'decimal', value: awal, autocomplete: 'off',
-      'data-awal': awal, 'data-item': it.id, 'data-kolom': kolom, disabled: BACA_SAJA, ...attr,
-    });
-    const simpan = async (enter) => {
-      if (inp.hasAttribute('data-simpan')) return;
-      const teks = inp.value;
-      if (teks.trim() === awal) {
-        if (enter) pindahBerikut(inp);
-        return;
-      }
-      // Not a number: refused here, the field shows its value again.
-      if (!periksaAngka(inp, nama)) return;
-      // Marked before the focus moves on, so that the change event of
-      // leaving the field does not send it again.
-      const terkirim = kirimIsian(inp, awal, () => api('item.ubah', { id: it.id, ...argumen(teks) }));
-      if (enter) pindahBerikut(inp);
-      if (!(await terkirim)) return;
-      await muatUlang();
-      // Normally the field is gone with the redraw; if the reload failed
-      // it stays usable rather than ignoring every later edit.
-      inp.removeAttribute('data-simpan');
-    };
-    // Only Enter in a volume field moves on to the next item's volume.
-    tombolIsian(inp, awal, (enter) => simpan(enter && kolom === 'volume'));
-    return inp;
-  }
-
-  function bagianBaru() {
-    return ubahLewatTanya('Bagian pekerjaan baru', 'Nama bagian', 'Pekerjaan ',
-      (nama) => api('bagian.tambah', { proyek_id: idProyek, nama }));
-  }
-
-  /* ---------------------- The analysis breakdown ---------------------- */
-  async function dialogRincian(kode) {
+  let urutCari = 0;
+  async function jalankanCari() {
+    clearTimeout(T.tunda);
+    const nomor = ++urutCari;
     let r;
-    try { r = await coba(() => api('ahsp.rinci', { proyek_id: idProyek, kode })); } catch { return; }
-    const komp = Array.isArray(r.komponen) ? r.komponen : [];
-    const jenisLain = [...new Set(komp.map((k) => k.jenis).filter((j) => !JKOMP[j]))];
-    const kelompok = [...Object.keys(JKOMP), ...jenisLain].map((j) => [JKOMP[j] || j || '—', komp.filter((k) => k.jenis === j)])
-      .filter(([, isiK]) => isiK.length);
-    const nilai = (x) => h('td', { class: 'n' }, x);
-    dialog({
-      judul: r.uraian ?? kode, lebar: true,
-      isi: [
-        h('p', { class: 'redup' }, (r.kode ?? kode) + ' · per 1 ' + (r.satuan ?? '')),
-        h('table', { class: 'tbl tbl-kartu tbl-rinci', id: 'tabel-rinci' },
-          h('thead', {}, h('tr', {}, h('th', {}, 'Uraian'), h('th', {}, 'Kode'), h('th', {}, 'Satuan'),
-            h('th', { class: 'n' }, 'Koefisien'), h('th', { class: 'n' }, 'Harga satuan'), h('th', { class: 'n' }, 'Jumlah'))),
-          h('tbody', {}, kelompok.map(([label, baris]) => [
-            h('tr', { class: 'kelompok' }, h('td', { colspan: '6' }, label)),
-            baris.map((k) => h('tr', {},
-              h('td', { 'data-l': 'Uraian' }, k.nama ?? ''),
-              h('td', { 'data-l': 'Kode' }, k.kode ?? ''),
-              h('td', { 'data-l': 'Satuan' }, k.satuan ?? ''),
-              h('td', { class: 'n', 'data-l': 'Koefisien' }, ang(k.koef, 4)),
-              h('td', { class: 'n', 'data-l': 'Harga satuan' }, Number(k.harga) > 0 ? rp2(k.harga) : h('span', { class: 'lencana warn' }, 'belum berharga')),
-              h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.jumlah)))),
-          ]))),
-        h('div', { class: 'rekap-rab' }, h('table', {}, h('tbody', {},
-          h('tr', {}, h('td', {}, 'Jumlah upah, bahan, alat'), nilai(rp2(r.dasar))),
-          h('tr', {}, h('td', {}, 'Biaya umum dan keuntungan ' + ang(r.oh_persen, 2) + '%'), nilai(rp2(r.oh))),
-          h('tr', { class: 'total' }, h('td', {}, 'Harga satuan pekerjaan'),
-            nilai(rp2(r.hs) + (Number(r.rhs) > 0 ? ' (dibulatkan ' + rp(r.rhs) + ')' : '')))))),
-      ],
-      tombol: [
-        { label: 'Ubah harga dasar', aksi: (t) => { t(); location.hash = alamatTab(idProyek, 'harga'); } },
-        { label: 'Tutup', kelas: 'utama', aksi: (t) => t() },
-      ],
-    });
+    try {
+      r = await api('ahsp.cari', { proyek_id: idProyek, q: cari.value, batas: 80, sumber: T.sumber });
+    } catch (e) {
+      if (nomor === urutCari && !e.sesi && !e.bentrok) T.tampilGalat(e.message || String(e), true);
+      return;
+    }
+    if (nomor !== urutCari) return; // an older answer arriving late
+    if (T.galatCari) T.galatBaris.hidden = true;
+    const hasil = Array.isArray(r.hasil) ? r.hasil : [];
+    const jumlah = Number(r.jumlah) || 0;
+    keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length
+      ? 'Menampilkan ' + ang(hasil.length, 0) + ' dari ' + ang(jumlah, 0) + ' AHSP — persempit pencarian.'
+      : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? '') + (r.label ? ' (' + r.label + ')' : ''));
+    daftarHasil.gantiIsi(...hasil.map((a) => h('button', {
+      type: 'button', class: 'butir-ahsp' + (T.dipilih && T.dipilih.kode === a.kode ? ' on' : ''), 'data-kode': a.kode,
+      onclick: (e) => pilih(a, e.currentTarget),
+    },
+    h('span', { class: 'kode' }, a.kode ?? ''),
+    h('span', { class: 'uraian' }, a.uraian ?? '', a.sumber && a.sumber !== 'pupr' ? [' ', lencanaSumber(a.sumber)] : null),
+    h('span', { class: 'satuan' }, a.satuan ?? ''),
+    h('span', { class: 'n' }, ada(a.hs) ? rp2(a.hs) : ''))));
   }
-
-  /* --------------------------- Adding an item ------------------------- */
-  function dialogTambah(b) {
-    const adaPustaka = buka.pustaka_ada !== false;
-    let mode = adaPustaka ? 'ahsp' : 'bebas';
-    let sumber = '';
-    let dipilih = null;
-    let sibuk = false;
-    const galatBaris = h('div', { class: 'galat-form', hidden: true });
-    // Whether the line shows a failed search: the next answer of the search
-    // takes that away, never a refusal of the add shown after it was asked.
-    let galatCari = false;
-    const tampilGalat = (teks, dariCari = false) => { galatBaris.textContent = teks; galatBaris.hidden = false; galatCari = dariCari; };
-
-    // From the library
-    const cari = h('input', { class: 'isian', type: 'search', 'aria-label': 'Cari AHSP', autocomplete: 'off',
-      placeholder: 'Cari uraian atau kode AHSP, mis. galian tanah, beton K-250, 2.2.1' });
-    const tombolSumber = [['', 'Semua'], ['pupr', 'AHSP PUPR'], ['sendiri', 'Analisa sendiri & perusahaan']].map(([v, l]) =>
-      h('button', { type: 'button', class: v === sumber ? 'on' : null, 'data-sumber': v, onclick: () => {
-        sumber = v;
-        tombolSumber.forEach((x) => x.classList.toggle('on', x.dataset.sumber === v));
-        jalankanCari();
-      } }, l));
-    const keterangan = h('div', { class: 'kecil redup keterangan-cari' });
-    const daftarHasil = h('div', { class: 'hasil-ahsp', id: 'hasil-ahsp' });
-    const volumeAhsp = h('input', { class: 'isian pendek', type: 'text', inputmode: 'decimal', name: 'volume', autocomplete: 'off',
-      onkeydown: (e) => { if (e.key === 'Enter') { e.preventDefault(); d.tahan(tambahkan()); } } });
-    const uraianAhsp = h('input', { class: 'isian', type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'Kosongkan untuk memakai uraian AHSP' });
-    const labelVolume = h('label', { class: 'l' }, 'Volume');
-    const terpilih = h('div', { class: 'terpilih-ahsp', hidden: true });
-    const panelAhsp = h('div', { class: 'mode-ahsp' },
-      cari, h('div', { class: 'baris', style: 'margin:8px 0' }, h('div', { class: 'seg' }, tombolSumber)),
-      keterangan, daftarHasil, terpilih);
-
-    let urutCari = 0;
-    let tunda = null;
-    async function jalankanCari() {
-      clearTimeout(tunda);
-      const nomor = ++urutCari;
-      let r;
-      try {
-        r = await api('ahsp.cari', { proyek_id: idProyek, q: cari.value, batas: 80, sumber });
-      } catch (e) {
-        if (nomor === urutCari && !e.sesi && !e.bentrok) tampilGalat(e.message || String(e), true);
-        return;
-      }
-      if (nomor !== urutCari) return; // an older answer arriving late
-      if (galatCari) galatBaris.hidden = true;
-      const hasil = Array.isArray(r.hasil) ? r.hasil : [];
-      const jumlah = Number(r.jumlah) || 0;
-      keterangan.textContent = (r.catatan ? r.catatan + ' · ' : '') + (jumlah > hasil.length
-        ? 'Menampilkan ' + ang(hasil.length, 0) + ' dari ' + ang(jumlah, 0) + ' AHSP — persempit pencarian.'
-        : ang(jumlah, 0) + ' AHSP · ' + (r.versi ?? '') + (r.label ? ' (' + r.label + ')' : ''));
-      daftarHasil.gantiIsi(...hasil.map((a) => h('button', {
-        type: 'button', class: 'butir-ahsp' + (dipilih && dipilih.kode === a.kode ? ' on' : ''), 'data-kode': a.kode,
-        onclick: (e) => pilih(a, e.currentTarget),
-      },
-      h('span', { class: 'kode' }, a.kode ?? ''),
-      h('span', { class: 'uraian' }, a.uraian ?? '', a.sumber && a.sumber !== 'pupr' ? [' ', lencanaSumber(a.sumber)] : null),
-      h('span', { class: 'satuan' }, a.satuan ?? ''),
-      h('span', { class: 'n' }, ada(a.hs) ? rp2(a.hs) : ''))));
-    }
-    function pilih(a, el) {
-      dipilih = a;
-      daftarHasil.querySelectorAll('.butir-ahsp').forEach((x) => x.classList.toggle('on', x === el));
-      labelVolume.textContent = 'Volume (' + (a.satuan ?? '') + ')';
-      terpilih.gantiIsi(
-        h('div', {}, h('span', { class: 'kode' }, a.kode ?? ''), ' ', h('b', {}, a.uraian ?? ''),
-          ada(a.hs) ? ' · perkiraan ' + rp2(a.hs) + ' / ' + (a.satuan ?? '') : ''),
-        h('div', { class: 'form' }, labelVolume, volumeAhsp, h('label', { class: 'l' }, 'Uraian di RAB'), uraianAhsp));
-      terpilih.hidden = false;
-      volumeAhsp.focus();
-    }
-    cari.addEventListener('input', () => { clearTimeout(tunda); tunda = setTimeout(jalankanCari, 180); });
-
-    // A free item
-    const bUraian = h('input', { type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'mis. Sewa crane 25 ton' });
-    const bSatuan = h('input', { type: 'text', name: 'satuan', autocomplete: 'off', placeholder: 'hari' });
-    const bVolume = h('input', { type: 'text', name: 'volume', inputmode: 'decimal', autocomplete: 'off', placeholder: '0' });
-    const bHarga = h('input', { type: 'text', name: 'hs_manual', inputmode: 'decimal', autocomplete: 'off', placeholder: 'Harga satuan sudah termasuk BU&K' });
-    const bJenis = pilihan('jenis_biaya', Object.entries(JBIAYA), 'subkon');
-    const panelBebas = h('div', { class: 'mode-bebas' },
-      h('div', { class: 'form' },
-        h('label', { class: 'l' }, 'Uraian pekerjaan'), bUraian,
-        h('label', { class: 'l' }, 'Satuan'), bSatuan,
-        h('label', { class: 'l' }, 'Volume'), bVolume,
-        h('label', { class: 'l' }, 'Harga satuan (Rp)'), bHarga,
-        h('label', { class: 'l' }, 'Jenis biaya'), bJenis),
-      h('p', { class: 'bantu' }, 'Untuk penawaran subkon, sewa, atau pekerjaan lumsum tanpa rincian. Pekerjaan yang perlu rincian upah/bahan/alat: buat di tab Analisa.'));
-
-    const tombolMode = [['ahsp', 'Dari AHSP'], ['bebas', 'Item bebas']].map(([v, l]) => h('button', {
-      type: 'button', 'data-mode': v, disabled: v === 'ahsp' && !adaPustaka, onclick: () => gantiMode(v, true),
-    }, l));
-    function gantiMode(v, fokus) {
-      mode = v;
-      tombolMode.forEach((x) => x.classList.toggle('on', x.dataset.mode === v));
-      panelAhsp.hidden = v !== 'ahsp';
-      panelBebas.hidden = v !== 'bebas';
-      galatBaris.hidden = true;
-      if (fokus) (v === 'ahsp' ? cari : bUraian).focus();
-    }
-
-    async function tambahkan() {
-      if (sibuk) return;
-      galatBaris.hidden = true;
-      let args;
-      // A typed number that is not one is refused before anything is sent;
-      // an empty one goes as empty (volume 0, no price).
-      try {
-        if (mode === 'ahsp') {
-          if (!dipilih) { tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
-          angkaIsian(volumeAhsp, 'Volume');
-          args = { proyek_id: idProyek, bagian_id: b.id, kode: dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
-        } else {
-          angkaIsian(bVolume, 'Volume');
-          angkaIsian(bHarga, 'Harga satuan');
-          args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
-            hs_manual: bHarga.value, jenis_biaya: bJenis.value };
-        }
-      } catch (e) { tampilGalat(e.message); return; }
-      sibuk = true;
-      try {
-        await api('item.tambah', args);
-      } catch (e) {
-        sibuk = false;
-        if (!e.bentrok && !e.sesi) tampilGalat(e.message || String(e));
-        return;
-      }
-      d.tutup();
-      pesan('Pekerjaan ditambahkan.');
-      muatUlang();
-    }
-
-    const d = dialog({
-      judul: 'Tambah pekerjaan — ' + (b.no ?? '') + '. ' + (b.nama ?? ''), lebar: true,
-      isi: [h('div', { class: 'baris', style: 'margin-bottom:10px' }, h('div', { class: 'seg seg-mode' }, tombolMode)),
-        panelAhsp, panelBebas, galatBaris],
-      tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: 'Tambahkan ke RAB', kelas: 'utama', aksi: () => tambahkan() }],
-      saatTutup: () => clearTimeout(tunda),
-    });
-    gantiMode(mode, true);
-    if (adaPustaka) jalankanCari();
+  function pilih(a, el) {
+    T.dipilih = a;
+    daftarHasil.querySelectorAll('.butir-ahsp').forEach((x) => x.classList.toggle('on', x === el));
+    labelVolume.textContent = 'Volume (' + (a.satuan ?? '') + ')';
+    terpilih.gantiIsi(
+      h('div', {}, h('span', { class: 'kode' }, a.kode ?? ''), ' ', h('b', {}, a.uraian ?? ''),
+        ada(a.hs) ? ' · perkiraan ' + rp2(a.hs) + ' / ' + (a.satuan ?? '') : ''),
+      h('div', { class: 'form' }, labelVolume, volumeAhsp, h('label', { class: 'l' }, 'Uraian di RAB'), uraianAhsp));
+    terpilih.hidden = false;
+    volumeAhsp.focus();
   }
+  cari.addEventListener('input', () => { clearTimeout(T.tunda); T.tunda = setTimeout(jalankanCari, 180); });
+  return { panel, cari, volumeAhsp, uraianAhsp, jalankanCari };
+}
 
-  if (rab) gambar(null);
-  else muatUlang(null);
+// A free item: description, unit, volume, typed price and kind of cost.
+function panelBebas() {
+  const bUraian = h('input', { type: 'text', name: 'uraian', autocomplete: 'off', placeholder: 'mis. Sewa crane 25 ton' });
+  const bSatuan = h('input', { type: 'text', name: 'satuan', autocomplete: 'off', placeholder: 'hari' });
+  const bVolume = h('input', { type: 'text', name: 'volume', inputmode: 'decimal', autocomplete: 'off', placeholder: '0' });
+  const bHarga = h('input', { type: 'text', name: 'hs_manual', inputmode: 'decimal', autocomplete: 'off', placeholder: 'Harga satuan sudah termasuk BU&K' });
+  const bJenis = pilihan('jenis_biaya', Object.entries(JBIAYA), 'subkon');
+  const panel = h('div', { class: 'mode-bebas' },
+    h('div', { class: 'form' },
+      h('label', { class: 'l' }, 'Uraian pekerjaan'), bUraian,
+      h('label', { class: 'l' }, 'Satuan'), bSatuan,
+      h('label', { class: 'l' }, 'Volume'), bVolume,
+      h('label', { class: 'l' }, 'Harga satuan (Rp)'), bHarga,
+      h('label', { class: 'l' }, 'Jenis biaya'), bJenis),
+    h('p', { class: 'bantu' }, 'Untuk penawaran subkon, sewa, atau pekerjaan lumsum tanpa rincian. Pekerjaan yang perlu rincian upah/bahan/alat: buat di tab Analisa.'));
+  return { panel, bUraian, bSatuan, bVolume, bHarga, bJenis };
+}
+
+async function tambahkan(T) {
+  const { R, b } = T;
+  const { idProyek } = R;
+  if (T.sibuk) return;
+  T.galatBaris.hidden = true;
+  let args;
+  // A typed number that is not one is refused before anything is sent;
+  // an empty one goes as empty (volume 0, no price).
+  try {
+    if (T.mode === 'ahsp') {
+      const { volumeAhsp, uraianAhsp } = T.ahsp;
+      if (!T.dipilih) { T.tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
+      angkaIsian(volumeAhsp, 'Volume');
+      args = { proyek_id: idProyek, bagian_id: b.id, kode: T.dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
+    } else {
+      const { bUraian, bSatuan, bVolume, bHarga, bJenis } = T.bebas;
+      angkaIsian(bVolume, 'Volume');
+      angkaIsian(bHarga, 'Harga satuan');
+      args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
+        hs_manual: bHarga.value, jenis_biaya: bJenis.value };
+    }
+  } catch (e) { T.tampilGalat(e.message); return; }
+  T.sibuk = true;
+  try {
+    await api('item.tambah', args);
+  } catch (e) {
+    T.sibuk = false;
+    if (!e.bentrok && !e.sesi) T.tampilGalat(e.message || String(e));
+    return;
+  }
+  T.d.tutup();
+  pesan('Pekerjaan ditambahkan.');
+  R.muatUlang();
 }
 
 Object.assign(LAYAR, { halamanDaftarProyek, tabRab });
