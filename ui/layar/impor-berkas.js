@@ -4,11 +4,11 @@ import { h } from '../inti/unsur.js';
 import { pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { dialog } from '../inti/dialog.js';
-import { LAYAR, rute } from '../inti/rute.js';
+import { rute } from '../inti/rute.js';
 
 // The project list's "Buka file .kestrova…": choosing a project file of
 // the earlier version or of Kestrova RAB, sending it to impor.kestrova and
-// showing what came of it. Registers bukaKestrova in LAYAR.
+// showing what came of it.
 // Every text from the file enters the page as text (h), never as markup.
 
 const EKSTENSI = '.kestrova,.kestrovabm,.kestrovasda';
@@ -31,7 +31,7 @@ function pilihBerkas() {
   });
 }
 
-async function bukaKestrova() {
+export async function bukaKestrova() {
   const f = await pilihBerkas();
   if (!f) return;
   const tunggu = dialog({
@@ -103,4 +103,3 @@ function hasilImpor(r, namaFile) {
   });
 }
 
-Object.assign(LAYAR, { bukaKestrova });

@@ -10,7 +10,7 @@ import { LAYAR, P } from '../inti/rute.js';
 // a spreadsheet, the text layer of a PDF read here in the browser, or a
 // pasted table; the sheet, header row and columns; the rows as the server
 // classified them, with their warnings and proposed analyses; and the
-// import itself. Registers dialogImporBoq and pdfKeTabel.
+// import itself. Registers pdfKeTabel (the PDF reader) in LAYAR for the tests.
 //
 // The server keeps nothing between the three calls, so the upload goes
 // with each of them. A PDF never leaves the browser: its table is rebuilt
@@ -292,7 +292,7 @@ function hurufKolom(i) {
   return i < 26 ? A(i) : A(Math.floor(i / 26) - 1) + A(i % 26);
 }
 
-function dialogImporBoq(selesai) {
+export function dialogImporBoq(selesai) {
   const buka = P;
   const idProyek = buka && buka.proyek ? buka.proyek.id : null;
   const jumlahItem = buka && buka.rab && Array.isArray(buka.rab.bagian)
@@ -545,4 +545,4 @@ function dialogImporBoq(selesai) {
   return d;
 }
 
-Object.assign(LAYAR, { dialogImporBoq, pdfKeTabel });
+Object.assign(LAYAR, { pdfKeTabel });

@@ -5,12 +5,11 @@ import { coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { lencanaSumber } from '../inti/potongan.js';
 import { dialog } from '../inti/dialog.js';
-import { LAYAR, P } from '../inti/rute.js';
+import { P } from '../inti/rute.js';
 
 // The search dialog that the RAB table opens with "Pilih AHSP" on a free
 // item: the item keeps its description, unit and volume, the chosen
-// analysis decides its unit price from then on. Registers dialogPilihAhsp
-// in LAYAR.
+// analysis decides its unit price from then on.
 //
 // Every text from the server or a user enters the page as text (h), never as
 // markup.
@@ -18,7 +17,7 @@ import { LAYAR, P } from '../inti/rute.js';
 const TANPA_HASIL = 'Tidak ada di AHSP. Pekerjaan seperti ini biasanya lumsum: tutup jendela ini lalu ketik harga satuannya langsung di kolom Harga satuan.';
 
 // it: the item as the RAB answer lists it; selesai: run after an attach.
-function dialogPilihAhsp(it, selesai) {
+export function dialogPilihAhsp(it, selesai) {
   const proyekId = P && P.proyek ? P.proyek.id : undefined;
   const uraian = it.uraian ?? '';
   const cari = h('input', {
@@ -82,4 +81,3 @@ function dialogPilihAhsp(it, selesai) {
   jalankanCari();
 }
 
-Object.assign(LAYAR, { dialogPilihAhsp });

@@ -11,6 +11,10 @@ import { dialog, formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.j
 import { isianIkkSendiri, pilihLokasi } from '../inti/isian.js';
 import { BACA_SAJA, jejak, LAYAR, P, pakaiRab, RAB_AWAL, ruteKe } from '../inti/rute.js';
 import { mulaiRevisiRuang } from '../inti/revisi.js';
+import { bukaKestrova } from './impor-berkas.js';
+import { dialogImporBoq } from './impor-boq.js';
+import { dialogPerusahaan } from './info-cetak.js';
+import { dialogPilihAhsp } from './pilih-ahsp.js';
 
 // The home screen with the project list and the new-project dialog, and
 // the RAB tab of the project frame with its dialogs: the analysis behind a
@@ -22,9 +26,6 @@ import { mulaiRevisiRuang } from '../inti/revisi.js';
 // (proyek.hitung) and redraws. Every text from the server or a user enters
 // the page as text (h), never as markup.
 
-// Screens of other areas are looked up in LAYAR when they are needed, so
-// that what a test puts there in their place is what the buttons open.
-const layarLain = (nama) => (typeof LAYAR[nama] === 'function' ? LAYAR[nama] : null);
 const alamatTab = (id, tab) => '#/proyek/' + encodeURIComponent(id) + '/' + tab;
 const ada = (x) => x !== null && x !== undefined;
 // One decimal always shown ("1,0 GB"), grouped like every other number.
@@ -55,8 +56,8 @@ async function halamanDaftarProyek() {
   daftar = Array.isArray(daftar) ? daftar : [];
   const contoh = (infoP && infoP.contoh) || [];
   const bolehBuat = boleh('proyek', 'I');
-  const tombolKestrova = () => (bolehBuat && layarLain('bukaKestrova')
-    ? h('button', { class: 'btn', type: 'button', onclick: () => layarLain('bukaKestrova')() }, 'Buka file .kestrova…') : null);
+  const tombolKestrova = () => (bolehBuat
+    ? h('button', { class: 'btn', type: 'button', onclick: () => bukaKestrova() }, 'Buka file .kestrova…') : null);
   const tombolBaru = (label, kelas, pilihContoh) => h('button', {
     class: 'btn ' + kelas, type: 'button', onclick: () => dialogProyekBaru(pilihContoh),
   }, label);
@@ -79,7 +80,7 @@ async function halamanDaftarProyek() {
         h('h1', {}, 'Proyek'), h('span', { class: 'redup' }, ang(daftar.length, 0) + ' proyek'),
         h('span', { class: 'spasi' }),
         boleh('pengguna', 'I') ? h('button', {
-          class: 'btn', type: 'button', onclick: () => { layarLain('dialogPerusahaan')(); },
+          class: 'btn', type: 'button', onclick: () => { dialogPerusahaan(); },
         }, 'Pengaturan perusahaan') : null,
         tombolKestrova(),
         bolehBuat ? tombolBaru('+ Proyek baru', 'utama', '') : null),
@@ -222,12 +223,12 @@ function catatanItem(R, semua) {
 }
 
 // The table of sections and items with its totals, or the empty card.
-function tubuhRab(R, r, bagian, daftar, tombolImpor, tombolBagian, impor) {
+function tubuhRab(R, r, bagian, daftar, tombolImpor, tombolBagian) {
   const { pr, idProyek } = R;
   if (!bagian.length) {
     return h('div', { class: 'kartu kosong', id: 'rab-kosong' }, h('b', {}, 'RAB masih kosong'),
       h('p', {}, 'Punya Daftar Kuantitas (BoQ) dari dokumen pemilihan? Impor dari Excel atau PDF — uraian, satuan, dan volume terisi, AHSP diusulkan otomatis. Atau mulai dengan membuat bagian pekerjaan.'),
-      h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian(impor ? '' : 'utama')));
+      h('div', { class: 'baris tengah' }, tombolImpor('utama'), tombolBagian('')));
   }
   return [
     h('table', { class: 'tbl tbl-kartu tbl-rab', id: 'tabel-rab', 'data-proyek': idProyek },
@@ -260,10 +261,9 @@ function gambarRab(R) {
     catatan.push(h('div', { class: 'peringatan' }, 'Pustaka AHSP sektor proyek ini belum tersedia. Pekerjaan bisa ditambahkan sebagai item bebas dengan harga satuan diisi sendiri.'));
   }
   catatan.push(...catatanItem(R, semua));
-  const impor = layarLain('dialogImporBoq');
-  const tombolImpor = (kelas) => (impor ? h('button', {
-    class: 'btn ' + kelas, type: 'button', onclick: () => layarLain('dialogImporBoq')(() => R.muatUlang()),
-  }, 'Impor daftar kuantitas (Excel/PDF)…') : null);
+  const tombolImpor = (kelas) => h('button', {
+    class: 'btn ' + kelas, type: 'button', onclick: () => dialogImporBoq(() => R.muatUlang()),
+  }, 'Impor daftar kuantitas (Excel/PDF)…');
   const tombolBagian = (kelas) => h('button', { class: 'btn ' + kelas, type: 'button', onclick: () => bagianBaru(R) }, '+ Bagian pekerjaan');
   const alat = h('div', { class: 'baris alat-rab' }, tombolBagian(''), tombolImpor(''), h('span', { class: 'spasi' }),
     h('span', { class: 'redup' }, ang(r.jumlah_item ?? semua.length, 0) + ' pekerjaan · BU&K ' + ang(pr.oh, 2) +
@@ -285,7 +285,7 @@ function gambarRab(R) {
   // field that had the focus, with what was typed there and selected.
   gambarUlangDiTempat(() => {
     const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 40, per: 100 });
-    const tubuh = tubuhRab(R, r, bagian, daftar, tombolImpor, tombolBagian, impor);
+    const tubuh = tubuhRab(R, r, bagian, daftar, tombolImpor, tombolBagian);
     isi.gantiIsi(...catatan, alat, ...[tubuh].flat());
     if (sebagian) bacaSisa(R, r, semua.length, daftar, ditahan, alat);
   });
@@ -379,13 +379,12 @@ function barisBagian(R, b, bi, n) {
 // An item's code cell (its analysis, or a free item with "Pilih AHSP") and
 // its unit price cell (the breakdown link, the typed price, or the figure).
 function kodeItem(R, it) {
-  const pilihAhsp = layarLain('dialogPilihAhsp');
   return it.kode
     ? [h('span', { class: 'kode' }, it.kode), it.sumber && it.sumber !== 'pupr' ? h('div', {}, lencanaSumber(it.sumber)) : null]
     : [h('span', { class: 'lencana' }, 'bebas · ' + (JBIAYA[it.jenis_biaya] || 'Lain-lain')),
-      !it.dibekukan && pilihAhsp ? h('div', {}, h('button', {
+      !it.dibekukan ? h('div', {}, h('button', {
         class: 'btn tipis kecil', type: 'button', title: 'Pasang analisa AHSP ke pekerjaan ini (uraian, satuan, volume tetap)',
-        onclick: () => layarLain('dialogPilihAhsp')(it, () => R.muatUlang()),
+        onclick: () => dialogPilihAhsp(it, () => R.muatUlang()),
       }, 'Pilih AHSP')) : null];
 }
 function hargaItem(R, it) {

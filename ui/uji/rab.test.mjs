@@ -442,27 +442,21 @@ test('RAB kosong, sektor tanpa pustaka, dan dialog subsistem lain bila sudah ada
   assert.equal(cari.length, 0);
   await page.keyboard.press('Escape');
 
-  // The tender dialogs, once another part of the program provides them: the
-  // buttons show, and their done-callback reloads the RAB.
-  await page.evaluate(() => {
-    const L = globalThis.KESTROVA.LAYAR;
-    window.__dipanggil = [];
-    L.dialogImporBoq = (selesai) => { window.__dipanggil.push('impor'); selesai(); };
-    L.dialogPilihAhsp = (item, selesai) => { window.__dipanggil.push('pilih ' + item.uraian); selesai(); };
-  });
+  // The tender dialogs: a free item's "Pilih AHSP" opens the analysis
+  // picker for it, the tool bar's button the BoQ import (what each does
+  // once chosen is their own screens' tests).
   await op('item.tambah', { proyek_id: id, bagian_id: (await op('proyek.hitung', { id })).bagian[0].id, uraian: 'Pintu air', satuan: 'unit', volume: 2 });
   await page.evaluate(() => globalThis.KESTROVA.segarkanLayar());
   await page.locator('#tabel-rab td.uraian', { hasText: 'Pintu air' }).waitFor();
-  const hitung = catat(page, 'proyek.hitung');
   const pilih = page.locator('#tabel-rab button:has-text("Pilih AHSP")');
   assert.equal(await pilih.getAttribute('title'), 'Pasang analisa AHSP ke pekerjaan ini (uraian, satuan, volume tetap)');
   await pilih.click();
+  await dlg.locator('h2', { hasText: 'Pilih AHSP — Pintu air' }).waitFor();
+  await page.keyboard.press('Escape');
+  await dlg.waitFor({ state: 'detached' });
   await page.locator('.alat-rab button:has-text("Impor daftar kuantitas (Excel/PDF)…")').click();
-  await page.waitForFunction(() => window.__dipanggil.length === 2);
-  await tenang(page);
-  assert.deepEqual(await page.evaluate(() => window.__dipanggil), ['pilih Pintu air', 'impor']);
-  assert.equal(hitung.length, 2);
-  assert.deepEqual(hitung[0], { id });
+  await dlg.locator('h2', { hasText: 'Impor daftar kuantitas (BoQ)' }).waitFor();
+  await page.keyboard.press('Escape');
   await ctx.close();
 });
 
@@ -472,7 +466,6 @@ test('harga beku kontrak: teks tanpa Pilih AHSP, tab terkunci tetap bisa membuka
   await op('item.tambah', { proyek_id: id, bagian_id: bagian, uraian: 'Mobilisasi', satuan: 'ls', volume: 1, hs_manual: 2500000 });
   const ctx = await browser.newContext();
   const page = await halamanMasuk(ctx, prog, sesi);
-  await page.evaluate(() => { globalThis.KESTROVA.LAYAR.dialogPilihAhsp = () => {}; });
   // Recording a contract belongs to another part of the program: the stage
   // and the frozen prices are added to the real answer.
   await page.route('**/api/proyek.buka', async (route) => {
@@ -550,9 +543,8 @@ test('daftar proyek: hak pengguna, gagal dimuat, peringatan ukuran database', { 
   await tenang(page2);
   assert.equal(await page2.locator('.peringatan-db').count(), 1);
   assert.deepEqual(await page2.locator('.kepala-daftar button').allInnerTexts(), ['Pengaturan perusahaan', 'Buka file .kestrova…', '+ Proyek baru']);
-  await page2.evaluate(() => { globalThis.KESTROVA.LAYAR.dialogPerusahaan = () => { window.__perusahaan = true; }; });
   await page2.click('button:has-text("Pengaturan perusahaan")');
-  assert.equal(await page2.evaluate(() => window.__perusahaan), true);
+  await page2.locator('.dialog h2', { hasText: 'Pengaturan perusahaan' }).waitFor();
   await ctx2.close();
 });
 
