@@ -111,11 +111,14 @@ static int sambung_loopback(int port) {
 
 // The office's browsers over HTTPS: one client context, the program's own
 // certificate taken as it is (the office's authority is not what is
-// measured).
+// measured). Its key share is a browser's, X25519 first, whatever this
+// machine's OpenSSL settings put first (a P-384 share costs the server
+// several milliseconds a handshake).
 static SSL_CTX* konteks_tls() {
   static SSL_CTX* k = [] {
     SSL_CTX* c = SSL_CTX_new(TLS_client_method());
     SSL_CTX_set_verify(c, SSL_VERIFY_NONE, nullptr);
+    SSL_CTX_set1_groups_list(c, "X25519:P-256:P-384");
     return c;
   }();
   return k;
@@ -257,6 +260,9 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
 struct HasilKantor {
   size_t dikirim = 0, dijawab = 0, gagal = 0;
   double p50_ms = 0, p99_ms = 0, maks_ms = 0;  // p99 and max count unanswered calls as endless
+  // When the slowest answered call was sent, in s from the first: a stall
+  // of the server or of this client, apart from the load beside it.
+  double maks_pada_s = -1;
 };
 
 static HasilKantor ringkas(std::vector<double> ms, size_t dikirim, size_t gagal) {
@@ -337,6 +343,7 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
     baru_ms = panggilan_baru(port, minta, 30, tls);
   });
   std::vector<double> ms;
+  double maks = 0, maks_pada = -1;
   std::vector<epoll_event> ev(256);
   char buf[16384];
   for (;;) {
@@ -367,6 +374,10 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
       size_t pj = panjang_respons(c.terima);
       if (pj != std::string::npos && c.menunggu) {
         ms.push_back(std::chrono::duration<double, std::milli>(Jam::now() - c.kirim).count());
+        if (ms.back() > maks) {
+          maks = ms.back();
+          maks_pada = std::chrono::duration<double>(c.kirim - t0).count();
+        }
         if (c.terima.compare(0, 12, "HTTP/1.1 200") != 0) ++gagal;
         c.menunggu = false;
         bool tutup = minta_tutup(c.terima);
@@ -387,7 +398,9 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
   baru.join();
   for (auto& c : k) c.s.tutup();
   ::close(ep);
-  return ringkas(std::move(ms), dikirim, gagal);
+  auto h = ringkas(std::move(ms), dikirim, gagal);
+  h.maks_pada_s = maks_pada;
+  return h;
 }
 
 // `n` connections sending a request's headers one byte a second (opened
@@ -449,8 +462,10 @@ static std::string teks_ms(double v) {
 }
 
 static void cetak_kantor(const char* nama, const HasilKantor& h) {
-  std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s\n", nama, h.dikirim, h.dijawab,
+  std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s", nama, h.dikirim, h.dijawab,
               h.gagal, teks_ms(h.p50_ms).c_str(), teks_ms(h.p99_ms).c_str(), teks_ms(h.maks_ms).c_str());
+  if (h.maks_pada_s >= 0) std::printf(" (sent at %.2f s)", h.maks_pada_s);
+  std::printf("\n");
 }
 
 // One select and one update of a session row, committed on its own, the
