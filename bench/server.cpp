@@ -10,7 +10,11 @@
 // 4 s, with a fresh connection's call in the middle of it, and 200
 // connections sending their headers one byte a second while a client makes
 // the light call on fresh connections, each beside the same load on the
-// empty handler or without the slow connections. The data folder is
+// empty handler or without the slow connections. Last, the office polling
+// beside exports and a 50,000-item bill read back to back, with and
+// without 200 slow-header connections: on the window's listener, then as
+// the office's browsers meet it, over HTTPS on the office listener with
+// every reply gzipped, beside the same browsers polling alone. The data folder is
 // $TMPDIR: run it once on a memory file system and once on disk.
 //
 //   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +41,7 @@
 #include <vector>
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
@@ -102,6 +108,65 @@ static int sambung_loopback(int port) {
   }
   return fd;
 }
+
+// The office's browsers over HTTPS: one client context, the program's own
+// certificate taken as it is (the office's authority is not what is
+// measured). Its key share is a browser's, X25519 first, whatever this
+// machine's OpenSSL settings put first (a P-384 share costs the server
+// several milliseconds a handshake).
+static SSL_CTX* konteks_tls() {
+  static SSL_CTX* k = [] {
+    SSL_CTX* c = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_verify(c, SSL_VERIFY_NONE, nullptr);
+    SSL_CTX_set1_groups_list(c, "X25519:P-256:P-384");
+    return c;
+  }();
+  return k;
+}
+
+// A connection of one client, plain or over TLS (its handshake done while
+// the socket blocks, within 5 s).
+struct Sambungan {
+  int fd = -1;
+  SSL* ssl = nullptr;
+
+  bool buka(int port, bool tls) {
+    tutup();
+    fd = sambung_loopback(port);
+    if (fd < 0 || !tls) return fd >= 0;
+    timeval lima{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &lima, sizeof lima);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &lima, sizeof lima);
+    ssl = SSL_new(konteks_tls());
+    SSL_set_fd(ssl, fd);
+    if (SSL_connect(ssl) == 1) return true;
+    tutup();
+    return false;
+  }
+  void tutup() {
+    if (ssl) SSL_free(ssl);
+    if (fd >= 0) ::close(fd);
+    ssl = nullptr;
+    fd = -1;
+  }
+  bool kirim(std::string_view b) {
+    if (ssl) return SSL_write(ssl, b.data(), static_cast<int>(b.size())) == static_cast<int>(b.size());
+    return ::send(fd, b.data(), b.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(b.size());
+  }
+  // Bytes read; -1 with errno EAGAIN when none are there yet; 0 when the
+  // connection ended.
+  ssize_t baca(char* buf, size_t n) {
+    if (!ssl) return ::recv(fd, buf, n, 0);
+    int r = SSL_read(ssl, buf, static_cast<int>(n));
+    if (r > 0) return r;
+    int e = SSL_get_error(ssl, r);
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      errno = EAGAIN;
+      return -1;
+    }
+    return 0;
+  }
+};
 
 static std::string permintaan(int port, const std::string& jalur, const httplib::Headers& h,
                               const std::string& badan = "{}") {
@@ -195,6 +260,9 @@ static double p50_tanpa_tidur(int port, const std::string& jalur, const httplib:
 struct HasilKantor {
   size_t dikirim = 0, dijawab = 0, gagal = 0;
   double p50_ms = 0, p99_ms = 0, maks_ms = 0;  // p99 and max count unanswered calls as endless
+  // When the slowest answered call was sent, in s from the first: a stall
+  // of the server or of this client, apart from the load beside it.
+  double maks_pada_s = -1;
 };
 
 static HasilKantor ringkas(std::vector<double> ms, size_t dikirim, size_t gagal) {
@@ -212,8 +280,22 @@ static HasilKantor ringkas(std::vector<double> ms, size_t dikirim, size_t gagal)
 
 // A fresh connection's one call, as a browser that has just been opened
 // makes it: ms until its reply, infinite when none came in `batas` s.
-static double panggilan_baru(int port, const std::string& minta, int batas) {
+static double panggilan_baru(int port, const std::string& minta, int batas, bool tls = false) {
   auto t0 = Jam::now();
+  if (tls) {
+    // The handshake is in the figure, as it is for a browser's first call.
+    Sambungan c;
+    std::string terima;
+    char buf[16384];
+    if (!c.buka(port, true) || !c.kirim(minta)) return std::numeric_limits<double>::infinity();
+    while (panjang_respons(terima) == std::string::npos) {
+      ssize_t n = c.baca(buf, sizeof buf);
+      if (n <= 0 || bench::ms_sejak(t0) > batas * 1000.0) return std::numeric_limits<double>::infinity();
+      terima.append(buf, static_cast<size_t>(n));
+    }
+    if (!terima.starts_with("HTTP/1.1 200")) return std::numeric_limits<double>::infinity();
+    return std::chrono::duration<double, std::milli>(Jam::now() - t0).count();
+  }
   uji::Soket c(port, batas);
   if (!c.tersambung() || !c.kirim(minta)) return std::numeric_limits<double>::infinity();
   auto r = c.baca_respons();
@@ -227,10 +309,11 @@ static double panggilan_baru(int port, const std::string& minta, int batas) {
 // client's next one is due is not sent again: it counts as unanswered
 // unless its reply comes before the end (after a grace of 5 s). Halfway
 // through, one fresh connection makes the same call: `baru_ms`.
+// Over TLS (`tls`) each browser's handshake is made before the clock starts.
 static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, double periode, double detik,
-                                double& baru_ms) {
+                                double& baru_ms, bool tls = false) {
   struct Klien {
-    int fd = -1;
+    Sambungan s;
     Jam::time_point jatuh, kirim;
     bool menunggu = false;
     std::string terima;
@@ -238,13 +321,13 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
   int ep = ::epoll_create1(0);
   std::vector<Klien> k(n);
   auto pasang = [&](int i) {
-    k[i].fd = sambung_loopback(port);
-    if (k[i].fd < 0) return false;
-    ::fcntl(k[i].fd, F_SETFL, ::fcntl(k[i].fd, F_GETFL) | O_NONBLOCK);
+    if (!k[i].s.buka(port, tls)) return false;
+    const int fd = k[i].s.fd;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.u32 = static_cast<uint32_t>(i);
-    ::epoll_ctl(ep, EPOLL_CTL_ADD, k[i].fd, &e);
+    ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &e);
     return true;
   };
   size_t gagal = 0, dikirim = 0;
@@ -257,9 +340,10 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
   const auto tenggat = akhir + std::chrono::seconds(5);
   std::thread baru([&] {
     std::this_thread::sleep_until(t0 + (akhir - t0) / 2);
-    baru_ms = panggilan_baru(port, minta, 30);
+    baru_ms = panggilan_baru(port, minta, 30, tls);
   });
   std::vector<double> ms;
+  double maks = 0, maks_pada = -1;
   std::vector<epoll_event> ev(256);
   char buf[16384];
   for (;;) {
@@ -267,10 +351,10 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
     size_t menunggu = 0;
     if (kini < akhir) {
       for (auto& c : k) {
-        if (c.fd < 0 || c.jatuh > kini) continue;
+        if (c.s.fd < 0 || c.jatuh > kini) continue;
         c.jatuh += langkah;
         if (c.menunggu) continue;
-        if (::send(c.fd, minta.data(), minta.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(minta.size())) {
+        if (!c.s.kirim(minta)) {
           ++gagal;
           continue;
         }
@@ -286,20 +370,24 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
       int i = static_cast<int>(ev[j].data.u32);
       auto& c = k[i];
       ssize_t r;
-      while ((r = ::recv(c.fd, buf, sizeof buf, 0)) > 0) c.terima.append(buf, static_cast<size_t>(r));
+      while ((r = c.s.baca(buf, sizeof buf)) > 0) c.terima.append(buf, static_cast<size_t>(r));
       size_t pj = panjang_respons(c.terima);
       if (pj != std::string::npos && c.menunggu) {
         ms.push_back(std::chrono::duration<double, std::milli>(Jam::now() - c.kirim).count());
+        if (ms.back() > maks) {
+          maks = ms.back();
+          maks_pada = std::chrono::duration<double>(c.kirim - t0).count();
+        }
         if (c.terima.compare(0, 12, "HTTP/1.1 200") != 0) ++gagal;
         c.menunggu = false;
         bool tutup = minta_tutup(c.terima);
         c.terima.erase(0, pj);
         if (tutup) {
-          ::close(c.fd);
+          c.s.tutup();
           if (!pasang(i)) ++gagal;
         }
       } else if (r == 0) {
-        ::close(c.fd);
+        c.s.tutup();
         if (c.menunggu) ++gagal;
         c.menunggu = false;
         c.terima.clear();
@@ -308,41 +396,38 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
     }
   }
   baru.join();
-  for (auto& c : k)
-    if (c.fd >= 0) ::close(c.fd);
+  for (auto& c : k) c.s.tutup();
   ::close(ep);
-  return ringkas(std::move(ms), dikirim, gagal);
+  auto h = ringkas(std::move(ms), dikirim, gagal);
+  h.maks_pada_s = maks_pada;
+  return h;
 }
 
 // `n` connections sending a request's headers one byte a second (opened
 // again when the server closes them), until the object goes.
+// Over TLS (`tls`) each makes its handshake first, then sends its headers
+// a byte to a record.
 struct KepalaLambat {
   std::atomic<bool> jalan{true};
   std::thread t;
-  KepalaLambat(int port, int n) {
-    t = std::thread([this, port, n] {
-      std::vector<int> fd(n, -1);
+  KepalaLambat(int port, int n, bool tls = false) {
+    t = std::thread([this, port, n, tls] {
+      std::vector<Sambungan> c(n);
       const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
       std::vector<size_t> pos(n, 0);
       while (jalan) {
-        for (int i = 0; i < n; ++i) {
-          if (fd[i] < 0) {
-            fd[i] = sambung_loopback(port);
+        for (int i = 0; i < n && jalan; ++i) {
+          if (c[i].fd < 0) {
             pos[i] = 0;
-            if (fd[i] < 0) continue;
+            if (!c[i].buka(port, tls)) continue;
+            if (!tls) ::fcntl(c[i].fd, F_SETFL, ::fcntl(c[i].fd, F_GETFL) | O_NONBLOCK);
           }
-          char c = pos[i] < kepala.size() ? kepala[pos[i]] : 'a';
-          if (::send(fd[i], &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
-            ::close(fd[i]);
-            fd[i] = -1;
-          } else {
-            ++pos[i];
-          }
+          if (!c[i].kirim(std::string_view(pos[i] < kepala.size() ? &kepala[pos[i]] : "a", 1))) c[i].tutup();
+          else ++pos[i];
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));
       }
-      for (int f : fd)
-        if (f >= 0) ::close(f);
+      for (auto& x : c) x.tutup();
     });
   }
   ~KepalaLambat() {
@@ -377,8 +462,10 @@ static std::string teks_ms(double v) {
 }
 
 static void cetak_kantor(const char* nama, const HasilKantor& h) {
-  std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s\n", nama, h.dikirim, h.dijawab,
+  std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s", nama, h.dikirim, h.dijawab,
               h.gagal, teks_ms(h.p50_ms).c_str(), teks_ms(h.p99_ms).c_str(), teks_ms(h.maks_ms).c_str());
+  if (h.maks_pada_s >= 0) std::printf(" (sent at %.2f s)", h.maks_pada_s);
+  std::printf("\n");
 }
 
 // One select and one update of a session row, committed on its own, the
@@ -413,10 +500,20 @@ int main() {
     rl.rlim_cur = std::min<rlim_t>(rl.rlim_max, 65536);
     setrlimit(RLIMIT_NOFILE, &rl);
   }
+  // A TLS record written to a connection the server has just closed must
+  // not end the benchmark.
+  std::signal(SIGPIPE, SIG_IGN);
   fs::path dir = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
   fs::create_directories(dir);
   setenv("KESTROVA_TANPA_CADANGAN", "", 1);
-  auto s = mulai_server_desktop((dir / "ruang-kerja.db").string(), "tokenbench", (dir / "server-kantor.json").string(), {});
+  // The office listener too, on the loopback address, for the browsers of
+  // the office over HTTPS.
+  setenv("KESTROVA_UJI_IP_KANTOR", "127.0.0.1", 1);
+  PengaturanServer kantor;
+  kantor.kantor = true;
+  kantor.port = static_cast<uint16_t>(uji::port_bebas());
+  auto s = mulai_server_desktop((dir / "ruang-kerja.db").string(), "tokenbench", (dir / "server-kantor.json").string(),
+                                kantor);
   if (!s) {
     std::fprintf(stderr, "%s\n", s.error().c_str());
     return 1;
@@ -579,47 +676,74 @@ int main() {
       bench::buat_tagihan(db, 1, bench::pasti(hitung_rab(db, besar), "hitung_rab"), false, besar);
     }
     const std::string baca_tagihan = json{{"id", bench::id_tagihan(1)}}.dump();
-    for (int lambat : {0, 200}) {
-      std::atomic<bool> jalan{true};
-      std::vector<double> ms_e, ms_t;
-      auto ulang = [&](const char* jalur, const std::string& b, std::vector<double>& ms) {
-        return std::thread([&, jalur] {
-          httplib::Client c("127.0.0.1", s->port);
-          c.set_read_timeout(120);
-          while (jalan) {
-            auto a = Jam::now();
-            auto r = c.Post(jalur, hs, b, "application/json");
-            if (!r || r->status != 200) {
-              std::fprintf(stderr, "%s gagal\n", jalur);
-              std::exit(1);
-            }
-            ms.push_back(bench::ms_sejak(a));
-          }
-        });
-      };
-      std::optional<KepalaLambat> kl;
-      if (lambat) {
-        kl.emplace(s->port, lambat);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+    // First on the window's listener, where replies go as they are; then
+    // the office's browsers over HTTPS on the office listener, every reply
+    // gzipped as a browser asks, the exports and the bill read there too.
+    for (bool tls : {false, true}) {
+      const int port = tls ? kantor.port : s->port;
+      const httplib::Headers h_kantor = {{"x-sesi", sesi}, {"Accept-Encoding", "gzip"}};
+      const httplib::Headers& hk = tls ? h_kantor : hs;
+      const std::string poll = permintaan(port, "/api/proyek.revisi", hk, badan);
+      HasilKantor lantai = tanpa_ekspor;
+      if (tls) {
+        double baru = 0;
+        lantai = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, true);
+        std::printf("%d kept-alive HTTPS clients on the office listener polling proyek.revisi every 4 s for 12 s, "
+                    "gzip accepted, alone:\n",
+                    n_kantor);
+        cetak_kantor("alone (the floor)", lantai);
+        std::printf("  a fresh connection's call halfway through, its handshake in it: %s\n", teks_ms(baru).c_str());
+        std::fflush(stdout);
       }
-      std::thread e = ulang("/api/ekspor.excel", badan, ms_e), t = ulang("/api/termin.baca", baca_tagihan, ms_t);
-      double baru = 0;
-      auto h = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru);
-      jalan = false;
-      e.join();
-      t.join();
-      kl.reset();
-      std::printf("%d kept-alive clients polling proyek.revisi every 4 s for 12 s beside exports of 10,000 items "
-                  "and termin.baca of a 50,000-item open bill back to back%s (target: p99 under 10 ms):\n",
-                  n_kantor, lambat ? ", with 200 slow-header connections" : "");
-      cetak_kantor(lambat ? "with exports, the bill and slow headers" : "with exports and the bill", h);
-      std::sort(ms_e.begin(), ms_e.end());
-      std::sort(ms_t.begin(), ms_t.end());
-      std::printf("  %zu exports p50 %.0f ms, %zu bill reads p50 %.0f ms; a fresh connection's call halfway through: "
-                  "%s; p99 is %.2fx p99 without them\n",
-                  ms_e.size(), ms_e.empty() ? 0.0 : ms_e[ms_e.size() / 2], ms_t.size(),
-                  ms_t.empty() ? 0.0 : ms_t[ms_t.size() / 2], teks_ms(baru).c_str(), h.p99_ms / tanpa_ekspor.p99_ms);
-      std::fflush(stdout);
+      for (int lambat : {0, 200}) {
+        std::atomic<bool> jalan{true};
+        std::vector<double> ms_e, ms_t;
+        size_t bita_e = 0, bita_t = 0;
+        auto ulang = [&](const char* jalur, const std::string& b, std::vector<double>& ms, size_t& bita) {
+          return std::thread([&, jalur] {
+            httplib::Client c((tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port));
+            c.enable_server_certificate_verification(false);
+            c.set_decompress(false);
+            c.set_read_timeout(120);
+            while (jalan) {
+              auto a = Jam::now();
+              auto r = c.Post(jalur, hk, b, "application/json");
+              if (!r || r->status != 200) {
+                std::fprintf(stderr, "%s gagal\n", jalur);
+                std::exit(1);
+              }
+              ms.push_back(bench::ms_sejak(a));
+              bita = r->body.size();
+            }
+          });
+        };
+        std::optional<KepalaLambat> kl;
+        if (lambat) {
+          kl.emplace(port, lambat, tls);
+          std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+        std::thread e = ulang("/api/ekspor.excel", badan, ms_e, bita_e),
+                    t = ulang("/api/termin.baca", baca_tagihan, ms_t, bita_t);
+        double baru = 0;
+        auto h = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, tls);
+        jalan = false;
+        e.join();
+        t.join();
+        kl.reset();
+        std::printf("%d kept-alive %s polling proyek.revisi every 4 s for 12 s beside exports of 10,000 items "
+                    "and termin.baca of a 50,000-item open bill back to back%s (target: p99 under 10 ms):\n",
+                    n_kantor, tls ? "HTTPS clients on the office listener, gzip accepted," : "clients",
+                    lambat ? ", with 200 slow-header connections" : "");
+        cetak_kantor(lambat ? "with exports, the bill and slow headers" : "with exports and the bill", h);
+        std::sort(ms_e.begin(), ms_e.end());
+        std::sort(ms_t.begin(), ms_t.end());
+        std::printf("  %zu exports p50 %.0f ms (%zu bytes), %zu bill reads p50 %.0f ms (%zu bytes); a fresh "
+                    "connection's call halfway through: %s; p99 is %.2fx p99 without them (%s)\n",
+                    ms_e.size(), ms_e.empty() ? 0.0 : ms_e[ms_e.size() / 2], bita_e, ms_t.size(),
+                    ms_t.empty() ? 0.0 : ms_t[ms_t.size() / 2], bita_t, teks_ms(baru).c_str(), h.p99_ms / lantai.p99_ms,
+                    teks_ms(lantai.p99_ms).c_str());
+        std::fflush(stdout);
+      }
     }
   }
 
