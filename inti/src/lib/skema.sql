@@ -1,4 +1,4 @@
--- The workspace schema at version 40: every table, index and trigger that
+-- The workspace schema at version 41: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -955,20 +955,22 @@ CREATE INDEX terima_baris_terima ON terima_baris(terima_id);
 CREATE INDEX terima_baris_po_baris ON terima_baris(po_baris_id);
 CREATE INDEX terima_baris_kunci ON terima_baris(kunci);
 CREATE TRIGGER stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 CREATE TRIGGER stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
 END;
 CREATE TRIGGER stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 
 CREATE TABLE pakai (
@@ -1006,20 +1008,22 @@ CREATE TABLE pakai_baris (
 CREATE INDEX pakai_baris_pakai ON pakai_baris(pakai_id);
 CREATE INDEX pakai_baris_kunci ON pakai_baris(kunci);
 CREATE TRIGGER stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 CREATE TRIGGER stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
 END;
 CREATE TRIGGER stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 
 CREATE TABLE opname (
@@ -1042,16 +1046,22 @@ CREATE TABLE opname (
 );
 CREATE INDEX opname_proyek ON opname(proyek_id, kunci);
 CREATE TRIGGER stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 CREATE TRIGGER stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
 END;
 CREATE TRIGGER stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 
 -- ---- Rebar schedules ---------------------------------------------------------
@@ -1657,5 +1667,6 @@ CREATE TABLE stok_gerak (
   kunci TEXT NOT NULL,
   nama TEXT NOT NULL,
   ribuan INTEGER NOT NULL,
+  sisa INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (proyek_id, kunci)
 ) WITHOUT ROWID;

@@ -1307,7 +1307,85 @@ constexpr std::string_view LANGKAH_40 = R"sql(
 CREATE INDEX IF NOT EXISTS ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
 )sql";
 
-constexpr std::array<LangkahMigrasi, 29> LANGKAH = {{
+// The stock on hand of each key beside what it moved, in the same
+// thousandths: received and adjusted count up, every use (on site, back to
+// a supplier, to another project) down. A use record compares its lines
+// with it instead of summing every line the key ever had in any project.
+constexpr std::string_view LANGKAH_41 = R"sql(
+ALTER TABLE stok_gerak ADD COLUMN sisa INTEGER NOT NULL DEFAULT 0;
+UPDATE stok_gerak SET sisa = s.q FROM (SELECT /* seluruh: sekali saat migrasi */ proyek_id, kunci, sum(q) AS q FROM (
+    SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, CAST(round(b.jumlah * 1000) AS INTEGER) AS q
+      FROM terima_baris b JOIN terima t ON t.id = b.terima_id
+    UNION ALL SELECT p.proyek_id, b.kunci, -CAST(round(b.jumlah * 1000) AS INTEGER) FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id
+    UNION ALL SELECT proyek_id, kunci, CAST(round(selisih * 1000) AS INTEGER) FROM opname)
+  GROUP BY proyek_id, kunci) AS s
+  WHERE stok_gerak.proyek_id = s.proyek_id AND stok_gerak.kunci = s.kunci;
+DROP TRIGGER IF EXISTS stok_gerak_terima_tambah;
+DROP TRIGGER IF EXISTS stok_gerak_terima_hapus;
+DROP TRIGGER IF EXISTS stok_gerak_terima_ubah;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+DROP TRIGGER IF EXISTS stok_gerak_pakai_tambah;
+DROP TRIGGER IF EXISTS stok_gerak_pakai_hapus;
+DROP TRIGGER IF EXISTS stok_gerak_pakai_ubah;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+DROP TRIGGER IF EXISTS stok_gerak_opname_tambah;
+DROP TRIGGER IF EXISTS stok_gerak_opname_hapus;
+DROP TRIGGER IF EXISTS stok_gerak_opname_ubah;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 30> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1337,6 +1415,7 @@ constexpr std::array<LangkahMigrasi, 29> LANGKAH = {{
     {38, LANGKAH_38, kerja_38},
     {39, LANGKAH_39, nullptr},
     {40, LANGKAH_40, nullptr},
+    {41, LANGKAH_41, nullptr},
 }};
 
 }  // namespace

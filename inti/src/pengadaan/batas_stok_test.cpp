@@ -191,9 +191,10 @@ TEST_F(BatasStok, JumlahBanyakSampaiBatas) {
   ASSERT_TRUE(r) << r.error();
 }
 
-// What the bound keeps per key as the stock moves is, after every kind of
-// movement (through the gate or around it, a receipt or use deleted with
-// its lines, a line changed, a project deleted), the sum of the rows.
+// What the bound and a use record keep per key as the stock moves (the
+// quantity moved, the stock on hand) is, after every kind of movement
+// (through the gate or around it, a receipt or use deleted with its lines,
+// a line changed, a project deleted), what the rows add up to.
 TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
   auto dari_baris = [&] {
     return *db.semua(
@@ -205,10 +206,25 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
         " UNION ALL SELECT proyek_id, kunci, abs(CAST(round(selisih * 1000) AS INTEGER)) FROM opname)"
         " GROUP BY proyek_id, kunci ORDER BY 1, 2");
   };
+  // The stock kept per key is the ledger's own figure, added up from every
+  // row: each key the ledger knows, and one it does not (stock 0).
+  auto stok_sama = [&](const char* apa) {
+    for (const char* p : {"p", "q"}) {
+      auto peta = hitung_stok(db, p);
+      ASSERT_TRUE(peta) << peta.error();
+      std::vector<std::string> kunci{"tak-ada"};
+      for (const auto& [k, s] : *peta) kunci.push_back(k);
+      auto kept = stok_kunci(db, p, kunci);
+      ASSERT_TRUE(kept) << kept.error();
+      EXPECT_EQ(kept->at("tak-ada"), 0) << apa << " " << p;
+      for (const auto& [k, s] : *peta) EXPECT_EQ(kept->at(k), s.stok) << apa << " " << p << " " << k;
+    }
+  };
   auto sama = [&](const char* apa) {
     EXPECT_EQ(*db.semua("SELECT proyek_id, kunci, ribuan FROM stok_gerak WHERE ribuan <> 0 ORDER BY 1, 2"),
               dari_baris())
         << apa;
+    stok_sama(apa);
   };
   sama("the first receipt");
   struct Langkah {
