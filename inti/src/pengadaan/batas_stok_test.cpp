@@ -254,5 +254,54 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
   EXPECT_EQ(hitung("SELECT count(*) FROM stok_gerak WHERE proyek_id = 'q'"), 0);
 }
 
+// The highest landed unit price kept per order is, after every change of
+// an order's lines or terms, what the project's order lines give when all
+// are priced again: the bound's ceiling must never fall below it.
+TEST_F(BatasStok, HargaPesananTersimpanSamaDenganBarisnya) {
+  auto dari_baris = [&](const char* p) {
+    return *db.nilai<double>(
+        "SELECT coalesce(max(CASE WHEN j > 0 THEN abs(w) / j * (1 + CASE WHEN s > 0 THEN abs(ongkir) / s ELSE 0 END)"
+        " * (1 + abs(ppn) / 100.0) WHEN w = 0 THEN 0 ELSE 1e300 END), 0)"
+        " FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w, o.ongkir AS ongkir,"
+        " o.ppn_persen AS ppn, sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s"
+        " FROM po_baris pb JOIN po o ON o.id = pb.po_id WHERE o.proyek_id = ?1)",
+        p);
+  };
+  auto sama = [&](const char* apa) {
+    for (const char* p : {"p", "q"})
+      EXPECT_EQ(*db.nilai<double>("SELECT coalesce(max(harga), 0) FROM po_plafon WHERE proyek_id = ?1", p),
+                dari_baris(p))
+          << apa << " " << p;
+  };
+  po("po-1", "disetujui");
+  po("po-2", "disetujui");
+  po("po-q", "disetujui", "q");
+  sama("orders without lines");
+  po_baris("po-1", 1, "S1", "Semen Portland", 10);
+  po_baris("po-1", 2, "P9", "Paku", 4, 2.5, "dus");
+  po_baris("po-2", 1, "S1", "Semen Portland", 3);
+  po_baris("po-q", 1, "S1", "Semen Portland", 7);
+  sama("lines added");
+  struct Langkah {
+    const char* apa;
+    const char* sql;
+  } langkah[] = {
+      {"freight and VAT of an order", "UPDATE po SET ongkir = 250000, ppn_persen = 11 WHERE id = 'po-1'"},
+      {"a line's price", "UPDATE po_baris SET harga = 1250000 WHERE id = 'po-2-1'"},
+      {"a line's purchase quantity", "UPDATE po_baris SET jumlah_beli = 0.5 WHERE id = 'po-1-2'"},
+      {"a line of no quantity but a value", "UPDATE po_baris SET jumlah = 0 WHERE id = 'po-1-1'"},
+      {"a line moved to another order", "UPDATE po_baris SET po_id = 'po-2' WHERE id = 'po-1-1'"},
+      {"an order moved to another project", "UPDATE po SET proyek_id = 'q' WHERE id = 'po-2'"},
+      {"a line deleted", "DELETE FROM po_baris WHERE id = 'po-1-2'"},
+      {"an order deleted with its lines", "DELETE FROM po WHERE id = 'po-2'"},
+      {"a project deleted", "DELETE FROM proyek WHERE id = 'q'"},
+  };
+  for (const auto& l : langkah) {
+    sql(l.sql);
+    sama(l.apa);
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM po_plafon WHERE po_id NOT IN (SELECT id FROM po)"), 0);
+}
+
 }  // namespace
 }  // namespace kestrova
