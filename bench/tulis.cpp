@@ -6,8 +6,9 @@
 //   ("AS." codes), and `komponen.buat` on one holding 100 and 50,000
 //   components ("KP." codes): the next code is asked of the code index;
 // - `stok.pakai` of one line on a project of 100 and 100,000 stock rows
-//   (receipts, use and stock-takes over 200 material keys, in 20 projects
-//   of one workspace): only the stock of the key the line uses is summed;
+//   (receipts with their orders, use and stock-takes over 200 material
+//   keys, in 20 projects of one workspace): only the stock of the key the
+//   line uses is read;
 //   and the same with the bound the gate checks after every stock write
 //   (`cek_jumlah_material`), beside the same floor.
 //
@@ -64,7 +65,8 @@ void isi_kode(Db& db, int n) {
 
 // `n` stock rows spread over the projects, each project's rows over its
 // keys, ten lines to a head: half receipt lines, two fifths use, a tenth
-// stock-take rows. Every project prices its keys as materials.
+// stock-take rows; each receipt comes with its order, a line per receipt
+// line. Every project prices its keys as materials.
 void isi_stok(Db& db, int n) {
   pasti(db.jalankan("BEGIN"), "begin");
   for (int p = 0; p < PROYEK_STOK; ++p) {
@@ -101,6 +103,12 @@ void isi_stok(Db& db, int n) {
                              "selisih, alasan, pembuat_id, pembuat, dibuat) VALUES (?1, ?2, '2026-01-07', ?3, ?3, ?4, "
                              "'kg', 10, 9, -1, 'susut', 'u', 'U', ?5)"),
                   "opname");
+  auto po = pasti(db.siapkan("INSERT INTO po(id, proyek_id, nomor, tanggal, status, ppn_persen, ongkir, pembuat_id, "
+                             "pembuat, dibuat) VALUES (?1, ?2, ?1, '2026-01-04', 'disetujui', 11, 50000, 'u', 'U', ?3)"),
+                  "po");
+  auto pob = pasti(db.siapkan("INSERT INTO po_baris(id, po_id, urut, kode, kunci, nama, satuan, jumlah, harga) "
+                              "VALUES (?1, ?2, ?3, ?4, ?4, ?5, 'kg', 10, 1000)"),
+                   "po_baris");
   std::string kepala;
   for (int i = 0; i < n; ++i) {
     const int p = (i / 10) % PROYEK_STOK;
@@ -117,12 +125,18 @@ void isi_stok(Db& db, int n) {
     if (jenis == 0 || jenis == 5) {
       kepala = id(masuk ? "tttttttt" : "kkkkkkkk", i);
       if (masuk) {
+        pasti(po.ikat_semua("po-" + kepala, pid, T), "po");
+        jalan_habis(po);
         pasti(tk.ikat_semua(kepala, pid, T), "terima");
         jalan_habis(tk);
       } else {
         pasti(pk.ikat_semua(kepala, pid, "item-" + std::to_string(p), T), "pakai");
         jalan_habis(pk);
       }
+    }
+    if (masuk) {
+      pasti(pob.ikat_semua("po-" + kepala + "-" + std::to_string(jenis), "po-" + kepala, jenis, kk, nama), "po_baris");
+      jalan_habis(pob);
     }
     Pernyataan& b = masuk ? tb : pb;
     pasti(b.ikat_semua(kepala + "-" + std::to_string(jenis), kepala, kk, nama, masuk ? 10.0 : 5.0), "baris");

@@ -155,19 +155,16 @@ namespace {
 // ledger moves (in thousandths, as the ledger adds them, kept per key as
 // the stock moves: stok_gerak), and the highest unit price any source can
 // give one of the project's keys (an order line landed with its share of
-// freight and its VAT, a budget or base price, a rebar price). An order
-// line of no quantity has no unit price: it sends the check to the full
-// pricing. The quantity alone bounds every stock figure of every key.
+// freight and its VAT, kept per order: po_plafon; a budget or base price, a
+// rebar price). An order line of no quantity has no unit price: it sends
+// the check to the full pricing. The quantity alone bounds every stock
+// figure of every key.
 constexpr const char* PLAFON_MATERIAL =
     "SELECT (SELECT coalesce(sum(ribuan), 0) FROM stok_gerak WHERE proyek_id = ?1),"
     " max((SELECT coalesce(max(abs(harga)), 0) FROM harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga)), 0) FROM rap_harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga_kg)), 0) FROM varian WHERE proyek_id = ?1),"
-    "   (SELECT coalesce(max(CASE WHEN j > 0 THEN abs(w) / j * (1 + CASE WHEN s > 0 THEN abs(ongkir) / s ELSE 0 END)"
-    "      * (1 + abs(ppn) / 100.0) WHEN w = 0 THEN 0 ELSE 1e300 END), 0)"
-    "    FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w, o.ongkir AS ongkir,"
-    "      o.ppn_persen AS ppn, sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s"
-    "      FROM po_baris pb JOIN po o ON o.id = pb.po_id WHERE o.proyek_id = ?1)))";
+    "   (SELECT coalesce(max(harga), 0) FROM po_plafon WHERE proyek_id = ?1))";
 
 // The key whose rows move the most, and how much: every stock figure of a
 // key (received, used, adjusted, on hand) is at most that sum.

@@ -1,4 +1,4 @@
--- The workspace schema at version 40: every table, index and trigger that
+-- The workspace schema at version 42: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -897,6 +897,13 @@ CREATE TABLE po (
   setuju_catatan TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX po_proyek ON po(proyek_id);
+CREATE TRIGGER po_plafon_ubah AFTER UPDATE OF id, proyek_id, ongkir, ppn_persen ON po BEGIN
+  DELETE FROM po_plafon WHERE po_id = old.id;
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga) SELECT * FROM po_plafon_hitung WHERE po_id = new.id;
+END;
+CREATE TRIGGER po_plafon_hapus AFTER DELETE ON po BEGIN
+  DELETE FROM po_plafon WHERE po_id = old.id;
+END;
 
 CREATE TABLE po_baris (
   id TEXT PRIMARY KEY,
@@ -917,6 +924,16 @@ CREATE TABLE po_baris (
 CREATE INDEX po_baris_po ON po_baris(po_id, urut);
 CREATE INDEX po_baris_satuan_beli ON po_baris(satuan_beli_id);
 CREATE INDEX po_baris_mr_baris ON po_baris(mr_baris_id);
+CREATE TRIGGER po_plafon_baris_tambah AFTER INSERT ON po_baris BEGIN
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga) SELECT * FROM po_plafon_hitung WHERE po_id = new.po_id;
+END;
+CREATE TRIGGER po_plafon_baris_hapus AFTER DELETE ON po_baris BEGIN
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga) SELECT * FROM po_plafon_hitung WHERE po_id = old.po_id;
+END;
+CREATE TRIGGER po_plafon_baris_ubah AFTER UPDATE OF po_id, jumlah, jumlah_beli, harga ON po_baris BEGIN
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga)
+    SELECT * FROM po_plafon_hitung WHERE po_id IN (old.po_id, new.po_id);
+END;
 
 CREATE TABLE terima (
   id TEXT PRIMARY KEY,
@@ -955,20 +972,22 @@ CREATE INDEX terima_baris_terima ON terima_baris(terima_id);
 CREATE INDEX terima_baris_po_baris ON terima_baris(po_baris_id);
 CREATE INDEX terima_baris_kunci ON terima_baris(kunci);
 CREATE TRIGGER stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 CREATE TRIGGER stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
 END;
 CREATE TRIGGER stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM terima WHERE id = new.terima_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 
 CREATE TABLE pakai (
@@ -1006,20 +1025,22 @@ CREATE TABLE pakai_baris (
 CREATE INDEX pakai_baris_pakai ON pakai_baris(pakai_id);
 CREATE INDEX pakai_baris_kunci ON pakai_baris(kunci);
 CREATE TRIGGER stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 CREATE TRIGGER stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
 END;
 CREATE TRIGGER stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER))
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
     WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan)
-    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)) FROM pakai WHERE id = new.pakai_id
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 
 CREATE TABLE opname (
@@ -1042,16 +1063,22 @@ CREATE TABLE opname (
 );
 CREATE INDEX opname_proyek ON opname(proyek_id, kunci);
 CREATE TRIGGER stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 CREATE TRIGGER stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
 END;
 CREATE TRIGGER stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
-  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)) WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
-  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan) VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)))
-    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, nama = excluded.nama;
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
 END;
 
 -- ---- Rebar schedules ---------------------------------------------------------
@@ -1657,5 +1684,21 @@ CREATE TABLE stok_gerak (
   kunci TEXT NOT NULL,
   nama TEXT NOT NULL,
   ribuan INTEGER NOT NULL,
+  sisa INTEGER NOT NULL,
   PRIMARY KEY (proyek_id, kunci)
 ) WITHOUT ROWID;
+
+CREATE TABLE po_plafon (
+  po_id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL,
+  harga REAL NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX po_plafon_proyek ON po_plafon(proyek_id, harga);
+
+CREATE VIEW po_plafon_hitung AS
+  SELECT o.id AS po_id, o.proyek_id AS proyek_id, coalesce((SELECT max(CASE WHEN j > 0 THEN abs(w) / j
+      * (1 + CASE WHEN s > 0 THEN abs(o.ongkir) / s ELSE 0 END) * (1 + abs(o.ppn_persen) / 100.0)
+      WHEN w = 0 THEN 0 ELSE 1e300 END)
+    FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w,
+      sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER () AS s FROM po_baris pb WHERE pb.po_id = o.id)), 0) AS harga
+  FROM po o;

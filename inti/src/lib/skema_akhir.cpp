@@ -1307,7 +1307,136 @@ constexpr std::string_view LANGKAH_40 = R"sql(
 CREATE INDEX IF NOT EXISTS ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
 )sql";
 
-constexpr std::array<LangkahMigrasi, 29> LANGKAH = {{
+// The stock on hand of each key beside what it moved, in the same
+// thousandths: received and adjusted count up, every use (on site, back to
+// a supplier, to another project) down. A use record compares its lines
+// with it instead of summing every line the key ever had in any project.
+// Both sums are made again from the rows, so the step may run again.
+constexpr std::string_view LANGKAH_41 = R"sql(
+DROP TABLE IF EXISTS stok_gerak;
+CREATE TABLE stok_gerak (
+  proyek_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  nama TEXT NOT NULL,
+  ribuan INTEGER NOT NULL,
+  sisa INTEGER NOT NULL,
+  PRIMARY KEY (proyek_id, kunci)
+) WITHOUT ROWID;
+INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+  SELECT /* seluruh: sekali saat migrasi */ proyek_id, kunci, nama, sum(abs(q)), sum(q) FROM (
+    SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, b.nama AS nama, CAST(round(b.jumlah * 1000) AS INTEGER) AS q
+      FROM terima_baris b JOIN terima t ON t.id = b.terima_id
+    UNION ALL SELECT p.proyek_id, b.kunci, b.nama, -CAST(round(b.jumlah * 1000) AS INTEGER)
+      FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id
+    UNION ALL SELECT proyek_id, kunci, nama, CAST(round(selisih * 1000) AS INTEGER) FROM opname)
+  GROUP BY proyek_id, kunci;
+DROP TRIGGER IF EXISTS stok_gerak_terima_tambah;
+DROP TRIGGER IF EXISTS stok_gerak_terima_hapus;
+DROP TRIGGER IF EXISTS stok_gerak_terima_ubah;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, jumlah ON terima_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), CAST(round(new.jumlah * 1000) AS INTEGER) FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+DROP TRIGGER IF EXISTS stok_gerak_pakai_tambah;
+DROP TRIGGER IF EXISTS stok_gerak_pakai_hapus;
+DROP TRIGGER IF EXISTS stok_gerak_pakai_ubah;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, jumlah ON pakai_baris BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.jumlah * 1000) AS INTEGER)), sisa = sisa + CAST(round(old.jumlah * 1000) AS INTEGER)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    SELECT proyek_id, new.kunci, new.nama, abs(CAST(round(new.jumlah * 1000) AS INTEGER)), -CAST(round(new.jumlah * 1000) AS INTEGER) FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+DROP TRIGGER IF EXISTS stok_gerak_opname_tambah;
+DROP TRIGGER IF EXISTS stok_gerak_opname_hapus;
+DROP TRIGGER IF EXISTS stok_gerak_opname_ubah;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, selisih ON opname BEGIN
+  UPDATE stok_gerak SET ribuan = ribuan - abs(CAST(round(old.selisih * 1000) AS INTEGER)), sisa = sisa - CAST(round(old.selisih * 1000) AS INTEGER)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+  INSERT INTO stok_gerak(proyek_id, kunci, nama, ribuan, sisa)
+    VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
+    ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
+      nama = excluded.nama;
+END;
+)sql";
+
+// The highest unit price each order can give its project's materials (a
+// line landed with its share of the order's freight and its VAT; a line of
+// no quantity but a value gives 1e300, which sends the stock bound to the
+// full pricing), kept per order as its lines and terms change, so that the
+// bound's ceiling reads one index entry instead of every order line of the
+// project on each stock write.
+constexpr std::string_view LANGKAH_42 = R"sql(
+CREATE TABLE IF NOT EXISTS po_plafon (
+  po_id TEXT PRIMARY KEY,
+  proyek_id TEXT NOT NULL,
+  harga REAL NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS po_plafon_proyek ON po_plafon(proyek_id, harga);
+CREATE VIEW IF NOT EXISTS po_plafon_hitung AS
+  SELECT o.id AS po_id, o.proyek_id AS proyek_id, coalesce((SELECT max(CASE WHEN j > 0 THEN abs(w) / j
+      * (1 + CASE WHEN s > 0 THEN abs(o.ongkir) / s ELSE 0 END) * (1 + abs(o.ppn_persen) / 100.0)
+      WHEN w = 0 THEN 0 ELSE 1e300 END)
+    FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w,
+      sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER () AS s FROM po_baris pb WHERE pb.po_id = o.id)), 0) AS harga
+  FROM po o;
+DELETE FROM po_plafon;
+INSERT INTO po_plafon(po_id, proyek_id, harga) SELECT /* seluruh: sekali saat migrasi */ * FROM po_plafon_hitung;
+CREATE TRIGGER IF NOT EXISTS po_plafon_baris_tambah AFTER INSERT ON po_baris BEGIN
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga) SELECT * FROM po_plafon_hitung WHERE po_id = new.po_id;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_baris_hapus AFTER DELETE ON po_baris BEGIN
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga) SELECT * FROM po_plafon_hitung WHERE po_id = old.po_id;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_baris_ubah AFTER UPDATE OF po_id, jumlah, jumlah_beli, harga ON po_baris BEGIN
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga)
+    SELECT * FROM po_plafon_hitung WHERE po_id IN (old.po_id, new.po_id);
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_ubah AFTER UPDATE OF id, proyek_id, ongkir, ppn_persen ON po BEGIN
+  DELETE FROM po_plafon WHERE po_id = old.id;
+  INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga) SELECT * FROM po_plafon_hitung WHERE po_id = new.id;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_hapus AFTER DELETE ON po BEGIN
+  DELETE FROM po_plafon WHERE po_id = old.id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 31> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1337,6 +1466,8 @@ constexpr std::array<LangkahMigrasi, 29> LANGKAH = {{
     {38, LANGKAH_38, kerja_38},
     {39, LANGKAH_39, nullptr},
     {40, LANGKAH_40, nullptr},
+    {41, LANGKAH_41, nullptr},
+    {42, LANGKAH_42, nullptr},
 }};
 
 }  // namespace

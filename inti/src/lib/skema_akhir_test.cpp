@@ -520,7 +520,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -560,7 +560,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "40");
+    EXPECT_EQ(versi_berkas(), "42");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -597,7 +597,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -624,7 +624,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -651,7 +651,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -684,7 +684,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -740,7 +740,7 @@ TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
             "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
@@ -770,7 +770,7 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
+  EXPECT_EQ(versi_berkas(), "42");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
                                                "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
@@ -790,7 +790,7 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
 
 // The stock moved per key is made from an older file's rows: receipts,
 // uses and the adjustments of stock takes, each in thousandths whatever
-// its sign.
+// its sign; beside it the stock on hand, each with its sign.
 TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
   bangun_sampai(38);
   isi_proyek("P1");
@@ -806,9 +806,35 @@ TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "40");
-  EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
-            json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250},{"kunci":"semen","nama":"Semen","ribuan":14001}])"));
+  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan, sisa FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
+            json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250,"sisa":1750},
+                            {"kunci":"semen","nama":"Semen","ribuan":14001,"sisa":6001}])"));
+}
+
+// The highest landed unit price of each order is made from an older file's
+// lines: a line's share of its order's freight and its VAT, a line of no
+// quantity but a value as 1e300, an order without lines as 0.
+TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
+  bangun_sampai(41);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO po(id, proyek_id, nomor, tanggal, ppn_persen, ongkir, pembuat_id, pembuat, dibuat) VALUES
+      ('O1', 'P1', 'PO-1', '2026-01-05', 10, 500, 'u', 'U', '0'), ('O2', 'P1', 'PO-2', '2026-01-05', 0, 0, 'u', 'U', '0'),
+      ('O3', 'P1', 'PO-3', '2026-01-05', 0, 0, 'u', 'U', '0');
+    INSERT INTO po_baris(id, po_id, urut, kunci, nama, satuan, jumlah, harga, jumlah_beli) VALUES
+      ('B1', 'O1', 1, 'semen', 'Semen', 'kg', 100, 80, 2), ('B2', 'O1', 2, 'pasir', 'Pasir', 'm3', 3, 200, NULL),
+      ('B3', 'O2', 1, 'semen', 'Semen', 'kg', 0, 5, 1);
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "42");
+  // O1: 160 + 600 of value, freight 500 on it; pasir 200 × (1 + 500/760) × 1.1.
+  EXPECT_EQ(ok(db_.semua("SELECT po_id, proyek_id, harga FROM po_plafon ORDER BY po_id")),
+            (json{{{"po_id", "O1"}, {"proyek_id", "P1"}, {"harga", 200 * (1 + 500 / 760.0) * (1 + 10 / 100.0)}},
+                  {{"po_id", "O2"}, {"proyek_id", "P1"}, {"harga", 1e300}},
+                  {{"po_id", "O3"}, {"proyek_id", "P1"}, {"harga", 0}}}));
 }
 
 }  // namespace

@@ -191,9 +191,10 @@ TEST_F(BatasStok, JumlahBanyakSampaiBatas) {
   ASSERT_TRUE(r) << r.error();
 }
 
-// What the bound keeps per key as the stock moves is, after every kind of
-// movement (through the gate or around it, a receipt or use deleted with
-// its lines, a line changed, a project deleted), the sum of the rows.
+// What the bound and a use record keep per key as the stock moves (the
+// quantity moved, the stock on hand) is, after every kind of movement
+// (through the gate or around it, a receipt or use deleted with its lines,
+// a line changed, a project deleted), what the rows add up to.
 TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
   auto dari_baris = [&] {
     return *db.semua(
@@ -205,10 +206,25 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
         " UNION ALL SELECT proyek_id, kunci, abs(CAST(round(selisih * 1000) AS INTEGER)) FROM opname)"
         " GROUP BY proyek_id, kunci ORDER BY 1, 2");
   };
+  // The stock kept per key is the ledger's own figure, added up from every
+  // row: each key the ledger knows, and one it does not (stock 0).
+  auto stok_sama = [&](const char* apa) {
+    for (const char* p : {"p", "q"}) {
+      auto peta = hitung_stok(db, p);
+      ASSERT_TRUE(peta) << peta.error();
+      std::vector<std::string> kunci{"tak-ada"};
+      for (const auto& [k, s] : *peta) kunci.push_back(k);
+      auto kept = stok_kunci(db, p, kunci);
+      ASSERT_TRUE(kept) << kept.error();
+      EXPECT_EQ(kept->at("tak-ada"), 0) << apa << " " << p;
+      for (const auto& [k, s] : *peta) EXPECT_EQ(kept->at(k), s.stok) << apa << " " << p << " " << k;
+    }
+  };
   auto sama = [&](const char* apa) {
     EXPECT_EQ(*db.semua("SELECT proyek_id, kunci, ribuan FROM stok_gerak WHERE ribuan <> 0 ORDER BY 1, 2"),
               dari_baris())
         << apa;
+    stok_sama(apa);
   };
   sama("the first receipt");
   struct Langkah {
@@ -236,6 +252,55 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
   sql("DELETE FROM proyek WHERE id = 'q'");
   sama("a project deleted");
   EXPECT_EQ(hitung("SELECT count(*) FROM stok_gerak WHERE proyek_id = 'q'"), 0);
+}
+
+// The highest landed unit price kept per order is, after every change of
+// an order's lines or terms, what the project's order lines give when all
+// are priced again: the bound's ceiling must never fall below it.
+TEST_F(BatasStok, HargaPesananTersimpanSamaDenganBarisnya) {
+  auto dari_baris = [&](const char* p) {
+    return *db.nilai<double>(
+        "SELECT coalesce(max(CASE WHEN j > 0 THEN abs(w) / j * (1 + CASE WHEN s > 0 THEN abs(ongkir) / s ELSE 0 END)"
+        " * (1 + abs(ppn) / 100.0) WHEN w = 0 THEN 0 ELSE 1e300 END), 0)"
+        " FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w, o.ongkir AS ongkir,"
+        " o.ppn_persen AS ppn, sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s"
+        " FROM po_baris pb JOIN po o ON o.id = pb.po_id WHERE o.proyek_id = ?1)",
+        p);
+  };
+  auto sama = [&](const char* apa) {
+    for (const char* p : {"p", "q"})
+      EXPECT_EQ(*db.nilai<double>("SELECT coalesce(max(harga), 0) FROM po_plafon WHERE proyek_id = ?1", p),
+                dari_baris(p))
+          << apa << " " << p;
+  };
+  po("po-1", "disetujui");
+  po("po-2", "disetujui");
+  po("po-q", "disetujui", "q");
+  sama("orders without lines");
+  po_baris("po-1", 1, "S1", "Semen Portland", 10);
+  po_baris("po-1", 2, "P9", "Paku", 4, 2.5, "dus");
+  po_baris("po-2", 1, "S1", "Semen Portland", 3);
+  po_baris("po-q", 1, "S1", "Semen Portland", 7);
+  sama("lines added");
+  struct Langkah {
+    const char* apa;
+    const char* sql;
+  } langkah[] = {
+      {"freight and VAT of an order", "UPDATE po SET ongkir = 250000, ppn_persen = 11 WHERE id = 'po-1'"},
+      {"a line's price", "UPDATE po_baris SET harga = 1250000 WHERE id = 'po-2-1'"},
+      {"a line's purchase quantity", "UPDATE po_baris SET jumlah_beli = 0.5 WHERE id = 'po-1-2'"},
+      {"a line of no quantity but a value", "UPDATE po_baris SET jumlah = 0 WHERE id = 'po-1-1'"},
+      {"a line moved to another order", "UPDATE po_baris SET po_id = 'po-2' WHERE id = 'po-1-1'"},
+      {"an order moved to another project", "UPDATE po SET proyek_id = 'q' WHERE id = 'po-2'"},
+      {"a line deleted", "DELETE FROM po_baris WHERE id = 'po-1-2'"},
+      {"an order deleted with its lines", "DELETE FROM po WHERE id = 'po-2'"},
+      {"a project deleted", "DELETE FROM proyek WHERE id = 'q'"},
+  };
+  for (const auto& l : langkah) {
+    sql(l.sql);
+    sama(l.apa);
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM po_plafon WHERE po_id NOT IN (SELECT id FROM po)"), 0);
 }
 
 }  // namespace

@@ -74,34 +74,17 @@ Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
 
 Bantu<std::map<std::string, double, std::less<>>> stok_kunci(Db& db, std::string_view proyek_id,
                                                               const std::vector<std::string>& kunci) {
-  // CROSS JOIN keeps the lines, found through their key index, outside: the
-  // project's receipts and uses grow with every day of work.
-  static constexpr std::string_view SQL[] = {
-      "SELECT b.kunci, b.jumlah FROM terima_baris b CROSS JOIN terima t ON t.id = b.terima_id "
-      "WHERE b.kunci IN (SELECT value FROM json_each(?2)) AND t.proyek_id = ?1",
-      "SELECT b.kunci, b.jumlah FROM pakai_baris b CROSS JOIN pakai p ON p.id = b.pakai_id "
-      "WHERE b.kunci IN (SELECT value FROM json_each(?2)) AND p.proyek_id = ?1",
-      "SELECT kunci, selisih FROM opname WHERE proyek_id = ?1 AND kunci IN (SELECT value FROM json_each(?2))",
-  };
-  const std::string daftar = json(kunci).dump();
-  std::map<std::string, StokBahan, std::less<>> jumlah;
-  for (const auto& k : kunci) jumlah.try_emplace(k);
-  for (size_t i = 0; i < std::size(SQL); ++i) {
-    auto st = COBA(db.siapkan(SQL[i]));
-    PASTIKAN(st.ikat_semua(proyek_id, daftar));
-    while (COBA(st.langkah())) {
-      auto it = jumlah.find(st.kolom_teks_lihat(0));
-      if (it == jumlah.end()) continue;
-      const double q = st.kolom_real(1);
-      auto& r = it->second.ribuan;
-      (i == 0 ? r.diterima : i == 1 ? r.terpakai : r.penyesuaian) += q;
-    }
-  }
+  // The stock of each key is kept as its rows move (stok_gerak.sisa, in
+  // thousandths as the ledger adds them), so a use record reads one row per
+  // key whatever the key's history.
   std::map<std::string, double, std::less<>> hasil;
-  for (auto& [k, s] : jumlah) {
-    s.segarkan();
-    hasil.emplace(k, s.stok);
-  }
+  for (const auto& k : kunci) hasil.try_emplace(k, 0.0);
+  auto st = COBA(db.siapkan(
+      "SELECT kunci, sisa FROM stok_gerak WHERE proyek_id = ?1 AND kunci IN (SELECT value FROM json_each(?2))"));
+  PASTIKAN(st.ikat_semua(proyek_id, json(kunci).dump()));
+  while (COBA(st.langkah()))
+    if (auto it = hasil.find(st.kolom_teks_lihat(0)); it != hasil.end())
+      it->second = JumlahRibuan::ke_angka(st.kolom_int(1));
   return hasil;
 }
 

@@ -95,9 +95,9 @@ struct BarisPakaiStok {
 // reader that costs the use lines and would otherwise read them again.
 Bantu<PetaStok> baca_stok(Db& db, std::string_view proyek_id,
                           const std::function<void(const BarisPakaiStok&, const StokBahan&)>& pakai);
-// The stock of the given keys alone, by the same sums, read through the
-// lines' key index: what a write needs to check the materials it touches.
-// Does not refresh the grouping; a key with no rows has stock 0.
+// The stock of the given keys alone, the same figure as the sums above,
+// kept per key as the rows move: what a write needs to check the materials
+// it touches. Does not refresh the grouping; a key with no rows has stock 0.
 Bantu<std::map<std::string, double, std::less<>>> stok_kunci(Db& db, std::string_view proyek_id,
                                                               const std::vector<std::string>& kunci);
 
