@@ -30,9 +30,6 @@ struct Kolom {
   Jenis jenis;
 };
 
-// SQLite's own description of a failure, without the engine's prefix: it
-// goes inside the read message.
-std::string keterangan_sqlite(const Galat& galat) { return std::string(pesan_sqlite(galat)); }
 
 Bantu<json> nilai_berjenis(const Pernyataan& st, int i, const Kolom& k) {
   using T = Pernyataan::Tipe;
@@ -71,15 +68,15 @@ Bantu<json> nilai_berjenis(const Pernyataan& st, int i, const Kolom& k) {
 Bantu<std::vector<std::vector<json>>> baca_nilai(Db& berkas, std::string_view sql, std::span<const Kolom> kolom,
                                                  std::optional<std::string_view> proyek_id) {
   auto st = berkas.siapkan(sql);
-  if (!st) return galat_bantu(keterangan_sqlite(st.error()));
+  if (!st) return galat_bantu(pesan_sqlite(st.error()));
   if (proyek_id) {
     auto r = st->ikat(1, *proyek_id);
-    if (!r) return galat_bantu(keterangan_sqlite(r.error()));
+    if (!r) return galat_bantu(pesan_sqlite(r.error()));
   }
   std::vector<std::vector<json>> hasil;
   for (;;) {
     auto ada = st->langkah();
-    if (!ada) return galat_bantu(keterangan_sqlite(ada.error()));
+    if (!ada) return galat_bantu(pesan_sqlite(ada.error()));
     if (!*ada) break;
     std::vector<json> baris;
     baris.reserve(kolom.size());
@@ -129,7 +126,7 @@ std::string pesan_terlalu_berat() {
 }
 
 std::string pesan_gagal_baca(const BerkasAsing& b, const std::string& galat) {
-  if (anggaran_habis(b) || keterangan_sqlite(galat) == "interrupted") return pesan_terlalu_berat();
+  if (anggaran_habis(b) || pesan_sqlite(galat) == "interrupted") return pesan_terlalu_berat();
   return pesan_baca(galat);
 }
 

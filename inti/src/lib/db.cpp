@@ -30,9 +30,9 @@ namespace {
 constexpr std::string_view AWALAN_DB = "Galat database: ";
 }  // namespace
 
-Galat galat_db(std::string_view pesan_sqlite) {
+Galat galat_db(std::string_view pesan) {
   std::string s(AWALAN_DB);
-  s += pesan_sqlite;
+  s += pesan;
   return Galat(std::move(s), JenisGalat::database);
 }
 
@@ -42,10 +42,10 @@ std::string_view pesan_sqlite(const Galat& g) {
   return t;
 }
 
-Galat galat_sqlite(int kode, std::string_view pesan_sqlite) {
+Galat galat_sqlite(int kode, std::string_view pesan) {
   // A refusal the schema's own triggers raise for the user is its text.
-  if (kode == SQLITE_CONSTRAINT_TRIGGER && pesan_sqlite.starts_with(AWALAN_TOLAK_SKEMA))
-    return Galat(pesan_sqlite.substr(AWALAN_TOLAK_SKEMA.size()), JenisGalat::pemicu);
+  if (kode == SQLITE_CONSTRAINT_TRIGGER && pesan.starts_with(AWALAN_TOLAK_SKEMA))
+    return Galat(pesan.substr(AWALAN_TOLAK_SKEMA.size()), JenisGalat::pemicu);
   switch (kode & 0xff) {
     case SQLITE_FULL: return Galat(PESAN_DISK_PENUH, JenisGalat::disk);
     case SQLITE_READONLY: return Galat(PESAN_DISK_BACA_SAJA, JenisGalat::disk);
@@ -62,7 +62,7 @@ Galat galat_sqlite(int kode, std::string_view pesan_sqlite) {
       break;
     default: break;
   }
-  return galat_db(pesan_sqlite);
+  return galat_db(pesan);
 }
 
 std::optional<Galat> galat_disk_sistem(const std::error_code& ec) {

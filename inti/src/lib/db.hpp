@@ -100,7 +100,7 @@ struct Blob {
 
 // "Galat database: " + the library's message: the one text for every
 // database failure that a handler does not expect.
-Galat galat_db(std::string_view pesan_sqlite);
+Galat galat_db(std::string_view pesan);
 // The library's own message of a database failure, without that beginning
 // (for a message that says it in its own words); any other error as it is.
 std::string_view pesan_sqlite(const Galat& g);
@@ -115,11 +115,11 @@ inline constexpr std::string_view PESAN_DISK_BACA_SAJA =
     "tersimpan tetap aman — pastikan folder data bisa ditulisi lalu coba lagi.";
 // The error for a failure with SQLite's (extended) result code `kode`: one of
 // the disk texts for SQLITE_FULL, SQLITE_READONLY and a failed write or sync,
-// else galat_db(pesan_sqlite). A refusal that one of the schema's triggers
+// else galat_db(pesan). A refusal that one of the schema's triggers
 // raises for the user begins with AWALAN_TOLAK_SKEMA: it is its text
 // without that beginning (JenisGalat::pemicu).
 inline constexpr std::string_view AWALAN_TOLAK_SKEMA = "TOLAK: ";
-Galat galat_sqlite(int kode, std::string_view pesan_sqlite);
+Galat galat_sqlite(int kode, std::string_view pesan);
 // The disk error for a file-system error (ENOSPC, EDQUOT, EROFS), if it is one.
 std::optional<Galat> galat_disk_sistem(const std::error_code& ec);
 // Whether an error is one of the disk failures.
