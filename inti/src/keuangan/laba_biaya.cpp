@@ -158,13 +158,38 @@ namespace {
 // freight and its VAT, kept per order: po_plafon; a budget or base price, a
 // rebar price). An order line of no quantity has no unit price: it sends
 // the check to the full pricing. The quantity alone bounds every stock
-// figure of every key.
+// figure of every key. A use line is priced at its quantity as written,
+// which may have more places than the thousandths the ledger adds: the
+// price is applied to a quantity kept rounded up per row (stok_kode.atas).
 constexpr const char* PLAFON_MATERIAL =
     "SELECT (SELECT coalesce(sum(ribuan), 0) FROM stok_gerak WHERE proyek_id = ?1),"
     " max((SELECT coalesce(max(abs(harga)), 0) FROM harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga)), 0) FROM rap_harga WHERE proyek_id = ?1),"
     "   (SELECT coalesce(max(abs(harga_kg)), 0) FROM varian WHERE proyek_id = ?1),"
-    "   (SELECT coalesce(max(harga), 0) FROM po_plafon WHERE proyek_id = ?1))";
+    "   (SELECT coalesce(max(harga), 0) FROM po_plafon WHERE proyek_id = ?1)),"
+    " (SELECT coalesce(sum(atas), 0) FROM stok_kode WHERE proyek_id = ?1)";
+
+// The ceilings' products carry a double's rounding, the report's sums one
+// per line: a ceiling this much above its exact value stays above them.
+constexpr double LONGGAR = 1 + 1e-9;
+
+// A tighter ceiling, read per key from the project's kept rows (one row per
+// key and code, each price through an index): each key's quantity bound
+// (stok_kode.atas, in thousandths, never below what its rows move, to the
+// last place they are written to) times the highest unit price the report
+// can give that key: an order's landed price (the average of the key's
+// order lines cannot pass the highest of them), its rebar price, the
+// budget or else base price of any code its rows carry (a use line is
+// priced by its own code, the stock by the key's first row's). A line of
+// no quantity but a value gives 1e300: the full pricing decides.
+constexpr const char* PLAFON_PER_KUNCI =
+    "SELECT sum(k.atas * max(k.harga_kode,"
+    "   coalesce((SELECT max(harga) FROM po_plafon_kunci WHERE proyek_id = ?1 AND kunci = k.kunci), 0),"
+    "   coalesce((SELECT max(abs(harga_kg)) FROM varian WHERE proyek_id = ?1 AND induk || '#' || kode = +k.kunci), 0)))"
+    " FROM (SELECT s.kunci AS kunci, sum(s.atas) AS atas,"
+    "   max(coalesce((SELECT abs(coalesce(r.harga, h.harga)) FROM harga h LEFT JOIN rap_harga r"
+    "     ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = ?1 AND h.kode = s.kode), 0)) AS harga_kode"
+    "   FROM stok_kode s WHERE s.proyek_id = ?1 GROUP BY s.kunci) k";
 
 // The key whose rows move the most, and how much: every stock figure of a
 // key (received, used, adjusted, on hand) is at most that sum.
@@ -174,14 +199,16 @@ constexpr const char* BANYAK_TERBESAR =
 }  // namespace
 
 Bantu<void> cek_jumlah_material(Db& db, std::string_view proyek_id, std::string_view apa) {
-  // Most projects stay far below the bound: the ceiling settles them
+  // Most projects stay far below the bound: the ceilings settle them
   // without pricing every line.
-  double banyak = INFINITY, harga = INFINITY;
+  double banyak = INFINITY, harga = INFINITY, atas = INFINITY;
   {
     auto st = COBA(db.siapkan(PLAFON_MATERIAL));
     PASTIKAN(st.ikat(1, proyek_id));
-    if (COBA(st.langkah()) && !st.kolom_null(0) && !st.kolom_null(1))
+    if (COBA(st.langkah()) && !st.kolom_null(0) && !st.kolom_null(1) && !st.kolom_null(2)) {
       banyak = JumlahRibuan::ke_angka(st.kolom_int(0)), harga = st.kolom_real(1);
+      atas = JumlahRibuan::ke_angka(st.kolom_int(2));
+    }
   }
   // The stock figures are summed in thousandths: exact while each stays
   // within its bound.
@@ -193,8 +220,19 @@ Bantu<void> cek_jumlah_material(Db& db, std::string_view proyek_id, std::string_
                                        "stok " + st.kolom_teks(0) + " " + std::string(apa)))
         return galat_bantu(std::move(*t));
   }
-  const double plafon = banyak * harga;
+  const double plafon = atas * harga * LONGGAR;
   if (std::isfinite(plafon) && plafon <= BATAS_JUMLAH) return {};
+  // Past it, the tighter ceiling per key, on the grouping the report would
+  // price (bringing it up to date may move rows to another key).
+  PASTIKAN(susun_bahan_induk(db, proyek_id));
+  {
+    auto st = COBA(db.siapkan(PLAFON_PER_KUNCI));
+    PASTIKAN(st.ikat(1, proyek_id));
+    if (COBA(st.langkah())) {
+      const double per_kunci = st.kolom_null(0) ? 0 : st.kolom_real(0) / 1000 * LONGGAR;
+      if (std::isfinite(per_kunci) && per_kunci <= BATAS_JUMLAH) return {};
+    }
+  }
   // Priced as the report prices them: purchase VAT is a cost unless the
   // project charges VAT.
   const double ppn = COBA(db.nilai<double>("SELECT ppn FROM proyek WHERE id = ?1", proyek_id)).value_or(0);

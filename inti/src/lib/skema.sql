@@ -1,4 +1,4 @@
--- The workspace schema at version 42: every table, index and trigger that
+-- The workspace schema at version 43: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -60,6 +60,9 @@ CREATE TRIGGER rab_jumlah_proyek_hapus AFTER DELETE ON proyek BEGIN
 END;
 CREATE TRIGGER stok_gerak_proyek_hapus AFTER DELETE ON proyek BEGIN
   DELETE FROM stok_gerak WHERE proyek_id = old.id;
+END;
+CREATE TRIGGER stok_kode_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM stok_kode WHERE proyek_id = old.id;
 END;
 
 CREATE TABLE revisi (
@@ -837,6 +840,7 @@ CREATE TABLE varian (
   dibuat TEXT NOT NULL,
   UNIQUE (proyek_id, kode)
 );
+CREATE INDEX varian_kunci ON varian(proyek_id, (induk || '#' || kode));
 
 CREATE TABLE mr (
   id TEXT PRIMARY KEY,
@@ -904,6 +908,14 @@ END;
 CREATE TRIGGER po_plafon_hapus AFTER DELETE ON po BEGIN
   DELETE FROM po_plafon WHERE po_id = old.id;
 END;
+CREATE TRIGGER po_plafon_kunci_ubah AFTER UPDATE OF id, proyek_id, ongkir, ppn_persen ON po BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id IN (old.id, new.id);
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = new.id GROUP BY kunci;
+END;
+CREATE TRIGGER po_plafon_kunci_hapus AFTER DELETE ON po BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id = old.id;
+END;
 
 CREATE TABLE po_baris (
   id TEXT PRIMARY KEY,
@@ -933,6 +945,24 @@ END;
 CREATE TRIGGER po_plafon_baris_ubah AFTER UPDATE OF po_id, jumlah, jumlah_beli, harga ON po_baris BEGIN
   INSERT OR REPLACE INTO po_plafon(po_id, proyek_id, harga)
     SELECT * FROM po_plafon_hitung WHERE po_id IN (old.po_id, new.po_id);
+END;
+CREATE TRIGGER po_plafon_kunci_baris_tambah AFTER INSERT ON po_baris BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id = new.po_id;
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = new.po_id GROUP BY kunci;
+END;
+CREATE TRIGGER po_plafon_kunci_baris_hapus AFTER DELETE ON po_baris BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id = old.po_id;
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = old.po_id GROUP BY kunci;
+END;
+CREATE TRIGGER po_plafon_kunci_baris_ubah AFTER UPDATE OF po_id, kunci, jumlah, jumlah_beli, harga ON po_baris BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id IN (old.po_id, new.po_id);
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = old.po_id GROUP BY kunci;
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = new.po_id AND new.po_id <> old.po_id
+    GROUP BY kunci;
 END;
 
 CREATE TABLE terima (
@@ -989,6 +1019,28 @@ CREATE TRIGGER stok_gerak_terima_ubah AFTER UPDATE OF terima_id, kunci, nama, ju
     ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
       nama = excluded.nama;
 END;
+CREATE TRIGGER stok_kode_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER stok_kode_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+END;
+CREATE TRIGGER stok_kode_terima_ubah AFTER UPDATE OF terima_id, kode, kunci, jumlah ON terima_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
 
 CREATE TABLE pakai (
   id TEXT PRIMARY KEY,
@@ -1042,6 +1094,28 @@ CREATE TRIGGER stok_gerak_pakai_ubah AFTER UPDATE OF pakai_id, kunci, nama, juml
     ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
       nama = excluded.nama;
 END;
+CREATE TRIGGER stok_kode_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER stok_kode_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+END;
+CREATE TRIGGER stok_kode_pakai_ubah AFTER UPDATE OF pakai_id, kode, kunci, jumlah ON pakai_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
 
 CREATE TABLE opname (
   id TEXT PRIMARY KEY,
@@ -1079,6 +1153,24 @@ CREATE TRIGGER stok_gerak_opname_ubah AFTER UPDATE OF proyek_id, kunci, nama, se
     VALUES (new.proyek_id, new.kunci, new.nama, abs(CAST(round(new.selisih * 1000) AS INTEGER)), CAST(round(new.selisih * 1000) AS INTEGER))
     ON CONFLICT (proyek_id, kunci) DO UPDATE SET ribuan = ribuan + excluded.ribuan, sisa = sisa + excluded.sisa,
       nama = excluded.nama;
+END;
+CREATE TRIGGER stok_kode_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    VALUES (new.proyek_id, new.kunci, new.kode, CAST(abs(new.selisih) * 1000 AS INTEGER) + 1)
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER stok_kode_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.selisih) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode AND atas <= 0;
+END;
+CREATE TRIGGER stok_kode_opname_ubah AFTER UPDATE OF proyek_id, kode, kunci, selisih ON opname BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.selisih) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode AND atas <= 0;
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    VALUES (new.proyek_id, new.kunci, new.kode, CAST(abs(new.selisih) * 1000 AS INTEGER) + 1)
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
 END;
 
 -- ---- Rebar schedules ---------------------------------------------------------
@@ -1702,3 +1794,28 @@ CREATE VIEW po_plafon_hitung AS
     FROM (SELECT pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w,
       sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER () AS s FROM po_baris pb WHERE pb.po_id = o.id)), 0) AS harga
   FROM po o;
+
+CREATE TABLE po_plafon_kunci (
+  po_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  proyek_id TEXT NOT NULL,
+  harga REAL NOT NULL,
+  PRIMARY KEY (po_id, kunci)
+) WITHOUT ROWID;
+CREATE INDEX po_plafon_kunci_proyek ON po_plafon_kunci(proyek_id, kunci, harga);
+
+CREATE VIEW po_baris_plafon AS
+  SELECT x.po_id AS po_id, x.kunci AS kunci, o.proyek_id AS proyek_id, CASE WHEN x.j > 0 THEN abs(x.w) / x.j
+      * (1 + CASE WHEN x.s > 0 THEN abs(o.ongkir) / x.s ELSE 0 END) * (1 + abs(o.ppn_persen) / 100.0)
+      WHEN x.w = 0 THEN 0 ELSE 1e300 END AS harga
+  FROM (SELECT pb.po_id AS po_id, pb.kunci AS kunci, pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w,
+      sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s FROM po_baris pb) x
+  JOIN po o ON o.id = x.po_id;
+
+CREATE TABLE stok_kode (
+  proyek_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  atas INTEGER NOT NULL,
+  PRIMARY KEY (proyek_id, kunci, kode)
+) WITHOUT ROWID;

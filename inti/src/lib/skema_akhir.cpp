@@ -1436,7 +1436,146 @@ CREATE TRIGGER IF NOT EXISTS po_plafon_hapus AFTER DELETE ON po BEGIN
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 31> LANGKAH = {{
+// What the stock bound's tighter ceiling reads per material, so that it
+// prices each key at the highest price any source can give that key
+// instead of the highest of the whole project:
+// - each order's highest landed unit price per key (po_plafon's price,
+//   line by line), kept per order and key as its lines and terms change;
+// - each key's codes (a use line is priced by its own code, the stock by
+//   the key's first row's) with a quantity no figure of their rows can
+//   pass: every row's quantity in thousandths rounded down, plus one, so
+//   that a line written to more places still counts whole;
+// - the rebar variants by the key they give their diameters.
+constexpr std::string_view LANGKAH_43 = R"sql(
+CREATE TABLE IF NOT EXISTS po_plafon_kunci (
+  po_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  proyek_id TEXT NOT NULL,
+  harga REAL NOT NULL,
+  PRIMARY KEY (po_id, kunci)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS po_plafon_kunci_proyek ON po_plafon_kunci(proyek_id, kunci, harga);
+CREATE VIEW IF NOT EXISTS po_baris_plafon AS
+  SELECT x.po_id AS po_id, x.kunci AS kunci, o.proyek_id AS proyek_id, CASE WHEN x.j > 0 THEN abs(x.w) / x.j
+      * (1 + CASE WHEN x.s > 0 THEN abs(o.ongkir) / x.s ELSE 0 END) * (1 + abs(o.ppn_persen) / 100.0)
+      WHEN x.w = 0 THEN 0 ELSE 1e300 END AS harga
+  FROM (SELECT pb.po_id AS po_id, pb.kunci AS kunci, pb.jumlah AS j, coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w,
+      sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s FROM po_baris pb) x
+  JOIN po o ON o.id = x.po_id;
+DELETE FROM po_plafon_kunci;
+INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+  SELECT /* seluruh: sekali saat migrasi */ po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon GROUP BY po_id, kunci;
+CREATE TRIGGER IF NOT EXISTS po_plafon_kunci_baris_tambah AFTER INSERT ON po_baris BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id = new.po_id;
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = new.po_id GROUP BY kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_kunci_baris_hapus AFTER DELETE ON po_baris BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id = old.po_id;
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = old.po_id GROUP BY kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_kunci_baris_ubah AFTER UPDATE OF po_id, kunci, jumlah, jumlah_beli, harga ON po_baris BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id IN (old.po_id, new.po_id);
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = old.po_id GROUP BY kunci;
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = new.po_id AND new.po_id <> old.po_id
+    GROUP BY kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_kunci_ubah AFTER UPDATE OF id, proyek_id, ongkir, ppn_persen ON po BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id IN (old.id, new.id);
+  INSERT INTO po_plafon_kunci(po_id, kunci, proyek_id, harga)
+    SELECT po_id, kunci, proyek_id, max(harga) FROM po_baris_plafon WHERE po_id = new.id GROUP BY kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS po_plafon_kunci_hapus AFTER DELETE ON po BEGIN
+  DELETE FROM po_plafon_kunci WHERE po_id = old.id;
+END;
+CREATE INDEX IF NOT EXISTS varian_kunci ON varian(proyek_id, (induk || '#' || kode));
+CREATE TABLE IF NOT EXISTS stok_kode (
+  proyek_id TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  atas INTEGER NOT NULL,
+  PRIMARY KEY (proyek_id, kunci, kode)
+) WITHOUT ROWID;
+DELETE FROM stok_kode;
+INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+  SELECT /* seluruh: sekali saat migrasi */ proyek_id, kunci, kode, sum(q) FROM (
+    SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, b.kode AS kode, CAST(abs(b.jumlah) * 1000 AS INTEGER) + 1 AS q
+      FROM terima_baris b JOIN terima t ON t.id = b.terima_id
+    UNION ALL SELECT p.proyek_id, b.kunci, b.kode, CAST(abs(b.jumlah) * 1000 AS INTEGER) + 1
+      FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id
+    UNION ALL SELECT proyek_id, kunci, kode, CAST(abs(selisih) * 1000 AS INTEGER) + 1 FROM opname)
+  GROUP BY proyek_id, kunci, kode;
+CREATE TRIGGER IF NOT EXISTS stok_kode_terima_tambah AFTER INSERT ON terima_baris BEGIN
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_terima_hapus AFTER DELETE ON terima_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_terima_ubah AFTER UPDATE OF terima_id, kode, kunci, jumlah ON terima_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM terima WHERE id = old.terima_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM terima WHERE id = new.terima_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_pakai_tambah AFTER INSERT ON pakai_baris BEGIN
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_pakai_hapus AFTER DELETE ON pakai_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_pakai_ubah AFTER UPDATE OF pakai_id, kode, kunci, jumlah ON pakai_baris BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.jumlah) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode
+    WHERE proyek_id = (SELECT proyek_id FROM pakai WHERE id = old.pakai_id) AND kunci = old.kunci AND kode = old.kode
+      AND atas <= 0;
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM pakai WHERE id = new.pakai_id
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_opname_tambah AFTER INSERT ON opname BEGIN
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    VALUES (new.proyek_id, new.kunci, new.kode, CAST(abs(new.selisih) * 1000 AS INTEGER) + 1)
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_opname_hapus AFTER DELETE ON opname BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.selisih) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode AND atas <= 0;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_opname_ubah AFTER UPDATE OF proyek_id, kode, kunci, selisih ON opname BEGIN
+  UPDATE stok_kode SET atas = atas - (CAST(abs(old.selisih) * 1000 AS INTEGER) + 1)
+    WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode;
+  DELETE FROM stok_kode WHERE proyek_id = old.proyek_id AND kunci = old.kunci AND kode = old.kode AND atas <= 0;
+  INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
+    VALUES (new.proyek_id, new.kunci, new.kode, CAST(abs(new.selisih) * 1000 AS INTEGER) + 1)
+    ON CONFLICT (proyek_id, kunci, kode) DO UPDATE SET atas = atas + excluded.atas;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM stok_kode WHERE proyek_id = old.id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 32> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1468,6 +1607,7 @@ constexpr std::array<LangkahMigrasi, 31> LANGKAH = {{
     {40, LANGKAH_40, nullptr},
     {41, LANGKAH_41, nullptr},
     {42, LANGKAH_42, nullptr},
+    {43, LANGKAH_43, nullptr},
 }};
 
 }  // namespace

@@ -520,7 +520,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -560,7 +560,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "42");
+    EXPECT_EQ(versi_berkas(), "43");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -597,7 +597,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -624,7 +624,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -651,7 +651,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -684,7 +684,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -740,7 +740,7 @@ TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
             "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
@@ -770,7 +770,7 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
                                                "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
@@ -806,7 +806,7 @@ TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan, sisa FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
             json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250,"sisa":1750},
                             {"kunci":"semen","nama":"Semen","ribuan":14001,"sisa":6001}])"));
@@ -829,12 +829,49 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "42");
+  EXPECT_EQ(versi_berkas(), "43");
   // O1: 160 + 600 of value, freight 500 on it; pasir 200 × (1 + 500/760) × 1.1.
   EXPECT_EQ(ok(db_.semua("SELECT po_id, proyek_id, harga FROM po_plafon ORDER BY po_id")),
             (json{{{"po_id", "O1"}, {"proyek_id", "P1"}, {"harga", 200 * (1 + 500 / 760.0) * (1 + 10 / 100.0)}},
                   {{"po_id", "O2"}, {"proyek_id", "P1"}, {"harga", 1e300}},
                   {{"po_id", "O3"}, {"proyek_id", "P1"}, {"harga", 0}}}));
+}
+
+// What the stock bound's ceiling per key reads is made from an older file's
+// rows: each key's codes with a quantity rounded up per row, each order's
+// highest landed price per key, the variants by their key.
+TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
+  bangun_sampai(42);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat) VALUES ('T1', 'P1', '2026-01-05', 'u', 'U', '0');
+    INSERT INTO terima_baris(id, terima_id, kode, kunci, nama, satuan, jumlah) VALUES
+      ('TB1', 'T1', 'BU', 'BU#D13', 'Besi D13', 'kg', 10.0005), ('TB2', 'T1', 'S1', 'S1', 'Semen', 'kg', 2);
+    INSERT INTO pakai(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat) VALUES ('K1', 'P1', '2026-01-06', 'u', 'U', '0');
+    INSERT INTO pakai_baris(id, pakai_id, kode, kunci, nama, satuan, jumlah) VALUES ('KB1', 'K1', 'S1', 'S1', 'Semen', 'kg', 4);
+    INSERT INTO opname(id, proyek_id, tanggal, kode, kunci, nama, satuan, tercatat, fisik, selisih, alasan, pembuat_id,
+      pembuat, dibuat) VALUES ('O1', 'P1', '2026-01-07', 'S2', 'S1', 'Semen', 'kg', 2, 1.75, -0.25, 'susut', 'u', 'U', '0');
+    INSERT INTO po(id, proyek_id, nomor, tanggal, ppn_persen, ongkir, pembuat_id, pembuat, dibuat) VALUES
+      ('O1', 'P1', 'PO-1', '2026-01-05', 10, 500, 'u', 'U', '0');
+    INSERT INTO po_baris(id, po_id, urut, kunci, nama, satuan, jumlah, harga, jumlah_beli) VALUES
+      ('B1', 'O1', 1, 'S1', 'Semen', 'kg', 100, 80, 2), ('B2', 'O1', 2, 'P3', 'Pasir', 'm3', 3, 200, NULL),
+      ('B3', 'O1', 3, 'S1', 'Semen', 'kg', 1, 5, NULL);
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(ok(db_.semua("SELECT kunci, kode, atas FROM stok_kode WHERE proyek_id = 'P1' ORDER BY kunci, kode")),
+            json::parse(R"([{"kunci":"BU#D13","kode":"BU","atas":10001},{"kunci":"S1","kode":"S1","atas":6002},
+                            {"kunci":"S1","kode":"S2","atas":251}])"));
+  // 160 + 600 + 5 of value, freight 500 on it, VAT 10 %: Semen's dearer
+  // line is 5 a kg, its other 160 for 100 kg.
+  const double muat = (1 + 500 / 765.0) * 1.1;
+  EXPECT_EQ(ok(db_.semua("SELECT po_id, kunci, proyek_id, harga FROM po_plafon_kunci ORDER BY kunci")),
+            (json{{{"po_id", "O1"}, {"kunci", "P3"}, {"proyek_id", "P1"}, {"harga", 200 * muat}},
+                  {{"po_id", "O1"}, {"kunci", "S1"}, {"proyek_id", "P1"}, {"harga", 5 * muat}}}));
+  EXPECT_EQ(rencana("SELECT harga_kg FROM varian WHERE proyek_id = 'P1' AND induk || '#' || kode = +'BU#D13'"),
+            "SEARCH varian USING INDEX varian_kunci (proyek_id=? AND <expr>=?)");
 }
 
 }  // namespace

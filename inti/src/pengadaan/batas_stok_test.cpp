@@ -7,6 +7,7 @@
 
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/akses/sesi.hpp"
+#include "inti/src/bahan/bahan.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/pengadaan/stok.hpp"
@@ -115,6 +116,128 @@ TEST_F(BatasStok, JumlahNilaiSampaiBatas) {
 }
 
 
+// Past the project-wide ceiling (its dearest price times everything it
+// moved), each key counts at the highest price it can take itself. Next to
+// the bound, on either side, a receipt (the stock value) and a use (the
+// cost) are decided as the whole report prices them, whichever source
+// gives the key its price.
+TEST_F(BatasStok, PerKunciSesuaiHargaLaporan) {
+  // What the project moves of a material with no price: it lifts the
+  // project-wide ceiling past the bound and nothing else.
+  sql("INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, alasan_tanpa_po) VALUES"
+      " ('tr-isi', 'p', '2026-01-06', 'u', 'Udin', '1', 'beli tunai');"
+      "INSERT INTO terima_baris(id, terima_id, kode, kunci, nama, satuan, jumlah) VALUES"
+      " ('tr-isi-0', 'tr-isi', 'ZZ', 'ZZ', 'Tanpa harga', 'kg', 1000)");
+  struct Kasus {
+    const char* apa;
+    const char* siapkan;  // gives the key its highest price, above its other sources'
+    const char* kode;     // as the line is sent
+    const char* kunci;    // the key it is stocked under
+  } kasus[] = {
+      {"an order's landed price (its freight share; the project charges VAT, so none)",
+       "INSERT INTO po(id, proyek_id, nomor, tanggal, status, ongkir, ppn_persen, pembuat_id, pembuat, dibuat)"
+       " VALUES ('po-m', 'p', 'PO-M', '2026-01-05', 'disetujui', 200000000, 11, 'u', 'U', '1');"
+       "INSERT INTO po_baris(id, po_id, urut, kode, kunci, nama, satuan, jumlah, harga) VALUES"
+       " ('po-m-1', 'po-m', 1, 'S1', 'S1', 'Semen Portland', 'kg', 10, 200000000),"
+       " ('po-m-2', 'po-m', 2, 'P9', 'P9', 'Paku', 'kg', 10, 1)",
+       "S1", "S1"},
+      {"a budget price", "INSERT INTO rap_harga(proyek_id, kode, harga, diubah) VALUES ('p', 'P9', 300000000, '1')", "P9",
+       "P9"},
+      {"a base price", "", "S1", "S1"},
+      {"a rebar price per kg", "UPDATE varian SET harga_kg = 400000000 WHERE proyek_id = 'p' AND kode = 'D13'", "BU#D13",
+       "BU#D13"},
+      {"a diameter priced by its parent's code",
+       "INSERT INTO rap_harga(proyek_id, kode, harga, diubah) VALUES ('p', 'BU', 500000000, '1')", "BU#D13", "BU#D13"},
+  };
+  const std::string galat_stok = *tolak_jumlah(2e15, "nilai stok proyek ini");
+  const std::string galat_biaya = *tolak_jumlah(2e15, "biaya material proyek ini");
+  int nomor = 0;
+  for (const auto& k : kasus) {
+    sql("SAVEPOINT kasus");
+    sql(k.siapkan);
+    // The key's price as the report gives it: one kg of it on hand.
+    sql("SAVEPOINT satu");
+    // A line keeps the code it was sent under without its diameter.
+    baris_banyak(true, "satu", 1, 1);
+    sql("UPDATE terima_baris SET kode = '" + kunci_induk(k.kode) + "', kunci = '" + k.kunci + "' WHERE id = 'tr-satu-1'");
+    const double harga = material().material_on_site;
+    sql("ROLLBACK TO satu; RELEASE satu");
+    ASSERT_GE(harga, 1e8) << k.apa;
+    // The most whole thousandths whose value stays within the bound.
+    auto ribuan = static_cast<int64_t>(BATAS_JUMLAH / harga * 1000);
+    while (static_cast<double>(ribuan) / 1000 * harga > BATAS_JUMLAH) --ribuan;
+    const double bawah = static_cast<double>(ribuan) / 1000;
+    for (const char* operasi : {"stok.terima", "stok.pakai"}) {
+      const bool terima = std::string_view(operasi) == "stok.terima";
+      for (const double jumlah : {bawah + 1, bawah}) {
+        char id[32];
+        std::snprintf(id, sizeof id, "%s-kasus-%04d", terima ? "tr" : "pk", ++nomor);
+        json args = catatan(id, {{"baris", {{{"kode", k.kode}, {"nama", "Bahan"}, {"satuan", "kg"}, {"jumlah", jumlah}}}}});
+        if (terima) args["alasan_tanpa_po"] = "beli tunai";
+        else args["item_id"] = "i-p";
+        const int64_t awal = catatan_stok();
+        auto r = gerbang(operasi, args);
+        if (jumlah > bawah) {
+          ASSERT_FALSE(r) << k.apa << " " << operasi << " " << r->dump();
+          EXPECT_EQ(r.error(), terima ? galat_stok : galat_biaya) << k.apa << " " << operasi;
+          EXPECT_EQ(catatan_stok(), awal) << k.apa << " " << operasi;
+          continue;
+        }
+        ASSERT_TRUE(r) << k.apa << " " << operasi << ": " << r.error();
+        const MaterialProyek m = material();
+        double biaya = 0;
+        for (const auto& [item, nilai] : m.baris_pakai) biaya += nilai;
+        EXPECT_EQ(terima ? m.material_on_site : biaya, jumlah * harga) << k.apa << " " << operasi;
+        EXPECT_EQ(hitung("SELECT count(*) FROM stok_kode WHERE proyek_id = 'p' AND kunci = '" + std::string(k.kunci) + "'"),
+                  1)
+            << k.apa;
+        // Undone, so that the use meets the key without this stock.
+        sql(std::string("DELETE FROM ") + (terima ? "terima" : "pakai") + " WHERE id = '" + std::string(id) + "'");
+      }
+    }
+    sql("ROLLBACK TO kasus; RELEASE kasus");
+  }
+}
+
+// A use line is priced at its quantity as written, which may carry more
+// places than the thousandths the ledger adds (a purchase unit's factor):
+// 24,000 lines of 0,0004 kg round to nothing there, yet cost
+// Rp 960.000.000.000.000 at Rp 100.000.000.000.000 a kg. Half a kilogram
+// more passes the bound and is refused; a tenth of one fits.
+TEST_F(BatasStok, PakaiDiBawahSeperseribuTetapTerhitung) {
+  sql("UPDATE harga SET harga = 100000000000000 WHERE proyek_id = 'p' AND kode = 'S1'");
+  baris_banyak(false, "S1", 24000, 0.0004, "Semen Portland");
+  auto r = gerbang("stok.pakai", catatan("pk-sisa-0001", {{"item_id", "i-p"}, {"baris", baris("S1", "Semen Portland", 0.5)}}));
+  ASSERT_FALSE(r) << r->dump();
+  EXPECT_EQ(r.error(), *tolak_jumlah(2e15, "biaya material proyek ini"));
+  r = gerbang("stok.pakai", catatan("pk-sisa-0002", {{"item_id", "i-p"}, {"baris", baris("S1", "Semen Portland", 0.1)}}));
+  ASSERT_TRUE(r) << r.error();
+  double biaya = 0;
+  for (const auto& [item, nilai] : material().baris_pakai) biaya += nilai;
+  EXPECT_NEAR(biaya, 9.7e14, 1);
+}
+
+// A project far below the bound that moves more than the project-wide
+// ceiling allows (a dear material bought a little, a cheap one by the
+// thousand tonnes) is settled by the ceiling per key: the write is kept,
+// as the whole pricing keeps it, and the pricing's own statements are met
+// by the workspace's connection for the first time after it.
+TEST_F(BatasStok, PerKunciTanpaHargaSeluruhnya) {
+  auto r = gerbang("stok.terima", catatan("tr-murah-0001", {{"alasan_tanpa_po", "beli tunai"},
+                                                            {"baris", baris("P9", "Paku", 1e8)}}));
+  ASSERT_TRUE(r) << r.error();
+  r = gerbang("stok.terima", catatan("tr-mahal-0001", {{"alasan_tanpa_po", "beli tunai"},
+                                                       {"baris", baris("S1", "Semen Portland", 1e6)}}));
+  ASSERT_TRUE(r) << r.error();
+  // Everything moved times the dearest price: far past the bound.
+  EXPECT_GT(hitung("SELECT sum(ribuan) FROM stok_gerak WHERE proyek_id = 'p'") / 1000.0 * 1e8, 10 * BATAS_JUMLAH);
+  const size_t sebelum = db.pernyataan_tersimpan();
+  const MaterialProyek m = material();
+  EXPECT_GT(db.pernyataan_tersimpan(), sebelum);
+  EXPECT_EQ(m.material_on_site, 1e6 * 1e8 + 1e8);
+}
+
+
 // Stock figures against the exact decimal sums of their rows, quantities
 // written to three decimals up to the largest single quantity: each
 // figure is the sum in whole thousandths, whatever the number of rows, up
@@ -220,9 +343,23 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
       for (const auto& [k, s] : *peta) EXPECT_EQ(kept->at(k), s.stok) << apa << " " << p << " " << k;
     }
   };
+  // Each key's codes with a quantity at least what their rows move, to
+  // the last place a line is written to.
+  auto kode_dari_baris = [&] {
+    return *db.semua(
+        "SELECT proyek_id, kunci, kode, sum(q) AS atas FROM ("
+        " SELECT t.proyek_id AS proyek_id, b.kunci AS kunci, b.kode AS kode, CAST(abs(b.jumlah) * 1000 AS INTEGER) + 1 AS q"
+        "  FROM terima_baris b JOIN terima t ON t.id = b.terima_id"
+        " UNION ALL SELECT p.proyek_id, b.kunci, b.kode, CAST(abs(b.jumlah) * 1000 AS INTEGER) + 1"
+        "  FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id"
+        " UNION ALL SELECT proyek_id, kunci, kode, CAST(abs(selisih) * 1000 AS INTEGER) + 1 FROM opname)"
+        " GROUP BY proyek_id, kunci, kode ORDER BY 1, 2, 3");
+  };
   auto sama = [&](const char* apa) {
     EXPECT_EQ(*db.semua("SELECT proyek_id, kunci, ribuan FROM stok_gerak WHERE ribuan <> 0 ORDER BY 1, 2"),
               dari_baris())
+        << apa;
+    EXPECT_EQ(*db.semua("SELECT proyek_id, kunci, kode, atas FROM stok_kode ORDER BY 1, 2, 3"), kode_dari_baris())
         << apa;
     stok_sama(apa);
   };
@@ -247,6 +384,8 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
   sama("rows written around the gate");
   sql("UPDATE terima_baris SET jumlah = 4.25, kunci = 'K8' WHERE id = 'tr-K7-1'");
   sama("a line changed");
+  sql("UPDATE pakai_baris SET kode = 'K9' WHERE id = 'pk-K7-1'; UPDATE opname SET kode = 'S9', selisih = -3");
+  sama("the code of a use line and of the stock takes changed");
   sql("DELETE FROM pakai WHERE id = 'pk-K7'; DELETE FROM terima WHERE id = 'tr-K7'; DELETE FROM opname");
   sama("a use, a receipt and the stock takes deleted");
   sql("DELETE FROM proyek WHERE id = 'q'");
@@ -267,11 +406,23 @@ TEST_F(BatasStok, HargaPesananTersimpanSamaDenganBarisnya) {
         " FROM po_baris pb JOIN po o ON o.id = pb.po_id WHERE o.proyek_id = ?1)",
         p);
   };
+  // The same per order and key, line by line.
+  auto per_kunci = [&] {
+    return *db.semua(
+        "SELECT po_id, kunci, proyek_id, max(CASE WHEN j > 0 THEN abs(w) / j * (1 + CASE WHEN s > 0 THEN abs(ongkir) / s"
+        " ELSE 0 END) * (1 + abs(ppn) / 100.0) WHEN w = 0 THEN 0 ELSE 1e300 END) AS harga"
+        " FROM (SELECT pb.po_id AS po_id, pb.kunci AS kunci, o.proyek_id AS proyek_id, pb.jumlah AS j,"
+        " coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga AS w, o.ongkir AS ongkir, o.ppn_persen AS ppn,"
+        " sum(coalesce(pb.jumlah_beli, pb.jumlah) * pb.harga) OVER (PARTITION BY pb.po_id) AS s"
+        " FROM po_baris pb JOIN po o ON o.id = pb.po_id) GROUP BY po_id, kunci ORDER BY 1, 2");
+  };
   auto sama = [&](const char* apa) {
     for (const char* p : {"p", "q"})
       EXPECT_EQ(*db.nilai<double>("SELECT coalesce(max(harga), 0) FROM po_plafon WHERE proyek_id = ?1", p),
                 dari_baris(p))
           << apa << " " << p;
+    EXPECT_EQ(*db.semua("SELECT po_id, kunci, proyek_id, harga FROM po_plafon_kunci ORDER BY 1, 2"), per_kunci())
+        << apa;
   };
   po("po-1", "disetujui");
   po("po-2", "disetujui");
@@ -289,6 +440,7 @@ TEST_F(BatasStok, HargaPesananTersimpanSamaDenganBarisnya) {
       {"freight and VAT of an order", "UPDATE po SET ongkir = 250000, ppn_persen = 11 WHERE id = 'po-1'"},
       {"a line's price", "UPDATE po_baris SET harga = 1250000 WHERE id = 'po-2-1'"},
       {"a line's purchase quantity", "UPDATE po_baris SET jumlah_beli = 0.5 WHERE id = 'po-1-2'"},
+      {"a line's key, as the grouping moves it", "UPDATE po_baris SET kunci = 'P9' WHERE id = 'po-1-1'"},
       {"a line of no quantity but a value", "UPDATE po_baris SET jumlah = 0 WHERE id = 'po-1-1'"},
       {"a line moved to another order", "UPDATE po_baris SET po_id = 'po-2' WHERE id = 'po-1-1'"},
       {"an order moved to another project", "UPDATE po SET proyek_id = 'q' WHERE id = 'po-2'"},
