@@ -10,7 +10,11 @@
 //   keys, in 20 projects of one workspace): only the stock of the key the
 //   line uses is read;
 //   and the same with the bound the gate checks after every stock write
-//   (`cek_jumlah_material`), beside the same floor.
+//   (`cek_jumlah_material`), beside the same floor; then once more with
+//   the project past the bound's project-wide ceiling (one material at
+//   Rp 1.000.000.000 a kg, ten million kg of another received), where the
+//   ceiling per key settles it, beside what the whole material report
+//   priced after the handler costs (the check's path before that ceiling).
 //
 // Every write runs in a savepoint rolled back, so each round writes the
 // same row. Prints a Markdown table.
@@ -219,21 +223,23 @@ int main(int argc, char** argv) {
                         {"baris", json::array({{{"kode", kode('K', 0)}, {"nama", "Bahan 0"}, {"satuan", "kg"}, {"jumlah", 2}}})},
                         {"_oleh_id", "u"},
                         {"_oleh", "U"}};
+    // The floor: SQLite alone inserting the use record and its line.
+    const std::function<void()> r_dasar = [&] {
+      lalu_batalkan(db, [&] {
+        pasti(db.ubah("INSERT INTO pakai(id, proyek_id, tanggal, item_id, pembuat_id, pembuat, dibuat, catatan) "
+                      "VALUES ('pakai-bench-0001', ?1, '2026-01-10', 'item-0', 'u', 'U', ?2, '')",
+                      PROYEK, T),
+              "pakai");
+        pasti(db.ubah("INSERT INTO pakai_baris(id, pakai_id, kode, kunci, nama, satuan, jumlah, satuan_beli, "
+                      "jumlah_beli, faktor) VALUES ('pakai-bench-0001-0', 'pakai-bench-0001', ?1, ?1, 'Bahan 0', "
+                      "'kg', 2, 'kg', 2, 1)",
+                      kode('K', 0)),
+              "pakai_baris");
+      });
+    };
     auto r = ukur_bergilir(ulang, {
         [&] { lalu_batalkan(db, [&] { pasti(stok_pakai(db, pakai), "stok.pakai"); }); },
-        [&] {
-          lalu_batalkan(db, [&] {
-            pasti(db.ubah("INSERT INTO pakai(id, proyek_id, tanggal, item_id, pembuat_id, pembuat, dibuat, catatan) "
-                          "VALUES ('pakai-bench-0001', ?1, '2026-01-10', 'item-0', 'u', 'U', ?2, '')",
-                          PROYEK, T),
-                  "pakai");
-            pasti(db.ubah("INSERT INTO pakai_baris(id, pakai_id, kode, kunci, nama, satuan, jumlah, satuan_beli, "
-                          "jumlah_beli, faktor) VALUES ('pakai-bench-0001-0', 'pakai-bench-0001', ?1, ?1, 'Bahan 0', "
-                          "'kg', 2, 'kg', 2, 1)",
-                          kode('K', 0)),
-                  "pakai_baris");
-          });
-        },
+        r_dasar,
         [&] {
           lalu_batalkan(db, [&] {
             pasti(stok_pakai(db, pakai), "stok.pakai");
@@ -243,6 +249,41 @@ int main(int argc, char** argv) {
     });
     catat("stok.pakai", n, {r[0], r[1]}, n > 100);
     catat("stok.pakai + bound check", n, {r[2], r[1]}, n > 100);
+
+    // Past the project-wide ceiling: a dear material moved a little, a
+    // cheap one by the thousand tonnes.
+    pasti(db.ubah("UPDATE harga SET harga = 1e9 WHERE proyek_id = ?1 AND kode = ?2", PROYEK, kode('K', KUNCI - 1)),
+          "harga");
+    for (const auto& [k, jumlah] : {std::pair{kode('K', KUNCI - 1), 10.0}, std::pair{kode('K', 0), 1e7}}) {
+      const std::string id = "terima-plafon-" + k;
+      pasti(db.ubah("INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat) "
+                    "VALUES (?1, ?2, '2026-01-05', 'u', 'U', ?3)",
+                    id, PROYEK, T),
+            "terima");
+      pasti(db.ubah("INSERT INTO terima_baris(id, terima_id, kode, kunci, nama, satuan, jumlah, satuan_beli, "
+                    "jumlah_beli, faktor) VALUES (?1 || '-0', ?1, ?2, ?2, 'Bahan', 'kg', ?3, 'kg', ?3, 1)",
+                    id, k, jumlah),
+            "terima_baris");
+    }
+    auto lewat = ukur_bergilir(ulang, {
+        [&] {
+          lalu_batalkan(db, [&] {
+            pasti(stok_pakai(db, pakai), "stok.pakai");
+            pasti(cek_jumlah_material(db, PROYEK, "proyek ini"), "cek_jumlah_material");
+          });
+        },
+        [&] { lalu_batalkan(db, [&] { pasti(stok_pakai(db, pakai), "stok.pakai"); }); },
+        r_dasar,
+        [&] {
+          lalu_batalkan(db, [&] {
+            pasti(stok_pakai(db, pakai), "stok.pakai");
+            pasti(biaya_material(db, PROYEK, true), "biaya_material");
+          });
+        },
+    });
+    catat("stok.pakai + bound check, past the project-wide ceiling", n, {lewat[0], lewat[2]}, n > 100);
+    catat("stok.pakai alone, the same project", n, {lewat[1], lewat[2]}, n > 100);
+    catat("stok.pakai + the whole material report priced", n, {lewat[3], lewat[2]}, n > 100);
   }
   fs::remove_all(dir);
 }

@@ -173,23 +173,19 @@ constexpr const char* PLAFON_MATERIAL =
 // per line: a ceiling this much above its exact value stays above them.
 constexpr double LONGGAR = 1 + 1e-9;
 
-// A tighter ceiling, read per key from the project's kept rows (one row per
-// key and code, each price through an index): each key's quantity bound
-// (stok_kode.atas, in thousandths, never below what its rows move, to the
-// last place they are written to) times the highest unit price the report
-// can give that key: an order's landed price (the average of the key's
-// order lines cannot pass the highest of them), its rebar price, the
-// budget or else base price of any code its rows carry (a use line is
-// priced by its own code, the stock by the key's first row's). A line of
-// no quantity but a value gives 1e300: the full pricing decides.
+// A tighter ceiling, read per key from the project's kept rows (one row
+// per key and code): each key's quantity bound (stok_kode.atas, in
+// thousandths, never below what its rows move, to the last place they are
+// written to) times the highest unit price the report can give that key,
+// kept beside it as prices change (stok_kode.harga): an order's landed
+// price (the average of the key's order lines cannot pass the highest of
+// them), its rebar price, the budget or else base price of any code its
+// rows carry (a use line is priced by its own code, the stock by the key's
+// first row's). A line of no quantity but a value gives 1e300, and so does
+// a price not kept: the full pricing decides.
 constexpr const char* PLAFON_PER_KUNCI =
-    "SELECT sum(k.atas * max(k.harga_kode,"
-    "   coalesce((SELECT max(harga) FROM po_plafon_kunci WHERE proyek_id = ?1 AND kunci = k.kunci), 0),"
-    "   coalesce((SELECT max(abs(harga_kg)) FROM varian WHERE proyek_id = ?1 AND induk || '#' || kode = +k.kunci), 0)))"
-    " FROM (SELECT s.kunci AS kunci, sum(s.atas) AS atas,"
-    "   max(coalesce((SELECT abs(coalesce(r.harga, h.harga)) FROM harga h LEFT JOIN rap_harga r"
-    "     ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = ?1 AND h.kode = s.kode), 0)) AS harga_kode"
-    "   FROM stok_kode s WHERE s.proyek_id = ?1 GROUP BY s.kunci) k";
+    "SELECT sum(atas * harga) FROM (SELECT sum(atas) AS atas, max(coalesce(harga, 1e300)) AS harga"
+    " FROM stok_kode WHERE proyek_id = ?1 GROUP BY kunci)";
 
 // The key whose rows move the most, and how much: every stock figure of a
 // key (received, used, adjusted, on hand) is at most that sum.

@@ -128,6 +128,16 @@ CREATE TRIGGER rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON ha
   INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
     SELECT new.proyek_id, 'h', new.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
 END;
+CREATE TRIGGER stok_kode_harga_tambah AFTER INSERT ON harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER stok_kode_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER stok_kode_harga_hapus AFTER DELETE ON harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
 
 CREATE TABLE harga_rincian (
   id TEXT PRIMARY KEY,
@@ -584,6 +594,16 @@ CREATE TABLE rap_harga (
   diubah TEXT NOT NULL,
   PRIMARY KEY (proyek_id, kode)
 );
+CREATE TRIGGER stok_kode_rap_tambah AFTER INSERT ON rap_harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER stok_kode_rap_ubah AFTER UPDATE OF proyek_id, kode, harga ON rap_harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER stok_kode_rap_hapus AFTER DELETE ON rap_harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
 
 CREATE TABLE rap_item (
   item_id TEXT PRIMARY KEY REFERENCES item(id) ON DELETE CASCADE,
@@ -841,6 +861,16 @@ CREATE TABLE varian (
   UNIQUE (proyek_id, kode)
 );
 CREATE INDEX varian_kunci ON varian(proyek_id, (induk || '#' || kode));
+CREATE TRIGGER stok_kode_varian_tambah AFTER INSERT ON varian BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kunci = new.induk || '#' || new.kode;
+END;
+CREATE TRIGGER stok_kode_varian_ubah AFTER UPDATE OF proyek_id, induk, kode, harga_kg ON varian BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kunci = old.induk || '#' || old.kode;
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kunci = new.induk || '#' || new.kode;
+END;
+CREATE TRIGGER stok_kode_varian_hapus AFTER DELETE ON varian BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kunci = old.induk || '#' || old.kode;
+END;
 
 CREATE TABLE mr (
   id TEXT PRIMARY KEY,
@@ -1803,6 +1833,12 @@ CREATE TABLE po_plafon_kunci (
   PRIMARY KEY (po_id, kunci)
 ) WITHOUT ROWID;
 CREATE INDEX po_plafon_kunci_proyek ON po_plafon_kunci(proyek_id, kunci, harga);
+CREATE TRIGGER stok_kode_po_tambah AFTER INSERT ON po_plafon_kunci BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kunci = new.kunci;
+END;
+CREATE TRIGGER stok_kode_po_hapus AFTER DELETE ON po_plafon_kunci BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
 
 CREATE VIEW po_baris_plafon AS
   SELECT x.po_id AS po_id, x.kunci AS kunci, o.proyek_id AS proyek_id, CASE WHEN x.j > 0 THEN abs(x.w) / x.j
@@ -1817,5 +1853,26 @@ CREATE TABLE stok_kode (
   kunci TEXT NOT NULL,
   kode TEXT NOT NULL,
   atas INTEGER NOT NULL,
+  harga REAL,
   PRIMARY KEY (proyek_id, kunci, kode)
 ) WITHOUT ROWID;
+CREATE INDEX stok_kode_kode ON stok_kode(proyek_id, kode);
+CREATE TRIGGER stok_kode_baru AFTER INSERT ON stok_kode BEGIN
+  UPDATE stok_kode SET harga = (SELECT v.harga FROM stok_kode_plafon v WHERE v.proyek_id = stok_kode.proyek_id
+    AND v.kunci = stok_kode.kunci AND v.kode = stok_kode.kode)
+    WHERE proyek_id = new.proyek_id AND kunci = new.kunci AND kode = new.kode;
+END;
+CREATE TRIGGER stok_kode_lama AFTER UPDATE OF harga ON stok_kode WHEN new.harga IS NULL BEGIN
+  UPDATE stok_kode SET harga = (SELECT v.harga FROM stok_kode_plafon v WHERE v.proyek_id = stok_kode.proyek_id
+    AND v.kunci = stok_kode.kunci AND v.kode = stok_kode.kode)
+    WHERE proyek_id = new.proyek_id AND kunci = new.kunci AND kode = new.kode;
+END;
+
+CREATE VIEW stok_kode_plafon AS
+  SELECT s.proyek_id AS proyek_id, s.kunci AS kunci, s.kode AS kode, max(
+      coalesce((SELECT abs(coalesce(r.harga, h.harga)) FROM harga h LEFT JOIN rap_harga r
+        ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = s.proyek_id AND h.kode = s.kode), 0),
+      coalesce((SELECT max(harga) FROM po_plafon_kunci WHERE proyek_id = s.proyek_id AND kunci = s.kunci), 0),
+      coalesce((SELECT max(abs(harga_kg)) FROM varian WHERE proyek_id = s.proyek_id AND induk || '#' || kode = +s.kunci),
+        0)) AS harga
+  FROM stok_kode s;

@@ -1445,7 +1445,11 @@ END;
 //   the key's first row's) with a quantity no figure of their rows can
 //   pass: every row's quantity in thousandths rounded down, plus one, so
 //   that a line written to more places still counts whole;
-// - the rebar variants by the key they give their diameters.
+// - the rebar variants by the key they give their diameters;
+// - beside each key and code, the highest unit price the three give it,
+//   kept as they change (a change clears the prices it touches, and a
+//   cleared or new row is priced again), so that the ceiling reads one row
+//   per key and code instead of four lookups.
 constexpr std::string_view LANGKAH_43 = R"sql(
 CREATE TABLE IF NOT EXISTS po_plafon_kunci (
   po_id TEXT NOT NULL,
@@ -1497,8 +1501,18 @@ CREATE TABLE IF NOT EXISTS stok_kode (
   kunci TEXT NOT NULL,
   kode TEXT NOT NULL,
   atas INTEGER NOT NULL,
+  harga REAL,
   PRIMARY KEY (proyek_id, kunci, kode)
 ) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS stok_kode_kode ON stok_kode(proyek_id, kode);
+CREATE VIEW IF NOT EXISTS stok_kode_plafon AS
+  SELECT s.proyek_id AS proyek_id, s.kunci AS kunci, s.kode AS kode, max(
+      coalesce((SELECT abs(coalesce(r.harga, h.harga)) FROM harga h LEFT JOIN rap_harga r
+        ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = s.proyek_id AND h.kode = s.kode), 0),
+      coalesce((SELECT max(harga) FROM po_plafon_kunci WHERE proyek_id = s.proyek_id AND kunci = s.kunci), 0),
+      coalesce((SELECT max(abs(harga_kg)) FROM varian WHERE proyek_id = s.proyek_id AND induk || '#' || kode = +s.kunci),
+        0)) AS harga
+  FROM stok_kode s;
 DELETE FROM stok_kode;
 INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
   SELECT /* seluruh: sekali saat migrasi */ proyek_id, kunci, kode, sum(q) FROM (
@@ -1508,6 +1522,54 @@ INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
       FROM pakai_baris b JOIN pakai p ON p.id = b.pakai_id
     UNION ALL SELECT proyek_id, kunci, kode, CAST(abs(selisih) * 1000 AS INTEGER) + 1 FROM opname)
   GROUP BY proyek_id, kunci, kode;
+UPDATE stok_kode SET harga = (SELECT /* seluruh: sekali saat migrasi */ v.harga FROM stok_kode_plafon v
+  WHERE v.proyek_id = stok_kode.proyek_id AND v.kunci = stok_kode.kunci AND v.kode = stok_kode.kode);
+CREATE TRIGGER IF NOT EXISTS stok_kode_baru AFTER INSERT ON stok_kode BEGIN
+  UPDATE stok_kode SET harga = (SELECT v.harga FROM stok_kode_plafon v WHERE v.proyek_id = stok_kode.proyek_id
+    AND v.kunci = stok_kode.kunci AND v.kode = stok_kode.kode)
+    WHERE proyek_id = new.proyek_id AND kunci = new.kunci AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_lama AFTER UPDATE OF harga ON stok_kode WHEN new.harga IS NULL BEGIN
+  UPDATE stok_kode SET harga = (SELECT v.harga FROM stok_kode_plafon v WHERE v.proyek_id = stok_kode.proyek_id
+    AND v.kunci = stok_kode.kunci AND v.kode = stok_kode.kode)
+    WHERE proyek_id = new.proyek_id AND kunci = new.kunci AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_harga_tambah AFTER INSERT ON harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_harga_hapus AFTER DELETE ON harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_rap_tambah AFTER INSERT ON rap_harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_rap_ubah AFTER UPDATE OF proyek_id, kode, harga ON rap_harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_rap_hapus AFTER DELETE ON rap_harga BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_varian_tambah AFTER INSERT ON varian BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kunci = new.induk || '#' || new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_varian_ubah AFTER UPDATE OF proyek_id, induk, kode, harga_kg ON varian BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kunci = old.induk || '#' || old.kode;
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kunci = new.induk || '#' || new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_varian_hapus AFTER DELETE ON varian BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kunci = old.induk || '#' || old.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_po_tambah AFTER INSERT ON po_plafon_kunci BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kunci = new.kunci;
+END;
+CREATE TRIGGER IF NOT EXISTS stok_kode_po_hapus AFTER DELETE ON po_plafon_kunci BEGIN
+  UPDATE stok_kode SET harga = NULL WHERE proyek_id = old.proyek_id AND kunci = old.kunci;
+END;
 CREATE TRIGGER IF NOT EXISTS stok_kode_terima_tambah AFTER INSERT ON terima_baris BEGIN
   INSERT INTO stok_kode(proyek_id, kunci, kode, atas)
     SELECT proyek_id, new.kunci, new.kode, CAST(abs(new.jumlah) * 1000 AS INTEGER) + 1 FROM terima WHERE id = new.terima_id

@@ -838,8 +838,9 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
 }
 
 // What the stock bound's ceiling per key reads is made from an older file's
-// rows: each key's codes with a quantity rounded up per row, each order's
-// highest landed price per key, the variants by their key.
+// rows: each key's codes with a quantity rounded up per row and the highest
+// price they can take, each order's highest landed price per key, the
+// variants by their key.
 TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
   bangun_sampai(42);
   isi_proyek("P1");
@@ -861,12 +862,13 @@ TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(versi_berkas(), "43");
-  EXPECT_EQ(ok(db_.semua("SELECT kunci, kode, atas FROM stok_kode WHERE proyek_id = 'P1' ORDER BY kunci, kode")),
-            json::parse(R"([{"kunci":"BU#D13","kode":"BU","atas":10001},{"kunci":"S1","kode":"S1","atas":6002},
-                            {"kunci":"S1","kode":"S2","atas":251}])"));
   // 160 + 600 + 5 of value, freight 500 on it, VAT 10 %: Semen's dearer
-  // line is 5 a kg, its other 160 for 100 kg.
+  // line is 5 a kg, its other 160 for 100 kg. The steel has no price yet.
   const double muat = (1 + 500 / 765.0) * 1.1;
+  EXPECT_EQ(ok(db_.semua("SELECT kunci, kode, atas, harga FROM stok_kode WHERE proyek_id = 'P1' ORDER BY kunci, kode")),
+            (json{{{"kunci", "BU#D13"}, {"kode", "BU"}, {"atas", 10001}, {"harga", 0}},
+                  {{"kunci", "S1"}, {"kode", "S1"}, {"atas", 6002}, {"harga", 5 * muat}},
+                  {{"kunci", "S1"}, {"kode", "S2"}, {"atas", 251}, {"harga", 5 * muat}}}));
   EXPECT_EQ(ok(db_.semua("SELECT po_id, kunci, proyek_id, harga FROM po_plafon_kunci ORDER BY kunci")),
             (json{{{"po_id", "O1"}, {"kunci", "P3"}, {"proyek_id", "P1"}, {"harga", 200 * muat}},
                   {{"po_id", "O1"}, {"kunci", "S1"}, {"proyek_id", "P1"}, {"harga", 5 * muat}}}));

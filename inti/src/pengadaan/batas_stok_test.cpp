@@ -393,6 +393,64 @@ TEST_F(BatasStok, GerakTersimpanSamaDenganBarisnya) {
   EXPECT_EQ(hitung("SELECT count(*) FROM stok_gerak WHERE proyek_id = 'q'"), 0);
 }
 
+// The highest price kept beside each key and code is, after every change
+// of a price the report may take (a base price, a budget price, a rebar
+// price, an order's line or terms) and after a new key moves, what those
+// sources give it now.
+TEST_F(BatasStok, HargaPerKunciTersimpanSamaDenganSumbernya) {
+  auto sama = [&](const char* apa) {
+    EXPECT_EQ(*db.semua("SELECT proyek_id, kunci, kode, harga FROM stok_kode ORDER BY 1, 2, 3"),
+              *db.semua("SELECT s.proyek_id, s.kunci, s.kode, max("
+                        " coalesce((SELECT abs(coalesce(r.harga, h.harga)) FROM harga h LEFT JOIN rap_harga r"
+                        "  ON r.proyek_id = h.proyek_id AND r.kode = h.kode WHERE h.proyek_id = s.proyek_id"
+                        "  AND h.kode = s.kode), 0),"
+                        " coalesce((SELECT max(harga) FROM po_plafon_kunci p WHERE p.proyek_id = s.proyek_id"
+                        "  AND p.kunci = s.kunci), 0),"
+                        " coalesce((SELECT max(abs(harga_kg)) FROM varian v WHERE v.proyek_id = s.proyek_id"
+                        "  AND v.induk || '#' || v.kode = s.kunci), 0)) AS harga"
+                        " FROM stok_kode s ORDER BY 1, 2, 3"))
+        << apa;
+  };
+  baris_banyak(true, "P9", 2, 3, "Paku");
+  baris_banyak(false, "S1", 1, 2);
+  sql("INSERT INTO terima(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, alasan_tanpa_po) VALUES"
+      " ('tr-besi', 'p', '2026-01-06', 'u', 'Udin', '1', 'beli tunai');"
+      "INSERT INTO terima_baris(id, terima_id, kode, kunci, nama, satuan, jumlah) VALUES"
+      " ('tr-besi-0', 'tr-besi', 'BU', 'BU#D13', 'Besi ulir D13', 'kg', 50)");
+  sama("keys that moved");
+  struct Langkah {
+    const char* apa;
+    const char* sql;
+  } langkah[] = {
+      {"a base price", "UPDATE harga SET harga = 250000000 WHERE proyek_id = 'p' AND kode = 'S1'"},
+      {"a budget price added", "INSERT INTO rap_harga(proyek_id, kode, harga, diubah) VALUES ('p', 'S1', 300000000, '1')"},
+      {"a budget price of a parent code",
+       "INSERT INTO rap_harga(proyek_id, kode, harga, diubah) VALUES ('p', 'BU', 7000, '1')"},
+      {"a budget price changed", "UPDATE rap_harga SET harga = 5 WHERE proyek_id = 'p' AND kode = 'S1'"},
+      {"a budget price deleted", "DELETE FROM rap_harga WHERE proyek_id = 'p' AND kode = 'S1'"},
+      {"a rebar price", "UPDATE varian SET harga_kg = 12000 WHERE proyek_id = 'p' AND kode = 'D13'"},
+      {"an order line", "INSERT INTO po(id, proyek_id, nomor, tanggal, status, ongkir, pembuat_id, pembuat, dibuat)"
+                        " VALUES ('po-h', 'p', 'PO-H', '2026-01-05', 'disetujui', 1000, 'u', 'U', '1');"
+                        "INSERT INTO po_baris(id, po_id, urut, kode, kunci, nama, satuan, jumlah, harga) VALUES"
+                        " ('po-h-1', 'po-h', 1, 'P9', 'P9', 'Paku', 'kg', 4, 400000000)"},
+      {"an order's terms", "UPDATE po SET ongkir = 0, ppn_persen = 11 WHERE id = 'po-h'"},
+      {"an order line's price", "UPDATE po_baris SET harga = 3 WHERE id = 'po-h-1'"},
+      {"a new key moves, dear at once",
+       "UPDATE varian SET harga_kg = 9e8 WHERE proyek_id = 'p' AND kode = 'D16';"
+       "INSERT INTO terima_baris(id, terima_id, kode, kunci, nama, satuan, jumlah) VALUES"
+       " ('tr-besi-1', 'tr-besi', 'BU', 'BU#D16', 'Besi ulir D16', 'kg', 5)"},
+      {"a line moved to another key", "UPDATE terima_baris SET kunci = 'BU#D10' WHERE id = 'tr-besi-0'"},
+      {"an order deleted", "DELETE FROM po WHERE id = 'po-h'"},
+      {"a variant deleted", "DELETE FROM varian WHERE proyek_id = 'p' AND kode = 'D16'"},
+      {"a base price deleted", "DELETE FROM harga WHERE proyek_id = 'p' AND kode = 'P9'"},
+  };
+  for (const auto& l : langkah) {
+    sql(l.sql);
+    sama(l.apa);
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM stok_kode WHERE harga IS NULL"), 0);
+}
+
 // The highest landed unit price kept per order is, after every change of
 // an order's lines or terms, what the project's order lines give when all
 // are priced again: the bound's ceiling must never fall below it.
