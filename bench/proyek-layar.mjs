@@ -185,7 +185,10 @@ try {
   const page = await halamanMasuk(ctx, prog, sesi);
   const BACAAN = {
     estimate: (pid) => [['proyek.buka', { id: pid, item_sampai: 140 }]],
-    schedule: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['jadwal', { proyek_id: pid, item_sampai: 140 }]],
+    // The schedule of a project under contract reads its realisation too,
+    // beside its first rows.
+    schedule: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['jadwal', { proyek_id: pid, item_sampai: 140 }],
+      ['lapangan.kurva', { proyek_id: pid }]],
     // The bill's frame asks for the estimate's totals alone (a program
     // before that argument sends the whole estimate).
     // Both ask for their first lines only (a program before that argument
@@ -215,14 +218,19 @@ try {
       // other as the page asks them, over HTTP from here.
       const baca = BACAAN[nama];
       if (baca && n > 1) {
-        const b = [];
+        const b = [], tiap = baca(pid).map(() => []);
         for (let i = 0; i < ulang; i++) {
           const a = performance.now();
-          for (const [op_, args] of baca(pid)) await op(op_, args);
+          for (const [j, [op_, args]] of baca(pid).entries()) {
+            const c = performance.now();
+            await op(op_, args);
+            tiap[j].push(performance.now() - c);
+          }
           b.push(performance.now() - a);
         }
         const rb = ringkas(b);
-        console.log(`| ${nama}: its reads alone (${baca(pid).map(([x]) => x).join(' then ')}) | ${n.toLocaleString('en')} |  | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
+        const nama_ = baca(pid).map(([x], j) => `${x} ${ringkas(tiap[j]).med.toFixed(0)}`).join(' then ');
+        console.log(`| ${nama}: its reads alone (${nama_}) | ${n.toLocaleString('en')} |  | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
       }
     }
   }
