@@ -14,18 +14,23 @@
 // units. Then the closing tab's two dialogs that list the project's items,
 // from the click until the dialog is painted, beside the same for one item.
 // The estimate, the schedule, the bill and the change order editor (an
-// order changing every item) are measured also at 50,000 items. Each
+// order changing every item) are measured also at 50,000 items, or at the
+// sizes given (a list, e.g. 5000,10000,50000,150000: their projects are
+// built as the 10,000-item one is, their change order only when its
+// editor is measured); the other screens at 10,000. Each
 // screen's first route in the run is given apart as its cold time (the
 // server reads the screen's rows for the first time since it started).
 // `LAYAR=<pattern>` measures only the screens whose name matches.
 // Prints a Markdown table.
 //
-//   node bench/proyek-layar.mjs [rounds]     after make build; 3 unless told
+//   node bench/proyek-layar.mjs [rounds] [sizes]     after make build; 3 rounds unless told
 import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, hariGeser } from '../ui/uji/bantu.mjs';
 import { ringkas } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 3);
 const N = 10000;
+// The sizes of the large screens beside the one-item project.
+const UKURAN = process.argv[3] ? process.argv[3].split(',').map(Number).filter((n) => n > 1) : [N, 50000];
 const prog = await mulaiProgram();
 const browser = await bukaBrowser();
 
@@ -88,8 +93,9 @@ try {
   for (const bagian of ['lapangan', 'absensi', 'po', 'kas', 'stok', 'permintaan', 'termin']) await op('peran.ubah', { peran: 'direktur', bagian, hak: 'LIS' });
 
   // A contracted project of n items in sections of 100, priced by one
-  // analysis; its reports over the last 20 days cover `dilapor` items.
-  const proyek = async (nama, n, dilapor) => {
+  // analysis; its reports over the last 20 days cover `dilapor` items; its
+  // change order changes every item unless `ccoPenuh` is false.
+  const proyek = async (nama, n, dilapor, ccoPenuh = true) => {
     const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', pemilik: 'Dinas PUPR', lokasi: 'Kab. Sleman' });
     const { kode: bu } = await op('komponen.buat', { proyek_id: id, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
     const { kode: ka } = await op('analisa.buat', { proyek_id: id, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
@@ -116,16 +122,24 @@ try {
     const cco = 'cco-' + id.slice(0, 8) + '-00000001';
     await op('cco.buat', { proyek_id: id, id: cco, judul: 'Penyesuaian MC-100' });
     // The order changes every item's volume, as one filled from MC-0 does.
-    await op('cco.simpan', { id: cco, judul: 'Penyesuaian MC-100', alasan: 'Hasil MC-100', waktu_tambah: '',
+    if (ccoPenuh) await op('cco.simpan', { id: cco, judul: 'Penyesuaian MC-100', alasan: 'Hasil MC-100', waktu_tambah: '',
       baris: item.map((x) => ({ item_id: x, vol_baru: 3, keterangan: '' })) });
     return id;
   };
   const kecil = await proyek('Bangku layar kecil', 1, 1);
   const besar = await proyek('Bangku layar besar', N, 500);
-  // The bill and the change order also at 50,000 items, when they are measured.
+  // The large screens also at the other sizes, when they are measured.
   const saring = process.env.LAYAR ? new RegExp(process.env.LAYAR) : null;
   const BESAR_SEKALI = ['estimate', 'bill', 'schedule', 'change order editor'];
-  const sangatBesar = BESAR_SEKALI.some((x) => !saring || saring.test(x)) ? await proyek('Bangku layar 50.000', 50000, 500) : null;
+  const ccoDiukur = !saring || saring.test('change order editor');
+  const besarSekali = [];
+  if (BESAR_SEKALI.some((x) => !saring || saring.test(x))) {
+    for (const n of UKURAN) {
+      const mulai = performance.now();
+      besarSekali.push([n === N ? besar : await proyek('Bangku layar ' + n.toLocaleString('de'), n, 500, ccoDiukur), n]);
+      if (n !== N) console.error(`project of ${n.toLocaleString('en')} items built in ${((performance.now() - mulai) / 1000).toFixed(0)} s`);
+    }
+  }
 
   // [name, the route after the project, what stands on the page when it is drawn]
   const LAYAR = [
@@ -171,7 +185,10 @@ try {
   const page = await halamanMasuk(ctx, prog, sesi);
   const BACAAN = {
     estimate: (pid) => [['proyek.buka', { id: pid, item_sampai: 140 }]],
-    schedule: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['jadwal', { proyek_id: pid, item_sampai: 140 }]],
+    // The schedule of a project under contract reads its realisation too,
+    // beside its first rows.
+    schedule: (pid) => [['proyek.buka', { id: pid, rab_jumlah: true }], ['jadwal', { proyek_id: pid, item_sampai: 140 }],
+      ['lapangan.kurva', { proyek_id: pid }]],
     // The bill's frame asks for the estimate's totals alone (a program
     // before that argument sends the whole estimate).
     // Both ask for their first lines only (a program before that argument
@@ -184,8 +201,7 @@ try {
   for (const [nama, sub, sel] of LAYAR) {
     if (saring && !saring.test(nama)) continue;
     let lantai = null;
-    const ukuran = [[kecil, 1], [besar, N]];
-    if (sangatBesar && BESAR_SEKALI.includes(nama)) ukuran.push([sangatBesar, 50000]);
+    const ukuran = BESAR_SEKALI.includes(nama) && besarSekali.length ? [[kecil, 1], ...besarSekali] : [[kecil, 1], [besar, N]];
     for (const [pid, n] of ukuran) {
       const alamat = '#/proyek/' + encodeURIComponent(pid) + '/' + (typeof sub === 'function' ? sub(pid) : sub);
       // The first route to the screen in the run is its cold time: the
@@ -202,14 +218,19 @@ try {
       // other as the page asks them, over HTTP from here.
       const baca = BACAAN[nama];
       if (baca && n > 1) {
-        const b = [];
+        const b = [], tiap = baca(pid).map(() => []);
         for (let i = 0; i < ulang; i++) {
           const a = performance.now();
-          for (const [op_, args] of baca(pid)) await op(op_, args);
+          for (const [j, [op_, args]] of baca(pid).entries()) {
+            const c = performance.now();
+            await op(op_, args);
+            tiap[j].push(performance.now() - c);
+          }
           b.push(performance.now() - a);
         }
         const rb = ringkas(b);
-        console.log(`| ${nama}: its reads alone (${baca(pid).map(([x]) => x).join(' then ')}) | ${n.toLocaleString('en')} |  | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
+        const nama_ = baca(pid).map(([x], j) => `${x} ${ringkas(tiap[j]).med.toFixed(0)}`).join(' then ');
+        console.log(`| ${nama}: its reads alone (${nama_}) | ${n.toLocaleString('en')} |  | ${rb.med.toFixed(0)} | ${rb.min.toFixed(0)} | ${rb.max.toFixed(0)} |  | ${(rb.med / lantai.med).toFixed(2)} |`);
       }
     }
   }

@@ -16,8 +16,12 @@
 // the office's browsers meet it, over HTTPS on the office listener with
 // every reply gzipped, beside the same browsers polling alone. The data folder is
 // $TMPDIR: run it once on a memory file system and once on disk.
+// Given a bill's size (and an export's, a fifth of it unless told), only
+// the office beside the exports and the bill, at that size: the exports of
+// 10,000 items and the bill of 50,000 are what a run without them measures.
 //
 //   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
+//   bench_server [bill-items [export-items]]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -461,6 +465,13 @@ static std::string teks_ms(double v) {
   return b;
 }
 
+// 50000 as "50,000", as the figures are written.
+static std::string ribuan(int n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+  return s;
+}
+
 static void cetak_kantor(const char* nama, const HasilKantor& h) {
   std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s", nama, h.dikirim, h.dijawab,
               h.gagal, teks_ms(h.p50_ms).c_str(), teks_ms(h.p99_ms).c_str(), teks_ms(h.maks_ms).c_str());
@@ -491,8 +502,11 @@ static double p50_sqlite_alone(const std::filesystem::path& jalur, double detik)
   return lat[lat.size() / 2];
 }
 
-int main() {
+int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  const bool semua = argc < 2;
+  const int item_tagihan = semua ? 50'000 : std::max(10, std::atoi(argv[1]));
+  const int item_ekspor = argc > 2 ? std::max(10, std::atoi(argv[2])) : semua ? 10'000 : std::max(10, item_tagihan / 5);
   // A thousand clients and the server's side of their connections, in
   // one process.
   rlimit rl{};
@@ -530,7 +544,7 @@ int main() {
 
   // The same call without HTTP: the gate, the session check with its
   // commit, and the reply, on the server's own connection under its lock.
-  const double mesin = [&] {
+  const double mesin = !semua ? 0.0 : [&] {
     std::vector<double> lat;
     auto akhir = Jam::now() + std::chrono::duration<double>(detik);
     while (Jam::now() < akhir) {
@@ -568,71 +582,73 @@ int main() {
   kosong.mulai();
 
   std::printf("data folder %s\n", dir.c_str());
-  std::printf("%-10s %5s %10s %10s %10s %6s %12s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail",
-              "p50/empty");
-  double saya_p50_1 = 0;
-  for (int n : {1, 8, 64}) {
-    auto a = ukur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, n, detik);
-    auto b = ukur(pk, "/api/kosong", {}, n, detik);
-    std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu %11.2fx\n", "sesi.saya", n, a.rps, a.p50_us, a.p99_us,
-                a.gagal, a.p50_us / b.p50_us);
-    std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu\n", "kosong", n, b.rps, b.p50_us, b.p99_us, b.gagal);
-    if (n == 1) saya_p50_1 = a.p50_us;
-    std::fflush(stdout);
-  }
-  auto tunggu = ukur(pk, "/api/tunggu", {}, 1, detik);
-  const double saya_poll = p50_tanpa_tidur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, detik);
-  const double kosong_poll = p50_tanpa_tidur(pk, "/api/kosong", {}, detik);
-  std::printf("engine alone (gate, session check and commit, reply; no HTTP): p50 %.1f us\n", mesin);
-  std::printf("handler waiting as long as the engine, 1 connection: p50 %.1f us; sesi.saya is %.2fx that\n",
-              tunggu.p50_us, saya_p50_1 / tunggu.p50_us);
-  std::printf("client polling instead of sleeping, 1 connection: sesi.saya p50 %.1f us, empty handler p50 %.1f us: "
-              "%.2fx (target 3x on tmpfs)\n",
-              saya_poll, kosong_poll, saya_poll / kosong_poll);
-  double mentah = p50_sqlite_alone(dir / "mentah.db", detik);
-  std::printf("SQLite alone, select + update committed (FULL): p50 %.1f us; sesi.saya p50 at 1 connection is "
-              "%.2fx that (floor 1.5x on disk)\n",
-              mentah, saya_p50_1 / mentah);
-  std::fflush(stdout);
-
-  // The office: n kept-alive clients polling every 4 s for three periods.
   const int n_kantor = std::getenv("BENCH_KLIEN") ? std::atoi(std::getenv("BENCH_KLIEN")) : 1000;
   const std::string saya = permintaan(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}});
-  const std::string nol = permintaan(s->port, "/api/kosong", {});
-  std::printf("%d kept-alive clients, each polling every 4 s for 12 s (target: p99 under 50 ms):\n", n_kantor);
-  double baru_saya = 0, baru_nol = 0;
-  auto ks = kantor_sibuk(s->port, saya, n_kantor, 4.0, 12.0, baru_saya);
-  cetak_kantor("sesi.saya", ks);
-  auto kn = kantor_sibuk(pk, nol, n_kantor, 4.0, 12.0, baru_nol);
-  cetak_kantor("empty handler", kn);
-  std::printf("  a fresh connection's call halfway through (30 s at most): sesi.saya %s, empty handler %s\n",
-              teks_ms(baru_saya).c_str(), teks_ms(baru_nol).c_str());
-  std::fflush(stdout);
+  if (semua) {
+    std::printf("%-10s %5s %10s %10s %10s %6s %12s\n", "handler", "conn", "req/s", "p50_us", "p99_us", "fail",
+                "p50/empty");
+    double saya_p50_1 = 0;
+    for (int n : {1, 8, 64}) {
+      auto a = ukur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, n, detik);
+      auto b = ukur(pk, "/api/kosong", {}, n, detik);
+      std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu %11.2fx\n", "sesi.saya", n, a.rps, a.p50_us, a.p99_us,
+                  a.gagal, a.p50_us / b.p50_us);
+      std::printf("%-10s %5d %10.0f %10.1f %10.1f %6zu\n", "kosong", n, b.rps, b.p50_us, b.p99_us, b.gagal);
+      if (n == 1) saya_p50_1 = a.p50_us;
+      std::fflush(stdout);
+    }
+    auto tunggu = ukur(pk, "/api/tunggu", {}, 1, detik);
+    const double saya_poll = p50_tanpa_tidur(s->port, "/api/sesi.saya", {{"x-token", "tokenbench"}, {"x-sesi", sesi}}, detik);
+    const double kosong_poll = p50_tanpa_tidur(pk, "/api/kosong", {}, detik);
+    std::printf("engine alone (gate, session check and commit, reply; no HTTP): p50 %.1f us\n", mesin);
+    std::printf("handler waiting as long as the engine, 1 connection: p50 %.1f us; sesi.saya is %.2fx that\n",
+                tunggu.p50_us, saya_p50_1 / tunggu.p50_us);
+    std::printf("client polling instead of sleeping, 1 connection: sesi.saya p50 %.1f us, empty handler p50 %.1f us: "
+                "%.2fx (target 3x on tmpfs)\n",
+                saya_poll, kosong_poll, saya_poll / kosong_poll);
+    double mentah = p50_sqlite_alone(dir / "mentah.db", detik);
+    std::printf("SQLite alone, select + update committed (FULL): p50 %.1f us; sesi.saya p50 at 1 connection is "
+                "%.2fx that (floor 1.5x on disk)\n",
+                mentah, saya_p50_1 / mentah);
+    std::fflush(stdout);
 
-  std::printf("sesi.saya on fresh connections one after another, 10 s, beside 200 connections sending headers at "
-              "1 byte/s:\n");
-  auto tanpa = kepala_lambat(s->port, saya, 0, 10.0);
-  cetak_kantor("no slow connections", tanpa);
-  auto dengan = kepala_lambat(s->port, saya, 200, 10.0);
-  cetak_kantor("200 slow-header connections", dengan);
-  std::printf("  p99 with them is %.2fx p99 without\n", dengan.p99_ms / tanpa.p99_ms);
-  std::fflush(stdout);
+    // The office: n kept-alive clients polling every 4 s for three periods.
+    const std::string nol = permintaan(s->port, "/api/kosong", {});
+    std::printf("%d kept-alive clients, each polling every 4 s for 12 s (target: p99 under 50 ms):\n", n_kantor);
+    double baru_saya = 0, baru_nol = 0;
+    auto ks = kantor_sibuk(s->port, saya, n_kantor, 4.0, 12.0, baru_saya);
+    cetak_kantor("sesi.saya", ks);
+    auto kn = kantor_sibuk(pk, nol, n_kantor, 4.0, 12.0, baru_nol);
+    cetak_kantor("empty handler", kn);
+    std::printf("  a fresh connection's call halfway through (30 s at most): sesi.saya %s, empty handler %s\n",
+                teks_ms(baru_saya).c_str(), teks_ms(baru_nol).c_str());
+    std::fflush(stdout);
+
+    std::printf("sesi.saya on fresh connections one after another, 10 s, beside 200 connections sending headers at "
+                "1 byte/s:\n");
+    auto tanpa = kepala_lambat(s->port, saya, 0, 10.0);
+    cetak_kantor("no slow connections", tanpa);
+    auto dengan = kepala_lambat(s->port, saya, 200, 10.0);
+    cetak_kantor("200 slow-header connections", dengan);
+    std::printf("  p99 with them is %.2fx p99 without\n", dengan.p99_ms / tanpa.p99_ms);
+    std::fflush(stdout);
+  }
 
   // Heavy reads beside the office: the office polls a project's revision
-  // while one user exports the workbook of a project of 10,000 items back
-  // to back (each export runs on a reader of its own); the floor is the
+  // while one user exports the workbook of a project of 10,000 items (unless
+  // told) back to back (each export runs on a reader of its own); the floor is the
   // same office without the exports.
   {
     {
       std::lock_guard g(s->keadaan->db_kunci);
-      bench::isi_proyek(s->keadaan->db, 0, 10'000);
+      bench::isi_proyek(s->keadaan->db, 0, item_ekspor);
     }
     const httplib::Headers hs = {{"x-token", "tokenbench"}, {"x-sesi", sesi}};
     const std::string badan = json{{"proyek_id", bench::PROYEK}}.dump();
     const std::string revisi = permintaan(s->port, "/api/proyek.revisi", hs, badan);
     std::printf("%d kept-alive clients polling proyek.revisi every 4 s for 12 s, with and without a workbook "
-                "export of 10,000 items running back to back (target: p99 under 50 ms):\n",
-                n_kantor);
+                "export of %s items running back to back (target: p99 under 50 ms):\n",
+                n_kantor, ribuan(item_ekspor).c_str());
     double baru_tanpa = 0, baru_dengan = 0;
     auto tanpa_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_tanpa);
     cetak_kantor("without exports", tanpa_ekspor);
@@ -664,13 +680,13 @@ int main() {
     std::fflush(stdout);
 
     // And beside them, on a connection of its own, the open bill of a
-    // contracted project of 50,000 items read back to back; then the same
+    // contracted project of 50,000 items (unless told) read back to back; then the same
     // with 200 connections sending their headers a byte a second as well.
     const std::string besar = bench::id("pppppppp", 1);
     {
       std::lock_guard g(s->keadaan->db_kunci);
       Db& db = s->keadaan->db;
-      bench::isi_proyek(db, 1, 50'000);
+      bench::isi_proyek(db, 1, item_tagihan);
       auto k = kontrak_catat(db, {{"proyek_id", besar}, {"nomor", "HK.02/050"}, {"tanggal", "2026-01-05"}});
       if (!k) bench::gagal("kontrak.catat: " + k.error());
       bench::buat_tagihan(db, 1, bench::pasti(hitung_rab(db, besar), "hitung_rab"), false, besar);
@@ -730,9 +746,10 @@ int main() {
         e.join();
         t.join();
         kl.reset();
-        std::printf("%d kept-alive %s polling proyek.revisi every 4 s for 12 s beside exports of 10,000 items "
-                    "and termin.baca of a 50,000-item open bill back to back%s (target: p99 under 10 ms):\n",
+        std::printf("%d kept-alive %s polling proyek.revisi every 4 s for 12 s beside exports of %s items "
+                    "and termin.baca of a %s-item open bill back to back%s (target: p99 under 10 ms):\n",
                     n_kantor, tls ? "HTTPS clients on the office listener, gzip accepted," : "clients",
+                    ribuan(item_ekspor).c_str(), ribuan(item_tagihan).c_str(),
                     lambat ? ", with 200 slow-header connections" : "");
         cetak_kantor(lambat ? "with exports, the bill and slow headers" : "with exports and the bill", h);
         std::sort(ms_e.begin(), ms_e.end());

@@ -15,10 +15,11 @@
 // - a 25 MiB document upload (`dokumen.unggah`): time beside the same body
 //   sent to the empty server and its Base64 decoded once, and the growth of
 //   the program's peak memory beside the file's size;
-// - with `bersama [items]`, only this: 96 large reads of a contracted
-//   project of 10,000 items (unless told) with its bills on 1, 4, 8 and 16
-//   connections at once: the time they took beside one connection, each
-//   read's median and 95th percentile, and the program's peak memory;
+// - with `bersama [items [reads]]`, only this: 96 large reads (unless
+//   told) of a contracted project of 10,000 items (unless told) with its
+//   bills on 1, 4, 8 and 16 connections at once: the time they took beside
+//   one connection, each read's median and 95th percentile, and the
+//   program's peak memory;
 // - with `tagihan`, only this: the program's peak memory while 100 large
 //   reads of a contracted project of 50,000 items with its bills (the
 //   estimate, an open and an approved bill, the register, the profit
@@ -29,7 +30,7 @@
 // KESTROVA_PROGRAM names (an earlier build, for its figures beside these).
 // The data folders are made under $TMPDIR.
 //
-//   bench_ukuran_nyata [rounds] [tagihan | bersama [items]]
+//   bench_ukuran_nyata [rounds] [tagihan | bersama [items [reads]]]
 //                                             rounds of each timing, 5 unless told
 #include <signal.h>
 #include <sys/wait.h>
@@ -339,14 +340,14 @@ void memori_tagihan(Program& p, const std::string& sesi) {
   }
 }
 
-// The same large reads of a contracted project of `item` items, 96 of them
-// on 1, 4, 8 and 16 connections at once: how long they all took beside
+// The same large reads of a contracted project of `item` items, `N` of
+// them (96 unless told) on 1, 4, 8 and 16 connections at once: how long they all took beside
 // one connection taking them one after another, each read's median and
 // 95th percentile, the median of `proyek.hitung` alone among them, and the
 // program's peak memory.
-void bersama(Program& p, const std::string& sesi, int item) {
+void bersama(Program& p, const std::string& sesi, int item, int N) {
   auto minta = [&] { return bacaan_tagihan(p, sesi); };
-  constexpr int N = 96, HITUNG = 3;
+  constexpr int HITUNG = 3;
   std::printf("\nLarge reads together, %d items (proyek.buka, termin.baca of the open and of an approved bill, "
               "termin.daftar, proyek.hitung, keu.laba in turn), %d reads:\n\n", item, N);
   std::printf("| connections | all answered s | × one connection | read p50 ms | read p95 ms | `proyek.hitung` p50 ms "
@@ -533,14 +534,19 @@ int main(int argc, char** argv) {
   fs::create_directories(akar);
   std::printf("data folders under %s\n", akar.c_str());
 
-  // `bersama [items]`: only the large reads together on a billing
-  // workspace of 10,000 items unless told.
+  // `bersama [items [reads]]`: only the large reads together on a billing
+  // workspace of 10,000 items unless told, 96 of them unless told (at
+  // least one of each kind).
   if (argc > 2 && std::string_view(argv[2]) == "bersama") {
     const int item = argc > 3 ? std::max(10, std::atoi(argv[3])) : 10'000;
+    const int bacaan = argc > 4 ? std::max(6, std::atoi(argv[4])) : 96;
     Program p(akar / "bersama");
     fs::create_directories(p.data());
+    auto t = Jam::now();
     isi_tagihan(p.data() / "ruang-kerja.db", item);
-    bersama(p, siapkan_pemilik(p), item);
+    std::printf("billing workspace of %d items written in %.0f s, %.0f MB\n", item, ms_sejak(t) / 1000,
+                fs::file_size(p.data() / "ruang-kerja.db") / 1e6);
+    bersama(p, siapkan_pemilik(p), item, bacaan);
     fs::remove_all(akar);
     return 0;
   }
