@@ -369,9 +369,20 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
     return std::string(s);
   };
   auto ms_ = [](double Figur::*m) { return [m](const Figur& f) { return ms_teks(f.*m); }; };
+  // One ratio per size, in the columns' order: a ÷ b of each size, or of
+  // each size over the smallest with `ke_kecil`.
+  auto tiap = [&](double Figur::*a, double Figur::*b, bool ke_kecil = false) {
+    std::string r;
+    for (const auto& f : fs_) {
+      char s[24];
+      std::snprintf(s, sizeof s, "%.2f", f.*a / (ke_kecil ? kecil.*b : f.*b));
+      r += (r.empty() ? "" : " / ") + std::string(s);
+    }
+    return r + "×";
+  };
   const std::string lantai_tengah = "`proyek.hitung` " + std::to_string(tengah.item) + " items " + ms_teks(tengah.hitung);
   baris("1", "`harga.ubah` of the foreman (≈94 % of items), ms", ms_(&Figur::harga), lantai_tengah,
-        x(tengah.harga, tengah.hitung) + " (target ≤ 0.5×)");
+        tiap(&Figur::harga, &Figur::hitung) + " (target ≤ 0.5× at 1×)");
   baris("1", "`proyek.hitung` beside it, ms", ms_(&Figur::hitung), "", "");
   auto gerak = [](double Figur::*a, double Figur::*b) {
     return [a, b](const Figur& f) { return ms_teks(f.*a) + " → " + ms_teks(f.*b) + " (" + std::to_string(f.gerak) + ")"; };
@@ -401,16 +412,16 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
         },
         "", "");
   baris("3", "`termin.ubah` of 10 lines / of every line, ms",
-        [](const Figur& f) { return ms_teks(f.ubah_kecil_ms) + " / " + ms_teks(f.ubah_semua_ms); }, "", "");
+        [](const Figur& f) { return ms_teks(f.ubah_kecil_ms) + " / " + ms_teks(f.ubah_semua_ms); },
+        "10 lines at the smallest size", tiap(&Figur::ubah_kecil_ms, &Figur::ubah_kecil_ms, true));
   baris("4", "`ahsp.cari` \"plesteran 1:4\", ms", ms_(&Figur::cari),
         std::to_string(kecil.item) + " items " + ms_teks(kecil.cari),
-        x(besar.cari, kecil.cari) + " at " + std::to_string(besar.item) + " (target ≤ 2×)");
+        tiap(&Figur::cari, &Figur::cari, true) + " (target ≤ 2×)");
   auto tumbuh = [&](double Figur::*m) {
     return x(besar.*m, tengah.*m) + " from " + std::to_string(tengah.item) + " (target ≤ 3.3×)";
   };
   baris("5", "`termin.baca` of the open bill, ms", ms_(&Figur::baca), "`proyek.hitung` beside it",
-        x(tengah.baca, tengah.hitung_baca) + " of it at " + std::to_string(tengah.item) + " (target ≤ 2×); " +
-            tumbuh(&Figur::baca));
+        tiap(&Figur::baca, &Figur::hitung_baca) + " of it (target ≤ 2×); " + tumbuh(&Figur::baca));
   baris("5", "`termin.daftar`, ms", ms_(&Figur::daftar), "", tumbuh(&Figur::daftar));
   baris("5", "`lapangan.rekap` of the week, ms", ms_(&Figur::rekap), "", tumbuh(&Figur::rekap));
   baris("5", "`proyek.hitung` beside them, ms", ms_(&Figur::hitung_baca), "", tumbuh(&Figur::hitung_baca));
@@ -421,7 +432,7 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
                         f.balasan_bita / 1e6);
           return std::string(s);
         },
-        "`proyek.hitung` of the same size", x(besar.ekspor, besar.hitung) + " at " + std::to_string(besar.item));
+        "`proyek.hitung` of the same size", tiap(&Figur::ekspor, &Figur::hitung));
   baris("", "the program's peak memory (VmHWM), MiB", [](const Figur& f) { return ms_teks(f.puncak_mib); }, "", "");
   baris("", "built through the program: analyses / imports / contract, bills, reports, s",
         [](const Figur& f) {
