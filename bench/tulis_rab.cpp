@@ -24,7 +24,7 @@
 //   bench_tulis_rab [rounds]   rounds of each timed write, 15 unless told
 #include <unistd.h>
 
-#include "bench/program.hpp"
+#include "bench/impor_http.hpp"
 #include "inti/src/akses/gerbang.hpp"
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/boq/terapkan.hpp"
@@ -39,34 +39,6 @@ namespace {
 
 constexpr int ANALISA = 20;     // analyses the items are priced by, in turn
 constexpr int KOMPONEN_N = 10;  // components of those analyses
-constexpr int PER_BAGIAN = 250;
-constexpr int IMPOR = 2'000;    // rows of one import
-
-// The running program with its owner's session on one kept connection.
-struct Klien {
-  Program& p;
-  std::string sesi;
-  std::optional<uji::Soket> s;
-  void sambung() { s.emplace(p.port, 600); }
-  json api(const char* op, const json& args) {
-    return json::parse(panggil(*s, permintaan_api(p.port, op, p.token, sesi, args.dump()), op))["hasil"];
-  }
-};
-
-// What the estimate is made of, kept by the benchmark as it builds it.
-struct Estimasi {
-  std::string proyek, bagian, kp_sendiri, kp_umum, item_ubah;
-  std::vector<std::string> analisa;
-  std::vector<std::string> komponen;
-  int item = 0, bagian_ke = 0;
-  int ubah_ke = 0;
-  std::map<std::string, int> harga_ke;  // by component: each call changes its price
-};
-
-json baris_item(const Estimasi& e, int k) {
-  return {{"jenis", "pekerjaan"}, {"no", std::to_string(k % PER_BAGIAN + 1)}, {"uraian", "Pekerjaan " + std::to_string(k)},
-          {"satuan", "m3"}, {"volume", 1 + (k % 97) * 0.25}, {"kode", e.analisa[k % ANALISA]}};
-}
 
 json arg_tambah(const Estimasi& e, int k) {
   json a = {{"proyek_id", e.proyek}, {"bagian_id", e.bagian}, {"volume", 1 + (k % 97) * 0.25}};
@@ -113,41 +85,13 @@ Estimasi siapkan(Klien& k) {
 std::vector<double> tambah_satu_satu(Klien& k, Estimasi& e, int sampai) {
   std::vector<double> ms;
   while (e.item < sampai) {
-    if (e.item % PER_BAGIAN == 0)
+    if (e.item % e.per_bagian == 0)
       e.bagian = k.api("bagian.tambah", {{"proyek_id", e.proyek}, {"nama", "Blok " + std::to_string(++e.bagian_ke)}})["id"];
     const json a = arg_tambah(e, e.item);
     auto t = Jam::now();
     k.api("item.tambah", a);
     ms.push_back(ms_sejak(t));
     ++e.item;
-  }
-  return ms;
-}
-
-// The arguments of one import of `n` rows, a section every PER_BAGIAN
-// items, as the upload's check hands them on.
-json arg_impor(Estimasi& e, int n) {
-  json baris = json::array();
-  for (int i = 0; i < n; ++i) {
-    if (i % PER_BAGIAN == 0)
-      baris.push_back({{"jenis", "bagian"}, {"no", std::to_string(++e.bagian_ke)},
-                       {"uraian", "Blok " + std::to_string(e.bagian_ke)}, {"satuan", ""}, {"volume", nullptr},
-                       {"kode", nullptr}});
-    baris.push_back(baris_item(e, e.item + i));
-  }
-  return {{"proyek_id", e.proyek}, {"baris", baris}, {"nama_file", "BoQ.xlsx"}};
-}
-
-// Items imported IMPOR rows at a time until the project holds `sampai`.
-std::vector<double> impor(Klien& k, Estimasi& e, int sampai) {
-  std::vector<double> ms;
-  while (e.item < sampai) {
-    const int n = std::min(IMPOR, sampai - e.item);
-    const json a = arg_impor(e, n);
-    auto t = Jam::now();
-    k.api("rab.impor_terapkan", a);
-    ms.push_back(ms_sejak(t));
-    e.item += n;
   }
   return ms;
 }
