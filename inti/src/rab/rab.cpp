@@ -153,20 +153,22 @@ class HargaAnalisa {
 // (bagian_mulai), each of its items (item), its end with its sum
 // (bagian_selesai), then the totals (selesai). `tujuan.kelengkapan` says
 // whether it needs `lengkap`; Tujuan::PERLU_SUMBER whether each item's
-// analysis's `sumber`.
+// analysis's `sumber`, which also sizes it by the count of items.
 template <class Tujuan>
 Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
 
-  // The count of items sizes what grows with them, made once: the reply,
-  // and the table of analyses (a project has about one analysis per item;
-  // the guess is capped, as many items may share few analyses).
-  const auto jumlah = static_cast<size_t>(
-      COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id)).value_or(0));
-  tujuan.mulai(jumlah);
   PetaTeks<AnalisaItem> analisa;
-  analisa.reserve(std::min<size_t>(jumlah, 1 << 16));
   if constexpr (Tujuan::PERLU_SUMBER) {
+    // The count of items sizes what grows with them, made once: the reply,
+    // and the table of analyses (a project has about one analysis per
+    // item; the guess is capped, as many items may share few analyses).
+    // The plain forms grow as they go: counting costs a twentieth of them.
+    const auto jumlah = static_cast<size_t>(
+        COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id)).value_or(0));
+    tujuan.mulai(jumlah);
+    analisa.reserve(std::min<size_t>(jumlah, 1 << 16));
+
     auto st = COBA(db.siapkan("SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
@@ -436,7 +438,6 @@ struct KeRingan {
   RabRingan hasil;
   const std::unordered_set<std::string>* hanya = nullptr;
   std::string kunci;  // the id looked up, one buffer for every item
-  void mulai(size_t) {}
   void bagian_mulai(const json& b) {
     BagianRabRingan x;
     x.id = b.at("id");
@@ -483,7 +484,6 @@ struct KeRingkas {
   static constexpr bool PERLU_SUMBER = false;
   const Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
   TotalRab t{};
-  void mulai(size_t) {}
   void bagian_mulai(const json&) {}
   void item(const ItemRab&) {}
   void bagian_selesai(const json&, const std::string&, double) {}
