@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
       pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
       const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
       for (int i = 1; i <= tagihan; ++i) buat_tagihan(db, i, rab, i < tagihan);
+      // The estimate's sum kept, as the gate keeps it after every write.
+      pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
 
       const json arg = {{"proyek_id", PROYEK}};
       const json arg_buka = {{"id", id_tagihan(tagihan)}};

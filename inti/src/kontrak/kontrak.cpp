@@ -126,12 +126,13 @@ HasilOperasi kontrak_catat(Db& db, const json& args) {
   if (teks_json(args.value("tanggal", json())).empty()) return galat_bantu("Tanggal kontrak wajib diisi.");
 
   // The estimate as plain values: its items are frozen and its schedule
-  // kept from the same values, no tree of them is built.
-  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
+  // kept from the same values, no tree of them is built. Which items are
+  // priced in full needs the analyses' lines, not their kept prices.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id, nullptr, Kelengkapan::perlu));
   if (rab.jumlah_item == 0) return galat_bantu("RAB masih kosong; kontrak dibuat dari RAB penawaran yang menang.");
-  if (rab.belum_berharga > 0)
+  if (*rab.belum_berharga > 0)
     return galat_bantu(isi_pesan("{} pekerjaan belum berharga lengkap. Lengkapi harga dasar dulu sebelum menjadi kontrak.",
-                                 {std::to_string(rab.belum_berharga)}));
+                                 {std::to_string(*rab.belum_berharga)}));
 
   auto tx = COBA(Tx::mulai(db));
   std::string waktu = waktu_teks();

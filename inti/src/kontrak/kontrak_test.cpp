@@ -97,6 +97,12 @@ TEST_F(Kontrak, CatatDitolakTanpaMeninggalkanApaPun) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "1 pekerjaan belum berharga lengkap. Lengkapi harga dasar dulu sebelum menjadi kontrak.");
   EXPECT_EQ(keadaan(), awal);
+  // The same with the estimate's sum kept, as the gate keeps it: the kept
+  // prices do not say which lines are priced.
+  ASSERT_TRUE(perbarui_ringkas_rab(db, "p1"));
+  r = kontrak_catat(db, {{"proyek_id", "p1"}, {"nomor", "K"}, {"tanggal", "2026-01-05"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "1 pekerjaan belum berharga lengkap. Lengkapi harga dasar dulu sebelum menjadi kontrak.");
 
   proyek("p2");
   r = kontrak_catat(db, {{"proyek_id", "p2"}, {"nomor", "K"}, {"tanggal", "2026-01-05"}});

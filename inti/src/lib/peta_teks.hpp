@@ -43,6 +43,8 @@ class PetaTeks {
     }
   }
 
+  V* cari(std::string_view k) { return const_cast<V*>(std::as_const(*this).cari(k)); }
+
   size_t size() const { return entri_.size(); }
 
   // Room for `n` entries without growing: growing a large table copies it

@@ -44,18 +44,20 @@ struct ItemRab {
   std::optional<int64_t> mulai, durasi;
   std::optional<double> vol_kontrak;
   double volume, hs, jumlah;
-  bool dibekukan, manual, lengkap;
+  bool dibekukan, manual;
+  std::optional<bool> lengkap;  // none: priced at its analysis's kept price
   std::string_view romawi;  // the section's numeral; `no` is romawi.n
   uint64_t n;
 };
 
 struct TotalRab {
   double sub, ppn_persen, ppn, total, dibulatkan;
-  int64_t jumlah_item, belum_berharga;
+  int64_t jumlah_item;
+  std::optional<int64_t> belum_berharga;
 };
 
 // VAT on the unrounded subtotal; only the grand total is rounded.
-TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, int64_t belum_berharga) {
+TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, std::optional<int64_t> belum_berharga) {
   const double ppn = (sub * ppn_persen) / 100;
   const double total = sub + ppn;
   return TotalRab{sub, ppn_persen, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga};
@@ -65,27 +67,108 @@ TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, int64_t b
 struct AnalisaItem {
   HargaDasar harga;
   std::string sumber;
-  bool ada = false;      // a row of the analysis table (else: lines alone)
-  bool berbaris = false;  // it has lines, so `harga` is its base price
+  double hs_tersimpan = 0;
+  bool ada = false;        // a row of the analysis table (else: lines alone)
+  bool berbaris = false;   // it has lines, so `harga` is its base price
+  bool tersimpan = false;  // `hs_tersimpan` is its kept unit price
+};
+
+// The analyses' prices, read the first time an item needs one: an
+// estimate whose every item stands at its contract price or a price by
+// hand (every estimate under contract) reads none. A reader of prices
+// alone takes each analysis's kept unit price, in one read of the
+// project's range, where what is kept is current in this same read: the
+// sum kept and nothing noted since. The gate made each of those prices
+// from these same lines by hs_analisa (harga_item), so the number is the
+// one the lines give, to the bit. Otherwise, and for an analysis the kept
+// prices lack, every line of every analysis, as before.
+class HargaAnalisa {
+ public:
+  HargaAnalisa(Db& db, std::string_view proyek_id, const ParameterProyek& p, PetaTeks<AnalisaItem>& analisa,
+               Kelengkapan kelengkapan)
+      : db_(db), id_(proyek_id), p_(p), analisa_(analisa), kelengkapan_(kelengkapan) {}
+
+  // The price of an item priced by its analysis `a` (looked up in the
+  // table, or none) under the code `s.ahsp_kode`.
+  Bantu<HargaItem> harga(const SumberHarga& s, const AnalisaItem*& a) {
+    if (!dimuat_) {
+      dimuat_ = true;
+      if (kelengkapan_ == Kelengkapan::tidak_perlu && COBA(tersimpan_kini())) {
+        PASTIKAN(muat_tersimpan());
+      } else {
+        PASTIKAN(muat_baris());
+      }
+      a = analisa_.cari(*s.ahsp_kode);
+    }
+    if (dari_tersimpan(a)) return HargaItem{a->hs_tersimpan, false};
+    if (!baris_) {
+      PASTIKAN(muat_baris());
+      a = analisa_.cari(*s.ahsp_kode);
+    }
+    return harga_item(s, a && a->berbaris ? &a->harga : nullptr, p_.oh, p_.rhs);
+  }
+  // Whether the price of an item of analysis `a` comes from the kept
+  // prices (its `lengkap` unknown).
+  bool dari_tersimpan(const AnalisaItem* a) const { return !baris_ && a && a->tersimpan; }
+
+ private:
+  Bantu<bool> tersimpan_kini() {
+    return COBA(db_.nilai<int64_t>(
+                    "SELECT EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = ?1) "
+                    "AND NOT EXISTS (SELECT 1 FROM rab_kotor WHERE proyek_id = ?1)",
+                    id_))
+               .value_or(0) != 0;
+  }
+  Bantu<void> muat_tersimpan() {
+    auto st = COBA(db_.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, id_));
+    while (COBA(st.langkah())) {
+      AnalisaItem& a = analisa_[st.kolom_teks_lihat(0)];
+      a.hs_tersimpan = st.kolom_real(1);
+      a.tersimpan = true;
+    }
+    return {};
+  }
+  // Every line, and from then on every analysis is priced from them.
+  Bantu<void> muat_baris() {
+    baris_ = true;
+    PASTIKAN(jumlahkan_harga_ahsp(db_, id_, [this](std::string_view kode) -> HargaDasar& {
+      AnalisaItem& a = analisa_[kode];
+      a.berbaris = true;
+      return a.harga;
+    }));
+    return {};
+  }
+
+  Db& db_;
+  std::string_view id_;
+  const ParameterProyek& p_;
+  PetaTeks<AnalisaItem>& analisa_;
+  Kelengkapan kelengkapan_;
+  bool dimuat_ = false, baris_ = false;
 };
 
 // The computation itself, once for every form of its result: `tujuan`
 // hears the count of items first (mulai), then each section as it begins
 // (bagian_mulai), each of its items (item), its end with its sum
-// (bagian_selesai), then the totals (selesai).
+// (bagian_selesai), then the totals (selesai). `tujuan.kelengkapan` says
+// whether it needs `lengkap`; Tujuan::PERLU_SUMBER whether each item's
+// analysis's `sumber`, which also sizes it by the count of items.
 template <class Tujuan>
 Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
 
-  // The count of items sizes what grows with them, made once: the reply,
-  // and the table of analyses (a project has about one analysis per item;
-  // the guess is capped, as many items may share few analyses).
-  const auto jumlah = static_cast<size_t>(
-      COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id)).value_or(0));
-  tujuan.mulai(jumlah);
   PetaTeks<AnalisaItem> analisa;
-  analisa.reserve(std::min<size_t>(jumlah, 1 << 16));
-  {
+  if constexpr (Tujuan::PERLU_SUMBER) {
+    // The count of items sizes what grows with them, made once: the reply,
+    // and the table of analyses (a project has about one analysis per
+    // item; the guess is capped, as many items may share few analyses).
+    // The plain forms grow as they go: counting costs a twentieth of them.
+    const auto jumlah = static_cast<size_t>(
+        COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id)).value_or(0));
+    tujuan.mulai(jumlah);
+    analisa.reserve(std::min<size_t>(jumlah, 1 << 16));
+
     auto st = COBA(db.siapkan("SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
@@ -94,11 +177,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       a.ada = true;
     }
   }
-  PASTIKAN(jumlahkan_harga_ahsp(db, proyek_id, [&analisa](std::string_view kode) -> HargaDasar& {
-    AnalisaItem& a = analisa[kode];
-    a.berbaris = true;
-    return a.harga;
-  }));
+  HargaAnalisa harga(db, proyek_id, proyek, analisa, tujuan.kelengkapan);
 
   json bagian = COBA(db.semua("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut", proyek_id));
 
@@ -115,6 +194,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   JumlahEksak sub, jumlah_bagian;
   int64_t jumlah_item = 0;
   int64_t belum_berharga = 0;
+  bool belum_tahu = false;  // an item's `lengkap` unknown: so the count
   uint64_t k = 0;
   SumberHarga s;
   for (const auto& b : bagian) {
@@ -134,13 +214,24 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       s.hs_manual = st.kolom_real_opsional(5);
       s.hs_kontrak = st.kolom_real_opsional(9);
       const AnalisaItem* a = s.ahsp_kode ? analisa.cari(*s.ahsp_kode) : nullptr;
-      auto h = harga_item(s, a && a->berbaris ? &a->harga : nullptr, proyek.oh, proyek.rhs);
+      std::optional<bool> lengkap;
+      double hs = 0;
+      if (s.ahsp_kode && !s.hs_kontrak && !s.hs_manual) {
+        const HargaItem h = COBA(harga.harga(s, a));
+        hs = h.hs;
+        if (!harga.dari_tersimpan(a)) lengkap = h.lengkap;
+      } else {
+        const HargaItem h = harga_item(s, nullptr, proyek.oh, proyek.rhs);
+        hs = h.hs;
+        lengkap = h.lengkap;
+      }
       double volume = st.kolom_real(4);
-      double jumlah = h.hs * volume;
+      double jumlah = hs * volume;
       jumlah_bagian.tambah(jumlah);
       sub.tambah(jumlah);
       ++jumlah_item;
-      if (!h.lengkap) ++belum_berharga;
+      if (!lengkap) belum_tahu = true;
+      else if (!*lengkap) ++belum_berharga;
 
       const std::string* sumber_item = a && a->ada ? &a->sumber : nullptr;
 
@@ -155,11 +246,11 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
           .durasi = st.kolom_int_opsional(8),
           .vol_kontrak = st.kolom_real_opsional(10),
           .volume = volume,
-          .hs = h.hs,
+          .hs = hs,
           .jumlah = jumlah,
           .dibekukan = s.hs_kontrak.has_value(),
           .manual = s.hs_manual.has_value(),
-          .lengkap = h.lengkap,
+          .lengkap = lengkap,
           .romawi = romawi,
           .n = n,
       });
@@ -167,7 +258,8 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
     tujuan.bagian_selesai(b, romawi, jumlah_bagian.nilai());
   }
 
-  tujuan.selesai(total_rab(sub.nilai(), proyek.ppn, jumlah_item, belum_berharga));
+  tujuan.selesai(total_rab(sub.nilai(), proyek.ppn, jumlah_item,
+                           belum_tahu ? std::nullopt : std::optional<int64_t>(belum_berharga)));
   return {};
 }
 
@@ -187,6 +279,8 @@ json atau_null(const std::optional<T>& v) {
 
 // The result as a json tree, for the engine's own readers of the estimate.
 struct KePohon {
+  static constexpr bool PERLU_SUMBER = true;
+  const Kelengkapan kelengkapan = Kelengkapan::perlu;
   json daftar_bagian = json::array();
   json items;
   json hasil = json::object();
@@ -206,7 +300,7 @@ struct KePohon {
     isi("jenis_biaya", atau_null(it.jenis_biaya));
     isi("jumlah", it.jumlah);
     isi("kode", atau_null(it.kode));
-    isi("lengkap", it.lengkap);
+    isi("lengkap", *it.lengkap);
     isi("manual", it.manual);
     isi("mulai", atau_null(it.mulai));
     isi("no", nomor_item(it));
@@ -235,13 +329,15 @@ struct KePohon {
     hasil["dibulatkan"] = t.dibulatkan;
     hasil["terbilang"] = terbilang_rupiah(t.dibulatkan);
     hasil["jumlah_item"] = t.jumlah_item;
-    hasil["belum_berharga"] = t.belum_berharga;
+    hasil["belum_berharga"] = *t.belum_berharga;
   }
 };
 
 // The same result written as JSON text as it goes, members in the sorted
 // order of the tree: no tree, no copy of a row's texts.
 struct KeTeks {
+  static constexpr bool PERLU_SUMBER = true;
+  const Kelengkapan kelengkapan = Kelengkapan::perlu;
   std::string isi;
   PenulisJson w{isi};
   std::string no;  // kept: its room is reused item after item
@@ -288,7 +384,7 @@ struct KeTeks {
     w.kunci("jenis_biaya").atau_kosong(it.jenis_biaya);
     w.kunci("jumlah").angka(it.jumlah);
     w.kunci("kode").atau_kosong(it.kode);
-    w.kunci("lengkap").logika(it.lengkap);
+    w.kunci("lengkap").logika(*it.lengkap);
     w.kunci("manual").logika(it.manual);
     w.kunci("mulai").atau_kosong(it.mulai);
     no.assign(it.romawi);
@@ -322,7 +418,7 @@ struct KeTeks {
   void selesai(const TotalRab& t) {
     w.tutup_larik();
     if (rentang) w.kunci("bagian_jumlah").bulat(static_cast<int64_t>(jumlah_bagian));
-    w.kunci("belum_berharga").bulat(t.belum_berharga);
+    w.kunci("belum_berharga").bulat(*t.belum_berharga);
     w.kunci("dibulatkan").angka(t.dibulatkan);
     if (rentang) w.kunci("item_revisi").bulat(revisi);
     w.kunci("jumlah_item").bulat(t.jumlah_item);
@@ -337,10 +433,11 @@ struct KeTeks {
 
 // Plain values, for the reports.
 struct KeRingan {
+  static constexpr bool PERLU_SUMBER = false;
+  Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
   RabRingan hasil;
   const std::unordered_set<std::string>* hanya = nullptr;
   std::string kunci;  // the id looked up, one buffer for every item
-  void mulai(size_t) {}
   void bagian_mulai(const json& b) {
     BagianRabRingan x;
     x.id = b.at("id");
@@ -357,7 +454,6 @@ struct KeRingan {
     o.satuan = it.satuan;
     o.kode = it.kode;
     if (it.jenis_biaya) o.jenis_biaya = std::string(*it.jenis_biaya);
-    if (it.sumber) o.sumber = *it.sumber;
     o.mulai = it.mulai;
     o.durasi = it.durasi;
     o.vol_kontrak = it.vol_kontrak;
@@ -385,8 +481,9 @@ struct KeRingan {
 
 // Totals alone, for the list of projects.
 struct KeRingkas {
+  static constexpr bool PERLU_SUMBER = false;
+  const Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
   TotalRab t{};
-  void mulai(size_t) {}
   void bagian_mulai(const json&) {}
   void item(const ItemRab&) {}
   void bagian_selesai(const json&, const std::string&, double) {}
@@ -411,9 +508,11 @@ Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id, const std
   return std::move(teks.isi);
 }
 
-Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std::unordered_set<std::string>* hanya) {
+Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std::unordered_set<std::string>* hanya,
+                                   Kelengkapan kelengkapan) {
   KeRingan r;
   r.hanya = hanya;
+  r.kelengkapan = kelengkapan;
   PASTIKAN(jalani_rab(db, proyek_id, r));
   return std::move(r.hasil);
 }

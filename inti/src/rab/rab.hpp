@@ -57,14 +57,18 @@ Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id,
 
 // The same result as plain values, for the reports that read the estimate
 // item by item: the same numbers as the tree's members, without a json
-// object per item (which took most of a large report's time and memory).
+// object per item (which took most of a large report's time and memory),
+// and without the analysis's `sumber`, which no report reads.
 struct ItemRabRingan {
   std::string id, no, uraian, satuan;
-  std::optional<std::string> kode, jenis_biaya, sumber;
+  std::optional<std::string> kode, jenis_biaya;
   std::optional<int64_t> mulai, durasi;
   std::optional<double> vol_kontrak;
   double volume = 0, hs = 0, jumlah = 0;
-  bool dibekukan = false, manual = false, lengkap = false;
+  bool dibekukan = false, manual = false;
+  // None where the reader did not ask for it (Kelengkapan::tidak_perlu)
+  // and the item's price came from its analysis's kept price.
+  std::optional<bool> lengkap;
   // The contract volume, else the estimate's volume.
   double volume_kontrak() const { return vol_kontrak.value_or(volume); }
 };
@@ -77,13 +81,22 @@ struct BagianRabRingan {
 struct RabRingan {
   std::vector<BagianRabRingan> bagian;
   double sub = 0, ppn_persen = 0, ppn = 0, total = 0, dibulatkan = 0;
-  int64_t jumlah_item = 0, belum_berharga = 0;
+  int64_t jumlah_item = 0;
+  std::optional<int64_t> belum_berharga;  // none: some item's `lengkap` is
 };
+// Whether a reader needs to know which items are priced in full (every
+// line of their analysis priced: `lengkap`, `belum_berharga`) or only
+// their prices. An analysis's price alone is kept after every change
+// (rab_jumlah_analisa), so a reader of prices is spared its lines; whether
+// each line is priced is not kept.
+enum class Kelengkapan { tidak_perlu, perlu };
 // With `hanya`, a section keeps only the items it names (the totals and
 // the sections still count every item): a reader of a few items is
-// spared a copy of every other.
+// spared a copy of every other. The prices are those of hitung_rab to the
+// last bit, wherever they are read from.
 Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id,
-                                   const std::unordered_set<std::string>* hanya = nullptr);
+                                   const std::unordered_set<std::string>* hanya = nullptr,
+                                   Kelengkapan kelengkapan = Kelengkapan::tidak_perlu);
 
 // nilai_kontrak from the light estimate: the same figures as from the tree
 // of the same project, its error text passed on unchanged.

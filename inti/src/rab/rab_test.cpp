@@ -322,6 +322,35 @@ TEST_F(HitungRab, BilanganTakHinggaDitulisNull) {
 // The reply writer's form of the tree: compact, invalid UTF-8 replaced.
 std::string tulis(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// The light estimate in the tree's members (it has no words of its own:
+// `terbilang` is the caller's); what it does not know, null.
+json json_ringan(const RabRingan& r, const json& terbilang) {
+  auto atau_null = [](const auto& v) { return v ? json(*v) : json(nullptr); };
+  json o = {{"sub", r.sub}, {"ppn_persen", r.ppn_persen}, {"ppn", r.ppn}, {"total", r.total},
+            {"dibulatkan", r.dibulatkan}, {"terbilang", terbilang}, {"jumlah_item", r.jumlah_item},
+            {"belum_berharga", atau_null(r.belum_berharga)}, {"bagian", json::array()}};
+  for (const auto& b : r.bagian) {
+    json item = json::array();
+    for (const auto& i : b.item)
+      item.push_back({{"id", i.id}, {"no", i.no}, {"uraian", i.uraian}, {"satuan", i.satuan},
+                      {"kode", atau_null(i.kode)}, {"jenis_biaya", atau_null(i.jenis_biaya)},
+                      {"mulai", atau_null(i.mulai)}, {"durasi", atau_null(i.durasi)},
+                      {"vol_kontrak", atau_null(i.vol_kontrak)}, {"volume", i.volume}, {"hs", i.hs},
+                      {"jumlah", i.jumlah}, {"dibekukan", i.dibekukan}, {"manual", i.manual},
+                      {"lengkap", atau_null(i.lengkap)}});
+    o["bagian"].push_back({{"id", b.id}, {"no", b.no}, {"nama", b.nama}, {"jumlah", b.jumlah}, {"item", item}});
+  }
+  return o;
+}
+
+// The same without what only the analyses' lines tell.
+json tanpa_kelengkapan(json rab) {
+  rab.erase("belum_berharga");
+  for (auto& b : rab["bagian"])
+    for (auto& i : b["item"]) i.erase("lengkap");
+  return rab;
+}
+
 // Odd values in every member the reply carries: negative zero (a negative
 // price times a zero volume), the largest and the smallest numbers, an
 // overflow to infinity (null), texts with non-ASCII, control characters,
@@ -381,26 +410,28 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
     ASSERT_TRUE(ringkas) << ringkas.error();
     EXPECT_EQ(tulis(ringkas->total), tulis(pohon["total"]));
     EXPECT_EQ(ringkas->jumlah_item, pohon["jumlah_item"]);
-    // The light form carries every member of the tree, the same values.
-    auto ringan = hitung_rab_ringan(db, p);
+    // The light form carries every member of the tree but `sumber`, the
+    // same values; where what is kept is current it prices the items from
+    // the analyses' kept prices, to the same bits, and leaves their
+    // completeness unknown.
+    auto ringan = hitung_rab_ringan(db, p, nullptr, Kelengkapan::perlu);
     ASSERT_TRUE(ringan) << ringan.error();
-    json dari_ringan = {{"sub", ringan->sub}, {"ppn_persen", ringan->ppn_persen}, {"ppn", ringan->ppn},
-                        {"total", ringan->total}, {"dibulatkan", ringan->dibulatkan},
-                        {"terbilang", pohon["terbilang"]}, {"jumlah_item", ringan->jumlah_item},
-                        {"belum_berharga", ringan->belum_berharga}, {"bagian", json::array()}};
-    auto atau_null = [](const auto& v) { return v ? json(*v) : json(nullptr); };
-    for (const auto& b : ringan->bagian) {
-      json item = json::array();
-      for (const auto& i : b.item)
-        item.push_back({{"id", i.id}, {"no", i.no}, {"uraian", i.uraian}, {"satuan", i.satuan},
-                        {"kode", atau_null(i.kode)}, {"jenis_biaya", atau_null(i.jenis_biaya)},
-                        {"sumber", atau_null(i.sumber)}, {"mulai", atau_null(i.mulai)},
-                        {"durasi", atau_null(i.durasi)}, {"vol_kontrak", atau_null(i.vol_kontrak)},
-                        {"volume", i.volume}, {"hs", i.hs}, {"jumlah", i.jumlah}, {"dibekukan", i.dibekukan},
-                        {"manual", i.manual}, {"lengkap", i.lengkap}});
-      dari_ringan["bagian"].push_back({{"id", b.id}, {"no", b.no}, {"nama", b.nama}, {"jumlah", b.jumlah}, {"item", item}});
-    }
-    EXPECT_EQ(tulis(dari_ringan), tulis(pohon));
+    json tanpa_sumber = pohon;
+    for (auto& b : tanpa_sumber["bagian"])
+      for (auto& i : b["item"]) i.erase("sumber");
+    EXPECT_EQ(tulis(json_ringan(*ringan, pohon["terbilang"])), tulis(tanpa_sumber));
+    const std::string jadwal_baris = jadwal_teks(db, json{{"proyek_id", p}})->isi;
+    ASSERT_TRUE(perbarui_ringkas_rab(db, p));
+    auto kept = hitung_rab_ringan(db, p);
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(tulis(tanpa_kelengkapan(json_ringan(*kept, pohon["terbilang"]))),
+              tulis(tanpa_kelengkapan(tanpa_sumber)));
+    EXPECT_EQ(kept->belum_berharga.has_value(), std::string(p) == "q" || std::string(p) == "kosong");
+    EXPECT_EQ(jadwal_teks(db, json{{"proyek_id", p}})->isi, jadwal_baris);
+    // Whoever asks for completeness still has it, from the lines.
+    ringan = hitung_rab_ringan(db, p, nullptr, Kelengkapan::perlu);
+    ASSERT_TRUE(ringan) << ringan.error();
+    EXPECT_EQ(tulis(json_ringan(*ringan, pohon["terbilang"])), tulis(tanpa_sumber));
     // The schedule written from the light estimate is the tree's.
     auto jadwal = jadwal_teks(db, json{{"proyek_id", p}});
     ASSERT_TRUE(jadwal) << jadwal.error();
@@ -492,6 +523,108 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
 }
 
 // ---- the operation and its failures ----------------------------------------
+
+// The light estimate priced from the analyses' kept prices against the
+// same estimate from their lines, after each kind of change the gate
+// keeps its sum through: every item's figure, every section's sum and the
+// totals to the bit, and the schedule's reply byte for byte. Before the
+// sum is brought up to date (a note pending) the lines price it, and the
+// kept prices, now stale, must not; after, the kept prices do.
+TEST_F(HitungRab, HargaTersimpanSamaDenganDariBaris) {
+  proyek("p", 12.5, 11, 50);
+  bagian("b1", "p", 1);
+  bagian("b2", "p", 2);
+  harga("p", "L.01", 187500);
+  harga("p", "M.02", 1234.567);
+  harga("p", "M.03", 0);
+  ahsp("p", "A");
+  komp("p", "A", 0, "L.01", 0.333);
+  komp("p", "A", 1, "M.02", 7.25);
+  ahsp("p", "B");
+  komp("p", "B", 0, "M.02", 0.1);
+  komp("p", "B", 1, "M.03", 3);  // priced 0: B is not complete
+  ahsp("p", "KOSONG");            // no lines
+  item("i1", "p", "b1", 1, "A", 2.5);
+  item("i2", "p", "b1", 2, "A", 0.125);
+  item("i3", "p", "b1", 3, "B", 11);
+  item("i4", "p", "b2", 1, "A", 3, 777.7);
+  item("i5", "p", "b2", 2, nullptr, 4, 99.9);
+  item("i6", "p", "b2", 3, "HILANG", 1);
+  item("i7", "p", "b2", 4, "KOSONG", 6);
+
+  // The two prices of the estimate, and whether the first came from the
+  // kept prices (an analysed item's completeness unknown).
+  auto banding = [&](bool dari_tersimpan) {
+    auto kept = hitung_rab_ringan(db, "p");
+    auto baris = hitung_rab_ringan(db, "p", nullptr, Kelengkapan::perlu);
+    ASSERT_TRUE(kept && baris);
+    EXPECT_EQ(tulis(tanpa_kelengkapan(json_ringan(*kept, nullptr))), tulis(tanpa_kelengkapan(json_ringan(*baris, nullptr))));
+    EXPECT_EQ(!kept->belum_berharga.has_value(), dari_tersimpan);
+    ASSERT_TRUE(baris->belum_berharga.has_value());
+    // The tree (what the estimate screen shows) agrees with the lines.
+    EXPECT_EQ(tulis(rab("p")["sub"]), tulis(json(baris->sub)));
+  };
+  auto jadwal = [&] {
+    auto j = jadwal_teks(db, json{{"proyek_id", "p"}});
+    EXPECT_TRUE(j) << j.error();
+    return j ? j->isi : std::string();
+  };
+  // The schedule as the lines give it: in a savepoint where nothing is kept.
+  auto jadwal_dari_baris = [&] {
+    sql("SAVEPOINT baris; DELETE FROM rab_jumlah WHERE proyek_id = 'p'");
+    std::string j = jadwal();
+    sql("ROLLBACK TO baris; RELEASE baris");
+    return j;
+  };
+
+  // Not kept yet: a project whose kept figures a schema step let go.
+  banding(false);
+  ASSERT_TRUE(perbarui_ringkas_rab(db, "p"));
+  banding(true);
+  EXPECT_EQ(jadwal(), jadwal_dari_baris());
+
+  struct Ubah {
+    const char* nama;
+    const char* sql;
+  };
+  const Ubah ubah[] = {
+      {"a component's price", "UPDATE harga SET harga = 200000.5 WHERE proyek_id = 'p' AND kode = 'L.01'"},
+      {"a price from 0 (B complete)", "UPDATE harga SET harga = 15 WHERE proyek_id = 'p' AND kode = 'M.03'"},
+      {"a line's coefficient", "UPDATE ahsp_komp SET koef = 0.5 WHERE proyek_id = 'p' AND ahsp_kode = 'A' AND urut = 1"},
+      {"a line added", "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('p', 'KOSONG', 0, 'M.02', 2)"},
+      {"a line removed", "DELETE FROM ahsp_komp WHERE proyek_id = 'p' AND ahsp_kode = 'B' AND urut = 0"},
+      {"an item's price by hand", "UPDATE item SET hs_manual = 5 WHERE id = 'i1'"},
+      {"a price by hand dropped", "UPDATE item SET hs_manual = NULL WHERE id = 'i4'"},
+      {"an item's contract price", "UPDATE item SET hs_kontrak = 1e6 WHERE id = 'i2'"},
+      {"an item to another analysis", "UPDATE item SET ahsp_kode = 'B' WHERE id = 'i6'"},
+      {"an item's volume", "UPDATE item SET volume = 1e-3 WHERE id = 'i3'"},
+      {"an item added", "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, "
+                        "diubah) VALUES ('i8', 'p', 'b1', 4, 'KOSONG', 'Baru', 'm3', 2, '1', '1')"},
+      {"an item removed", "DELETE FROM item WHERE id = 'i7'"},
+      {"an analysis removed with its lines", "DELETE FROM ahsp WHERE proyek_id = 'p' AND kode = 'A'"},
+      {"overhead and rounding", "UPDATE proyek SET oh = 7, rhs = 0 WHERE id = 'p'"},
+  };
+  for (const Ubah& u : ubah) {
+    SCOPED_TRACE(u.nama);
+    const std::string sebelum = jadwal();
+    sql(u.sql);
+    banding(false);  // the change noted, not yet counted
+    EXPECT_EQ(jadwal(), jadwal_dari_baris());
+    ASSERT_TRUE(perbarui_ringkas_rab(db, "p"));
+    banding(true);
+    const std::string sesudah = jadwal();
+    EXPECT_EQ(sesudah, jadwal_dari_baris());
+    EXPECT_NE(sesudah, sebelum) << "the change moved no price";
+  }
+
+  // An analysis the kept prices lack is priced from the lines.
+  sql("DELETE FROM rab_jumlah_analisa WHERE proyek_id = 'p' AND kode = 'B'");
+  auto kept = hitung_rab_ringan(db, "p");
+  auto baris = hitung_rab_ringan(db, "p", nullptr, Kelengkapan::perlu);
+  ASSERT_TRUE(kept && baris);
+  EXPECT_EQ(tulis(tanpa_kelengkapan(json_ringan(*kept, nullptr))), tulis(tanpa_kelengkapan(json_ringan(*baris, nullptr))));
+  EXPECT_EQ(jadwal(), jadwal_dari_baris());
+}
 
 TEST_F(HitungRab, OperasiProyekHitung) {
   proyek("p", 10, 11, 0);

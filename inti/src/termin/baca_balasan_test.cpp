@@ -17,6 +17,7 @@
 
 #include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
 namespace kestrova::uji {
@@ -65,6 +66,34 @@ class BalasanTermin : public UjiTermin {
     ASSERT_TRUE(r) << r.error();
   }
 };
+
+// An item priced by its analysis rather than frozen (no workflow leaves
+// one so, but the estimate allows it): the open bill's reply is the same
+// priced from the analyses' kept prices or from their lines, also with a
+// change noted and not yet counted, and after it is.
+TEST_F(BalasanTermin, HargaTersimpanSamaDenganDariBaris) {
+  sql("UPDATE proyek SET oh = 12.5, rhs = 50 WHERE id = 'p1'");
+  harga("p1", "L.01", 1234.5);
+  ahsp("p1", "A.1");
+  komp("p1", "A.1", 0, "L.01", 0.75);
+  sql("UPDATE item SET hs_kontrak = NULL, ahsp_kode = 'A.1' WHERE id = 'C'");
+  auto dari_baris = [&] {
+    sql("SAVEPOINT baris; DELETE FROM rab_jumlah WHERE proyek_id = 'p1'");
+    std::string r = baca_teks("t-3");
+    sql("ROLLBACK TO baris; RELEASE baris");
+    return r;
+  };
+  ASSERT_TRUE(perbarui_ringkas_rab(db, "p1"));
+  const std::string awal = baca_teks("t-3");
+  EXPECT_NE(awal.find("\"hs\":1050.0"), std::string::npos) << awal;
+  EXPECT_EQ(awal, dari_baris());
+  sql("UPDATE harga SET harga = 2000 WHERE proyek_id = 'p1' AND kode = 'L.01'");
+  EXPECT_EQ(baca_teks("t-3"), dari_baris());
+  ASSERT_TRUE(perbarui_ringkas_rab(db, "p1"));
+  const std::string kini = baca_teks("t-3");
+  EXPECT_NE(kini, awal);
+  EXPECT_EQ(kini, dari_baris());
+}
 
 TEST_F(BalasanTermin, BalasanTetap) {
   std::vector<std::pair<std::string, std::function<void()>>> langkah = {

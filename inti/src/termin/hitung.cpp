@@ -10,6 +10,7 @@
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/penulis_json.hpp"
+#include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -402,16 +403,20 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   const bool skema_termin = s.skema_bayar == "termin";
 
   // The bill's lines in one pass, the material on site among them as SQL
-  // compares it (a second query for it alone walked every line again).
-  std::unordered_map<std::string, Baris> vol, mos;
+  // compares it (a second query for it alone walked every line again), in
+  // one table looked up once per item.
+  struct BarisTagihan {
+    Baris vol, mos;
+  };
+  PetaTeks<BarisTagihan> baris_tagihan;
   {
     auto st = COBA(db.siapkan(
         "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
     PASTIKAN(st.ikat(1, id));
     while (COBA(st.langkah())) {
-      std::string item_id = st.kolom_teks(0);
-      if (st.kolom_int(5) != 0) mos[item_id] = Baris{st.kolom_real(3), st.kolom_teks(4)};
-      vol[std::move(item_id)] = Baris{st.kolom_real(1), st.kolom_teks(2)};
+      BarisTagihan& b = baris_tagihan[st.kolom_teks_lihat(0)];
+      if (st.kolom_int(5) != 0) b.mos = Baris{st.kolom_real(3), std::string(st.kolom_teks_lihat(4))};
+      b.vol = Baris{st.kolom_real(1), std::string(st.kolom_teks_lihat(2))};
     }
   }
   const double p_mos = s.mos_persen.value_or(0);
@@ -426,9 +431,12 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   bool ada_mos = false;
   tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
                           const std::string& no, const std::string& uraian, const std::string& satuan) {
+    // Each item once: its line's texts are taken, not copied.
     Baris v, m;
-    if (auto f = vol.find(item_id); f != vol.end()) v = f->second;
-    if (auto f = mos.find(item_id); f != mos.end()) m = f->second;
+    if (BarisTagihan* f = baris_tagihan.cari(item_id)) {
+      v = std::move(f->vol);
+      m = std::move(f->mos);
+    }
     double vl = 0;
     if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
