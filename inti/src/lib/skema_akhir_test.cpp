@@ -840,5 +840,44 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
                   {{"po_id", "O3"}, {"proyek_id", "P1"}, {"harga", 0}}}));
 }
 
+// An older file's kept estimate sums (one row per analysis, notes without
+// the price they replace) are let go whole, to be made again from the items;
+// from then on a price's note holds the price the kept sum was made with:
+// the first change's old price, none for a component priced anew, and the
+// old code's price when a component is renamed.
+TEST_F(SkemaAkhir, JumlahRabLamaDilepasCatatanHargaMembawaHargaLama) {
+  bangun_sampai(42);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES
+      ('P1', 'L.01', 'Pekerja', 'OH', 'U', 100, '0'), ('P1', 'L.02', 'Mandor', 'OH', 'U', 200, '0');
+    INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('P1', x'', 0);
+    INSERT INTO rab_jumlah_item(proyek_id, item_id, kode, volume) VALUES ('P1', 'I1', 'A.1', 2);
+    INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES ('P1', 'A.1', 5);
+    UPDATE harga SET harga = 150 WHERE kode = 'L.01';
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "43");
+  for (const char* t : {"rab_jumlah", "rab_jumlah_item", "rab_jumlah_analisa", "rab_kotor"})
+    EXPECT_EQ(ok(db_.nilai<int64_t>(std::string("SELECT count(*) FROM ") + t)), 0) << t;
+
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('P1', x'', 0);
+    UPDATE harga SET harga = 175 WHERE kode = 'L.01';
+    UPDATE harga SET harga = 180 WHERE kode = 'L.01';
+    INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('P1', 'M.01', 'Semen', 'kg', 'B', 9, '0');
+    UPDATE harga SET kode = 'L.09' WHERE kode = 'L.02';
+  )sql")
+                  .has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT kunci, lama FROM rab_kotor WHERE jenis = 'h' ORDER BY kunci")),
+            json::parse(R"([{"kunci":"L.01","lama":150.0},{"kunci":"L.02","lama":200.0},)"
+                        R"({"kunci":"L.09","lama":null},{"kunci":"M.01","lama":null}])"));
+  ASSERT_TRUE(db_.ubah("DELETE FROM harga WHERE kode = 'M.01'").has_value());
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM rab_kotor WHERE kunci = 'M.01' AND lama IS NULL")), 1)
+      << "the first note stands";
+}
+
 }  // namespace
 }  // namespace kestrova
