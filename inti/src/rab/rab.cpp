@@ -6,6 +6,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <type_traits>
@@ -544,7 +545,35 @@ std::string bita_dasar(const JumlahEksak& j) {
   return std::string(b.begin(), b.end());
 }
 
-using BlokAnalisa = std::map<std::string, AnalisaKept, std::less<>>;
+// One block's analyses in the order of their codes: read and written whole,
+// searched by halving, a new analysis put in its place.
+class BlokAnalisa {
+ public:
+  using Entri = std::pair<std::string, AnalisaKept>;
+  AnalisaKept* cari(std::string_view kode) {
+    auto it = tempat(kode);
+    return it != isi_.end() && it->first == kode ? &it->second : nullptr;
+  }
+  void pasang(std::string_view kode, AnalisaKept a) {
+    auto it = tempat(kode);
+    if (it != isi_.end() && it->first == kode) it->second = std::move(a);
+    else isi_.emplace(it, std::string(kode), std::move(a));
+  }
+  // In order, from a block as stored: appended at the end while it stays so.
+  void tambah_urut(std::string kode, AnalisaKept a) {
+    if (isi_.empty() || isi_.back().first < kode) isi_.emplace_back(std::move(kode), std::move(a));
+    else pasang(kode, std::move(a));
+  }
+  auto begin() const { return isi_.begin(); }
+  auto end() const { return isi_.end(); }
+
+ private:
+  std::vector<Entri>::iterator tempat(std::string_view kode) {
+    return std::lower_bound(isi_.begin(), isi_.end(), kode,
+                            [](const Entri& e, std::string_view k) { return std::string_view(e.first) < k; });
+  }
+  std::vector<Entri> isi_;
+};
 
 // A block as stored: each analysis in the order of the codes, its code's
 // length (two bytes) and code, its price (eight), whether a sum follows
@@ -566,7 +595,7 @@ std::optional<BlokAnalisa> baca_blok(std::span<const unsigned char> b) {
       if (!JumlahEksak::baca_ringkas(b)) return std::nullopt;
       a.dasar.assign(reinterpret_cast<const char*>(awal.data()), awal.size() - b.size());
     }
-    blok.insert_or_assign(std::move(kode), std::move(a));
+    blok.tambah_urut(std::move(kode), std::move(a));
   }
   return blok;
 }
@@ -603,29 +632,35 @@ class JumlahKept {
   // What is kept of an analysis; none when nothing is. Its block is read
   // when it was not yet.
   Bantu<const AnalisaKept*> kept(std::string_view kode) {
-    const uint32_t b = blok_analisa(kode);
-    auto it = blok_.find(b);
-    if (it == blok_.end()) {
-      it = blok_.emplace(b, BlokAnalisa{}).first;
+    BlokAnalisa& blok = COBA(blok_ke(blok_analisa(kode)));
+    return static_cast<const AnalisaKept*>(blok.cari(kode));
+  }
+  // One block, read when it was not yet.
+  Bantu<std::reference_wrapper<BlokAnalisa>> blok_ke(uint32_t b) {
+    if (blok_.empty()) blok_.resize(BLOK_ANALISA);
+    std::optional<BlokAnalisa>& isi = blok_[b];
+    if (!isi) {
+      isi.emplace();
       // After every block was read, a block not among them is not kept.
       if (!semua_lama) {
         auto st = COBA(db_.siapkan("SELECT isi FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND blok = ?2"));
         PASTIKAN(st.ikat_semua(id_, static_cast<int64_t>(b)));
-        if (COBA(st.langkah())) it->second = COBA(blok_dari(st.kolom_blob(0)));
+        if (COBA(st.langkah())) *isi = COBA(blok_dari(st.kolom_blob(0)));
       }
     }
-    const auto a = it->second.find(kode);
-    return a == it->second.end() ? nullptr : &a->second;
+    return std::ref(*isi);
   }
   // Every block of the project in one read of its range.
   Bantu<void> muat_semua() {
     if (semua_lama) return {};
     auto st = COBA(db_.siapkan("SELECT blok, isi FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, id_));
+    if (blok_.empty()) blok_.resize(BLOK_ANALISA);
     while (COBA(st.langkah())) {
-      const auto b = static_cast<uint32_t>(st.kolom_int(0));
-      if (blok_.contains(b)) continue;  // read before, perhaps changed since
-      blok_.emplace(b, COBA(blok_dari(st.kolom_blob(1))));
+      const auto b = static_cast<uint64_t>(st.kolom_int(0));
+      if (b >= BLOK_ANALISA) continue;  // not a block this writes
+      if (blok_[b]) continue;           // read before, perhaps changed since
+      blok_[b] = COBA(blok_dari(st.kolom_blob(1)));
     }
     semua_lama = true;
     return {};
@@ -633,8 +668,9 @@ class JumlahKept {
   // Every kept analysis, for a reader of them all (after muat_semua).
   template <class F>
   void setiap_kept(F&& f) const {
-    for (const auto& [b, blok] : blok_)
-      for (const auto& [kode, a] : blok) f(kode, a);
+    for (const auto& blok : blok_)
+      if (blok)
+        for (const auto& [kode, a] : *blok) f(kode, a);
   }
 
   // The kept unit price of an analysis; none when none is kept.
@@ -716,13 +752,21 @@ class JumlahKept {
   Bantu<void> simpan_analisa() {
     std::vector<uint32_t> kotor;
     for (auto& [kode, b] : baru_) {
-      const AnalisaKept* lama = COBA(kept(kode));
-      std::string dasar;
-      if (b.dasar) dasar = *b.dasar;
-      else if (lama && sama_bit(lama->hs, b.hs)) dasar = lama->dasar;
-      if (lama && sama_bit(lama->hs, b.hs) && lama->dasar == dasar) continue;
       const uint32_t n = blok_analisa(kode);
-      blok_.at(n)[kode] = AnalisaKept{b.hs, std::move(dasar)};
+      BlokAnalisa& blok = COBA(blok_ke(n));
+      AnalisaKept* lama = blok.cari(kode);
+      if (!lama) {
+        blok.pasang(kode, AnalisaKept{b.hs, b.dasar.value_or(std::string())});
+      } else {
+        AnalisaKept& a = *lama;
+        const bool hs_sama = sama_bit(a.hs, b.hs);
+        // A price without its sum keeps the sum only when it is the kept
+        // price.
+        if (hs_sama && (!b.dasar || a.dasar == *b.dasar)) continue;
+        a.hs = b.hs;
+        if (b.dasar) a.dasar = std::move(*b.dasar);
+        else a.dasar.clear();
+      }
       kotor.push_back(n);
     }
     std::sort(kotor.begin(), kotor.end());
@@ -731,7 +775,7 @@ class JumlahKept {
         "INSERT INTO rab_jumlah_analisa(proyek_id, blok, isi) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (proyek_id, blok) DO UPDATE SET isi = excluded.isi"));
     for (uint32_t n : kotor) {
-      const std::vector<unsigned char> isi = tulis_blok(blok_.at(n));
+      const std::vector<unsigned char> isi = tulis_blok(*blok_[n]);
       st.ulang();
       PASTIKAN(st.ikat_semua(id_, static_cast<int64_t>(n), Blob(isi)));
       while (COBA(st.langkah())) {
@@ -766,7 +810,7 @@ class JumlahKept {
   Db& db_;
   std::string_view id_;
   const ParameterProyek& p_;
-  std::unordered_map<uint32_t, BlokAnalisa> blok_;
+  std::vector<std::optional<BlokAnalisa>> blok_;  // by block, once read
   std::unordered_map<std::string, Baru> baru_;
 };
 
@@ -885,7 +929,9 @@ Bantu<size_t> geser_harga(Db& db, std::string_view proyek_id, Catatan& c, Jumlah
   for (const Baris& b : baris) c.analisa.insert(b.analisa);
   // Past an eighth of the blocks, one read of them all.
   if (c.analisa.size() > BLOK_ANALISA / 8) PASTIKAN(k.muat_semua());
-  std::stable_sort(baris.begin(), baris.end(), [](const Baris& a, const Baris& b) { return a.analisa < b.analisa; });
+  // One component's lines come in the order of their analyses already.
+  const auto urut = [](const Baris& a, const Baris& b) { return a.analisa < b.analisa; };
+  if (!std::is_sorted(baris.begin(), baris.end(), urut)) std::stable_sort(baris.begin(), baris.end(), urut);
   k.siapkan_baru(c.analisa.size());
   size_t digeser = 0;  // analyses priced by their sums: each one of c.analisa, once
   for (size_t i = 0; i < baris.size();) {
@@ -931,6 +977,8 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
     };
     PetaTeks<Geser> geser;
     std::vector<std::string_view> kode_geser;
+    geser.reserve(c.analisa.size());
+    kode_geser.reserve(c.analisa.size());
     for (const auto& kode : c.analisa) {
       const auto lama = COBA(k.hs_lama(kode));
       const double baru = COBA(k.hs_baru(kode));
