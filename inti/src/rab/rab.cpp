@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <span>
 #include <type_traits>
 
