@@ -307,5 +307,75 @@ TEST_F(JumlahRab, HargaBanyakAnalisaSamaDenganHitungUlang) {
   sama_dengan_hitung("the wage again, with lines, items and another price changed around the gate");
 }
 
+// A price change moves each analysis that uses the component by its lines of
+// that component alone, from the exact sum kept of its lines: after each
+// step the kept figures are still the whole estimate priced from nothing.
+// The fixture has analyses of many lines with coefficients of many
+// decimals, where adding the lines in another order (or moving a rounded
+// sum by a line's difference) lands a bit away; the wage is used twice in
+// some analyses; items priced by hand and by contract stand beside them;
+// the project has overhead and VAT, and at the end price rounding (which
+// would hide a price a bit away). 700 analyses reach past
+// an eighth of the kept blocks (read whole), the tools' price only a few
+// (read block by block).
+TEST_F(JumlahRab, HargaMenggeserAnalisaLewatBarisnya) {
+  sql("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 700) "
+      "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) SELECT 'p1', 'C.' || k, 'Analisa ' || k, 'm3', 'proyek' "
+      "FROM n;"
+      "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES "
+      "('p1', 'L.02', 'Mandor', 'OH', 'U', 175000.33, '1'), ('p1', 'E.01', 'Molen', 'jam', 'A', 85000.07, '1');"
+      "WITH RECURSIVE b(u) AS (SELECT 1 UNION ALL SELECT u + 1 FROM b WHERE u < 7) "
+      "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+      "SELECT 'p1', a.kode, b.u, CASE b.u WHEN 1 THEN 'L.02' WHEN 2 THEN 'M.01' WHEN 3 THEN 'L.01' "
+      "WHEN 4 THEN CASE WHEN CAST(substr(a.kode, 3) AS INTEGER) % 5 = 0 THEN 'L.02' ELSE 'M.01' END "
+      "WHEN 5 THEN CASE WHEN CAST(substr(a.kode, 3) AS INTEGER) % 97 = 0 THEN 'E.01' ELSE 'L.01' END "
+      "ELSE 'M.01' END, "
+      "CAST(substr(a.kode, 3) AS INTEGER) * 0.0123456789 / b.u + 0.000000013 * b.u "
+      "FROM ahsp a, b WHERE a.proyek_id = 'p1' AND a.kode GLOB 'C.*';"
+      "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 900) "
+      "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, hs_kontrak, "
+      "dibuat, diubah) SELECT 'z' || k, 'p1', 'b1', k + 1, 'C.' || (k % 700 + 1), 'Item ' || k, 'm3', k * 0.731, "
+      "CASE WHEN k % 11 = 0 THEN k * 13.7 END, CASE WHEN k % 13 = 0 THEN k * 21.3 END, '1', '1' FROM n;");
+  jalan_ok("item.ubah", {{"id", "i0"}, {"volume", 5}});
+  sama_dengan_hitung("kept from the first write");
+
+  const auto wage = [](double h) { return json{{"proyek_id", "p1"}, {"kode", "L.02"}, {"harga", h}}; };
+  struct Langkah {
+    const char* nama;
+    const char* sekitar;  // written around the gate first, when not empty
+    const char* operasi;
+    json args;
+  } langkah[] = {
+      {"the wage of 700 analyses, twice in some", "", "harga.ubah", wage(181234.57)},
+      {"and again, the kept sums moved a second time", "", "harga.ubah", wage(176543.21)},
+      {"the tools of a few analyses", "", "harga.ubah", {{"proyek_id", "p1"}, {"kode", "E.01"}, {"harga", 90000.01}}},
+      {"the wage set to 0", "", "harga.ubah", wage(0)},
+      {"and from 0 again", "", "harga.ubah", wage(200000.03)},
+      {"the wage twice around the gate, then once through it", "UPDATE harga SET harga = 1 WHERE kode = 'L.02';"
+       "UPDATE harga SET harga = 2.5 WHERE kode = 'L.02';", "harga.ubah", wage(190000.19)},
+      {"a line of the wage removed and one added, then the wage",
+       "DELETE FROM ahsp_komp WHERE ahsp_kode = 'C.10' AND urut = 1;"
+       "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('p1', 'C.11', 9, 'L.02', 0.333333333);",
+       "harga.ubah", wage(188888.88)},
+      {"the wage's price row removed, then another price",
+       "DELETE FROM harga WHERE kode = 'L.02';", "harga.ubah", {{"proyek_id", "p1"}, {"kode", "M.01"}, {"harga", 1755.55}}},
+      {"and put back", "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) "
+       "VALUES ('p1', 'L.02', 'Mandor', 'OH', 'U', 177777.77, '1');", "harga.ubah", wage(178000.01)},
+      {"the tools' code renamed to one the lines do not use, then the wage",
+       "UPDATE harga SET kode = 'E.09' WHERE kode = 'E.01';", "harga.ubah", wage(179000.02)},
+      {"items by hand and by contract moved to the wage's analyses, then the wage",
+       "UPDATE item SET hs_manual = NULL WHERE id = 'z22'; UPDATE item SET hs_kontrak = 4321.5 WHERE id = 'z23';",
+       "harga.ubah", wage(180000.5)},
+      {"overhead, then the wage", "UPDATE proyek SET oh = 17.5 WHERE id = 'p1';", "harga.ubah", wage(181000.75)},
+      {"price rounding, then the wage", "UPDATE proyek SET rhs = 10 WHERE id = 'p1';", "harga.ubah", wage(182000.25)},
+      {"and the wage under it", "", "harga.ubah", wage(183000.5)},
+  };
+  for (const auto& l : langkah) {
+    if (*l.sekitar) sql(l.sekitar);
+    jalan_ok(l.operasi, l.args);
+    sama_dengan_hitung(l.nama);
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

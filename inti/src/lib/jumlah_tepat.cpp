@@ -125,4 +125,57 @@ std::optional<JumlahEksak> JumlahEksak::dari_bita(std::span<const unsigned char>
   return j;
 }
 
+// A flag byte (1: negative, 2: counts of infinite and NaN parts follow),
+// the index of the lowest word kept, their count, the words, then the three
+// counts when flagged; every number little-endian.
+void JumlahEksak::tulis_ringkas(std::vector<unsigned char>& ke) const {
+  const bool negatif = (k_[KATA - 1] >> 63) != 0;
+  const uint64_t isi = negatif ? ~uint64_t{0} : 0;
+  int bawah = 0;
+  while (bawah < KATA && k_[bawah] == 0) ++bawah;
+  int atas = KATA - 1;
+  while (atas >= bawah && k_[atas] == isi) --atas;
+  const int n = atas < bawah ? 0 : atas - bawah + 1;
+  const bool khusus = tambah_takhingga_ != 0 || kurang_takhingga_ != 0 || nan_ != 0;
+  auto tulis = [&ke](uint64_t v) {
+    for (int i = 0; i < 8; ++i) ke.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  ke.push_back(static_cast<unsigned char>((negatif ? 1 : 0) | (khusus ? 2 : 0)));
+  ke.push_back(static_cast<unsigned char>(n == 0 ? 0 : bawah));
+  ke.push_back(static_cast<unsigned char>(n));
+  for (int i = 0; i < n; ++i) tulis(k_[bawah + i]);
+  if (khusus) {
+    tulis(static_cast<uint64_t>(tambah_takhingga_));
+    tulis(static_cast<uint64_t>(kurang_takhingga_));
+    tulis(static_cast<uint64_t>(nan_));
+  }
+}
+
+std::optional<JumlahEksak> JumlahEksak::baca_ringkas(std::span<const unsigned char>& b) {
+  if (b.size() < 3 || b[0] > 3) return std::nullopt;
+  const bool negatif = (b[0] & 1) != 0, khusus = (b[0] & 2) != 0;
+  const size_t bawah = b[1], n = b[2];
+  const size_t panjang = 3 + 8 * n + (khusus ? 24 : 0);
+  if (bawah + n > KATA || b.size() < panjang) return std::nullopt;
+  auto baca = [&b](size_t at) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(b[at + i]) << (8 * i);
+    return v;
+  };
+  JumlahEksak j;
+  const uint64_t isi = negatif ? ~uint64_t{0} : 0;
+  for (size_t i = bawah + n; i < KATA; ++i) j.k_[i] = isi;
+  for (size_t i = 0; i < n; ++i) j.k_[bawah + i] = baca(3 + 8 * i);
+  if (khusus) {
+    j.tambah_takhingga_ = static_cast<int64_t>(baca(3 + 8 * n));
+    j.kurang_takhingga_ = static_cast<int64_t>(baca(3 + 8 * n + 8));
+    j.nan_ = static_cast<int64_t>(baca(3 + 8 * n + 16));
+  }
+  // The sign the words carry is the one the flag names: anything else is
+  // not a sum this wrote.
+  if (((j.k_[KATA - 1] >> 63) != 0) != negatif) return std::nullopt;
+  b = b.subspan(panjang);
+  return j;
+}
+
 }  // namespace kestrova

@@ -28,6 +28,13 @@ class JumlahEksak {
   // NaN parts, little-endian. dari_bita refuses a blob of another length.
   std::vector<unsigned char> bita() const;
   static std::optional<JumlahEksak> dari_bita(std::span<const unsigned char> b);
+  // The same held short, for sums kept by the thousand: only the words
+  // between the lowest one set and the highest one that is not the sign
+  // filled in (a sum of a few prices takes two or three words), appended to
+  // `ke`. baca_ringkas reads one such sum from the front of `b` and steps
+  // past it; none when the bytes are not one.
+  void tulis_ringkas(std::vector<unsigned char>& ke) const;
+  static std::optional<JumlahEksak> baca_ringkas(std::span<const unsigned char>& b);
 
  private:
   static constexpr int KATA = 34;  // 2,176 bits: 2^-1074 up to the carries past 2^1024

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -81,6 +82,52 @@ TEST(JumlahEksak, BitaBolakBalik) {
   EXPECT_EQ(*lagi, j);
   EXPECT_FALSE(JumlahEksak::dari_bita(std::span(b).first(b.size() - 1)));
   EXPECT_FALSE(JumlahEksak::dari_bita({}));
+}
+
+// The short form gives back the same sum whatever its sign, its size or its
+// special parts, several sums laid one after another read back in turn, and
+// bytes cut short or with an unknown flag are refused.
+TEST(JumlahEksak, RingkasBolakBalik) {
+  const double maks = std::numeric_limits<double>::max();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> kasus = {
+      {},
+      {175000 * 0.025, 12500.5},
+      {-3.25},
+      {1e-300, -1e-300, 5e-324},
+      {maks, maks, -1},
+      {-maks, -maks},
+      {1, -1, -5e-324},  // all words set: the smallest negative step
+      {1e14, inf, std::nan("")},
+  };
+  std::vector<unsigned char> b;
+  std::vector<JumlahEksak> harap;
+  for (const auto& xs : kasus) {
+    JumlahEksak j;
+    for (double x : xs) j.tambah(x);
+    j.tulis_ringkas(b);
+    harap.push_back(j);
+  }
+  std::span<const unsigned char> sisa(b);
+  for (size_t i = 0; i < harap.size(); ++i) {
+    auto j = JumlahEksak::baca_ringkas(sisa);
+    ASSERT_TRUE(j) << i;
+    EXPECT_EQ(*j, harap[i]) << i;
+  }
+  EXPECT_TRUE(sisa.empty());
+  // A price sum stays a few words long.
+  std::vector<unsigned char> satu;
+  harap[1].tulis_ringkas(satu);
+  EXPECT_LE(satu.size(), 3u + 3 * 8);
+
+  std::span<const unsigned char> pendek = std::span<const unsigned char>(satu).first(satu.size() - 1);
+  EXPECT_FALSE(JumlahEksak::baca_ringkas(pendek));
+  std::vector<unsigned char> bendera = satu;
+  bendera[0] = 7;
+  std::span<const unsigned char> s(bendera);
+  EXPECT_FALSE(JumlahEksak::baca_ringkas(s));
+  std::span<const unsigned char> kosong;
+  EXPECT_FALSE(JumlahEksak::baca_ringkas(kosong));
 }
 
 }  // namespace

@@ -144,16 +144,28 @@ Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id) {
 }
 
 Bantu<TabelHargaAhsp> harga_ahsp_terpilih(Db& db, std::string_view proyek_id, std::string_view kode_json) {
-  // Each analysis's lines in their order, a component without a price at 0,
-  // as jumlahkan_harga_ahsp adds them.
+  // Each analysis's lines together, a component without a price at 0, as
+  // jumlahkan_dasar_ahsp adds them.
   auto st = COBA(db.siapkan(
       "SELECT k.ahsp_kode, k.koef, h.harga FROM json_each(?2) j "
       "JOIN ahsp_komp k ON k.proyek_id = ?1 AND k.ahsp_kode = j.value "
       "LEFT JOIN harga h ON h.proyek_id = ?1 AND h.kode = k.kode ORDER BY j.key, k.urut"));
   PASTIKAN(st.ikat_semua(proyek_id, kode_json));
   TabelHargaAhsp tabel;
-  while (COBA(st.langkah()))
-    tambah_baris_harga(tabel[st.kolom_teks_lihat(0)], st.kolom_real(1), st.kolom_null(2) ? 0.0 : st.kolom_real(2));
+  DasarAnalisa e;
+  std::string kode_e;
+  bool ada = false;
+  while (COBA(st.langkah())) {
+    const std::string_view kode = st.kolom_teks_lihat(0);
+    if (!ada || kode != kode_e) {
+      if (ada) tabel[kode_e] = e.hasil();
+      kode_e = kode;
+      e = DasarAnalisa{};
+      ada = true;
+    }
+    e.tambah(st.kolom_real(1), st.kolom_null(2) ? 0.0 : st.kolom_real(2));
+  }
+  if (ada) tabel[kode_e] = e.hasil();
   return tabel;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "inti/src/lib/db.hpp"
+#include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/peta_teks.hpp"
 
 namespace kestrova {
@@ -76,15 +77,27 @@ struct HargaDasar {
   bool lengkap = true;  // every line has a base price above 0
 };
 
-// One line of an analysis, `koef` of a component priced `harga`, into its
-// base price. The lines of one analysis go in in their order (`urut`): every
-// reader of a base price adds them alike, so all find the same number.
-inline void tambah_baris_harga(HargaDasar& e, double koef, double harga) {
-  e.dasar = koef * harga + e.dasar;
-  // A line priced 0 or below still enters the sum, it only makes the
-  // analysis incomplete.
-  if (!(harga > 0)) e.lengkap = false;
-}
+// The base price of one analysis made from its lines: each line's amount
+// (koef × price, rounded once as a double) summed exactly and the sum rounded
+// once. The price is then the same in whatever order its lines are added, and
+// a sum kept of them moves by one line's old amount out and its new one in to
+// the very number a pricing from nothing gives. A component without a price
+// counts at 0.
+class DasarAnalisa {
+ public:
+  void tambah(double koef, double harga) {
+    jumlah_.tambah(koef * harga);
+    // A line priced 0 or below still enters the sum, it only makes the
+    // analysis incomplete.
+    if (!(harga > 0)) lengkap_ = false;
+  }
+  HargaDasar hasil() const { return {jumlah_.nilai(), lengkap_}; }
+  const JumlahEksak& eksak() const { return jumlah_; }
+
+ private:
+  JumlahEksak jumlah_;
+  bool lengkap_ = true;
+};
 
 // Analysis code → its base price; an analysis without lines has no entry.
 using TabelHargaAhsp = PetaTeks<HargaDasar>;
@@ -95,12 +108,11 @@ Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
 // reading their lines alone.
 Bantu<TabelHargaAhsp> harga_ahsp_terpilih(Db& db, std::string_view proyek_id, std::string_view kode_json);
 
-// The same sums into a table of the caller's, for a reader that keeps more
-// about each analysis beside its price: `entri(kode)` gives the HargaDasar
-// to add the lines of analysis `kode` into, once per analysis that has
-// lines, starting from HargaDasar{}.
-template <class Entri>
-Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& entri) {
+// Every analysis of the project that has lines, made from one read of the
+// prices and one of the lines: `selesai(kode, dasar)` once per analysis, in
+// the order of the codes.
+template <class Selesai>
+Bantu<void> jumlahkan_dasar_ahsp(Db& db, std::string_view proyek_id, Selesai&& selesai) {
   PetaTeks<double> harga;
   {
     auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
@@ -110,19 +122,33 @@ Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& ent
   auto st = COBA(db.siapkan(
       "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut"));
   PASTIKAN(st.ikat(1, proyek_id));
-  // The lines come grouped by analysis: one entry per analysis.
-  HargaDasar* e = nullptr;
+  // The lines come grouped by analysis.
+  DasarAnalisa e;
   std::string kode_e;
+  bool ada = false;
   while (COBA(st.langkah())) {
     std::string_view kode = st.kolom_teks_lihat(0);
-    if (!e || kode != kode_e) {
+    if (!ada || kode != kode_e) {
+      if (ada) selesai(std::string_view(kode_e), e);
       kode_e = kode;
-      e = &entri(std::string_view(kode_e));
+      e = DasarAnalisa{};
+      ada = true;
     }
     const double* h = harga.cari(st.kolom_teks_lihat(1));
-    tambah_baris_harga(*e, st.kolom_real(2), h ? *h : 0.0);
+    e.tambah(st.kolom_real(2), h ? *h : 0.0);
   }
+  if (ada) selesai(std::string_view(kode_e), e);
   return {};
+}
+
+// The same base prices into a table of the caller's, for a reader that
+// keeps more about each analysis beside its price: `entri(kode)` gives the
+// HargaDasar that takes the price of analysis `kode`, once per analysis
+// that has lines.
+template <class Entri>
+Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& entri) {
+  return jumlahkan_dasar_ahsp(db, proyek_id,
+                              [&entri](std::string_view kode, const DasarAnalisa& e) { entri(kode) = e.hasil(); });
 }
 
 // Marks the project changed (its `diubah` becomes now); an unknown id

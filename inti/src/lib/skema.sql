@@ -1,4 +1,4 @@
--- The workspace schema at version 43: every table, index and trigger that
+-- The workspace schema at version 44: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -115,18 +115,19 @@ CREATE TABLE harga (
 CREATE INDEX harga_nomor_kode ON harga(proyek_id, substr(kode, 1, 3), (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*' AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*' THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
 CREATE TRIGGER rab_kotor_harga_tambah AFTER INSERT ON harga
   WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
-  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'h', new.kode);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama) VALUES (new.proyek_id, 'h', new.kode, NULL);
 END;
 CREATE TRIGGER rab_kotor_harga_hapus AFTER DELETE ON harga
   WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
-  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (old.proyek_id, 'h', old.kode);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama) VALUES (old.proyek_id, 'h', old.kode, old.harga);
 END;
 CREATE TRIGGER rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON harga
   WHEN old.proyek_id IS NOT new.proyek_id OR old.kode IS NOT new.kode OR old.harga IS NOT new.harga BEGIN
-  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
-    SELECT old.proyek_id, 'h', old.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
-  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
-    SELECT new.proyek_id, 'h', new.kode WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama)
+    SELECT old.proyek_id, 'h', old.kode, old.harga WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama)
+    SELECT new.proyek_id, 'h', new.kode, NULL
+    WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
 END;
 CREATE TRIGGER stok_kode_harga_tambah AFTER INSERT ON harga BEGIN
   UPDATE stok_kode SET harga = NULL WHERE proyek_id = new.proyek_id AND kode = new.kode;
@@ -184,7 +185,7 @@ CREATE TABLE ahsp_komp (
   PRIMARY KEY (proyek_id, ahsp_kode, urut),
   FOREIGN KEY (proyek_id, ahsp_kode) REFERENCES ahsp(proyek_id, kode) ON DELETE CASCADE
 ) WITHOUT ROWID;
-CREATE INDEX ahsp_komp_kode ON ahsp_komp(proyek_id, kode);
+CREATE INDEX ahsp_komp_kode ON ahsp_komp(proyek_id, kode, ahsp_kode, koef);
 CREATE TRIGGER rab_kotor_analisa_tambah AFTER INSERT ON ahsp_komp
   WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
   INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci) VALUES (new.proyek_id, 'a', new.ahsp_kode);
@@ -289,15 +290,16 @@ CREATE INDEX rab_jumlah_item_kode ON rab_jumlah_item(proyek_id, kode);
 
 CREATE TABLE rab_jumlah_analisa (
   proyek_id TEXT NOT NULL,
-  kode TEXT NOT NULL,
-  hs REAL NOT NULL,
-  PRIMARY KEY (proyek_id, kode)
+  blok INTEGER NOT NULL,
+  isi BLOB NOT NULL,
+  PRIMARY KEY (proyek_id, blok)
 ) WITHOUT ROWID;
 
 CREATE TABLE rab_kotor (
   proyek_id TEXT NOT NULL,
   jenis TEXT NOT NULL,
   kunci TEXT NOT NULL,
+  lama REAL,
   PRIMARY KEY (proyek_id, jenis, kunci)
 ) WITHOUT ROWID;
 

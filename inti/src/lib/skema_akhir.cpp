@@ -1637,7 +1637,56 @@ CREATE TRIGGER IF NOT EXISTS stok_kode_proyek_hapus AFTER DELETE ON proyek BEGIN
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 32> LANGKAH = {{
+// What the estimate's sum keeps of each analysis, made so that a price many
+// analyses use moves each by its own lines of that component: the exact sum
+// of its lines' amounts beside its unit price, the analyses of a project in
+// blocks (a thousand rows to write where each analysis was one), the lines
+// of a component with their analysis and coefficient in its index, and a
+// price's note with the price it had when the sum was made. The kept sums
+// of earlier steps are let go: each project's is made afresh from its items
+// the first time it is needed.
+constexpr std::string_view LANGKAH_44 = R"sql(
+DROP INDEX IF EXISTS ahsp_komp_kode;
+CREATE INDEX ahsp_komp_kode ON ahsp_komp(proyek_id, kode, ahsp_kode, koef);
+DELETE FROM rab_jumlah_item;
+DELETE FROM rab_jumlah;
+DROP TABLE IF EXISTS rab_jumlah_analisa;
+CREATE TABLE rab_jumlah_analisa (
+  proyek_id TEXT NOT NULL,
+  blok INTEGER NOT NULL,
+  isi BLOB NOT NULL,
+  PRIMARY KEY (proyek_id, blok)
+) WITHOUT ROWID;
+DROP TABLE IF EXISTS rab_kotor;
+CREATE TABLE rab_kotor (
+  proyek_id TEXT NOT NULL,
+  jenis TEXT NOT NULL,
+  kunci TEXT NOT NULL,
+  lama REAL,
+  PRIMARY KEY (proyek_id, jenis, kunci)
+) WITHOUT ROWID;
+DROP TRIGGER IF EXISTS rab_kotor_harga_tambah;
+DROP TRIGGER IF EXISTS rab_kotor_harga_hapus;
+DROP TRIGGER IF EXISTS rab_kotor_harga_ubah;
+CREATE TRIGGER rab_kotor_harga_tambah AFTER INSERT ON harga
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama) VALUES (new.proyek_id, 'h', new.kode, NULL);
+END;
+CREATE TRIGGER rab_kotor_harga_hapus AFTER DELETE ON harga
+  WHEN EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id) BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama) VALUES (old.proyek_id, 'h', old.kode, old.harga);
+END;
+CREATE TRIGGER rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON harga
+  WHEN old.proyek_id IS NOT new.proyek_id OR old.kode IS NOT new.kode OR old.harga IS NOT new.harga BEGIN
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama)
+    SELECT old.proyek_id, 'h', old.kode, old.harga WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = old.proyek_id);
+  INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci, lama)
+    SELECT new.proyek_id, 'h', new.kode, NULL
+    WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 33> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1670,6 +1719,7 @@ constexpr std::array<LangkahMigrasi, 32> LANGKAH = {{
     {41, LANGKAH_41, nullptr},
     {42, LANGKAH_42, nullptr},
     {43, LANGKAH_43, nullptr},
+    {44, LANGKAH_44, nullptr},
 }};
 
 }  // namespace

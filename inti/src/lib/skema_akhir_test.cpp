@@ -236,8 +236,9 @@ const std::vector<TabelHarapan> TABEL_BARU = {
     {"rab_jumlah_item",
      {"proyek_id TEXT NN PK1", "item_id TEXT NN PK2", "kode TEXT", "volume REAL NN", "hs_manual REAL",
       "hs_kontrak REAL"}},
-    {"rab_jumlah_analisa", {"proyek_id TEXT NN PK1", "kode TEXT NN PK2", "hs REAL NN"}},
-    {"rab_kotor", {"proyek_id TEXT NN PK1", "jenis TEXT NN PK2", "kunci TEXT NN PK3"}},
+    // step 43
+    {"rab_jumlah_analisa", {"proyek_id TEXT NN PK1", "blok INTEGER NN PK2", "isi BLOB NN"}},
+    {"rab_kotor", {"proyek_id TEXT NN PK1", "jenis TEXT NN PK2", "kunci TEXT NN PK3", "lama REAL"}},
 };
 
 // Tables of the base schema and steps 2 to 11: the columns that steps 12 to
@@ -520,7 +521,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -560,7 +561,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "43");
+    EXPECT_EQ(versi_berkas(), "44");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -597,7 +598,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -624,7 +625,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -651,7 +652,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -684,7 +685,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -740,7 +741,7 @@ TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
             "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
@@ -770,13 +771,15 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
                                                "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
                                      std::pair{"SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = 'P1' AND kode = 'L.01'",
                                                "SEARCH ahsp_komp USING COVERING INDEX ahsp_komp_kode (proyek_id=? AND kode=?)"}})
     EXPECT_EQ(rencana(sql), harap) << sql;
+  // Step 43 let every kept sum go; kept again, a change of a line is noted.
+  ASSERT_TRUE(db_.ubah("INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('P1', x'', 0)").has_value());
   ASSERT_TRUE(db_.ubah("UPDATE ahsp_komp SET koef = 0.8 WHERE proyek_id = 'P1' AND ahsp_kode = 'A.1'").has_value());
   EXPECT_EQ(ok(db_.semua("SELECT jenis, kunci FROM rab_kotor WHERE proyek_id = 'P1'")),
             json::parse(R"([{"jenis":"a","kunci":"A.1"}])"));
@@ -806,7 +809,7 @@ TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan, sisa FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
             json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250,"sisa":1750},
                             {"kunci":"semen","nama":"Semen","ribuan":14001,"sisa":6001}])"));
@@ -829,7 +832,7 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   // O1: 160 + 600 of value, freight 500 on it; pasir 200 × (1 + 500/760) × 1.1.
   EXPECT_EQ(ok(db_.semua("SELECT po_id, proyek_id, harga FROM po_plafon ORDER BY po_id")),
             (json{{{"po_id", "O1"}, {"proyek_id", "P1"}, {"harga", 200 * (1 + 500 / 760.0) * (1 + 10 / 100.0)}},
@@ -861,7 +864,7 @@ TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "43");
+  EXPECT_EQ(versi_berkas(), "44");
   // 160 + 600 + 5 of value, freight 500 on it, VAT 10 %: Semen's dearer
   // line is 5 a kg, its other 160 for 100 kg. The steel has no price yet.
   const double muat = (1 + 500 / 765.0) * 1.1;
@@ -874,6 +877,45 @@ TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
                   {{"po_id", "O1"}, {"kunci", "S1"}, {"proyek_id", "P1"}, {"harga", 5 * muat}}}));
   EXPECT_EQ(rencana("SELECT harga_kg FROM varian WHERE proyek_id = 'P1' AND induk || '#' || kode = +'BU#D13'"),
             "SEARCH varian USING INDEX varian_kunci (proyek_id=? AND <expr>=?)");
+}
+
+// An older file's kept estimate sums (one row per analysis, notes without
+// the price they replace) are let go whole, to be made again from the items;
+// from then on a price's note holds the price the kept sum was made with:
+// the first change's old price, none for a component priced anew, and the
+// old code's price when a component is renamed.
+TEST_F(SkemaAkhir, JumlahRabLamaDilepasCatatanHargaMembawaHargaLama) {
+  bangun_sampai(42);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES
+      ('P1', 'L.01', 'Pekerja', 'OH', 'U', 100, '0'), ('P1', 'L.02', 'Mandor', 'OH', 'U', 200, '0');
+    INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('P1', x'', 0);
+    INSERT INTO rab_jumlah_item(proyek_id, item_id, kode, volume) VALUES ('P1', 'I1', 'A.1', 2);
+    INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES ('P1', 'A.1', 5);
+    UPDATE harga SET harga = 150 WHERE kode = 'L.01';
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "44");
+  for (const char* t : {"rab_jumlah", "rab_jumlah_item", "rab_jumlah_analisa", "rab_kotor"})
+    EXPECT_EQ(ok(db_.nilai<int64_t>(std::string("SELECT count(*) FROM ") + t)), 0) << t;
+
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO rab_jumlah(proyek_id, jumlah, jumlah_item) VALUES ('P1', x'', 0);
+    UPDATE harga SET harga = 175 WHERE kode = 'L.01';
+    UPDATE harga SET harga = 180 WHERE kode = 'L.01';
+    INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('P1', 'M.01', 'Semen', 'kg', 'B', 9, '0');
+    UPDATE harga SET kode = 'L.09' WHERE kode = 'L.02';
+  )sql")
+                  .has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT kunci, lama FROM rab_kotor WHERE jenis = 'h' ORDER BY kunci")),
+            json::parse(R"([{"kunci":"L.01","lama":150.0},{"kunci":"L.02","lama":200.0},)"
+                        R"({"kunci":"L.09","lama":null},{"kunci":"M.01","lama":null}])"));
+  ASSERT_TRUE(db_.ubah("DELETE FROM harga WHERE kode = 'M.01'").has_value());
+  EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM rab_kotor WHERE kunci = 'M.01' AND lama IS NULL")), 1)
+      << "the first note stands";
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ void tambah_komponen(Pernyataan& st, RinciAhsp& r, size_t& n) {
   const double koef = st.kolom_real(1);
   const double h = st.kolom_real(5);
   const double jumlah = koef * h;
-  if (std::isfinite(jumlah)) r.dasar += jumlah;
+  if (std::isfinite(jumlah)) r.jumlah_dasar.tambah(jumlah);
   if (n == r.komponen.size()) r.komponen.emplace_back();
   KomponenRinci& k = r.komponen[n++];
   k.kode.assign(st.kolom_teks_lihat(0));
@@ -232,6 +232,7 @@ void tambah_komponen(Pernyataan& st, RinciAhsp& r, size_t& n) {
 // The analysis's totals once its lines are in.
 void tutup_rinci(RinciAhsp& r, size_t n, const ParameterProyek& proyek) {
   r.komponen.resize(n);
+  r.dasar = r.jumlah_dasar.nilai();
   r.oh_persen = proyek.oh;
   r.oh = r.dasar * proyek.oh / 100;
   r.hs = harga_satuan(r.dasar, proyek.oh, proyek.rhs);
@@ -308,7 +309,7 @@ Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
       grup_baris = g;
     }
     while (ada_baris && banding(g, r.kode) < 0) ada_baris = COBA(k.langkah());
-    r.dasar = 0;
+    r.jumlah_dasar.kosongkan();
     size_t n = 0;
     while (ada_baris && banding(g, r.kode) == 0) {
       tambah_komponen(k, r, n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
@@ -33,6 +34,9 @@ struct RinciAhsp {
   std::vector<KomponenRinci> komponen;
   double dasar = 0, oh_persen = 0, oh = 0, hs = 0, rhs = 0;
   int64_t dipakai = 0;
+  // The lines' amounts as they come, summed exactly into `dasar` as the
+  // estimate sums an analysis, so that both show the same price.
+  JumlahEksak jumlah_dasar;
 };
 
 // The `ahsp.rinci` shape of `r`; with `dipakai` when `dengan_dipakai`.

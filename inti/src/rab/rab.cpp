@@ -6,6 +6,8 @@
 #include <cmath>
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <type_traits>
 
 #include "inti/src/lib/angka.hpp"
@@ -16,6 +18,18 @@
 
 namespace kestrova {
 
+namespace {
+
+// An analysis's unit price from its base price: overhead `oh` percent on
+// it, rounded half away from zero to a multiple of `rhs` when `rhs` > 0.
+double harga_analisa(double dasar, double oh, double rhs) {
+  double hs = (oh / 100 + 1) * dasar;
+  if (rhs > 0) hs = std::round(hs / rhs) * rhs;
+  return hs;
+}
+
+}  // namespace
+
 HargaItem harga_item(const SumberHarga& s, const TabelHargaAhsp& tabel, double oh, double rhs) {
   return harga_item(s, s.ahsp_kode ? tabel.cari(*s.ahsp_kode) : nullptr, oh, rhs);
 }
@@ -25,9 +39,7 @@ HargaItem harga_item(const SumberHarga& s, const HargaDasar* dasar, double oh, d
   if (s.hs_manual) return {*s.hs_manual, *s.hs_manual > 0};
   if (!s.ahsp_kode) return {0, false};
   const HargaDasar e = dasar ? *dasar : HargaDasar{0, false};
-  double hs = (oh / 100 + 1) * e.dasar;
-  if (rhs > 0) hs = std::round(hs / rhs) * rhs;
-  return {hs, e.lengkap};
+  return {harga_analisa(e.dasar, oh, rhs), e.lengkap};
 }
 
 double bulat_ribuan(double total) { return std::round(total / 1000) * 1000; }
@@ -61,6 +73,89 @@ TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, std::opti
   const double ppn = (sub * ppn_persen) / 100;
   const double total = sub + ppn;
   return TotalRab{sub, ppn_persen, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga};
+}
+
+// The kept analyses of a project lie in blocks, an analysis's block fixed by
+// its code: a price that moves forty thousand analyses rewrites four
+// thousand rows, where one row each cost more than the rest of the change
+// (and a block of a 50,000-item project stays short of the size SQLite
+// moves off its page).
+constexpr uint32_t BLOK_ANALISA = 4096;
+
+uint32_t blok_analisa(std::string_view kode) {
+  uint32_t h = 2166136261u;  // FNV-1a: the same block on every machine
+  for (unsigned char c : kode) h = (h ^ c) * 16777619u;
+  return h & (BLOK_ANALISA - 1);
+}
+
+// What is kept of one analysis: the unit price it gave the counted items,
+// and the exact sum of its lines' amounts that price came from (as
+// JumlahEksak::tulis_ringkas writes it; empty when not kept, and then a
+// price change prices it again from its lines).
+struct AnalisaKept {
+  double hs = 0;
+  std::string dasar;
+};
+
+std::string bita_dasar(const JumlahEksak& j) {
+  std::vector<unsigned char> b;
+  j.tulis_ringkas(b);
+  return std::string(b.begin(), b.end());
+}
+
+// One block's analyses in the order of their codes: read and written whole,
+// searched by halving, a new analysis put in its place.
+class BlokAnalisa {
+ public:
+  using Entri = std::pair<std::string, AnalisaKept>;
+  AnalisaKept* cari(std::string_view kode) {
+    auto it = tempat(kode);
+    return it != isi_.end() && it->first == kode ? &it->second : nullptr;
+  }
+  void pasang(std::string_view kode, AnalisaKept a) {
+    auto it = tempat(kode);
+    if (it != isi_.end() && it->first == kode) it->second = std::move(a);
+    else isi_.emplace(it, std::string(kode), std::move(a));
+  }
+  // In order, from a block as stored: appended at the end while it stays so.
+  void tambah_urut(std::string kode, AnalisaKept a) {
+    if (isi_.empty() || isi_.back().first < kode) isi_.emplace_back(std::move(kode), std::move(a));
+    else pasang(kode, std::move(a));
+  }
+  auto begin() const { return isi_.begin(); }
+  auto end() const { return isi_.end(); }
+
+ private:
+  std::vector<Entri>::iterator tempat(std::string_view kode) {
+    return std::lower_bound(isi_.begin(), isi_.end(), kode,
+                            [](const Entri& e, std::string_view k) { return std::string_view(e.first) < k; });
+  }
+  std::vector<Entri> isi_;
+};
+
+// A block as stored: each analysis in the order of the codes, its code's
+// length (two bytes) and code, its price (eight), whether a sum follows
+// (one) and the sum. None when the bytes are not a block.
+std::optional<BlokAnalisa> baca_blok(std::span<const unsigned char> b) {
+  BlokAnalisa blok;
+  while (!b.empty()) {
+    if (b.size() < 2) return std::nullopt;
+    const size_t n = b[0] | (size_t{b[1]} << 8);
+    if (b.size() < 2 + n + 9) return std::nullopt;
+    std::string kode(reinterpret_cast<const char*>(b.data() + 2), n);
+    uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(b[2 + n + i]) << (8 * i);
+    AnalisaKept a{std::bit_cast<double>(u), {}};
+    const bool ada = b[2 + n + 8] != 0;
+    b = b.subspan(2 + n + 9);
+    if (ada) {
+      const auto awal = b;
+      if (!JumlahEksak::baca_ringkas(b)) return std::nullopt;
+      a.dasar.assign(reinterpret_cast<const char*>(awal.data()), awal.size() - b.size());
+    }
+    blok.tambah_urut(std::move(kode), std::move(a));
+  }
+  return blok;
 }
 
 // What an item needs of its analysis, found with one look-up per item.
@@ -120,12 +215,17 @@ class HargaAnalisa {
                .value_or(0) != 0;
   }
   Bantu<void> muat_tersimpan() {
-    auto st = COBA(db_.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+    auto st = COBA(db_.siapkan("SELECT isi FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, id_));
     while (COBA(st.langkah())) {
-      AnalisaItem& a = analisa_[st.kolom_teks_lihat(0)];
-      a.hs_tersimpan = st.kolom_real(1);
-      a.tersimpan = true;
+      // A block that does not read leaves its analyses to their lines.
+      const std::optional<BlokAnalisa> blok = baca_blok(st.kolom_blob(0));
+      if (!blok) continue;
+      for (const auto& [kode, kept] : *blok) {
+        AnalisaItem& a = analisa_[kode];
+        a.hs_tersimpan = kept.hs;
+        a.tersimpan = true;
+      }
     }
     return {};
   }
@@ -529,18 +629,22 @@ namespace {
 // to date: items, analyses whose lines changed, component prices, and the
 // project's overhead or rounding (every analysis).
 struct Catatan {
-  std::unordered_set<std::string> item, analisa, harga;
+  std::unordered_set<std::string> item, analisa;
+  // A component whose price changed, with the price it had when the sum was
+  // last made (none: no price then, which counts as 0).
+  std::unordered_map<std::string, std::optional<double>> harga;
   bool semua_analisa = false;
 };
 
 Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
   Catatan c;
-  auto st = COBA(db.siapkan("SELECT jenis, kunci FROM rab_kotor WHERE proyek_id = ?1"));
+  auto st = COBA(db.siapkan("SELECT jenis, kunci, lama FROM rab_kotor WHERE proyek_id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));
   while (COBA(st.langkah())) {
     const std::string_view jenis = st.kolom_teks_lihat(0);
     if (jenis == "p") c.semua_analisa = true;
-    else (jenis == "i" ? c.item : jenis == "a" ? c.analisa : c.harga).emplace(st.kolom_teks_lihat(1));
+    else if (jenis == "h") c.harga.emplace(st.kolom_teks_lihat(1), st.kolom_real_opsional(2));
+    else (jenis == "i" ? c.item : c.analisa).emplace(st.kolom_teks_lihat(1));
   }
   return c;
 }
@@ -579,34 +683,49 @@ Masukan baca_masukan(const Pernyataan& st, int k) {
 
 // The unit price an analysis gives its items, from its base price (none:
 // an analysis without lines).
-double hs_analisa(const HargaDasar* dasar, const ParameterProyek& p, std::string_view kode) {
-  SumberHarga s;
-  s.ahsp_kode = std::string(kode);
-  return harga_item(s, dasar, p.oh, p.rhs).hs;
+double hs_analisa(const HargaDasar* dasar, const ParameterProyek& p) {
+  return harga_analisa(dasar ? dasar->dasar : 0.0, p.oh, p.rhs);
 }
 
-// The base price of one analysis, added as the whole estimate adds it
-// (jumlahkan_harga_ahsp): lines in their order, a component without a price
-// at 0; none for an analysis without lines.
-Bantu<std::optional<HargaDasar>> harga_dasar_satu(Db& db, std::string_view proyek_id, std::string_view kode) {
+// The base price of one analysis, its lines added as the whole estimate adds
+// them (jumlahkan_dasar_ahsp), a component without a price at 0; none for an
+// analysis without lines.
+Bantu<std::optional<DasarAnalisa>> harga_dasar_satu(Db& db, std::string_view proyek_id, std::string_view kode) {
   auto st = COBA(db.siapkan(
       "SELECT k.koef, h.harga FROM ahsp_komp k LEFT JOIN harga h ON h.proyek_id = ?1 AND h.kode = k.kode "
       "WHERE k.proyek_id = ?1 AND k.ahsp_kode = ?2 ORDER BY k.urut"));
   PASTIKAN(st.ikat_semua(proyek_id, kode));
-  std::optional<HargaDasar> e;
+  std::optional<DasarAnalisa> e;
   while (COBA(st.langkah())) {
     if (!e) e.emplace();
-    tambah_baris_harga(*e, st.kolom_real(0), st.kolom_null(1) ? 0.0 : st.kolom_real(1));
+    e->tambah(st.kolom_real(0), st.kolom_null(1) ? 0.0 : st.kolom_real(1));
   }
   return e;
 }
 
+
+std::vector<unsigned char> tulis_blok(const BlokAnalisa& blok) {
+  std::vector<unsigned char> b;
+  for (const auto& [kode, a] : blok) {
+    const size_t n = std::min<size_t>(kode.size(), 0xFFFF);
+    b.push_back(static_cast<unsigned char>(n));
+    b.push_back(static_cast<unsigned char>(n >> 8));
+    b.insert(b.end(), kode.begin(), kode.begin() + static_cast<std::ptrdiff_t>(n));
+    const auto u = std::bit_cast<uint64_t>(a.hs);
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
+    b.push_back(a.dasar.empty() ? 0 : 1);
+    b.insert(b.end(), a.dasar.begin(), a.dasar.end());
+  }
+  return b;
+}
+
 // The kept state of one project's sum: the exact sum and count of its
 // counted items, what priced each item when it was last counted
-// (rab_jumlah_item) and the unit price each analysis gave then
-// (rab_jumlah_analisa). An item's kept amount is never stored: it follows
-// from what priced it and its analysis's kept price, so a new price of an
-// analysis moves the sum by its items without writing any of them.
+// (rab_jumlah_item) and, per analysis, the unit price it gave then and the
+// exact sum of its lines that price came from (rab_jumlah_analisa, in
+// blocks). An item's kept amount is never stored: it follows from what
+// priced it and its analysis's kept price, so a new price of an analysis
+// moves the sum by its items without writing any of them.
 class JumlahKept {
  public:
   JumlahKept(Db& db, std::string_view proyek_id, const ParameterProyek& p) : db_(db), id_(proyek_id), p_(p) {}
@@ -614,29 +733,91 @@ class JumlahKept {
   JumlahEksak sub;
   int64_t jumlah_item = 0;
 
+  // What is kept of an analysis; none when nothing is. Its block is read
+  // when it was not yet.
+  Bantu<const AnalisaKept*> kept(std::string_view kode) {
+    BlokAnalisa& blok = COBA(blok_ke(blok_analisa(kode)));
+    return static_cast<const AnalisaKept*>(blok.cari(kode));
+  }
+  // One block, read when it was not yet.
+  Bantu<std::reference_wrapper<BlokAnalisa>> blok_ke(uint32_t b) {
+    if (blok_.empty()) blok_.resize(BLOK_ANALISA);
+    std::optional<BlokAnalisa>& isi = blok_[b];
+    if (!isi) {
+      isi.emplace();
+      // After every block was read, a block not among them is not kept.
+      if (!semua_lama) {
+        auto st = COBA(db_.siapkan("SELECT isi FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND blok = ?2"));
+        PASTIKAN(st.ikat_semua(id_, static_cast<int64_t>(b)));
+        if (COBA(st.langkah())) *isi = COBA(blok_dari(st.kolom_blob(0)));
+      }
+    }
+    return std::ref(*isi);
+  }
+  // Every block of the project in one read of its range.
+  Bantu<void> muat_semua() {
+    if (semua_lama) return {};
+    auto st = COBA(db_.siapkan("SELECT blok, isi FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
+    PASTIKAN(st.ikat(1, id_));
+    if (blok_.empty()) blok_.resize(BLOK_ANALISA);
+    while (COBA(st.langkah())) {
+      const auto b = static_cast<uint64_t>(st.kolom_int(0));
+      if (b >= BLOK_ANALISA) continue;  // not a block this writes
+      if (blok_[b]) continue;           // read before, perhaps changed since
+      blok_[b] = COBA(blok_dari(st.kolom_blob(1)));
+    }
+    semua_lama = true;
+    return {};
+  }
+  // Every kept analysis, for a reader of them all (after muat_semua).
+  template <class F>
+  void setiap_kept(F&& f) const {
+    for (const auto& blok : blok_)
+      if (blok)
+        for (const auto& [kode, a] : *blok) f(kode, a);
+  }
+
   // The kept unit price of an analysis; none when none is kept.
   Bantu<std::optional<double>> hs_lama(const std::string& kode) {
-    if (auto it = lama_.find(kode); it != lama_.end()) return it->second;
-    if (semua_lama) return std::nullopt;
-    auto v = COBA(db_.nilai<double>("SELECT hs FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND kode = ?2", id_, kode));
-    lama_[kode] = v;
-    return v;
+    const AnalisaKept* a = COBA(kept(kode));
+    return a ? std::optional<double>(a->hs) : std::nullopt;
   }
-  // Its unit price now: computed once (and kept when it differs).
+  // Its unit price now: computed once from its lines (and kept when it
+  // differs).
   Bantu<double> hs_baru(const std::string& kode) {
-    if (auto it = baru_.find(kode); it != baru_.end()) return it->second;
+    if (auto it = baru_.find(kode); it != baru_.end()) return it->second.hs;
     const auto dasar = COBA(harga_dasar_satu(db_, id_, kode));
-    const double h = hs_analisa(dasar ? &*dasar : nullptr, p_, kode);
-    baru_[kode] = h;
-    return h;
+    return atur_dasar(kode, dasar ? *dasar : DasarAnalisa{}, dasar.has_value());
   }
-  void atur_baru(const std::string& kode, double h) { baru_[kode] = h; }
+  // The price an analysis gives now from the exact sum of its lines.
+  double atur_dasar(const std::string& kode, const DasarAnalisa& e, bool berbaris) {
+    const HargaDasar h = e.hasil();
+    const double hs = hs_analisa(berbaris ? &h : nullptr, p_);
+    baru_[kode] = Baru{hs, bita_dasar(e.eksak())};
+    return hs;
+  }
+  double atur_eksak(const std::string& kode, const JumlahEksak& e) {
+    const HargaDasar h{e.nilai(), true};
+    const double hs = hs_analisa(&h, p_);
+    baru_[kode] = Baru{hs, bita_dasar(e)};
+    return hs;
+  }
+  // A price worked out elsewhere, with no sum of its own: the kept sum
+  // stays when the price is the kept one, else it is let go.
+  void atur_baru(const std::string& kode, double h) {
+    if (auto it = baru_.find(kode); it != baru_.end()) {
+      if (!sama_bit(it->second.hs, h)) it->second = Baru{h, std::nullopt};
+      return;
+    }
+    baru_[kode] = Baru{h, std::nullopt};
+  }
+  void lupakan_baru() { baru_.clear(); }
+  void siapkan_baru(size_t n) { baru_.reserve(n); }
   // The unit price now already worked out for an analysis; none yet.
   const double* baru_ada(const std::string& kode) const {
     auto it = baru_.find(kode);
-    return it == baru_.end() ? nullptr : &it->second;
+    return it == baru_.end() ? nullptr : &it->second.hs;
   }
-  void atur_lama(const std::string& kode, double h) { lama_[kode] = h; }
   // The price now of an analysis whose lines or prices did not change: the
   // kept one, else computed.
   Bantu<double> hs_kini(const std::string& kode, bool berubah) {
@@ -645,45 +826,62 @@ class JumlahKept {
     return hs_baru(kode);
   }
 
-  // Every kept price in one read of the project's range, and the prices
+  // Every kept block in one read of the project's range, and the prices
   // now of `kode` from one read of every line: for a change that reaches
   // many analyses, where a look-up of each would cost more.
   Bantu<void> muat_banyak(const std::unordered_set<std::string>& kode) {
-    {
-      auto st = COBA(db_.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
-      PASTIKAN(st.ikat(1, id_));
-      while (COBA(st.langkah())) lama_[std::string(st.kolom_teks_lihat(0))] = st.kolom_real(1);
-      semua_lama = true;
-    }
-    const TabelHargaAhsp dasar = COBA(harga_ahsp(db_, id_));
-    for (const std::string& k : kode)
-      if (!baru_.contains(k)) baru_[k] = hs_analisa(dasar.cari(k), p_, k);
+    PASTIKAN(muat_semua());
+    return hitung_dasar([&kode](std::string_view k) { return kode.contains(std::string(k)); }, kode);
+  }
+  // Every analysis with lines priced now from one read of every line
+  // (those `pilih` takes and not priced yet), and those of `tanpa_baris`
+  // that have none at 0.
+  template <class Pilih>
+  Bantu<void> hitung_dasar(Pilih&& pilih, const std::unordered_set<std::string>& tanpa_baris) {
+    std::string kode_s;
+    PASTIKAN(jumlahkan_dasar_ahsp(db_, id_, [&](std::string_view kode, const DasarAnalisa& e) {
+      kode_s.assign(kode);
+      if (!baru_.contains(kode_s) && pilih(kode)) atur_dasar(kode_s, e, true);
+    }));
+    for (const std::string& k : tanpa_baris)
+      if (!baru_.contains(k)) atur_dasar(k, DasarAnalisa{}, false);
     return {};
   }
 
-  // Every analysis priced anew written back where its price moved. After
-  // the kept prices were read whole (semua_lama), one missing is not kept.
+  // After the kept blocks were read whole (muat_semua), one missing is not
+  // kept.
   bool semua_lama = false;
+  // Every analysis priced anew written back where its price or its sum
+  // moved, block by block in the order of their key.
   Bantu<void> simpan_analisa() {
-    auto tambah = COBA(db_.siapkan("INSERT INTO rab_jumlah_analisa(proyek_id, kode, hs) VALUES (?1, ?2, ?3)"));
-    auto ganti = COBA(db_.siapkan("UPDATE rab_jumlah_analisa SET hs = ?3 WHERE proyek_id = ?1 AND kode = ?2"));
-    struct Tulis {
-      std::string_view kode;
-      double h;
-      bool ada;  // a kept price stands: replaced in place
-    };
-    std::vector<Tulis> tulis;
-    for (const auto& [kode, h] : baru_) {
-      const auto lama = COBA(hs_lama(kode));
-      if (!lama || !sama_bit(*lama, h)) tulis.push_back({kode, h, lama.has_value()});
+    std::vector<uint32_t> kotor;
+    for (auto& [kode, b] : baru_) {
+      const uint32_t n = blok_analisa(kode);
+      BlokAnalisa& blok = COBA(blok_ke(n));
+      AnalisaKept* lama = blok.cari(kode);
+      if (!lama) {
+        blok.pasang(kode, AnalisaKept{b.hs, b.dasar.value_or(std::string())});
+      } else {
+        AnalisaKept& a = *lama;
+        const bool hs_sama = sama_bit(a.hs, b.hs);
+        // A price without its sum keeps the sum only when it is the kept
+        // price.
+        if (hs_sama && (!b.dasar || a.dasar == *b.dasar)) continue;
+        a.hs = b.hs;
+        if (b.dasar) a.dasar = std::move(*b.dasar);
+        else a.dasar.clear();
+      }
+      kotor.push_back(n);
     }
-    // In the order of their key: a price that moves thousands of analyses
-    // writes one run of pages.
-    std::sort(tulis.begin(), tulis.end(), [](const Tulis& a, const Tulis& b) { return a.kode < b.kode; });
-    for (const Tulis& t : tulis) {
-      Pernyataan& st = t.ada ? ganti : tambah;
+    std::sort(kotor.begin(), kotor.end());
+    kotor.erase(std::unique(kotor.begin(), kotor.end()), kotor.end());
+    auto st = COBA(db_.siapkan(
+        "INSERT INTO rab_jumlah_analisa(proyek_id, blok, isi) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (proyek_id, blok) DO UPDATE SET isi = excluded.isi"));
+    for (uint32_t n : kotor) {
+      const std::vector<unsigned char> isi = tulis_blok(*blok_[n]);
       st.ulang();
-      PASTIKAN(st.ikat_semua(id_, t.kode, t.h));
+      PASTIKAN(st.ikat_semua(id_, static_cast<int64_t>(n), Blob(isi)));
       while (COBA(st.langkah())) {
       }
     }
@@ -701,11 +899,23 @@ class JumlahKept {
   }
 
  private:
+  struct Baru {
+    double hs;
+    std::optional<std::string> dasar;  // none: the price came without its sum
+  };
+  static Bantu<BlokAnalisa> blok_dari(std::span<const unsigned char> b) {
+    auto blok = baca_blok(b);
+    // A block this did not write: nothing of it is kept, the whole estimate
+    // is priced again.
+    if (!blok) return BlokAnalisa{};
+    return std::move(*blok);
+  }
+
   Db& db_;
   std::string_view id_;
   const ParameterProyek& p_;
-  std::unordered_map<std::string, std::optional<double>> lama_;
-  std::unordered_map<std::string, double> baru_;
+  std::vector<std::optional<BlokAnalisa>> blok_;  // by block, once read
+  std::unordered_map<std::string, Baru> baru_;
 };
 
 constexpr std::string_view KOLOM_KINI =
@@ -718,19 +928,17 @@ constexpr std::string_view SAMBUNG_KINI =
 // Every item priced afresh in one read, every analysis's price from one
 // read of the lines, as the whole estimate reads them: the sum made again
 // from nothing, the kept inputs written only where they moved.
-Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProyek& p, JumlahKept& k) {
-  const TabelHargaAhsp dasar = COBA(harga_ahsp(db, proyek_id));
+Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, JumlahKept& k) {
   k.sub.kosongkan();
   k.jumlah_item = 0;
+  // Every analysis priced afresh, whatever a part that stopped short
+  // worked out: the kept ones and every one that has lines.
+  k.lupakan_baru();
+  PASTIKAN(k.muat_semua());
   {
-    auto st = COBA(db.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) {
-      const std::string kode(st.kolom_teks_lihat(0));
-      k.atur_lama(kode, st.kolom_real(1));
-      k.atur_baru(kode, hs_analisa(dasar.cari(kode), p, kode));
-    }
-    k.semua_lama = true;
+    std::unordered_set<std::string> kept_kode;
+    k.setiap_kept([&kept_kode](const std::string& kode, const AnalisaKept&) { kept_kode.insert(kode); });
+    PASTIKAN(k.hitung_dasar([](std::string_view) { return true; }, kept_kode));
   }
   // What is kept and the project's sections, each in one read of its own
   // range in stored order, then the items along their sections: looked up
@@ -767,13 +975,10 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProy
     Masukan m = baca_masukan(st, 2);
     double h = 0;
     if (m.pakai_analisa()) {
-      // Once per analysis, however many items it prices.
-      if (const double* ada = k.baru_ada(*m.kode)) {
-        h = *ada;
-      } else {
-        h = hs_analisa(dasar.cari(*m.kode), p, *m.kode);
-        k.atur_baru(*m.kode, h);
-      }
+      // Once per analysis, however many items it prices; one not priced
+      // yet has no lines.
+      if (const double* ada = k.baru_ada(*m.kode)) h = *ada;
+      else h = k.atur_dasar(*m.kode, DasarAnalisa{}, false);
     }
     k.sub.tambah(m.jumlah(h));
     ++k.jumlah_item;
@@ -797,25 +1002,76 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, const ParameterProy
   return k.simpan_analisa();
 }
 
+// A component's new price moves each analysis that uses it by those lines
+// alone: each line's amount at the price the kept sum was made with out, at
+// the price now in, as the pricing from nothing adds a line; the analysis's
+// price then follows from its sum. The analyses reached join the noted ones;
+// one whose lines changed too, or whose sum is not kept, is left to be
+// priced from its lines.
+Bantu<size_t> geser_harga(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k) {
+  const std::unordered_set<std::string> baris_berubah = c.analisa;
+  struct Baris {
+    std::string analisa;
+    double koef, lama, baru;
+  };
+  std::vector<Baris> baris;
+  {
+    auto harga = COBA(db.siapkan("SELECT harga FROM harga WHERE proyek_id = ?1 AND kode = ?2"));
+    // The lines of one component, in the order of their analyses: one range
+    // of the index, which holds the coefficient too.
+    auto st = COBA(db.siapkan(
+        "SELECT ahsp_kode, koef FROM ahsp_komp INDEXED BY ahsp_komp_kode WHERE proyek_id = ?1 AND kode = ?2"));
+    for (const auto& [kode, lama] : c.harga) {
+      harga.ulang();
+      PASTIKAN(harga.ikat_semua(proyek_id, kode));
+      const double baru = COBA(harga.langkah()) ? harga.kolom_real(0) : 0.0;
+      st.ulang();
+      PASTIKAN(st.ikat_semua(proyek_id, kode));
+      while (COBA(st.langkah())) baris.push_back({std::string(st.kolom_teks_lihat(0)), st.kolom_real(1), lama.value_or(0.0), baru});
+    }
+  }
+  for (const Baris& b : baris) c.analisa.insert(b.analisa);
+  // Past an eighth of the blocks, one read of them all.
+  if (c.analisa.size() > BLOK_ANALISA / 8) PASTIKAN(k.muat_semua());
+  // One component's lines come in the order of their analyses already.
+  const auto urut = [](const Baris& a, const Baris& b) { return a.analisa < b.analisa; };
+  if (!std::is_sorted(baris.begin(), baris.end(), urut)) std::stable_sort(baris.begin(), baris.end(), urut);
+  k.siapkan_baru(c.analisa.size());
+  size_t digeser = 0;  // analyses priced by their sums: each one of c.analisa, once
+  for (size_t i = 0; i < baris.size();) {
+    size_t j = i;
+    while (j < baris.size() && baris[j].analisa == baris[i].analisa) ++j;
+    const std::string& kode = baris[i].analisa;
+    const AnalisaKept* a = baris_berubah.contains(kode) ? nullptr : COBA(k.kept(kode));
+    std::span<const unsigned char> bita(reinterpret_cast<const unsigned char*>(a ? a->dasar.data() : nullptr),
+                                        a ? a->dasar.size() : 0);
+    if (auto e = a && !a->dasar.empty() ? JumlahEksak::baca_ringkas(bita) : std::nullopt) {
+      for (size_t n = i; n < j; ++n) {
+        e->kurang(baris[n].koef * baris[n].lama);
+        e->tambah(baris[n].koef * baris[n].baru);
+      }
+      k.atur_eksak(kode, *e);
+      ++digeser;
+    }
+    i = j;
+  }
+  return digeser;
+}
+
 // Only what the notes reach: each analysis priced anew moves the sum by its
 // kept items (read, not written), each noted item is priced anew against
 // what priced it when it was kept. None when the notes reach too many items
 // (an eighth of the estimate): the whole estimate is priced then. A price
-// that many analyses use (a foreman's wage) prices them all from one read
-// of the lines and moves the kept items in one read of their range.
+// that many analyses use (a foreman's wage) moves each by its own lines of
+// that component (geser_harga) and the kept items in one read of their
+// range.
 Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k, size_t batas) {
   if (c.semua_analisa || c.item.size() > batas) return false;
-  {
-    auto st = COBA(db.siapkan("SELECT ahsp_kode FROM ahsp_komp WHERE proyek_id = ?1 AND kode = ?2"));
-    for (const auto& h : c.harga) {
-      st.ulang();
-      PASTIKAN(st.ikat_semua(proyek_id, h));
-      while (COBA(st.langkah())) c.analisa.emplace(st.kolom_teks_lihat(0));
-    }
-  }
+  const size_t digeser = c.harga.empty() ? 0 : COBA(geser_harga(db, proyek_id, c, k));
   // An analysis looked up alone costs about as much as reading the lines
   // of thirty items in one pass.
-  if (c.analisa.size() > std::max<size_t>(32, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 32))
+  const size_t dari_baris = c.analisa.size() - digeser;
+  if (dari_baris > std::max<size_t>(32, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 32))
     PASTIKAN(k.muat_banyak(c.analisa));
   // Analyses priced anew: their kept items that the notes do not name, at
   // the old price out and the new one in.
@@ -825,6 +1081,8 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
     };
     PetaTeks<Geser> geser;
     std::vector<std::string_view> kode_geser;
+    geser.reserve(c.analisa.size());
+    kode_geser.reserve(c.analisa.size());
     for (const auto& kode : c.analisa) {
       const auto lama = COBA(k.hs_lama(kode));
       const double baru = COBA(k.hs_baru(kode));
@@ -842,7 +1100,11 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
     // order costs less (a component every analysis uses: every item). The
     // count reads the index alone and stops at that eighth.
     int64_t dicapai = 0;
-    if (!kode_geser.empty()) {
+    // Past an eighth of that many analyses moved, counting their items costs
+    // more than the one read of every kept row it could spare.
+    if (kode_geser.size() > batas / 8) {
+      dicapai = static_cast<int64_t>(batas) + 1;
+    } else if (!kode_geser.empty()) {
       auto st = COBA(db.siapkan(
           "SELECT count(*) FROM (SELECT 1 FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 "
           "AND kode = ?2 LIMIT ?3)"));
@@ -857,12 +1119,7 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
       // The sum made again from every kept row at its analysis's price now,
       // one addition a row where moving a row took two; a noted item counts
       // at what priced it when kept, which its own pricing below takes out.
-      PetaTeks<double> kept;
-      {
-        auto st = COBA(db.siapkan("SELECT kode, hs FROM rab_jumlah_analisa WHERE proyek_id = ?1"));
-        PASTIKAN(st.ikat(1, proyek_id));
-        while (COBA(st.langkah())) kept[st.kolom_teks_lihat(0)] = st.kolom_real(1);
-      }
+      PASTIKAN(k.muat_semua());
       auto st = COBA(db.siapkan(
           "SELECT item_id, kode, volume, hs_manual, hs_kontrak FROM rab_jumlah_item WHERE proyek_id = ?1"));
       PASTIKAN(st.ikat(1, proyek_id));
@@ -876,8 +1133,8 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
           const Geser* g = geser.cari(*m.kode);
           if (g && (c.item.empty() || !c.item.contains(std::string(st.kolom_teks_lihat(0))))) {
             h = g->baru;
-          } else if (const double* l = kept.cari(*m.kode)) {
-            h = *l;
+          } else if (const AnalisaKept* a = COBA(k.kept(*m.kode))) {
+            h = a->hs;
           } else {
             return false;  // not as kept: made again whole
           }
@@ -974,7 +1231,7 @@ Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
     // wrote to the whole pass, which makes the sum and what is kept again
     // from the items alone.
     const bool sebagian = tersimpan && COBA(hitung_sebagian(db, proyek_id, catatan, k, batas));
-    if (!sebagian) PASTIKAN(hitung_semua(db, proyek_id, proyek, k));
+    if (!sebagian) PASTIKAN(hitung_semua(db, proyek_id, k));
     PASTIKAN(db.ubah("DELETE FROM rab_kotor WHERE proyek_id = ?1", proyek_id));
     PASTIKAN(db.ubah("UPDATE rab_jumlah SET jumlah = ?2, jumlah_item = ?3 WHERE proyek_id = ?1", proyek_id,
                      Blob(k.sub.bita()), k.jumlah_item));

@@ -617,8 +617,13 @@ TEST_F(HitungRab, HargaTersimpanSamaDenganDariBaris) {
     EXPECT_NE(sesudah, sebelum) << "the change moved no price";
   }
 
-  // An analysis the kept prices lack is priced from the lines.
-  sql("DELETE FROM rab_jumlah_analisa WHERE proyek_id = 'p' AND kode = 'B'");
+  // An analysis the kept prices lack is priced from the lines: the block
+  // that holds B (its code's FNV-1a, as the sum files it) let go.
+  uint32_t blok = 2166136261u;
+  blok = (blok ^ static_cast<unsigned char>('B')) * 16777619u;
+  ASSERT_TRUE(db.ubah("DELETE FROM rab_jumlah_analisa WHERE proyek_id = 'p' AND blok = ?1",
+                      static_cast<int64_t>(blok & 4095u)));
+  ASSERT_EQ(db.perubahan(), 1);
   auto kept = hitung_rab_ringan(db, "p");
   auto baris = hitung_rab_ringan(db, "p", nullptr, Kelengkapan::perlu);
   ASSERT_TRUE(kept && baris);
