@@ -13,12 +13,24 @@
 // as the dispatch serves it (written as text).
 // Prints a Markdown table.
 //
+// With `ubah`, instead: `termin.ubah` changing 10 lines of the open bill
+// (two bills approved before it, every bill measuring every item), through
+// the gate as the program runs it (its audit row and the project's
+// revision in the same transaction) and the handler alone committed, beside
+// SQLite updating the same 10 rows committed, and beside the same edit on
+// the first (smallest) size of the run.
+//
 //   bench_termin [rounds] [items ...]     rounds per case, 7 unless told;
 //                                         1,000 and 10,000 items unless told
+//   bench_termin [rounds] ubah [items ...]  5,000 and 50,000 items unless told
 #include <unistd.h>
+
+#include <cstring>
 
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
+#include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/sesi.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -26,6 +38,99 @@
 
 using namespace kestrova;
 using namespace kestrova::bench;
+
+namespace {
+
+// A contracted project of `n` items in a fresh file at `p`, with `tagihan`
+// progress bills over every item, all approved but the last.
+Db proyek_bertagihan(const fs::path& p, int n, int tagihan) {
+  buat_proyek(p, n);
+  auto db = pasti(Db::buka(p.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
+  if (!k) gagal("kontrak.catat: " + k.error());
+  pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
+  const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
+  for (int i = 1; i <= tagihan; ++i) buat_tagihan(db, i, rab, i < tagihan);
+  // The estimate's sum kept, as the gate keeps it after every write.
+  pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
+  return db;
+}
+
+void ukur_ubah(int ulang, const fs::path& dir, std::vector<int> ukuran) {
+  if (ukuran.empty()) ukuran = {5000, 50000};
+  std::printf("| Items | `termin.ubah` of 10 lines through the gate ms | the handler alone ms | SQLite updating the "
+              "10 rows ms | × SQLite | × the same edit at %d items |\n",
+              ukuran.front());
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  double pertama = 0;
+  for (int n : ukuran) {
+    const fs::path p = dir / ("ubah-" + std::to_string(n) + ".db");
+    Db db = proyek_bertagihan(p, n, 3);
+    pasti(db.ubah("INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) "
+                  "VALUES ('bench-id', 'Bench', 'bench', 'x', 1, '1', '1')"),
+          "pengguna");
+    pasti(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES ('bench-id', 'direktur')"), "peran");
+    pasti(db.ubah("INSERT OR REPLACE INTO hak(peran, bagian, lihat, isi, setujui) VALUES ('direktur', 'termin', 1, 1, 1)"),
+          "hak");
+    const std::string sesi = pasti(buat_sesi(db, "bench-id"), "sesi");
+    const std::string tagihan = id_tagihan(3);
+
+    // Ten lines spread over the bill; each call moves their volumes on by
+    // one, sending the volume the screen showed as a client does.
+    std::vector<std::string> item;
+    for (int i = 0; i < 10; ++i) item.push_back(id("iiiiiiii", i * (n / 10) + 3));
+    double volume = 0;
+    for (const auto& i : item)
+      volume = std::max(volume, pasti(db.nilai<double>("SELECT volume FROM termin_item WHERE termin_id = ?1 AND "
+                                                       "item_id = ?2",
+                                                       tagihan, i),
+                                      "volume")
+                                    .value_or(0));
+    pasti(db.jalankan("BEGIN"), "begin");
+    for (const auto& i : item)
+      pasti(db.ubah("UPDATE termin_item SET volume = ?3 WHERE termin_id = ?1 AND item_id = ?2", tagihan, i, volume),
+            "awal");
+    pasti(db.jalankan("COMMIT"), "commit");
+    auto berikut = [&] {
+      json baris = json::array();
+      for (const auto& i : item) baris.push_back({{"item_id", i}, {"volume", volume + 1}, {"awal", volume}});
+      volume += 1;
+      return json{{"id", tagihan}, {"volume", std::move(baris)}};
+    };
+    auto st = pasti(db.siapkan("UPDATE termin_item SET volume = ?3 WHERE termin_id = ?1 AND item_id = ?2"), "sqlite");
+    auto giliran = ukur_bergilir(
+        ulang, {
+                   [&] {
+                     std::optional<int64_t> rev;
+                     if (auto r = jalankan_operasi(db, sesi, "termin.ubah", berikut(), rev); !r || !rev)
+                       gagal("termin.ubah: " + (r ? std::string("tanpa revisi") : r.error()));
+                   },
+                   [&] {
+                     auto tx = pasti(Tx::mulai(db), "tx");
+                     pasti(termin_ubah(db, berikut()), "termin.ubah");
+                     pasti(tx.selesai(), "selesai");
+                   },
+                   [&] {
+                     auto tx = pasti(Tx::mulai(db), "tx");
+                     volume += 1;
+                     for (const auto& i : item) {
+                       pasti(st.ikat_semua(tagihan, i, volume), "ikat");
+                       jalan_habis(st);
+                     }
+                     pasti(tx.selesai(), "selesai");
+                   },
+               });
+    const Ringkas gerbang = giliran[0], sendiri = giliran[1], sqlite = giliran[2];
+    if (pertama == 0) pertama = gerbang.median;
+    std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, gerbang.median, sendiri.median, sqlite.median,
+                gerbang.median / sqlite.median, gerbang.median / pertama);
+    std::fflush(stdout);
+  }
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds, the three ways taken in turn.\n", ulang);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
@@ -35,8 +140,14 @@ int main(int argc, char** argv) {
   // clock otherwise.
   atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
 
+  const bool ubah = argc > 2 && std::strcmp(argv[2], "ubah") == 0;
   std::vector<int> ukuran;
-  for (int i = 2; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
+  for (int i = ubah ? 3 : 2; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
+  if (ubah) {
+    ukur_ubah(ulang, dir, ukuran);
+    fs::remove_all(dir);
+    return 0;
+  }
   if (ukuran.empty()) ukuran = {1000, 10000};
   std::printf("| Items | Bills | `proyek.hitung` ms | `termin.baca` of the open bill ms | the same as text, as served, ms | "
               "× `proyek.hitung` + lines | `termin.daftar`, last open, ms | "
@@ -47,16 +158,7 @@ int main(int argc, char** argv) {
   for (int n : ukuran) {
     for (int tagihan : n > 10000 ? std::vector<int>{12} : std::vector<int>{10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
-      buat_proyek(p, n);
-      auto db = pasti(Db::buka(p.string()), "buka");
-      pasti(buka_database(db), "buka_database");
-      auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
-      if (!k) gagal("kontrak.catat: " + k.error());
-      pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
-      const json rab = pasti(hitung_rab(db, PROYEK), "hitung_rab");
-      for (int i = 1; i <= tagihan; ++i) buat_tagihan(db, i, rab, i < tagihan);
-      // The estimate's sum kept, as the gate keeps it after every write.
-      pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
+      Db db = proyek_bertagihan(p, n, tagihan);
 
       const json arg = {{"proyek_id", PROYEK}};
       const json arg_buka = {{"id", id_tagihan(tagihan)}};

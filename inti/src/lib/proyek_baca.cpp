@@ -173,6 +173,18 @@ Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id) {
   return db.ubah("UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_teks());
 }
 
+Bantu<std::unordered_map<std::string, std::string>> uraian_item_terpilih(Db& db, std::string_view proyek_id,
+                                                                         std::string_view id_json) {
+  // "+" keeps the project's index out of the plan: on it SQLite would walk
+  // every item of the project instead of looking up the few named.
+  auto st = COBA(db.siapkan(
+      "SELECT id, uraian FROM item WHERE id IN (SELECT value FROM json_each(?2)) AND +proyek_id = ?1"));
+  PASTIKAN(st.ikat_semua(proyek_id, id_json));
+  std::unordered_map<std::string, std::string> hasil;
+  while (COBA(st.langkah())) hasil.emplace(st.kolom_teks(0), st.kolom_teks(1));
+  return hasil;
+}
+
 Bantu<std::unordered_map<std::string, std::string>> nomor_item_proyek(Db& db, std::string_view proyek_id) {
   std::unordered_map<std::string, std::string> romawi;
   {

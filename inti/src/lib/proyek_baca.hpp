@@ -155,6 +155,13 @@ Bantu<void> jumlahkan_harga_ahsp(Db& db, std::string_view proyek_id, Entri&& ent
 // changes nothing and is no error.
 Bantu<void> sentuh_proyek(Db& db, std::string_view proyek_id);
 
+// The descriptions of the project's items among the ids that the JSON array
+// `id_json` names, by id; an id that is no item of the project is absent.
+// Each is found by its id, so the read costs the ids named, not the
+// project's size.
+Bantu<std::unordered_map<std::string, std::string>> uraian_item_terpilih(Db& db, std::string_view proyek_id,
+                                                                         std::string_view id_json);
+
 // Every item's number as the estimate writes it ("III.1"), by item id:
 // sections in their order (an empty one keeps its numeral), items in theirs
 // within it. Two reads, whatever the project's size.

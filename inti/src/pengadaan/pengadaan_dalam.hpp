@@ -34,7 +34,4 @@ inline json teks_atau_null(const Pernyataan& st, int i) {
   return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i));
 }
 
-// The project's work items: id → description.
-Bantu<std::unordered_map<std::string, std::string>> uraian_item_proyek(Db& db, std::string_view proyek_id);
-
 }  // namespace kestrova

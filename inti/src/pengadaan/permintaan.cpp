@@ -8,6 +8,7 @@
 #include "inti/src/bahan/induk.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pengadaan/baris.hpp"
@@ -21,14 +22,6 @@ Bantu<std::string> tanggal_dokumen(std::string_view teks) {
   auto baku = tanggal_baku(teks);
   if (!baku) return galat_bantu(isi_pesan("Tanggal \"{}\" tidak valid.", {std::string(teks)}));
   return *baku;
-}
-
-Bantu<std::unordered_map<std::string, std::string>> uraian_item_proyek(Db& db, std::string_view proyek_id) {
-  auto st = COBA(db.siapkan("SELECT id, uraian FROM item WHERE proyek_id = ?1"));
-  PASTIKAN(st.ikat(1, proyek_id));
-  std::unordered_map<std::string, std::string> hasil;
-  while (COBA(st.langkah())) hasil[st.kolom_teks(0)] = st.kolom_teks(1);
-  return hasil;
 }
 
 Bantu<BarisBahan> selesaikan_baris(Db& db, std::string_view proyek_id, const json& b, double jumlah,
@@ -95,13 +88,17 @@ HasilOperasi permintaan_kirim(Db& db, const json& args) {
     if (*perlu < tanggal) return galat_pesan("Tanggal diperlukan tidak boleh sebelum tanggal permintaan.");
   }
 
-  auto uraian = COBA(uraian_item_proyek(db, proyek_id));
+  const json kosong = json::object();
+  const json& masukan = args.is_object() && args.contains("baris") && args["baris"].is_array() ? args["baris"] : kosong;
+  // Only the work items the lines name are looked up, not every item of the
+  // project.
+  json item_disebut = json::array();
+  for (const auto& b : masukan) item_disebut.push_back(teks_json(anggota(b, "item_id")));
+  auto uraian = COBA(uraian_item_terpilih(db, proyek_id, item_disebut.dump()));
   PASTIKAN(susun_bahan_induk(db, proyek_id));
   auto varian = COBA(peta_varian_kunci(db, proyek_id));
 
   std::vector<BarisMr> baris;
-  const json kosong = json::object();
-  const json& masukan = args.is_object() && args.contains("baris") && args["baris"].is_array() ? args["baris"] : kosong;
   for (const auto& b : masukan) {
     const json& o = b.is_object() ? b : kosong;
     std::string nama = teks_json(o.value("nama", json())), satuan = teks_json(o.value("satuan", json())),
@@ -194,7 +191,6 @@ HasilOperasi permintaan_periksa(Db& db, const json& args) {
 }
 
 Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, const std::vector<std::string>& ids) {
-  auto uraian = COBA(uraian_item_proyek(db, proyek_id));
   std::unordered_map<std::string, double> dipesan;
   {
     auto st = COBA(db.siapkan(
@@ -207,23 +203,23 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
   std::unordered_map<std::string, json> baris;
   {
     // One pass over the lines of all the project's requests (the lines
-    // carry no index by request).
+    // carry no index by request), each with the description of its work
+    // item when that is the project's, found by its id.
     auto st = COBA(db.siapkan(
         "SELECT b.mr_id, b.id, b.kode, b.kunci, b.nama, b.satuan, b.jumlah, b.item_id, b.catatan, b.satuan_beli_id, "
-        "b.satuan_beli, coalesce(b.jumlah_beli, b.jumlah) AS jumlah_beli, b.faktor FROM mr_baris b "
+        "b.satuan_beli, coalesce(b.jumlah_beli, b.jumlah) AS jumlah_beli, b.faktor, i.uraian AS pekerjaan "
+        "FROM mr_baris b LEFT JOIN item i ON i.id = b.item_id AND i.proyek_id = ?1 "
         "WHERE b.mr_id IN (SELECT id FROM mr WHERE proyek_id = ?1) ORDER BY b.mr_id, b.urut"));
     PASTIKAN(st.ikat(1, proyek_id));
     const KolomBernama k(st);
     const int c_mr_id = k["mr_id"], c_id = k["id"], c_kode = k["kode"], c_kunci = k["kunci"], c_nama = k["nama"],
               c_satuan = k["satuan"], c_jumlah = k["jumlah"], c_item_id = k["item_id"], c_catatan = k["catatan"],
               c_satuan_beli_id = k["satuan_beli_id"], c_satuan_beli = k["satuan_beli"],
-              c_jumlah_beli = k["jumlah_beli"], c_faktor = k["faktor"];
+              c_jumlah_beli = k["jumlah_beli"], c_faktor = k["faktor"], c_pekerjaan = k["pekerjaan"];
     while (COBA(st.langkah())) {
       const std::string baris_id = st.kolom_teks(c_id);
       json item = teks_atau_null(st, c_item_id);
-      json pekerjaan = nullptr;
-      if (item.is_string())
-        if (auto u = uraian.find(item.get<std::string>()); u != uraian.end()) pekerjaan = u->second;
+      json pekerjaan = teks_atau_null(st, c_pekerjaan);
       auto d = dipesan.find(baris_id);
       auto [it, baru] = baris.try_emplace(st.kolom_teks(c_mr_id), json::array());
       it->second.push_back({{"id", baris_id},

@@ -34,7 +34,8 @@ Bantu<double> volume_tersimpan(Db& db, std::string_view kolom_sql, std::string_v
 }
 
 // One element of `volume`: its quantity cell and its material-on-site cell.
-// `items`: the project's item descriptions by id; `nomor` numbers the item
+// `items`: the descriptions of the project's items the edit names, by id;
+// `nomor` numbers the item
 // a refusal names, only then.
 Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_map<std::string, std::string>& items,
                        NomorItem& nomor, const json& e) {
@@ -110,15 +111,15 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
 
 HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
   const std::string id = teks_di(b, "id");
-  std::unordered_map<std::string, std::string> items;
-  {
-    auto st = COBA(db.siapkan("SELECT id, uraian FROM item WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, teks_di(b, "proyek_id")));
-    while (COBA(st.langkah())) items.emplace(st.kolom_teks(0), st.kolom_teks(1));
-  }
-  NomorItem nomor(db, teks_di(b, "proyek_id"));
-  if (json vol = anggota(args, "volume"); vol.is_array())
+  if (json vol = anggota(args, "volume"); vol.is_array()) {
+    // Only the items the lines name are looked up: an edit of a few lines
+    // costs those lines, whatever the project holds.
+    json nama = json::array();
+    for (const auto& e : vol) nama.push_back(teks_di(e, "item_id"));
+    const auto items = COBA(uraian_item_terpilih(db, teks_di(b, "proyek_id"), nama.dump()));
+    NomorItem nomor(db, teks_di(b, "proyek_id"));
     for (const auto& e : vol) PASTIKAN(ubah_baris(db, id, items, nomor, e));
+  }
 
   if (benar_di(args, "denda_otomatis")) {
     PASTIKAN(db.ubah("UPDATE termin SET denda = 0, denda_ket = '', denda_manual = 0 WHERE id = ?1", id));

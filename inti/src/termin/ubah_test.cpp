@@ -74,6 +74,36 @@ TEST_F(Ubah, VolumeDanKeterangan) {
   EXPECT_EQ(termin(), awal);
 }
 
+// The lines run in the edit's order, each against what the ones before it
+// wrote: an item named twice is checked the second time against the first
+// line's volume. A line refused anywhere leaves none of the lines before it
+// written.
+TEST_F(Ubah, BarisBerurutanDanTolakUtuh) {
+  ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i1"}, {"volume", 20}}, {{"item_id", "i1"}, {"volume", 30}, {"awal", 20}}}}}));
+  EXPECT_EQ(item("i1")["volume"], 30.0);
+  EXPECT_EQ(galat({{"volume", {{{"item_id", "i1"}, {"volume", 40}, {"awal", 30}},
+                               {{"item_id", "i1"}, {"volume", 50}, {"awal", 30}}}}}),
+            "Volume I.1 \"Uraian i1\" baru saja diubah menjadi 40, bukan 30 seperti di layar Anda. Perubahan Anda "
+            "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.");
+  EXPECT_EQ(item("i1")["volume"], 30.0);
+
+  struct Kasus {
+    json akhir;  // the line after a valid one on i2
+    std::string galat;
+  };
+  const std::vector<Kasus> tolak = {
+      {{{"item_id", "j1"}, {"volume", 1}}, "Pekerjaan tidak ada di proyek ini."},
+      {{{"item_id", "tidak-ada"}, {"volume", 1}}, "Pekerjaan tidak ada di proyek ini."},
+      {{{"item_id", 7}, {"volume", 1}}, "Pekerjaan tidak ada di proyek ini."},
+      {"i1", "Pekerjaan tidak ada di proyek ini."},
+      {{{"item_id", "i2"}, {"volume", -1}}, "I.2 \"Uraian i2\": volume tidak boleh negatif."},
+  };
+  for (const auto& k : tolak) {
+    EXPECT_EQ(galat({{"volume", {{{"item_id", "i2"}, {"volume", 9}}, k.akhir}}}), k.galat) << k.akhir.dump();
+    EXPECT_TRUE(item("i2").is_null()) << k.akhir.dump();
+  }
+}
+
 TEST_F(Ubah, BentrokMenyebutPengubahTerakhir) {
   ASSERT_TRUE(ubah({{"volume", {{{"item_id", "i1"}, {"volume", 11}, {"awal", 10.0000000001}}}}}));
   const std::string tanpa_nama =
