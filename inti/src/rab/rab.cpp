@@ -94,7 +94,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   analisa.reserve(jumlah_analisa);
   // An analysis's source is one of a few texts: each entry names its text
   // among them, which keeps an entry of the table (one per analysis, looked
-  // up at random once per item) to a cache line.
+  // up at random once per item) to 56 bytes, less than a cache line.
   std::vector<std::string> sumber;
   {
     PetaTeks<uint32_t> nomor_sumber;
