@@ -112,6 +112,14 @@ inline void isi_proyek(Db& db, int k_proyek, int n) {
   pasti(db.jalankan("COMMIT"), "commit");
 }
 
+// `n` workers of the single project, builders and labourers in turn.
+inline void isi_tukang(Db& db, int n) {
+  for (int i = 0; i < n; ++i)
+    pasti(db.ubah("INSERT INTO tukang(id, proyek_id, nama, keahlian, dibuat) VALUES (?1, ?2, ?3, ?4, '1')",
+                  id("tttttttt", i), PROYEK, "Tukang " + std::to_string(i), i % 2 ? "Pekerja" : "Tukang batu"),
+          "tukang");
+}
+
 // Steps a statement to its end and resets it for the next binding.
 inline void jalan_habis(Pernyataan& st) {
   while (pasti(st.langkah(), "langkah")) {

@@ -48,10 +48,7 @@ void siapkan(Db& db, int laporan) {
                 "VALUES (?1, 'K', '2019-12-01', ?2, 1460, '1', '1')",
                 PROYEK, MULAI),
         "kontrak");
-  for (int i = 0; i < TUKANG; ++i)
-    pasti(db.ubah("INSERT INTO tukang(id, proyek_id, nama, keahlian, dibuat) VALUES (?1, ?2, ?3, ?4, '1')",
-                  id("tttttttt", i), PROYEK, "Tukang " + std::to_string(i), i % 2 ? "Pekerja" : "Tukang batu"),
-          "tukang");
+  isi_tukang(db, TUKANG);
   // Report r, one a day from the start, installs 20 consecutive items.
   pasti(db.ubah("WITH RECURSIVE n(r) AS (SELECT 0 UNION ALL SELECT r + 1 FROM n WHERE r < ?2 - 1) "
                 "INSERT INTO lap_harian(id, proyek_id, tanggal, pembuat_id, pembuat, dibuat, status, cuaca, jam_hujan) "

@@ -84,23 +84,6 @@ Bantu<Periode> periode_bulan(const json& args, int64_t mulai, int64_t hari_ini) 
   return Periode{ke, "Bulan " + nama_bulan(ke), std::max(awal, mulai), akhir};
 }
 
-struct ItemJadwal {
-  std::unordered_map<std::string, double> bobot;
-  json kumulatif = json::array();
-  int64_t jumlah_minggu = 0;
-  bool lengkap = true;
-};
-
-ItemJadwal baca_rencana(const RencanaJadwal& j) {
-  ItemJadwal r;
-  r.bobot.reserve(j.bobot.size());
-  for (const auto& [id, bobot] : j.bobot) r.bobot[id] = bobot;
-  r.kumulatif = j.kumulatif;
-  r.jumlah_minggu = j.jumlah_minggu;
-  r.lengkap = j.belum_dijadwal == 0;
-  return r;
-}
-
 double volume_dari(const VolumeTerpasang& v, const std::string& id) {
   auto it = v.find(id);
   return it == v.end() ? 0.0 : it->second.first;
@@ -146,7 +129,11 @@ HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   // One light estimate for the plan and the items: the reply holds a line
   // per item, written as it goes.
   const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
-  const ItemJadwal rencana_j = baca_rencana(COBA(rencana_jadwal(db, proyek_id, rab)));
+  // The plan's weights come in the estimate's own order, item by item, so
+  // each is taken in step with the walk below: no table by id, which at a
+  // contractor's size no longer fits the cache and costs more per item the
+  // larger the project.
+  const RencanaJadwal rencana_j = COBA(rencana_jadwal(db, proyek_id, rab));
   auto lalu = COBA(volume_terpasang(db, proyek_id, per.dari - 1));
   auto kini = COBA(volume_terpasang(db, proyek_id, per.sampai));
 
@@ -157,13 +144,13 @@ HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   w.kunci("bagian").buka_larik();
   json lebih = json::array();
   double realisasi = 0, realisasi_lalu = 0;
+  size_t k_item = 0;
   for (const auto& b : rab.bagian) {
     w.buka_objek();
     w.kunci("item").buka_larik();
     for (const auto& i : b.item) {
       const double vk = i.volume_kontrak();
-      auto bb = rencana_j.bobot.find(i.id);
-      const double bobot = bb == rencana_j.bobot.end() ? 0.0 : bb->second;
+      const double bobot = rencana_j.bobot[k_item++].second;
       const double v_lalu = volume_dari(lalu, i.id), v_kum = volume_dari(kini, i.id);
       const double f = pecahan(v_kum, vk), f_lalu = pecahan(v_lalu, vk);
       if (v_kum > vk + 0.000000001)
@@ -257,7 +244,7 @@ HasilTeks lapangan_rekap_teks(Db& db, const json& args) {
   w.kunci("dari").teks(dari);
   w.kunci("deviasi").angka(realisasi - rencana);
   w.kunci("hari_hujan").bulat(static_cast<int64_t>(tanggal_hujan.size()));
-  w.kunci("jadwal_lengkap").logika(rencana_j.lengkap);
+  w.kunci("jadwal_lengkap").logika(rencana_j.belum_dijadwal == 0);
   w.kunci("jam_hujan").angka(jam_hujan);
   w.kunci("jenis").teks(jenis);
   w.kunci("judul").teks(per.judul);

@@ -161,9 +161,8 @@ std::optional<BlokAnalisa> baca_blok(std::span<const unsigned char> b) {
 // What an item needs of its analysis, found with one look-up per item.
 struct AnalisaItem {
   HargaDasar harga;
-  std::string sumber;
   double hs_tersimpan = 0;
-  bool ada = false;        // a row of the analysis table (else: lines alone)
+  uint32_t sumber = 0;     // 1 + its source's place among the texts; 0: not a row of the analysis table
   bool berbaris = false;   // it has lines, so `harga` is its base price
   bool tersimpan = false;  // `hs_tersimpan` is its kept unit price
 };
@@ -259,22 +258,40 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   auto proyek = COBA(baca_proyek(db, proyek_id));
 
   PetaTeks<AnalisaItem> analisa;
+  // An analysis's source is one of a few texts: each entry names its text
+  // among them, which keeps an entry of the table (one per analysis, looked
+  // up at random once per item) short of a cache line.
+  std::vector<std::string> sumber;
   if constexpr (Tujuan::PERLU_SUMBER) {
-    // The count of items sizes what grows with them, made once: the reply,
-    // and the table of analyses (a project has about one analysis per
-    // item; the guess is capped, as many items may share few analyses).
-    // The plain forms grow as they go: counting costs a twentieth of them.
-    const auto jumlah = static_cast<size_t>(
-        COBA(db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", proyek_id)).value_or(0));
+    // The counts of items and of analyses size what grows with them, made
+    // once: the reply, and the table of analyses (a table that grows while
+    // it fills is copied anew at each doubling). The plain forms grow as
+    // they go: counting costs a twentieth of them.
+    size_t jumlah = 0, jumlah_analisa = 0;
+    {
+      auto st = COBA(db.siapkan(
+          "SELECT (SELECT count(*) FROM item WHERE proyek_id = ?1), (SELECT count(*) FROM ahsp WHERE proyek_id = ?1)"));
+      PASTIKAN(st.ikat(1, proyek_id));
+      if (COBA(st.langkah())) {
+        jumlah = static_cast<size_t>(std::max<int64_t>(st.kolom_int(0), 0));
+        jumlah_analisa = static_cast<size_t>(std::max<int64_t>(st.kolom_int(1), 0));
+      }
+    }
     tujuan.mulai(jumlah);
-    analisa.reserve(std::min<size_t>(jumlah, 1 << 16));
+    analisa.reserve(jumlah_analisa);
 
+    PetaTeks<uint32_t> nomor_sumber;
     auto st = COBA(db.siapkan("SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
+      const std::string_view s = st.kolom_teks_lihat(1);
+      uint32_t& nomor = nomor_sumber[s];
+      if (nomor == 0) {
+        sumber.emplace_back(s);
+        nomor = static_cast<uint32_t>(sumber.size());
+      }
       AnalisaItem& a = analisa[st.kolom_teks_lihat(0)];
-      a.sumber = st.kolom_teks_lihat(1);
-      a.ada = true;
+      a.sumber = nomor;
     }
   }
   HargaAnalisa harga(db, proyek_id, proyek, analisa, tujuan.kelengkapan);
@@ -333,7 +350,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       if (!lengkap) belum_tahu = true;
       else if (!*lengkap) ++belum_berharga;
 
-      const std::string* sumber_item = a && a->ada ? &a->sumber : nullptr;
+      const std::string* sumber_item = a && a->sumber ? &sumber[a->sumber - 1] : nullptr;
 
       tujuan.item(ItemRab{
           .id = st.kolom_teks_lihat(0),

@@ -115,6 +115,46 @@ TEST_F(HitungRab, HargaAnalisaHanyaDariProyekSendiri) {
   EXPECT_FALSE(t->cari("X")->lengkap);
 }
 
+// Each item names the source of its own analysis, however many analyses
+// share a source and in whatever order they were made (an empty source stays
+// an empty text); a missing analysis and no analysis give none.
+TEST_F(HitungRab, SumberAnalisaSetiapItem) {
+  proyek("p", 0, 0, 0);
+  bagian("b1", "p", 1);
+  bagian("b2", "p", 2);
+  harga("p", "U", 1000);
+  const std::vector<std::pair<const char*, json>> kasus = {
+      {"AS.002", "proyek"}, {"P.1", "pupr"}, {"AS.001", "proyek"}, {"PT.1", "perusahaan"},
+      {"S.KOSONG", ""},     {"HILANG", nullptr},  {nullptr, nullptr},
+  };
+  int n = 0;
+  for (const auto& [kode, sumber] : kasus) {
+    if (sumber.is_string()) {
+      ahsp("p", kode, sumber.get<std::string>());
+      komp("p", kode, 0, "U", 1);
+    }
+    ++n;
+    item("i" + std::to_string(n), "p", n % 2 ? "b1" : "b2", n, kode ? json(kode) : json(nullptr), 1);
+  }
+  const json pohon = rab("p");
+  const auto teks = hitung_rab_teks(db, "p");
+  ASSERT_TRUE(teks) << teks.error();
+  const json dari_teks = json::parse(*teks);
+  n = 0;
+  for (const auto& [kode, sumber] : kasus) {
+    const std::string id = "i" + std::to_string(++n);
+    SCOPED_TRACE(kode ? kode : "(tanpa analisa)");
+    for (const json* r : {&pohon, &dari_teks}) {
+      json ketemu;
+      for (const auto& b : (*r)["bagian"])
+        for (const auto& it : b["item"])
+          if (it["id"] == id) ketemu = it;
+      ASSERT_TRUE(ketemu.is_object());
+      EXPECT_EQ(ketemu["sumber"], sumber);
+    }
+  }
+}
+
 // ---- the recapitulation -----------------------------------------------------
 
 struct KasusRekap {
