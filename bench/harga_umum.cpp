@@ -15,7 +15,8 @@
 // thousand analyses. With `own` 1 every analysis is the project's own (as
 // `analisa.buat` makes them), described as sixteen kinds of work in turn,
 // so that the search narrows the project's whole list of analyses; beside
-// it the same search reading and matching every own analysis.
+// it the same search reading and matching every own analysis, and a search
+// that finds one analysis at every size.
 //
 //   bench_harga_umum [rounds] [items] [analyses] [own]
 //                      rounds 9 unless told; items 50,000; an analysis each;
@@ -79,6 +80,11 @@ void siapkan(const fs::path& berkas, int n, int analisa, bool sendiri) {
                 "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 500 = 7",
                 PROYEK),
         "analisa sendiri");
+  // One analysis at every size that a search of its own word finds alone.
+  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Pemasangan waterproofing atap dak' "
+                "WHERE proyek_id = ?1 AND kode = 'A.00003'",
+                PROYEK),
+        "analisa tunggal");
   // The kept sum made once, as the first estimate write makes it.
   auto tx = pasti(Tx::mulai(db), "tx");
   pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
@@ -87,7 +93,7 @@ void siapkan(const fs::path& berkas, int n, int analisa, bool sendiri) {
 
 struct Hasil {
   int item;
-  Ringkas tulis, hitung, cari, pindai;
+  Ringkas tulis, hitung, cari, pindai, tunggal;
 };
 
 Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, bool sendiri, int ulang) {
@@ -106,8 +112,9 @@ Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, bool sendiri, int 
   const json q = {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}};
   auto cari = [&] { pasti(ahsp_cari(db, q), "ahsp.cari"); };
   auto pindai = [&] { pasti(cari_ahsp(db, q, false), "ahsp.cari tanpa indeks"); };
-  auto r = ukur_bergilir(ulang, {tulis, hitung, cari, pindai});
-  return {n, r[0], r[1], r[2], r[3]};
+  auto tunggal = [&] { pasti(ahsp_cari(db, {{"proyek_id", PROYEK}, {"q", "waterproofing"}}), "ahsp.cari"); };
+  auto r = ukur_bergilir(ulang, {tulis, hitung, cari, pindai, tunggal});
+  return {n, r[0], r[1], r[2], r[3], r[4]};
 }
 
 }  // namespace
@@ -120,12 +127,12 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("bench-harga-umum-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::printf("| items | `harga.ubah` of the foreman, handler + kept sum, median / p90 ms | `proyek.hitung` median ms "
-              "| × | `ahsp.cari` \"plesteran 1:4\" median ms | the same reading every own analysis, median ms |\n"
-              "|---:|---:|---:|---:|---:|---:|\n");
+              "| × | `ahsp.cari` \"plesteran 1:4\" median ms | the same reading every own analysis, median ms "
+              "| `ahsp.cari` \"waterproofing\" (one found) median ms |\n|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {500, besar}) {
     const Hasil h = ukur_ukuran(dir / "ruang.db", n, analisa * n / besar, sendiri, ulang);
-    std::printf("| %d | %.2f / %.2f | %.2f | %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90,
-                h.hitung.median, h.tulis.median / h.hitung.median, h.cari.median, h.pindai.median);
+    std::printf("| %d | %.2f / %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90,
+                h.hitung.median, h.tulis.median / h.hitung.median, h.cari.median, h.pindai.median, h.tunggal.median);
     std::fflush(stdout);
   }
   fs::remove_all(dir);
