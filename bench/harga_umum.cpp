@@ -12,10 +12,15 @@
 // is the project's own, named so that the search finds it), which prices
 // what it shows. With `analyses` the items share that many analyses in turn
 // (the others are deleted), as an estimate whose items reuse a few
-// thousand analyses.
+// thousand analyses. With `own` 1 every analysis is the project's own (as
+// `analisa.buat` makes them), described as sixteen kinds of work in turn,
+// so that the search narrows the project's whole list of analyses; beside
+// it the same search reading and matching every own analysis, and a search
+// that finds one analysis at every size.
 //
-//   bench_harga_umum [rounds] [items] [analyses]
-//                      rounds 9 unless told; items 50,000; an analysis each
+//   bench_harga_umum [rounds] [items] [analyses] [own]
+//                      rounds 9 unless told; items 50,000; an analysis each;
+//                      own 0
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +39,16 @@ namespace {
 
 constexpr const char* MANDOR = "K.MANDR";
 
-void siapkan(const fs::path& berkas, int n, int analisa) {
+// The kinds of work the own analyses are described as, in turn.
+constexpr const char* URAIAN_SENDIRI[] = {
+    "Pasangan bata merah 1:4 tebal 1/2 batu", "Pengecoran beton K-225 kolom 30 x 40 cm", "Pembesian besi ulir D13",
+    "Bekisting kolom", "Galian tanah biasa sedalam 1 m", "Urugan pasir bawah pondasi",
+    "Pemasangan keramik lantai 40x40", "Pengecatan tembok dua lapis", "Acian tembok",
+    "Pemasangan kusen aluminium", "Pasangan batu kali 1:4", "Lantai kerja beton tebal 5 cm",
+    "Pemasangan rangka atap baja ringan", "Pemasangan plafon gypsum", "Pemasangan pipa PVC 3/4 inci",
+    "Timbunan tanah kembali"};
+
+void siapkan(const fs::path& berkas, int n, int analisa, bool sendiri) {
   fs::remove(berkas);
   buat_proyek(berkas, n);
   auto db = pasti(Db::buka(berkas.string()), "buka");
@@ -56,10 +70,21 @@ void siapkan(const fs::path& berkas, int n, int analisa) {
                 "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 <> 15",
                 PROYEK, MANDOR),
         "baris mandor");
+  if (sendiri)
+    for (int j = 0; j < 16; ++j)
+      pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = ?3 || ' nomor ' || kode "
+                    "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 = ?2",
+                    PROYEK, j, URAIAN_SENDIRI[j]),
+            "analisa sendiri");
   pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Plesteran 1:4 tebal 15 mm nomor ' || kode "
                 "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 500 = 7",
                 PROYEK),
         "analisa sendiri");
+  // One analysis at every size that a search of its own word finds alone.
+  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Pemasangan waterproofing atap dak' "
+                "WHERE proyek_id = ?1 AND kode = 'A.00003'",
+                PROYEK),
+        "analisa tunggal");
   // The kept sum made once, as the first estimate write makes it.
   auto tx = pasti(Tx::mulai(db), "tx");
   pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
@@ -68,11 +93,11 @@ void siapkan(const fs::path& berkas, int n, int analisa) {
 
 struct Hasil {
   int item;
-  Ringkas tulis, hitung, cari;
+  Ringkas tulis, hitung, cari, pindai, tunggal;
 };
 
-Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, int ulang) {
-  siapkan(berkas, n, analisa);
+Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, bool sendiri, int ulang) {
+  siapkan(berkas, n, analisa, sendiri);
   auto db = pasti(Db::buka(berkas.string()), "buka");
   pasti(buka_database(db), "buka_database");
   int k = 0;
@@ -84,9 +109,12 @@ Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, int ulang) {
     // Rolled back: every round prices the same change again.
   };
   auto hitung = [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); };
-  auto cari = [&] { pasti(ahsp_cari(db, {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}}), "ahsp.cari"); };
-  auto r = ukur_bergilir(ulang, {tulis, hitung, cari});
-  return {n, r[0], r[1], r[2]};
+  const json q = {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}};
+  auto cari = [&] { pasti(ahsp_cari(db, q), "ahsp.cari"); };
+  auto pindai = [&] { pasti(cari_ahsp(db, q, false), "ahsp.cari tanpa indeks"); };
+  auto tunggal = [&] { pasti(ahsp_cari(db, {{"proyek_id", PROYEK}, {"q", "waterproofing"}}), "ahsp.cari"); };
+  auto r = ukur_bergilir(ulang, {tulis, hitung, cari, pindai, tunggal});
+  return {n, r[0], r[1], r[2], r[3], r[4]};
 }
 
 }  // namespace
@@ -95,14 +123,16 @@ int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   const int besar = argc > 2 ? std::max(1'000, std::atoi(argv[2])) : 50'000;
   const int analisa = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
+  const bool sendiri = argc > 4 && std::atoi(argv[4]) != 0;
   const fs::path dir = fs::temp_directory_path() / ("bench-harga-umum-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::printf("| items | `harga.ubah` of the foreman, handler + kept sum, median / p90 ms | `proyek.hitung` median ms "
-              "| × | `ahsp.cari` \"plesteran 1:4\" median ms |\n|---:|---:|---:|---:|---:|\n");
+              "| × | `ahsp.cari` \"plesteran 1:4\" median ms | the same reading every own analysis, median ms "
+              "| `ahsp.cari` \"waterproofing\" (one found) median ms |\n|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : {500, besar}) {
-    const Hasil h = ukur_ukuran(dir / "ruang.db", n, analisa * n / besar, ulang);
-    std::printf("| %d | %.2f / %.2f | %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90, h.hitung.median,
-                h.tulis.median / h.hitung.median, h.cari.median);
+    const Hasil h = ukur_ukuran(dir / "ruang.db", n, analisa * n / besar, sendiri, ulang);
+    std::printf("| %d | %.2f / %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", h.item, h.tulis.median, h.tulis.p90,
+                h.hitung.median, h.tulis.median / h.hitung.median, h.cari.median, h.pindai.median, h.tunggal.median);
     std::fflush(stdout);
   }
   fs::remove_all(dir);

@@ -1,4 +1,4 @@
--- The workspace schema at version 44: every table, index and trigger that
+-- The workspace schema at version 45: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -174,6 +174,48 @@ CREATE TABLE ahsp (
 );
 CREATE INDEX ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3), (CASE WHEN substr(kode, 4 + (substr(kode, 4, 1) = '+')) GLOB '[0-9]*' AND substr(kode, 4 + (substr(kode, 4, 1) = '+')) NOT GLOB '*[^0-9]*' THEN CAST(substr(kode, 4 + (substr(kode, 4, 1) = '+')) AS INTEGER) END));
 CREATE INDEX ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
+CREATE TRIGGER ahsp_cari_tambah AFTER INSERT ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi WHERE proyek_id = new.proyek_id AND kode = new.kode;
+  INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
+    SELECT proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER ahsp_cari_ubah AFTER UPDATE OF proyek_id, kode, uraian, sumber ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi
+    WHERE (proyek_id = old.proyek_id AND kode = old.kode) OR (proyek_id = new.proyek_id AND kode = new.kode);
+  INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
+    SELECT proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER ahsp_cari_hapus AFTER DELETE ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
+-- The search's index of the project's own analyses: their code and
+-- description as indexed, kept by the triggers above, and the trigram index
+-- over them.
+CREATE TABLE ahsp_cari_isi (
+  id INTEGER PRIMARY KEY,
+  proyek_id TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  kode_cari TEXT NOT NULL,
+  uraian_cari TEXT NOT NULL,
+  UNIQUE (proyek_id, kode)
+);
+CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari) VALUES (new.id, new.kode_cari, new.uraian_cari);
+END;
+CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari) VALUES ('delete', old.id, old.kode_cari, old.uraian_cari);
+END;
+CREATE VIRTUAL TABLE ahsp_cari USING fts5 (
+  kode_cari,
+  uraian_cari,
+  content='ahsp_cari_isi',
+  content_rowid='id',
+  tokenize='trigram'
+);
+CREATE VIEW ahsp_cari_teks AS
+  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
+    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari
+  FROM ahsp WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (
   proyek_id TEXT NOT NULL,

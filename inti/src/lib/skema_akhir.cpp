@@ -1686,7 +1686,58 @@ CREATE TRIGGER rab_kotor_harga_ubah AFTER UPDATE OF proyek_id, kode, harga ON ha
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 33> LANGKAH = {{
+// The project's own analyses (not the library copies) as the search reads
+// them: each one's code and description in a trigram index, so that a
+// search word narrows the analyses to those holding it before the exact
+// matching. The texts are indexed as written, with what the search's
+// lower-case mapping and normalising change besides case made alike here:
+// the dotted capital I as "i" (the index folds it elsewhere) and the
+// apostrophes dropped (the search joins the letters around them;
+// ahsp_cari_teks). The indexed texts are kept beside their key
+// (ahsp_cari_isi, the index's content), so that a row leaves the index with
+// exactly what went in, whatever wrote the analysis (a replaced row too);
+// the index's row is that table's id, which a vacuum keeps.
+constexpr std::string_view LANGKAH_45 = R"sql(
+CREATE TABLE IF NOT EXISTS ahsp_cari_isi (
+  id INTEGER PRIMARY KEY,
+  proyek_id TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  kode_cari TEXT NOT NULL,
+  uraian_cari TEXT NOT NULL,
+  UNIQUE (proyek_id, kode)
+);
+CREATE VIRTUAL TABLE IF NOT EXISTS ahsp_cari USING fts5(kode_cari, uraian_cari, content='ahsp_cari_isi', content_rowid='id', tokenize='trigram');
+CREATE VIEW IF NOT EXISTS ahsp_cari_teks AS
+  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
+    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari
+  FROM ahsp WHERE sumber <> 'pupr';
+DELETE FROM ahsp_cari_isi;
+INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
+  SELECT /* seluruh: sekali saat migrasi */ proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks;
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('rebuild');
+CREATE TRIGGER IF NOT EXISTS ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari) VALUES (new.id, new.kode_cari, new.uraian_cari);
+END;
+CREATE TRIGGER IF NOT EXISTS ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari) VALUES ('delete', old.id, old.kode_cari, old.uraian_cari);
+END;
+CREATE TRIGGER IF NOT EXISTS ahsp_cari_tambah AFTER INSERT ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi WHERE proyek_id = new.proyek_id AND kode = new.kode;
+  INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
+    SELECT proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS ahsp_cari_ubah AFTER UPDATE OF proyek_id, kode, uraian, sumber ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi
+    WHERE (proyek_id = old.proyek_id AND kode = old.kode) OR (proyek_id = new.proyek_id AND kode = new.kode);
+  INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
+    SELECT proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER IF NOT EXISTS ahsp_cari_hapus AFTER DELETE ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 34> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1720,6 +1771,7 @@ constexpr std::array<LangkahMigrasi, 33> LANGKAH = {{
     {42, LANGKAH_42, nullptr},
     {43, LANGKAH_43, nullptr},
     {44, LANGKAH_44, nullptr},
+    {45, LANGKAH_45, nullptr},
 }};
 
 }  // namespace

@@ -73,12 +73,13 @@ std::string normal(std::string_view s) {
 }
 
 // The schema objects of a database in the order they were made; SQLite's
-// own (automatic indexes, its bookkeeping tables) are not the schema's.
+// own (automatic indexes, its bookkeeping tables, the tables a full-text
+// index makes for itself) are not the schema's.
 std::vector<Objek> baca_objek(Db& db) {
   std::vector<Objek> hasil;
   auto st = db.siapkan(
       "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
-      "ESCAPE '\\' ORDER BY rowid");
+      "ESCAPE '\\' AND name NOT IN (SELECT name FROM pragma_table_list WHERE type = 'shadow') ORDER BY rowid");
   EXPECT_TRUE(st) << st.error();
   if (!st) return hasil;
   while (true) {
@@ -233,7 +234,7 @@ struct Butir {
 
 std::vector<Butir> urai_berkas(const std::string& isi) {
   static const std::regex CREATE(
-      R"(^CREATE\s+(?:UNIQUE\s+)?(TABLE|INDEX|TRIGGER|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?([A-Za-z_][A-Za-z0-9_]*))",
+      R"(^CREATE\s+(?:UNIQUE\s+|VIRTUAL\s+)?(TABLE|INDEX|TRIGGER|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?([A-Za-z_][A-Za-z0-9_]*))",
       std::regex::icase);
   std::vector<Butir> hasil;
   std::vector<std::string> baris;

@@ -696,24 +696,23 @@ std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan
   return PencocokAhsp(pustaka).usul(uraian, satuan, n);
 }
 
+bool mirip_kode(std::string_view kata) {
+  return !kata.empty() &&
+         (memuat(kata, ".") || std::all_of(kata.begin(), kata.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std::string_view e) {
   KenaKata h;
   std::string kode_kecil;
   bool kode_siap = false;
   for (const auto& k : kata) {
     bool kena = kelompok_kena(k, e);
-    if (!kena) {
-      const bool mirip_kode =
-          !k.kata.empty() && (memuat(k.kata, ".") || std::all_of(k.kata.begin(), k.kata.end(), [](char c) {
-                                return c >= '0' && c <= '9';
-                              }));
-      if (mirip_kode) {
-        if (!kode_siap) {
-          kode_kecil = huruf_kecil(kode);
-          kode_siap = true;
-        }
-        kena = std::string_view(kode_kecil).starts_with(k.kata);
+    if (!kena && mirip_kode(k.kata)) {
+      if (!kode_siap) {
+        kode_kecil = huruf_kecil(kode);
+        kode_siap = true;
       }
+      kena = std::string_view(kode_kecil).starts_with(k.kata);
     }
     if (kena) ++h.kena;
   }

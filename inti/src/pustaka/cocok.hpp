@@ -184,9 +184,10 @@ struct KenaKata {
   std::size_t kena = 0;  // search words that hit
   bool semua = false;    // every search word hit (false without search words)
 };
+// The search word looks like a code: a "." in it, or digits only.
+bool mirip_kode(std::string_view kata);
 // A search word hits when a word of its group is in the entry's normalised
-// text, or, looking like a code (a "." in it, or digits only), when the
-// lower-case code begins with it.
+// text, or, looking like a code, when the lower-case code begins with it.
 KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std::string_view teks_entri);
 // Missing main words (at most 99) + 50 for a qualifier mismatch + 100 for
 // unasked demolition; lower is better.

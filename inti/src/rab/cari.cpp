@@ -7,7 +7,6 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/otomatis.hpp"
@@ -52,9 +51,71 @@ std::string catatan_mutu(std::string_view teks_cari) {
   return "Mutu K dikonversi: " + daftar;
 }
 
+// A piece of a search word that, in an analysis's normalised description,
+// stands in its indexed text too (case folded): ASCII letters, "." and ","
+// only, three or more of them (the index's shortest). Normalising writes
+// digits and the letters beside them anew ("k 225" as "k225", "30 cm x 40"
+// as "30x40", "1:4" as "r1t4", a K grade as "fc20") and joins a number to
+// what follows it, so a piece with a digit is no sign of the raw text.
+bool potongan_terindeks(std::string_view p) {
+  if (p.size() < 3) return false;
+  bool huruf = false;
+  for (char c : p) {
+    if (c >= 'a' && c <= 'z')
+      huruf = true;
+    else if (c != '.' && c != ',')
+      return false;
+  }
+  return huruf;
+}
+
+// A code-like search word that the lower-case code begins with stands in
+// the indexed code as it is: ASCII, three or more.
+bool kode_terindeks(std::string_view k) {
+  if (k.size() < 3) return false;
+  for (char c : k)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ',')) return false;
+  return true;
+}
+
+// The index's query that every own analysis the words can match answers:
+// per word one of its group (each piece of a group's phrase that the index
+// can tell) in the description, or, for a code-like word, the word in the
+// code. A word the index cannot tell narrows nothing and is left to the
+// exact matching; with none left, nothing (every analysis is read).
+std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata) {
+  std::string semua;
+  for (const auto& k : kata) {
+    std::string atau;
+    bool bisa = true;
+    for (const auto& g : k.kelompok) {
+      std::string dan;
+      for (auto p : pisah_spasi(g))
+        if (potongan_terindeks(p))
+          dan += (dan.empty() ? "uraian_cari : \"" : " AND uraian_cari : \"") + std::string(p) + "\"";
+      if (dan.empty()) {
+        bisa = false;
+        break;
+      }
+      atau += (atau.empty() ? "(" : " OR (") + dan + ")";
+    }
+    if (bisa && mirip_kode(k.kata)) {
+      if (kode_terindeks(k.kata))
+        atau += " OR kode_cari : \"" + k.kata + "\"";
+      else
+        bisa = false;
+    }
+    if (bisa && !atau.empty()) semua += (semua.empty() ? "(" : " AND (") + atau + ")";
+  }
+  if (semua.empty()) return std::nullopt;
+  return semua;
+}
+
 }  // namespace
 
-HasilOperasi ahsp_cari(Db& db, const json& args) {
+HasilOperasi ahsp_cari(Db& db, const json& args) { return cari_ahsp(db, args, true); }
+
+HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
   std::optional<ParameterProyek> proyek;
   if (auto id = teks_opsional(args, "proyek_id")) proyek = COBA(baca_proyek(db, *id));
   std::string sektor = proyek ? proyek->sektor : teks_opsional(args, "sektor").value_or("ck");
@@ -84,18 +145,27 @@ HasilOperasi ahsp_cari(Db& db, const json& args) {
 
   if (sumber != "pupr") {
     json baris = json::array();
-    if (proyek)
+    const auto saringan = pakai_indeks ? saringan_sendiri(kata) : std::nullopt;
+    if (proyek && saringan)
+      baris = COBA(db.semua(
+          "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari "
+          "CROSS JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id "
+          "AND a.kode = i.kode "
+          "WHERE ahsp_cari MATCH ?2 AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
+          proyek->id, *saringan));
+    else if (proyek)
       baris = COBA(db.semua(
           "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "
           "AND sumber <> 'pupr' ORDER BY kode",
           proyek->id));
-    std::unordered_set<std::string> sudah;
-    for (const auto& b : baris) sudah.insert(teks_json(b["kode"]));
+    // The company's analyses that the project holds as its own are its own
+    // (whether or not the words find them there).
     auto pt = COBA(db.semua(
-        "SELECT /* seluruh: pustaka analisa perusahaan */ kode, uraian, satuan, 'perusahaan' AS sumber FROM analisa_pt "
-        "ORDER BY kode"));
-    for (auto& b : pt)
-      if (!sudah.count(teks_json(b["kode"]))) baris.push_back(std::move(b));
+        "SELECT /* seluruh: pustaka analisa perusahaan */ p.kode, p.uraian, p.satuan, 'perusahaan' AS sumber "
+        "FROM analisa_pt p WHERE NOT EXISTS (SELECT 1 FROM ahsp a WHERE a.proyek_id = ?1 AND a.kode = p.kode "
+        "AND a.sumber <> 'pupr') ORDER BY p.kode",
+        proyek ? json(proyek->id) : json(nullptr)));
+    for (auto& b : pt) baris.push_back(std::move(b));
     json kode_tampil = json::array();
     for (const auto& b : baris) {
       const std::string kode = b["kode"].is_string() ? b["kode"].get<std::string>() : "";

@@ -14,6 +14,10 @@ namespace kestrova {
 // ahsp.cari: optional `proyek_id`, `sektor`, `q`, `batas` (default 60),
 // `sumber` ("pupr" or "sendiri"). {"hasil", "jumlah", "versi", "catatan"}.
 HasilOperasi ahsp_cari(Db& db, const json& args);
+// The same search, the project's own analyses narrowed by their index
+// (`pakai_indeks`) or every one of them read and matched: the two answers
+// are the same.
+HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks);
 
 // ahsp.rinci: `proyek_id`, `kode`. The project's analysis with its priced
 // component lines, base price, overhead and unit price.

@@ -315,5 +315,100 @@ TEST_F(CariAhsp, RinciDipakaiSamaDenganRinciSatuDalamUrutanDaftar) {
   EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
 }
 
+
+// The project's own analyses are narrowed by their index before the exact
+// matching: for every query the answer is the one that reading and
+// matching every own analysis gives, before and after the analyses change.
+// The descriptions hold what normalising rewrites (grades, sizes, mixes,
+// punctuation, apostrophes, letters whose lower case is ASCII only after
+// mapping), and the project holds library copies and a company analysis's
+// code that must stay out; another project's analyses match too.
+class CariAhspIndeks : public CariAhsp {
+ protected:
+  void SetUp() override {
+    CariAhsp::SetUp();
+    proyek("p1", 10, 11, 0);
+    proyek("p2", 10, 11, 0);
+    const std::pair<const char*, const char*> sendiri[] = {
+        {"AS.001", "Plesteran 1:4 tebal 15 mm"},
+        {"AS.002", "Pengecoran beton K-225 untuk kolom 30 x 40 cm"},
+        {"AS.003", "Beton f'c 25 MPa lantai kerja"},
+        {"AS.004", "Pasangan bata merah 1 PC : 4 PS"},
+        {"AS.005", "Pemasangan keramik 40\u00d740 (lantai)"},
+        {"AS.006", "Pengecatan tembok\u2014dua lapis, cat-emulsi"},
+        {"AS.007", "Galian tanah kedalaman 1 m"},
+        {"AS.008", "Pekerjaan \u0130nstalasi listrik"},
+        {"AS.009", "Perbaikan ubin keramik lantai kamar mandi"},
+        {"AS.010", "Pemasangan \u212ausen aluminium"},
+        {"AS.011", "Penulangan besi ulir D13"},
+        {"AS.012", "Urugan pasir bawah pondasi"},
+        {"AS.013", "Cat d\u2019uco pintu"},
+        {"AS.014", "Pengecatan fa\u00e7ade kayu"},
+        {"AS.PLS", "Analisa khusus"},
+    };
+    for (const auto& [k, u] : sendiri) tambah("p1", k, u, "proyek");
+    for (int i = 0; i < 30; ++i)
+      tambah("p1", "AS.1" + std::to_string(10 + i), "Plester aci nomor " + std::to_string(i), "proyek");
+    tambah("p1", "AP.009", "Plester halus", "perusahaan");
+    tambah("p1", "3.7.4", "Plesteran 1:4 tebal 15 mm", "pupr");
+    tambah("p2", "AS.001", "Plesteran 1:4 tebal 15 mm", "proyek");
+    analisa_pt("AP.001", "Plester aci pustaka");
+    analisa_pt("AS.007", "Plester tembok");  // the project's own AS.007 is another work
+  }
+  void tambah(const std::string& p, const std::string& k, const std::string& u, const std::string& sumber) {
+    auto r = db.ubah("INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES (?1, ?2, ?3, 'm2', ?4)", p, k,
+                     u, sumber);
+    ASSERT_TRUE(r) << r.error();
+  }
+  // Every query both ways, the own analyses alone and with the library,
+  // under a limit that some pass; the number of own analyses found.
+  void sama_dengan_pindai(const std::vector<std::pair<std::string, int>>& kasus) {
+    for (const auto& [q, n] : kasus) {
+      for (const char* sumber : {"sendiri", ""}) {
+        const json a = {{"proyek_id", "p1"}, {"q", q}, {"sumber", sumber}, {"batas", 5}};
+        auto indeks = cari_ahsp(db, a, true), pindai = cari_ahsp(db, a, false);
+        ASSERT_TRUE(indeks && pindai) << q;
+        EXPECT_EQ(*indeks, *pindai) << "'" << q << "' " << sumber;
+        if (std::string_view(sumber) == "sendiri") EXPECT_EQ((*indeks)["jumlah"], n) << q;
+      }
+    }
+    auto cek = db.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')");
+    EXPECT_TRUE(cek) << cek.error();
+  }
+};
+
+TEST_F(CariAhspIndeks, SamaDenganMembacaSemua) {
+  sama_dengan_pindai({
+      {"plesteran 1:4", 1},   {"plester", 33},        {"beton K-225", 1},   {"Beton K 225", 1},
+      {"fc25 lantai kerja", 1}, {"rabat", 1},         {"kolom 30x40", 1},   {"30 x 40", 1},
+      {"keramik 40x40", 1},   {"keramik", 2},         {"pasang bata", 1}, {"bata 1:4", 1},
+      {"cat-emulsi", 1},      {"duco", 1},            {"d'uco", 1},          {"instalasi", 0},
+      {"İnstalasi", 1},       {"kusen", 1},           {"KUSEN aluminium", 1}, {"besi d13", 1},
+      {"d13", 1},             {"urug pasir", 1},      {"mm", 1},            {"as.pls", 1},
+      {"AS.0", 14},           {"as.1", 30},           {"façade", 1},        {"facade", 0},
+      {"xyz tidak ada", 0},   {"", 47},               {"di ke dari", 47},   {"plester tembok", 0},
+  });
+}
+
+TEST_F(CariAhspIndeks, SamaSetelahAnalisaDiubahDanDihapus) {
+  sql("UPDATE ahsp SET uraian = 'Acian tembok' WHERE proyek_id = 'p1' AND kode = 'AS.001'");
+  sql("UPDATE ahsp SET kode = 'AS.902' WHERE proyek_id = 'p1' AND kode = 'AS.002'");
+  sql("UPDATE ahsp SET sumber = 'pupr' WHERE proyek_id = 'p1' AND kode = 'AS.003'");
+  sql("UPDATE ahsp SET sumber = 'proyek' WHERE proyek_id = 'p1' AND kode = '3.7.4'");
+  sql("INSERT OR REPLACE INTO ahsp(proyek_id, kode, uraian, satuan, sumber) "
+      "VALUES ('p1', 'AS.004', 'Pasangan batako', 'm2', 'proyek')");
+  sql("INSERT OR REPLACE INTO ahsp(proyek_id, kode, uraian, satuan, sumber) "
+      "VALUES ('p1', 'AS.006', 'Pengecatan tembok', 'm2', 'pupr')");
+  sql("DELETE FROM ahsp WHERE proyek_id = 'p1' AND kode = 'AS.005'");
+  sql("DELETE FROM proyek WHERE id = 'p2'");
+  sama_dengan_pindai({
+      {"plesteran 1:4", 1},  {"acian", 1},     {"beton k225", 1}, {"as.902", 1}, {"lantai kerja", 0},
+      {"bata 1:4", 0},       {"batako", 1},    {"keramik", 1},    {"cat emulsi", 0}, {"plester", 33},
+  });
+  EXPECT_EQ(db.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi WHERE proyek_id = 'p2'").value().value_or(-1), 0);
+  EXPECT_EQ(db.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi").value().value_or(-1),
+            db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE sumber <> 'pupr'").value().value_or(-1));
+}
+
 }  // namespace
 }  // namespace kestrova

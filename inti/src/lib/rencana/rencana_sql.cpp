@@ -7,7 +7,8 @@
 //   rencana_sql --kosongkan <folder>   empty the folder before the run
 //   rencana_sql <folder>               check what the run recorded
 //
-// Three plans count as such a read: a SCAN of the table; a SEARCH that
+// Three plans count as such a read: a SCAN of the table (not a full-text
+// index's MATCH, which reads the rows holding the words); a SEARCH that
 // uses no index (SQLite's plan for a LIKE or GLOB it cannot bound, which
 // filters every row) or one bounded only by a LIKE or GLOB range (every row
 // of the prefix, of every year); and a sum, count or other aggregate whose
@@ -278,6 +279,12 @@ int periksa(const fs::path& folder) {
       if (!ada || !*ada) break;
       const std::string detail = st->kolom_teks(3);
       rencana.push_back(detail);
+      // A full-text index asked for its words (a MATCH, "M" in the index's
+      // plan) reads the rows that hold them, not the table.
+      const auto virtual_at = detail.find(" VIRTUAL TABLE INDEX ");
+      if (virtual_at != std::string::npos &&
+          detail.find('M', detail.find(':', virtual_at)) != std::string::npos)
+        continue;
       const bool pindai = detail.starts_with("SCAN ");
       if (!pindai && !detail.starts_with("SEARCH ")) continue;
       const std::string sisa = detail.substr(pindai ? 5 : 7);
