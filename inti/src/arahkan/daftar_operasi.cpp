@@ -162,10 +162,11 @@ constexpr HakOperasi LIHAT_PENGADAAN_BAHAN[] = {
 constexpr HakOperasi LIHAT_PENGADAAN_LACAK[] = {{"stok", 'L'}, {"proyek", 'L'}, {"po", 'L'}};
 
 // What a large read of one project holds: a base of `mib` MiB and
-// `per_item` bytes an item of the project. The figures are 1.25 times the
-// growth of the program's peak over one read alone at 10,000 and 50,000
-// items (bench_ukuran_nyata kerja, in bench/README.md), the base no less
-// than 8 MiB; a read that changes what it holds measures it again.
+// `per_item` bytes an item of the project. The figures are at least 1.25
+// times the growth of the program's peak over one read alone at 10,000,
+// 50,000 and 150,000 items (bench_ukuran_nyata kerja, in bench/README.md),
+// the least at 50,000 that is, the base no less than 8 MiB; a read that
+// changes what it holds measures it again.
 constexpr KerjaProyek kerja(size_t mib, size_t per_item) { return {mib << 20, per_item}; }
 
 // ---- before-images shared by several rows ----------------------------------
@@ -201,7 +202,7 @@ constexpr BarisOperasi BARIS[] = {
                                     .sebutan = "Membuat proyek"}),
     // The gate answers it around this handler, with what the caller may see.
     op("proyek.buka", buka_proyek,
-       {.kerja_proyek = kerja(15, 832), .hak = BEBAS, .proyek = id_sendiri(),
+       {.kerja_proyek = kerja(14, 896), .hak = BEBAS, .proyek = id_sendiri(),
         .sifat = Sifat::BACA_BESAR | Sifat::BACA_LURING,
         .gerbang = PenanganGerbang::proyek_buka}),
     op("proyek.ubah", ubah_proyek,
@@ -214,7 +215,7 @@ constexpr BarisOperasi BARIS[] = {
     op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::BACA_LURING,
                                         .gerbang = PenanganGerbang::proyek_daftar}),
     op("proyek.hitung", adaptor_proyek_hitung,
-       {.teks = proyek_hitung_teks, .kerja_proyek = kerja(8, 576), .hak = {"proyek", 'L'}, .proyek = id_sendiri(),
+       {.teks = proyek_hitung_teks, .kerja_proyek = kerja(8, 960), .hak = {"proyek", 'L'}, .proyek = id_sendiri(),
         .sifat = Sifat::BACA_BESAR}),
     op("proyek.revisi", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::proyek_revisi}),
@@ -290,9 +291,9 @@ constexpr BarisOperasi BARIS[] = {
     op("laporan", laporan, {.hak = {"proyek", 'L'}, .gerbang = PenanganGerbang::laporan}),
     op("ekspor.rap", ekspor_rap, {.kerja_proyek = kerja(8, 8512), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.excel", ekspor_excel,
-       {.kerja_proyek = kerja(25, 5760), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+       {.kerja_proyek = kerja(8, 7616), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.penawaran_boq", ekspor_penawaran_boq,
-       {.kerja_proyek = kerja(14, 20416), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+       {.kerja_proyek = kerja(15, 20416), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
 
     // ---- The schedule
     op("jadwal", teks_ke_json<jadwal_teks>, {.teks = jadwal_teks, .hak = {"jadwal", 'L'}, .sifat = Sifat::BACA_LURING}),
@@ -399,7 +400,7 @@ constexpr BarisOperasi BARIS[] = {
     op("lapangan.kirim", lapangan_kirim, {.hak = {"lapangan", 'I'}, .sifat = Sifat::PUTUS | Sifat::OLEH_ID,
                                           .sebutan = "Mengirim laporan harian", .antre = "lapangan"}),
     op("lapangan.kurva", lapangan_kurva,
-       {.kerja_proyek = kerja(8, 832), .hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
+       {.kerja_proyek = kerja(8, 768), .hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
     op("lapangan.rekap", teks_ke_json<lapangan_rekap_teks>,
        {.teks = lapangan_rekap_teks, .kerja_proyek = kerja(8, 1152), .hak = {"lapangan", 'L'},
         .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
@@ -581,8 +582,7 @@ constexpr BarisOperasi BARIS[] = {
 
     // ---- Bills, hand-over and closing
     op("termin.baca", termin_baca,
-       {.teks = termin_baca_teks, .kerja_proyek = kerja(8, 4032),
-        .hak = {"termin", 'L'}, .proyek = rekaman("termin", "id"),
+       {.teks = termin_baca_teks, .kerja = kerja_termin_baca, .hak = {"termin", 'L'}, .proyek = rekaman("termin", "id"),
         .sifat = Sifat::BACA_BESAR}),
     op("termin.buat", termin_buat, {.hak = {"termin", 'I'}}),
     op("termin.ubah", termin_ubah,
@@ -599,7 +599,7 @@ constexpr BarisOperasi BARIS[] = {
     op("phos.status", phos_status, {.hak = {"termin", 'I'}, .proyek = rekaman("serah_bagian", "id")}),
     op("penutupan.atur", penutupan_atur, {.hak = {"termin", 'I'}, .aturan = AturanGerbang::penutupan}),
     op("penutupan.baca", penutupan_baca,
-       {.kerja_proyek = kerja(8, 1472),
+       {.kerja_proyek = kerja(8, 1408),
         .hak = BEBAS, .sifat = Sifat::BACA_BESAR, .aturan = AturanGerbang::penutupan_baca}),
     op("penutupan.arsip_buka", penutupan_arsip_buka,
        {.hak = {"proyek", 'S'}, .sifat = Sifat::BUKA_ARSIP, .aturan = AturanGerbang::penutupan}),
@@ -650,7 +650,7 @@ constexpr BarisOperasi BARIS[] = {
         .aturan = AturanGerbang::kaskecil_kirim, .antre = "kaskecil"}),
     op("keu.bpjs", keu_bpjs, {.hak = BEBAS, .lihat = LIHAT_KEU_BPJS}),
     op("keu.laba", keu_laba,
-       {.teks = keu_laba_teks, .kerja_proyek = kerja(8, 1088), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
+       {.teks = keu_laba_teks, .kerja_proyek = kerja(8, 1152), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("keu.ringkas", keu_ringkas, {.hak = {"kas", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("alat.daftar", alat_daftar, {.hak = BEBAS, .lihat = LIHAT_ALAT_DAFTAR, .aturan = AturanGerbang::alat_daftar}),
     op("alat.simpan", alat_simpan, {.hak = BEBAS, .lihat = LIHAT_ALAT_SIMPAN, .sifat = Sifat::UBAH_TANPA_HAK_ISI}),
