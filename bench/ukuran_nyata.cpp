@@ -26,11 +26,15 @@
 //   report) run on 1, 8 and 16 connections at once, beside its peak after
 //   one read of each kind, one at a time.
 //
+// - with `kerja [items…]`, only this: what each large read of a contracted
+//   project holds (10,000 and 50,000 items unless told), the growth of a
+//   fresh process's peak over the read alone, beside the budget's estimate.
+//
 // The program is build/kestrova-erp beside this benchmark, or the one
 // KESTROVA_PROGRAM names (an earlier build, for its figures beside these).
 // The data folders are made under $TMPDIR.
 //
-//   bench_ukuran_nyata [rounds] [tagihan | bersama [items [reads]]]
+//   bench_ukuran_nyata [rounds] [tagihan | bersama [items [reads]] | kerja [items…]]
 //                                             rounds of each timing, 5 unless told
 #include <signal.h>
 #include <sys/wait.h>
@@ -436,6 +440,108 @@ void bersama(Program& p, const std::string& sesi, int item, int N) {
     std::printf("| %s | %.1f | %.2f |\n", nama[j], ringkas(per_jenis[j]).median, ringkas(per_jenis[j]).median / hitung);
 }
 
+// What each large read holds, measured as the growth of the program's
+// peak resident memory over one read in a fresh process (started, its
+// session warm with one light call, its peak cleared, then the read
+// alone): whatever the read holds until its reply is written, its
+// statements' pages too, with nothing freed by an earlier read to hide
+// it. The largest of `ulang` fresh processes.
+struct BacaanUkur {
+  const char* nama;
+  json args;
+  const char* sebutan;
+};
+
+std::vector<BacaanUkur> bacaan_diukur() {
+  const json proyek = {{"proyek_id", PROYEK}}, id_proyek = {{"id", PROYEK}};
+  return {{"proyek.buka", id_proyek, "proyek.buka"},
+          {"termin.baca", json{{"id", id_tagihan(3)}}, "termin.baca, open bill"},
+          {"termin.daftar", proyek, "termin.daftar"},
+          {"proyek.hitung", id_proyek, "proyek.hitung"},
+          {"termin.baca", json{{"id", id_tagihan(2)}}, "termin.baca, approved bill"},
+          {"keu.laba", proyek, "keu.laba"},
+          {"ekspor.excel", proyek, "ekspor.excel"},
+          {"ekspor.rap", proyek, "ekspor.rap"},
+          {"ekspor.penawaran_boq", proyek, "ekspor.penawaran_boq"},
+          {"lapangan.rekap", proyek, "lapangan.rekap"},
+          {"lapangan.kurva", proyek, "lapangan.kurva"},
+          {"rap.daftar", proyek, "rap.daftar"},
+          {"kontrak.baca", proyek, "kontrak.baca"},
+          {"pengadaan.bahan", proyek, "pengadaan.bahan"},
+          {"eskalasi.baca", proyek, "eskalasi.baca"},
+          {"penutupan.baca", proyek, "penutupan.baca"}};
+}
+
+// The peak growth in KiB and the reply's bytes; -1 when the read was refused.
+std::pair<long, size_t> tumbuh_satu_bacaan(Program& p, const std::string& sesi, const BacaanUkur& b) {
+  p.mulai(false);
+  uji::Soket s(p.port, 600);
+  panggil(s, permintaan_api(p.port, "sesi.saya", p.token, sesi, "{}"), "sesi.saya");
+  const long sebelum = p.kib("VmRSS:");
+  p.reset_puncak();
+  const std::string minta = permintaan_api(p.port, b.nama, p.token, sesi, b.args.dump());
+  if (!s.kirim(minta)) gagal(std::string(b.nama) + ": kirim gagal");
+  auto r = s.baca_respons();
+  const long puncak = p.kib("VmHWM:");
+  p.berhenti();
+  if (!r || !r->starts_with("HTTP/1.1 200")) {
+    std::printf("(%s: %s)\n", b.sebutan, r ? badan_dari(*r).substr(0, 200).c_str() : "tanpa balasan");
+    return {-1, 0};
+  }
+  return {puncak - sebelum, badan_dari(*r).size()};
+}
+
+void kerja_per_bacaan(const fs::path& akar, const std::vector<int>& ukuran, int ulang) {
+  const auto daftar = bacaan_diukur();
+  std::vector<std::vector<long>> tumbuh(daftar.size());
+  std::vector<std::vector<size_t>> bita(daftar.size());
+  for (int item : ukuran) {
+    Program p(akar / ("kerja-" + std::to_string(item)));
+    fs::create_directories(p.data());
+    auto t = Jam::now();
+    isi_tagihan(p.data() / "ruang-kerja.db", item);
+    {
+      // The field reports count their weeks from the start of work.
+      auto db = pasti(Db::buka((p.data() / "ruang-kerja.db").string()), "buka");
+      pasti(db.ubah("UPDATE kontrak SET mulai = '2026-01-12', waktu_hari = 365 WHERE proyek_id = ?1", PROYEK),
+            "mulai kerja");
+    }
+    std::printf("billing workspace of %d items written in %.0f s\n", item, ms_sejak(t) / 1000);
+    const std::string sesi = siapkan_pemilik(p);
+    for (size_t j = 0; j < daftar.size(); ++j) {
+      long terbesar = -1;
+      size_t b = 0;
+      for (int i = 0; i < ulang; ++i) {
+        auto [kib, n] = tumbuh_satu_bacaan(p, sesi, daftar[j]);
+        terbesar = std::max(terbesar, kib);
+        b = n;
+      }
+      tumbuh[j].push_back(terbesar);
+      bita[j].push_back(b);
+    }
+    fs::remove_all(p.data());
+  }
+  // The floor: the budget's estimate as it stood, 8 MiB + 6.5 KiB an item.
+  auto lama = [](int n) { return (double(8 << 20) + 6656.0 * n) / 1048576.0; };
+  std::printf("\nWhat one large read holds: peak resident growth of a fresh process over the read alone, the "
+              "largest of %d (MiB); the reply's bytes; beside the estimate before (8 MiB + 6.5 KiB an item):\n\n",
+              ulang);
+  std::printf("| read |");
+  for (int n : ukuran) std::printf(" %d items MiB (reply MB) | × before's estimate |", n);
+  std::printf(" per item above the smallest KiB |\n|---|");
+  for (size_t i = 0; i < ukuran.size(); ++i) std::printf("---:|---:|");
+  std::printf("---:|\n");
+  for (size_t j = 0; j < daftar.size(); ++j) {
+    std::printf("| %s |", daftar[j].sebutan);
+    for (size_t i = 0; i < ukuran.size(); ++i)
+      std::printf(" %.0f (%.1f) | %.2f |", tumbuh[j][i] / 1024.0, bita[j][i] / 1e6,
+                  tumbuh[j][i] / 1024.0 / lama(ukuran[i]));
+    const size_t a = 0, z = ukuran.size() - 1;
+    std::printf(" %.2f |\n", z > a ? double(tumbuh[j][z] - tumbuh[j][a]) / (ukuran[z] - ukuran[a]) : 0.0);
+    std::fflush(stdout);
+  }
+}
+
 void memori(Program& p, const std::string& sesi) {
   // One call of each kind, one at a time, in a fresh process.
   p.mulai(false);
@@ -547,6 +653,17 @@ int main(int argc, char** argv) {
     std::printf("billing workspace of %d items written in %.0f s, %.0f MB\n", item, ms_sejak(t) / 1000,
                 fs::file_size(p.data() / "ruang-kerja.db") / 1e6);
     bersama(p, siapkan_pemilik(p), item, bacaan);
+    fs::remove_all(akar);
+    return 0;
+  }
+
+  // `kerja [items…]`: only what each large read holds, on billing
+  // workspaces of 10,000 and 50,000 items unless told.
+  if (argc > 2 && std::string_view(argv[2]) == "kerja") {
+    std::vector<int> ukuran;
+    for (int i = 3; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
+    if (ukuran.empty()) ukuran = {10'000, 50'000};
+    kerja_per_bacaan(akar, ukuran, ulang);
     fs::remove_all(akar);
     return 0;
   }

@@ -71,12 +71,15 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
 }
 
 std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& args) {
-  // The largest of the reads of a 50,000-item project (an open bill with
-  // the estimate beside it) peaked near 330 MiB of the program's memory,
-  // about 6.5 KiB an item; a company register or report of a year's
-  // vouchers some tens of MiB.
-  constexpr std::size_t DASAR = std::size_t{8} << 20, PER_ITEM = 6656;
-  if (const BarisOperasi* b = baris_operasi(operasi); b && b->kerja) {
+  // A read of a project whose working set was not measured takes what the
+  // largest of the mixed reads of a 50,000-item project (an open bill with
+  // the estimate beside it) peaked at, near 330 MiB of the program's
+  // memory: about 6.5 KiB an item. The measured ones (the register row's
+  // kerja_proyek) take their own, most of them far less, so that more of
+  // them run at once.
+  constexpr KerjaProyek TAK_DIUKUR{std::size_t{8} << 20, 6656};
+  const BarisOperasi* b = baris_operasi(operasi);
+  if (b && b->kerja) {
     auto n = b->kerja(db, args);
     return n ? *n : KERJA_TANPA_PROYEK;
   }
@@ -84,7 +87,8 @@ std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& 
   if (!proyek || !*proyek || (*proyek)->empty()) return KERJA_TANPA_PROYEK;
   auto n = db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", **proyek);
   if (!n) return KERJA_TANPA_PROYEK;
-  return DASAR + static_cast<std::size_t>(std::max<int64_t>(0, n->value_or(0))) * PER_ITEM;
+  const KerjaProyek k = b && b->kerja_proyek.per_item ? b->kerja_proyek : TAK_DIUKUR;
+  return k.dasar + static_cast<std::size_t>(std::max<int64_t>(0, n->value_or(0))) * k.per_item;
 }
 
 Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,

@@ -161,6 +161,14 @@ constexpr HakOperasi LIHAT_PENGADAAN_BAHAN[] = {
 };
 constexpr HakOperasi LIHAT_PENGADAAN_LACAK[] = {{"stok", 'L'}, {"proyek", 'L'}, {"po", 'L'}};
 
+// What a large read of one project holds: a base of `mib` MiB and
+// `per_item` bytes an item of the project. The figures are at least 1.25
+// times the growth of the program's peak over one read alone at 10,000,
+// 50,000 and 150,000 items (bench_ukuran_nyata kerja, in bench/README.md),
+// the least at 50,000 that is, the base no less than 8 MiB; a read that
+// changes what it holds measures it again.
+constexpr KerjaProyek kerja(size_t mib, size_t per_item) { return {mib << 20, per_item}; }
+
 // ---- before-images shared by several rows ----------------------------------
 
 constexpr std::string_view SQL_ITEM = "SELECT * FROM item WHERE id = ?1";
@@ -194,7 +202,8 @@ constexpr BarisOperasi BARIS[] = {
                                     .sebutan = "Membuat proyek"}),
     // The gate answers it around this handler, with what the caller may see.
     op("proyek.buka", buka_proyek,
-       {.hak = BEBAS, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR | Sifat::BACA_LURING,
+       {.kerja_proyek = kerja(14, 896), .hak = BEBAS, .proyek = id_sendiri(),
+        .sifat = Sifat::BACA_BESAR | Sifat::BACA_LURING,
         .gerbang = PenanganGerbang::proyek_buka}),
     op("proyek.ubah", ubah_proyek,
        {.hak = {"proyek", 'I'}, .proyek = id_sendiri(), .kunci = Kunci::proyek_ubah, .sifat = Sifat::RAB,
@@ -206,7 +215,8 @@ constexpr BarisOperasi BARIS[] = {
     op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::BACA_LURING,
                                         .gerbang = PenanganGerbang::proyek_daftar}),
     op("proyek.hitung", adaptor_proyek_hitung,
-       {.teks = proyek_hitung_teks, .hak = {"proyek", 'L'}, .proyek = id_sendiri(), .sifat = Sifat::BACA_BESAR}),
+       {.teks = proyek_hitung_teks, .kerja_proyek = kerja(8, 960), .hak = {"proyek", 'L'}, .proyek = id_sendiri(),
+        .sifat = Sifat::BACA_BESAR}),
     op("proyek.revisi", nullptr,
        {.hak = BEBAS, .penjawab = Penjawab::gerbang, .gerbang = PenanganGerbang::proyek_revisi}),
     op("pustaka.daftar", pustaka_daftar, {.hak = {"proyek", 'L'}}),
@@ -279,9 +289,11 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB | Sifat::BESAR}),
     // The gate runs it with the arguments as sent.
     op("laporan", laporan, {.hak = {"proyek", 'L'}, .gerbang = PenanganGerbang::laporan}),
-    op("ekspor.rap", ekspor_rap, {.hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
-    op("ekspor.excel", ekspor_excel, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
-    op("ekspor.penawaran_boq", ekspor_penawaran_boq, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("ekspor.rap", ekspor_rap, {.kerja_proyek = kerja(8, 8512), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("ekspor.excel", ekspor_excel,
+       {.kerja_proyek = kerja(8, 7616), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("ekspor.penawaran_boq", ekspor_penawaran_boq,
+       {.kerja_proyek = kerja(15, 20416), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
 
     // ---- The schedule
     op("jadwal", teks_ke_json<jadwal_teks>, {.teks = jadwal_teks, .hak = {"jadwal", 'L'}, .sifat = Sifat::BACA_LURING}),
@@ -293,7 +305,8 @@ constexpr BarisOperasi BARIS[] = {
                                             .sebutan = "Menyusun jadwal otomatis"}),
 
     // ---- The contract, change orders, escalation, termination
-    op("kontrak.baca", kontrak_baca, {.hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("kontrak.baca", kontrak_baca,
+       {.kerja_proyek = kerja(8, 512), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("kontrak.ubah", kontrak_ubah, {.hak = {"proyek", 'I'}, .sebelum = {SQL_KONTRAK, "proyek_id"}}),
     // The contract frees or freezes every item's price: the kept sum of the
     // estimate is brought up to date with it.
@@ -315,7 +328,8 @@ constexpr BarisOperasi BARIS[] = {
     op("cco.isi_mc0", cco_isi_mc0, {.hak = {"cco", 'I'}, .proyek = rekaman("cco", "id"), .sifat = Sifat::RAB,
                                     .sebutan = "Mengisi CCO dari MC-0"}),
     op("eskalasi.atur", eskalasi_atur, {.hak = {"termin", 'I'}}),
-    op("eskalasi.baca", eskalasi_baca, {.hak = {"termin", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("eskalasi.baca", eskalasi_baca,
+       {.kerja_proyek = kerja(8, 64), .hak = {"termin", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("eskalasi.indeks", eskalasi_indeks, {.hak = {"termin", 'I'}}),
     op("eskalasi.ke_termin", eskalasi_ke_termin, {.hak = {"termin", 'I'}, .proyek = rekaman("termin", "termin_id")}),
     op("putus.baca", putus_baca, {.hak = {"termin", 'L'}}),
@@ -326,7 +340,7 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = {"rap", 'I'}, .proyek = rekaman("item", "id"),
         .sebelum = {"SELECT volume, upah, bahan, alat, subkon, lain FROM rap_item WHERE item_id = ?1", "id"}}),
     op("rap.harga", rap_harga, {.hak = {"rap", 'L'}}),
-    op("rap.daftar", rap_daftar, {.hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("rap.daftar", rap_daftar, {.kerja_proyek = kerja(8, 8384), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("rap.status", adaptor_rap_status,
        {.hak = {"rap", 'I'}, .setuju = {"rap", 'S'}, .aturan = AturanGerbang::rap_status}),
     op("rap.analisa", rap_analisa, {.hak = {"rap", 'L'}, .proyek = rekaman("item", "id")}),
@@ -385,9 +399,11 @@ constexpr BarisOperasi BARIS[] = {
         .sebutan = "Mengirim foto laporan", .antre = "lapangan"}),
     op("lapangan.kirim", lapangan_kirim, {.hak = {"lapangan", 'I'}, .sifat = Sifat::PUTUS | Sifat::OLEH_ID,
                                           .sebutan = "Mengirim laporan harian", .antre = "lapangan"}),
-    op("lapangan.kurva", lapangan_kurva, {.hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
+    op("lapangan.kurva", lapangan_kurva,
+       {.kerja_proyek = kerja(8, 768), .hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
     op("lapangan.rekap", teks_ke_json<lapangan_rekap_teks>,
-       {.teks = lapangan_rekap_teks, .hak = {"lapangan", 'L'}, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
+       {.teks = lapangan_rekap_teks, .kerja_proyek = kerja(8, 1152), .hak = {"lapangan", 'L'},
+        .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
     op("lapangan.daftar", lapangan_daftar, {.hak = BEBAS,
                                             .sifat = Sifat::OLEH_ID | Sifat::BACA_LAPANGAN | Sifat::BACA_LURING}),
     op("lapangan.tukang", adaptor_lapangan_tukang,
@@ -531,7 +547,7 @@ constexpr BarisOperasi BARIS[] = {
     op("permintaan.periksa", permintaan_periksa,
        {.hak = {"permintaan", 'S'}, .proyek = rekaman("mr", "id"), .sifat = Sifat::OLEH_ID}),
     op("pengadaan.bahan", teks_ke_json<pengadaan_bahan_teks>,
-       {.teks = pengadaan_bahan_teks, .hak = BEBAS, .lihat = LIHAT_PENGADAAN_BAHAN,
+       {.teks = pengadaan_bahan_teks, .kerja_proyek = kerja(8, 3840), .hak = BEBAS, .lihat = LIHAT_PENGADAAN_BAHAN,
         .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR | Sifat::BACA_LURING}),
     op("pengadaan.lacak", pengadaan_lacak,
        {.hak = BEBAS, .lihat = LIHAT_PENGADAAN_LACAK, .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR}),
@@ -566,13 +582,14 @@ constexpr BarisOperasi BARIS[] = {
 
     // ---- Bills, hand-over and closing
     op("termin.baca", termin_baca,
-       {.teks = termin_baca_teks, .hak = {"termin", 'L'}, .proyek = rekaman("termin", "id"),
+       {.teks = termin_baca_teks, .kerja = kerja_termin_baca, .hak = {"termin", 'L'}, .proyek = rekaman("termin", "id"),
         .sifat = Sifat::BACA_BESAR}),
     op("termin.buat", termin_buat, {.hak = {"termin", 'I'}}),
     op("termin.ubah", termin_ubah,
        {.hak = {"termin", 'I'}, .proyek = rekaman("termin", "id"), .jejak = termin_ubah_jejak}),
     op("termin.hapus", termin_hapus, {.hak = {"termin", 'I'}, .proyek = rekaman("termin", "id")}),
-    op("termin.daftar", termin_daftar, {.hak = {"termin", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("termin.daftar", termin_daftar,
+       {.kerja_proyek = kerja(8, 1600), .hak = {"termin", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("termin.status", termin_status,
        {.hak = {"termin", 'I'}, .setuju = {"termin", 'S'}, .proyek = rekaman("termin", "id")}),
     op("termin.isi_lapangan", termin_isi_lapangan,
@@ -582,7 +599,8 @@ constexpr BarisOperasi BARIS[] = {
     op("phos.status", phos_status, {.hak = {"termin", 'I'}, .proyek = rekaman("serah_bagian", "id")}),
     op("penutupan.atur", penutupan_atur, {.hak = {"termin", 'I'}, .aturan = AturanGerbang::penutupan}),
     op("penutupan.baca", penutupan_baca,
-       {.hak = BEBAS, .sifat = Sifat::BACA_BESAR, .aturan = AturanGerbang::penutupan_baca}),
+       {.kerja_proyek = kerja(8, 1408),
+        .hak = BEBAS, .sifat = Sifat::BACA_BESAR, .aturan = AturanGerbang::penutupan_baca}),
     op("penutupan.arsip_buka", penutupan_arsip_buka,
        {.hak = {"proyek", 'S'}, .sifat = Sifat::BUKA_ARSIP, .aturan = AturanGerbang::penutupan}),
     op("penutupan.cacat_foto", penutupan_cacat_foto,
@@ -631,7 +649,8 @@ constexpr BarisOperasi BARIS[] = {
        {.hak = BEBAS, .sifat = Sifat::UBAH_TANPA_HAK_ISI | Sifat::OLEH_ID | Sifat::KAS_KECIL,
         .aturan = AturanGerbang::kaskecil_kirim, .antre = "kaskecil"}),
     op("keu.bpjs", keu_bpjs, {.hak = BEBAS, .lihat = LIHAT_KEU_BPJS}),
-    op("keu.laba", keu_laba, {.teks = keu_laba_teks, .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
+    op("keu.laba", keu_laba,
+       {.teks = keu_laba_teks, .kerja_proyek = kerja(8, 1152), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("keu.ringkas", keu_ringkas, {.hak = {"kas", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("alat.daftar", alat_daftar, {.hak = BEBAS, .lihat = LIHAT_ALAT_DAFTAR, .aturan = AturanGerbang::alat_daftar}),
     op("alat.simpan", alat_simpan, {.hak = BEBAS, .lihat = LIHAT_ALAT_SIMPAN, .sifat = Sifat::UBAH_TANPA_HAK_ISI}),

@@ -250,6 +250,13 @@ enum class AturanGerbang : uint8_t {
 // limit, and how the value of the record is read (akses/aturan_gerbang.cpp).
 enum class BatasSetuju : uint8_t { tidak, po, cco, kas, bon_upah, opname_borongan, jumlah };
 
+// What one large read of a project holds while it runs, as measured at
+// 10,000 and 50,000 items (bench_ukuran_nyata kerja) with a margin: a base
+// in bytes and the bytes of each item of the project.
+struct KerjaProyek {
+  size_t dasar = 0, per_item = 0;
+};
+
 // What a row holds besides its name and tree handler.
 struct RinciOperasi {
   // The reply kinds: an ordered reply (members in the order written), or a
@@ -262,6 +269,10 @@ struct RinciOperasi {
   // its project's items (a register of movements, the company's journal),
   // in bytes, counted before it runs (perkiraan_kerja_besar).
   Bantu<size_t> (*kerja)(Db&, const json&) = nullptr;
+  // The working set of a large read of one project, measured: a base and
+  // so much per item of its project; unset (zero), the share every large
+  // read of a project takes (perkiraan_kerja_besar).
+  KerjaProyek kerja_proyek;
   // The right it needs, the right of its approval actions (setujui, tolak,
   // buka) where that differs, the rights that stand in for it, and the
   // rights of which one is needed to see it at all.

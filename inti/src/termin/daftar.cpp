@@ -88,6 +88,24 @@ HasilOperasi termin_baca(Db& db, const json& args) {
   return baca_termin_hitung(db, id);
 }
 
+Bantu<size_t> kerja_termin_baca(Db& db, const json& args) {
+  // What a bill's read holds grows with its project's items, about twice
+  // as much for a bill read back from its frozen record, parsed whole, as
+  // for an open bill computed from the estimate (bench_ukuran_nyata kerja
+  // at 10,000, 50,000 and 150,000 items; the figures at least 1.25 times
+  // the measured, as the register's kerja_proyek).
+  constexpr size_t DASAR = size_t{8} << 20, TERBUKA = 2112, BEKU = 3968;
+  const std::string id = teks_opsional(args, "id").value_or("");
+  auto r = COBA(db.satu("SELECT EXISTS (SELECT 1 FROM termin_beku b WHERE b.termin_id = t.id) AS beku, "
+                        "(SELECT count(*) FROM item i WHERE i.proyek_id = t.proyek_id) AS n FROM termin t "
+                        "WHERE t.id = ?1",
+                        id));
+  // A bill that is not there is refused before anything is read.
+  if (!r) return DASAR;
+  const int64_t n = std::max<int64_t>(0, (*r)["n"].get<int64_t>());
+  return DASAR + static_cast<size_t>(n) * ((*r)["beku"].get<int64_t>() ? BEKU : TERBUKA);
+}
+
 HasilTeks termin_baca_teks(Db& db, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Tagihan"));
   const auto rentang = COBA(rentang_baris(args, "item"));

@@ -141,6 +141,8 @@ HasilOperasi termin_baca(Db& db, const json& args);    // `id`
 // The same reply written as text, byte for byte: an open bill's line per
 // item never becomes a tree.
 HasilTeks termin_baca_teks(Db& db, const json& args);
+// The working set of termin_baca, in bytes, before it runs.
+Bantu<size_t> kerja_termin_baca(Db& db, const json& args);
 HasilOperasi termin_daftar(Db& db, const json& args);  // `proyek_id`
 // The register's `ringkas` alone, from the same estimate: the same figures,
 // or the same refusal, from one read of the bills. A bill that counts for
