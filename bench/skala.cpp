@@ -27,6 +27,7 @@
 // under $TMPDIR.
 //
 //   bench_skala [rounds [items ...]]   rounds 7 unless told; items 5000 50000 150000
+//   bench_skala stok [items [movements ...]]   only the stock: 500 items, 10000 and 30000 movements unless told
 #include <unistd.h>
 
 #include <cstdarg>
@@ -216,6 +217,19 @@ Jejak baca_jejak(const Program& p) {
   return j;
 }
 
+// The owner holds no field rights: one user who holds every role these
+// calls need makes them all.
+void masuk_serba_bisa(Klien& k) {
+  k.api("pengguna.simpan", {{"nama", "Rina Serba Bisa"}, {"login", "rina"}, {"sandi", "sandi-rina-1"},
+                            {"peran", {"direktur", "pm", "estimator", "site_manager", "logistik", "keuangan"}}});
+  k.sesi = k.api("sesi.masuk", {{"login", "rina"}, {"sandi", "sandi-rina-1"}})["sesi"];
+}
+
+void catat_kontrak(Klien& k, const std::string& proyek) {
+  k.api("kontrak.catat", {{"proyek_id", proyek}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"},
+                          {"mulai", "2026-01-12"}, {"waktu_hari", 730}});
+}
+
 // The running program, stopped when the benchmark stops on a failure
 // (gagal exits without unwinding).
 Program* berjalan = nullptr;
@@ -228,11 +242,7 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
   Klien k{p, siapkan_pemilik(p), {}};
   p.mulai(false);
   k.sambung();
-  // The owner holds no field rights: one user who holds every role these
-  // calls need makes them all.
-  k.api("pengguna.simpan", {{"nama", "Rina Serba Bisa"}, {"login", "rina"}, {"sandi", "sandi-rina-1"},
-                            {"peran", {"direktur", "pm", "estimator", "site_manager", "logistik", "keuangan"}}});
-  k.sesi = k.api("sesi.masuk", {{"login", "rina"}, {"sandi", "sandi-rina-1"}})["sesi"];
+  masuk_serba_bisa(k);
   const auto mulai = Jam::now();
   kabar("%d items: building through the program", n);
   Estimasi e;
@@ -260,8 +270,7 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
 
   kabar("  the contract and the bills");
   const auto tagihan_mulai = Jam::now();
-  k.api("kontrak.catat", {{"proyek_id", e.proyek}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"},
-                          {"mulai", "2026-01-12"}, {"waktu_hari", 730}});
+  catat_kontrak(k, e.proyek);
   const std::vector<Baris> item = baris_rab(k, e.proyek);
   if (item.size() != static_cast<size_t>(n)) gagal("proyek.hitung: " + std::to_string(item.size()) + " item");
   buat_tagihan_http(k, e.proyek, item);
@@ -339,6 +348,40 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
   berjalan = nullptr;
   fs::remove_all(p.dir);
   return f;
+}
+
+// Only the stock: a small contracted estimate of `n` items, then each of
+// `gerak` movements through the program, the first and the last thousand
+// timed (the first thousand is the floor).
+void ukur_stok_saja(const fs::path& akar, int n, const std::vector<int>& gerak) {
+  for (int g : gerak) {
+    Program p(akar / ("stok-" + std::to_string(g)));
+    berjalan = &p;
+    Klien k{p, siapkan_pemilik(p), {}};
+    p.mulai(false);
+    k.sambung();
+    masuk_serba_bisa(k);
+    Estimasi e;
+    e.per_bagian = ITEM_PER_BAGIAN;
+    e.proyek = k.api("proyek.buat", {{"nama", "Gudang " + std::to_string(g)}})["id"];
+    buat_analisa(k, e, n);
+    impor(k, e, n);
+    catat_kontrak(k, e.proyek);
+    const std::vector<Baris> item = baris_rab(k, e.proyek);
+    std::printf("program pid %d\n", static_cast<int>(p.pid));
+    std::fflush(stdout);
+    Figur f;
+    ukur_stok(k, e.proyek, item.front().id, e, g, f);
+    std::printf("%d items, %d movements: stok.terima %.2f -> %.2f ms (%.2f×), stok.pakai %.2f -> %.2f ms (%.2f×); "
+                "floor: the first thousand\n",
+                n, g, f.terima_awal, f.terima_akhir, f.terima_akhir / f.terima_awal, f.pakai_awal, f.pakai_akhir,
+                f.pakai_akhir / f.pakai_awal);
+    std::fflush(stdout);
+    k.s.reset();
+    p.berhenti();
+    berjalan = nullptr;
+    fs::remove_all(p.dir);
+  }
 }
 
 // ---- the table ---------------------------------------------------------------
@@ -450,6 +493,17 @@ int main(int argc, char** argv) {
   std::atexit([] {
     if (berjalan) berjalan->berhenti();
   });
+  if (argc > 1 && std::string_view(argv[1]) == "stok") {
+    const int n = argc > 2 ? std::max(100, std::atoi(argv[2])) : 500;
+    std::vector<int> gerak;
+    for (int i = 3; i < argc; ++i) gerak.push_back(std::max(2 * SERIBU, std::atoi(argv[i])));
+    if (gerak.empty()) gerak = {10'000, 30'000};
+    const fs::path akar = fs::temp_directory_path() / ("bench-skala-" + std::to_string(::getpid()));
+    fs::create_directories(akar);
+    ukur_stok_saja(akar, n, gerak);
+    fs::remove_all(akar);
+    return 0;
+  }
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
   std::vector<int> ukuran;
   for (int i = 2; i < argc; ++i) ukuran.push_back(std::max(100, std::atoi(argv[i])));
