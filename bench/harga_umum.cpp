@@ -74,24 +74,31 @@ struct Hasil {
   Ringkas tulis, hitung, cari;
 };
 
+// One round of the change as the gate runs it: the handler and the kept
+// sum in one transaction, rolled back so that every round prices the same
+// change again; kept with HARGA_UMUM_SIMPAN set, as the program commits it
+// (the prices taken in turn, so that each round still changes one).
+void ubah_harga(Db& db, const std::string& proyek, const std::string& kode, double harga) {
+  static const bool simpan = std::getenv("HARGA_UMUM_SIMPAN") != nullptr;
+  auto tx = pasti(Tx::mulai(db), "tx");
+  pasti(harga_ubah(db, {{"proyek_id", proyek}, {"kode", kode}, {"harga", harga}}), "harga.ubah");
+  pasti(cek_jumlah_rab(db, proyek), "cek_jumlah_rab");
+  if (simpan) pasti(tx.selesai(), "selesai");
+}
+
 // The change timed on a workspace as another program left it (`berkas`,
-// a copy: every round is rolled back unless HARGA_UMUM_SIMPAN is set):
-// project `proyek`, component `kode`; beside it the estimate as JSON and
-// as the text the server answers with.
+// a copy): project `proyek`, component `kode`; beside it the estimate as
+// JSON and as the text the server answers with.
 std::array<Ringkas, 3> ukur_berkas(const fs::path& berkas, const std::string& proyek, const std::string& kode,
                                    int ulang) {
   auto db = pasti(Db::buka(berkas.string()), "buka");
   pasti(buka_database(db), "buka_database");
   int k = 0;
-  const bool simpan = std::getenv("HARGA_UMUM_SIMPAN") != nullptr;
-  auto tulis = [&] {
-    auto tx = pasti(Tx::mulai(db), "tx");
-    // Neither of the prices the program's benchmark leaves.
-    const json a = {{"proyek_id", proyek}, {"kode", kode}, {"harga", 181000 + 250 * (++k % 2)}};
-    pasti(harga_ubah(db, a), "harga.ubah");
-    pasti(cek_jumlah_rab(db, proyek), "cek_jumlah_rab");
-    if (simpan) pasti(tx.selesai(), "selesai");
-  };
+  // Two prices in turn, neither the one the workspace holds.
+  const double ada = pasti(db.nilai<double>("SELECT harga FROM harga WHERE proyek_id = ?1 AND kode = ?2", proyek, kode),
+                           "harga")
+                         .value_or(0);
+  auto tulis = [&] { ubah_harga(db, proyek, kode, ada + 1000 + 250 * (++k % 2)); };
   auto hitung = [&] { pasti(hitung_rab(db, proyek), "hitung_rab"); };
   auto teks = [&] { pasti(hitung_rab_teks(db, proyek, std::nullopt), "hitung_rab_teks"); };
   auto r = ukur_bergilir(ulang, {tulis, hitung, teks});
@@ -103,17 +110,7 @@ Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, int ulang) {
   auto db = pasti(Db::buka(berkas.string()), "buka");
   pasti(buka_database(db), "buka_database");
   int k = 0;
-  const bool simpan = std::getenv("HARGA_UMUM_SIMPAN") != nullptr;
-  auto tulis = [&] {
-    auto tx = pasti(Tx::mulai(db), "tx");
-    const json a = {{"proyek_id", PROYEK}, {"kode", MANDOR}, {"harga", 180000 + 250 * (++k % 2)}};
-    pasti(harga_ubah(db, a), "harga.ubah");
-    pasti(cek_jumlah_rab(db, PROYEK), "cek_jumlah_rab");
-    // Rolled back: every round prices the same change again. Kept with
-    // HARGA_UMUM_SIMPAN set, as the program commits it (the prices taken
-    // in turn, so that each round still changes one).
-    if (simpan) pasti(tx.selesai(), "selesai");
-  };
+  auto tulis = [&] { ubah_harga(db, PROYEK, MANDOR, 180000 + 250 * (++k % 2)); };
   auto hitung = [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); };
   auto cari = [&] { pasti(ahsp_cari(db, {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}}), "ahsp.cari"); };
   auto r = ukur_bergilir(ulang, {tulis, hitung, cari});
