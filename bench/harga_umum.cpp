@@ -21,8 +21,11 @@
 //   bench_harga_umum [rounds] [items] [analyses] [own]
 //                      rounds 9 unless told; items 50,000; an analysis each;
 //                      own 0
+//   bench_harga_umum rounds 0 berkas FILE PROJECT CODE
+//                      the same change on a copy of a workspace
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -96,18 +99,43 @@ struct Hasil {
   Ringkas tulis, hitung, cari, pindai, tunggal;
 };
 
+// One round of the change as the gate runs it: the handler and the kept
+// sum in one transaction, rolled back so that every round prices the same
+// change again; kept with HARGA_UMUM_SIMPAN set, as the program commits it
+// (the prices taken in turn, so that each round still changes one).
+void ubah_harga(Db& db, const std::string& proyek, const std::string& kode, double harga) {
+  static const bool simpan = std::getenv("HARGA_UMUM_SIMPAN") != nullptr;
+  auto tx = pasti(Tx::mulai(db), "tx");
+  pasti(harga_ubah(db, {{"proyek_id", proyek}, {"kode", kode}, {"harga", harga}}), "harga.ubah");
+  pasti(cek_jumlah_rab(db, proyek), "cek_jumlah_rab");
+  if (simpan) pasti(tx.selesai(), "selesai");
+}
+
+// The change timed on a workspace as another program left it (`berkas`,
+// a copy): project `proyek`, component `kode`; beside it the estimate as
+// JSON and as the text the server answers with.
+std::array<Ringkas, 3> ukur_berkas(const fs::path& berkas, const std::string& proyek, const std::string& kode,
+                                   int ulang) {
+  auto db = pasti(Db::buka(berkas.string()), "buka");
+  pasti(buka_database(db), "buka_database");
+  int k = 0;
+  // Two prices in turn, neither the one the workspace holds.
+  const double ada = pasti(db.nilai<double>("SELECT harga FROM harga WHERE proyek_id = ?1 AND kode = ?2", proyek, kode),
+                           "harga")
+                         .value_or(0);
+  auto tulis = [&] { ubah_harga(db, proyek, kode, ada + 1000 + 250 * (++k % 2)); };
+  auto hitung = [&] { pasti(hitung_rab(db, proyek), "hitung_rab"); };
+  auto teks = [&] { pasti(hitung_rab_teks(db, proyek, std::nullopt), "hitung_rab_teks"); };
+  auto r = ukur_bergilir(ulang, {tulis, hitung, teks});
+  return {r[0], r[1], r[2]};
+}
+
 Hasil ukur_ukuran(const fs::path& berkas, int n, int analisa, bool sendiri, int ulang) {
   siapkan(berkas, n, analisa, sendiri);
   auto db = pasti(Db::buka(berkas.string()), "buka");
   pasti(buka_database(db), "buka_database");
   int k = 0;
-  auto tulis = [&] {
-    auto tx = pasti(Tx::mulai(db), "tx");
-    const json a = {{"proyek_id", PROYEK}, {"kode", MANDOR}, {"harga", 180000 + 250 * (++k % 2)}};
-    pasti(harga_ubah(db, a), "harga.ubah");
-    pasti(cek_jumlah_rab(db, PROYEK), "cek_jumlah_rab");
-    // Rolled back: every round prices the same change again.
-  };
+  auto tulis = [&] { ubah_harga(db, PROYEK, MANDOR, 180000 + 250 * (++k % 2)); };
   auto hitung = [&] { pasti(hitung_rab(db, PROYEK), "hitung_rab"); };
   const json q = {{"proyek_id", PROYEK}, {"q", "plesteran 1:4"}};
   auto cari = [&] { pasti(ahsp_cari(db, q), "ahsp.cari"); };
@@ -123,6 +151,15 @@ int main(int argc, char** argv) {
   const int ulang = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   const int besar = argc > 2 ? std::max(1'000, std::atoi(argv[2])) : 50'000;
   const int analisa = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
+  if (argc > 6 && std::string(argv[3]) == "berkas") {
+    // bench_harga_umum rounds 0 berkas FILE PROJECT CODE
+    const auto r = ukur_berkas(argv[4], argv[5], argv[6], ulang);
+    std::printf("`harga.ubah` %s, handler + kept sum: %.2f / %.2f ms; `hitung_rab` %.2f ms (%.2f×); "
+                "`hitung_rab_teks` %.2f ms (%.2f×)\n",
+                argv[6], r[0].median, r[0].p90, r[1].median, r[0].median / r[1].median, r[2].median,
+                r[0].median / r[2].median);
+    return 0;
+  }
   const bool sendiri = argc > 4 && std::atoi(argv[4]) != 0;
   const fs::path dir = fs::temp_directory_path() / ("bench-harga-umum-" + std::to_string(getpid()));
   fs::create_directories(dir);

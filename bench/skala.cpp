@@ -28,9 +28,14 @@
 //
 //   bench_skala [rounds [items ...]]   rounds 7 unless told; items 5000 50000 150000
 //   bench_skala stok [items [movements ...]]   only the stock: 500 items, 10000 and 30000 movements unless told
+//
+// With SKALA_HANYA_RAB=n set, only the estimate is built and measured, then
+// the price changed n more times (the program's pid printed first, for a
+// profiler).
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <ctime>
 
 #include "bench/impor_http.hpp"
@@ -267,6 +272,21 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
   });
   f.harga = r[0].median, f.hitung = r[1].median, f.cari = r[2].median;
   kabar("  harga.ubah %.1f ms, proyek.hitung %.1f ms, ahsp.cari %.1f ms", f.harga, f.hitung, f.cari);
+  if (const char* lagi = std::getenv("SKALA_HANYA_RAB")) {
+    // Only the estimate: the price change again as many times as told,
+    // the program's pid given first so that a profiler can attach to it.
+    const int kali = std::atoi(lagi);
+    if (kali > 0) {
+      kabar("  pid %d: %d more price changes", static_cast<int>(p.pid), kali);
+      for (int i = 0; i < kali; ++i)
+        k.mentah("harga.ubah", {{"proyek_id", e.proyek}, {"kode", e.kp_umum}, {"harga", 180'000 + 250 * (++giliran % 2)}});
+    }
+    k.s.reset();
+    p.berhenti();
+    berjalan = nullptr;
+    fs::remove_all(p.dir);
+    return f;
+  }
 
   kabar("  the contract and the bills");
   const auto tagihan_mulai = Jam::now();
@@ -526,6 +546,12 @@ int main(int argc, char** argv) {
     figur.push_back(ukur_ukuran(akar, n, ulang));
     saat((std::to_string(n) + " items done").c_str());
   }
-  cetak(figur, ulang);
+  if (std::getenv("SKALA_HANYA_RAB")) {
+    for (const auto& f : figur)
+      std::printf("%d items: harga.ubah %.1f ms beside proyek.hitung %.1f ms: %.2f×\n", f.item, f.harga, f.hitung,
+                  f.harga / f.hitung);
+  } else {
+    cetak(figur, ulang);
+  }
   fs::remove_all(akar);
 }
