@@ -107,6 +107,8 @@ test('Mutu: rencana dari usulan, uji gagal membuka NCR, NCR ditutup, lampiran PD
   assert.deepEqual(await baru.allInnerTexts(), ['+ Hasil uji mutu']);
   assert.ok(await baru.first().evaluate((b) => b.classList.contains('utama')));
   await baru.first().click();
+  // The form asks for the project's work items before it opens.
+  await page.locator('.dialog select[name=rencana_id] option').first().waitFor({ state: 'attached' });
   const rencanaPilihan = await page.locator('.dialog select[name=rencana_id] option').allInnerTexts();
   assert.deepEqual(rencanaPilihan, ['— tanpa rencana (isi jenis uji & syarat) —', 'Kuat tekan beton (silinder) · Beton K-250 kolom']);
   await page.selectOption('.dialog select[name=rencana_id]', { index: 1 });
@@ -237,6 +239,8 @@ test('Jadwal kontrak terlambat: spanduk kritis dan register SCM; tahap penawaran
   assert.equal((await spanduk.locator('b').textContent()).trim(), 'Kontrak kritis:');
   await page.locator('.register-scm h2', { hasText: 'Rapat pembuktian (SCM)' }).waitFor();
   await page.click('.register-scm button:has-text("+ Rapat pembuktian (SCM)")');
+  // allInnerTexts does not wait: the dialog may still be opening.
+  await page.locator('.dialog select[name=tahap] option').first().waitFor({ state: 'attached' });
   assert.deepEqual(await page.locator('.dialog select[name=tahap] option').allInnerTexts(), ['I', 'II', 'III']);
   await page.fill('.dialog input[name=judul]', 'SCM I keterlambatan struktur');
   await page.fill('.dialog input[name=target]', 'Progres 30% dalam 14 hari');
