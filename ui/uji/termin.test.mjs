@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, tidakMelebar, catatOp, hariGeser,
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, jawabOp, ke, pesanTampil, tenang, tidakMelebar, catatOp, hariGeser,
   proyekKontrakLapangan, penggunaLapangan, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
@@ -445,6 +445,9 @@ test('pencairan retensi: rincian dari tagihan bila perhitungan tanpa rincian, ub
   await pesanTampil(page, 'Disimpan.');
   assert.deepEqual(ubah[0].potongan, [{ nama: 'Denda keterlambatan perbaikan (SSUK 78.5)', nilai: '1.000.000' },
     { nama: 'Perbaikan oleh PPK (SSUK 78.3)', nilai: '500.000' }, { nama: '', nilai: '' }]);
+  // The message comes before the bill is read again and drawn: the width
+  // is measured on the page drawn anew, not the one it replaces.
+  await tenang(page);
   assert.ok(await tidakMelebar(page));
 
   // The same address naming a bill of another project shows no bill.

@@ -253,6 +253,9 @@ test('bon upah di desktop dan HP: peringatan, bon baru, catatan libur dan TER, p
 
     await page.click('#bon-isi-ulang');
     await pesanTampil(page, 'Bon diisi ulang dari absensi terbaru (tarif saat ini).');
+    // The message comes before the bon is read again and drawn: the field
+    // read before the drawing would show 80.000 whether or not it was kept.
+    await tenang(page);
     // The refill keeps the typed deduction.
     assert.equal(await potJoko.inputValue(), '80.000');
 
