@@ -125,6 +125,9 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     await pemilih.waitFor({ state: 'detached' });
     const tabel = page.locator('#tabel-baris-cco tbody tr');
     await page.click('#cco-tambah-item');
+    // The search opens once the contract's items are at hand (read from
+    // the server the first time): the keys go to it, not to the page.
+    await pemilih.waitFor();
     await page.keyboard.type('kolam');
     await pemilih.locator('.keterangan-cari', { hasText: 'Tidak ada pekerjaan yang cocok.' }).waitFor();
     assert.equal(await pilihan.count(), 0);
