@@ -197,6 +197,34 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
   });
 }
 
+namespace {
+
+// The plan from one walk of the estimate, each item handed to `tiap` as it
+// is read, with the subtotal the weights are shares of.
+struct RencanaJalan {
+  Rencana rencana;
+  double sub = 0;
+  size_t jumlah_item = 0;
+  std::optional<int64_t> waktu_minggu;
+};
+Bantu<RencanaJalan> rencana_jalan(Db& db, std::string_view proyek_id,
+                                  const std::function<void(const ItemRabLihat&)>& tiap) {
+  std::vector<WaktuItem> waktu;
+  RencanaJalan hasil;
+  hasil.sub = COBA(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
+    // The weight waits for the subtotal: the amount stands in for it.
+    waktu.push_back({it.mulai, it.durasi, it.jumlah});
+    tiap(it);
+  }));
+  for (auto& w : waktu) w.bobot = bobot_item(w.bobot, hasil.sub);
+  hasil.waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  hasil.rencana = susun_rencana(waktu, hasil.waktu_minggu);
+  hasil.jumlah_item = waktu.size();
+  return hasil;
+}
+
+}  // namespace
+
 HasilTeks jadwal_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   // A part of the items (the rows the screen draws first, or the rest),
@@ -205,20 +233,18 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   // written items' texts are copied.
   const auto rentang = COBA(rentang_baris(args, "item"));
   struct Tulis {
-    size_t ke, bagian;  // the item's place, its section's among nama_bagian
+    size_t bagian;  // its section's place among nama_bagian
     std::string id, no, uraian;
     double jumlah;
     std::optional<int64_t> mulai, durasi;
   };
-  std::vector<WaktuItem> waktu;
   std::vector<Tulis> tulis;
   std::vector<json> nama_bagian;
   const json* bagian_kini = nullptr;
-  const double sub = COBA(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
-    const size_t i = waktu.size();
-    // The weight waits for the subtotal: the amount stands in for it.
-    waktu.push_back({it.mulai, it.durasi, it.jumlah});
-    if (rentang && (i < rentang->dari || i >= rentang->sampai)) return;
+  size_t i = 0;
+  const RencanaJalan rj = COBA(rencana_jalan(db, proyek_id, [&](const ItemRabLihat& it) {
+    const size_t ke = i++;
+    if (rentang && (ke < rentang->dari || ke >= rentang->sampai)) return;
     if (bagian_kini != &it.bagian) {
       bagian_kini = &it.bagian;
       nama_bagian.push_back(it.bagian);
@@ -226,14 +252,14 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
     std::string no(it.romawi);
     no += '.';
     no += std::to_string(it.n);
-    tulis.push_back({i, nama_bagian.size() - 1, std::string(it.id), std::move(no), std::string(it.uraian), it.jumlah,
+    tulis.push_back({nama_bagian.size() - 1, std::string(it.id), std::move(no), std::string(it.uraian), it.jumlah,
                      it.mulai, it.durasi});
   }));
-  for (auto& w : waktu) w.bobot = bobot_item(w.bobot, sub);
-  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
-  const int64_t revisi = rentang ? COBA(revisi_proyek(db, proyek_id)) : 0;
+  const double sub = rj.sub;
   // The plan first: its count of unscheduled items comes before the items.
-  const Rencana r = susun_rencana(waktu, waktu_minggu);
+  const Rencana& r = rj.rencana;
+  const std::optional<int64_t>& waktu_minggu = rj.waktu_minggu;
+  const int64_t revisi = rentang ? COBA(revisi_proyek(db, proyek_id)) : 0;
 
   TeksJson keluar;
   keluar.isi.reserve(tulis.size() * 160 + 64 * r.minggu.size() + 256);
@@ -244,7 +270,7 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   for (const auto& it : tulis) {
     w.buka_objek();
     w.kunci("bagian").nilai(nama_bagian[it.bagian]);
-    w.kunci("bobot").angka(waktu[it.ke].bobot);
+    w.kunci("bobot").angka(bobot_item(it.jumlah, sub));
     w.kunci("durasi").atau_kosong(it.durasi);
     w.kunci("id").teks(it.id);
     w.kunci("jumlah").angka(it.jumlah);
@@ -255,7 +281,7 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   }
   w.tutup_larik();
   if (rentang) {
-    w.kunci("item_jumlah").bulat(static_cast<int64_t>(waktu.size()));
+    w.kunci("item_jumlah").bulat(static_cast<int64_t>(rj.jumlah_item));
     w.kunci("item_revisi").bulat(revisi);
   }
   w.kunci("jumlah_minggu").bulat(r.jumlah_minggu);
@@ -293,18 +319,12 @@ Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const Ra
 
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id,
                                     const std::function<void(const ItemRabLihat&)>& tiap) {
-  std::vector<WaktuItem> waktu;
+  RencanaJalan rj = COBA(rencana_jalan(db, proyek_id, tiap));
   RencanaJadwal hasil;
-  hasil.sub = COBA(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
-    waktu.push_back({it.mulai, it.durasi, it.jumlah});
-    tiap(it);
-  }));
-  for (auto& w : waktu) w.bobot = bobot_item(w.bobot, hasil.sub);
-  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
-  Rencana r = susun_rencana(waktu, waktu_minggu);
-  hasil.kumulatif = std::move(r.kumulatif);
-  hasil.jumlah_minggu = r.jumlah_minggu;
-  hasil.belum_dijadwal = r.belum;
+  hasil.sub = rj.sub;
+  hasil.kumulatif = std::move(rj.rencana.kumulatif);
+  hasil.jumlah_minggu = rj.rencana.jumlah_minggu;
+  hasil.belum_dijadwal = rj.rencana.belum;
   return hasil;
 }
 
