@@ -1,12 +1,15 @@
 // The realised S-curve from approved reports, and the critical-contract
 // check of the current week against it.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/jadwal.hpp"
 #include "inti/src/rab/rab.hpp"
@@ -37,35 +40,21 @@ std::vector<double> daftar_angka(const json& v) {
 HasilOperasi lapangan_kurva(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto ml = COBA(mulai_lapangan(db, proyek_id));
-  const RencanaJadwal jadwal = COBA(rencana_jadwal(db, proyek_id, COBA(hitung_rab_ringan(db, proyek_id))));
 
-  // Contract volumes by item; the items are weighed in schedule order, so a
-  // week's value is summed as the recap sums its period.
-  std::unordered_map<std::string, double> kontrak;
-  {
-    auto st = COBA(db.siapkan("SELECT id, coalesce(vol_kontrak, volume) FROM item WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek_id));
-    while (COBA(st.langkah())) kontrak[st.kolom_teks(0)] = st.kolom_null(1) ? 0.0 : st.kolom_real(1);
-  }
-  struct Timbang {
-    double bobot, kontrak;
-  };
-  std::vector<Timbang> timbang;
-  std::unordered_map<std::string, size_t> indeks;
-  for (const auto& [id, bobot] : jadwal.bobot) {
-    auto k = kontrak.find(id);
-    if (k == kontrak.end() || k->second <= 0 || indeks.contains(id)) continue;
-    indeks[id] = timbang.size();
-    timbang.push_back({bobot, k->second});
-  }
-
-  // The approved lines with a date that reads, in date order.
+  // The approved lines with a date that reads, first: the items they name
+  // are the only ones whose weight the curve needs.
   struct Baris {
     int64_t hari;
-    size_t item;
+    size_t item;  // its place in `dilapor`, then in `timbang`
     double volume;
   };
+  struct Dilapor {
+    size_t ke = SIZE_MAX;  // its place in the schedule; SIZE_MAX: not in the estimate
+    double jumlah = 0, kontrak = 0;
+  };
   std::vector<Baris> baris;
+  PetaTeks<size_t> nomor;  // 1 + the item's place in `dilapor`
+  std::vector<Dilapor> dilapor;
   std::optional<int64_t> terakhir;
   {
     auto st = COBA(db.siapkan(
@@ -76,10 +65,40 @@ HasilOperasi lapangan_kurva(Db& db, const json& args) {
       auto hari = tanggal_ke_hari(st.kolom_teks_lihat(2));
       if (!hari) continue;
       if (!terakhir || *hari > *terakhir) terakhir = hari;
-      auto it = indeks.find(std::string(st.kolom_teks_lihat(0)));
-      if (it != indeks.end()) baris.push_back({*hari, it->second, st.kolom_real(1)});
+      size_t& n = nomor[st.kolom_teks_lihat(0)];
+      if (n == 0) {
+        dilapor.emplace_back();
+        n = dilapor.size();
+      }
+      baris.push_back({*hari, n - 1, st.kolom_real(1)});
     }
   }
+  // The plan, and the weight and contract volume of each reported item.
+  size_t ke = 0;
+  const RencanaJadwal jadwal = COBA(rencana_jadwal(db, proyek_id, [&](const ItemRabLihat& it) {
+    if (const size_t* n = nomor.cari(it.id)) dilapor[*n - 1] = {ke, it.jumlah, it.vol_kontrak.value_or(it.volume)};
+    ++ke;
+  }));
+
+  // An item without a contract volume, or outside the estimate, realises
+  // nothing; an item no approved line names adds nothing to any week. The
+  // rest are weighed in schedule order, so a week's value is summed as the
+  // recap sums its period (every item left out would add a zero).
+  struct Timbang {
+    double bobot, kontrak;
+  };
+  std::vector<size_t> urut;
+  for (size_t i = 0; i < dilapor.size(); ++i)
+    if (dilapor[i].ke != SIZE_MAX && !(dilapor[i].kontrak <= 0)) urut.push_back(i);
+  std::sort(urut.begin(), urut.end(), [&](size_t a, size_t b) { return dilapor[a].ke < dilapor[b].ke; });
+  std::vector<Timbang> timbang;
+  std::vector<size_t> tempat(dilapor.size(), SIZE_MAX);
+  for (size_t i : urut) {
+    const double bobot = bobot_item(dilapor[i].jumlah, jadwal.sub);
+    tempat[i] = timbang.size();
+    timbang.push_back({std::isfinite(bobot) ? bobot : 0.0, dilapor[i].kontrak});
+  }
+  std::erase_if(baris, [&](Baris& b) { return (b.item = tempat[b.item]) == SIZE_MAX; });
   std::sort(baris.begin(), baris.end(), [](const Baris& a, const Baris& b) { return a.hari < b.hari; });
 
   const int64_t kini = hari_ini();

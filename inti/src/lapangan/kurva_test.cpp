@@ -101,6 +101,54 @@ TEST_F(Kurva, RealisasiDariLaporanDisetujui) {
   EXPECT_EQ(kritis()["minggu"], 2);
 }
 
+// The curve weighs only the items a report names, in schedule order
+// whatever order the reports name them in; every week is still the weekly
+// recap's (which weighs every item) to the last bit.
+TEST_F(Kurva, HanyaItemDilaporDalamUrutanJadwal) {
+  // A section ahead of b1, so its items come first in the schedule; prices
+  // whose weights are no short fractions, so that a sum in another order
+  // would show in the last bits.
+  bagian("b0", "p1", 0, "Persiapan");
+  item("i3", "p1", "b0", 1, nullptr, 7, 333.3, 333.3);
+  item("i4", "p1", "b0", 2, nullptr, 3, 77.7, 77.7);  // never reported
+  item("i5", "p1", "b1", 3, nullptr, 9, 1111.1, 1111.1);
+  item("i6", "p1", "b1", 4, nullptr, 2, 55.5, 55.5);
+  sql("UPDATE item SET vol_kontrak = 0 WHERE id = 'i6'");  // reported, but no contract volume
+  sql("UPDATE item SET mulai = 1, durasi = 3 WHERE id IN ('i3', 'i4', 'i5', 'i6')");
+  proyek("p2", 10, 11, 0, "kontrak");
+  bagian("b9", "p2", 1);
+  item("lain", "p2", "b9", 1, nullptr, 5, 100, 100);
+  lap("lap-a", "2026-03-02");
+  vol("lap-a", "i5", 1.3);
+  vol("lap-a", "i1", 2.9);
+  vol("lap-a", "lain", 4);  // an item of another project's estimate
+  lap("lap-b", "2026-03-09");
+  vol("lap-b", "i3", 0.7);
+  vol("lap-b", "i6", 1);
+  vol("lap-b", "i1", 3.1);
+  lap("lap-c", "2026-03-10");
+  vol("lap-c", "i3", 2.2);
+  vol("lap-c", "i5", 0);
+
+  const json r = kurva();
+  ASSERT_EQ(r["realisasi"].size(), 2u) << r.dump();
+  for (int k = 1; k <= 2; ++k) {
+    auto w = teks_ke_json<lapangan_rekap_teks>(db, {{"proyek_id", "p1"}, {"ke", k}});
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ((*w)["realisasi"].dump(), r["realisasi"][k - 1].dump()) << k;
+  }
+  const json j = jadwal();
+  EXPECT_EQ(r["rencana"], j["kumulatif"]);
+  auto bobot = [&](const char* id) {
+    for (const auto& it : j["item"])
+      if (it["id"] == id) return it["bobot"].get<double>();
+    return -1.0;
+  };
+  // Week 2, in schedule order: i3 (2.9 of 7), i1 (6 of 10), i5 (1.3 of 9).
+  EXPECT_EQ(r["realisasi"][1].get<double>(),
+            bobot("i3") * (2.9 / 7) + bobot("i1") * (6.0 / 10) + bobot("i5") * (1.3 / 9));
+}
+
 TEST(NilaiKritis, Ambang) {
   struct Kasus {
     json rencana, realisasi, minggu_berjalan;

@@ -41,6 +41,8 @@ std::optional<int64_t> minggu_opsional(const json& args, const char* kunci) {
 
 }  // namespace
 
+double bobot_item(double jumlah, double sub) { return sub > 0 ? jumlah / sub * 100 : 0; }
+
 int64_t bulat_minggu(double x) {
   double r = std::round(x);
   if (std::isnan(r)) return 0;
@@ -151,7 +153,7 @@ HasilOperasi susun_jadwal(Db& db, std::string_view proyek_id, const json& sub_js
   json item = json::array();
   jalani([&](const json& bagian, json id, json no, json uraian, const json& jumlah, std::optional<int64_t> mulai,
              std::optional<int64_t> durasi) {
-    double bobot = sub > 0 ? angka_dari(jumlah) / sub * 100 : 0;
+    double bobot = bobot_item(angka_dari(jumlah), sub);
     json o = json::object();
     o["id"] = std::move(id);
     o["no"] = std::move(no);
@@ -195,49 +197,91 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
   });
 }
 
+namespace {
+
+// The plan from one walk of the estimate, each item handed to `tiap` as it
+// is read, with the subtotal the weights are shares of.
+struct RencanaJalan {
+  Rencana rencana;
+  double sub = 0;
+  size_t jumlah_item = 0;
+  std::optional<int64_t> waktu_minggu;
+};
+Bantu<RencanaJalan> rencana_jalan(Db& db, std::string_view proyek_id,
+                                  const std::function<void(const ItemRabLihat&)>& tiap) {
+  std::vector<WaktuItem> waktu;
+  RencanaJalan hasil;
+  hasil.sub = COBA(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
+    // The weight waits for the subtotal: the amount stands in for it.
+    waktu.push_back({it.mulai, it.durasi, it.jumlah});
+    tiap(it);
+  }));
+  for (auto& w : waktu) w.bobot = bobot_item(w.bobot, hasil.sub);
+  hasil.waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
+  hasil.rencana = susun_rencana(waktu, hasil.waktu_minggu);
+  hasil.jumlah_item = waktu.size();
+  return hasil;
+}
+
+}  // namespace
+
 HasilTeks jadwal_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   // A part of the items (the rows the screen draws first, or the rest),
   // with their count and the revision it was read at; the plan is the
-  // whole schedule's.
+  // whole schedule's. Every item's figures make the plan, but only the
+  // written items' texts are copied.
   const auto rentang = COBA(rentang_baris(args, "item"));
-  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
-  const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
-  const int64_t revisi = rentang ? COBA(revisi_proyek(db, proyek_id)) : 0;
+  struct Tulis {
+    size_t bagian;  // its section's place among nama_bagian
+    std::string id, no, uraian;
+    double jumlah;
+    std::optional<int64_t> mulai, durasi;
+  };
+  std::vector<Tulis> tulis;
+  std::vector<json> nama_bagian;
+  const json* bagian_kini = nullptr;
+  size_t i = 0;
+  const RencanaJalan rj = COBA(rencana_jalan(db, proyek_id, [&](const ItemRabLihat& it) {
+    const size_t ke = i++;
+    if (rentang && (ke < rentang->dari || ke >= rentang->sampai)) return;
+    if (bagian_kini != &it.bagian) {
+      bagian_kini = &it.bagian;
+      nama_bagian.push_back(it.bagian);
+    }
+    std::string no(it.romawi);
+    no += '.';
+    no += std::to_string(it.n);
+    tulis.push_back({nama_bagian.size() - 1, std::string(it.id), std::move(no), std::string(it.uraian), it.jumlah,
+                     it.mulai, it.durasi});
+  }));
+  const double sub = rj.sub;
   // The plan first: its count of unscheduled items comes before the items.
-  std::vector<WaktuItem> waktu;
-  waktu.reserve(static_cast<size_t>(rab.jumlah_item));
-  for (const auto& b : rab.bagian)
-    for (const auto& it : b.item) waktu.push_back({it.mulai, it.durasi, rab.sub > 0 ? it.jumlah / rab.sub * 100 : 0});
-  const Rencana r = susun_rencana(waktu, waktu_minggu);
+  const Rencana& r = rj.rencana;
+  const std::optional<int64_t>& waktu_minggu = rj.waktu_minggu;
+  const int64_t revisi = rentang ? COBA(revisi_proyek(db, proyek_id)) : 0;
 
   TeksJson keluar;
-  keluar.isi.reserve(static_cast<size_t>(rab.jumlah_item) * 160 + 64 * r.minggu.size() + 256);
+  keluar.isi.reserve(tulis.size() * 160 + 64 * r.minggu.size() + 256);
   PenulisJson w(keluar.isi);
   w.buka_objek();
   w.kunci("belum_dijadwal").bulat(r.belum);
   w.kunci("item").buka_larik();
-  size_t i = 0;
-  for (const auto& b : rab.bagian)
-    for (const auto& it : b.item) {
-      if (rentang && (i < rentang->dari || i >= rentang->sampai)) {
-        ++i;
-        continue;
-      }
-      w.buka_objek();
-      w.kunci("bagian").nilai(b.nama);
-      w.kunci("bobot").angka(waktu[i++].bobot);
-      w.kunci("durasi").atau_kosong(it.durasi);
-      w.kunci("id").teks(it.id);
-      w.kunci("jumlah").angka(it.jumlah);
-      w.kunci("mulai").atau_kosong(it.mulai);
-      w.kunci("no").teks(it.no);
-      w.kunci("uraian").teks(it.uraian);
-      w.tutup_objek();
-    }
+  for (const auto& it : tulis) {
+    w.buka_objek();
+    w.kunci("bagian").nilai(nama_bagian[it.bagian]);
+    w.kunci("bobot").angka(bobot_item(it.jumlah, sub));
+    w.kunci("durasi").atau_kosong(it.durasi);
+    w.kunci("id").teks(it.id);
+    w.kunci("jumlah").angka(it.jumlah);
+    w.kunci("mulai").atau_kosong(it.mulai);
+    w.kunci("no").teks(it.no);
+    w.kunci("uraian").teks(it.uraian);
+    w.tutup_objek();
+  }
   w.tutup_larik();
   if (rentang) {
-    w.kunci("item_jumlah").bulat(static_cast<int64_t>(waktu.size()));
+    w.kunci("item_jumlah").bulat(static_cast<int64_t>(rj.jumlah_item));
     w.kunci("item_revisi").bulat(revisi);
   }
   w.kunci("jumlah_minggu").bulat(r.jumlah_minggu);
@@ -245,7 +289,7 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   w.kunci("minggu").buka_larik();
   for (double m : r.minggu) w.angka(m);
   w.tutup_larik();
-  w.kunci("sub").angka(rab.sub);
+  w.kunci("sub").angka(sub);
   w.kunci("waktu_minggu").atau_kosong(waktu_minggu);
   w.tutup_objek();
   return keluar;
@@ -254,6 +298,7 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab) {
   const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
   RencanaJadwal hasil;
+  hasil.sub = rab.sub;
   std::vector<WaktuItem> waktu;
   hasil.bobot.reserve(static_cast<size_t>(rab.jumlah_item));
   waktu.reserve(static_cast<size_t>(rab.jumlah_item));
@@ -261,7 +306,7 @@ Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const Ra
     for (const auto& it : b.item) {
       // As the schedule's answer holds it: a weight that is no finite
       // number is null there, and read back as 0.
-      double bobot = rab.sub > 0 ? it.jumlah / rab.sub * 100 : 0;
+      double bobot = bobot_item(it.jumlah, rab.sub);
       waktu.push_back({it.mulai, it.durasi, bobot});
       hasil.bobot.emplace_back(it.id, std::isfinite(bobot) ? bobot : 0.0);
     }
@@ -269,6 +314,17 @@ Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const Ra
   hasil.kumulatif = std::move(r.kumulatif);
   hasil.jumlah_minggu = r.jumlah_minggu;
   hasil.belum_dijadwal = r.belum;
+  return hasil;
+}
+
+Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id,
+                                    const std::function<void(const ItemRabLihat&)>& tiap) {
+  RencanaJalan rj = COBA(rencana_jalan(db, proyek_id, tiap));
+  RencanaJadwal hasil;
+  hasil.sub = rj.sub;
+  hasil.kumulatif = std::move(rj.rencana.kumulatif);
+  hasil.jumlah_minggu = rj.rencana.jumlah_minggu;
+  hasil.belum_dijadwal = rj.rencana.belum;
   return hasil;
 }
 

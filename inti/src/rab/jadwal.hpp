@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,10 @@ namespace kestrova {
 // A number of weeks as typed: rounded half away from zero, saturating at
 // the 64-bit limits, NaN giving 0.
 int64_t bulat_minggu(double x);
+
+// An item's weight: its amount's share of the subtotal `sub`, percent; 0
+// when the subtotal is not above 0.
+double bobot_item(double jumlah, double sub);
 
 // Start week and duration of one section in a proposed schedule.
 struct RentangMinggu {
@@ -39,9 +44,17 @@ struct RencanaJadwal {
   json kumulatif = json::array();
   int64_t jumlah_minggu = 1;
   int64_t belum_dijadwal = 0;
+  double sub = 0;  // the subtotal the weights are shares of
 };
 struct RabRingan;
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab);
+// The same plan from one walk of the estimate that keeps no item: each item
+// is handed to `tiap` as it is read (its place the count of those before
+// it), `sub` is the subtotal, and `bobot` stays empty: a reader of a few
+// items' weights takes bobot_item of those alone.
+struct ItemRabLihat;
+Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id,
+                                    const std::function<void(const ItemRabLihat&)>& tiap);
 // The schedule's answer (as jadwal_dari_rab gives it) from the light estimate.
 HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const RabRingan& rab);
 

@@ -596,6 +596,30 @@ struct KeRingan {
   }
 };
 
+// Each item handed on as it is read, for the readers that keep only a few.
+struct KeFungsi {
+  static constexpr bool PERLU_SUMBER = false;
+  const Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
+  const std::function<void(const ItemRabLihat&)>& f;
+  const json* nama = nullptr;
+  double sub = 0;
+  void bagian_mulai(const json& b) { nama = &b.at("nama"); }
+  void item(const ItemRab& it) {
+    f(ItemRabLihat{.id = it.id,
+                   .uraian = it.uraian,
+                   .bagian = *nama,
+                   .romawi = it.romawi,
+                   .n = it.n,
+                   .mulai = it.mulai,
+                   .durasi = it.durasi,
+                   .vol_kontrak = it.vol_kontrak,
+                   .volume = it.volume,
+                   .jumlah = it.jumlah});
+  }
+  void bagian_selesai(const json&, const std::string&, double) {}
+  void selesai(const TotalRab& t) { sub = t.sub; }
+};
+
 // Totals alone, for the list of projects.
 struct KeRingkas {
   static constexpr bool PERLU_SUMBER = false;
@@ -632,6 +656,12 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std
   r.kelengkapan = kelengkapan;
   PASTIKAN(jalani_rab(db, proyek_id, r));
   return std::move(r.hasil);
+}
+
+Bantu<double> jalani_item_rab(Db& db, std::string_view proyek_id, const std::function<void(const ItemRabLihat&)>& f) {
+  KeFungsi k{.f = f};
+  PASTIKAN(jalani_rab(db, proyek_id, k));
+  return k.sub;
 }
 
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
