@@ -196,7 +196,7 @@ class BlokAnalisa {
       if (ada) {
         const size_t awal = sisa.size();
         e.dasar_di = static_cast<uint32_t>(b.size() - awal);
-        if (!JumlahEksak::baca_ringkas(sisa)) return std::nullopt;
+        if (!JumlahEksak::lewati_ringkas(sisa)) return std::nullopt;
         e.dasar_n = static_cast<uint16_t>(awal - sisa.size());
       }
       // In order as stored: appended at the end while it stays so.
