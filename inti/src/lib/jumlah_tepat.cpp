@@ -137,12 +137,16 @@ void JumlahEksak::tulis_ringkas(std::vector<unsigned char>& ke) const {
   while (atas >= bawah && k_[atas] == isi) --atas;
   const int n = atas < bawah ? 0 : atas - bawah + 1;
   const bool khusus = tambah_takhingga_ != 0 || kurang_takhingga_ != 0 || nan_ != 0;
-  auto tulis = [&ke](uint64_t v) {
-    for (int i = 0; i < 8; ++i) ke.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  // Sized once, then filled: a block of thousands of sums is written by it.
+  const size_t awal = ke.size();
+  ke.resize(awal + 3 + 8 * static_cast<size_t>(n) + (khusus ? 24 : 0));
+  unsigned char* p = ke.data() + awal;
+  auto tulis = [&p](uint64_t v) {
+    for (int i = 0; i < 8; ++i) *p++ = static_cast<unsigned char>(v >> (8 * i));
   };
-  ke.push_back(static_cast<unsigned char>((negatif ? 1 : 0) | (khusus ? 2 : 0)));
-  ke.push_back(static_cast<unsigned char>(n == 0 ? 0 : bawah));
-  ke.push_back(static_cast<unsigned char>(n));
+  *p++ = static_cast<unsigned char>((negatif ? 1 : 0) | (khusus ? 2 : 0));
+  *p++ = static_cast<unsigned char>(n == 0 ? 0 : bawah);
+  *p++ = static_cast<unsigned char>(n);
   for (int i = 0; i < n; ++i) tulis(k_[bawah + i]);
   if (khusus) {
     tulis(static_cast<uint64_t>(tambah_takhingga_));
@@ -151,30 +155,54 @@ void JumlahEksak::tulis_ringkas(std::vector<unsigned char>& ke) const {
   }
 }
 
-std::optional<JumlahEksak> JumlahEksak::baca_ringkas(std::span<const unsigned char>& b) {
+namespace {
+
+uint64_t kata_di(std::span<const unsigned char> b, size_t at) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(b[at + i]) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::optional<size_t> JumlahEksak::panjang_ringkas(std::span<const unsigned char> b) {
   if (b.size() < 3 || b[0] > 3) return std::nullopt;
   const bool negatif = (b[0] & 1) != 0, khusus = (b[0] & 2) != 0;
   const size_t bawah = b[1], n = b[2];
   const size_t panjang = 3 + 8 * n + (khusus ? 24 : 0);
   if (bawah + n > KATA || b.size() < panjang) return std::nullopt;
-  auto baca = [&b](size_t at) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(b[at + i]) << (8 * i);
-    return v;
-  };
+  // The sign the words carry is the one the flag names: anything else is
+  // not a sum this wrote. Above the words written every word is the sign's
+  // fill, so only a sum that reaches the top word can disagree.
+  if (bawah + n == KATA) {
+    const uint64_t atas = n == 0 ? 0 : kata_di(b, 3 + 8 * (n - 1));
+    if (((atas >> 63) != 0) != negatif) return std::nullopt;
+  }
+  return panjang;
+}
+
+bool JumlahEksak::lewati_ringkas(std::span<const unsigned char>& b) {
+  const auto panjang = panjang_ringkas(b);
+  if (!panjang) return false;
+  b = b.subspan(*panjang);
+  return true;
+}
+
+std::optional<JumlahEksak> JumlahEksak::baca_ringkas(std::span<const unsigned char>& b) {
+  const auto panjang = panjang_ringkas(b);
+  if (!panjang) return std::nullopt;
+  const bool negatif = (b[0] & 1) != 0, khusus = (b[0] & 2) != 0;
+  const size_t bawah = b[1], n = b[2];
   JumlahEksak j;
   const uint64_t isi = negatif ? ~uint64_t{0} : 0;
   for (size_t i = bawah + n; i < KATA; ++i) j.k_[i] = isi;
-  for (size_t i = 0; i < n; ++i) j.k_[bawah + i] = baca(3 + 8 * i);
+  for (size_t i = 0; i < n; ++i) j.k_[bawah + i] = kata_di(b, 3 + 8 * i);
   if (khusus) {
-    j.tambah_takhingga_ = static_cast<int64_t>(baca(3 + 8 * n));
-    j.kurang_takhingga_ = static_cast<int64_t>(baca(3 + 8 * n + 8));
-    j.nan_ = static_cast<int64_t>(baca(3 + 8 * n + 16));
+    j.tambah_takhingga_ = static_cast<int64_t>(kata_di(b, 3 + 8 * n));
+    j.kurang_takhingga_ = static_cast<int64_t>(kata_di(b, 3 + 8 * n + 8));
+    j.nan_ = static_cast<int64_t>(kata_di(b, 3 + 8 * n + 16));
   }
-  // The sign the words carry is the one the flag names: anything else is
-  // not a sum this wrote.
-  if (((j.k_[KATA - 1] >> 63) != 0) != negatif) return std::nullopt;
-  b = b.subspan(panjang);
+  b = b.subspan(*panjang);
   return j;
 }
 

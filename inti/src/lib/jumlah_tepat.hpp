@@ -35,8 +35,12 @@ class JumlahEksak {
   // past it; none when the bytes are not one.
   void tulis_ringkas(std::vector<unsigned char>& ke) const;
   static std::optional<JumlahEksak> baca_ringkas(std::span<const unsigned char>& b);
+  // The same checks and step without building the sum: false when the
+  // bytes are not one.
+  static bool lewati_ringkas(std::span<const unsigned char>& b);
 
  private:
+  static std::optional<size_t> panjang_ringkas(std::span<const unsigned char> b);
   static constexpr int KATA = 34;  // 2,176 bits: 2^-1074 up to the carries past 2^1024
   void ubah(double x, bool kurangi);
   std::array<uint64_t, KATA> k_{};  // two's complement, the lowest word first

@@ -115,19 +115,40 @@ TEST(JumlahEksak, RingkasBolakBalik) {
     EXPECT_EQ(*j, harap[i]) << i;
   }
   EXPECT_TRUE(sisa.empty());
+  // Stepping past each without reading it lands where reading did.
+  sisa = std::span<const unsigned char>(b);
+  for (size_t i = 0; i < harap.size(); ++i) {
+    std::span<const unsigned char> baca = sisa;
+    ASSERT_TRUE(JumlahEksak::baca_ringkas(baca)) << i;
+    ASSERT_TRUE(JumlahEksak::lewati_ringkas(sisa)) << i;
+    EXPECT_EQ(sisa.data(), baca.data()) << i;
+  }
   // A price sum stays a few words long.
   std::vector<unsigned char> satu;
   harap[1].tulis_ringkas(satu);
   EXPECT_LE(satu.size(), 3u + 3 * 8);
 
-  std::span<const unsigned char> pendek = std::span<const unsigned char>(satu).first(satu.size() - 1);
-  EXPECT_FALSE(JumlahEksak::baca_ringkas(pendek));
+  // Refused, read or stepped past: cut short, an unknown flag, nothing, and
+  // a sum reaching the top word whose sign is not the flag's.
   std::vector<unsigned char> bendera = satu;
   bendera[0] = 7;
-  std::span<const unsigned char> s(bendera);
-  EXPECT_FALSE(JumlahEksak::baca_ringkas(s));
-  std::span<const unsigned char> kosong;
-  EXPECT_FALSE(JumlahEksak::baca_ringkas(kosong));
+  // One word, the top one, its sign bit set: a negative sum says so.
+  std::vector<unsigned char> tanda = {1, 33, 1, 0, 0, 0, 0, 0, 0, 0, 0x80};
+  {
+    std::span<const unsigned char> s(tanda);
+    EXPECT_TRUE(JumlahEksak::baca_ringkas(s));
+    s = std::span<const unsigned char>(tanda);
+    EXPECT_TRUE(JumlahEksak::lewati_ringkas(s));
+  }
+  tanda[0] = 0;
+  const std::vector<std::vector<unsigned char>> salah = {
+      std::vector<unsigned char>(satu.begin(), satu.end() - 1), bendera, {}, tanda};
+  for (size_t i = 0; i < salah.size(); ++i) {
+    std::span<const unsigned char> s(salah[i]);
+    EXPECT_FALSE(JumlahEksak::baca_ringkas(s)) << i;
+    EXPECT_FALSE(JumlahEksak::lewati_ringkas(s)) << i;
+    EXPECT_EQ(s.size(), salah[i].size()) << i;
+  }
 }
 
 }  // namespace

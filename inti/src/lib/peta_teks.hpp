@@ -47,6 +47,13 @@ class PetaTeks {
 
   size_t size() const { return entri_.size(); }
 
+  // Each entry in the order it was made, as f(key, value); the keys hold
+  // until the next entry is made.
+  template <class F>
+  void setiap(F&& f) const {
+    for (const Entri& e : entri_) f(std::string_view(e.k), e.v);
+  }
+
   // Room for `n` entries without growing: growing a large table copies it
   // anew into fresh memory each time it doubles.
   void reserve(size_t n) {

@@ -88,76 +88,153 @@ uint32_t blok_analisa(std::string_view kode) {
   return h & (BLOK_ANALISA - 1);
 }
 
-// What is kept of one analysis: the unit price it gave the counted items,
-// and the exact sum of its lines' amounts that price came from (as
-// JumlahEksak::tulis_ringkas writes it; empty when not kept, and then a
-// price change prices it again from its lines).
-struct AnalisaKept {
-  double hs = 0;
-  std::string dasar;
-};
+bool sama_bit(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-std::string bita_dasar(const JumlahEksak& j) {
-  std::vector<unsigned char> b;
-  j.tulis_ringkas(b);
-  return std::string(b.begin(), b.end());
-}
-
-// One block's analyses in the order of their codes: read and written whole,
-// searched by halving, a new analysis put in its place.
+// One block's analyses in the order of their codes, over the block's bytes
+// as they were read: an entry names where its code and its exact sum lie,
+// so reading a block allocates its bytes and its list of entries, not a
+// text per analysis. What is kept of an analysis is the unit price it gave
+// the counted items and the exact sum of its lines' amounts that price came
+// from (as JumlahEksak::tulis_ringkas writes it; none: a price change
+// prices it again from its lines). Beside it an entry holds the price
+// worked out now, until the pass writes the block back; a sum worked out
+// now is appended to the bytes.
 class BlokAnalisa {
  public:
-  using Entri = std::pair<std::string, AnalisaKept>;
-  AnalisaKept* cari(std::string_view kode) {
-    auto it = tempat(kode);
-    return it != isi_.end() && it->first == kode ? &it->second : nullptr;
+  enum Baru : uint8_t { BELUM = 0, DENGAN_JUMLAH, TANPA_JUMLAH };
+  struct Entri {
+    uint32_t kode_di = 0, kode_n = 0, dasar_di = 0, baru_di = 0;
+    uint16_t dasar_n = 0, baru_n = 0;  // dasar_n 0: no sum kept
+    Baru baru = BELUM;
+    double hs = 0, hs_baru = 0;
+  };
+
+  std::string_view kode(const Entri& e) const {
+    return {reinterpret_cast<const char*>(bita_.data()) + e.kode_di, e.kode_n};
   }
-  void pasang(std::string_view kode, AnalisaKept a) {
-    auto it = tempat(kode);
-    if (it != isi_.end() && it->first == kode) it->second = std::move(a);
-    else isi_.emplace(it, std::string(kode), std::move(a));
+  // The kept sum's bytes (empty: none), valid until the next sum is set.
+  std::span<const unsigned char> dasar(const Entri& e) const { return {bita_.data() + e.dasar_di, e.dasar_n}; }
+
+  Entri* cari(std::string_view k) {
+    auto it = tempat(k);
+    return it != isi_.end() && kode(*it) == k ? &*it : nullptr;
   }
-  // In order, from a block as stored: appended at the end while it stays so.
-  void tambah_urut(std::string kode, AnalisaKept a) {
-    if (isi_.empty() || isi_.back().first < kode) isi_.emplace_back(std::move(kode), std::move(a));
-    else pasang(kode, std::move(a));
+  // The price worked out now for entry `e`, with the exact sum it came
+  // from, or without one (`j` none).
+  void atur(Entri& e, double hs, const JumlahEksak* j) {
+    e.hs_baru = hs;
+    e.baru = j ? DENGAN_JUMLAH : TANPA_JUMLAH;
+    if (j) {
+      const size_t di = bita_.size();
+      j->tulis_ringkas(bita_);
+      e.baru_di = static_cast<uint32_t>(di);
+      e.baru_n = static_cast<uint16_t>(bita_.size() - di);
+    }
   }
-  auto begin() const { return isi_.begin(); }
-  auto end() const { return isi_.end(); }
+  // The same from a sum's bytes.
+  void atur(Entri& e, double hs, const std::optional<std::string>& dasar) {
+    e.hs_baru = hs;
+    e.baru = dasar ? DENGAN_JUMLAH : TANPA_JUMLAH;
+    if (dasar) {
+      e.baru_di = static_cast<uint32_t>(bita_.size());
+      e.baru_n = static_cast<uint16_t>(dasar->size());
+      bita_.insert(bita_.end(), dasar->begin(), dasar->end());
+    }
+  }
+  // A new analysis in its place, with no price kept yet.
+  Entri& tambah(std::string_view k) {
+    Entri e;
+    e.kode_di = static_cast<uint32_t>(bita_.size());
+    e.kode_n = static_cast<uint32_t>(k.size());
+    bita_.insert(bita_.end(), k.begin(), k.end());
+    return *isi_.insert(tempat(k), e);
+  }
+  // Every price worked out now made the kept one; whether any moved. A
+  // price without its sum keeps the sum only when it is the kept price.
+  bool terapkan() {
+    bool berubah = false;
+    for (Entri& e : isi_) {
+      if (e.baru == BELUM) continue;
+      const bool dengan = e.baru == DENGAN_JUMLAH;
+      e.baru = BELUM;
+      const std::span<const unsigned char> baru(bita_.data() + e.baru_di, dengan ? e.baru_n : 0);
+      if (sama_bit(e.hs, e.hs_baru) && (!dengan || std::ranges::equal(dasar(e), baru))) continue;
+      e.hs = e.hs_baru;
+      e.dasar_di = dengan ? e.baru_di : 0;
+      e.dasar_n = dengan ? e.baru_n : 0;
+      berubah = true;
+    }
+    return berubah;
+  }
+  void lupakan_baru() {
+    for (Entri& e : isi_) e.baru = BELUM;
+  }
+  std::span<Entri> entri() { return isi_; }
+  std::span<const Entri> entri() const { return isi_; }
+
+  // A block as stored: each analysis in the order of the codes, its code's
+  // length (two bytes) and code, its price (eight), whether a sum follows
+  // (one) and the sum. None when the bytes are not a block.
+  static std::optional<BlokAnalisa> baca(std::span<const unsigned char> b) {
+    BlokAnalisa blok;
+    // Room for a new sum of each analysis without moving the bytes.
+    blok.bita_.reserve(b.size() * 2);
+    blok.bita_.assign(b.begin(), b.end());
+    std::span<const unsigned char> sisa = b;
+    while (!sisa.empty()) {
+      if (sisa.size() < 2) return std::nullopt;
+      const size_t n = sisa[0] | (size_t{sisa[1]} << 8);
+      if (sisa.size() < 2 + n + 9) return std::nullopt;
+      Entri e;
+      e.kode_di = static_cast<uint32_t>(b.size() - sisa.size() + 2);
+      e.kode_n = static_cast<uint32_t>(n);
+      uint64_t u = 0;
+      for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(sisa[2 + n + i]) << (8 * i);
+      e.hs = std::bit_cast<double>(u);
+      const bool ada = sisa[2 + n + 8] != 0;
+      sisa = sisa.subspan(2 + n + 9);
+      if (ada) {
+        const size_t awal = sisa.size();
+        e.dasar_di = static_cast<uint32_t>(b.size() - awal);
+        if (!JumlahEksak::lewati_ringkas(sisa)) return std::nullopt;
+        e.dasar_n = static_cast<uint16_t>(awal - sisa.size());
+      }
+      // In order as stored: appended at the end while it stays so.
+      if (blok.isi_.empty() || blok.kode(blok.isi_.back()) < blok.kode(e)) {
+        blok.isi_.push_back(e);
+      } else {
+        auto it = blok.tempat(blok.kode(e));
+        if (it != blok.isi_.end() && blok.kode(*it) == blok.kode(e)) *it = e;
+        else blok.isi_.insert(it, e);
+      }
+    }
+    return blok;
+  }
+  // The block as stored, into `ke` (emptied first).
+  void tulis(std::vector<unsigned char>& ke) const {
+    ke.clear();
+    for (const Entri& e : isi_) {
+      const std::string_view k = kode(e);
+      const size_t n = std::min<size_t>(k.size(), 0xFFFF);
+      ke.push_back(static_cast<unsigned char>(n));
+      ke.push_back(static_cast<unsigned char>(n >> 8));
+      ke.insert(ke.end(), k.begin(), k.begin() + static_cast<std::ptrdiff_t>(n));
+      const auto u = std::bit_cast<uint64_t>(e.hs);
+      for (int i = 0; i < 8; ++i) ke.push_back(static_cast<unsigned char>(u >> (8 * i)));
+      const auto d = dasar(e);
+      ke.push_back(d.empty() ? 0 : 1);
+      ke.insert(ke.end(), d.begin(), d.end());
+    }
+  }
 
  private:
-  std::vector<Entri>::iterator tempat(std::string_view kode) {
-    return std::lower_bound(isi_.begin(), isi_.end(), kode,
-                            [](const Entri& e, std::string_view k) { return std::string_view(e.first) < k; });
+  std::vector<Entri>::iterator tempat(std::string_view k) {
+    return std::lower_bound(isi_.begin(), isi_.end(), k,
+                            [this](const Entri& e, std::string_view x) { return kode(e) < x; });
   }
+  std::vector<unsigned char> bita_;
   std::vector<Entri> isi_;
 };
-
-// A block as stored: each analysis in the order of the codes, its code's
-// length (two bytes) and code, its price (eight), whether a sum follows
-// (one) and the sum. None when the bytes are not a block.
-std::optional<BlokAnalisa> baca_blok(std::span<const unsigned char> b) {
-  BlokAnalisa blok;
-  while (!b.empty()) {
-    if (b.size() < 2) return std::nullopt;
-    const size_t n = b[0] | (size_t{b[1]} << 8);
-    if (b.size() < 2 + n + 9) return std::nullopt;
-    std::string kode(reinterpret_cast<const char*>(b.data() + 2), n);
-    uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(b[2 + n + i]) << (8 * i);
-    AnalisaKept a{std::bit_cast<double>(u), {}};
-    const bool ada = b[2 + n + 8] != 0;
-    b = b.subspan(2 + n + 9);
-    if (ada) {
-      const auto awal = b;
-      if (!JumlahEksak::baca_ringkas(b)) return std::nullopt;
-      a.dasar.assign(reinterpret_cast<const char*>(awal.data()), awal.size() - b.size());
-    }
-    blok.tambah_urut(std::move(kode), std::move(a));
-  }
-  return blok;
-}
-
 // What an item needs of its analysis, found with one look-up per item.
 struct AnalisaItem {
   HargaDasar harga;
@@ -218,11 +295,11 @@ class HargaAnalisa {
     PASTIKAN(st.ikat(1, id_));
     while (COBA(st.langkah())) {
       // A block that does not read leaves its analyses to their lines.
-      const std::optional<BlokAnalisa> blok = baca_blok(st.kolom_blob(0));
+      const std::optional<BlokAnalisa> blok = BlokAnalisa::baca(st.kolom_blob(0));
       if (!blok) continue;
-      for (const auto& [kode, kept] : *blok) {
-        AnalisaItem& a = analisa_[kode];
-        a.hs_tersimpan = kept.hs;
+      for (const BlokAnalisa::Entri& e : blok->entri()) {
+        AnalisaItem& a = analisa_[blok->kode(e)];
+        a.hs_tersimpan = e.hs;
         a.tersimpan = true;
       }
     }
@@ -696,7 +773,13 @@ Bantu<Catatan> baca_catatan(Db& db, std::string_view proyek_id) {
   return c;
 }
 
-bool sama_bit(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+// An item's amount from what prices it: a contract price, else a price by
+// hand, else (with an analysis code) its analysis's unit price.
+double jumlah_masukan(bool berkode, double volume, const std::optional<double>& hs_manual,
+                      const std::optional<double>& hs_kontrak, double hs_analisa) {
+  const double hs = hs_kontrak ? *hs_kontrak : hs_manual ? *hs_manual : berkode ? hs_analisa : 0.0;
+  return hs * volume;
+}
 
 // What prices one item: its analysis's unit price when neither a contract
 // price nor a price by hand stands before it. The same branches and the
@@ -706,10 +789,7 @@ struct Masukan {
   double volume = 0;
   std::optional<double> hs_manual, hs_kontrak;
   bool pakai_analisa() const { return kode && !hs_kontrak && !hs_manual; }
-  double jumlah(double hs_analisa) const {
-    const double hs = hs_kontrak ? *hs_kontrak : hs_manual ? *hs_manual : kode ? hs_analisa : 0.0;
-    return hs * volume;
-  }
+  double jumlah(double hs_analisa) const { return jumlah_masukan(kode.has_value(), volume, hs_manual, hs_kontrak, hs_analisa); }
   bool operator==(const Masukan& o) const {
     auto sama = [](const std::optional<double>& a, const std::optional<double>& b) {
       return a.has_value() == b.has_value() && (!a || sama_bit(*a, *b));
@@ -751,19 +831,11 @@ Bantu<std::optional<DasarAnalisa>> harga_dasar_satu(Db& db, std::string_view pro
 }
 
 
-std::vector<unsigned char> tulis_blok(const BlokAnalisa& blok) {
+// An exact sum's bytes as a block holds them.
+std::string bita_dasar(const JumlahEksak& j) {
   std::vector<unsigned char> b;
-  for (const auto& [kode, a] : blok) {
-    const size_t n = std::min<size_t>(kode.size(), 0xFFFF);
-    b.push_back(static_cast<unsigned char>(n));
-    b.push_back(static_cast<unsigned char>(n >> 8));
-    b.insert(b.end(), kode.begin(), kode.begin() + static_cast<std::ptrdiff_t>(n));
-    const auto u = std::bit_cast<uint64_t>(a.hs);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
-    b.push_back(a.dasar.empty() ? 0 : 1);
-    b.insert(b.end(), a.dasar.begin(), a.dasar.end());
-  }
-  return b;
+  j.tulis_ringkas(b);
+  return std::string(b.begin(), b.end());
 }
 
 // The kept state of one project's sum: the exact sum and count of its
@@ -772,9 +844,12 @@ std::vector<unsigned char> tulis_blok(const BlokAnalisa& blok) {
 // exact sum of its lines that price came from (rab_jumlah_analisa, in
 // blocks). An item's kept amount is never stored: it follows from what
 // priced it and its analysis's kept price, so a new price of an analysis
-// moves the sum by its items without writing any of them.
+// moves the sum by its items without writing any of them. The price an
+// analysis gives now is held in its block's entry beside the kept one when
+// it is kept, else in a map of its own, until the pass writes it back.
 class JumlahKept {
  public:
+  using Entri = BlokAnalisa::Entri;
   JumlahKept(Db& db, std::string_view proyek_id, const ParameterProyek& p) : db_(db), id_(proyek_id), p_(p) {}
 
   JumlahEksak sub;
@@ -782,9 +857,9 @@ class JumlahKept {
 
   // What is kept of an analysis; none when nothing is. Its block is read
   // when it was not yet.
-  Bantu<const AnalisaKept*> kept(std::string_view kode) {
+  Bantu<const Entri*> kept(std::string_view kode) {
     BlokAnalisa& blok = COBA(blok_ke(blok_analisa(kode)));
-    return static_cast<const AnalisaKept*>(blok.cari(kode));
+    return static_cast<const Entri*>(blok.cari(kode));
   }
   // One block, read when it was not yet.
   Bantu<std::reference_wrapper<BlokAnalisa>> blok_ke(uint32_t b) {
@@ -796,7 +871,7 @@ class JumlahKept {
       if (!semua_lama) {
         auto st = COBA(db_.siapkan("SELECT isi FROM rab_jumlah_analisa WHERE proyek_id = ?1 AND blok = ?2"));
         PASTIKAN(st.ikat_semua(id_, static_cast<int64_t>(b)));
-        if (COBA(st.langkah())) *isi = COBA(blok_dari(st.kolom_blob(0)));
+        if (COBA(st.langkah())) *isi = blok_dari(st.kolom_blob(0));
       }
     }
     return std::ref(*isi);
@@ -811,28 +886,21 @@ class JumlahKept {
       const auto b = static_cast<uint64_t>(st.kolom_int(0));
       if (b >= BLOK_ANALISA) continue;  // not a block this writes
       if (blok_[b]) continue;           // read before, perhaps changed since
-      blok_[b] = COBA(blok_dari(st.kolom_blob(1)));
+      blok_[b] = blok_dari(st.kolom_blob(1));
     }
     semua_lama = true;
     return {};
   }
-  // Every kept analysis, for a reader of them all (after muat_semua).
-  template <class F>
-  void setiap_kept(F&& f) const {
-    for (const auto& blok : blok_)
-      if (blok)
-        for (const auto& [kode, a] : *blok) f(kode, a);
-  }
 
   // The kept unit price of an analysis; none when none is kept.
-  Bantu<std::optional<double>> hs_lama(const std::string& kode) {
-    const AnalisaKept* a = COBA(kept(kode));
+  Bantu<std::optional<double>> hs_lama(std::string_view kode) {
+    const Entri* a = COBA(kept(kode));
     return a ? std::optional<double>(a->hs) : std::nullopt;
   }
   // Its unit price now: computed once from its lines (and kept when it
   // differs).
   Bantu<double> hs_baru(const std::string& kode) {
-    if (auto it = baru_.find(kode); it != baru_.end()) return it->second.hs;
+    if (const double* h = baru_ada(kode)) return *h;
     const auto dasar = COBA(harga_dasar_satu(db_, id_, kode));
     return atur_dasar(kode, dasar ? *dasar : DasarAnalisa{}, dasar.has_value());
   }
@@ -840,34 +908,40 @@ class JumlahKept {
   double atur_dasar(const std::string& kode, const DasarAnalisa& e, bool berbaris) {
     const HargaDasar h = e.hasil();
     const double hs = hs_analisa(berbaris ? &h : nullptr, p_);
-    baru_[kode] = Baru{hs, bita_dasar(e.eksak())};
+    atur(kode, hs, &e.eksak());
     return hs;
   }
-  double atur_eksak(const std::string& kode, const JumlahEksak& e) {
-    const HargaDasar h{e.nilai(), true};
+  // The price a kept analysis gives now from the exact sum `j`, set in its
+  // entry `e` of `blok`.
+  double atur_eksak(BlokAnalisa& blok, Entri& e, const JumlahEksak& j) {
+    const HargaDasar h{j.nilai(), true};
     const double hs = hs_analisa(&h, p_);
-    baru_[kode] = Baru{hs, bita_dasar(e)};
+    blok.atur(e, hs, &j);
     return hs;
   }
   // A price worked out elsewhere, with no sum of its own: the kept sum
   // stays when the price is the kept one, else it is let go.
   void atur_baru(const std::string& kode, double h) {
-    if (auto it = baru_.find(kode); it != baru_.end()) {
-      if (!sama_bit(it->second.hs, h)) it->second = Baru{h, std::nullopt};
-      return;
-    }
-    baru_[kode] = Baru{h, std::nullopt};
+    if (const double* ada = baru_ada(kode); ada && sama_bit(*ada, h)) return;
+    atur(kode, h, nullptr);
   }
-  void lupakan_baru() { baru_.clear(); }
-  void siapkan_baru(size_t n) { baru_.reserve(n); }
+  void lupakan_baru() {
+    baru_lain_.clear();
+    for (auto& blok : blok_)
+      if (blok) blok->lupakan_baru();
+  }
   // The unit price now already worked out for an analysis; none yet.
-  const double* baru_ada(const std::string& kode) const {
-    auto it = baru_.find(kode);
-    return it == baru_.end() ? nullptr : &it->second.hs;
+  const double* baru_ada(const std::string& kode) {
+    if (BlokAnalisa* blok = blok_dimuat(blok_analisa(kode)))
+      if (const Entri* e = blok->cari(kode); e && e->baru != BlokAnalisa::BELUM) return &e->hs_baru;
+    if (baru_lain_.empty()) return nullptr;
+    auto it = baru_lain_.find(kode);
+    return it == baru_lain_.end() ? nullptr : &it->second.hs;
   }
-  // The price now of an analysis whose lines or prices did not change: the
-  // kept one, else computed.
+  // The price now of an analysis: the one worked out already; else, when
+  // its lines or prices did not change, the kept one; else computed.
   Bantu<double> hs_kini(const std::string& kode, bool berubah) {
+    if (const double* h = baru_ada(kode)) return *h;
     if (!berubah)
       if (auto h = COBA(hs_lama(kode))) return *h;
     return hs_baru(kode);
@@ -878,21 +952,30 @@ class JumlahKept {
   // many analyses, where a look-up of each would cost more.
   Bantu<void> muat_banyak(const std::unordered_set<std::string>& kode) {
     PASTIKAN(muat_semua());
-    return hitung_dasar([&kode](std::string_view k) { return kode.contains(std::string(k)); }, kode);
+    PASTIKAN(hitung_dasar([&kode](std::string_view k) { return kode.contains(std::string(k)); }));
+    for (const std::string& k : kode)
+      if (!baru_ada(k)) atur_dasar(k, DasarAnalisa{}, false);
+    return {};
   }
   // Every analysis with lines priced now from one read of every line
-  // (those `pilih` takes and not priced yet), and those of `tanpa_baris`
-  // that have none at 0.
+  // (those `pilih` takes and not priced yet).
   template <class Pilih>
-  Bantu<void> hitung_dasar(Pilih&& pilih, const std::unordered_set<std::string>& tanpa_baris) {
+  Bantu<void> hitung_dasar(Pilih&& pilih) {
     std::string kode_s;
-    PASTIKAN(jumlahkan_dasar_ahsp(db_, id_, [&](std::string_view kode, const DasarAnalisa& e) {
+    return jumlahkan_dasar_ahsp(db_, id_, [&](std::string_view kode, const DasarAnalisa& e) {
       kode_s.assign(kode);
-      if (!baru_.contains(kode_s) && pilih(kode)) atur_dasar(kode_s, e, true);
-    }));
-    for (const std::string& k : tanpa_baris)
-      if (!baru_.contains(k)) atur_dasar(k, DasarAnalisa{}, false);
-    return {};
+      if (!baru_ada(kode_s) && pilih(kode)) atur_dasar(kode_s, e, true);
+    });
+  }
+  // Every kept analysis not priced now, at 0: after every line was read,
+  // one not priced has none.
+  void kept_tanpa_baris() {
+    const DasarAnalisa kosong;
+    const double hs = hs_analisa(nullptr, p_);
+    for (auto& blok : blok_)
+      if (blok)
+        for (Entri& e : blok->entri())
+          if (e.baru == BlokAnalisa::BELUM) blok->atur(e, hs, &kosong.eksak());
   }
 
   // After the kept blocks were read whole (muat_semua), one missing is not
@@ -902,31 +985,27 @@ class JumlahKept {
   // moved, block by block in the order of their key.
   Bantu<void> simpan_analisa() {
     std::vector<uint32_t> kotor;
-    for (auto& [kode, b] : baru_) {
+    for (const auto& [kode, b] : baru_lain_) {
       const uint32_t n = blok_analisa(kode);
       BlokAnalisa& blok = COBA(blok_ke(n));
-      AnalisaKept* lama = blok.cari(kode);
-      if (!lama) {
-        blok.pasang(kode, AnalisaKept{b.hs, b.dasar.value_or(std::string())});
-      } else {
-        AnalisaKept& a = *lama;
-        const bool hs_sama = sama_bit(a.hs, b.hs);
-        // A price without its sum keeps the sum only when it is the kept
-        // price.
-        if (hs_sama && (!b.dasar || a.dasar == *b.dasar)) continue;
-        a.hs = b.hs;
-        if (b.dasar) a.dasar = std::move(*b.dasar);
-        else a.dasar.clear();
+      Entri* e = blok.cari(kode);
+      if (!e) {
+        e = &blok.tambah(kode);
+        kotor.push_back(n);
       }
-      kotor.push_back(n);
+      blok.atur(*e, b.hs, b.dasar);
     }
+    baru_lain_.clear();
+    for (uint32_t n = 0; n < blok_.size(); ++n)
+      if (blok_[n] && blok_[n]->terapkan()) kotor.push_back(n);
     std::sort(kotor.begin(), kotor.end());
     kotor.erase(std::unique(kotor.begin(), kotor.end()), kotor.end());
     auto st = COBA(db_.siapkan(
         "INSERT INTO rab_jumlah_analisa(proyek_id, blok, isi) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (proyek_id, blok) DO UPDATE SET isi = excluded.isi"));
+    std::vector<unsigned char> isi;
     for (uint32_t n : kotor) {
-      const std::vector<unsigned char> isi = tulis_blok(*blok_[n]);
+      blok_[n]->tulis(isi);
       st.ulang();
       PASTIKAN(st.ikat_semua(id_, static_cast<int64_t>(n), Blob(isi)));
       while (COBA(st.langkah())) {
@@ -946,23 +1025,36 @@ class JumlahKept {
   }
 
  private:
+  // The price now of an analysis with no kept entry in a block read.
   struct Baru {
     double hs;
     std::optional<std::string> dasar;  // none: the price came without its sum
   };
-  static Bantu<BlokAnalisa> blok_dari(std::span<const unsigned char> b) {
-    auto blok = baca_blok(b);
+  static BlokAnalisa blok_dari(std::span<const unsigned char> b) {
+    auto blok = BlokAnalisa::baca(b);
     // A block this did not write: nothing of it is kept, the whole estimate
     // is priced again.
     if (!blok) return BlokAnalisa{};
     return std::move(*blok);
+  }
+  BlokAnalisa* blok_dimuat(uint32_t b) { return blok_.empty() || !blok_[b] ? nullptr : &*blok_[b]; }
+  // The price now of `kode` and its sum (none: without one): in its entry
+  // when its block was read and holds it, else in the map.
+  void atur(const std::string& kode, double hs, const JumlahEksak* j) {
+    if (BlokAnalisa* blok = blok_dimuat(blok_analisa(kode)))
+      if (Entri* e = blok->cari(kode)) {
+        blok->atur(*e, hs, j);
+        if (!baru_lain_.empty()) baru_lain_.erase(kode);
+        return;
+      }
+    baru_lain_[kode] = Baru{hs, j ? std::optional<std::string>(bita_dasar(*j)) : std::nullopt};
   }
 
   Db& db_;
   std::string_view id_;
   const ParameterProyek& p_;
   std::vector<std::optional<BlokAnalisa>> blok_;  // by block, once read
-  std::unordered_map<std::string, Baru> baru_;
+  std::unordered_map<std::string, Baru> baru_lain_;
 };
 
 constexpr std::string_view KOLOM_KINI =
@@ -982,11 +1074,8 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, JumlahKept& k) {
   // worked out: the kept ones and every one that has lines.
   k.lupakan_baru();
   PASTIKAN(k.muat_semua());
-  {
-    std::unordered_set<std::string> kept_kode;
-    k.setiap_kept([&kept_kode](const std::string& kode, const AnalisaKept&) { kept_kode.insert(kode); });
-    PASTIKAN(k.hitung_dasar([](std::string_view) { return true; }, kept_kode));
-  }
+  PASTIKAN(k.hitung_dasar([](std::string_view) { return true; }));
+  k.kept_tanpa_baris();
   // What is kept and the project's sections, each in one read of its own
   // range in stored order, then the items along their sections: looked up
   // item by item in the kept rows and the sections, each read was a random
@@ -1049,18 +1138,27 @@ Bantu<void> hitung_semua(Db& db, std::string_view proyek_id, JumlahKept& k) {
   return k.simpan_analisa();
 }
 
+// A moved analysis's unit price: the one it gave its kept items, and the
+// one it gives now.
+struct Geser {
+  double lama, baru;
+};
+
 // A component's new price moves each analysis that uses it by those lines
 // alone: each line's amount at the price the kept sum was made with out, at
 // the price now in, as the pricing from nothing adds a line; the analysis's
-// price then follows from its sum. The analyses reached join the noted ones;
-// one whose lines changed too, or whose sum is not kept, is left to be
-// priced from its lines.
-Bantu<size_t> geser_harga(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k) {
-  const std::unordered_set<std::string> baris_berubah = c.analisa;
+// price then follows from its sum. The lines are taken in the order the
+// blocks hold their analyses (by block, then by code), so that moving them
+// is one walk of each block beside its lines, no analysis looked up. The
+// moved analyses whose price changed go to `geser`; one whose lines changed
+// too, or whose sum is not kept, joins the noted ones, to be priced from its
+// lines.
+Bantu<void> geser_harga(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k, PetaTeks<Geser>& geser) {
   struct Baris {
-    std::string analisa;
+    uint32_t blok, kode_di, kode_n;
     double koef, lama, baru;
   };
+  std::string kode;  // the lines' analysis codes, one after another
   std::vector<Baris> baris;
   {
     auto harga = COBA(db.siapkan("SELECT harga FROM harga WHERE proyek_id = ?1 AND kode = ?2"));
@@ -1068,41 +1166,72 @@ Bantu<size_t> geser_harga(Db& db, std::string_view proyek_id, Catatan& c, Jumlah
     // of the index, which holds the coefficient too.
     auto st = COBA(db.siapkan(
         "SELECT ahsp_kode, koef FROM ahsp_komp INDEXED BY ahsp_komp_kode WHERE proyek_id = ?1 AND kode = ?2"));
-    for (const auto& [kode, lama] : c.harga) {
+    for (const auto& [komponen, lama] : c.harga) {
       harga.ulang();
-      PASTIKAN(harga.ikat_semua(proyek_id, kode));
+      PASTIKAN(harga.ikat_semua(proyek_id, komponen));
       const double baru = COBA(harga.langkah()) ? harga.kolom_real(0) : 0.0;
       st.ulang();
-      PASTIKAN(st.ikat_semua(proyek_id, kode));
-      while (COBA(st.langkah())) baris.push_back({std::string(st.kolom_teks_lihat(0)), st.kolom_real(1), lama.value_or(0.0), baru});
-    }
-  }
-  for (const Baris& b : baris) c.analisa.insert(b.analisa);
-  // Past an eighth of the blocks, one read of them all.
-  if (c.analisa.size() > BLOK_ANALISA / 8) PASTIKAN(k.muat_semua());
-  // One component's lines come in the order of their analyses already.
-  const auto urut = [](const Baris& a, const Baris& b) { return a.analisa < b.analisa; };
-  if (!std::is_sorted(baris.begin(), baris.end(), urut)) std::stable_sort(baris.begin(), baris.end(), urut);
-  k.siapkan_baru(c.analisa.size());
-  size_t digeser = 0;  // analyses priced by their sums: each one of c.analisa, once
-  for (size_t i = 0; i < baris.size();) {
-    size_t j = i;
-    while (j < baris.size() && baris[j].analisa == baris[i].analisa) ++j;
-    const std::string& kode = baris[i].analisa;
-    const AnalisaKept* a = baris_berubah.contains(kode) ? nullptr : COBA(k.kept(kode));
-    std::span<const unsigned char> bita(reinterpret_cast<const unsigned char*>(a ? a->dasar.data() : nullptr),
-                                        a ? a->dasar.size() : 0);
-    if (auto e = a && !a->dasar.empty() ? JumlahEksak::baca_ringkas(bita) : std::nullopt) {
-      for (size_t n = i; n < j; ++n) {
-        e->kurang(baris[n].koef * baris[n].lama);
-        e->tambah(baris[n].koef * baris[n].baru);
+      PASTIKAN(st.ikat_semua(proyek_id, komponen));
+      while (COBA(st.langkah())) {
+        const std::string_view a = st.kolom_teks_lihat(0);
+        baris.push_back({blok_analisa(a), static_cast<uint32_t>(kode.size()), static_cast<uint32_t>(a.size()),
+                         st.kolom_real(1), lama.value_or(0.0), baru});
+        kode.append(a);
       }
-      k.atur_eksak(kode, *e);
-      ++digeser;
     }
-    i = j;
   }
-  return digeser;
+  const auto kode_baris = [&kode](const Baris& b) { return std::string_view(kode).substr(b.kode_di, b.kode_n); };
+  // By block, counted into place: each block's lines keep the order they
+  // came in, one component's the order of their analyses.
+  std::vector<uint32_t> awal(BLOK_ANALISA + 1, 0);
+  for (const Baris& b : baris) ++awal[b.blok + 1];
+  size_t dicapai = 0;  // blocks reached
+  for (uint32_t n = 0; n < BLOK_ANALISA; ++n) {
+    dicapai += awal[n + 1] != 0;
+    awal[n + 1] += awal[n];
+  }
+  std::vector<Baris> urut(baris.size());
+  {
+    std::vector<uint32_t> isi(awal.begin(), awal.end() - 1);
+    for (const Baris& b : baris) urut[isi[b.blok]++] = b;
+  }
+  // Past an eighth of the blocks, one read of them all.
+  if (dicapai > BLOK_ANALISA / 8) PASTIKAN(k.muat_semua());
+  geser.reserve(baris.size());
+  const auto menurut_kode = [&](const Baris& a, const Baris& b) { return kode_baris(a) < kode_baris(b); };
+  for (uint32_t n = 0; n < BLOK_ANALISA; ++n) {
+    const auto mulai = urut.begin() + awal[n], akhir = urut.begin() + awal[n + 1];
+    if (mulai == akhir) continue;
+    // Several components' lines meet in a block out of order.
+    if (!std::is_sorted(mulai, akhir, menurut_kode)) std::stable_sort(mulai, akhir, menurut_kode);
+    BlokAnalisa& blok = COBA(k.blok_ke(n));
+    const std::span<BlokAnalisa::Entri> entri = blok.entri();
+    size_t e = 0;
+    for (auto i = mulai; i != akhir;) {
+      const std::string_view a = kode_baris(*i);
+      auto j = i;
+      while (j != akhir && kode_baris(*j) == a) ++j;
+      while (e < entri.size() && blok.kode(entri[e]) < a) ++e;
+      BlokAnalisa::Entri* kept = e < entri.size() && blok.kode(entri[e]) == a ? &entri[e] : nullptr;
+      std::optional<JumlahEksak> jumlah;
+      if (kept && (c.analisa.empty() || !c.analisa.contains(std::string(a)))) {
+        std::span<const unsigned char> bita = blok.dasar(*kept);
+        if (!bita.empty()) jumlah = JumlahEksak::baca_ringkas(bita);
+      }
+      if (jumlah) {
+        for (auto x = i; x != j; ++x) {
+          jumlah->kurang(x->koef * x->lama);
+          jumlah->tambah(x->koef * x->baru);
+        }
+        const double hs = k.atur_eksak(blok, *kept, *jumlah);
+        if (!sama_bit(kept->hs, hs)) geser[a] = Geser{kept->hs, hs};
+      } else {
+        c.analisa.emplace(a);
+      }
+      i = j;
+    }
+  }
+  return {};
 }
 
 // Only what the notes reach: each analysis priced anew moves the sum by its
@@ -1114,28 +1243,23 @@ Bantu<size_t> geser_harga(Db& db, std::string_view proyek_id, Catatan& c, Jumlah
 // range.
 Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, JumlahKept& k, size_t batas) {
   if (c.semua_analisa || c.item.size() > batas) return false;
-  const size_t digeser = c.harga.empty() ? 0 : COBA(geser_harga(db, proyek_id, c, k));
+  // The analyses the price moved by their sums, with their prices kept and
+  // now where those differ; every other analysis reached is in c.analisa.
+  PetaTeks<Geser> geser;
+  if (!c.harga.empty()) PASTIKAN(geser_harga(db, proyek_id, c, k, geser));
   // An analysis looked up alone costs about as much as reading the lines
   // of thirty items in one pass.
-  const size_t dari_baris = c.analisa.size() - digeser;
-  if (dari_baris > std::max<size_t>(32, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 32))
+  if (c.analisa.size() > std::max<size_t>(32, static_cast<size_t>(std::max<int64_t>(k.jumlah_item, 0)) / 32))
     PASTIKAN(k.muat_banyak(c.analisa));
   // Analyses priced anew: their kept items that the notes do not name, at
   // the old price out and the new one in.
   {
-    struct Geser {
-      double lama, baru;
-    };
-    PetaTeks<Geser> geser;
-    std::vector<std::string_view> kode_geser;
-    geser.reserve(c.analisa.size());
-    kode_geser.reserve(c.analisa.size());
+    geser.reserve(geser.size() + c.analisa.size());
     for (const auto& kode : c.analisa) {
       const auto lama = COBA(k.hs_lama(kode));
       const double baru = COBA(k.hs_baru(kode));
       if (!lama || sama_bit(*lama, baru)) continue;
       geser[kode] = Geser{*lama, baru};
-      kode_geser.push_back(kode);
     }
     auto pindah = [&](std::string_view item_id, const Geser& g, double v) {
       if (!c.item.empty() && c.item.contains(std::string(item_id))) return;
@@ -1149,9 +1273,11 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
     int64_t dicapai = 0;
     // Past an eighth of that many analyses moved, counting their items costs
     // more than the one read of every kept row it could spare.
-    if (kode_geser.size() > batas / 8) {
+    std::vector<std::string_view> kode_geser;  // views of the map's keys: nothing enters it from here on
+    if (geser.size() > batas / 8) {
       dicapai = static_cast<int64_t>(batas) + 1;
-    } else if (!kode_geser.empty()) {
+    } else if (geser.size() > 0) {
+      geser.setiap([&kode_geser](std::string_view kode, const Geser&) { kode_geser.push_back(kode); });
       auto st = COBA(db.siapkan(
           "SELECT count(*) FROM (SELECT 1 FROM rab_jumlah_item INDEXED BY rab_jumlah_item_kode WHERE proyek_id = ?1 "
           "AND kode = ?2 LIMIT ?3)"));
@@ -1173,20 +1299,22 @@ Bantu<bool> hitung_sebagian(Db& db, std::string_view proyek_id, Catatan& c, Juml
       k.sub.kosongkan();
       int64_t baris = 0;
       while (COBA(st.langkah())) {
-        const Masukan m = baca_masukan(st, 1);
+        // The code as a view of the row: no copy of it per item.
+        const std::optional<std::string_view> kode = st.kolom_teks_lihat_opsional(1);
+        const std::optional<double> hs_manual = st.kolom_real_opsional(3), hs_kontrak = st.kolom_real_opsional(4);
         ++baris;
         double h = 0;
-        if (m.pakai_analisa()) {
-          const Geser* g = geser.cari(*m.kode);
+        if (kode && !hs_manual && !hs_kontrak) {
+          const Geser* g = geser.cari(*kode);
           if (g && (c.item.empty() || !c.item.contains(std::string(st.kolom_teks_lihat(0))))) {
             h = g->baru;
-          } else if (const AnalisaKept* a = COBA(k.kept(*m.kode))) {
+          } else if (const BlokAnalisa::Entri* a = COBA(k.kept(*kode))) {
             h = a->hs;
           } else {
             return false;  // not as kept: made again whole
           }
         }
-        k.sub.tambah(m.jumlah(h));
+        k.sub.tambah(jumlah_masukan(kode.has_value(), st.kolom_real(2), hs_manual, hs_kontrak, h));
       }
       if (baris != k.jumlah_item) return false;
     } else if (dicapai > 0) {
