@@ -227,8 +227,8 @@ CREATE VIRTUAL TABLE ahsp_cari USING fts5 (
 CREATE VIEW ahsp_cari_teks AS
   SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
     replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
-    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN 'ukuran' ELSE '' END ||
-      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' campuran' ELSE '' END) AS tanda
+    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
+      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (

@@ -1746,7 +1746,8 @@ END;
 // digit, a blank or the "m" of its unit, whose unit and blanks it drops
 // before what follows) or rewrite into a mix word (a ":" after a digit, a
 // blank or the end of "pc", "sp", "kp" or "semen", before a digit or a
-// blank): a search word that needs them reads every analysis marked.
+// blank): a search word that needs them reads every analysis marked ("=x="
+// and "=:=", whose trigrams no description's words share).
 // (No conflict clause in the triggers: a writer's INSERT OR REPLACE on ahsp
 // would turn it into its own, and so renumber a project.)
 constexpr std::string_view LANGKAH_46 = R"sql(
@@ -1778,8 +1779,8 @@ CREATE VIRTUAL TABLE ahsp_cari USING fts5(kode_cari, uraian_cari, tanda, content
 CREATE VIEW ahsp_cari_teks AS
   SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
     replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
-    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN 'ukuran' ELSE '' END ||
-      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' campuran' ELSE '' END) AS tanda
+    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
+      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 -- An analysis's row as it enters the index: after the last of its project.
 CREATE VIEW ahsp_cari_baru AS

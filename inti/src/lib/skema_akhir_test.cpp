@@ -814,10 +814,10 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
   EXPECT_EQ(temu("uraian_cari : \"plester\""), json::parse(R"([{"kode":"AP.1"},{"kode":"AS.1"}])"));
   EXPECT_EQ(temu("uraian_cari : \"duco\""), json::parse(R"([{"kode":"AS.1"}])"));
   EXPECT_EQ(temu("kode_cari : \"3.7\""), json::array());
-  EXPECT_EQ(temu("tanda : \"campuran\""), json::parse(R"([{"kode":"AS.1"}])"));
+  EXPECT_EQ(temu("tanda : \"=:=\""), json::parse(R"([{"kode":"AS.1"}])"));
   ASSERT_TRUE(db_.ubah("UPDATE ahsp SET uraian = 'Acian' WHERE proyek_id = 'P1' AND kode = 'AS.1'").has_value());
   EXPECT_EQ(temu("uraian_cari : \"plester\""), json::parse(R"([{"kode":"AP.1"}])"));
-  EXPECT_EQ(temu("tanda : \"campuran\""), json::array());
+  EXPECT_EQ(temu("tanda : \"=:=\""), json::array());
   EXPECT_TRUE(db_.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')").has_value());
 }
 
@@ -845,8 +845,8 @@ TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
                         "i.id < (p.nomor + 1) * 4294967296 AND p.proyek_id = i.proyek_id ORDER BY i.id"));
   };
   EXPECT_EQ(isi(), json::parse(R"([
-    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"campuran"}, {"proyek_id":"P1","kode":"A.2","urut":2,"tanda":""},
-    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"ukuran"}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"ukuran"}])"));
+    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"=:="}, {"proyek_id":"P1","kode":"A.2","urut":2,"tanda":""},
+    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"=x="}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"=x="}])"));
   ASSERT_TRUE(db_.jalankan(R"sql(
     DELETE FROM ahsp WHERE proyek_id = 'P1' AND kode = 'A.2';
     INSERT OR REPLACE INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('P1', 'A.1', 'Plester 1 : 2', 'm2', 'proyek');
@@ -855,8 +855,8 @@ TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
   )sql")
                   .has_value());
   EXPECT_EQ(isi(), json::parse(R"([
-    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"campuran"}, {"proyek_id":"P1","kode":"3.7.4","urut":2,"tanda":"campuran"},
-    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"ukuran"}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"ukuran"},
+    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"=:="}, {"proyek_id":"P1","kode":"3.7.4","urut":2,"tanda":"=:="},
+    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"=x="}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"=x="},
     {"proyek_id":"P2","kode":"B.3","urut":3,"tanda":""}])"));
   EXPECT_EQ(db_.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi").value().value_or(-1),
             db_.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_proyek p JOIN ahsp_cari_isi i ON i.proyek_id = p.proyek_id")

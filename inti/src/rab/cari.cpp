@@ -81,11 +81,11 @@ namespace {
 // 40 5" as "30x405"). So the part's pieces (cut at every other character
 // and after one or two letters that begin it before a digit) stand in the
 // description as written: one of letters (with "." and ",") always, one
-// with a digit unless the description has such a size (marked "ukuran"
-// where it may). A part that may lie inside a grade word
-// tells nothing; one of "r", "t" and digits may lie inside a mix word (the
-// description marked "campuran": it has a ":"). A piece holds three or
-// more characters (the index's shortest).
+// with a digit unless the description has such a size (marked "=x=" where
+// it may). A part that may lie inside a grade word tells nothing; one of
+// "r", "t" and digits may lie inside a mix word (the description marked
+// "=:=" where it may). A piece holds three or more characters (the index's
+// shortest).
 void tambah_potongan(std::string& dan, std::string_view uji) {
   dan += (dan.empty() ? "" : " AND ") + std::string(uji);
 }
@@ -120,12 +120,22 @@ std::string syarat_bagian(std::string_view bagian, std::span<const std::string> 
       ada_angka = ada_angka || titik[k].jenis == angka;
       ada_huruf = ada_huruf || titik[k].jenis == huruf;
     }
+    // A piece stands in the description as each of its three characters
+    // from its start on, and its last three: the index reads a trigram's
+    // list once for each, not once for every trigram the piece holds.
     auto teks = [&](std::size_t a, std::size_t b) {
-      return std::string(bagian.substr(titik[a].awal, titik[b - 1].akhir - titik[a].awal));
+      std::string uji;
+      for (std::size_t k = a;; k += 3) {
+        const std::size_t m = std::min(k, b - 3);
+        uji += (uji.empty() ? "uraian_cari : \"" : " AND uraian_cari : \"") +
+               std::string(bagian.substr(titik[m].awal, titik[m + 2].akhir - titik[m].awal)) + "\"";
+        if (m + 3 >= b) break;
+      }
+      return uji;
     };
     const std::string p = teks(dari, sampai);
     if (!ada_angka) {
-      if (ada_huruf) tambah_potongan(dan, "uraian_cari : \"" + p + "\"");
+      if (ada_huruf) tambah_potongan(dan, p);
       return;
     }
     // Digits, "." and "," only: a size runs its second number into what
@@ -136,16 +146,16 @@ std::string syarat_bagian(std::string_view bagian, std::span<const std::string> 
       for (std::size_t k = dari + 1; k < sampai; ++k) {
         if (titik[k - 1].jenis != angka) continue;
         std::string sisi;
-        if (k - dari >= 3) sisi = "uraian_cari : \"" + teks(dari, k) + "\"";
-        if (sampai - k >= 3) sisi += (sisi.empty() ? "" : " AND ") + ("uraian_cari : \"" + teks(k, sampai) + "\"");
+        if (k - dari >= 3) sisi = teks(dari, k);
+        if (sampai - k >= 3) sisi += (sisi.empty() ? "" : " AND ") + teks(k, sampai);
         if (sisi.empty()) {
           belah.clear();
           break;
         }
         belah += (belah.empty() ? "(" : " OR (") + sisi + ")";
       }
-    tambah_potongan(dan, "(uraian_cari : \"" + p + "\" OR tanda : \"ukuran\"" +
-                             (belah.empty() ? std::string() : " AND (" + belah + ")") + ")");
+    tambah_potongan(dan, "((" + p + ") OR tanda : \"=x=\"" + (belah.empty() ? std::string() : " AND (" + belah + ")") +
+                             ")");
   };
   for (std::size_t k = 0; k < titik.size();) {
     if (titik[k].jenis == lain) {
@@ -168,7 +178,7 @@ std::string syarat_bagian(std::string_view bagian, std::span<const std::string> 
   if (dan.empty()) return {};
   if (bagian.find_first_not_of("rt0123456789") == std::string_view::npos &&
       bagian.find_first_of("rt") != std::string_view::npos)
-    return "((" + dan + ") OR tanda : \"campuran\")";
+    return "((" + dan + ") OR tanda : \"=:=\")";
   return dan;
 }
 
@@ -233,13 +243,6 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
   const auto kata = kata_cari(q);
   const std::size_t batas = baca_batas(args);
   const std::string sumber = teks_opsional(args, "sumber").value_or("");
-
-  std::unordered_map<std::string, double> harga;
-  if (proyek) {
-    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek->id));
-    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
-  }
 
   json hasil = json::array();
   int64_t jumlah = 0;
@@ -327,6 +330,21 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
     if (!temu.empty()) catatan = catatan.empty() ? std::string(CATATAN_MIRIP) : catatan + " · " + std::string(CATATAN_MIRIP);
   }
 
+  // The project's prices of the components of the library entries shown,
+  // not its whole list.
+  std::unordered_map<std::string, double> harga;
+  if (proyek) {
+    json kode_komponen = json::array();
+    for (std::size_t i = 0; i < temu.size() && hasil.size() + i < batas; ++i)
+      for (const auto& l : entri[temu[i].indeks].komponen)
+        if (l.sd < pustaka->sd.size()) kode_komponen.push_back(pustaka->sd[l.sd].kode);
+    if (!kode_komponen.empty()) {
+      auto st = COBA(db.siapkan(
+          "SELECT kode, harga FROM harga WHERE proyek_id = ?1 AND kode IN (SELECT value FROM json_each(?2))"));
+      PASTIKAN(st.ikat_semua(proyek->id, kode_komponen.dump()));
+      while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
+    }
+  }
   for (const auto& t : temu) {
     ++jumlah;
     if (hasil.size() >= batas) continue;
