@@ -1748,8 +1748,10 @@ END;
 // blank or the end of "pc", "sp", "kp" or "semen", before a digit or a
 // blank): a search word that needs them reads every analysis marked ("=x="
 // and "=:=", whose trigrams no description's words share).
-// (No conflict clause in the triggers: a writer's INSERT OR REPLACE on ahsp
-// would turn it into its own, and so renumber a project.)
+// The index made anew is merged into one part, which each trigram's list
+// is read from once. (No conflict clause in the triggers: a writer's
+// INSERT OR REPLACE on ahsp would turn it into its own, and so renumber a
+// project.)
 constexpr std::string_view LANGKAH_46 = R"sql(
 DROP TRIGGER IF EXISTS ahsp_cari_isi_tambah;
 DROP TRIGGER IF EXISTS ahsp_cari_isi_hapus;
@@ -1796,6 +1798,7 @@ INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
     t.proyek_id, t.kode, t.kode_cari, t.uraian_cari, t.tanda
   FROM ahsp_cari_teks t JOIN ahsp_cari_proyek p ON p.proyek_id = t.proyek_id;
 INSERT INTO ahsp_cari(ahsp_cari) VALUES ('rebuild');
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('optimize');
 CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
 END;

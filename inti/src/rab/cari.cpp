@@ -199,7 +199,9 @@ bool kode_terindeks(std::string_view k) {
 std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std::span<const double> mutu) {
   std::vector<std::string> kata_mutu;
   for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
-  std::string semua;
+  // A word that every marked analysis may match reads long lists for
+  // little: left to the exact matching when another word narrows.
+  std::string kuat, lemah;
   for (const auto& k : kata) {
     std::string atau;
     bool bisa = true;
@@ -219,10 +221,13 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
       else
         bisa = false;
     }
-    if (bisa && !atau.empty()) semua += (semua.empty() ? "(" : " AND (") + atau + ")";
+    if (!bisa || atau.empty()) continue;
+    std::string& ke = atau.find("tanda :") == std::string::npos ? kuat : lemah;
+    ke += (ke.empty() ? "(" : " AND (") + atau + ")";
   }
-  if (semua.empty()) return std::nullopt;
-  return semua;
+  if (!kuat.empty()) return kuat;
+  if (!lemah.empty()) return lemah;
+  return std::nullopt;
 }
 
 }  // namespace
