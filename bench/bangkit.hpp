@@ -216,6 +216,37 @@ inline int64_t baca_rab_saja(Db& db, const std::string& proyek = PROYEK) {
   return baris;
 }
 
+// The kinds of work the own analyses are described as, in turn.
+inline constexpr const char* URAIAN_SENDIRI[] = {
+    "Pasangan bata merah 1:4 tebal 1/2 batu", "Pengecoran beton K-225 kolom 30 x 40 cm", "Pembesian besi ulir D13",
+    "Bekisting kolom", "Galian tanah biasa sedalam 1 m", "Urugan pasir bawah pondasi",
+    "Pemasangan keramik lantai 40x40", "Pengecatan tembok dua lapis", "Acian tembok",
+    "Pemasangan kusen aluminium", "Pasangan batu kali 1:4", "Lantai kerja beton tebal 5 cm",
+    "Pemasangan rangka atap baja ringan", "Pemasangan plafon gypsum", "Pemasangan pipa PVC 3/4 inci",
+    "Timbunan tanah kembali"};
+
+// Analyses of `proyek` made the project's own: with `semua` every one (as
+// `analisa.buat` makes them), described as the sixteen kinds of work in
+// turn; in any case one in 500 a plastering ("Plesteran 1:4 tebal 15 mm
+// nomor …") and A.00003 the one waterproofing, which a search of its own
+// word finds alone at every size.
+inline void jadikan_analisa_sendiri(Db& db, const std::string& proyek, bool semua) {
+  if (semua)
+    for (int j = 0; j < 16; ++j)
+      pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = ?3 || ' nomor ' || kode "
+                    "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 = ?2",
+                    proyek, j, URAIAN_SENDIRI[j]),
+            "analisa sendiri");
+  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Plesteran 1:4 tebal 15 mm nomor ' || kode "
+                "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 500 = 7",
+                proyek),
+        "analisa sendiri");
+  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Pemasangan waterproofing atap dak' "
+                "WHERE proyek_id = ?1 AND kode = 'A.00003'",
+                proyek),
+        "analisa tunggal");
+}
+
 // A fresh workspace file holding one project of `n` items.
 inline void buat_proyek(const fs::path& p, int n) {
   auto db = pasti(Db::buka(p.string()), "buka");

@@ -42,15 +42,6 @@ namespace {
 
 constexpr const char* MANDOR = "K.MANDR";
 
-// The kinds of work the own analyses are described as, in turn.
-constexpr const char* URAIAN_SENDIRI[] = {
-    "Pasangan bata merah 1:4 tebal 1/2 batu", "Pengecoran beton K-225 kolom 30 x 40 cm", "Pembesian besi ulir D13",
-    "Bekisting kolom", "Galian tanah biasa sedalam 1 m", "Urugan pasir bawah pondasi",
-    "Pemasangan keramik lantai 40x40", "Pengecatan tembok dua lapis", "Acian tembok",
-    "Pemasangan kusen aluminium", "Pasangan batu kali 1:4", "Lantai kerja beton tebal 5 cm",
-    "Pemasangan rangka atap baja ringan", "Pemasangan plafon gypsum", "Pemasangan pipa PVC 3/4 inci",
-    "Timbunan tanah kembali"};
-
 void siapkan(const fs::path& berkas, int n, int analisa, bool sendiri) {
   fs::remove(berkas);
   buat_proyek(berkas, n);
@@ -73,21 +64,7 @@ void siapkan(const fs::path& berkas, int n, int analisa, bool sendiri) {
                 "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 <> 15",
                 PROYEK, MANDOR),
         "baris mandor");
-  if (sendiri)
-    for (int j = 0; j < 16; ++j)
-      pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = ?3 || ' nomor ' || kode "
-                    "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 16 = ?2",
-                    PROYEK, j, URAIAN_SENDIRI[j]),
-            "analisa sendiri");
-  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Plesteran 1:4 tebal 15 mm nomor ' || kode "
-                "WHERE proyek_id = ?1 AND CAST(substr(kode, 3) AS INTEGER) % 500 = 7",
-                PROYEK),
-        "analisa sendiri");
-  // One analysis at every size that a search of its own word finds alone.
-  pasti(db.ubah("UPDATE ahsp SET sumber = 'proyek', uraian = 'Pemasangan waterproofing atap dak' "
-                "WHERE proyek_id = ?1 AND kode = 'A.00003'",
-                PROYEK),
-        "analisa tunggal");
+  jadikan_analisa_sendiri(db, PROYEK, sendiri);
   // The kept sum made once, as the first estimate write makes it.
   auto tx = pasti(Tx::mulai(db), "tx");
   pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");

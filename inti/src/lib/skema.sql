@@ -1,4 +1,4 @@
--- The workspace schema at version 45: every table, index and trigger that
+-- The workspace schema at version 46: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -63,6 +63,9 @@ CREATE TRIGGER stok_gerak_proyek_hapus AFTER DELETE ON proyek BEGIN
 END;
 CREATE TRIGGER stok_kode_proyek_hapus AFTER DELETE ON proyek BEGIN
   DELETE FROM stok_kode WHERE proyek_id = old.id;
+END;
+CREATE TRIGGER ahsp_cari_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM ahsp_cari_proyek WHERE proyek_id = old.id;
 END;
 
 CREATE TABLE revisi (
@@ -176,14 +179,20 @@ CREATE INDEX ahsp_nomor_kode ON ahsp(proyek_id, substr(kode, 1, 3), (CASE WHEN s
 CREATE INDEX ahsp_sendiri ON ahsp(proyek_id, kode) WHERE sumber <> 'pupr';
 CREATE TRIGGER ahsp_cari_tambah AFTER INSERT ON ahsp BEGIN
   DELETE FROM ahsp_cari_isi WHERE proyek_id = new.proyek_id AND kode = new.kode;
-  INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
-    SELECT proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks WHERE proyek_id = new.proyek_id AND kode = new.kode;
+  INSERT INTO ahsp_cari_proyek(proyek_id) SELECT new.proyek_id
+    WHERE new.sumber <> 'pupr' AND NOT EXISTS (SELECT 1 FROM ahsp_cari_proyek WHERE proyek_id = new.proyek_id);
+  INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
+    SELECT id, proyek_id, kode, kode_cari, uraian_cari, tanda FROM ahsp_cari_baru
+    WHERE proyek_id = new.proyek_id AND kode = new.kode;
 END;
 CREATE TRIGGER ahsp_cari_ubah AFTER UPDATE OF proyek_id, kode, uraian, sumber ON ahsp BEGIN
   DELETE FROM ahsp_cari_isi
     WHERE (proyek_id = old.proyek_id AND kode = old.kode) OR (proyek_id = new.proyek_id AND kode = new.kode);
-  INSERT INTO ahsp_cari_isi(proyek_id, kode, kode_cari, uraian_cari)
-    SELECT proyek_id, kode, kode_cari, uraian_cari FROM ahsp_cari_teks WHERE proyek_id = new.proyek_id AND kode = new.kode;
+  INSERT INTO ahsp_cari_proyek(proyek_id) SELECT new.proyek_id
+    WHERE new.sumber <> 'pupr' AND NOT EXISTS (SELECT 1 FROM ahsp_cari_proyek WHERE proyek_id = new.proyek_id);
+  INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
+    SELECT id, proyek_id, kode, kode_cari, uraian_cari, tanda FROM ahsp_cari_baru
+    WHERE proyek_id = new.proyek_id AND kode = new.kode;
 END;
 CREATE TRIGGER ahsp_cari_hapus AFTER DELETE ON ahsp BEGIN
   DELETE FROM ahsp_cari_isi WHERE proyek_id = old.proyek_id AND kode = old.kode;
@@ -197,24 +206,29 @@ CREATE TABLE ahsp_cari_isi (
   kode TEXT NOT NULL,
   kode_cari TEXT NOT NULL,
   uraian_cari TEXT NOT NULL,
+  tanda TEXT NOT NULL,
   UNIQUE (proyek_id, kode)
 );
 CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
-  INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari) VALUES (new.id, new.kode_cari, new.uraian_cari);
+  INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
 END;
 CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
-  INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari) VALUES ('delete', old.id, old.kode_cari, old.uraian_cari);
+  INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari, tanda)
+    VALUES ('delete', old.id, old.kode_cari, old.uraian_cari, old.tanda);
 END;
 CREATE VIRTUAL TABLE ahsp_cari USING fts5 (
   kode_cari,
   uraian_cari,
+  tanda,
   content='ahsp_cari_isi',
   content_rowid='id',
   tokenize='trigram'
 );
 CREATE VIEW ahsp_cari_teks AS
   SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
-    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari
+    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
+    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
+      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (
@@ -1920,3 +1934,14 @@ CREATE VIEW stok_kode_plafon AS
       coalesce((SELECT max(abs(harga_kg)) FROM varian WHERE proyek_id = s.proyek_id AND induk || '#' || kode = +s.kunci),
         0)) AS harga
   FROM stok_kode s;
+
+CREATE TABLE ahsp_cari_proyek (
+  nomor INTEGER PRIMARY KEY,
+  proyek_id TEXT NOT NULL UNIQUE
+);
+
+CREATE VIEW ahsp_cari_baru AS
+  SELECT coalesce((SELECT max(i.id) FROM ahsp_cari_isi i
+      WHERE i.id >= p.nomor * 4294967296 AND i.id < (p.nomor + 1) * 4294967296), p.nomor * 4294967296) + 1 AS id,
+    t.proyek_id, t.kode, t.kode_cari, t.uraian_cari, t.tanda
+  FROM ahsp_cari_teks t JOIN ahsp_cari_proyek p ON p.proyek_id = t.proyek_id;

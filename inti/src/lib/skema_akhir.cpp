@@ -1737,7 +1737,101 @@ CREATE TRIGGER IF NOT EXISTS ahsp_cari_hapus AFTER DELETE ON ahsp BEGIN
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 34> LANGKAH = {{
+// The search's index again, with each project's analyses in a rowid range
+// of their own (the project's number, kept in ahsp_cari_proyek, times 2^32
+// plus a sequence), so that a search reads its own project's part of each
+// trigram's list and never the rest of the workspace. Beside the texts, the
+// marks of what normalising a description may join into a run of digits
+// found nowhere in the text as written (a size: an "x", "X" or "×" after a
+// digit, a blank or the "m" of its unit, whose unit and blanks it drops
+// before what follows) or rewrite into a mix word (a ":" after a digit, a
+// blank or the end of "pc", "sp", "kp" or "semen", before a digit or a
+// blank): a search word that needs them reads every analysis marked ("=x="
+// and "=:=", whose trigrams no description's words share).
+// The index made anew is merged into one part, which each trigram's list
+// is read from once. (No conflict clause in the triggers: a writer's
+// INSERT OR REPLACE on ahsp would turn it into its own, and so renumber a
+// project.)
+constexpr std::string_view LANGKAH_46 = R"sql(
+DROP TRIGGER IF EXISTS ahsp_cari_isi_tambah;
+DROP TRIGGER IF EXISTS ahsp_cari_isi_hapus;
+DROP TRIGGER IF EXISTS ahsp_cari_tambah;
+DROP TRIGGER IF EXISTS ahsp_cari_ubah;
+DROP TRIGGER IF EXISTS ahsp_cari_hapus;
+DROP TRIGGER IF EXISTS ahsp_cari_proyek_hapus;
+DROP TABLE IF EXISTS ahsp_cari;
+DROP TABLE IF EXISTS ahsp_cari_isi;
+DROP TABLE IF EXISTS ahsp_cari_proyek;
+DROP VIEW IF EXISTS ahsp_cari_teks;
+DROP VIEW IF EXISTS ahsp_cari_baru;
+CREATE TABLE ahsp_cari_proyek (
+  nomor INTEGER PRIMARY KEY,
+  proyek_id TEXT NOT NULL UNIQUE
+);
+CREATE TABLE ahsp_cari_isi (
+  id INTEGER PRIMARY KEY,
+  proyek_id TEXT NOT NULL,
+  kode TEXT NOT NULL,
+  kode_cari TEXT NOT NULL,
+  uraian_cari TEXT NOT NULL,
+  tanda TEXT NOT NULL,
+  UNIQUE (proyek_id, kode)
+);
+CREATE VIRTUAL TABLE ahsp_cari USING fts5(kode_cari, uraian_cari, tanda, content='ahsp_cari_isi', content_rowid='id', tokenize='trigram');
+CREATE VIEW ahsp_cari_teks AS
+  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
+    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
+    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
+      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END) AS tanda
+  FROM ahsp WHERE sumber <> 'pupr';
+-- An analysis's row as it enters the index: after the last of its project.
+CREATE VIEW ahsp_cari_baru AS
+  SELECT coalesce((SELECT max(i.id) FROM ahsp_cari_isi i
+      WHERE i.id >= p.nomor * 4294967296 AND i.id < (p.nomor + 1) * 4294967296), p.nomor * 4294967296) + 1 AS id,
+    t.proyek_id, t.kode, t.kode_cari, t.uraian_cari, t.tanda
+  FROM ahsp_cari_teks t JOIN ahsp_cari_proyek p ON p.proyek_id = t.proyek_id;
+INSERT INTO ahsp_cari_proyek(proyek_id)
+  SELECT /* seluruh: sekali saat migrasi */ DISTINCT proyek_id FROM ahsp WHERE sumber <> 'pupr' ORDER BY proyek_id;
+INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
+  SELECT /* seluruh: sekali saat migrasi */
+    p.nomor * 4294967296 + row_number() OVER (PARTITION BY t.proyek_id ORDER BY t.kode),
+    t.proyek_id, t.kode, t.kode_cari, t.uraian_cari, t.tanda
+  FROM ahsp_cari_teks t JOIN ahsp_cari_proyek p ON p.proyek_id = t.proyek_id;
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('rebuild');
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('optimize');
+CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
+END;
+CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari, tanda)
+    VALUES ('delete', old.id, old.kode_cari, old.uraian_cari, old.tanda);
+END;
+CREATE TRIGGER ahsp_cari_tambah AFTER INSERT ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi WHERE proyek_id = new.proyek_id AND kode = new.kode;
+  INSERT INTO ahsp_cari_proyek(proyek_id) SELECT new.proyek_id
+    WHERE new.sumber <> 'pupr' AND NOT EXISTS (SELECT 1 FROM ahsp_cari_proyek WHERE proyek_id = new.proyek_id);
+  INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
+    SELECT id, proyek_id, kode, kode_cari, uraian_cari, tanda FROM ahsp_cari_baru
+    WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER ahsp_cari_ubah AFTER UPDATE OF proyek_id, kode, uraian, sumber ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi
+    WHERE (proyek_id = old.proyek_id AND kode = old.kode) OR (proyek_id = new.proyek_id AND kode = new.kode);
+  INSERT INTO ahsp_cari_proyek(proyek_id) SELECT new.proyek_id
+    WHERE new.sumber <> 'pupr' AND NOT EXISTS (SELECT 1 FROM ahsp_cari_proyek WHERE proyek_id = new.proyek_id);
+  INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
+    SELECT id, proyek_id, kode, kode_cari, uraian_cari, tanda FROM ahsp_cari_baru
+    WHERE proyek_id = new.proyek_id AND kode = new.kode;
+END;
+CREATE TRIGGER ahsp_cari_hapus AFTER DELETE ON ahsp BEGIN
+  DELETE FROM ahsp_cari_isi WHERE proyek_id = old.proyek_id AND kode = old.kode;
+END;
+CREATE TRIGGER ahsp_cari_proyek_hapus AFTER DELETE ON proyek BEGIN
+  DELETE FROM ahsp_cari_proyek WHERE proyek_id = old.id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 35> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1772,6 +1866,7 @@ constexpr std::array<LangkahMigrasi, 34> LANGKAH = {{
     {43, LANGKAH_43, nullptr},
     {44, LANGKAH_44, nullptr},
     {45, LANGKAH_45, nullptr},
+    {46, LANGKAH_46, nullptr},
 }};
 
 }  // namespace

@@ -521,7 +521,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -561,7 +561,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "45");
+    EXPECT_EQ(versi_berkas(), "46");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -598,7 +598,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -625,7 +625,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -652,7 +652,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -685,7 +685,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -741,7 +741,7 @@ TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
             "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
@@ -771,7 +771,7 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
                                                "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
@@ -805,7 +805,7 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   auto temu = [&](std::string_view q) {
     return ok(db_.semua("SELECT i.kode FROM ahsp_cari JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid "
                         "WHERE ahsp_cari MATCH ?1 ORDER BY i.kode",
@@ -814,8 +814,56 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
   EXPECT_EQ(temu("uraian_cari : \"plester\""), json::parse(R"([{"kode":"AP.1"},{"kode":"AS.1"}])"));
   EXPECT_EQ(temu("uraian_cari : \"duco\""), json::parse(R"([{"kode":"AS.1"}])"));
   EXPECT_EQ(temu("kode_cari : \"3.7\""), json::array());
+  EXPECT_EQ(temu("tanda : \"=:=\""), json::parse(R"([{"kode":"AS.1"}])"));
   ASSERT_TRUE(db_.ubah("UPDATE ahsp SET uraian = 'Acian' WHERE proyek_id = 'P1' AND kode = 'AS.1'").has_value());
   EXPECT_EQ(temu("uraian_cari : \"plester\""), json::parse(R"([{"kode":"AP.1"}])"));
+  EXPECT_EQ(temu("tanda : \"=:=\""), json::array());
+  EXPECT_TRUE(db_.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')").has_value());
+}
+
+// A file of the index before each project had its range (step 45) is
+// indexed again: each project's analyses in a range of rowids of its own,
+// numbered after the last one there as analyses come and go, whatever
+// conflict clause the writer uses; a size and a mix marked.
+TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
+  bangun_sampai(45);
+  isi_proyek("P1");
+  isi_proyek("P2");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES
+      ('P2', 'B.1', 'Kolom 30 x 40', 'm3', 'proyek'), ('P1', 'A.1', 'Plesteran 1:4', 'm2', 'proyek'),
+      ('P1', 'A.2', 'Acian', 'm2', 'perusahaan'), ('P2', 'B.2', 'Balok 20X30', 'm3', 'proyek'),
+      ('P1', '3.7.4', 'Plesteran 1:4', 'm2', 'pupr');
+  )sql")
+                  .has_value());
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "46");
+  auto isi = [&] {
+    return ok(db_.semua("SELECT p.proyek_id, i.kode, i.id - p.nomor * 4294967296 AS urut, i.tanda FROM ahsp_cari_isi i "
+                        "JOIN ahsp_cari_proyek p ON i.id >= p.nomor * 4294967296 AND "
+                        "i.id < (p.nomor + 1) * 4294967296 AND p.proyek_id = i.proyek_id ORDER BY i.id"));
+  };
+  EXPECT_EQ(isi(), json::parse(R"([
+    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"=:="}, {"proyek_id":"P1","kode":"A.2","urut":2,"tanda":""},
+    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"=x="}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"=x="}])"));
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    DELETE FROM ahsp WHERE proyek_id = 'P1' AND kode = 'A.2';
+    INSERT OR REPLACE INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('P1', 'A.1', 'Plester 1 : 2', 'm2', 'proyek');
+    INSERT OR IGNORE INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('P2', 'B.3', 'Sloof', 'm3', 'proyek');
+    UPDATE ahsp SET sumber = 'proyek' WHERE proyek_id = 'P1' AND kode = '3.7.4';
+  )sql")
+                  .has_value());
+  EXPECT_EQ(isi(), json::parse(R"([
+    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"=:="}, {"proyek_id":"P1","kode":"3.7.4","urut":2,"tanda":"=:="},
+    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"=x="}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"=x="},
+    {"proyek_id":"P2","kode":"B.3","urut":3,"tanda":""}])"));
+  EXPECT_EQ(db_.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi").value().value_or(-1),
+            db_.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_proyek p JOIN ahsp_cari_isi i ON i.proyek_id = p.proyek_id")
+                .value()
+                .value_or(-2));
+  ASSERT_TRUE(db_.ubah("DELETE FROM proyek WHERE id = 'P2'").has_value());
+  EXPECT_EQ(ok(db_.semua("SELECT proyek_id FROM ahsp_cari_proyek")), json::parse(R"([{"proyek_id":"P1"}])"));
   EXPECT_TRUE(db_.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')").has_value());
 }
 
@@ -837,7 +885,7 @@ TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan, sisa FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
             json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250,"sisa":1750},
                             {"kunci":"semen","nama":"Semen","ribuan":14001,"sisa":6001}])"));
@@ -860,7 +908,7 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   // O1: 160 + 600 of value, freight 500 on it; pasir 200 × (1 + 500/760) × 1.1.
   EXPECT_EQ(ok(db_.semua("SELECT po_id, proyek_id, harga FROM po_plafon ORDER BY po_id")),
             (json{{{"po_id", "O1"}, {"proyek_id", "P1"}, {"harga", 200 * (1 + 500 / 760.0) * (1 + 10 / 100.0)}},
@@ -892,7 +940,7 @@ TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   // 160 + 600 + 5 of value, freight 500 on it, VAT 10 %: Semen's dearer
   // line is 5 a kg, its other 160 for 100 kg. The steel has no price yet.
   const double muat = (1 + 500 / 765.0) * 1.1;
@@ -926,7 +974,7 @@ TEST_F(SkemaAkhir, JumlahRabLamaDilepasCatatanHargaMembawaHargaLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "45");
+  EXPECT_EQ(versi_berkas(), "46");
   for (const char* t : {"rab_jumlah", "rab_jumlah_item", "rab_jumlah_analisa", "rab_kotor"})
     EXPECT_EQ(ok(db_.nilai<int64_t>(std::string("SELECT count(*) FROM ") + t)), 0) << t;
 

@@ -8,6 +8,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/otomatis.hpp"
 #include "inti/src/rab/rab.hpp"
@@ -51,22 +54,132 @@ std::string catatan_mutu(std::string_view teks_cari) {
   return "Mutu K dikonversi: " + daftar;
 }
 
-// A piece of a search word that, in an analysis's normalised description,
-// stands in its indexed text too (case folded): ASCII letters, "." and ","
-// only, three or more of them (the index's shortest). Normalising writes
-// digits and the letters beside them anew ("k 225" as "k225", "30 cm x 40"
-// as "30x40", "1:4" as "r1t4", a K grade as "fc20") and joins a number to
-// what follows it, so a piece with a digit is no sign of the raw text.
-bool potongan_terindeks(std::string_view p) {
-  if (p.size() < 3) return false;
-  bool huruf = false;
-  for (char c : p) {
-    if (c >= 'a' && c <= 'z')
-      huruf = true;
-    else if (c != '.' && c != ',')
-      return false;
+}  // namespace
+
+// A lower-case letter other than ASCII that stands in the index as the
+// description writes it: the Latin letters of U+00E0–U+017F, each of which
+// only itself and its capitals give in lower case, all of which the index
+// folds alike (the Kelvin and Ångström signs too).
+bool huruf_cari_terindeks(char32_t c) {
+  return c >= 0xE0 && c <= 0x17F && u_islower(static_cast<UChar32>(c));
+}
+
+namespace {
+
+// The index's test that a part of a search word (no blank in it) stands in
+// an analysis's description, or nothing where its presence in the
+// normalised text tells nothing of the text as written.
+//
+// Normalising keeps the description's letters, digits, "." and "," in
+// order (lower case, apostrophes dropped, as the index holds them) and puts
+// a blank for anything else; what it writes anew touches a neighbour only
+// in these ways: a K grade becomes a word of its own ("k225" as "fc20"), a
+// mix one of its own ("1 : 4" as "r1t4"), a word of one or two letters
+// joins the number after it ("d 13" as "d13"), and a size drops its unit
+// and the blanks around its "x" or "×" ("30 cm x 40" as "30x40") and those
+// after its second number, which runs that number into what follows ("30 x
+// 40 5" as "30x405"). So the part's pieces (cut at every other character
+// and after one or two letters that begin it before a digit) stand in the
+// description as written: one of letters (with "." and ",") always, one
+// with a digit unless the description has such a size (marked "=x=" where
+// it may). A part that may lie inside a grade word tells nothing; one of
+// "r", "t" and digits may lie inside a mix word (the description marked
+// "=:=" where it may). A piece holds three or more characters (the index's
+// shortest).
+void tambah_potongan(std::string& dan, std::string_view uji) {
+  dan += (dan.empty() ? "" : " AND ") + std::string(uji);
+}
+
+std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu) {
+  for (const auto& m : kata_mutu)
+    if (m.find(bagian) != std::string::npos) return {};
+  enum Jenis { lain, angka, tanda_baca, huruf };
+  struct Titik {
+    std::size_t awal, akhir;
+    Jenis jenis;
+  };
+  std::vector<Titik> titik;
+  for (std::size_t i = 0; i < bagian.size();) {
+    const std::size_t awal = i;
+    UChar32 c;
+    U8_NEXT(bagian.data(), i, bagian.size(), c);
+    Jenis j = lain;
+    if (c >= '0' && c <= '9')
+      j = angka;
+    else if (c == '.' || c == ',')
+      j = tanda_baca;
+    else if ((c >= 'a' && c <= 'z') || (c > 0x7F && huruf_cari_terindeks(static_cast<char32_t>(c))))
+      j = huruf;
+    titik.push_back({awal, i, j});
   }
-  return huruf;
+  std::string dan;
+  auto potong = [&](std::size_t dari, std::size_t sampai) {  // titik[dari, sampai)
+    if (sampai - dari < 3) return;
+    bool ada_angka = false, ada_huruf = false;
+    for (std::size_t k = dari; k < sampai; ++k) {
+      ada_angka = ada_angka || titik[k].jenis == angka;
+      ada_huruf = ada_huruf || titik[k].jenis == huruf;
+    }
+    // A piece stands in the description as each of its three characters
+    // from its start on, and its last three: the index reads a trigram's
+    // list once for each, not once for every trigram the piece holds.
+    auto teks = [&](std::size_t a, std::size_t b) {
+      std::string uji;
+      for (std::size_t k = a;; k += 3) {
+        const std::size_t m = std::min(k, b - 3);
+        uji += (uji.empty() ? "uraian_cari : \"" : " AND uraian_cari : \"") +
+               std::string(bagian.substr(titik[m].awal, titik[m + 2].akhir - titik[m].awal)) + "\"";
+        if (m + 3 >= b) break;
+      }
+      return uji;
+    };
+    const std::string p = teks(dari, sampai);
+    if (!ada_angka) {
+      if (ada_huruf) tambah_potongan(dan, p);
+      return;
+    }
+    // Digits, "." and "," only: a size runs its second number into what
+    // follows once at most, after one of its digits, and each side stands
+    // as written. Any other piece with a digit: every size marked.
+    std::string belah;
+    if (!ada_huruf)
+      for (std::size_t k = dari + 1; k < sampai; ++k) {
+        if (titik[k - 1].jenis != angka) continue;
+        std::string sisi;
+        if (k - dari >= 3) sisi = teks(dari, k);
+        if (sampai - k >= 3) sisi += (sisi.empty() ? "" : " AND ") + teks(k, sampai);
+        if (sisi.empty()) {
+          belah.clear();
+          break;
+        }
+        belah += (belah.empty() ? "(" : " OR (") + sisi + ")";
+      }
+    tambah_potongan(dan, "((" + p + ") OR tanda : \"=x=\"" + (belah.empty() ? std::string() : " AND (" + belah + ")") +
+                             ")");
+  };
+  for (std::size_t k = 0; k < titik.size();) {
+    if (titik[k].jenis == lain) {
+      ++k;
+      continue;
+    }
+    std::size_t m = k;
+    while (m < titik.size() && titik[m].jenis != lain) ++m;
+    // One or two letters' bytes and a digit: perhaps a short word joined
+    // to the number after it.
+    std::size_t h = k;
+    while (h < m && titik[h].jenis == huruf) ++h;
+    if (h > k && h < m && titik[h].jenis == angka && titik[h].awal - titik[k].awal <= 2) {
+      potong(k, h);
+      k = h;
+    }
+    potong(k, m);
+    k = m;
+  }
+  if (dan.empty()) return {};
+  if (bagian.find_first_not_of("rt0123456789") == std::string_view::npos &&
+      bagian.find_first_of("rt") != std::string_view::npos)
+    return "((" + dan + ") OR tanda : \"=:=\")";
+  return dan;
 }
 
 // A code-like search word that the lower-case code begins with stands in
@@ -79,20 +192,23 @@ bool kode_terindeks(std::string_view k) {
 }
 
 // The index's query that every own analysis the words can match answers:
-// per word one of its group (each piece of a group's phrase that the index
+// per word one of its group (each part of a group's phrase that the index
 // can tell) in the description, or, for a code-like word, the word in the
 // code. A word the index cannot tell narrows nothing and is left to the
 // exact matching; with none left, nothing (every analysis is read).
-std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata) {
-  std::string semua;
+std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std::span<const double> mutu) {
+  std::vector<std::string> kata_mutu;
+  for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
+  // A word that every marked analysis may match reads long lists for
+  // little: left to the exact matching when another word narrows.
+  std::string kuat, lemah;
   for (const auto& k : kata) {
     std::string atau;
     bool bisa = true;
     for (const auto& g : k.kelompok) {
       std::string dan;
       for (auto p : pisah_spasi(g))
-        if (potongan_terindeks(p))
-          dan += (dan.empty() ? "uraian_cari : \"" : " AND uraian_cari : \"") + std::string(p) + "\"";
+        if (auto s = syarat_bagian(p, kata_mutu); !s.empty()) tambah_potongan(dan, s);
       if (dan.empty()) {
         bisa = false;
         break;
@@ -105,10 +221,13 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata) {
       else
         bisa = false;
     }
-    if (bisa && !atau.empty()) semua += (semua.empty() ? "(" : " AND (") + atau + ")";
+    if (!bisa || atau.empty()) continue;
+    std::string& ke = atau.find("tanda :") == std::string::npos ? kuat : lemah;
+    ke += (ke.empty() ? "(" : " AND (") + atau + ")";
   }
-  if (semua.empty()) return std::nullopt;
-  return semua;
+  if (!kuat.empty()) return kuat;
+  if (!lemah.empty()) return lemah;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -130,13 +249,6 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
   const std::size_t batas = baca_batas(args);
   const std::string sumber = teks_opsional(args, "sumber").value_or("");
 
-  std::unordered_map<std::string, double> harga;
-  if (proyek) {
-    auto st = COBA(db.siapkan("SELECT kode, harga FROM harga WHERE proyek_id = ?1"));
-    PASTIKAN(st.ikat(1, proyek->id));
-    while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
-  }
-
   json hasil = json::array();
   int64_t jumlah = 0;
   auto cocok = [&](std::string_view kode, std::string_view teks) {
@@ -145,15 +257,19 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
 
   if (sumber != "pupr") {
     json baris = json::array();
-    const auto saringan = pakai_indeks ? saringan_sendiri(kata) : std::nullopt;
-    if (proyek && saringan)
-      baris = COBA(db.semua(
-          "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari "
-          "CROSS JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id "
-          "AND a.kode = i.kode "
-          "WHERE ahsp_cari MATCH ?2 AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
-          proyek->id, *saringan));
-    else if (proyek)
+    const auto saringan = pakai_indeks ? saringan_sendiri(kata, mutu) : std::nullopt;
+    if (proyek && saringan) {
+      // The project's part of the index: its own range of rows.
+      auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
+      if (nomor)
+        baris = COBA(db.semua(
+            "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari "
+            "CROSS JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id "
+            "AND a.kode = i.kode "
+            "WHERE ahsp_cari MATCH ?2 AND ahsp_cari.rowid >= ?3 AND ahsp_cari.rowid < ?3 + 4294967296 "
+            "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
+            proyek->id, *saringan, *nomor * 4294967296));
+    } else if (proyek)
       baris = COBA(db.semua(
           "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "
           "AND sumber <> 'pupr' ORDER BY kode",
@@ -219,6 +335,21 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
     if (!temu.empty()) catatan = catatan.empty() ? std::string(CATATAN_MIRIP) : catatan + " · " + std::string(CATATAN_MIRIP);
   }
 
+  // The project's prices of the components of the library entries shown,
+  // not its whole list.
+  std::unordered_map<std::string, double> harga;
+  if (proyek) {
+    json kode_komponen = json::array();
+    for (std::size_t i = 0; i < temu.size() && hasil.size() + i < batas; ++i)
+      for (const auto& l : entri[temu[i].indeks].komponen)
+        if (l.sd < pustaka->sd.size()) kode_komponen.push_back(pustaka->sd[l.sd].kode);
+    if (!kode_komponen.empty()) {
+      auto st = COBA(db.siapkan(
+          "SELECT kode, harga FROM harga WHERE proyek_id = ?1 AND kode IN (SELECT value FROM json_each(?2))"));
+      PASTIKAN(st.ikat_semua(proyek->id, kode_komponen.dump()));
+      while (COBA(st.langkah())) harga[st.kolom_teks(0)] = st.kolom_real(1);
+    }
+  }
   for (const auto& t : temu) {
     ++jumlah;
     if (hasil.size() >= batas) continue;

@@ -1,6 +1,7 @@
 #include "inti/src/rab/cari.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include "inti/src/analisa/analisa.hpp"
 #include "inti/src/rab/otomatis.hpp"
@@ -345,6 +346,19 @@ class CariAhspIndeks : public CariAhsp {
         {"AS.013", "Cat d\u2019uco pintu"},
         {"AS.014", "Pengecatan fa\u00e7ade kayu"},
         {"AS.PLS", "Analisa khusus"},
+        // What normalising joins or rewrites around digits and letters.
+        {"AS.015", "Balok 20 x 30 cm5 lapis"},        // "20x305": digits run on past the size
+        {"AS.016", "Pelat lantai zona 773412"},
+        {"AS.017", "Pasangan batu bata 1 PC : 7 PS"},  // "r1t7"
+        {"AS.018", "Kode r 1t7 khusus"},               // "r1t7" by the join of a short word
+        {"AS.019", "Beton K-175 lantai"},              // "fc14,5"
+        {"AS.020", "Pemasangan balok WF 250 baja"},    // "wf250"
+        {"AS.021", "Lapisan ÉPOXY lantai"},
+        {"AS.022", "Tulangan anyaman Ø8 jarak 150"},
+        {"AS.023", "Balok 20 x 300 cm125 lapis"},     // "20x300125"
+        {"AS.024", "Kolom 20CMX30 5 buah"},           // "20x305"
+        {"AS.025", "Pemasangan box panel 12345"},     // an "x" that no size has
+        {"AS.026", "Adukan 1SEMEN:3PASIR"},           // "r1t3"
     };
     for (const auto& [k, u] : sendiri) tambah("p1", k, u, "proyek");
     for (int i = 0; i < 30; ++i)
@@ -381,12 +395,22 @@ TEST_F(CariAhspIndeks, SamaDenganMembacaSemua) {
   sama_dengan_pindai({
       {"plesteran 1:4", 1},   {"plester", 33},        {"beton K-225", 1},   {"Beton K 225", 1},
       {"fc25 lantai kerja", 1}, {"rabat", 1},         {"kolom 30x40", 1},   {"30 x 40", 1},
-      {"keramik 40x40", 1},   {"keramik", 2},         {"pasang bata", 1}, {"bata 1:4", 1},
+      {"keramik 40x40", 1},   {"keramik", 2},         {"pasang bata", 2}, {"bata 1:4", 1},
       {"cat-emulsi", 1},      {"duco", 1},            {"d'uco", 1},          {"instalasi", 0},
       {"İnstalasi", 1},       {"kusen", 1},           {"KUSEN aluminium", 1}, {"besi d13", 1},
       {"d13", 1},             {"urug pasir", 1},      {"mm", 1},            {"as.pls", 1},
-      {"AS.0", 14},           {"as.1", 30},           {"façade", 1},        {"facade", 0},
-      {"xyz tidak ada", 0},   {"", 47},               {"di ke dari", 47},   {"plester tembok", 0},
+      {"AS.0", 26},           {"as.1", 30},           {"façade", 1},        {"facade", 0},
+      {"xyz tidak ada", 0},   {"", 59},               {"di ke dari", 59},   {"plester tembok", 0},
+      // Digits, mixes, grades, letters beyond ASCII, two letters, codes.
+      {"773412", 1},          {"7734", 1},            {"305", 2},           {"0x305", 2},
+      {"1:7", 2},             {"1 : 7", 2},           {"r1t7", 2},          {"1t7", 2},
+      {"14,5", 1},            {"beton k175", 1},      {"wf 250", 1},        {"wf250", 1},
+      {"250", 1},             {"150", 1},             {"époxy", 1},    {"ÉPOXY lantai", 1},
+      {"ø", 1},          {"ø8", 1},         {"anyaman Ø8", 1}, {"faÇade", 1},
+      {"cm", 0},              {"wf", 1},              {"as.01", 10},        {"as.0", 26},
+      {"as.021", 1},          {"001", 1},             {"20x30", 3},         {"30 x 40", 1},
+      {"300125", 1},          {"00125", 1},           {"0125", 1},          {"20x300", 1},
+      {"12345", 1},           {"2345", 1},            {"1:3", 1},           {"1 semen : 3", 1},
   });
 }
 
@@ -404,10 +428,58 @@ TEST_F(CariAhspIndeks, SamaSetelahAnalisaDiubahDanDihapus) {
   sama_dengan_pindai({
       {"plesteran 1:4", 1},  {"acian", 1},     {"beton k225", 1}, {"as.902", 1}, {"lantai kerja", 0},
       {"bata 1:4", 0},       {"batako", 1},    {"keramik", 1},    {"cat emulsi", 0}, {"plester", 33},
+      {"902", 0},            {"1:4", 1},       {"k225", 1},
   });
   EXPECT_EQ(db.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi WHERE proyek_id = 'p2'").value().value_or(-1), 0);
   EXPECT_EQ(db.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi").value().value_or(-1),
             db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE sumber <> 'pupr'").value().value_or(-1));
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+std::string utf8(char32_t c) {
+  char b[U8_MAX_LENGTH];
+  int32_t n = 0;
+  U8_APPEND_UNSAFE(b, n, static_cast<UChar32>(c));
+  return std::string(b, static_cast<std::size_t>(n));
+}
+
+// A letter beyond ASCII narrows the search only if every character whose
+// lower case (as the search makes it) holds that letter stands in the
+// index as the letter does: the index, folding its own way, must find the
+// character written three times by the letter written three times.
+TEST_F(CariAhsp, HurufTerindeksDilipatIndeksSamaDenganHurufKecil) {
+  sql("CREATE VIRTUAL TABLE temp.lipat USING fts5(x, tokenize='trigram')");
+  std::vector<std::pair<char32_t, char32_t>> pasangan;  // (written, letter)
+  std::size_t huruf = 0;
+  for (char32_t r = 0x80; r <= 0x10FFFF; ++r) {
+    if (r >= 0xD800 && r <= 0xDFFF) continue;
+    const std::string tulis = utf8(r), kecil = huruf_kecil(tulis);
+    if (huruf_cari_terindeks(r)) ++huruf;
+    for (int32_t i = 0, n = static_cast<int32_t>(kecil.size()); i < n;) {
+      UChar32 c;
+      U8_NEXT(kecil.data(), i, n, c);
+      if (c > 0 && huruf_cari_terindeks(static_cast<char32_t>(c))) pasangan.emplace_back(r, static_cast<char32_t>(c));
+    }
+  }
+  EXPECT_GT(huruf, 90u);
+  ASSERT_GE(pasangan.size(), 2 * huruf - 10);  // each letter and its capital, about
+  for (const auto& [r, c] : pasangan) {
+    const std::string tulis = utf8(r);
+    ASSERT_TRUE(db.ubah("INSERT INTO temp.lipat(rowid, x) VALUES (?1, ?2)", static_cast<int64_t>(r),
+                        tulis + tulis + tulis));
+    const std::string huruf3 = utf8(c) + utf8(c) + utf8(c);
+    auto ada = db.nilai<int64_t>("SELECT count(*) FROM temp.lipat WHERE lipat MATCH ?1 AND rowid = ?2",
+                                 "\"" + huruf3 + "\"", static_cast<int64_t>(r));
+    ASSERT_TRUE(ada) << ada.error();
+    EXPECT_EQ(ada->value_or(0), 1) << "U+" << std::hex << static_cast<uint32_t>(r) << " as U+"
+                                   << static_cast<uint32_t>(c);
+    ASSERT_TRUE(db.ubah("DELETE FROM temp.lipat"));
+  }
 }
 
 }  // namespace
