@@ -18,6 +18,7 @@
 #include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/rab/rab.hpp"
+#include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
 namespace kestrova::uji {
@@ -156,6 +157,17 @@ TEST_F(BalasanTermin, BalasanTetap) {
       if (apa != "daftar") EXPECT_EQ(baca_teks(apa.substr(5)), acuan) << nama << " " << apa << " (teks)";
       acuan_langkah.push_back(acuan);
     }
+    // What the next bill reads of t-2's record, kept beside it as an
+    // approval keeps it, reads the same as the record itself, whatever the
+    // record's shape.
+    sql("SAVEPOINT simpan");
+    auto simpan = termin_rinci::simpan_volume_lalu(db, "t-2");
+    ASSERT_TRUE(simpan) << simpan.error();
+    for (size_t i = 0; i < bacaan.size(); ++i) {
+      EXPECT_EQ(bacaan[i].second(), acuan_langkah[i]) << nama << " " << bacaan[i].first << " (tersimpan)";
+      if (i < 2) EXPECT_EQ(baca_teks(bacaan[i].first.substr(5)), acuan_langkah[i]) << nama << " (tersimpan, teks)";
+    }
+    sql("ROLLBACK TO simpan; RELEASE simpan");
     // A record frozen apart as text reads the same once kept compact, as
     // an approval keeps it now (and the schema step rewrites it).
     auto teks = db.nilai<std::string>("SELECT hitung FROM termin_beku WHERE termin_id = 't-2' AND typeof(hitung) = 'text'");
@@ -168,6 +180,74 @@ TEST_F(BalasanTermin, BalasanTetap) {
       if (i < 2) EXPECT_EQ(baca_teks(bacaan[i].first.substr(5)), acuan_langkah[i]) << nama << " (padat, teks)";
     }
   }
+}
+
+// The open bill reads the previous bill's volumes from what its approval
+// kept beside the record: the reply is the one read from the record itself
+// through every change that moves it. The bill's lines edited, the
+// estimate walked in another order than the record's lines and an item
+// added and one taken out (a change order), a deduction, the previous
+// bill reopened (what was kept goes, the bill before it is read) and
+// approved again, its record written by hand; a damaged kept form is
+// refused, never read as volumes.
+TEST_F(BalasanTermin, VolumeLaluTersimpanSamaDenganRekaman) {
+  auto dari_rekaman = [&](const std::string& id) {
+    sql("SAVEPOINT rekaman; DELETE FROM termin_beku_vol");
+    std::string r = baca_teks(id) + "\n" + daftar();
+    sql("ROLLBACK TO rekaman; RELEASE rekaman");
+    return r;
+  };
+  auto tersimpan = [&](const std::string& id) {
+    return hitung_baris("SELECT count(*) FROM termin_beku_vol WHERE termin_id = '" + id + "'");
+  };
+  EXPECT_EQ(tersimpan("t-1"), 1);
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> langkah = {
+      {"t-2 dibekukan", [&] {
+         sql("UPDATE termin SET status = 'draf' WHERE id = 't-2'");
+         setujui("t-2");
+       }, "t-2"},
+      {"baris diubah", [&] { baris("t-3", "A", 9); baris("t-3", "C", 1, 4); }, "t-2"},
+      {"urutan estimasi lain", [&] { sql("UPDATE item SET urut = 10 - urut WHERE proyek_id = 'p1'"); }, "t-2"},
+      {"item ditambah dan dihapus", [&] {
+         item("H", "p1", "p1-cco", 2, nullptr, 4, nullptr, 750);
+         sql("UPDATE item SET vol_kontrak = volume WHERE id = 'H'");
+         baris("t-3", "H", 1);
+         sql("DELETE FROM item WHERE id = 'B'");
+       }, "t-2"},
+      {"potongan", [&] {
+         sql(R"(UPDATE termin SET potongan_manual = '[{"nama":"Denda mutu","nilai":1250.4}]' WHERE id = 't-3')");
+       }, "t-2"},
+      {"t-2 dibuka ulang", [&] {
+         sql("UPDATE termin SET status = 'ditolak' WHERE id = 't-3'");
+         auto r = status("t-2", "buka", {{"catatan", "koreksi volume"}});
+         ASSERT_TRUE(r) << r.error();
+         sql("UPDATE termin SET status = 'draf' WHERE id = 't-3'");
+       }, "t-1"},
+      {"t-2 disetujui lagi", [&] {
+         baris("t-2", "A", 9.25);
+         baris("t-2", "C", 14.5);
+         baris("t-2", "H", 4);
+         setujui("t-2");
+       }, "t-2"},
+  };
+  for (const auto& [nama, ubah, lalu] : langkah) {
+    ubah();
+    EXPECT_EQ(tersimpan(lalu), 1) << nama;
+    const std::string r = baca_teks("t-3") + "\n" + daftar();
+    EXPECT_EQ(r.find("galat"), std::string::npos) << nama << ": " << r;
+    EXPECT_EQ(r, dari_rekaman("t-3")) << nama;
+  }
+  EXPECT_EQ(tersimpan("t-2"), 1);
+  const std::string sebelum = baca_teks("t-3");
+  // The record written otherwise than by an approval: what was kept goes.
+  sql("UPDATE termin_beku SET hitung = beku_teks(hitung) WHERE termin_id = 't-2'");
+  EXPECT_EQ(tersimpan("t-2"), 0);
+  EXPECT_EQ(baca_teks("t-3"), sebelum);
+  ASSERT_TRUE(termin_rinci::simpan_volume_lalu(db, "t-2"));
+  sql("UPDATE termin_beku_vol SET isi = substr(isi, 1, 12) WHERE termin_id = 't-2'");
+  EXPECT_EQ(baca_teks("t-3"), "galat: Volume termin sebelumnya yang tersimpan rusak.");
+  sql("DELETE FROM termin_beku WHERE termin_id = 't-2'");
+  EXPECT_EQ(tersimpan("t-2"), 0);
 }
 
 // A screen reads an open bill's first lines, then the rest: each part is
