@@ -252,28 +252,43 @@ TEST_F(BalasanTermin, VolumeLaluTersimpanSamaDenganRekaman) {
 
 // A screen reads an open bill's first lines, then the rest: each part is
 // the whole reply with only those lines and their count beside them, and
-// the parts put together are the whole reply's lines. A frozen bill comes
+// the parts put together are the whole reply's lines; a last bill's part
+// too, whose closing warnings compare every line with the final
+// certificate, the lines outside the part among them. A frozen bill comes
 // whole, as before.
 TEST_F(BalasanTermin, BarisSebagian) {
   sql("INSERT INTO revisi(proyek_id, n, waktu) VALUES ('p1', 41, '1')");
-  const json utuh = json::parse(baca_teks("t-3"));
-  const json& semua = utuh["hitung"]["item"];
-  ASSERT_GE(semua.size(), 3u);
-  const int64_t n = static_cast<int64_t>(semua.size());
   auto bagian = [&](json rentang) {
     rentang["id"] = "t-3";
     auto r = termin_baca_teks(db, rentang);
     return r ? json::parse(r->isi) : json("galat: " + r.error());
   };
-  for (auto [dari, sampai] : std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, n}, {0, 0}, {1, n + 5}, {n + 3, n + 9}}) {
-    json diharap = utuh;
-    json& item = diharap["hitung"]["item"];
-    const int64_t a = std::min(dari, n), b = std::min(sampai, n);
-    item = json(json::array_t(semua.begin() + a, semua.begin() + std::max(a, b)));
-    diharap["hitung"]["item_jumlah"] = n;
-    diharap["hitung"]["item_revisi"] = 41;
-    EXPECT_EQ(bagian({{"item_dari", dari}, {"item_sampai", sampai}}), diharap) << dari << ".." << sampai;
-  }
+  auto periksa_bagian = [&](const std::string& kasus) {
+    const json utuh = json::parse(baca_teks("t-3"));
+    const json& semua = utuh["hitung"]["item"];
+    ASSERT_GE(semua.size(), 3u);
+    const int64_t n = static_cast<int64_t>(semua.size());
+    for (auto [dari, sampai] : std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, n}, {0, 0}, {1, n + 5}, {n + 3, n + 9}}) {
+      json diharap = utuh;
+      json& item = diharap["hitung"]["item"];
+      const int64_t a = std::min(dari, n), b = std::min(sampai, n);
+      item = json(json::array_t(semua.begin() + a, semua.begin() + std::max(a, b)));
+      diharap["hitung"]["item_jumlah"] = n;
+      diharap["hitung"]["item_revisi"] = 41;
+      EXPECT_EQ(bagian({{"item_dari", dari}, {"item_sampai", sampai}}), diharap) << kasus << " " << dari << ".." << sampai;
+    }
+  };
+  periksa_bagian("terbuka");
+  sql("INSERT INTO mc(id, proyek_id, jenis, status, dibuat, diubah) VALUES ('mc1', 'p1', 'mc100', 'disetujui', '1', '1')");
+  sql("INSERT INTO mc_item(mc_id, item_id, volume) VALUES ('mc1', 'A', 10), ('mc1', 'B', 21), ('mc1', 'G', 2.5)");
+  sql("UPDATE termin SET terakhir = 1 WHERE id = 't-3'");
+  const std::string akhir = json::parse(baca_teks("t-3"))["hitung"]["akhir_peringatan"].dump();
+  EXPECT_NE(akhir.find("tagihan 22 / MC-100 21"), std::string::npos) << akhir;
+  EXPECT_NE(akhir.find("tagihan 6 / MC-100 0"), std::string::npos) << akhir;
+  periksa_bagian("terakhir");
+  sql("UPDATE termin SET terakhir = 0 WHERE id = 't-3'");
+  const json utuh = json::parse(baca_teks("t-3"));
+  const json& semua = utuh["hitung"]["item"];
   // The first part, then the rest to the end.
   const json awal = bagian({{"item_sampai", 2}}), sisa = bagian({{"item_dari", 2}});
   json baris = awal["hitung"]["item"];

@@ -147,14 +147,14 @@ class BacaLalu : public nlohmann::json_sax<json> {
 
 // A bill's frozen record as its row gives it: the record frozen apart
 // (compact bytes, or text), else the row's own text.
-struct KolomRekaman_ {
+struct RekamanBaris {
   std::optional<std::string_view> beku;
   bool beku_padat = false;
   std::optional<std::string_view> baris;
 };
 
 // What TerminLalu takes of a record, read as above.
-Bantu<TerminLalu> baca_rekaman_lalu(const KolomRekaman_& k) {
+Bantu<TerminLalu> baca_rekaman_lalu(const RekamanBaris& k) {
   TerminLalu r;
   std::unordered_map<std::string, double> vol;
   std::vector<std::string> urut;  // the lines' items in order, where the lines are read apart
@@ -303,7 +303,7 @@ Bantu<std::optional<TerminLalu>> termin_sebelumnya(Db& db, std::string_view proy
         "SELECT (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung FROM termin WHERE id = ?1"));
     PASTIKAN(rk.ikat(1, id));
     if (!COBA(rk.langkah())) return std::nullopt;
-    KolomRekaman_ k;
+    RekamanBaris k;
     if (!rk.kolom_null(0)) {
       k.beku_padat = rk.tipe_kolom(0) == Pernyataan::Tipe::blob;
       k.beku = k.beku_padat ? rk.kolom_blob_lihat(0) : rk.kolom_teks_lihat(0);
@@ -449,7 +449,7 @@ Bantu<void> simpan_volume_lalu(Db& db, std::string_view termin_id) {
   auto st = COBA(db.siapkan("SELECT hitung FROM termin_beku WHERE termin_id = ?1"));
   PASTIKAN(st.ikat(1, termin_id));
   if (!COBA(st.langkah())) return {};
-  KolomRekaman_ k;
+  RekamanBaris k;
   k.beku_padat = st.tipe_kolom(0) == Pernyataan::Tipe::blob;
   k.beku = k.beku_padat ? st.kolom_blob_lihat(0) : st.kolom_teks_lihat(0);
   const std::string isi = kemas_lalu(COBA(baca_rekaman_lalu(k)));
@@ -475,7 +475,7 @@ namespace {
 struct BarisHitung {
   const json* bagian;                            // the section's name, in the estimate
   std::string_view item_id, no, uraian, satuan;  // the estimate's texts
-  std::string mos_ket, ket;
+  std::string_view mos_ket, ket;                 // the bill line's, as read
   double hs, vk, mos_vol, mos_nilai, vl, vol_sd;
 };
 
@@ -537,16 +537,33 @@ void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
   w.tutup_objek();
 }
 
-// An open bill's calculation without its `item` member, and its lines.
+// The bill's lines as read, per item; a line's material on site only
+// where its volume is above 0, as SQL compares it.
+struct BarisTagihan {
+  Baris vol, mos;
+};
+
+// Which of an open bill's lines a reader takes, by their place in the
+// estimate: the totals are the same whichever, and a line not taken is
+// never put together (a screen reads a hundred of fifty thousand).
+struct PilihBaris {
+  size_t dari = 0, sampai = std::numeric_limits<size_t>::max();
+};
+inline constexpr PilihBaris SEMUA_BARIS{}, TANPA_BARIS{0, 0};
+
+// An open bill's calculation without its `item` member, and the lines
+// taken: `baris` from the `dari`th of `jumlah_baris`.
 struct HitungTerbuka {
   json r;
   std::vector<BarisHitung> baris;
+  size_t dari = 0, jumlah_baris = 0;
   double sub = 0;
-  std::optional<json> item;  // the lines' tree, when the calculation built it
+  std::optional<json> item;  // every line's tree, when the calculation built it
+  PetaTeks<BarisTagihan> baris_tagihan;  // what the lines' texts view
 };
 
 template <class Rab>
-Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab) {
+Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab, PilihBaris pilih) {
   const std::string proyek_id = teks_di(t, "proyek_id");
   const std::string id = teks_di(t, "id");
   json nomor_j = anggota(t, "nomor");
@@ -561,10 +578,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   // The bill's lines in one pass, the material on site among them as SQL
   // compares it (a second query for it alone walked every line again), in
   // one table looked up once per item.
-  struct BarisTagihan {
-    Baris vol, mos;
-  };
-  PetaTeks<BarisTagihan> baris_tagihan;
+  HitungTerbuka h;
+  PetaTeks<BarisTagihan>& baris_tagihan = h.baris_tagihan;
   {
     auto st = COBA(db.siapkan(
         "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
@@ -580,20 +595,27 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   const TerminLalu lalu = COBA(termin_sebelumnya(db, proyek_id, nomor)).value_or(TerminLalu{});
   CariLalu vol_lalu(lalu.vol_sd);
 
-  std::vector<BarisHitung> baris;
+  static const BarisTagihan TANPA_BARIS_TAGIHAN;
+  // An item's line, its texts viewing the bill's line and the estimate.
+  auto baris_item = [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
+                        const std::string& no, const std::string& uraian, const std::string& satuan) {
+    const BarisTagihan* f = baris_tagihan.cari(item_id);
+    if (!f) f = &TANPA_BARIS_TAGIHAN;
+    return BarisHitung{&nama_bagian, item_id,          no, uraian, satuan, f->mos.ket, f->vol.ket, hs, vk,
+                       f->mos.volume, hs * f->mos.volume * p_mos / 100, vol_lalu(item_id), f->vol.volume};
+  };
+  std::vector<BarisHitung>& baris = h.baris;
+  h.dari = pilih.dari;
   json lebih = json::array(), kurang = json::array();
   json mos_masalah = json::array();
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
+  size_t ke = 0;  // the item's place in the estimate
   tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
                           const std::string& no, const std::string& uraian, const std::string& satuan) {
-    // Each item once: its line's texts are taken, not copied.
-    Baris v, m;
-    if (BarisTagihan* f = baris_tagihan.cari(item_id)) {
-      v = std::move(f->vol);
-      m = std::move(f->mos);
-    }
-    const double vl = vol_lalu(item_id);
+    const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
+    const Baris v{b.vol_sd, {}}, m{b.mos_vol, {}};
+    const double vl = b.vl;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
     // not the binary remainder's −2.3999999999999986.
     if (v.volume < vl - EPS_VOLUME)
@@ -602,7 +624,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
                                   format_angka_lengkap(std::round((v.volume - vl) * 1e9) / 1e9)}));
     if (v.volume > vk + EPS_VOLUME)
       lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
-    double mos_nilai = hs * m.volume * p_mos / 100;
+    const double mos_nilai = b.mos_nilai;
     if (m.volume > 0) {
       ada_mos = true;
       if (v.volume + m.volume > vk + EPS_VOLUME)
@@ -610,10 +632,11 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
                                         {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
       mos_sd_dpp += mos_nilai;
     }
-    baris.push_back(BarisHitung{&nama_bagian, item_id, no, uraian, satuan, std::move(m.ket), std::move(v.ket), hs, vk,
-                                m.volume, mos_nilai, vl, v.volume});
+    if (ke >= pilih.dari && ke < pilih.sampai) baris.push_back(b);
+    ++ke;
     nilai_sd += v.volume * hs;
   });
+  h.jumlah_baris = ke;
 
   const double fisik = sub > 0 ? nilai_sd / sub * 100 : 0;
   const double prestasi_sd = bulat(k * nilai_sd);
@@ -699,7 +722,20 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   // The closing warnings compare the lines with the final certificate:
   // only a last bill's lines are put in a tree for them.
   std::optional<json> item;
-  if (terakhir && s.jenis != "subkon") item = larik_baris(baris, sub);
+  if (terakhir && s.jenis != "subkon") {
+    if (h.dari == 0 && baris.size() == ke) {
+      item = larik_baris(baris, sub);
+    } else {
+      // The lines not taken, put together for these warnings alone.
+      std::vector<BarisHitung> semua;
+      semua.reserve(ke);
+      tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
+                              const std::string& no, const std::string& uraian, const std::string& satuan) {
+        semua.push_back(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan));
+      });
+      item = larik_baris(semua, sub);
+    }
+  }
   json akhir = COBA(peringatan_akhir_termin(db, proyek_id, s, item ? *item : json::array(), terakhir));
   json mutu = json::array();
   if (s.jenis != "subkon")
@@ -761,13 +797,16 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   r["mutu_peringatan"] = std::move(mutu);
   r["termin_lalu"] = lalu.nomor;
   r["label"] = label_termin(s.jenis);
-  return HitungTerbuka{std::move(r), std::move(baris), sub, std::move(item)};
+  h.r = std::move(r);
+  h.sub = sub;
+  h.item = std::move(item);
+  return h;
 }
 
 template <class Rab>
 Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
-  HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  HitungTerbuka h = COBA(hitung_terbuka(db, t, rab, SEMUA_BARIS));
   h.r["item"] = h.item ? std::move(*h.item) : larik_baris(h.baris, h.sub);
   return std::move(h.r);
 }
@@ -781,7 +820,7 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<RabRingan>& 
 
 Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
-  return COBA(hitung_terbuka(db, t, rab)).r;
+  return COBA(hitung_terbuka(db, t, rab, TANPA_BARIS)).r;
 }
 
 Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w,
@@ -790,17 +829,17 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& r
     w.nilai(simpan);
     return {};
   }
-  const HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  const HitungTerbuka h =
+      COBA(hitung_terbuka(db, t, rab, rentang ? PilihBaris{rentang->dari, rentang->sampai} : SEMUA_BARIS));
   // A part carries the moment it was read at: the client joins only parts
   // of one revision.
   const int64_t revisi = rentang ? COBA(revisi_proyek(db, teks_di(t, "proyek_id"))) : 0;
   // The members in the sorted tree's order, the lines at their place.
   bool item_ditulis = false;
   auto tulis_item = [&] {
-    const size_t n = h.baris.size();
-    const size_t dari = rentang ? std::min(rentang->dari, n) : 0, sampai = rentang ? std::min(rentang->sampai, n) : n;
+    const size_t n = h.jumlah_baris;
     w.kunci("item").buka_larik();
-    for (size_t i = dari; i < sampai; ++i) tulis_baris(w, h.baris[i], h.sub);
+    for (const BarisHitung& b : h.baris) tulis_baris(w, b, h.sub);
     w.tutup_larik();
     if (rentang) {
       w.kunci("item_jumlah").bulat(static_cast<int64_t>(n));
