@@ -601,7 +601,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
                         const std::string& no, const std::string& uraian, const std::string& satuan) {
     const BarisTagihan* f = baris_tagihan.cari(item_id);
     if (!f) f = &TANPA_BARIS_TAGIHAN;
-    return BarisHitung{&nama_bagian, item_id,          no, uraian, satuan, f->mos.ket, f->vol.ket, hs, vk,
+    return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos.ket, f->vol.ket, hs, vk,
                        f->mos.volume, hs * f->mos.volume * p_mos / 100, vol_lalu(item_id), f->vol.volume};
   };
   std::vector<BarisHitung>& baris = h.baris;
