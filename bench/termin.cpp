@@ -10,7 +10,8 @@
 // approved. The bills are made through the workflow itself (creation,
 // submission, approval), so the frozen records are what the program stores.
 // The open bill is read both as the engine's callers take it (a tree) and
-// as the dispatch serves it (written as text).
+// as the dispatch serves it (written as text), beside the estimate written
+// as text as the dispatch serves `proyek.hitung`.
 // Prints a Markdown table.
 //
 // With `ubah`, instead: `termin.ubah` changing 10 lines of the open bill
@@ -153,8 +154,8 @@ int main(int argc, char** argv) {
               "× `proyek.hitung` + lines | `termin.daftar`, last open, ms | "
               "× `termin.baca` | × `proyek.hitung` | `termin.daftar`, all approved, ms | µs per item and bill | "
               "SQLite reading the frozen records with their lines ms | the bill's lines and the previous record lexed ms | "
-              "× `proyek.hitung` + those |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "× `proyek.hitung` + those | `proyek.hitung` as text, as served, ms | `termin.baca` as text × it |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
     for (int tagihan : n > 10000 ? std::vector<int>{12} : std::vector<int>{10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
@@ -207,8 +208,13 @@ int main(int argc, char** argv) {
                                           auto r = termin_daftar(db, arg);
                                           if (!r || (*r)["tagihan"].size() != size_t(tagihan)) gagal("termin.daftar");
                                         },
+                                        [&] {
+                                          auto r = proyek_hitung_teks(db, {{"id", PROYEK}});
+                                          if (!r || r->isi.size() < size_t(n) * 50) gagal("proyek.hitung teks");
+                                        },
                                     });
-      const Ringkas hitung = giliran[0], lalu = giliran[1], baca = giliran[2], teks = giliran[3], buka = giliran[4];
+      const Ringkas hitung = giliran[0], lalu = giliran[1], baca = giliran[2], teks = giliran[3], buka = giliran[4],
+                    hitung_teks = giliran[5];
       for (const char* aksi : {"ajukan", "setujui"}) status_tagihan(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}});
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
       // SQLite handing over every frozen record's text with its lines,
@@ -222,15 +228,15 @@ int main(int argc, char** argv) {
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
         if (n == 0) gagal("rekaman kosong");
       });
-      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n,
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n,
                   tagihan, hitung.median, baca.median, teks.median, teks.median / (hitung.median + lalu.median),
                   buka.median, buka.median / baca.median, buka.median / hitung.median,
                   beku.median, beku.median * 1000 / (double(n) * tagihan), rekaman.median, lalu.median,
-                  buka.median / (hitung.median + lalu.median));
+                  buka.median / (hitung.median + lalu.median), hitung_teks.median, teks.median / hitung_teks.median);
       std::fflush(stdout);
     }
   }
-  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first four ways taken in turn).\n", ulang);
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first four ways and `proyek.hitung` as text taken in turn).\n", ulang);
   fs::remove_all(dir);
   return 0;
 }

@@ -1,4 +1,4 @@
--- The workspace schema at version 46: every table, index and trigger that
+-- The workspace schema at version 47: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -1373,6 +1373,21 @@ CREATE TABLE termin_beku (
   termin_id TEXT PRIMARY KEY REFERENCES termin(id) ON DELETE CASCADE,
   hitung TEXT NOT NULL
 );
+-- What the next bill reads of a frozen record, kept beside it; dropped
+-- whenever the record is written.
+CREATE TABLE termin_beku_vol (
+  termin_id TEXT PRIMARY KEY REFERENCES termin(id) ON DELETE CASCADE,
+  isi BLOB NOT NULL
+);
+CREATE TRIGGER termin_beku_vol_tambah AFTER INSERT ON termin_beku BEGIN
+  DELETE FROM termin_beku_vol WHERE termin_id = new.termin_id;
+END;
+CREATE TRIGGER termin_beku_vol_ubah AFTER UPDATE ON termin_beku BEGIN
+  DELETE FROM termin_beku_vol WHERE termin_id IN (old.termin_id, new.termin_id);
+END;
+CREATE TRIGGER termin_beku_vol_hapus AFTER DELETE ON termin_beku BEGIN
+  DELETE FROM termin_beku_vol WHERE termin_id = old.termin_id;
+END;
 
 -- ---- Cash, payables and equipment --------------------------------------------
 -- Accounts and cash entries with their kept balances, bills to pay,

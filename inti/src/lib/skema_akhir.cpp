@@ -1831,7 +1831,29 @@ CREATE TRIGGER ahsp_cari_proyek_hapus AFTER DELETE ON proyek BEGIN
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 35> LANGKAH = {{
+// What the next bill's calculation reads of an approved bill's frozen
+// record (its cumulative volume per item and three totals), kept beside it
+// when it is frozen so that it is read without the record's every line.
+// Any write of the record drops what is kept, and the record is read
+// instead: what is kept is never older than its record. The records frozen
+// before this step have nothing kept and are read as before.
+constexpr std::string_view LANGKAH_47 = R"sql(
+CREATE TABLE IF NOT EXISTS termin_beku_vol (
+  termin_id TEXT PRIMARY KEY REFERENCES termin(id) ON DELETE CASCADE,
+  isi BLOB NOT NULL
+);
+CREATE TRIGGER IF NOT EXISTS termin_beku_vol_tambah AFTER INSERT ON termin_beku BEGIN
+  DELETE FROM termin_beku_vol WHERE termin_id = new.termin_id;
+END;
+CREATE TRIGGER IF NOT EXISTS termin_beku_vol_ubah AFTER UPDATE ON termin_beku BEGIN
+  DELETE FROM termin_beku_vol WHERE termin_id IN (old.termin_id, new.termin_id);
+END;
+CREATE TRIGGER IF NOT EXISTS termin_beku_vol_hapus AFTER DELETE ON termin_beku BEGIN
+  DELETE FROM termin_beku_vol WHERE termin_id = old.termin_id;
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 36> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1867,6 +1889,7 @@ constexpr std::array<LangkahMigrasi, 35> LANGKAH = {{
     {44, LANGKAH_44, nullptr},
     {45, LANGKAH_45, nullptr},
     {46, LANGKAH_46, nullptr},
+    {47, LANGKAH_47, nullptr},
 }};
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/rab/rab.hpp"
+#include "inti/src/termin/dalam.hpp"
 #include "inti/src/termin/uji_termin.hpp"
 
 namespace kestrova::uji {
@@ -156,6 +157,17 @@ TEST_F(BalasanTermin, BalasanTetap) {
       if (apa != "daftar") EXPECT_EQ(baca_teks(apa.substr(5)), acuan) << nama << " " << apa << " (teks)";
       acuan_langkah.push_back(acuan);
     }
+    // What the next bill reads of t-2's record, kept beside it as an
+    // approval keeps it, reads the same as the record itself, whatever the
+    // record's shape.
+    sql("SAVEPOINT simpan");
+    auto simpan = termin_rinci::simpan_volume_lalu(db, "t-2");
+    ASSERT_TRUE(simpan) << simpan.error();
+    for (size_t i = 0; i < bacaan.size(); ++i) {
+      EXPECT_EQ(bacaan[i].second(), acuan_langkah[i]) << nama << " " << bacaan[i].first << " (tersimpan)";
+      if (i < 2) EXPECT_EQ(baca_teks(bacaan[i].first.substr(5)), acuan_langkah[i]) << nama << " (tersimpan, teks)";
+    }
+    sql("ROLLBACK TO simpan; RELEASE simpan");
     // A record frozen apart as text reads the same once kept compact, as
     // an approval keeps it now (and the schema step rewrites it).
     auto teks = db.nilai<std::string>("SELECT hitung FROM termin_beku WHERE termin_id = 't-2' AND typeof(hitung) = 'text'");
@@ -170,30 +182,113 @@ TEST_F(BalasanTermin, BalasanTetap) {
   }
 }
 
+// The open bill reads the previous bill's volumes from what its approval
+// kept beside the record: the reply is the one read from the record itself
+// through every change that moves it. The bill's lines edited, the
+// estimate walked in another order than the record's lines and an item
+// added and one taken out (a change order), a deduction, the previous
+// bill reopened (what was kept goes, the bill before it is read) and
+// approved again, its record written by hand; a damaged kept form is
+// refused, never read as volumes.
+TEST_F(BalasanTermin, VolumeLaluTersimpanSamaDenganRekaman) {
+  auto dari_rekaman = [&](const std::string& id) {
+    sql("SAVEPOINT rekaman; DELETE FROM termin_beku_vol");
+    std::string r = baca_teks(id) + "\n" + daftar();
+    sql("ROLLBACK TO rekaman; RELEASE rekaman");
+    return r;
+  };
+  auto tersimpan = [&](const std::string& id) {
+    return hitung_baris("SELECT count(*) FROM termin_beku_vol WHERE termin_id = '" + id + "'");
+  };
+  EXPECT_EQ(tersimpan("t-1"), 1);
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> langkah = {
+      {"t-2 dibekukan", [&] {
+         sql("UPDATE termin SET status = 'draf' WHERE id = 't-2'");
+         setujui("t-2");
+       }, "t-2"},
+      {"baris diubah", [&] { baris("t-3", "A", 9); baris("t-3", "C", 1, 4); }, "t-2"},
+      {"urutan estimasi lain", [&] { sql("UPDATE item SET urut = 10 - urut WHERE proyek_id = 'p1'"); }, "t-2"},
+      {"item ditambah dan dihapus", [&] {
+         item("H", "p1", "p1-cco", 2, nullptr, 4, nullptr, 750);
+         sql("UPDATE item SET vol_kontrak = volume WHERE id = 'H'");
+         baris("t-3", "H", 1);
+         sql("DELETE FROM item WHERE id = 'B'");
+       }, "t-2"},
+      {"potongan", [&] {
+         sql(R"(UPDATE termin SET potongan_manual = '[{"nama":"Denda mutu","nilai":1250.4}]' WHERE id = 't-3')");
+       }, "t-2"},
+      {"t-2 dibuka ulang", [&] {
+         sql("UPDATE termin SET status = 'ditolak' WHERE id = 't-3'");
+         auto r = status("t-2", "buka", {{"catatan", "koreksi volume"}});
+         ASSERT_TRUE(r) << r.error();
+         sql("UPDATE termin SET status = 'draf' WHERE id = 't-3'");
+       }, "t-1"},
+      {"t-2 disetujui lagi", [&] {
+         baris("t-2", "A", 9.25);
+         baris("t-2", "C", 14.5);
+         baris("t-2", "H", 4);
+         setujui("t-2");
+       }, "t-2"},
+  };
+  for (const auto& [nama, ubah, lalu] : langkah) {
+    ubah();
+    EXPECT_EQ(tersimpan(lalu), 1) << nama;
+    const std::string r = baca_teks("t-3") + "\n" + daftar();
+    EXPECT_EQ(r.find("galat"), std::string::npos) << nama << ": " << r;
+    EXPECT_EQ(r, dari_rekaman("t-3")) << nama;
+  }
+  EXPECT_EQ(tersimpan("t-2"), 1);
+  const std::string sebelum = baca_teks("t-3");
+  // The record written otherwise than by an approval: what was kept goes.
+  sql("UPDATE termin_beku SET hitung = beku_teks(hitung) WHERE termin_id = 't-2'");
+  EXPECT_EQ(tersimpan("t-2"), 0);
+  EXPECT_EQ(baca_teks("t-3"), sebelum);
+  ASSERT_TRUE(termin_rinci::simpan_volume_lalu(db, "t-2"));
+  sql("UPDATE termin_beku_vol SET isi = substr(isi, 1, 12) WHERE termin_id = 't-2'");
+  EXPECT_EQ(baca_teks("t-3"), "galat: Volume termin sebelumnya yang tersimpan rusak.");
+  sql("DELETE FROM termin_beku WHERE termin_id = 't-2'");
+  EXPECT_EQ(tersimpan("t-2"), 0);
+}
+
 // A screen reads an open bill's first lines, then the rest: each part is
 // the whole reply with only those lines and their count beside them, and
-// the parts put together are the whole reply's lines. A frozen bill comes
+// the parts put together are the whole reply's lines; a last bill's part
+// too, whose closing warnings compare every line with the final
+// certificate, the lines outside the part among them. A frozen bill comes
 // whole, as before.
 TEST_F(BalasanTermin, BarisSebagian) {
   sql("INSERT INTO revisi(proyek_id, n, waktu) VALUES ('p1', 41, '1')");
-  const json utuh = json::parse(baca_teks("t-3"));
-  const json& semua = utuh["hitung"]["item"];
-  ASSERT_GE(semua.size(), 3u);
-  const int64_t n = static_cast<int64_t>(semua.size());
   auto bagian = [&](json rentang) {
     rentang["id"] = "t-3";
     auto r = termin_baca_teks(db, rentang);
     return r ? json::parse(r->isi) : json("galat: " + r.error());
   };
-  for (auto [dari, sampai] : std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, n}, {0, 0}, {1, n + 5}, {n + 3, n + 9}}) {
-    json diharap = utuh;
-    json& item = diharap["hitung"]["item"];
-    const int64_t a = std::min(dari, n), b = std::min(sampai, n);
-    item = json(json::array_t(semua.begin() + a, semua.begin() + std::max(a, b)));
-    diharap["hitung"]["item_jumlah"] = n;
-    diharap["hitung"]["item_revisi"] = 41;
-    EXPECT_EQ(bagian({{"item_dari", dari}, {"item_sampai", sampai}}), diharap) << dari << ".." << sampai;
-  }
+  auto periksa_bagian = [&](const std::string& kasus) {
+    const json utuh = json::parse(baca_teks("t-3"));
+    const json& semua = utuh["hitung"]["item"];
+    ASSERT_GE(semua.size(), 3u);
+    const int64_t n = static_cast<int64_t>(semua.size());
+    for (auto [dari, sampai] : std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, n}, {0, 0}, {1, n + 5}, {n + 3, n + 9}}) {
+      json diharap = utuh;
+      json& item = diharap["hitung"]["item"];
+      const int64_t a = std::min(dari, n), b = std::min(sampai, n);
+      item = json(json::array_t(semua.begin() + a, semua.begin() + std::max(a, b)));
+      diharap["hitung"]["item_jumlah"] = n;
+      diharap["hitung"]["item_revisi"] = 41;
+      EXPECT_EQ(bagian({{"item_dari", dari}, {"item_sampai", sampai}}), diharap) << kasus << " " << dari << ".." << sampai;
+    }
+  };
+  periksa_bagian("terbuka");
+  sql("INSERT INTO mc(id, proyek_id, jenis, status, dibuat, diubah) VALUES ('mc1', 'p1', 'mc100', 'disetujui', '1', '1')");
+  sql("INSERT INTO mc_item(mc_id, item_id, volume) VALUES ('mc1', 'A', 10), ('mc1', 'B', 21), ('mc1', 'G', 2.5)");
+  sql("UPDATE termin SET terakhir = 1 WHERE id = 't-3'");
+  const std::string akhir = json::parse(baca_teks("t-3"))["hitung"]["akhir_peringatan"].dump();
+  EXPECT_NE(akhir.find("tagihan 22 / MC-100 21"), std::string::npos) << akhir;
+  EXPECT_NE(akhir.find("tagihan 6 / MC-100 0"), std::string::npos) << akhir;
+  periksa_bagian("terakhir");
+  sql("UPDATE termin SET terakhir = 0 WHERE id = 't-3'");
+  const json utuh = json::parse(baca_teks("t-3"));
+  const json& semua = utuh["hitung"]["item"];
   // The first part, then the rest to the end.
   const json awal = bagian({{"item_sampai", 2}}), sisa = bagian({{"item_dari", 2}});
   json baris = awal["hitung"]["item"];

@@ -111,6 +111,13 @@ Bantu<std::unordered_map<std::string, double>> volume_lapangan_sd(Db& db, std::s
 // without daily reports would otherwise read as work undone.
 Bantu<std::unordered_map<std::string, double>> volume_awal_termin(Db& db, std::string_view proyek_id, int64_t nomor,
                                                                   std::string_view tanggal_sd);
+// Keeps beside bill `termin_id`'s frozen record what the next bill's
+// calculation reads of it (its cumulative volume per item and three
+// totals), so that the next bill reads them without the record's every
+// line: to be called once the record is written. Nothing without a record
+// frozen apart. Any later write of the record drops what is kept (the
+// schema's triggers), and the record is read again.
+Bantu<void> simpan_volume_lalu(Db& db, std::string_view termin_id);
 // Retention deducted on the counted bills less what the retention releases
 // hold (every status; `kecuali` left out); never below 0.
 Bantu<double> sisa_retensi_ditahan(Db& db, std::string_view proyek_id, std::optional<std::string_view> kecuali);

@@ -2,7 +2,10 @@
 // material on site, the gross amount under the payment scheme, advance
 // repayment, retention, deductions, penalty, escalation, net amount and
 // taxes, with the warnings that decide whether it may be submitted.
+#include <zlib.h>
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <limits>
 #include <unordered_map>
@@ -42,10 +45,13 @@ std::string koma_semua(std::string s) {
 // its number (null when it is no integer) and, of its frozen record, the
 // cumulative volume per item and three totals, as the parsed record would
 // give them (every member 0 and no volumes when the record is missing, no
-// object or no JSON).
+// object or no JSON). Each item stands once, with the volume the parse
+// keeps, in the order of the record's lines (the estimate's order when it
+// was frozen), so that the next bill, walking the estimate, finds them in
+// step.
 struct TerminLalu {
   json nomor = nullptr;
-  std::unordered_map<std::string, double> vol_sd;
+  std::vector<std::pair<std::string, double>> vol_sd;
   double prestasi_sd = 0, mos_sd = 0, persen_bayar = 0;
 };
 
@@ -56,7 +62,7 @@ struct TerminLalu {
 // number, counts as "" or 0.
 class BacaLalu : public nlohmann::json_sax<json> {
  public:
-  explicit BacaLalu(TerminLalu& r) : r_(r) {}
+  BacaLalu(TerminLalu& r, std::unordered_map<std::string, double>& vol) : r_(r), vol_(vol) {}
   bool objek = false;
 
   bool null() override { return nilai(std::nullopt, nullptr); }
@@ -74,7 +80,7 @@ class BacaLalu : public nlohmann::json_sax<json> {
     }
     if (tumpuk_.back() == Bingkai::item) {
       id_.clear();
-      vol_ = 0;
+      vol_baris_ = 0;
       tumpuk_.push_back(Bingkai::baris);
     } else {
       nilai(std::nullopt, nullptr);
@@ -90,7 +96,7 @@ class BacaLalu : public nlohmann::json_sax<json> {
     return true;
   }
   bool end_object() override {
-    if (tumpuk_.back() == Bingkai::baris) r_.vol_sd[id_] = vol_;
+    if (tumpuk_.back() == Bingkai::baris) vol_[id_] = vol_baris_;
     tumpuk_.pop_back();
     return true;
   }
@@ -108,10 +114,11 @@ class BacaLalu : public nlohmann::json_sax<json> {
   // The record, its line array, one of its lines, or anything else.
   enum class Bingkai : char { akar, item, baris, lain };
   TerminLalu& r_;
+  std::unordered_map<std::string, double>& vol_;  // item → volume, a later line replacing an earlier one
   std::vector<Bingkai> tumpuk_;
   std::string kunci_;  // the current member of the record or of a line
   std::string id_;
-  double vol_ = 0;
+  double vol_baris_ = 0;
 
   // A value (or the start of an object or array: `x` and `s` none) at the
   // current place.
@@ -119,17 +126,17 @@ class BacaLalu : public nlohmann::json_sax<json> {
     if (tumpuk_.empty()) return false;  // a lone value: no object
     switch (tumpuk_.back()) {
       case Bingkai::akar:
-        if (kunci_ == "item") r_.vol_sd.clear();
+        if (kunci_ == "item") vol_.clear();
         else if (kunci_ == "prestasi_sd") r_.prestasi_sd = x.value_or(0);
         else if (kunci_ == "mos_sd") r_.mos_sd = x.value_or(0);
         else if (kunci_ == "persen_bayar") r_.persen_bayar = x.value_or(0);
         break;
       case Bingkai::item:
-        r_.vol_sd[""] = 0;  // a line that is no object; an object one is counted at its end
+        vol_[""] = 0;  // a line that is no object; an object one is counted at its end
         break;
       case Bingkai::baris:
         if (kunci_ == "item_id") id_ = s ? *s : std::string();
-        else if (kunci_ == "vol_sd") vol_ = x.value_or(0);
+        else if (kunci_ == "vol_sd") vol_baris_ = x.value_or(0);
         break;
       case Bingkai::lain:
         break;
@@ -138,65 +145,200 @@ class BacaLalu : public nlohmann::json_sax<json> {
   }
 };
 
-// The previous approved progress bill (one row, its record read as above),
-// or none.
+// A bill's frozen record as its row gives it: the record frozen apart
+// (compact bytes, or text), else the row's own text.
+struct RekamanBaris {
+  std::optional<std::string_view> beku;
+  bool beku_padat = false;
+  std::optional<std::string_view> baris;
+};
+
+// What TerminLalu takes of a record, read as above.
+Bantu<TerminLalu> baca_rekaman_lalu(const RekamanBaris& k) {
+  TerminLalu r;
+  std::unordered_map<std::string, double> vol;
+  std::vector<std::string> urut;  // the lines' items in order, where the lines are read apart
+  auto baca_teks = [&](std::string_view teks) {
+    BacaLalu baca(r, vol);
+    if (!json::sax_parse(teks, &baca) || !baca.objek) {
+      r = TerminLalu{};
+      vol.clear();
+      urut.clear();
+    }
+  };
+  if (!k.beku) {
+    if (k.baris) baca_teks(*k.baris);
+  } else if (!k.beku_padat) {
+    baca_teks(*k.beku);
+  } else {
+    const std::string_view padat = *k.beku;
+    static constexpr std::string_view NAMA[] = {"item_id", "vol_sd"};
+    auto kolom = COBA(kolom_rekaman(padat, NAMA));
+    // Kept whole, or another member "item" after the lines, which would
+    // replace them: the record read back and read through.
+    if (!kolom || kolom->luar.find("\"item\"") != kolom->luar.rfind("\"item\"")) {
+      baca_teks(COBA(bentangkan_rekaman(padat)));
+    } else {
+      // Kept in lines: the totals from the record without its lines, the
+      // volumes straight from the two members' values, as BacaLalu reads them.
+      baca_teks(kolom->luar);
+      const auto& id = kolom->kolom[0];
+      const auto& v = kolom->kolom[1];
+      urut.reserve(kolom->baris);
+      for (size_t i = 0; i < kolom->baris; ++i) {
+        std::string nama;
+        if (!id.empty() && id[i].starts_with('"')) {
+          if (id[i].find('\\') == std::string_view::npos) nama = id[i].substr(1, id[i].size() - 2);
+          else if (json j = json::parse(id[i], nullptr, false); j.is_string()) nama = j.get<std::string>();
+        }
+        double x = 0;
+        if (!v.empty() && !v[i].empty() && (v[i][0] == '-' || (v[i][0] >= '0' && v[i][0] <= '9')))
+          std::from_chars(v[i].data(), v[i].data() + v[i].size(), x);
+        vol[nama] = x;
+        urut.push_back(std::move(nama));
+      }
+    }
+  }
+  // Each item once with the volume kept, in the lines' order; what no
+  // line order places (a record read as text) after them, by name.
+  r.vol_sd.reserve(vol.size());
+  for (const std::string& nama : urut)
+    if (auto it = vol.find(nama); it != vol.end()) {
+      auto node = vol.extract(it);
+      r.vol_sd.emplace_back(std::move(node.key()), node.mapped());
+    }
+  const size_t awal_sisa = r.vol_sd.size();
+  for (auto& [nama, x] : vol) r.vol_sd.emplace_back(nama, x);
+  std::sort(r.vol_sd.begin() + static_cast<std::ptrdiff_t>(awal_sisa), r.vol_sd.end());
+  return r;
+}
+
+// TerminLalu's members of a record (all but the number) as the next bill
+// reads them, kept beside the record when it is frozen
+// (termin_beku_vol): read back without inflating and lexing the record's
+// every line. Little-endian: the three totals, the count of items, then
+// per item its name's length, the name and its volume; deflated.
+constexpr std::string_view RUSAK_LALU = "Volume termin sebelumnya yang tersimpan rusak.";
+
+void tulis_u64(std::string& s, uint64_t x) {
+  for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((x >> (8 * i)) & 0xff));
+}
+uint64_t baca_u64(std::string_view s, size_t i) {
+  uint64_t x = 0;
+  for (int k = 0; k < 8; ++k) x |= uint64_t(static_cast<unsigned char>(s[i + k])) << (8 * k);
+  return x;
+}
+
+std::string kemas_lalu(const TerminLalu& r) {
+  std::string isi;
+  for (double x : {r.prestasi_sd, r.mos_sd, r.persen_bayar}) tulis_u64(isi, std::bit_cast<uint64_t>(x));
+  tulis_u64(isi, r.vol_sd.size());
+  for (const auto& [nama, x] : r.vol_sd) {
+    tulis_u64(isi, nama.size());
+    isi += nama;
+    tulis_u64(isi, std::bit_cast<uint64_t>(x));
+  }
+  uLongf n = compressBound(isi.size());
+  std::string s;
+  tulis_u64(s, isi.size());
+  s.resize(8 + n);
+  compress2(reinterpret_cast<Bytef*>(s.data() + 8), &n, reinterpret_cast<const Bytef*>(isi.data()), isi.size(),
+            Z_BEST_SPEED);
+  s.resize(8 + n);
+  return s;
+}
+
+Bantu<TerminLalu> urai_lalu(std::string_view s) {
+  if (s.size() < 8) return galat_bantu(RUSAK_LALU);
+  const uint64_t panjang = baca_u64(s, 0);
+  if (panjang < 32 || panjang > (uint64_t{1} << 34)) return galat_bantu(RUSAK_LALU);
+  std::string isi(panjang, '\0');
+  uLongf n = panjang;
+  if (uncompress(reinterpret_cast<Bytef*>(isi.data()), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) !=
+          Z_OK ||
+      n != panjang)
+    return galat_bantu(RUSAK_LALU);
+  TerminLalu r;
+  r.prestasi_sd = std::bit_cast<double>(baca_u64(isi, 0));
+  r.mos_sd = std::bit_cast<double>(baca_u64(isi, 8));
+  r.persen_bayar = std::bit_cast<double>(baca_u64(isi, 16));
+  const uint64_t jumlah = baca_u64(isi, 24);
+  if (jumlah > panjang / 16) return galat_bantu(RUSAK_LALU);
+  r.vol_sd.reserve(jumlah);
+  size_t i = 32;
+  for (uint64_t k = 0; k < jumlah; ++k) {
+    if (isi.size() - i < 8) return galat_bantu(RUSAK_LALU);
+    const uint64_t m = baca_u64(isi, i);
+    i += 8;
+    if (isi.size() - i < 8 || m > isi.size() - i - 8) return galat_bantu(RUSAK_LALU);
+    std::string nama(isi, i, m);
+    i += m;
+    r.vol_sd.emplace_back(std::move(nama), std::bit_cast<double>(baca_u64(isi, i)));
+    i += 8;
+  }
+  if (i != isi.size()) return galat_bantu(RUSAK_LALU);
+  return r;
+}
+
+// The previous approved progress bill (one row), or none: its volumes kept
+// beside its record when they are, else its record read as above.
 Bantu<std::optional<TerminLalu>> termin_sebelumnya(Db& db, std::string_view proyek_id, int64_t nomor) {
-  // The row found first, its record read after: a record beside the sort
-  // would be read for every earlier bill.
-  // The frozen record as it is kept, beside the row's own.
+  // The row found first, what it keeps read after: a record beside the
+  // sort would be read for every earlier bill.
   static const std::string SQL =
-      "SELECT nomor, (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung "
-      "FROM termin WHERE id = (SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = "
-      "'termin' AND nomor < ?2 AND status IN ('disetujui','dikirim','dibayar') ORDER BY "
-      "nomor DESC LIMIT 1)";
+      "SELECT id, nomor, (SELECT v.isi FROM termin_beku_vol v WHERE v.termin_id = termin.id) FROM termin WHERE id = "
+      "(SELECT id FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND nomor < ?2 AND status IN "
+      "('disetujui','dikirim','dibayar') ORDER BY nomor DESC LIMIT 1)";
   auto st = COBA(db.siapkan(SQL));
   PASTIKAN(st.ikat_semua(proyek_id, nomor));
   if (!COBA(st.langkah())) return std::nullopt;
+  json nomor_lalu = st.tipe_kolom(1) == Pernyataan::Tipe::bulat ? json(st.kolom_int(1)) : json(nullptr);
   TerminLalu r;
-  if (st.tipe_kolom(0) == Pernyataan::Tipe::bulat) r.nomor = st.kolom_int(0);
-  auto baca_teks = [&](std::string_view teks) {
-    BacaLalu baca(r);
-    if (!json::sax_parse(teks, &baca) || !baca.objek) {
-      json nomor_lalu = std::move(r.nomor);
-      r = TerminLalu{};
-      r.nomor = std::move(nomor_lalu);
+  if (!st.kolom_null(2)) {
+    r = COBA(urai_lalu(st.kolom_blob_lihat(2)));
+  } else {
+    const std::string id(st.kolom_teks_lihat(0));
+    // The frozen record as it is kept, beside the row's own.
+    auto rk = COBA(db.siapkan(
+        "SELECT (SELECT b.hitung FROM termin_beku b WHERE b.termin_id = termin.id), hitung FROM termin WHERE id = ?1"));
+    PASTIKAN(rk.ikat(1, id));
+    if (!COBA(rk.langkah())) return std::nullopt;
+    RekamanBaris k;
+    if (!rk.kolom_null(0)) {
+      k.beku_padat = rk.tipe_kolom(0) == Pernyataan::Tipe::blob;
+      k.beku = k.beku_padat ? rk.kolom_blob_lihat(0) : rk.kolom_teks_lihat(0);
     }
-  };
-  if (st.kolom_null(1)) {
-    if (!st.kolom_null(2)) baca_teks(st.kolom_teks_lihat(2));
-    return r;
+    if (!rk.kolom_null(1)) k.baris = rk.kolom_teks_lihat(1);
+    r = COBA(baca_rekaman_lalu(k));
   }
-  if (st.tipe_kolom(1) != Pernyataan::Tipe::blob) {
-    baca_teks(st.kolom_teks_lihat(1));
-    return r;
-  }
-  const std::string_view padat = st.kolom_blob_lihat(1);
-  static constexpr std::string_view NAMA[] = {"item_id", "vol_sd"};
-  auto kolom = COBA(kolom_rekaman(padat, NAMA));
-  // Kept whole, or another member "item" after the lines, which would
-  // replace them: the record read back and read through.
-  if (!kolom || kolom->luar.find("\"item\"") != kolom->luar.rfind("\"item\"")) {
-    baca_teks(COBA(bentangkan_rekaman(padat)));
-    return r;
-  }
-  // Kept in lines: the totals from the record without its lines, the
-  // volumes straight from the two members' values, as BacaLalu reads them.
-  baca_teks(kolom->luar);
-  const auto& id = kolom->kolom[0];
-  const auto& vol = kolom->kolom[1];
-  for (size_t i = 0; i < kolom->baris; ++i) {
-    std::string nama;
-    if (!id.empty() && id[i].starts_with('"')) {
-      if (id[i].find('\\') == std::string_view::npos) nama = id[i].substr(1, id[i].size() - 2);
-      else if (json v = json::parse(id[i], nullptr, false); v.is_string()) nama = v.get<std::string>();
-    }
-    double x = 0;
-    if (!vol.empty() && !vol[i].empty() && (vol[i][0] == '-' || (vol[i][0] >= '0' && vol[i][0] <= '9')))
-      std::from_chars(vol[i].data(), vol[i].data() + vol[i].size(), x);
-    r.vol_sd[std::move(nama)] = x;
-  }
+  r.nomor = std::move(nomor_lalu);
   return r;
 }
+
+// Looks the estimate's items up in the previous record's volumes: in step
+// while the estimate runs in the record's order, by name where it does not
+// (an item added, moved or taken out since).
+class CariLalu {
+ public:
+  explicit CariLalu(const std::vector<std::pair<std::string, double>>& vol) : vol_(vol) {}
+  double operator()(std::string_view id) {
+    if (j_ < vol_.size() && vol_[j_].first == id) return vol_[j_++].second;
+    if (!indeks_) {
+      indeks_.emplace();
+      indeks_->reserve(vol_.size());
+      for (size_t i = 0; i < vol_.size(); ++i) (*indeks_)[vol_[i].first] = i;
+    }
+    const size_t* i = indeks_->cari(id);
+    if (!i) return 0;
+    j_ = *i + 1;
+    return vol_[*i].second;
+  }
+
+ private:
+  const std::vector<std::pair<std::string, double>>& vol_;
+  size_t j_ = 0;
+  std::optional<PetaTeks<size_t>> indeks_;
+};
 
 // The frozen records of every earlier approved progress bill, without
 // their line arrays (only totals are summed); a record that is not valid
@@ -275,8 +417,9 @@ Bantu<VolumeTerminDisetujui> volume_termin_disetujui(Db& db, std::string_view pr
   auto lalu = COBA(termin_sebelumnya(db, proyek_id, std::numeric_limits<int64_t>::max()));
   if (!lalu) return v;
   v.nomor = lalu->nomor.is_number_integer() ? lalu->nomor.get<int64_t>() : 0;
-  v.vol_sd = std::move(lalu->vol_sd);
-  v.vol_sd.erase("");  // the mark of a line that is no object
+  v.vol_sd.reserve(lalu->vol_sd.size());
+  for (auto& [item, x] : lalu->vol_sd)
+    if (!item.empty()) v.vol_sd.emplace(std::move(item), x);  // "": the mark of a line that is no object
   return v;
 }
 
@@ -302,6 +445,19 @@ Bantu<std::unordered_map<std::string, double>> volume_awal_termin(Db& db, std::s
   return vol;
 }
 
+Bantu<void> simpan_volume_lalu(Db& db, std::string_view termin_id) {
+  auto st = COBA(db.siapkan("SELECT hitung FROM termin_beku WHERE termin_id = ?1"));
+  PASTIKAN(st.ikat(1, termin_id));
+  if (!COBA(st.langkah())) return {};
+  RekamanBaris k;
+  k.beku_padat = st.tipe_kolom(0) == Pernyataan::Tipe::blob;
+  k.beku = k.beku_padat ? st.kolom_blob_lihat(0) : st.kolom_teks_lihat(0);
+  const std::string isi = kemas_lalu(COBA(baca_rekaman_lalu(k)));
+  st.ulang();
+  PASTIKAN(db.ubah("INSERT OR REPLACE INTO termin_beku_vol(termin_id, isi) VALUES (?1, ?2)", termin_id, Blob(isi)));
+  return {};
+}
+
 Bantu<SyaratBayar::Jadwal> jadwal_termin_ke(const std::vector<SyaratBayar::Jadwal>& jadwal, int64_t nomor) {
   if (nomor < 1 || static_cast<uint64_t>(nomor) > jadwal.size())
     return std::unexpected(isi_pesan(
@@ -319,7 +475,7 @@ namespace {
 struct BarisHitung {
   const json* bagian;                            // the section's name, in the estimate
   std::string_view item_id, no, uraian, satuan;  // the estimate's texts
-  std::string mos_ket, ket;
+  std::string_view mos_ket, ket;                 // the bill line's, as read
   double hs, vk, mos_vol, mos_nilai, vl, vol_sd;
 };
 
@@ -381,16 +537,33 @@ void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
   w.tutup_objek();
 }
 
-// An open bill's calculation without its `item` member, and its lines.
+// The bill's lines as read, per item; a line's material on site only
+// where its volume is above 0, as SQL compares it.
+struct BarisTagihan {
+  Baris vol, mos;
+};
+
+// Which of an open bill's lines a reader takes, by their place in the
+// estimate: the totals are the same whichever, and a line not taken is
+// never put together (a screen reads a hundred of fifty thousand).
+struct PilihBaris {
+  size_t dari = 0, sampai = std::numeric_limits<size_t>::max();
+};
+inline constexpr PilihBaris SEMUA_BARIS{}, TANPA_BARIS{0, 0};
+
+// An open bill's calculation without its `item` member, and the lines
+// taken: `baris` from the `dari`th of `jumlah_baris`.
 struct HitungTerbuka {
   json r;
   std::vector<BarisHitung> baris;
+  size_t dari = 0, jumlah_baris = 0;
   double sub = 0;
-  std::optional<json> item;  // the lines' tree, when the calculation built it
+  std::optional<json> item;  // every line's tree, when the calculation built it
+  PetaTeks<BarisTagihan> baris_tagihan;  // what the lines' texts view
 };
 
 template <class Rab>
-Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab) {
+Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab, PilihBaris pilih) {
   const std::string proyek_id = teks_di(t, "proyek_id");
   const std::string id = teks_di(t, "id");
   json nomor_j = anggota(t, "nomor");
@@ -405,10 +578,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   // The bill's lines in one pass, the material on site among them as SQL
   // compares it (a second query for it alone walked every line again), in
   // one table looked up once per item.
-  struct BarisTagihan {
-    Baris vol, mos;
-  };
-  PetaTeks<BarisTagihan> baris_tagihan;
+  HitungTerbuka h;
+  PetaTeks<BarisTagihan>& baris_tagihan = h.baris_tagihan;
   {
     auto st = COBA(db.siapkan(
         "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
@@ -422,23 +593,29 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   const double p_mos = s.mos_persen.value_or(0);
 
   const TerminLalu lalu = COBA(termin_sebelumnya(db, proyek_id, nomor)).value_or(TerminLalu{});
-  const auto& vol_lalu_peta = lalu.vol_sd;
+  CariLalu vol_lalu(lalu.vol_sd);
 
-  std::vector<BarisHitung> baris;
+  static const BarisTagihan TANPA_BARIS_TAGIHAN;
+  // An item's line, its texts viewing the bill's line and the estimate.
+  auto baris_item = [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
+                        const std::string& no, const std::string& uraian, const std::string& satuan) {
+    const BarisTagihan* f = baris_tagihan.cari(item_id);
+    if (!f) f = &TANPA_BARIS_TAGIHAN;
+    return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos.ket, f->vol.ket, hs, vk,
+                       f->mos.volume, hs * f->mos.volume * p_mos / 100, vol_lalu(item_id), f->vol.volume};
+  };
+  std::vector<BarisHitung>& baris = h.baris;
+  h.dari = pilih.dari;
   json lebih = json::array(), kurang = json::array();
   json mos_masalah = json::array();
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
+  size_t ke = 0;  // the item's place in the estimate
   tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
                           const std::string& no, const std::string& uraian, const std::string& satuan) {
-    // Each item once: its line's texts are taken, not copied.
-    Baris v, m;
-    if (BarisTagihan* f = baris_tagihan.cari(item_id)) {
-      v = std::move(f->vol);
-      m = std::move(f->mos);
-    }
-    double vl = 0;
-    if (auto f = vol_lalu_peta.find(item_id); f != vol_lalu_peta.end()) vl = f->second;
+    const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
+    const Baris v{b.vol_sd, {}}, m{b.mos_vol, {}};
+    const double vl = b.vl;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
     // not the binary remainder's −2.3999999999999986.
     if (v.volume < vl - EPS_VOLUME)
@@ -447,7 +624,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
                                   format_angka_lengkap(std::round((v.volume - vl) * 1e9) / 1e9)}));
     if (v.volume > vk + EPS_VOLUME)
       lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
-    double mos_nilai = hs * m.volume * p_mos / 100;
+    const double mos_nilai = b.mos_nilai;
     if (m.volume > 0) {
       ada_mos = true;
       if (v.volume + m.volume > vk + EPS_VOLUME)
@@ -455,10 +632,11 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
                                         {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
       mos_sd_dpp += mos_nilai;
     }
-    baris.push_back(BarisHitung{&nama_bagian, item_id, no, uraian, satuan, std::move(m.ket), std::move(v.ket), hs, vk,
-                                m.volume, mos_nilai, vl, v.volume});
+    if (ke >= pilih.dari && ke < pilih.sampai) baris.push_back(b);
+    ++ke;
     nilai_sd += v.volume * hs;
   });
+  h.jumlah_baris = ke;
 
   const double fisik = sub > 0 ? nilai_sd / sub * 100 : 0;
   const double prestasi_sd = bulat(k * nilai_sd);
@@ -544,7 +722,20 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   // The closing warnings compare the lines with the final certificate:
   // only a last bill's lines are put in a tree for them.
   std::optional<json> item;
-  if (terakhir && s.jenis != "subkon") item = larik_baris(baris, sub);
+  if (terakhir && s.jenis != "subkon") {
+    if (h.dari == 0 && baris.size() == ke) {
+      item = larik_baris(baris, sub);
+    } else {
+      // The lines not taken, put together for these warnings alone.
+      std::vector<BarisHitung> semua;
+      semua.reserve(ke);
+      tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
+                              const std::string& no, const std::string& uraian, const std::string& satuan) {
+        semua.push_back(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan));
+      });
+      item = larik_baris(semua, sub);
+    }
+  }
   json akhir = COBA(peringatan_akhir_termin(db, proyek_id, s, item ? *item : json::array(), terakhir));
   json mutu = json::array();
   if (s.jenis != "subkon")
@@ -606,13 +797,16 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   r["mutu_peringatan"] = std::move(mutu);
   r["termin_lalu"] = lalu.nomor;
   r["label"] = label_termin(s.jenis);
-  return HitungTerbuka{std::move(r), std::move(baris), sub, std::move(item)};
+  h.r = std::move(r);
+  h.sub = sub;
+  h.item = std::move(item);
+  return h;
 }
 
 template <class Rab>
 Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
-  HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  HitungTerbuka h = COBA(hitung_terbuka(db, t, rab, SEMUA_BARIS));
   h.r["item"] = h.item ? std::move(*h.item) : larik_baris(h.baris, h.sub);
   return std::move(h.r);
 }
@@ -626,7 +820,7 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<RabRingan>& 
 
 Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
-  return COBA(hitung_terbuka(db, t, rab)).r;
+  return COBA(hitung_terbuka(db, t, rab, TANPA_BARIS)).r;
 }
 
 Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w,
@@ -635,17 +829,17 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& r
     w.nilai(simpan);
     return {};
   }
-  const HitungTerbuka h = COBA(hitung_terbuka(db, t, rab));
+  const HitungTerbuka h =
+      COBA(hitung_terbuka(db, t, rab, rentang ? PilihBaris{rentang->dari, rentang->sampai} : SEMUA_BARIS));
   // A part carries the moment it was read at: the client joins only parts
   // of one revision.
   const int64_t revisi = rentang ? COBA(revisi_proyek(db, teks_di(t, "proyek_id"))) : 0;
   // The members in the sorted tree's order, the lines at their place.
   bool item_ditulis = false;
   auto tulis_item = [&] {
-    const size_t n = h.baris.size();
-    const size_t dari = rentang ? std::min(rentang->dari, n) : 0, sampai = rentang ? std::min(rentang->sampai, n) : n;
+    const size_t n = h.jumlah_baris;
     w.kunci("item").buka_larik();
-    for (size_t i = dari; i < sampai; ++i) tulis_baris(w, h.baris[i], h.sub);
+    for (const BarisHitung& b : h.baris) tulis_baris(w, b, h.sub);
     w.tutup_larik();
     if (rentang) {
       w.kunci("item_jumlah").bulat(static_cast<int64_t>(n));

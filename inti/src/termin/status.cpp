@@ -136,6 +136,7 @@ HasilOperasi termin_status_isi(Db& db, const json& args) {
       ringkas = h.dump();
       const std::string padat = padatkan_rekaman(*hitung);
       PASTIKAN(db.ubah("INSERT OR REPLACE INTO termin_beku(termin_id, hitung) VALUES (?1, ?2)", id, Blob(padat)));
+      PASTIKAN(simpan_volume_lalu(db, id));
     }
     PASTIKAN(db.ubah(
         "UPDATE termin SET status = 'disetujui', setuju_oleh = ?2, setuju_waktu = ?3, hitung = ?4, tagihan = ?5, "
