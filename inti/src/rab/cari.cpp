@@ -254,14 +254,14 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
 
 // A GLOB class of every character whose lower case (as the search makes
 // it) is the character c: c itself, its capitals, and the signs that fold
-// to it (the Kelvin sign to "k"). The dotted capital I lowers to two
-// characters and is written "i" where the search reads (ahsp_cari_teks).
+// to it (the Kelvin sign to "k"); not the dotted capital I, which the
+// indexed texts hold as "i" (ahsp_cari_teks).
 std::string kelas_glob(char32_t c) {
   static const std::unordered_map<char32_t, std::vector<char32_t>> besar = [] {
     std::unordered_map<char32_t, std::vector<char32_t>> m;
     for (UChar32 r = 0; r <= 0x10FFFF; ++r) {
       const UChar32 k = u_tolower(r);
-      if (k != r) m[static_cast<char32_t>(k)].push_back(static_cast<char32_t>(r));
+      if (k != r && r != 0x130) m[static_cast<char32_t>(k)].push_back(static_cast<char32_t>(r));
     }
     return m;
   }();
@@ -278,16 +278,24 @@ std::string kelas_glob(char32_t c) {
   return s + "]";
 }
 
-// The GLOB pattern of a piece of a search word, each character any of
-// those that give it in lower case.
-std::string pola_glob(std::string_view potongan) {
-  std::string pola = "*";
+// The test that a piece of a search word stands in a column of
+// ahsp_cari_isi i, whose pattern is added to `pola` (bound as ?2): any of
+// the characters that give each of its own in lower case. LIKE (which
+// folds ASCII alone, and is quicker) where those are a letter's two ASCII
+// cases, else GLOB with a class of each character.
+std::string uji_potongan(std::string_view potongan, std::string_view kolom, json& pola) {
+  bool ascii = true;
+  std::string glob = "*";
   for (std::size_t i = 0; i < potongan.size();) {
     UChar32 c;
     U8_NEXT(potongan.data(), i, potongan.size(), c);
-    pola += kelas_glob(static_cast<char32_t>(c));
+    const std::string k = kelas_glob(static_cast<char32_t>(c));
+    ascii = ascii && c < 0x80 && k.size() <= 4;
+    glob += k;
   }
-  return pola + "*";
+  pola.push_back(ascii ? "%" + std::string(potongan) + "%" : glob + "*");
+  return "i." + std::string(kolom) + (ascii ? " LIKE" : " GLOB") + " (SELECT value FROM json_each(?2) WHERE key = " +
+         std::to_string(pola.size() - 1) + ")";
 }
 
 // For a part of a search word that the index cannot tell (one whose pieces
@@ -299,8 +307,8 @@ std::string syarat_pendek(std::string_view bagian, std::span<const std::string> 
   if (dalam_mutu(bagian, kata_mutu)) return {};
   const std::vector<Titik> titik = titik_bagian(bagian);
   const auto uji = [&](std::size_t dari, std::size_t sampai) {
-    pola.push_back(pola_glob(bagian.substr(titik[dari].awal, titik[sampai - 1].akhir - titik[dari].awal)));
-    return "i.uraian_cari GLOB json_extract(?2, '$[" + std::to_string(pola.size() - 1) + "]')";
+    return uji_potongan(bagian.substr(titik[dari].awal, titik[sampai - 1].akhir - titik[dari].awal), "uraian_cari",
+                        pola);
   };
   std::string dan;
   auto potong = [&](std::size_t dari, std::size_t sampai) {
@@ -353,10 +361,7 @@ std::optional<std::pair<std::string, json>> saringan_pendek(std::span<const Kata
       bisa = std::all_of(k.kata.begin(), k.kata.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ',';
       });
-      if (bisa) {
-        pola.push_back(pola_glob(k.kata));
-        atau += " OR i.kode_cari GLOB json_extract(?2, '$[" + std::to_string(pola.size() - 1) + "]')";
-      }
+      if (bisa) atau += " OR " + uji_potongan(k.kata, "kode_cari", pola);
     }
     if (!bisa || atau.empty()) {
       pola = pola_lama;
@@ -409,13 +414,15 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
             proyek->id, *saringan, *nomor * 4294967296));
     } else if (const auto pendek = pakai_indeks && proyek ? saringan_pendek(kata, mutu) : std::nullopt) {
       // Words under three characters: a substring test of each over the
-      // project's range of the indexed texts instead of the trigrams.
+      // project's range of the indexed texts instead of the trigrams (the
+      // range walked by its key, not the project's rows by the index on
+      // its id, each then looked up).
       auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
       if (nomor)
         baris = COBA(db.semua(
             "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari_isi i "
             "CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id AND a.kode = i.kode "
-            "WHERE i.id >= ?3 AND i.id < ?3 + 4294967296 AND i.proyek_id = ?1 AND a.sumber <> 'pupr' AND " +
+            "WHERE i.id >= ?3 AND i.id < ?3 + 4294967296 AND +i.proyek_id = ?1 AND a.sumber <> 'pupr' AND " +
                 pendek->first + " ORDER BY a.kode",
             proyek->id, pendek->second.dump(), *nomor * 4294967296));
     } else if (proyek)
