@@ -39,6 +39,7 @@ constexpr Cari CARI[] = {
     {"1:7", "A.00006", "Pasangan batu bata 1 PC : 7 PS"},
     {"ø8", "A.00009", "Tulangan anyaman \u00d88 jarak 150"},
     {"wf 250", "A.00010", "Pemasangan balok WF 250 baja"},
+    {"wf", "A.00010", nullptr},
     {"a.00011", "A.00011", nullptr},
     {"k 100", nullptr, nullptr},
 };

@@ -66,6 +66,70 @@ bool huruf_cari_terindeks(char32_t c) {
 
 namespace {
 
+void tambah_potongan(std::string& dan, std::string_view uji) {
+  dan += (dan.empty() ? "" : " AND ") + std::string(uji);
+}
+
+enum Jenis { lain, angka, tanda_baca, huruf };
+struct Titik {
+  std::size_t awal, akhir;
+  Jenis jenis;
+};
+
+// The characters of a part, each with its kind.
+std::vector<Titik> titik_bagian(std::string_view bagian) {
+  std::vector<Titik> titik;
+  for (std::size_t i = 0; i < bagian.size();) {
+    const std::size_t awal = i;
+    UChar32 c;
+    U8_NEXT(bagian.data(), i, bagian.size(), c);
+    Jenis j = lain;
+    if (c >= '0' && c <= '9')
+      j = angka;
+    else if (c == '.' || c == ',')
+      j = tanda_baca;
+    else if ((c >= 'a' && c <= 'z') || (c > 0x7F && huruf_cari_terindeks(static_cast<char32_t>(c))))
+      j = huruf;
+    titik.push_back({awal, i, j});
+  }
+  return titik;
+}
+
+// Each piece of the part, as titik[dari, sampai): cut at every other
+// character, and after one or two letters' bytes that begin it before a
+// digit (perhaps a short word joined to the number after it).
+template <class F>
+void tiap_potongan(const std::vector<Titik>& titik, F potong) {
+  for (std::size_t k = 0; k < titik.size();) {
+    if (titik[k].jenis == lain) {
+      ++k;
+      continue;
+    }
+    std::size_t m = k;
+    while (m < titik.size() && titik[m].jenis != lain) ++m;
+    std::size_t h = k;
+    while (h < m && titik[h].jenis == huruf) ++h;
+    if (h > k && h < m && titik[h].jenis == angka && titik[h].awal - titik[k].awal <= 2) {
+      potong(k, h);
+      k = h;
+    }
+    potong(k, m);
+    k = m;
+  }
+}
+
+// A part of "r", "t" and digits with a letter, which may lie inside a mix
+// word.
+bool bisa_campuran(std::string_view bagian) {
+  return bagian.find_first_not_of("rt0123456789") == std::string_view::npos &&
+         bagian.find_first_of("rt") != std::string_view::npos;
+}
+
+bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu) {
+  return std::any_of(kata_mutu.begin(), kata_mutu.end(),
+                     [&](const std::string& m) { return m.find(bagian) != std::string::npos; });
+}
+
 // The index's test that a part of a search word (no blank in it) stands in
 // an analysis's description, or nothing where its presence in the
 // normalised text tells nothing of the text as written.
@@ -86,32 +150,9 @@ namespace {
 // "r", "t" and digits may lie inside a mix word (the description marked
 // "=:=" where it may). A piece holds three or more characters (the index's
 // shortest).
-void tambah_potongan(std::string& dan, std::string_view uji) {
-  dan += (dan.empty() ? "" : " AND ") + std::string(uji);
-}
-
 std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu) {
-  for (const auto& m : kata_mutu)
-    if (m.find(bagian) != std::string::npos) return {};
-  enum Jenis { lain, angka, tanda_baca, huruf };
-  struct Titik {
-    std::size_t awal, akhir;
-    Jenis jenis;
-  };
-  std::vector<Titik> titik;
-  for (std::size_t i = 0; i < bagian.size();) {
-    const std::size_t awal = i;
-    UChar32 c;
-    U8_NEXT(bagian.data(), i, bagian.size(), c);
-    Jenis j = lain;
-    if (c >= '0' && c <= '9')
-      j = angka;
-    else if (c == '.' || c == ',')
-      j = tanda_baca;
-    else if ((c >= 'a' && c <= 'z') || (c > 0x7F && huruf_cari_terindeks(static_cast<char32_t>(c))))
-      j = huruf;
-    titik.push_back({awal, i, j});
-  }
+  if (dalam_mutu(bagian, kata_mutu)) return {};
+  const std::vector<Titik> titik = titik_bagian(bagian);
   std::string dan;
   auto potong = [&](std::size_t dari, std::size_t sampai) {  // titik[dari, sampai)
     if (sampai - dari < 3) return;
@@ -157,28 +198,9 @@ std::string syarat_bagian(std::string_view bagian, std::span<const std::string> 
     tambah_potongan(dan, "((" + p + ") OR tanda : \"=x=\"" + (belah.empty() ? std::string() : " AND (" + belah + ")") +
                              ")");
   };
-  for (std::size_t k = 0; k < titik.size();) {
-    if (titik[k].jenis == lain) {
-      ++k;
-      continue;
-    }
-    std::size_t m = k;
-    while (m < titik.size() && titik[m].jenis != lain) ++m;
-    // One or two letters' bytes and a digit: perhaps a short word joined
-    // to the number after it.
-    std::size_t h = k;
-    while (h < m && titik[h].jenis == huruf) ++h;
-    if (h > k && h < m && titik[h].jenis == angka && titik[h].awal - titik[k].awal <= 2) {
-      potong(k, h);
-      k = h;
-    }
-    potong(k, m);
-    k = m;
-  }
+  tiap_potongan(titik, potong);
   if (dan.empty()) return {};
-  if (bagian.find_first_not_of("rt0123456789") == std::string_view::npos &&
-      bagian.find_first_of("rt") != std::string_view::npos)
-    return "((" + dan + ") OR tanda : \"=:=\")";
+  if (bisa_campuran(bagian)) return "((" + dan + ") OR tanda : \"=:=\")";
   return dan;
 }
 
@@ -230,6 +252,127 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
   return std::nullopt;
 }
 
+// A GLOB class of every character whose lower case (as the search makes
+// it) is the character c: c itself, its capitals, and the signs that fold
+// to it (the Kelvin sign to "k"); not the dotted capital I, which the
+// indexed texts hold as "i" (ahsp_cari_teks).
+std::string kelas_glob(char32_t c) {
+  static const std::unordered_map<char32_t, std::vector<char32_t>> besar = [] {
+    std::unordered_map<char32_t, std::vector<char32_t>> m;
+    for (UChar32 r = 0; r <= 0x10FFFF; ++r) {
+      const UChar32 k = u_tolower(r);
+      if (k != r && r != 0x130) m[static_cast<char32_t>(k)].push_back(static_cast<char32_t>(r));
+    }
+    return m;
+  }();
+  auto tulis = [](std::string& s, char32_t x) {
+    char b[U8_MAX_LENGTH];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(b, n, static_cast<UChar32>(x));
+    s.append(b, static_cast<std::size_t>(n));
+  };
+  std::string s = "[";
+  tulis(s, c);
+  if (auto f = besar.find(c); f != besar.end())
+    for (char32_t r : f->second) tulis(s, r);
+  return s + "]";
+}
+
+// The test that a piece of a search word stands in a column of
+// ahsp_cari_isi i, whose pattern is added to `pola` (bound as ?2): any of
+// the characters that give each of its own in lower case. LIKE (which
+// folds ASCII alone, and is quicker) where those are a letter's two ASCII
+// cases, else GLOB with a class of each character.
+std::string uji_potongan(std::string_view potongan, std::string_view kolom, json& pola) {
+  bool ascii = true;
+  std::string glob = "*";
+  for (std::size_t i = 0; i < potongan.size();) {
+    UChar32 c;
+    U8_NEXT(potongan.data(), i, potongan.size(), c);
+    const std::string k = kelas_glob(static_cast<char32_t>(c));
+    ascii = ascii && c < 0x80 && k.size() <= 4;
+    glob += k;
+  }
+  pola.push_back(ascii ? "%" + std::string(potongan) + "%" : glob + "*");
+  return "i." + std::string(kolom) + (ascii ? " LIKE" : " GLOB") + " (SELECT value FROM json_each(?2) WHERE key = " +
+         std::to_string(pola.size() - 1) + ")";
+}
+
+// For a part of a search word that the index cannot tell (one whose pieces
+// are under three characters), the same test as syarat_bagian's but of
+// each piece as a substring of the indexed description, written as SQL
+// over ahsp_cari_isi i whose patterns are the elements of `pola` (a JSON
+// array bound as ?2); nothing where the part tells nothing.
+std::string syarat_pendek(std::string_view bagian, std::span<const std::string> kata_mutu, json& pola) {
+  if (dalam_mutu(bagian, kata_mutu)) return {};
+  const std::vector<Titik> titik = titik_bagian(bagian);
+  const auto uji = [&](std::size_t dari, std::size_t sampai) {
+    return uji_potongan(bagian.substr(titik[dari].awal, titik[sampai - 1].akhir - titik[dari].awal), "uraian_cari",
+                        pola);
+  };
+  std::string dan;
+  auto potong = [&](std::size_t dari, std::size_t sampai) {
+    bool ada_angka = false, ada_huruf = false;
+    for (std::size_t k = dari; k < sampai; ++k) {
+      ada_angka = ada_angka || titik[k].jenis == angka;
+      ada_huruf = ada_huruf || titik[k].jenis == huruf;
+    }
+    if (!ada_angka && !ada_huruf) return;
+    // A piece with a digit as syarat_bagian's; a size's "x" stands
+    // between its digits where the description may have written "×" or
+    // "X" beside its unit's letters.
+    const bool x = sampai - dari == 1 && bagian[titik[dari].awal] == 'x';
+    if (ada_angka || x)
+      tambah_potongan(dan, "(" + uji(dari, sampai) + " OR instr(i.tanda, '=x=') > 0)");
+    else
+      tambah_potongan(dan, uji(dari, sampai));
+  };
+  tiap_potongan(titik, potong);
+  if (dan.empty()) return {};
+  if (bisa_campuran(bagian)) return "((" + dan + ") OR instr(i.tanda, '=:=') > 0)";
+  return "(" + dan + ")";
+}
+
+// Where no word can narrow through the index, the condition over the
+// project's rows of ahsp_cari_isi that every own analysis the short words
+// can match meets, with its patterns; nothing where no word narrows.
+std::optional<std::pair<std::string, json>> saringan_pendek(std::span<const KataCari> kata,
+                                                            std::span<const double> mutu) {
+  std::vector<std::string> kata_mutu;
+  for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
+  json pola = json::array();
+  std::string semua;
+  for (const auto& k : kata) {
+    const json pola_lama = pola;
+    std::string atau;
+    bool bisa = true;
+    for (const auto& g : k.kelompok) {
+      std::string dan;
+      for (auto p : pisah_spasi(g))
+        if (auto s = syarat_pendek(p, kata_mutu, pola); !s.empty()) tambah_potongan(dan, s);
+      if (dan.empty()) {
+        bisa = false;
+        break;
+      }
+      atau += (atau.empty() ? "(" : " OR (") + dan + ")";
+    }
+    // A code-like word: the lower-case code begins with it.
+    if (bisa && mirip_kode(k.kata)) {
+      bisa = std::all_of(k.kata.begin(), k.kata.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ',';
+      });
+      if (bisa) atau += " OR " + uji_potongan(k.kata, "kode_cari", pola);
+    }
+    if (!bisa || atau.empty()) {
+      pola = pola_lama;
+      continue;
+    }
+    semua += (semua.empty() ? "(" : " AND (") + atau + ")";
+  }
+  if (semua.empty()) return std::nullopt;
+  return std::pair{semua, pola};
+}
+
 }  // namespace
 
 HasilOperasi ahsp_cari(Db& db, const json& args) { return cari_ahsp(db, args, true); }
@@ -269,6 +412,19 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
             "WHERE ahsp_cari MATCH ?2 AND ahsp_cari.rowid >= ?3 AND ahsp_cari.rowid < ?3 + 4294967296 "
             "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
             proyek->id, *saringan, *nomor * 4294967296));
+    } else if (const auto pendek = pakai_indeks && proyek ? saringan_pendek(kata, mutu) : std::nullopt) {
+      // Words under three characters: a substring test of each over the
+      // project's range of the indexed texts instead of the trigrams (the
+      // range walked by its key, not the project's rows by the index on
+      // its id, each then looked up).
+      auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
+      if (nomor)
+        baris = COBA(db.semua(
+            "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari_isi i "
+            "CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id AND a.kode = i.kode "
+            "WHERE i.id >= ?3 AND i.id < ?3 + 4294967296 AND +i.proyek_id = ?1 AND a.sumber <> 'pupr' AND " +
+                pendek->first + " ORDER BY a.kode",
+            proyek->id, pendek->second.dump(), *nomor * 4294967296));
     } else if (proyek)
       baris = COBA(db.semua(
           "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "

@@ -411,6 +411,14 @@ TEST_F(CariAhspIndeks, SamaDenganMembacaSemua) {
       {"as.021", 1},          {"001", 1},             {"20x30", 3},         {"30 x 40", 1},
       {"300125", 1},          {"00125", 1},           {"0125", 1},          {"20x300", 1},
       {"12345", 1},           {"2345", 1},            {"1:3", 1},           {"1 semen : 3", 1},
+      // Words under three characters, which the trigrams cannot hold: case
+      // and signs that fold to a letter, what sizes, mixes and grades
+      // rewrite, and a short word beside one that cannot narrow.
+      {"WF", 1},              {"Ø8", 1},              {"ø", 1},             {"ku", 1},
+      {"in", 3},              {"ça", 1},              {"ÉP", 1},            {"x", 7},
+      {"05", 2},              {"1t", 5},              {"r1", 5},            {"d1", 1},
+      {"fc", 3},              {"40 k225", 1},         {"wf fc25", 0},       {"cm k225", 0},
+      {"as", 8},             {"7,", 0},              {"ø8 150", 1},        {"Ã", 0},
   });
 }
 
