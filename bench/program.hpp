@@ -3,6 +3,7 @@
 // benchmarks that measure the running program from outside.
 #pragma once
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,17 @@ inline std::string program_dekat() {
 }
 
 using uji::port_bebas;
+
+// The measuring client's own memory: glibc maps each block over 32 MiB on
+// its own and unmaps it when freed, so every large reply it received was
+// faulted in afresh, page by page, and counted in the program's time (a
+// 150,000-item estimate's 48 MB, about a tenth of its call). Kept in the
+// heap instead, a reply's room is the last one's.
+inline const bool MEMORI_KLIEN = [] {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 inline long status_kib_dari(pid_t pid, const char* kunci) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
@@ -116,14 +128,17 @@ inline std::string permintaan_api(int port, const std::string& nama, const std::
   return m + "Content-Length: " + std::to_string(isi.size()) + "\r\n\r\n" + isi;
 }
 
-inline std::string badan_dari(const std::string& respons) { return respons.substr(respons.find("\r\n\r\n") + 4); }
+inline std::string badan_dari(std::string respons) {
+  respons.erase(0, respons.find("\r\n\r\n") + 4);
+  return respons;
+}
 
 // One call on a kept connection; the reply's body, 200 or the benchmark stops.
 inline std::string panggil(uji::Soket& s, const std::string& minta, const char* apa) {
   if (!s.kirim(minta)) gagal(std::string(apa) + ": kirim gagal");
   auto r = s.baca_respons();
   if (!r || !r->starts_with("HTTP/1.1 200")) gagal(std::string(apa) + ": " + (r ? r->substr(0, 300) : "tanpa balasan"));
-  return badan_dari(*r);
+  return badan_dari(std::move(*r));
 }
 
 inline json panggil_json(int port, const std::string& minta, const char* apa) {

@@ -310,6 +310,33 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
   f.baca = r[0].median, f.daftar = r[1].median, f.rekap = r[2].median, f.hitung_baca = r[3].median;
   kabar("  termin.baca %.1f, termin.daftar %.1f, lapangan.rekap %.1f, proyek.hitung %.1f ms", f.baca, f.daftar,
         f.rekap, f.hitung_baca);
+  if (const char* lain = std::getenv("SKALA_BANDING"); lain && *lain) {
+    // The same reads by another build on this same workspace, the two
+    // programs in turn, each started afresh: what the builds differ by,
+    // apart from the machine's drift over the minutes of a whole run.
+    const char* asal = std::getenv("KESTROVA_PROGRAM");
+    const std::string ini = asal ? asal : "";
+    for (int putaran = 0; putaran < 4; ++putaran) {
+      const bool b = putaran % 2 == 0;
+      k.s.reset();
+      p.berhenti();
+      if (b) setenv("KESTROVA_PROGRAM", lain, 1);
+      else if (ini.empty()) unsetenv("KESTROVA_PROGRAM");
+      else setenv("KESTROVA_PROGRAM", ini.c_str(), 1);
+      p.mulai(false);
+      k.sambung();
+      k.sesi = k.api("sesi.masuk", {{"login", "rina"}, {"sandi", "sandi-rina-1"}})["sesi"];
+      r = ukur_bergilir(ulang, {
+          [&] { k.mentah("termin.baca", tagihan); },
+          [&] { k.mentah("termin.daftar", proyek); },
+          [&] { k.mentah("lapangan.rekap", proyek); },
+          [&] { k.mentah("proyek.hitung", hitung); },
+      });
+      kabar("  %s (%s): termin.baca %.1f, termin.daftar %.1f, lapangan.rekap %.1f, proyek.hitung %.1f ms",
+            b ? "SKALA_BANDING" : "this build", b ? lain : (ini.empty() ? "kestrova-erp" : ini.c_str()),
+            r[0].median, r[1].median, r[2].median, r[3].median);
+    }
+  }
 
   // 9: the workbook.
   std::vector<double> ms;

@@ -135,6 +135,32 @@ int dengan_jendela(int argc, char** argv) {
 }
 #endif
 
+// The blocks mapped on their own are faulted in page by page each time a
+// call builds one again: a 150,000-item estimate's reply of 48 MB is 12,000
+// faults, and on a virtual machine each costs microseconds. Transparent huge
+// pages, where the system offers them, make that 24. glibc takes the choice
+// only from its environment at start, so the program starts itself once
+// more with it set (the same process: its id and its output stay). Nothing
+// changes where the new start fails, or where the choice was made already.
+constexpr const char* TUNABLE_HALAMAN_BESAR = "glibc.malloc.hugetlb";
+
+void mulai_dengan_halaman_besar(char** argv) {
+  const char* ada = std::getenv("GLIBC_TUNABLES");
+  const std::string lama = ada ? ada : "";
+  if (lama.find(TUNABLE_HALAMAN_BESAR) != std::string::npos) return;
+  const std::string baru = std::string(TUNABLE_HALAMAN_BESAR) + "=1" + (lama.empty() ? "" : ":" + lama);
+  // By its own path, not /proc/self/exe: the system names a process after
+  // the file it was started from.
+  std::error_code e;
+  const std::filesystem::path diri = std::filesystem::read_symlink("/proc/self/exe", e);
+  if (e || diri.empty()) return;
+  if (setenv("GLIBC_TUNABLES", baru.c_str(), 1) != 0) return;
+  execv(diri.c_str(), argv);
+  // Still here: run as started, with the environment as it was.
+  if (ada) setenv("GLIBC_TUNABLES", lama.c_str(), 1);
+  else unsetenv("GLIBC_TUNABLES");
+}
+
 // glibc gives each thread that allocates an arena of its own, up to eight
 // per core, and an arena keeps what a large reply used once it is freed:
 // over the server's threads that grew to many times the workspace. Calls
@@ -153,6 +179,7 @@ void atur_malloc() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mulai_dengan_halaman_besar(argv);
   // Everything the program writes holds the office's data (exports carry
   // tax numbers, backups the whole workspace), wherever it goes: for this
   // user only. Set before any thread starts.

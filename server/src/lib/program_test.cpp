@@ -1151,6 +1151,38 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 // folder is for this user only, and so is every file the program writes in
 // it, after a fresh start, a backup, and a start on a folder that an
 // earlier version left readable to every account of the computer.
+// The program starts itself once more with huge pages chosen for glibc's
+// mapped blocks: the same process (its id, its output, its name), once,
+// and the user's own choice of huge pages left as it is. glibc cuts the
+// text it was started with after its first setting, so that is what the
+// system shows of it.
+TEST_F(ProgramUji, HalamanBesarDipilihSekaliPilihanPenggunaTetap) {
+  struct Kasus {
+    const char* awal;  // GLIBC_TUNABLES as started; "\x01hapus": none
+    const char* tampak;
+  } kasus[] = {
+      {"\x01hapus", "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.tcache_count=5", "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+  };
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(k.awal);
+    Program p(akar / std::to_string(&k - kasus));
+    p.mulai({{"GLIBC_TUNABLES", k.awal}});
+    const fs::path proc = fs::path("/proc") / std::to_string(p.pid);
+    const std::string env = baca_teks(proc / "environ");
+    std::vector<std::string> isi;
+    for (size_t i = 0; i < env.size();) {
+      const size_t j = env.find('\0', i);
+      isi.push_back(env.substr(i, j - i));
+      if (j == std::string::npos) break;
+      i = j + 1;
+    }
+    EXPECT_NE(std::find(isi.begin(), isi.end(), std::string("GLIBC_TUNABLES=") + k.tampak), isi.end());
+    EXPECT_EQ(baca_teks(proc / "comm"), "kestrova-erp\n");
+  }
+}
+
 TEST_F(ProgramUji, FolderDataHanyaUntukPemiliknya) {
   Program p(akar / "a");
   auto mode = [](const fs::path& f) -> unsigned {

@@ -16,6 +16,7 @@
 #include <random>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace kestrova::uji {
@@ -94,8 +95,14 @@ class Soket {
       auto p = kepala.find("\r\ncontent-length: ");
       if (p != std::string::npos) perlu += std::stoul(kepala.substr(p + 18));
     }
+    // Room for the whole reply at once, and the reply handed over rather
+    // than copied when it is all that arrived: a reply of tens of
+    // megabytes grown by doubling and copied out was most of what a
+    // benchmark's client spent on it.
+    if (terima_.capacity() < perlu) terima_.reserve(perlu);
     while (terima_.size() < perlu)
       if (!isi_lagi()) return std::nullopt;
+    if (terima_.size() == perlu) return std::exchange(terima_, std::string());
     std::string r = terima_.substr(0, perlu);
     terima_.erase(0, perlu);
     // A large reply read is not kept as spare room: tests weigh the
