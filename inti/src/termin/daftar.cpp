@@ -55,9 +55,10 @@ Bantu<json> hitung_nilai_tetap(const json& b, const TerminProyek& t) {
 }  // namespace
 
 // A bill read (`b`) with its calculation as `hitung`. `rab`, when given, is
-// the project's estimate (its tree or its light form) the caller computed
-// already; without `baris` an open bill's line per item is left out (of
-// the light form), for the readers of its totals.
+// the project's estimate (its tree or its light form the caller computed
+// already, or the estimate to walk); without `baris` an open bill's line
+// per item is left out (of the light or walked form), for the readers of
+// its totals.
 template <class Rab = json>
 Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool baris = true) {
   json h;
@@ -329,8 +330,9 @@ constexpr std::string_view URUTAN_DAFTAR =
     " FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 WHEN 'retensi' THEN 2 ELSE 1 END, "
     "nomor";
 
-// The register from the estimate as a tree or in its light form: the open
-// bills' calculations and the contract value read the same figures of both.
+// The register from the estimate as a tree, in its light form or walked:
+// the open bills' calculations and the contract value read the same
+// figures of each.
 template <class Rab>
 Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& rab) {
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
