@@ -11,7 +11,10 @@
 // submission, approval), so the frozen records are what the program stores.
 // The open bill is read both as the engine's callers take it (a tree) and
 // as the dispatch serves it (written as text), beside the estimate written
-// as text as the dispatch serves `proyek.hitung`.
+// as text as the dispatch serves `proyek.hitung`; then the screen's first
+// read of it (its first 130 lines, as text), the light estimate
+// (`hitung_rab_ringan`) and the estimate walked keeping nothing
+// (`jalani_item_rab`), what an open bill's calculation reads of it.
 // Prints a Markdown table.
 //
 // With `ubah`, instead: `termin.ubah` changing 10 lines of the open bill
@@ -154,8 +157,10 @@ int main(int argc, char** argv) {
               "× `proyek.hitung` + lines | `termin.daftar`, last open, ms | "
               "× `termin.baca` | × `proyek.hitung` | `termin.daftar`, all approved, ms | µs per item and bill | "
               "SQLite reading the frozen records with their lines ms | the bill's lines and the previous record lexed ms | "
-              "× `proyek.hitung` + those | `proyek.hitung` as text, as served, ms | `termin.baca` as text × it |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "× `proyek.hitung` + those | `proyek.hitung` as text, as served, ms | `termin.baca` as text × it | "
+              "`termin.baca` of the screen's first 130 lines as text ms | the light estimate (`hitung_rab_ringan`) ms | "
+              "the estimate walked, nothing kept (`jalani_item_rab`) ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
     for (int tagihan : n > 10000 ? std::vector<int>{12} : std::vector<int>{10, 50}) {
       const fs::path p = dir / (std::to_string(n) + "-" + std::to_string(tagihan) + ".db");
@@ -163,6 +168,7 @@ int main(int argc, char** argv) {
 
       const json arg = {{"proyek_id", PROYEK}};
       const json arg_buka = {{"id", id_tagihan(tagihan)}};
+      const json arg_layar = {{"id", id_tagihan(tagihan)}, {"item_sampai", 130}};
       // The least an open bill's calculation reads beyond the estimate: its
       // own line per item, and the previous bill's frozen record, which is
       // JSON and cannot be used unlexed (here lexed to no values at all).
@@ -212,9 +218,20 @@ int main(int argc, char** argv) {
                                           auto r = proyek_hitung_teks(db, {{"id", PROYEK}});
                                           if (!r || r->isi.size() < size_t(n) * 50) gagal("proyek.hitung teks");
                                         },
+                                        [&] {
+                                          auto r = termin_baca_teks(db, arg_layar);
+                                          if (!r || r->isi.size() < 130 * 100) gagal("termin.baca 130 baris");
+                                        },
+                                        [&] { pasti(hitung_rab_ringan(db, PROYEK), "hitung_rab_ringan"); },
+                                        [&] {
+                                          size_t k = 0;
+                                          pasti(jalani_item_rab(db, PROYEK, [&](const ItemRabLihat& it) { k += it.id.size(); }),
+                                                "jalani_item_rab");
+                                          if (k == 0) gagal("jalani_item_rab");
+                                        },
                                     });
       const Ringkas hitung = giliran[0], lalu = giliran[1], baca = giliran[2], teks = giliran[3], buka = giliran[4],
-                    hitung_teks = giliran[5];
+                    hitung_teks = giliran[5], layar = giliran[6], ringan = giliran[7], jalan = giliran[8];
       for (const char* aksi : {"ajukan", "setujui"}) status_tagihan(db, {{"id", id_tagihan(tagihan)}, {"aksi", aksi}});
       Ringkas beku = ukur(ulang, [&] { pasti(termin_daftar(db, arg), "termin.daftar"); });
       // SQLite handing over every frozen record's text with its lines,
@@ -228,15 +245,16 @@ int main(int argc, char** argv) {
         while (pasti(st.langkah(), "langkah")) n += st.kolom_teks_lihat(0).size();
         if (n == 0) gagal("rekaman kosong");
       });
-      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n,
+      std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n,
                   tagihan, hitung.median, baca.median, teks.median, teks.median / (hitung.median + lalu.median),
                   buka.median, buka.median / baca.median, buka.median / hitung.median,
                   beku.median, beku.median * 1000 / (double(n) * tagihan), rekaman.median, lalu.median,
-                  buka.median / (hitung.median + lalu.median), hitung_teks.median, teks.median / hitung_teks.median);
+                  buka.median / (hitung.median + lalu.median), hitung_teks.median, teks.median / hitung_teks.median,
+                  layar.median, ringan.median, jalan.median);
       std::fflush(stdout);
     }
   }
-  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first four ways and `proyek.hitung` as text taken in turn).\n", ulang);
+  std::printf("\nMedians of %d timed rounds after 2 warm-up rounds (the first four ways, `proyek.hitung` as text and the last three columns taken in turn).\n", ulang);
   fs::remove_all(dir);
   return 0;
 }

@@ -679,11 +679,12 @@ struct KeFungsi {
   const Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
   const std::function<void(const ItemRabLihat&)>& f;
   const json* nama = nullptr;
-  double sub = 0;
+  JumlahRabLihat jumlah;
   void bagian_mulai(const json& b) { nama = &b.at("nama"); }
   void item(const ItemRab& it) {
     f(ItemRabLihat{.id = it.id,
                    .uraian = it.uraian,
+                   .satuan = it.satuan,
                    .bagian = *nama,
                    .romawi = it.romawi,
                    .n = it.n,
@@ -691,10 +692,11 @@ struct KeFungsi {
                    .durasi = it.durasi,
                    .vol_kontrak = it.vol_kontrak,
                    .volume = it.volume,
+                   .hs = it.hs,
                    .jumlah = it.jumlah});
   }
   void bagian_selesai(const json&, const std::string&, double) {}
-  void selesai(const TotalRab& t) { sub = t.sub; }
+  void selesai(const TotalRab& t) { jumlah = {t.sub, t.ppn_persen, t.total}; }
 };
 
 // Totals alone, for the list of projects.
@@ -735,10 +737,15 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std
   return std::move(r.hasil);
 }
 
-Bantu<double> jalani_item_rab(Db& db, std::string_view proyek_id, const std::function<void(const ItemRabLihat&)>& f) {
+Bantu<JumlahRabLihat> jalani_item_rab_jumlah(Db& db, std::string_view proyek_id,
+                                             const std::function<void(const ItemRabLihat&)>& f) {
   KeFungsi k{.f = f};
   PASTIKAN(jalani_rab(db, proyek_id, k));
-  return k.sub;
+  return k.jumlah;
+}
+
+Bantu<double> jalani_item_rab(Db& db, std::string_view proyek_id, const std::function<void(const ItemRabLihat&)>& f) {
+  return COBA(jalani_item_rab_jumlah(db, proyek_id, f)).sub;
 }
 
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {

@@ -103,19 +103,26 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id,
 // section's name are views into what is being read, valid only during the
 // call. `no` is romawi.n.
 struct ItemRabLihat {
-  std::string_view id, uraian;
+  std::string_view id, uraian, satuan;
   const json& bagian;  // the section's name, as the tree holds it
   std::string_view romawi;
   uint64_t n;
   std::optional<int64_t> mulai, durasi;
   std::optional<double> vol_kontrak;
-  double volume, jumlah;
+  double volume, hs, jumlah;
 };
 // Every item of the estimate, priced as hitung_rab_ringan prices it (the
 // same figures to the last bit), handed to `f` in the estimate's order
 // with no copy kept; the subtotal is the estimate's. For a reader that
 // needs every item's figures but only a few items' texts.
 Bantu<double> jalani_item_rab(Db& db, std::string_view proyek_id, const std::function<void(const ItemRabLihat&)>& f);
+// The estimate's totals as hitung_rab_ringan gives them.
+struct JumlahRabLihat {
+  double sub = 0, ppn_persen = 0, total = 0;
+};
+// The same walk, ended with those totals.
+Bantu<JumlahRabLihat> jalani_item_rab_jumlah(Db& db, std::string_view proyek_id,
+                                             const std::function<void(const ItemRabLihat&)>& f);
 
 // nilai_kontrak from the light estimate: the same figures as from the tree
 // of the same project, its error text passed on unchanged.

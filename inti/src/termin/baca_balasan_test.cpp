@@ -13,6 +13,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "inti/src/akses/uji_gerbang.hpp"
@@ -307,6 +308,92 @@ TEST_F(BalasanTermin, BarisSebagian) {
   EXPECT_EQ(beku->isi, baca_teks("t-1"));
 }
 
+
+// The open bill's reply as served, written as text, against the same
+// bill computed as a tree from the light estimate and from the estimate's
+// tree, whole and in a part as the screen reads it first, and the
+// register's rows and contract value against those trees, through changes
+// that move what the lines and warnings hold: the estimate walked in
+// another order than the previous record's lines, a line naming an item
+// no longer in the estimate, volumes past contract and below the previous
+// bill, material on site without its percent, a second open bill, a last
+// bill compared with the final certificate, and no approved bill before.
+TEST_F(BalasanTermin, TeksSamaDenganPohon) {
+  // Each change with what it must show in t-3's calculation (none: nothing
+  // of its own), so the comparison passes over it.
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> langkah = {
+      {"awal", [] {}, ""},
+      {"t-2 dibekukan", [&] {
+         sql("UPDATE termin SET status = 'draf' WHERE id = 't-2'");
+         setujui("t-2");
+       }, ""},
+      {"urutan estimasi lain", [&] { sql("UPDATE item SET urut = 10 - urut WHERE proyek_id = 'p1'"); }, ""},
+      {"baris item yang tidak ada", [&] {
+         proyek_kontrak("p2", 11, "pemerintah", {{"X", 100, 3}});
+         baris("t-3", "X", 3);
+       }, ""},
+      {"lebih kontrak dan kurang dari lalu", [&] {
+         baris("t-3", "A", 12.5);
+         baris("t-3", "C", 2, 1);
+       }, "lebih_kontrak kurang_lalu"},
+      {"material tanpa persen", [&] { sql("UPDATE kontrak SET mos_persen = NULL WHERE proyek_id = 'p1'"); }, "mos_masalah"},
+      {"dua tagihan terbuka", [&] {
+         tagihan("t-4", "p1", {{"nomor", 4}, {"tanggal_sd", "2024-06-10"}});
+         baris("t-4", "A", 10);
+         baris("t-4", "G", 3, 1, "besi");
+       }, ""},
+      {"tagihan terakhir", [&] {
+         sql("INSERT INTO mc(id, proyek_id, jenis, status, dibuat, diubah) VALUES "
+             "('mc1', 'p1', 'mc100', 'disetujui', '1', '1')");
+         sql("INSERT INTO mc_item(mc_id, item_id, volume) VALUES ('mc1', 'A', 10), ('mc1', 'C', 6), ('mc1', 'G', 2.5)");
+         sql("UPDATE termin SET terakhir = 1 WHERE id = 't-3'");
+       }, "akhir_peringatan"},
+      {"tanpa tagihan disetujui sebelumnya", [&] {
+         sql("UPDATE termin SET status = 'diajukan' WHERE id IN ('t-1', 't-2')");
+       }, ""},
+  };
+  for (const auto& [nama, ubah, tampak] : langkah) {
+    ubah();
+    const Bantu<json> rab = hitung_rab(db, "p1");
+    ASSERT_TRUE(rab) << rab.error();
+    const json kontrak = nilai_kontrak(db, "p1", rab).value().total;
+    const json daftar = json::parse(this->daftar());
+    for (const std::string id : {"t-3", "t-4"}) {
+      const std::string pohon = baca(id);
+      if (pohon == "galat: Tagihan tidak ditemukan.") continue;
+      ASSERT_EQ(pohon.find("galat"), std::string::npos) << nama << " " << id << ": " << pohon;
+      EXPECT_EQ(baca_teks(id), pohon) << nama << " " << id;
+      const json b = json::parse(pohon);
+      const json& h = b["hitung"];
+      std::istringstream kata(id == "t-3" ? tampak : "");
+      for (std::string k; kata >> k;) EXPECT_FALSE(h[k].empty()) << nama << " " << k;
+      json dari_pohon = termin_rinci::hitung_termin_dengan(db, baca_termin(db, id).value(), rab).value();
+      EXPECT_EQ(dari_pohon.dump(), h.dump()) << nama << " " << id << " (pohon estimasi)";
+
+      // The part the screen reads first: the whole reply with those lines.
+      auto bagian = termin_baca_teks(db, {{"id", id}, {"item_dari", 1}, {"item_sampai", 3}});
+      ASSERT_TRUE(bagian) << bagian.error();
+      json diharap = b;
+      const json& semua = h["item"];
+      const size_t a = std::min<size_t>(1, semua.size()), z = std::min<size_t>(3, semua.size());
+      diharap["hitung"]["item"] = json(json::array_t(semua.begin() + a, semua.begin() + z));
+      diharap["hitung"]["item_jumlah"] = semua.size();
+      diharap["hitung"]["item_revisi"] = json::parse(bagian->isi)["hitung"]["item_revisi"];
+      EXPECT_EQ(bagian->isi, diharap.dump()) << nama << " " << id << " (bagian)";
+
+      // The register's row of the bill reads its totals.
+      const json* baris = nullptr;
+      for (const auto& r : daftar["tagihan"])
+        if (r["id"] == id) baris = &r;
+      ASSERT_NE(baris, nullptr) << nama << " " << id;
+      for (const char* k : {"tagihan", "bruto", "fisik", "syarat_kurang", "denda", "angsuran_um", "retensi"})
+        EXPECT_EQ((*baris)[k].dump(), h[k].dump()) << nama << " " << id << " " << k;
+      EXPECT_EQ((*baris)["diterima_seharusnya"], h["pajak"]["diterima"]) << nama << " " << id;
+    }
+    EXPECT_EQ(daftar["ringkas"]["nilai_kontrak"].dump(), angka_json(kontrak.get<double>()).dump()) << nama;
+    EXPECT_EQ(daftar["ringkas"]["sub"].dump(), angka_json(rab->at("sub").get<double>()).dump()) << nama;
+  }
+}
 
 // A bill read in parts beside a writer that sets its first and its last
 // line to the same volume in one change, each read on a reader of its own

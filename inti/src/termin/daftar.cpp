@@ -55,9 +55,10 @@ Bantu<json> hitung_nilai_tetap(const json& b, const TerminProyek& t) {
 }  // namespace
 
 // A bill read (`b`) with its calculation as `hitung`. `rab`, when given, is
-// the project's estimate (its tree or its light form) the caller computed
-// already; without `baris` an open bill's line per item is left out (of
-// the light form), for the readers of its totals.
+// the project's estimate (its tree or its light form the caller computed
+// already, or the estimate to walk); without `baris` an open bill's line
+// per item is left out (of the light or walked form), for the readers of
+// its totals.
 template <class Rab = json>
 Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool baris = true) {
   json h;
@@ -70,6 +71,9 @@ Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool 
     h = COBA(hitung_termin(db, b));
   } else if constexpr (std::is_same_v<Rab, RabRingan>) {
     h = baris ? COBA(hitung_termin_dengan(db, b, *rab)) : COBA(hitung_termin_totalnya(db, b, *rab));
+  } else if constexpr (std::is_same_v<Rab, RabJalan>) {
+    if (!*rab) return std::unexpected(rab->error());
+    h = baris ? COBA(hitung_termin_dengan(db, b, **rab)) : COBA(hitung_termin_totalnya(db, b, **rab));
   } else {
     h = COBA(hitung_termin_dengan(db, b, *rab));
   }
@@ -122,7 +126,8 @@ HasilTeks termin_baca_teks(Db& db, const json& args) {
   // record, megabytes with its line per item: written from where it was
   // read, not copied first.
   const bool beku = anggota(b, "hitung_simpan").is_object();
-  const Bantu<RabRingan> rab = beku ? Bantu<RabRingan>(RabRingan{}) : hitung_rab_ringan(db, teks_di(b, "proyek_id"));
+  // An open bill's calculation walks the estimate as it reads it.
+  const RabJalan rab{db, teks_di(b, "proyek_id"), std::nullopt};
   bool ditulis = false;
   auto tulis_hitung = [&]() -> Bantu<void> {
     ditulis = true;
@@ -325,8 +330,9 @@ constexpr std::string_view URUTAN_DAFTAR =
     " FROM termin WHERE proyek_id = ?1 ORDER BY CASE jenis WHEN 'uang_muka' THEN 0 WHEN 'retensi' THEN 2 ELSE 1 END, "
     "nomor";
 
-// The register from the estimate as a tree or in its light form: the open
-// bills' calculations and the contract value read the same figures of both.
+// The register from the estimate as a tree, in its light form or walked:
+// the open bills' calculations and the contract value read the same
+// figures of each.
 template <class Rab>
 Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& rab) {
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
@@ -418,9 +424,10 @@ Bantu<json> daftar_dengan(Db& db, std::string_view proyek_id, const Bantu<Rab>& 
 HasilOperasi termin_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
-  // The estimate once, for the open bills' calculations and the contract
-  // value, in its light form: both read only a few plain values of it.
-  return daftar_dengan(db, proyek_id, hitung_rab_ringan(db, proyek_id));
+  // The estimate walked for each open bill's calculation, no copy of it
+  // kept; the contract value reads the totals of the last walk (or walks
+  // it once when no bill is open).
+  return daftar_dengan(db, proyek_id, Bantu<RabJalan>(RabJalan{db, proyek_id, std::nullopt}));
 }
 
 Bantu<json> termin_ringkas_dengan(Db& db, std::string_view proyek_id, const Bantu<RabRingan>& rab) {

@@ -83,6 +83,25 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>&
 // The same from the light estimate of the project: the same record.
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);
 
+// The project's estimate walked from the database as a bill's calculation
+// reads it, item by item, with no copy of every item kept (the light
+// estimate's copy was most of an open bill's read); only the lines a reader
+// takes keep their texts. The totals of its last walk are kept for a reader
+// after it in the same read (the register's contract value), the same as
+// any walk of that read gives.
+struct RabJalan {
+  Db& db;
+  std::string proyek_id;
+  mutable std::optional<JumlahRabLihat> jumlah;
+};
+Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const RabJalan& rab);
+Bantu<json> hitung_termin_totalnya(Db& db, const json& tagihan, const RabJalan& rab);
+Bantu<void> tulis_hitung_termin(Db& db, const json& tagihan, const RabJalan& rab, PenulisJson& w,
+                                const std::optional<RentangBaris>& rentang = std::nullopt);
+// nilai_kontrak from the walked estimate: the totals of its last walk, else
+// of a walk of its own.
+Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<RabJalan>& rab);
+
 // The same without the line per item of an open bill (no `item` member):
 // for readers of its totals, which are the same.
 Bantu<json> hitung_termin_totalnya(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 
@@ -395,20 +396,48 @@ const std::string& teks_ref(const json& o, std::string_view kunci) {
   return v.is_string() ? v.get_ref<const std::string&>() : kosong;
 }
 
-// f(section name, id, hs, volume, no, uraian, satuan) per item in order;
-// the texts are the estimate's own, alive as long as it is.
+// f(section name, id, hs, volume, no, uraian, satuan) per item in order,
+// then the estimate's totals. Of a tree or a light form the texts are the
+// estimate's own, alive as long as it is; of the walked estimate they are
+// the row's, alive only during the call (TEKS_SEMENTARA).
 template <class F>
-void tiap_item_rab(const json& rab, F&& f) {
+Bantu<JumlahRabLihat> tiap_item_rab(const json& rab, F&& f) {
   for (const auto& bag : anggota(rab, "bagian"))
     for (const auto& it : anggota(bag, "item"))
       f(anggota(bag, "nama"), teks_ref(it, "id"), angka_di(it, "hs"), angka_di(it, "volume"), teks_ref(it, "no"),
         teks_ref(it, "uraian"), teks_ref(it, "satuan"));
+  return JumlahRabLihat{sub_rab(rab), ppn_rab(rab), total_rab(rab)};
 }
 template <class F>
-void tiap_item_rab(const RabRingan& rab, F&& f) {
+Bantu<JumlahRabLihat> tiap_item_rab(const RabRingan& rab, F&& f) {
   for (const auto& bag : rab.bagian)
     for (const auto& it : bag.item) f(bag.nama, it.id, it.hs, it.volume, it.no, it.uraian, it.satuan);
+  return JumlahRabLihat{sub_rab(rab), ppn_rab(rab), total_rab(rab)};
 }
+template <class F>
+Bantu<JumlahRabLihat> tiap_item_rab(const RabJalan& rab, F&& f) {
+  std::string no;  // romawi.n, its room reused item after item
+  char d[24];
+  rab.jumlah = COBA(jalani_item_rab_jumlah(rab.db, rab.proyek_id, [&](const ItemRabLihat& it) {
+    no.assign(it.romawi);
+    no += '.';
+    no.append(d, std::to_chars(d, d + sizeof d, it.n).ptr - d);
+    f(it.bagian, it.id, it.hs, it.volume, no, it.uraian, it.satuan);
+  }));
+  return *rab.jumlah;
+}
+
+// Whether an estimate's texts outlive the walk that hands them on.
+template <class Rab>
+inline constexpr bool TEKS_SEMENTARA = std::is_same_v<Rab, RabJalan>;
+
+// The estimate a calculation walks, or the refusal it came with.
+template <class Rab>
+Bantu<const Rab*> estimasi(const Bantu<Rab>& rab) {
+  if (!rab) return std::unexpected(rab.error());
+  return &*rab;
+}
+inline Bantu<const RabJalan*> estimasi(const RabJalan& rab) { return &rab; }
 
 }  // namespace
 
@@ -560,19 +589,23 @@ struct HitungTerbuka {
   double sub = 0;
   std::optional<json> item;  // every line's tree, when the calculation built it
   PetaTeks<BarisTagihan> baris_tagihan;  // what the lines' texts view
+  // The taken lines' texts and section names, where the estimate's are
+  // gone after its walk: a deque never moves what it holds.
+  std::deque<std::string> teks;
+  std::deque<json> nama_bagian;
 };
 
-template <class Rab>
-Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab, PilihBaris pilih) {
+// `sumber`: the estimate (Bantu of its tree or light form, or RabJalan).
+template <class Sumber>
+Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber, PilihBaris pilih) {
   const std::string proyek_id = teks_di(t, "proyek_id");
   const std::string id = teks_di(t, "id");
   json nomor_j = anggota(t, "nomor");
   const int64_t nomor = nomor_j.is_number_integer() ? nomor_j.get<int64_t>() : 1;
 
   const SyaratBayar s = COBA(muat_syarat_bayar(db, proyek_id));
-  if (!rab) return std::unexpected(rab.error());
-  const double ppn = ppn_rab(*rab), sub = sub_rab(*rab), total = total_rab(*rab);
-  const double k = ppn / 100 + 1;
+  const auto& rab = *COBA(estimasi(sumber));
+  using Rab = std::remove_cvref_t<decltype(rab)>;
   const bool skema_termin = s.skema_bayar == "termin";
 
   // The bill's lines in one pass, the material on site among them as SQL
@@ -597,8 +630,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
 
   static const BarisTagihan TANPA_BARIS_TAGIHAN;
   // An item's line, its texts viewing the bill's line and the estimate.
-  auto baris_item = [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
-                        const std::string& no, const std::string& uraian, const std::string& satuan) {
+  auto baris_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
+                        std::string_view uraian, std::string_view satuan) {
     const BarisTagihan* f = baris_tagihan.cari(item_id);
     if (!f) f = &TANPA_BARIS_TAGIHAN;
     return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos.ket, f->vol.ket, hs, vk,
@@ -611,8 +644,10 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
   size_t ke = 0;  // the item's place in the estimate
-  tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
-                          const std::string& no, const std::string& uraian, const std::string& satuan) {
+  const json* bagian_asal = nullptr;  // the section whose name was kept last
+  const JumlahRabLihat jumlah_rab = COBA(tiap_item_rab(rab, [&](const json& nama_bagian, std::string_view item_id,
+                                                                double hs, double vk, std::string_view no,
+                                                                std::string_view uraian, std::string_view satuan) {
     const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
     const Baris v{b.vol_sd, {}}, m{b.mos_vol, {}};
     const double vl = b.vl;
@@ -620,23 +655,40 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
     // not the binary remainder's −2.3999999999999986.
     if (v.volume < vl - EPS_VOLUME)
       kurang.push_back(isi_pesan("{} {} ({} < s.d. lalu {}, periode ini {})",
-                                 {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vl),
+                                 {std::string(no), std::string(uraian), format_angka_lengkap(v.volume),
+                                  format_angka_lengkap(vl),
                                   format_angka_lengkap(std::round((v.volume - vl) * 1e9) / 1e9)}));
     if (v.volume > vk + EPS_VOLUME)
-      lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
+      lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {std::string(no), std::string(uraian),
+                                                            format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
     const double mos_nilai = b.mos_nilai;
     if (m.volume > 0) {
       ada_mos = true;
       if (v.volume + m.volume > vk + EPS_VOLUME)
         mos_masalah.push_back(isi_pesan("{} {}: terpasang {} + material di lokasi {} melebihi volume kontrak {}",
-                                        {no, uraian, format_angka_lengkap(v.volume), format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
+                                        {std::string(no), std::string(uraian), format_angka_lengkap(v.volume),
+                                         format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
       mos_sd_dpp += mos_nilai;
     }
-    if (ke >= pilih.dari && ke < pilih.sampai) baris.push_back(b);
+    if (ke >= pilih.dari && ke < pilih.sampai) {
+      baris.push_back(b);
+      if constexpr (TEKS_SEMENTARA<Rab>) {
+        // A line taken keeps its texts: the walk's are gone after it.
+        BarisHitung& x = baris.back();
+        if (bagian_asal != &nama_bagian) {
+          bagian_asal = &nama_bagian;
+          h.nama_bagian.push_back(nama_bagian);
+        }
+        x.bagian = &h.nama_bagian.back();
+        for (std::string_view* p : {&x.item_id, &x.no, &x.uraian, &x.satuan}) *p = h.teks.emplace_back(*p);
+      }
+    }
     ++ke;
     nilai_sd += v.volume * hs;
-  });
+  }));
   h.jumlah_baris = ke;
+  const double ppn = jumlah_rab.ppn_persen, sub = jumlah_rab.sub, total = jumlah_rab.total;
+  const double k = ppn / 100 + 1;
 
   const double fisik = sub > 0 ? nilai_sd / sub * 100 : 0;
   const double prestasi_sd = bulat(k * nilai_sd);
@@ -652,7 +704,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
 
   const auto lalu_semua = COBA(daftar_hitung_lalu(db, proyek_id, nomor));
   const double bruto_lalu = jumlah_anggota(lalu_semua, "bruto");
-  const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, rab));
+  const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, sub, total, ppn));
 
   const bool tandai_terakhir = benar_di(t, "terakhir");
   json persen_bayar = nullptr, syarat = nullptr, syarat_kurang = nullptr;
@@ -726,14 +778,15 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
     if (h.dari == 0 && baris.size() == ke) {
       item = larik_baris(baris, sub);
     } else {
-      // The lines not taken, put together for these warnings alone.
-      std::vector<BarisHitung> semua;
+      // Every line put together again for these warnings alone, each
+      // written into the tree while its texts are there.
+      json::array_t semua;
       semua.reserve(ke);
-      tiap_item_rab(*rab, [&](const json& nama_bagian, const std::string& item_id, double hs, double vk,
-                              const std::string& no, const std::string& uraian, const std::string& satuan) {
-        semua.push_back(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan));
-      });
-      item = larik_baris(semua, sub);
+      PASTIKAN(tiap_item_rab(rab, [&](const json& nama_bagian, std::string_view item_id, double hs, double vk,
+                                      std::string_view no, std::string_view uraian, std::string_view satuan) {
+        semua.push_back(baris_json(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan), sub));
+      }));
+      item = json(std::move(semua));
     }
   }
   json akhir = COBA(peringatan_akhir_termin(db, proyek_id, s, item ? *item : json::array(), terakhir));
@@ -803,8 +856,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Bantu<Rab>& rab
   return h;
 }
 
-template <class Rab>
-Bantu<json> hitung_dengan(Db& db, const json& t, const Bantu<Rab>& rab) {
+template <class Sumber>
+Bantu<json> hitung_dengan(Db& db, const json& t, const Sumber& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
   HitungTerbuka h = COBA(hitung_terbuka(db, t, rab, SEMUA_BARIS));
   h.r["item"] = h.item ? std::move(*h.item) : larik_baris(h.baris, h.sub);
@@ -818,13 +871,19 @@ Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<RabRingan>& 
   return hitung_dengan(db, t, rab);
 }
 
-Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>& rab) {
+Bantu<json> hitung_termin_dengan(Db& db, const json& t, const RabJalan& rab) { return hitung_dengan(db, t, rab); }
+
+namespace {
+
+template <class Sumber>
+Bantu<json> totalnya(Db& db, const json& t, const Sumber& rab) {
   if (auto simpan = anggota(t, "hitung_simpan"); simpan.is_object()) return simpan;
   return COBA(hitung_terbuka(db, t, rab, TANPA_BARIS)).r;
 }
 
-Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w,
-                                const std::optional<RentangBaris>& rentang) {
+template <class Sumber>
+Bantu<void> tulis_hitung(Db& db, const json& t, const Sumber& rab, PenulisJson& w,
+                         const std::optional<RentangBaris>& rentang) {
   if (const json& simpan = anggota(t, "hitung_simpan"); simpan.is_object()) {
     w.nilai(simpan);
     return {};
@@ -855,6 +914,26 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& r
   if (!item_ditulis) tulis_item();
   w.tutup_objek();
   return {};
+}
+
+}  // namespace
+
+Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const Bantu<RabRingan>& rab) { return totalnya(db, t, rab); }
+Bantu<json> hitung_termin_totalnya(Db& db, const json& t, const RabJalan& rab) { return totalnya(db, t, rab); }
+
+Bantu<void> tulis_hitung_termin(Db& db, const json& t, const Bantu<RabRingan>& rab, PenulisJson& w,
+                                const std::optional<RentangBaris>& rentang) {
+  return tulis_hitung(db, t, rab, w, rentang);
+}
+Bantu<void> tulis_hitung_termin(Db& db, const json& t, const RabJalan& rab, PenulisJson& w,
+                                const std::optional<RentangBaris>& rentang) {
+  return tulis_hitung(db, t, rab, w, rentang);
+}
+
+Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<RabJalan>& rab) {
+  if (!rab) return galat_bantu(rab.error());
+  if (!rab->jumlah) PASTIKAN(tiap_item_rab(*rab, [](const json&, auto...) {}));
+  return nilai_kontrak(db, proyek_id, rab->jumlah->sub, rab->jumlah->total, rab->jumlah->ppn_persen);
 }
 
 }  // namespace termin_rinci
