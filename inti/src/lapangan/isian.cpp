@@ -11,6 +11,7 @@
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/tanggal.hpp"
 #include "inti/src/lib/teks.hpp"
+#include "inti/src/rab/rab.hpp"
 
 namespace kestrova {
 
@@ -109,9 +110,7 @@ Bantu<void> jalani_item(Db& db, std::string_view proyek_id, Bagian&& bagian, Ite
     bagian(b, romawi);
     uint64_t n = 0;
     while (COBA(st.langkah())) {
-      no.assign(romawi);
-      no += '.';
-      no += std::to_string(++n);
+      tulis_nomor_item(no, romawi, ++n);
       // The contract volume, else the estimate's volume.
       const double vol = st.kolom_real_opsional(4).value_or(st.kolom_real(3));
       item(ItemIsian{st.kolom_teks_lihat(0), st.kolom_teks_lihat(1), st.kolom_teks_lihat(2), no, vol});

@@ -215,7 +215,7 @@ Bantu<RencanaJalan> rencana_jalan(Db& db, std::string_view proyek_id,
     // The weight waits for the subtotal: the amount stands in for it.
     waktu.push_back({it.mulai, it.durasi, it.jumlah});
     tiap(it);
-  }));
+  })).sub;
   for (auto& w : waktu) w.bobot = bobot_item(w.bobot, hasil.sub);
   hasil.waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
   hasil.rencana = susun_rencana(waktu, hasil.waktu_minggu);
@@ -249,9 +249,8 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
       bagian_kini = &it.bagian;
       nama_bagian.push_back(it.bagian);
     }
-    std::string no(it.romawi);
-    no += '.';
-    no += std::to_string(it.n);
+    std::string no;
+    tulis_nomor_item(no, it.romawi, it.n);
     tulis.push_back({nama_bagian.size() - 1, std::string(it.id), std::move(no), std::string(it.uraian), it.jumlah,
                      it.mulai, it.durasi});
   }));

@@ -44,6 +44,13 @@ HargaItem harga_item(const SumberHarga& s, const HargaDasar* dasar, double oh, d
 
 double bulat_ribuan(double total) { return std::round(total / 1000) * 1000; }
 
+void tulis_nomor_item(std::string& ke, std::string_view romawi, uint64_t n) {
+  ke.assign(romawi);
+  ke += '.';
+  char d[24];
+  ke.append(d, std::to_chars(d, d + sizeof d, n).ptr - d);
+}
+
 namespace {
 
 // One priced item as the walk hands it on. The texts are views into the
@@ -458,9 +465,8 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
 }
 
 std::string nomor_item(const ItemRab& it) {
-  std::string no(it.romawi);
-  no += '.';
-  no += std::to_string(it.n);
+  std::string no;
+  tulis_nomor_item(no, it.romawi, it.n);
   return no;
 }
 
@@ -581,10 +587,7 @@ struct KeTeks {
     w.kunci("lengkap").logika(*it.lengkap);
     w.kunci("manual").logika(it.manual);
     w.kunci("mulai").atau_kosong(it.mulai);
-    no.assign(it.romawi);
-    no += '.';
-    char d[24];
-    no.append(d, std::to_chars(d, d + sizeof d, it.n).ptr - d);
+    tulis_nomor_item(no, it.romawi, it.n);
     w.kunci("no").teks(no);
     w.kunci("satuan").teks(it.satuan);
     if (it.sumber) w.kunci("sumber").teks(*it.sumber);
@@ -737,15 +740,11 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std
   return std::move(r.hasil);
 }
 
-Bantu<JumlahRabLihat> jalani_item_rab_jumlah(Db& db, std::string_view proyek_id,
-                                             const std::function<void(const ItemRabLihat&)>& f) {
+Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
+                                      const std::function<void(const ItemRabLihat&)>& f) {
   KeFungsi k{.f = f};
   PASTIKAN(jalani_rab(db, proyek_id, k));
   return k.jumlah;
-}
-
-Bantu<double> jalani_item_rab(Db& db, std::string_view proyek_id, const std::function<void(const ItemRabLihat&)>& f) {
-  return COBA(jalani_item_rab_jumlah(db, proyek_id, f)).sub;
 }
 
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {

@@ -111,18 +111,19 @@ struct ItemRabLihat {
   std::optional<double> vol_kontrak;
   double volume, hs, jumlah;
 };
-// Every item of the estimate, priced as hitung_rab_ringan prices it (the
-// same figures to the last bit), handed to `f` in the estimate's order
-// with no copy kept; the subtotal is the estimate's. For a reader that
-// needs every item's figures but only a few items' texts.
-Bantu<double> jalani_item_rab(Db& db, std::string_view proyek_id, const std::function<void(const ItemRabLihat&)>& f);
+// An item's number ("II.5": its section's numeral, a dot, its place in
+// the section), written over `ke`, whose room is reused item after item.
+void tulis_nomor_item(std::string& ke, std::string_view romawi, uint64_t n);
 // The estimate's totals as hitung_rab_ringan gives them.
 struct JumlahRabLihat {
   double sub = 0, ppn_persen = 0, total = 0;
 };
-// The same walk, ended with those totals.
-Bantu<JumlahRabLihat> jalani_item_rab_jumlah(Db& db, std::string_view proyek_id,
-                                             const std::function<void(const ItemRabLihat&)>& f);
+// Every item of the estimate, priced as hitung_rab_ringan prices it (the
+// same figures to the last bit), handed to `f` in the estimate's order
+// with no copy kept, then the estimate's totals. For a reader that needs
+// every item's figures but only a few items' texts.
+Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
+                                      const std::function<void(const ItemRabLihat&)>& f);
 
 // nilai_kontrak from the light estimate: the same figures as from the tree
 // of the same project, its error text passed on unchanged.

@@ -416,12 +416,9 @@ Bantu<JumlahRabLihat> tiap_item_rab(const RabRingan& rab, F&& f) {
 }
 template <class F>
 Bantu<JumlahRabLihat> tiap_item_rab(const RabJalan& rab, F&& f) {
-  std::string no;  // romawi.n, its room reused item after item
-  char d[24];
-  rab.jumlah = COBA(jalani_item_rab_jumlah(rab.db, rab.proyek_id, [&](const ItemRabLihat& it) {
-    no.assign(it.romawi);
-    no += '.';
-    no.append(d, std::to_chars(d, d + sizeof d, it.n).ptr - d);
+  std::string no;  // its room reused item after item
+  rab.jumlah = COBA(jalani_item_rab(rab.db, rab.proyek_id, [&](const ItemRabLihat& it) {
+    tulis_nomor_item(no, it.romawi, it.n);
     f(it.bagian, it.id, it.hs, it.volume, no, it.uraian, it.satuan);
   }));
   return *rab.jumlah;
