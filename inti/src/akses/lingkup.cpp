@@ -6,6 +6,7 @@
 #include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/rab/proyek.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -85,10 +86,10 @@ std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& 
   }
   auto proyek = proyek_operasi(db, operasi, args);
   if (!proyek || !*proyek || (*proyek)->empty()) return KERJA_TANPA_PROYEK;
-  auto n = db.nilai<int64_t>("SELECT count(*) FROM item WHERE proyek_id = ?1", **proyek);
+  auto n = perkiraan_jumlah_item(db, **proyek);
   if (!n) return KERJA_TANPA_PROYEK;
   const KerjaProyek k = b && b->kerja_proyek.per_item ? b->kerja_proyek : TAK_DIUKUR;
-  return k.dasar + static_cast<std::size_t>(std::max<int64_t>(0, n->value_or(0))) * k.per_item;
+  return k.dasar + static_cast<std::size_t>(std::max<int64_t>(0, *n)) * k.per_item;
 }
 
 Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,

@@ -63,7 +63,6 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
   if (!baris) return hasil;
   json k = std::move(*baris);
   for (const char* kolom : {"potongan", "jadwal_termin", "ttd_ba"}) k[kolom] = daftar_kontrak(k[kolom]);
-  k.erase("jadwal_dasar");
 
   // The current estimate, so the values follow the frozen prices and every
   // change order applied since.
@@ -145,8 +144,9 @@ HasilOperasi kontrak_catat(Db& db, const json& args) {
       "INSERT INTO kontrak(proyek_id, dibuat, diubah, denda_maks) VALUES (?1, ?2, ?2, 0) "
       "ON CONFLICT(proyek_id) DO UPDATE SET diubah = excluded.diubah",
       proyek_id, waktu));
-  PASTIKAN(db.ubah("UPDATE kontrak SET nilai_awal = ?2, jadwal_dasar = ?3 WHERE proyek_id = ?1", proyek_id,
-                   rab.total, jadwal.dump()));
+  PASTIKAN(db.ubah("UPDATE kontrak SET nilai_awal = ?2 WHERE proyek_id = ?1", proyek_id, rab.total));
+  PASTIKAN(db.ubah("INSERT OR REPLACE INTO kontrak_jadwal_dasar(proyek_id, jadwal) VALUES (?1, ?2)", proyek_id,
+                   jadwal.dump()));
   PASTIKAN(simpan_data_kontrak(db, proyek_id, args));
   PASTIKAN(simpan_syarat_bayar(db, proyek_id, args));
   PASTIKAN(db.ubah("UPDATE proyek SET tahap = 'kontrak', diubah = ?2 WHERE id = ?1", proyek_id, waktu));

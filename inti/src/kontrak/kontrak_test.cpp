@@ -160,7 +160,8 @@ TEST_F(Kontrak, CatatMembekukanDanMengunciRab) {
   ASSERT_TRUE(items);
   EXPECT_EQ(*items, json::array({{{"id", "i1"}, {"hs_kontrak", 1000.0}, {"vol_kontrak", 10.0}},
                                  {{"id", "i2"}, {"hs_kontrak", hs2}, {"vol_kontrak", 2.0}}}));
-  json k = satu("SELECT nilai_awal, jadwal_dasar FROM kontrak");
+  json k = satu("SELECT nilai_awal, (SELECT jadwal FROM kontrak_jadwal_dasar d WHERE d.proyek_id = kontrak.proyek_id) "
+                "AS jadwal_dasar FROM kontrak");
   EXPECT_DOUBLE_EQ(k["nilai_awal"].get<double>(), TOTAL);
   // the baseline is the schedule as read once the items are frozen
   auto jadwal = baca_jadwal(db, {{"proyek_id", "p1"}});

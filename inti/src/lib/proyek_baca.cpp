@@ -60,6 +60,13 @@ bool cocok(Jenis j, const json& v) {
 
 }  // namespace
 
+Bantu<int64_t> perkiraan_jumlah_item(Db& db, std::string_view proyek_id) {
+  return COBA(db.nilai<int64_t>("SELECT coalesce((SELECT jumlah_item FROM rab_jumlah WHERE proyek_id = ?1), "
+                                "(SELECT count(*) FROM item WHERE proyek_id = ?1))",
+                                proyek_id))
+      .value_or(0);
+}
+
 Bantu<ParameterProyek> baca_proyek(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan("SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));

@@ -42,6 +42,11 @@ inline constexpr std::string_view KOLOM_PROYEK =
 
 // "Proyek tidak ditemukan." when there is no such project.
 Bantu<ParameterProyek> baca_proyek(Db& db, std::string_view proyek_id);
+// About how many items the project's estimate holds, for what sizes a read
+// before it runs: the count its kept sum was last made with, else the
+// items counted (a pass of the project's index, a few milliseconds at
+// 50,000 items, where the kept count is one row).
+Bantu<int64_t> perkiraan_jumlah_item(Db& db, std::string_view proyek_id);
 
 // The current row of a statement that selected KOLOM_PROYEK, as the project
 // object. A column whose stored type does not fit its member fails the whole

@@ -1,4 +1,4 @@
--- The workspace schema at version 47: every table, index and trigger that
+-- The workspace schema at version 48: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -513,7 +513,6 @@ CREATE TABLE kontrak (
   potongan TEXT NOT NULL DEFAULT '[]',
   catatan TEXT NOT NULL DEFAULT '',
   nilai_awal REAL NOT NULL DEFAULT 0,
-  jadwal_dasar TEXT,
   dibuat TEXT NOT NULL,
   diubah TEXT NOT NULL,
   skema_bayar TEXT NOT NULL DEFAULT 'prestasi',
@@ -1960,3 +1959,8 @@ CREATE VIEW ahsp_cari_baru AS
       WHERE i.id >= p.nomor * 4294967296 AND i.id < (p.nomor + 1) * 4294967296), p.nomor * 4294967296) + 1 AS id,
     t.proyek_id, t.kode, t.kode_cari, t.uraian_cari, t.tanda
   FROM ahsp_cari_teks t JOIN ahsp_cari_proyek p ON p.proyek_id = t.proyek_id;
+
+CREATE TABLE kontrak_jadwal_dasar (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  jadwal TEXT NOT NULL
+);

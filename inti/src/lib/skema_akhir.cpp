@@ -1853,7 +1853,29 @@ CREATE TRIGGER IF NOT EXISTS termin_beku_vol_hapus AFTER DELETE ON termin_beku B
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 36> LANGKAH = {{
+// The contract's baseline schedule (a line per item, megabytes at a large
+// contractor's size) in a table of its own: in the contract's row every
+// read of a term after it walked the whole value's pages, and every change
+// of a term wrote them all again.
+constexpr std::string_view LANGKAH_48 = R"sql(
+CREATE TABLE IF NOT EXISTS kontrak_jadwal_dasar (
+  proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,
+  jadwal TEXT NOT NULL
+);
+)sql";
+// A file whose contract row no longer holds the column (the step run
+// again) has nothing to move.
+Bantu<void> kerja_48(Db& db) {
+  if (COBA(db.nilai<int64_t>("SELECT count(*) FROM pragma_table_info('kontrak') WHERE name = 'jadwal_dasar'"))
+          .value_or(0) == 0)
+    return {};
+  PASTIKAN(db.jalankan_mentah(
+      "INSERT OR REPLACE INTO kontrak_jadwal_dasar(proyek_id, jadwal) SELECT /* seluruh: sekali saat migrasi */ "
+      "proyek_id, jadwal_dasar FROM kontrak WHERE jadwal_dasar IS NOT NULL"));
+  return db.jalankan_mentah("ALTER TABLE kontrak DROP COLUMN jadwal_dasar");
+}
+
+constexpr std::array<LangkahMigrasi, 37> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1890,6 +1912,7 @@ constexpr std::array<LangkahMigrasi, 36> LANGKAH = {{
     {45, LANGKAH_45, nullptr},
     {46, LANGKAH_46, nullptr},
     {47, LANGKAH_47, nullptr},
+    {48, LANGKAH_48, kerja_48},
 }};
 
 }  // namespace

@@ -27,7 +27,8 @@ struct Tabel {
 };
 
 // Every table that the base schema and steps 2 to 11 create, with the final
-// columns of a current file: later steps append theirs at the end.
+// columns of a current file: later steps append theirs at the end (and one
+// drops the contract's baseline, moved to a table of its own).
 const std::vector<Tabel> TABEL_AWAL = {
     {"meta", {
       {"k", "TEXT", false, nullptr, 1},
@@ -227,7 +228,6 @@ const std::vector<Tabel> TABEL_AWAL = {
       {"potongan", "TEXT", true, "'[]'", 0},
       {"catatan", "TEXT", true, "''", 0},
       {"nilai_awal", "REAL", true, "0", 0},
-      {"jadwal_dasar", "TEXT", false, nullptr, 0},
       {"dibuat", "TEXT", true, nullptr, 0},
       {"diubah", "TEXT", true, nullptr, 0},
       {"skema_bayar", "TEXT", true, "'prestasi'", 0},

@@ -402,6 +402,8 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
     ++k;
     const std::string romawi = angka_romawi(k);
     const std::string bagian_id = b.at("id").is_string() ? b.at("id").get<std::string>() : b.at("id").dump();
+    if constexpr (requires { tujuan.ambil(std::string_view{}); })
+      if (!tujuan.ambil(bagian_id)) continue;
     st.ulang();
     PASTIKAN(st.ikat(1, proyek_id));
     PASTIKAN(st.ikat(2, bagian_id));
@@ -702,6 +704,13 @@ struct KeFungsi {
   void selesai(const TotalRab& t) { jumlah = {t.sub, t.ppn_persen, t.total}; }
 };
 
+// The same for the items of a few sections: what is summed is theirs
+// alone, so no totals are handed on.
+struct KeFungsiBagian : KeFungsi {
+  const std::function<bool(std::string_view)>& pilih;
+  bool ambil(std::string_view bagian_id) const { return pilih(bagian_id); }
+};
+
 // Totals alone, for the list of projects.
 struct KeRingkas {
   static constexpr bool PERLU_SUMBER = false;
@@ -747,10 +756,17 @@ Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
   return k.jumlah;
 }
 
+Bantu<void> jalani_item_rab_bagian(Db& db, std::string_view proyek_id,
+                                   const std::function<bool(std::string_view bagian_id)>& ambil,
+                                   const std::function<void(const ItemRabLihat&)>& f) {
+  KeFungsiBagian k{{.f = f}, ambil};
+  return jalani_rab(db, proyek_id, k);
+}
+
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
   KeRingkas r;
   PASTIKAN(jalani_rab(db, proyek_id, r));
-  return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan};
+  return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan, r.t.ppn_persen};
 }
 
 namespace {
@@ -1418,7 +1434,7 @@ Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
                      Blob(k.sub.bita()), k.jumlah_item));
   }
   const TotalRab t = total_rab(k.sub.nilai(), proyek.ppn, k.jumlah_item, 0);
-  return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan};
+  return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan, t.ppn_persen};
 }
 
 Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id) {
@@ -1432,7 +1448,7 @@ Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view 
   const int64_t n = st.kolom_int(1);
   const auto proyek = COBA(baca_proyek(db, proyek_id));
   const TotalRab t = total_rab(sub->nilai(), proyek.ppn, n, 0);
-  return std::optional<RingkasRab>{RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan}};
+  return std::optional<RingkasRab>{RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan, t.ppn_persen}};
 }
 
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {

@@ -124,6 +124,13 @@ struct JumlahRabLihat {
 // every item's figures but only a few items' texts.
 Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
                                       const std::function<void(const ItemRabLihat&)>& f);
+// The same walk of only the sections `ambil` takes: it hears each
+// section's id in the estimate's order, the numerals counting every
+// section. No totals: those of the estimate are kept apart (its kept sum),
+// and a reader of a few sections' items is spared pricing the rest.
+Bantu<void> jalani_item_rab_bagian(Db& db, std::string_view proyek_id,
+                                   const std::function<bool(std::string_view bagian_id)>& ambil,
+                                   const std::function<void(const ItemRabLihat&)>& f);
 
 // nilai_kontrak from the light estimate: the same figures as from the tree
 // of the same project, its error text passed on unchanged.
@@ -137,6 +144,7 @@ struct RingkasRab {
   double total = 0;
   int64_t jumlah_item = 0;
   double sub = 0, dibulatkan = 0;
+  double ppn_persen = 0;
 };
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id);
 // The same figures from the project's kept sum, brought up to date with

@@ -395,6 +395,64 @@ TEST_F(BalasanTermin, TeksSamaDenganPohon) {
   }
 }
 
+// A screen reads an open bill a part at a time, and the register reads its
+// totals; with the estimate's sum kept and current neither needs every
+// item. Sections without a line of the bill (one empty), an item only the
+// previous bill measured (read as work undone) and one only this bill
+// names (past its contract): every part, wherever it starts and ends, is
+// the whole reply with the lines at those places, and the register's
+// totals are the whole reply's.
+TEST_F(BalasanTermin, BagianDenganJumlahTersimpanSamaDenganSemua) {
+  bagian("p1-c", "p1", 3, "Pekerjaan Atap");
+  for (int i = 0; i < 3; ++i) item("H" + std::to_string(i), "p1", "p1-c", i + 1, nullptr, 2, nullptr, 150);
+  bagian("p1-k", "p1", 4, "Kosong");
+  bagian("p1-d", "p1", 5, "Pekerjaan Pagar");
+  item("K", "p1", "p1-d", 1, nullptr, 6, nullptr, 90);
+  item("L", "p1", "p1-d", 2, nullptr, 3, nullptr, 70);
+  bagian("p1-e", "p1", 6, "Pekerjaan Akhir");
+  item("M", "p1", "p1-e", 1, nullptr, 4, nullptr, 110);
+  sql("UPDATE item SET vol_kontrak = volume WHERE proyek_id = 'p1'");
+  baris("t-2", "K", 4);
+  sql("UPDATE termin SET status = 'draf' WHERE id = 't-2'");
+  setujui("t-2");
+  baris("t-3", "M", 5);
+  ASSERT_TRUE(perbarui_ringkas_rab(db, "p1"));
+  ASSERT_TRUE(ringkas_rab_tersimpan(db, "p1").value());
+
+  const std::string teks = baca_teks("t-3");
+  ASSERT_EQ(teks.find("galat"), std::string::npos) << teks;
+  const json semua = json::parse(teks);
+  const json& h = semua["hitung"];
+  const json& item = h["item"];
+  ASSERT_EQ(item.size(), 10u);
+  EXPECT_NE(h["kurang_lalu"].dump().find("s.d. lalu 4"), std::string::npos) << h["kurang_lalu"];
+  EXPECT_NE(h["lebih_kontrak"].dump().find("5 > kontrak 4"), std::string::npos) << h["lebih_kontrak"];
+
+  const std::vector<std::pair<size_t, size_t>> bagian_baca = {
+      {0, 1}, {0, 2}, {1, 3}, {3, 5}, {4, 7}, {5, 6}, {7, 8}, {8, 10}, {9, 50}, {10, 20}, {0, 10}};
+  for (const auto& [dari, sampai] : bagian_baca) {
+    json args = {{"id", "t-3"}, {"item_sampai", sampai}};
+    if (dari > 0) args["item_dari"] = dari;
+    auto bagian = termin_baca_teks(db, args);
+    ASSERT_TRUE(bagian) << bagian.error();
+    json diharap = semua;
+    const size_t a = std::min(dari, item.size()), z = std::min(sampai, item.size());
+    diharap["hitung"]["item"] = json(json::array_t(item.begin() + a, item.begin() + z));
+    diharap["hitung"]["item_jumlah"] = item.size();
+    diharap["hitung"]["item_revisi"] = json::parse(bagian->isi)["hitung"]["item_revisi"];
+    EXPECT_EQ(bagian->isi, diharap.dump()) << dari << "–" << sampai;
+  }
+
+  const json daftar = json::parse(this->daftar());
+  const json* baris = nullptr;
+  for (const auto& r : daftar["tagihan"])
+    if (r["id"] == "t-3") baris = &r;
+  ASSERT_NE(baris, nullptr);
+  for (const char* k : {"tagihan", "bruto", "fisik", "angsuran_um", "retensi"})
+    EXPECT_EQ((*baris)[k].dump(), h[k].dump()) << k;
+  EXPECT_EQ(daftar["ringkas"]["sub"].dump(), h["sub_kontrak"].dump());
+}
+
 // A bill read in parts beside a writer that sets its first and its last
 // line to the same volume in one change, each read on a reader of its own
 // in one transaction, as the server reads: parts of one revision joined

@@ -100,13 +100,12 @@ Bantu<size_t> kerja_termin_baca(Db& db, const json& args) {
   // the measured, as the register's kerja_proyek).
   constexpr size_t DASAR = size_t{8} << 20, TERBUKA = 2112, BEKU = 3968;
   const std::string id = teks_opsional(args, "id").value_or("");
-  auto r = COBA(db.satu("SELECT EXISTS (SELECT 1 FROM termin_beku b WHERE b.termin_id = t.id) AS beku, "
-                        "(SELECT count(*) FROM item i WHERE i.proyek_id = t.proyek_id) AS n FROM termin t "
-                        "WHERE t.id = ?1",
+  auto r = COBA(db.satu("SELECT EXISTS (SELECT 1 FROM termin_beku b WHERE b.termin_id = t.id) AS beku, proyek_id "
+                        "FROM termin t WHERE t.id = ?1",
                         id));
   // A bill that is not there is refused before anything is read.
   if (!r) return DASAR;
-  const int64_t n = std::max<int64_t>(0, (*r)["n"].get<int64_t>());
+  const int64_t n = std::max<int64_t>(0, COBA(perkiraan_jumlah_item(db, teks_di(*r, "proyek_id"))));
   return DASAR + static_cast<size_t>(n) * ((*r)["beku"].get<int64_t>() ? BEKU : TERBUKA);
 }
 

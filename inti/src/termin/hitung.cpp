@@ -577,6 +577,82 @@ struct PilihBaris {
 };
 inline constexpr PilihBaris SEMUA_BARIS{}, TANPA_BARIS{0, 0};
 
+// The walk of an open bill's calculation over only the estimate's sections
+// that hold what it reads: the bill's lines, the previous bill's volumes
+// and the lines a reader takes. An item outside them has neither a volume
+// nor a previous one (and the estimate's volumes are never below 0), so it
+// adds nothing to the sums and raises no warning; the totals and the count
+// of items are the estimate's kept ones. A screen that opens the bill reads
+// a hundred lines and the items worked on, not the whole estimate.
+//
+// None, and the caller walks every item, where the kept sum is not current
+// (a change not summed yet) or where the bill names so much of the
+// estimate that one walk of it all costs less than finding the sections.
+// `ke` is each item's place as the whole walk counts it, for the lines
+// taken; past the last of those only the order of the places holds.
+template <class F>
+Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const RabJalan& rab,
+                                                                         const PetaTeks<BarisTagihan>& baris,
+                                                                         const TerminLalu& lalu, PilihBaris pilih,
+                                                                         size_t& ke, F&& f) {
+  using Hasil = std::optional<std::pair<JumlahRabLihat, size_t>>;
+  const auto ringkas = COBA(ringkas_rab_tersimpan(rab.db, rab.proyek_id));
+  if (!ringkas) return Hasil{};
+  const size_t jumlah = static_cast<size_t>(std::max<int64_t>(ringkas->jumlah_item, 0));
+  const size_t batas = std::max<size_t>(1'000, jumlah / 8);
+
+  // The items named, as one JSON array for one look-up of their sections.
+  std::string nama;
+  PenulisJson w(nama);
+  w.buka_larik();
+  size_t n = 0;
+  baris.setiap([&](std::string_view id, const BarisTagihan&) { w.teks(id), ++n; });
+  for (const auto& [id, v] : lalu.vol_sd)
+    if (v > EPS_VOLUME && !baris.cari(id)) w.teks(id), ++n;
+  if (n > batas) return Hasil{};
+  w.tutup_larik();
+  PetaTeks<char> perlu;
+  {
+    // Each named item looked up by its id: left to itself the planner
+    // walks the project's items and tests each against the list.
+    auto st = COBA(rab.db.siapkan(
+        "SELECT DISTINCT i.bagian_id FROM json_each(?2) j CROSS JOIN item i ON i.id = j.value "
+        "WHERE i.proyek_id = ?1"));
+    PASTIKAN(st.ikat_semua(rab.proyek_id, nama));
+    while (COBA(st.langkah())) perlu[st.kolom_teks_lihat(0)] = 1;
+  }
+  // Lines taken from past the first: the sections before them are counted
+  // (one pass of the index) so that each item keeps its place.
+  const bool berhitung = pilih.dari > 0 && pilih.dari < pilih.sampai;
+  PetaTeks<size_t> hitungan;
+  if (berhitung) {
+    auto st = COBA(rab.db.siapkan("SELECT bagian_id, count(*) FROM item WHERE proyek_id = ?1 GROUP BY bagian_id"));
+    PASTIKAN(st.ikat(1, rab.proyek_id));
+    while (COBA(st.langkah())) hitungan[st.kolom_teks_lihat(0)] = static_cast<size_t>(st.kolom_int(1));
+  }
+  ke = 0;
+  size_t awal_bagian = 0, awal_berikut = 0;
+  std::string no;  // its room reused item after item
+  PASTIKAN(jalani_item_rab_bagian(
+      rab.db, rab.proyek_id,
+      [&](std::string_view bagian_id) {
+        const bool dibaca = perlu.cari(bagian_id) != nullptr;
+        if (!berhitung) return dibaca || ke < pilih.sampai;
+        const size_t* m = hitungan.cari(bagian_id);
+        awal_bagian = awal_berikut;
+        awal_berikut += m ? *m : 0;
+        return dibaca || (awal_bagian < pilih.sampai && awal_berikut > pilih.dari);
+      },
+      [&](const ItemRabLihat& it) {
+        if (berhitung) ke = awal_bagian + static_cast<size_t>(it.n) - 1;
+        tulis_nomor_item(no, it.romawi, it.n);
+        f(it.bagian, it.id, it.hs, it.volume, no, it.uraian, it.satuan);
+      }));
+  const JumlahRabLihat j{ringkas->sub, ringkas->ppn_persen, ringkas->total};
+  rab.jumlah = j;
+  return Hasil{std::pair{j, jumlah}};
+}
+
 // An open bill's calculation without its `item` member, and the lines
 // taken: `baris` from the `dari`th of `jumlah_baris`.
 struct HitungTerbuka {
@@ -642,9 +718,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   bool ada_mos = false;
   size_t ke = 0;  // the item's place in the estimate
   const json* bagian_asal = nullptr;  // the section whose name was kept last
-  const JumlahRabLihat jumlah_rab = COBA(tiap_item_rab(rab, [&](const json& nama_bagian, std::string_view item_id,
-                                                                double hs, double vk, std::string_view no,
-                                                                std::string_view uraian, std::string_view satuan) {
+  auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
+                      std::string_view uraian, std::string_view satuan) {
     const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
     const Baris v{b.vol_sd, {}}, m{b.mos_vol, {}};
     const double vl = b.vl;
@@ -682,8 +757,15 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     }
     ++ke;
     nilai_sd += v.volume * hs;
-  }));
-  h.jumlah_baris = ke;
+  };
+  // Of the walked estimate a reader of some lines or none walks only what
+  // the bill names; a reader of every line walks every item anyway.
+  std::optional<std::pair<JumlahRabLihat, size_t>> jarang;
+  if constexpr (TEKS_SEMENTARA<Rab>)
+    if (pilih.dari != SEMUA_BARIS.dari || pilih.sampai != SEMUA_BARIS.sampai)
+      jarang = COBA(tiap_item_jarang(rab, baris_tagihan, lalu, pilih, ke, per_item));
+  const JumlahRabLihat jumlah_rab = jarang ? jarang->first : COBA(tiap_item_rab(rab, per_item));
+  h.jumlah_baris = jarang ? jarang->second : ke;
   const double ppn = jumlah_rab.ppn_persen, sub = jumlah_rab.sub, total = jumlah_rab.total;
   const double k = ppn / 100 + 1;
 
@@ -772,7 +854,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   // only a last bill's lines are put in a tree for them.
   std::optional<json> item;
   if (terakhir && s.jenis != "subkon") {
-    if (h.dari == 0 && baris.size() == ke) {
+    if (h.dari == 0 && baris.size() == h.jumlah_baris) {
       item = larik_baris(baris, sub);
     } else {
       // Every line put together again for these warnings alone, each
