@@ -15,7 +15,8 @@
 //    of 10 lines and of one of every line, beside the bill's lines as the
 //    edit sends them, and the audit trail's share of the workspace file
 //    after 12 edits of 10 lines (read with SQLite, the program stopped);
-// 4. `ahsp.cari` "plesteran 1:4"; the floor: the smallest project's;
+// 4. `ahsp.cari` "plesteran 1:4", ten found at every size; the floor: the
+//    smallest project's;
 // 5. `termin.baca` of the open bill, `termin.daftar`, `lapangan.rekap` of
 //    the week and `proyek.hitung`, medians, and their growth from one size
 //    to the next;
@@ -90,7 +91,9 @@ struct Figur {
 
 // Components of three kinds, the foreman's wage, and an analysis of its
 // own per item: ten lines each, the foreman's an eleventh in fifteen of
-// every sixteen; one in 500 named so that "plesteran 1:4" finds it.
+// every sixteen; ten of them, spread over the estimate, named so that
+// "plesteran 1:4" finds them: the same search returns the same at every
+// size, and its time shows what the project's size alone adds.
 void buat_analisa(Klien& k, Estimasi& e, int n) {
   const char* jenis[] = {"A", "B", "C"};
   for (int i = 0; i < KOMPONEN; ++i)
@@ -100,13 +103,14 @@ void buat_analisa(Klien& k, Estimasi& e, int n) {
   e.kp_umum = k.api("komponen.buat", {{"proyek_id", e.proyek}, {"nama", "Mandor"}, {"satuan", "OH"}, {"jenis", "A"},
                                       {"harga", 175'000}})["kode"];
   const auto mulai = Jam::now();
+  const int jarak = std::max(1, n / 10);
   for (int i = 0; i < n; ++i) {
     json baris = json::array();
     for (int j = 0; j < BARIS_ANALISA; ++j)
       baris.push_back({{"kode", e.komponen[static_cast<size_t>((i * 7 + j * 31) % KOMPONEN)]}, {"koef", 0.05 + 0.1 * j}});
     if (i % 16 != 15) baris.push_back({{"kode", e.kp_umum}, {"koef", 0.025}});
     const std::string uraian =
-        i % 500 == 7 ? "Plesteran 1:4 tebal 15 mm nomor " + std::to_string(i) : "Analisa " + std::to_string(i);
+        i % jarak == 7 % jarak ? "Plesteran 1:4 tebal 15 mm nomor " + std::to_string(i) : "Analisa " + std::to_string(i);
     e.analisa.push_back(k.api("analisa.buat", {{"proyek_id", e.proyek}, {"uraian", uraian}, {"satuan", "m3"},
                                                {"komponen", baris}})["kode"]);
     if ((i + 1) % 10'000 == 0) kabar("  %d analyses, %.0f s", i + 1, ms_sejak(mulai) / 1000);
@@ -504,7 +508,7 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
   baris("3", "`termin.ubah` of 10 lines / of every line, ms",
         [](const Figur& f) { return ms_teks(f.ubah_kecil_ms) + " / " + ms_teks(f.ubah_semua_ms); },
         "10 lines at the smallest size", tiap(&Figur::ubah_kecil_ms, &Figur::ubah_kecil_ms, true));
-  baris("4", "`ahsp.cari` \"plesteran 1:4\", ms", ms_(&Figur::cari),
+  baris("4", "`ahsp.cari` \"plesteran 1:4\" (10 found at every size), ms", ms_(&Figur::cari),
         std::to_string(kecil.item) + " items " + ms_teks(kecil.cari),
         tiap(&Figur::cari, &Figur::cari, true) + " (target ≤ 2×)");
   auto tumbuh = [&](double Figur::*m) {
