@@ -52,6 +52,11 @@ class PenulisJson {
     if (!ditulis.empty()) mentah(ditulis);
   }
 
+  // Room for `n` more bytes, for a writer that knows about how much it
+  // will write: a large reply grown by doubling copies itself each time,
+  // into fresh memory.
+  void cadangkan(size_t n) { ke_.reserve(ke_.size() + n); }
+
   template <class T>
   void atau_kosong(const std::optional<T>& v) {
     if (!v) return kosong();

@@ -972,6 +972,13 @@ Bantu<void> tulis_hitung(Db& db, const json& t, const Sumber& rab, PenulisJson& 
   // A part carries the moment it was read at: the client joins only parts
   // of one revision.
   const int64_t revisi = rentang ? COBA(revisi_proyek(db, teks_di(t, "proyek_id"))) : 0;
+  // The lines are most of the text: each about its members' names and
+  // numbers (under 400 bytes) and its texts.
+  size_t perkiraan = 0;
+  for (const BarisHitung& b : h.baris)
+    perkiraan += 400 + b.item_id.size() + b.no.size() + b.uraian.size() + b.satuan.size() + b.ket.size() +
+                 b.mos_ket.size() + (b.bagian->is_string() ? b.bagian->get_ref<const std::string&>().size() : 0);
+  w.cadangkan(perkiraan + 4096);
   // The members in the sorted tree's order, the lines at their place.
   bool item_ditulis = false;
   auto tulis_item = [&] {
