@@ -860,7 +860,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
       // Every line put together again for these warnings alone, each
       // written into the tree while its texts are there.
       json::array_t semua;
-      semua.reserve(ke);
+      semua.reserve(h.jumlah_baris);
       PASTIKAN(tiap_item_rab(rab, [&](const json& nama_bagian, std::string_view item_id, double hs, double vk,
                                       std::string_view no, std::string_view uraian, std::string_view satuan) {
         semua.push_back(baris_json(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan), sub));
