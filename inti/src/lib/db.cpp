@@ -2,6 +2,7 @@
 #include "inti/src/lib/db.hpp"
 
 #include "inti/src/lib/rekaman_padat.hpp"
+#include "inti/src/lib/teks.hpp"
 
 #include <sqlite3.h>
 
@@ -413,6 +414,14 @@ static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
   }
 }
 
+// tanda_mutu(x): 1 where description x may name a concrete grade
+// (mungkin_mutu), for the search index's mark of such descriptions.
+static void fungsi_tanda_mutu(sqlite3_context* c, int, sqlite3_value** argv) {
+  const unsigned char* t = sqlite3_value_text(argv[0]);
+  const auto n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+  sqlite3_result_int(c, t && mungkin_mutu(std::string_view(reinterpret_cast<const char*>(t), n)) ? 1 : 0);
+}
+
 static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out) {
   atur_sqlite_sekali();
   int rc = sqlite3_open_v2(jalur.c_str(), out, flags, nullptr);
@@ -424,7 +433,9 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
   }
   sqlite3_extended_result_codes(*out, 1);
   if (sqlite3_create_function_v2(*out, "beku_teks", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                 fungsi_beku_teks, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                 fungsi_beku_teks, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(*out, "tanda_mutu", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                 fungsi_tanda_mutu, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string pesan = sqlite3_errmsg(*out);
     sqlite3_close_v2(*out);
     *out = nullptr;

@@ -1,4 +1,4 @@
--- The workspace schema at version 48: every table, index and trigger that
+-- The workspace schema at version 49: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -228,7 +228,8 @@ CREATE VIEW ahsp_cari_teks AS
   SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
     replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
     trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
-      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END) AS tanda
+      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END ||
+      CASE WHEN tanda_mutu(uraian) THEN ' =k=' ELSE '' END) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (

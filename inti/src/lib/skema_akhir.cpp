@@ -1875,7 +1875,33 @@ Bantu<void> kerja_48(Db& db) {
   return db.jalankan_mentah("ALTER TABLE kontrak DROP COLUMN jadwal_dasar");
 }
 
-constexpr std::array<LangkahMigrasi, 37> LANGKAH = {{
+// A third mark of the search's index beside the size's and the mix's: a
+// description that may name a concrete grade, so that a search of a grade
+// alone ("k 225", which the search turns into f'c) reads those analyses,
+// not every own analysis of the project. The rows whose mark changes are
+// written again with their ids, so that the trigram index follows.
+constexpr std::string_view LANGKAH_49 = R"sql(
+DROP VIEW IF EXISTS ahsp_cari_teks;
+CREATE VIEW ahsp_cari_teks AS
+  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
+    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
+    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
+      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END ||
+      CASE WHEN tanda_mutu(uraian) THEN ' =k=' ELSE '' END) AS tanda
+  FROM ahsp WHERE sumber <> 'pupr';
+DROP TABLE IF EXISTS ahsp_cari_tanda_baru;
+CREATE TABLE ahsp_cari_tanda_baru AS
+  SELECT /* seluruh: sekali saat migrasi */ i.id AS id, i.proyek_id AS proyek_id, i.kode AS kode,
+    i.kode_cari AS kode_cari, i.uraian_cari AS uraian_cari, t.tanda AS tanda
+  FROM ahsp_cari_isi i JOIN ahsp_cari_teks t ON t.proyek_id = i.proyek_id AND t.kode = i.kode
+  WHERE t.tanda <> i.tanda;
+DELETE FROM ahsp_cari_isi WHERE id IN (SELECT id FROM ahsp_cari_tanda_baru);
+INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
+  SELECT id, proyek_id, kode, kode_cari, uraian_cari, tanda FROM ahsp_cari_tanda_baru;
+DROP TABLE ahsp_cari_tanda_baru;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 38> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1913,6 +1939,7 @@ constexpr std::array<LangkahMigrasi, 37> LANGKAH = {{
     {46, LANGKAH_46, nullptr},
     {47, LANGKAH_47, nullptr},
     {48, LANGKAH_48, kerja_48},
+    {49, LANGKAH_49, nullptr},
 }};
 
 }  // namespace

@@ -189,6 +189,16 @@ std::string normalisasi_uraian(std::string_view teks) {
   return hasil;
 }
 
+bool mungkin_mutu(std::string_view uraian) {
+  const std::string n = normalisasi_uraian(uraian);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i + 1 < n.size(); ++i) {
+    if (n[i] == 'k' && (i == 0 || n[i - 1] == ' ') && (digit(n[i + 1]) || n[i + 1] == '.')) return true;
+    if (n[i] == 'f' && i + 2 < n.size() && n[i + 1] == 'c' && digit(n[i + 2])) return true;
+  }
+  return false;
+}
+
 std::string normalisasi_satuan(std::string_view teks) {
   std::string kecil = huruf_kecil(teks);
   std::string s;

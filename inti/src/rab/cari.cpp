@@ -146,12 +146,13 @@ bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu)
 // and after one or two letters that begin it before a digit) stand in the
 // description as written: one of letters (with "." and ",") always, one
 // with a digit unless the description has such a size (marked "=x=" where
-// it may). A part that may lie inside a grade word tells nothing; one of
-// "r", "t" and digits may lie inside a mix word (the description marked
-// "=:=" where it may). A piece holds three or more characters (the index's
+// it may). A part that may lie inside a grade word stands as written
+// unless the description may name a grade, whose spellings the search
+// turns into one another (marked "=k=" where it may); one of "r", "t" and
+// digits may lie inside a mix word (the description marked "=:=" where it
+// may). A piece holds three or more characters (the index's
 // shortest).
 std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu) {
-  if (dalam_mutu(bagian, kata_mutu)) return {};
   const std::vector<Titik> titik = titik_bagian(bagian);
   std::string dan;
   auto potong = [&](std::size_t dari, std::size_t sampai) {  // titik[dari, sampai)
@@ -200,6 +201,9 @@ std::string syarat_bagian(std::string_view bagian, std::span<const std::string> 
   };
   tiap_potongan(titik, potong);
   if (dan.empty()) return {};
+  // A part that may lie inside a grade word stands as written, or the
+  // grade was written another way (a K grade, "f'c 20"): marked.
+  if (dalam_mutu(bagian, kata_mutu)) dan = "((" + dan + ") OR tanda : \"=k=\")";
   if (bisa_campuran(bagian)) return "((" + dan + ") OR tanda : \"=:=\")";
   return dan;
 }
@@ -304,7 +308,6 @@ std::string uji_potongan(std::string_view potongan, std::string_view kolom, json
 // over ahsp_cari_isi i whose patterns are the elements of `pola` (a JSON
 // array bound as ?2); nothing where the part tells nothing.
 std::string syarat_pendek(std::string_view bagian, std::span<const std::string> kata_mutu, json& pola) {
-  if (dalam_mutu(bagian, kata_mutu)) return {};
   const std::vector<Titik> titik = titik_bagian(bagian);
   const auto uji = [&](std::size_t dari, std::size_t sampai) {
     return uji_potongan(bagian.substr(titik[dari].awal, titik[sampai - 1].akhir - titik[dari].awal), "uraian_cari",
@@ -329,6 +332,7 @@ std::string syarat_pendek(std::string_view bagian, std::span<const std::string> 
   };
   tiap_potongan(titik, potong);
   if (dan.empty()) return {};
+  if (dalam_mutu(bagian, kata_mutu)) dan = "(" + dan + ") OR instr(i.tanda, '=k=') > 0";
   if (bisa_campuran(bagian)) return "((" + dan + ") OR instr(i.tanda, '=:=') > 0)";
   return "(" + dan + ")";
 }

@@ -422,6 +422,28 @@ TEST_F(CariAhspIndeks, SamaDenganMembacaSemua) {
   });
 }
 
+// A grade alone ("k 250", which the search turns into the library's f'c)
+// narrows through the index by the mark of descriptions that may name a
+// grade, whichever way each wrote it; a description whose grade is
+// written another way after a change is marked again.
+TEST_F(CariAhspIndeks, MutuSajaLewatTanda) {
+  const std::pair<const char*, const char*> mutu[] = {
+      {"MT.01", "Pilecap K 250"},        {"MT.02", "Sloof fc30 tulangan"},   {"MT.03", "Tiang F`C 20 MPa"},
+      {"MT.04", "Kolom praktis k.300"},  {"MT.05", "Lantai kerja K-100"},    {"MT.06", "Pelat K250 dua arah"},
+      {"MT.07", "Dinding geser K\u2010300"}, {"MT.08", "Tangga k 225,5"},   {"MT.09", "Pagar 3K 250"},
+  };
+  for (const auto& [k, u] : mutu) tambah("p1", k, u, "proyek");
+  const std::vector<std::pair<std::string, int>> kasus = {
+      {"k 250", 2},  {"K-250", 2}, {"k250", 2},  {"fc 20", 2}, {"fc20", 2},   {"f'c 20", 2}, {"k 100", 1},
+      {"k 300", 2},  {"fc 30", 1}, {"k 225", 2}, {"14,5", 1},  {"k 175", 1},  {"k 600", 0},  {"fc25", 2},
+      {"k", 22},     {"250", 2},   {"k 250 pelat", 1},
+  };
+  sama_dengan_pindai(kasus);
+  ASSERT_TRUE(db.ubah("UPDATE ahsp SET uraian = 'Sloof tulangan' WHERE proyek_id = 'p1' AND kode = 'MT.02'"));
+  ASSERT_TRUE(db.ubah("UPDATE ahsp SET uraian = 'Pagar K 250' WHERE proyek_id = 'p1' AND kode = 'MT.09'"));
+  sama_dengan_pindai({{"fc 30", 0}, {"k 250", 3}});
+}
+
 TEST_F(CariAhspIndeks, SamaSetelahAnalisaDiubahDanDihapus) {
   sql("UPDATE ahsp SET uraian = 'Acian tembok' WHERE proyek_id = 'p1' AND kode = 'AS.001'");
   sql("UPDATE ahsp SET kode = 'AS.902' WHERE proyek_id = 'p1' AND kode = 'AS.002'");
