@@ -414,12 +414,13 @@ static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
   }
 }
 
-// tanda_mutu(x): 1 where description x may name a concrete grade
-// (mungkin_mutu), for the search index's mark of such descriptions.
+// tanda_mutu(x): the search index's marks of the grades description x
+// may name (tanda_mutu in teks.hpp), the empty text where none.
 static void fungsi_tanda_mutu(sqlite3_context* c, int, sqlite3_value** argv) {
   const unsigned char* t = sqlite3_value_text(argv[0]);
   const auto n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
-  sqlite3_result_int(c, t && mungkin_mutu(std::string_view(reinterpret_cast<const char*>(t), n)) ? 1 : 0);
+  const std::string r = t ? tanda_mutu(std::string_view(reinterpret_cast<const char*>(t), n)) : std::string();
+  sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out) {

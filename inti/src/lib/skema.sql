@@ -229,7 +229,7 @@ CREATE VIEW ahsp_cari_teks AS
     replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
     trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
       CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END ||
-      CASE WHEN tanda_mutu(uraian) THEN ' =k=' ELSE '' END) AS tanda
+      tanda_mutu(uraian)) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (

@@ -1876,9 +1876,10 @@ Bantu<void> kerja_48(Db& db) {
 }
 
 // A third mark of the search's index beside the size's and the mix's: a
-// description that may name a concrete grade, so that a search of a grade
-// alone ("k 225", which the search turns into f'c) reads those analyses,
-// not every own analysis of the project. The rows whose mark changes are
+// description that may name a concrete grade, with each grade's number as
+// written, so that a search of a grade alone ("k 225", which the search
+// turns into f'c) reads the analyses of that grade, not every own analysis
+// of the project. The rows whose mark changes are
 // written again with their ids, so that the trigram index follows.
 constexpr std::string_view LANGKAH_49 = R"sql(
 DROP VIEW IF EXISTS ahsp_cari_teks;
@@ -1887,7 +1888,7 @@ CREATE VIEW ahsp_cari_teks AS
     replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
     trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
       CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END ||
-      CASE WHEN tanda_mutu(uraian) THEN ' =k=' ELSE '' END) AS tanda
+      tanda_mutu(uraian)) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 DROP TABLE IF EXISTS ahsp_cari_tanda_baru;
 CREATE TABLE ahsp_cari_tanda_baru AS

@@ -821,9 +821,9 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
   EXPECT_TRUE(db_.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')").has_value());
 }
 
-// An older file's indexed analyses take the grade mark where their
-// description may name a grade, and keep their rows and ids otherwise;
-// the trigram index follows.
+// An older file's indexed analyses take the grade marks where their
+// description may name a grade (with the number each grade is written
+// with), and keep their rows and ids otherwise; the trigram index follows.
 TEST_F(SkemaAkhir, IndeksCariTandaMutuDariBarisLama) {
   bangun_sampai(48);
   isi_proyek("P1");
@@ -840,7 +840,7 @@ TEST_F(SkemaAkhir, IndeksCariTandaMutuDariBarisLama) {
   EXPECT_EQ(versi_berkas(), "49");
   const json sesudah = ok(db_.semua(baris));
   ASSERT_EQ(sesudah.size(), sebelum.size());
-  const std::vector<std::string> tanda = {"=x= =k=", "=k=", "", ""};
+  const std::vector<std::string> tanda = {"=x= =k= =k225=", "=k= =fc10=", "", ""};
   for (size_t i = 0; i < sesudah.size(); ++i) {
     EXPECT_EQ(sesudah[i]["id"], sebelum[i]["id"]) << i;
     EXPECT_EQ(sesudah[i]["tanda"], tanda[i]) << sesudah[i]["kode"];

@@ -1,4 +1,6 @@
 // Text helpers: Unicode white space and case, canonical descriptions and units, match keys, message formatting.
+#include <charconv>
+#include <cmath>
 #include "inti/src/lib/teks.hpp"
 
 #include <array>
@@ -189,14 +191,28 @@ std::string normalisasi_uraian(std::string_view teks) {
   return hasil;
 }
 
-bool mungkin_mutu(std::string_view uraian) {
+std::string tanda_mutu(std::string_view uraian) {
   const std::string n = normalisasi_uraian(uraian);
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (size_t i = 0; i + 1 < n.size(); ++i) {
-    if (n[i] == 'k' && (i == 0 || n[i - 1] == ' ') && (digit(n[i + 1]) || n[i + 1] == '.')) return true;
-    if (n[i] == 'f' && i + 2 < n.size() && n[i + 1] == 'c' && digit(n[i + 2])) return true;
+  std::string nilai;
+  bool ada = false;
+  for (size_t i = 0; i + 2 < n.size(); ++i) {
+    if (n[i] != 'f' || n[i + 1] != 'c' || !digit(n[i + 2])) continue;
+    size_t j = i + 2;
+    while (j < n.size() && (digit(n[j]) || n[j] == '.' || n[j] == ',')) ++j;
+    nilai += " =fc" + n.substr(i + 2, j - i - 2) + "=";
+    ada = true;
   }
-  return false;
+  // A word read as the search reads a K grade: its whole rest a number.
+  for (std::string_view w : pisah_spasi(n)) {
+    if (w.size() < 2 || w[0] != 'k' || !(digit(w[1]) || w[1] == '.')) continue;
+    ada = true;
+    double x = 0;
+    const auto [p, ec] = std::from_chars(w.data() + 1, w.data() + w.size(), x, std::chars_format::general);
+    if (ec == std::errc() && p == w.data() + w.size() && std::isfinite(x) && x >= 100 && x <= 600)
+      nilai += " =k" + std::to_string(static_cast<int>(std::floor(x))) + "=";
+  }
+  return ada ? " =k=" + nilai : std::string();
 }
 
 std::string normalisasi_satuan(std::string_view teks) {

@@ -32,11 +32,14 @@ std::vector<std::string_view> pisah_spasi(std::string_view teks);
 // punctuation other than "." and "," made blank, a one- or two-letter word
 // joined to the number after it ("k 225" → "k225"), single blanks.
 std::string normalisasi_uraian(std::string_view teks);
-// Whether a description, so normalised, may name a concrete grade: a word
-// of "k" then a digit or "." (an old K grade, which the search turns into
-// f'c), or "fc" then a digit anywhere. More than the grades themselves, so
-// that no description a grade search can find lacks it.
-bool mungkin_mutu(std::string_view uraian);
+// The search index's marks of the concrete grades a description, so
+// normalised, may name: "=k=" where it has a word of "k" then a digit or
+// "." (an old K grade, which the search turns into f'c) or "fc" then a
+// digit anywhere; with it "=k225=" for each K grade from 100 to 600 (its
+// whole number) and "=fc20=" for each f'c with the digits after it. Each
+// mark after a blank; empty where none. More than the grades themselves,
+// so that no description a grade search can find lacks its mark.
+std::string tanda_mutu(std::string_view uraian);
 // The key under which two units are the same ("M²", "meter persegi" → "m2").
 std::string normalisasi_satuan(std::string_view teks);
 // Lower case, every run of white space one blank, none at the ends.

@@ -142,15 +142,19 @@ std::vector<double> daftar_mutu_fc(std::span<const std::string> teks_pustaka) {
   return mutu;
 }
 
+std::size_t mutu_k_terdekat(double x, std::span<const double> mutu) {
+  const double sasaran = x * 0.083;
+  std::size_t pilih = 0;
+  for (std::size_t i = 0; i < mutu.size(); ++i)
+    if (std::fabs(mutu[i] - sasaran) < std::fabs(mutu[pilih] - sasaran)) pilih = i;
+  return pilih;
+}
+
 std::string mutu_k_ke_fc(std::string_view kata, std::span<const double> mutu) {
   if (mutu.empty() || kata.empty() || kata[0] != 'k') return std::string(kata);
   auto x = baca_desimal(kata.substr(1));
   if (!x || *x < 100 || *x > 600) return std::string(kata);
-  const double sasaran = *x * 0.083;
-  double pilih = mutu[0];
-  for (double m : mutu)
-    if (std::fabs(m - sasaran) < std::fabs(pilih - sasaran)) pilih = m;
-  return "fc" + angka_koma(pilih);
+  return "fc" + angka_koma(mutu[mutu_k_terdekat(*x, mutu)]);
 }
 
 std::string ganti_mutu_k_teks(std::string_view teks, std::span<const double> mutu) {

@@ -41,6 +41,8 @@ std::vector<double> daftar_mutu_fc(std::span<const std::string> teks_pustaka);
 // of two equally near the lower); any other word, and every word when the
 // library has no grades, unchanged.
 std::string mutu_k_ke_fc(std::string_view kata, std::span<const double> mutu);
+// The place in `mutu` (not empty) of the grade a K grade of `x` becomes.
+std::size_t mutu_k_terdekat(double x, std::span<const double> mutu);
 // Every word through mutu_k_ke_fc, joined by single blanks.
 std::string ganti_mutu_k_teks(std::string_view teks, std::span<const double> mutu);
 

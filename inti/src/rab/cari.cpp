@@ -152,7 +152,31 @@ bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu)
 // digits may lie inside a mix word (the description marked "=:=" where it
 // may). A piece holds three or more characters (the index's
 // shortest).
-std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu) {
+// The index's test for a part of a grade word that begins "fc" with its
+// digits: it stands in the description only in an f'c written so (marked
+// with the digits after it, "=fc20=") or in the grade a K grade converts
+// to (marked with its whole number: each number whose range may turn into
+// a grade holding the part).
+std::string syarat_mutu(std::string_view bagian, std::span<const double> mutu) {
+  std::string atau = "tanda : \"=" + std::string(bagian) + "\"";
+  for (int k = 100; k <= 600; ++k) {
+    // The numbers from k up to k + 1 (600 alone at the top) turn into the
+    // grades between these two places.
+    const std::size_t a = mutu_k_terdekat(k, mutu);
+    const std::size_t b = k < 600 ? mutu_k_terdekat(std::nextafter(k + 1.0, 0.0), mutu) : a;
+    for (std::size_t i = std::min(a, b); i <= std::max(a, b); ++i)
+      if (("fc" + angka_koma(mutu[i])).find(bagian) != std::string::npos) {
+        atau += " OR tanda : \"=k" + std::to_string(k) + "=\"";
+        break;
+      }
+  }
+  return atau;
+}
+
+std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu,
+                          std::span<const double> mutu) {
+  if (bagian.size() >= 3 && bagian.starts_with("fc") && !mutu.empty() && dalam_mutu(bagian, kata_mutu))
+    return "(" + syarat_mutu(bagian, mutu) + ")";
   const std::vector<Titik> titik = titik_bagian(bagian);
   std::string dan;
   auto potong = [&](std::size_t dari, std::size_t sampai) {  // titik[dari, sampai)
@@ -234,7 +258,7 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
     for (const auto& g : k.kelompok) {
       std::string dan;
       for (auto p : pisah_spasi(g))
-        if (auto s = syarat_bagian(p, kata_mutu); !s.empty()) tambah_potongan(dan, s);
+        if (auto s = syarat_bagian(p, kata_mutu, mutu); !s.empty()) tambah_potongan(dan, s);
       if (dan.empty()) {
         bisa = false;
         break;
