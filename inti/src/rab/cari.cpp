@@ -130,6 +130,27 @@ bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu)
                      [&](const std::string& m) { return m.find(bagian) != std::string::npos; });
 }
 
+// The index's test for a part of a grade word that begins "fc" with its
+// digits: it stands in the description only in an f'c written so (marked
+// with the digits after it, "=fc20=") or in the grade a K grade converts
+// to (marked with its whole number: each number whose range may turn into
+// a grade holding the part).
+std::string syarat_mutu(std::string_view bagian, std::span<const double> mutu) {
+  std::string atau = "tanda : \"=" + std::string(bagian) + "\"";
+  for (int k = 100; k <= 600; ++k) {
+    // The numbers from k up to k + 1 (600 alone at the top) turn into the
+    // grades between these two places.
+    const std::size_t a = mutu_k_terdekat(k, mutu);
+    const std::size_t b = k < 600 ? mutu_k_terdekat(std::nextafter(k + 1.0, 0.0), mutu) : a;
+    for (std::size_t i = std::min(a, b); i <= std::max(a, b); ++i)
+      if (("fc" + angka_koma(mutu[i])).find(bagian) != std::string::npos) {
+        atau += " OR tanda : \"=k" + std::to_string(k) + "=\"";
+        break;
+      }
+  }
+  return atau;
+}
+
 // The index's test that a part of a search word (no blank in it) stands in
 // an analysis's description, or nothing where its presence in the
 // normalised text tells nothing of the text as written.
@@ -152,27 +173,6 @@ bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu)
 // digits may lie inside a mix word (the description marked "=:=" where it
 // may). A piece holds three or more characters (the index's
 // shortest).
-// The index's test for a part of a grade word that begins "fc" with its
-// digits: it stands in the description only in an f'c written so (marked
-// with the digits after it, "=fc20=") or in the grade a K grade converts
-// to (marked with its whole number: each number whose range may turn into
-// a grade holding the part).
-std::string syarat_mutu(std::string_view bagian, std::span<const double> mutu) {
-  std::string atau = "tanda : \"=" + std::string(bagian) + "\"";
-  for (int k = 100; k <= 600; ++k) {
-    // The numbers from k up to k + 1 (600 alone at the top) turn into the
-    // grades between these two places.
-    const std::size_t a = mutu_k_terdekat(k, mutu);
-    const std::size_t b = k < 600 ? mutu_k_terdekat(std::nextafter(k + 1.0, 0.0), mutu) : a;
-    for (std::size_t i = std::min(a, b); i <= std::max(a, b); ++i)
-      if (("fc" + angka_koma(mutu[i])).find(bagian) != std::string::npos) {
-        atau += " OR tanda : \"=k" + std::to_string(k) + "=\"";
-        break;
-      }
-  }
-  return atau;
-}
-
 std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu,
                           std::span<const double> mutu) {
   if (bagian.size() >= 3 && bagian.starts_with("fc") && !mutu.empty() && dalam_mutu(bagian, kata_mutu))
