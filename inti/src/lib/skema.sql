@@ -1,4 +1,4 @@
--- The workspace schema at version 49: every table, index and trigger that
+-- The workspace schema at version 50: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -320,6 +320,7 @@ CREATE TRIGGER rab_kotor_item_ubah AFTER UPDATE OF id, proyek_id, bagian_id, ahs
   INSERT OR IGNORE INTO rab_kotor(proyek_id, jenis, kunci)
     SELECT new.proyek_id, 'i', new.id WHERE EXISTS (SELECT 1 FROM rab_jumlah WHERE proyek_id = new.proyek_id);
 END;
+CREATE INDEX item_volume_minus ON item(proyek_id, bagian_id) WHERE volume < 0;
 
 CREATE TABLE rab_ringkas (
   proyek_id TEXT PRIMARY KEY REFERENCES proyek(id) ON DELETE CASCADE,

@@ -1902,7 +1902,15 @@ INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
 DROP TABLE ahsp_cari_tanda_baru;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 38> LANGKAH = {{
+// The items of a volume below 0 (an older file or another program's import
+// may hold them), by project and section: a bill read in parts walks
+// their sections too, since such an item warns of a volume past contract
+// even with no line.
+constexpr std::string_view LANGKAH_50 = R"sql(
+CREATE INDEX IF NOT EXISTS item_volume_minus ON item(proyek_id, bagian_id) WHERE volume < 0;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 39> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1941,6 +1949,7 @@ constexpr std::array<LangkahMigrasi, 38> LANGKAH = {{
     {47, LANGKAH_47, nullptr},
     {48, LANGKAH_48, kerja_48},
     {49, LANGKAH_49, nullptr},
+    {50, LANGKAH_50, nullptr},
 }};
 
 }  // namespace

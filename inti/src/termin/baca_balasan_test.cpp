@@ -398,14 +398,16 @@ TEST_F(BalasanTermin, TeksSamaDenganPohon) {
 // A screen reads an open bill a part at a time, and the register reads its
 // totals; with the estimate's sum kept and current neither needs every
 // item. Sections without a line of the bill (one empty), an item only the
-// previous bill measured (read as work undone) and one only this bill
-// names (past its contract): every part, wherever it starts and ends, is
-// the whole reply with the lines at those places, and the register's
-// totals are the whole reply's.
+// previous bill measured (read as work undone), one only this bill names
+// (past its contract) and one below 0 from an older file (past it too):
+// every part, wherever it starts and ends, is the whole reply with the
+// lines at those places, and the register's totals are the whole reply's.
 TEST_F(BalasanTermin, BagianDenganJumlahTersimpanSamaDenganSemua) {
   bagian("p1-c", "p1", 3, "Pekerjaan Atap");
   for (int i = 0; i < 3; ++i) item("H" + std::to_string(i), "p1", "p1-c", i + 1, nullptr, 2, nullptr, 150);
   bagian("p1-k", "p1", 4, "Kosong");
+  bagian("p1-m", "p1", 4.5, "Dari berkas lama");
+  item("N", "p1", "p1-m", 1, nullptr, -2, nullptr, 80);  // below 0, as an older file may hold
   bagian("p1-d", "p1", 5, "Pekerjaan Pagar");
   item("K", "p1", "p1-d", 1, nullptr, 6, nullptr, 90);
   item("L", "p1", "p1-d", 2, nullptr, 3, nullptr, 70);
@@ -424,9 +426,10 @@ TEST_F(BalasanTermin, BagianDenganJumlahTersimpanSamaDenganSemua) {
   const json semua = json::parse(teks);
   const json& h = semua["hitung"];
   const json& item = h["item"];
-  ASSERT_EQ(item.size(), 10u);
+  ASSERT_EQ(item.size(), 11u);
   EXPECT_NE(h["kurang_lalu"].dump().find("s.d. lalu 4"), std::string::npos) << h["kurang_lalu"];
   EXPECT_NE(h["lebih_kontrak"].dump().find("5 > kontrak 4"), std::string::npos) << h["lebih_kontrak"];
+  EXPECT_NE(h["lebih_kontrak"].dump().find("0 > kontrak -2"), std::string::npos) << h["lebih_kontrak"];
 
   const std::vector<std::pair<size_t, size_t>> bagian_baca = {
       {0, 1}, {0, 2}, {1, 3}, {3, 5}, {4, 7}, {5, 6}, {7, 8}, {8, 10}, {9, 50}, {10, 20}, {0, 10}};

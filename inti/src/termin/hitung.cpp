@@ -580,8 +580,8 @@ inline constexpr PilihBaris SEMUA_BARIS{}, TANPA_BARIS{0, 0};
 // The walk of an open bill's calculation over only the estimate's sections
 // that hold what it reads: the bill's lines, the previous bill's volumes
 // and the lines a reader takes. An item outside them has neither a volume
-// nor a previous one (and the estimate's volumes are never below 0), so it
-// adds nothing to the sums and raises no warning; the totals and the count
+// nor a previous one (an item below 0 has its section walked), so it adds
+// nothing to the sums and raises no warning; the totals and the count
 // of items are the estimate's kept ones. A screen that opens the bill reads
 // a hundred lines and the items worked on, not the whole estimate.
 //
@@ -620,6 +620,12 @@ Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const R
         "WHERE i.proyek_id = ?1"));
     PASTIKAN(st.ikat_semua(rab.proyek_id, nama));
     while (COBA(st.langkah())) perlu[st.kolom_teks_lihat(0)] = 1;
+    // An item of a volume below 0 (no form makes one, an older file may
+    // hold it) is past its contract with no line: its section is walked.
+    auto minus = COBA(rab.db.siapkan(
+        "SELECT DISTINCT bagian_id FROM item INDEXED BY item_volume_minus WHERE proyek_id = ?1 AND volume < 0"));
+    PASTIKAN(minus.ikat(1, rab.proyek_id));
+    while (COBA(minus.langkah())) perlu[minus.kolom_teks_lihat(0)] = 1;
   }
   // Lines taken from past the first: the sections before them are counted
   // (one pass of the index) so that each item keeps its place.
