@@ -1902,8 +1902,8 @@ INSERT INTO ahsp_cari_isi(id, proyek_id, kode, kode_cari, uraian_cari, tanda)
 DROP TABLE ahsp_cari_tanda_baru;
 )sql";
 
-// The items of a volume below 0 (an older file or another program's import
-// may hold them), by project and section: a bill read in parts walks
+// The items of a volume below 0 (an older file or an imported workbook may
+// hold them), by project and section: a bill read in parts walks
 // their sections too, since such an item warns of a volume past contract
 // even with no line.
 constexpr std::string_view LANGKAH_50 = R"sql(
