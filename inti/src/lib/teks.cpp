@@ -1,9 +1,9 @@
 // Text helpers: Unicode white space and case, canonical descriptions and units, match keys, message formatting.
-#include <charconv>
-#include <cmath>
 #include "inti/src/lib/teks.hpp"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -203,16 +203,21 @@ std::string tanda_mutu(std::string_view uraian) {
     nilai += " =fc" + n.substr(i + 2, j - i - 2) + "=";
     ada = true;
   }
-  // A word read as the search reads a K grade: its whole rest a number.
   for (std::string_view w : pisah_spasi(n)) {
     if (w.size() < 2 || w[0] != 'k' || !(digit(w[1]) || w[1] == '.')) continue;
     ada = true;
-    double x = 0;
-    const auto [p, ec] = std::from_chars(w.data() + 1, w.data() + w.size(), x, std::chars_format::general);
-    if (ec == std::errc() && p == w.data() + w.size() && std::isfinite(x) && x >= 100 && x <= 600)
-      nilai += " =k" + std::to_string(static_cast<int>(std::floor(x))) + "=";
+    if (const auto x = angka_mutu_k(w)) nilai += " =k" + std::to_string(static_cast<int>(std::floor(*x))) + "=";
   }
   return ada ? " =k=" + nilai : std::string();
+}
+
+std::optional<double> angka_mutu_k(std::string_view kata) {
+  if (kata.size() < 2 || kata[0] != 'k') return std::nullopt;
+  double x = 0;
+  const auto [p, ec] = std::from_chars(kata.data() + 1, kata.data() + kata.size(), x, std::chars_format::general);
+  if (ec != std::errc() || p != kata.data() + kata.size() || !std::isfinite(x)) return std::nullopt;
+  if (x < MUTU_K_TERKECIL || x > MUTU_K_TERBESAR) return std::nullopt;
+  return x;
 }
 
 std::string normalisasi_satuan(std::string_view teks) {

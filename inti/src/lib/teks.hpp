@@ -40,6 +40,11 @@ std::string normalisasi_uraian(std::string_view teks);
 // mark after a blank; empty where none. More than the grades themselves,
 // so that no description a grade search can find lacks its mark.
 std::string tanda_mutu(std::string_view uraian);
+// The number of an old K grade word ("k225" → 225; its whole rest a finite
+// decimal, "k.5" and "k1e2" too) from MUTU_K_TERKECIL to MUTU_K_TERBESAR,
+// the grades the search turns into f'c; none for any other word.
+inline constexpr int MUTU_K_TERKECIL = 100, MUTU_K_TERBESAR = 600;
+std::optional<double> angka_mutu_k(std::string_view kata);
 // The key under which two units are the same ("M²", "meter persegi" → "m2").
 std::string normalisasi_satuan(std::string_view teks);
 // Lower case, every run of white space one blank, none at the ends.

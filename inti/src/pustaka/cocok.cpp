@@ -151,9 +151,8 @@ std::size_t mutu_k_terdekat(double x, std::span<const double> mutu) {
 }
 
 std::string mutu_k_ke_fc(std::string_view kata, std::span<const double> mutu) {
-  if (mutu.empty() || kata.empty() || kata[0] != 'k') return std::string(kata);
-  auto x = baca_desimal(kata.substr(1));
-  if (!x || *x < 100 || *x > 600) return std::string(kata);
+  const auto x = mutu.empty() ? std::nullopt : angka_mutu_k(kata);
+  if (!x) return std::string(kata);
   return "fc" + angka_koma(mutu[mutu_k_terdekat(*x, mutu)]);
 }
 

@@ -137,11 +137,11 @@ bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu)
 // a grade holding the part).
 std::string syarat_mutu(std::string_view bagian, std::span<const double> mutu) {
   std::string atau = "tanda : \"=" + std::string(bagian) + "\"";
-  for (int k = 100; k <= 600; ++k) {
-    // The numbers from k up to k + 1 (600 alone at the top) turn into the
-    // grades between these two places.
+  for (int k = MUTU_K_TERKECIL; k <= MUTU_K_TERBESAR; ++k) {
+    // The numbers from k up to k + 1 (the highest alone at the top) turn
+    // into the grades between these two places.
     const std::size_t a = mutu_k_terdekat(k, mutu);
-    const std::size_t b = k < 600 ? mutu_k_terdekat(std::nextafter(k + 1.0, 0.0), mutu) : a;
+    const std::size_t b = k < MUTU_K_TERBESAR ? mutu_k_terdekat(std::nextafter(k + 1.0, 0.0), mutu) : a;
     for (std::size_t i = std::min(a, b); i <= std::max(a, b); ++i)
       if (("fc" + angka_koma(mutu[i])).find(bagian) != std::string::npos) {
         atau += " OR tanda : \"=k" + std::to_string(k) + "=\"";

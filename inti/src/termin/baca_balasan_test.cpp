@@ -454,6 +454,13 @@ TEST_F(BalasanTermin, BagianDenganJumlahTersimpanSamaDenganSemua) {
   for (const char* k : {"tagihan", "bruto", "fisik", "angsuran_um", "retensi"})
     EXPECT_EQ((*baris)[k].dump(), h[k].dump()) << k;
   EXPECT_EQ(daftar["ringkas"]["sub"].dump(), h["sub_kontrak"].dump());
+  EXPECT_EQ(daftar["ringkas"]["nilai_kontrak"].dump(), h["nilai_kontrak"].dump());
+
+  // With no bill open the register's contract value is the same.
+  sql("DELETE FROM termin WHERE id = 't-3'");
+  const json tanpa_terbuka = json::parse(this->daftar());
+  EXPECT_EQ(tanpa_terbuka["ringkas"]["sub"].dump(), h["sub_kontrak"].dump());
+  EXPECT_EQ(tanpa_terbuka["ringkas"]["nilai_kontrak"].dump(), h["nilai_kontrak"].dump());
 }
 
 // A bill read in parts beside a writer that sets its first and its last

@@ -99,7 +99,7 @@ Bantu<json> hitung_termin_totalnya(Db& db, const json& tagihan, const RabJalan& 
 Bantu<void> tulis_hitung_termin(Db& db, const json& tagihan, const RabJalan& rab, PenulisJson& w,
                                 const std::optional<RentangBaris>& rentang = std::nullopt);
 // nilai_kontrak from the walked estimate: the totals of its last walk, else
-// of a walk of its own.
+// its kept sum's where current, else of a walk of its own.
 Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<RabJalan>& rab);
 
 // The same without the line per item of an open bill (no `item` member):

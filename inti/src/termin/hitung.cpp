@@ -414,14 +414,29 @@ Bantu<JumlahRabLihat> tiap_item_rab(const RabRingan& rab, F&& f) {
     for (const auto& it : bag.item) f(bag.nama, it.id, it.hs, it.volume, it.no, it.uraian, it.satuan);
   return JumlahRabLihat{sub_rab(rab), ppn_rab(rab), total_rab(rab)};
 }
+// f as the walk hands each item on, its number written in `no` (whose room
+// is reused item after item).
 template <class F>
-Bantu<JumlahRabLihat> tiap_item_rab(const RabJalan& rab, F&& f) {
-  std::string no;  // its room reused item after item
-  rab.jumlah = COBA(jalani_item_rab(rab.db, rab.proyek_id, [&](const ItemRabLihat& it) {
+auto lewat_item_lihat(F& f, std::string& no) {
+  return [&f, &no](const ItemRabLihat& it) {
     tulis_nomor_item(no, it.romawi, it.n);
     f(it.bagian, it.id, it.hs, it.volume, no, it.uraian, it.satuan);
-  }));
+  };
+}
+template <class F>
+Bantu<JumlahRabLihat> tiap_item_rab(const RabJalan& rab, F&& f) {
+  std::string no;
+  rab.jumlah = COBA(jalani_item_rab(rab.db, rab.proyek_id, lewat_item_lihat(f, no)));
   return *rab.jumlah;
+}
+
+// The estimate's totals from its kept sum, where it is kept and current in
+// this read (the walk's to the bit), with its count of items.
+Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> jumlah_tersimpan(const RabJalan& rab) {
+  const auto r = COBA(ringkas_rab_tersimpan(rab.db, rab.proyek_id));
+  if (!r) return std::nullopt;
+  return std::pair{JumlahRabLihat{r->sub, r->ppn_persen, r->total},
+                   static_cast<size_t>(std::max<int64_t>(r->jumlah_item, 0))};
 }
 
 // Whether an estimate's texts outlive the walk that hands them on.
@@ -596,10 +611,9 @@ Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const R
                                                                          const TerminLalu& lalu, PilihBaris pilih,
                                                                          size_t& ke, F&& f) {
   using Hasil = std::optional<std::pair<JumlahRabLihat, size_t>>;
-  const auto ringkas = COBA(ringkas_rab_tersimpan(rab.db, rab.proyek_id));
-  if (!ringkas) return Hasil{};
-  const size_t jumlah = static_cast<size_t>(std::max<int64_t>(ringkas->jumlah_item, 0));
-  const size_t batas = std::max<size_t>(1'000, jumlah / 8);
+  const Hasil tersimpan = COBA(jumlah_tersimpan(rab));
+  if (!tersimpan) return Hasil{};
+  const size_t batas = std::max<size_t>(1'000, tersimpan->second / 8);
 
   // The items named, as one JSON array for one look-up of their sections.
   std::string nama;
@@ -638,7 +652,8 @@ Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const R
   }
   ke = 0;
   size_t awal_bagian = 0, awal_berikut = 0;
-  std::string no;  // its room reused item after item
+  std::string no;
+  auto per_item = lewat_item_lihat(f, no);
   PASTIKAN(jalani_item_rab_bagian(
       rab.db, rab.proyek_id,
       [&](std::string_view bagian_id) {
@@ -651,12 +666,10 @@ Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const R
       },
       [&](const ItemRabLihat& it) {
         if (berhitung) ke = awal_bagian + static_cast<size_t>(it.n) - 1;
-        tulis_nomor_item(no, it.romawi, it.n);
-        f(it.bagian, it.id, it.hs, it.volume, no, it.uraian, it.satuan);
+        per_item(it);
       }));
-  const JumlahRabLihat j{ringkas->sub, ringkas->ppn_persen, ringkas->total};
-  rab.jumlah = j;
-  return Hasil{std::pair{j, jumlah}};
+  rab.jumlah = tersimpan->first;
+  return tersimpan;
 }
 
 // An open bill's calculation without its `item` member, and the lines
@@ -1024,6 +1037,9 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const RabJalan& rab, Penu
 
 Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<RabJalan>& rab) {
   if (!rab) return galat_bantu(rab.error());
+  // No bill walked it: the kept sum's totals, else a walk for them.
+  if (!rab->jumlah)
+    if (const auto t = COBA(jumlah_tersimpan(*rab))) rab->jumlah = t->first;
   if (!rab->jumlah) PASTIKAN(tiap_item_rab(*rab, [](const json&, auto...) {}));
   return nilai_kontrak(db, proyek_id, rab->jumlah->sub, rab->jumlah->total, rab->jumlah->ppn_persen);
 }
