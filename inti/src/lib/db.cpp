@@ -414,12 +414,15 @@ static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
   }
 }
 
-// tanda_mutu(x): the search index's marks of the grades description x
-// may name (tanda_mutu in teks.hpp), the empty text where none.
-static void fungsi_tanda_mutu(sqlite3_context* c, int, sqlite3_value** argv) {
+// A text function of the search index over one text (teks.hpp): tanda_mutu(x)
+// the marks of the grades description x may name, normal_uraian(x) its
+// normalised form, huruf_cari(x) the short pieces' words of a normalised
+// text; each the empty text for NULL.
+template <std::string (*F)(std::string_view)>
+static void fungsi_teks_cari(sqlite3_context* c, int, sqlite3_value** argv) {
   const unsigned char* t = sqlite3_value_text(argv[0]);
   const auto n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
-  const std::string r = t ? tanda_mutu(std::string_view(reinterpret_cast<const char*>(t), n)) : std::string();
+  const std::string r = t ? F(std::string_view(reinterpret_cast<const char*>(t), n)) : std::string();
   sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -436,7 +439,11 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
   if (sqlite3_create_function_v2(*out, "beku_teks", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                  fungsi_beku_teks, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "tanda_mutu", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                 fungsi_tanda_mutu, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                 fungsi_teks_cari<tanda_mutu>, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(*out, "normal_uraian", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, fungsi_teks_cari<normalisasi_uraian>, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(*out, "huruf_cari", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                 fungsi_teks_cari<huruf_cari>, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string pesan = sqlite3_errmsg(*out);
     sqlite3_close_v2(*out);
     *out = nullptr;

@@ -1,4 +1,4 @@
--- The workspace schema at version 50: every table, index and trigger that
+-- The workspace schema at version 51: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -198,8 +198,9 @@ CREATE TRIGGER ahsp_cari_hapus AFTER DELETE ON ahsp BEGIN
   DELETE FROM ahsp_cari_isi WHERE proyek_id = old.proyek_id AND kode = old.kode;
 END;
 -- The search's index of the project's own analyses: their code and
--- description as indexed, kept by the triggers above, and the trigram index
--- over them.
+-- description as the search compares them (normalised), kept by the
+-- triggers above, the trigram index over them, and the index of each
+-- character and each two side by side in a word for shorter pieces.
 CREATE TABLE ahsp_cari_isi (
   id INTEGER PRIMARY KEY,
   proyek_id TEXT NOT NULL,
@@ -211,10 +212,12 @@ CREATE TABLE ahsp_cari_isi (
 );
 CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
+  INSERT INTO ahsp_cari_huruf(rowid, huruf) VALUES (new.id, huruf_cari(new.uraian_cari));
 END;
 CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari, tanda)
     VALUES ('delete', old.id, old.kode_cari, old.uraian_cari, old.tanda);
+  INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf, rowid, huruf) VALUES ('delete', old.id, huruf_cari(old.uraian_cari));
 END;
 CREATE VIRTUAL TABLE ahsp_cari USING fts5 (
   kode_cari,
@@ -224,12 +227,15 @@ CREATE VIRTUAL TABLE ahsp_cari USING fts5 (
   content_rowid='id',
   tokenize='trigram'
 );
+CREATE VIRTUAL TABLE ahsp_cari_huruf USING fts5 (
+  huruf,
+  content='',
+  detail=none,
+  tokenize='ascii'
+);
 CREATE VIEW ahsp_cari_teks AS
-  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari,
-    replace(replace(replace(replace(uraian, char(304), 'i'), '''', ''), '`', ''), char(8217), '') AS uraian_cari,
-    trim(CASE WHEN uraian GLOB '*[^a-ln-zA-LN-Z][xX' || char(215) || ']*' THEN '=x=' ELSE '' END ||
-      CASE WHEN uraian GLOB '*[^abd-moq-zABD-MOQ-Z]:[^a-zA-Z]*' THEN ' =:=' ELSE '' END ||
-      tanda_mutu(uraian)) AS tanda
+  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari, normal_uraian(uraian) AS uraian_cari,
+    trim(tanda_mutu(uraian)) AS tanda
   FROM ahsp WHERE sumber <> 'pupr';
 
 CREATE TABLE ahsp_komp (

@@ -1910,7 +1910,46 @@ constexpr std::string_view LANGKAH_50 = R"sql(
 CREATE INDEX IF NOT EXISTS item_volume_minus ON item(proyek_id, bagian_id) WHERE volume < 0;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 39> LANGKAH = {{
+// The search's index holds each description as the search compares it
+// (normalised: lower case, sizes, mixes and short words joined as the
+// search words are), so that a piece of a search word stands in the
+// indexed text exactly where it stands in the compared one, except inside
+// a K grade word (marked "=k="): the marks of what normalising rewrites are
+// no longer needed. Beside the trigrams, an index of every character and
+// every two characters side by side in a word (huruf_cari) for the pieces
+// a trigram cannot hold, so that a search of a word of one or two
+// characters ("wf", "ø8") reads the analyses holding it, not every own
+// analysis of the project.
+constexpr std::string_view LANGKAH_51 = R"sql(
+DROP TRIGGER IF EXISTS ahsp_cari_isi_tambah;
+DROP TRIGGER IF EXISTS ahsp_cari_isi_hapus;
+DROP VIEW IF EXISTS ahsp_cari_teks;
+CREATE VIEW ahsp_cari_teks AS
+  SELECT proyek_id, kode, replace(kode, char(304), 'i') AS kode_cari, normal_uraian(uraian) AS uraian_cari,
+    trim(tanda_mutu(uraian)) AS tanda
+  FROM ahsp WHERE sumber <> 'pupr';
+UPDATE ahsp_cari_isi SET uraian_cari = t.uraian_cari, tanda = t.tanda
+  FROM (SELECT /* seluruh: sekali saat migrasi */ * FROM ahsp_cari_teks) t
+  WHERE t.proyek_id = ahsp_cari_isi.proyek_id AND t.kode = ahsp_cari_isi.kode;
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('rebuild');
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('optimize');
+CREATE VIRTUAL TABLE IF NOT EXISTS ahsp_cari_huruf USING fts5(huruf, content='', detail=none, tokenize='ascii');
+INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('delete-all');
+INSERT INTO ahsp_cari_huruf(rowid, huruf)
+  SELECT /* seluruh: sekali saat migrasi */ id, huruf_cari(uraian_cari) FROM ahsp_cari_isi;
+INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('optimize');
+CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
+  INSERT INTO ahsp_cari_huruf(rowid, huruf) VALUES (new.id, huruf_cari(new.uraian_cari));
+END;
+CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
+  INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari, tanda)
+    VALUES ('delete', old.id, old.kode_cari, old.uraian_cari, old.tanda);
+  INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf, rowid, huruf) VALUES ('delete', old.id, huruf_cari(old.uraian_cari));
+END;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 40> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1950,6 +1989,7 @@ constexpr std::array<LangkahMigrasi, 39> LANGKAH = {{
     {48, LANGKAH_48, kerja_48},
     {49, LANGKAH_49, nullptr},
     {50, LANGKAH_50, nullptr},
+    {51, LANGKAH_51, nullptr},
 }};
 
 }  // namespace

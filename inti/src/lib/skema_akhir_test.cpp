@@ -14,6 +14,7 @@
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/skema_langkah.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
 namespace {
@@ -521,7 +522,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -561,7 +562,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "50");
+    EXPECT_EQ(versi_berkas(), "51");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -598,7 +599,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -625,7 +626,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -652,7 +653,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -685,7 +686,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -741,7 +742,7 @@ TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
             "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
@@ -771,7 +772,7 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
                                                "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
@@ -805,7 +806,7 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   auto temu = [&](std::string_view q) {
     return ok(db_.semua("SELECT i.kode FROM ahsp_cari JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid "
                         "WHERE ahsp_cari MATCH ?1 ORDER BY i.kode",
@@ -814,10 +815,10 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
   EXPECT_EQ(temu("uraian_cari : \"plester\""), json::parse(R"([{"kode":"AP.1"},{"kode":"AS.1"}])"));
   EXPECT_EQ(temu("uraian_cari : \"duco\""), json::parse(R"([{"kode":"AS.1"}])"));
   EXPECT_EQ(temu("kode_cari : \"3.7\""), json::array());
-  EXPECT_EQ(temu("tanda : \"=:=\""), json::parse(R"([{"kode":"AS.1"}])"));
+  EXPECT_EQ(temu("uraian_cari : \"r1t4\""), json::parse(R"([{"kode":"AS.1"}])"));
   ASSERT_TRUE(db_.ubah("UPDATE ahsp SET uraian = 'Acian' WHERE proyek_id = 'P1' AND kode = 'AS.1'").has_value());
   EXPECT_EQ(temu("uraian_cari : \"plester\""), json::parse(R"([{"kode":"AP.1"}])"));
-  EXPECT_EQ(temu("tanda : \"=:=\""), json::array());
+  EXPECT_EQ(temu("uraian_cari : \"r1t4\""), json::array());
   EXPECT_TRUE(db_.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')").has_value());
 }
 
@@ -837,10 +838,10 @@ TEST_F(SkemaAkhir, IndeksCariTandaMutuDariBarisLama) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   const json sesudah = ok(db_.semua(baris));
   ASSERT_EQ(sesudah.size(), sebelum.size());
-  const std::vector<std::string> tanda = {"=x= =k= =k225=", "=k= =fc10=", "", ""};
+  const std::vector<std::string> tanda = {"=k= =k225=", "=k= =fc10=", "", ""};
   for (size_t i = 0; i < sesudah.size(); ++i) {
     EXPECT_EQ(sesudah[i]["id"], sebelum[i]["id"]) << i;
     EXPECT_EQ(sesudah[i]["tanda"], tanda[i]) << sesudah[i]["kode"];
@@ -851,10 +852,67 @@ TEST_F(SkemaAkhir, IndeksCariTandaMutuDariBarisLama) {
   EXPECT_TRUE(db_.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')").has_value());
 }
 
+// An older file's index, of descriptions as written with marks of what
+// normalising rewrites, holds them normalised with their ids kept; the
+// index of short pieces is made from them and follows the writes after.
+TEST_F(SkemaAkhir, IndeksCariTeksNormalDanHurufPendek) {
+  bangun_sampai(50);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES
+      ('P1', 'AS.1', 'Balok WF 250 baja', 'm', 'proyek'), ('P1', 'AS.2', 'Pasangan bata 1 PC : 4 PS', 'm2', 'proyek'),
+      ('P1', 'AS.3', 'Tulangan Ø 8 jarak 150', 'kg', 'proyek'), ('P1', 'AS.4', 'Beton K-225', 'm3', 'proyek');
+  )sql")
+                  .has_value());
+  const char* baris = "SELECT id, kode, uraian_cari, tanda FROM ahsp_cari_isi ORDER BY kode";
+  const json sebelum = ok(db_.semua(baris));
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "51");
+  const json sesudah = ok(db_.semua(baris));
+  ASSERT_EQ(sesudah.size(), 4u);
+  const std::pair<const char*, const char*> harap[] = {
+      {"balok wf250 baja", ""}, {"pasangan bata r1t4", ""}, {"tulangan ø8 jarak 150", ""}, {"beton k225", "=k= =k225="}};
+  for (size_t i = 0; i < sesudah.size(); ++i) {
+    EXPECT_EQ(sesudah[i]["id"], sebelum[i]["id"]) << i;
+    EXPECT_EQ(sesudah[i]["uraian_cari"], harap[i].first) << i;
+    EXPECT_EQ(sesudah[i]["tanda"], harap[i].second) << i;
+  }
+  auto trigram = [&](std::string_view q) {
+    return ok(db_.semua("SELECT i.kode FROM ahsp_cari JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid "
+                        "WHERE ahsp_cari MATCH ?1 ORDER BY i.kode",
+                        q));
+  };
+  auto pendek = [&](std::string_view potongan) {
+    std::string q;
+    for (const auto& w : huruf_cari_potongan(potongan)) q += (q.empty() ? "" : " AND ") + w;
+    return ok(db_.semua("SELECT i.kode FROM ahsp_cari_huruf h JOIN ahsp_cari_isi i ON i.id = h.rowid "
+                        "WHERE ahsp_cari_huruf MATCH ?1 ORDER BY i.kode",
+                        q));
+  };
+  EXPECT_EQ(trigram("uraian_cari : \"wf250\""), json::parse(R"([{"kode":"AS.1"}])"));
+  EXPECT_EQ(trigram("uraian_cari : \"r1t4\""), json::parse(R"([{"kode":"AS.2"}])"));
+  EXPECT_EQ(pendek("ø8"), json::parse(R"([{"kode":"AS.3"}])"));
+  EXPECT_EQ(pendek("wf"), json::parse(R"([{"kode":"AS.1"}])"));
+  EXPECT_EQ(pendek("a"), json::parse(R"([{"kode":"AS.1"},{"kode":"AS.2"},{"kode":"AS.3"}])"));
+  EXPECT_EQ(pendek("ba"), json::parse(R"([{"kode":"AS.1"},{"kode":"AS.2"}])"));
+  EXPECT_EQ(pendek("aa"), json::array());  // "a" twice, never side by side
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    UPDATE ahsp SET uraian = 'Kolom WF 300' WHERE proyek_id = 'P1' AND kode = 'AS.2';
+    DELETE FROM ahsp WHERE proyek_id = 'P1' AND kode = 'AS.1';
+  )sql")
+                  .has_value());
+  EXPECT_EQ(pendek("wf"), json::parse(R"([{"kode":"AS.2"}])"));
+  EXPECT_EQ(pendek("ba"), json::array());
+  for (const char* t : {"ahsp_cari", "ahsp_cari_huruf"})
+    EXPECT_TRUE(db_.ubah("INSERT INTO " + std::string(t) + "(" + t + ") VALUES ('integrity-check')").has_value()) << t;
+}
+
 // A file of the index before each project had its range (step 45) is
 // indexed again: each project's analyses in a range of rowids of its own,
 // numbered after the last one there as analyses come and go, whatever
-// conflict clause the writer uses; a size and a mix marked.
+// conflict clause the writer uses; each description as the search
+// normalises it.
 TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
   bangun_sampai(45);
   isi_proyek("P1");
@@ -868,15 +926,17 @@ TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   auto isi = [&] {
-    return ok(db_.semua("SELECT p.proyek_id, i.kode, i.id - p.nomor * 4294967296 AS urut, i.tanda FROM ahsp_cari_isi i "
+    return ok(db_.semua("SELECT p.proyek_id, i.kode, i.id - p.nomor * 4294967296 AS urut, i.uraian_cari FROM ahsp_cari_isi i "
                         "JOIN ahsp_cari_proyek p ON i.id >= p.nomor * 4294967296 AND "
                         "i.id < (p.nomor + 1) * 4294967296 AND p.proyek_id = i.proyek_id ORDER BY i.id"));
   };
   EXPECT_EQ(isi(), json::parse(R"([
-    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"=:="}, {"proyek_id":"P1","kode":"A.2","urut":2,"tanda":""},
-    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"=x="}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"=x="}])"));
+    {"proyek_id":"P1","kode":"A.1","urut":1,"uraian_cari":"plesteran r1t4"},
+    {"proyek_id":"P1","kode":"A.2","urut":2,"uraian_cari":"acian"},
+    {"proyek_id":"P2","kode":"B.1","urut":1,"uraian_cari":"kolom 30x40"},
+    {"proyek_id":"P2","kode":"B.2","urut":2,"uraian_cari":"balok 20x30"}])"));
   ASSERT_TRUE(db_.jalankan(R"sql(
     DELETE FROM ahsp WHERE proyek_id = 'P1' AND kode = 'A.2';
     INSERT OR REPLACE INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('P1', 'A.1', 'Plester 1 : 2', 'm2', 'proyek');
@@ -885,9 +945,11 @@ TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
   )sql")
                   .has_value());
   EXPECT_EQ(isi(), json::parse(R"([
-    {"proyek_id":"P1","kode":"A.1","urut":1,"tanda":"=:="}, {"proyek_id":"P1","kode":"3.7.4","urut":2,"tanda":"=:="},
-    {"proyek_id":"P2","kode":"B.1","urut":1,"tanda":"=x="}, {"proyek_id":"P2","kode":"B.2","urut":2,"tanda":"=x="},
-    {"proyek_id":"P2","kode":"B.3","urut":3,"tanda":""}])"));
+    {"proyek_id":"P1","kode":"A.1","urut":1,"uraian_cari":"plester r1t2"},
+    {"proyek_id":"P1","kode":"3.7.4","urut":2,"uraian_cari":"plesteran r1t4"},
+    {"proyek_id":"P2","kode":"B.1","urut":1,"uraian_cari":"kolom 30x40"},
+    {"proyek_id":"P2","kode":"B.2","urut":2,"uraian_cari":"balok 20x30"},
+    {"proyek_id":"P2","kode":"B.3","urut":3,"uraian_cari":"sloof"}])"));
   EXPECT_EQ(db_.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi").value().value_or(-1),
             db_.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_proyek p JOIN ahsp_cari_isi i ON i.proyek_id = p.proyek_id")
                 .value()
@@ -915,7 +977,7 @@ TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan, sisa FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
             json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250,"sisa":1750},
                             {"kunci":"semen","nama":"Semen","ribuan":14001,"sisa":6001}])"));
@@ -938,7 +1000,7 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   // O1: 160 + 600 of value, freight 500 on it; pasir 200 × (1 + 500/760) × 1.1.
   EXPECT_EQ(ok(db_.semua("SELECT po_id, proyek_id, harga FROM po_plafon ORDER BY po_id")),
             (json{{{"po_id", "O1"}, {"proyek_id", "P1"}, {"harga", 200 * (1 + 500 / 760.0) * (1 + 10 / 100.0)}},
@@ -970,7 +1032,7 @@ TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   // 160 + 600 + 5 of value, freight 500 on it, VAT 10 %: Semen's dearer
   // line is 5 a kg, its other 160 for 100 kg. The steel has no price yet.
   const double muat = (1 + 500 / 765.0) * 1.1;
@@ -1004,7 +1066,7 @@ TEST_F(SkemaAkhir, JumlahRabLamaDilepasCatatanHargaMembawaHargaLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   for (const char* t : {"rab_jumlah", "rab_jumlah_item", "rab_jumlah_analisa", "rab_kotor"})
     EXPECT_EQ(ok(db_.nilai<int64_t>(std::string("SELECT count(*) FROM ") + t)), 0) << t;
 
@@ -1040,7 +1102,7 @@ TEST_F(SkemaAkhir, JadwalDasarKontrakDipindahUtuh) {
   const json sebelum = ok(db_.semua(syarat));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "50");
+  EXPECT_EQ(versi_berkas(), "51");
   EXPECT_EQ(ok(db_.semua(syarat)), sebelum);
   EXPECT_EQ(ok(db_.semua("SELECT proyek_id, jadwal FROM kontrak_jadwal_dasar")),
             json::array({{{"proyek_id", "P1"}, {"jadwal", jadwal}}}));

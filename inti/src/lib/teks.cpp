@@ -1,6 +1,7 @@
 // Text helpers: Unicode white space and case, canonical descriptions and units, match keys, message formatting.
 #include "inti/src/lib/teks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -209,6 +210,71 @@ std::string tanda_mutu(std::string_view uraian) {
     if (const auto x = angka_mutu_k(w)) nilai += " =k" + std::to_string(static_cast<int>(std::floor(*x))) + "=";
   }
   return ada ? " =k=" + nilai : std::string();
+}
+
+namespace {
+
+void tulis_heks(std::string& s, UChar32 c) {
+  char b[8];
+  const auto [akhir, ec] = std::to_chars(b, b + sizeof b, static_cast<uint32_t>(c), 16);
+  s.append(b, akhir);
+}
+
+std::string kata_satu(UChar32 c) {
+  std::string s = "u";
+  tulis_heks(s, c);
+  return s;
+}
+
+std::string kata_dua(UChar32 a, UChar32 b) {
+  std::string s = "b";
+  tulis_heks(s, a);
+  s += 'x';
+  tulis_heks(s, b);
+  return s;
+}
+
+// Each character of a piece with no blank, and each two side by side.
+template <class F>
+void tiap_huruf(std::string_view potongan, F tulis) {
+  UChar32 sebelum = -1;
+  for (std::size_t i = 0; i < potongan.size();) {
+    const UChar32 c = titik_kode(potongan, i);
+    if (c < 0) {
+      sebelum = -1;
+      continue;
+    }
+    tulis(kata_satu(c));
+    if (sebelum >= 0) tulis(kata_dua(sebelum, c));
+    sebelum = c;
+  }
+}
+
+}  // namespace
+
+std::string huruf_cari(std::string_view normal) {
+  std::vector<std::string> kata;
+  for (auto w : pisah_spasi(normal)) tiap_huruf(w, [&](std::string k) { kata.push_back(std::move(k)); });
+  std::sort(kata.begin(), kata.end());
+  kata.erase(std::unique(kata.begin(), kata.end()), kata.end());
+  std::string s;
+  for (const auto& k : kata) {
+    if (!s.empty()) s += ' ';
+    s += k;
+  }
+  return s;
+}
+
+std::vector<std::string> huruf_cari_potongan(std::string_view potongan) {
+  std::vector<std::string> kata;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < potongan.size(); ++n) titik_kode(potongan, i);
+  tiap_huruf(potongan, [&](std::string k) {
+    if (n == 1 || k[0] == 'b') kata.push_back(std::move(k));
+  });
+  std::sort(kata.begin(), kata.end());
+  kata.erase(std::unique(kata.begin(), kata.end()), kata.end());
+  return kata;
 }
 
 std::optional<double> angka_mutu_k(std::string_view kata) {

@@ -8,7 +8,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include "inti/src/lib/proyek_baca.hpp"
@@ -54,75 +53,14 @@ std::string catatan_mutu(std::string_view teks_cari) {
   return "Mutu K dikonversi: " + daftar;
 }
 
-}  // namespace
-
-// A lower-case letter other than ASCII that stands in the index as the
-// description writes it: the Latin letters of U+00E0–U+017F, each of which
-// only itself and its capitals give in lower case, all of which the index
-// folds alike (the Kelvin and Ångström signs too).
-bool huruf_cari_terindeks(char32_t c) {
-  return c >= 0xE0 && c <= 0x17F && u_islower(static_cast<UChar32>(c));
-}
-
-namespace {
-
 void tambah_potongan(std::string& dan, std::string_view uji) {
   dan += (dan.empty() ? "" : " AND ") + std::string(uji);
 }
 
-enum Jenis { lain, angka, tanda_baca, huruf };
-struct Titik {
-  std::size_t awal, akhir;
-  Jenis jenis;
-};
-
-// The characters of a part, each with its kind.
-std::vector<Titik> titik_bagian(std::string_view bagian) {
-  std::vector<Titik> titik;
-  for (std::size_t i = 0; i < bagian.size();) {
-    const std::size_t awal = i;
-    UChar32 c;
-    U8_NEXT(bagian.data(), i, bagian.size(), c);
-    Jenis j = lain;
-    if (c >= '0' && c <= '9')
-      j = angka;
-    else if (c == '.' || c == ',')
-      j = tanda_baca;
-    else if ((c >= 'a' && c <= 'z') || (c > 0x7F && huruf_cari_terindeks(static_cast<char32_t>(c))))
-      j = huruf;
-    titik.push_back({awal, i, j});
-  }
-  return titik;
-}
-
-// Each piece of the part, as titik[dari, sampai): cut at every other
-// character, and after one or two letters' bytes that begin it before a
-// digit (perhaps a short word joined to the number after it).
-template <class F>
-void tiap_potongan(const std::vector<Titik>& titik, F potong) {
-  for (std::size_t k = 0; k < titik.size();) {
-    if (titik[k].jenis == lain) {
-      ++k;
-      continue;
-    }
-    std::size_t m = k;
-    while (m < titik.size() && titik[m].jenis != lain) ++m;
-    std::size_t h = k;
-    while (h < m && titik[h].jenis == huruf) ++h;
-    if (h > k && h < m && titik[h].jenis == angka && titik[h].awal - titik[k].awal <= 2) {
-      potong(k, h);
-      k = h;
-    }
-    potong(k, m);
-    k = m;
-  }
-}
-
-// A part of "r", "t" and digits with a letter, which may lie inside a mix
-// word.
-bool bisa_campuran(std::string_view bagian) {
-  return bagian.find_first_not_of("rt0123456789") == std::string_view::npos &&
-         bagian.find_first_of("rt") != std::string_view::npos;
+std::size_t jumlah_huruf(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) U8_FWD_1(s.data(), i, s.size());
+  return n;
 }
 
 bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu) {
@@ -151,85 +89,23 @@ std::string syarat_mutu(std::string_view bagian, std::span<const double> mutu) {
   return atau;
 }
 
-// The index's test that a part of a search word (no blank in it) stands in
-// an analysis's description, or nothing where its presence in the
-// normalised text tells nothing of the text as written.
+// The trigram index's test that a part of a search word (no blank in it)
+// stands in an analysis's description, or nothing for a part under three
+// characters (the index's shortest).
 //
-// Normalising keeps the description's letters, digits, "." and "," in
-// order (lower case, apostrophes dropped, as the index holds them) and puts
-// a blank for anything else; what it writes anew touches a neighbour only
-// in these ways: a K grade becomes a word of its own ("k225" as "fc20"), a
-// mix one of its own ("1 : 4" as "r1t4"), a word of one or two letters
-// joins the number after it ("d 13" as "d13"), and a size drops its unit
-// and the blanks around its "x" or "×" ("30 cm x 40" as "30x40") and those
-// after its second number, which runs that number into what follows ("30 x
-// 40 5" as "30x405"). So the part's pieces (cut at every other character
-// and after one or two letters that begin it before a digit) stand in the
-// description as written: one of letters (with "." and ",") always, one
-// with a digit unless the description has such a size (marked "=x=" where
-// it may). A part that may lie inside a grade word stands as written
-// unless the description may name a grade, whose spellings the search
-// turns into one another (marked "=k=" where it may); one of "r", "t" and
-// digits may lie inside a mix word (the description marked "=:=" where it
-// may). A piece holds three or more characters (the index's
-// shortest).
+// The index holds each description normalised as the search words are, so
+// a part stands in it where it stands in the text the words are compared
+// with, except inside a grade word: the search turns a K grade into the
+// f'c it converts to, so a part that may lie inside such a word stands as
+// written or the description may name a grade (marked "=k=").
 std::string syarat_bagian(std::string_view bagian, std::span<const std::string> kata_mutu,
                           std::span<const double> mutu) {
   if (bagian.size() >= 3 && bagian.starts_with("fc") && !mutu.empty() && dalam_mutu(bagian, kata_mutu))
     return "(" + syarat_mutu(bagian, mutu) + ")";
-  const std::vector<Titik> titik = titik_bagian(bagian);
-  std::string dan;
-  auto potong = [&](std::size_t dari, std::size_t sampai) {  // titik[dari, sampai)
-    if (sampai - dari < 3) return;
-    bool ada_angka = false, ada_huruf = false;
-    for (std::size_t k = dari; k < sampai; ++k) {
-      ada_angka = ada_angka || titik[k].jenis == angka;
-      ada_huruf = ada_huruf || titik[k].jenis == huruf;
-    }
-    // A piece stands in the description as each of its three characters
-    // from its start on, and its last three: the index reads a trigram's
-    // list once for each, not once for every trigram the piece holds.
-    auto teks = [&](std::size_t a, std::size_t b) {
-      std::string uji;
-      for (std::size_t k = a;; k += 3) {
-        const std::size_t m = std::min(k, b - 3);
-        uji += (uji.empty() ? "uraian_cari : \"" : " AND uraian_cari : \"") +
-               std::string(bagian.substr(titik[m].awal, titik[m + 2].akhir - titik[m].awal)) + "\"";
-        if (m + 3 >= b) break;
-      }
-      return uji;
-    };
-    const std::string p = teks(dari, sampai);
-    if (!ada_angka) {
-      if (ada_huruf) tambah_potongan(dan, p);
-      return;
-    }
-    // Digits, "." and "," only: a size runs its second number into what
-    // follows once at most, after one of its digits, and each side stands
-    // as written. Any other piece with a digit: every size marked.
-    std::string belah;
-    if (!ada_huruf)
-      for (std::size_t k = dari + 1; k < sampai; ++k) {
-        if (titik[k - 1].jenis != angka) continue;
-        std::string sisi;
-        if (k - dari >= 3) sisi = teks(dari, k);
-        if (sampai - k >= 3) sisi += (sisi.empty() ? "" : " AND ") + teks(k, sampai);
-        if (sisi.empty()) {
-          belah.clear();
-          break;
-        }
-        belah += (belah.empty() ? "(" : " OR (") + sisi + ")";
-      }
-    tambah_potongan(dan, "((" + p + ") OR tanda : \"=x=\"" + (belah.empty() ? std::string() : " AND (" + belah + ")") +
-                             ")");
-  };
-  tiap_potongan(titik, potong);
-  if (dan.empty()) return {};
-  // A part that may lie inside a grade word stands as written, or the
-  // grade was written another way (a K grade, "f'c 20"): marked.
-  if (dalam_mutu(bagian, kata_mutu)) dan = "((" + dan + ") OR tanda : \"=k=\")";
-  if (bisa_campuran(bagian)) return "((" + dan + ") OR tanda : \"=:=\")";
-  return dan;
+  if (jumlah_huruf(bagian) < 3) return {};
+  const std::string uji = "uraian_cari : \"" + std::string(bagian) + "\"";
+  if (dalam_mutu(bagian, kata_mutu)) return "(" + uji + " OR tanda : \"=k=\")";
+  return uji;
 }
 
 // A code-like search word that the lower-case code begins with stands in
@@ -280,125 +156,36 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
   return std::nullopt;
 }
 
-// A GLOB class of every character whose lower case (as the search makes
-// it) is the character c: c itself, its capitals, and the signs that fold
-// to it (the Kelvin sign to "k"); not the dotted capital I, which the
-// indexed texts hold as "i" (ahsp_cari_teks).
-std::string kelas_glob(char32_t c) {
-  static const std::unordered_map<char32_t, std::vector<char32_t>> besar = [] {
-    std::unordered_map<char32_t, std::vector<char32_t>> m;
-    for (UChar32 r = 0; r <= 0x10FFFF; ++r) {
-      const UChar32 k = u_tolower(r);
-      if (k != r && r != 0x130) m[static_cast<char32_t>(k)].push_back(static_cast<char32_t>(r));
-    }
-    return m;
-  }();
-  auto tulis = [](std::string& s, char32_t x) {
-    char b[U8_MAX_LENGTH];
-    int32_t n = 0;
-    U8_APPEND_UNSAFE(b, n, static_cast<UChar32>(x));
-    s.append(b, static_cast<std::size_t>(n));
-  };
-  std::string s = "[";
-  tulis(s, c);
-  if (auto f = besar.find(c); f != besar.end())
-    for (char32_t r : f->second) tulis(s, r);
-  return s + "]";
-}
-
-// The test that a piece of a search word stands in a column of
-// ahsp_cari_isi i, whose pattern is added to `pola` (bound as ?2): any of
-// the characters that give each of its own in lower case. LIKE (which
-// folds ASCII alone, and is quicker) where those are a letter's two ASCII
-// cases, else GLOB with a class of each character.
-std::string uji_potongan(std::string_view potongan, std::string_view kolom, json& pola) {
-  bool ascii = true;
-  std::string glob = "*";
-  for (std::size_t i = 0; i < potongan.size();) {
-    UChar32 c;
-    U8_NEXT(potongan.data(), i, potongan.size(), c);
-    const std::string k = kelas_glob(static_cast<char32_t>(c));
-    ascii = ascii && c < 0x80 && k.size() <= 4;
-    glob += k;
-  }
-  pola.push_back(ascii ? "%" + std::string(potongan) + "%" : glob + "*");
-  return "i." + std::string(kolom) + (ascii ? " LIKE" : " GLOB") + " (SELECT value FROM json_each(?2) WHERE key = " +
-         std::to_string(pola.size() - 1) + ")";
-}
-
-// For a part of a search word that the index cannot tell (one whose pieces
-// are under three characters), the same test as syarat_bagian's but of
-// each piece as a substring of the indexed description, written as SQL
-// over ahsp_cari_isi i whose patterns are the elements of `pola` (a JSON
-// array bound as ?2); nothing where the part tells nothing.
-std::string syarat_pendek(std::string_view bagian, std::span<const std::string> kata_mutu, json& pola) {
-  const std::vector<Titik> titik = titik_bagian(bagian);
-  const auto uji = [&](std::size_t dari, std::size_t sampai) {
-    return uji_potongan(bagian.substr(titik[dari].awal, titik[sampai - 1].akhir - titik[dari].awal), "uraian_cari",
-                        pola);
-  };
-  std::string dan;
-  auto potong = [&](std::size_t dari, std::size_t sampai) {
-    bool ada_angka = false, ada_huruf = false;
-    for (std::size_t k = dari; k < sampai; ++k) {
-      ada_angka = ada_angka || titik[k].jenis == angka;
-      ada_huruf = ada_huruf || titik[k].jenis == huruf;
-    }
-    if (!ada_angka && !ada_huruf) return;
-    // A piece with a digit as syarat_bagian's; a size's "x" stands
-    // between its digits where the description may have written "×" or
-    // "X" beside its unit's letters.
-    const bool x = sampai - dari == 1 && bagian[titik[dari].awal] == 'x';
-    if (ada_angka || x)
-      tambah_potongan(dan, "(" + uji(dari, sampai) + " OR instr(i.tanda, '=x=') > 0)");
-    else
-      tambah_potongan(dan, uji(dari, sampai));
-  };
-  tiap_potongan(titik, potong);
-  if (dan.empty()) return {};
-  if (dalam_mutu(bagian, kata_mutu)) dan = "(" + dan + ") OR instr(i.tanda, '=k=') > 0";
-  if (bisa_campuran(bagian)) return "((" + dan + ") OR instr(i.tanda, '=:=') > 0)";
-  return "(" + dan + ")";
-}
-
-// Where no word can narrow through the index, the condition over the
-// project's rows of ahsp_cari_isi that every own analysis the short words
-// can match meets, with its patterns; nothing where no word narrows.
-std::optional<std::pair<std::string, json>> saringan_pendek(std::span<const KataCari> kata,
-                                                            std::span<const double> mutu) {
+// Where no word can narrow through the trigrams, the query of the index
+// of short pieces (ahsp_cari_huruf) that every own analysis the words can
+// match answers: per word one of its groups, each part of it by its one
+// character or each two side by side. A part that may lie inside a grade
+// word tells nothing (the description may write the grade another way), nor
+// does a code-like word (the code may hold it): with none left, nothing.
+std::optional<std::string> saringan_huruf(std::span<const KataCari> kata, std::span<const double> mutu) {
   std::vector<std::string> kata_mutu;
   for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
-  json pola = json::array();
   std::string semua;
   for (const auto& k : kata) {
-    const json pola_lama = pola;
+    if (mirip_kode(k.kata)) continue;
     std::string atau;
     bool bisa = true;
     for (const auto& g : k.kelompok) {
       std::string dan;
       for (auto p : pisah_spasi(g))
-        if (auto s = syarat_pendek(p, kata_mutu, pola); !s.empty()) tambah_potongan(dan, s);
+        if (!dalam_mutu(p, kata_mutu))
+          for (const auto& w : huruf_cari_potongan(p)) tambah_potongan(dan, w);
       if (dan.empty()) {
         bisa = false;
         break;
       }
       atau += (atau.empty() ? "(" : " OR (") + dan + ")";
     }
-    // A code-like word: the lower-case code begins with it.
-    if (bisa && mirip_kode(k.kata)) {
-      bisa = std::all_of(k.kata.begin(), k.kata.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ',';
-      });
-      if (bisa) atau += " OR " + uji_potongan(k.kata, "kode_cari", pola);
-    }
-    if (!bisa || atau.empty()) {
-      pola = pola_lama;
-      continue;
-    }
+    if (!bisa || atau.empty()) continue;
     semua += (semua.empty() ? "(" : " AND (") + atau + ")";
   }
   if (semua.empty()) return std::nullopt;
-  return std::pair{semua, pola};
+  return semua;
 }
 
 }  // namespace
@@ -440,19 +227,18 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
             "WHERE ahsp_cari MATCH ?2 AND ahsp_cari.rowid >= ?3 AND ahsp_cari.rowid < ?3 + 4294967296 "
             "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
             proyek->id, *saringan, *nomor * 4294967296));
-    } else if (const auto pendek = pakai_indeks && proyek ? saringan_pendek(kata, mutu) : std::nullopt) {
-      // Words under three characters: a substring test of each over the
-      // project's range of the indexed texts instead of the trigrams (the
-      // range walked by its key, not the project's rows by the index on
-      // its id, each then looked up).
+    } else if (const auto huruf = pakai_indeks && proyek ? saringan_huruf(kata, mutu) : std::nullopt) {
+      // Words under three characters: the index of every character and
+      // every two side by side, over the project's range of rows.
       auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
       if (nomor)
         baris = COBA(db.semua(
-            "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari_isi i "
-            "CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id AND a.kode = i.kode "
-            "WHERE i.id >= ?3 AND i.id < ?3 + 4294967296 AND +i.proyek_id = ?1 AND a.sumber <> 'pupr' AND " +
-                pendek->first + " ORDER BY a.kode",
-            proyek->id, pendek->second.dump(), *nomor * 4294967296));
+            "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari_huruf h "
+            "CROSS JOIN ahsp_cari_isi i ON i.id = h.rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id "
+            "AND a.kode = i.kode "
+            "WHERE ahsp_cari_huruf MATCH ?2 AND h.rowid >= ?3 AND h.rowid < ?3 + 4294967296 "
+            "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
+            proyek->id, *huruf, *nomor * 4294967296));
     } else if (proyek)
       baris = COBA(db.semua(
           "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "

@@ -19,10 +19,6 @@ HasilOperasi ahsp_cari(Db& db, const json& args);
 // are the same.
 HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks);
 
-// A lower-case letter beyond ASCII that a search word's piece may hold and
-// still be looked up in the index of the project's own analyses.
-bool huruf_cari_terindeks(char32_t c);
-
 // ahsp.rinci: `proyek_id`, `kode`. The project's analysis with its priced
 // component lines, base price, overhead and unit price.
 HasilOperasi ahsp_rinci(Db& db, const json& args);

@@ -386,8 +386,10 @@ class CariAhspIndeks : public CariAhsp {
         if (std::string_view(sumber) == "sendiri") EXPECT_EQ((*indeks)["jumlah"], n) << q;
       }
     }
-    auto cek = db.ubah("INSERT INTO ahsp_cari(ahsp_cari) VALUES ('integrity-check')");
-    EXPECT_TRUE(cek) << cek.error();
+    for (const char* t : {"ahsp_cari", "ahsp_cari_huruf"}) {
+      auto cek = db.ubah("INSERT INTO " + std::string(t) + "(" + t + ") VALUES ('integrity-check')");
+      EXPECT_TRUE(cek) << t << ": " << cek.error();
+    }
   }
 };
 
@@ -463,53 +465,6 @@ TEST_F(CariAhspIndeks, SamaSetelahAnalisaDiubahDanDihapus) {
   EXPECT_EQ(db.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi WHERE proyek_id = 'p2'").value().value_or(-1), 0);
   EXPECT_EQ(db.nilai<int64_t>("SELECT count(*) FROM ahsp_cari_isi").value().value_or(-1),
             db.nilai<int64_t>("SELECT count(*) FROM ahsp WHERE sumber <> 'pupr'").value().value_or(-1));
-}
-
-}  // namespace
-}  // namespace kestrova
-
-namespace kestrova {
-namespace {
-
-std::string utf8(char32_t c) {
-  char b[U8_MAX_LENGTH];
-  int32_t n = 0;
-  U8_APPEND_UNSAFE(b, n, static_cast<UChar32>(c));
-  return std::string(b, static_cast<std::size_t>(n));
-}
-
-// A letter beyond ASCII narrows the search only if every character whose
-// lower case (as the search makes it) holds that letter stands in the
-// index as the letter does: the index, folding its own way, must find the
-// character written three times by the letter written three times.
-TEST_F(CariAhsp, HurufTerindeksDilipatIndeksSamaDenganHurufKecil) {
-  sql("CREATE VIRTUAL TABLE temp.lipat USING fts5(x, tokenize='trigram')");
-  std::vector<std::pair<char32_t, char32_t>> pasangan;  // (written, letter)
-  std::size_t huruf = 0;
-  for (char32_t r = 0x80; r <= 0x10FFFF; ++r) {
-    if (r >= 0xD800 && r <= 0xDFFF) continue;
-    const std::string tulis = utf8(r), kecil = huruf_kecil(tulis);
-    if (huruf_cari_terindeks(r)) ++huruf;
-    for (int32_t i = 0, n = static_cast<int32_t>(kecil.size()); i < n;) {
-      UChar32 c;
-      U8_NEXT(kecil.data(), i, n, c);
-      if (c > 0 && huruf_cari_terindeks(static_cast<char32_t>(c))) pasangan.emplace_back(r, static_cast<char32_t>(c));
-    }
-  }
-  EXPECT_GT(huruf, 90u);
-  ASSERT_GE(pasangan.size(), 2 * huruf - 10);  // each letter and its capital, about
-  for (const auto& [r, c] : pasangan) {
-    const std::string tulis = utf8(r);
-    ASSERT_TRUE(db.ubah("INSERT INTO temp.lipat(rowid, x) VALUES (?1, ?2)", static_cast<int64_t>(r),
-                        tulis + tulis + tulis));
-    const std::string huruf3 = utf8(c) + utf8(c) + utf8(c);
-    auto ada = db.nilai<int64_t>("SELECT count(*) FROM temp.lipat WHERE lipat MATCH ?1 AND rowid = ?2",
-                                 "\"" + huruf3 + "\"", static_cast<int64_t>(r));
-    ASSERT_TRUE(ada) << ada.error();
-    EXPECT_EQ(ada->value_or(0), 1) << "U+" << std::hex << static_cast<uint32_t>(r) << " as U+"
-                                   << static_cast<uint32_t>(c);
-    ASSERT_TRUE(db.ubah("DELETE FROM temp.lipat"));
-  }
 }
 
 }  // namespace
