@@ -414,15 +414,25 @@ static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
   }
 }
 
-// A text function of the search index over one text (teks.hpp): tanda_mutu(x)
-// the marks of the grades description x may name, normal_uraian(x) its
-// normalised form, huruf_cari(x) the short pieces' words of a normalised
-// text; each the empty text for NULL.
+// The text of an argument, the empty text for NULL.
+static std::string_view teks_argumen(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
+  const auto n = static_cast<size_t>(sqlite3_value_bytes(v));
+  return t ? std::string_view(reinterpret_cast<const char*>(t), n) : std::string_view();
+}
+
+// A text function of the search index (teks.hpp): tanda_mutu(x) the marks
+// of the grades description x may name, normal_uraian(x) its normalised
+// form; huruf_cari(x, kode) the short pieces' words of normalised
+// description x and code kode.
 template <std::string (*F)(std::string_view)>
 static void fungsi_teks_cari(sqlite3_context* c, int, sqlite3_value** argv) {
-  const unsigned char* t = sqlite3_value_text(argv[0]);
-  const auto n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
-  const std::string r = t ? F(std::string_view(reinterpret_cast<const char*>(t), n)) : std::string();
+  const std::string r = F(teks_argumen(argv[0]));
+  sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+static void fungsi_huruf_cari(sqlite3_context* c, int, sqlite3_value** argv) {
+  const std::string r = huruf_cari(teks_argumen(argv[0]), teks_argumen(argv[1]));
   sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -442,8 +452,8 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
                                  fungsi_teks_cari<tanda_mutu>, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "normal_uraian", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                  nullptr, fungsi_teks_cari<normalisasi_uraian>, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_create_function_v2(*out, "huruf_cari", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                 fungsi_teks_cari<huruf_cari>, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_create_function_v2(*out, "huruf_cari", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                 fungsi_huruf_cari, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string pesan = sqlite3_errmsg(*out);
     sqlite3_close_v2(*out);
     *out = nullptr;

@@ -252,9 +252,16 @@ void tiap_huruf(std::string_view potongan, F tulis) {
 
 }  // namespace
 
-std::string huruf_cari(std::string_view normal) {
+std::string huruf_cari(std::string_view normal, std::string_view kode) {
   std::vector<std::string> kata;
   for (auto w : pisah_spasi(normal)) tiap_huruf(w, [&](std::string k) { kata.push_back(std::move(k)); });
+  const std::string kecil = huruf_kecil(kode);
+  if (!kecil.empty()) {
+    std::size_t i = 0;
+    titik_kode(kecil, i);
+    kata.push_back(huruf_cari_awal_kode(std::string_view(kecil).substr(0, i)));
+    kata.push_back(huruf_cari_awal_kode(kecil));
+  }
   std::sort(kata.begin(), kata.end());
   kata.erase(std::unique(kata.begin(), kata.end()), kata.end());
   std::string s;
@@ -275,6 +282,18 @@ std::vector<std::string> huruf_cari_potongan(std::string_view potongan) {
   std::sort(kata.begin(), kata.end());
   kata.erase(std::unique(kata.begin(), kata.end()), kata.end());
   return kata;
+}
+
+std::string huruf_cari_awal_kode(std::string_view awal) {
+  std::size_t i = 0;
+  const UChar32 a = titik_kode(awal, i);
+  std::string s = "a";
+  tulis_heks(s, a);
+  if (i < awal.size()) {
+    s += 'x';
+    tulis_heks(s, titik_kode(awal, i));
+  }
+  return s;
 }
 
 std::optional<double> angka_mutu_k(std::string_view kata) {

@@ -40,16 +40,21 @@ std::string normalisasi_uraian(std::string_view teks);
 // mark after a blank; empty where none. More than the grades themselves,
 // so that no description a grade search can find lacks its mark.
 std::string tanda_mutu(std::string_view uraian);
-// The words of the search's index of short pieces for a normalised text:
-// each character of each of its words ("u" and the code point in hex) and
-// each two characters side by side in a word ("b", the first's, "x", the
-// second's), each once, blank-separated. The index holds what this gives:
-// a change of it (or of normalisasi_uraian, which the index's texts are)
-// needs a schema step that writes the index again.
-std::string huruf_cari(std::string_view normal);
-// The words of huruf_cari that every text holding the piece (no blank in
-// it) holds: its one character, or each two side by side.
+// The words of the search's index of short pieces for an analysis of
+// normalised description `normal` and code `kode`: each character of each
+// word of the description ("u" and the code point in hex) and each two
+// characters side by side in a word ("b", the first's, "x", the second's),
+// each once; the first character of the code in lower case and its first
+// two ("a" and the same). Blank-separated. The index holds what this
+// gives: a change of it (or of normalisasi_uraian, which the index's texts
+// are) needs a schema step that writes the index again.
+std::string huruf_cari(std::string_view normal, std::string_view kode);
+// The words of huruf_cari that every description holding the piece (no
+// blank in it) holds: its one character, or each two side by side.
 std::vector<std::string> huruf_cari_potongan(std::string_view potongan);
+// The word of huruf_cari that every code beginning, in lower case, with the
+// non-empty `awal` holds.
+std::string huruf_cari_awal_kode(std::string_view awal);
 // The number of an old K grade word ("k225" → 225; its whole rest a finite
 // decimal, "k.5" and "k1e2" too) from MUTU_K_TERKECIL to MUTU_K_TERBESAR,
 // the grades the search turns into f'c; none for any other word.

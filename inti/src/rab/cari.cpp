@@ -159,15 +159,15 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
 // Where no word can narrow through the trigrams, the query of the index
 // of short pieces (ahsp_cari_huruf) that every own analysis the words can
 // match answers: per word one of its groups, each part of it by its one
-// character or each two side by side. A part that may lie inside a grade
-// word tells nothing (the description may write the grade another way), nor
-// does a code-like word (the code may hold it): with none left, nothing.
+// character or each two side by side, or for a code-like word the code's
+// first one or two. A part that may lie inside a grade word tells nothing
+// (the description may write the grade another way): with no word left,
+// nothing.
 std::optional<std::string> saringan_huruf(std::span<const KataCari> kata, std::span<const double> mutu) {
   std::vector<std::string> kata_mutu;
   for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
   std::string semua;
   for (const auto& k : kata) {
-    if (mirip_kode(k.kata)) continue;
     std::string atau;
     bool bisa = true;
     for (const auto& g : k.kelompok) {
@@ -182,6 +182,7 @@ std::optional<std::string> saringan_huruf(std::span<const KataCari> kata, std::s
       atau += (atau.empty() ? "(" : " OR (") + dan + ")";
     }
     if (!bisa || atau.empty()) continue;
+    if (mirip_kode(k.kata)) atau += " OR " + huruf_cari_awal_kode(k.kata);
     semua += (semua.empty() ? "(" : " AND (") + atau + ")";
   }
   if (semua.empty()) return std::nullopt;

@@ -421,7 +421,14 @@ TEST_F(CariAhspIndeks, SamaDenganMembacaSemua) {
       {"05", 2},              {"1t", 5},              {"r1", 5},            {"d1", 1},
       {"fc", 3},              {"40 k225", 1},         {"wf fc25", 0},       {"cm k225", 0},
       {"as", 8},             {"7,", 0},              {"ø8 150", 1},        {"Ã", 0},
+      {"12", 4},             {"3.", 0},              {"5", 12},
   });
+  // A code-like word of one or two characters: in the description, or the
+  // code begins with it in lower case (a dotted capital I lowers to "i" and
+  // a dot above, which "9i." does not begin).
+  tambah("p1", "12.A", "Pekerjaan khusus", "proyek");
+  tambah("p1", "9İ.1", "Pekerjaan khusus", "proyek");
+  sama_dengan_pindai({{"12", 5}, {"12.", 1}, {"9", 4}, {"9i", 0}, {"9i.", 0}});
 }
 
 // A grade alone ("k 250", which the search turns into the library's f'c)
