@@ -423,8 +423,8 @@ static std::string_view teks_argumen(sqlite3_value* v) {
 
 // A text function of the search index (teks.hpp): tanda_mutu(x) the marks
 // of the grades description x may name, normal_uraian(x) its normalised
-// form; huruf_cari(x, kode) the short pieces' words of normalised
-// description x and code kode.
+// form; huruf_cari(x, kode, tanda) the short pieces' words of normalised
+// description x, code kode and grade marks tanda.
 template <std::string (*F)(std::string_view)>
 static void fungsi_teks_cari(sqlite3_context* c, int, sqlite3_value** argv) {
   const std::string r = F(teks_argumen(argv[0]));
@@ -432,7 +432,7 @@ static void fungsi_teks_cari(sqlite3_context* c, int, sqlite3_value** argv) {
 }
 
 static void fungsi_huruf_cari(sqlite3_context* c, int, sqlite3_value** argv) {
-  const std::string r = huruf_cari(teks_argumen(argv[0]), teks_argumen(argv[1]));
+  const std::string r = huruf_cari(teks_argumen(argv[0]), teks_argumen(argv[1]), teks_argumen(argv[2]));
   sqlite3_result_text64(c, r.data(), r.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -452,7 +452,7 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
                                  fungsi_teks_cari<tanda_mutu>, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "normal_uraian", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                  nullptr, fungsi_teks_cari<normalisasi_uraian>, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_create_function_v2(*out, "huruf_cari", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+      sqlite3_create_function_v2(*out, "huruf_cari", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                  fungsi_huruf_cari, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string pesan = sqlite3_errmsg(*out);
     sqlite3_close_v2(*out);

@@ -212,12 +212,12 @@ CREATE TABLE ahsp_cari_isi (
 );
 CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
-  INSERT INTO ahsp_cari_huruf(rowid, huruf) VALUES (new.id, huruf_cari(new.uraian_cari, new.kode));
+  INSERT INTO ahsp_cari_huruf(rowid, huruf) VALUES (new.id, huruf_cari(new.uraian_cari, new.kode, new.tanda));
 END;
 CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari, tanda)
     VALUES ('delete', old.id, old.kode_cari, old.uraian_cari, old.tanda);
-  INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf, rowid, huruf) VALUES ('delete', old.id, huruf_cari(old.uraian_cari, old.kode));
+  INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf, rowid, huruf) VALUES ('delete', old.id, huruf_cari(old.uraian_cari, old.kode, old.tanda));
 END;
 CREATE VIRTUAL TABLE ahsp_cari USING fts5 (
   kode_cari,

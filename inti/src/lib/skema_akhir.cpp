@@ -1916,8 +1916,8 @@ CREATE INDEX IF NOT EXISTS item_volume_minus ON item(proyek_id, bagian_id) WHERE
 // indexed text exactly where it stands in the compared one, except inside
 // a K grade word (marked "=k="): the marks of what normalising rewrites are
 // no longer needed. Beside the trigrams, an index of every character and
-// every two characters side by side in a word, and the code's first one
-// and two (huruf_cari), for the pieces a trigram cannot hold, so that a
+// every two side by side in a word, the code's first one and two, and the
+// grade mark (huruf_cari), for the pieces a trigram cannot hold, so that a
 // search of a word of one or two characters ("wf", "ø8", "12") reads the
 // analyses holding it, not every own analysis of the project.
 constexpr std::string_view LANGKAH_51 = R"sql(
@@ -1936,16 +1936,16 @@ INSERT INTO ahsp_cari(ahsp_cari) VALUES ('optimize');
 CREATE VIRTUAL TABLE IF NOT EXISTS ahsp_cari_huruf USING fts5(huruf, content='', detail=none, tokenize='ascii');
 INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('delete-all');
 INSERT INTO ahsp_cari_huruf(rowid, huruf)
-  SELECT /* seluruh: sekali saat migrasi */ id, huruf_cari(uraian_cari, kode) FROM ahsp_cari_isi;
+  SELECT /* seluruh: sekali saat migrasi */ id, huruf_cari(uraian_cari, kode, tanda) FROM ahsp_cari_isi;
 INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('optimize');
 CREATE TRIGGER ahsp_cari_isi_tambah AFTER INSERT ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(rowid, kode_cari, uraian_cari, tanda) VALUES (new.id, new.kode_cari, new.uraian_cari, new.tanda);
-  INSERT INTO ahsp_cari_huruf(rowid, huruf) VALUES (new.id, huruf_cari(new.uraian_cari, new.kode));
+  INSERT INTO ahsp_cari_huruf(rowid, huruf) VALUES (new.id, huruf_cari(new.uraian_cari, new.kode, new.tanda));
 END;
 CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
   INSERT INTO ahsp_cari(ahsp_cari, rowid, kode_cari, uraian_cari, tanda)
     VALUES ('delete', old.id, old.kode_cari, old.uraian_cari, old.tanda);
-  INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf, rowid, huruf) VALUES ('delete', old.id, huruf_cari(old.uraian_cari, old.kode));
+  INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf, rowid, huruf) VALUES ('delete', old.id, huruf_cari(old.uraian_cari, old.kode, old.tanda));
 END;
 )sql";
 

@@ -252,7 +252,7 @@ void tiap_huruf(std::string_view potongan, F tulis) {
 
 }  // namespace
 
-std::string huruf_cari(std::string_view normal, std::string_view kode) {
+std::string huruf_cari(std::string_view normal, std::string_view kode, std::string_view tanda) {
   std::vector<std::string> kata;
   for (auto w : pisah_spasi(normal)) tiap_huruf(w, [&](std::string k) { kata.push_back(std::move(k)); });
   const std::string kecil = huruf_kecil(kode);
@@ -262,6 +262,7 @@ std::string huruf_cari(std::string_view normal, std::string_view kode) {
     kata.push_back(huruf_cari_awal_kode(std::string_view(kecil).substr(0, i)));
     kata.push_back(huruf_cari_awal_kode(kecil));
   }
+  if (tanda.find("=k=") != std::string_view::npos) kata.emplace_back(HURUF_CARI_MUTU);
   std::sort(kata.begin(), kata.end());
   kata.erase(std::unique(kata.begin(), kata.end()), kata.end());
   std::string s;

@@ -41,14 +41,16 @@ std::string normalisasi_uraian(std::string_view teks);
 // so that no description a grade search can find lacks its mark.
 std::string tanda_mutu(std::string_view uraian);
 // The words of the search's index of short pieces for an analysis of
-// normalised description `normal` and code `kode`: each character of each
-// word of the description ("u" and the code point in hex) and each two
-// characters side by side in a word ("b", the first's, "x", the second's),
-// each once; the first character of the code in lower case and its first
-// two ("a" and the same). Blank-separated. The index holds what this
-// gives: a change of it (or of normalisasi_uraian, which the index's texts
-// are) needs a schema step that writes the index again.
-std::string huruf_cari(std::string_view normal, std::string_view kode);
+// normalised description `normal`, code `kode` and grade marks `tanda`
+// (tanda_mutu's): each character of each word of the description ("u" and
+// the code point in hex) and each two characters side by side in a word
+// ("b", the first's, "x", the second's), each once; the first character of
+// the code in lower case and its first two ("a" and the same); "mutu"
+// where the description may name a grade. Blank-separated. The index
+// holds what this gives: a change of it (or of normalisasi_uraian, which
+// the index's texts are) needs a schema step that writes the index again.
+inline constexpr std::string_view HURUF_CARI_MUTU = "mutu";
+std::string huruf_cari(std::string_view normal, std::string_view kode, std::string_view tanda);
 // The words of huruf_cari that every description holding the piece (no
 // blank in it) holds: its one character, or each two side by side.
 std::vector<std::string> huruf_cari_potongan(std::string_view potongan);

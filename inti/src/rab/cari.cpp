@@ -159,10 +159,9 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
 // Where no word can narrow through the trigrams, the query of the index
 // of short pieces (ahsp_cari_huruf) that every own analysis the words can
 // match answers: per word one of its groups, each part of it by its one
-// character or each two side by side, or for a code-like word the code's
-// first one or two. A part that may lie inside a grade word tells nothing
-// (the description may write the grade another way): with no word left,
-// nothing.
+// character or each two side by side (or, for a part that may lie inside
+// a grade word, the description may name a grade), or for a code-like word
+// the code's first one or two; with no word left, nothing.
 std::optional<std::string> saringan_huruf(std::span<const KataCari> kata, std::span<const double> mutu) {
   std::vector<std::string> kata_mutu;
   for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
@@ -172,9 +171,13 @@ std::optional<std::string> saringan_huruf(std::span<const KataCari> kata, std::s
     bool bisa = true;
     for (const auto& g : k.kelompok) {
       std::string dan;
-      for (auto p : pisah_spasi(g))
-        if (!dalam_mutu(p, kata_mutu))
-          for (const auto& w : huruf_cari_potongan(p)) tambah_potongan(dan, w);
+      for (auto p : pisah_spasi(g)) {
+        std::string uji;
+        for (const auto& w : huruf_cari_potongan(p)) tambah_potongan(uji, w);
+        if (uji.empty()) continue;
+        if (dalam_mutu(p, kata_mutu)) uji = "((" + uji + ") OR " + std::string(HURUF_CARI_MUTU) + ")";
+        tambah_potongan(dan, uji);
+      }
       if (dan.empty()) {
         bisa = false;
         break;
