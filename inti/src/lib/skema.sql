@@ -231,6 +231,7 @@ CREATE VIRTUAL TABLE ahsp_cari_huruf USING fts5 (
   huruf,
   content='',
   detail=none,
+  columnsize=0,
   tokenize='ascii'
 );
 CREATE VIEW ahsp_cari_teks AS

@@ -1933,7 +1933,7 @@ UPDATE ahsp_cari_isi SET uraian_cari = t.uraian_cari, tanda = t.tanda
   WHERE t.proyek_id = ahsp_cari_isi.proyek_id AND t.kode = ahsp_cari_isi.kode;
 INSERT INTO ahsp_cari(ahsp_cari) VALUES ('rebuild');
 INSERT INTO ahsp_cari(ahsp_cari) VALUES ('optimize');
-CREATE VIRTUAL TABLE IF NOT EXISTS ahsp_cari_huruf USING fts5(huruf, content='', detail=none, tokenize='ascii');
+CREATE VIRTUAL TABLE IF NOT EXISTS ahsp_cari_huruf USING fts5(huruf, content='', detail=none, columnsize=0, tokenize='ascii');
 INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('delete-all');
 INSERT INTO ahsp_cari_huruf(rowid, huruf)
   SELECT /* seluruh: sekali saat migrasi */ id, huruf_cari(uraian_cari, kode, tanda) FROM ahsp_cari_isi;
