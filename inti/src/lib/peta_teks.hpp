@@ -45,6 +45,26 @@ class PetaTeks {
 
   V* cari(std::string_view k) { return const_cast<V*>(std::as_const(*this).cari(k)); }
 
+  // The value of `k`, or none, trying first the entry made after the one
+  // the last call found (`berikut`, 0 at the start, kept by the caller): a
+  // walk that meets the keys in the order they were made (an imported
+  // estimate's items and the analyses made for them) reads the entries one
+  // after another instead of a slot of the table at random for each.
+  const V* cari_berikut(std::string_view k, size_t& berikut) const {
+    if (berikut < entri_.size() && entri_[berikut].k == k) return &entri_[berikut++].v;
+    if (entri_.empty()) return nullptr;
+    const uint64_t h = hash(k);
+    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
+      const Slot& s = slot_[i];
+      if (s.nomor == 0) return nullptr;
+      if (s.tanda == tanda && entri_[s.nomor - 1].k == k) {
+        berikut = s.nomor;
+        return &entri_[s.nomor - 1].v;
+      }
+    }
+  }
+
   size_t size() const { return entri_.size(); }
 
   // Each entry in the order it was made, as f(key, value); the keys hold

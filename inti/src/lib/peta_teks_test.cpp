@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -33,6 +34,36 @@ TEST(PetaTeks, SamaDenganPetaBaku) {
   }
   for (const std::string& k : {"A.05000"s, "A.0"s, "K.0001"s, "K.0001\0c"s, std::string(41, 'x'), "a.01"s})
     EXPECT_EQ(peta.cari(k), nullptr) << k;
+}
+
+// Looking up from the entry after the last one found gives what a look-up
+// from nothing gives, whatever the order of the keys asked: in the order
+// made, backwards, repeated, missing, and after entries added between.
+TEST(PetaTeks, CariBerikutSamaDenganCari) {
+  PetaTeks<int> peta;
+  std::vector<std::string> kunci;
+  for (int i = 0; i < 300; ++i) {
+    kunci.push_back("AS." + std::to_string(i));
+    peta[kunci.back()] = i;
+  }
+  std::vector<std::string> tanya = kunci;
+  tanya.insert(tanya.end(), kunci.rbegin(), kunci.rend());
+  tanya.insert(tanya.end(), {"AS.7", "AS.7", "AS.8", "tidak ada", "AS.299", "AS.0", ""});
+  size_t berikut = 0;
+  for (const auto& k : tanya) {
+    const int* a = peta.cari_berikut(k, berikut);
+    EXPECT_EQ(a, peta.cari(k)) << k;
+  }
+  berikut = 0;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(peta.cari_berikut(kunci[static_cast<size_t>(i)], berikut), peta.cari(kunci[static_cast<size_t>(i)]));
+    EXPECT_EQ(berikut, static_cast<size_t>(i + 1));  // each found where it was made
+  }
+  peta["AS.300"] = 300;
+  EXPECT_EQ(*peta.cari_berikut("AS.300", berikut), 300);
+  PetaTeks<int> kosong;
+  berikut = 5;
+  EXPECT_EQ(kosong.cari_berikut("AS.1", berikut), nullptr);
 }
 
 TEST(PetaTeks, KosongDanNilaiAwal) {

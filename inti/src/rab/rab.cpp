@@ -398,6 +398,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
   bool belum_tahu = false;  // an item's `lengkap` unknown: so the count
   uint64_t k = 0;
   SumberHarga s;
+  size_t analisa_berikut = 0;
   for (const auto& b : bagian) {
     ++k;
     const std::string romawi = angka_romawi(k);
@@ -416,7 +417,7 @@ Bantu<void> jalani_rab(Db& db, std::string_view proyek_id, Tujuan& tujuan) {
       else s.ahsp_kode.reset();
       s.hs_manual = st.kolom_real_opsional(5);
       s.hs_kontrak = st.kolom_real_opsional(9);
-      const AnalisaItem* a = s.ahsp_kode ? analisa.cari(*s.ahsp_kode) : nullptr;
+      const AnalisaItem* a = s.ahsp_kode ? analisa.cari_berikut(*s.ahsp_kode, analisa_berikut) : nullptr;
       std::optional<bool> lengkap;
       double hs = 0;
       if (s.ahsp_kode && !s.hs_kontrak && !s.hs_manual) {
