@@ -33,14 +33,8 @@ class PetaTeks {
 
   // The value of `k`, or none.
   const V* cari(std::string_view k) const {
-    if (entri_.empty()) return nullptr;
-    const uint64_t h = hash(k);
-    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
-    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
-      const Slot& s = slot_[i];
-      if (s.nomor == 0) return nullptr;
-      if (s.tanda == tanda && entri_[s.nomor - 1].k == k) return &entri_[s.nomor - 1].v;
-    }
+    const uint32_t n = nomor(k);
+    return n ? &entri_[n - 1].v : nullptr;
   }
 
   V* cari(std::string_view k) { return const_cast<V*>(std::as_const(*this).cari(k)); }
@@ -52,17 +46,10 @@ class PetaTeks {
   // after another instead of a slot of the table at random for each.
   const V* cari_berikut(std::string_view k, size_t& berikut) const {
     if (berikut < entri_.size() && entri_[berikut].k == k) return &entri_[berikut++].v;
-    if (entri_.empty()) return nullptr;
-    const uint64_t h = hash(k);
-    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
-    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
-      const Slot& s = slot_[i];
-      if (s.nomor == 0) return nullptr;
-      if (s.tanda == tanda && entri_[s.nomor - 1].k == k) {
-        berikut = s.nomor;
-        return &entri_[s.nomor - 1].v;
-      }
-    }
+    const uint32_t n = nomor(k);
+    if (!n) return nullptr;
+    berikut = n;
+    return &entri_[n - 1].v;
   }
 
   size_t size() const { return entri_.size(); }
@@ -97,6 +84,18 @@ class PetaTeks {
     std::string k;
     V v;
   };
+
+  // 1 + the place of `k`'s entry, or 0 where it has none.
+  uint32_t nomor(std::string_view k) const {
+    if (entri_.empty()) return 0;
+    const uint64_t h = hash(k);
+    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
+      const Slot& s = slot_[i];
+      if (s.nomor == 0) return 0;
+      if (s.tanda == tanda && entri_[s.nomor - 1].k == k) return s.nomor;
+    }
+  }
 
   // Eight bytes at a time, then a final mix so that codes differing only in
   // their last characters spread over the whole table.
