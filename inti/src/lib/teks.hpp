@@ -30,7 +30,10 @@ std::vector<std::string_view> pisah_spasi(std::string_view teks);
 // The key under which a work description is matched against the libraries:
 // lower case, dimensions written "30x40", mix ratios as the word "r1t4",
 // punctuation other than "." and "," made blank, a one- or two-letter word
-// joined to the number after it ("k 225" → "k225"), single blanks.
+// joined to the number after it ("k 225" → "k225"), single blanks. The
+// search's index holds the descriptions so (normal_uraian, an SQL function
+// of the database layer): a change here needs a schema step that writes
+// the index again.
 std::string normalisasi_uraian(std::string_view teks);
 // The search index's marks of the concrete grades a description, so
 // normalised, may name: "=k=" where it has a word of "k" then a digit or

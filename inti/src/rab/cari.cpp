@@ -121,7 +121,8 @@ bool kode_terindeks(std::string_view k) {
 // per word one of its group (each part of a group's phrase that the index
 // can tell) in the description, or, for a code-like word, the word in the
 // code. A word the index cannot tell narrows nothing and is left to the
-// exact matching; with none left, nothing (every analysis is read).
+// exact matching; with none left, nothing (the index of short pieces is
+// asked instead).
 std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std::span<const double> mutu) {
   std::vector<std::string> kata_mutu;
   for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
