@@ -63,6 +63,13 @@ std::size_t jumlah_huruf(std::string_view s) {
   return n;
 }
 
+// The library's grades as the search writes them ("fc20", "fc14,5").
+std::vector<std::string> kata_mutu_fc(std::span<const double> mutu) {
+  std::vector<std::string> kata;
+  for (double m : mutu) kata.push_back("fc" + angka_koma(m));
+  return kata;
+}
+
 bool dalam_mutu(std::string_view bagian, std::span<const std::string> kata_mutu) {
   return std::any_of(kata_mutu.begin(), kata_mutu.end(),
                      [&](const std::string& m) { return m.find(bagian) != std::string::npos; });
@@ -124,8 +131,7 @@ bool kode_terindeks(std::string_view k) {
 // exact matching; with none left, nothing (the index of short pieces is
 // asked instead).
 std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std::span<const double> mutu) {
-  std::vector<std::string> kata_mutu;
-  for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
+  const std::vector<std::string> kata_mutu = kata_mutu_fc(mutu);
   // A word that every marked analysis may match reads long lists for
   // little: left to the exact matching when another word narrows.
   std::string kuat, lemah;
@@ -164,8 +170,7 @@ std::optional<std::string> saringan_sendiri(std::span<const KataCari> kata, std:
 // a grade word, the description may name a grade), or for a code-like word
 // the code's first one or two; with no word left, nothing.
 std::optional<std::string> saringan_huruf(std::span<const KataCari> kata, std::span<const double> mutu) {
-  std::vector<std::string> kata_mutu;
-  for (double m : mutu) kata_mutu.push_back("fc" + angka_koma(m));
+  const std::vector<std::string> kata_mutu = kata_mutu_fc(mutu);
   std::string semua;
   for (const auto& k : kata) {
     std::string atau;
@@ -220,30 +225,25 @@ HasilOperasi cari_ahsp(Db& db, const json& args, bool pakai_indeks) {
 
   if (sumber != "pupr") {
     json baris = json::array();
+    // An index's answer over the project's own range of its rows (the
+    // project's number in ahsp_cari_proyek times 2^32 on).
+    auto dari_indeks = [&](std::string_view indeks, const std::string& kueri) -> Bantu<json> {
+      auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
+      if (!nomor) return json::array();
+      const std::string x(indeks);
+      return db.semua("SELECT a.kode, a.uraian, a.satuan, a.sumber FROM " + x + " CROSS JOIN ahsp_cari_isi i ON i.id = " +
+                          x + ".rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id AND a.kode = i.kode WHERE " + x +
+                          " MATCH ?2 AND " + x + ".rowid >= ?3 AND " + x + ".rowid < ?3 + 4294967296 "
+                          "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
+                      proyek->id, kueri, *nomor * 4294967296);
+    };
     const auto saringan = pakai_indeks ? saringan_sendiri(kata, mutu) : std::nullopt;
     if (proyek && saringan) {
-      // The project's part of the index: its own range of rows.
-      auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
-      if (nomor)
-        baris = COBA(db.semua(
-            "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari "
-            "CROSS JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id "
-            "AND a.kode = i.kode "
-            "WHERE ahsp_cari MATCH ?2 AND ahsp_cari.rowid >= ?3 AND ahsp_cari.rowid < ?3 + 4294967296 "
-            "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
-            proyek->id, *saringan, *nomor * 4294967296));
+      baris = COBA(dari_indeks("ahsp_cari", *saringan));
     } else if (const auto huruf = pakai_indeks && proyek ? saringan_huruf(kata, mutu) : std::nullopt) {
       // Words under three characters: the index of every character and
-      // every two side by side, over the project's range of rows.
-      auto nomor = COBA(db.nilai<int64_t>("SELECT nomor FROM ahsp_cari_proyek WHERE proyek_id = ?1", proyek->id));
-      if (nomor)
-        baris = COBA(db.semua(
-            "SELECT a.kode, a.uraian, a.satuan, a.sumber FROM ahsp_cari_huruf h "
-            "CROSS JOIN ahsp_cari_isi i ON i.id = h.rowid CROSS JOIN ahsp a ON a.proyek_id = i.proyek_id "
-            "AND a.kode = i.kode "
-            "WHERE ahsp_cari_huruf MATCH ?2 AND h.rowid >= ?3 AND h.rowid < ?3 + 4294967296 "
-            "AND i.proyek_id = ?1 AND a.sumber <> 'pupr' ORDER BY a.kode",
-            proyek->id, *huruf, *nomor * 4294967296));
+      // every two side by side.
+      baris = COBA(dari_indeks("ahsp_cari_huruf", *huruf));
     } else if (proyek)
       baris = COBA(db.semua(
           "SELECT kode, uraian, satuan, sumber FROM ahsp INDEXED BY ahsp_sendiri WHERE proyek_id = ?1 "
