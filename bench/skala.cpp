@@ -19,7 +19,10 @@
 //    smallest project's;
 // 5. `termin.baca` of the open bill, `termin.daftar`, `lapangan.rekap` of
 //    the week and `proyek.hitung`, medians, and their growth from one size
-//    to the next;
+//    to the next: each size's workspace is kept as its bills leave it, and
+//    once every size is built the programs on them are read in turn, so
+//    that the growth compares reads of the same minutes rather than of
+//    sizes built a quarter of an hour apart on a machine whose load drifts;
 // 9. `ekspor.excel` of the estimate, time and bytes, beside `proyek.hitung`;
 //
 // and the program's peak memory (VmHWM) per size. Progress goes to stderr,
@@ -32,7 +35,9 @@
 //
 // With SKALA_HANYA_RAB=n set, only the estimate is built and measured, then
 // the price changed n more times (the program's pid printed first, for a
-// profiler).
+// profiler). With SKALA_SIMPAN=<folder>, the kept workspaces are left
+// there (`skala-<items>.db`), so that a profiler can be run on the bill's
+// reads alone.
 #include <unistd.h>
 
 #include <cstdarg>
@@ -77,6 +82,7 @@ struct Baris {
 struct Figur {
   int item = 0;
   double bangun_s = 0, analisa_s = 0, impor_s = 0, tagihan_s = 0;
+  std::string proyek;
   double harga = 0, hitung = 0, cari = 0, baca = 0, daftar = 0, rekap = 0, hitung_baca = 0;
   double ekspor = 0, ekspor_bita = 0, balasan_bita = 0;
   int lembar = 0;
@@ -243,7 +249,7 @@ void catat_kontrak(Klien& k, const std::string& proyek) {
 // (gagal exits without unwinding).
 Program* berjalan = nullptr;
 
-Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
+Figur ukur_ukuran(const fs::path& akar, const fs::path& tetap, int n, int ulang) {
   Figur f;
   f.item = n;
   Program p(akar / std::to_string(n));
@@ -257,6 +263,7 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
   Estimasi e;
   e.per_bagian = ITEM_PER_BAGIAN;
   e.proyek = k.api("proyek.buat", {{"nama", "Gedung " + std::to_string(n) + " item"}})["id"];
+  f.proyek = e.proyek;
   buat_analisa(k, e, n);
   f.analisa_s = ms_sejak(mulai) / 1000;
   kabar("  %d analyses in %.0f s; importing the items", n, f.analisa_s);
@@ -302,6 +309,20 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
   f.tagihan_s = ms_sejak(tagihan_mulai) / 1000;
   f.bangun_s = f.analisa_s + f.impor_s + f.tagihan_s;
   kabar("  built in %.0f s (bills and reports %.0f s); measuring", f.bangun_s, f.tagihan_s);
+  {
+    // Kept as the bills leave it, for the reads in turn across the sizes.
+    k.s.reset();
+    p.berhenti();
+    fs::create_directories(tetap);
+    // The program leaves its last writes in the write-ahead log: it goes along.
+    for (const char* akhir : {"", "-wal"})
+      if (fs::exists(p.data() / ("ruang-kerja.db" + std::string(akhir))))
+        fs::copy_file(p.data() / ("ruang-kerja.db" + std::string(akhir)),
+                      tetap / ("skala-" + std::to_string(n) + ".db" + akhir), fs::copy_options::overwrite_existing);
+    p.mulai(false);
+    k.sambung();
+    k.sesi = k.api("sesi.masuk", {{"login", "rina"}, {"sandi", "sandi-rina-1"}})["sesi"];
+  }
 
   // 5: the bill's reads beside the estimate.
   const json tagihan = {{"id", id_tagihan(3)}}, proyek = {{"proyek_id", e.proyek}};
@@ -312,7 +333,7 @@ Figur ukur_ukuran(const fs::path& akar, int n, int ulang) {
       [&] { k.mentah("proyek.hitung", hitung); },
   });
   f.baca = r[0].median, f.daftar = r[1].median, f.rekap = r[2].median, f.hitung_baca = r[3].median;
-  kabar("  termin.baca %.1f, termin.daftar %.1f, lapangan.rekap %.1f, proyek.hitung %.1f ms", f.baca, f.daftar,
+  kabar("  termin.baca %.1f, termin.daftar %.1f, lapangan.rekap %.1f, proyek.hitung %.1f ms (this size alone)", f.baca, f.daftar,
         f.rekap, f.hitung_baca);
   if (const char* lain = std::getenv("SKALA_BANDING"); lain && *lain) {
     // The same reads by another build on this same workspace, the two
@@ -435,6 +456,62 @@ void ukur_stok_saja(const fs::path& akar, int n, const std::vector<int>& gerak) 
   }
 }
 
+// ---- the bill's reads in turn across the sizes -----------------------------------
+
+std::vector<Program*> berjalan_bergilir;
+
+// Item 5 again, once every size is built: a program on each kept workspace,
+// all running, and the four reads of every size taken in turn, so that one
+// size's figures and the next's come from the same minutes.
+void ukur_bergilir_ukuran(const fs::path& akar, const fs::path& tetap, std::vector<Figur>& figur, int ulang,
+                          bool simpan) {
+  std::vector<std::unique_ptr<Program>> program;
+  std::vector<std::unique_ptr<Klien>> klien;
+  for (const Figur& f : figur) {
+    auto p = std::make_unique<Program>(akar / ("bergilir-" + std::to_string(f.item)));
+    fs::create_directories(p->data());
+    for (const char* akhir : {"", "-wal"}) {
+      const fs::path asal = tetap / ("skala-" + std::to_string(f.item) + ".db" + akhir);
+      const fs::path ke = p->data() / ("ruang-kerja.db" + std::string(akhir));
+      if (!fs::exists(asal)) continue;
+      if (simpan) fs::copy_file(asal, ke);
+      else fs::rename(asal, ke);
+    }
+    p->mulai(false);
+    berjalan_bergilir.push_back(p.get());
+    auto k = std::make_unique<Klien>(Klien{*p, {}, {}});
+    k->sambung();
+    k->sesi = k->api("sesi.masuk", {{"login", "rina"}, {"sandi", "sandi-rina-1"}})["sesi"];
+    program.push_back(std::move(p));
+    klien.push_back(std::move(k));
+  }
+  kabar("the bill's reads in turn across %zu sizes", figur.size());
+  std::vector<std::function<void()>> cara;
+  for (size_t i = 0; i < figur.size(); ++i) {
+    Klien& k = *klien[i];
+    const json tagihan = {{"id", id_tagihan(3)}}, proyek = {{"proyek_id", figur[i].proyek}},
+               hitung = {{"id", figur[i].proyek}};
+    cara.push_back([&k, tagihan] { k.mentah("termin.baca", tagihan); });
+    cara.push_back([&k, proyek] { k.mentah("termin.daftar", proyek); });
+    cara.push_back([&k, proyek] { k.mentah("lapangan.rekap", proyek); });
+    cara.push_back([&k, hitung] { k.mentah("proyek.hitung", hitung); });
+  }
+  const auto r = ukur_bergilir(ulang, cara);
+  for (size_t i = 0; i < figur.size(); ++i) {
+    Figur& f = figur[i];
+    f.baca = r[4 * i].median, f.daftar = r[4 * i + 1].median, f.rekap = r[4 * i + 2].median,
+    f.hitung_baca = r[4 * i + 3].median;
+    kabar("  %d items: termin.baca %.1f, termin.daftar %.1f, lapangan.rekap %.1f, proyek.hitung %.1f ms", f.item,
+          f.baca, f.daftar, f.rekap, f.hitung_baca);
+  }
+  klien.clear();
+  for (auto& p : program) {
+    p->berhenti();
+    fs::remove_all(p->dir);
+  }
+  berjalan_bergilir.clear();
+}
+
 // ---- the table ---------------------------------------------------------------
 
 std::string ms_teks(double v) {
@@ -535,7 +612,9 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
           return std::string(s);
         },
         "", "");
-  std::printf("\n(medians of %d rounds taken in turn over HTTP on a kept connection, after two warm-up turns)\n", ulang);
+  std::printf("\n(medians of %d rounds taken in turn over HTTP on a kept connection, after two warm-up turns; item 5 "
+              "in turn across the sizes, each on its workspace as its bills left it)\n",
+              ulang);
 }
 
 }  // namespace
@@ -543,6 +622,7 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
 int main(int argc, char** argv) {
   std::atexit([] {
     if (berjalan) berjalan->berhenti();
+    for (Program* p : berjalan_bergilir) p->berhenti();
   });
   if (argc > 1 && std::string_view(argv[1]) == "stok") {
     const int n = argc > 2 ? std::max(100, std::atoi(argv[2])) : 500;
@@ -572,10 +652,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   saat("start");
+  const char* simpan = std::getenv("SKALA_SIMPAN");
+  const bool simpan_ada = simpan && *simpan;
+  const fs::path tetap = simpan_ada ? fs::path(simpan) : akar / "tetap";
   std::vector<Figur> figur;
   for (int n : ukuran) {
-    figur.push_back(ukur_ukuran(akar, n, ulang));
+    figur.push_back(ukur_ukuran(akar, tetap, n, ulang));
     saat((std::to_string(n) + " items done").c_str());
+  }
+  if (!std::getenv("SKALA_HANYA_RAB")) {
+    ukur_bergilir_ukuran(akar, tetap, figur, ulang, simpan_ada);
+    saat("reads in turn done");
   }
   if (std::getenv("SKALA_HANYA_RAB")) {
     for (const auto& f : figur)
