@@ -32,14 +32,16 @@
 //
 //   bench_skala [rounds [items ...]]   rounds 7 unless told; items 5000 50000 150000
 //   bench_skala stok [items [movements ...]]   only the stock: 500 items, 10000 and 30000 movements unless told
+//   bench_skala bergilir <folder> [rounds [items ...]]   only item 5 in turn, on the workspaces kept there
 //
 // With SKALA_HANYA_RAB=n set, only the estimate is built and measured, then
 // the price changed n more times (the program's pid printed first, for a
 // profiler). With SKALA_SIMPAN=<folder>, the kept workspaces are left
-// there (`skala-<items>.db`), so that a profiler can be run on the bill's
-// reads alone.
+// there (`skala-<items>.db`), so that a profiler, or `bench_skala bergilir`
+// (21 rounds unless told), can be run on the bill's reads alone.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <ctime>
@@ -462,12 +464,14 @@ std::vector<Program*> berjalan_bergilir;
 
 // Item 5 again, once every size is built: a program on each kept workspace,
 // all running, and the four reads of every size taken in turn, so that one
-// size's figures and the next's come from the same minutes.
+// size's figures and the next's come from the same minutes. A single read
+// scatters by a tenth from round to round on a shared machine: `ulang`
+// rounds here are three times the other items' (about a minute at 3×).
 void ukur_bergilir_ukuran(const fs::path& akar, const fs::path& tetap, std::vector<Figur>& figur, int ulang,
                           bool simpan) {
   std::vector<std::unique_ptr<Program>> program;
   std::vector<std::unique_ptr<Klien>> klien;
-  for (const Figur& f : figur) {
+  for (Figur& f : figur) {
     auto p = std::make_unique<Program>(akar / ("bergilir-" + std::to_string(f.item)));
     fs::create_directories(p->data());
     for (const char* akhir : {"", "-wal"}) {
@@ -476,6 +480,10 @@ void ukur_bergilir_ukuran(const fs::path& akar, const fs::path& tetap, std::vect
       if (!fs::exists(asal)) continue;
       if (simpan) fs::copy_file(asal, ke);
       else fs::rename(asal, ke);
+    }
+    if (f.proyek.empty()) {
+      auto db = pasti(Db::buka((p->data() / "ruang-kerja.db").string()), "buka");
+      f.proyek = pasti(db.nilai<std::string>("SELECT id FROM proyek ORDER BY dibuat LIMIT 1"), "proyek").value_or("");
     }
     p->mulai(false);
     berjalan_bergilir.push_back(p.get());
@@ -635,6 +643,47 @@ int main(int argc, char** argv) {
     fs::remove_all(akar);
     return 0;
   }
+  if (argc > 2 && std::string_view(argv[1]) == "bergilir") {
+    // Only item 5's reads in turn, on the workspaces an earlier run kept
+    // with SKALA_SIMPAN (copied, so the folder stays as it is).
+    const fs::path tetap = argv[2];
+    const int ulang = argc > 3 ? std::max(3, std::atoi(argv[3])) : 21;
+    std::vector<Figur> figur;
+    for (int i = 4; i < argc; ++i) figur.push_back(Figur{.item = std::atoi(argv[i])});
+    if (figur.empty())
+      for (const auto& e : fs::directory_iterator(tetap)) {
+        const std::string nama = e.path().filename().string();
+        if (nama.starts_with("skala-") && nama.ends_with(".db")) figur.push_back(Figur{.item = std::atoi(nama.c_str() + 6)});
+      }
+    std::sort(figur.begin(), figur.end(), [](const Figur& a, const Figur& b) { return a.item < b.item; });
+    if (figur.size() < 2) gagal("bench_skala bergilir: kurang dari dua ruang kerja skala-<item>.db di " + tetap.string());
+    const fs::path akar = fs::temp_directory_path() / ("bench-skala-" + std::to_string(::getpid()));
+    fs::create_directories(akar);
+    ukur_bergilir_ukuran(akar, tetap, figur, ulang, true);
+    std::printf("| item | case |");
+    for (const auto& f : figur) std::printf(" %d items |", f.item);
+    std::printf(" × from %d |\n|---|---|", figur.front().item);
+    for (size_t i = 0; i <= figur.size(); ++i) std::printf("---:|");
+    std::printf("\n");
+    const std::pair<const char*, double Figur::*> baris[] = {{"`termin.baca` of the open bill", &Figur::baca},
+                                                             {"`termin.daftar`", &Figur::daftar},
+                                                             {"`lapangan.rekap` of the week", &Figur::rekap},
+                                                             {"`proyek.hitung`", &Figur::hitung_baca}};
+    for (const auto& [apa, m] : baris) {
+      std::printf("| 5 | %s, ms |", apa);
+      for (const auto& f : figur) std::printf(" %s |", ms_teks(f.*m).c_str());
+      std::string kali;
+      for (size_t i = 1; i < figur.size(); ++i) {
+        char b[24];
+        std::snprintf(b, sizeof b, "%s%.2f×", kali.empty() ? "" : " / ", figur[i].*m / figur.front().*m);
+        kali += b;
+      }
+      std::printf(" %s |\n", kali.c_str());
+    }
+    std::printf("\n(medians of %d rounds in turn across the sizes, after two warm-up turns)\n", ulang);
+    fs::remove_all(akar);
+    return 0;
+  }
   const int ulang = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
   std::vector<int> ukuran;
   for (int i = 2; i < argc; ++i) ukuran.push_back(std::max(100, std::atoi(argv[i])));
@@ -661,7 +710,7 @@ int main(int argc, char** argv) {
     saat((std::to_string(n) + " items done").c_str());
   }
   if (!std::getenv("SKALA_HANYA_RAB")) {
-    ukur_bergilir_ukuran(akar, tetap, figur, ulang, simpan_ada);
+    ukur_bergilir_ukuran(akar, tetap, figur, 3 * ulang, simpan_ada);
     saat("reads in turn done");
   }
   if (std::getenv("SKALA_HANYA_RAB")) {
