@@ -273,10 +273,15 @@ std::string huruf_cari(std::string_view normal, std::string_view kode, std::stri
   return s;
 }
 
+std::size_t jumlah_titik_kode(std::string_view teks) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < teks.size(); ++n) titik_kode(teks, i);
+  return n;
+}
+
 std::vector<std::string> huruf_cari_potongan(std::string_view potongan) {
   std::vector<std::string> kata;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < potongan.size(); ++n) titik_kode(potongan, i);
+  const std::size_t n = jumlah_titik_kode(potongan);
   tiap_huruf(potongan, [&](std::string k) {
     if (n == 1 || k[0] == 'b') kata.push_back(std::move(k));
   });

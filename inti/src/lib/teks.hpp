@@ -18,6 +18,8 @@ namespace kestrova {
 // Well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF): what a text from outside must be before it enters JSON.
 bool utf8_sah(std::string_view teks);
+// The code points of a text (an ill-formed byte counted as one).
+std::size_t jumlah_titik_kode(std::string_view teks);
 // The text without Unicode white space at either end.
 std::string_view pangkas(std::string_view teks);
 // Unicode lower-case mapping (full mapping, no locale rules).

@@ -8,8 +8,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include <unicode/utf8.h>
-
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/otomatis.hpp"
 #include "inti/src/rab/rab.hpp"
@@ -55,12 +53,6 @@ std::string catatan_mutu(std::string_view teks_cari) {
 
 void tambah_potongan(std::string& dan, std::string_view uji) {
   dan += (dan.empty() ? "" : " AND ") + std::string(uji);
-}
-
-std::size_t jumlah_huruf(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n) U8_FWD_1(s.data(), i, s.size());
-  return n;
 }
 
 // The library's grades as the search writes them ("fc20", "fc14,5").
@@ -109,7 +101,7 @@ std::string syarat_bagian(std::string_view bagian, std::span<const std::string> 
                           std::span<const double> mutu) {
   if (bagian.size() >= 3 && bagian.starts_with("fc") && !mutu.empty() && dalam_mutu(bagian, kata_mutu))
     return "(" + syarat_mutu(bagian, mutu) + ")";
-  if (jumlah_huruf(bagian) < 3) return {};
+  if (jumlah_titik_kode(bagian) < 3) return {};
   const std::string uji = "uraian_cari : \"" + std::string(bagian) + "\"";
   if (dalam_mutu(bagian, kata_mutu)) return "(" + uji + " OR tanda : \"=k=\")";
   return uji;
