@@ -26,7 +26,7 @@ struct Hasil {
 
 // One run of the tool on a published table, a completion file and a
 // workbook extraction, each written as given.
-Hasil susun(const json& terbit, const json& lengkap, const json& banding) {
+Hasil susun(const json& terbit, const json& lengkap, const json& banding, const fs::path& simpan = {}) {
   static int ke = 0;
   const fs::path dir = fs::temp_directory_path() / ("susun_ck_uji_" + std::to_string(::getpid()) + "_" + std::to_string(++ke));
   fs::create_directories(dir);
@@ -43,6 +43,7 @@ Hasil susun(const json& terbit, const json& lengkap, const json& banding) {
   std::stringstream ss;
   ss << g.rdbuf();
   Hasil h{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ss.str(), fs::exists(keluar)};
+  if (!simpan.empty() && h.tertulis) fs::copy_file(keluar, simpan, fs::copy_options::overwrite_existing);
   fs::remove_all(dir);
   return h;
 }
@@ -69,7 +70,9 @@ json tabel(json analisa_) {
             komponen("CK-B-0002", "Baja Tulangan Polos (BjTP) diameter < 12 mm", "kg", "B"),
             komponen("CK-B-0003", "Kawat beton", "kg", "B"), komponen("CK-B-0004", "Keramik uk. 40 x 40 cm", "buah", "B"),
             komponen("CK-B-0005", "Keramik uk. 30 x 30 cm", "buah", "B"),
-            komponen("CK-B-0006", "Semen Portland", "kg", "B")}},
+            komponen("CK-B-0006", "Semen Portland", "kg", "B"), komponen("CK-B-0007", "Pasir", "m3", "B"),
+            komponen("CK-B-0008", "Pasir", "M3", "B"), komponen("CK-A-0004", "Pekerja", "OJ", "A", "L.01"),
+            komponen("CK-C-0001", "Excavator", "jam", "C")}},
           {"analisa", std::move(analisa_)}};
 }
 
@@ -113,6 +116,10 @@ TEST(SusunCk, AnalisaYangTakPernahTerbitMenghentikanSusunan) {
        analisa("2.1.2", "1 kg Penulangan balok untuk BjTS diameter < 12 mm", "kg",
                {baris("CK-A-0003", 0.0016), baris("CK-A-0003", 0.0016), baris("CK-B-0001", 1.05)}),
        "susun_ck: analisa 2.1.2: komponen L.02 \"Tukang besi\" tercantum dua kali\n"},
+      {"one material under two codes, named and measured alike",
+       analisa("3.4.1", "Pengolahan 1 m3 tanah", "m3",
+               {baris("CK-A-0002", 0.36), baris("CK-B-0007", 0.15), baris("CK-B-0008", 0.15)}),
+       "susun_ck: analisa 3.4.1: komponen M.0008 \"Pasir\" tercantum dua kali\n"},
       {"two steels summed in one kg",
        analisa("2.1.3", "1 kg Penulangan slab untuk BjTS diameter < 12 mm", "kg",
                {baris("CK-A-0002", 0.007), baris("CK-B-0001", 1.02), baris("CK-B-0002", 1.02)}),
@@ -195,6 +202,32 @@ TEST(SusunCk, EntriLembarKerjaDiperiksaSama) {
   h = susun(tabel({tulangan_sah()}), p, json{{"analisa", {entri}}});
   EXPECT_EQ(h.galat, "susun_ck: analisa banding 2.1.1a tidak menghasilkan harga satuannya dan tidak diputus\n");
   EXPECT_FALSE(h.tertulis);
+}
+
+// Whether labour is paid by the day or by the hour is the published
+// table's: the workbook prices its own figures, so a workbook entry that
+// counts per day what the table prints per hour (the labour's coefficient
+// equal to the hours of the machine beside it) is served per hour.
+TEST(SusunCk, SatuanTenagaMenurutTabelTerbitan) {
+  const json terbit = analisa("3.5.1", "1 m' Buis beton", "m'", {baris("CK-A-0004", 0.0459), baris("CK-C-0001", 0.0459)});
+  const json entri = {{"kode", "3.5.1"},
+                      {"uraian", "1 m' Buis beton"},
+                      {"satuan", "m'"},
+                      {"harga_satuan", 1.1 * (0.0459 * 100000 + 0.0459 * 500000)},
+                      {"baris",
+                       {{{"jenis", "A"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"koef", 0.0459}, {"harga", 100000}},
+                        {{"jenis", "C"}, {"nama", "Excavator"}, {"satuan", "jam"}, {"koef", 0.0459}, {"harga", 500000}}}}};
+  const fs::path keluar = fs::temp_directory_path() / ("susun_ck_tenaga_" + std::to_string(::getpid()) + ".json");
+  const auto h = susun(tabel({tulangan_sah(), terbit}), pelengkap(), json{{"analisa", {entri}}}, keluar);
+  ASSERT_EQ(h.kode, 0) << h.galat;
+  std::ifstream f(keluar);
+  const json pustaka = json::parse(f);
+  fs::remove(keluar);
+  for (const auto& e : pustaka["ahsp"])
+    if (e[0] == "3.5.1") {
+      ASSERT_EQ(e[5].size(), 2u);
+      EXPECT_EQ(pustaka["sd"][e[5][0][0].get<std::size_t>()], json::array({"L.01.j", "Pekerja", "OJ"}));
+    }
 }
 
 // A completion file without a part the checks need stops the build with

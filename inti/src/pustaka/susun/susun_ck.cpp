@@ -33,66 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "inti/src/lib/json_angka.hpp"
+#include "inti/src/pustaka/susun/susun_umum.hpp"
 
-using json = nlohmann::ordered_json;
+using namespace kestrova::susun;
 
 namespace {
-
-[[noreturn]] void gagal(const std::string& pesan) {
-  std::cerr << "susun_ck: " << pesan << "\n";
-  std::exit(1);
-}
-
-json baca(const char* jalur) {
-  std::ifstream f(jalur, std::ios::binary);
-  if (!f) gagal(std::string("tidak bisa membaca ") + jalur);
-  json d = json::parse(f, nullptr, false);
-  if (d.is_discarded()) gagal(std::string(jalur) + ": JSON tidak sah");
-  return d;
-}
-
-std::string huruf_kecil_ascii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-void ganti_semua(std::string& s, const std::string& dari, const std::string& ke) {
-  for (std::size_t i = s.find(dari); i != std::string::npos; i = s.find(dari, i + ke.size()))
-    s.replace(i, dari.size(), ke);
-}
-
-// The published units are one spelling per unit: "Unit"/"unit", "Bh"/"buah",
-// "m’"/"m'", "M3"/"m3" are the same unit typed two ways. Labour units
-// (orang-hari, orang-jam) keep their capitals.
-std::string satuan_seragam(std::string s) {
-  if (s == "OH" || s == "OJ") return s;
-  s = huruf_kecil_ascii(s);
-  ganti_semua(s, "\xE2\x80\x99", "'");  // m’
-  ganti_semua(s, "\xC2\xB2", "2");      // m²
-  ganti_semua(s, "\xC2\xB3", "3");      // m³
-  if (s == "bh") s = "buah";
-  return s;
-}
-
-// Two spellings of one labour name ("KepalaTukang", "Tukang cat/pelitur*)")
-// compare equal when letters alone are compared.
-std::string inti_nama(const std::string& s) {
-  std::string r;
-  for (char c : huruf_kecil_ascii(s))
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) r += c;
-  return r;
-}
-
-// Products of two published coefficients carry binary noise in their last
-// digits (0.013 × 1.65 = 0.021449999999999997); twelve significant digits
-// are far beyond what any coefficient is published with.
-double bulat(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.12g", v);
-  return std::strtod(buf, nullptr);
-}
 
 std::string nomor(int n, int lebar) {
   std::string s = std::to_string(n);
@@ -159,15 +104,6 @@ char jenis_komponen_sd(const std::string& kode) {
   return 'B';
 }
 
-std::string angka_id(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  std::string s = buf;
-  for (auto& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
-
 int susun(int argc, char** argv);
 
 }  // namespace
@@ -175,6 +111,7 @@ int susun(int argc, char** argv);
 // A field missing or of another kind in one of the files stops the build
 // with what the reader found, never half a library.
 int main(int argc, char** argv) {
+  nama_alat = "susun_ck";
   try {
     return susun(argc, argv);
   } catch (const std::exception& e) {
@@ -369,6 +306,19 @@ int susun(int argc, char** argv) {
       if (a == baris_asli.end()) gagal("analisa banding " + kode_b + ": gabungan " + gabungan[kode_b].dump() + " tidak ada");
       kumpulan.push_back(&a->second);
     }
+    // Whether labour is paid per day or per hour is the published table's
+    // where it has the analysis: the workbook prices its own figures, so
+    // its check cannot tell a day from an hour (8.2.4: Tukang 0,0459 beside
+    // an excavator's 0,0459 hours, printed OJ in the table, OH in the
+    // workbook).
+    std::string satuan_tenaga_terbit;
+    if (auto a = baris_asli.find(kode); a != baris_asli.end())
+      for (const auto& x : a->second)
+        if (jenis_komponen_sd(sd[x.sd].kode) == 'A') {
+          if (satuan_tenaga_terbit.empty()) satuan_tenaga_terbit = sd[x.sd].satuan;
+          else if (satuan_tenaga_terbit != sd[x.sd].satuan) satuan_tenaga_terbit = "-";
+        }
+    if (satuan_tenaga_terbit == "-") satuan_tenaga_terbit.clear();
     const json* pad = padanan.contains(kode_b) ? &padanan[kode_b] : nullptr;
     const json* nama_lain = ganti_nama.contains(kode_b) ? &ganti_nama[kode_b] : nullptr;
     std::vector<Baris> hasil;
@@ -378,7 +328,8 @@ int susun(int argc, char** argv) {
       ++no;
       std::string nama = br.at("nama");
       if (nama_lain && nama_lain->contains(std::to_string(no))) nama = (*nama_lain)[std::to_string(no)];
-      const std::string satuan = satuan_seragam(br.at("satuan"));
+      std::string satuan = satuan_seragam(br.at("satuan"));
+      if (br.at("jenis") == "A" && !satuan_tenaga_terbit.empty()) satuan = satuan_tenaga_terbit;
       const double koef = br.at("koef");
       const std::string kunci = kunci_nama(nama);
       if (koef == 0) continue;
@@ -582,9 +533,13 @@ int susun(int argc, char** argv) {
   if (!baja) gagal("keluarga penulangan " + penulangan.at("keluarga").dump() + " tidak ada di keluarga");
   const double koef_min = penulangan.at("koef_min"), koef_maks = penulangan.at("koef_maks");
   for (const auto& e : ahsp) {
+    // Twice is twice whether under one component or two: the same shown
+    // name in the same unit ("Pasir" 0,15 m3 under two material codes).
+    auto nama_tampil = [&](const Baris& b) { return inti_nama(b.nama_alt.value_or(sd[b.sd].nama)); };
     for (std::size_t i = 0; i < e.baris.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
-        if (e.baris[i].sd == e.baris[j].sd && e.baris[i].nama_alt == e.baris[j].nama_alt)
+        if ((e.baris[i].sd == e.baris[j].sd && e.baris[i].nama_alt == e.baris[j].nama_alt) ||
+            (nama_tampil(e.baris[i]) == nama_tampil(e.baris[j]) && sd[e.baris[i].sd].satuan == sd[e.baris[j].sd].satuan))
           gagal("analisa " + e.kode + ": komponen " + sd[e.baris[i].sd].kode + " \"" +
                 e.baris[i].nama_alt.value_or(sd[e.baris[i].sd].nama) + "\" tercantum dua kali");
     for (const auto& k : keluarga) {

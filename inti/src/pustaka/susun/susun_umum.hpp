@@ -1,0 +1,241 @@
+// What the library build tools share: reading their input files, the one
+// spelling of a unit, numbers as the annexes print them, and the lines of
+// an annex's analyses as they were read from its published tables.
+//
+// Each tool stops at the first thing it cannot take, naming it: a library
+// is built whole or not at all.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inti/src/lib/json_angka.hpp"
+
+namespace kestrova::susun {
+
+using json = nlohmann::ordered_json;
+
+// The tool's name before every message, set once by its main().
+inline const char* nama_alat = "susun";
+
+[[noreturn]] inline void gagal(const std::string& pesan) {
+  std::cerr << nama_alat << ": " << pesan << "\n";
+  std::exit(1);
+}
+
+inline json baca(const char* jalur) {
+  std::ifstream f(jalur, std::ios::binary);
+  if (!f) gagal(std::string("tidak bisa membaca ") + jalur);
+  json d = json::parse(f, nullptr, false);
+  if (d.is_discarded()) gagal(std::string(jalur) + ": JSON tidak sah");
+  return d;
+}
+
+inline void tulis(const char* jalur, const json& isi) {
+  std::ofstream f(jalur, std::ios::binary | std::ios::trunc);
+  f << isi.dump();
+  if (!f) gagal(std::string("tidak bisa menulis ") + jalur);
+}
+
+inline std::string huruf_kecil_ascii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+inline void ganti_semua(std::string& s, const std::string& dari, const std::string& ke) {
+  for (std::size_t i = s.find(dari); i != std::string::npos; i = s.find(dari, i + ke.size()))
+    s.replace(i, dari.size(), ke);
+}
+
+// The published units are one spelling per unit: "Unit"/"unit", "Bh"/"buah",
+// "m’"/"m'", "M3"/"m3" are the same unit typed two ways. Labour units
+// (orang-hari, orang-jam) keep their capitals.
+inline std::string satuan_seragam(std::string s) {
+  if (s == "OH" || s == "OJ") return s;
+  s = huruf_kecil_ascii(s);
+  ganti_semua(s, "\xE2\x80\x99", "'");  // m’
+  ganti_semua(s, "\xC2\xB2", "2");      // m²
+  ganti_semua(s, "\xC2\xB3", "3");      // m³
+  if (s == "bh") s = "buah";
+  return s;
+}
+
+// Two spellings of one name ("KepalaTukang", "Tukang cat/pelitur*)")
+// compare equal when letters and digits alone are compared.
+inline std::string inti_nama(const std::string& s) {
+  std::string r;
+  for (char c : huruf_kecil_ascii(s))
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) r += c;
+  return r;
+}
+
+inline std::string angka_id(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  std::string s = buf;
+  for (auto& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+// Products and quotients of published figures carry binary noise in their
+// last digits (0.013 × 1.65 = 0.021449999999999997); twelve significant
+// digits are far beyond what any figure is published with.
+inline double bulat(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.12g", v);
+  return std::strtod(buf, nullptr);
+}
+
+// A number as the annexes print it: points between thousands, a comma
+// before the decimals ("1.600,00", "0,0803", "27.643,54"). `desimal` is
+// how many digits followed the comma.
+struct AngkaCetak {
+  double nilai = 0;
+  int desimal = 0;
+};
+
+inline std::optional<AngkaCetak> angka_cetak(std::string_view t) {
+  if (t.empty()) return std::nullopt;
+  std::string bersih;
+  int desimal = -1;
+  std::size_t sejak_titik = 0;
+  bool ada_titik = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      bersih += c;
+      if (desimal >= 0) ++desimal;
+      ++sejak_titik;
+    } else if (c == '.' && desimal < 0 && i > 0) {
+      // a thousands point stands before exactly three digits
+      if (ada_titik && sejak_titik != 3) return std::nullopt;
+      ada_titik = true;
+      sejak_titik = 0;
+    } else if (c == ',' && desimal < 0 && i > 0) {
+      if (ada_titik && sejak_titik != 3) return std::nullopt;
+      bersih += '.';
+      desimal = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (ada_titik && desimal < 0 && sejak_titik != 3) return std::nullopt;
+  if (desimal == 0) return std::nullopt;
+  return AngkaCetak{std::strtod(bersih.c_str(), nullptr), std::max(desimal, 0)};
+}
+
+// The words of a text, split at white space.
+inline std::vector<std::string> kata(std::string_view t) {
+  std::vector<std::string> hasil;
+  std::string k;
+  for (char c : t) {
+    if (c == ' ' || c == '\t') {
+      if (!k.empty()) hasil.push_back(std::move(k)), k.clear();
+    } else {
+      k += c;
+    }
+  }
+  if (!k.empty()) hasil.push_back(std::move(k));
+  return hasil;
+}
+
+// One component line of an annex's analysis as it was read from the
+// published table: the section it stands in (m materials, l labour, e
+// equipment, with "!kind" where the reader filed it under another kind),
+// the code and name as read, the unit, the coefficient, the page, and the
+// printed line (number, name, code, unit, coefficient, price, amount).
+struct BarisBaca {
+  std::string bagian, kode, nama, satuan;
+  double koef = 0;
+  int halaman = 0;
+  std::string cetak;
+  // From the printed line's end: coefficient, price and amount where it
+  // ends in three numbers (a line without a price ends in fewer).
+  std::optional<AngkaCetak> koef_cetak, harga, jumlah;
+};
+
+struct AnalisaBaca {
+  std::string id, kode, satuan, bidang;
+  std::vector<BarisBaca> baris;
+};
+
+inline std::vector<std::string> pecah_tab(const std::string& s) {
+  std::vector<std::string> kolom;
+  std::size_t awal = 0;
+  for (;;) {
+    const std::size_t i = s.find('\t', awal);
+    kolom.push_back(s.substr(awal, i == std::string::npos ? std::string::npos : i - awal));
+    if (i == std::string::npos) return kolom;
+    awal = i + 1;
+  }
+}
+
+// The analyses of a transcription: "A" rows open an analysis (id, code,
+// unit, sector), "L" rows are its lines. A record read twice (where two
+// readings of the file overlapped) is kept once, the first reading.
+inline std::vector<AnalisaBaca> baca_rincian(const char* jalur) {
+  std::ifstream f(jalur, std::ios::binary);
+  if (!f) gagal(std::string("tidak bisa membaca ") + jalur);
+  std::vector<AnalisaBaca> hasil;
+  std::map<std::string, bool> sudah;
+  bool lewati = false;
+  std::string s;
+  int no = 0;
+  while (std::getline(f, s)) {
+    ++no;
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    if (s.empty()) continue;
+    auto k = pecah_tab(s);
+    if (k[0] == "A") {
+      if (k.size() < 5) gagal(std::string(jalur) + " baris " + std::to_string(no) + ": baris A kurang kolom");
+      lewati = sudah[k[1]];
+      sudah[k[1]] = true;
+      if (!lewati) hasil.push_back({k[1], k[2], k[3], k[4], {}});
+    } else if (k[0] == "L") {
+      if (k.size() < 8) gagal(std::string(jalur) + " baris " + std::to_string(no) + ": baris L kurang kolom");
+      if (hasil.empty()) gagal(std::string(jalur) + " baris " + std::to_string(no) + ": baris L sebelum analisa");
+      if (lewati) continue;
+      BarisBaca b;
+      b.bagian = k[1];
+      b.kode = k[2];
+      b.nama = k[3];
+      b.satuan = k[4];
+      b.koef = k[5].empty() ? 0 : std::strtod(k[5].c_str(), nullptr);
+      b.halaman = k[6].empty() ? 0 : std::atoi(k[6].c_str());
+      b.cetak = k[7];
+      // A printed line that ran over a break of the table ("⏎") carries
+      // the wrapped words of a neighbour after its own figures: the
+      // figures are the last three numbers of the piece that ends in them.
+      std::string_view sisa = b.cetak;
+      while (!b.jumlah) {
+        const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
+        auto w = kata(putus == std::string_view::npos ? sisa : sisa.substr(putus + 3));
+        std::vector<AngkaCetak> akhir;
+        for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
+          auto a = angka_cetak(*it);
+          if (!a) break;
+          akhir.insert(akhir.begin(), *a);
+        }
+        if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
+        if (putus == std::string_view::npos) break;
+        sisa = sisa.substr(0, putus);
+      }
+      hasil.back().baris.push_back(std::move(b));
+    } else if (k[0] != "H") {
+      gagal(std::string(jalur) + " baris " + std::to_string(no) + ": jenis baris " + k[0] + " tidak dikenal");
+    }
+  }
+  return hasil;
+}
+
+}  // namespace kestrova::susun
