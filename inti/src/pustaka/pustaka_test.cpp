@@ -340,6 +340,14 @@ TEST(PustakaBawaan, CkLembarKerjaBarisDemiBaris) {
   }
   for (const auto& a : terbit["analisa"])
     for (const auto& b : a["baris"]) terbit_baris[a["kode"]].emplace_back(kode_lib[b["komponen"]], b["koef"]);
+  // The unit the published table pays each analysis's labour in.
+  std::map<std::string, std::string> satuan_komponen, satuan_tenaga_terbit;
+  for (const auto& k : terbit["komponen"])
+    if (k["jenis"] == "A") satuan_komponen[k["kode"]] = k["satuan"];
+  for (const auto& a : terbit["analisa"])
+    for (const auto& b : a["baris"])
+      if (auto t = satuan_komponen.find(b["komponen"]); t != satuan_komponen.end() && !t->second.empty())
+        satuan_tenaga_terbit[a["kode"]] = t->second;
   // Lines whose name our copy and the description decide (the data README
   // lists them): the doubled Mandor of two variants is their Tukang besi,
   // and four materials the workbook names as another size or grade.
@@ -382,7 +390,10 @@ TEST(PustakaBawaan, CkLembarKerjaBarisDemiBaris) {
         continue;
       }
       if (l["jenis"] == "A") {
-        const auto t = tenaga_dari_nama(l["nama"], l["satuan"]);
+        // by the day or by the hour as the published table pays it
+        const auto st = satuan_tenaga_terbit.find(kode);
+        const std::string satuan_tenaga = st != satuan_tenaga_terbit.end() ? st->second : l["satuan"].get<std::string>();
+        const auto t = tenaga_dari_nama(l["nama"], satuan_tenaga);
         EXPECT_EQ(c.kode, t.kode) << pesan;
         EXPECT_EQ(br.nama_alt, t.nama_alt) << pesan;
         continue;
