@@ -217,6 +217,42 @@ TEST(EksporExcel, AnalisaTanpaKomponenLangsungKeTotal) {
                                                   "A16:E16", "A17:E17"}));
 }
 
+// A coefficient's cell shows as many decimals as the coefficient has, at
+// least four, and stays a number: the shown coefficient times the shown
+// price is the shown amount (Kepala tukang 0.00008 × 169,500 = 13.56, not
+// 0.0001 × 169,500).
+TEST(EksporExcel, KoefisienAnalisaSepanjangDesimalnya) {
+  struct {
+    double koef;
+    const char* format;
+    const char* tampil;
+  } kasus[] = {{0.00008, "#,##0.00000", "0.00008"},     {0.00016, "#,##0.00000", "0.00016"},
+               {0.00025, "#,##0.00000", "0.00025"},     {0.1, "#,##0.0000", "0.1000"},
+               {1.5, "#,##0.0000", "1.5000"},           {0.3333333, "#,##0.0000000", "0.3333333"},
+               {1234.123456, "#,##0.000000", "1,234.123456"}, {0, "#,##0.0000", "0.0000"},
+               {1e-7, "#,##0.0000000", "0.0000001"}};
+  json p = laporan_kosong();
+  json k = json::array();
+  for (const auto& c : kasus)
+    k.push_back({{"jenis", "A"}, {"nama", "Kepala tukang"}, {"satuan", "OH"}, {"koef", c.koef}, {"harga", 169500},
+                 {"jumlah", c.koef * 169500}});
+  p["analisa"] = json::array({{{"kode", "2.2.1.1.4a"}, {"uraian", "Beton"}, {"satuan", "m3"}, {"sumber", "pupr"},
+                               {"hs", 0}, {"dasar", 0}, {"oh_persen", 10}, {"oh", 0}, {"komponen", k}}});
+  Buku b = buat(p);
+  const Lembar& l = b.lembar["Analisa"];
+  for (size_t i = 0; i < std::size(kasus); ++i) {
+    const Sel& s = l.sel.at("D" + std::to_string(8 + i));
+    EXPECT_EQ(s.format, kasus[i].format) << kasus[i].koef;
+    EXPECT_EQ(s.nilai, kasus[i].koef);
+    EXPECT_EQ(tampil(s.nilai, s.format), kasus[i].tampil);
+  }
+  // A sum that floating point leaves long keeps all its digits; a format
+  // holds at most 30.
+  EXPECT_EQ(desimal_tepat(0.30000000000000004, 4), 17);
+  EXPECT_EQ(desimal_tepat(1e-300, 4), 30);
+  EXPECT_EQ(desimal_tepat(12, 4), 4);
+}
+
 TEST(EksporExcel, RincianHasilKaliVolumeDanHarga) {
   Buku b = buat(laporan_lengkap());
   const Lembar& l = b.lembar["Rincian"];
