@@ -402,13 +402,17 @@ json analisa_uji(const std::string& kode, int n, const std::string& nama = "Peke
 
 // The analyses printed: on each page (rows between the manual breaks, at
 // the heights the file gives them, 15 points where it gives none) no more
-// than an A4 page on its side holds at 100 %; a block (title to its unit
+// than an A4 page on its side holds at the scale the sheet prints at; a
+// block (title to its unit
 // price) runs over a break only when it is taller than a page, and then
 // the next page begins with its title marked "(lanjutan)" and the column
 // headers. Answers the codes of the blocks that run over a break.
 std::vector<std::string> periksa_halaman_analisa(const Lembar& l) {
-  const double halaman = 210 / 25.4 * 72 - 1.5 * 72;
-  EXPECT_NE(l.xml.find("orientation=\"landscape\""), std::string::npos);
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(l.xml, m, std::regex("orientation=\"landscape\" scale=\"(\\d+)\"")));
+  const int skala = m.empty() ? 100 : std::stoi(m[1].str());
+  EXPECT_LT(skala, 100);
+  const double halaman = (210 / 25.4 * 72 - 1.5 * 72) * 100 / skala;
   auto tinggi = [&](int r) { return l.tinggi.count(r) ? l.tinggi.at(r) : 15.0; };
   int akhir = 0;
   for (const auto& [ref, sel] : l.sel) akhir = std::max(akhir, letak(ref).second);
@@ -464,6 +468,21 @@ TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
   const Lembar& l = b.lembar["Analisa"];
   EXPECT_GE(l.putus.size(), 4u);
   EXPECT_EQ(periksa_halaman_analisa(l), std::vector<std::string>{"AS.010"});
+  // The pages are counted at the scale the sheet prints at, smaller than
+  // full size: the fullest holds more rows than a page at 100 % would.
+  {
+    double paling = 0, t = 0;
+    size_t p = 0;
+    for (int r = 1; r <= 400; ++r) {
+      t += l.tinggi.count(r) ? l.tinggi.at(r) : 15.0;
+      if (p < l.putus.size() && l.putus[p] == r) {
+        paling = std::max(paling, t);
+        t = 0;
+        ++p;
+      }
+    }
+    EXPECT_GT(paling, 210 / 25.4 * 72 - 1.5 * 72);
+  }
   // The wrapped names make their rows taller, and the pages count them.
   EXPECT_FALSE(l.tinggi.empty());
   periksa_tinggi(l);
