@@ -8,7 +8,7 @@
 import { dengar, PERISTIWA, PERMINTAAN, tangani } from './inti/peristiwa.js';
 import { DESKTOP, SAYA, SESI } from './inti/sesi.js';
 import {
-  ang, b64teks, bacaAngkaID, hariIni10, masaNama, pct, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ,
+  ang, angKoef, b64teks, bacaAngkaID, hariIni10, masaNama, pct, rp, rp0, rp2, rpKurang, rpSelisih, rpSen, nomorSJ,
   terbilangSingkat, tgl, tglID, tglPendek, ukuranFile,
 } from './inti/format.js';
 import { $, h, mk } from './inti/unsur.js';
@@ -98,7 +98,7 @@ tangani(PERMINTAAN.MULAI_SESI, mulaiSesi);
 
 const KESTROVA = {
   LAYAR, h, mk, api, pesan, rute, dialog, konfirmasi, tanya, formDialog, isianRp, segarkanLayar, rp, rp0, rp2,
-  rpKurang, rpSelisih, rpSen, nomorSJ, ang, pct, tgl, tglPendek, tglID, masaNama, hariIni10, ukuranFile, b64teks,
+  rpKurang, rpSelisih, rpSen, nomorSJ, ang, angKoef, pct, tgl, tglPendek, tglID, masaNama, hariIni10, ukuranFile, b64teks,
   bacaAngkaID, terbilangSingkat, simpanSalinan, bacaSalinan, tandaLuring, antreSimpan, antreSaya, sinkron, tandaAntre,
   nomorBaru, siapCetak, temaCetak, kopProyek, ttdBlok, lembar, unduhB64, REV, DESKTOP, kurvaS,
 };

@@ -76,11 +76,16 @@ export function simpanSalinan(op, args, v, teks) {
     else w.postMessage({ ...r, v });
   }).catch(() => {});
 }
+// `info` says the same to everyone and is first read before anybody signs
+// in, so its copy kept then (under "-") serves whoever signed in after it:
+// a page reloaded without a network knows the offline reads through it.
 export async function bacaSalinan(op, args) {
   const id = idSalinan();
   if (id === '-') return undefined;
-  const r = await dbAman('salinan', 'readonly', (s) => s.get(kunciSalinan(op, args, id)));
-  return r ? { v: r.v, t: r.t } : undefined;
+  const baca = (siapa) => dbAman('salinan', 'readonly', (s) => s.get(kunciSalinan(op, args, siapa)));
+  const [r, umum] = await Promise.all([baca(id), op === 'info' ? baca('-') : undefined]);
+  const c = r && umum ? (umum.t > r.t ? umum : r) : r || umum;
+  return c ? { v: c.v, t: c.t } : undefined;
 }
 // A copy of the signed-in user itself, so that a reload without network
 // still knows who holds the session.

@@ -72,6 +72,27 @@ export function ang(x, d = 3) {
   if (s.includes('.')) s = s.replace(/0+$/, '').replace(/\.$/, '');
   return susun(s);
 }
+// A coefficient with as many decimals as it has, at least `minimal`
+// (four where it is shown, none in a field that takes it as typed): the
+// shortest decimal that reads back as the stored number ("0,1000",
+// "0,00008", "1,23456"), so that the coefficient shown times the price
+// shown is the amount shown.
+export function angKoef(x, minimal = 4) {
+  const n = angkaAtau0(x);
+  const [b, d = ''] = desimalPenuh(Math.abs(n)).split('.');
+  return bertanda(susun((n < 0 ? '-' : '') + b + '.' + d.padEnd(minimal, '0')));
+}
+// The shortest decimal text of a non-negative number, never in exponent
+// form (8e-7 is "0.0000008").
+function desimalPenuh(n) {
+  const s = String(n);
+  const m = /^(\d+)(?:\.(\d+))?e([+-]\d+)$/.exec(s);
+  if (!m) return s;
+  const angka = m[1] + (m[2] || ''), e = Number(m[3]) - (m[2] || '').length;
+  if (e >= 0) return angka + '0'.repeat(e);
+  const isi = angka.padStart(1 - e, '0');
+  return isi.slice(0, e) + '.' + isi.slice(e);
+}
 export function pct(x, d = 2) { return x === null || x === undefined || x === '' ? '—' : bertanda(ang(x, d)) + '%'; }
 export const dua = (n) => String(n).padStart(2, '0');
 export function tgl(ms) {

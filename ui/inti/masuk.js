@@ -39,10 +39,23 @@ export async function mulaiSesi() {
   }
   return st && st.ada_pengguna === false ? halamanSiapkan() : halamanMasuk();
 }
+// Without a copy to start from, the page waits for the server: it tries
+// again by itself when the browser says the network is back and every
+// 10 s while it shows (a site Wi-Fi can come back without that event), as
+// well as on "Coba lagi".
+const COBA_PUTUS_MS = 10000;
 function halamanPutus() {
   halamanKotak('Tidak tersambung',
     h('p', {}, 'Tidak tersambung ke server (sinyal atau jaringan putus).'),
     h('button', { class: 'btn utama', type: 'button', onclick: () => rute() }, 'Coba lagi'));
+  const kotak = $('#utama .kotak-masuk');
+  const lagi = () => {
+    window.removeEventListener('online', lagi);
+    clearTimeout(waktu);
+    if (kotak.isConnected) rute();
+  };
+  const waktu = setTimeout(lagi, COBA_PUTUS_MS);
+  window.addEventListener('online', lagi);
 }
 export function halamanMasuk(alasan) {
   const login = h('input', { class: 'isian', name: 'login', autocomplete: 'username', autocapitalize: 'none', required: true });

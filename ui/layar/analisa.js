@@ -1,5 +1,5 @@
 // ---- Unit-price analyses (AHSP) and price breakdowns ----------------------
-import { ang, angkaAtau0, JKOMP, rp2 } from '../inti/format.js';
+import { ang, angKoef, angkaAtau0, JKOMP, rp2 } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -215,7 +215,7 @@ async function bukaEditor(T, kode) {
     badanTabel.gantiIsi(...komponen.map((k) => {
       const jumlah = h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.koef * k.harga));
       const koef = h('input', {
-        class: 'isian koef', type: 'text', inputmode: 'decimal', value: ang(k.koef, 6), disabled: terkunci,
+        class: 'isian koef', type: 'text', inputmode: 'decimal', value: angKoef(k.koef, 0), disabled: terkunci,
         'aria-label': 'Koefisien ' + (k.nama || k.kode), 'data-koef': k.kode,
         // A refused coefficient keeps its text and the focus; the
         // analysis cannot be saved until it is mended.
@@ -224,7 +224,7 @@ async function bukaEditor(T, kode) {
           try { n = bacaKoef(koef); } catch (e) { tulisGalat(galatEl, e); return; }
           sembunyikan(galatEl);
           k.koef = n;
-          koef.value = ang(n, 6);
+          koef.value = angKoef(n, 0);
           jumlah.textContent = rp2(k.koef * k.harga);
           gambarRingkas();
         },

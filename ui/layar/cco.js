@@ -167,7 +167,9 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         angkaAwal(e, 'hs', angka(b.hs));
         return e;
       }
-      const e = { item_id: b.item_id, keterangan: teks(b.keterangan) };
+      // What the line itself holds of the item (its volume and price when
+      // saved, kept as they were when it was applied), for an order in force.
+      const e = { item_id: b.item_id, keterangan: teks(b.keterangan), vol_lama: angka(b.vol_lama), hs_lama: angka(b.hs) };
       angkaAwal(e, 'vol_baru', angka(b.vol_baru));
       return e;
     });
@@ -279,15 +281,20 @@ import { lembar, siapCetak } from '../inti/cetak.js';
       onclick: () => { s.baris.splice(i, 1); tandaiUbah(area); gambarTabel(); } }, '✕') : null);
     const ketIsian = (e) => isian(e.keterangan, { placeholder: 'alasan', 'aria-label': 'Keterangan' }, (x) => { e.keterangan = x; });
 
+    // An order in force has changed the estimate already: its lines show
+    // the volume and price they changed from, as its attachment prints
+    // them, not the estimate's volume that is now their new one.
+    const berlaku = st === 'berlaku';
     function barisItem(e, i) {
       const it = itemDari.get(e.item_id);
-      const d = it ? (bacaNilai(e, 'vol_baru') - it.volume) * it.hs : 0;
+      const volume = berlaku ? e.vol_lama : it && it.volume, hs = berlaku ? e.hs_lama : it && it.hs;
+      const d = it ? (bacaNilai(e, 'vol_baru') - volume) * hs : 0;
       return h('tr', { 'data-item': e.item_id },
         h('td', {}, it ? it.no : ''),
         h('td', { class: 'kol-pekerjaan' }, it ? [it.uraian, h('div', { class: 'kecil redup' }, it.bagian)] : ''),
         h('td', {}, it ? it.satuan : ''),
-        h('td', { class: 'n' }, it ? rp2(it.hs) : ''),
-        h('td', { class: 'n' }, it ? ang(it.volume) : ''),
+        h('td', { class: 'n' }, it ? rp2(hs) : ''),
+        h('td', { class: 'n' }, it ? ang(volume) : ''),
         h('td', { class: 'n' }, isianAngka(teksAngka(e, 'vol_baru'), { inputmode: 'decimal', class: 'isian pendek', 'aria-label': 'Volume baru ' + (it ? it.uraian : '') }, (x) => { e.vol_baru = x; },
           'Volume baru ' + sebutItem(it || {}))),
         h('td', { class: 'n' }, Number.isFinite(d) ? selisihTeks(d) : ''),

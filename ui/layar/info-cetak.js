@@ -1,6 +1,6 @@
 // ---- Project information, company settings, print and export ---------------
 import { boleh } from '../inti/sesi.js';
-import { ang, hariIni10, JENIS_PENDEK, JKOMP, rp, rp2, SUMBER, tglID } from '../inti/format.js';
+import { ang, angKoef, hariIni10, JENIS_PENDEK, JKOMP, rp, rp2, SUMBER, tglID } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { coba, periksaAngka, pesan } from '../inti/pesan.js';
 import { api, info } from '../inti/api.js';
@@ -379,7 +379,7 @@ function docAnalisa(d, kop) {
       perJenis(a.komponen).map(([j, xs]) => [
         h('tr', { class: 'bg' }, td(JKOMP[j], { colspan: '6' })),
         xs.map((c) => h('tr', {}, td(teksAtau(c.nama)), td(teksAtau(c.kode), { class: 'kd' }), td(teksAtau(c.satuan)),
-          tdn(ang(c.koef, 4)), tdn(rp2(c.harga)), tdn(rp2(c.jumlah)))),
+          tdn(angKoef(c.koef)), tdn(rp2(c.harga)), tdn(rp2(c.jumlah)))),
       ]),
       barisTotal('Jumlah upah, bahan, alat', 5, rp2(a.dasar)),
       barisTotal('Biaya umum dan keuntungan ' + persen(a.oh_persen), 5, rp2(a.oh)),

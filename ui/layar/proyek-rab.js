@@ -1,6 +1,6 @@
 // ---- Project list, new project, RAB tab -----------------------------------
 import { boleh, DESKTOP } from '../inti/sesi.js';
-import { ang, JBIAYA, JENIS, JENIS_PENDEK, JKOMP, rp, rp2, tgl } from '../inti/format.js';
+import { ang, angKoef, JBIAYA, JENIS, JENIS_PENDEK, JKOMP, rp, rp2, tgl } from '../inti/format.js';
 import { $, gantiIsi, h } from '../inti/unsur.js';
 import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api, info } from '../inti/api.js';
@@ -488,7 +488,7 @@ async function dialogRincian(R, kode) {
             h('td', { 'data-l': 'Uraian' }, k.nama ?? ''),
             h('td', { 'data-l': 'Kode' }, k.kode ?? ''),
             h('td', { 'data-l': 'Satuan' }, k.satuan ?? ''),
-            h('td', { class: 'n', 'data-l': 'Koefisien' }, ang(k.koef, 4)),
+            h('td', { class: 'n', 'data-l': 'Koefisien' }, angKoef(k.koef)),
             h('td', { class: 'n', 'data-l': 'Harga satuan' }, Number(k.harga) > 0 ? rp2(k.harga) : h('span', { class: 'lencana warn' }, 'belum berharga')),
             h('td', { class: 'n', 'data-l': 'Jumlah' }, rp2(k.jumlah)))),
         ]))),

@@ -1,6 +1,6 @@
 // ---- Execution budget (RAP) ---------------------------------------------------
 import { boleh } from '../inti/sesi.js';
-import { ang, JKOMP, pct, rp, rp2, tgl } from '../inti/format.js';
+import { ang, angKoef, JKOMP, pct, rp, rp2, tgl } from '../inti/format.js';
 import { bacaanTerbaru, h } from '../inti/unsur.js';
 import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
@@ -439,8 +439,8 @@ async function dialogAnalisaRap(id, kunci, selesai) {
         kunci ? null : [' ', h('button', { class: 'btn kecil', type: 'button', id: 'rap-pakai-analisa', onclick: () => kirim('rap.pakai_analisa', { id }) }, 'Pakai hasil analisa')])
       : null;
     const baris = (a.komponen || []).map((c) => {
-      const awalKoef = c.koef_sendiri ? ang(c.koef, 6) : '';
-      const koef = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: awalKoef, placeholder: ang(c.koef_analisa, 4), disabled: kunci, 'aria-label': 'Koefisien ' + c.kode });
+      const awalKoef = c.koef_sendiri ? angKoef(c.koef, 0) : '';
+      const koef = h('input', { class: 'isian', type: 'text', inputmode: 'decimal', value: awalKoef, placeholder: angKoef(c.koef_analisa), disabled: kunci, 'aria-label': 'Koefisien ' + c.kode });
       tombolIsian(koef, awalKoef, sekali(koef, async () => {
         if (koef.value.trim() === awalKoef) return;
         if (!periksaAngka(koef, 'Koefisien')) return;
@@ -462,7 +462,7 @@ async function dialogAnalisaRap(id, kunci, selesai) {
         hargaSel = harga;
       }
       return h('tr', {}, h('td', {}, JKOMP[c.jenis] || c.jenis), h('td', {}, c.nama, h('div', { class: 'redup kecil' }, c.kode)), h('td', {}, c.satuan),
-        h('td', { class: 'n' }, ang(c.koef_analisa, 4)), h('td', { class: 'n' }, koef), h('td', { class: 'n' }, rp2(c.harga_dasar)),
+        h('td', { class: 'n' }, angKoef(c.koef_analisa)), h('td', { class: 'n' }, koef), h('td', { class: 'n' }, rp2(c.harga_dasar)),
         h('td', { class: 'n' }, hargaSel), h('td', { class: 'n' }, rp2(c.jumlah)));
     });
     const berlaku = a.analisa_dipakai > 1

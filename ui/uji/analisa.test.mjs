@@ -484,3 +484,36 @@ test('tahap kontrak: tab hanya lihat, editor hanya Tutup, rincian terkunci', { s
   assert.equal(await d.locator('.bdn button', { hasText: /baris|Kelompok/i }).count(), 0);
   await ctx.close();
 });
+
+// A coefficient smaller than four decimals hold is shown whole, on the
+// breakdown of the estimate and on the printed analysis: the coefficient
+// shown times the price shown is the amount shown (0,00008 × 169.500,00 =
+// 13,56, where "0,0001" would make 16,95). At least four decimals stay.
+test('koefisien ditampilkan sepanjang desimalnya: rincian harga satuan dan cetak analisa', { skip: lewati }, async () => {
+  const id = await proyekBaru('Koefisien kecil');
+  const { kode: kp } = await op('komponen.buat', { proyek_id: id, nama: 'Kawat bendrat', satuan: 'kg', harga: 4500000 });
+  await op('harga.ubah', { proyek_id: id, kode: 'L.01', harga: 169500 });
+  const { kode } = await op('analisa.buat', { proyek_id: id, uraian: 'Pembesian wiremesh', satuan: 'm2',
+    komponen: [{ kode: 'L.01', koef: 0.00008 }, { kode: kp, koef: 0.1 }] });
+  const bagian = (await op('proyek.hitung', { id })).bagian[0].id;
+  await op('item.tambah', { proyek_id: id, bagian_id: bagian, kode, uraian: 'Wiremesh lantai', volume: 10 });
+  const { ctx, page, galat } = await halaman();
+  await ke(page, '#/proyek/' + id + '/rab');
+  await page.locator('#tabel-rab tr', { hasText: 'Wiremesh lantai' }).locator('button.hs-link').click();
+  const baris = async (sel) => (await page.locator(sel).allInnerTexts()).map((t) => t.split('\t').map((x) => x.trim()));
+  await page.locator('#tabel-rinci').waitFor();
+  const rinci = await baris('#tabel-rinci tbody tr:not(.kelompok)');
+  assert.deepEqual(rinci.map((r) => r.slice(3)), [['0,00008', '169.500,00', '13,56'], ['0,1000', '4.500.000,00', '450.000,00']]);
+  await page.keyboard.press('Escape');
+
+  await ke(page, '#/proyek/' + id + '/cetak/analisa');
+  const cetak = page.locator('.lembar[data-dok=analisa] .blok-analisa', { hasText: 'Pembesian wiremesh' });
+  await cetak.waitFor();
+  const dicetak = (await cetak.locator('tbody tr:not(.bg)').allInnerTexts()).map((t) => t.split('\t').map((x) => x.trim()));
+  assert.deepEqual(dicetak.filter((r) => r.length === 6).map((r) => r.slice(3)),
+    [['0,00008', '169.500,00', '13,56'], ['0,1000', '4.500.000,00', '450.000,00']]);
+  assert.deepEqual(await page.evaluate(() => [0.00008, 1e-7, -0.00025, 1234.5, 0, 0.30000000000000004].map((x) => globalThis.KESTROVA.angKoef(x))),
+    ['0,00008', '0,0000001', '\u22120,00025', '1.234,5000', '0,0000', '0,30000000000000004']);
+  assert.deepEqual(galat, []);
+  await ctx.close();
+});

@@ -268,6 +268,16 @@ test('CCO dari usulan sampai addendum berlaku: daftar, isian, alur, lampiran cet
     await pesanTampil(page, 'Addendum berlaku: kontrak diperbarui.');
     await page.locator('#kepala-cco .lencana', { hasText: 'Berlaku (addendum)' }).waitFor();
     assert.deepEqual(await tombolAlur(page), []);
+    // The estimate holds the new volumes now; the order still shows what
+    // it changed from and to, and the difference it made, as its
+    // attachment prints them.
+    assert.deepEqual((await op('proyek.hitung', { id })).bagian[0].item.map((it) => it.volume), [2, 12.3456]);
+    const berlaku = await page.locator('#tabel-baris-cco tbody tr[data-item]').evaluateAll((trs) => trs.map((tr) =>
+      [...tr.children].slice(0, 7).map((td) => (td.querySelector('input') ? td.querySelector('input').value : td.innerText).replace(/\s+/g, ' ').trim())));
+    assert.deepEqual(berlaku.map((r) => [r[0], r[3], r[4], r[5], r[6]]), [
+      ['I.2', '100.000,00', '12,346', '12,346', ''],
+      ['I.1', '2.500.000,00', '1', '2', '+Rp 2.500.000'],
+    ]);
 
     // ---- the list afterwards ----
     await page.click('#kepala-cco a:has-text("← Daftar perubahan")');

@@ -289,3 +289,69 @@ test('site manager memeriksa di desktop: mulai di "Perlu diperiksa", setujui lal
   assert.deepEqual(baru.volume.map((v) => v.volume), [2.25]);
   await hp.close();
 });
+
+// The phone as a foreman uses it: signed in on the login page (so the
+// program's facts were read before anybody was signed in), the tab opened
+// online, a report queued without signal, then the page reloaded without
+// signal under the service worker.
+test('HP dimuat ulang tanpa sinyal: kerangka, antrean dan formulir tetap ada; laporan terkirim sekali saat sinyal kembali', { skip: lewati }, async () => {
+  const ctx = await browser.newContext({ viewport: PONSEL, isMobile: true, hasTouch: true, serviceWorkers: 'allow' });
+  const page = await ctx.newPage();
+  await page.goto(prog.url);
+  await page.fill('input[name=login]', 'slamet');
+  await page.fill('input[name=sandi]', 'sandi-slamet-1');
+  await page.click('button:has-text("Masuk")');
+  await page.locator('.chip-pengguna', { hasText: 'Slamet Riyadi' }).waitFor();
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready) && !!navigator.serviceWorker.controller);
+  await ke(page, tab());
+  await page.locator('.alat-rab', { hasText: 'Laporan Anda.' }).waitFor();
+  await ke(page, tab() + '/baru');
+  await page.locator('.form-lap').waitFor();
+  await page.fill('input[name=tanggal]', hari(-9));
+  await page.locator('input[name=tanggal]').dispatchEvent('change');
+  await page.fill('textarea[name=kendala]', 'Hujan deras sejak siang');
+
+  await ctx.setOffline(true);
+  await page.click('button:has-text("Kirim laporan")');
+  await pesanTampil(page, 'Tanpa sinyal — laporan disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
+  const [antre] = await page.evaluate(() => globalThis.KESTROVA.antreSaya());
+  assert.equal(antre.args.kendala, 'Hujan deras sejak siang');
+
+  await page.reload();
+  await page.locator('.chip-pengguna', { hasText: 'Slamet Riyadi' }).waitFor();
+  await page.locator('.kartu', { hasText: '1 catatan belum terkirim (tersimpan di HP ini)' }).waitFor();
+  await page.locator('.lencana-antre', { hasText: 'Tanpa sinyal · 1 menunggu' }).waitFor();
+  await page.locator('.pita-luring', { hasText: 'Tanpa sinyal — menampilkan data terakhir di HP ini (' }).waitFor();
+  await ke(page, tab() + '/baru');
+  await page.locator('.form-lap h2', { hasText: 'Laporan harian' }).waitFor();
+  await ke(page, tab());
+  await page.locator('.kartu', { hasText: '1 catatan belum terkirim (tersimpan di HP ini)' }).waitFor();
+  assert.equal((await op('lapangan.daftar', { proyek_id: id }, sesiSm)).laporan.filter((x) => x.id === antre.id).length, 0);
+
+  // The signal returns: the report goes by itself, once.
+  await ctx.setOffline(false);
+  await pesanTampil(page, '1 catatan dari HP ini terkirim ke server.');
+  await page.waitForFunction(() => !document.querySelector('.lencana-antre'));
+  await page.evaluate(() => globalThis.KESTROVA.sinkron(true));
+  assert.equal((await op('lapangan.daftar', { proyek_id: id }, sesiSm)).laporan.filter((x) => x.id === antre.id).length, 1);
+  assert.equal((await op('lapangan.baca', { id: antre.id }, sesiSm)).kendala, 'Hujan deras sejak siang');
+
+  // With no copy to start from, the page that says so tries again by
+  // itself once the signal is back.
+  await page.evaluate(() => new Promise((ok, gagal) => {
+    const r = indexedDB.open('kestrova-erp', 1);
+    r.onerror = () => gagal(r.error);
+    r.onsuccess = () => {
+      const tx = r.result.transaction('salinan', 'readwrite');
+      tx.objectStore('salinan').clear();
+      tx.oncomplete = () => { r.result.close(); ok(); };
+    };
+  }));
+  await ctx.setOffline(true);
+  await page.reload();
+  await page.locator('h1', { hasText: 'Tidak tersambung' }).waitFor();
+  await ctx.setOffline(false);
+  await page.locator('.chip-pengguna', { hasText: 'Slamet Riyadi' }).waitFor();
+  await page.locator('.kartu-lap').first().waitFor();
+  await ctx.close();
+});

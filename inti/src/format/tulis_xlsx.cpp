@@ -200,6 +200,9 @@ constexpr double TINGGI_POTRET_PT = 297 / 25.4 * 72 - 1.5 * 72;
 constexpr double TINGGI_LANSKAP_PT = 210 / 25.4 * 72 - 1.5 * 72;
 // A row's height when nothing in it asks for more, in points.
 constexpr double TINGGI_BAWAAN = 15;
+// How much wider a program may lay the columns out than their widths in
+// the workbook's font say, when it has not that font.
+constexpr double LEBAR_HURUF_CADANGAN = 1.36;
 // The most manual page breaks a spreadsheet program keeps on one sheet.
 constexpr size_t PUTUS_MAKS = 1026;
 
@@ -438,11 +441,18 @@ bool LembarTulis::lanskap() const {
 
 double LembarTulis::tinggi_halaman() const {
   const bool l = lanskap();
-  // One page wide: the scale a spreadsheet program takes, in whole percent.
-  const double px = lebar_cetak_px(true);
-  const double muat = l ? LEBAR_LANSKAP_PX : LEBAR_POTRET_PX;
-  double persen = px > muat ? std::floor(100 * muat / px) : 100;
-  persen = std::max(persen, 10.0);
+  // One page wide, in whole percent, for the columns as wide as a program
+  // lays them out without the workbook's font: its fallback's digits are
+  // up to a third wider (LibreOffice without Calibri or its look-alike
+  // shrank a sheet of 870 pixels to 85 % of a page of 988). Fitted to the
+  // page's width by each program, the rows of a page would follow its own
+  // font; at one scale set here they are those counted.
+  if (!skala_) {
+    const double px = lebar_cetak_px(true) * LEBAR_HURUF_CADANGAN;
+    const double muat = l ? LEBAR_LANSKAP_PX : LEBAR_POTRET_PX;
+    skala_ = static_cast<int>(std::max(px > muat ? std::floor(100 * muat / px) : 100, 10.0));
+  }
+  const double persen = *skala_;
   // A little short of the page, for a program's own rounding of the rows.
   return (l ? TINGGI_LANSKAP_PT : TINGGI_POTRET_PT) * 100 / persen * 0.97;
 }
@@ -588,11 +598,17 @@ void LembarTulis::akhiri() {
   isi_ += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
           "<pageSetup paperSize=\"9\" orientation=\"";
   // Wider than an upright page: printed across it. A sheet laid out in
-  // pages keeps the side its pages were measured on: a figure widening a
-  // column since only prints it smaller.
+  // pages keeps the side and the scale its pages were measured at (the
+  // room left for a wider font takes a figure widening a column since).
   isi_ += (lanskap_ ? *lanskap_ : lebar_cetak_px() > LEBAR_POTRET_PX) ? "landscape" : "portrait";
-  isi_ += "\" fitToWidth=\"1\" fitToHeight=\"0\"/>"
-          "<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter>";
+  if (skala_) {
+    isi_ += "\" scale=\"";
+    tambah_bulat(isi_, static_cast<size_t>(*skala_));
+    isi_ += "\"/>";
+  } else {
+    isi_ += "\" fitToWidth=\"1\" fitToHeight=\"0\"/>";
+  }
+  isi_ += "<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter>";
   if (!putus_.empty()) {
     isi_ += "<rowBreaks count=\"";
     tambah_bulat(isi_, putus_.size());
@@ -617,7 +633,7 @@ void LembarTulis::akhiri() {
   k += NS_UTAMA;
   k += "\" xmlns:r=\"";
   k += NS_REL;
-  k += "\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1";
+  k += skala_ ? "\"><dimension ref=\"A1" : "\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1";
   if (baris_ >= 0 && (baris_ > 0 || kolom_terbesar_ > 0)) {
     k += ':';
     tambah_ref(k, static_cast<uint32_t>(baris_), static_cast<uint32_t>(kolom_terbesar_));

@@ -89,8 +89,9 @@ class LembarTulis {
   // Laying a sheet out in printed pages, for a writer that keeps blocks of
   // rows together. The height in points of the rows one printed page
   // holds, at the widths set so far (the sheet printed one page wide, a
-  // little short of the page); the sheet keeps the side of the page it was
-  // measured on.
+  // little short of the page); the sheet keeps the side of the page and
+  // the scale it was measured at, and is printed at that scale rather than
+  // fitted to the page's width by each program its own way.
   double tinggi_halaman() const;
   // The height in points a row takes for a text in columns c..sampai in
   // style `f`: taller than one line where it wraps or its letters are
@@ -170,6 +171,8 @@ class LembarTulis {
   int64_t sd_baris_ = 0;
   double tinggi_sd_ = 0;
   mutable std::optional<bool> lanskap_;
+  // The scale in whole percent a sheet laid out in pages is printed at.
+  mutable std::optional<int> skala_;
   std::string gabungan_;
   size_t jumlah_gabungan_ = 0;
 };

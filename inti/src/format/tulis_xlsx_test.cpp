@@ -122,17 +122,20 @@ TEST(TulisXlsx, NamaCetakTiapLembar) {
 
 // A page's rows in points: an A4 page inside its margins, a little short
 // of it, upright for narrow columns and on its side for wide ones, and
-// taller in rows where the sheet prints smaller to fit the page's width.
+// taller in rows where the sheet prints smaller to fit the page's width
+// with room for a font a third wider; the sheet is printed at that scale.
 TEST(TulisXlsx, TinggiHalamanMenurutLebarLembar) {
   const double tegak = (297 / 25.4 - 1.5) * 72, rebah = (210 / 25.4 - 1.5) * 72;
   struct {
     double lebar;  // characters, over six columns
     double halaman;
     const char* arah;
-  } kasus[] = {{10, tegak * 0.97, "portrait"},
-               {20, rebah * 0.97, "landscape"},
-               // 6 × 285 pixels on a page of 988: printed at 57 %
-               {40, rebah * 0.97 * 100 / 57, "landscape"}};
+    int skala;
+  } kasus[] = {// 6 × 75 pixels, 612 with the wider font: upright at 100 %
+               {10, tegak * 0.97, "portrait", 100},
+               // 6 × 145 = 870 pixels, 1,183 with the wider font, on a page of 988
+               {20, rebah * 0.97 * 100 / 83, "landscape", 83},
+               {40, rebah * 0.97 * 100 / 42, "landscape", 42}};
   for (const auto& k : kasus) {
     BukuExcel buku;
     LembarTulis& l = **buku.lembar("L");
@@ -141,7 +144,10 @@ TEST(TulisXlsx, TinggiHalamanMenurutLebarLembar) {
     // The side it was measured on stays, though a figure widens a column.
     ASSERT_TRUE(l.angka(0, 0, 1e40, nullptr));
     Buku b = baca(buku);
-    EXPECT_NE(b.lembar["L"].xml.find(std::string("orientation=\"") + k.arah + "\""), std::string::npos) << k.lebar;
+    EXPECT_NE(b.lembar["L"].xml.find(std::string("orientation=\"") + k.arah + "\" scale=\"" + std::to_string(k.skala) +
+                                     "\"/>"),
+              std::string::npos)
+        << k.lebar;
   }
 }
 

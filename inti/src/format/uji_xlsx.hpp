@@ -274,11 +274,17 @@ void periksa_cetak(const Buku& b, const std::map<std::string, std::string>& judu
   for (const auto& nama : b.nama) {
     SCOPED_TRACE(nama);
     const Lembar& l = b.lembar.at(nama);
-    EXPECT_NE(l.xml.find("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"), std::string::npos);
+    // Fitted to the page's width, or a sheet laid out in pages at the
+    // scale its pages were counted at.
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(l.xml, m,
-                                  std::regex("<pageSetup paperSize=\"9\" orientation=\"(\\w+)\" fitToWidth=\"1\" "
-                                             "fitToHeight=\"0\"/>")));
+    if (std::regex_search(l.xml, m, std::regex("<pageSetup paperSize=\"9\" orientation=\"(\\w+)\" scale=\"\\d+\"/>"))) {
+      EXPECT_EQ(l.xml.find("fitToPage"), std::string::npos);
+    } else {
+      EXPECT_NE(l.xml.find("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"), std::string::npos);
+      ASSERT_TRUE(std::regex_search(l.xml, m,
+                                    std::regex("<pageSetup paperSize=\"9\" orientation=\"(\\w+)\" fitToWidth=\"1\" "
+                                               "fitToHeight=\"0\"/>")));
+    }
     EXPECT_NE(l.xml.find("<headerFooter><oddFooter>&amp;CHalaman &amp;P dari &amp;N</oddFooter></headerFooter>"),
               std::string::npos);
     std::smatch d;

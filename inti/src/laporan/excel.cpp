@@ -1,6 +1,8 @@
 // The estimate workbook's sheets and what every report workbook shares: styles, title block, totals, file names.
 #include "inti/src/laporan/excel.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -274,7 +276,7 @@ struct LembarAnalisa {
       PASTIKAN(t.teks(r, 0, label_jenis_kode(k.jenis), g.teks));
       PASTIKAN(t.teks(r, 1, k.nama, g.teks));
       PASTIKAN(t.teks(r, 2, k.satuan, g.teks));
-      PASTIKAN(t.angka(r, 3, terhingga(k.koef), g.koef));
+      PASTIKAN(t.angka(r, 3, terhingga(k.koef), g.koef_tepat(terhingga(k.koef))));
       PASTIKAN(t.angka(r, 4, terhingga(k.harga), g.uang));
       PASTIKAN(t.angka(r, 5, terhingga(k.jumlah), g.uang));
       ++r;
@@ -454,6 +456,32 @@ std::string nama_berkas_aman(std::string_view teks) {
   return s;
 }
 
+int desimal_tepat(double x, int paling_sedikit) {
+  constexpr int MAKS = 30;
+  if (!std::isfinite(x)) return paling_sedikit;
+  // Shortest round trip in fixed notation: at most the digits of the
+  // smallest subnormal, some 330 characters.
+  char buf[400];
+  auto [ujung, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  if (ec != std::errc()) return MAKS;
+  std::string_view s(buf, static_cast<size_t>(ujung - buf));
+  const auto titik = s.find('.');
+  const int d = titik == std::string_view::npos ? 0 : static_cast<int>(s.size() - titik - 1);
+  return std::clamp(d, paling_sedikit, MAKS);
+}
+
+const FormatExcel* GayaExcel::koef_tepat(double x) const {
+  const int d = desimal_tepat(x, 4);
+  if (d == 4 || !buku) return koef;
+  auto& f = koef_desimal[d];
+  if (!f) {
+    FormatExcel baru = *koef;
+    baru.format_angka = "#,##0." + std::string(static_cast<size_t>(d), '0');
+    f = buku->gaya(std::move(baru));
+  }
+  return f;
+}
+
 GayaExcel buat_gaya_excel(BukuExcel& buku) {
   auto baru = [&buku](bool tebal, std::optional<uint32_t> isian, const char* format, bool garis,
                       auto&&... ubah) {
@@ -478,6 +506,7 @@ GayaExcel buat_gaya_excel(BukuExcel& buku) {
   g.persen = baru(false, std::nullopt, "0.00", true);
   g.batang = baru(false, 0x8FB2E6, nullptr, true);
   g.bulat = baru(false, std::nullopt, "0", true);
+  g.buku = &buku;
   return g;
 }
 

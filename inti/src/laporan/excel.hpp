@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,7 +34,20 @@ struct GayaExcel {
   const FormatExcel* persen = nullptr;
   const FormatExcel* batang = nullptr;  // the schedule's bars
   const FormatExcel* bulat = nullptr;   // whole numbers (the schedule's weeks)
+
+  // An analysis coefficient's style: as many decimals as the number has
+  // (its shortest decimal that reads back as it), at least four, so that
+  // the cell shows 0.00008 rather than 0.0001. One style per count of
+  // decimals, made when first asked for.
+  const FormatExcel* koef_tepat(double x) const;
+  BukuExcel* buku = nullptr;
+  mutable std::map<int, const FormatExcel*> koef_desimal;
 };
+
+// The decimals of the shortest decimal text that reads back as `x`, at
+// least `paling_sedikit` and at most the 30 a spreadsheet's number format
+// holds.
+int desimal_tepat(double x, int paling_sedikit);
 
 // The estimate's closing totals in the order every workbook prints them:
 // each row's label and the member of the estimate `rab` that holds its

@@ -217,6 +217,42 @@ TEST(EksporExcel, AnalisaTanpaKomponenLangsungKeTotal) {
                                                   "A16:E16", "A17:E17"}));
 }
 
+// A coefficient's cell shows as many decimals as the coefficient has, at
+// least four, and stays a number: the shown coefficient times the shown
+// price is the shown amount (Kepala tukang 0.00008 × 169,500 = 13.56, not
+// 0.0001 × 169,500).
+TEST(EksporExcel, KoefisienAnalisaSepanjangDesimalnya) {
+  struct {
+    double koef;
+    const char* format;
+    const char* tampil;
+  } kasus[] = {{0.00008, "#,##0.00000", "0.00008"},     {0.00016, "#,##0.00000", "0.00016"},
+               {0.00025, "#,##0.00000", "0.00025"},     {0.1, "#,##0.0000", "0.1000"},
+               {1.5, "#,##0.0000", "1.5000"},           {0.3333333, "#,##0.0000000", "0.3333333"},
+               {1234.123456, "#,##0.000000", "1,234.123456"}, {0, "#,##0.0000", "0.0000"},
+               {1e-7, "#,##0.0000000", "0.0000001"}};
+  json p = laporan_kosong();
+  json k = json::array();
+  for (const auto& c : kasus)
+    k.push_back({{"jenis", "A"}, {"nama", "Kepala tukang"}, {"satuan", "OH"}, {"koef", c.koef}, {"harga", 169500},
+                 {"jumlah", c.koef * 169500}});
+  p["analisa"] = json::array({{{"kode", "2.2.1.1.4a"}, {"uraian", "Beton"}, {"satuan", "m3"}, {"sumber", "pupr"},
+                               {"hs", 0}, {"dasar", 0}, {"oh_persen", 10}, {"oh", 0}, {"komponen", k}}});
+  Buku b = buat(p);
+  const Lembar& l = b.lembar["Analisa"];
+  for (size_t i = 0; i < std::size(kasus); ++i) {
+    const Sel& s = l.sel.at("D" + std::to_string(8 + i));
+    EXPECT_EQ(s.format, kasus[i].format) << kasus[i].koef;
+    EXPECT_EQ(s.nilai, kasus[i].koef);
+    EXPECT_EQ(tampil(s.nilai, s.format), kasus[i].tampil);
+  }
+  // A sum that floating point leaves long keeps all its digits; a format
+  // holds at most 30.
+  EXPECT_EQ(desimal_tepat(0.30000000000000004, 4), 17);
+  EXPECT_EQ(desimal_tepat(1e-300, 4), 30);
+  EXPECT_EQ(desimal_tepat(12, 4), 4);
+}
+
 TEST(EksporExcel, RincianHasilKaliVolumeDanHarga) {
   Buku b = buat(laporan_lengkap());
   const Lembar& l = b.lembar["Rincian"];
@@ -366,13 +402,17 @@ json analisa_uji(const std::string& kode, int n, const std::string& nama = "Peke
 
 // The analyses printed: on each page (rows between the manual breaks, at
 // the heights the file gives them, 15 points where it gives none) no more
-// than an A4 page on its side holds at 100 %; a block (title to its unit
+// than an A4 page on its side holds at the scale the sheet prints at; a
+// block (title to its unit
 // price) runs over a break only when it is taller than a page, and then
 // the next page begins with its title marked "(lanjutan)" and the column
 // headers. Answers the codes of the blocks that run over a break.
 std::vector<std::string> periksa_halaman_analisa(const Lembar& l) {
-  const double halaman = 210 / 25.4 * 72 - 1.5 * 72;
-  EXPECT_NE(l.xml.find("orientation=\"landscape\""), std::string::npos);
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(l.xml, m, std::regex("orientation=\"landscape\" scale=\"(\\d+)\"")));
+  const int skala = m.empty() ? 100 : std::stoi(m[1].str());
+  EXPECT_LT(skala, 100);
+  const double halaman = (210 / 25.4 * 72 - 1.5 * 72) * 100 / skala;
   auto tinggi = [&](int r) { return l.tinggi.count(r) ? l.tinggi.at(r) : 15.0; };
   int akhir = 0;
   for (const auto& [ref, sel] : l.sel) akhir = std::max(akhir, letak(ref).second);
@@ -428,6 +468,21 @@ TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
   const Lembar& l = b.lembar["Analisa"];
   EXPECT_GE(l.putus.size(), 4u);
   EXPECT_EQ(periksa_halaman_analisa(l), std::vector<std::string>{"AS.010"});
+  // The pages are counted at the scale the sheet prints at, smaller than
+  // full size: the fullest holds more rows than a page at 100 % would.
+  {
+    double paling = 0, t = 0;
+    size_t p = 0;
+    for (int r = 1; r <= 400; ++r) {
+      t += l.tinggi.count(r) ? l.tinggi.at(r) : 15.0;
+      if (p < l.putus.size() && l.putus[p] == r) {
+        paling = std::max(paling, t);
+        t = 0;
+        ++p;
+      }
+    }
+    EXPECT_GT(paling, 210 / 25.4 * 72 - 1.5 * 72);
+  }
   // The wrapped names make their rows taller, and the pages count them.
   EXPECT_FALSE(l.tinggi.empty());
   periksa_tinggi(l);
