@@ -89,8 +89,28 @@ add_custom_command(
   COMMENT "Menyusun pustaka AHSP Cipta Karya dari tabel terbitan"
   VERBATIM)
 
+# The roads library and its reference prices come from the annex's
+# published tables as they were read (data/bm/): the analyses with the
+# annex's unit prices, every analysis's lines as printed (coefficient,
+# example price, amount), and the completion file that answers what the
+# tables leave open. The tool checks every analysis against its unit price.
+set(PUSTAKA_BM_DIR ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/bm)
+set(PUSTAKA_BM_MASUK ${PUSTAKA_BM_DIR}/bm-2026-analisa.json ${PUSTAKA_BM_DIR}/bm-2026-rincian.tsv
+    ${PUSTAKA_BM_DIR}/bm-2026-halaman.tsv ${PUSTAKA_BM_DIR}/bm-2026-pelengkap.json ${PUSTAKA_BM_DIR}/acuan-bm-pola.json)
+set(PUSTAKA_BM_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-bm.json ${CMAKE_BINARY_DIR}/gen/pustaka/acuan-bm.json)
+add_executable(susun_bm ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_bm.cpp
+               ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
+target_include_directories(susun_bm PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(susun_bm PRIVATE nlohmann_json::nlohmann_json)
+add_custom_command(
+  OUTPUT ${PUSTAKA_BM_KELUAR}
+  COMMAND susun_bm ${PUSTAKA_BM_MASUK} ${PUSTAKA_BM_KELUAR}
+  DEPENDS susun_bm ${PUSTAKA_BM_MASUK}
+  COMMENT "Menyusun pustaka AHSP Bina Marga dari tabel Lampiran V"
+  VERBATIM)
+
 file(GLOB PUSTAKA_DATA_BERKAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
-list(APPEND PUSTAKA_DATA_BERKAS ${PUSTAKA_CK_KELUAR})
+list(APPEND PUSTAKA_DATA_BERKAS ${PUSTAKA_CK_KELUAR} ${PUSTAKA_BM_KELUAR})
 list(SORT PUSTAKA_DATA_BERKAS)
 list(APPEND PUSTAKA_DATA_BERKAS ${WILAYAH_PAKET}/data/provinces.csv ${WILAYAH_PAKET}/data/regencies.csv)
 set(PUSTAKA_DATA_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)

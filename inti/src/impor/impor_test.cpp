@@ -446,7 +446,7 @@ TEST_F(Lama, PustakaMenentukanSektor) {
 
   // A file priced on the published edition opens on the sample library that
   // stands in for it, and is told that it now stands on the sample.
-  for (const char* sektor : {"bm", "sda"}) {
+  for (const char* sektor : {"sda"}) {
     const Pustaka& lib = **pustaka_sektor(sektor);
     ASSERT_EQ(lib.versi, "contoh-" + lib.versi_terbit) << sektor;
     auto d = dokumen();
@@ -456,10 +456,17 @@ TEST_F(Lama, PustakaMenentukanSektor) {
     EXPECT_EQ(hp["peringatan"].back(),
               "Pustaka di file " + lib.versi_terbit + ", di Kestrova ERP Zozidazize " + lib.versi + ".");
   }
-  // The buildings library is published now: a file of its own edition opens
-  // without a word, one of the edition it replaced opens on it and says so.
-  ASSERT_EQ(ck().versi, "CK-2025");
+  // The roads and buildings libraries are published now: a file of their
+  // own edition opens without a word, one of the edition the buildings
+  // library replaced opens on it and says so.
+  const Pustaka& bm = **pustaka_sektor("bm");
+  ASSERT_EQ(bm.versi, bm.versi_terbit);
   auto d = dokumen();
+  d["dbv"] = bm.versi;
+  auto jalan = impor_dok(d);
+  EXPECT_EQ(jalan["sektor"], "bm");
+  for (const json& w : jalan["peringatan"]) EXPECT_EQ(w.get<std::string>().find("Pustaka di file"), std::string::npos) << w;
+  ASSERT_EQ(ck().versi, "CK-2025");
   d["dbv"] = "CK-2025";
   auto sama = impor_dok(d);
   EXPECT_EQ(sama["sektor"], "ck");

@@ -111,20 +111,22 @@ TEST(AcuanBawaan, BarisYangDiketahuiPersisDanBerurutan) {
   };
   periksa_baris(acuan_ck().baris, ck, 162);
 
-  // "Air (M170)" is a code row; its number is not known.
+  // The code rows are the roads annex's example prices, a row per code of
+  // its analyses in the annex's order, the hand tools' rupiah last; the
+  // name patterns follow.
   const BarisDiketahui bm[] = {
-      {1, "ASPHALT MIXING PLANT (AMP) (E01)", "jam", 12101658, nullptr, "E01"},
+      {0, "ASPHALT MIXING PLANT (AMP) (E01)", "jam", 12101657.96, nullptr, "E01"},
+      {0, "Pekerja (L01)", "jam", 27643.54, nullptr, "L01"},
       {0, "Air (M170)", "liter", 14.65, nullptr, "M170"},
-      {800, "Lapis Perekat (XM.46)", "liter", 22051, nullptr, "XM.46"},
-      {801, "Alat bantu (nilai rupiah langsung)", "Rp", 1, nullptr, "ALB"},
-      {802, "Pekerja", "jam", 27644, "^pekerja\\b", nullptr},
-      {805, "Operator alat berat", "jam", 33368, "^operator", nullptr},
-      {808, "Pekerja", "OH", 193505, "^pekerja\\b", nullptr},
-      {811, "Agregat kasar / batu pecah", "m3", 315169,
+      {0, "Alat bantu (nilai rupiah langsung)", "Rp", 1, nullptr, "ALB"},
+      {0, "Pekerja", "jam", 27644, "^pekerja\\b", nullptr},
+      {0, "Operator alat berat", "jam", 33368, "^operator", nullptr},
+      {0, "Pekerja", "OH", 193505, "^pekerja\\b", nullptr},
+      {0, "Agregat kasar / batu pecah", "m3", 315169,
        "agregat kasar|batu pecah|split|agr\\.? ?(pch|5-10|10-15|10-20|20-30)", nullptr},
-      {820, "Aspal keras Pen 60/70", "kg", 7032, "^aspal\\b(?!.*emulsi)|aspal pen|aspal keras", nullptr},
-      {822, "Semen Portland", "kg", 1600, "semen|portland|^pc\\b", nullptr},
-      {823, "Air kerja", "liter", 15, "^air\\b", nullptr},
+      {0, "Aspal keras Pen 60/70", "kg", 7032, "^aspal\\b(?!.*emulsi)|aspal pen|aspal keras", nullptr},
+      {0, "Semen Portland", "kg", 1600, "semen|portland|^pc\\b", nullptr},
+      {0, "Air kerja", "liter", 15, "^air\\b", nullptr},
   };
   periksa_baris(acuan_bm().baris, bm, 994);
 
@@ -309,8 +311,8 @@ TEST(CariAcuanBm, KodeLebihDuluLaluPola) {
     std::optional<double> harga;
     JenisAcuan jenis;
   } kasus[] = {
-      {"E01", "apa saja", "bh", 12101658, JenisAcuan::bm_kode},
-      {"XM.46", "", "", 22051, JenisAcuan::bm_kode},
+      {"E01", "apa saja", "bh", 12101657.96, JenisAcuan::bm_kode},
+      {"XM.14", "", "", 750000, JenisAcuan::bm_kode},
       {"ALB", "Alat bantu", "Rp", 1, JenisAcuan::bm_kode},
       {"M170", "Air kerja", "liter", 14.65, JenisAcuan::bm_kode},  // the code wins
       {"", "Pekerja", "jam", 27644, JenisAcuan::bm_pola},

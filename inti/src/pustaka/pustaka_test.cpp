@@ -49,15 +49,15 @@ TEST(PustakaSektor, HanyaKodeSektorPersis) {
     const char* versi_terbit;
     const char* versi;
     const char* label;
-  } kasus[] = {{"bm", "Bina Marga", "BM-2026.2", "contoh-BM-2026.2", ""},
+  } kasus[] = {{"bm", "Bina Marga", "BM-2026.2", "BM-2026.2", "AHSP Bina Marga 2026, SE Dirjen Bina Konstruksi No. 47/SE/Dk/2026"},
                {"ck", "Cipta Karya", "CK-2025", "CK-2025", "AHSP Cipta Karya 2025, Permen PUPR 8/2023"},
                {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4", "contoh-SDA-SE47-2026-r4", ""}};
   for (const auto& k : kasus) {
     const auto& p = bawaan(k.sektor);
     EXPECT_EQ(p.sektor, k.sektor);
     EXPECT_EQ(p.nama, k.nama);
-    // The roads and water libraries are still samples and say so; the
-    // buildings library is the published edition.
+    // The water library is still a sample and says so; the roads and
+    // buildings libraries are the published editions.
     EXPECT_EQ(p.versi_terbit, k.versi_terbit);
     EXPECT_EQ(p.versi, k.versi);
     EXPECT_EQ(p.label, k.label);
@@ -109,7 +109,7 @@ TEST(PustakaSektor, SerentakDimuatSekali) {
 // be there; its sample text is not checked.
 TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
   struct Baris {
-    std::size_t sd;
+    const char* kode;  // the line's component
     double koef;
   };
   struct {
@@ -118,8 +118,11 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
     std::optional<std::string> uraian, satuan, divisi;
     std::optional<std::vector<Baris>> baris;
   } entri[] = {
-      {"bm", "1.2", "Mobilisasi", "ls", "Divisi 1 Umum · 1.2 Mobilisasi", std::vector<Baris>{{632, 1.0}}},
-      {"bm", "8.10.(6)", {}, {}, {}, {}},
+      // As the roads annex prints it (page 49): labour, then equipment; the
+      // hand tools of no amount are no line.
+      {"bm", "2.1.(1)", "Galian untuk Selokan Drainase dan Saluran Air", "m3", "Divisi 2 Drainase · 2.1",
+       std::vector<Baris>{{"L01", 0.2914}, {"L03", 0.0486}, {"E10a", 0.0486}, {"E08", 0.1137}}},
+      {"bm", "3.1.(1)", "Galian Biasa", "m3", "Divisi 3 Pekerjaan Tanah dan Geosintetik · 3.1", {}},
       {"sda", "A.1.01.a.1", {}, {}, {}, {}},
       {"sda", "CK.1.1.1.1", {}, {}, {}, {}},
   };
@@ -133,7 +136,7 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
     if (k.baris) {
       ASSERT_EQ(e->komponen.size(), k.baris->size()) << k.kode;
       for (std::size_t i = 0; i < k.baris->size(); ++i) {
-        EXPECT_EQ(e->komponen[i].sd, (*k.baris)[i].sd) << k.kode;
+        EXPECT_EQ(p.sd.at(e->komponen[i].sd).kode, (*k.baris)[i].kode) << k.kode;
         EXPECT_EQ(e->komponen[i].koef, (*k.baris)[i].koef) << k.kode;
         EXPECT_FALSE(e->komponen[i].nama_alt) << k.kode;
       }
@@ -154,9 +157,10 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
       {"ck", "L.04.j", "Mandor", "OJ", "A"},
       {"ck", "M.0007", "Pasir Beton", "kg", "B"},
       {"ck", "E.040", "Cutter baja beton", "hari", "C"},
-      {"bm", "L01", {}, {}, {}},
-      {"bm", "M02", {}, {}, {}},
-      {"bm", "XE.07", {}, {}, {}},
+      {"bm", "L01", "Pekerja", "jam", "A"},
+      {"bm", "M02", "Batu Kali", "m3", "B"},
+      {"bm", "E08", "DUMP TRUCK 4 TON; 134 HP", "jam", "C"},
+      {"bm", "ALB", "Alat bantu", "Rp", "C"},
       {"sda", "L.01", {}, {}, {}},
       {"sda", "E.19.c", {}, {}, {}},
       {"sda", "M.02.a.3-liter", {}, {}, {}},

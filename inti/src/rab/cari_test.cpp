@@ -190,7 +190,7 @@ TEST_F(CariAhsp, SektorDanGalat) {
   proyek("pb");
   sql("UPDATE proyek SET sektor = 'bm' WHERE id = 'pb'");
   auto r = cari({{"proyek_id", "pb"}, {"sektor", "sda"}, {"batas", 1}});
-  EXPECT_EQ(r["versi"], "contoh-BM-2026.2");
+  EXPECT_EQ(r["versi"], "BM-2026.2");
   r = cari({{"sektor", "sda"}, {"batas", 1}});
   EXPECT_EQ(r["versi"], "contoh-SDA-SE47-2026-r4");
 

@@ -134,6 +134,14 @@ inline std::optional<AngkaCetak> angka_cetak(std::string_view t) {
   return AngkaCetak{std::strtod(bersih.c_str(), nullptr), std::max(desimal, 0)};
 }
 
+// The same number printed the English way ("346,024.76", "1.2613"), as a
+// few pages of the annex print it.
+inline std::optional<AngkaCetak> angka_cetak_inggris(std::string_view t) {
+  std::string tukar(t);
+  for (auto& c : tukar) c = c == ',' ? '.' : c == '.' ? ',' : c;
+  return angka_cetak(tukar);
+}
+
 // The words of a text, split at white space.
 inline std::vector<std::string> kata(std::string_view t) {
   std::vector<std::string> hasil;
@@ -181,7 +189,9 @@ inline std::vector<std::string> pecah_tab(const std::string& s) {
 }
 
 // The analyses of a transcription: "A" rows open an analysis (id, code,
-// unit, sector), "L" rows are its lines. A record read twice (where two
+// unit, sector), "L" rows are its lines; "S" (a form's printed subtotals),
+// "N" (what the form's own arithmetic gets wrong) and "X" (a form not
+// found) are notes for the people who read the file. A record read twice (where two
 // readings of the file overlapped) is kept once, the first reading.
 inline std::vector<AnalisaBaca> baca_rincian(const char* jalur) {
   std::ifstream f(jalur, std::ios::binary);
@@ -221,17 +231,21 @@ inline std::vector<AnalisaBaca> baca_rincian(const char* jalur) {
         const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
         auto w = kata(putus == std::string_view::npos ? sisa : sisa.substr(putus + 3));
         std::vector<AngkaCetak> akhir;
-        for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
-          auto a = angka_cetak(*it);
-          if (!a) break;
-          akhir.insert(akhir.begin(), *a);
+        for (auto baca_angka : {angka_cetak, angka_cetak_inggris}) {
+          akhir.clear();
+          for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
+            auto a = baca_angka(*it);
+            if (!a) break;
+            akhir.insert(akhir.begin(), *a);
+          }
+          if (akhir.size() == 3) break;
         }
         if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
         if (putus == std::string_view::npos) break;
         sisa = sisa.substr(0, putus);
       }
       hasil.back().baris.push_back(std::move(b));
-    } else if (k[0] != "H") {
+    } else if (k[0] != "H" && k[0] != "S" && k[0] != "N" && k[0] != "X") {
       gagal(std::string(jalur) + " baris " + std::to_string(no) + ": jenis baris " + k[0] + " tidak dikenal");
     }
   }
