@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "inti/src/pustaka/acuan.hpp"
 #include "inti/src/pustaka/cocok.hpp"
@@ -118,10 +120,12 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
     std::optional<std::string> uraian, satuan, divisi;
     std::optional<std::vector<Baris>> baris;
   } entri[] = {
-      // As the roads annex prints it (page 49): labour, then equipment; the
-      // hand tools of no amount are no line.
+      // As the roads annex prints it (page 49): labour, then equipment, each
+      // coefficient with the decimals its printed amount shows (0,0486 is
+      // printed; 1.617,97 is 0,04857 of the foreman's 33.312,62); the hand
+      // tools of no amount are no line.
       {"bm", "2.1.(1)", "Galian untuk Selokan Drainase dan Saluran Air", "m3", "Divisi 2 Drainase · 2.1",
-       std::vector<Baris>{{"L01", 0.2914}, {"L03", 0.0486}, {"E10a", 0.0486}, {"E08", 0.1137}}},
+       std::vector<Baris>{{"L01", 0.2914}, {"L03", 0.04857}, {"E10a", 0.04857}, {"E08", 0.11374}}},
       {"bm", "3.1.(1)", "Galian Biasa", "m3", "Divisi 3 Pekerjaan Tanah dan Geosintetik · 3.1", {}},
       {"sda", "A.1.01.a.1", {}, {}, {}, {}},
       {"sda", "CK.1.1.1.1", {}, {}, {}, {}},
@@ -580,6 +584,60 @@ TEST(PustakaBawaan, UraianBoqMendapatUsulanCk) {
     auto teks = normalisasi_uraian(usul[0].uraian);
     for (const auto& w : k.kata) EXPECT_NE(teks.find(w), std::string::npos) << k.uraian << " / " << usul[0].uraian;
   }
+}
+
+// A roads project at IKK 100 prices the library's analyses to the annex's
+// own unit prices, to the rounding of an estimated price (to the hundred, a
+// line's error at most half of it × its coefficient): at least 95 % of the
+// analyses the annex prints with lines, those the build left out as
+// incomplete counted as not priced.
+TEST(PustakaBawaan, BmBerhargaSepertiLampiran) {
+  const auto& bm = bawaan("bm");
+  const std::string dir = std::string(KESTROVA_SUMBER) + "/inti/src/pustaka/data/bm/";
+  std::ifstream fa(dir + "bm-2026-analisa.json"), fl(dir + "bm-2026-pelengkap.json"), fh(dir + "bm-2026-halaman.tsv");
+  const json daftar = json::parse(fa), lengkap = json::parse(fl);
+  std::map<std::string, double> harga_lampiran;
+  for (const auto& a : daftar["ahsp"])
+    if (a["kode"].is_string() && a["harga_sumber"].is_number())
+      harga_lampiran.emplace(a["kode"].get<std::string>(), a["harga_sumber"].get<double>());
+  // The page's form decides where it was read.
+  for (std::string baris; std::getline(fh, baris);) {
+    if (!baris.starts_with("S\t")) continue;
+    const std::string kode = baris.substr(2, baris.find('\t', 2) - 2);
+    std::string f = baris.substr(baris.find("F=") + 2);
+    f = f.substr(0, f.find(';'));
+    std::erase(f, '.');
+    std::replace(f.begin(), f.end(), ',', '.');
+    harga_lampiran[kode] = std::stod(f);
+  }
+  ParameterProyek proyek;
+  proyek.sektor = "bm";
+  proyek.ikk = 100;
+  std::size_t cocok = 0;
+  std::vector<std::string> meleset;
+  for (const auto& e : bm.ahsp) {
+    double jumlah = 0, batas = 1;
+    bool berharga = true;
+    for (const auto& b : e.komponen) {
+      const auto& k = bm.sd.at(b.sd);
+      const auto h = harga_perkiraan(proyek, k.kode, k.nama, k.satuan);
+      if (!h) {
+        berharga = false;
+        break;
+      }
+      jumlah += b.koef * h->harga;
+      batas += 1.1 * std::fabs(b.koef) * (h->harga < 1000 ? 0.5 : 50);
+    }
+    ASSERT_TRUE(harga_lampiran.count(e.kode)) << e.kode;
+    if (berharga && std::fabs(1.1 * jumlah - harga_lampiran[e.kode]) <= batas) ++cocok;
+    else meleset.push_back(e.kode);
+  }
+  const std::size_t semua = bm.ahsp.size() + lengkap["tidak_lengkap"].size();
+  std::string daftar_meleset;
+  for (const auto& k : meleset) daftar_meleset += k + " ";
+  EXPECT_GE(static_cast<double>(cocok), 0.95 * static_cast<double>(semua))
+      << cocok << " dari " << semua << " berharga seperti lampiran; meleset: " << daftar_meleset;
+  std::cout << "bm: " << cocok << " dari " << semua << " analisa berharga seperti Lampiran V\n";
 }
 
 TEST(PustakaBawaan, TinjauanDanKoreksiSda) {

@@ -66,6 +66,7 @@ json pelengkap() {
           {"divisi", {{"2", "Drainase"}, {"3", "Pekerjaan Tanah"}}},
           {"satuan", {{"ltr", "liter"}}},
           {"ganti_kode", json::object()},
+          {"baca_ulang", json::object()},
           {"komponen", json::object()},
           {"tanpa_kode", {{"Alat Bantu", "ALB"}}},
           {"hitungan_lampiran", json::object()},
@@ -96,7 +97,11 @@ TEST(SusunBm, AnalisaYangBerjumlahDisusun) {
   EXPECT_EQ(sd[e[5][0][0].get<std::size_t>()], json::array({"L01", "Pekerja", "jam", "A"}));
   EXPECT_EQ(sd[e[5][1][0].get<std::size_t>()], json::array({"L03", "Mandor", "jam", "A"}));  // the wrapped "-" is no name
   EXPECT_EQ(sd[e[5][3][0].get<std::size_t>()], json::array({"E08", "Dump Truck", "jam", "C"}));
-  EXPECT_EQ(e[5][3][1], 0.1137);
+  // 0,1137 × 433.363,61 misses the annex's 49.289,95 by Rp 16: the
+  // coefficient carries the decimal its amount shows; 0,2914 stays as
+  // printed (Rp 0,43 off).
+  EXPECT_EQ(e[5][3][1], 0.11374);
+  EXPECT_EQ(e[5][0][1], 0.2914);
   // Each code's example price leads the reference rows, the name patterns follow.
   EXPECT_EQ(h.acuan["acuan"][0], json::array({"Dump Truck (E08)", "jam", 433363.61, nullptr, json::array({"E08"})}));
   EXPECT_EQ(h.acuan["acuan"][2], json::array({"Pekerja (L01)", "jam", 27643.54, nullptr, json::array({"L01"})}));

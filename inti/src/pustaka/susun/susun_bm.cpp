@@ -165,8 +165,24 @@ int susun(int argc, char** argv) {
   for (const auto& a : rincian)
     if (a.bidang == "BINA_MARGA") per_kode[a.kode].push_back(&a);
   // Where the list of lines lost some, the analysis's price form was read
-  // from the annex's page: the page decides.
+  // from the annex's page: the page decides, its lines and its unit price
+  // (F, on the form's "S" row).
   for (const auto& a : halaman_cetak) per_kode[a.kode] = {&a};
+  std::map<std::string, double> harga_halaman;
+  {
+    std::ifstream f(argv[3], std::ios::binary);
+    std::string baris;
+    while (std::getline(f, baris)) {
+      auto k = pecah_tab(baris);
+      if (k.size() < 3 || k[0] != "S") continue;
+      const std::size_t i = k[2].find("F=");
+      if (i == std::string::npos) gagal("halaman: baris S " + k[1] + " tanpa F");
+      const std::string f_teks = k[2].substr(i + 2, k[2].find(';', i) - i - 2);
+      auto v = angka_cetak(f_teks);
+      if (!v) gagal("halaman: F " + k[1] + " tidak terbaca: " + f_teks);
+      harga_halaman[k[1]] = v->nilai;
+    }
+  }
 
   const json& nama_komponen = lengkap.at("komponen");
   const json& tanpa_kode = lengkap.at("tanpa_kode");
@@ -175,6 +191,7 @@ int susun(int argc, char** argv) {
   const json& divisi_nama = lengkap.at("divisi");
   const json& sinonim_satuan = lengkap.at("satuan");
   const json& ganti_kode = lengkap.at("ganti_kode");
+  const json& baca_ulang = lengkap.at("baca_ulang");
 
   struct Baris {
     std::string kode;
@@ -190,12 +207,11 @@ int susun(int argc, char** argv) {
   std::vector<Entri> entri;
   std::vector<std::string> salah;  // every analysis that fails, named
   std::set<std::string> kode_dipakai;
-  int ditinggal_nol = 0, tanpa_rincian = 0, dikeluarkan = 0, digabung = 0, dilengkapi = 0;
+  int ditinggal_nol = 0, tanpa_rincian = 0, dikeluarkan = 0, digabung = 0, dilengkapi = 0, berharga_lain = 0, dipertepat = 0;
 
   // Component names, units and prices as the lines print them, by code.
   std::map<std::string, std::map<std::string, int>> nama_per_kode, satuan_per_kode;
   std::map<std::string, std::map<double, int>> harga_per_kode;
-  std::map<std::string, std::map<std::string, std::string>> contoh_harga;  // code -> price text -> an analysis
 
   std::set<std::string> kode_terbaca;
   for (const auto& a : daftar.at("ahsp")) {
@@ -227,28 +243,34 @@ int susun(int argc, char** argv) {
     const std::string ds = kode.substr(0, kode.find('.', kode.find('.') + 1));
     if (!divisi_nama.contains(nd)) gagal("analisa " + kode + ": divisi " + nd + " tidak bernama di berkas pelengkap");
     e.divisi = "Divisi " + nd + " " + divisi_nama[nd].get<std::string>() + " \xC2\xB7 " + ds;
-    const double harga_satuan = a.at("harga_sumber");
+    const double harga_satuan = harga_halaman.count(kode) ? harga_halaman[kode] : a.at("harga_sumber").get<double>();
 
     std::vector<std::string> alasan;
     double sigma = 0;
-    for (const auto& b : baca_ini->baris) {
+    const json* dibaca_ulang = baca_ulang.contains(kode) ? &baca_ulang[kode] : nullptr;
+    for (const auto& asli : baca_ini->baris) {
+      // A printed line the reading garbled ("2. Tukang L02 Jam 0. 29050.
+      // 140.") read again from the page, in the completion file.
+      BarisBaca b = asli;
+      if (dibaca_ulang && dibaca_ulang->contains(asli.cetak)) b = baca_baris_cetak(asli, (*dibaca_ulang)[asli.cetak]);
       std::string k = kode_komponen_bm(b.kode) ? b.kode : kode_dari_nama(b.nama);
       const std::string nama = nama_bersih(b.nama, k);
       // A code the annex printed on the wrong line (the NYY cable under
       // the NYM cable's code), set right for that analysis.
       if (auto g = ganti_kode.find(kode); g != ganti_kode.end() && g->contains(nama)) k = (*g)[nama].get<std::string>();
+      // A line of no amount ("Alat Bantu Ls 1,0000 0,00 0,00", a concrete
+      // pump the annex prices at 0) adds nothing to the price: the library
+      // holds what the analysis costs.
+      if (b.jumlah && b.jumlah->nilai == 0) k = "-";
       if (k.empty()) {
         // A codeless line is named in the completion file, for its
         // analysis alone (two moulds of two sizes both printed "Cetakan
         // gorong-gorong beton diameter") or wherever it stands.
-        if (b.jumlah && b.jumlah->nilai == 0) k = "-";
-        else if (auto di = tanpa_kode.find(kode); di != tanpa_kode.end() && di->is_object() && di->contains(nama))
+        if (auto di = tanpa_kode.find(kode); di != tanpa_kode.end() && di->is_object() && di->contains(nama))
           k = (*di)[nama].get<std::string>();
         else if (tanpa_kode.contains(nama) && tanpa_kode[nama].is_string()) k = tanpa_kode[nama].get<std::string>();
       }
       if (k == "-") {
-        // A line of no amount ("Alat Bantu Ls 1,0000 0,00 0,00") adds
-        // nothing to the price and names no component to buy.
         if (b.jumlah && b.jumlah->nilai != 0) alasan.push_back("baris \"" + nama + "\" berjumlah tetapi ditinggal");
         ++ditinggal_nol;
         continue;
@@ -270,6 +292,24 @@ int susun(int argc, char** argv) {
         if (empat != 0 && std::fabs(empat - koef) <= 0.5 * std::pow(10.0, -b.koef_cetak->desimal) + 1e-9) {
           koef = empat;
           ++dilengkapi;
+        }
+      }
+      // Where the rounded figure misses the annex's amount by a rupiah or
+      // more (0,0393 of a 734.421,88 truck is 28.862,78; the annex's
+      // 28.879,47 is 0,039323 of it), the coefficient is given the
+      // decimals the amount shows it has, no more: a project then prices
+      // the analysis as the annex does.
+      if (b.harga->nilai > 0 && std::fabs(koef * b.harga->nilai - b.jumlah->nilai) >= 1.0) {
+        const int sejak = std::max(b.koef_cetak ? b.koef_cetak->desimal : 0, 4);
+        for (int d = sejak + 1; d <= 8; ++d) {
+          const double skala = std::pow(10.0, d);
+          const double k_d = std::round(b.jumlah->nilai / b.harga->nilai * skala) / skala;
+          if (std::fabs(k_d - koef) > 0.5 * std::pow(10.0, -sejak) + 1e-9) break;
+          if (std::fabs(k_d * b.harga->nilai - b.jumlah->nilai) < 1.0) {
+            koef = bulat(k_d);
+            ++dipertepat;
+            break;
+          }
         }
       }
       if (std::fabs(b.koef_cetak->nilai - b.koef) > 1e-9) alasan.push_back("baris " + k + ": koefisien terbaca " + angka_id(b.koef) +
@@ -332,17 +372,48 @@ int susun(int argc, char** argv) {
       continue;
     }
     if (hitungan_salah.contains(kode)) e.catatan = hitungan_salah[kode].get<std::string>();
-    for (const auto& b : e.baris) {
-      ++nama_per_kode[b.kode][b.nama];
-      ++satuan_per_kode[b.kode][b.satuan];
-      ++harga_per_kode[b.kode][b.harga];
-      contoh_harga[b.kode].emplace(angka_id(b.harga), kode);
-      kode_dipakai.insert(b.kode);
-    }
     entri.push_back(std::move(e));
   }
   for (const auto& [kode, x] : tak_lengkap.items())
     if (!per_kode.count(kode)) salah.push_back(kode + ": tercatat tidak_lengkap tetapi tidak ada di rincian");
+
+  // The annex prices a code the same in nearly every analysis; where one
+  // prints it at another price (a material of another grade under the same
+  // number, another analysis's earlier figure for "Galian tanah biasa"),
+  // that price is a component of its own, the code with "-2", "-3" …, so
+  // that a project prices every analysis as the annex does. Prices within
+  // a rupiah (433.364 and 433.363,61) are one price.
+  {
+    std::map<std::string, std::vector<std::pair<double, int>>> kelompok;  // code -> (price, lines) clusters
+    for (const auto& e : entri)
+      for (const auto& b : e.baris) {
+        auto& k = kelompok[b.kode];
+        auto it = std::find_if(k.begin(), k.end(), [&](const auto& x) { return std::fabs(x.first - b.harga) <= 1.0; });
+        if (it == k.end()) k.emplace_back(b.harga, 1);
+        else ++it->second;
+      }
+    std::map<std::string, std::vector<std::pair<double, std::string>>> varian;  // code -> (price, code to use)
+    for (auto& [kode, k] : kelompok) {
+      std::stable_sort(k.begin(), k.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+      for (std::size_t i = 0; i < k.size(); ++i)
+        varian[kode].emplace_back(k[i].first, i == 0 ? kode : kode + "-" + std::to_string(i + 1));
+    }
+    for (auto& e : entri)
+      for (auto& b : e.baris)
+        for (const auto& [h, v] : varian[b.kode])
+          if (std::fabs(h - b.harga) <= 1.0) {
+            if (v != b.kode) ++berharga_lain;
+            b.kode = v;
+            break;
+          }
+  }
+  for (const auto& e : entri)
+    for (const auto& b : e.baris) {
+      ++nama_per_kode[b.kode][b.nama];
+      ++satuan_per_kode[b.kode][b.satuan];
+      ++harga_per_kode[b.kode][b.harga];
+      kode_dipakai.insert(b.kode);
+    }
 
   // One component per code. Its name is the completion file's where it
   // gives one, otherwise the most printed clean spelling (spellings of one
@@ -406,10 +477,7 @@ int susun(int argc, char** argv) {
 
   // A line whose printed name is another thing than its code's name (the
   // annex printed the pile driver's code, and its price, on the shotcrete
-  // pump) keeps its own name, so that the estimator reads what it is; a
-  // line at another price than its code's is listed: a project prices it
-  // at the code's price.
-  std::vector<std::string> lain_harga;
+  // pump) keeps its own name, so that the estimator reads what it is.
   int nama_sendiri = 0;
   for (auto& e : entri)
     for (auto& b : e.baris) {
@@ -420,9 +488,6 @@ int susun(int argc, char** argv) {
         b.nama_alt = b.nama;
         ++nama_sendiri;
       }
-      const double h = harga_kode[b.kode];
-      if (std::fabs(b.harga - h) > std::max(1.0, 0.005 * h))
-        lain_harga.push_back(e.kode + "\t" + b.kode + "\t" + angka_id(b.harga) + "\t" + angka_id(h));
     }
   if (!salah.empty()) {
     for (const auto& s : salah) std::cerr << nama_alat << ": " << s << "\n";
@@ -466,7 +531,9 @@ int susun(int argc, char** argv) {
             << tanpa_rincian << " tanpa rincian, " << dikeluarkan << " rinciannya tidak lengkap ditinggal, "
             << hitungan_salah.size() << " hitungan lampiran keliru, " << ditinggal_nol << " baris tanpa jumlah ditinggal, "
             << digabung << " baris komponen yang sama digabung, " << dilengkapi
-            << " koefisien yang terbaca kurang dari empat desimal dilengkapi dari jumlahnya\n";
+            << " koefisien yang terbaca kurang dari empat desimal dilengkapi dari jumlahnya, " << berharga_lain
+            << " baris berharga lain dari kodenya menjadi komponen sendiri, " << dipertepat
+            << " koefisien diberi desimal yang ditunjukkan jumlahnya, " << nama_sendiri << " baris bernama sendiri\n";
   return 0;
 }
 

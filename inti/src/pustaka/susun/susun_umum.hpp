@@ -188,6 +188,31 @@ inline std::vector<std::string> pecah_tab(const std::string& s) {
   }
 }
 
+// The coefficient, price and amount at the end of a printed line.
+inline void baca_angka_cetak(BarisBaca& b) {
+  // A printed line that ran over a break of the table ("⏎") carries
+  // the wrapped words of a neighbour after its own figures: the
+  // figures are the last three numbers of the piece that ends in them.
+  std::string_view sisa = b.cetak;
+  while (!b.jumlah) {
+    const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
+    auto w = kata(putus == std::string_view::npos ? sisa : sisa.substr(putus + 3));
+    std::vector<AngkaCetak> akhir;
+    for (auto baca_angka : {angka_cetak, angka_cetak_inggris}) {
+      akhir.clear();
+      for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
+        auto a = baca_angka(*it);
+        if (!a) break;
+        akhir.insert(akhir.begin(), *a);
+      }
+      if (akhir.size() == 3) break;
+    }
+    if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
+    if (putus == std::string_view::npos) break;
+    sisa = sisa.substr(0, putus);
+  }
+}
+
 // The analyses of a transcription: "A" rows open an analysis (id, code,
 // unit, sector), "L" rows are its lines; "S" (a form's printed subtotals),
 // "N" (what the form's own arithmetic gets wrong) and "X" (a form not
@@ -223,33 +248,25 @@ inline std::vector<AnalisaBaca> baca_rincian(const char* jalur) {
       b.koef = k[5].empty() ? 0 : std::strtod(k[5].c_str(), nullptr);
       b.halaman = k[6].empty() ? 0 : std::atoi(k[6].c_str());
       b.cetak = k[7];
-      // A printed line that ran over a break of the table ("⏎") carries
-      // the wrapped words of a neighbour after its own figures: the
-      // figures are the last three numbers of the piece that ends in them.
-      std::string_view sisa = b.cetak;
-      while (!b.jumlah) {
-        const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
-        auto w = kata(putus == std::string_view::npos ? sisa : sisa.substr(putus + 3));
-        std::vector<AngkaCetak> akhir;
-        for (auto baca_angka : {angka_cetak, angka_cetak_inggris}) {
-          akhir.clear();
-          for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
-            auto a = baca_angka(*it);
-            if (!a) break;
-            akhir.insert(akhir.begin(), *a);
-          }
-          if (akhir.size() == 3) break;
-        }
-        if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
-        if (putus == std::string_view::npos) break;
-        sisa = sisa.substr(0, putus);
-      }
+      baca_angka_cetak(b);
       hasil.back().baris.push_back(std::move(b));
     } else if (k[0] != "H" && k[0] != "S" && k[0] != "N" && k[0] != "X") {
       gagal(std::string(jalur) + " baris " + std::to_string(no) + ": jenis baris " + k[0] + " tidak dikenal");
     }
   }
   return hasil;
+}
+
+// The same line with its printed text read again (a reading that garbled
+// the figures, set right from the page).
+inline BarisBaca baca_baris_cetak(BarisBaca b, const std::string& cetak) {
+  b.cetak = cetak;
+  b.koef_cetak.reset();
+  b.harga.reset();
+  b.jumlah.reset();
+  baca_angka_cetak(b);
+  if (b.koef_cetak) b.koef = b.koef_cetak->nilai;
+  return b;
 }
 
 }  // namespace kestrova::susun
