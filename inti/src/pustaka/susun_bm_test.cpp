@@ -67,6 +67,7 @@ json pelengkap() {
           {"satuan", {{"ltr", "liter"}}},
           {"ganti_kode", json::object()},
           {"baca_ulang", json::object()},
+          {"satu_bahan", json::object()},
           {"komponen", json::object()},
           {"tanpa_kode", {{"Alat Bantu", "ALB"}}},
           {"hitungan_lampiran", json::object()},
@@ -149,6 +150,36 @@ TEST(SusunBm, HalamanLampiranMenentukan) {
   const auto h = susun(daftar_galian(), rincian, pelengkap(), halaman);
   ASSERT_EQ(h.kode, 0) << h.galat;
   EXPECT_EQ(h.pustaka["ahsp"][0][5].size(), 4u);
+}
+
+// A printed line the reading garbled is read again from the completion
+// file; a code printed at another price than its other analyses' is a
+// component of its own, so that the analysis keeps its printed price.
+TEST(SusunBm, BacaUlangDanHargaLain) {
+  std::string rincian = GALIAN;
+  const std::string rusak = "1. Pekerja L01 jam 0. 27643. 8055.";
+  rincian.replace(rincian.find("1. Pekerja L01 jam 0,2914 27.643,54 8.055,76"), 44, rusak);
+  auto h = susun(daftar_galian(), rincian, pelengkap());
+  EXPECT_NE(h.galat.find("baris L01 tanpa harga dan jumlah"), std::string::npos) << h.galat;
+  json p = pelengkap();
+  p["baca_ulang"]["2.1.(1)"] = {{rusak, "1. Pekerja L01 jam 0,2914 27.643,54 8.055,76"}};
+  h = susun(daftar_galian(), rincian, p);
+  ASSERT_EQ(h.kode, 0) << h.galat;
+
+  rincian = GALIAN;
+  rincian += "A\tAHSP-2\t3.1.(1)\tMeter Kubik\tBINA_MARGA\t\n"
+             "L\tl\tL01\tPekerja\tjam\t0.2\t60\t1. Pekerja L01 jam 0,2000 30.000,00 6.000,00\n";
+  json daftar = daftar_galian();
+  daftar["ahsp"].push_back(analisa("3.1.(1)", "Galian Biasa", "m3", 60, 6600));
+  h = susun(daftar, rincian, pelengkap());
+  ASSERT_EQ(h.kode, 0) << h.galat;
+  const json& sd = h.pustaka["sd"];
+  EXPECT_EQ(sd[h.pustaka["ahsp"][0][5][0][0].get<std::size_t>()][0], "L01");
+  EXPECT_EQ(sd[h.pustaka["ahsp"][1][5][0][0].get<std::size_t>()][0], "L01-2");
+  bool ada = false;
+  for (const auto& r : h.acuan["acuan"])
+    if (r[4] == json::array({"L01-2"})) ada = r[2] == 30000.0;
+  EXPECT_TRUE(ada);
 }
 
 TEST(SusunBm, PutusanPelengkapDanYangTakBerlakuLagi) {

@@ -192,6 +192,7 @@ int susun(int argc, char** argv) {
   const json& sinonim_satuan = lengkap.at("satuan");
   const json& ganti_kode = lengkap.at("ganti_kode");
   const json& baca_ulang = lengkap.at("baca_ulang");
+  const json& satu_bahan = lengkap.at("satu_bahan");
 
   struct Baris {
     std::string kode;
@@ -342,7 +343,14 @@ int susun(int argc, char** argv) {
         Baris& x = e.baris[i];
         const Baris& y = e.baris.back();
         if (x.kode != y.kode) continue;
-        if (x.harga != y.harga || x.satuan != y.satuan) {
+        // A unit printed otherwise at the code's price is one material only
+        // where the names agree or the completion file says so ("Agg
+        // Penutup (M92) Kg" at the m3 price of the macadam's other stones;
+        // not "Batu Belah" at the price of water).
+        const bool satu = x.satuan == y.satuan || seiring(inti_nama(x.nama), inti_nama(y.nama)) ||
+                          (satu_bahan.contains(kode) && std::find(satu_bahan[kode].begin(), satu_bahan[kode].end(), k) !=
+                                                                 satu_bahan[kode].end());
+        if (x.harga != y.harga || !satu) {
           alasan.push_back("komponen " + k + " tercantum dua kali dengan harga atau satuan lain (" + x.nama + "; " +
                            y.nama + ")");
         } else {
@@ -354,6 +362,7 @@ int susun(int argc, char** argv) {
         break;
       }
     }
+    if (e.baris.empty()) alasan.push_back("tidak ada baris yang berjumlah");
     const bool jumlah_cocok = std::fabs(sigma * faktor - harga_satuan) <= 1.0;
     if (!jumlah_cocok && !hitungan_salah.contains(kode))
       alasan.push_back("Σ " + angka_id(bulat(sigma)) + " × " + angka_id(faktor) + " = " + angka_id(bulat(sigma * faktor)) +
