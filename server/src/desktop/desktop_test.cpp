@@ -387,6 +387,24 @@ TEST(Pulihkan, PemeriksaanCadanganSebelumObjekAsing) {
 
 // A backup written by an earlier schema version holds only objects that
 // version made: it is recognised as ours, restored and migrated.
+// A backup keeps the sessions and known devices of its day, among them a
+// device whose password has changed since: after the restore neither
+// counts, the backup's nor the workspace's.
+TEST(Pulihkan, SesiDanPerangkatDilupakan) {
+  PulihkanUji u;
+  constexpr std::string_view AKUN =
+      "INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) VALUES ('u1', 'Budi', 'budi', 'x', 1, '0', '0');"
+      "INSERT INTO sesi(token_hash, pengguna_id, dibuat, terakhir, perangkat_id) VALUES ('s1', 'u1', '0', '0', 'p1');"
+      "INSERT INTO perangkat_dikenal(token_hash, pengguna_id, dibuat, terakhir, id) VALUES ('t1', 'u1', '0', '0', 'p1');";
+  const std::string jalur = u.cadangan("hari-itu.db", AKUN);
+  ASSERT_TRUE(u.k.db.jalankan(AKUN));
+  Jawaban j = cadangan_pulihkan(u.k, json{{"jalur", jalur}});
+  ASSERT_EQ(j.status, 200) << j.isi;
+  for (const char* tabel : {"sesi", "perangkat_dikenal"})
+    EXPECT_EQ(u.k.db.nilai<int64_t>(std::string("SELECT count(*) FROM ") + tabel).value(), 0) << tabel;
+  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT count(*) FROM pengguna").value(), 1);
+}
+
 TEST(Pulihkan, CadanganVersiLamaDiterima) {
   PulihkanUji u;
   std::string jalur = (u.f.p / "versi5.db").string();

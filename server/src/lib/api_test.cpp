@@ -922,6 +922,18 @@ TEST(Masuk, JendelaTidakTerkunciDanPenguncianTercatat) {
   ASSERT_TRUE(u.contains("terakhir_dikunci")) << u.dump();
   EXPECT_EQ(u["terakhir_dikunci"]["jenis"], "akun");
   EXPECT_EQ(u["terakhir_dikunci"]["alamat"], data["alamat"]);
+  // Shown while the lock lasts, with its end; once it has ended, no more.
+  const int64_t mulai = std::stoll(u["terakhir_dikunci"]["waktu"].get<std::string>());
+  const int64_t sampai = std::stoll(u["terakhir_dikunci"]["sampai"].get<std::string>());
+  EXPECT_EQ(sampai, mulai + 15 * 60'000);
+  for (const auto& [jam, tampak] : {std::pair{sampai - 1, true}, std::pair{sampai, false}}) {
+    atur_jam_uji(jam);
+    badan = "{}";
+    daftar = jawab_api(KeadaanRouter{r.k, false}, "10.0.2.2", "pengguna.daftar", {{"x-sesi", sesi}}, badan);
+    ASSERT_EQ(daftar.status, 200) << daftar.isi;
+    EXPECT_EQ(json::parse(daftar.isi)["hasil"][0].contains("terakhir_dikunci"), tampak) << jam;
+  }
+  atur_jam_uji(std::nullopt);
 }
 
 // Wrong recovery codes are limited per account they name, however many

@@ -613,6 +613,61 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json"))["klien"], "");
 }
 
+// Once this computer has an account, the window is pointed at an office
+// server only by its owner or director signed in here, and only at the
+// authority they confirmed; a window using an office server disconnects
+// first. Disconnecting asks for no one.
+TEST_F(ProgramUji, SambungServerKantorSetelahAdaAkunOlehPemilik) {
+  int lan = port_bebas();
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  kantor.mulai();
+  kantor.siapkan();
+  Program p(akar / "a");
+  p.mulai();
+  const std::string pemilik = p.siapkan();
+  auto dibuat = p.api("pengguna.simpan",
+                      {{"nama", "Sari"}, {"login", "sari"}, {"sandi", "sandi-sari-1"}, {"peran", {"estimator"}}}, pemilik);
+  ASSERT_EQ(dibuat.status, 200) << dibuat.badan.dump();
+  const std::string sari = p.api("sesi.masuk", {{"login", "sari"}, {"sandi", "sandi-sari-1"}}).badan["hasil"]["sesi"];
+  const std::string alamat = "127.0.0.1:" + std::to_string(lan);
+  const std::string sidik = sidik_jari_pem(kantor.otoritas()).value();
+
+  struct Kasus {
+    std::string sesi;
+    json args;
+    int status;
+    std::string galat;
+  } kasus[] = {
+      {"", {{"alamat", alamat}, {"periksa", true}}, 401, ""},
+      {"", {{"alamat", alamat}, {"sidik_jari", sidik}}, 401, ""},
+      {sari, {{"alamat", alamat}, {"sidik_jari", sidik}}, 422, "Hanya pemilik/direktur yang boleh mengatur server kantor."},
+      {pemilik, {{"alamat", alamat}}, 422,
+       "Sidik jari server kantor belum dicocokkan. Periksa dulu alamatnya, cocokkan sidik jarinya dengan menu \"Server "
+       "kantor\" di komputer server, lalu sambungkan. Sambungan tidak disimpan."},
+  };
+  for (const auto& k : kasus) {
+    auto b = p.api("server.klien", k.args, k.sesi);
+    EXPECT_EQ(b.status, k.status) << k.args.dump() << " " << b.badan.dump();
+    if (!k.galat.empty()) EXPECT_EQ(b.badan["galat"], k.galat);
+  }
+  EXPECT_EQ(p.api("server.mode").badan["hasil"]["klien"], "");
+  EXPECT_FALSE(fs::exists(p.data() / "server-kantor.json"));
+
+  auto sambung = p.sambung(alamat, pemilik);
+  ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
+  EXPECT_EQ(sambung.badan["hasil"]["sidik_jari"], sidik);
+  // Connected, the window's sessions are the office server's.
+  auto lagi = p.sambung(alamat, pemilik);
+  EXPECT_EQ(lagi.status, 422);
+  EXPECT_EQ(lagi.badan["galat"], "Komputer ini sedang tersambung ke server kantor https://" + alamat +
+                                     ". Putuskan dulu sambungannya, lalu masuk dengan akun pemilik/direktur di "
+                                     "komputer ini untuk menyambung ke server lain.");
+  EXPECT_EQ(p.api("server.klien", {{"alamat", ""}}).badan["hasil"]["klien"], "");
+  EXPECT_EQ(p.api("sesi.status").badan["hasil"]["ada_pengguna"], true);
+}
+
 // An address far longer than any host name is refused before the HTTP
 // client sees it (its parse of such a text used to overflow the stack),
 // also when it comes from a settings file edited by hand.
