@@ -113,20 +113,23 @@ async function tabPengguna(badan) {
       h('tbody', {}, baris.length ? baris : tabelKosong(7, 'Belum ada pengguna.')))));
 }
 
-// The account's last lock-out after wrong passwords (or wrong recovery
-// codes) from the network, and the addresses the guesses came from.
+// The account's lock-out after wrong passwords (or wrong recovery codes)
+// from the network while it lasts (the server gives none once it has
+// ended), when it ends, and the addresses the guesses came from.
 function infoDikunci(d) {
-  if (!d || !d.waktu) return null;
+  if (!d || !d.waktu || !d.sampai) return null;
   const alamat = Array.isArray(d.alamat) ? d.alamat.filter((a) => typeof a === 'string') : [];
-  const apa = d.jenis === 'pemulihan' ? 'Kode pemulihan dikunci ' : 'Dikunci ';
+  const apa = d.jenis === 'pemulihan' ? 'Kode pemulihan dikunci sampai ' : 'Dikunci sampai ';
   return h('div', { class: 'kecil', style: 'margin-top:4px' },
-    h('span', { class: 'lencana warn' }, apa + waktuMs(d.waktu)),
-    h('div', { class: 'redup' }, 'karena terlalu banyak salah, dari ' + (alamat.join(', ') || 'alamat tak dikenal')));
+    h('span', { class: 'lencana warn' }, apa + waktuMs(d.sampai)),
+    h('div', { class: 'redup' }, 'sejak ' + waktuMs(d.waktu) + ', karena terlalu banyak salah, dari ' + (alamat.join(', ') || 'alamat tak dikenal')));
 }
 
 // The browsers and client copies that have signed in to an account over the
-// office network, each with its first and last sign-in and where from;
-// removing one makes it a device like any other until it signs in again.
+// office network, each with what it announced itself as at its first
+// sign-in (two phones of one user tell apart by it), its first and last
+// sign-in and where from; removing one signs it out and makes it a device
+// like any other until it signs in again.
 function daftarPerangkat(penggunaId) {
   const wadah = h('div', { class: 'daftar-perangkat' }, h('p', { class: 'redup' }, 'Memuat…'));
   const dari = (alamat) => h('div', { class: 'kecil redup' }, 'dari ' + (alamat || 'alamat tidak tercatat'));
@@ -139,6 +142,7 @@ function daftarPerangkat(penggunaId) {
       return;
     }
     const baris = (d || []).map((p) => h('tr', { 'data-perangkat': p.id },
+      h('td', {}, p.keterangan || h('span', { class: 'redup' }, 'Tidak diketahui')),
       h('td', {}, waktuMs(p.dibuat), dari(p.dari_awal)),
       h('td', {}, waktuMs(p.terakhir), dari(p.dari_akhir)),
       h('td', {}, h('button', {
@@ -146,16 +150,16 @@ function daftarPerangkat(penggunaId) {
           e.target.disabled = true;
           try {
             await coba(() => api('perangkat.hapus', { id: p.id }));
-            pesan('Perangkat dihapus dari daftar.');
+            pesan('Perangkat dihapus dan dikeluarkan dari akun.');
             await muat();
           } catch { e.target.disabled = false; }
         },
       }, 'Hapus'))));
     gantiIsi(wadah,
-      h('p', { class: 'redup' }, 'Peramban dan komputer yang pernah masuk ke akun ini lewat jaringan kantor. Tebakan kata sandi dari perangkat lain tidak mengunci perangkat ini. Hapus perangkat yang hilang atau tidak dipakai lagi; semua perangkat akun dihapus sendiri bila kata sandinya diganti atau akunnya dinonaktifkan.'),
+      h('p', { class: 'redup' }, 'Peramban dan komputer yang pernah masuk ke akun ini lewat jaringan kantor. Tebakan kata sandi dari perangkat lain tidak mengunci perangkat ini. Hapus perangkat yang hilang atau tidak dipakai lagi: perangkat itu langsung keluar dari akun ini dan harus masuk lagi dengan kata sandi. Semua perangkat akun dihapus sendiri bila kata sandinya diganti atau akunnya dinonaktifkan.'),
       h('table', { class: 'tbl', id: 'tabel-perangkat' },
-        h('thead', {}, h('tr', {}, h('th', {}, 'Pertama masuk'), h('th', {}, 'Terakhir masuk'), h('th', {}, ''))),
-        h('tbody', {}, baris.length ? baris : tabelKosong(3, 'Belum ada perangkat yang dikenal.'))));
+        h('thead', {}, h('tr', {}, h('th', {}, 'Perangkat'), h('th', {}, 'Pertama masuk'), h('th', {}, 'Terakhir masuk'), h('th', {}, ''))),
+        h('tbody', {}, baris.length ? baris : tabelKosong(4, 'Belum ada perangkat yang dikenal.'))));
   };
   muat();
   return wadah;

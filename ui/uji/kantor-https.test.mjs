@@ -141,7 +141,8 @@ test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tet
   await halamanBaru.goto(asal + '/#/');
   assert.equal((await masukDiHalaman(halamanBaru, 'rahasia123')).status, 429);
   await baru.close();
-  assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 200);
+  const masukHp = await masukDiHalaman(halamanHp, 'rahasia123');
+  assert.equal(masukHp.status, 200);
   // Its sign-in gave the account's lock back to no one.
   assert.equal((await masukKantor('10.0.2.1', 'rahasia123')).status, 429);
 
@@ -159,9 +160,17 @@ test('penguncian akun dari jaringan: perangkat yang pernah masuk dan jendela tet
   await hpDiDaftar.waitFor();
   assert.equal(await hpDiDaftar.count(), 1);
   assert.match(await hpDiDaftar.innerText(), /dari 127\.0\.0\.1[\s\S]*dari 127\.0\.0\.1/);
+  // What the phone's browser announced, in a few words.
+  const agen = await halamanHp.evaluate(() => navigator.userAgent);
+  const versi = /Chrome\/(\d+)/.exec(agen);
+  assert.equal(await hpDiDaftar.locator('td').first().innerText(), versi ? 'Chrome ' + versi[1] + ' di Linux' : 'Tidak diketahui');
+  const sesiHp = (token) => halamanHp.evaluate(async (s) => (await fetch('/api/sesi.saya', { method: 'POST', headers: { 'content-type': 'application/json', 'x-sesi': s }, body: '{}' })).status, token);
+  assert.equal(await sesiHp(masukHp.hasil.sesi), 200);
+  // Removed, it is signed out there, and held like any other.
   await hpDiDaftar.locator('button:has-text("Hapus")').click();
   await dlg.locator('#tabel-perangkat', { hasText: 'Belum ada perangkat yang dikenal.' }).waitFor();
   assert.deepEqual((await panggil(prog, 'perangkat.daftar', {}, sesi)).hasil, []);
+  assert.equal(await sesiHp(masukHp.hasil.sesi), 401);
   assert.equal((await masukDiHalaman(halamanHp, 'rahasia123')).status, 429);
   await hp.close();
   await ctx.close();
@@ -194,7 +203,12 @@ test('halaman masuk di jaringan kantor: alamat sertifikat otoritas dan sidik jar
 test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab Cadangan tanpa putaran masuk', { skip: lewati }, async () => {
   const klien = await mulaiProgram();
   try {
-    const sambung = await panggil(klien, 'server.klien', { alamat: '127.0.0.1:' + port });
+    // Only the fingerprint looked at first is pinned.
+    const tanpaSidik = await panggil(klien, 'server.klien', { alamat: '127.0.0.1:' + port });
+    assert.equal(tanpaSidik.status, 422);
+    assert.match(tanpaSidik.galat, /^Sidik jari server kantor belum dicocokkan\./);
+    const cek = await panggil(klien, 'server.klien', { alamat: '127.0.0.1:' + port, periksa: true });
+    const sambung = await panggil(klien, 'server.klien', { alamat: cek.hasil.alamat, sidik_jari: cek.hasil.sidik_jari });
     assert.equal(sambung.status, 200, JSON.stringify(sambung));
     const alamatKantor = 'https://127.0.0.1:' + port;
     const ctx = await browser.newContext();
@@ -234,16 +248,17 @@ test('salinan klien: halaman masuk menyebut server kantor dan bisa memutus, tab 
     await ke(page, '#/pengguna');
     await page.locator('#pengguna-klien:not([hidden])', { hasText: caraPutus }).waitFor();
     // The page lists the account's own known devices, this copy among them,
-    // and the account itself may remove one.
+    // named as the program, and the account itself may remove one: this
+    // copy, signed out by it.
     const milikSari = page.locator('#perangkat-saya #tabel-perangkat tbody tr[data-perangkat]');
     await milikSari.waitFor();
     assert.equal(await milikSari.count(), 1);
+    assert.equal(await milikSari.locator('td').first().innerText(), 'Program Kestrova ERP 1.1.0');
     await milikSari.locator('button:has-text("Hapus")').click();
-    await page.locator('#perangkat-saya #tabel-perangkat', { hasText: 'Belum ada perangkat yang dikenal.' }).waitFor();
+    await page.getByRole('heading', { name: 'Masuk' }).waitFor();
+    assert.deepEqual((await panggil(prog, 'perangkat.daftar', { pengguna_id: (await panggil(prog, 'pengguna.daftar', {}, sesi)).hasil.find((u) => u.login === 'sari').id }, sesi)).hasil, []);
 
     // Signed out, the way back to this computer's own data.
-    await page.click('.chip-pengguna');
-    await page.click('#menu-pengguna button:has-text("Keluar")');
     await page.locator('#putus-server').click();
     const dlg = page.getByRole('dialog', { name: 'Putuskan sambungan' });
     await dlg.waitFor();

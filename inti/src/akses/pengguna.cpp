@@ -1,6 +1,7 @@
 // The users-and-roles screens: list and save users, list roles with their
 // rights matrix, change one role, and the rule that someone active can
 // always still manage users.
+#include <charconv>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,8 +79,10 @@ HasilOperasi pengguna_daftar(Db& db, const json&) {
                                      "GROUP BY pengguna_id")))
     masuk[teks_kolom(r, "u")] = teks_kolom(r, "w");
   // The last lock-out of each account's password (or of the recovery code
-  // asked for it), and the addresses the guesses came from.
+  // asked for it) while it lasts, when it ends, and the addresses the
+  // guesses came from.
   std::map<std::string, json> dikunci;
+  const int64_t sekarang = waktu_ms();
   for (const auto& r : COBA(db.semua(
            "SELECT l.value AS login, max(j.waktu) AS waktu, j.data AS data FROM jejak j, "
            "json_each(CASE WHEN json_valid(j.data) THEN j.data ELSE '{}' END, '$.login') l "
@@ -88,7 +91,15 @@ HasilOperasi pengguna_daftar(Db& db, const json&) {
            "GROUP BY l.value"))) {
     json d = json::parse(teks_kolom(r, "data"), nullptr, false);
     if (!d.is_object()) continue;
+    const std::string waktu = teks_kolom(r, "waktu");
+    int64_t mulai = 0;
+    const auto [akhir, ec] = std::from_chars(waktu.data(), waktu.data() + waktu.size(), mulai);
+    const json menit = d.value("menit", json());
+    if (ec != std::errc() || akhir != waktu.data() + waktu.size() || !menit.is_number_integer()) continue;
+    const int64_t sampai = mulai + menit.get<int64_t>() * 60'000;
+    if (sampai <= sekarang) continue;
     dikunci[teks_kolom(r, "login")] = {{"waktu", r["waktu"]},
+                                       {"sampai", std::to_string(sampai)},
                                        {"jenis", d.value("jenis", "")},
                                        {"alamat", d.value("alamat", json::array())}};
   }

@@ -39,10 +39,19 @@ Bantu<std::optional<std::string>> perangkat_dikenal(Db& db, const std::vector<st
                                                     std::string_view login);
 
 // After the account with this login has signed in from the device at the
-// address `dari`: the token it keeps, the one it had for the account (its
-// use written now) or a new one. None when no account has the login.
+// address `dari`, in the same database turn that checked its password and
+// opened the session `sesi` (so that a change of password or a disable in
+// between cannot leave a token of the old one): the token it keeps, the
+// one it had for the account (its use written now) or a new one, which
+// `keterangan` describes; the session is bound to it. None when no account
+// has the login.
 Bantu<std::optional<std::string>> catat_perangkat(Db& db, const std::vector<std::string>& token,
-                                                  std::string_view login, std::string_view dari);
+                                                  std::string_view login, std::string_view dari,
+                                                  std::string_view keterangan, std::string_view sesi);
+
+// The browser and system a User-Agent header announces, in a few words
+// ("Chrome 126 di Android 14 (SM-A546E)"); empty when it names neither.
+std::string keterangan_perangkat(std::string_view agen);
 
 // Every known device of the account: its password changed or was reset, or
 // it was disabled.
@@ -50,8 +59,9 @@ Bantu<void> hapus_perangkat_akun(Db& db, std::string_view pengguna_id);
 
 // `perangkat.daftar` {pengguna_id (optional: the caller's own)}: the known
 // devices of the account, last used first, each {id, dibuat, terakhir,
-// dari_awal, dari_akhir}. `perangkat.hapus` {id}: removes one. Either only
-// for the account itself or a user manager.
+// dari_awal, dari_akhir, keterangan}. `perangkat.hapus` {id}: removes one
+// and ends the sessions it opened. Either only for the account itself or a
+// user manager.
 HasilOperasi perangkat_daftar(Db& db, const ProfilPengguna& pemanggil, const json& args);
 HasilOperasi perangkat_hapus(Db& db, const ProfilPengguna& pemanggil, const json& args);
 

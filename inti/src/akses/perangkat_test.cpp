@@ -20,8 +20,10 @@ struct Perangkat : uji::RuangAkun {
     siapkan_pemilik();
     budi_id = buat_pengguna("budi", {"pelaksana"});
   }
-  std::string catat(const std::string& login, const std::string& dari, const std::vector<std::string>& lama = {}) {
-    auto t = catat_perangkat(db, lama, login, dari);
+  // The device's token after a sign-in that opened the session `sesi_ini`.
+  std::string catat(const std::string& login, const std::string& dari, const std::vector<std::string>& lama = {},
+                    const std::string& sesi_ini = "", const std::string& keterangan = "") {
+    auto t = catat_perangkat(db, lama, login, dari, keterangan, sesi_ini);
     EXPECT_TRUE(t && *t) << (t ? "tanpa akun" : t.error());
     return t && *t ? **t : std::string();
   }
@@ -151,6 +153,67 @@ TEST_F(Perangkat, DaftarDanHapusHanyaAkunSendiriAtauPengelola) {
   EXPECT_EQ(hitung("SELECT count(*) FROM jejak WHERE operasi = 'perangkat.hapus' AND sebelum LIKE '%10.0.0.8%' "
                    "AND sebelum NOT LIKE '%token_hash%'"),
             1);
+}
+
+// A lost phone removed ends the sessions it opened, and those only: the
+// laptop beside it and the session of whoever removes it stay signed in.
+TEST_F(Perangkat, HapusPerangkatMengakhiriSesinya) {
+  const std::string sesi_hp = sesi("budi", "sandi123");
+  const std::string hp = catat("budi", "10.0.0.5", {}, sesi_hp, "Chrome 126 di Android 14 (SM-A546E)");
+  const std::string sesi_hp_lagi = sesi("budi", "sandi123");
+  catat("budi", "10.0.0.9", {hp}, sesi_hp_lagi);
+  const std::string sesi_laptop = sesi("budi", "sandi123");
+  catat("budi", "10.0.0.8", {}, sesi_laptop, "Firefox 128 di Windows");
+  const std::string sesi_jendela = sesi("budi", "sandi123");  // no device: the window
+
+  auto daftar = uji::lewat_gerbang(db, sesi_laptop, "perangkat.daftar", json::object());
+  ASSERT_TRUE(daftar) << daftar.error();
+  ASSERT_EQ(daftar->size(), 2u);
+  std::string id_hp;
+  for (const auto& p : *daftar)
+    if (p["dari_awal"] == "10.0.0.5") id_hp = p["id"];
+  ASSERT_FALSE(id_hp.empty());
+  for (const auto& p : *daftar)
+    EXPECT_EQ(p["keterangan"], p["id"] == id_hp ? "Chrome 126 di Android 14 (SM-A546E)" : "Firefox 128 di Windows");
+
+  ASSERT_TRUE(uji::lewat_gerbang(db, token_pemilik, "perangkat.hapus", {{"id", id_hp}}));
+  for (const auto& [tok, tetap] : std::vector<std::pair<std::string, bool>>{
+           {sesi_hp, false}, {sesi_hp_lagi, false}, {sesi_laptop, true}, {sesi_jendela, true}, {token_pemilik, true}})
+    EXPECT_EQ(periksa_sesi(db, tok).has_value(), tetap) << tok;
+}
+
+// What a device's User-Agent says of it, in a few words: two phones of one
+// user tell apart by their model, a client copy names the program.
+TEST(KeteranganPerangkat, PerambanDanSistem) {
+  struct Kasus {
+    const char* agen;
+    const char* harap;
+  } kasus[] = {
+      {"Mozilla/5.0 (Linux; Android 14; SM-A546E) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.6478.122 "
+       "Mobile Safari/537.36",
+       "Chrome 126 di Android 14 (SM-A546E)"},
+      {"Mozilla/5.0 (Linux; Android 10; K) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/127.0.0.0 Mobile "
+       "Safari/537.36",
+       "Chrome 127 di Android 10"},
+      {"Mozilla/5.0 (Linux; Android 13; Redmi Note 12 Build/TKQ1) AppleWebKit/537.36 (KHTML, like Gecko) "
+       "SamsungBrowser/25.0 Chrome/121.0.0.0 Mobile Safari/537.36",
+       "Samsung Internet 25 di Android 13 (Redmi Note 12)"},
+      {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_5_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+       "Version/17.5 Mobile/15E148 Safari/604.1",
+       "Safari 17 di iPhone iOS 17.5"},
+      {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+       "CriOS/126.0.6478.153 Mobile/15E148 Safari/604.1",
+       "Chrome 126 di iPhone iOS 17.5"},
+      {"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 "
+       "Safari/537.36 Edg/126.0.2592.87",
+       "Edge 126 di Windows"},
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10.15; rv:128.0) Gecko/20100101 Firefox/128.0", "Firefox 128 di macOS"},
+      {"Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0", "Firefox 128 di Linux"},
+      {"Kestrova-ERP/1.1.0", "Program Kestrova ERP 1.1.0"},
+      {"curl/8.5.0", ""},
+      {"", ""},
+  };
+  for (const auto& k : kasus) EXPECT_EQ(keterangan_perangkat(k.agen), k.harap) << k.agen;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
--- The workspace schema at version 51: every table, index and trigger that
+-- The workspace schema at version 52: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test
@@ -462,9 +462,11 @@ CREATE TABLE sesi (
   token_hash TEXT PRIMARY KEY,
   pengguna_id TEXT NOT NULL REFERENCES pengguna(id) ON DELETE CASCADE,
   dibuat TEXT NOT NULL,
-  terakhir TEXT NOT NULL
+  terakhir TEXT NOT NULL,
+  perangkat_id TEXT
 );
 CREATE INDEX sesi_pengguna ON sesi(pengguna_id);
+CREATE INDEX sesi_perangkat ON sesi(perangkat_id) WHERE perangkat_id IS NOT NULL;
 
 CREATE TABLE perangkat_dikenal (
   token_hash TEXT PRIMARY KEY,
@@ -473,7 +475,8 @@ CREATE TABLE perangkat_dikenal (
   terakhir TEXT NOT NULL,
   id TEXT,
   dari_awal TEXT,
-  dari_akhir TEXT
+  dari_akhir TEXT,
+  keterangan TEXT
 ) WITHOUT ROWID;
 CREATE INDEX perangkat_dikenal_pengguna ON perangkat_dikenal(pengguna_id, terakhir);
 CREATE UNIQUE INDEX perangkat_dikenal_id ON perangkat_dikenal(id);

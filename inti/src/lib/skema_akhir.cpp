@@ -1949,7 +1949,17 @@ CREATE TRIGGER ahsp_cari_isi_hapus AFTER DELETE ON ahsp_cari_isi BEGIN
 END;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 40> LANGKAH = {{
+// A session names the known device it was opened from, so that removing
+// the device ends it; a device keeps, in a few words, the browser and
+// system it announced at its first sign-in, which tell two devices of one
+// user apart. Sessions and devices from before name neither.
+constexpr std::string_view LANGKAH_52 = R"sql(
+ALTER TABLE sesi ADD COLUMN perangkat_id TEXT;
+CREATE INDEX sesi_perangkat ON sesi(perangkat_id) WHERE perangkat_id IS NOT NULL;
+ALTER TABLE perangkat_dikenal ADD COLUMN keterangan TEXT;
+)sql";
+
+constexpr std::array<LangkahMigrasi, 41> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -1990,6 +2000,7 @@ constexpr std::array<LangkahMigrasi, 40> LANGKAH = {{
     {49, LANGKAH_49, nullptr},
     {50, LANGKAH_50, nullptr},
     {51, LANGKAH_51, nullptr},
+    {52, LANGKAH_52, nullptr},
 }};
 
 }  // namespace

@@ -191,6 +191,7 @@ const std::vector<Tabel> TABEL_AWAL = {
       {"pengguna_id", "TEXT", true, nullptr, 0},
       {"dibuat", "TEXT", true, nullptr, 0},
       {"terakhir", "TEXT", true, nullptr, 0},
+      {"perangkat_id", "TEXT", false, nullptr, 0},
     }},
     {"jejak", {
       {"id", "TEXT", false, nullptr, 1},

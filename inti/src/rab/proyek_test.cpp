@@ -442,8 +442,9 @@ TEST_F(Proyek, RuangKerjaRilisLaluDihitungUlang) {
   sql("UPDATE meta SET v = '34' WHERE k = 'skema'");
   // nor the known devices' columns a later step adds
   sql("DROP INDEX perangkat_dikenal_id");
-  for (const char* kolom : {"id", "dari_awal", "dari_akhir"})
+  for (const char* kolom : {"id", "dari_awal", "dari_akhir", "keterangan"})
     sql(std::string("ALTER TABLE perangkat_dikenal DROP COLUMN ") + kolom);
+  sql("DROP INDEX sesi_perangkat; ALTER TABLE sesi DROP COLUMN perangkat_id");
   ASSERT_EQ(berhasil(daftar_proyek(db, json::object()))[0]["total"], total_lama);
 
   auto r = buka_database(db);

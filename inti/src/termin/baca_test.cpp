@@ -389,6 +389,7 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   // Back to the schema before the split, the later step's objects too.
   sql("DROP TABLE termin_beku; DROP TRIGGER kas_jumlah_tambah; DROP TRIGGER kas_jumlah_hapus;"
       " DROP TRIGGER kas_jumlah_ubah; DROP TABLE kas_jumlah; DROP TABLE perangkat_dikenal;"
+      " DROP INDEX sesi_perangkat; ALTER TABLE sesi DROP COLUMN perangkat_id;"
       " UPDATE meta SET v = '29' WHERE k = 'skema';");
   auto buka = buka_database(db);
   ASSERT_TRUE(buka) << buka.error();

@@ -236,15 +236,15 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   EXPECT_EQ(j.status, 422);
   EXPECT_TRUE(json::parse(j.isi)["galat"].get<std::string>().starts_with("Migrasi setelah pemulihan gagal: ")) << j.isi;
   EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
-  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "51");
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "52");
 
   // A newer schema is refused before anything is touched.
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '52' WHERE k = 'skema'"));
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '53' WHERE k = 'skema'"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
-  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 52). Perbarui aplikasi dulu.");
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 53). Perbarui aplikasi dulu.");
 }
 
 // A live workspace with a marker, and backups made beside it.
@@ -387,6 +387,24 @@ TEST(Pulihkan, PemeriksaanCadanganSebelumObjekAsing) {
 
 // A backup written by an earlier schema version holds only objects that
 // version made: it is recognised as ours, restored and migrated.
+// A backup keeps the sessions and known devices of its day, among them a
+// device whose password has changed since: after the restore neither
+// counts, the backup's nor the workspace's.
+TEST(Pulihkan, SesiDanPerangkatDilupakan) {
+  PulihkanUji u;
+  constexpr std::string_view AKUN =
+      "INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) VALUES ('u1', 'Budi', 'budi', 'x', 1, '0', '0');"
+      "INSERT INTO sesi(token_hash, pengguna_id, dibuat, terakhir, perangkat_id) VALUES ('s1', 'u1', '0', '0', 'p1');"
+      "INSERT INTO perangkat_dikenal(token_hash, pengguna_id, dibuat, terakhir, id) VALUES ('t1', 'u1', '0', '0', 'p1');";
+  const std::string jalur = u.cadangan("hari-itu.db", AKUN);
+  ASSERT_TRUE(u.k.db.jalankan(AKUN));
+  Jawaban j = cadangan_pulihkan(u.k, json{{"jalur", jalur}});
+  ASSERT_EQ(j.status, 200) << j.isi;
+  for (const char* tabel : {"sesi", "perangkat_dikenal"})
+    EXPECT_EQ(u.k.db.nilai<int64_t>(std::string("SELECT count(*) FROM ") + tabel).value(), 0) << tabel;
+  EXPECT_EQ(u.k.db.nilai<int64_t>("SELECT count(*) FROM pengguna").value(), 1);
+}
+
 TEST(Pulihkan, CadanganVersiLamaDiterima) {
   PulihkanUji u;
   std::string jalur = (u.f.p / "versi5.db").string();
@@ -401,7 +419,7 @@ TEST(Pulihkan, CadanganVersiLamaDiterima) {
   ASSERT_EQ(j.status, 200) << j.isi;
   EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 5);
   EXPECT_EQ(u.penanda(), "cadangan");
-  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "51");
+  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "52");
 
   // And a backup of today's schema, as the program writes one.
   auto buat = buat_cadangan(u.k.db, (u.f.p / "simpan").string(), "Cadangan-Kestrova-ERP");

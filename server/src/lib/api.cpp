@@ -138,9 +138,11 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(Percobaan& p, Jam::
   // Whether a known device's lock is in force says which entry the attempt
   // counts against: a lock its attempts still running may bring is waited
   // for first.
+  std::optional<int64_t> sisa_perangkat;
   if (p.perangkat) {
     tunggu([&] { return !menunggu(alamat_, alamat) && !menunggu(akun_, *p.perangkat); });
-    if (sisa(akun_, *p.perangkat, PER_PERANGKAT, sekarang)) {
+    if (auto s = sisa(akun_, *p.perangkat, PER_PERANGKAT, sekarang)) {
+      sisa_perangkat = s;
       p.perangkat.reset();
     } else {
       p.akun = p.perangkat;
@@ -148,7 +150,17 @@ std::optional<TabelGagalMasuk::Tolak> TabelGagalMasuk::mulai(Percobaan& p, Jam::
     }
   }
   tunggu([&] { return !menunggu(alamat_, alamat) && !(p.akun && menunggu(akun_, *p.akun)); });
-  if (auto t = terkunci(alamat, p.akun, sekarang)) return t;
+  if (auto t = terkunci(alamat, p.akun, sekarang)) {
+    // A known device past its own tries and held by the account's lock
+    // too: it is let through again once either lock ends (and the
+    // address's has).
+    if (sisa_perangkat && t->jenis == Jenis::akun) {
+      int64_t tunggu_detik = std::min(*sisa_perangkat, t->sisa_detik);
+      if (auto a = sisa(alamat_, alamat, PER_ALAMAT, sekarang)) tunggu_detik = std::max(tunggu_detik, *a);
+      return Tolak{Jenis::perangkat, tunggu_detik};
+    }
+    return t;
+  }
   hitung(alamat_, alamat, PER_ALAMAT, p, sekarang);
   sapu(alamat_, PER_ALAMAT, sekarang);
   if (p.akun) {
@@ -376,6 +388,9 @@ static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
     return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam " + menit +
                                 " menit, atau masuk dari perangkat yang pernah dipakai masuk ke akun ini, atau lewat "
                                 "jendela program di komputer server.");
+  if (t.jenis == J::perangkat)
+    return jawab_galat(429, "Terlalu banyak percobaan masuk yang salah dari perangkat ini untuk akun ini. Coba lagi "
+                            "dalam " + menit + " menit, atau lewat jendela program di komputer server.");
   if (t.jenis == J::pemulihan)
     return jawab_galat(429, "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam " + menit +
                                 " menit, atau pakai kode itu di jendela program di komputer server.");
@@ -541,6 +556,20 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
   if (auto t = k.gagal_masuk.mulai(p, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
 
   HasilOperasi hasil;
+  // A device signed in over the network is one the account knows from now
+  // on, written in the turn that found the password (or code) checked still
+  // the account's and the account enabled: a change of either between two
+  // turns would leave a token of the old password. Not keeping it costs
+  // only that; the login stands.
+  std::optional<std::string> kuki;
+  auto catat = [&](const std::string& login) {
+    if (!hasil || desktop) return;
+    auto t = catat_perangkat(k.db, perangkat, login, klien,
+                             keterangan_perangkat(header_sah(header, "user-agent").value_or("")),
+                             hasil->value("sesi", ""));
+    if (!t) std::fprintf(stderr, "Kestrova: perangkat tidak tercatat: %s\n", t.error().c_str());
+    else if (*t) kuki = kuki_perangkat(**t, perangkat);
+  };
   if (sandi) {
     Bantu<CalonMasuk> calon;
     k.giliran_db.jalankan([&] { calon = calon_masuk(k.db, args); });
@@ -548,7 +577,10 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
       hasil = std::unexpected(calon.error());
     } else {
       bool cocok = dengan_jatah_argon2([&] { return cek_calon_masuk(*calon); });
-      k.giliran_db.jalankan([&] { hasil = selesaikan_masuk(k.db, *calon, cocok); });
+      k.giliran_db.jalankan([&] {
+        hasil = selesaikan_masuk(k.db, *calon, cocok);
+        catat(calon->login);
+      });
     }
   } else {
     Bantu<CalonPulih> calon;
@@ -557,23 +589,16 @@ static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desk
       hasil = std::unexpected(calon.error());
     } else {
       CekPulih cek = dengan_jatah_argon2([&] { return cek_calon_pulihkan(*calon); });
-      k.giliran_db.jalankan([&] { hasil = selesaikan_pulihkan(k.db, *calon, cek); });
+      k.giliran_db.jalankan([&] {
+        hasil = selesaikan_pulihkan(k.db, *calon, cek);
+        catat(calon->login);
+      });
     }
   }
   // A reset with the recovery code gives the account a new password: the
   // lock on the old one's guesses goes with it.
   for (const auto& baru : k.gagal_masuk.selesai(p, hasil.has_value())) catat_penguncian(k, baru);
   if (!hasil) return amplop(std::unexpected(std::move(hasil.error())), std::nullopt);
-  // A device signed in over the network is one the account knows from now
-  // on. Not keeping it costs only that; the login stands.
-  std::optional<std::string> kuki;
-  if (!desktop) {
-    Bantu<std::optional<std::string>> t;
-    k.giliran_db.jalankan(
-        [&] { t = catat_perangkat(k.db, perangkat, teks_opsional(args, "login").value_or(""), klien); });
-    if (!t) std::fprintf(stderr, "Kestrova: perangkat tidak tercatat: %s\n", t.error().c_str());
-    else if (*t) kuki = kuki_perangkat(**t, perangkat);
-  }
   Jawaban j = amplop(NilaiJawaban(std::move(*hasil)), std::nullopt);
   if (kuki) j.header.emplace_back("set-cookie", std::move(*kuki));
   return j;

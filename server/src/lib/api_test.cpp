@@ -13,6 +13,7 @@
 #include <future>
 #include <thread>
 
+#include "inti/src/akses/perangkat.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/impor/uji_berkas.hpp"
 #include "inti/src/impor_rab3/rab3.hpp"
@@ -801,6 +802,10 @@ const std::string KUNCI_ALAMAT = "Terlalu banyak percobaan masuk yang salah dari
 const std::string KUNCI_AKUN =
     "Terlalu banyak percobaan masuk yang salah untuk akun ini. Coba lagi dalam 15 menit, atau masuk dari perangkat "
     "yang pernah dipakai masuk ke akun ini, atau lewat jendela program di komputer server.";
+// A known device past its own tries, the account locked too.
+const std::string KUNCI_PERANGKAT =
+    "Terlalu banyak percobaan masuk yang salah dari perangkat ini untuk akun ini. Coba lagi dalam 15 menit, atau "
+    "lewat jendela program di komputer server.";
 const std::string KUNCI_PULIH =
     "Terlalu banyak kode pemulihan yang salah untuk akun ini. Coba lagi dalam 15 menit, atau pakai kode itu di "
     "jendela program di komputer server.";
@@ -917,6 +922,18 @@ TEST(Masuk, JendelaTidakTerkunciDanPenguncianTercatat) {
   ASSERT_TRUE(u.contains("terakhir_dikunci")) << u.dump();
   EXPECT_EQ(u["terakhir_dikunci"]["jenis"], "akun");
   EXPECT_EQ(u["terakhir_dikunci"]["alamat"], data["alamat"]);
+  // Shown while the lock lasts, with its end; once it has ended, no more.
+  const int64_t mulai = std::stoll(u["terakhir_dikunci"]["waktu"].get<std::string>());
+  const int64_t sampai = std::stoll(u["terakhir_dikunci"]["sampai"].get<std::string>());
+  EXPECT_EQ(sampai, mulai + 15 * 60'000);
+  for (const auto& [jam, tampak] : {std::pair{sampai - 1, true}, std::pair{sampai, false}}) {
+    atur_jam_uji(jam);
+    badan = "{}";
+    daftar = jawab_api(KeadaanRouter{r.k, false}, "10.0.2.2", "pengguna.daftar", {{"x-sesi", sesi}}, badan);
+    ASSERT_EQ(daftar.status, 200) << daftar.isi;
+    EXPECT_EQ(json::parse(daftar.isi)["hasil"][0].contains("terakhir_dikunci"), tampak) << jam;
+  }
+  atur_jam_uji(std::nullopt);
 }
 
 // Wrong recovery codes are limited per account they name, however many
@@ -1042,12 +1059,13 @@ TEST(Masuk, TokenPerangkatTidakMembukaKunciAkun) {
     Jawaban j = r.masuk("10.0.9." + std::to_string(i % 20), "tebakan-" + std::to_string(i), "pemilik",
                         dengan_kuki(token));
     if (j.status == 422) ++salah;
-    if (j.status == 429 && galat(j) == KUNCI_AKUN) ++dikunci;
+    if (j.status == 429 && galat(j) == KUNCI_PERANGKAT) ++dikunci;
   }
   EXPECT_EQ(jumlah_cek_sandi() - sebelum, 2 * batas);
   EXPECT_EQ(salah, static_cast<int>(2 * batas));
   EXPECT_EQ(dikunci, 60 - static_cast<int>(2 * batas));
-  EXPECT_EQ(galat(r.masuk("10.0.7.1", "rahasia-123", "pemilik", dengan_kuki(token))), KUNCI_AKUN);
+  // The device is told what it can do: wait, and for how long.
+  EXPECT_EQ(galat(r.masuk("10.0.7.1", "rahasia-123", "pemilik", dengan_kuki(token))), KUNCI_PERANGKAT);
   EXPECT_EQ(galat(r.masuk("10.0.7.2", "rahasia-123")), KUNCI_AKUN);
   auto jenis = r.k->db.semua("SELECT json_extract(data, '$.jenis') AS j FROM jejak WHERE operasi = 'sesi.dikunci' "
                              "ORDER BY waktu, rowid");
@@ -1106,6 +1124,103 @@ TEST(Masuk, TokenLamaTidakBerlakuSetelahSandiDigantiAtauAkunDinonaktifkan) {
     }
     for (uint32_t i = 0; i < batas; ++i) r.masuk("10.0.1." + std::to_string(i), "tebakan", c.login);
     EXPECT_EQ(galat(r.masuk("10.0.7.1", c.sandi, c.login, dengan_kuki(token))), KUNCI_AKUN);
+  }
+}
+
+// Ten sign-ins with the old password race a change of it (the user's
+// own, the director's) or the account's disable, lined up on the database
+// turns so that the change comes right after every one of them has found
+// the password right: no token of the old password is known afterwards,
+// nor any session but the one that changed it.
+TEST(Masuk, TokenTidakLolosDariGantiSandiYangBerbarengan) {
+  enum class Peristiwa { ganti_sandi, sandi_direktur, nonaktif };
+  // As many as check their passwords at once (the machine's cores, and no
+  // more than the account lets run), so that all of them are checking
+  // before any goes on.
+  const int N = static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 2u, TabelGagalMasuk::PER_AKUN.batas_gagal));
+  static_assert(TabelGagalMasuk::PER_AKUN.batas_gagal + 2 <= GiliranDb::BATAS_BERUNTUN);
+  for (Peristiwa apa : {Peristiwa::ganti_sandi, Peristiwa::sandi_direktur, Peristiwa::nonaktif}) {
+    SCOPED_TRACE(static_cast<int>(apa));
+    RuangMasuk r;
+    auto api = [&](const std::string& sesi, std::string_view nama, const json& args) {
+      std::string badan = args.dump();
+      return jawab_api(KeadaanRouter{r.k, false}, "10.0.6.1", nama, {{"x-sesi", sesi}}, badan);
+    };
+    auto sesi_dari = [](const Jawaban& j) { return json::parse(j.isi)["hasil"].value("sesi", ""); };
+    const std::string pemilik = sesi_dari(r.jendela("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}));
+    json budi = {{"nama", "Budi"}, {"login", "budi"}, {"peran", {"pelaksana"}}, {"sandi", "sandi-budi-1"}};
+    Jawaban dibuat = api(pemilik, "pengguna.simpan", budi);
+    ASSERT_EQ(dibuat.status, 200) << dibuat.isi;
+    budi["id"] = json::parse(dibuat.isi)["hasil"]["id"];
+    const std::string id_budi = budi["id"];
+    const std::string sesi_budi = sesi_dari(r.jendela("sesi.masuk", {{"login", "budi"}, {"sandi", "sandi-budi-1"}}));
+
+    // The sign-ins check their password while the turn is held; the held
+    // turn lets go once they all wait to finish, and the change behind them.
+    std::atomic<int> diperiksa{0};
+    std::promise<void> semua_memeriksa, dipegang, lepas;
+    auto boleh_lepas = lepas.get_future().share();
+    auto sudah_dipegang = dipegang.get_future().share();
+    saat_cek_sandi_masuk = [&] {
+      if (++diperiksa == N) semua_memeriksa.set_value();
+      sudah_dipegang.wait();
+    };
+    std::vector<Jawaban> j(N);
+    std::vector<std::thread> t;
+    for (int i = 0; i < N; ++i)
+      t.emplace_back([&, i] { j[i] = r.masuk("10.2.0." + std::to_string(i), "sandi-budi-1", "budi"); });
+    semua_memeriksa.get_future().wait();
+    std::thread penahan([&] {
+      r.k->giliran_db.jalankan([&] {
+        dipegang.set_value();
+        boleh_lepas.wait();
+      });
+    });
+    sudah_dipegang.wait();
+    while (r.k->giliran_db.menunggu_sekarang() < static_cast<std::size_t>(N)) std::this_thread::yield();
+    std::thread ubah([&] {
+      Jawaban u;
+      switch (apa) {
+        case Peristiwa::ganti_sandi:
+          u = api(sesi_budi, "sesi.ganti_sandi", {{"lama", "sandi-budi-1"}, {"baru", "sandi-budi-2"}});
+          break;
+        case Peristiwa::sandi_direktur:
+          budi["sandi"] = "sandi-budi-2";
+          u = api(pemilik, "pengguna.simpan", budi);
+          break;
+        case Peristiwa::nonaktif:
+          budi["aktif"] = false;
+          budi.erase("sandi");
+          u = api(pemilik, "pengguna.simpan", budi);
+          break;
+      }
+      EXPECT_EQ(u.status, 200) << u.isi;
+    });
+    while (r.k->giliran_db.menunggu_sekarang() < static_cast<std::size_t>(N) + 1) std::this_thread::yield();
+    lepas.set_value();
+    for (auto& x : t) x.join();
+    penahan.join();
+    ubah.join();
+    saat_cek_sandi_masuk = nullptr;
+
+    std::vector<std::string> token;
+    for (const auto& x : j) {
+      EXPECT_EQ(x.status, 200) << x.isi;  // each found the old password right
+      if (std::string k = token_dari(x); !k.empty()) token.push_back(k);
+    }
+    auto dikenal = perangkat_dikenal(r.k->db, token, "budi");
+    ASSERT_TRUE(dikenal) << dikenal.error();
+    EXPECT_FALSE(*dikenal) << "a token of the old password is still known";
+    EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM perangkat_dikenal WHERE pengguna_id = ?1", id_budi)
+                  .value()
+                  .value_or(-1),
+              0);
+    EXPECT_EQ(r.k->db.nilai<int64_t>("SELECT count(*) FROM sesi WHERE pengguna_id = ?1 AND token_hash <> ?2",
+                                     id_budi, hash_token(sesi_budi))
+                  .value()
+                  .value_or(-1),
+              0);
   }
 }
 

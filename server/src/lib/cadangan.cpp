@@ -313,8 +313,16 @@ Jawaban cadangan_pulihkan(KeadaanServer& k, const json& args) {
     return jawab_galat(422, awali("Migrasi setelah pemulihan gagal: ", m.error()));
   }
   // A backup holds the sessions open when it was made, ended ones among
-  // them: none of them may count again. Everyone signs in anew.
-  if (auto s = k.db.ubah("DELETE /* seluruh: setiap sesi berakhir setelah pemulihan */ FROM sesi"); !s) {
+  // them, and the known devices of then, those whose password has changed
+  // since among them: none of them may count again. Everyone signs in anew,
+  // and every device is known again only once it has.
+  auto lupakan = [&]() -> Bantu<void> {
+    auto tx = COBA(Tx::mulai(k.db));
+    PASTIKAN(k.db.ubah("DELETE /* seluruh: setiap sesi berakhir setelah pemulihan */ FROM sesi"));
+    PASTIKAN(k.db.ubah("DELETE /* seluruh: setiap perangkat dilupakan setelah pemulihan */ FROM perangkat_dikenal"));
+    return tx.selesai();
+  };
+  if (auto s = lupakan(); !s) {
     kembalikan_pengaman(k.db, *pengaman);
     return jawab_galat(422, awali("Pemulihan gagal: ", tanpa_awalan_db(s.error())) +=
                             " — data sebelum pemulihan aman di " + *pengaman);

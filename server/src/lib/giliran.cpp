@@ -22,6 +22,11 @@ void GiliranDb::serahkan() {
   t->cv.notify_one();
 }
 
+std::size_t GiliranDb::menunggu_sekarang() {
+  std::lock_guard a(antre_kunci_);
+  return antre_.size();
+}
+
 void GiliranDb::jalankan(const std::function<void()>& kerja) {
   Tugas saya;
   saya.kerja = &kerja;

@@ -29,6 +29,9 @@ class GiliranDb {
   // thrown by `kerja` comes out here, on the caller's thread.
   void jalankan(const std::function<void()>& kerja);
 
+  // How many operations wait for the turn now (tests line them up with it).
+  std::size_t menunggu_sekarang();
+
   // How many operations one thread runs before it passes the turn on, so
   // that its own reply is not held back for long.
   static constexpr std::size_t BATAS_BERUNTUN = 16;

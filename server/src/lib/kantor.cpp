@@ -20,6 +20,7 @@
 #include <openssl/x509.h>
 
 #include "inti/src/akses/perangkat.hpp"
+#include "inti/src/akses/sesi.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/teks.hpp"
 #include "server/src/lib/api.hpp"
@@ -288,6 +289,9 @@ Bantu<BalasanKantor> teruskan_ke_server_kantor(const TujuanKantor& t, const std:
                                                std::string_view token, const std::string& isi,
                                                bool dengan_perangkat) {
   httplib::Headers h = {{"x-sesi", std::string(token)}};
+  // A login names this program too, which the account's list of devices
+  // shows for the computer.
+  if (dengan_perangkat) h.emplace("user-agent", "Kestrova-ERP/" + std::string(VERSI_PROGRAM));
   if (dengan_perangkat && !t.perangkat.empty()) h.emplace("cookie", std::string(KUKI_PERANGKAT) + "=" + t.perangkat);
   return panggil(t, jalur, h, isi, 4, 120);
 }
@@ -488,12 +492,33 @@ Jawaban server_mode(const KeadaanRouter& r, bool lokal, const json&, std::string
   return jawab_hasil(std::move(j));
 }
 
-Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string_view) {
+// Who may point the window at an office server: on a first start no
+// account exists to ask for, and anyone at the window may; once one does,
+// the next sign-in typed there goes wherever the window points, so only
+// its owner or director, signed in here. A window using an office server
+// knows no session of this computer's: it disconnects first.
+static std::optional<Jawaban> cek_boleh_sambung(KeadaanServer& k, std::string_view token) {
+  Bantu<long long> n = 0;
+  {
+    std::lock_guard g(k.db_kunci);
+    n = hitung_pengguna(k.db);
+  }
+  if (!n) return jawab_galat(422, n.error());
+  if (*n == 0) return std::nullopt;
+  if (std::string klien = k.baca_klien(); !klien.empty())
+    return jawab_galat(422, "Komputer ini sedang tersambung ke server kantor " + klien +
+                                ". Putuskan dulu sambungannya, lalu masuk dengan akun pemilik/direktur di komputer "
+                                "ini untuk menyambung ke server lain.");
+  return cek_pengelola(k, token, "Hanya pemilik/direktur yang boleh mengatur server kantor.");
+}
+
+Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string_view token) {
   KeadaanServer& k = *r.keadaan;
   if (!k.jalur_pengaturan) return jawab_galat_tetap(422, "Pengaturan tidak tersedia di mode ini.");
   PengaturanServer p = baca_pengaturan_server(*k.jalur_pengaturan);
   std::string alamat(pangkas(teks_arg(args, "alamat")));
   if (!alamat.empty()) {
+    if (auto j = cek_boleh_sambung(k, token)) return std::move(*j);
     auto rapi = rapikan_alamat_server(alamat);
     if (!rapi) return jawab_galat_tetap(422, "Alamat server tidak dikenali. Contoh: 192.168.1.10:8787");
     // What the server gives on this first contact: with `periksa`, only
@@ -508,7 +533,15 @@ Jawaban server_klien(const KeadaanRouter& r, bool, const json& args, std::string
                               {"sidik_jari", sidik},
                               {"versi_server", nilai_versi(versi_server_kantor({*rapi, *pin}))},
                               {"versi_lokal", VERSI_PROGRAM}});
-    if (std::string dikonfirmasi = teks_arg(args, "sidik_jari"); !dikonfirmasi.empty() && sidik != dikonfirmasi)
+    // Only an authority the user has compared with the server's own page
+    // is pinned: whatever answers at the address now may be another
+    // program on the same port.
+    const std::string dikonfirmasi = teks_arg(args, "sidik_jari");
+    if (dikonfirmasi.empty())
+      return jawab_galat_tetap(422, "Sidik jari server kantor belum dicocokkan. Periksa dulu alamatnya, cocokkan "
+                                    "sidik jarinya dengan menu \"Server kantor\" di komputer server, lalu "
+                                    "sambungkan. Sambungan tidak disimpan.");
+    if (sidik != dikonfirmasi)
       return jawab_galat(422, "Sertifikat server di " + *rapi + " bukan yang tadi diperiksa (sidik jarinya kini " +
                                   sidik_jari_pem(*pin).value_or("?") +
                                   "). Sambungan tidak disimpan. Bandingkan lagi dengan menu \"Server kantor\" di "

@@ -240,6 +240,13 @@ class Program {
     return post(nama, args.dump(), h);
   }
   // The first owner; gives the session token.
+  // The window connects to an office server as its page does: looked at
+  // first, then with the fingerprint it showed.
+  Balasan sambung(const std::string& alamat, const std::string& sesi = "") {
+    auto periksa = api("server.klien", {{"alamat", alamat}, {"periksa", true}}, sesi);
+    if (periksa.status != 200) return periksa;
+    return api("server.klien", {{"alamat", alamat}, {"sidik_jari", periksa.badan["hasil"]["sidik_jari"]}}, sesi);
+  }
   std::string siapkan() {
     auto b = api("sesi.siapkan", {{"nama", "Pemilik Uji"}, {"login", "pemilik"}, {"sandi", "rahasia-123"}});
     EXPECT_EQ(b.status, 200) << b.badan.dump();
@@ -447,7 +454,7 @@ TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
   auto diag = p.api("desktop.diagnosa");
   ASSERT_EQ(diag.status, 200);
   auto& d = diag.badan["hasil"];
-  EXPECT_EQ(d["skema"], "51");
+  EXPECT_EQ(d["skema"], "52");
   EXPECT_EQ(d["os"], "linux");
   EXPECT_EQ(d["database"]["peringatan"], nullptr);
   EXPECT_TRUE(d["waktu"]["utc_ms"].is_number_integer());
@@ -604,6 +611,61 @@ TEST_F(ProgramUji, ServerKantorDanKlienYangMeneruskan) {
   EXPECT_EQ(klien.api("server.klien", {{"alamat", ""}}).badan["hasil"]["klien"], "");
   EXPECT_EQ(klien.api("sesi.status").badan["hasil"]["ada_pengguna"], false);
   EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json"))["klien"], "");
+}
+
+// Once this computer has an account, the window is pointed at an office
+// server only by its owner or director signed in here, and only at the
+// authority they confirmed; a window using an office server disconnects
+// first. Disconnecting asks for no one.
+TEST_F(ProgramUji, SambungServerKantorSetelahAdaAkunOlehPemilik) {
+  int lan = port_bebas();
+  Program kantor(akar / "kantor");
+  fs::create_directories(kantor.data());
+  std::ofstream(kantor.data() / "server-kantor.json") << json{{"kantor", true}, {"port", lan}}.dump();
+  kantor.mulai();
+  kantor.siapkan();
+  Program p(akar / "a");
+  p.mulai();
+  const std::string pemilik = p.siapkan();
+  auto dibuat = p.api("pengguna.simpan",
+                      {{"nama", "Sari"}, {"login", "sari"}, {"sandi", "sandi-sari-1"}, {"peran", {"estimator"}}}, pemilik);
+  ASSERT_EQ(dibuat.status, 200) << dibuat.badan.dump();
+  const std::string sari = p.api("sesi.masuk", {{"login", "sari"}, {"sandi", "sandi-sari-1"}}).badan["hasil"]["sesi"];
+  const std::string alamat = "127.0.0.1:" + std::to_string(lan);
+  const std::string sidik = sidik_jari_pem(kantor.otoritas()).value();
+
+  struct Kasus {
+    std::string sesi;
+    json args;
+    int status;
+    std::string galat;
+  } kasus[] = {
+      {"", {{"alamat", alamat}, {"periksa", true}}, 401, ""},
+      {"", {{"alamat", alamat}, {"sidik_jari", sidik}}, 401, ""},
+      {sari, {{"alamat", alamat}, {"sidik_jari", sidik}}, 422, "Hanya pemilik/direktur yang boleh mengatur server kantor."},
+      {pemilik, {{"alamat", alamat}}, 422,
+       "Sidik jari server kantor belum dicocokkan. Periksa dulu alamatnya, cocokkan sidik jarinya dengan menu \"Server "
+       "kantor\" di komputer server, lalu sambungkan. Sambungan tidak disimpan."},
+  };
+  for (const auto& k : kasus) {
+    auto b = p.api("server.klien", k.args, k.sesi);
+    EXPECT_EQ(b.status, k.status) << k.args.dump() << " " << b.badan.dump();
+    if (!k.galat.empty()) EXPECT_EQ(b.badan["galat"], k.galat);
+  }
+  EXPECT_EQ(p.api("server.mode").badan["hasil"]["klien"], "");
+  EXPECT_FALSE(fs::exists(p.data() / "server-kantor.json"));
+
+  auto sambung = p.sambung(alamat, pemilik);
+  ASSERT_EQ(sambung.status, 200) << sambung.badan.dump();
+  EXPECT_EQ(sambung.badan["hasil"]["sidik_jari"], sidik);
+  // Connected, the window's sessions are the office server's.
+  auto lagi = p.sambung(alamat, pemilik);
+  EXPECT_EQ(lagi.status, 422);
+  EXPECT_EQ(lagi.badan["galat"], "Komputer ini sedang tersambung ke server kantor https://" + alamat +
+                                     ". Putuskan dulu sambungannya, lalu masuk dengan akun pemilik/direktur di "
+                                     "komputer ini untuk menyambung ke server lain.");
+  EXPECT_EQ(p.api("server.klien", {{"alamat", ""}}).badan["hasil"]["klien"], "");
+  EXPECT_EQ(p.api("sesi.status").badan["hasil"]["ada_pengguna"], true);
 }
 
 // An address far longer than any host name is refused before the HTTP
@@ -990,7 +1052,7 @@ TEST_F(ProgramUji, KlienMenyematkanSertifikatServerKantor) {
   EXPECT_EQ(klien.api("server.mode").badan["hasil"]["versi_server"], nullptr);
   // The pin stays until the user connects again, on purpose.
   EXPECT_EQ(json::parse(std::ifstream(klien.data() / "server-kantor.json"))["sidik_jari"], sidik);
-  auto ulang = klien.api("server.klien", {{"alamat", "127.0.0.1:" + std::to_string(lan)}});
+  auto ulang = klien.sambung("127.0.0.1:" + std::to_string(lan));
   ASSERT_EQ(ulang.status, 200) << ulang.badan.dump();
   EXPECT_EQ(ulang.badan["hasil"]["sidik_jari"], sidik_jari_pem(lain.otoritas()).value());
   EXPECT_EQ(klien.api("sesi.status").status, 200);
@@ -1060,7 +1122,7 @@ TEST_F(ProgramUji, OtoritasLamaDigantiKlienDimintaSambungUlang) {
   EXPECT_EQ(tolak.status, 502);
   EXPECT_EQ(tolak.badan["galat"], pesan_sertifikat_berbeda({alamat, pem_lama}));
   EXPECT_NE(tolak.badan["galat"].get<std::string>().find("mengganti otoritasnya sekali"), std::string::npos);
-  auto ulang = klien.api("server.klien", {{"alamat", "127.0.0.1:" + std::to_string(lan)}});
+  auto ulang = klien.sambung("127.0.0.1:" + std::to_string(lan));
   ASSERT_EQ(ulang.status, 200) << ulang.badan.dump();
   EXPECT_EQ(ulang.badan["hasil"]["sidik_jari"], halaman["sidik_jari"]);
   EXPECT_EQ(klien.api("sesi.masuk", {{"login", "pemilik"}, {"sandi", "rahasia-123"}}).status, 200);
@@ -1119,7 +1181,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
-  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 51);
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 52);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
   sesi = masuk();
   EXPECT_FALSE(ada_tamu());
@@ -1301,7 +1363,7 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   EXPECT_EQ(sebagian, std::vector<std::string>{".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian"});
   auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
   ASSERT_TRUE(db);
-  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "51");
+  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "52");
 }
 
 // The program's data folder on a small file system of its own, filled to
