@@ -224,6 +224,8 @@ class PotonganOpname : public PostingKas {
  protected:
   void SetUp() override {
     PostingKas::SetUp();
+    // only the claims paid here, so the position and the ledger compare
+    sql("DELETE FROM opname_bor WHERE id = 'op-1'");
     bagian("s1", "p1", 1);
     item("i-bata", "p1", "s1", 1, nullptr, 400);
     jalan(borongan_simpan, {{"proyek_id", "p1"}, {"id", "spk-subkon-cv"}, {"nomor", "SPK-CV"}, {"rekanan_id", "sup-1"},
@@ -272,6 +274,10 @@ TEST_F(PotonganOpname, TanpaKasbonTercatatBukanPiutang) {
   auto laba = dalam_savepoint(db, [&] { return keu_laba(db, {{"proyek_id", "p1"}}); });
   ASSERT_TRUE(laba) << laba.error();
   EXPECT_EQ((*laba)["biaya"]["subkon"], bruto);
+  // the claims are paid; what they kept back is still owed, on the
+  // project's position as in the ledger
+  EXPECT_EQ((*laba)["posisi"]["upah_terutang"], 0);
+  EXPECT_EQ((*laba)["posisi"]["retensi_borongan"], 887375);
   auto saldo = saldo_proyek();
   EXPECT_EQ(saldo["5-1400"], bruto);
   EXPECT_EQ(saldo["2-1400"], 255000 + 632375);
@@ -294,6 +300,13 @@ TEST_F(PotonganOpname, KasbonTerbukaDilunasiSisanyaPendapatan) {
   klaim("opb-bahan", 20, 60000, "Material semen 10 zak", "2026-06-11");
   klaim("opb-kasbon-1", 60, 250000, "Kasbon mandor", "2026-06-12");
   klaim("opb-kasbon-2", 100, 300000, "kasbon", "2026-06-13");
+  // 100,000 of the retention released, a second release reversed
+  kas("ret-1", {{"kategori", "retensi_borongan"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 100000},
+                {"tanggal", "2026-06-14"}});
+  kas("ret-2", {{"kategori", "retensi_borongan"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 40000},
+                {"tanggal", "2026-06-14"}});
+  kas("ret-2b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "ret-2"}, {"kategori", "retensi_borongan"},
+                 {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 40000}, {"tanggal", "2026-06-15"}});
   EXPECT_EQ(klaim_dibukukan(),
             (std::vector<Baris>{
                 {"D 5-1400 1020000", "K 2-1400 51000", "K 4-9000 60000", "K 2-1300 17850", "K 1-1100:rek-b 891150"},
@@ -303,7 +316,9 @@ TEST_F(PotonganOpname, KasbonTerbukaDilunasiSisanyaPendapatan) {
   auto laba = dalam_savepoint(db, [&] { return keu_laba(db, {{"proyek_id", "p1"}}); });
   ASSERT_TRUE(laba) << laba.error();
   EXPECT_EQ((*laba)["biaya"]["subkon"], 5100000);
+  EXPECT_EQ((*laba)["posisi"]["retensi_borongan"], 51000 + 102000 + 102000 - 100000);
   auto saldo = saldo_proyek();
+  EXPECT_EQ(saldo["2-1400"], 51000 + 102000 + 102000 - 100000);
   EXPECT_EQ(saldo["5-1400"], 5100000);
   EXPECT_EQ(saldo["1-1400"], 0);
   EXPECT_EQ(saldo["4-9000"], 60000 + 150000);
