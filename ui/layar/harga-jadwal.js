@@ -438,9 +438,11 @@ function tabJadwalAwal() {
   const diHalaman = document.querySelector('.tbl-jadwal[data-proyek="' + CSS.escape(pid) + '"]');
   const janji = api('jadwal', diHalaman ? { proyek_id: pid } : { proyek_id: pid, item_sampai: JADWAL_AWAL });
   janji.catch(() => {});
-  // The realisation too, for a user who may read it: whether the project
-  // is under contract is known only with the project.
-  const kurva = boleh('lapangan', 'L') ? bacaKurva(pid) : null;
+  // The realisation too, for a user who may read it, when the project as
+  // last opened is under contract: before a contract there is none to ask
+  // for. A project not open yet has it read once its stage is known.
+  const dikenal = P && P.proyek && P.proyek.id === pid ? P.proyek : null;
+  const kurva = dikenal && dikenal.tahap === 'kontrak' && boleh('lapangan', 'L') ? bacaKurva(pid) : null;
   return { pid, janji, kurva };
 }
 const bacaKurva = (pid) => api('lapangan.kurva', { proyek_id: pid })

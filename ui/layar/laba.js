@@ -79,6 +79,7 @@ const POSISI = [
   ['sisa_uang_muka', 'Sisa uang muka (masih harus dikembalikan lewat termin)', 'Sisa uang muka'],
   ['utang_rekanan', 'Utang rekanan belum dibayar', 'Utang rekanan'],
   ['upah_terutang', 'Upah & borongan terutang (termasuk absensi belum dibon)', 'Upah & borongan terutang'],
+  ['retensi_borongan', 'Retensi borongan ditahan (terutang ke mandor/subkon)', 'Retensi borongan'],
   ['material_on_site', 'Material di lokasi (stok × harga beli)', 'Material di lokasi'],
 ];
 

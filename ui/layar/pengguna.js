@@ -415,19 +415,23 @@ async function tabServer(badan) {
   const port = h('input', { class: 'isian pendek', name: 'port', type: 'text', inputmode: 'numeric', value: String(st.port || 8787), disabled: !st.bisa_atur });
   const proksi = h('input', { class: 'isian', name: 'proksi', type: 'text', placeholder: 'kosong: tanpa proksi', value: st.proksi || '', disabled: !st.bisa_atur });
   const alamat = (st.alamat || []);
+  const takBerlaku = st.alamat_tak_berlaku || [];
+  // With no usable address the sentence says so; why stands under it: the
+  // addresses it cannot use with their reason, or that it has none.
+  const keterangan = !st.kantor ? ' Program hanya melayani jendela di komputer ini.'
+    : alamat.length ? ' Komputer lain di jaringan kantor bisa membuka program di alamat berikut:'
+      : ' Belum ada alamat yang bisa dipakai komputer lain untuk membuka program' +
+        (takBerlaku.length ? ': alamat komputer ini tidak bisa dipakai, lihat alasannya di bawah.' : '.');
   isi.push(h('div', { class: 'kartu pad', id: 'status-server' },
     h('h2', {}, 'Mode server kantor'),
-    h('p', {}, st.kantor
-      ? [h('span', { class: 'lencana ok' }, 'Menyala'), ' Komputer lain di jaringan kantor bisa membuka program di alamat berikut:']
-      : [h('span', { class: 'lencana' }, 'Mati'), ' Program hanya melayani jendela di komputer ini.']),
+    h('p', { id: 'keterangan-kantor' }, st.kantor ? h('span', { class: 'lencana ok' }, 'Menyala') : h('span', { class: 'lencana' }, 'Mati'), keterangan),
     st.kantor ? (alamat.length
       ? h('ul', { class: 'daftar-alamat' }, alamat.map((a) => h('li', {}, h('code', {}, a))))
-      // Addresses it has but cannot use are named below, with the reason.
-      : (st.alamat_tak_berlaku || []).length ? null
+      : takBerlaku.length ? null
         : h('p', { class: 'peringatan' }, 'Komputer ini belum punya alamat jaringan kantor. Periksa sambungan Wi-Fi atau kabel jaringan.')) : null,
-    st.kantor && (st.alamat_tak_berlaku || []).length ? h('div', { class: 'peringatan', id: 'alamat-tak-berlaku' },
+    st.kantor && takBerlaku.length ? h('div', { class: 'peringatan', id: 'alamat-tak-berlaku' },
       h('p', {}, h('b', {}, 'Alamat yang tidak bisa dipakai:')),
-      h('ul', {}, st.alamat_tak_berlaku.map((a) => h('li', {}, h('code', {}, a.alamat), ' — ', a.alasan)))) : null,
+      h('ul', {}, takBerlaku.map((a) => h('li', {}, h('code', {}, a.alamat), ' — ', a.alasan)))) : null,
     st.kantor && st.sidik_jari ? kartuSertifikat(st) : null,
     h('div', { class: 'form', style: 'margin-top:12px' },
       h('label', { class: 'l' }, 'Nyalakan'), h('label', { class: 'centang' }, aktif, ' Layani komputer lain dan HP di jaringan kantor'),

@@ -320,6 +320,13 @@ for (const ukuran of ['desktop', 'hp']) {
     assert.equal(await page.locator('.kartu-kurva h2').innerText(), 'Kurva S rencana');
     assert.equal(await page.locator('input[name=minggu]').getAttribute('placeholder'), 'mis. 16');
     await tanpaKosong(page);
+    // Before a contract there is no realisation to ask for, opened straight
+    // or from another tab of the project.
+    await ke(page, '#/proyek/' + id + '/harga');
+    await page.locator('.tbl-harga').waitFor();
+    await ke(page, '#/proyek/' + id + '/jadwal');
+    await page.locator('.tbl-jadwal').waitFor();
+    assert.deepEqual(dari('lapangan.kurva'), []);
 
     // No start week anywhere: it runs at once, without asking.
     await page.locator('input[name=minggu]').fill('12');

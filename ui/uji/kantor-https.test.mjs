@@ -66,6 +66,29 @@ test('halaman server kantor: alamat https, sidik jari, unduh sertifikat otoritas
   await ctx.close();
 });
 
+// With no address another device can use, the page says so, and why,
+// instead of promising a list that is empty.
+test('halaman server kantor: tanpa alamat yang bisa dipakai, alasannya', { skip: lewati }, async () => {
+  const port2 = await portBebas();
+  const prog2 = await mulaiProgram({ pengaturan: { kantor: true, port: port2 }, env: { KESTROVA_UJI_ALAMAT_LAN: '192.0.2.2' } });
+  try {
+    const sesi2 = (await siapkanPemilik(prog2)).sesi;
+    const st = (await panggil(prog2, 'server.status', {}, sesi2)).hasil;
+    assert.deepEqual([st.alamat, st.alamat_tak_berlaku.map((a) => a.alamat)], [[], ['https://192.0.2.2:' + port2]]);
+    const ctx = await browser.newContext();
+    const page = await halamanMasuk(ctx, prog2, sesi2);
+    await ke(page, '#/pengguna/server');
+    await page.locator('#status-server .lencana', { hasText: 'Menyala' }).waitFor();
+    assert.equal(await page.locator('#keterangan-kantor').innerText(),
+      'Menyala Belum ada alamat yang bisa dipakai komputer lain untuk membuka program: alamat komputer ini tidak bisa dipakai, lihat alasannya di bawah.');
+    assert.equal(await page.locator('.daftar-alamat').count(), 0);
+    await page.locator('#alamat-tak-berlaku li', { hasText: 'https://192.0.2.2:' + port2 }).waitFor();
+    await ctx.close();
+  } finally {
+    await prog2.berhenti();
+  }
+});
+
 // A login over the office listener, as a colleague's device behind a proxy
 // on the server computer sends it (the proxy names the device).
 function masukKantor(dari, sandi) {

@@ -107,7 +107,7 @@ const JAWAB = {
     masuk: 100000, keluar: 250000, bersih: -150000, per_bulan: [],
     per_kategori: [{ arah: 'keluar', kategori: 'upah', nama: 'Upah <i>harian</i>', nilai: 250000 }, { arah: 'masuk', kategori: 'termin', nama: 'Termin', nilai: 100000 }],
   },
-  posisi: { piutang_termin: 1, retensi_ditahan: 2, sisa_uang_muka: 3, utang_rekanan: 4, upah_terutang: 5, material_on_site: 6, prestasi_ditagih_bruto: 7 },
+  posisi: { piutang_termin: 1, retensi_ditahan: 2, sisa_uang_muka: 3, utang_rekanan: 4, upah_terutang: 5, retensi_borongan: 8, material_on_site: 6, prestasi_ditagih_bruto: 7 },
 };
 
 test('laba proyek: merah, tidak teralokasi, denda, sel kosong, arus kas; cetak tanpa PPh', { skip: lewati }, async () => {
@@ -135,7 +135,7 @@ test('laba proyek: merah, tidak teralokasi, denda, sel kosong, arus kas; cetak t
       'Denda keterlambatan (tagihan sah, sebelum PPN)', 'Laba kotor']);
     assert.equal(await page.locator('#laba-kotor-nilai').innerText(), '−Rp 131.100');
     assert.equal(await page.locator('#rekap-laba p').innerText(), 'Proyek tanpa PPN: PPN pembelian ikut biaya.');
-    assert.deepEqual((await selTeks(page.locator('#posisi-proyek tr'))).map((r) => r[1]), ['Rp 1', 'Rp 2', 'Rp 3', 'Rp 4', 'Rp 5', 'Rp 6']);
+    assert.deepEqual((await selTeks(page.locator('#posisi-proyek tr'))).map((r) => r[1]), ['Rp 1', 'Rp 2', 'Rp 3', 'Rp 4', 'Rp 5', 'Rp 8', 'Rp 6']);
 
     // Per kind: empty where nothing was budgeted or spent, red only above
     // the budget by more than half a rupiah; the description stays text.
@@ -165,7 +165,7 @@ test('laba proyek: merah, tidak teralokasi, denda, sel kosong, arus kas; cetak t
   const tt = await page.locator('#cetak-laba-hasil tr').evaluateAll((tr) => tr.map((r) => r.classList.contains('tt')));
   assert.deepEqual(tt, [false, false, false, false, true, true, true]);
   assert.deepEqual((await selTeks(page.locator('#cetak-laba-posisi tr'))).map((r) => r[0]), ['Kas masuk proyek', 'Kas keluar proyek',
-    'Posisi kas proyek', 'Piutang termin', 'Retensi ditahan', 'Sisa uang muka', 'Utang rekanan', 'Upah & borongan terutang', 'Material di lokasi']);
+    'Posisi kas proyek', 'Piutang termin', 'Retensi ditahan', 'Sisa uang muka', 'Utang rekanan', 'Upah & borongan terutang', 'Retensi borongan', 'Material di lokasi']);
   assert.deepEqual((await selTeks(page.locator('#cetak-laba-jenis tbody tr')))[1], ['Bahan', '375.000', '150.000', '150.000', '0', '375.000']);
   await ctx.close();
 });

@@ -2,6 +2,7 @@
 // transfers, payments of payables, wages and piecework claims, other
 // spending by category, and reversals, which undo the entry they reverse.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <unordered_map>
 
@@ -46,11 +47,23 @@ void baris_terima_termin(const BarisKas& k, const DaftarTagihan& tagihan, Jurnal
 }
 
 // The wage vouchers' totals and the claims' frozen calculations, each read
-// in one query when the first payment of its kind needs it.
+// in one query when the first payment of its kind needs it; and each
+// project's advances still open on 1-1400 as the vouchers are walked, with
+// what each voucher moved there, so that its reversal moves it back.
 struct SumberUpah {
   std::optional<std::unordered_map<std::string, TotalBon>> bon;
   std::optional<std::unordered_map<std::string, json>> opname;
+  std::unordered_map<std::string, double> kasbon_terbuka;
+  std::unordered_map<std::string, std::pair<std::string, double>> gerak_kasbon;
 };
+
+// Whether a claim's deduction is for material the company supplied rather
+// than money it advanced: its text says so.
+bool potongan_bahan(std::string_view ket) {
+  std::string t(ket);
+  for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t.find("material") != std::string::npos || t.find("bahan") != std::string::npos;
+}
 
 bool bayar_bon(const BarisKas& k) { return (k.sumber == "bon_upah" || k.sumber == "upah") && ada(k.ref_id); }
 bool bayar_opname(const BarisKas& k) { return k.sumber == "borongan" && ada(k.ref_id); }
@@ -98,8 +111,7 @@ Bantu<void> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, S
     // The cost is the claim's gross, as the profit report counts it. What
     // the claim kept back is still owed: the retention to the
     // subcontractor, the income tax withheld to the state; its deduction
-    // settles what the company advanced him (cash or material, held as an
-    // advance until then). A payment that is not the amount due leaves its
+    // is credited where the value came from (below). A payment that is not the amount due leaves its
     // difference on 6-9000, as a wage voucher's does. A claim paid without
     // a frozen calculation is computed as its reader computes it.
     json opname;
@@ -110,7 +122,19 @@ Bantu<void> baris_kas(Db& db, const BarisKas& k, const DaftarTagihan& tagihan, S
     const double d = bulat_sen(bruto - retensi - potongan - pph - k.nilai);
     j.debet("5-1400", bruto);
     if (retensi > 0) j.kredit("2-1400", retensi);
-    if (potongan > 0) j.kredit("1-1400", potongan);
+    if (potongan > 0) {
+      // A deduction settles the advances the program paid out in this
+      // project and still open; what it cannot settle so (material the
+      // company supplied, an advance paid outside the program) the company
+      // kept as value it received: other income, never a receivable below
+      // zero.
+      const double terbuka = !ada(k.proyek_id) || potongan_bahan(teks_di(h, "potongan_ket"))
+                                 ? 0
+                                 : std::max(0.0, u.kasbon_terbuka[*k.proyek_id]);
+      const double lunas = bulat_sen(std::min(potongan, terbuka)), lain = bulat_sen(potongan - lunas);
+      if (lunas > 0) j.kredit("1-1400", lunas);
+      if (lain > 0) j.kredit("4-9000", lain);
+    }
     if (pph > 0) j.kredit("2-1300", pph);
     if (d > 0) j.kredit("6-9000", d);
     if (d < 0) j.debet("6-9000", -d);
@@ -128,6 +152,17 @@ std::pair<std::string_view, std::string_view> uraian_kas(const BarisKas& k, bool
                                           : std::pair<std::string_view, std::string_view>{"Kas masuk: ", k.keterangan};
   if (k.arah == "pindah") return {"Pindah kas ", k.keterangan};
   return {"Kas keluar: ", k.keterangan};
+}
+
+// What entry `i` of a voucher of a project moved on 1-1400 (an advance paid
+// out, a deduction that settled one), kept for the deductions after it.
+void catat_kasbon(const BarisKas& k, JurnalRapat& j, size_t i, SumberUpah& u) {
+  double gerak = 0;
+  for (const auto& b : j.baris(i))
+    if (j.kode(b.akun) == "1-1400") gerak += b.debet - b.kredit;
+  if (gerak == 0) return;
+  u.kasbon_terbuka[*k.proyek_id] += gerak;
+  u.gerak_kasbon.try_emplace(k.id, *k.proyek_id, gerak);
 }
 
 void isi_atau_none(std::optional<std::string>& t, const Pernyataan& st, int i) {
@@ -183,8 +218,16 @@ Bantu<void> akun_dalam::posting_kas_ke(Db& db, const DaftarTagihan& tagihan, Jur
       const auto [u1, u2] = uraian_kas(k, dibalik);
       const size_t i = j.mulai(k.tanggal, dibalik ? "Kas (dibalik)" : "Kas", {u1, u2},
                                k.proyek_id ? std::optional<std::string_view>(*k.proyek_id) : std::nullopt);
-      if (dibalik) balik.emplace_back(i - awal, k);
-      else PASTIKAN(baris_kas(db, k, tagihan, upah, j));
+      if (dibalik) {
+        balik.emplace_back(i - awal, k);
+        // A reversal takes back what its voucher moved on the advances.
+        if (ada(k.balik_dari))
+          if (auto g = upah.gerak_kasbon.find(*k.balik_dari); g != upah.gerak_kasbon.end())
+            upah.kasbon_terbuka[g->second.first] -= g->second.second;
+      } else {
+        PASTIKAN(baris_kas(db, k, tagihan, upah, j));
+        if (ada(k.proyek_id)) catat_kasbon(k, j, i, upah);
+      }
     }
   }
   if (balik.empty()) return {};

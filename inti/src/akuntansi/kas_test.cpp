@@ -213,57 +213,119 @@ TEST_F(PostingKas, OpnameDenganPphDipotong) {
   }
 }
 
-// Two claims of one subcontract paid, the first with a deduction: the
-// ledger's cost of the project is the gross of the work, as the profit
-// report counts it, and what the claims kept back sits where it is owed or
-// settled.
-TEST_F(PostingKas, BebanSubkonSamaDenganLaporanLaba) {
-  bagian("s1", "p1", 1);
-  item("i-bata", "p1", "s1", 1, nullptr, 400);
-  jalan(borongan_simpan, {{"proyek_id", "p1"}, {"id", "spk-subkon-cv"}, {"nomor", "SPK-CV"}, {"rekanan_id", "sup-1"},
-                          {"judul", "Pasangan bata"}, {"tanggal", "2026-06-01"}, {"retensi", 5}, {"pph_persen", "1,75"},
-                          {"jenis_biaya", "subkon"}, {"item", {{{"item_id", "i-bata"}, {"harga", 51000}}}}});
-  struct Klaim {
-    const char* id;
-    double vol_sd;
-    json potongan;
-  } klaim[] = {{"opb-subkon-1", 100, 250000}, {"opb-subkon-2", 347.99, nullptr}};
-  for (const auto& k : klaim) {
-    jalan(borongan_opname_buat, {{"borongan_id", "spk-subkon-cv"}, {"id", k.id}, {"sd", "2026-06-10"}});
-    jalan(borongan_opname_ubah, {{"id", k.id},
-                                 {"volume", {{{"item_id", "i-bata"}, {"volume", k.vol_sd}}}},
-                                 {"potongan", k.potongan},
-                                 {"potongan_ket", "kasbon mandor"}});
-    for (const char* aksi : {"ajukan", "setujui"}) jalan(borongan_opname_status, {{"id", k.id}, {"aksi", aksi}});
-    jalan(borongan_opname_status, {{"id", k.id}, {"aksi", "bayar"}, {"rekening_id", "rek-b"},
-                                   {"tanggal", "2026-06-12"}, {"_boleh_kas", true}});
+// Claims of one subcontract paid through their workflow, with deductions.
+// The ledger's cost of the project is the gross of the work, as the profit
+// report counts it; what the claims kept back sits where it is owed; a
+// deduction settles the advances the program paid out in the project and
+// still open, and what no recorded advance covers (one paid outside the
+// program, material the company supplied) is other income, so no
+// receivable ever goes below zero.
+class PotonganOpname : public PostingKas {
+ protected:
+  void SetUp() override {
+    PostingKas::SetUp();
+    // only the claims paid here, so the position and the ledger compare
+    sql("DELETE FROM opname_bor WHERE id = 'op-1'");
+    bagian("s1", "p1", 1);
+    item("i-bata", "p1", "s1", 1, nullptr, 400);
+    jalan(borongan_simpan, {{"proyek_id", "p1"}, {"id", "spk-subkon-cv"}, {"nomor", "SPK-CV"}, {"rekanan_id", "sup-1"},
+                            {"judul", "Pasangan bata"}, {"tanggal", "2026-06-01"}, {"retensi", 5}, {"pph_persen", "1,75"},
+                            {"jenis_biaya", "subkon"}, {"item", {{{"item_id", "i-bata"}, {"harga", 51000}}}}});
   }
-  // 5,100,000 and 12,647,490 gross; 5 % retention, 1.75 % tax, and the
-  // first claim's 250,000 advance
+  // A claim up to `vol_sd` with its deduction, approved and paid on
+  // `tanggal`.
+  void klaim(const std::string& id, double vol_sd, const json& potongan, const char* ket, const char* tanggal) {
+    jalan(borongan_opname_buat, {{"borongan_id", "spk-subkon-cv"}, {"id", id}, {"sd", "2026-06-10"}});
+    jalan(borongan_opname_ubah, {{"id", id},
+                                 {"volume", {{{"item_id", "i-bata"}, {"volume", vol_sd}}}},
+                                 {"potongan", potongan},
+                                 {"potongan_ket", ket}});
+    for (const char* aksi : {"ajukan", "setujui"}) jalan(borongan_opname_status, {{"id", id}, {"aksi", aksi}});
+    jalan(borongan_opname_status,
+          {{"id", id}, {"aksi", "bayar"}, {"rekening_id", "rek-b"}, {"tanggal", tanggal}, {"_boleh_kas", true}});
+  }
+  std::vector<Baris> klaim_dibukukan() {
+    std::vector<Baris> hasil;
+    for (const auto& e : posting())
+      if (e.uraian.ends_with("(SPK-CV)")) hasil.push_back(teks_baris(e.baris));
+    return hasil;
+  }
+  // The project's trial balance by account; the entries all balance.
+  std::map<std::string, double> saldo_proyek() {
+    const json buku = laporan({{"proyek_id", "p1"}});
+    EXPECT_EQ(buku["tidak_imbang"], json::array());
+    std::map<std::string, double> m;
+    for (const auto& b : buku["neraca_saldo"]) m[b["akun"].get<std::string>()] = b["saldo"].get<double>();
+    return m;
+  }
+};
+
+TEST_F(PotonganOpname, TanpaKasbonTercatatBukanPiutang) {
+  // "Kasbon mandor" of 250,000 with no advance ever paid through the program
+  klaim("opb-subkon-1", 100, 250000, "Kasbon mandor", "2026-06-12");
+  klaim("opb-subkon-2", 347.99, nullptr, "", "2026-06-12");
+  // 5,100,000 and 12,647,490 gross; 5 % retention, 1.75 % tax
   const double bruto = 5100000 + 12647490;
-  std::vector<Baris> klaim_dibukukan;
-  for (const auto& e : posting())
-    if (e.uraian.ends_with("(SPK-CV)")) klaim_dibukukan.push_back(teks_baris(e.baris));
-  EXPECT_EQ(klaim_dibukukan,
+  EXPECT_EQ(klaim_dibukukan(),
             (std::vector<Baris>{
-                {"D 5-1400 5100000", "K 2-1400 255000", "K 1-1400 250000", "K 2-1300 89250", "K 1-1100:rek-b 4505750"},
+                {"D 5-1400 5100000", "K 2-1400 255000", "K 4-9000 250000", "K 2-1300 89250", "K 1-1100:rek-b 4505750"},
                 {"D 5-1400 12647490", "K 2-1400 632375", "K 2-1300 221331", "K 1-1100:rek-b 11793784"}}));
 
   auto laba = dalam_savepoint(db, [&] { return keu_laba(db, {{"proyek_id", "p1"}}); });
   ASSERT_TRUE(laba) << laba.error();
   EXPECT_EQ((*laba)["biaya"]["subkon"], bruto);
-  const json buku = laporan({{"proyek_id", "p1"}});
-  auto saldo = [&](const char* akun) {
-    for (const auto& b : buku["neraca_saldo"])
-      if (b["akun"] == akun) return b["saldo"].get<double>();
-    return 0.0;
-  };
-  EXPECT_EQ(saldo("5-1400"), bruto);
-  EXPECT_EQ(saldo("2-1400"), 255000 + 632375);
-  EXPECT_EQ(saldo("2-1300"), 89250 + 221331);
-  EXPECT_EQ(saldo("1-1400"), -250000);
-  EXPECT_EQ(saldo("6-9000"), 0);
-  EXPECT_EQ(buku["tidak_imbang"], json::array());
+  // the claims are paid; what they kept back is still owed, on the
+  // project's position as in the ledger
+  EXPECT_EQ((*laba)["posisi"]["upah_terutang"], 0);
+  EXPECT_EQ((*laba)["posisi"]["retensi_borongan"], 887375);
+  auto saldo = saldo_proyek();
+  EXPECT_EQ(saldo["5-1400"], bruto);
+  EXPECT_EQ(saldo["2-1400"], 255000 + 632375);
+  EXPECT_EQ(saldo["2-1300"], 89250 + 221331);
+  EXPECT_FALSE(saldo.contains("1-1400"));
+  EXPECT_EQ(saldo["4-9000"], 250000);
+  EXPECT_EQ(saldo["6-9000"], 0);
+}
+
+TEST_F(PotonganOpname, KasbonTerbukaDilunasiSisanyaPendapatan) {
+  // 400,000 advanced in p1 and 900,000 in p2 before the claims; a third
+  // advance of p1, reversed, counts for nothing
+  kas("kb-1", {{"kategori", "kasbon"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 400000}});
+  kas("kb-2", {{"kategori", "kasbon"}, {"proyek_id", "p2"}, {"rekening_id", "rek-a"}, {"nilai", 900000}});
+  kas("kb-3", {{"kategori", "kasbon"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 500000}});
+  kas("kb-3b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "kb-3"}, {"kategori", "kasbon"},
+                {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 500000}, {"tanggal", "2026-06-05"}});
+  // material supplied does not settle an advance; the next claim settles
+  // 250,000 of the advance, the last the 150,000 left of it and no more
+  klaim("opb-bahan", 20, 60000, "Material semen 10 zak", "2026-06-11");
+  klaim("opb-kasbon-1", 60, 250000, "Kasbon mandor", "2026-06-12");
+  klaim("opb-kasbon-2", 100, 300000, "kasbon", "2026-06-13");
+  // 100,000 of the retention released, a second release reversed
+  kas("ret-1", {{"kategori", "retensi_borongan"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 100000},
+                {"tanggal", "2026-06-14"}});
+  kas("ret-2", {{"kategori", "retensi_borongan"}, {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 40000},
+                {"tanggal", "2026-06-14"}});
+  kas("ret-2b", {{"arah", "masuk"}, {"sumber", "balik"}, {"balik_dari", "ret-2"}, {"kategori", "retensi_borongan"},
+                 {"proyek_id", "p1"}, {"rekening_id", "rek-a"}, {"nilai", 40000}, {"tanggal", "2026-06-15"}});
+  EXPECT_EQ(klaim_dibukukan(),
+            (std::vector<Baris>{
+                {"D 5-1400 1020000", "K 2-1400 51000", "K 4-9000 60000", "K 2-1300 17850", "K 1-1100:rek-b 891150"},
+                {"D 5-1400 2040000", "K 2-1400 102000", "K 1-1400 250000", "K 2-1300 35700", "K 1-1100:rek-b 1652300"},
+                {"D 5-1400 2040000", "K 2-1400 102000", "K 1-1400 150000", "K 4-9000 150000", "K 2-1300 35700",
+                 "K 1-1100:rek-b 1602300"}}));
+  auto laba = dalam_savepoint(db, [&] { return keu_laba(db, {{"proyek_id", "p1"}}); });
+  ASSERT_TRUE(laba) << laba.error();
+  EXPECT_EQ((*laba)["biaya"]["subkon"], 5100000);
+  EXPECT_EQ((*laba)["posisi"]["retensi_borongan"], 51000 + 102000 + 102000 - 100000);
+  auto saldo = saldo_proyek();
+  EXPECT_EQ(saldo["2-1400"], 51000 + 102000 + 102000 - 100000);
+  EXPECT_EQ(saldo["5-1400"], 5100000);
+  EXPECT_EQ(saldo["1-1400"], 0);
+  EXPECT_EQ(saldo["4-9000"], 60000 + 150000);
+  // p2's advance is untouched
+  const json semua = laporan();
+  for (const auto& b : semua["neraca_saldo"])
+    if (b["akun"] == "1-1400") EXPECT_EQ(b["saldo"], 900000);
 }
 
 TEST_F(PostingKas, UrutanTanggalLaluWaktuDibuat) {

@@ -252,6 +252,7 @@ class BacaKlaim : public TagihanBeku {
  public:
   bool ada_item = false;
   std::vector<std::pair<std::string, double>> baris;
+  double retensi = 0;  // the top-level retensi when it is a number
 
   bool null() override {
     nilai(nullptr, nullptr);
@@ -300,14 +301,17 @@ class BacaKlaim : public TagihanBeku {
     return TagihanBeku::end_array();
   }
   bool key(string_t& k) override {
-    if (dalam_ == 1) kunci_item_ = k == "item";
+    if (dalam_ == 1) {
+      kunci_item_ = k == "item";
+      kunci_retensi_ = k == "retensi";
+    }
     if (dalam_ == 3 && di_item_ && baris_objek_) kunci_baris_ = k == "item_id" ? 1 : k == "nilai_ini" ? 2 : 0;
     return TagihanBeku::key(k);
   }
 
  private:
   int dalam_ = 0;
-  bool kunci_item_ = false, di_item_ = false, baris_objek_ = false;
+  bool kunci_item_ = false, kunci_retensi_ = false, di_item_ = false, baris_objek_ = false;
   int kunci_baris_ = 0;  // 1 item_id, 2 nilai_ini
 
   // A value begins at the current depth: a string or a number is given.
@@ -321,7 +325,8 @@ class BacaKlaim : public TagihanBeku {
       if (kunci_baris_ == 1) baris.back().first = teks ? *teks : std::string();
       else baris.back().second = angka ? *angka : 0;
     }
-    if (dalam_ == 1) kunci_item_ = false;
+    if (dalam_ == 1 && kunci_retensi_) retensi = angka ? *angka : 0;
+    if (dalam_ == 1) kunci_item_ = kunci_retensi_ = false;
     if (dalam_ == 3) kunci_baris_ = 0;
   }
   void buka(bool objek) {
@@ -350,6 +355,7 @@ Bantu<BoronganBeku> biaya_borongan(Db& db, std::string_view proyek_id) {
     BacaKlaim h;
     if (!json::sax_parse(st.kolom_null(0) ? std::string_view() : st.kolom_teks_lihat(0), &h) || !h.objek) continue;
     if (st.kolom_int(3)) hasil.tagihan.emplace(st.kolom_teks(2), h.tagihan);
+    hasil.retensi += h.retensi;
     if (!h.ada_item) continue;
     const std::string jenis = st.kolom_teks(1);
     for (auto& [item_id, nilai] : h.baris)

@@ -198,6 +198,12 @@ HasilTeks keu_laba_teks(Db& db, const json& args) {
   // the costs above.
   const json upah_terutang = COBA(utang_upah_dengan(db, proyek_id, r.upah, &r.tagihan_klaim));
   const double utang_sisa = COBA(sisa_utang_proyek(db, proyek_id));
+  // The claims' retention is owed to the subcontractors until a paid
+  // voucher of its category releases it (less what reversals took back).
+  const double retensi_dilepas = COBA(db.nilai<double>(
+      "SELECT coalesce(sum(CASE arah WHEN 'keluar' THEN nilai WHEN 'masuk' THEN -nilai ELSE 0 END), 0) FROM kas"
+      " WHERE proyek_id = ?1 AND kategori = 'retensi_borongan' AND status = 'dibayar'",
+      proyek_id)).value_or(0);
 
   auto atau_null = [](const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); };
   const json lain{
@@ -238,6 +244,7 @@ HasilTeks keu_laba_teks(Db& db, const json& args) {
         {"sisa_uang_muka", salin(ringkas_termin, "sisa_um")},
         {"utang_rekanan", angka_json(std::isfinite(utang_sisa) ? utang_sisa : 0)},
         {"upah_terutang", salin(upah_terutang, "total")},
+        {"retensi_borongan", angka_json(std::round((r.retensi_klaim - retensi_dilepas) * 100) / 100)},
         {"material_on_site", angka_json(r.material_on_site)},
         {"prestasi_ditagih_bruto", salin(ringkas_termin, "bruto_ditagih")}}}};
   // Every other member as the tree writes it, the item rows in their place

@@ -50,6 +50,7 @@ struct BiayaBorongan {
 struct BoronganBeku {
   std::vector<BiayaBorongan> baris;
   std::unordered_map<std::string, double> tagihan;  // utang_upah_dengan's TagihanKlaim
+  double retensi = 0;  // what the approved and paid claims kept back
 };
 Bantu<BoronganBeku> biaya_borongan(Db& db, std::string_view proyek_id);
 
@@ -62,6 +63,7 @@ struct RealisasiBiaya {
   double alat_total = 0;
   json upah = json::object();  // the labour summary of the attendance
   std::unordered_map<std::string, double> tagihan_klaim;  // approved claims' amounts due
+  double retensi_klaim = 0;  // retention the approved and paid claims kept back
   ordered_json bahan = ordered_json::array();
   double material_on_site = 0;
 };

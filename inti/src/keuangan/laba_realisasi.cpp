@@ -171,6 +171,7 @@ Bantu<RealisasiBiaya> realisasi_biaya(Db& db, std::string_view proyek_id, const 
   BoronganBeku borongan = COBA(biaya_borongan(db, proyek_id));
   for (const auto& b : borongan.baris) buku.tambah(b.item_id, indeks_jenis_biaya(b.jenis_biaya), b.nilai_ini);
   r.tagihan_klaim = std::move(borongan.tagihan);
+  r.retensi_klaim = borongan.retensi;
 
   // Direct cash exists only once paid; a corrected voucher counts once (the
   // replaced one carries ganti_id) and a payable's payment is the payable.

@@ -180,7 +180,7 @@ HasilOperasi boq_cek(Db& db, const json& args) {
     const json& bv = it["boq_volume"];
     if (bv.is_number()) {
       double b = bv.get<double>(), x = angka_nilai(it, "volume");
-      if (std::fabs(b - x) > 1e-9 * std::max(std::fabs(b), 1.0)) beda.push_back("volume BoQ " + angka_koma(b));
+      if (std::fabs(b - x) > 1e-9 * std::max(std::fabs(b), 1.0)) beda.push_back("volume BoQ " + format_angka_lengkap(b));
     }
     if (!beda.empty())
       berubah.push_back({{"id", it["id"]}, {"no", it["no_boq"]}, {"uraian", it["uraian"]}, {"satuan", it["satuan"]},

@@ -169,23 +169,28 @@ TEST_F(BoqCek, PerbedaanDenganBoq) {
   item("i2", "p1", "b1", 2, nullptr, 10);
   item("i3", "p1", "b1", 3, nullptr, 10);
   item("i4", "p1", "b1", 4, nullptr, 2.5);
+  item("i5", "p1", "b1", 5, nullptr, 1420);
   // i1: only spaces (a no-break space among them) and a tiny volume drift; i2: case, unit and volume; i3 matches; i4 added.
   sql("UPDATE item SET no_boq = '1.1', boq_uraian = ' \u00a0Uraian i1\t\u00a0', boq_satuan = 'm3', "
       "boq_volume = 10.000000001 WHERE id = 'i1';"
       "UPDATE item SET no_boq = '1.2', boq_uraian = 'uraian i2', boq_satuan = NULL, boq_volume = 10.01 "
       "WHERE id = 'i2';"
       "UPDATE item SET boq_uraian = 'Uraian i3', boq_satuan = 'm3' WHERE id = 'i3';"
-      "INSERT INTO meta(k, v) VALUES ('boq:p1', '{\"pekerjaan\": 5}');");
+      // i5: a volume of thousands, read as the user reads it
+      "UPDATE item SET no_boq = '1.5', boq_uraian = 'Uraian i5', boq_satuan = 'm3', boq_volume = 1420.25 "
+      "WHERE id = 'i5';"
+      "INSERT INTO meta(k, v) VALUES ('boq:p1', '{\"pekerjaan\": 6}');");
   auto k = boq_cek(db, {{"proyek_id", "p1"}});
   ASSERT_TRUE(k) << k.error();
-  EXPECT_EQ((*k)["dari_boq"], 3);
+  EXPECT_EQ((*k)["dari_boq"], 4);
   EXPECT_EQ((*k)["hilang"], 2);
   EXPECT_EQ((*k)["sesuai"], false);
-  EXPECT_EQ((*k)["impor"], json({{"pekerjaan", 5}}));
-  ASSERT_EQ((*k)["berubah"].size(), 1u);
+  EXPECT_EQ((*k)["impor"], json({{"pekerjaan", 6}}));
+  ASSERT_EQ((*k)["berubah"].size(), 2u);
   EXPECT_EQ((*k)["berubah"][0]["no"], "1.2");
   EXPECT_EQ((*k)["berubah"][0]["beda"],
             json({"uraian BoQ \"uraian i2\"", "satuan BoQ \"\"", "volume BoQ 10,01"}));
+  EXPECT_EQ((*k)["berubah"][1]["beda"], json({"volume BoQ 1.420,25"}));
   ASSERT_EQ((*k)["tambahan"].size(), 1u);
   EXPECT_EQ((*k)["tambahan"][0]["id"], "i4");
   EXPECT_EQ((*k)["tambahan"][0]["volume"], 2.5);

@@ -434,9 +434,14 @@ HasilOperasi penutupan_baca(Db& db, const json& args) {
   // 13. What still blocks archiving.
   json syarat = json::array();
   if (!fho_ok) syarat.push_back("BA serah terima akhir (FHO) belum dicatat.");
-  if (!retensi_beres)
-    syarat.push_back(jaminan ? "Pengembalian jaminan pemeliharaan belum dicatat."
-                             : "Pencairan retensi belum dibayar (tab Tagihan).");
+  if (!retensi_beres && jaminan) syarat.push_back("Pengembalian jaminan pemeliharaan belum dicatat.");
+  if (!retensi_beres && !jaminan) {
+    // The bill is made and paid on the project's bills tab, named as the
+    // tab row names it.
+    auto jenis = COBA(db.nilai<std::string>("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
+    syarat.push_back(isi_pesan("Pencairan retensi belum dibayar (tab {}).",
+                               {jenis == "subkon" ? std::string("Opname & tagihan") : std::string("Termin")}));
+  }
   const int64_t tagihan_buka = termin.belum_selesai;
   if (tagihan_buka >= 1)
     syarat.push_back(

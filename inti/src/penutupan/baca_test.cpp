@@ -153,7 +153,7 @@ TEST_F(Baca, BatasPengembalianJaminanHariKerja) {
 TEST_F(Baca, RetensiLunasHanyaBilaSemuaPencairanDibayar) {
   pho_disetujui("2025-06-02");
   serah("fho", {{"status", "disetujui"}, {"ba_tanggal", "2026-01-02"}});
-  const std::string belum = "Pencairan retensi belum dibayar (tab Tagihan).";
+  const std::string belum = "Pencairan retensi belum dibayar (tab Termin).";
   auto lunas = [&] {
     auto b = baca();
     bool ada = std::find(b["syarat_arsip"].begin(), b["syarat_arsip"].end(), json(belum)) == b["syarat_arsip"].end();
@@ -335,9 +335,13 @@ TEST_F(Baca, SyaratArsipBerurutan) {
       "('k2', 'keluar', '2026-09-01', 10, 'material', 'p1', 'dibayar', '1')");
   auto b = baca();
   EXPECT_EQ(b["syarat_arsip"], json::parse(R"(["BA serah terima akhir (FHO) belum dicatat.",
-      "Pencairan retensi belum dibayar (tab Tagihan).",
+      "Pencairan retensi belum dibayar (tab Termin).",
       "1 tagihan belum selesai (draf/diajukan/disetujui/dikirim).",
       "1 pengajuan kas belum selesai (diajukan/disetujui belum dibayar)."])"));
+  // a subcontract's bills tab has its own name
+  sql("UPDATE proyek SET jenis = 'subkon' WHERE id = 'p1'");
+  EXPECT_EQ(baca()["syarat_arsip"][1], "Pencairan retensi belum dibayar (tab Opname & tagihan).");
+  sql("UPDATE proyek SET jenis = 'kontrak' WHERE id = 'p1'");
   EXPECT_EQ(b["retensi_cara"], "potong");
   EXPECT_EQ(b["kontrak"]["nomor"], "K-1");
   EXPECT_EQ(b["kontrak"].size(), 13u);

@@ -265,7 +265,6 @@ TEST(CariAcuanCk, PolaNamaDanSatuanSamaBarisPertama) {
       {"Papan 2 /20 Kayu Kelas 3", "m3", 3000000},
       {"pasir pasang : 5 %", "m3", 280000},
       {"Bata merah", "buah", 900},
-      {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 14000},
       {"Cat Tembok Interior", "kg", 30000},
       {"Keramik Lantai uk. 40 x 40 cm", "buah", 10000},
       {"bambu* dia. 8-10 cm", "m'", 8000},
@@ -401,6 +400,47 @@ TEST(HargaTerskala, AcuanKaliIkk) {
   ASSERT_TRUE(alat);
   EXPECT_EQ(alat->lampiran->konversi, "jam → hari × 7");
   EXPECT_EQ(skala_harga(150000, 361.36, 119.75), 452600);  // 452,643.0…
+}
+
+// Reinforcing steel by kind and size: the deformed bar costs more than the
+// plain one and the bar of 12 mm and more more than the smaller one, so
+// each of the library's four bars, and the bars its other analyses name by
+// diameter, take a price of their own; a bar named without a size keeps
+// the common one.
+TEST(CariAcuanCk, BajaTulanganMenurutJenisDanDiameter) {
+  struct {
+    const char* nama;
+    double harga;
+    double di_bandung;  // at IKK 119.75
+  } kasus[] = {
+      {"Baja Tulangan Polos (BjTP) diameter < 12 mm", 14000, 16800},
+      {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", 14200, 17000},
+      {"Baja Tulangan Polos (BjTP) diameter ≥ 12 mm", 15700, 18800},
+      {"Baja Tulangan Sirip (BjTS) diameter ≥ 12 mm", 16200, 19400},
+      {"Baja Tulangan Sirip (BjTS) diameter >12 mm", 16200, 19400},
+      {"Tie bar diameter 16 mm (BjTS)", 16200, 19400},
+      {"Dowel diameter 25 mm (BjTP)", 15700, 18800},
+      {"Besi beton ulir D16", 16200, 19400},
+      {"besi ulir ø10", 14200, 17000},
+      {"Besi beton polos", 14000, 16800},
+      {"Baja Tulangan", 14000, 16800},
+      {"BjTP atau BjTS *)", 14000, 16800},
+      {"Besi Angkur Diameter 8", 14000, 16800},
+      {"1 kg Penulangan slab untuk BjTP diameter < 12 mm, cara Manual (untuk bangunan gedung)", 14000, 16800},
+  };
+  ParameterProyek p;
+  p.sektor = "ck";
+  p.lokasi = "Kota Bandung";
+  for (const auto& k : kasus) {
+    auto a = cari_acuan("ck", "M.0104", k.nama, "kg");
+    ASSERT_TRUE(a) << k.nama;
+    EXPECT_EQ(a->harga, k.harga) << k.nama;
+    auto h = harga_perkiraan(p, "M.0104", k.nama, "kg");
+    ASSERT_TRUE(h) << k.nama;
+    EXPECT_EQ(h->harga, k.di_bandung) << k.nama;
+  }
+  // a bolt's thread is not a deformed bar
+  EXPECT_FALSE(cari_acuan("ck", "M.9", "Baut ulir 16 mm", "kg"));
 }
 
 TEST(MuatAcuan, DokumenRusakDitolak) {
