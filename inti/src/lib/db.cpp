@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <ostream>
 #include <unordered_map>
@@ -414,6 +415,25 @@ static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
   }
 }
 
+// angka_paket(b, i): the i-th number of the doubles packed into BLOB b by
+// paket_angka (db.hpp), exactly as they were; NULL past its end or for
+// anything that is not such a BLOB.
+static void fungsi_angka_paket(sqlite3_context* c, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_BLOB || sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
+    sqlite3_result_null(c);
+    return;
+  }
+  const auto n = static_cast<uint64_t>(sqlite3_value_bytes(argv[0])) / sizeof(double);
+  const sqlite3_int64 i = sqlite3_value_int64(argv[1]);
+  if (i < 0 || static_cast<uint64_t>(i) >= n) {
+    sqlite3_result_null(c);
+    return;
+  }
+  double x;
+  std::memcpy(&x, static_cast<const char*>(sqlite3_value_blob(argv[0])) + i * sizeof(double), sizeof x);
+  sqlite3_result_double(c, x);
+}
+
 // The text of an argument, the empty text for NULL.
 static std::string_view teks_argumen(sqlite3_value* v) {
   const unsigned char* t = sqlite3_value_text(v);
@@ -452,6 +472,8 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
                                  fungsi_teks_cari<tanda_mutu>, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "normal_uraian", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                  nullptr, fungsi_teks_cari<normalisasi_uraian>, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(*out, "angka_paket", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, fungsi_angka_paket, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "huruf_cari", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                  fungsi_huruf_cari, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string pesan = sqlite3_errmsg(*out);
