@@ -24,9 +24,18 @@
 // SQLite updating the same 10 rows committed, and beside the same edit on
 // the first (smallest) size of the run.
 //
+// With `jejak`, instead: the audit row of `termin.ubah` changing every line
+// of the open bill (two approved before it), its items' ids random UUIDs as
+// the program makes them: its bytes, beside the same row as it was kept
+// before (the lines as sent and their old values, as JSON text) and beside
+// the bill's own lines as SQLite stores them (`termin_item` and its index,
+// this bill's share of their pages); the edit's time through the gate and
+// `jejak.daftar` reading the row back.
+//
 //   bench_termin [rounds] [items ...]     rounds per case, 7 unless told;
 //                                         1,000 and 10,000 items unless told
 //   bench_termin [rounds] ubah [items ...]  5,000 and 50,000 items unless told
+//   bench_termin [rounds] jejak [items ...]  50,000 items unless told
 #include <unistd.h>
 
 #include <cstring>
@@ -34,6 +43,7 @@
 #include "bench/bangkit.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/rab/rab.hpp"
@@ -46,11 +56,18 @@ using namespace kestrova::bench;
 namespace {
 
 // A contracted project of `n` items in a fresh file at `p`, with `tagihan`
-// progress bills over every item, all approved but the last.
-Db proyek_bertagihan(const fs::path& p, int n, int tagihan) {
+// progress bills over every item, all approved but the last; with
+// `id_acak`, its items' ids random version-4 UUIDs, as the program makes
+// them, instead of the generated ones.
+Db proyek_bertagihan(const fs::path& p, int n, int tagihan, bool id_acak = false) {
   buat_proyek(p, n);
   auto db = pasti(Db::buka(p.string()), "buka");
   pasti(buka_database(db), "buka_database");
+  if (id_acak)
+    pasti(db.ubah("UPDATE item SET id = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || "
+                  "substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + abs(random()) % 4, 1) || "
+                  "substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))"),
+          "id acak");
   auto k = kontrak_catat(db, {{"proyek_id", PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}});
   if (!k) gagal("kontrak.catat: " + k.error());
   pasti(db.ubah("UPDATE kontrak SET retensi = 5 WHERE proyek_id = ?1", PROYEK), "retensi");
@@ -59,6 +76,78 @@ Db proyek_bertagihan(const fs::path& p, int n, int tagihan) {
   // The estimate's sum kept, as the gate keeps it after every write.
   pasti(perbarui_ringkas_rab(db, PROYEK), "perbarui_ringkas_rab");
   return db;
+}
+
+// A director's session on `db`, who may edit the bills.
+std::string sesi_direktur(Db& db) {
+  pasti(db.ubah("INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) "
+                "VALUES ('bench-id', 'Bench', 'bench', 'x', 1, '1', '1')"),
+        "pengguna");
+  pasti(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES ('bench-id', 'direktur')"), "peran");
+  pasti(db.ubah("INSERT OR REPLACE INTO hak(peran, bagian, lihat, isi, setujui) VALUES ('direktur', 'termin', 1, 1, 1)"),
+        "hak");
+  return pasti(buat_sesi(db, "bench-id"), "sesi");
+}
+
+void ukur_jejak(int ulang, const fs::path& dir, std::vector<int> ukuran) {
+  if (ukuran.empty()) ukuran = {50000};
+  std::printf("| Items | audit row of an edit of every line, bytes | bytes a line | as kept before (the lines as sent "
+              "and their old values, JSON) bytes | the bill's own lines in SQLite (`termin_item` and its index, this "
+              "bill's share) bytes | × the lines | × before | the edit through the gate ms | `jejak.daftar` of the "
+              "row ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (int n : ukuran) {
+    const fs::path p = dir / ("jejak-" + std::to_string(n) + ".db");
+    Db db = proyek_bertagihan(p, n, 3, true);
+    const std::string sesi = sesi_direktur(db);
+    const std::string tagihan = id_tagihan(3);
+
+    // Every line moved from 3 % to 3.5 % of its item's volume, sending the
+    // volume the screen showed, as a client sends a whole bill.
+    json baris = json::array(), lama = json::array();
+    {
+      auto st = pasti(db.siapkan("SELECT t.item_id, t.volume, i.volume FROM termin_item t JOIN item i ON i.id = "
+                                 "t.item_id WHERE t.termin_id = ?1"),
+                      "baris");
+      pasti(st.ikat(1, tagihan), "ikat");
+      while (pasti(st.langkah(), "baris")) {
+        baris.push_back({{"item_id", st.kolom_teks(0)}, {"volume", st.kolom_real(2) * 3.5 / 100},
+                         {"awal", st.kolom_real(1)}});
+        lama.push_back({{"item_id", st.kolom_teks(0)}, {"volume", st.kolom_real(1)}});
+      }
+    }
+    const json args = {{"id", tagihan}, {"volume", baris}};
+    const double dulu = static_cast<double>(args.dump().size() + json{{"volume", lama}}.dump().size());
+    // The bill's share of the lines' pages: its rows of every bill's.
+    double halaman = 0;
+    {
+      auto st = pasti(db.siapkan("SELECT sum(pgsize) FROM dbstat WHERE name IN ('termin_item', 'termin_item_item')"),
+                      "dbstat");
+      if (pasti(st.langkah(), "dbstat")) halaman = static_cast<double>(st.kolom_int(0));
+      const double semua = baca_bertipe(db, "SELECT count(*) FROM termin_item WHERE ?1 = ?1");
+      halaman *= static_cast<double>(baris.size()) / semua;
+    }
+    const auto t = Jam::now();
+    std::optional<int64_t> rev;
+    if (auto r = jalankan_operasi(db, sesi, "termin.ubah", args, rev); !r) gagal("termin.ubah: " + r.error());
+    const double edit = ms_sejak(t);
+    const double bita = baca_bertipe(db, "SELECT length(data) + length(sebelum) FROM jejak WHERE operasi = "
+                                         "'termin.ubah' AND ?1 = ?1 ORDER BY rowid DESC LIMIT 1");
+    Ringkas baca = ukur(ulang, [&] {
+      auto r = jejak_daftar(db, {{"batas", 1}});
+      if (!r || (*r)[0]["sebelum"]["volume"].size() != lama.size()) gagal("jejak.daftar");
+    });
+    // Every old value read back as it was.
+    auto r = pasti(jejak_daftar(db, {{"batas", 1}}), "jejak.daftar");
+    std::map<std::string, double> harap;
+    for (const auto& l : lama) harap[l["item_id"].get<std::string>()] = l["volume"].get<double>();
+    for (const auto& l : r[0]["sebelum"]["volume"])
+      if (harap.at(l["item_id"].get<std::string>()) != l["volume"].get<double>()) gagal("nilai lama");
+    std::printf("| %d | %.0f | %.1f | %.0f | %.0f | %.2f | %.3f | %.0f | %.1f |\n", n, bita, bita / n, dulu, halaman,
+                bita / halaman, bita / dulu, edit, baca.median);
+    std::fflush(stdout);
+  }
+  std::printf("\nOne edit per size; `jejak.daftar` the median of %d rounds after 2 warm-up rounds.\n", ulang);
 }
 
 void ukur_ubah(int ulang, const fs::path& dir, std::vector<int> ukuran) {
@@ -71,13 +160,7 @@ void ukur_ubah(int ulang, const fs::path& dir, std::vector<int> ukuran) {
   for (int n : ukuran) {
     const fs::path p = dir / ("ubah-" + std::to_string(n) + ".db");
     Db db = proyek_bertagihan(p, n, 3);
-    pasti(db.ubah("INSERT INTO pengguna(id, nama, login, sandi, aktif, dibuat, diubah) "
-                  "VALUES ('bench-id', 'Bench', 'bench', 'x', 1, '1', '1')"),
-          "pengguna");
-    pasti(db.ubah("INSERT INTO pengguna_peran(pengguna_id, peran) VALUES ('bench-id', 'direktur')"), "peran");
-    pasti(db.ubah("INSERT OR REPLACE INTO hak(peran, bagian, lihat, isi, setujui) VALUES ('direktur', 'termin', 1, 1, 1)"),
-          "hak");
-    const std::string sesi = pasti(buat_sesi(db, "bench-id"), "sesi");
+    const std::string sesi = sesi_direktur(db);
     const std::string tagihan = id_tagihan(3);
 
     // Ten lines spread over the bill; each call moves their volumes on by
@@ -145,10 +228,12 @@ int main(int argc, char** argv) {
   atur_jam_uji(int64_t(*tanggal_ke_hari("2031-01-01")) * 86'400'000);
 
   const bool ubah = argc > 2 && std::strcmp(argv[2], "ubah") == 0;
+  const bool jejak = argc > 2 && std::strcmp(argv[2], "jejak") == 0;
   std::vector<int> ukuran;
-  for (int i = ubah ? 3 : 2; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
-  if (ubah) {
-    ukur_ubah(ulang, dir, ukuran);
+  for (int i = ubah || jejak ? 3 : 2; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
+  if (ubah || jejak) {
+    if (ubah) ukur_ubah(ulang, dir, ukuran);
+    else ukur_jejak(ulang, dir, ukuran);
     fs::remove_all(dir);
     return 0;
   }

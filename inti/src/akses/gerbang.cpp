@@ -428,7 +428,7 @@ Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, 
     if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
   }
   PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, audit.data ? *audit.data : akhir,
-                       audit.sebelum ? audit.sebelum : siap.sebelum));
+                       audit.sebelum ? audit.sebelum : siap.sebelum, audit.padat));
   if (auto naik = perlu_revisi(proyek_audit, operasi))
     revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
   if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "inti/src/lib/acak.hpp"
+#include "inti/src/lib/jejak_padat.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/rentang_baris.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -21,12 +22,19 @@ std::string teks_json_ringkas(const json& v) {
   return v.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A stored JSON text back as a value; a text that is not JSON stays a text.
-json urai_tersimpan(const json& kolom) {
-  if (!kolom.is_string()) return nullptr;
-  const auto& t = kolom.get_ref<const std::string&>();
+// A stored column back as a value: JSON text parsed (a text that is not
+// JSON stays a text), a compact before-image unpacked (one that does not
+// unpack reads as the text that says so).
+json urai_tersimpan(const Pernyataan& st, int i) {
+  if (st.kolom_null(i)) return nullptr;
+  const std::string_view t = st.kolom_blob_p(i) ? st.kolom_blob_lihat(i) : st.kolom_teks_lihat(i);
+  if (st.kolom_blob_p(i) && jejak_padat(t)) {
+    auto v = bentangkan_jejak(t);
+    if (!v) return std::string(v.error());
+    return std::move(*v);
+  }
   json v = json::parse(t, nullptr, false);
-  if (v.is_discarded()) return t;
+  if (v.is_discarded()) return std::string(t);
   return v;
 }
 
@@ -55,20 +63,23 @@ Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args
 
 Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_view operasi,
                         const std::optional<std::string>& proyek, const json& args,
-                        const std::optional<json>& sebelum) {
+                        const std::optional<json>& sebelum, bool padat) {
   std::string data = teks_json_ringkas(samarkan_rahasia(args));
-  std::optional<std::string> teks_sebelum;
-  if (sebelum) teks_sebelum = teks_json_ringkas(*sebelum);
+  std::optional<std::string> teks_sebelum, bita_sebelum;
+  if (sebelum && padat) bita_sebelum = padatkan_jejak(*sebelum);
+  if (sebelum && !bita_sebelum) teks_sebelum = teks_json_ringkas(*sebelum);
   std::optional<std::string> pengguna_id;
   std::string pengguna_nama = "sistem";
   if (pelaku) {
     pengguna_id = std::string(pelaku->id);
     pengguna_nama = std::string(pelaku->nama);
   }
-  return db.ubah(
+  constexpr std::string_view SQL =
       "INSERT INTO jejak(id, waktu, pengguna_id, pengguna_nama, operasi, proyek_id, data, sebelum) "
-      "VALUES (?1,?2,?3,?4,?5,?6,?7,?8)",
-      uuid_v4(), waktu_teks(), pengguna_id, pengguna_nama, operasi, proyek, data, teks_sebelum);
+      "VALUES (?1,?2,?3,?4,?5,?6,?7,?8)";
+  if (bita_sebelum)
+    return db.ubah(SQL, uuid_v4(), waktu_teks(), pengguna_id, pengguna_nama, operasi, proyek, data, Blob(*bita_sebelum));
+  return db.ubah(SQL, uuid_v4(), waktu_teks(), pengguna_id, pengguna_nama, operasi, proyek, data, teks_sebelum);
 }
 
 std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek_panggilan,
@@ -117,9 +128,10 @@ HasilOperasi jejak_daftar(Db& db, const json& args) {
   if (!proyek.empty()) PASTIKAN(st.ikat(2, proyek));
   json hasil = json::array();
   while (COBA(st.langkah())) {
-    json b = st.baris_json();
-    b["data"] = urai_tersimpan(b["data"]);
-    b["sebelum"] = urai_tersimpan(b["sebelum"]);
+    json b = json::object();
+    for (int i = 0; i < 5; ++i) b[st.nama_kolom(i)] = st.kolom_json(i);
+    b["data"] = urai_tersimpan(st, 5);
+    b["sebelum"] = urai_tersimpan(st, 6);
     hasil.push_back(std::move(b));
   }
   return hasil;

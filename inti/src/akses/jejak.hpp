@@ -27,10 +27,11 @@ json samarkan_rahasia(const json& args);
 Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args);
 
 // Writes one audit row. proyek: the audit project (none: NULL);
-// sebelum: the before-image (none: NULL).
+// sebelum: the before-image (none: NULL), kept compact with `padat` when
+// it is a list of lines (jejak_padat.hpp), else as JSON text.
 Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_view operasi,
                         const std::optional<std::string>& proyek, const json& args,
-                        const std::optional<json>& sebelum);
+                        const std::optional<json>& sebelum, bool padat = false);
 
 // The audit project: the call's project when it has one (even ""), else the
 // new project's id for a row flagged PROYEK_BARU, else none.

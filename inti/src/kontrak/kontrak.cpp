@@ -101,18 +101,22 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
 }
 
 // Every item's unit price as the estimate priced it, and its own volume,
-// become the contract's.
+// become the contract's: one statement over every item, the ids as a list
+// and their prices as the doubles themselves, so each row gets the very
+// price the estimate computed.
 Bantu<void> bekukan_item(Db& db, const RabRingan& rab, const std::string& waktu) {
-  auto st = COBA(db.siapkan("UPDATE item SET hs_kontrak = ?2, vol_kontrak = volume, diubah = ?3 WHERE id = ?1"));
-  for (const auto& b : rab.bagian) {
+  json id = json::array();
+  std::vector<double> hs;
+  hs.reserve(static_cast<size_t>(rab.jumlah_item));
+  for (const auto& b : rab.bagian)
     for (const auto& it : b.item) {
-      PASTIKAN(st.ikat_semua(it.id, it.hs, waktu));
-      while (COBA(st.langkah())) {
-      }
-      st.ulang();
+      id.push_back(it.id);
+      hs.push_back(it.hs);
     }
-  }
-  return {};
+  return db.ubah(
+      "UPDATE item SET hs_kontrak = angka_paket(?2, j.key), vol_kontrak = volume, diubah = ?3 "
+      "FROM json_each(?1) j WHERE item.id = j.value",
+      id.dump(-1, ' ', false, json::error_handler_t::replace), paket_angka(hs), waktu);
 }
 
 }  // namespace

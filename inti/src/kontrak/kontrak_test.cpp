@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/rab/jadwal.hpp"
 #include "inti/src/rab/rab.hpp"
@@ -199,6 +201,56 @@ TEST_F(Kontrak, CatatMembekukanDanMengunciRab) {
     ASSERT_FALSE(r) << nama;
     EXPECT_EQ(r.error(), KUNCI) << nama;
   }
+}
+
+// The freeze writes every item's price as the estimate computed it, to the
+// last bit, on estimates whose prices do not come out round: overhead of
+// 12.5 % on coefficients of a third, unrounded and rounded up to 250, two
+// sections, a lump sum priced by hand, and ids
+// that JSON must escape. Another project's items are left alone.
+TEST_F(Kontrak, BekuSamaDenganHargaRab) {
+  for (const double rhs : {0.0, 250.0}) {
+    SCOPED_TRACE(rhs);
+    const std::string p = rhs > 0 ? "p-bulat" : "p-mentah";
+    proyek(p, 12.5, 11, rhs);
+    bagian(p + "-b1", p, 1);
+    bagian(p + "-b2", p, 2, "Pekerjaan Struktur");
+    harga(p, "L.01", 123457.89);
+    harga(p, "L.02", 98765.4321);
+    ahsp(p, "A.1");
+    komp(p, "A.1", 1, "L.01", 1.0 / 3);
+    komp(p, "A.1", 2, "L.02", 0.0175);
+    ahsp(p, "A.2");
+    komp(p, "A.2", 1, "L.02", 2.0 / 7);
+    item(p + "-a", p, p + "-b1", 1, "A.1", 12.345);
+    item(p + "-\"kutip\"\\é", p, p + "-b1", 2, "A.2", 0.1 + 0.2);
+    item(p + "-ls", p, p + "-b2", 1, nullptr, 1, 1234567.891);
+    sql("UPDATE item SET satuan = 'ls' WHERE id = '" + p + "-ls'");
+    item(p + "-c", p, p + "-b2", 2, "A.1", 7.77);
+    auto rab = hitung_rab_ringan(db, p, nullptr, Kelengkapan::perlu);
+    ASSERT_TRUE(rab) << rab.error();
+    std::map<std::string, double> harap;
+    for (const auto& b : rab->bagian)
+      for (const auto& it : b.item) harap[it.id] = it.hs;
+    ASSERT_EQ(harap.size(), 4u);
+    auto r = kontrak_catat(db, {{"proyek_id", p}, {"nomor", "K-" + p}, {"tanggal", "2026-01-05"}});
+    ASSERT_TRUE(r) << r.error();
+    auto st = db.siapkan("SELECT id, hs_kontrak, vol_kontrak = volume, diubah FROM item WHERE proyek_id = ?1");
+    ASSERT_TRUE(st);
+    ASSERT_TRUE(st->ikat(1, p));
+    size_t n = 0;
+    while (*st->langkah()) {
+      ++n;
+      const std::string id = st->kolom_teks(0);
+      ASSERT_TRUE(harap.contains(id)) << id;
+      EXPECT_EQ(st->kolom_real(1), harap[id]) << id;  // bit for bit, not near
+      EXPECT_EQ(st->kolom_int(2), 1) << id;
+      EXPECT_NE(st->kolom_teks(3), "1") << id;
+    }
+    EXPECT_EQ(n, harap.size());
+  }
+  EXPECT_EQ(satu("SELECT count(*) AS n FROM item WHERE proyek_id = 'p1' AND (hs_kontrak IS NOT NULL OR "
+                 "vol_kontrak IS NOT NULL OR diubah <> '1')")["n"], 0);
 }
 
 TEST_F(Kontrak, BatalLaluCatatLagiMemakaiBarisLama) {

@@ -1,6 +1,7 @@
 // The one database layer: errors and their kinds, statements and their cache, connections, savepoints.
 #include "inti/src/lib/db.hpp"
 
+#include "inti/src/lib/jejak_padat.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <ostream>
 #include <unordered_map>
@@ -414,6 +416,42 @@ static void fungsi_beku_teks(sqlite3_context* c, int, sqlite3_value** argv) {
   }
 }
 
+// angka_paket(b, i): the i-th number of the doubles packed into BLOB b by
+// paket_angka (db.hpp), exactly as they were; NULL past its end or for
+// anything that is not such a BLOB.
+static void fungsi_angka_paket(sqlite3_context* c, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_BLOB || sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
+    sqlite3_result_null(c);
+    return;
+  }
+  const auto n = static_cast<uint64_t>(sqlite3_value_bytes(argv[0])) / sizeof(double);
+  const sqlite3_int64 i = sqlite3_value_int64(argv[1]);
+  if (i < 0 || static_cast<uint64_t>(i) >= n) {
+    sqlite3_result_null(c);
+    return;
+  }
+  double x;
+  std::memcpy(&x, static_cast<const char*>(sqlite3_value_blob(argv[0])) + i * sizeof(double), sizeof x);
+  sqlite3_result_double(c, x);
+}
+
+// jejak_menyebut(x, id): 1 when x is an audit row's compact before-image
+// (jejak_padat.hpp) with a line of item id, else 0 (also for one that does
+// not unpack: it names no one).
+static void fungsi_jejak_menyebut(sqlite3_context* c, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_BLOB) {
+    sqlite3_result_int(c, 0);
+    return;
+  }
+  const std::string_view b(static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                           static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  const unsigned char* t = sqlite3_value_text(argv[1]);
+  const std::string_view id = t ? std::string_view(reinterpret_cast<const char*>(t),
+                                                   static_cast<size_t>(sqlite3_value_bytes(argv[1])))
+                                : std::string_view();
+  sqlite3_result_int(c, jejak_padat(b) && jejak_menyebut(b, id).value_or(false) ? 1 : 0);
+}
+
 // The text of an argument, the empty text for NULL.
 static std::string_view teks_argumen(sqlite3_value* v) {
   const unsigned char* t = sqlite3_value_text(v);
@@ -452,6 +490,10 @@ static Bantu<Db*> buka_dengan(const std::string& jalur, int flags, sqlite3** out
                                  fungsi_teks_cari<tanda_mutu>, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "normal_uraian", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                  nullptr, fungsi_teks_cari<normalisasi_uraian>, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(*out, "angka_paket", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, fungsi_angka_paket, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(*out, "jejak_menyebut", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, fungsi_jejak_menyebut, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(*out, "huruf_cari", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                  fungsi_huruf_cari, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string pesan = sqlite3_errmsg(*out);

@@ -98,6 +98,14 @@ struct Blob {
       : isi(reinterpret_cast<const unsigned char*>(s.data()), s.size()) {}
 };
 
+// Numbers bound as one BLOB, for a statement that writes many rows at once:
+// SQL's angka_paket(b, i) gives the i-th of them back as the very double
+// (a number written out as text and read back by SQLite could differ in
+// its last bit). The vector must outlive the statement, as Blob's bytes do.
+inline Blob paket_angka(const std::vector<double>& v) {
+  return Blob(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(v.data()), v.size() * sizeof(double)));
+}
+
 // "Galat database: " + the library's message: the one text for every
 // database failure that a handler does not expect.
 Galat galat_db(std::string_view pesan);

@@ -72,9 +72,11 @@ inline std::unexpected<Galat> galat_bentrok(std::string_view teks) {
 // What a change's audit row keeps, when its operation reads it itself
 // before the change runs: of the arguments only what changes (none: the
 // arguments as they are), and of the stored record the old value of each
-// thing it changes (none: the gate's before-image).
+// thing it changes (none: the gate's before-image). `padat`: the
+// before-image lists many lines and is kept compact (jejak_padat.hpp).
 struct IsiJejak {
   std::optional<json> data, sebelum;
+  bool padat = false;
 };
 
 // Runs a changing handler inside its own savepoint, so a refusal after a

@@ -157,14 +157,7 @@ struct Bentuk_ {
 };
 
 std::optional<Bentuk_> urai_bentuk(std::string_view s) {
-  size_t p = 0;
-  auto baris = [&]() -> std::optional<std::string_view> {
-    const size_t e = s.find('\n', p);
-    if (e == std::string_view::npos) return std::nullopt;
-    std::string_view r = s.substr(p, e - p);
-    p = e + 1;
-    return r;
-  };
+  BacaBaris baris{s};
   auto nama = baris(), depan = baris(), jumlah = baris();
   if (!nama || !depan || !jumlah) return std::nullopt;
   Bentuk_ b;
@@ -184,7 +177,7 @@ std::optional<Bentuk_> urai_bentuk(std::string_view s) {
     if (!x) return std::nullopt;
     v = *x;
   }
-  b.belakang = s.substr(p);
+  b.belakang = s.substr(baris.p);
   return b;
 }
 

@@ -13,6 +13,7 @@
 // not read back is an error of the statement.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,20 @@ struct KolomRekaman {
 Bantu<std::optional<KolomRekaman>> kolom_rekaman(std::string_view padat, std::span<const std::string_view> nama);
 // Whether `isi` starts like bytes padatkan_rekaman gives.
 bool rekaman_padat(std::string_view isi);
+
+// A text read a newline-ended line at a time, as the compact forms are
+// laid out: each line without its newline, none once no whole line is left.
+struct BacaBaris {
+  std::string_view s;
+  size_t p = 0;
+  std::optional<std::string_view> operator()() {
+    const size_t e = s.find('\n', p);
+    if (e == std::string_view::npos) return std::nullopt;
+    std::string_view r = s.substr(p, e - p);
+    p = e + 1;
+    return r;
+  }
+};
 
 // Where the JSON value starting at `i` of `t` ends (one past it), or npos
 // when the text breaks off. Only strings and brackets matter for finding

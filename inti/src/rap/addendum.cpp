@@ -37,14 +37,13 @@ Bantu<void> rap_ikut_addendum(Db& db, std::string_view proyek_id, const std::vec
   if (item_baru.empty()) return {};
   std::unordered_set<std::string> baru(item_baru.begin(), item_baru.end());
   auto hitung = COBA(rap_dalam::Penghitung::buat(db, proyek_id));
-  auto tulis = COBA(db.siapkan(rap_dalam::SQL_TULIS_ISIAN));
+  rap_dalam::IsianRap tulis;
   for (const auto& it : COBA(rap_dalam::baca_item_isian(db, proyek_id))) {
     if (!baru.contains(it.id)) continue;
     bool kira = false;
-    auto b = COBA(rap_dalam::biaya_isian(hitung, it, kira));
-    PASTIKAN(rap_dalam::tulis_isian(tulis, it, proyek_id, b, waktu));
+    tulis.tambah(it, COBA(rap_dalam::biaya_isian(hitung, it, kira)));
   }
-  return {};
+  return tulis.tulis(db, proyek_id, waktu);
 }
 
 }  // namespace kestrova

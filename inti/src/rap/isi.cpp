@@ -60,13 +60,22 @@ Bantu<std::vector<ItemIsian>> baca_item_isian(Db& db, std::string_view proyek_id
   return v;
 }
 
-Bantu<void> tulis_isian(Pernyataan& tulis, const ItemIsian& it, std::string_view proyek_id,
-                        const std::array<double, 5>& b, const std::string& waktu) {
-  PASTIKAN(tulis.ikat_semua(it.id, proyek_id, it.volume, b[0], b[1], b[2], b[3], b[4], waktu));
-  while (COBA(tulis.langkah())) {
-  }
-  tulis.ulang();
-  return {};
+void IsianRap::tambah(const ItemIsian& it, const std::array<double, 5>& b) {
+  id_.push_back(it.id);
+  angka_.push_back(it.volume);
+  angka_.insert(angka_.end(), b.begin(), b.end());
+}
+
+Bantu<void> IsianRap::tulis(Db& db, std::string_view proyek_id, const std::string& waktu) const {
+  if (id_.empty()) return {};
+  return db.ubah(
+      "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
+      "SELECT j.value, ?2, angka_paket(?3, 6 * j.key), angka_paket(?3, 6 * j.key + 1), angka_paket(?3, 6 * j.key + 2), "
+      "angka_paket(?3, 6 * j.key + 3), angka_paket(?3, 6 * j.key + 4), angka_paket(?3, 6 * j.key + 5), 'analisa', ?4 "
+      "FROM json_each(?1) j WHERE true ON CONFLICT(item_id) DO UPDATE SET "
+      "volume = excluded.volume, upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, "
+      "subkon = excluded.subkon, lain = excluded.lain, sumber = 'analisa', diubah = excluded.diubah",
+      id_.dump(-1, ' ', false, json::error_handler_t::replace), proyek_id, paket_angka(angka_), waktu);
 }
 
 }  // namespace rap_dalam
@@ -85,7 +94,7 @@ HasilOperasi rap_isi_analisa(Db& db, const json& args) {
     while (COBA(st.langkah())) sumber.emplace(st.kolom_teks(0), st.kolom_teks(1));
   }
   auto items = COBA(rap_dalam::baca_item_isian(db, proyek_id));
-  auto tulis = COBA(db.siapkan(rap_dalam::SQL_TULIS_ISIAN));
+  rap_dalam::IsianRap tulis;
   std::string waktu = waktu_teks();
   int64_t diisi = 0, dilewati = 0, perkiraan = 0;
   for (const auto& it : items) {
@@ -96,9 +105,10 @@ HasilOperasi rap_isi_analisa(Db& db, const json& args) {
     bool kira = false;
     auto b = COBA(rap_dalam::biaya_isian(hitung, it, kira));
     if (kira) ++perkiraan;
-    PASTIKAN(rap_dalam::tulis_isian(tulis, it, proyek_id, b, waktu));
+    tulis.tambah(it, b);
     ++diisi;
   }
+  PASTIKAN(tulis.tulis(db, proyek_id, waktu));
   return json{{"diisi", diisi}, {"dilewati", dilewati}, {"perkiraan", perkiraan}};
 }
 

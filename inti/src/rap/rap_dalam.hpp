@@ -68,15 +68,19 @@ Bantu<std::vector<ItemIsian>> baca_item_isian(Db& db, std::string_view proyek_id
 // priced by hand or without one, its unit price in the column of its cost
 // kind (`perkiraan` set).
 Bantu<std::array<double, 5>> biaya_isian(Penghitung& hitung, const ItemIsian& it, bool& perkiraan);
-// Writes (or rewrites) the item's row as filled from its analysis at its
-// working volume; binds ?1 to ?9 of SQL_TULIS_ISIAN.
-inline constexpr std::string_view SQL_TULIS_ISIAN =
-    "INSERT INTO rap_item(item_id, proyek_id, volume, upah, bahan, alat, subkon, lain, sumber, diubah) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'analisa', ?9) ON CONFLICT(item_id) DO UPDATE SET "
-    "volume = excluded.volume, upah = excluded.upah, bahan = excluded.bahan, alat = excluded.alat, "
-    "subkon = excluded.subkon, lain = excluded.lain, sumber = 'analisa', diubah = excluded.diubah";
-Bantu<void> tulis_isian(Pernyataan& tulis, const ItemIsian& it, std::string_view proyek_id,
-                        const std::array<double, 5>& b, const std::string& waktu);
+// Rows filled from their analyses at their working volumes, gathered and
+// then written (or rewritten) in one statement: the ids as a list, each
+// row's volume and five unit costs as the doubles themselves, so every row
+// gets the very figures computed.
+class IsianRap {
+ public:
+  void tambah(const ItemIsian& it, const std::array<double, 5>& b);
+  Bantu<void> tulis(Db& db, std::string_view proyek_id, const std::string& waktu) const;
+
+ private:
+  json id_ = json::array();
+  std::vector<double> angka_;  // six a row: the volume, then the costs
+};
 
 // The five cost kinds in their fixed order.
 inline constexpr std::string_view JENIS_BIAYA[5] = {"upah", "bahan", "alat", "subkon", "lain"};

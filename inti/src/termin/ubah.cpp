@@ -33,6 +33,16 @@ Bantu<double> volume_tersimpan(Db& db, std::string_view kolom_sql, std::string_v
   return COBA(db.nilai<double>(kolom_sql, termin_id, item_id)).value_or(0);
 }
 
+// Who last edited the item's line: the newest bill edit whose audit row
+// names it, in its arguments (rows kept before the lines' old values were
+// kept compact) or among the lines its before-image lists.
+Bantu<std::optional<std::string>> pengubah_terakhir(Db& db, const std::string& item_id) {
+  return db.nilai<std::string>(
+      "SELECT pengguna_nama FROM jejak WHERE operasi = 'termin.ubah' AND (data LIKE ?1 OR jejak_menyebut(sebelum, ?2)) "
+      "ORDER BY waktu DESC LIMIT 1",
+      "%" + item_id + "%", item_id);
+}
+
 // One element of `volume`: its quantity cell and its material-on-site cell.
 // `items`: the descriptions of the project's items the edit names, by id;
 // `nomor` numbers the item
@@ -58,10 +68,7 @@ Bantu<void> ubah_baris(Db& db, std::string_view termin_id, const std::unordered_
     if (e.contains("awal")) {
       const double awal = angka_atau_teks(e["awal"]).value_or(0);
       if (std::abs(awal - simpan) > EPS) {
-        auto oleh = COBA(db.nilai<std::string>(
-            "SELECT pengguna_nama FROM jejak WHERE operasi = 'termin.ubah' AND data LIKE ?1 ORDER BY waktu DESC "
-            "LIMIT 1",
-            "%" + item_id + "%"));
+        auto oleh = COBA(pengubah_terakhir(db, item_id));
         return galat_bentrok(isi_pesan(
             "Volume {} baru saja diubah{} menjadi {}, bukan {} seperti di layar Anda. Perubahan Anda "
             "belum disimpan. Klik Muat ulang, periksa, lalu isi lagi bila perlu.",
@@ -277,12 +284,10 @@ Bantu<IsiJejak> termin_ubah_jejak(Db& db, const json& args) {
     auto n = angka_atau_teks(v);
     return !n || std::abs(*n - simpan) > EPS;
   };
-  json tetap = json::array(), lama = json::array();
+  json lama = json::array();
+  int64_t berubah_n = 0;
   for (const json& e : *vol) {
-    if (!e.is_object()) {
-      tetap.push_back(e);
-      continue;
-    }
+    if (!e.is_object()) continue;
     st.ulang();
     PASTIKAN(st.ikat_semua(id->get_ref<const std::string&>(), teks_di(e, "item_id")));
     const bool ada = COBA(st.langkah());
@@ -297,7 +302,7 @@ Bantu<IsiJejak> termin_ubah_jejak(Db& db, const json& args) {
                          (ubah_ket && ket.get_ref<const std::string&>() != keterangan) ||
                          (ubah_mos && angka_beda(e["mos_vol"], mos_vol)) || (ubah_ket_mos && ket_mos != mos_ket);
     if (!berubah) continue;
-    tetap.push_back(e);
+    ++berubah_n;
     // What the line held, cell by cell as the edit sends them: the stored
     // value, whichever edit or the site reports put it there.
     json l = {{"item_id", anggota(e, "item_id")}};
@@ -309,9 +314,14 @@ Bantu<IsiJejak> termin_ubah_jejak(Db& db, const json& args) {
   }
   sebelum["volume"] = std::move(lama);
   hasil.sebelum = std::move(sebelum);
-  // Member by member, so that the whole list is never copied first.
+  hasil.padat = true;
+  // The lines' new values are the bill's own rows: the arguments keep how
+  // many lines changed, the before-image which and from what. Member by
+  // member, so that the whole list is never copied first.
   json data = json::object();
-  for (auto it = args.begin(); it != args.end(); ++it) data[it.key()] = it.key() == "volume" ? std::move(tetap) : *it;
+  for (auto it = args.begin(); it != args.end(); ++it)
+    if (it.key() != "volume") data[it.key()] = *it;
+  data["baris_diubah"] = berubah_n;
   hasil.data = std::move(data);
   return hasil;
 }

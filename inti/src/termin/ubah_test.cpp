@@ -2,6 +2,7 @@
 // the screen showed, and refilling volumes from the daily reports.
 #include <gtest/gtest.h>
 
+#include "inti/src/akses/jejak.hpp"
 #include "inti/src/akses/uji_gerbang.hpp"
 #include "inti/src/termin/termin.hpp"
 #include "inti/src/termin/uji_termin.hpp"
@@ -146,8 +147,13 @@ TEST_F(Ubah, JejakMenyimpanYangBerubah) {
   };
   for (const auto& k : kasus) {
     auto r = termin_ubah_jejak(db, {{"id", "tm-00000001"}, {"volume", {k.elemen}}});
-    ASSERT_TRUE(r && r->data) << k.elemen.dump();
-    EXPECT_EQ((*r->data)["volume"], k.disimpan ? json::array({k.elemen}) : json::array()) << k.elemen.dump();
+    ASSERT_TRUE(r && r->data && r->sebelum) << k.elemen.dump();
+    EXPECT_TRUE(r->padat);
+    EXPECT_FALSE(r->data->contains("volume")) << k.elemen.dump();
+    EXPECT_EQ((*r->data)["baris_diubah"], k.disimpan ? 1 : 0) << k.elemen.dump();
+    const json& lama = (*r->sebelum)["volume"];
+    ASSERT_EQ(lama.size(), k.disimpan ? 1u : 0u) << k.elemen.dump();
+    if (k.disimpan) EXPECT_EQ(lama[0]["item_id"], k.elemen["item_id"]);
   }
 
   // A whole bill sent again for one change: the row names that one line.
@@ -156,11 +162,9 @@ TEST_F(Ubah, JejakMenyimpanYangBerubah) {
   semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
   json args = {{"id", "tm-00000001"}, {"volume", semua}, {"catatan", "revisi opname"}};
   auto r = termin_ubah_jejak(db, args);
-  ASSERT_TRUE(r && r->data);
-  EXPECT_EQ(*r->data, json({{"id", "tm-00000001"},
-                            {"volume", {{{"item_id", "i2"}, {"volume", 4}, {"awal", 0}}}},
-                            {"catatan", "revisi opname"}}));
-  EXPECT_LT(r->data->dump().size(), 200u);
+  ASSERT_TRUE(r && r->data && r->sebelum);
+  EXPECT_EQ(*r->data, json({{"id", "tm-00000001"}, {"baris_diubah", 1}, {"catatan", "revisi opname"}}));
+  EXPECT_EQ(*r->sebelum, json({{"volume", {{{"item_id", "i2"}, {"volume", 0.0}}}}, {"catatan", ""}}));
   // Without a list of lines the arguments are kept as they are.
   for (const json& a : {json{{"id", "tm-00000001"}, {"denda", 5}}, json{{"volume", semua}}, json::array()}) {
     auto t = termin_ubah_jejak(db, a);
@@ -178,9 +182,11 @@ TEST_F(Ubah, JejakLewatGerbang) {
   semua.push_back({{"item_id", "i2"}, {"volume", 4}, {"awal", 0}});
   auto r = uji::lewat_gerbang(db, pm, "termin.ubah", {{"id", "tm-00000001"}, {"volume", semua}});
   ASSERT_TRUE(r) << r.error();
-  json b = satu("SELECT pengguna_nama, data, length(data) AS n FROM jejak WHERE operasi = 'termin.ubah'");
+  json b = satu("SELECT pengguna_nama, data, length(data) + length(sebelum) AS n, typeof(sebelum) AS jenis FROM jejak "
+                "WHERE operasi = 'termin.ubah'");
   EXPECT_EQ(b["pengguna_nama"], "Nama pm");
-  EXPECT_EQ(json::parse(b["data"].get<std::string>())["volume"], json::parse(R"([{"item_id":"i2","volume":4,"awal":0}])"));
+  EXPECT_EQ(json::parse(b["data"].get<std::string>())["baris_diubah"], 1);
+  EXPECT_EQ(b["jenis"], "blob");
   EXPECT_LT(b["n"].get<int64_t>(), 300);
   EXPECT_EQ(item("i2")["volume"], 4.0);
   EXPECT_TRUE(galat({{"volume", {{{"item_id", "i2"}, {"volume", 5}, {"awal", 3}}}}}).starts_with(
@@ -196,9 +202,10 @@ TEST_F(Ubah, JejakMenyimpanNilaiLama) {
     args["id"] = "tm-00000001";
     auto r = uji::lewat_gerbang(db, pm, "termin.ubah", args);
     EXPECT_TRUE(r) << (r ? "" : r.error());
-    json b = satu("SELECT data, sebelum FROM jejak WHERE operasi = 'termin.ubah' ORDER BY rowid DESC LIMIT 1");
-    return json{{"data", json::parse(b["data"].get<std::string>())},
-                {"sebelum", b["sebelum"].is_string() ? json::parse(b["sebelum"].get<std::string>()) : json()}};
+    // As the register reads it back.
+    auto d = jejak_daftar(db, {{"batas", 1}});
+    EXPECT_TRUE(d && d->size() == 1) << (d ? d->dump() : d.error());
+    return d && d->size() == 1 ? (*d)[0] : json();
   };
   struct Kasus {
     json args, sebelum;
@@ -227,13 +234,17 @@ TEST_F(Ubah, JejakMenyimpanNilaiLama) {
   for (const auto& k : kasus) {
     const json r = ubah_gerbang(k.args);
     EXPECT_EQ(r["sebelum"], k.sebelum) << k.args.dump();
-    if (k.args.contains("volume")) {
-      ASSERT_EQ(r["data"]["volume"].size(), k.sebelum["volume"].size()) << k.args.dump();
-      for (size_t i = 0; i < r["data"]["volume"].size(); ++i)
-        EXPECT_EQ(r["data"]["volume"][i]["item_id"], k.sebelum["volume"][i]["item_id"]);
-    }
+    if (k.args.contains("volume")) EXPECT_EQ(r["data"]["baris_diubah"], k.sebelum["volume"].size()) << k.args.dump();
   }
   EXPECT_EQ(item("i1")["volume"], 14.5);
+  // A row kept before, its lines' old values as JSON text, reads as it did.
+  sql("INSERT INTO jejak(id, waktu, pengguna_nama, operasi, data, sebelum) VALUES ('j-lama', '9999999999999', 'Pak "
+      "Lama', 'termin.ubah', '{\"id\":\"tm-00000001\",\"volume\":[{\"item_id\":\"i1\",\"volume\":2}]}', "
+      "'{\"volume\":[{\"item_id\":\"i1\",\"volume\":1.0}]}')");
+  auto d = jejak_daftar(db, {{"batas", 1}});
+  ASSERT_TRUE(d) << d.error();
+  EXPECT_EQ((*d)[0]["data"]["volume"], json::parse(R"([{"item_id":"i1","volume":2}])"));
+  EXPECT_EQ((*d)[0]["sebelum"], json::parse(R"({"volume":[{"item_id":"i1","volume":1.0}]})"));
 }
 
 TEST_F(Ubah, DendaSelesaiPotonganDanTanda) {
