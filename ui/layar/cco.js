@@ -392,8 +392,10 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         if (!area.isConnected) return;
         for (const it of itemBaris(lagi)) if (!itemDari.has(it.id)) itemDari.set(it.id, it);
         const baru = keadaanBaris(lagi);
-        s.baris.push(...baru);
+        // The list numbers a line by its place in the state (its ✕ removes
+        // the line at that place): it takes the rest before the state does.
         daftarCco.tambah(baru);
+        s.baris.push(...baru);
       })()
       : Promise.resolve();
     sisaSiap.catch(() => {});

@@ -334,7 +334,7 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
 // The change order editor reads its first lines, then the rest, and joins
 // them only when both were read at one revision: after a change in between
 // (every new volume from 7 to 8) it reads the order again whole.
-test('CCO besar dibaca dua bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh', { skip: lewati }, async () => {
+test('CCO besar dibaca dua bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh; baris sisa dihapus di tempatnya', { skip: lewati }, async () => {
   // The order of the test above (a project holds one open order at a time):
   // made here when this test runs alone, a resend otherwise.
   const cid = 'cco-panjang-00000001';
@@ -369,6 +369,21 @@ test('CCO besar dibaca dua bagian: bagian dari dua revisi tidak digabung, perint
     assert.equal(nilai.length, ITEM);
     assert.deepEqual([...new Set(nilai)], [vol], 'berubah: ' + berubah);
     assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'utuh'] : ['awal', 'sisa']);
+    if (!berubah) {
+      // The ✕ of a line read with the rest removes that line, and only it.
+      const jauh = semua[ITEM - 50].id;
+      const tombol = page.locator(`#tabel-baris-cco tr[data-item="${jauh}"] button[aria-label^="Hapus baris"]`);
+      assert.equal(await tombol.getAttribute('aria-label'), 'Hapus baris ' + (ITEM - 49));
+      await tombol.click();
+      await page.locator(`#tabel-baris-cco tr[data-item="${jauh}"]`).waitFor({ state: 'detached' });
+      await page.waitForFunction(([sel, n]) => {
+        const sisa = document.querySelector('#tabel-baris-cco .sisa-daftar');
+        if (sisa) sisa.scrollIntoView({ block: 'end' });
+        return !sisa && document.querySelectorAll(sel).length === n;
+      }, [isian, ITEM - 1], { polling: 'raf' });
+      const sisa = await page.locator('#tabel-baris-cco tr[data-item]').evaluateAll((xs) => xs.map((x) => x.dataset.item));
+      assert.deepEqual(sisa, semua.map((it) => it.id).filter((x) => x !== jauh));
+    }
     await ctx.close();
   }
 });
