@@ -6,6 +6,7 @@
 // is built whole or not at all.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,27 @@ inline std::vector<std::string> kata(std::string_view t) {
   return hasil;
 }
 
+// A name the reading broke: the words of a neighbouring line ("mm, tebal 10
+// mm", "/ mnt; 2,92 HP Concrete Cutter (0,5-"), a subtotal glued on, or
+// nothing but a unit.
+inline bool nama_sampah(const std::string& n) {
+  if (n.empty()) return true;
+  const unsigned char c = static_cast<unsigned char>(n[0]);
+  if (!(std::isalpha(c) || std::isdigit(c) || c >= 0x80)) return true;
+  if (c >= 'a' && c <= 'z') return true;
+  for (const char* t : {"Sub Total", "JUMLAH", "Jumlah Harga"})
+    if (n.find(t) != std::string::npos) return true;
+  return inti_nama(n).size() < 2;
+}
+
+// Two spellings of one name: one holds the other, or they begin alike.
+inline bool seiring(const std::string& a, const std::string& b) {
+  if (a.find(b) != std::string::npos || b.find(a) != std::string::npos) return true;
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n >= 6;
+}
+
 // One component line of an annex's analysis as it was read from the
 // published table: the section it stands in (m materials, l labour, e
 // equipment, with "!kind" where the reader filed it under another kind),
@@ -171,6 +193,32 @@ struct BarisBaca {
   // ends in three numbers (a line without a price ends in fewer).
   std::optional<AngkaCetak> koef_cetak, harga, jumlah;
 };
+
+// The figures at the end of a printed line: coefficient, price and amount
+// where it ends in three numbers (a line without a price ends in fewer).
+// A printed line that ran over a break of the table ("⏎") carries the
+// wrapped words of a neighbour after its own figures: the figures are the
+// last three numbers of the piece that ends in them.
+inline void baca_angka_akhir(BarisBaca& b) {
+  std::string_view sisa = b.cetak;
+  while (!b.jumlah) {
+    const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
+    auto w = kata(putus == std::string_view::npos ? sisa : sisa.substr(putus + 3));
+    std::vector<AngkaCetak> akhir;
+    for (auto baca_angka : {angka_cetak, angka_cetak_inggris}) {
+      akhir.clear();
+      for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
+        auto a = baca_angka(*it);
+        if (!a) break;
+        akhir.insert(akhir.begin(), *a);
+      }
+      if (akhir.size() == 3) break;
+    }
+    if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
+    if (putus == std::string_view::npos) break;
+    sisa = sisa.substr(0, putus);
+  }
+}
 
 struct AnalisaBaca {
   std::string id, kode, satuan, bidang;
@@ -223,27 +271,7 @@ inline std::vector<AnalisaBaca> baca_rincian(const char* jalur) {
       b.koef = k[5].empty() ? 0 : std::strtod(k[5].c_str(), nullptr);
       b.halaman = k[6].empty() ? 0 : std::atoi(k[6].c_str());
       b.cetak = k[7];
-      // A printed line that ran over a break of the table ("⏎") carries
-      // the wrapped words of a neighbour after its own figures: the
-      // figures are the last three numbers of the piece that ends in them.
-      std::string_view sisa = b.cetak;
-      while (!b.jumlah) {
-        const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
-        auto w = kata(putus == std::string_view::npos ? sisa : sisa.substr(putus + 3));
-        std::vector<AngkaCetak> akhir;
-        for (auto baca_angka : {angka_cetak, angka_cetak_inggris}) {
-          akhir.clear();
-          for (auto it = w.rbegin(); it != w.rend() && akhir.size() < 3; ++it) {
-            auto a = baca_angka(*it);
-            if (!a) break;
-            akhir.insert(akhir.begin(), *a);
-          }
-          if (akhir.size() == 3) break;
-        }
-        if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
-        if (putus == std::string_view::npos) break;
-        sisa = sisa.substr(0, putus);
-      }
+      baca_angka_akhir(b);
       hasil.back().baris.push_back(std::move(b));
     } else if (k[0] != "H" && k[0] != "S" && k[0] != "N" && k[0] != "X") {
       gagal(std::string(jalur) + " baris " + std::to_string(no) + ": jenis baris " + k[0] + " tidak dikenal");
