@@ -51,13 +51,13 @@ TEST(PustakaSektor, HanyaKodeSektorPersis) {
     const char* label;
   } kasus[] = {{"bm", "Bina Marga", "BM-2026.2", "BM-2026.2", "AHSP Bina Marga 2026, SE Dirjen Bina Konstruksi No. 47/SE/Dk/2026"},
                {"ck", "Cipta Karya", "CK-2025", "CK-2025", "AHSP Cipta Karya 2025, Permen PUPR 8/2023"},
-               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4", "contoh-SDA-SE47-2026-r4", ""}};
+               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4", "SDA-SE47-2026-r4",
+                "AHSP Sumber Daya Air 2026 (SE 47/SE/Dk/2026 Lampiran IV)"}};
   for (const auto& k : kasus) {
     const auto& p = bawaan(k.sektor);
     EXPECT_EQ(p.sektor, k.sektor);
     EXPECT_EQ(p.nama, k.nama);
-    // The water library is still a sample and says so; the roads and
-    // buildings libraries are the published editions.
+    // All three libraries are the published editions: none says "contoh".
     EXPECT_EQ(p.versi_terbit, k.versi_terbit);
     EXPECT_EQ(p.versi, k.versi);
     EXPECT_EQ(p.label, k.label);
@@ -123,8 +123,13 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
       {"bm", "2.1.(1)", "Galian untuk Selokan Drainase dan Saluran Air", "m3", "Divisi 2 Drainase · 2.1",
        std::vector<Baris>{{"L01", 0.2914}, {"L03", 0.0486}, {"E10a", 0.0486}, {"E08", 0.1137}}},
       {"bm", "3.1.(1)", "Galian Biasa", "m3", "Divisi 3 Pekerjaan Tanah dan Geosintetik · 3.1", {}},
-      {"sda", "A.1.01.a.1", {}, {}, {}, {}},
-      {"sda", "CK.1.1.1.1", {}, {}, {}, {}},
+      // As the water annex prints them (pages 52 and 83): manual work in
+      // man-days, mechanical work in man-hours, the hourly labour under
+      // its own code.
+      {"sda", "A.1.01.a.1", "1 m2 Pembersihan dan pengupasan permukaan tanah (striping) s.d. tanaman Ø 2 cm", "m2",
+       "A.1 Pekerjaan Manual · A.1.01 Pekerjaan Tanah", std::vector<Baris>{{"L.01", 0.05}, {"L.04", 0.005}}},
+      {"sda", "A.3.01.1a.2", "1 m3 Pengerukan sampah/lumpur/sedimen di saluran/ sungai", "m3", "A.3 · A.3.01",
+       std::vector<Baris>{{"L.01.j", 0.03346}, {"L.04.j", 0.00335}, {"E.15.c", 0.01673}}},
   };
   for (const auto& k : entri) {
     const auto& p = bawaan(k.sektor);
@@ -161,10 +166,16 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
       {"bm", "M02", "Batu Kali", "m3", "B"},
       {"bm", "E08", "DUMP TRUCK 4 TON; 134 HP", "jam", "C"},
       {"bm", "ALB", "Alat bantu", "Rp", "C"},
-      {"sda", "L.01", {}, {}, {}},
-      {"sda", "E.19.c", {}, {}, {}},
-      {"sda", "M.02.a.3-liter", {}, {}, {}},
-      {"sda", "L.12.p", "Penyelia lapangan/laboratorium", {}, {}},
+      // One code printed per day and per hour is two components, the
+      // hourly one with ".j"; one printed in two other units has the
+      // second unit after its code.
+      {"sda", "L.01", "Pekerja", "OH", "A"},
+      {"sda", "L.01.j", "Pekerja", "OJ", "A"},
+      {"sda", "E.19.c", "Jack Hammer Drill", "hari", "C"},
+      {"sda", "E.19.c.j", "Jack Hammer Drill", "jam", "C"},
+      {"sda", "M.23", "Portland Cement", "kg", "B"},
+      {"sda", "M.23-m3", {}, "m3", "B"},
+      {"sda", "To.24.b", {}, {}, "B"},
   };
   for (const auto& k : komponen) {
     const auto* c = cari_komponen_pustaka(bawaan(k.sektor), k.kode);
@@ -588,32 +599,19 @@ TEST(PustakaBawaan, TinjauanDanKoreksiSda) {
   ASSERT_TRUE(keluar);
   ASSERT_EQ(keluar->size(), 11u);
   for (const auto& k : *keluar) EXPECT_EQ(cari_entri_pustaka(sda, k), nullptr) << k;
-  EXPECT_NE(cari_entri_pustaka(sda, "CK.1.1.1.1"), nullptr);
-  // Exactly the listed entries are left out of the text.
+  // The annex's water data carries no copies of the buildings analyses:
+  // every entry of the text is kept, none of them a "CK." code.
   auto teks = json::parse(*berkas_tanam("pustaka-sda.json"));
-  EXPECT_EQ(sda.ahsp.size(), teks["ahsp"].size() - 11);
+  EXPECT_EQ(sda.ahsp.size(), teks["ahsp"].size());
+  for (const auto& e : sda.ahsp) EXPECT_FALSE(e.kode.starts_with("CK.")) << e.kode;
 
-  const auto* penyelia = cari_komponen_pustaka(sda, "L.12.p");
-  ASSERT_NE(penyelia, nullptr);
-  EXPECT_EQ(penyelia->nama, "Penyelia lapangan/laboratorium");
-
-  for (auto kode : {"A.3.04.1a.1", "A.3.04.1a.2", "A.3.04.1b.2"}) {
-    const auto* e = cari_entri_pustaka(sda, kode);
-    ASSERT_NE(e, nullptr) << kode;
-    EXPECT_EQ(e->komponen[0].koef, 0.0174571);
-    EXPECT_EQ(kode_baris(sda, *e, 0), "L.01") << kode;
-    EXPECT_EQ(e->komponen[1].koef, 0.0109857);
-    EXPECT_EQ(kode_baris(sda, *e, 1), "L.02") << kode;
-  }
-  const auto* d = cari_entri_pustaka(sda, "A.3.04.1d.1");
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(kode_baris(sda, *d, 0), "L.01");
-  EXPECT_EQ(kode_baris(sda, *d, 1), "L.03");
-  for (auto kode : {"A.3.06.1a", "A.3.06.1b", "A.3.06.3a"}) {
-    const auto* e = cari_entri_pustaka(sda, kode);
-    ASSERT_NE(e, nullptr) << kode;
-    EXPECT_EQ(kode_baris(sda, *e, 0), "L.02") << kode;
-  }
+  // The annex's own lines already point at the labour they price: the
+  // built-in renames and corrections are empty and the load keeps the
+  // lines as printed ("Kepala tukang" priced at L.02's hourly rate).
+  const auto* e = cari_entri_pustaka(sda, "A.3.04.1a.1");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(kode_baris(sda, *e, 4), "L.02.j");
+  EXPECT_EQ(e->komponen[4].koef, 0.0769);
 }
 
 TEST(JenisKomponen, DariKode) {
@@ -942,12 +940,12 @@ TEST(PustakaUkuranPenuh, SdaDenganTinjauanDanKoreksiBawaan) {
   periksa_ukuran(*p, u, 1723);
   EXPECT_EQ(cari_entri_pustaka(*p, "CK.1.6.1"), nullptr);
   EXPECT_NE(cari_entri_pustaka(*p, "CK.1.1.1.1"), nullptr);
-  EXPECT_EQ(cari_komponen_pustaka(*p, "L.12.p")->nama, "Penyelia lapangan/laboratorium");
+  // The built-in corrections are empty: the lines stay as the text has them.
+  EXPECT_EQ(cari_komponen_pustaka(*p, "L.12.p")->nama, "Penyelia (0,75 × Manajer puncak L.12)");
   const auto* d = cari_entri_pustaka(*p, "A.3.04.1d.1");
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(kode_baris(*p, *d, 0), "L.01");
-  EXPECT_EQ(kode_baris(*p, *d, 1), "L.03");
-  EXPECT_EQ(kode_baris(*p, *cari_entri_pustaka(*p, "A.3.06.3a"), 0), "L.02");
+  EXPECT_EQ(d->komponen[0].koef, 0.0174571);
+  EXPECT_EQ(kode_baris(*p, *d, 0), "L.03");
 }
 
 }  // namespace
