@@ -614,6 +614,75 @@ TEST(PustakaBawaan, TinjauanDanKoreksiSda) {
   EXPECT_EQ(e->komponen[4].koef, 0.0769);
 }
 
+// The water library prices its analyses as the annex does: for every
+// analysis whose lines the annex prints with price and amount, the
+// library's lines at the Lampiran IV reference prices add up to the
+// printed amounts. A line printed at another price than its code's usual
+// one (L.01 at 21.785,71 per hour beside its usual 21.428,57) keeps the
+// analysis off by that difference: most analyses price exactly.
+TEST(PustakaBawaan, SdaBerhargaSepertiLampiran) {
+  const auto& sda = bawaan("sda");
+  const auto& harga = harga_lampiran_iv();
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/pustaka/data/sda/sda-2026-rincian.tsv");
+  ASSERT_TRUE(f);
+  // Rupiah as the annex prints them, with their cents ("1.158.250,00").
+  auto rupiah = [](const std::string& t) -> std::optional<double> {
+    const std::size_t koma = t.find(',');
+    if (koma == std::string::npos || koma == 0 || t.size() - koma != 3) return std::nullopt;
+    std::string angka;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] >= '0' && t[i] <= '9') angka += t[i];
+      else if (t[i] == ',') angka += '.';
+      else if (t[i] != '.') return std::nullopt;
+    }
+    return std::stod(angka);
+  };
+  std::map<std::string, std::optional<double>> sigma;  // analysis code -> Σ printed amounts, none if a line has none
+  std::string kode, baris;
+  while (std::getline(f, baris)) {
+    std::vector<std::string> k;
+    for (std::size_t a = 0, b; a <= baris.size(); a = b + 1) {
+      b = std::min(baris.find('\t', a), baris.size());
+      k.push_back(baris.substr(a, b - a));
+    }
+    if (k[0] == "A") {
+      kode = k.size() > 4 && k[4] == "SDA" ? k[2] : "";
+      if (!kode.empty()) sigma[kode] = 0.0;
+    } else if (k[0] == "L" && !kode.empty() && k.size() > 7) {
+      std::string cetak = k[7];
+      if (auto putus = cetak.rfind("\xE2\x8F\x8E"); putus != std::string::npos) cetak = cetak.substr(putus + 3);
+      std::vector<std::string> w;
+      for (std::size_t a = 0, b; a < cetak.size(); a = b + 1) {
+        b = std::min(cetak.find(' ', a), cetak.size());
+        if (b > a) w.push_back(cetak.substr(a, b - a));
+      }
+      auto jumlah = w.size() >= 2 ? rupiah(w.back()) : std::nullopt;
+      if (jumlah && rupiah(w[w.size() - 2]) && sigma[kode]) *sigma[kode] += *jumlah;
+      else sigma[kode] = std::nullopt;
+    }
+  }
+  int dibanding = 0, cocok = 0;
+  std::set<std::string> contoh_cocok;
+  for (const auto& [k, s] : sigma) {
+    const auto* e = cari_entri_pustaka(sda, k);
+    if (!s || !e) continue;
+    double hitung = 0;
+    for (const auto& b : e->komponen) {
+      auto h = harga.find(sda.sd.at(b.sd).kode);
+      if (h != harga.end()) hitung += b.koef * h->second.harga;
+    }
+    ++dibanding;
+    if (std::fabs(hitung - *s) <= std::max(1.0, 0.0005 * *s)) {
+      ++cocok;
+      contoh_cocok.insert(k);
+    }
+  }
+  // Dredging, clearing, excavation and loading, each fully printed.
+  for (auto k : {"A.3.01.1a.2", "A.3.01.1a.4.b", "A.3.01.1e.1", "A.3.01.1h.1.a"}) EXPECT_TRUE(contoh_cocok.count(k)) << k;
+  EXPECT_EQ(dibanding, 418);
+  EXPECT_GE(cocok, 255);  // 61 %
+}
+
 TEST(JenisKomponen, DariKode) {
   struct {
     const char* kode;
