@@ -274,9 +274,11 @@ int susun(int argc, char** argv) {
       dipotong += static_cast<int>(n - baris_baca.size());
     }
     if (baris_baca.empty()) {
-      // Headings and analyses whose table neither reading holds.
+      // Headings and analyses whose table neither reading holds: they
+      // cannot be completed, and the completion file says so for each.
       tanpa_rincian.push_back(kode);
-      if (tak_lengkap.contains(kode)) salah.push_back(kode + ": tercatat tidak_lengkap tetapi tanpa rincian sama sekali");
+      if (!tak_lengkap.contains(kode))
+        salah.push_back(kode + ": tanpa baris di kedua bacaan; catat di tidak_lengkap beserta alasannya");
       continue;
     }
     Entri e;
@@ -571,7 +573,7 @@ int susun(int argc, char** argv) {
   tulis(argv[5], dok);
   std::cout << "susun_sda: " << entri.size() << " analisa, " << sd.size() << " komponen, " << jumlah_baris << " baris, "
             << nama_sendiri << " baris bernama sendiri; " << tanpa_rincian.size() << " tanpa rincian, "
-            << tanpa_kode_analisa.size() << " tanpa kode, " << dikeluarkan << " rinciannya tidak lengkap ditinggal; "
+            << tanpa_kode_analisa.size() << " tanpa kode, " << dibaca_dua_kali << " terbaca dua kali, " << dikeluarkan << " rinciannya tidak lengkap ditinggal; "
             << dicek << " analisa dibandingkan dengan snapshot, " << dari_snapshot << " dari snapshot saja, " << dipotong
             << " baris di luar halamannya dibuang, " << digabung << " baris komponen yang sama digabung; "
             << dok["harga"].size() << " harga acuan (" << dikonversi << " dikonversi jam/hari), " << dok["tidak_diisi"].size()
