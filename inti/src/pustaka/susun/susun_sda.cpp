@@ -385,18 +385,18 @@ int susun(int argc, char** argv) {
   // other units (cement in kg and in m3) is two components too: the unit
   // most printed keeps the code, the other one has its unit after it
   // ("M.23-m3").
+  // The hourly units count apart: they never are a code's main unit.
+  const std::string per_jam = "\x01";
   std::map<std::string, std::map<std::string, int>> satuan_kode;
   for (const auto& e : entri)
-    for (const auto& b : e.baris) ++satuan_kode[b.kode][satuan_jam(b.satuan) ? "\x01" : b.satuan];
+    for (const auto& b : e.baris) ++satuan_kode[b.kode][satuan_jam(b.satuan) ? per_jam : b.satuan];
   std::map<std::string, std::string> satuan_utama;
-  int dipisah = 0;
   for (const auto& [kode, s] : satuan_kode) {
     std::string utama;
     int paling = 0;
     for (const auto& [u, c] : s)
-      if (u != "\x01" && c > paling) utama = u, paling = c;
+      if (u != per_jam && c > paling) utama = u, paling = c;
     satuan_utama[kode] = utama;
-    dipisah += static_cast<int>(s.size()) - 1;
   }
   for (auto& e : entri)
     for (auto& b : e.baris) {
