@@ -109,8 +109,27 @@ add_custom_command(
   COMMENT "Menyusun pustaka AHSP Bina Marga dari tabel Lampiran V"
   VERBATIM)
 
+# The water-resources library and its Lampiran IV reference prices come
+# the same way (data/sda/): the published snapshot of the analyses, their
+# lines as the annex prints them, and the completion file.
+set(PUSTAKA_SDA_DIR ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/sda)
+set(PUSTAKA_SDA_MASUK ${PUSTAKA_SDA_DIR}/sda-2026.2.json ${PUSTAKA_SDA_DIR}/sda-2026-rincian.tsv
+    ${PUSTAKA_SDA_DIR}/sda-2026-pelengkap.json)
+set(PUSTAKA_SDA_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-sda.json
+    ${CMAKE_BINARY_DIR}/gen/pustaka/harga-lampiran-iv-sda.json)
+add_executable(susun_sda ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_sda.cpp
+               ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
+target_include_directories(susun_sda PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(susun_sda PRIVATE nlohmann_json::nlohmann_json)
+add_custom_command(
+  OUTPUT ${PUSTAKA_SDA_KELUAR}
+  COMMAND susun_sda ${PUSTAKA_SDA_MASUK} ${PUSTAKA_SDA_KELUAR}
+  DEPENDS susun_sda ${PUSTAKA_SDA_MASUK}
+  COMMENT "Menyusun pustaka AHSP Sumber Daya Air dari tabel Lampiran IV"
+  VERBATIM)
+
 file(GLOB PUSTAKA_DATA_BERKAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
-list(APPEND PUSTAKA_DATA_BERKAS ${PUSTAKA_CK_KELUAR} ${PUSTAKA_BM_KELUAR})
+list(APPEND PUSTAKA_DATA_BERKAS ${PUSTAKA_CK_KELUAR} ${PUSTAKA_BM_KELUAR} ${PUSTAKA_SDA_KELUAR})
 list(SORT PUSTAKA_DATA_BERKAS)
 list(APPEND PUSTAKA_DATA_BERKAS ${WILAYAH_PAKET}/data/provinces.csv ${WILAYAH_PAKET}/data/regencies.csv)
 set(PUSTAKA_DATA_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/data_tanam.cpp)

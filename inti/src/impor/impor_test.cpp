@@ -444,17 +444,16 @@ TEST_F(Lama, PustakaMenentukanSektor) {
   EXPECT_EQ(h["peringatan"].back(),
             "Pustaka di file SE47-2026-r4, di Kestrova ERP Zozidazize " + ck().versi + ".");
 
-  // A file priced on the published edition opens on the sample library that
-  // stands in for it, and is told that it now stands on the sample.
-  for (const char* sektor : {"sda"}) {
-    const Pustaka& lib = **pustaka_sektor(sektor);
-    ASSERT_EQ(lib.versi, "contoh-" + lib.versi_terbit) << sektor;
+  // The water library is the published edition too: a file of its
+  // edition opens on it without a word.
+  {
+    const Pustaka& sda = **pustaka_sektor("sda");
+    ASSERT_EQ(sda.versi, sda.versi_terbit);
     auto d = dokumen();
-    d["dbv"] = lib.versi_terbit;
-    auto hp = impor_dok(d);
-    EXPECT_EQ(hp["sektor"], sektor);
-    EXPECT_EQ(hp["peringatan"].back(),
-              "Pustaka di file " + lib.versi_terbit + ", di Kestrova ERP Zozidazize " + lib.versi + ".");
+    d["dbv"] = sda.versi;
+    auto air = impor_dok(d);
+    EXPECT_EQ(air["sektor"], "sda");
+    for (const json& w : air["peringatan"]) EXPECT_EQ(w.get<std::string>().find("Pustaka di file"), std::string::npos) << w;
   }
   // The roads and buildings libraries are published now: a file of their
   // own edition opens without a word, one of the edition the buildings

@@ -133,21 +133,27 @@ TEST(AcuanBawaan, BarisYangDiketahuiPersisDanBerurutan) {
   struct {
     const char* kode;
     double harga;
-    const char* kode_a4;  // nullptr: not known
+    const char* kode_a4;
+    const char* asal;
     std::optional<int64_t> hal;
     std::optional<std::string> konversi;
   } sda[] = {
-      {"L.01", 150000, "L.01", 1812, std::nullopt},
-      {"E.19.c", 1587154.8, "E.19.c", 1863, "jam → hari × 7"},
-      {"M.02.a.3-liter", 51.62, nullptr, std::nullopt, "m³ → liter ÷ 1.000"},
+      // The annex's example prices as its analyses print them: labour per
+      // day where a manual analysis prints it, a daily price from the
+      // hourly one (21.428,57 = 150.000 ÷ 7) where none is printed.
+      {"L.01", 150000, "L.01", "analisa A.3.08.2a", 891, std::nullopt},
+      {"L.01.j", 21428.57, "L.01", "analisa A.3.01.1a.2", 83, std::nullopt},
+      {"L.02", 190000, "L.02", "analisa A.3.01.1b.1", 92, "OJ → OH × 7"},
+      {"E.19.c", 1587154.8, "E.19.c", "analisa A.3.01.2a.2", 156, "jam → hari × 7"},
+      {"E.19.c.j", 226736.4, "E.19.c", "analisa A.3.01.2a.2", 156, std::nullopt},
   };
   for (const auto& k : sda) {
     auto it = harga_lampiran_iv().find(k.kode);
     ASSERT_NE(it, harga_lampiran_iv().end()) << k.kode;
     EXPECT_EQ(it->second.harga, k.harga) << k.kode;
-    EXPECT_EQ(it->second.asal, "A.4") << k.kode;
-    if (k.kode_a4) { EXPECT_EQ(it->second.kode_a4, k.kode_a4) << k.kode; }
-    if (k.hal) { EXPECT_EQ(it->second.hal, k.hal) << k.kode; }
+    EXPECT_EQ(it->second.asal, k.asal) << k.kode;
+    EXPECT_EQ(it->second.kode_a4, k.kode_a4) << k.kode;
+    EXPECT_EQ(it->second.hal, k.hal) << k.kode;
     EXPECT_EQ(it->second.konversi, k.konversi) << k.kode;
   }
 }
@@ -351,16 +357,17 @@ TEST(CariAcuanBm, UrutanDokumenMenentukan) {
 }
 
 TEST(CariAcuanSda, KodePersisSaja) {
-  auto a = cari_acuan("sda", "M.02.a.3-liter", "apa saja", "zak");
+  auto a = cari_acuan("sda", "E.19.c", "apa saja", "zak");
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->harga, 51.62);
+  EXPECT_EQ(a->harga, 1587154.8);
   ASSERT_NE(a->lampiran, nullptr);
-  EXPECT_EQ(a->lampiran->konversi, "m³ → liter ÷ 1.000");
-  EXPECT_EQ(a->lampiran->asal, "A.4");
-  EXPECT_EQ(a->lampiran->hal, std::nullopt);
+  EXPECT_EQ(a->lampiran->konversi, "jam → hari × 7");
+  EXPECT_EQ(a->lampiran->asal, "analisa A.3.01.2a.2");
+  EXPECT_EQ(a->lampiran->hal, 156);
   a = cari_acuan("sda", "L.01", "", "");
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->lampiran->hal, 1812);
+  EXPECT_EQ(a->lampiran->hal, 891);
+  EXPECT_FALSE(a->lampiran->konversi);
   EXPECT_EQ(a->lampiran->kode_a4, "L.01");
   EXPECT_FALSE(cari_acuan("sda", "l.01", "Pekerja", "OH"));
   EXPECT_FALSE(cari_acuan("sda", "X.1", "Semen Portland", "kg"));

@@ -53,13 +53,13 @@ TEST(PustakaSektor, HanyaKodeSektorPersis) {
     const char* label;
   } kasus[] = {{"bm", "Bina Marga", "BM-2026.2", "BM-2026.2", "AHSP Bina Marga 2026, SE Dirjen Bina Konstruksi No. 47/SE/Dk/2026"},
                {"ck", "Cipta Karya", "CK-2025", "CK-2025", "AHSP Cipta Karya 2025, Permen PUPR 8/2023"},
-               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4", "contoh-SDA-SE47-2026-r4", ""}};
+               {"sda", "Sumber Daya Air", "SDA-SE47-2026-r4", "SDA-SE47-2026-r4",
+                "AHSP Sumber Daya Air 2026 (SE 47/SE/Dk/2026 Lampiran IV)"}};
   for (const auto& k : kasus) {
     const auto& p = bawaan(k.sektor);
     EXPECT_EQ(p.sektor, k.sektor);
     EXPECT_EQ(p.nama, k.nama);
-    // The water library is still a sample and says so; the roads and
-    // buildings libraries are the published editions.
+    // All three libraries are the published editions: none says "contoh".
     EXPECT_EQ(p.versi_terbit, k.versi_terbit);
     EXPECT_EQ(p.versi, k.versi);
     EXPECT_EQ(p.label, k.label);
@@ -127,8 +127,13 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
       {"bm", "2.1.(1)", "Galian untuk Selokan Drainase dan Saluran Air", "m3", "Divisi 2 Drainase · 2.1",
        std::vector<Baris>{{"L01", 0.2914}, {"L03", 0.04857}, {"E10a", 0.04857}, {"E08", 0.11374}}},
       {"bm", "3.1.(1)", "Galian Biasa", "m3", "Divisi 3 Pekerjaan Tanah dan Geosintetik · 3.1", {}},
-      {"sda", "A.1.01.a.1", {}, {}, {}, {}},
-      {"sda", "CK.1.1.1.1", {}, {}, {}, {}},
+      // As the water annex prints them (pages 52 and 83): manual work in
+      // man-days, mechanical work in man-hours, the hourly labour under
+      // its own code.
+      {"sda", "A.1.01.a.1", "1 m2 Pembersihan dan pengupasan permukaan tanah (striping) s.d. tanaman Ø 2 cm", "m2",
+       "A.1 Pekerjaan Manual · A.1.01 Pekerjaan Tanah", std::vector<Baris>{{"L.01", 0.05}, {"L.04", 0.005}}},
+      {"sda", "A.3.01.1a.2", "1 m3 Pengerukan sampah/lumpur/sedimen di saluran/ sungai", "m3", "A.3 · A.3.01",
+       std::vector<Baris>{{"L.01.j", 0.03346}, {"L.04.j", 0.00335}, {"E.15.c", 0.01673}}},
   };
   for (const auto& k : entri) {
     const auto& p = bawaan(k.sektor);
@@ -165,10 +170,16 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
       {"bm", "M02", "Batu Kali", "m3", "B"},
       {"bm", "E08", "DUMP TRUCK 4 TON; 134 HP", "jam", "C"},
       {"bm", "ALB", "Alat bantu", "Rp", "C"},
-      {"sda", "L.01", {}, {}, {}},
-      {"sda", "E.19.c", {}, {}, {}},
-      {"sda", "M.02.a.3-liter", {}, {}, {}},
-      {"sda", "L.12.p", "Penyelia lapangan/laboratorium", {}, {}},
+      // One code printed per day and per hour is two components, the
+      // hourly one with ".j"; one printed in two other units has the
+      // second unit after its code.
+      {"sda", "L.01", "Pekerja", "OH", "A"},
+      {"sda", "L.01.j", "Pekerja", "OJ", "A"},
+      {"sda", "E.19.c", "Jack Hammer Drill", "hari", "C"},
+      {"sda", "E.19.c.j", "Jack Hammer Drill", "jam", "C"},
+      {"sda", "M.23", "Portland Cement", "kg", "B"},
+      {"sda", "M.23-m3", {}, "m3", "B"},
+      {"sda", "To.24.b", {}, {}, "B"},
   };
   for (const auto& k : komponen) {
     const auto* c = cari_komponen_pustaka(bawaan(k.sektor), k.kode);
@@ -646,32 +657,88 @@ TEST(PustakaBawaan, TinjauanDanKoreksiSda) {
   ASSERT_TRUE(keluar);
   ASSERT_EQ(keluar->size(), 11u);
   for (const auto& k : *keluar) EXPECT_EQ(cari_entri_pustaka(sda, k), nullptr) << k;
-  EXPECT_NE(cari_entri_pustaka(sda, "CK.1.1.1.1"), nullptr);
-  // Exactly the listed entries are left out of the text.
+  // The annex's water data carries no copies of the buildings analyses:
+  // every entry of the text is kept, none of them a "CK." code.
   auto teks = json::parse(*berkas_tanam("pustaka-sda.json"));
-  EXPECT_EQ(sda.ahsp.size(), teks["ahsp"].size() - 11);
+  EXPECT_EQ(sda.ahsp.size(), teks["ahsp"].size());
+  for (const auto& e : sda.ahsp) EXPECT_FALSE(e.kode.starts_with("CK.")) << e.kode;
 
-  const auto* penyelia = cari_komponen_pustaka(sda, "L.12.p");
-  ASSERT_NE(penyelia, nullptr);
-  EXPECT_EQ(penyelia->nama, "Penyelia lapangan/laboratorium");
+  // The annex's own lines already point at the labour they price: the
+  // built-in renames and corrections are empty and the load keeps the
+  // lines as printed ("Kepala tukang" priced at L.02's hourly rate).
+  const auto* e = cari_entri_pustaka(sda, "A.3.04.1a.1");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(kode_baris(sda, *e, 4), "L.02.j");
+  EXPECT_EQ(e->komponen[4].koef, 0.0769);
+}
 
-  for (auto kode : {"A.3.04.1a.1", "A.3.04.1a.2", "A.3.04.1b.2"}) {
-    const auto* e = cari_entri_pustaka(sda, kode);
-    ASSERT_NE(e, nullptr) << kode;
-    EXPECT_EQ(e->komponen[0].koef, 0.0174571);
-    EXPECT_EQ(kode_baris(sda, *e, 0), "L.01") << kode;
-    EXPECT_EQ(e->komponen[1].koef, 0.0109857);
-    EXPECT_EQ(kode_baris(sda, *e, 1), "L.02") << kode;
+// The water library prices its analyses as the annex does: for every
+// analysis whose lines the annex prints with price and amount, the
+// library's lines at the Lampiran IV reference prices add up to the
+// printed amounts. A line printed at another price than its code's usual
+// one (L.01 at 21.785,71 per hour beside its usual 21.428,57) keeps the
+// analysis off by that difference: most analyses price exactly.
+TEST(PustakaBawaan, SdaBerhargaSepertiLampiran) {
+  const auto& sda = bawaan("sda");
+  const auto& harga = harga_lampiran_iv();
+  std::ifstream f(std::string(KESTROVA_SUMBER) + "/inti/src/pustaka/data/sda/sda-2026-rincian.tsv");
+  ASSERT_TRUE(f);
+  // Rupiah as the annex prints them, with their cents ("1.158.250,00").
+  auto rupiah = [](const std::string& t) -> std::optional<double> {
+    const std::size_t koma = t.find(',');
+    if (koma == std::string::npos || koma == 0 || t.size() - koma != 3) return std::nullopt;
+    std::string angka;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] >= '0' && t[i] <= '9') angka += t[i];
+      else if (t[i] == ',') angka += '.';
+      else if (t[i] != '.') return std::nullopt;
+    }
+    return std::stod(angka);
+  };
+  std::map<std::string, std::optional<double>> sigma;  // analysis code -> Σ printed amounts, none if a line has none
+  std::string kode, baris;
+  while (std::getline(f, baris)) {
+    std::vector<std::string> k;
+    for (std::size_t a = 0, b; a <= baris.size(); a = b + 1) {
+      b = std::min(baris.find('\t', a), baris.size());
+      k.push_back(baris.substr(a, b - a));
+    }
+    if (k[0] == "A") {
+      kode = k.size() > 4 && k[4] == "SDA" ? k[2] : "";
+      if (!kode.empty()) sigma[kode] = 0.0;
+    } else if (k[0] == "L" && !kode.empty() && k.size() > 7) {
+      std::string cetak = k[7];
+      if (auto putus = cetak.rfind("\xE2\x8F\x8E"); putus != std::string::npos) cetak = cetak.substr(putus + 3);
+      std::vector<std::string> w;
+      for (std::size_t a = 0, b; a < cetak.size(); a = b + 1) {
+        b = std::min(cetak.find(' ', a), cetak.size());
+        if (b > a) w.push_back(cetak.substr(a, b - a));
+      }
+      auto jumlah = w.size() >= 2 ? rupiah(w.back()) : std::nullopt;
+      if (jumlah && rupiah(w[w.size() - 2]) && sigma[kode]) *sigma[kode] += *jumlah;
+      else sigma[kode] = std::nullopt;
+    }
   }
-  const auto* d = cari_entri_pustaka(sda, "A.3.04.1d.1");
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(kode_baris(sda, *d, 0), "L.01");
-  EXPECT_EQ(kode_baris(sda, *d, 1), "L.03");
-  for (auto kode : {"A.3.06.1a", "A.3.06.1b", "A.3.06.3a"}) {
-    const auto* e = cari_entri_pustaka(sda, kode);
-    ASSERT_NE(e, nullptr) << kode;
-    EXPECT_EQ(kode_baris(sda, *e, 0), "L.02") << kode;
+  int dibanding = 0, cocok = 0;
+  std::set<std::string> contoh_cocok;
+  for (const auto& [k, s] : sigma) {
+    const auto* e = cari_entri_pustaka(sda, k);
+    if (!s || !e) continue;
+    double hitung = 0;
+    for (const auto& b : e->komponen) {
+      auto h = harga.find(sda.sd.at(b.sd).kode);
+      if (h != harga.end()) hitung += b.koef * h->second.harga;
+    }
+    ++dibanding;
+    if (std::fabs(hitung - *s) <= std::max(1.0, 0.0005 * *s)) {
+      ++cocok;
+      contoh_cocok.insert(k);
+    }
   }
+  // Dredging, clearing, excavation and loading, each fully printed.
+  for (auto k : {"A.3.01.1a.2", "A.3.01.1a.4.b", "A.3.01.1e.1", "A.3.01.1h.1.a"}) EXPECT_TRUE(contoh_cocok.count(k)) << k;
+  EXPECT_EQ(dibanding, 418);
+  EXPECT_GE(cocok, 255);  // 61 %
 }
 
 TEST(JenisKomponen, DariKode) {
@@ -1000,12 +1067,12 @@ TEST(PustakaUkuranPenuh, SdaDenganTinjauanDanKoreksiBawaan) {
   periksa_ukuran(*p, u, 1723);
   EXPECT_EQ(cari_entri_pustaka(*p, "CK.1.6.1"), nullptr);
   EXPECT_NE(cari_entri_pustaka(*p, "CK.1.1.1.1"), nullptr);
-  EXPECT_EQ(cari_komponen_pustaka(*p, "L.12.p")->nama, "Penyelia lapangan/laboratorium");
+  // The built-in corrections are empty: the lines stay as the text has them.
+  EXPECT_EQ(cari_komponen_pustaka(*p, "L.12.p")->nama, "Penyelia (0,75 × Manajer puncak L.12)");
   const auto* d = cari_entri_pustaka(*p, "A.3.04.1d.1");
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(kode_baris(*p, *d, 0), "L.01");
-  EXPECT_EQ(kode_baris(*p, *d, 1), "L.03");
-  EXPECT_EQ(kode_baris(*p, *cari_entri_pustaka(*p, "A.3.06.3a"), 0), "L.02");
+  EXPECT_EQ(d->komponen[0].koef, 0.0174571);
+  EXPECT_EQ(kode_baris(*p, *d, 0), "L.03");
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(CariAhsp, SektorDanGalat) {
   auto r = cari({{"proyek_id", "pb"}, {"sektor", "sda"}, {"batas", 1}});
   EXPECT_EQ(r["versi"], "BM-2026.2");
   r = cari({{"sektor", "sda"}, {"batas", 1}});
-  EXPECT_EQ(r["versi"], "contoh-SDA-SE47-2026-r4");
+  EXPECT_EQ(r["versi"], "SDA-SE47-2026-r4");
 
   auto g = ahsp_cari(db, {{"sektor", "xx"}});
   ASSERT_FALSE(g);

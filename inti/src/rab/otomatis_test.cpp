@@ -33,11 +33,11 @@ TEST(HargaPerkiraan, SkalaPembulatanDanLabel) {
       {"ck", "", 100.0, "L.01", "Pekerja", "OH", 140000, "Harga acuan × IKK lokasi proyek (100) ÷ 100"},
       {"ck", "", {}, "L.01", "Pekerja", "OH", {}, ""},  // no IKK
       {"sda", "Kota Surabaya", {}, "L.01", "Pekerja", "OH", 125300,
-       "Harga contoh Lampiran IV A.4 (L.01 Kota Bandung hlm. 1812) × IKK Kota Surabaya (100) ÷ IKK Kota "
+       "Harga contoh Lampiran IV analisa A.3.08.2a (L.01 Kota Bandung hlm. 891) × IKK Kota Surabaya (100) ÷ IKK Kota "
        "Bandung (119,75)"},
       {"sda", "Kota Bandung", {}, "L.01", "Pekerja", "OH", 150000, ""},
       {"sda", "Kota Bandung", {}, "E.19.c", "Alat", "hari", 1587200,
-       "Harga contoh Lampiran IV A.4 (E.19.c Kota Bandung hlm. 1863, jam → hari × 7) × IKK Kota Bandung "
+       "Harga contoh Lampiran IV analisa A.3.01.2a.2 (E.19.c Kota Bandung hlm. 156, jam → hari × 7) × IKK Kota Bandung "
        "(119,75) ÷ IKK Kota Bandung (119,75)"},
       {"sda", "Kota Bandung", {}, "X.9", "Pekerja", "OH", {}, ""},  // sda prices only by code
       {"xx", "Kota Bandung", {}, "L.01", "Pekerja", "OH", {}, ""},

@@ -127,27 +127,6 @@ bool kode_sebelum(const std::string& a, const std::string& b) {
   return pecah(a) < pecah(b);
 }
 
-// A name the reading broke: the words of a neighbouring line ("mm, tebal 10
-// mm", "/ mnt; 2,92 HP Concrete Cutter (0,5-"), a subtotal glued on, or
-// nothing but a unit.
-bool nama_sampah(const std::string& n) {
-  if (n.empty()) return true;
-  const unsigned char c = static_cast<unsigned char>(n[0]);
-  if (!(std::isalpha(c) || std::isdigit(c) || c >= 0x80)) return true;
-  if (c >= 'a' && c <= 'z') return true;
-  for (const char* t : {"Sub Total", "JUMLAH", "Jumlah Harga"})
-    if (n.find(t) != std::string::npos) return true;
-  return inti_nama(n).size() < 2;
-}
-
-// Two spellings of one name: one holds the other, or they begin alike.
-bool seiring(const std::string& a, const std::string& b) {
-  if (a.find(b) != std::string::npos || b.find(a) != std::string::npos) return true;
-  std::size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-  return n >= 6;
-}
-
 int susun(int argc, char** argv) {
   if (argc != 8)
     gagal("pakai: susun_bm <analisa.json> <rincian.tsv> <halaman.tsv> <pelengkap.json> <acuan-pola.json> <pustaka.json> "

@@ -6,6 +6,7 @@
 // is built whole or not at all.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,27 @@ inline std::vector<std::string> kata(std::string_view t) {
   return hasil;
 }
 
+// A name the reading broke: the words of a neighbouring line ("mm, tebal 10
+// mm", "/ mnt; 2,92 HP Concrete Cutter (0,5-"), a subtotal glued on, or
+// nothing but a unit.
+inline bool nama_sampah(const std::string& n) {
+  if (n.empty()) return true;
+  const unsigned char c = static_cast<unsigned char>(n[0]);
+  if (!(std::isalpha(c) || std::isdigit(c) || c >= 0x80)) return true;
+  if (c >= 'a' && c <= 'z') return true;
+  for (const char* t : {"Sub Total", "JUMLAH", "Jumlah Harga"})
+    if (n.find(t) != std::string::npos) return true;
+  return inti_nama(n).size() < 2;
+}
+
+// Two spellings of one name: one holds the other, or they begin alike.
+inline bool seiring(const std::string& a, const std::string& b) {
+  if (a.find(b) != std::string::npos || b.find(a) != std::string::npos) return true;
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n >= 6;
+}
+
 // One component line of an annex's analysis as it was read from the
 // published table: the section it stands in (m materials, l labour, e
 // equipment, with "!kind" where the reader filed it under another kind),
@@ -172,27 +194,12 @@ struct BarisBaca {
   std::optional<AngkaCetak> koef_cetak, harga, jumlah;
 };
 
-struct AnalisaBaca {
-  std::string id, kode, satuan, bidang;
-  std::vector<BarisBaca> baris;
-};
-
-inline std::vector<std::string> pecah_tab(const std::string& s) {
-  std::vector<std::string> kolom;
-  std::size_t awal = 0;
-  for (;;) {
-    const std::size_t i = s.find('\t', awal);
-    kolom.push_back(s.substr(awal, i == std::string::npos ? std::string::npos : i - awal));
-    if (i == std::string::npos) return kolom;
-    awal = i + 1;
-  }
-}
-
-// The coefficient, price and amount at the end of a printed line.
+// The figures at the end of a printed line: coefficient, price and amount
+// where it ends in three numbers (a line without a price ends in fewer).
+// A printed line that ran over a break of the table ("⏎") carries the
+// wrapped words of a neighbour after its own figures: the figures are the
+// last three numbers of the piece that ends in them.
 inline void baca_angka_cetak(BarisBaca& b) {
-  // A printed line that ran over a break of the table ("⏎") carries
-  // the wrapped words of a neighbour after its own figures: the
-  // figures are the last three numbers of the piece that ends in them.
   std::string_view sisa = b.cetak;
   while (!b.jumlah) {
     const std::size_t putus = sisa.rfind("\xE2\x8F\x8E");  // ⏎
@@ -210,6 +217,22 @@ inline void baca_angka_cetak(BarisBaca& b) {
     if (akhir.size() == 3) b.koef_cetak = akhir[0], b.harga = akhir[1], b.jumlah = akhir[2];
     if (putus == std::string_view::npos) break;
     sisa = sisa.substr(0, putus);
+  }
+}
+
+struct AnalisaBaca {
+  std::string id, kode, satuan, bidang;
+  std::vector<BarisBaca> baris;
+};
+
+inline std::vector<std::string> pecah_tab(const std::string& s) {
+  std::vector<std::string> kolom;
+  std::size_t awal = 0;
+  for (;;) {
+    const std::size_t i = s.find('\t', awal);
+    kolom.push_back(s.substr(awal, i == std::string::npos ? std::string::npos : i - awal));
+    if (i == std::string::npos) return kolom;
+    awal = i + 1;
   }
 }
 
