@@ -74,14 +74,15 @@ TEST_F(CariAhsp, UrutanPeringkat) {
   EXPECT_EQ(kode(r), (std::vector<std::string>{"3.7.14", "3.18.5.2", "6.3.1", "6.3.2", "6.3.3", "1.6.7", "1.6.8"}));
   r = cari({{"q", "bongkar pasangan bata"}, {"sumber", "pupr"}});
   EXPECT_EQ(kode(r), (std::vector<std::string>{"1.6.7", "1.6.8"}));
-  // The manual excavations first; "setiap tambah" and semi-mechanical ones
-  // after them, though the library lists them in between.
+  // The manual excavations of plain ground first; "setiap tambah",
+  // semi-mechanical ones and rocky or hard ground after them, though the
+  // library lists them in between.
   r = cari({{"q", "galian tanah"}, {"sumber", "pupr"}});
   EXPECT_EQ(kode(r), (std::vector<std::string>{
                          "1.2.1.1.1", "1.2.1.1.2", "1.2.1.1.3", "1.2.1.1.4", "1.2.1.1.5", "1.2.1.1.6", "1.2.1.1.7",
-                         "1.2.3.1.1", "1.2.3.1.2", "1.2.3.1.3", "1.2.4.1.1", "1.2.4.1.2", "1.2.4.1.3", "1.2.4.1.4",
-                         "1.2.4.1.5", "1.2.4.1.6", "1.3.1.1",   "1.2.1.1.8", "1.2.1.2.1", "1.2.1.2.2", "1.2.1.2.3",
-                         "1.2.1.2.4", "1.2.3.1.4", "1.2.3.2.1", "1.2.3.2.2", "1.2.3.2.3", "1.2.3.2.4", "1.2.4.2.1",
+                         "1.3.1.1",   "1.2.1.1.8", "1.2.1.2.1", "1.2.1.2.2", "1.2.1.2.3", "1.2.1.2.4", "1.2.3.1.1",
+                         "1.2.3.1.2", "1.2.3.1.3", "1.2.3.1.4", "1.2.3.2.1", "1.2.3.2.2", "1.2.3.2.3", "1.2.3.2.4",
+                         "1.2.4.1.1", "1.2.4.1.2", "1.2.4.1.3", "1.2.4.1.4", "1.2.4.1.5", "1.2.4.1.6", "1.2.4.2.1",
                          "1.2.4.2.2", "1.2.4.2.3", "1.2.4.2.4"}));
   EXPECT_TRUE(r["catatan"].is_null());
 }
