@@ -87,6 +87,36 @@ TEST_F(CariAhsp, UrutanPeringkat) {
   EXPECT_TRUE(r["catatan"].is_null());
 }
 
+// A half is found however it is typed, and the reinforcement by each of
+// the names a BoQ gives it.
+TEST_F(CariAhsp, SetengahDanNamaPenulangan) {
+  proyek("p1", 10, 11, 0);
+  ASSERT_TRUE(db.ubah("INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES "
+                      "('p1', 'AS.1', 'Kran air ½ inch', 'bh', 'proyek'), ('p1', 'AS.2', 'Kran air ¾ inch', 'bh', 'proyek')")
+                  .has_value());
+  for (const char* q : {"kran air 1/2", "kran air ½", "kran air 0,5"}) {
+    for (bool pakai_indeks : {true, false}) {
+      auto r = cari_ahsp(db, {{"proyek_id", "p1"}, {"q", q}, {"sumber", "sendiri"}}, pakai_indeks);
+      ASSERT_TRUE(r) << q;
+      EXPECT_EQ(kode(*r), (std::vector<std::string>{"AS.1"})) << q;
+    }
+    // The library's tap says no "air": the nearest, the half first.
+    auto r = cari({{"q", q}, {"sumber", "pupr"}});
+    ASSERT_FALSE(kode(r).empty()) << q;
+    EXPECT_EQ(kode(r).front(), "3.18.6.2.1") << q;
+  }
+  for (const char* q : {"besi beton", "pembesian", "penulangan", "tulangan"}) {
+    auto k = kode(cari({{"q", q}, {"sumber", "pupr"}, {"batas", 200}}));
+    for (const char* harap : {"2.2.1.1.1", "2.2.1.1.3a", "2.2.1.1.5"})
+      EXPECT_NE(std::find(k.begin(), k.end(), harap), k.end()) << q << " " << harap;
+  }
+  // "besi beton" is one name: compaction of concrete with its steel is no
+  // longer all it finds.
+  auto k = kode(cari({{"q", "besi beton"}, {"sumber", "pupr"}, {"batas", 5}}));
+  ASSERT_FALSE(k.empty());
+  EXPECT_TRUE(k.front().starts_with("2.2.1.1")) << k.front();
+}
+
 TEST_F(CariAhsp, MutuKDanCatatan) {
   auto r = cari({{"q", "beton K-225"}, {"sumber", "pupr"}});
   EXPECT_EQ(r["catatan"], "Mutu K dikonversi: f'c 20 MPa");
