@@ -392,7 +392,9 @@ struct TandaCari {
 constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian", "mengangkut",
                                              "menaikkan",    "membongkar", "bongkar"};
 
-TandaEntri tanda_entri(std::string_view e) {
+// `lengkap`: with the kind of work and the length, which the scoring
+// reads and the search's qualifier tests do not.
+TandaEntri tanda_entri(std::string_view e, bool lengkap = false) {
   auto kata = pisah_spasi(e);
   TandaEntri t{memuat(e, "setiap tambah"),
                memuat(e, "tebal 1 batu"),
@@ -400,8 +402,8 @@ TandaEntri tanda_entri(std::string_view e) {
                false,
                memuat(e, "tanah berbatu") || memuat(e, "cadas") || memuat(e, "tanah keras") ||
                    memuat(e, "tanah subur"),
-               jenis_kerja(e),
-               panjang_entri(kata),
+               lengkap ? jenis_kerja(e) : JenisKerja{},
+               lengkap ? panjang_entri(kata) : 0,
                {}};
   if (!kata.empty())
     for (auto a : AWAL_BONGKAR)
@@ -411,14 +413,14 @@ TandaEntri tanda_entri(std::string_view e) {
   return t;
 }
 
-TandaCari tanda_cari(std::string_view q) {
+TandaCari tanda_cari(std::string_view q, bool lengkap = false) {
   TandaCari t{memuat(q, "tambah"),
               memuat(q, "1 batu") || memuat(q, "satu batu"),
               memuat(q, "mekanis") || memuat(q, "alat"),
               memuat(q, "bongkar"),
               memuat(q, "tanpa"),
               memuat(q, "batu") || memuat(q, "cadas") || memuat(q, "keras") || memuat(q, "subur"),
-              jenis_kerja(q),
+              lengkap ? jenis_kerja(q) : JenisKerja{},
               q};
   for (auto a : AWAL_BONGKAR)
     if (memuat(q, a.substr(0, 6))) t.minta_bongkar = true;
@@ -472,8 +474,8 @@ std::optional<KandidatAhsp> skor_dari_cocok(const EntriPustaka& entri, std::stri
                                             std::span<const KataCari> kata, double cocok, double total,
                                             std::string_view q, std::string_view satuan, bool kena_jenis) {
   if (!(cocok > 0)) return std::nullopt;
-  const TandaEntri te = tanda_entri(e);
-  const TandaCari tq = tanda_cari(q);
+  const TandaEntri te = tanda_entri(e, true);
+  const TandaCari tq = tanda_cari(q, true);
   if (beda(te, tq)) {
     cocok -= 0.12 * total;
     if (!(cocok > 0)) return std::nullopt;
@@ -501,7 +503,7 @@ std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::s
                                                std::span<const KataCari> kata, std::span<const double> bobot,
                                                double total, std::string_view q, std::string_view satuan) {
   double cocok = 0;
-  const uint8_t kelas_q = tanda_cari(q).jenis.khusus;
+  const uint8_t kelas_q = tanda_cari(q, true).jenis.khusus;
   bool kena_jenis = false;
   for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
     if (kelompok_kena(kata[j], e)) {
@@ -628,7 +630,7 @@ std::shared_ptr<const IndeksPustaka> buat_indeks(const Pustaka& p) {
     if (!satuan.empty())
       nomor = x->nomor_satuan.try_emplace(std::move(satuan), static_cast<uint32_t>(x->nomor_satuan.size() + 1))
                   .first->second;
-    x->entri.push_back({tanda_entri(p.uraian_normal[i]), memuat(p.uraian_normal[i], "tanpa "), nomor});
+    x->entri.push_back({tanda_entri(p.uraian_normal[i], true), memuat(p.uraian_normal[i], "tanpa "), nomor});
   }
   std::unordered_map<std::string_view, uint32_t> nomor;
   for (std::size_t i = 0; i < x->teks.size(); ++i)
@@ -811,7 +813,7 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
   std::vector<const KenaKataCari*>& kena = kena_;
   kena.clear();
   double total = 0;
-  const TandaCari tq = tanda_cari(q);
+  const TandaCari tq = tanda_cari(q, true);
   for (const auto& w : potong_kata(q)) {
     const KenaKataCari& h = kena_kata(w);
     if (h.henti) continue;
