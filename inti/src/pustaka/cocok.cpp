@@ -741,6 +741,7 @@ const KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
 }
 
 void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
+  h.kelas = kelas_kata(w);
   const auto penting = kata_penting(w);
   if (!penting) {
     h.henti = true;
@@ -753,7 +754,6 @@ void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
     std::fill(tanda_.begin(), tanda_.end(), 0);
     giliran_ = 1;
   }
-  h.kelas = kelas_kata(w);
   const IndeksPustaka& x = *indeks_;
   // The word index finds a group word inside any word; a number inside a
   // longer one, or a word after "tanpa", is no hit (kena_teks).
@@ -813,9 +813,16 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
   std::vector<const KenaKataCari*>& kena = kena_;
   kena.clear();
   double total = 0;
-  const TandaCari tq = tanda_cari(q, true);
+  // The kind of work from the words' kinds, kept with them (as
+  // jenis_kerja reads them).
+  TandaCari tq = tanda_cari(q);
   for (const auto& w : potong_kata(q)) {
     const KenaKataCari& h = kena_kata(w);
+    if (h.kelas != TANPA_KELAS) {
+      tq.jenis.ada |= uint32_t{1} << h.kelas;
+      if (tq.jenis.kepala == TANPA_KELAS) tq.jenis.kepala = h.kelas;
+      if (tq.jenis.khusus == TANPA_KELAS && !kelas_netral(h.kelas)) tq.jenis.khusus = h.kelas;
+    }
     if (h.henti) continue;
     ++jumlah_kata;
     if (h.teks.empty()) continue;  // weight 0: adds nothing anywhere
