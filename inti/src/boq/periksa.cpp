@@ -98,7 +98,9 @@ std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::s
   const auto& u = usulan.front();
   // An analysis in another unit would price a kg line at a m2 price: it is
   // never chosen on its own, however close its words.
-  if (u.cocok >= AMBANG_PILIH && satuan_setara(u.satuan, satuan)) return u.kode;
+  // Nor one of another kind of work: a painting line priced as the door's
+  // making.
+  if (u.cocok >= AMBANG_PILIH && !u.lain_jenis && satuan_setara(u.satuan, satuan)) return u.kode;
   return std::nullopt;
 }
 

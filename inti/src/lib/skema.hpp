@@ -5,7 +5,7 @@
 
 namespace kestrova {
 
-inline constexpr int SKEMA_SEKARANG = 52;
+inline constexpr int SKEMA_SEKARANG = 53;
 
 // Sets the PRAGMAs, creates or migrates the schema, sets the time zone.
 // The error is the bare cause; start-up puts "Database tidak bisa dibuka: "

@@ -1,4 +1,4 @@
--- The workspace schema at version 52: every table, index and trigger that
+-- The workspace schema at version 53: every table, index and trigger that
 -- the migration steps leave in a workspace, grouped by what they hold.
 -- It is documentation: the program builds its schema from the steps
 -- (skema_awal.cpp, skema_akhir.cpp) and never reads this file. A test

@@ -1959,7 +1959,25 @@ CREATE INDEX sesi_perangkat ON sesi(perangkat_id) WHERE perangkat_id IS NOT NULL
 ALTER TABLE perangkat_dikenal ADD COLUMN keterangan TEXT;
 )sql";
 
-constexpr std::array<LangkahMigrasi, 41> LANGKAH = {{
+// The search's normalised descriptions again, now that normalising writes
+// a half or a quarter as the libraries write it ("1/2" and "0,5" as "½"):
+// the texts written before are rewritten, and both indexes made anew from
+// them (the index of short pieces holds no texts of its own, so it is
+// emptied and filled, not told what each row held).
+constexpr std::string_view LANGKAH_53 = R"sql(
+UPDATE ahsp_cari_isi SET uraian_cari = t.uraian_cari
+  FROM (SELECT /* seluruh: sekali saat migrasi */ proyek_id, kode, uraian_cari FROM ahsp_cari_teks) t
+  WHERE t.proyek_id = ahsp_cari_isi.proyek_id AND t.kode = ahsp_cari_isi.kode
+    AND t.uraian_cari <> ahsp_cari_isi.uraian_cari;
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('rebuild');
+INSERT INTO ahsp_cari(ahsp_cari) VALUES ('optimize');
+INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('delete-all');
+INSERT INTO ahsp_cari_huruf(rowid, huruf)
+  SELECT /* seluruh: sekali saat migrasi */ id, huruf_cari(uraian_cari, kode, tanda) FROM ahsp_cari_isi;
+INSERT INTO ahsp_cari_huruf(ahsp_cari_huruf) VALUES ('optimize');
+)sql";
+
+constexpr std::array<LangkahMigrasi, 42> LANGKAH = {{
     {12, LANGKAH_12, nullptr},
     {13, LANGKAH_13, nullptr},
     {14, LANGKAH_14, nullptr},
@@ -2001,6 +2019,7 @@ constexpr std::array<LangkahMigrasi, 41> LANGKAH = {{
     {50, LANGKAH_50, nullptr},
     {51, LANGKAH_51, nullptr},
     {52, LANGKAH_52, nullptr},
+    {53, LANGKAH_53, nullptr},
 }};
 
 }  // namespace

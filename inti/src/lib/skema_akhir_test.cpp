@@ -525,7 +525,7 @@ TEST_F(SkemaAkhir, DendaYangSudahDiketikTetapManual) {
   }
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   for (auto t : kasus)
     EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT denda_manual FROM termin WHERE id = ?1", t.id)),
               t.manual)
@@ -565,7 +565,7 @@ TEST_F(SkemaAkhir, TerminDibayarSebelumBukuKasMendapatBarisKas) {
                     .has_value());
     auto r = buka_database(db_);
     ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(versi_berkas(), "52");
+    EXPECT_EQ(versi_berkas(), "53");
     auto baris = ok(db_.semua("SELECT * FROM kas"));
     if (!k.keterangan) {
       EXPECT_TRUE(baris.empty()) << baris.dump();
@@ -602,7 +602,7 @@ TEST_F(SkemaAkhir, IndeksLaporanYangSudahAdaTidakMenggagalkan) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.nilai<int64_t>("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                   "AND name IN ('lap_foto_lap', 'lap_foto_proyek', "
                                   "'tukang_proyek', 'bon_upah_proyek')")),
@@ -629,7 +629,7 @@ TEST_F(SkemaAkhir, KumulatifVolumeDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.semua("SELECT item_id, proyek_id, volume FROM lap_kumulatif ORDER BY 1, 2")), json::parse(R"([
     {"item_id":"I1","proyek_id":"P1","volume":7.5},
     {"item_id":"I1","proyek_id":"P2","volume":1.0},
@@ -656,7 +656,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.semua("SELECT rekening_id, gerak_sen, masuk_sen FROM rekening_saldo ORDER BY 1")), json::parse(R"([
     {"rekening_id":"R1","gerak_sen":274950,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":130000},
@@ -689,7 +689,7 @@ TEST_F(SkemaAkhir, JumlahRekeningDibuatUlangDalamSen) {
   EXPECT_NE(ok(db_.nilai<double>("SELECT gerak FROM rekening_saldo WHERE rekening_id = 'R1'")), 4.00 - 1.25);
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   const json harap = json::parse(R"([
     {"rekening_id":"R1","gerak_sen":275,"masuk_sen":0},
     {"rekening_id":"R2","gerak_sen":0,"masuk_sen":125}
@@ -745,7 +745,7 @@ TEST_F(SkemaAkhir, BarisTerminDisimpanBerurutanPerTermin) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   EXPECT_EQ(rencana("SELECT volume FROM termin_item WHERE termin_id = 'T2'"),
             "SEARCH termin_item USING PRIMARY KEY (termin_id=?)");
@@ -775,7 +775,7 @@ TEST_F(SkemaAkhir, BarisAnalisaDisimpanBerurutanPerAnalisa) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.semua(baris)), sebelum);
   for (const auto& [sql, harap] : {std::pair{"SELECT kode, koef FROM ahsp_komp WHERE proyek_id = 'P1' ORDER BY ahsp_kode, urut",
                                                "SEARCH ahsp_komp USING PRIMARY KEY (proyek_id=?)"},
@@ -809,7 +809,7 @@ TEST_F(SkemaAkhir, IndeksCariAnalisaSendiriDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   auto temu = [&](std::string_view q) {
     return ok(db_.semua("SELECT i.kode FROM ahsp_cari JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid "
                         "WHERE ahsp_cari MATCH ?1 ORDER BY i.kode",
@@ -841,7 +841,7 @@ TEST_F(SkemaAkhir, IndeksCariTandaMutuDariBarisLama) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   const json sesudah = ok(db_.semua(baris));
   ASSERT_EQ(sesudah.size(), sebelum.size());
   const std::vector<std::string> tanda = {"=k= =k225=", "=k= =fc10=", "", ""};
@@ -871,7 +871,7 @@ TEST_F(SkemaAkhir, IndeksCariTeksNormalDanHurufPendek) {
   const json sebelum = ok(db_.semua(baris));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   const json sesudah = ok(db_.semua(baris));
   ASSERT_EQ(sesudah.size(), 4u);
   const std::pair<const char*, const char*> harap[] = {
@@ -911,6 +911,46 @@ TEST_F(SkemaAkhir, IndeksCariTeksNormalDanHurufPendek) {
     EXPECT_TRUE(db_.ubah("INSERT INTO " + std::string(t) + "(" + t + ") VALUES ('integrity-check')").has_value()) << t;
 }
 
+// A file indexed before halves were written as "½" holds them so after:
+// the texts normalised again with their ids, both indexes answering the
+// new text and following the writes after.
+TEST_F(SkemaAkhir, IndeksCariSetengahDitulisUlang) {
+  bangun_sampai(51);
+  isi_proyek("P1");
+  ASSERT_TRUE(db_.jalankan(R"sql(
+    INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES
+      ('P1', 'AS.1', 'Kran air 1/2 inch', 'bh', 'proyek'), ('P1', 'AS.2', 'Plesteran 1:4 tebal 15 mm', 'm2', 'proyek');
+    -- what normalising gave before the step
+    UPDATE ahsp_cari_isi SET uraian_cari = 'kran air 1 2 inch' WHERE kode = 'AS.1';
+  )sql")
+                  .has_value());
+  const char* baris = "SELECT id, kode, uraian_cari FROM ahsp_cari_isi ORDER BY kode";
+  const json sebelum = ok(db_.semua(baris));
+  auto r = buka_database(db_);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(versi_berkas(), "53");
+  const json sesudah = ok(db_.semua(baris));
+  ASSERT_EQ(sesudah.size(), 2u);
+  EXPECT_EQ(sesudah[0]["id"], sebelum[0]["id"]);
+  EXPECT_EQ(sesudah[0]["uraian_cari"], "kran air ½ inch");
+  EXPECT_EQ(sesudah[1], sebelum[1]);
+  auto pendek = [&](std::string_view potongan) {
+    std::string q;
+    for (const auto& w : huruf_cari_potongan(potongan)) q += (q.empty() ? "" : " AND ") + w;
+    return ok(db_.semua("SELECT i.kode FROM ahsp_cari_huruf h JOIN ahsp_cari_isi i ON i.id = h.rowid "
+                        "WHERE ahsp_cari_huruf MATCH ?1 ORDER BY i.kode",
+                        q));
+  };
+  EXPECT_EQ(pendek("½"), json::parse(R"([{"kode":"AS.1"}])"));
+  EXPECT_EQ(ok(db_.semua("SELECT i.kode FROM ahsp_cari JOIN ahsp_cari_isi i ON i.id = ahsp_cari.rowid "
+                         "WHERE ahsp_cari MATCH 'uraian_cari : \"air ½\"'")),
+            json::parse(R"([{"kode":"AS.1"}])"));
+  ASSERT_TRUE(db_.ubah("DELETE FROM ahsp WHERE proyek_id = 'P1' AND kode = 'AS.1'").has_value());
+  EXPECT_EQ(pendek("½"), json::array());
+  for (const char* t : {"ahsp_cari", "ahsp_cari_huruf"})
+    EXPECT_TRUE(db_.ubah("INSERT INTO " + std::string(t) + "(" + t + ") VALUES ('integrity-check')").has_value()) << t;
+}
+
 // A file of the index before each project had its range (step 45) is
 // indexed again: each project's analyses in a range of rowids of its own,
 // numbered after the last one there as analyses come and go, whatever
@@ -929,7 +969,7 @@ TEST_F(SkemaAkhir, IndeksCariRentangPerProyek) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   auto isi = [&] {
     return ok(db_.semua("SELECT p.proyek_id, i.kode, i.id - p.nomor * 4294967296 AS urut, i.uraian_cari FROM ahsp_cari_isi i "
                         "JOIN ahsp_cari_proyek p ON i.id >= p.nomor * 4294967296 AND "
@@ -980,7 +1020,7 @@ TEST_F(SkemaAkhir, GerakStokDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.semua("SELECT kunci, nama, ribuan, sisa FROM stok_gerak WHERE proyek_id = 'P1' ORDER BY kunci")),
             json::parse(R"([{"kunci":"pasir","nama":"Pasir","ribuan":2250,"sisa":1750},
                             {"kunci":"semen","nama":"Semen","ribuan":14001,"sisa":6001}])"));
@@ -1003,7 +1043,7 @@ TEST_F(SkemaAkhir, PlafonPesananDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   // O1: 160 + 600 of value, freight 500 on it; pasir 200 × (1 + 500/760) × 1.1.
   EXPECT_EQ(ok(db_.semua("SELECT po_id, proyek_id, harga FROM po_plafon ORDER BY po_id")),
             (json{{{"po_id", "O1"}, {"proyek_id", "P1"}, {"harga", 200 * (1 + 500 / 760.0) * (1 + 10 / 100.0)}},
@@ -1035,7 +1075,7 @@ TEST_F(SkemaAkhir, PlafonPerKunciDiisiDariBarisLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   // 160 + 600 + 5 of value, freight 500 on it, VAT 10 %: Semen's dearer
   // line is 5 a kg, its other 160 for 100 kg. The steel has no price yet.
   const double muat = (1 + 500 / 765.0) * 1.1;
@@ -1069,7 +1109,7 @@ TEST_F(SkemaAkhir, JumlahRabLamaDilepasCatatanHargaMembawaHargaLama) {
                   .has_value());
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   for (const char* t : {"rab_jumlah", "rab_jumlah_item", "rab_jumlah_analisa", "rab_kotor"})
     EXPECT_EQ(ok(db_.nilai<int64_t>(std::string("SELECT count(*) FROM ") + t)), 0) << t;
 
@@ -1105,7 +1145,7 @@ TEST_F(SkemaAkhir, JadwalDasarKontrakDipindahUtuh) {
   const json sebelum = ok(db_.semua(syarat));
   auto r = buka_database(db_);
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(versi_berkas(), "52");
+  EXPECT_EQ(versi_berkas(), "53");
   EXPECT_EQ(ok(db_.semua(syarat)), sebelum);
   EXPECT_EQ(ok(db_.semua("SELECT proyek_id, jadwal FROM kontrak_jadwal_dasar")),
             json::array({{{"proyek_id", "P1"}, {"jadwal", jadwal}}}));

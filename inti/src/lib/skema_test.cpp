@@ -66,7 +66,7 @@ TEST_F(BukaDatabase, FileBaruLangsungVersiTerkini) {
   Db db = buka();
   auto r = buka_database(db);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(skema(db), "52");
+  EXPECT_EQ(skema(db), "53");
   auto id = db.nilai<std::string>("SELECT v FROM meta WHERE k = 'ruang_id'");
   ASSERT_TRUE(id && *id);
   EXPECT_TRUE(std::regex_match(**id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
@@ -93,7 +93,7 @@ TEST_F(BukaDatabase, MembukaUlangTidakMengubahApaPun) {
     Db db = buka();
     auto r = buka_database(db);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(skema(db), "52");
+    EXPECT_EQ(skema(db), "53");
     EXPECT_EQ(**db.nilai<std::string>("SELECT v FROM meta WHERE k = 'ruang_id'"), id);
   }
   EXPECT_TRUE(isi_file() == sebelum);
@@ -104,7 +104,7 @@ TEST_F(BukaDatabase, VersiLebihBaruDitolakTanpaPerubahan) {
     const char* teks;
     const char* disebut;
   };
-  const Kasus kasus[] = {{"53", "53"}, {"+53", "53"}, {"0053", "53"},
+  const Kasus kasus[] = {{"54", "54"}, {"+54", "54"}, {"0054", "54"},
                          {"9223372036854775807", "9223372036854775807"}};
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.teks);
@@ -122,7 +122,7 @@ TEST_F(BukaDatabase, VersiLebihBaruDitolakTanpaPerubahan) {
       auto r = buka_database(db);
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error(), std::string("Database ini dibuat oleh versi Kestrova ERP Zozidazize yang lebih baru (skema ") +
-                               k.disebut + ", versi ini skema 52). Pasang versi terbaru.");
+                               k.disebut + ", versi ini skema 53). Pasang versi terbaru.");
       EXPECT_FALSE(db.dalam_transaksi());
     }
     EXPECT_TRUE(isi_file() == sebelum);
@@ -141,8 +141,8 @@ TEST_F(BukaDatabase, TeksVersi) {
       {"", true},     {"abc", true},    {"+", true},     {"-", true},
       {" 5", true},   {"5 ", true},     {"1.0", true},   {"+-3", true},
       {"99999999999999999999", true},   {"-9223372036854775809", true},
-      {"0", true},    {"-7", true},     {"1", true},     {"+52", false},
-      {"52", false},
+      {"0", true},    {"-7", true},     {"1", true},     {"+53", false},
+      {"53", false},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(std::string("'") + k.teks + "'");
@@ -154,7 +154,7 @@ TEST_F(BukaDatabase, TeksVersi) {
     auto r = buka_database(db);
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(ada_tabel(db, "komponen_pt"), k.jalan);
-    EXPECT_EQ(skema(db), k.jalan ? "52" : k.teks);
+    EXPECT_EQ(skema(db), k.jalan ? "53" : k.teks);
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(BukaDatabase, FileVersi1Dimigrasikan) {
   Db db = buka();
   auto r = buka_database(db);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(skema(db), "52");
+  EXPECT_EQ(skema(db), "53");
   // Old rows take the defaults of the columns added since, and keep their
   // workspace identity.
   auto p = db.satu("SELECT tahap, jenis FROM proyek WHERE id = 'p1'");
@@ -247,7 +247,7 @@ TEST_F(BukaDatabase, LangkahGagalBerhentiDiVersiSebelumnyaLaluDilanjutkan) {
     Db db = buka();
     auto r = buka_database(db);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(skema(db), "52");
+    EXPECT_EQ(skema(db), "53");
     EXPECT_EQ(hitung(db, "SELECT count(*) FROM hak"), 104);
   }
 }

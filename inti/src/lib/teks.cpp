@@ -91,6 +91,22 @@ const Pola& pola_ukuran() {
   return p;
 }
 
+// The halves and quarters as a BoQ writes them ("1/2", "0,5"), read as the
+// sign the libraries write ("½"); not a part of a longer number or ratio
+// ("11/2", "1/25", "10,5", "0,55", "5/7").
+const Pola& pola_setengah() {
+  static const Pola p(R"((?<![\d.,/])(?:1\s*/\s*2|0[.,]50?)(?![\d/]|[.,]\d))");
+  return p;
+}
+const Pola& pola_seperempat() {
+  static const Pola p(R"((?<![\d.,/])(?:1\s*/\s*4|0[.,]25)(?![\d/]|[.,]\d))");
+  return p;
+}
+const Pola& pola_tigaperempat() {
+  static const Pola p(R"((?<![\d.,/])(?:3\s*/\s*4|0[.,]75)(?![\d/]|[.,]\d))");
+  return p;
+}
+
 const Pola& pola_campuran() {
   static const Pola p(R"(\b(\d+)\s*(?:sp|pc|semen|kp)?\s*:\s*(\d+)\s*(?:pp|ps|pasir|sp)?\b)");
   return p;
@@ -159,6 +175,11 @@ std::vector<std::string_view> pisah_spasi(std::string_view teks) {
 
 std::string normalisasi_uraian(std::string_view teks) {
   std::string s = huruf_kecil(teks);
+  if (s.find('/') != std::string::npos || s.find("0,") != std::string::npos || s.find("0.") != std::string::npos) {
+    s = pola_setengah().ganti(s, "½");
+    s = pola_seperempat().ganti(s, "¼");
+    s = pola_tigaperempat().ganti(s, "¾");
+  }
   s = pola_ukuran().ganti(s, "${1}x${2}");
   s = pola_campuran().ganti(s, " r${1}t${2} ");
 

@@ -73,6 +73,15 @@ TEST(NormalisasiUraian, Tabel) {
       {"Lantai  keramik\t40x40", "lantai keramik 40x40"},
       {"pekerjaan ① tahap", "pekerjaan ① tahap"},
       {"Ⅻ tiang", "ⅻ tiang"},
+      // Halves and quarters as the libraries write them; not inside a
+      // longer number, size or ratio.
+      {"Kran air 1/2\"", "kran air ½"},
+      {"kran 0,5 inch", "kran ½ inch"},
+      {"pipa DN. 1-1/2\" (40 mm)", "pipa dn. 1 ½ 40 mm"},
+      {"pipa 3/4 dan 1/4", "pipa ¾ dan ¼"},
+      {"tebal 0.75", "tebal ¾"},
+      {"kaso 5/7 panjang 10,5 m", "kaso 5 7 panjang 10,5 m"},
+      {"11/2 1/25 0,55 2,5 1/2/3", "11 2 1 25 0,55 2,5 1 2 3"},
   };
   for (const auto& k : kasus) EXPECT_EQ(normalisasi_uraian(k.teks), k.kunci) << k.teks;
 }

@@ -35,6 +35,10 @@ const Sinonim SINONIM[] = {
     {"fondasi", {"fondasi", "pondasi"}},
     {"kali", {"kali", "belah"}},
     {"pembesian", {"penulangan", "tulangan", "besi"}},
+    // The reinforcement as committees name it: the library says
+    // "penulangan" and the steel's grade.
+    {"besi beton", {"penulangan", "tulangan", "besi beton", "bjt"}},
+    {"penulangan", {"penulangan", "tulangan"}},
     {"besi", {"besi", "tulangan", "bjt"}},
     {"tulangan", {"tulangan", "penulangan"}},
     {"polos", {"polos", "bjtp"}},
@@ -67,18 +71,101 @@ const Sinonim SINONIM[] = {
     {"galian", {"gali"}},
     {"pasangan", {"pasang"}},
     {"pas", {"pasang"}},
+    // "Psg." and "pasang" install: the analyses say "pemasangan".
+    {"psg", {"masang", "pasang"}},
+    {"pasang", {"masang", "pasang"}},
+    // A slab is a "plat" or "pelat" lantai in a BoQ, a slab in the
+    // reinforcement analyses.
+    {"plat", {"plat", "pelat", "slab"}},
+    {"pelat", {"pelat", "plat", "slab"}},
+    {"dinding", {"dinding", "tembok"}},
+    {"tembok", {"tembok", "dinding"}},
     {"plesteran", {"plester"}},
     {"bata", {"bata"}},
     {"hebel", {"ringan", "hebel", "aac"}},
     {"bataringan", {"ringan"}},
 };
 
+// The kind of work a text names by its verb or its work noun: painting,
+// demolition, compaction, excavation, fill, carting, reinforcement, road
+// paving; installing and making name no kind of their own (most analyses
+// begin with them, a BoQ line mostly leaves them out).
+enum KelasKerja : uint8_t {
+  TANPA_KELAS, PASANG, BUAT, CAT, BONGKAR, PADAT, GALI, URUG, ANGKUT, TULANG, JALAN, SALURAN
+};
+// The works of a road or a drain, wherever the text names them: a
+// building's concrete is not a road's pavement nor a culvert's base.
+constexpr uint32_t KELAS_RANAH = (uint32_t{1} << JALAN) | (uint32_t{1} << SALURAN);
+
+struct KataKelas {
+  std::string_view kata;
+  KelasKerja kelas;
+};
+
+constexpr KataKelas KATA_KELAS[] = {
+    {"pemasangan", PASANG}, {"memasang", PASANG},     {"pasang", PASANG},       {"pembuatan", BUAT},
+    {"membuat", BUAT},      {"cat", CAT},             {"pengecatan", CAT},      {"dicat", CAT},
+    {"mengecat", CAT},      {"pelaburan", CAT},       {"pelituran", CAT},       {"pelitur", CAT},
+    {"vernis", CAT},        {"bongkar", BONGKAR},     {"pembongkaran", BONGKAR}, {"membongkar", BONGKAR},
+    {"bongkaran", BONGKAR}, {"pemadatan", PADAT},     {"dipadatkan", PADAT},    {"memadatkan", PADAT},
+    {"gali", GALI},         {"galian", GALI},         {"penggalian", GALI},     {"menggali", GALI},
+    {"urug", URUG},         {"urugan", URUG},         {"uruk", URUG},           {"urukan", URUG},
+    {"timbun", URUG},       {"timbunan", URUG},       {"menimbun", URUG},       {"pengurugan", URUG},
+    {"angkut", ANGKUT},     {"mengangkut", ANGKUT},   {"pengangkutan", ANGKUT}, {"tulangan", TULANG},
+    {"penulangan", TULANG}, {"pembesian", TULANG},    {"besi beton", TULANG},   {"wiremesh", TULANG},
+    {"perkerasan", JALAN},  {"jalan", JALAN},         {"paving", JALAN},        {"saluran", SALURAN},
+    {"culvert", SALURAN},   {"ditch", SALURAN}};
+
+bool kelas_netral(uint8_t k) { return k == PASANG || k == BUAT; }
+
 bool memuat(std::string_view teks, std::string_view bagian) { return teks.find(bagian) != std::string_view::npos; }
 
-bool kelompok_kena(const KataCari& k, std::string_view teks) {
-  for (const auto& g : k.kelompok)
-    if (memuat(teks, g)) return true;
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number's digit or its decimal sign at place i of the text (a "," or
+// "." only between digits).
+bool bagian_angka(std::string_view t, std::size_t i) {
+  if (digit(t[i])) return true;
+  return (t[i] == ',' || t[i] == '.') && i > 0 && i + 1 < t.size() && digit(t[i - 1]) && digit(t[i + 1]);
+}
+
+}  // namespace
+
+bool kena_teks(std::string_view teks, std::string_view g, bool angka_utuh) {
+  if (g.empty()) return false;
+  const bool angka_awal = angka_utuh && digit(g.front()), angka_akhir = angka_utuh && digit(g.back());
+  const bool tanpa = g.starts_with("tanpa ");
+  for (std::size_t pos = teks.find(g); pos != std::string_view::npos; pos = teks.find(g, pos + 1)) {
+    const std::size_t akhir = pos + g.size();
+    // "10" is not in "100" nor in "7,5".
+    if (angka_awal && pos > 0 && bagian_angka(teks, pos - 1)) continue;
+    if (angka_akhir && akhir < teks.size() && bagian_angka(teks, akhir)) continue;
+    if (!tanpa) {
+      // A word said after "tanpa" is what the work goes without.
+      const auto awal_kata = teks.rfind(' ', pos);
+      const std::size_t a = awal_kata == std::string_view::npos ? 0 : awal_kata + 1;
+      if (a >= 6 && teks.substr(a - 6, 6) == "tanpa ") continue;
+    }
+    return true;
+  }
   return false;
+}
+
+namespace {
+
+// The search finds a number's digits inside a longer one, as typed; the
+// matching of a description does not (angka_utuh).
+bool kelompok_kena(const KataCari& k, std::string_view teks, bool angka_utuh = true) {
+  for (const auto& g : k.kelompok)
+    if (kena_teks(teks, g, angka_utuh)) return true;
+  return false;
+}
+
+std::size_t kata_utama_kena(std::span<const KataCari> kata, std::string_view e, bool angka_utuh) {
+  std::size_t n = 0;
+  for (const auto& k : kata)
+    if (!k.kelompok.empty() && kena_teks(e, k.kelompok.front(), angka_utuh)) ++n;
+  return n;
 }
 
 // The whole text as a finite decimal number ("225", "14.5").
@@ -103,9 +190,36 @@ std::vector<std::string_view> pisah_blank(std::string_view teks) {
   return hasil;
 }
 
+
+// A word of letters with a point or comma after it ("pek.", "psg.",
+// "tanah,") as the word itself; a code ("2.2.") or a number keeps it.
+std::string_view tanpa_tanda_akhir(std::string_view kata) {
+  std::size_t n = kata.size();
+  while (n > 0 && (kata[n - 1] == '.' || kata[n - 1] == ',')) --n;
+  if (n == kata.size() || n == 0) return kata;
+  for (std::size_t i = 0; i < n; ++i)
+    if (digit(kata[i]) || kata[i] == '.' || kata[i] == ',') return kata;
+  return kata.substr(0, n);
+}
+
+
+uint8_t kelas_kata(std::string_view kata) {
+  kata = tanpa_tanda_akhir(kata);
+  for (const auto& k : KATA_KELAS)
+    if (kata == k.kata) return k.kelas;
+  return TANPA_KELAS;
+}
+
 }  // namespace
 
 std::optional<KataCari> kata_penting(std::string_view kata) {
+  kata = tanpa_tanda_akhir(kata);
+  // "t = 10 cm" is normalised "t10": the thickness, whose number is what
+  // an analysis names ("tebal 10 cm").
+  if (kata.size() > 1 && kata[0] == 't' && digit(kata[1]) && std::all_of(kata.begin() + 1, kata.end(), [](char c) {
+        return digit(c) || c == ',' || c == '.';
+      }))
+    kata.remove_prefix(1);
   for (auto h : KATA_HENTI)
     if (kata == h) return std::nullopt;
   KataCari k{std::string(kata), {}};
@@ -118,9 +232,42 @@ std::optional<KataCari> kata_penting(std::string_view kata) {
   return k;
 }
 
+namespace {
+
+// A short word and a size that normalising joined ("kelas ii 6 x 15" is
+// "ii6x15", "KM 20 x 20" "km20x20"): where the size begins, or 0.
+std::size_t kata_dan_ukuran(std::string_view w) {
+  std::size_t r = 0;
+  while (r < w.size() && r < 2 && w[r] >= 'a' && w[r] <= 'z') ++r;
+  if (r == 0 || r == w.size() || !digit(w[r]) || w.find('x', r) == std::string_view::npos) return 0;
+  return r;
+}
+
+}  // namespace
+
+std::vector<std::string> potong_kata(std::string_view teks) {
+  const auto w = pisah_spasi(teks);
+  std::vector<std::string> hasil;
+  hasil.reserve(w.size());
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const auto a = tanpa_tanda_akhir(w[i]);
+    // "tanpa pemadatan" is asked as a whole: not a compaction.
+    if (i + 1 < w.size() && (a == "tanpa" || (a == "besi" && tanpa_tanda_akhir(w[i + 1]) == "beton"))) {
+      hasil.push_back(std::string(a) + ' ' + std::string(tanpa_tanda_akhir(w[i + 1])));
+      ++i;
+    } else if (auto r = kata_dan_ukuran(w[i])) {
+      hasil.emplace_back(w[i].substr(0, r));
+      hasil.emplace_back(w[i].substr(r));
+    } else {
+      hasil.emplace_back(w[i]);
+    }
+  }
+  return hasil;
+}
+
 std::vector<KataCari> kata_cari(std::string_view teks) {
   std::vector<KataCari> hasil;
-  for (auto w : pisah_spasi(teks))
+  for (const auto& w : potong_kata(teks))
     if (auto k = kata_penting(w)) hasil.push_back(std::move(*k));
   return hasil;
 }
@@ -182,14 +329,61 @@ namespace {
 
 // What the qualifier and demolition tests look for in an entry's text, and
 // in the search text: worked out once per text, compared per pair.
+struct JenisKerja {
+  uint8_t kepala = TANPA_KELAS;  // the kind its first kind word names
+  uint8_t khusus = TANPA_KELAS;  // the first kind that is not installing or making
+  uint32_t ada = 0;              // every kind it names (a bit each)
+};
+
+JenisKerja jenis_kerja(std::string_view teks) {
+  JenisKerja j;
+  for (const auto& w : potong_kata(teks)) {
+    const uint8_t k = kelas_kata(w);
+    if (k == TANPA_KELAS) continue;
+    j.ada |= uint32_t{1} << k;
+    if (j.kepala == TANPA_KELAS) j.kepala = k;
+    if (j.khusus == TANPA_KELAS && !kelas_netral(k)) j.khusus = k;
+  }
+  return j;
+}
+
+// The entry prices another kind of work than the description asks: it
+// lacks the kind the description names first, begins with another (an
+// installation where a painting is asked), or is of a kind the
+// description does not name at all.
+bool jenis_lain(const JenisKerja& e, const JenisKerja& q) {
+  if (e.ada & KELAS_RANAH & ~q.ada) return true;
+  if (q.khusus != TANPA_KELAS) {
+    if (!(e.ada & (uint32_t{1} << q.khusus))) return true;
+    if (e.kepala != TANPA_KELAS && e.kepala != q.khusus) return true;
+  }
+  return e.kepala != TANPA_KELAS && !kelas_netral(e.kepala) && !(q.ada & (uint32_t{1} << e.kepala));
+}
+
+// The words of letters only, stop words aside: what an entry says.
+uint32_t panjang_entri(std::span<const std::string_view> kata) {
+  uint32_t n = 0;
+  for (auto w : kata) {
+    w = tanpa_tanda_akhir(w);
+    if (std::any_of(w.begin(), w.end(), [](char c) { return digit(c) || c == '.' || c == ','; })) continue;
+    if (std::find(std::begin(KATA_HENTI), std::end(KATA_HENTI), w) != std::end(KATA_HENTI)) continue;
+    ++n;
+  }
+  return n;
+}
+
 struct TandaEntri {
   bool setiap_tambah, tebal_1_batu, mekanis, bongkar;
+  bool tanah_berat;  // a rocky, hard or fertile ground: the plain ground is meant unless named
+  JenisKerja jenis;
+  uint32_t panjang;  // its words
   // The words the entry says it is without ("tanpa pemadatan"): a search
   // that asks for one of them, not saying "tanpa", asks for another entry.
   std::vector<std::string> tanpa;
 };
 struct TandaCari {
-  bool tambah, satu_batu, mekanis, minta_bongkar, tanpa;
+  bool tambah, satu_batu, mekanis, minta_bongkar, tanpa, tanah_berat;
+  JenisKerja jenis;
   std::string_view teks;  // the search text, alive while the pair is compared
 };
 
@@ -198,9 +392,19 @@ struct TandaCari {
 constexpr std::string_view AWAL_BONGKAR[] = {"pembongkaran", "pengikisan", "pencucian", "mengangkut",
                                              "menaikkan",    "membongkar", "bongkar"};
 
-TandaEntri tanda_entri(std::string_view e) {
-  TandaEntri t{memuat(e, "setiap tambah"), memuat(e, "tebal 1 batu"), memuat(e, "mekanis"), false, {}};
+// `lengkap`: with the kind of work and the length, which the scoring
+// reads and the search's qualifier tests do not.
+TandaEntri tanda_entri(std::string_view e, bool lengkap = false) {
   auto kata = pisah_spasi(e);
+  TandaEntri t{memuat(e, "setiap tambah"),
+               memuat(e, "tebal 1 batu"),
+               memuat(e, "mekanis"),
+               false,
+               memuat(e, "tanah berbatu") || memuat(e, "cadas") || memuat(e, "tanah keras") ||
+                   memuat(e, "tanah subur"),
+               lengkap ? jenis_kerja(e) : JenisKerja{},
+               lengkap ? panjang_entri(kata) : 0,
+               {}};
   if (!kata.empty())
     for (auto a : AWAL_BONGKAR)
       if (kata[0] == a) t.bongkar = true;
@@ -209,12 +413,14 @@ TandaEntri tanda_entri(std::string_view e) {
   return t;
 }
 
-TandaCari tanda_cari(std::string_view q) {
+TandaCari tanda_cari(std::string_view q, bool lengkap = false) {
   TandaCari t{memuat(q, "tambah"),
               memuat(q, "1 batu") || memuat(q, "satu batu"),
               memuat(q, "mekanis") || memuat(q, "alat"),
               memuat(q, "bongkar"),
               memuat(q, "tanpa"),
+              memuat(q, "batu") || memuat(q, "cadas") || memuat(q, "keras") || memuat(q, "subur"),
+              lengkap ? jenis_kerja(q) : JenisKerja{},
               q};
   for (auto a : AWAL_BONGKAR)
     if (memuat(q, a.substr(0, 6))) t.minta_bongkar = true;
@@ -222,7 +428,9 @@ TandaCari tanda_cari(std::string_view q) {
 }
 
 bool beda(const TandaEntri& e, const TandaCari& q) {
-  if ((e.setiap_tambah && !q.tambah) || (e.tebal_1_batu && !q.satu_batu) || (e.mekanis && !q.mekanis)) return true;
+  if ((e.setiap_tambah && !q.tambah) || (e.tebal_1_batu && !q.satu_batu) || (e.mekanis && !q.mekanis) ||
+      (e.tanah_berat && !q.tanah_berat))
+    return true;
   if (q.tanpa) return false;
   for (const auto& w : e.tanpa)
     if (memuat(q.teks, w)) return true;
@@ -230,6 +438,20 @@ bool beda(const TandaEntri& e, const TandaCari& q) {
 }
 
 bool bongkar_tak(const TandaEntri& e, const TandaCari& q) { return e.bongkar && !q.minta_bongkar; }
+
+// A candidate's least score, and what it loses for being another kind of
+// work: below the least score of any entry that shares at most the
+// description's other words.
+constexpr double SKOR_MIN = 0.35;
+constexpr double PENALTI_JENIS_LAIN = 0.4;
+
+// An entry of the kind of work the description names, in its unit, is a
+// candidate whatever its score: where the description's other words
+// (where the work is, "pondasi telapak") are in no analysis of that kind,
+// the analyses of the kind are what the estimator picks from.
+bool keluarga(bool lain, bool kena_jenis, const TandaCari& q) {
+  return kena_jenis && !lain && q.jenis.khusus != TANPA_KELAS;
+}
 
 }  // namespace
 
@@ -240,10 +462,7 @@ bool bongkar_tak_diminta(std::string_view e, std::string_view q) {
 }
 
 std::size_t hitung_kata_utama(std::span<const KataCari> kata, std::string_view e) {
-  std::size_t n = 0;
-  for (const auto& k : kata)
-    if (!k.kelompok.empty() && memuat(e, k.kelompok.front())) ++n;
-  return n;
+  return kata_utama_kena(kata, e, true);
 }
 
 bool satuan_setara(std::string_view a, std::string_view b) {
@@ -253,19 +472,29 @@ bool satuan_setara(std::string_view a, std::string_view b) {
 
 std::optional<KandidatAhsp> skor_dari_cocok(const EntriPustaka& entri, std::string_view e, std::size_t indeks,
                                             std::span<const KataCari> kata, double cocok, double total,
-                                            std::string_view q, std::string_view satuan) {
+                                            std::string_view q, std::string_view satuan, bool kena_jenis) {
   if (!(cocok > 0)) return std::nullopt;
-  if (beda_keterangan(e, q)) {
+  const TandaEntri te = tanda_entri(e, true);
+  const TandaCari tq = tanda_cari(q, true);
+  if (beda(te, tq)) {
     cocok -= 0.12 * total;
     if (!(cocok > 0)) return std::nullopt;
   }
+  const bool lain = jenis_lain(te.jenis, tq.jenis);
+  if (lain) {
+    cocok -= PENALTI_JENIS_LAIN * total;
+    if (!(cocok > 0)) return std::nullopt;
+  }
   const double skor = cocok / total;
-  if (!(skor >= 0.35)) return std::nullopt;
+  const bool satuan_cocok = satuan_setara(entri.satuan, satuan);
+  if (!(skor >= SKOR_MIN) && !(satuan_cocok && keluarga(lain, kena_jenis, tq))) return std::nullopt;
   KandidatAhsp k;
   k.skor = skor;
-  k.satuan_cocok = satuan_setara(entri.satuan, satuan);
+  k.satuan_cocok = satuan_cocok;
+  k.lain_jenis = lain;
+  k.panjang = te.panjang;
   std::size_t kurang = std::min<std::size_t>(kata.size() - hitung_kata_utama(kata, e), 99);
-  k.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak_diminta(e, q) ? 100 : 0));
+  k.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak(te, tq) ? 100 : 0));
   k.indeks = indeks;
   return k;
 }
@@ -274,9 +503,14 @@ std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::s
                                                std::span<const KataCari> kata, std::span<const double> bobot,
                                                double total, std::string_view q, std::string_view satuan) {
   double cocok = 0;
+  const uint8_t kelas_q = tanda_cari(q, true).jenis.khusus;
+  bool kena_jenis = false;
   for (std::size_t j = 0; j < kata.size() && j < bobot.size(); ++j)
-    if (kelompok_kena(kata[j], e)) cocok += bobot[j];
-  return skor_dari_cocok(entri, e, indeks, kata, cocok, total, q, satuan);
+    if (kelompok_kena(kata[j], e)) {
+      cocok += bobot[j];
+      if (kelas_q != TANPA_KELAS && bobot[j] > 0 && kelas_kata(kata[j].kata) == kelas_q) kena_jenis = true;
+    }
+  return skor_dari_cocok(entri, e, indeks, kata, cocok, total, q, satuan, kena_jenis);
 }
 
 std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
@@ -295,6 +529,9 @@ bool kandidat_dulu(const KandidatAhsp& a, const KandidatAhsp& b) {
   if (a.skor != b.skor) return a.skor > b.skor;
   if (a.peringkat != b.peringkat) return a.peringkat < b.peringkat;
   if (a.satuan_cocok != b.satuan_cocok) return a.satuan_cocok;
+  // Of two entries the same words hit, the one that says less besides
+  // ("atap genteng beton" before "rangka atap genteng beton, kayu kelas ii").
+  if (a.panjang != b.panjang) return a.panjang < b.panjang;
   return a.indeks < b.indeks;
 }
 
@@ -330,7 +567,7 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
     if (hasil.size() >= n) break;
     if (k.indeks >= pustaka.ahsp.size()) continue;
     const auto& e = pustaka.ahsp[k.indeks];
-    hasil.push_back({e.kode, e.uraian, e.satuan, cocok_persen(k.skor)});
+    hasil.push_back({e.kode, e.uraian, e.satuan, cocok_persen(k.skor), k.lain_jenis});
   }
   return hasil;
 }
@@ -338,6 +575,7 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
 // What the scoring reads of one library entry.
 struct EntriIndeks {
   TandaEntri tanda;
+  bool tanpa;  // its text says "tanpa": a hit in it is checked word by word
   uint32_t satuan;  // its normalised unit's number in IndeksPustaka::nomor_satuan; 0 when empty
 };
 
@@ -392,7 +630,7 @@ std::shared_ptr<const IndeksPustaka> buat_indeks(const Pustaka& p) {
     if (!satuan.empty())
       nomor = x->nomor_satuan.try_emplace(std::move(satuan), static_cast<uint32_t>(x->nomor_satuan.size() + 1))
                   .first->second;
-    x->entri.push_back({tanda_entri(p.uraian_normal[i]), nomor});
+    x->entri.push_back({tanda_entri(p.uraian_normal[i], true), memuat(p.uraian_normal[i], "tanpa "), nomor});
   }
   std::unordered_map<std::string_view, uint32_t> nomor;
   for (std::size_t i = 0; i < x->teks.size(); ++i)
@@ -503,6 +741,7 @@ const KenaKataCari& PencocokAhsp::kena_kata(std::string_view w) {
 }
 
 void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
+  h.kelas = kelas_kata(w);
   const auto penting = kata_penting(w);
   if (!penting) {
     h.henti = true;
@@ -515,9 +754,16 @@ void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
     std::fill(tanda_.begin(), tanda_.end(), 0);
     giliran_ = 1;
   }
+  const IndeksPustaka& x = *indeks_;
+  // The word index finds a group word inside any word; a number inside a
+  // longer one, or a word after "tanpa", is no hit (kena_teks).
+  auto kena = [&](uint32_t i, std::string_view g) {
+    const bool periksa = digit(g.front()) || digit(g.back()) || (i < x.entri.size() && x.entri[i].tanpa);
+    return !periksa || kena_teks(x.teks[i], g, true);
+  };
   for (const auto& g : k.kelompok)
     for (uint32_t i : pemuat(g))
-      if (tanda_[i] != giliran_) {
+      if (tanda_[i] != giliran_ && kena(i, g)) {
         tanda_[i] = giliran_;
         h.teks.push_back(i);
       }
@@ -529,7 +775,8 @@ void PencocokAhsp::isi_kena_kata(std::string_view w, KenaKataCari& h) {
   h.bit_utama.assign(kata_bit, 0);
   for (uint32_t i : h.teks) h.bit[i / 64] |= uint64_t{1} << (i % 64);
   // The texts holding the main word are among those hit.
-  for (uint32_t i : pemuat(k.kelompok.front())) h.bit_utama[i / 64] |= uint64_t{1} << (i % 64);
+  for (uint32_t i : pemuat(k.kelompok.front()))
+    if (kena(i, k.kelompok.front())) h.bit_utama[i / 64] |= uint64_t{1} << (i % 64);
 }
 
 uint32_t PencocokAhsp::nomor_satuan(std::string_view satuan) {
@@ -566,8 +813,16 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
   std::vector<const KenaKataCari*>& kena = kena_;
   kena.clear();
   double total = 0;
-  for (auto w : pisah_blank(q)) {
+  // The kind of work from the words' kinds, kept with them (as
+  // jenis_kerja reads them).
+  TandaCari tq = tanda_cari(q);
+  for (const auto& w : potong_kata(q)) {
     const KenaKataCari& h = kena_kata(w);
+    if (h.kelas != TANPA_KELAS) {
+      tq.jenis.ada |= uint32_t{1} << h.kelas;
+      if (tq.jenis.kepala == TANPA_KELAS) tq.jenis.kepala = h.kelas;
+      if (tq.jenis.khusus == TANPA_KELAS && !kelas_netral(h.kelas)) tq.jenis.khusus = h.kelas;
+    }
     if (h.henti) continue;
     ++jumlah_kata;
     if (h.teks.empty()) continue;  // weight 0: adds nothing anywhere
@@ -594,7 +849,11 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
   std::vector<uint8_t>& perlu = perlu_;
   perlu.assign(kena.size(), 1);
   double bawah = 0;
+  // The texts of the kind of work the description names are visited
+  // whatever their score (keluarga).
+  const uint8_t kelas_q = tq.jenis.khusus;
   for (std::size_t j : ringan) {
+    if (kelas_q != TANPA_KELAS && kena[j]->kelas == kelas_q) continue;
     if (!(bawah + kena[j]->bobot < bar * (1 - 1e-9))) break;
     bawah += kena[j]->bobot;
     perlu[j] = 0;
@@ -613,7 +872,6 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
           tanda_[i] = giliran_;
           teks.push_back(i);
         }
-  const TandaCari tq = tanda_cari(q);
   // The row's unit as the number of the same library unit (none: no entry
   // has it, or it is empty, so no entry's unit matches).
   const uint32_t satuan_q = nomor_satuan(satuan);
@@ -651,19 +909,32 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
     const uint32_t i = teks[t];
     if (i >= batas) continue;
     double cocok = jumlah[t];
-    // The qualifier's penalty only lowers the score: below the bar without
-    // it, below with it.
-    if (!(cocok >= bar)) continue;
     const EntriIndeks& e = indeks_->entri[i];
+    const bool satuan_cocok = e.satuan == satuan_q;
+    bool kena_jenis = false;
+    if (kelas_q != TANPA_KELAS)
+      for (const KenaKataCari* h : kena)
+        if (h->kelas == kelas_q && ((h->bit[i / 64] >> (i % 64)) & 1)) kena_jenis = true;
+    // The penalties only lower the score: below the bar without them,
+    // below with them, unless the entry may be of the kind asked.
+    if (!(cocok >= bar) && !(satuan_cocok && kena_jenis)) continue;
+    if (!(cocok > 0)) continue;
     if (beda(e.tanda, tq)) {
       cocok -= 0.12 * total;
       if (!(cocok > 0)) continue;
     }
+    const bool lain = jenis_lain(e.tanda.jenis, tq.jenis);
+    if (lain) {
+      cocok -= PENALTI_JENIS_LAIN * total;
+      if (!(cocok > 0)) continue;
+    }
     const double skor = cocok / total;
-    if (!(skor >= 0.35)) continue;
+    if (!(skor >= SKOR_MIN) && !(satuan_cocok && keluarga(lain, kena_jenis, tq))) continue;
     KandidatAhsp c;
     c.skor = skor;
-    c.satuan_cocok = e.satuan == satuan_q;
+    c.satuan_cocok = satuan_cocok;
+    c.lain_jenis = lain;
+    c.panjang = e.tanda.panjang;
     const std::size_t kurang = std::min<std::size_t>(jumlah_kata - utama[t], 99);
     c.peringkat = static_cast<uint8_t>(kurang + (bongkar_tak(e.tanda, tq) ? 100 : 0));
     c.indeks = i;
@@ -690,6 +961,7 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
     u.uraian.assign(e.uraian);
     u.satuan.assign(e.satuan);
     u.cocok = cocok_persen(c.skor);
+    u.lain_jenis = c.lain_jenis;
   }
   return {usulan_.data(), jumlah_usul};
 }
@@ -709,7 +981,7 @@ KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std:
   std::string kode_kecil;
   bool kode_siap = false;
   for (const auto& k : kata) {
-    bool kena = kelompok_kena(k, e);
+    bool kena = kelompok_kena(k, e, false);
     if (!kena && mirip_kode(k.kata)) {
       if (!kode_siap) {
         kode_kecil = huruf_kecil(kode);
@@ -724,7 +996,7 @@ KenaKata hitung_kena(std::span<const KataCari> kata, std::string_view kode, std:
 }
 
 uint8_t peringkat_cari(std::span<const KataCari> kata, std::string_view e, std::string_view q) {
-  std::size_t kurang = std::min<std::size_t>(kata.size() - hitung_kata_utama(kata, e), 99);
+  std::size_t kurang = std::min<std::size_t>(kata.size() - kata_utama_kena(kata, e, false), 99);
   return static_cast<uint8_t>(kurang + (beda_keterangan(e, q) ? 50 : 0) + (bongkar_tak_diminta(e, q) ? 100 : 0));
 }
 

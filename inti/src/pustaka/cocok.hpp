@@ -26,7 +26,17 @@ struct KataCari {
   std::vector<std::string> kelompok;
 };
 
+// The pieces a normalised text is read in: its words, with "tanpa" and the
+// word after it one piece ("tanpa pemadatan"), and so "besi beton".
+std::vector<std::string> potong_kata(std::string_view teks);
+// A group word `g` stands in a normalised text: as a substring, but not in
+// the word after "tanpa" (unless it says "tanpa" itself), and with
+// `angka_utuh` a number not inside a longer one ("10" is not in "100" nor
+// in "7,5").
+bool kena_teks(std::string_view teks, std::string_view g, bool angka_utuh);
 // Nothing for a stop word, else the word with its synonym group (or alone).
+// A trailing point or comma of a word of letters ("pek.") is dropped; "t"
+// and a number ("t10", from "t = 10 cm") is the number.
 std::optional<KataCari> kata_penting(std::string_view kata);
 // The search words of a normalised text, in text order, repeats kept.
 std::vector<KataCari> kata_cari(std::string_view teks);
@@ -66,13 +76,19 @@ struct KandidatAhsp {
   bool satuan_cocok = false;
   uint8_t peringkat = 0;
   std::size_t indeks = 0;
+  // The entry prices another kind of work than the description names
+  // (painting asked, a door's making offered): scored lower, never chosen
+  // on its own.
+  bool lain_jenis = false;
+  uint32_t panjang = 0;  // the words the entry says: of equals, the shorter first
 };
 
 // The score of an entry whose matched weight `cocok` is known (the sum of
-// the weights of the search words that hit it, in word order).
+// the weights of the search words that hit it, in word order);
+// `kena_jenis`: a search word naming the description's kind of work hits it.
 std::optional<KandidatAhsp> skor_dari_cocok(const EntriPustaka& entri, std::string_view teks_entri, std::size_t indeks,
                                             std::span<const KataCari> kata, double cocok, double total,
-                                            std::string_view teks_cari, std::string_view satuan);
+                                            std::string_view teks_cari, std::string_view satuan, bool kena_jenis);
 std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::string_view teks_entri,
                                                std::size_t indeks, std::span<const KataCari> kata,
                                                std::span<const double> bobot, double total,
@@ -80,7 +96,8 @@ std::optional<KandidatAhsp> skor_kandidat_ahsp(const EntriPustaka& entri, std::s
 std::vector<KandidatAhsp> kumpul_kandidat_ahsp(const Pustaka& pustaka, std::span<const KataCari> kata,
                                                std::span<const double> bobot, double total,
                                                std::string_view teks_cari, std::string_view satuan);
-// Higher score, then lower peringkat, then matching unit, then library order.
+// Higher score, then lower peringkat, then matching unit, then the shorter
+// entry, then library order.
 void urutkan_kandidat_ahsp(std::vector<KandidatAhsp>& kandidat);
 
 struct UsulAhsp {
@@ -88,6 +105,7 @@ struct UsulAhsp {
   std::string uraian;
   std::string satuan;
   uint32_t cocok = 0;  // score × 100
+  bool lain_jenis = false;
 };
 // {"kode", "uraian", "satuan", "cocok"} in that order.
 nlohmann::ordered_json usul_json(const UsulAhsp& u);
@@ -113,6 +131,7 @@ struct KenaKataCari {
   std::vector<uint32_t> teks;
   std::vector<uint64_t> bit, bit_utama;
   double bobot = 0;
+  uint8_t kelas = 0;  // the kind of work the word names, if any
 };
 
 // A hash of texts that looks up a std::string key by std::string_view.

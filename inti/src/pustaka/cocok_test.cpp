@@ -101,7 +101,7 @@ TEST(MutuBeton, KKeFc) {
 
 TEST(BobotKata, DfDariSubstringDanRumus) {
   std::vector<std::string> teks{"pembesian besi polos", "beton fc20", "pasangan bata merah", "urugan tanah"};
-  auto kata = kata_cari("besi beton semen urug");
+  auto kata = kata_cari("besi cor semen urug");
   auto b = bobot_kata(kata, teks);
   ASSERT_EQ(b.size(), 4u);
   EXPECT_DOUBLE_EQ(b[0], std::log(5.0 / 2.0) + 0.1);  // "besi" in one text, counted once
@@ -160,10 +160,14 @@ TEST(SkorKandidat, SatuKataSekaliDanKurangSekali) {
   auto kata = kata_cari("besi galian tanah");
   auto bobot = bobot_kata(kata, p.uraian_normal);
   double total = bobot[0] + bobot[1] + bobot[2];
-  // "besi", "tulangan" and "bjt" all in A.1: one hit for the word.
+  // A reinforcement for an excavation asked is another kind of work: 0.4
+  // of the total taken, and nothing is left.
   auto a1 = skor_kandidat_ahsp(p.ahsp[0], p.uraian_normal[0], 0, kata, bobot, total, "besi galian tanah", "kg");
-  // below 0.35 of the weight: no candidate
-  EXPECT_EQ(a1.has_value(), bobot[0] / total >= 0.35);
+  EXPECT_FALSE(a1);
+  // "besi", "tulangan" and "bjt" all in A.1: one hit for the word.
+  auto a1b =
+      skor_kandidat_ahsp(p.ahsp[0], p.uraian_normal[0], 0, kata, bobot, total, "pembesian galian tanah", "kg");
+  EXPECT_EQ(a1b.has_value(), bobot[0] / total >= 0.35);
   auto a2 = skor_kandidat_ahsp(p.ahsp[1], p.uraian_normal[1], 1, kata, bobot, total, "besi galian tanah", "m3");
   auto a3 = skor_kandidat_ahsp(p.ahsp[2], p.uraian_normal[2], 2, kata, bobot, total, "besi galian tanah", "M3");
   ASSERT_TRUE(a2);
@@ -211,11 +215,13 @@ TEST(UrutanKandidat, KunciBerurutan) {
       {0.9, false, 0, 2},  // unit does not match
       {0.9, true, 0, 3},
       {0.9, true, 0, 4},   // later in the library
+      {0.9, true, 0, 5, false, 3},  // says more besides
+      {0.9, true, 0, 6, false, 2},
   };
   urutkan_kandidat_ahsp(k);
   std::vector<std::size_t> urut;
   for (const auto& x : k) urut.push_back(x.indeks);
-  EXPECT_EQ(urut, (std::vector<std::size_t>{3, 4, 2, 1, 0}));
+  EXPECT_EQ(urut, (std::vector<std::size_t>{3, 4, 6, 5, 2, 1, 0}));
 }
 
 TEST(Usul, JumlahDanBentuk) {
@@ -266,7 +272,7 @@ TEST(KenaKata, TeksDanAwalanKode) {
 }
 
 TEST(KenaKata, KandidatMiripKurangSatuKata) {
-  auto p = pustaka_uji({{"1", "galian tanah keras", "m3"},
+  auto p = pustaka_uji({{"1", "galian tanah lempung", "m3"},
                         {"2", "galian tanah", "m3"},
                         {"3", "galian", "m3"},
                         {"4", "galian tanah setiap tambah", "m3"}});

@@ -74,16 +74,47 @@ TEST_F(CariAhsp, UrutanPeringkat) {
   EXPECT_EQ(kode(r), (std::vector<std::string>{"3.7.14", "3.18.5.2", "6.3.1", "6.3.2", "6.3.3", "1.6.7", "1.6.8"}));
   r = cari({{"q", "bongkar pasangan bata"}, {"sumber", "pupr"}});
   EXPECT_EQ(kode(r), (std::vector<std::string>{"1.6.7", "1.6.8"}));
-  // The manual excavations first; "setiap tambah" and semi-mechanical ones
-  // after them, though the library lists them in between.
+  // The manual excavations of plain ground first; "setiap tambah",
+  // semi-mechanical ones and rocky or hard ground after them, though the
+  // library lists them in between.
   r = cari({{"q", "galian tanah"}, {"sumber", "pupr"}});
   EXPECT_EQ(kode(r), (std::vector<std::string>{
                          "1.2.1.1.1", "1.2.1.1.2", "1.2.1.1.3", "1.2.1.1.4", "1.2.1.1.5", "1.2.1.1.6", "1.2.1.1.7",
-                         "1.2.3.1.1", "1.2.3.1.2", "1.2.3.1.3", "1.2.4.1.1", "1.2.4.1.2", "1.2.4.1.3", "1.2.4.1.4",
-                         "1.2.4.1.5", "1.2.4.1.6", "1.3.1.1",   "1.2.1.1.8", "1.2.1.2.1", "1.2.1.2.2", "1.2.1.2.3",
-                         "1.2.1.2.4", "1.2.3.1.4", "1.2.3.2.1", "1.2.3.2.2", "1.2.3.2.3", "1.2.3.2.4", "1.2.4.2.1",
+                         "1.3.1.1",   "1.2.1.1.8", "1.2.1.2.1", "1.2.1.2.2", "1.2.1.2.3", "1.2.1.2.4", "1.2.3.1.1",
+                         "1.2.3.1.2", "1.2.3.1.3", "1.2.3.1.4", "1.2.3.2.1", "1.2.3.2.2", "1.2.3.2.3", "1.2.3.2.4",
+                         "1.2.4.1.1", "1.2.4.1.2", "1.2.4.1.3", "1.2.4.1.4", "1.2.4.1.5", "1.2.4.1.6", "1.2.4.2.1",
                          "1.2.4.2.2", "1.2.4.2.3", "1.2.4.2.4"}));
   EXPECT_TRUE(r["catatan"].is_null());
+}
+
+// A half is found however it is typed, and the reinforcement by each of
+// the names a BoQ gives it.
+TEST_F(CariAhsp, SetengahDanNamaPenulangan) {
+  proyek("p1", 10, 11, 0);
+  ASSERT_TRUE(db.ubah("INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES "
+                      "('p1', 'AS.1', 'Kran air ½ inch', 'bh', 'proyek'), ('p1', 'AS.2', 'Kran air ¾ inch', 'bh', 'proyek')")
+                  .has_value());
+  for (const char* q : {"kran air 1/2", "kran air ½", "kran air 0,5"}) {
+    for (bool pakai_indeks : {true, false}) {
+      auto r = cari_ahsp(db, {{"proyek_id", "p1"}, {"q", q}, {"sumber", "sendiri"}}, pakai_indeks);
+      ASSERT_TRUE(r) << q;
+      EXPECT_EQ(kode(*r), (std::vector<std::string>{"AS.1"})) << q;
+    }
+    // The library's tap says no "air": the nearest, the half first.
+    auto r = cari({{"q", q}, {"sumber", "pupr"}});
+    ASSERT_FALSE(kode(r).empty()) << q;
+    EXPECT_EQ(kode(r).front(), "3.18.6.2.1") << q;
+  }
+  for (const char* q : {"besi beton", "pembesian", "penulangan", "tulangan"}) {
+    auto k = kode(cari({{"q", q}, {"sumber", "pupr"}, {"batas", 200}}));
+    for (const char* harap : {"2.2.1.1.1", "2.2.1.1.3a", "2.2.1.1.5"})
+      EXPECT_NE(std::find(k.begin(), k.end(), harap), k.end()) << q << " " << harap;
+  }
+  // "besi beton" is one name: compaction of concrete with its steel is no
+  // longer all it finds.
+  auto k = kode(cari({{"q", "besi beton"}, {"sumber", "pupr"}, {"batas", 5}}));
+  ASSERT_FALSE(k.empty());
+  EXPECT_TRUE(k.front().starts_with("2.2.1.1")) << k.front();
 }
 
 TEST_F(CariAhsp, MutuKDanCatatan) {

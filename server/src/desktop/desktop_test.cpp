@@ -236,15 +236,15 @@ TEST(Pulihkan, GagalDiTengahMengembalikanDataSebelumnya) {
   EXPECT_EQ(j.status, 422);
   EXPECT_TRUE(json::parse(j.isi)["galat"].get<std::string>().starts_with("Migrasi setelah pemulihan gagal: ")) << j.isi;
   EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'uji.penanda'").value(), "asli");
-  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "52");
+  EXPECT_EQ(k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "53");
 
   // A newer schema is refused before anything is touched.
   {
     auto d = *Db::buka(lain);
-    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '53' WHERE k = 'skema'"));
+    ASSERT_TRUE(d.ubah("UPDATE meta SET v = '54' WHERE k = 'skema'"));
   }
   j = cadangan_pulihkan(k, json{{"jalur", lain}});
-  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 53). Perbarui aplikasi dulu.");
+  EXPECT_EQ(json::parse(j.isi)["galat"], "Cadangan dibuat versi aplikasi yang lebih baru (skema 54). Perbarui aplikasi dulu.");
 }
 
 // A live workspace with a marker, and backups made beside it.
@@ -419,7 +419,7 @@ TEST(Pulihkan, CadanganVersiLamaDiterima) {
   ASSERT_EQ(j.status, 200) << j.isi;
   EXPECT_EQ(json::parse(j.isi)["hasil"]["skema_asal"], 5);
   EXPECT_EQ(u.penanda(), "cadangan");
-  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "52");
+  EXPECT_EQ(u.k.db.nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "53");
 
   // And a backup of today's schema, as the program writes one.
   auto buat = buat_cadangan(u.k.db, (u.f.p / "simpan").string(), "Cadangan-Kestrova-ERP");

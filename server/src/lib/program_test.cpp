@@ -454,7 +454,7 @@ TEST_F(ProgramUji, AmplopSesiDanOperasiJendela) {
   auto diag = p.api("desktop.diagnosa");
   ASSERT_EQ(diag.status, 200);
   auto& d = diag.badan["hasil"];
-  EXPECT_EQ(d["skema"], "52");
+  EXPECT_EQ(d["skema"], "53");
   EXPECT_EQ(d["os"], "linux");
   EXPECT_EQ(d["database"]["peringatan"], nullptr);
   EXPECT_TRUE(d["waktu"]["utc_ms"].is_number_integer());
@@ -1181,7 +1181,7 @@ TEST_F(ProgramUji, CadanganLaluUbahLaluPulihkan) {
 
   auto pulih = p.api("desktop.cadangan_pulihkan", {{"jalur", cadangan}}, sesi);
   ASSERT_EQ(pulih.status, 200) << pulih.badan.dump();
-  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 52);
+  EXPECT_EQ(pulih.badan["hasil"]["skema_asal"], 53);
   EXPECT_TRUE(fs::exists(pulih.badan["hasil"]["pengaman"].get<std::string>()));
   sesi = masuk();
   EXPECT_FALSE(ada_tamu());
@@ -1363,7 +1363,7 @@ TEST_F(ProgramUji, CadanganOtomatisSekaliSehariTujuhTerbaru) {
   EXPECT_EQ(sebagian, std::vector<std::string>{".Cadangan-Kestrova-ERP-20200101-000000.db.sebagian"});
   auto db = Db::buka_baca_saja((folder / otomatis.back()).string());
   ASSERT_TRUE(db);
-  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "52");
+  EXPECT_EQ(db->nilai<std::string>("SELECT v FROM meta WHERE k = 'skema'").value(), "53");
 }
 
 // The program's data folder on a small file system of its own, filled to
