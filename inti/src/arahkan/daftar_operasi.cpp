@@ -359,7 +359,7 @@ constexpr BarisOperasi BARIS[] = {
                                 .sebutan = "Mengubah sisa potong / lewatan besi"}),
     op("besi.harga", besi_harga, {.hak = {"rap", 'L'}, .sifat = Sifat::OLEH_ID}),
     op("besi.ringkas", besi_ringkas,
-       {.teks = besi_ringkas_teks, .hak = BEBAS, .lihat = LIHAT_BESI_RINGKAS,
+       {.teks = besi_ringkas_teks, .kerja = kerja_besi_ringkas, .hak = BEBAS, .lihat = LIHAT_BESI_RINGKAS,
         .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR | Sifat::BACA_LURING}),
     op("besi.harga_ubah", besi_harga_ubah, {.hak = {"rap", 'I'}, .sifat = Sifat::OLEH_ID,
                                             .sebutan = "Mengubah harga besi per diameter"}),
