@@ -408,35 +408,40 @@ static HasilKantor kantor_sibuk(int port, const std::string& minta, int n, doubl
 }
 
 // `n` connections sending a request's headers one byte a second (opened
-// again when the server closes them), until the object goes.
+// again when the server closes them), until the object goes: on 8 threads,
+// so that those the server closed at its deadline come back at once, 8
+// handshakes at a time, as an office's browsers do.
 // Over TLS (`tls`) each makes its handshake first, then sends its headers
 // a byte to a record.
 struct KepalaLambat {
+  static constexpr int BENANG = 8;
   std::atomic<bool> jalan{true};
-  std::thread t;
+  std::vector<std::thread> t;
   KepalaLambat(int port, int n, bool tls = false) {
-    t = std::thread([this, port, n, tls] {
-      std::vector<Sambungan> c(n);
-      const std::string kepala = "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
-      std::vector<size_t> pos(n, 0);
-      while (jalan) {
-        for (int i = 0; i < n && jalan; ++i) {
-          if (c[i].fd < 0) {
-            pos[i] = 0;
-            if (!c[i].buka(port, tls)) continue;
-            if (!tls) ::fcntl(c[i].fd, F_SETFL, ::fcntl(c[i].fd, F_GETFL) | O_NONBLOCK);
+    for (int b = 0; b < std::min(n, BENANG); ++b)
+      t.emplace_back([this, port, tls, n_ini = n / BENANG + (b < n % BENANG)] {
+        std::vector<Sambungan> c(static_cast<size_t>(n_ini));
+        const std::string kepala =
+            "POST /api/sesi.saya HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Lambat: ";
+        std::vector<size_t> pos(static_cast<size_t>(n_ini), 0);
+        while (jalan) {
+          for (size_t i = 0; i < c.size() && jalan; ++i) {
+            if (c[i].fd < 0) {
+              pos[i] = 0;
+              if (!c[i].buka(port, tls)) continue;
+              if (!tls) ::fcntl(c[i].fd, F_SETFL, ::fcntl(c[i].fd, F_GETFL) | O_NONBLOCK);
+            }
+            if (!c[i].kirim(std::string_view(pos[i] < kepala.size() ? &kepala[pos[i]] : "a", 1))) c[i].tutup();
+            else ++pos[i];
           }
-          if (!c[i].kirim(std::string_view(pos[i] < kepala.size() ? &kepala[pos[i]] : "a", 1))) c[i].tutup();
-          else ++pos[i];
+          std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-      }
-      for (auto& x : c) x.tutup();
-    });
+        for (auto& x : c) x.tutup();
+      });
   }
   ~KepalaLambat() {
     jalan = false;
-    t.join();
+    for (auto& x : t) x.join();
   }
 };
 
@@ -457,6 +462,32 @@ static HasilKantor kepala_lambat(int port, const std::string& minta, int n_lamba
   }
   return ringkas(std::move(ms), dikirim, 0);
 }
+
+// A browser opened every 50 ms while the object lives: each a fresh
+// connection making one call (over TLS its handshake in the figure), one
+// after another, 5 s at most each; `hasil()` their times.
+struct SambunganSegar {
+  std::atomic<bool> jalan{true};
+  std::vector<double> ms;
+  size_t dikirim = 0;
+  std::thread t;
+  SambunganSegar(int port, const std::string& minta, bool tls) {
+    t = std::thread([this, port, minta, tls] {
+      while (jalan) {
+        ++dikirim;
+        double v = panggilan_baru(port, minta, 5, tls);
+        if (v != std::numeric_limits<double>::infinity()) ms.push_back(v);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+  }
+  HasilKantor hasil() {
+    jalan = false;
+    if (t.joinable()) t.join();
+    return ringkas(ms, dikirim, dikirim - ms.size());
+  }
+  ~SambunganSegar() { hasil(); }
+};
 
 static std::string teks_ms(double v) {
   if (v == std::numeric_limits<double>::infinity()) return "unanswered";
@@ -701,14 +732,18 @@ int main(int argc, char** argv) {
       const httplib::Headers& hk = tls ? h_kantor : hs;
       const std::string poll = permintaan(port, "/api/proyek.revisi", hk, badan);
       HasilKantor lantai = tanpa_ekspor;
+      HasilKantor segar_lantai;
       if (tls) {
         double baru = 0;
+        SambunganSegar segar(port, poll, true);
         lantai = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, true);
+        segar_lantai = segar.hasil();
         std::printf("%d kept-alive HTTPS clients on the office listener polling proyek.revisi every 4 s for 12 s, "
                     "gzip accepted, alone:\n",
                     n_kantor);
         cetak_kantor("alone (the floor)", lantai);
         std::printf("  a fresh connection's call halfway through, its handshake in it: %s\n", teks_ms(baru).c_str());
+        cetak_kantor("fresh connections, every 50 ms", segar_lantai);
         std::fflush(stdout);
       }
       for (int lambat : {0, 200}) {
@@ -741,7 +776,10 @@ int main(int argc, char** argv) {
         std::thread e = ulang("/api/ekspor.excel", badan, ms_e, bita_e),
                     t = ulang("/api/termin.baca", baca_tagihan, ms_t, bita_t);
         double baru = 0;
+        std::optional<SambunganSegar> segar;
+        if (tls) segar.emplace(port, poll, true);
         auto h = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, tls);
+        const HasilKantor h_segar = segar ? segar->hasil() : HasilKantor{};
         jalan = false;
         e.join();
         t.join();
@@ -759,6 +797,11 @@ int main(int argc, char** argv) {
                     ms_e.size(), ms_e.empty() ? 0.0 : ms_e[ms_e.size() / 2], bita_e, ms_t.size(),
                     ms_t.empty() ? 0.0 : ms_t[ms_t.size() / 2], bita_t, teks_ms(baru).c_str(), h.p99_ms / lantai.p99_ms,
                     teks_ms(lantai.p99_ms).c_str());
+        if (tls) {
+          cetak_kantor("fresh connections, every 50 ms", h_segar);
+          std::printf("  fresh connections' p99 is %.2fx theirs beside the browsers alone (target: under 20 ms)\n",
+                      h_segar.p99_ms / segar_lantai.p99_ms);
+        }
         std::fflush(stdout);
       }
     }

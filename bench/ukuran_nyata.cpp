@@ -28,13 +28,17 @@
 //
 // - with `kerja [items…]`, only this: what each large read of a contracted
 //   project holds (10,000 and 50,000 items unless told), the growth of a
-//   fresh process's peak over the read alone, beside the budget's estimate.
+//   fresh process's peak over the read alone, beside the budget's estimate
+//   (KERJA_BACAAN=name,name… only those reads);
+// - with `ekspor [items]`, only this: four workbook exports of a contracted
+//   project (50,000 items unless told) at once beside one alone, and the
+//   program's peak.
 //
 // The program is build/kestrova-erp beside this benchmark, or the one
 // KESTROVA_PROGRAM names (an earlier build, for its figures beside these).
 // The data folders are made under $TMPDIR.
 //
-//   bench_ukuran_nyata [rounds] [tagihan | bersama [items [reads]] | kerja [items…]]
+//   bench_ukuran_nyata [rounds] [tagihan | bersama [items [reads]] | kerja [items…] | ekspor [items]]
 //                                             rounds of each timing, 5 unless told
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,6 +63,7 @@
 #include <httplib.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/besi_isi.hpp"
 #include "bench/tagihan.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/rab/rab.hpp"
@@ -469,7 +474,8 @@ std::vector<BacaanUkur> bacaan_diukur() {
           {"kontrak.baca", proyek, "kontrak.baca"},
           {"pengadaan.bahan", proyek, "pengadaan.bahan"},
           {"eskalasi.baca", proyek, "eskalasi.baca"},
-          {"penutupan.baca", proyek, "penutupan.baca"}};
+          {"penutupan.baca", proyek, "penutupan.baca"},
+          {"besi.ringkas", proyek, "besi.ringkas (10 cut-list lines an item)"}};
 }
 
 // The peak growth in KiB and the reply's bytes; -1 when the read was refused.
@@ -492,7 +498,14 @@ std::pair<long, size_t> tumbuh_satu_bacaan(Program& p, const std::string& sesi, 
 }
 
 void kerja_per_bacaan(const fs::path& akar, const std::vector<int>& ukuran, int ulang) {
-  const auto daftar = bacaan_diukur();
+  // KERJA_BACAAN=name,name… measures only the reads so named.
+  auto daftar = bacaan_diukur();
+  if (const char* hanya = std::getenv("KERJA_BACAAN")) {
+    const std::string daftar_nama = std::string(",") + hanya + ",";
+    std::erase_if(daftar, [&](const BacaanUkur& b) {
+      return daftar_nama.find("," + std::string(b.nama) + ",") == std::string::npos;
+    });
+  }
   std::vector<std::vector<long>> tumbuh(daftar.size());
   std::vector<std::vector<size_t>> bita(daftar.size());
   for (int item : ukuran) {
@@ -505,6 +518,9 @@ void kerja_per_bacaan(const fs::path& akar, const std::vector<int>& ukuran, int 
       auto db = pasti(Db::buka((p.data() / "ruang-kerja.db").string()), "buka");
       pasti(db.ubah("UPDATE kontrak SET mulai = '2026-01-12', waktu_hari = 365 WHERE proyek_id = ?1", PROYEK),
             "mulai kerja");
+      // The steel summary's cut list, once the bills are made from the
+      // estimate without it.
+      isi_besi(db, item);
     }
     std::printf("billing workspace of %d items written in %.0f s\n", item, ms_sejak(t) / 1000);
     const std::string sesi = siapkan_pemilik(p);
@@ -538,6 +554,57 @@ void kerja_per_bacaan(const fs::path& akar, const std::vector<int>& ukuran, int 
                   tumbuh[j][i] / 1024.0 / lama(ukuran[i]));
     const size_t a = 0, z = ukuran.size() - 1;
     std::printf(" %.2f |\n", z > a ? double(tumbuh[j][z] - tumbuh[j][a]) / (ukuran[z] - ukuran[a]) : 0.0);
+    std::fflush(stdout);
+  }
+}
+
+// Workbook exports of the estimate (`ekspor.excel`) at once beside one
+// alone, each count in a fresh process warmed with one export: how long
+// until all were answered, each export's time, and the program's peak
+// resident memory, beside the budget of large reads.
+void ekspor_bersama(Program& p, const std::string& sesi, int item, int ulang) {
+  const std::string badan = json{{"proyek_id", PROYEK}}.dump();
+  std::printf("\nWorkbook exports of a contracted project of %d items at once, %d rounds each in a fresh process "
+              "(the first export of each process, alone, not counted):\n\n",
+              item, ulang);
+  std::printf("| at once | all answered s, median | × one alone | each export s (every round) | peak MiB |\n"
+              "|---:|---:|---:|---|---:|\n");
+  double satu = 0;
+  for (int n : {1, 4}) {
+    p.mulai(false);
+    const std::string minta = permintaan_api(p.port, "ekspor.excel", p.token, sesi, badan);
+    {
+      uji::Soket s(p.port, 600);
+      panggil(s, minta, "ekspor.excel");
+    }
+    std::vector<double> semua, tiap;
+    for (int u = 0; u < ulang; ++u) {
+      std::vector<double> ms(static_cast<size_t>(n));
+      std::vector<std::thread> t;
+      const auto mulai = Jam::now();
+      for (int k = 0; k < n; ++k)
+        t.emplace_back([&, k] {
+          uji::Soket s(p.port, 600);
+          const auto a = Jam::now();
+          panggil(s, minta, "ekspor.excel");
+          ms[static_cast<size_t>(k)] = ms_sejak(a);
+        });
+      for (auto& x : t) x.join();
+      semua.push_back(ms_sejak(mulai));
+      std::sort(ms.begin(), ms.end());
+      tiap.insert(tiap.end(), ms.begin(), ms.end());
+    }
+    const long kib = p.kib("VmHWM:");
+    p.berhenti();
+    const double m = median(semua);
+    if (n == 1) satu = m;
+    std::string rinci;
+    for (size_t i = 0; i < tiap.size(); ++i) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%s%.2f", i == 0 ? "" : (n > 1 && i % n == 0) ? "; " : ", ", tiap[i] / 1000);
+      rinci += b;
+    }
+    std::printf("| %d | %.2f | %.2f | %s | %.0f |\n", n, m / 1000, m / satu, rinci.c_str(), kib / 1024.0);
     std::fflush(stdout);
   }
 }
@@ -664,6 +731,20 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) ukuran.push_back(std::max(10, std::atoi(argv[i])));
     if (ukuran.empty()) ukuran = {10'000, 50'000};
     kerja_per_bacaan(akar, ukuran, ulang);
+    fs::remove_all(akar);
+    return 0;
+  }
+
+  // `ekspor [items]`: only workbook exports at once, on a billing
+  // workspace of 50,000 items unless told.
+  if (argc > 2 && std::string_view(argv[2]) == "ekspor") {
+    const int item = argc > 3 ? std::max(10, std::atoi(argv[3])) : 50'000;
+    Program p(akar / "ekspor");
+    fs::create_directories(p.data());
+    auto t = Jam::now();
+    isi_tagihan(p.data() / "ruang-kerja.db", item);
+    std::printf("billing workspace of %d items written in %.0f s\n", item, ms_sejak(t) / 1000);
+    ekspor_bersama(p, siapkan_pemilik(p), item, argc > 1 ? ulang : 3);
     fs::remove_all(akar);
     return 0;
   }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/besi_isi.hpp"
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/kontrak/kontrak.hpp"
@@ -102,6 +103,37 @@ TEST(KerjaBesar, PerkiraanTidakDiBawahYangDipegang) {
         << "held " << di[0][nama] << " / " << di[1][nama] << " bytes at " << KECIL << " / " << BESAR
         << " items, " << per_item << " an item; the row says " << k.per_item;
   }
+}
+
+// The steel summary's share follows its cut list, which may be far longer
+// than the estimate's items: counted on the largest version's lines, never
+// below what the summary holds, extrapolated the same way to 10,000 items
+// of 10 lines each; and a project without a cut list counts none.
+TEST(KerjaBesar, RingkasBesiMenurutBarisPotong) {
+  constexpr int KECIL = 300, BESAR = 1500, DIUKUR = 10'000;
+  std::size_t di[2] = {}, perkiraan[2] = {};
+  const json args = {{"proyek_id", bench::PROYEK}};
+  const BarisOperasi* r = baris_operasi("besi.ringkas");
+  ASSERT_NE(r, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    auto b = Db::buka(":memory:");
+    ASSERT_TRUE(b) << b.error();
+    Db db = std::move(*b);
+    ASSERT_TRUE(buka_database(db));
+    bench::isi_proyek(db, 0, k ? BESAR : KECIL);
+    ASSERT_TRUE(kontrak_catat(db, {{"proyek_id", bench::PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}}));
+    const std::size_t tanpa = perkiraan_kerja_besar(db, "besi.ringkas", args);
+    bench::isi_besi(db, k ? BESAR : KECIL);
+    perkiraan[k] = perkiraan_kerja_besar(db, "besi.ringkas", args);
+    EXPECT_GE(perkiraan[k] - tanpa, std::size_t{10} * (k ? BESAR : KECIL) * 1024) << "its lines are counted";
+    dipegang(db, *r, args);
+    di[k] = dipegang(db, *r, args);
+  }
+  auto ke = [&](const std::size_t (&v)[2]) {
+    return double(v[1]) + (double(v[1]) - double(v[0])) / (BESAR - KECIL) * (DIUKUR - BESAR);
+  };
+  EXPECT_GE(ke(perkiraan), ke(di)) << "held " << di[0] << " / " << di[1] << ", counted " << perkiraan[0] << " / "
+                                   << perkiraan[1];
 }
 
 }  // namespace

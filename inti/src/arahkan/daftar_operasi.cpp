@@ -291,7 +291,7 @@ constexpr BarisOperasi BARIS[] = {
     op("laporan", laporan, {.hak = {"proyek", 'L'}, .gerbang = PenanganGerbang::laporan}),
     op("ekspor.rap", ekspor_rap, {.kerja_proyek = kerja(8, 8512), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.excel", ekspor_excel,
-       {.kerja_proyek = kerja(8, 7616), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+       {.kerja_proyek = kerja(12, 7616), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.penawaran_boq", ekspor_penawaran_boq,
        {.kerja_proyek = kerja(15, 20416), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
 
@@ -359,7 +359,7 @@ constexpr BarisOperasi BARIS[] = {
                                 .sebutan = "Mengubah sisa potong / lewatan besi"}),
     op("besi.harga", besi_harga, {.hak = {"rap", 'L'}, .sifat = Sifat::OLEH_ID}),
     op("besi.ringkas", besi_ringkas,
-       {.teks = besi_ringkas_teks, .hak = BEBAS, .lihat = LIHAT_BESI_RINGKAS,
+       {.teks = besi_ringkas_teks, .kerja = kerja_besi_ringkas, .hak = BEBAS, .lihat = LIHAT_BESI_RINGKAS,
         .sifat = Sifat::OLEH_ID | Sifat::BACA_BESAR | Sifat::BACA_LURING}),
     op("besi.harga_ubah", besi_harga_ubah, {.hak = {"rap", 'I'}, .sifat = Sifat::OLEH_ID,
                                             .sebutan = "Mengubah harga besi per diameter"}),

@@ -84,6 +84,9 @@ std::optional<std::string> cocokkan_diameter(std::string_view teks, const std::m
 // besi_ringkas is the same reply read back as the tree.
 HasilTeks besi_ringkas_teks(Db& db, const json& args);
 HasilOperasi besi_ringkas(Db& db, const json& args);
+// The working set the summary is counted at in the budget of large reads,
+// in bytes: the project's estimate and the cut list of its largest version.
+Bantu<size_t> kerja_besi_ringkas(Db& db, const json& args);
 HasilOperasi besi_versi_baru(Db& db, const json& args);
 HasilOperasi besi_versi_ubah(Db& db, const json& args);
 HasilOperasi besi_versi_tetapkan(Db& db, const json& args);

@@ -8,6 +8,7 @@
 #include "inti/src/besi/besi.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/penulis_json.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/rab.hpp"
 
 namespace kestrova {
@@ -73,6 +74,24 @@ Bantu<json> ringkas_besi(const std::map<std::string, Kumpulan>& kumpulan, const 
 }
 
 }  // namespace
+
+Bantu<size_t> kerja_besi_ringkas(Db& db, const json& args) {
+  // What the summary holds grows with its cut list, each line's pieces
+  // and its row of the reply, more than with the estimate beside it:
+  // bench_ukuran_nyata kerja held 106 / 506 MiB at 10,000 / 50,000 items
+  // of 10 lines each. A base, the light estimate's share an item and
+  // 1.25 times the rest a line (1.36 times the held at both sizes). The
+  // largest version's lines, whichever one the read picks.
+  constexpr size_t DASAR = size_t{8} << 20, PER_ITEM = 1152, PER_BARIS = 1312;
+  const std::string proyek_id = teks_opsional(args, "proyek_id").value_or("");
+  const int64_t item = std::max<int64_t>(0, COBA(perkiraan_jumlah_item(db, proyek_id)));
+  const int64_t baris = COBA(db.nilai<int64_t>("SELECT COALESCE(MAX(n), 0) FROM (SELECT COUNT(*) AS n FROM besi_potong p "
+                                      "JOIN besi_versi v ON v.id = p.versi_id WHERE v.proyek_id = ?1 "
+                                      "GROUP BY p.versi_id)",
+                                      proyek_id))
+                            .value_or(0);
+  return DASAR + static_cast<size_t>(item) * PER_ITEM + static_cast<size_t>(std::max<int64_t>(0, baris)) * PER_BARIS;
+}
 
 HasilTeks besi_ringkas_teks(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));

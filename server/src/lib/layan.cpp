@@ -153,6 +153,8 @@ struct ServerHttp::Inti {
   std::atomic<int> menangani{0};  // requests being answered on I/O threads
   // Destroyed first, so no worker runs once the connections go.
   std::unique_ptr<Pekerja> pekerja;
+  // The threads that start TLS handshakes (Sambungan::mulai).
+  std::unique_ptr<Pekerja> jabat;
 
   void terima();
 };
@@ -189,15 +191,24 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     // reader (see kirim_langsung).
     lapis().socket().non_blocking(true, ec);
     if constexpr (TLS) {
-      // The handshake, from the bytes already read, within the deadline of
-      // a request's headers.
+      // The handshake, from the bytes already read (the client's hello),
+      // within the deadline of a request's headers. Its first step, the key
+      // exchange and the certificate's signature, is most of its cost and
+      // is made as it starts: on a thread of the handshakes, so that
+      // connections coming back in a burst (slow ones closed at their
+      // deadline, an office's browsers after a restart) never hold up the
+      // I/O threads every open connection's polls go through. Nothing else
+      // touches this connection meanwhile; the later steps, cheap, come back
+      // on its strand.
       lapis().expires_after(s_.p.batas_kepala);
-      aliran_.async_handshake(net::ssl::stream_base::server, buf_.data(),
-                              [self = this->shared_from_this()](error_code ec, size_t dipakai) {
-                                if (ec) return;
-                                self->buf_.consume(dipakai);
-                                self->tunggu();
-                              });
+      s_.jabat->kirim([self = this->shared_from_this()] {
+        self->aliran_.async_handshake(net::ssl::stream_base::server, self->buf_.data(),
+                                      [self](error_code ec, size_t dipakai) {
+                                        if (ec) return;
+                                        self->buf_.consume(dipakai);
+                                        self->tunggu();
+                                      });
+      });
       return;
     }
     tunggu();
@@ -579,6 +590,7 @@ ServerHttp::~ServerHttp() {
     if (b.get_id() == std::this_thread::get_id()) b.detach();
     else b.join();
   }
+  inti_->jabat.reset();
   inti_->pekerja.reset();
 }
 
@@ -612,6 +624,7 @@ void ServerHttp::mulai() {
   std::lock_guard g(s.henti_kunci);
   if (s.berhenti || s.jalan) return;
   s.pekerja = std::make_unique<Pekerja>(s.p.pekerja);
+  if (s.sumber_tls) s.jabat = std::make_unique<Pekerja>(s.p.benang_jabat);
   net::post(s.untai_terima, [&s] { s.terima(); });
   for (unsigned i = 0; i < std::max(1u, s.p.benang_io); ++i) {
     s.benang.emplace_back([&s] {

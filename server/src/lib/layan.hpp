@@ -88,6 +88,9 @@ struct PengaturanLayan {
   // that, requests wait for one of the workers.
   unsigned benang_io = 4;
   unsigned pekerja = 32;
+  // On a TLS listener, the threads that make the costly first step of each
+  // new connection's handshake, off the I/O threads.
+  unsigned benang_jabat = 2;
   // A request this says is heavy (a large read, an export, an upload) goes
   // to a worker at once, never to an I/O thread: answering it there would
   // hold up every connection that thread serves for as long as it runs,
