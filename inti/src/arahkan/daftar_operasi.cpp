@@ -884,26 +884,6 @@ std::span<const BarisOperasi> semua_operasi() { return BARIS; }
 
 bool grup_jendela(std::string_view nama) { return nama.starts_with(GRUP_JENDELA); }
 
-AturanTanpaBaris aturan_tanpa_baris(std::string_view nama) {
-  auto titik = nama.find('.');
-  if (titik == std::string_view::npos) return {HakOperasi{"pengguna", 'I'}};
-  std::string_view grup = nama.substr(0, titik);
-  std::string_view aksi = nama.substr(titik + 1);
-  const bool baca_dasar = (aksi.size() >= 6 && aksi.ends_with("daftar")) || aksi == "rekap" || aksi == "bulanan" ||
-                          aksi == "berkas_unduh";
-  // A critical-path read is free as the other reads are, without the
-  // site-report right the other reads of the safety and quality registers
-  // need.
-  const bool baca = baca_dasar || aksi == "kritis";
-  if (grup == "k3" || grup == "mutu") {
-    if (!baca) return {HakOperasi{"lapangan", 'I'}};
-    return {std::nullopt, baca_dasar};
-  }
-  if (grup == "scm") return {HakOperasi{"jadwal", baca ? 'L' : 'I'}};
-  if (grup == "surat") return {HakOperasi{"dokumen", baca ? 'L' : 'I'}};
-  return {HakOperasi{"pengguna", 'I'}};
-}
-
 namespace {
 json nama_bersifat(uint32_t sifat) {
   json daftar = json::array();

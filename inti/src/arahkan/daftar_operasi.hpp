@@ -323,18 +323,6 @@ json nama_baca_luring();
 json sebutan_operasi();
 json antre_luring();
 
-// A name no row has, of one of the register groups (k3, mutu, scm, surat),
-// is refused as that group's actions are: reads free (k3, mutu) or under
-// the section's L, anything else under its I; any other name without a row
-// needs the users' right. `hak` none: no right is needed.
-struct AturanTanpaBaris {
-  std::optional<HakOperasi> hak;
-  // A read of the safety or quality register: needs a right on the site
-  // reports too (as BACA_REGISTER_LAPANGAN).
-  bool baca_lapangan = false;
-};
-AturanTanpaBaris aturan_tanpa_baris(std::string_view nama);
-
 // Whether `nama` is of the program window's own group, with a row or not:
 // the window answers every name of it, an unknown one too.
 bool grup_jendela(std::string_view nama);
