@@ -72,12 +72,6 @@ namespace {
 // of a different shape. The argument is checked first, so a missing one is
 // refused the same way whether or not the module is built.
 
-HasilOperasi adaptor_proyek_hitung(Db& db, const json& args) {
-  auto id = teks_wajib(args, "id", "Proyek");
-  if (!id) return galat_pesan(id.error());
-  return hitung_rab(db, *id);
-}
-
 HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
   auto proyek = teks_wajib(args, "proyek_id", "Proyek");
   if (!proyek) return galat_pesan(proyek.error());
@@ -214,7 +208,7 @@ constexpr BarisOperasi BARIS[] = {
     // The gate keeps this handler's list to the caller's projects.
     op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::BACA_LURING,
                                         .gerbang = PenanganGerbang::proyek_daftar}),
-    op("proyek.hitung", adaptor_proyek_hitung,
+    op("proyek.hitung", proyek_hitung,
        {.teks = proyek_hitung_teks, .kerja_proyek = kerja(8, 960), .hak = {"proyek", 'L'}, .proyek = id_sendiri(),
         .sifat = Sifat::BACA_BESAR}),
     op("proyek.revisi", nullptr,
