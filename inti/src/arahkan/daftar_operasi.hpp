@@ -204,7 +204,6 @@ enum class PenanganGerbang : uint8_t {
 // Who answers the operation.
 enum class Penjawab : uint8_t {
   mesin,    // the dispatch's handler of the row
-  catatan,  // a register action (safety, meetings, letters, quality), also a handler of the row
   gerbang,  // the gate itself (sessions, accounts, audit, revisions), by the row's `gerbang`
   server,   // the server layer (office mode), by the row's `server`
   jendela,  // the program window's own operations, by the row's `server`
