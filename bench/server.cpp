@@ -52,6 +52,7 @@
 #include "inti/src/kontrak/kontrak.hpp"
 #include "inti/src/rab/rab.hpp"
 #include "inti/src/akses/gerbang.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 #include "inti/src/lib/db.hpp"
 #include "server/src/desktop/mulai.hpp"
 #include "server/src/lib/router.hpp"
@@ -583,7 +584,8 @@ int main(int argc, char** argv) {
       std::optional<int64_t> revisi;
       {
         std::lock_guard g(s->keadaan->db_kunci);
-        if (!jalankan_operasi_jawaban(s->keadaan->db, sesi, "sesi.saya", json::object(), revisi)) std::exit(1);
+        if (!jalankan_operasi_jawaban(s->keadaan->db, sesi, baris_uji("sesi.saya"), json::object(), revisi))
+          std::exit(1);
       }
       lat.push_back(std::chrono::duration<double, std::micro>(Jam::now() - a).count());
     }

@@ -112,7 +112,7 @@ int ukur(const char* jalur, const char* operasi, const char* folder) {
   json args = std::move(*urai_args);
   double urai = rss_puncak_mib() - awal;
   auto t1 = Jam::now();
-  Titipan titipan = baca_unggahan_dulu(operasi, args, true);
+  Titipan titipan = baca_unggahan_dulu(baris_uji(operasi), args, true);
   double luar = ms_sejak(t1);
   double baca = rss_puncak_mib() - awal;
   auto t2 = Jam::now();

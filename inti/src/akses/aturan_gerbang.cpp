@@ -233,8 +233,8 @@ static_assert(lengkap(BATAS, &BatasOtoritas::batas, BatasSetuju::jumlah), "every
 
 }  // namespace
 
-const AturanLangkah& aturan_gerbang(const BarisOperasi* baris) {
-  return ATURAN[static_cast<size_t>(baris ? baris->aturan : A::tidak)];
+const AturanLangkah& aturan_gerbang(const BarisOperasi& baris) {
+  return ATURAN[static_cast<size_t>(baris.aturan)];
 }
 
 HasilOperasi cek_batas_setuju(Db& db, const ProfilPengguna& p, BatasSetuju batas, std::string_view id) {

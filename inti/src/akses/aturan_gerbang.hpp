@@ -18,13 +18,12 @@ namespace kestrova::akses_rinci {
 struct KonteksGerbang {
   using Hasil = std::optional<HasilJawaban>;
 
-  KonteksGerbang(Db& db, std::string_view token, std::string_view operasi, json args, PersiapanOperasi& siap)
-      : db(db), token(token), operasi(operasi), args(std::move(args)), siap(siap) {}
+  KonteksGerbang(Db& db, std::string_view token, const BarisOperasi& baris, json args, PersiapanOperasi& siap)
+      : db(db), token(token), baris(baris), args(std::move(args)), siap(siap) {}
 
   Db& db;
   const std::string_view token;
-  const std::string_view operasi;
-  const BarisOperasi* baris = baris_operasi(operasi);  // none for a name without a row
+  const BarisOperasi& baris;
   json args;  // as sent, until step 11 takes them over as `kerja`
   PersiapanOperasi& siap;
   const ProfilPengguna& p = siap.pemanggil;
@@ -78,8 +77,8 @@ struct AturanLangkah {
   KonteksGerbang::Hasil (*lihat)(KonteksGerbang&) = nullptr;
 };
 
-// The rule the row names; a name without a row has none.
-const AturanLangkah& aturan_gerbang(const BarisOperasi* baris);
+// The rule the row names.
+const AturanLangkah& aturan_gerbang(const BarisOperasi& baris);
 
 // 19. The approval-limit check of an approval of the record `id` under the
 // row's limit (none: passes).

@@ -14,7 +14,7 @@ namespace {
 TEST(AturanGerbang, DipanggilDiLangkahYangMenanyakannya) {
   for (const BarisOperasi& b : semua_operasi()) {
     SCOPED_TRACE(std::string(b.nama));
-    const AturanLangkah& a = aturan_gerbang(&b);
+    const AturanLangkah& a = aturan_gerbang(b);
     EXPECT_EQ(a.aturan, b.aturan);
     // Step 12 asks its rule of a site-report read only, step 13 of petty
     // cash only.
@@ -23,7 +23,6 @@ TEST(AturanGerbang, DipanggilDiLangkahYangMenanyakannya) {
     // Step 6 asks its rule only where the row names no approving right.
     if (a.syarat) EXPECT_TRUE(b.setuju.bagian.empty());
   }
-  EXPECT_EQ(aturan_gerbang(nullptr).aturan, AturanGerbang::tidak);
 }
 
 TEST(AturanGerbang, SetiapBarisAreanyaMemakaiAturanArea) {

@@ -14,6 +14,7 @@
 #include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/lib/jumlah_tepat.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {
@@ -27,7 +28,7 @@ struct BatasJumlah : ::testing::Test {
     ASSERT_TRUE(b) << b.error();
     db = std::move(*b);
     ASSERT_TRUE(buka_database(db));
-    auto siap = operasi_sesi(db, "sesi.siapkan", json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
+    auto siap = operasi_sesi(db, baris_uji("sesi.siapkan"), json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
     ASSERT_TRUE(siap && *siap);
     sesi = (**siap)["sesi"];
     sql("INSERT INTO proyek(id, nama, oh, ppn, rhs, tahap, dibuat, diubah)"

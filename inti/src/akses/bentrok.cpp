@@ -64,17 +64,11 @@ int64_t baca_i64(std::string_view t) {
 
 }  // namespace
 
-bool operasi_besar(std::string_view operasi) {
-  const BarisOperasi* b = baris_operasi(operasi);
-  return b && b->punya(Sifat::BESAR);
-}
+bool operasi_besar(const BarisOperasi& baris) { return baris.punya(Sifat::BESAR); }
 
-bool operasi_baca_besar(std::string_view operasi) {
-  const BarisOperasi* b = baris_operasi(operasi);
-  return b && b->punya(Sifat::BACA_BESAR);
-}
+bool operasi_baca_besar(const BarisOperasi& baris) { return baris.punya(Sifat::BACA_BESAR); }
 
-Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_view operasi,
+Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, const BarisOperasi& operasi,
                              const json& args, const std::optional<std::string>& proyek) {
   if (!operasi_besar(operasi) || !proyek || proyek->empty() || !args.is_object()) return {};
   auto it = args.find("_revisi");
@@ -97,10 +91,8 @@ Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_v
       oleh, op));
 }
 
-Bantu<std::optional<json>> ambil_sebelum(Db& db, std::string_view operasi, const json& args) {
-  const BarisOperasi* b = baris_operasi(operasi);
-  if (!b) return std::optional<json>{};
-  const SebelumUbah& s = b->sebelum;
+Bantu<std::optional<json>> ambil_sebelum(Db& db, const BarisOperasi& operasi, const json& args) {
+  const SebelumUbah& s = operasi.sebelum;
   if (s.baca) {
     json isi = COBA(s.baca(db, json::object()));
     return std::optional<json>(std::move(isi));

@@ -11,20 +11,22 @@
 
 namespace kestrova {
 
+struct BarisOperasi;
+
 // The operations that change much of a project at once (flagged BESAR).
-bool operasi_besar(std::string_view operasi);
+bool operasi_besar(const BarisOperasi& baris);
 
 // The reads that build a whole project's or the company's rows at once
 // (the server lets only a few of them run at the same time).
-bool operasi_baca_besar(std::string_view operasi);
+bool operasi_baca_besar(const BarisOperasi& baris);
 
 // For a bulk operation with a project and an integer `_revisi`: refuses when
 // another user raised the project's revision past it.
-Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, std::string_view operasi,
+Bantu<void> cek_revisi_besar(Db& db, std::string_view pengguna_id, const BarisOperasi& baris,
                              const json& args, const std::optional<std::string>& proyek);
 
 // The stored record just before the operation, or none.
-Bantu<std::optional<json>> ambil_sebelum(Db& db, std::string_view operasi, const json& args);
+Bantu<std::optional<json>> ambil_sebelum(Db& db, const BarisOperasi& baris, const json& args);
 
 // None when the screen values `awal` still match the before-image, else the
 // conflict "Data ini baru saja diubah…".

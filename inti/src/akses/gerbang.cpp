@@ -37,30 +37,25 @@ constexpr std::string_view KUNCI_GERBANG[] = {
     "_boleh_periksa", "_boleh_kas", "_boleh_terima", "_tanpa_saldo", "_tanpa_tarif",
 };
 
-// The flags of an operation's row (daftar_operasi.cpp); a name without a
-// row has none.
-bool punya(const BarisOperasi* baris, uint32_t sifat) { return baris && baris->punya(sifat); }
-
 // An import with a preview writes only when `terapkan` is the boolean true;
 // any other call changes nothing and so is read like the operations that
 // only read under a right of level I.
-bool pratinjau(const BarisOperasi* baris, const json& args) {
-  if (!punya(baris, Sifat::PRATINJAU)) return false;
+bool pratinjau(const BarisOperasi& baris, const json& args) {
+  if (!baris.punya(Sifat::PRATINJAU)) return false;
   auto it = args.find("terapkan");
   return it == args.end() || *it != json(true);
 }
 
 HasilOperasi tolak(Galat teks) { return std::unexpected(std::move(teks)); }
 
-// A change, by the operation's name: its right is one of entering or
+// A change, by the operation's row: its right is one of entering or
 // approving (less the few that only read under such a right), or it is one
 // of those that change data under no such right. A change is audited and
 // raises its project's revision.
-bool operasi_mengubah(std::string_view operasi) {
-  const BarisOperasi* baris = baris_operasi(operasi);
-  const std::optional<SyaratHak> syarat = hak_operasi(operasi);
-  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !punya(baris, Sifat::BACA_HAK_ISI)) ||
-         punya(baris, Sifat::UBAH_TANPA_HAK_ISI);
+bool operasi_mengubah(const BarisOperasi& baris) {
+  const std::optional<SyaratHak> syarat = hak_operasi(baris);
+  return (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baris.punya(Sifat::BACA_HAK_ISI)) ||
+         baris.punya(Sifat::UBAH_TANPA_HAK_ISI);
 }
 
 std::string teks_tidak_berhak(char level, std::string_view bagian) {
@@ -101,10 +96,9 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 1–2. Operations without a session.
   Hasil tanpa_sesi() {
-    if (auto r = operasi_sesi(db, operasi, args)) return std::move(*r);
+    if (auto r = operasi_sesi(db, baris, args)) return std::move(*r);
     // The rest of them the dispatch answers (the program's information).
-    if (punya(baris, Sifat::TANPA_SESI) && baris->penjawab == Penjawab::mesin)
-      return arahkan_operasi(db, operasi, args);
+    if (baris.punya(Sifat::TANPA_SESI) && baris.penjawab == Penjawab::mesin) return arahkan_operasi(db, baris, args);
     return std::nullopt;
   }
 
@@ -130,11 +124,11 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 6. The requirement, with the approval-action overrides.
   Hasil syarat_hak() {
-    if (aksi_setuju && baris && !baris->setuju.bagian.empty()) ganti_syarat(baris->setuju);
+    if (aksi_setuju && !baris.setuju.bagian.empty()) ganti_syarat(baris.setuju);
     else if (aturan.syarat) {
       if (auto r = aturan.syarat(*this)) return r;
     }
-    if (!syarat_diganti) syarat = hak_operasi(operasi);
+    if (!syarat_diganti) syarat = hak_operasi(baris);
     return std::nullopt;
   }
 
@@ -143,7 +137,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
     if (aturan.cek_hak)
       if (auto r = aturan.cek_hak(*this)) return r;
     bool lulus_alternatif = bon_sendiri;
-    for (const auto& alt : hak_alternatif(operasi))
+    for (const auto& alt : hak_alternatif(baris))
       if (hak(alt.bagian, alt.level)) {
         lulus_alternatif = true;
         break;
@@ -155,30 +149,30 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 8. The project and its scope.
   Hasil proyek_dan_lingkup() {
-    siap.proyek = COBA(proyek_operasi(db, operasi, args, &siap.rekaman));
+    siap.proyek = COBA(proyek_operasi(db, baris, args, &siap.rekaman));
     ada_proyek = proyek && !proyek->empty();
     if (ada_proyek && !p.semua_proyek && !COBA(keadaan_proyek()).ditugaskan)
       return tolak("Anda tidak ditugaskan di proyek ini.");
     // A project's petty cash, named by its account, is that project's.
-    if (COBA(rekening_di_luar_lingkup(db, p, operasi, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
+    if (COBA(rekening_di_luar_lingkup(db, p, baris, args))) return tolak("Anda tidak ditugaskan di proyek ini.");
     // A change is audited against its project and raises its revision, both
     // rows that must name a project that exists: one that does not is refused
     // here, before the handler runs, with the text the project readers give.
-    baca_hak_isi = punya(baris, Sifat::BACA_HAK_ISI) || pratinjau(baris, args);
-    siap.mengubah = operasi_mengubah(operasi) && !pratinjau(baris, args);
+    baca_hak_isi = baris.punya(Sifat::BACA_HAK_ISI) || pratinjau(baris, args);
+    siap.mengubah = operasi_mengubah(baris) && !pratinjau(baris, args);
     if (ada_proyek && siap.mengubah && !COBA(keadaan_proyek()).ada) return tolak("Proyek tidak ditemukan.");
     return std::nullopt;
   }
 
   // 9. Bulk operations against a newer revision.
   Hasil revisi_besar() {
-    PASTIKAN(cek_revisi_besar(db, p.id, operasi, args, proyek));
+    PASTIKAN(cek_revisi_besar(db, p.id, baris, args, proyek));
     return std::nullopt;
   }
 
   // 10. The operations this module answers with the arguments as sent.
   Hasil dijawab_modul() {
-    if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dijawab_gerbang)
+    if (const OperasiAkses* a = operasi_akses(baris); a && a->giliran == GiliranAkses::dijawab_gerbang)
       return a->penangan(db, KonteksOperasi{p, token, proyek}, args);
     return std::nullopt;
   }
@@ -199,10 +193,9 @@ class Panggilan : akses_rinci::KonteksGerbang {
     const std::string_view teks_lapangan =
         "Anda tidak berhak melihat bagian \"Laporan harian, foto, volume terpasang\". Minta direktur menambah hak "
         "peran Anda.";
-    const bool baca_register =
-        baris ? baris->punya(Sifat::BACA_REGISTER_LAPANGAN) : aturan_tanpa_baris(operasi).baca_lapangan;
+    const bool baca_register = baris.punya(Sifat::BACA_REGISTER_LAPANGAN);
     if (baca_register && !hak("lapangan", 'L') && !hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
-    if (punya(baris, Sifat::BACA_LAPANGAN)) {
+    if (baris.punya(Sifat::BACA_LAPANGAN)) {
       if (!hak("lapangan", 'L')) {
         if (!hak("lapangan", 'I')) return tolak(std::string(teks_lapangan));
         if (aturan.lapangan_milik)
@@ -215,7 +208,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 13. Petty cash.
   Hasil kas_kecil() {
-    if (punya(baris, Sifat::KAS_KECIL)) {
+    if (baris.punya(Sifat::KAS_KECIL)) {
       auto rek = COBA(rekening_kas_kecil_pemegang(db, proyek.value_or(""), p.id));
       bool pemegang = rek.has_value();
       if (aturan.kas_kecil) return aturan.kas_kecil(*this, pemegang);
@@ -229,7 +222,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
   Hasil nilai_tersembunyi() {
     if (aturan.tersembunyi)
       if (auto r = aturan.tersembunyi(*this)) return r;
-    if (punya(baris, Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
+    if (baris.punya(Sifat::NILAI_UPAH) && !hak("absensi", 'L'))
       return tolak("Anda tidak berhak melihat bagian \"Absensi dan upah tukang\" (bon upah memuat nilai upah). "
                    "Minta direktur menambah hak peran Anda.");
     return std::nullopt;
@@ -237,9 +230,9 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 15. Archive lock.
   Hasil kunci_arsip() {
-    if (ada_proyek && !punya(baris, Sifat::BUKA_ARSIP)) {
+    if (ada_proyek && !baris.punya(Sifat::BUKA_ARSIP)) {
       bool berlaku = (syarat && (syarat->level == 'I' || syarat->level == 'S') && !baca_hak_isi) ||
-                     punya(baris, Sifat::UBAH_TANPA_HAK_ISI) || punya(baris, Sifat::KUNCI_ARSIP);
+                     baris.punya(Sifat::UBAH_TANPA_HAK_ISI) || baris.punya(Sifat::KUNCI_ARSIP);
       if (berlaku && COBA(proyek_diarsipkan(db, *proyek)))
         return tolak("Proyek ini sudah diarsipkan (selesai) dan dikunci — data hanya bisa dilihat & dicetak. "
                      "Direktur dapat membuka arsip di tab Penutupan bila perlu.");
@@ -253,7 +246,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
     // projects the caller may see.
     if (aturan.keputusan)
       if (auto r = aturan.keputusan(*this)) return r;
-    if (punya(baris, Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
+    if (baris.punya(Sifat::PROYEK_BOLEH) && !p.semua_proyek) {
       json boleh = json::array();
       auto penugasan = COBA(db.semua("SELECT proyek_id FROM akses_proyek WHERE pengguna_id = ?1", p.id));
       for (const auto& b : penugasan) boleh.push_back(b["proyek_id"]);
@@ -264,7 +257,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 17. Termination lock.
   Hasil kunci_putus() {
-    if (ada_proyek && punya(baris, Sifat::PUTUS) && COBA(keadaan_proyek()).diputus)
+    if (ada_proyek && baris.punya(Sifat::PUTUS) && COBA(keadaan_proyek()).diputus)
       return tolak("Kontrak proyek ini sudah diputus — catatan pelaksanaan baru tidak bisa ditambahkan. Lihat tab "
                    "Kontrak › Pemutusan.");
     return std::nullopt;
@@ -272,13 +265,13 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 18. View rules.
   Hasil aturan_lihat() {
-    if (baris && !baris->lihat.empty()) {
+    if (!baris.lihat.empty()) {
       bool boleh = false;
-      for (const auto& h : baris->lihat) boleh = boleh || hak(h.bagian, h.level);
+      for (const auto& h : baris.lihat) boleh = boleh || hak(h.bagian, h.level);
       if (!boleh)
         return tolak(akses_rinci::susun(
             "Anda tidak berhak melihat bagian \"{}\". Minta direktur menambah hak peran Anda.",
-            nama_bagian(baris->lihat.front().bagian)));
+            nama_bagian(baris.lihat.front().bagian)));
     }
     if (aturan.lihat)
       if (auto r = aturan.lihat(*this)) return r;
@@ -287,14 +280,14 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 19. Approval limits.
   Hasil batas_otoritas() {
-    if (aksi != "setujui" || !baris || baris->batas == BatasSetuju::tidak) return std::nullopt;
-    PASTIKAN(akses_rinci::cek_batas_setuju(db, p, baris->batas, teks_opsional(kerja, "id").value_or("")));
+    if (aksi != "setujui" || baris.batas == BatasSetuju::tidak) return std::nullopt;
+    PASTIKAN(akses_rinci::cek_batas_setuju(db, p, baris.batas, teks_opsional(kerja, "id").value_or("")));
     return std::nullopt;
   }
 
   // 20. Who is acting, for the site, procurement, stock and money modules.
   Hasil pelaku() {
-    if (punya(baris, Sifat::OLEH_ID)) {
+    if (baris.punya(Sifat::OLEH_ID)) {
       tambah("_oleh_id", p.id);
       tambah("_boleh_periksa", hak("lapangan", 'S'));
       tambah("_boleh_kas", hak("kas", 'I'));
@@ -304,7 +297,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
 
   // 21. The before-image of a changing operation.
   Hasil sebelum() {
-    if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, operasi, kerja));
+    if (siap.mengubah) siap.sebelum = COBA(ambil_sebelum(db, baris, kerja));
     return std::nullopt;
   }
 
@@ -312,7 +305,7 @@ class Panggilan : akses_rinci::KonteksGerbang {
   Hasil bentrok() {
     if (objek && kerja.contains("_awal") && kerja["_awal"].is_object()) {
       json banding = siap.sebelum ? *siap.sebelum : json{{"_baru", true}};
-      auto pesan = COBA(pesan_bentrok(db, operasi, kerja, kerja["_awal"], banding, p.nama));
+      auto pesan = COBA(pesan_bentrok(db, baris.nama, kerja, kerja["_awal"], banding, p.nama));
       if (pesan) return tolak(std::move(*pesan));
     }
     return std::nullopt;
@@ -354,17 +347,17 @@ constexpr Langkah LANGKAH[] = {
 
 }  // namespace
 
-std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, const BarisOperasi& baris, json args,
                                             PersiapanOperasi& siap) {
-  Panggilan panggilan(db, token, operasi, std::move(args), siap);
+  Panggilan panggilan(db, token, baris, std::move(args), siap);
   for (Langkah langkah : LANGKAH)
     if (auto selesai = (panggilan.*langkah)()) return selesai;
   return std::nullopt;
 }
 
-bool operasi_hanya_baca(std::string_view operasi) {
-  if (punya(baris_operasi(operasi), Sifat::TULIS_SESI)) return false;
-  return !operasi_mengubah(operasi);
+bool operasi_hanya_baca(const BarisOperasi& baris) {
+  if (baris.punya(Sifat::TULIS_SESI)) return false;
+  return !operasi_mengubah(baris);
 }
 
 namespace {
@@ -386,16 +379,16 @@ class BacaJawaban {
 };
 
 // 26. The handler: this module's, or the dispatch's.
-HasilJawaban jalankan_penangan(Db& db, std::string_view token, std::string_view operasi,
+HasilJawaban jalankan_penangan(Db& db, std::string_view token, const BarisOperasi& baris,
                                const PersiapanOperasi& siap) {
-  if (const OperasiAkses* a = operasi_akses(operasi); a && a->giliran == GiliranAkses::dalam_savepoint)
+  if (const OperasiAkses* a = operasi_akses(baris); a && a->giliran == GiliranAkses::dalam_savepoint)
     return a->penangan(db, KonteksOperasi{siap.pemanggil, token, siap.proyek}, siap.akhir);
-  return arahkan_jawaban_gerbang(db, operasi, siap.akhir);
+  return arahkan_jawaban_gerbang(db, baris, siap.akhir);
 }
 
 // 27. A project made by a user who sees only their own projects is theirs.
-Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const ProfilPengguna& p, BacaJawaban& jawaban) {
-  if (punya(baris, Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() && jawaban().contains("id") &&
+Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi& baris, const ProfilPengguna& p, BacaJawaban& jawaban) {
+  if (baris.punya(Sifat::PROYEK_BARU) && !p.semua_proyek && jawaban().is_object() && jawaban().contains("id") &&
       jawaban()["id"].is_string())
     PASTIKAN(db.ubah("INSERT OR IGNORE INTO akses_proyek(pengguna_id, proyek_id) VALUES (?1, ?2)", p.id,
                      jawaban()["id"].get<std::string>()));
@@ -404,32 +397,32 @@ Bantu<void> tugaskan_proyek_baru(Db& db, const BarisOperasi* baris, const Profil
 
 // 28–29. A change's sums, its audit row and its revision: the project's new
 // revision when it raised one.
-Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, const BarisOperasi* baris,
-                                              const PersiapanOperasi& siap, const IsiJejak& audit,
-                                              BacaJawaban& jawaban) {
+Bantu<std::optional<int64_t>> catat_perubahan(Db& db, const BarisOperasi& baris, const PersiapanOperasi& siap,
+                                              const IsiJejak& audit, BacaJawaban& jawaban) {
+  const std::string_view operasi = baris.nama;
   const ProfilPengguna& p = siap.pemanggil;
   const json& akhir = siap.akhir;
   std::optional<int64_t> revisi_baru;
-  auto proyek_audit = proyek_jejak(siap.proyek, jawaban(), operasi);
+  auto proyek_audit = proyek_jejak(siap.proyek, jawaban(), baris);
   // Refused before it is kept when the estimate's sums would leave the
   // range where they are exact. What the check priced is the project
   // list's figure at the revision this change gets: kept below, so the
   // list does not price the estimate again.
   std::optional<RingkasRab> ringkas;
-  if (proyek_audit && punya(baris, Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
+  if (proyek_audit && baris.punya(Sifat::RAB)) ringkas = COBA(cek_jumlah_rab(db, *proyek_audit));
   // A transfer's target project, whose stock it changes too.
   std::optional<std::string> tujuan;
-  if (punya(baris, Sifat::KE_PROYEK) && jawaban().is_object() && jawaban().value("ke", json()).is_string())
+  if (baris.punya(Sifat::KE_PROYEK) && jawaban().is_object() && jawaban().value("ke", json()).is_string())
     if (auto ke = teks_opsional(akhir, "ke_proyek_id"); ke && !ke->empty()) tujuan = *ke;
   // The same for the material sums of the profit report; a resent record
   // changed nothing and keeps its answer.
-  if (proyek_audit && punya(baris, Sifat::STOK) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
+  if (proyek_audit && baris.punya(Sifat::STOK) && !(jawaban().is_object() && jawaban().value("sudah", false) == true)) {
     PASTIKAN(cek_jumlah_material(db, *proyek_audit, "proyek ini"));
     if (tujuan) PASTIKAN(cek_jumlah_material(db, *tujuan, "proyek tujuan"));
   }
   PASTIKAN(catat_jejak(db, PelakuJejak{p.id, p.nama}, operasi, proyek_audit, audit.data ? *audit.data : akhir,
                        audit.sebelum ? audit.sebelum : siap.sebelum, audit.padat));
-  if (auto naik = perlu_revisi(proyek_audit, operasi))
+  if (auto naik = perlu_revisi(proyek_audit, baris))
     revisi_baru = COBA(naikkan_revisi(db, *naik, p.id, p.nama, operasi));
   if (ringkas && revisi_baru) PASTIKAN(simpan_ringkas_rab(db, *proyek_audit, *revisi_baru, *ringkas));
   // A transfer changes the target's stock too: its screens must reload.
@@ -439,10 +432,10 @@ Bantu<std::optional<int64_t>> catat_perubahan(Db& db, std::string_view operasi, 
 
 }  // namespace
 
-HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::string_view operasi, json args,
+HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, const BarisOperasi& baris, json args,
                                       std::optional<int64_t>& revisi) {
   PersiapanOperasi siap;
-  if (auto selesai = periksa_operasi(db, token, operasi, std::move(args), siap)) return std::move(*selesai);
+  if (auto selesai = periksa_operasi(db, token, baris, std::move(args), siap)) return std::move(*selesai);
 
   // The company time zone follows `pt.zona` only once the savepoint has been
   // released or rolled back: declared before `tx`, this runs after it ends,
@@ -453,33 +446,39 @@ HasilJawaban jalankan_operasi_jawaban(Db& db, std::string_view token, std::strin
     ~ZonaSetelah() {
       if (aktif) (void)segarkan_zona(db);
     }
-  } zona_setelah{db, punya(baris_operasi(operasi), Sifat::ZONA)};
+  } zona_setelah{db, baris.punya(Sifat::ZONA)};
 
   // Every handler reads the numbers of the call within their bounds:
   // checked here once, for this module's handlers and the dispatch's alike.
   PASTIKAN(periksa_batas_angka(siap.akhir));
   // 24. The contract lock on the estimate-editing operations, with the
   // record's project read on the way when it names one.
-  PASTIKAN(periksa_kunci_kontrak(db, operasi, siap.akhir, &siap.rekaman));
+  PASTIKAN(periksa_kunci_kontrak(db, baris, siap.akhir, &siap.rekaman));
   // 25–29. One savepoint around the change, its audit row and its revision.
   Tx tx = COBA(Tx::mulai(db));
   // 25. What the audit row keeps of the arguments, taken before the change.
   IsiJejak audit;
-  if (siap.mengubah) audit = COBA(argumen_jejak(db, operasi, siap.akhir));
-  NilaiJawaban nilai = COBA(jalankan_penangan(db, token, operasi, siap));
+  if (siap.mengubah) audit = COBA(argumen_jejak(db, baris, siap.akhir));
+  NilaiJawaban nilai = COBA(jalankan_penangan(db, token, baris, siap));
   BacaJawaban jawaban(nilai);
-  const BarisOperasi* baris = baris_operasi(operasi);
   PASTIKAN(tugaskan_proyek_baru(db, baris, siap.pemanggil, jawaban));
   std::optional<int64_t> revisi_baru;
-  if (siap.mengubah) revisi_baru = COBA(catat_perubahan(db, operasi, baris, siap, audit, jawaban));
+  if (siap.mengubah) revisi_baru = COBA(catat_perubahan(db, baris, siap, audit, jawaban));
   PASTIKAN(tx.selesai());
   if (revisi_baru) revisi = revisi_baru;
   return nilai;
 }
 
+HasilJawaban tolak_operasi_tanpa_baris(Db& db, std::string_view token, std::string_view operasi) {
+  PASTIKAN(periksa_sesi(db, token));
+  return tolak(std::string("Operasi tidak dikenal: ") + std::string(operasi));
+}
+
 HasilOperasi jalankan_operasi(Db& db, std::string_view token, std::string_view operasi, const json& args,
                               std::optional<int64_t>& revisi) {
-  auto r = jalankan_operasi_jawaban(db, token, operasi, args, revisi);
+  const BarisOperasi* baris = baris_operasi(operasi);
+  auto r = baris ? jalankan_operasi_jawaban(db, token, *baris, args, revisi)
+                 : tolak_operasi_tanpa_baris(db, token, operasi);
   if (!r) return std::unexpected(std::move(r.error()));
   if (json* j = std::get_if<json>(&*r)) return std::move(*j);
   return jawaban_json(*r);

@@ -31,15 +31,14 @@ constexpr std::array<std::string_view, 12> KATA_SQLITE = {
     "UNIQUE",         "NOT NULL",    "syntax error", "misuse",    "SQL logic", "database is locked"};
 
 // Every name the engine answers, from the register of operations: the
-// dispatch's names in its lookup order, then the rows the registers and
-// the gate answer. `sesi.keluar` is left out: it would end the session the
+// dispatch's names in its lookup order, then the rows the gate answers. `sesi.keluar` is left out: it would end the session the
 // walk runs on; the server's and the window's own operations never reach
 // the gate.
 std::vector<std::string> semua_nama() {
   std::vector<std::string> nama;
   for (auto n : uji::nama_dispatch()) nama.emplace_back(n);
   for (const auto& b : semua_operasi())
-    if ((b.penjawab == Penjawab::catatan || b.penjawab == Penjawab::gerbang) && b.nama != "sesi.keluar")
+    if (b.penjawab == Penjawab::gerbang && b.nama != "sesi.keluar")
       nama.emplace_back(b.nama);
   return nama;
 }

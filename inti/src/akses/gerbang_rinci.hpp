@@ -25,7 +25,7 @@ struct PersiapanOperasi {
 // An answer ends the call with it (a refusal, or an operation the gate
 // answers itself); none: `siap` holds what the savepoint step needs.
 // The arguments are taken over (an upload in them is not copied).
-std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, std::string_view operasi, json args,
+std::optional<HasilJawaban> periksa_operasi(Db& db, std::string_view token, const BarisOperasi& baris, json args,
                                             PersiapanOperasi& siap);
 
 }  // namespace kestrova

@@ -18,6 +18,7 @@
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {
@@ -77,16 +78,18 @@ struct Gerbang : ::testing::Test {
     return jalankan_operasi(db, tok, op, args, rev);
   }
   // The gate's checks alone: "" when the call would reach the handler,
-  // else the text it ends with.
+  // else the text it ends with (a name no row has never reaches them).
   Galat tolakan(const std::string& tok, std::string_view op, const json& args) {
+    const BarisOperasi* baris = baris_operasi(op);
+    if (!baris) return tolak_operasi_tanpa_baris(db, tok, op).error();
     PersiapanOperasi siap;
-    auto r = periksa_operasi(db, tok, op, args, siap);
+    auto r = periksa_operasi(db, tok, *baris, args, siap);
     if (!r) return "";
     return r->has_value() ? Galat("<dijawab gerbang>") : r->error();
   }
   json akhir(const std::string& tok, std::string_view op, const json& args) {
     PersiapanOperasi siap;
-    auto r = periksa_operasi(db, tok, op, args, siap);
+    auto r = periksa_operasi(db, tok, baris_uji(op), args, siap);
     EXPECT_FALSE(r) << (r && !r->has_value() ? std::string(r->error()) : "dijawab");
     return siap.akhir;
   }
@@ -146,21 +149,20 @@ TEST_F(Gerbang, TabelHakPeranBawaan) {
       {{"pelaksana"}, "lapangan.kurva", json::object(), tidak_berhak("melihat", LAP)},
       {{}, "libur.simpan", json::object(), tidak_berhak("mengubah", "Pengguna dan pengaturan")},
       {{}, "lokasi.daftar", json::object(), ""},
-      {{"estimator"}, "Item.tambah", json::object(), tidak_berhak("mengubah", "Pengguna dan pengaturan")},
-      {{"estimator"}, "item.tambah ", json::object(), tidak_berhak("mengubah", "Pengguna dan pengaturan")},
+      {{"estimator"}, "Item.tambah", json::object(), "Operasi tidak dikenal: Item.tambah"},
+      {{"estimator"}, "item.tambah ", json::object(), "Operasi tidak dikenal: item.tambah "},
       {{"pelaksana"}, "k3.catatan_daftar", json::object(), ""},
       {{"logistik"}, "k3.catatan_daftar", json::object(), tidak_berhak("melihat", LAP)},
       {{"logistik"}, "mutu.rekap", json::object(), tidak_berhak("melihat", LAP)},
-      {{"logistik"}, "scm.rekap", json::object(), tidak_berhak("melihat", "Jadwal, kurva S")},
+      {{"logistik"}, "scm.kritis", json::object(), tidak_berhak("melihat", "Jadwal, kurva S")},
       {{"pelaksana"}, "surat.catatan_simpan", json::object(), tidak_berhak("mengubah", "Dokumen proyek")},
-      {{"pelaksana"}, "k3.", json::object(), ""},
-      // A register name without a row: its group's reads (a critical-path read
-      // without the site-report right the other reads need) and changes.
-      {{"logistik"}, "k3.lain_daftar", json::object(), tidak_berhak("melihat", LAP)},
-      {{"logistik"}, "k3.kritis", json::object(), ""},
-      {{"logistik"}, "mutu.lain", json::object(), tidak_berhak("mengubah", LAP)},
-      {{"logistik"}, "surat.lain_kritis", json::object(), tidak_berhak("mengubah", "Dokumen proyek")},
-      {{"pelaksana"}, "k3", json::object(), tidak_berhak("mengubah", "Pengguna dan pengaturan")},
+      // A name no row has is unknown, whatever group its name looks like
+      // and whatever rights the caller holds.
+      {{"pelaksana"}, "k3.", json::object(), "Operasi tidak dikenal: k3."},
+      {{"logistik"}, "k3.lain_daftar", json::object(), "Operasi tidak dikenal: k3.lain_daftar"},
+      {{"logistik"}, "mutu.lain", json::object(), "Operasi tidak dikenal: mutu.lain"},
+      {{"direktur"}, "surat.lain_kritis", json::object(), "Operasi tidak dikenal: surat.lain_kritis"},
+      {{"pelaksana"}, "k3", json::object(), "Operasi tidak dikenal: k3"},
       // A right on the project stands in for the certificate operations.
       {{"estimator"}, "mc.ubah", json::object(), ""},
       {{"estimator"}, "mc.status", {{"aksi", "setujui"}},
@@ -483,13 +485,13 @@ TEST_F(Lingkup, UsulTagihanMengikutiPesananAtauAlat) {
 }
 
 TEST_F(Lingkup, ProyekOperasiTanpaProyekAtauProyekKosong) {
-  auto r = proyek_operasi(db, "proyek.buka", json::object());
+  auto r = proyek_operasi(db, baris_uji("proyek.buka"), json::object());
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, std::optional<std::string>(""));
-  r = proyek_operasi(db, "kas.baca", {{"id", "kas-tidak-ada"}});
+  r = proyek_operasi(db, baris_uji("kas.baca"), {{"id", "kas-tidak-ada"}});
   ASSERT_TRUE(r);
   EXPECT_FALSE(*r);
-  r = proyek_operasi(db, "kas.baca", {{"id", "kas-kantor"}});
+  r = proyek_operasi(db, baris_uji("kas.baca"), {{"id", "kas-kantor"}});
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, std::optional<std::string>(""));
 }
@@ -722,11 +724,11 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
       {"rab.impor_periksa", false}, {"besi.impor_baca", false},  {"po.daftar", false},
       {"kas.foto", false},          {"satuan.simpan", true},     {"satuan.induk_ubah", true},
       {"item.ubah", true},          {"alat.simpan", true},       {"proyek.hapus", true},
-      {"k3.catatan_simpan", true},  {"k3.catatan_daftar", false}, {"tidak.ada", true},
+      {"k3.catatan_simpan", true},  {"k3.catatan_daftar", false},
   };
   for (const auto& k : kasus) {
     PersiapanOperasi siap;
-    auto r = periksa_operasi(db, t, k.operasi, json::object(), siap);
+    auto r = periksa_operasi(db, t, baris_uji(k.operasi), json::object(), siap);
     if (r) {
       ADD_FAILURE() << k.operasi << ": " << (r->has_value() ? "dijawab" : std::string(r->error()));
       continue;
@@ -746,7 +748,7 @@ TEST_F(Gerbang, OperasiBacaTidakDiauditOperasiUbahDiaudit) {
   for (auto op : {"besi.impor_terapkan", "rap.impor_terapkan"})
     for (const auto& k : pratinjau) {
       PersiapanOperasi siap;
-      auto r = periksa_operasi(db, t, op, k.args, siap);
+      auto r = periksa_operasi(db, t, baris_uji(op), k.args, siap);
       if (r) {
         ADD_FAILURE() << op << ": " << (r->has_value() ? "dijawab" : std::string(r->error()));
         continue;
@@ -870,9 +872,9 @@ TEST_F(Gerbang, RevisiProyekDanDaftarJejak) {
     EXPECT_EQ(*n, i);
   }
   EXPECT_FALSE(naikkan_revisi(db, "proyek-tidak-ada", "a-id", "Ani", "item.ubah"));  // foreign key
-  EXPECT_FALSE(perlu_revisi(std::optional<std::string>("proyek-aaa"), "proyek.hapus"));
-  EXPECT_FALSE(perlu_revisi(std::optional<std::string>(""), "item.ubah"));
-  EXPECT_EQ(proyek_jejak(std::nullopt, {{"id", "baru"}}, "proyek.buat"), std::optional<std::string>("baru"));
+  EXPECT_FALSE(perlu_revisi(std::optional<std::string>("proyek-aaa"), baris_uji("proyek.hapus")));
+  EXPECT_FALSE(perlu_revisi(std::optional<std::string>(""), baris_uji("item.ubah")));
+  EXPECT_EQ(proyek_jejak(std::nullopt, {{"id", "baru"}}, baris_uji("proyek.buat")), std::optional<std::string>("baru"));
 
   std::string dir = token("dir", {"direktur"});
   auto pr = jalan(dir, "proyek.revisi", {{"proyek_id", "proyek-aaa"}});

@@ -36,18 +36,12 @@ std::string_view nama_bagian(std::string_view kode) {
   return kode;
 }
 
-std::optional<SyaratHak> hak_operasi(std::string_view nama) {
-  const BarisOperasi* b = baris_operasi(nama);
-  if (!b) return aturan_tanpa_baris(nama).hak;
-  if (b->hak.bagian.empty()) return std::nullopt;
-  return b->hak;
+std::optional<SyaratHak> hak_operasi(const BarisOperasi& baris) {
+  if (baris.hak.bagian.empty()) return std::nullopt;
+  return baris.hak;
 }
 
-std::span<const SyaratHak> hak_alternatif(std::string_view nama) {
-  const BarisOperasi* b = baris_operasi(nama);
-  if (!b) return {};
-  return b->alternatif;
-}
+std::span<const SyaratHak> hak_alternatif(const BarisOperasi& baris) { return baris.alternatif; }
 
 std::string_view kata_kerja_level(char level) {
   switch (level) {

@@ -52,12 +52,11 @@ json samarkan_rahasia(const json& args) {
   return salinan;
 }
 
-Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args) {
+Bantu<IsiJejak> argumen_jejak(Db& db, const BarisOperasi& baris, const json& args) {
   // An operation whose rows hold much of what it is called with (a bill's
   // lines are stored in the bill) keeps only what it changes, with the old
   // values, as a file is kept in its own table and masked here.
-  const BarisOperasi* baris = baris_operasi(operasi);
-  if (baris && baris->jejak) return baris->jejak(db, args);
+  if (baris.jejak) return baris.jejak(db, args);
   return IsiJejak{};
 }
 
@@ -83,10 +82,9 @@ Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_v
 }
 
 std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek_panggilan,
-                                        const json& jawaban, std::string_view operasi) {
+                                        const json& jawaban, const BarisOperasi& baris) {
   if (proyek_panggilan) return proyek_panggilan;
-  const BarisOperasi* baris = baris_operasi(operasi);
-  if (baris && baris->punya(Sifat::PROYEK_BARU) && jawaban.is_object()) {
+  if (baris.punya(Sifat::PROYEK_BARU) && jawaban.is_object()) {
     auto it = jawaban.find("id");
     if (it != jawaban.end() && it->is_string()) return it->get<std::string>();
   }
@@ -94,10 +92,9 @@ std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek
 }
 
 std::optional<std::string> perlu_revisi(const std::optional<std::string>& proyek_audit,
-                                        std::string_view operasi) {
+                                        const BarisOperasi& baris) {
   if (!proyek_audit || proyek_audit->empty()) return std::nullopt;
-  const BarisOperasi* baris = baris_operasi(operasi);
-  if (baris && baris->punya(Sifat::TANPA_REVISI)) return std::nullopt;
+  if (baris.punya(Sifat::TANPA_REVISI)) return std::nullopt;
   return proyek_audit;
 }
 

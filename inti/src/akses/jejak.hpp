@@ -11,6 +11,8 @@
 
 namespace kestrova {
 
+struct BarisOperasi;
+
 // The acting user of an audit row; none writes "sistem" with a null id.
 struct PelakuJejak {
   std::string_view id;
@@ -24,7 +26,7 @@ json samarkan_rahasia(const json& args);
 // What a change's audit row keeps of its final arguments and of the record
 // before it, read before the change runs: what changes, not the whole
 // document sent again, and the old value of each thing changed.
-Bantu<IsiJejak> argumen_jejak(Db& db, std::string_view operasi, const json& args);
+Bantu<IsiJejak> argumen_jejak(Db& db, const BarisOperasi& baris, const json& args);
 
 // Writes one audit row. proyek: the audit project (none: NULL);
 // sebelum: the before-image (none: NULL), kept compact with `padat` when
@@ -36,12 +38,12 @@ Bantu<void> catat_jejak(Db& db, std::optional<PelakuJejak> pelaku, std::string_v
 // The audit project: the call's project when it has one (even ""), else the
 // new project's id for a row flagged PROYEK_BARU, else none.
 std::optional<std::string> proyek_jejak(const std::optional<std::string>& proyek_panggilan,
-                                        const json& jawaban, std::string_view operasi);
+                                        const json& jawaban, const BarisOperasi& baris);
 
 // The project whose revision a change raises: the audit project when it is
 // not empty, except for a row flagged TANPA_REVISI (a project's deletion).
 std::optional<std::string> perlu_revisi(const std::optional<std::string>& proyek_audit,
-                                        std::string_view operasi);
+                                        const BarisOperasi& baris);
 
 // Raises the project's revision by one (creating it at 1) and returns the new n.
 Bantu<int64_t> naikkan_revisi(Db& db, std::string_view proyek_id, std::string_view oleh_id,

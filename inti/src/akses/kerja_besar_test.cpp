@@ -122,9 +122,9 @@ TEST(KerjaBesar, RingkasBesiMenurutBarisPotong) {
     ASSERT_TRUE(buka_database(db));
     bench::isi_proyek(db, 0, k ? BESAR : KECIL);
     ASSERT_TRUE(kontrak_catat(db, {{"proyek_id", bench::PROYEK}, {"nomor", "HK.02/001"}, {"tanggal", "2026-01-05"}}));
-    const std::size_t tanpa = perkiraan_kerja_besar(db, "besi.ringkas", args);
+    const std::size_t tanpa = perkiraan_kerja_besar(db, *r, args);
     bench::isi_besi(db, k ? BESAR : KECIL);
-    perkiraan[k] = perkiraan_kerja_besar(db, "besi.ringkas", args);
+    perkiraan[k] = perkiraan_kerja_besar(db, *r, args);
     EXPECT_GE(perkiraan[k] - tanpa, std::size_t{10} * (k ? BESAR : KECIL) * 1024) << "its lines are counted";
     dipegang(db, *r, args);
     di[k] = dipegang(db, *r, args);

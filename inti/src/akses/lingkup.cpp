@@ -71,7 +71,7 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
   return std::unexpected(galat_db(std::string("no such table: ") + std::string(tabel)));
 }
 
-std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& args) {
+std::size_t perkiraan_kerja_besar(Db& db, const BarisOperasi& b, const json& args) {
   // A read of a project whose working set was not measured takes what the
   // largest of the mixed reads of a 50,000-item project (an open bill with
   // the estimate beside it) peaked at, near 330 MiB of the program's
@@ -79,20 +79,19 @@ std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& 
   // kerja_proyek) take their own, most of them far less, so that more of
   // them run at once.
   constexpr KerjaProyek TAK_DIUKUR{std::size_t{8} << 20, 6656};
-  const BarisOperasi* b = baris_operasi(operasi);
-  if (b && b->kerja) {
-    auto n = b->kerja(db, args);
+  if (b.kerja) {
+    auto n = b.kerja(db, args);
     return n ? *n : KERJA_TANPA_PROYEK;
   }
-  auto proyek = proyek_operasi(db, operasi, args);
+  auto proyek = proyek_operasi(db, b, args);
   if (!proyek || !*proyek || (*proyek)->empty()) return KERJA_TANPA_PROYEK;
   auto n = perkiraan_jumlah_item(db, **proyek);
   if (!n) return KERJA_TANPA_PROYEK;
-  const KerjaProyek k = b && b->kerja_proyek.per_item ? b->kerja_proyek : TAK_DIUKUR;
+  const KerjaProyek k = b.kerja_proyek.per_item ? b.kerja_proyek : TAK_DIUKUR;
   return k.dasar + static_cast<std::size_t>(std::max<int64_t>(0, *n)) * k.per_item;
 }
 
-Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,
+Bantu<std::optional<std::string>> proyek_operasi(Db& db, const BarisOperasi& baris, const json& args,
                                                  std::optional<ProyekRekaman>* dibaca) {
   auto baca = [&](std::string_view tabel, std::string_view kunci) -> Bantu<std::optional<std::string>> {
     auto r = COBA(proyek_dari_tabel(db, tabel, kunci));
@@ -107,8 +106,7 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
   if (proyek_arg && pangkas(*proyek_arg).empty()) proyek_arg.reset();
   if (pangkas(id).empty()) id.clear();
   // How the project is found is the operation's row (daftar_operasi.cpp).
-  const BarisOperasi* b = baris_operasi(operasi);
-  const LingkupProyek cara = b ? b->proyek : LingkupProyek{};
+  const LingkupProyek& cara = baris.proyek;
   switch (cara.cara) {
     case CaraProyek::argumen:
       return proyek_arg;
@@ -138,14 +136,14 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
   return cocokkan(std::move(*dari_rekaman), proyek_arg);
 }
 
-Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, std::string_view operasi, const json& args) {
+Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, const BarisOperasi& baris,
+                                     const json& args) {
   if (p.semua_proyek || !args.is_object()) return false;
   std::string ids[3];
   int n = 0;
   for (const char* kunci : {"rekening_id", "rekening_ke"})
     if (auto t = teks_opsional(args, kunci)) ids[n++] = std::string(pangkas(*t));
-  const BarisOperasi* baris = baris_operasi(operasi);
-  if (baris && baris->punya(Sifat::ID_REKENING))
+  if (baris.punya(Sifat::ID_REKENING))
     if (auto t = teks_opsional(args, "id")) ids[n++] = std::string(pangkas(*t));
   if (n == 0) return false;
   // One statement for all the names; an empty slot names no account.

@@ -15,7 +15,7 @@ namespace kestrova {
 // "Data tidak cocok dengan proyeknya." when the arguments name two
 // different projects; a database failure is the galat_db text.
 // `dibaca`, when given, receives the record's project it read on the way.
-Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operasi, const json& args,
+Bantu<std::optional<std::string>> proyek_operasi(Db& db, const BarisOperasi& baris, const json& args,
                                                  std::optional<ProyekRekaman>* dibaca = nullptr);
 
 // What the working set of a large read (operasi_baca_besar) is estimated
@@ -27,7 +27,7 @@ Bantu<std::optional<std::string>> proyek_operasi(Db& db, std::string_view operas
 // of the project's items; a read whose register row counts its own rows
 // (`kerja`: a register of movements, the journal) takes that count's.
 inline constexpr std::size_t KERJA_TANPA_PROYEK = std::size_t{128} << 20;
-std::size_t perkiraan_kerja_besar(Db& db, std::string_view operasi, const json& args);
+std::size_t perkiraan_kerja_besar(Db& db, const BarisOperasi& baris, const json& args);
 
 // The proyek_id of the row of `tabel` whose id is `id`; none without such a
 // row. `tabel` is one of the record tables the resolution knows (item,
@@ -42,7 +42,8 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
 // named (`rekening_id`, `rekening_ke`, or the `id` of a row flagged
 // ID_REKENING).
 // Company accounts belong to no project and are never outside.
-Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, std::string_view operasi, const json& args);
+Bantu<bool> rekening_di_luar_lingkup(Db& db, const ProfilPengguna& p, const BarisOperasi& baris,
+                                     const json& args);
 
 // `proyek.daftar` for this user: the estimate's list of projects, kept to
 // the projects the user may see, without `total` for users lacking proyek L.

@@ -205,10 +205,8 @@ Bantu<bool> boleh_pulihkan(Db& db, std::string_view login) {
   return profil && periksa_hak(*profil, "pengguna", 'I');
 }
 
-std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args) {
-  const BarisOperasi* baris = baris_operasi(operasi);
-  if (!baris) return std::nullopt;
-  switch (baris->gerbang) {
+std::optional<HasilOperasi> operasi_sesi(Db& db, const BarisOperasi& baris, const json& args) {
+  switch (baris.gerbang) {
     case PenanganGerbang::sesi_status: return sesi_status(db);
     case PenanganGerbang::sesi_siapkan: return sesi_siapkan(db, args);
     case PenanganGerbang::sesi_masuk: return sesi_masuk(db, args);

@@ -145,10 +145,14 @@ const Terikat& terikat() {
   static const Terikat t = [] {
     Terikat t;
     t.semua.reserve(std::size(IKATAN));
+    std::vector<PenanganGerbang> kode;
     for (const BarisOperasi& b : semua_operasi())
       for (const Ikatan& i : IKATAN)
-        if (b.gerbang == i.kode) t.semua.push_back({b.nama, i.penangan, i.giliran});
-    for (const OperasiAkses& o : t.semua) t.per_kode[static_cast<std::size_t>(baris_operasi(o.nama)->gerbang)] = &o;
+        if (b.gerbang == i.kode) {
+          t.semua.push_back({b.nama, i.penangan, i.giliran});
+          kode.push_back(i.kode);
+        }
+    for (std::size_t i = 0; i < t.semua.size(); ++i) t.per_kode[static_cast<std::size_t>(kode[i])] = &t.semua[i];
     return t;
   }();
   return t;
@@ -156,10 +160,8 @@ const Terikat& terikat() {
 
 }  // namespace
 
-const OperasiAkses* operasi_akses(std::string_view nama) {
-  const BarisOperasi* b = baris_operasi(nama);
-  if (!b) return nullptr;
-  return terikat().per_kode[static_cast<std::size_t>(b->gerbang)];
+const OperasiAkses* operasi_akses(const BarisOperasi& baris) {
+  return terikat().per_kode[static_cast<std::size_t>(baris.gerbang)];
 }
 
 std::span<const OperasiAkses> semua_operasi_akses() { return terikat().semua; }

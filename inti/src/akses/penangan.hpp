@@ -43,7 +43,7 @@ struct OperasiAkses {
 
 // The binding of `nama`'s row; none for an operation this module does not
 // answer.
-const OperasiAkses* operasi_akses(std::string_view nama);
+const OperasiAkses* operasi_akses(const BarisOperasi& baris);
 // Every operation bound here, for the test that holds them to the register
 // of operations.
 std::span<const OperasiAkses> semua_operasi_akses();

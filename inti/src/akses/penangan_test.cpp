@@ -4,6 +4,7 @@
 #include "inti/src/akses/penangan.hpp"
 #include "inti/src/akses/uji_akun.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {
@@ -17,8 +18,8 @@ struct OperasiGerbang : uji::RuangAkun {};
 TEST_F(OperasiGerbang, SetiapBarisPunyaSatuPenjawab) {
   for (const BarisOperasi& b : semua_operasi()) {
     if (b.penjawab != Penjawab::gerbang) continue;
-    const bool modul = operasi_akses(b.nama) != nullptr;
-    const bool tanpa_sesi = operasi_sesi(db, b.nama, json::object()).has_value();
+    const bool modul = operasi_akses(b) != nullptr;
+    const bool tanpa_sesi = operasi_sesi(db, b, json::object()).has_value();
     EXPECT_NE(modul, tanpa_sesi) << b.nama;
     EXPECT_EQ(tanpa_sesi, b.punya(Sifat::TANPA_SESI)) << b.nama;
   }

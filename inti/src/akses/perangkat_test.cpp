@@ -8,6 +8,7 @@
 
 #include "inti/src/akses/uji_akun.hpp"
 #include "inti/src/akses/uji_gerbang.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(Perangkat, SandiBerubahAtauNonaktifMenghapusSemuaTokenAkun) {
        true},
       {"kode pemulihan", "pemilik",
        [&] {
-         auto r = operasi_sesi(db, "sesi.pulihkan",
+         auto r = operasi_sesi(db, baris_uji("sesi.pulihkan"),
                                {{"kode", kode_pemulihan}, {"login", "pemilik"}, {"sandi", "sandi-pulih"}});
          ASSERT_TRUE(r && *r);
          kode_pemulihan = (**r)["kode_pemulihan"];

@@ -32,11 +32,11 @@ std::string_view nama_bagian(std::string_view kode);
 // The right an operation needs: none (a session is enough) or a section and
 // a level letter. bagian refers to fixed text.
 using SyaratHak = HakOperasi;
-std::optional<SyaratHak> hak_operasi(std::string_view nama);
+std::optional<SyaratHak> hak_operasi(const BarisOperasi& baris);
 
 // Alternative rights of an operation, tried in order before its requirement;
 // empty when it has none.
-std::span<const SyaratHak> hak_alternatif(std::string_view nama);
+std::span<const SyaratHak> hak_alternatif(const BarisOperasi& baris);
 
 // "melihat", "mengubah", "menyetujui" for L, I, S.
 std::string_view kata_kerja_level(char level);

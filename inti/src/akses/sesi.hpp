@@ -71,7 +71,7 @@ Bantu<long long> hitung_pengguna(Db& db);
 // The operations answered without a session whose row names one of this
 // module's handlers (status, first run, sign-in, reset with the recovery
 // code). Any other name: none, and nothing is touched.
-std::optional<HasilOperasi> operasi_sesi(Db& db, std::string_view operasi, const json& args);
+std::optional<HasilOperasi> operasi_sesi(Db& db, const BarisOperasi& baris, const json& args);
 
 // The password login and the reset with the recovery code, each in three
 // steps around its Argon2 work, so that a caller holding the connection for

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "inti/src/akses/uji_akun.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {
@@ -209,12 +210,12 @@ TEST(SesiKodePemulihan, BentukDanAbjad) {
 using SesiAwal = RuangAkun;
 
 TEST_F(SesiAwal, SiapkanSekaliSaja) {
-  EXPECT_EQ(**operasi_sesi(db, "sesi.status", json::object()),
+  EXPECT_EQ(**operasi_sesi(db, baris_uji("sesi.status"), json::object()),
             (json{{"ada_pengguna", false}, {"versi", "1.1.0"}}));
-  EXPECT_FALSE(operasi_sesi(db, "sesi.saya", json::object()));
-  EXPECT_FALSE(operasi_sesi(db, "Sesi.status", json::object()));
+  EXPECT_FALSE(operasi_sesi(db, baris_uji("sesi.saya"), json::object()));
+  EXPECT_FALSE(baris_operasi("Sesi.status"));
 
-  auto r = operasi_sesi(db, "sesi.siapkan",
+  auto r = operasi_sesi(db, baris_uji("sesi.siapkan"),
                         json{{"nama", "  Ibu Pemilik "}, {"login", " PEMILIK "}, {"sandi", " rahasia "}});
   ASSERT_TRUE(r && *r) << r->error();
   const json& j = **r;
@@ -242,9 +243,9 @@ TEST_F(SesiAwal, SiapkanSekaliSaja) {
   EXPECT_TRUE(masuk("pemilik", " rahasia "));
   EXPECT_FALSE(masuk("pemilik", "rahasia"));
 
-  EXPECT_EQ((**operasi_sesi(db, "sesi.status", json::object()))["ada_pengguna"], true);
+  EXPECT_EQ((**operasi_sesi(db, baris_uji("sesi.status"), json::object()))["ada_pengguna"], true);
   // Refused before any argument is read.
-  auto lagi = operasi_sesi(db, "sesi.siapkan", json::object());
+  auto lagi = operasi_sesi(db, baris_uji("sesi.siapkan"), json::object());
   ASSERT_TRUE(lagi);
   EXPECT_EQ(lagi->error(), "Akun pemilik sudah dibuat. Silakan masuk.");
   EXPECT_EQ(hitung("SELECT count(*) FROM pengguna"), 1);
@@ -264,7 +265,7 @@ TEST_F(SesiAwal, SiapkanMenolakIsianBuruk) {
       {{{"nama", "Ibu"}, {"login", "pemilik"}}, "Kata sandi minimal 6 karakter."},
   };
   for (const auto& k : kasus) {
-    auto r = operasi_sesi(db, "sesi.siapkan", k.args);
+    auto r = operasi_sesi(db, baris_uji("sesi.siapkan"), k.args);
     ASSERT_TRUE(r);
     ASSERT_FALSE(*r) << k.args.dump();
     EXPECT_EQ(r->error(), k.galat) << k.args.dump();
@@ -276,7 +277,7 @@ TEST_F(SesiAwal, SiapkanMenolakIsianBuruk) {
 TEST_F(SesiAwal, SiapkanGagalDiTengahTidakMeninggalkanSisa) {
   // Without the owner's second role the memberships fail after the user row.
   ASSERT_TRUE(db.ubah("DELETE FROM peran WHERE kode = 'pm'"));
-  auto r = operasi_sesi(db, "sesi.siapkan", json{{"nama", "Ibu"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
+  auto r = operasi_sesi(db, baris_uji("sesi.siapkan"), json{{"nama", "Ibu"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
   ASSERT_TRUE(r);
   ASSERT_FALSE(*r);
   EXPECT_TRUE(r->error().starts_with("Galat database: ")) << r->error();
@@ -288,12 +289,12 @@ TEST_F(SesiAwal, SiapkanGagalDiTengahTidakMeninggalkanSisa) {
 
 TEST_F(SesiAwal, PersetujuanEulaHanyaDariTeks) {
   json dasar = {{"nama", "Ibu"}, {"login", "pemilik"}, {"sandi", "rahasia1"}, {"setuju_eula", true}};
-  ASSERT_TRUE(*operasi_sesi(db, "sesi.siapkan", dasar));
+  ASSERT_TRUE(*operasi_sesi(db, baris_uji("sesi.siapkan"), dasar));
   EXPECT_EQ(hitung("SELECT count(*) FROM meta WHERE k = 'eula'"), 0);
 
   uji::RuangAkun::SetUp();  // a second, fresh workspace
   dasar["setuju_eula"] = "1.1.0";
-  ASSERT_TRUE(*operasi_sesi(db, "sesi.siapkan", dasar));
+  ASSERT_TRUE(*operasi_sesi(db, baris_uji("sesi.siapkan"), dasar));
   EXPECT_EQ(**db.nilai<std::string>("SELECT v FROM meta WHERE k = 'eula'"), "1.1.0");
 }
 
@@ -345,7 +346,7 @@ TEST_F(SesiMasuk, PulihkanDenganKodeLaluKodeBerganti) {
   // Lower case, spaces instead of hyphens, surrounding blanks: all accepted.
   std::string ketik;
   for (char c : kode_pemulihan) ketik += c == '-' ? ' ' : static_cast<char>(std::tolower(c));
-  auto r = operasi_sesi(db, "sesi.pulihkan", json{{"kode", "  " + ketik + " "}, {"login", " Pemilik"}, {"sandi", "baru-sekali"}});
+  auto r = operasi_sesi(db, baris_uji("sesi.pulihkan"), json{{"kode", "  " + ketik + " "}, {"login", " Pemilik"}, {"sandi", "baru-sekali"}});
   ASSERT_TRUE(r && *r) << r->error();
   std::string kode_baru = (**r)["kode_pemulihan"];
   EXPECT_EQ((**r)["ok"], true);
@@ -356,12 +357,12 @@ TEST_F(SesiMasuk, PulihkanDenganKodeLaluKodeBerganti) {
   EXPECT_FALSE(masuk("pemilik", "rahasia1"));
   EXPECT_TRUE(masuk("pemilik", "baru-sekali"));
 
-  auto lama = operasi_sesi(db, "sesi.pulihkan", json{{"kode", kode_pemulihan}, {"login", "pemilik"}, {"sandi", "lagi-lagi"}});
+  auto lama = operasi_sesi(db, baris_uji("sesi.pulihkan"), json{{"kode", kode_pemulihan}, {"login", "pemilik"}, {"sandi", "lagi-lagi"}});
   EXPECT_EQ(lama->error(), "Kode pemulihan salah.");
   std::string tanpa;
   for (char c : kode_baru)
     if (c != '-') tanpa += c;
-  EXPECT_TRUE(*operasi_sesi(db, "sesi.pulihkan", json{{"kode", tanpa}, {"login", "pemilik"}, {"sandi", "lagi-lagi"}}));
+  EXPECT_TRUE(*operasi_sesi(db, baris_uji("sesi.pulihkan"), json{{"kode", tanpa}, {"login", "pemilik"}, {"sandi", "lagi-lagi"}}));
   EXPECT_EQ(hitung("SELECT count(*) FROM jejak WHERE operasi = 'sesi.pulihkan'"), 2);
   auto data = *db.nilai<std::string>("SELECT data FROM jejak WHERE operasi = 'sesi.pulihkan' LIMIT 1");
   EXPECT_EQ(json::parse(*data), (json{{"login", "pemilik"}}));
@@ -388,7 +389,7 @@ TEST_F(SesiMasuk, PulihkanDitolak) {
       {kode_pemulihan, "pemilik", "12345", "Kata sandi minimal 6 karakter."},
   };
   for (const auto& k : kasus) {
-    auto r = operasi_sesi(db, "sesi.pulihkan", json{{"kode", k.kode}, {"login", k.login}, {"sandi", k.sandi}});
+    auto r = operasi_sesi(db, baris_uji("sesi.pulihkan"), json{{"kode", k.kode}, {"login", k.login}, {"sandi", k.sandi}});
     ASSERT_TRUE(r);
     ASSERT_FALSE(*r) << k.kode << " " << k.login;
     EXPECT_EQ(r->error(), k.galat) << k.kode << " " << k.login;
@@ -397,7 +398,7 @@ TEST_F(SesiMasuk, PulihkanDitolak) {
   EXPECT_TRUE(masuk("pemilik", "rahasia1"));
 
   ASSERT_TRUE(db.ubah("DELETE FROM meta WHERE k = 'pemulihan'"));
-  auto r = operasi_sesi(db, "sesi.pulihkan", json{{"kode", kode_pemulihan}, {"login", "pemilik"}, {"sandi", "baru1234"}});
+  auto r = operasi_sesi(db, baris_uji("sesi.pulihkan"), json{{"kode", kode_pemulihan}, {"login", "pemilik"}, {"sandi", "baru1234"}});
   EXPECT_EQ(r->error(), "Kode pemulihan salah.");
 }
 

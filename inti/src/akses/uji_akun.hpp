@@ -9,6 +9,7 @@
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "inti/src/lib/tanggal.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova::uji {
 
@@ -32,7 +33,7 @@ struct RuangAkun : ::testing::Test {
 
   // The owner "pemilik" / "rahasia1".
   void siapkan_pemilik() {
-    auto r = operasi_sesi(db, "sesi.siapkan",
+    auto r = operasi_sesi(db, baris_uji("sesi.siapkan"),
                           json{{"nama", "Ibu Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
     ASSERT_TRUE(r && *r) << (r ? r->error() : "tidak dijawab");
     pemilik_id = (**r)["pengguna"]["id"];
@@ -51,7 +52,7 @@ struct RuangAkun : ::testing::Test {
   }
 
   HasilOperasi masuk(const std::string& login, const std::string& sandi) {
-    auto r = operasi_sesi(db, "sesi.masuk", json{{"login", login}, {"sandi", sandi}});
+    auto r = operasi_sesi(db, baris_uji("sesi.masuk"), json{{"login", login}, {"sandi", sandi}});
     return r ? *r : galat_pesan("tidak dijawab");
   }
 

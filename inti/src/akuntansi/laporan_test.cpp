@@ -5,6 +5,7 @@
 
 #include "inti/src/akses/lingkup.hpp"
 #include "inti/src/akuntansi/uji_akuntansi.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova::uji {
 namespace {
@@ -315,10 +316,10 @@ TEST_F(Laporan, RugiDanGalatSusunan) {
 
 TEST_F(Laporan, GerbangMembacaProyekJurnal) {
   jurnal("j-p2", "2026-01-20", json::array(), {{"proyek_id", "p2"}});
-  auto r = proyek_operasi(db, "akun.jurnal_batal", {{"id", "j-p2"}});
+  auto r = proyek_operasi(db, baris_uji("akun.jurnal_batal"), {{"id", "j-p2"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(*r, std::optional<std::string>("p2"));
-  r = proyek_operasi(db, "akun.jurnal_batal", {{"id", "j-1"}});
+  r = proyek_operasi(db, baris_uji("akun.jurnal_batal"), {{"id", "j-1"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(*r, std::optional<std::string>(""));
 }

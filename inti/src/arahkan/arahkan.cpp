@@ -61,12 +61,10 @@ Bantu<std::optional<std::string>> proyek_terkunci(Db& db, std::string_view tabel
 
 }  // namespace
 
-Bantu<void> periksa_kunci_kontrak(Db& db, std::string_view nama, const json& args,
+Bantu<void> periksa_kunci_kontrak(Db& db, const BarisOperasi& baris, const json& args,
                                   const std::optional<ProyekRekaman>* rekaman) {
-  const BarisOperasi* baris = baris_operasi(nama);
-  if (!baris) return {};
   std::optional<std::string> proyek;
-  switch (baris->kunci) {
+  switch (baris.kunci) {
     case Kunci::tidak:
       return {};
     case Kunci::arg_proyek:
@@ -115,39 +113,40 @@ HasilJawaban jawaban_teks(Db& db, const BarisOperasi& e, const json& args) {
   return HasilJawaban(std::move(*r));
 }
 
-// The row's handler, once the numbers of the call are known to be within
-// their bounds and the contract lock has let it through.
-HasilOperasi arahkan_tabel(Db& db, std::string_view nama, const json& args) {
-  const BarisOperasi* baris = baris_operasi(nama);
-  if (baris && baris->penangan) return baris->penangan(db, args);
+HasilOperasi tidak_dikenal(std::string_view nama) {
   std::string s = "Operasi tidak dikenal: ";
   s += nama;
   return std::unexpected(std::move(s));
 }
 
-// Any reply kind of the row, the same way.
-HasilJawaban jawab(Db& db, std::string_view nama, const json& args) {
-  const BarisOperasi* baris = baris_operasi(nama);
-  if (baris && baris->urut) return HasilJawaban(baris->urut(db, args));
-  if (baris && baris->teks) return jawaban_teks(db, *baris, args);
-  return arahkan_tabel(db, nama, args);
+// The row's handler, once the numbers of the call are known to be within
+// their bounds and the contract lock has let it through.
+HasilOperasi arahkan_tabel(Db& db, const BarisOperasi& baris, const json& args) {
+  if (baris.penangan) return baris.penangan(db, args);
+  return tidak_dikenal(baris.nama);
 }
 
 }  // namespace
 
-bool balasan_berjatah(std::string_view nama) {
-  const BarisOperasi* b = baris_operasi(nama);
-  return b && b->teks && b->ukuran;
+bool balasan_berjatah(const BarisOperasi& baris) { return baris.teks && baris.ukuran; }
+
+// Any reply kind of the row, the same way.
+HasilJawaban arahkan_jawaban_gerbang(Db& db, const BarisOperasi& baris, const json& args) {
+  if (baris.urut) return HasilJawaban(baris.urut(db, args));
+  if (baris.teks) return jawaban_teks(db, baris, args);
+  return arahkan_tabel(db, baris, args);
 }
 
-HasilJawaban arahkan_jawaban_gerbang(Db& db, std::string_view nama, const json& args) {
-  return jawab(db, nama, args);
+HasilOperasi arahkan_operasi(Db& db, const BarisOperasi& baris, const json& args) {
+  if (auto b = periksa_batas_angka(args); !b) return galat_pesan(b.error());
+  if (auto k = periksa_kunci_kontrak(db, baris, args); !k) return galat_pesan(k.error());
+  return arahkan_tabel(db, baris, args);
 }
 
 HasilOperasi arahkan_operasi(Db& db, std::string_view nama, const json& args) {
-  if (auto b = periksa_batas_angka(args); !b) return galat_pesan(b.error());
-  if (auto k = periksa_kunci_kontrak(db, nama, args); !k) return galat_pesan(k.error());
-  return arahkan_tabel(db, nama, args);
+  const BarisOperasi* baris = baris_operasi(nama);
+  if (!baris) return tidak_dikenal(nama);
+  return arahkan_operasi(db, *baris, args);
 }
 
 }  // namespace kestrova

@@ -342,8 +342,8 @@ TEST_F(Arahkan, UnduhanBesarMengambilJatahAtauMenunggu) {
   auto k = arahkan_operasi(db, "dokumen.unggah", a);
   ASSERT_TRUE(b && k);
   const json id_besar = {{"id", (*b)["id"]}}, id_kecil = {{"id", (*k)["id"]}};
-  EXPECT_TRUE(balasan_berjatah("dokumen.unduh"));
-  EXPECT_FALSE(balasan_berjatah("proyek.hitung"));
+  EXPECT_TRUE(balasan_berjatah(baris_uji("dokumen.unduh")));
+  EXPECT_FALSE(balasan_berjatah(baris_uji("proyek.hitung")));
   const size_t n = base64_enkode(besar).size();
   atur_anggaran_balasan(n + 100);
   {
@@ -414,7 +414,7 @@ TEST_F(Arahkan, UnggahanDibacaSebelumGiliran) {
     SCOPED_TRACE(k.operasi + " " + k.args.dump());
     auto langsung = arahkan_operasi(db, k.operasi, k.args);
     json args = k.args;
-    Titipan t = baca_unggahan_dulu(k.operasi, args, true);
+    Titipan t = baca_unggahan_dulu(baris_uji(k.operasi), args, true);
     EXPECT_NE(args["isi"], k.args["isi"]) << "not read before the turn";
     auto titip = arahkan_operasi(db, k.operasi, args);
     ASSERT_EQ(bool(langsung), bool(titip));
@@ -424,7 +424,7 @@ TEST_F(Arahkan, UnggahanDibacaSebelumGiliran) {
       EXPECT_EQ(langsung.error(), titip.error());
   }
   json tanpa_sesi = kasus[0].args;
-  Titipan t = baca_unggahan_dulu("rab.impor_baca", tanpa_sesi, false);
+  Titipan t = baca_unggahan_dulu(baris_uji("rab.impor_baca"), tanpa_sesi, false);
   EXPECT_EQ(tanpa_sesi, kasus[0].args);
   json palsu = {{"proyek_id", "p-tawar"}, {"isi", "titipan:" + std::string(36, '0')}};
   EXPECT_EQ(arahkan_operasi(db, "rab.impor_baca", palsu).error(), "Isi file tidak valid.");

@@ -72,12 +72,6 @@ namespace {
 // of a different shape. The argument is checked first, so a missing one is
 // refused the same way whether or not the module is built.
 
-HasilOperasi adaptor_proyek_hitung(Db& db, const json& args) {
-  auto id = teks_wajib(args, "id", "Proyek");
-  if (!id) return galat_pesan(id.error());
-  return hitung_rab(db, *id);
-}
-
 HasilOperasi adaptor_lapangan_tukang(Db& db, const json& args) {
   auto proyek = teks_wajib(args, "proyek_id", "Proyek");
   if (!proyek) return galat_pesan(proyek.error());
@@ -214,7 +208,7 @@ constexpr BarisOperasi BARIS[] = {
     // The gate keeps this handler's list to the caller's projects.
     op("proyek.daftar", daftar_proyek, {.hak = BEBAS, .sifat = Sifat::BACA_LURING,
                                         .gerbang = PenanganGerbang::proyek_daftar}),
-    op("proyek.hitung", adaptor_proyek_hitung,
+    op("proyek.hitung", proyek_hitung,
        {.teks = proyek_hitung_teks, .kerja_proyek = kerja(8, 960), .hak = {"proyek", 'L'}, .proyek = id_sendiri(),
         .sifat = Sifat::BACA_BESAR}),
     op("proyek.revisi", nullptr,
@@ -419,71 +413,69 @@ constexpr BarisOperasi BARIS[] = {
     op("lapangan.tukang_simpan", lapangan_tukang_simpan, {.hak = {"absensi", 'I'}, .sifat = Sifat::OLEH_ID}),
     op("k3.bulanan", k3_bulanan, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("k3.catatan_daftar", aksi_register<"k3", "catatan_daftar">,
-       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("k3.catatan_simpan", aksi_register<"k3", "catatan_simpan">,
-       {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
     op("k3.catatan_status", aksi_register<"k3", "catatan_status">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("k3.catatan_hapus", aksi_register<"k3", "catatan_hapus">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("k3.berkas_tambah", aksi_register<"k3", "berkas_tambah">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
     op("k3.berkas_unduh", aksi_register<"k3", "berkas_unduh">,
-       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN,
-        .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("k3.berkas_hapus", aksi_register<"k3", "berkas_hapus">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
     op("mutu.catatan_daftar", aksi_register<"mutu", "catatan_daftar">,
-       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("mutu.catatan_simpan", aksi_register<"mutu", "catatan_simpan">,
-       {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
     op("mutu.catatan_status", aksi_register<"mutu", "catatan_status">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("mutu.catatan_hapus", aksi_register<"mutu", "catatan_hapus">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("mutu.berkas_tambah", aksi_register<"mutu", "berkas_tambah">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
     op("mutu.berkas_unduh", aksi_register<"mutu", "berkas_unduh">,
-       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN,
-        .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("mutu.berkas_hapus", aksi_register<"mutu", "berkas_hapus">,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
-    op("mutu.rekap", mutu_rekap, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
+    op("mutu.rekap", mutu_rekap, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("mutu.rencana_daftar", mutu_rencana_daftar,
-       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN, .penjawab = Penjawab::catatan}),
+       {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("mutu.rencana_simpan", mutu_rencana_simpan,
-       {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("mutu_rencana", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("mutu_rencana", "id")}),
     op("mutu.rencana_hapus", mutu_rencana_hapus,
-       {.hak = {"lapangan", 'I'}, .proyek = rekaman("mutu_rencana", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"lapangan", 'I'}, .proyek = rekaman("mutu_rencana", "id")}),
     op("scm.kritis", scm_kritis, {.hak = {"jadwal", 'L'}}),
     op("scm.catatan_daftar", aksi_register<"scm", "catatan_daftar">,
-       {.hak = {"jadwal", 'L'}, .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'L'}}),
     op("scm.catatan_simpan", aksi_register<"scm", "catatan_simpan">,
-       {.hak = {"jadwal", 'I'}, .proyek = baru_atau_rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
     op("scm.catatan_status", aksi_register<"scm", "catatan_status">,
-       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("scm.catatan_hapus", aksi_register<"scm", "catatan_hapus">,
-       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("scm.berkas_tambah", aksi_register<"scm", "berkas_tambah">,
-       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "catatan_id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
     op("scm.berkas_unduh", aksi_register<"scm", "berkas_unduh">,
-       {.hak = {"jadwal", 'L'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'L'}, .proyek = rekaman("catatan_berkas", "id")}),
     op("scm.berkas_hapus", aksi_register<"scm", "berkas_hapus">,
-       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
     op("surat.catatan_daftar", aksi_register<"surat", "catatan_daftar">,
-       {.hak = {"dokumen", 'L'}, .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'L'}}),
     op("surat.catatan_simpan", aksi_register<"surat", "catatan_simpan">,
-       {.hak = {"dokumen", 'I'}, .proyek = baru_atau_rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
     op("surat.catatan_status", aksi_register<"surat", "catatan_status">,
-       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("surat.catatan_hapus", aksi_register<"surat", "catatan_hapus">,
-       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "id")}),
     op("surat.berkas_tambah", aksi_register<"surat", "berkas_tambah">,
-       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "catatan_id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
     op("surat.berkas_unduh", aksi_register<"surat", "berkas_unduh">,
-       {.hak = {"dokumen", 'L'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'L'}, .proyek = rekaman("catatan_berkas", "id")}),
     op("surat.berkas_hapus", aksi_register<"surat", "berkas_hapus">,
-       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan_berkas", "id"), .penjawab = Penjawab::catatan}),
+       {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
 
     // ---- Quantity certificates
     op("mc.baca", mc_baca,
@@ -832,7 +824,7 @@ static_assert(tanpa_kembar(), "every operation name has one row");
 // the row's `gerbang` or `server`).
 constexpr bool penangan_sesuai() {
   for (const auto& b : BARIS) {
-    bool di_sini = b.penjawab == Penjawab::mesin || b.penjawab == Penjawab::catatan;
+    bool di_sini = b.penjawab == Penjawab::mesin;
     if (di_sini != (b.penangan != nullptr)) return false;
     if (b.ukuran && !b.teks) return false;
   }
@@ -883,26 +875,6 @@ const BarisOperasi* baris_operasi(std::string_view nama) {
 std::span<const BarisOperasi> semua_operasi() { return BARIS; }
 
 bool grup_jendela(std::string_view nama) { return nama.starts_with(GRUP_JENDELA); }
-
-AturanTanpaBaris aturan_tanpa_baris(std::string_view nama) {
-  auto titik = nama.find('.');
-  if (titik == std::string_view::npos) return {HakOperasi{"pengguna", 'I'}};
-  std::string_view grup = nama.substr(0, titik);
-  std::string_view aksi = nama.substr(titik + 1);
-  const bool baca_dasar = (aksi.size() >= 6 && aksi.ends_with("daftar")) || aksi == "rekap" || aksi == "bulanan" ||
-                          aksi == "berkas_unduh";
-  // A critical-path read is free as the other reads are, without the
-  // site-report right the other reads of the safety and quality registers
-  // need.
-  const bool baca = baca_dasar || aksi == "kritis";
-  if (grup == "k3" || grup == "mutu") {
-    if (!baca) return {HakOperasi{"lapangan", 'I'}};
-    return {std::nullopt, baca_dasar};
-  }
-  if (grup == "scm") return {HakOperasi{"jadwal", baca ? 'L' : 'I'}};
-  if (grup == "surat") return {HakOperasi{"dokumen", baca ? 'L' : 'I'}};
-  return {HakOperasi{"pengguna", 'I'}};
-}
 
 namespace {
 json nama_bersifat(uint32_t sifat) {

@@ -204,7 +204,6 @@ enum class PenanganGerbang : uint8_t {
 // Who answers the operation.
 enum class Penjawab : uint8_t {
   mesin,    // the dispatch's handler of the row
-  catatan,  // a register action (safety, meetings, letters, quality), also a handler of the row
   gerbang,  // the gate itself (sessions, accounts, audit, revisions), by the row's `gerbang`
   server,   // the server layer (office mode), by the row's `server`
   jendela,  // the program window's own operations, by the row's `server`
@@ -322,18 +321,6 @@ json nama_operasi_besar();
 json nama_baca_luring();
 json sebutan_operasi();
 json antre_luring();
-
-// A name no row has, of one of the register groups (k3, mutu, scm, surat),
-// is refused as that group's actions are: reads free (k3, mutu) or under
-// the section's L, anything else under its I; any other name without a row
-// needs the users' right. `hak` none: no right is needed.
-struct AturanTanpaBaris {
-  std::optional<HakOperasi> hak;
-  // A read of the safety or quality register: needs a right on the site
-  // reports too (as BACA_REGISTER_LAPANGAN).
-  bool baca_lapangan = false;
-};
-AturanTanpaBaris aturan_tanpa_baris(std::string_view nama);
 
 // Whether `nama` is of the program window's own group, with a row or not:
 // the window answers every name of it, an unknown one too.

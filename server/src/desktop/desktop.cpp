@@ -308,9 +308,8 @@ std::vector<std::string_view> nama_operasi_desktop() {
   return nama;
 }
 
-Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k) {
-  const BarisOperasi* b = baris_operasi(nama);
-  if (const OperasiDesktop* o = b ? ikatan_desktop(*b) : nullptr) return o->penangan(args, k);
+Jawaban operasi_desktop(const BarisOperasi& baris, const json& args, KeadaanServer& k) {
+  if (const OperasiDesktop* o = ikatan_desktop(baris)) return o->penangan(args, k);
   return jawab_galat_tetap(404, "Operasi tidak dikenal.");
 }
 

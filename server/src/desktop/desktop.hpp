@@ -11,9 +11,9 @@
 
 namespace kestrova {
 
-// The window's operation `nama` (a name of its group: one no row binds here
-// is unknown).
-Jawaban operasi_desktop(std::string_view nama, const json& args, KeadaanServer& k);
+// The window's operation of a row of its group (one not bound here is
+// unknown).
+Jawaban operasi_desktop(const BarisOperasi& baris, const json& args, KeadaanServer& k);
 // The names of the rows bound to a handler here, for the test that holds
 // them to the register's rows.
 std::vector<std::string_view> nama_operasi_desktop();

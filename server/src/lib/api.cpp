@@ -334,9 +334,9 @@ std::optional<Jawaban> cek_pengelola(KeadaanServer& k, std::string_view token,
 
 // ---- reads beside the writer ------------------------------------------------------
 
-static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::string_view nama, const json& args,
+static bool jalankan_baca(KeadaanServer& k, const std::string& token, const BarisOperasi& baris, const json& args,
                           HasilJawaban& hasil) {
-  if (!operasi_hanya_baca(nama) || !k.pembaca.ada()) return false;
+  if (!operasi_hanya_baca(baris) || !k.pembaca.ada()) return false;
   // The session's last use is the one write of a read, and only once a
   // minute. On the reader the call runs at once when it is not due; when it
   // is, the reader is let go, the use is written in a turn on the writer
@@ -345,11 +345,11 @@ static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::strin
   bool menulis = false, perlu = false;
   std::optional<int64_t> tanpa_revisi;
   auto baca = [&](Db& db) {
-    hasil = jalankan_operasi_jawaban(db, token, nama, args, tanpa_revisi);
+    hasil = jalankan_operasi_jawaban(db, token, baris, args, tanpa_revisi);
     menulis = db.ambil_tulis_ditolak();
     // The pages a large read went through stay with its reader otherwise,
     // on each of the readers in turn.
-    if (operasi_baca_besar(nama)) db.lepas_cache();
+    if (operasi_baca_besar(baris)) db.lepas_cache();
   };
   if (!k.pembaca.jalankan([&](Db& db) {
         perlu = sesi_perlu_dicatat(db, token).value_or(true);
@@ -370,16 +370,8 @@ static bool jalankan_baca(KeadaanServer& k, const std::string& token, std::strin
 
 // ---- the handler -------------------------------------------------------------------
 
-static bool operasi_masuk(std::string_view nama) {
-  const BarisOperasi* b = baris_operasi(nama);
-  return b && b->punya(Sifat::MASUK);
-}
-
 // The sign-in with a password (the other sign-in is with the recovery code).
-static bool masuk_dengan_sandi(std::string_view nama) {
-  const BarisOperasi* b = baris_operasi(nama);
-  return b && b->gerbang == PenanganGerbang::sesi_masuk;
-}
+static bool masuk_dengan_sandi(const BarisOperasi& baris) { return baris.gerbang == PenanganGerbang::sesi_masuk; }
 
 static Jawaban jawab_terkunci(const TabelGagalMasuk::Tolak& t) {
   const std::string menit = std::to_string((t.sisa_detik + 59) / 60);
@@ -480,12 +472,12 @@ static std::string kuki_perangkat(const std::string& baru, const std::vector<std
 // the code may reset it, else the one entry of every other name. From the
 // window, none: whoever sits at the server computer is never locked out
 // there.
-static Bantu<KunciMasuk> kunci_percobaan(KeadaanServer& k, bool desktop, std::string_view nama, const json& args,
-                                         const std::vector<std::string>& perangkat) {
+static Bantu<KunciMasuk> kunci_percobaan(KeadaanServer& k, bool desktop, const BarisOperasi& baris,
+                                         const json& args, const std::vector<std::string>& perangkat) {
   if (desktop) return KunciMasuk{};
   const std::string login = teks_opsional(args, "login").value_or("");
   const std::string kunci = kunci_akun(normal_login(login));
-  if (masuk_dengan_sandi(nama)) {
+  if (masuk_dengan_sandi(baris)) {
     Bantu<std::optional<std::string>> dikenal = std::optional<std::string>{};
     if (!perangkat.empty()) k.giliran_db.jalankan([&] { dikenal = perangkat_dikenal(k.db, perangkat, login); });
     if (!dikenal) return std::unexpected(dikenal.error());
@@ -546,11 +538,11 @@ static auto dengan_jatah_argon2(F kerja) {
 // A login operation run here, in two turns on the connection with its
 // Argon2 work between them, so that a burst of logins never holds up
 // another user's call. The attempt is counted before anything runs.
-static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desktop, std::string_view nama,
+static Jawaban jawab_masuk(KeadaanServer& k, const std::string& klien, bool desktop, const BarisOperasi& baris,
                            const json& args, const Kepala& header) {
-  const bool sandi = masuk_dengan_sandi(nama);
+  const bool sandi = masuk_dengan_sandi(baris);
   const std::vector<std::string> perangkat = desktop ? std::vector<std::string>() : token_perangkat(header);
-  auto akun = kunci_percobaan(k, desktop, nama, args, perangkat);
+  auto akun = kunci_percobaan(k, desktop, baris, args, perangkat);
   if (!akun) return jawab_galat(422, std::move(akun.error()));
   TabelGagalMasuk::Percobaan p = percobaan_masuk(klien, desktop, args, std::move(*akun));
   if (auto t = k.gagal_masuk.mulai(p, TabelGagalMasuk::Jam::now())) return jawab_terkunci(*t);
@@ -635,8 +627,12 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   std::string klien = dari.value_or(baca_ip(ip_peer).value_or(ip_peer));
   bool lokal = r.desktop && ip_loopback(klien);
 
+  // The operation's row, looked up once: what every step below asks of the
+  // operation is read from it. None for a name no row has.
+  const BarisOperasi* baris = baris_operasi(nama);
+
   // A sign-in from an address locked for its guesses (a forwarded login is counted by the office server).
-  bool masuk = operasi_masuk(nama);
+  const bool masuk = baris && baris->punya(Sifat::MASUK);
   if (masuk) {
     // Counted on the proxy's own address, one guesser would lock out
     // everyone behind it.
@@ -651,14 +647,14 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // Where it is served: an operation of the window on this computer is
   // refused from anywhere else, a name of the window's group that no row
   // has too (the office-client setting in the words of its own page).
-  const BarisOperasi* baris = baris_operasi(nama);
   const bool jendela = baris ? baris->penjawab == Penjawab::jendela : grup_jendela(nama);
   if ((baris ? baris->tempat == Tempat::jendela : jendela) && !lokal)
     return jawab_galat_tetap(403, jendela ? "Hanya dari aplikasi di komputer ini."
                                           : "Hanya dari jendela aplikasi di komputer ini.");
 
   // The office-server operations.
-  if (auto j = operasi_server(r, lokal, nama, args, token.value_or(""))) return std::move(*j);
+  if (baris)
+    if (auto j = operasi_server(r, lokal, *baris, args, token.value_or(""))) return std::move(*j);
 
   // The window's own operations.
   if (jendela) {
@@ -673,27 +669,34 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
               "Cadangan & pemulihan hanya oleh pemilik/direktur (hak ubah Pengguna dan pengaturan)."))
         return std::move(*j);
     }
-    if (!k.operasi_desktop) return jawab_galat_tetap(404, "Operasi tidak dikenal.");
-    return k.operasi_desktop(nama, args, k);
+    if (!baris || !k.operasi_desktop) return jawab_galat_tetap(404, "Operasi tidak dikenal.");
+    return k.operasi_desktop(*baris, args, k);
   }
 
   // Anything else, from a window that is a client of an office server, is
   // that server's to answer.
-  if (!alamat_kantor.empty()) return teruskan_operasi(k, nama, token.value_or(""), badan_asli);
+  if (!alamat_kantor.empty()) return teruskan_operasi(k, nama, masuk, token.value_or(""), badan_asli);
+
+  // A name no row has is refused as unknown once its session is found good.
+  if (!baris) {
+    HasilJawaban hasil;
+    k.giliran_db.jalankan([&] { hasil = tolak_operasi_tanpa_baris(k.db, token.value_or(""), nama); });
+    return amplop(std::move(hasil), std::nullopt);
+  }
 
   // A sign-in, counted as it starts.
-  if (masuk) return jawab_masuk(k, klien, r.desktop, nama, args, header);
+  if (masuk) return jawab_masuk(k, klien, r.desktop, *baris, args, header);
 
   // An upload to parse is read now, outside the turn, so that reading a
   // large file never holds up another user's call; and only for a session
   // that is open, so that no one without an account makes the server read.
   bool sesi_sah = false;
-  if (token && !token->empty() && ada_unggahan_dibaca_dulu(nama, args))
+  if (token && !token->empty() && ada_unggahan_dibaca_dulu(*baris, args))
     k.giliran_db.jalankan([&] {
       auto s = sesi_berlaku(k.db, *token);
       sesi_sah = s && *s;
     });
-  Titipan unggahan = baca_unggahan_dulu(nama, args, sesi_sah);
+  Titipan unggahan = baca_unggahan_dulu(*baris, args, sesi_sah);
 
   // The gate: an operation that only reads on a reader of its own,
   // anything else (and a read that tried to write after all) in this
@@ -704,11 +707,11 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
   // A large read runs when the budget of large working sets has room, and
   // waits in line otherwise; its share goes back once its reply is made.
   JatahBalasan kerja;
-  if (k.pembaca.ada() && operasi_baca_besar(nama) && operasi_hanya_baca(nama)) {
+  if (k.pembaca.ada() && operasi_baca_besar(*baris) && operasi_hanya_baca(*baris)) {
     // Its share is the working set it is estimated to come to, counted on
     // a reader for the moment of one count.
     std::size_t perlu = KERJA_TANPA_PROYEK;
-    k.pembaca.jalankan([&](Db& db) { perlu = perkiraan_kerja_besar(db, nama, args); });
+    k.pembaca.jalankan([&](Db& db) { perlu = perkiraan_kerja_besar(db, *baris, args); });
     // A small working set (a small project's estimate, a short register)
     // takes no share: it never waits behind the large reads.
     if (perlu > batas_kerja_kecil()) {
@@ -722,9 +725,9 @@ Jawaban jawab_api(const KeadaanRouter& r, const std::string& ip_peer, std::strin
     }
   }
   HasilJawaban hasil;
-  if (!jalankan_baca(k, token.value_or(""), nama, args, hasil))
+  if (!jalankan_baca(k, token.value_or(""), *baris, args, hasil))
     k.giliran_db.jalankan(
-        [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), nama, std::move(args), revisi); });
+        [&] { hasil = jalankan_operasi_jawaban(k.db, token.value_or(""), *baris, std::move(args), revisi); });
   if (!hasil && hasil.error().jenis == JenisGalat::tunggu && hasil.error().ukuran > 0) {
     Jawaban tunda;
     tunda.tunggu_jatah = hasil.error().ukuran;

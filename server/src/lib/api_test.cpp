@@ -29,6 +29,7 @@
 #include "server/src/lib/kantor.hpp"
 #include "server/src/lib/layan.hpp"
 #include "server/src/lib/sertifikat.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 using namespace kestrova;
 using namespace std::chrono_literals;
@@ -605,7 +606,10 @@ TEST(Pembaca, OperasiYangHanyaMembaca) {
       {"sesi.siapkan", false},     {"item.ubah", false},       {"kas.simpan", false},
       {"kaskecil.kirim", false},   {"satuan.simpan", false},   {"tak.dikenal", false},
   };
-  for (const auto& k : kasus) EXPECT_EQ(operasi_hanya_baca(k.nama), k.baca) << k.nama;
+  for (const auto& k : kasus) {
+    const BarisOperasi* b = baris_operasi(k.nama);
+    EXPECT_EQ(b && operasi_hanya_baca(*b), k.baca) << k.nama;
+  }
 }
 
 // A read gets its answer while the writer is held by someone else for as
@@ -626,7 +630,7 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
   k->db = std::move(*d);
   ASSERT_TRUE(buka_database(k->db));
   k->pembaca.atur(jalur, 4);
-  auto siap = operasi_sesi(k->db, "sesi.siapkan", json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
+  auto siap = operasi_sesi(k->db, baris_uji("sesi.siapkan"), json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
   ASSERT_TRUE(siap && *siap);
   const std::string sesi = (**siap)["sesi"];
   std::optional<int64_t> rev;
@@ -672,7 +676,7 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
   // aside, not answered and not refused; a light read goes at once, and the
   // large one is answered once a share is free.
   {
-    auto masuk = operasi_sesi(k->db, "sesi.masuk", json{{"login", "pemilik"}, {"sandi", "rahasia1"}});
+    auto masuk = operasi_sesi(k->db, baris_uji("sesi.masuk"), json{{"login", "pemilik"}, {"sandi", "rahasia1"}});
     ASSERT_TRUE(masuk && *masuk);
     const Kepala h2 = {{"x-sesi", (**masuk)["sesi"].get<std::string>()}, {"content-type", "application/json"}};
     auto panggil = [&](const char* nama, std::string b) { return jawab_api(KeadaanRouter{k, false}, "10.0.0.7", nama, h2, b); };
@@ -682,7 +686,7 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
     ASSERT_TRUE(penuh);
     auto tunda = panggil("proyek.buka", buka);
     // Its share as large as its working set is estimated.
-    EXPECT_EQ(tunda.tunggu_kerja, perkiraan_kerja_besar(k->db, "proyek.buka", json::parse(buka)));
+    EXPECT_EQ(tunda.tunggu_kerja, perkiraan_kerja_besar(k->db, baris_uji("proyek.buka"), json::parse(buka)));
     EXPECT_GT(tunda.tunggu_kerja, 0u);
     EXPECT_TRUE(tunda.isi.empty());
     EXPECT_EQ(panggil("proyek.revisi", badan).status, 200);
@@ -713,13 +717,13 @@ TEST(Pembaca, BacaanTidakMenungguPenulis) {
     }
     // The estimate of a register grows with its rows: a project's stock
     // movements.
-    const size_t sedikit = perkiraan_kerja_besar(k->db, "stok.riwayat", json::parse(badan));
+    const size_t sedikit = perkiraan_kerja_besar(k->db, baris_uji("stok.riwayat"), json::parse(badan));
     ASSERT_TRUE(k->db.ubah("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 5000) "
                            "INSERT INTO opname(id, proyek_id, tanggal, kunci, nama, satuan, tercatat, fisik, selisih, "
                            "alasan, pembuat_id, pembuat, dibuat) SELECT 'op' || v, ?1, '2026-01-02', 'k' || v, 'Semen', "
                            "'zak', 0, 1, 1, '', 'u', 'uji', '0' FROM n",
                            (*proyek)["id"].get<std::string>()));
-    EXPECT_GE(perkiraan_kerja_besar(k->db, "stok.riwayat", json::parse(badan)), sedikit + 5000 * 512);
+    EXPECT_GE(perkiraan_kerja_besar(k->db, baris_uji("stok.riwayat"), json::parse(badan)), sedikit + 5000 * 512);
     EXPECT_TRUE(panggil("stok.riwayat", badan).tunggu_kerja > 0);
     besar.reset();
     atur_anggaran_kerja(KERJA_BESAR_BAWAAN);
@@ -1372,7 +1376,7 @@ TEST(Unggahan, SesiBukanSesiDitolakSebelumDibaca) {
   for (std::string_view op : {"besi.impor_baca", "besi.impor_terapkan", "dokumen.unggah", "impor.kestrova",
                               "rab.impor_baca", "rab.impor_periksa", "rap.impor_baca", "rap.impor_terapkan"}) {
     json args = {{"isi", csv}, {"nama_file", "a.csv"}, {"proyek_id", "p1"}};
-    ASSERT_TRUE(ada_unggahan_dibaca_dulu(op, args)) << op;
+    ASSERT_TRUE(ada_unggahan_dibaca_dulu(baris_uji(op), args)) << op;
     for (std::string sesi : {std::string("bukan-sesi"), std::string(64, 'a')}) {
       const uint64_t sebelum = jumlah_unggahan_dibaca();
       std::string badan = args.dump();

@@ -356,7 +356,8 @@ static void simpan_kuki_perangkat(KeadaanServer& k, const std::string& alamat, c
   (void)simpan_pengaturan_server(*k.jalur_pengaturan, p);
 }
 
-Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi) {
+Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, bool masuk, std::string_view token,
+                         const std::string& isi) {
   auto putus = [](const std::string& alamat) {
     return jawab_json(502, json{{"galat", "Server kantor (" + alamat +
                                               ") tidak bisa dihubungi. Pastikan komputer server menyala, "
@@ -367,8 +368,6 @@ Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_vi
   if (!t) return putus(k.baca_klien());
   // A login carries the device cookie this computer keeps for the office
   // server, as a browser would: the account knows this computer.
-  const BarisOperasi* baris = baris_operasi(nama);
-  const bool masuk = baris && baris->punya(Sifat::MASUK);
   auto b = teruskan_ke_server_kantor(*t, "/api/" + std::string(nama), token, isi, masuk);
   if (!b && b.error() == GAGAL_SERTIFIKAT)
     return jawab_json(502, json{{"galat", pesan_sertifikat_berbeda(*t)}, {"sertifikat", true}});
@@ -658,11 +657,10 @@ std::vector<std::string_view> nama_operasi_server() {
   return nama;
 }
 
-std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::string_view nama,
+std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, const BarisOperasi& baris,
                                       const json& args, std::string_view token) {
-  const BarisOperasi* baris = baris_operasi(nama);
-  if (!baris || baris->penjawab != Penjawab::server) return std::nullopt;
-  if (const OperasiServer* o = ikatan_server(*baris)) return o->penangan(r, lokal, args, token);
+  if (baris.penjawab != Penjawab::server) return std::nullopt;
+  if (const OperasiServer* o = ikatan_server(baris)) return o->penangan(r, lokal, args, token);
   return std::nullopt;
 }
 

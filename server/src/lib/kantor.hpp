@@ -79,12 +79,14 @@ Bantu<std::string> sematkan_server_kantor(const std::string& alamat);
 // The forwarded reply as it goes back to the window (502 when unreachable
 // or when the certificate is not the pinned one). A settings file of an
 // earlier version has no pin yet: the first call makes it and keeps it.
-Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, std::string_view token, const std::string& isi);
+// `masuk`: a sign-in (its row flagged MASUK), which carries the device cookie.
+Jawaban teruskan_operasi(KeadaanServer& k, std::string_view nama, bool masuk, std::string_view token,
+                         const std::string& isi);
 
 // The operations whose row in the register of operations the server
 // answers (`server.mode`, `server.klien`, `server.status`, `server.atur`);
-// none for every other name.
-std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, std::string_view nama,
+// none for every other row.
+std::optional<Jawaban> operasi_server(const KeadaanRouter& r, bool lokal, const BarisOperasi& baris,
                                       const json& args, std::string_view token);
 // The names bound to a handler here, for the test that holds them to the
 // register's rows.

@@ -20,6 +20,8 @@
 
 namespace kestrova {
 
+struct BarisOperasi;
+
 // Failed logins, kept in memory only: per client address (every login
 // operation), per account (the password login from a device the account
 // does not know), per known device (the password login from it: a device
@@ -173,7 +175,7 @@ struct TujuanKantor {
 
 // The window-only operations; the desktop module installs its handler when
 // it builds the state, so the server library does not depend on it.
-using PenanganDesktop = Jawaban (*)(std::string_view nama, const json& args, KeadaanServer& k);
+using PenanganDesktop = Jawaban (*)(const BarisOperasi& baris, const json& args, KeadaanServer& k);
 
 struct KeadaanServer {
   std::string jalur_db;

@@ -15,6 +15,7 @@
 #include "inti/src/akses/sesi.hpp"
 #include "inti/src/lib/skema.hpp"
 #include "server/src/lib/api.hpp"
+#include "inti/src/arahkan/uji_arahkan.hpp"
 
 namespace kestrova {
 namespace {
@@ -40,7 +41,7 @@ struct RuangBaca {
     EXPECT_TRUE(buka_database(k->db));
     k->pembaca.atur(jalur, 4);
     auto siap =
-        operasi_sesi(k->db, "sesi.siapkan", json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
+        operasi_sesi(k->db, baris_uji("sesi.siapkan"), json{{"nama", "Pemilik"}, {"login", "pemilik"}, {"sandi", "rahasia1"}});
     EXPECT_TRUE(siap && *siap);
     sesi = (**siap)["sesi"];
   }

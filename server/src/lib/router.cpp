@@ -16,6 +16,7 @@
 #include "server/src/aset/aset.hpp"
 #include "inti/src/akses/bentrok.hpp"
 #include "inti/src/arahkan/arahkan.hpp"
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/jaga.hpp"
@@ -139,7 +140,9 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       // A download may have to wait for room in the budget of large
       // replies, and is then asked again: its arguments (a few names) are
       // kept, since answering takes the body over.
-      std::string badan = balasan_berjatah(nama) || operasi_baca_besar(nama) ? req.isi : std::string();
+      const BarisOperasi* baris = baris_operasi(nama);
+      std::string badan =
+          baris && (balasan_berjatah(*baris) || operasi_baca_besar(*baris)) ? req.isi : std::string();
       const long halaman_awal = halaman_disentuh();
       Jawaban j = jawab_api(r, req.ip_peer, nama, req.header, req.isi, req.titipan);
       static const long ukuran_halaman = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
@@ -218,7 +221,8 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
     if (req.isi.size() >= (1u << 20)) return true;
     if (!req.jalur.starts_with(AWAL)) return false;
     const std::string_view nama = std::string_view(req.jalur).substr(AWAL.size());
-    return operasi_besar(nama) || operasi_baca_besar(nama) || balasan_berjatah(nama);
+    const BarisOperasi* baris = baris_operasi(nama);
+    return baris && (operasi_besar(*baris) || operasi_baca_besar(*baris) || balasan_berjatah(*baris));
   };
   if (r.desktop) return std::make_unique<ServerHttp>(tangani, [](Respons& res) { pasang_header_aman(res); }, p);
   // Over HTTPS on the office listener, browsers keep to HTTPS for this
