@@ -108,7 +108,7 @@ Bantu<std::optional<int64_t>> pelihara_kontrak(Db& db, std::string_view proyek_i
 
 Bantu<NilaiSerahBagian> hitung_serah_bagian(Db& db, std::string_view proyek_id, const std::vector<std::string>& ids) {
   auto ppn = COBA(db.nilai<double>("SELECT ppn FROM proyek WHERE id = ?1", proyek_id));
-  if (!ppn) return galat_bantu(galat_db("proyek tidak ditemukan"));
+  if (!ppn) return galat_bantu(galat_tidak_ada("proyek tidak ditemukan"));
   auto peta = COBA(baca_item_kontrak(db, proyek_id));
   auto n = COBA(nilai_daftar(db, peta, ids));
   NilaiSerahBagian h;
