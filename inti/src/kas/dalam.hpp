@@ -52,11 +52,4 @@ inline json teks_atau_null(const Pernyataan& st, int i) {
   return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i));
 }
 
-// Whether the argument is the JSON value true (only that counts).
-inline bool argumen_benar(const json& args, const char* k) {
-  if (!args.is_object()) return false;
-  auto it = args.find(k);
-  return it != args.end() && it->is_boolean() && it->get<bool>();
-}
-
 }  // namespace kestrova::kas_dalam

@@ -102,7 +102,7 @@ std::optional<std::string> pilih_kas_kecil(const std::optional<std::string>& dim
   for (const auto& k : daftar) terdaftar = terdaftar || k.id == *diminta;
   if (!terdaftar) return std::nullopt;
   if (!milik_sendiri || *milik_sendiri == *diminta) return diminta;
-  if (kas_dalam::argumen_benar(args, "_boleh_kas")) return diminta;
+  if (boolean_opsional(args, "_boleh_kas").value_or(false)) return diminta;
   return std::nullopt;
 }
 

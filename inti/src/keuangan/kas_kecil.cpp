@@ -118,7 +118,7 @@ HasilOperasi kaskecil_baca(Db& db, const json& args) {
                                  proyek_id));
   json kategori = json::array();
   for (const auto& k : KATEGORI_KK) kategori.push_back({k.kode, k.nama});
-  const bool semua = kas_dalam::argumen_benar(args, "_boleh_kas") || !oleh_id;
+  const bool semua = boolean_opsional(args, "_boleh_kas").value_or(false) || !oleh_id;
   return json{{"rekening", std::move(rekening)},
               {"daftar_rekening", semua ? json_daftar_kas_kecil(daftar) : json::array()},
               {"kas", std::move(kas)},

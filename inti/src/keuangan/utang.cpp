@@ -230,7 +230,7 @@ HasilOperasi simpan(Db& db, const json& args) {
     if (b.dibayar + b.proses > 0)
       return galat_pesan(
           "Tagihan ini sudah ada pembayarannya (atau sedang diajukan); tidak bisa diubah. Batalkan pengajuannya dulu.");
-    if (kas_dalam::argumen_benar(args, "_baru")) return json{{"id", t.id}, {"sudah", true}};
+    if (boolean_opsional(args, "_baru").value_or(false)) return json{{"id", t.id}, {"sudah", true}};
   }
   t.jenis = COBA(teks_wajib(args, "jenis", "Jenis tagihan"));
   if (t.jenis != "po" && t.jenis != "sewa" && t.jenis != "lain")

@@ -120,7 +120,7 @@ Bantu<NilaiSerahBagian> hitung_serah_bagian(Db& db, std::string_view proyek_id, 
 
 HasilOperasi phos_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  const bool uang = !(args.contains("_uang") && args["_uang"].is_boolean() && !args["_uang"].get<bool>());
+  const bool uang = boolean_opsional(args, "_uang").value_or(true);
   auto kontrak = COBA(pelihara_kontrak(db, proyek_id));
   const int64_t kini = hari_ini();
   auto baris = COBA(db.semua(
