@@ -47,9 +47,4 @@ json json_kas(const Pernyataan& st, const KolomKas& k);
 // Every voucher object of a PILIH_KAS statement with its parameters bound.
 Bantu<json> semua_kas(Pernyataan& st);
 
-// A nullable text column as JSON: its text or null.
-inline json teks_atau_null(const Pernyataan& st, int i) {
-  return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i));
-}
-
 }  // namespace kestrova::kas_dalam

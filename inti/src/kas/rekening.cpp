@@ -9,7 +9,6 @@
 
 namespace kestrova {
 
-using kas_dalam::teks_atau_null;
 
 Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_saldo) {
   auto st = COBA(db.siapkan(
@@ -27,10 +26,10 @@ Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_sa
             {"jenis", teks("jenis")},
             {"bank", teks("bank")},
             {"nomor", teks("nomor")},
-            {"proyek_id", teks_atau_null(st, k["proyek_id"])},
-            {"pemegang_id", teks_atau_null(st, k["pemegang_id"])},
+            {"proyek_id", st.kolom_teks_atau_null(k["proyek_id"])},
+            {"pemegang_id", st.kolom_teks_atau_null(k["pemegang_id"])},
             {"pemegang", teks("pemegang")},
-            {"saldo_tanggal", teks_atau_null(st, k["saldo_tanggal"])},
+            {"saldo_tanggal", st.kolom_teks_atau_null(k["saldo_tanggal"])},
             {"aktif", !st.kolom_null(aktif) && st.kolom_int(aktif) == 1},
             {"proyek", teks("proyek")}};
   if (dengan_saldo) {

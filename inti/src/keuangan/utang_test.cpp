@@ -626,7 +626,7 @@ json daftar_pohon(Db& db, const std::string& proyek_id) {
     if (!st->kolom_null(14))
       if (auto tempo = tanggal_ke_hari(st->kolom_teks(14)); tempo && hari_ini() - *tempo > 0 && sisa > 0.5)
         lewat = hari_ini() - *tempo;
-    auto t = [&](int i) { return kas_dalam::teks_atau_null(*st, i); };
+    auto t = [&](int i) { return st->kolom_teks_atau_null(i); };
     utang.push_back({{"id", id}, {"proyek_id", st->kolom_teks(1)}, {"jenis", st->kolom_teks(2)},
                      {"nomor", st->kolom_teks(3)}, {"tanggal", st->kolom_teks(4)}, {"kategori", st->kolom_teks(5)},
                      {"keterangan", st->kolom_teks(6)}, {"status", status}, {"status_catatan", st->kolom_teks(8)},

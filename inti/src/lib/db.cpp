@@ -280,6 +280,11 @@ std::optional<std::string_view> Pernyataan::kolom_teks_lihat_opsional(int i) con
   if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
   return teks_dari(v);
 }
+
+json Pernyataan::kolom_teks_atau_null(int i) const {
+  auto t = kolom_teks_lihat_opsional(i);
+  return t ? json(std::string(*t)) : json(nullptr);
+}
 std::string_view Pernyataan::kolom_blob_lihat(int i) const {
   const void* p = sqlite3_column_blob(s_, i);
   const int n = sqlite3_column_bytes(s_, i);

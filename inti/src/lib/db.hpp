@@ -127,6 +127,8 @@ class Pernyataan {
   std::optional<int64_t> kolom_int_opsional(int i) const;
   std::optional<double> kolom_real_opsional(int i) const;
   std::optional<std::string_view> kolom_teks_lihat_opsional(int i) const;
+  // A nullable text column as JSON: its text, or null.
+  json kolom_teks_atau_null(int i) const;
   std::vector<unsigned char> kolom_blob(int i) const;
   // The same bytes without a copy: valid until the next langkah or ulang.
   std::string_view kolom_blob_lihat(int i) const;

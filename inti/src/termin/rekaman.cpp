@@ -89,7 +89,7 @@ json nilai_kolom(const Pernyataan& st, int i, Bentuk b) {
     case Bentuk::teks:
       return null ? std::string() : st.kolom_teks(i);
     case Bentuk::teks_null:
-      return null ? json(nullptr) : json(st.kolom_teks(i));
+      return st.kolom_teks_atau_null(i);
     case Bentuk::bulat:
       return st.tipe_kolom(i) == Pernyataan::Tipe::bulat ? json(st.kolom_int(i)) : json(nullptr);
     case Bentuk::angka:
