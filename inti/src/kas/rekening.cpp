@@ -1,7 +1,7 @@
 // The account record of every account list, the payer's balance check, and a user's petty cash in a project.
 #include "inti/src/kas/rekening.hpp"
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/kas_nomor.hpp"
 #include "inti/src/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"

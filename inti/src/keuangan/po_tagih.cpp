@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"

@@ -1,7 +1,7 @@
 // Listing and saving the cash and bank accounts.
 #include <cmath>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/rekening.hpp"
 #include "inti/src/kas/saldo.hpp"
 #include "inti/src/kas/cek.hpp"

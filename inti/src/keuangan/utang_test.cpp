@@ -3,7 +3,7 @@
 // book, the proposals and the project's payables list.
 #include <gtest/gtest.h>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/keuangan/utang.hpp"
@@ -599,10 +599,10 @@ json daftar_pohon(Db& db, const std::string& proyek_id) {
   std::map<std::string, std::pair<double, double>> dibayar;
   while (*bayar->langkah()) dibayar[bayar->kolom_teks(0)] = {bayar->kolom_real(1), bayar->kolom_real(2)};
   std::map<std::string, json> pembayaran;
-  auto k = db.siapkan(std::string(kas_dalam::PILIH_KAS) +
+  auto k = db.siapkan(std::string(PILIH_KAS) +
                       "WHERE k.utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1) ORDER BY k.dibuat");
   EXPECT_TRUE(k && k->ikat(1, proyek_id));
-  auto kas = kas_dalam::semua_kas(*k);
+  auto kas = semua_kas(*k);
   for (auto& v : *kas) {
     auto& d = pembayaran[v["utang_id"].get<std::string>()];
     if (d.is_null()) d = json::array();
