@@ -23,8 +23,8 @@
 
 #include "bench/bangkit.hpp"
 #include "bench/isi_riwayat.hpp"
-#include "inti/src/kas/dalam.hpp"
 #include "inti/src/arahkan/uji_arahkan.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/lib/base64.hpp"
 #include "server/src/desktop/mulai.hpp"
 
@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
     auto db = pasti(Db::buka(besar.string()), "buka");
     pasti(buka_database(db), "buka_database");
     const std::string kas_proyek =
-        std::string(kas_dalam::PILIH_KAS) + "WHERE k.proyek_id = ?1 ORDER BY k.tanggal DESC, k.dibuat DESC";
+        std::string(PILIH_KAS) + "WHERE k.proyek_id = ?1 ORDER BY k.tanggal DESC, k.dibuat DESC";
     const std::string kas_rekening =
-        std::string(kas_dalam::PILIH_KAS) + "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat";
+        std::string(PILIH_KAS) + "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat";
     const json arg_rekening = {{"rekening_id", "bank-bench"}};
     size_t b_kas = 0, b_rek = 0, b_stok = 0, b_harga = 0, b_daftar = 0, b_hitung = 0;
     auto r = ukur_bergilir(

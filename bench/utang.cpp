@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "bench/bangkit.hpp"
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/tanggal.hpp"
@@ -137,7 +137,7 @@ void sqlite_jawaban(Db& db, const char* laporan) {
                        " coalesce(i.uraian, '') FROM utang u LEFT JOIN pemasok p ON p.id = u.rekanan_id"
                        " LEFT JOIN po o ON o.id = u.po_id LEFT JOIN alat a ON a.id = u.alat_id"
                        " LEFT JOIN item i ON i.id = u.item_id WHERE u.proyek_id = ?1"),
-           std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1)",
+           std::string(PILIH_KAS) + "WHERE k.utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1)",
            std::string("SELECT utang_id, sum(nilai) FROM kas WHERE utang_id IN (SELECT id FROM utang WHERE"
                        " proyek_id = ?1) GROUP BY utang_id"),
            std::string("SELECT o.*, b.* FROM po o JOIN po_baris b ON b.po_id = o.id WHERE o.proyek_id = ?1"),

@@ -14,23 +14,14 @@ import { hapusPitaRevisi, mulaiRevisi } from './revisi.js';
 
 // Screens register themselves in LAYAR by the name the router and the
 // project frame look for (tabRab, tabKontrak, halamanPengguna,
-// halamanDaftarProyek, halamanCetakRap, …). A name that is not registered
-// shows the card "belum tersedia", never empty data.
+// halamanDaftarProyek, halamanCetakRap, …). Every one of them is imported
+// by app.js before the first route is drawn (NAMA_LAYAR lists them for the
+// test that holds it).
 export const LAYAR = {};
 
 export function halamanUmum(judul, isi) {
   jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, judul));
   gantiIsi($('#utama'), h('div', { class: 'halaman' }, h('h1', {}, judul), isi));
-}
-function belumTersedia(judul) {
-  return h('div', { class: 'kartu kosong' }, h('b', {}, judul), h('p', {}, 'Layar ini belum tersedia di versi program ini.'));
-}
-// Calls a registered screen, or shows that it is not available yet.
-async function panggilLayar(nama, judul, ...args) {
-  const f = LAYAR[nama];
-  if (typeof f === 'function') return f(...args);
-  halamanUmum(judul, belumTersedia(judul));
-  return undefined;
 }
 
 /* ------------------------------------------------------------------ */
@@ -44,20 +35,20 @@ export function jejak(...item) {
   gantiIsi(n, ...isi);
 }
 const CETAK_LAIN = {
-  'cetak-mc0': ['halamanCetakMc0', 'Berita acara MC-0'],
-  'cetak-mc100': ['halamanCetakMc0', 'Berita acara MC-100', 'mc100'],
-  'cetak-pho': ['halamanCetakSerah', 'Berita acara PHO', 'pho'],
-  'cetak-fho': ['halamanCetakSerah', 'Berita acara FHO', 'fho'],
-  'cetak-cacat': ['halamanCetakCacat', 'Daftar cacat'],
-  'cetak-rap': ['halamanCetakRap', 'Cetak RAP'],
-  'cetak-lap': ['halamanCetakLap', 'Laporan berkala'],
-  'cetak-po': ['halamanCetakPo', 'Pesanan pembelian'],
-  'cetak-besi': ['halamanCetakBesi', 'Daftar potong besi'],
-  'cetak-termin': ['halamanCetakTermin', 'Tagihan termin'],
-  'cetak-cco': ['halamanCetakCco', 'Lampiran CCO'],
-  'cetak-upah': ['halamanCetakUpah', 'Daftar upah'],
-  'cetak-kas': ['halamanCetakKas', 'Bukti kas'],
-  'cetak-laba': ['halamanCetakLaba', 'Laporan laba proyek'],
+  'cetak-mc0': ['halamanCetakMc0'],
+  'cetak-mc100': ['halamanCetakMc0', 'mc100'],
+  'cetak-pho': ['halamanCetakSerah', 'pho'],
+  'cetak-fho': ['halamanCetakSerah', 'fho'],
+  'cetak-cacat': ['halamanCetakCacat'],
+  'cetak-rap': ['halamanCetakRap'],
+  'cetak-lap': ['halamanCetakLap'],
+  'cetak-po': ['halamanCetakPo'],
+  'cetak-besi': ['halamanCetakBesi'],
+  'cetak-termin': ['halamanCetakTermin'],
+  'cetak-cco': ['halamanCetakCco'],
+  'cetak-upah': ['halamanCetakUpah'],
+  'cetak-kas': ['halamanCetakKas'],
+  'cetak-laba': ['halamanCetakLaba'],
 };
 // Counts the routes drawn: a screen whose data arrives after a later route
 // has started draws nothing.
@@ -83,34 +74,28 @@ export async function rute() {
   if (PESAN.galat && Date.now() - PESAN.sejak > 1500) sembunyikanPesan();
   lepasRuangPesan();
   document.body.classList.remove('mode-cetak');
-  if (p[0] === 'diagnosa') return panggilLayar('halamanDiagnosa', 'Diagnosa perangkat');
+  if (p[0] === 'diagnosa') return LAYAR.halamanDiagnosa();
   if (!SAYA) return minta(PERMINTAAN.MULAI_SESI);
-  if (p[0] === 'pengguna') return panggilLayar('halamanPengguna', 'Pengguna & peran', p[1] || 'pengguna', ...p.slice(2));
-  if (p[0].startsWith('pajak')) return panggilLayar('halamanPajak', 'Pajak', ...p.slice(1));
-  if (p[0].startsWith('akuntansi')) return panggilLayar('halamanAkuntansi', 'Akuntansi', ...p.slice(1));
-  if (p[0].startsWith('libur')) return panggilLayar('halamanLibur', 'Hari libur nasional', ...p.slice(1));
+  if (p[0] === 'pengguna') return LAYAR.halamanPengguna(p[1] || 'pengguna', ...p.slice(2));
+  if (p[0].startsWith('pajak')) return LAYAR.halamanPajak(...p.slice(1));
+  if (p[0].startsWith('akuntansi')) return LAYAR.halamanAkuntansi(...p.slice(1));
+  if (p[0].startsWith('libur')) return LAYAR.halamanLibur(...p.slice(1));
   if (p[0] === 'proyek' && p[1]) {
     const id = decodeURIComponent(p[1]);
     if (p[2] === 'cetak') {
       const dok = (p[3] || 'rekap,rab').split(',').filter(Boolean);
       CETAK_KE = RUTE_KE;
-      return panggilLayarCetak('halamanCetak', 'Cetak / Ekspor', id, dok);
+      return LAYAR.halamanCetak(id, dok);
     }
     const lain = CETAK_LAIN[p[2]];
     if (lain) {
-      const [nama, judul, jenis] = lain;
+      const [nama, jenis] = lain;
       CETAK_KE = RUTE_KE;
-      return panggilLayarCetak(nama, judul, id, ...(jenis ? [jenis] : []), ...p.slice(3));
+      return LAYAR[nama](id, ...(jenis ? [jenis] : []), ...p.slice(3));
     }
     return halamanProyek(id, p[2] || 'rab');
   }
-  return panggilLayar('halamanDaftarProyek', 'Daftar proyek');
-}
-async function panggilLayarCetak(nama, judul, id, ...args) {
-  if (typeof LAYAR[nama] === 'function') return LAYAR[nama](id, ...args);
-  jejak(h('a', { href: '#/' }, 'Proyek'), h('a', { href: '#/proyek/' + encodeURIComponent(id) }, 'Proyek ini'), h('b', {}, judul));
-  gantiIsi($('#utama'), h('div', { class: 'halaman' }, belumTersedia(judul)));
-  return undefined;
+  return LAYAR.halamanDaftarProyek();
 }
 
 /* ------------------------------------------------------------------ */
@@ -225,6 +210,11 @@ const LAYAR_TAB = {
   k3: 'tabK3', surat: 'tabSurat', pengadaan: 'tabPengadaan', termin: 'tabTermin', cco: 'tabCco',
   penutupan: 'tabPenutupan', keuangan: 'tabKeuangan', dokumen: 'tabDokumen', info: 'tabInfo',
 };
+// Every screen the router and the project frame call.
+export const NAMA_LAYAR = [
+  'halamanDiagnosa', 'halamanPengguna', 'halamanPajak', 'halamanAkuntansi', 'halamanLibur', 'halamanDaftarProyek',
+  'halamanCetak', 'dialogCetakEkspor', ...Object.values(CETAK_LAIN).map(([nama]) => nama), ...Object.values(LAYAR_TAB),
+];
 const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 // Tabs that show nothing of the estimate but the frame's total (the change
 // order editor has its lines' items with the order, the schedule its own): the frame asks for its
@@ -315,7 +305,7 @@ export async function halamanProyek(id, tab) {
       P.rab ? h('div', { class: 'total-rab' },
         h('div', { class: 'kap' }, 'Nilai RAB termasuk PPN ' + ang(pr.ppn, 2) + '%'),
         h('div', { class: 'nil', id: 'total-atas' }, rp(P.rab.total)),
-        h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick: () => panggilDialogCetak() }, 'Cetak / Ekspor')) : null),
+        h('button', { class: 'btn', type: 'button', 'data-baca': true, onclick: () => LAYAR.dialogCetakEkspor() }, 'Cetak / Ekspor')) : null),
     bilahTab(tabs.map(([k, l]) =>
       h('a', { href: '#/proyek/' + idE + '/' + k, class: k === aktif ? 'aktif' : null, 'aria-current': k === aktif ? 'page' : null }, l))),
     kunciKontrak ? h('div', { class: 'info-biru' }, 'RAB ini sudah menjadi kontrak: harga satuan dibekukan dan isinya dikunci. Perubahan pekerjaan dicatat lewat tab Perubahan (CCO).') : null,
@@ -327,32 +317,20 @@ export async function halamanProyek(id, tab) {
   // schedule's progress banner reads beside the schedule, not after it (the
   // schedule's holder is on the page already).
   const umumkanTab = () => umumkan(PERISTIWA.TAB_DIGAMBAR, { tab, badan, proyek: pr });
-  if (typeof f === 'function') {
-    const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
-    if (tab === 'jadwal') umumkanTab();
-    // Waited for, so that a redraw (segarkanLayar) finds the tab drawn again
-    // and puts the user back in place.
-    if (jalan && typeof jalan.then === 'function') { try { await jalan; } catch { /* shown by the screen */ } }
-  } else {
-    const label = (tabs.find(([k]) => k === aktif) || [, tab])[1];
-    badan.append(h('div', { class: 'kartu kosong' }, h('b', {}, label),
-      h('p', {}, 'Tab ini belum tersedia di versi program ini.')));
-  }
-  if (tab !== 'jadwal' || typeof f !== 'function') umumkanTab();
+  const jalan = f(badan, tab === 'mc100' ? 'mc100' : undefined, dini);
+  if (tab === 'jadwal') umumkanTab();
+  // Waited for, so that a redraw (segarkanLayar) finds the tab drawn again
+  // and puts the user back in place.
+  if (jalan && typeof jalan.then === 'function') { try { await jalan; } catch { /* shown by the screen */ } }
+  if (tab !== 'jadwal') umumkanTab();
   if (tab === 'lapangan') tempelAntre(badan, pr.id ?? id, 'lapangan');
   if (tab === 'pengadaan') tempelAntre(badan, pr.id ?? id, 'pengadaan');
   await lihat;
-}
-function panggilDialogCetak() {
-  if (typeof LAYAR.dialogCetakEkspor === 'function') LAYAR.dialogCetakEkspor();
-  else pesan('Cetak dan ekspor belum tersedia di versi program ini.');
 }
 function kunciBacaSaja(el) {
   const kunci = () => {
     el.querySelectorAll('input, select, textarea').forEach((x) => {
       if (x.classList.contains('cari') || x.hasAttribute('data-baca')) return;
-      const lbl = x.getAttribute('aria-label') || x.title || (x.labels ? [...x.labels].map((l) => l.textContent.trim()).join(' ') : '');
-      if (lbl === 'Bagian pekerjaan') return;
       x.disabled = true;
     });
     el.querySelectorAll('button').forEach((b) => {

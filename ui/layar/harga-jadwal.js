@@ -288,7 +288,7 @@ async function tabKebutuhan(badan) {
   const bagian = (P && P.rab && Array.isArray(P.rab.bagian)) ? P.rab.bagian : [];
   // A section removed since the filter was chosen falls back to the whole project.
   if (s.bagian && !bagian.some((b) => String(b.id) === s.bagian)) s.bagian = '';
-  const pilihBagian = h('select', { class: 'isian', name: 'bagian', 'aria-label': 'Bagian pekerjaan' },
+  const pilihBagian = h('select', { class: 'isian', name: 'bagian', 'aria-label': 'Bagian pekerjaan', 'data-baca': true },
     h('option', { value: '' }, 'Seluruh proyek'),
     bagian.map((b) => h('option', { value: String(b.id), selected: String(b.id) === s.bagian }, (b.no ?? '') + '. ' + (b.nama ?? ''))));
   pilihBagian.addEventListener('change', () => { s.bagian = pilihBagian.value; muat(); });

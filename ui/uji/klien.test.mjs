@@ -100,15 +100,16 @@ test('teks dari server masuk sebagai teks; markah mentah hanya markah tetap', { 
   await ctx.close();
 });
 
-test('bingkai proyek: tab yang belum tersedia, total RAB, _revisi pada operasi besar, dialog bentrok 409 sekali saja', { skip: alasanLewati }, async () => {
+test('bingkai proyek: setiap layar terdaftar, total RAB, _revisi pada operasi besar, dialog bentrok 409 sekali saja', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
   const page = await bukaProyek(ctx);
   assert.equal(await page.evaluate(() => location.hash), '#/proyek/' + ID);
   await page.locator('#total-atas', { hasText: 'Rp 1.110.000' }).waitFor();
-  // A tab whose screen is not in this version shows the card, not empty data
-  // (the screen is taken out of the registry here, as in a build without it).
-  await page.evaluate((id) => { delete globalThis.KESTROVA.LAYAR.tabPengadaan; location.hash = '#/proyek/' + id + '/pengadaan'; }, ID);
-  await page.locator('#badan-tab .kartu.kosong', { hasText: 'Pengadaan & stok' }).filter({ hasText: 'Tab ini belum tersedia di versi program ini.' }).waitFor();
+  // Every screen the router and the frame call has registered.
+  assert.deepEqual(await page.evaluate(async () => {
+    const { NAMA_LAYAR } = await import('/inti/rute.js');
+    return NAMA_LAYAR.filter((n) => typeof globalThis.KESTROVA.LAYAR[n] !== 'function');
+  }), []);
   // An unknown tab key moves to the first allowed tab and fixes the address.
   await page.evaluate((id) => { location.hash = '#/proyek/' + id + '/tidak-ada'; }, ID);
   await page.waitForFunction((id) => location.hash === '#/proyek/' + id + '/rab', ID);

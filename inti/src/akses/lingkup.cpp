@@ -68,7 +68,7 @@ Bantu<std::optional<std::string>> proyek_dari_tabel(Db& db, std::string_view tab
     if (st.kolom_null(0)) return std::optional<std::string>{std::string()};
     return std::optional<std::string>{st.kolom_teks(0)};
   }
-  return std::unexpected(galat_db(std::string("no such table: ") + std::string(tabel)));
+  return std::unexpected(galat_program("proyek_dari_tabel tidak mengenal tabel " + std::string(tabel)));
 }
 
 std::size_t perkiraan_kerja_besar(Db& db, const BarisOperasi& b, const json& args) {

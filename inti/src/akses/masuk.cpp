@@ -217,7 +217,7 @@ std::optional<HasilOperasi> operasi_sesi(Db& db, const BarisOperasi& baris, cons
 
 HasilOperasi ganti_sandi(Db& db, const ProfilPengguna& pemanggil, const json& args, std::string_view token) {
   auto tersimpan = COBA(db.nilai<std::string>("SELECT sandi FROM pengguna WHERE id = ?1", pemanggil.id));
-  if (!tersimpan) return galat_pesan(galat_db("pengguna tidak ada"));
+  if (!tersimpan) return galat_pesan(galat_tidak_ada("pengguna tidak ada"));
   if (!cocok_sandi(teks_opsional(args, "lama").value_or(""), *tersimpan))
     return galat_pesan("Kata sandi lama salah.");
   std::string baru = teks_opsional(args, "baru").value_or("");

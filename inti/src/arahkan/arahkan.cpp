@@ -71,12 +71,7 @@ Bantu<void> periksa_kunci_kontrak(Db& db, const BarisOperasi& baris, const json&
       proyek = teks_opsional(args, "proyek_id");
       break;
     case Kunci::arg_proyek_alihkan: {
-      bool alihkan = false;
-      if (args.is_object()) {
-        auto it = args.find("alihkan");
-        alihkan = it != args.end() && it->is_boolean() && it->get<bool>();
-      }
-      if (alihkan) proyek = teks_opsional(args, "proyek_id");
+      if (boolean_opsional(args, "alihkan").value_or(false)) proyek = teks_opsional(args, "proyek_id");
       break;
     }
     case Kunci::item:

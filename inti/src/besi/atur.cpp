@@ -19,11 +19,6 @@ std::optional<double> angka_dalam(const json& args, std::string_view kunci, doub
   return x;
 }
 
-bool boolean_atau(const json& args, std::string_view kunci, bool bawaan) {
-  auto it = args.find(kunci);
-  return it != args.end() && it->is_boolean() ? it->get<bool>() : bawaan;
-}
-
 }  // namespace
 
 HasilOperasi besi_atur(Db& db, const json& args) {
@@ -50,7 +45,7 @@ HasilOperasi besi_varian_simpan(Db& db, const json& args) {
   std::optional<double> panjang = 12;
   if (args.contains("panjang")) panjang = angka_dalam(args, "panjang", 1, 15);
   if (!panjang) return galat_pesan("Panjang batang 1–15 m (umumnya 12 m; SNI juga 6, 9, 10, 11 m).");
-  const bool aktif = boolean_atau(args, "aktif", true);
+  const bool aktif = boolean_opsional(args, "aktif").value_or(true);
 
   if (auto id = teks_opsional(args, "id"); id && !id->empty()) {
     auto baris = COBA(db.satu("SELECT proyek_id, kode FROM varian WHERE id = ?1", *id));
@@ -76,7 +71,7 @@ HasilOperasi besi_varian_simpan(Db& db, const json& args) {
   if (!COBA(induk_varian_besi(db, proyek_id)).contains(induk)) return galat_pesan("Jenis besi tidak dikenal di proyek ini.");
   auto ukuran = angka_dalam(args, "ukuran", 4, 60);
   if (!ukuran) return galat_pesan("Diameter harus angka 4–60 mm.");
-  const std::string kode = label_diameter(boolean_atau(args, "ulir", false), *ukuran);
+  const std::string kode = label_diameter(boolean_opsional(args, "ulir").value_or(false), *ukuran);
   if (COBA(db.nilai<int64_t>("SELECT count(*) FROM varian WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode))
           .value_or(0) > 0)
     return galat_pesan(isi_pesan("Diameter {} sudah ada.", {kode}));

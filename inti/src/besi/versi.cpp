@@ -71,7 +71,6 @@ Bantu<std::vector<json>> detail_versi_besi(Db& db, const std::vector<std::string
             c_judul = k["judul"], c_gambar = k["gambar"], c_dokumen_id = k["dokumen_id"], c_status = k["status"],
             c_catatan = k["catatan"], c_pembuat = k["pembuat"], c_dibuat = k["dibuat"], c_tetap_oleh = k["tetap_oleh"],
             c_tetap_waktu = k["tetap_waktu"], c_dari_id = k["dari_id"], c_dokumen = k["dokumen"];
-  auto boleh_null = [&](int i) { return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i)); };
   std::vector<json> hasil;
   hasil.reserve(ids.size());
   for (const auto& id : ids) {
@@ -83,14 +82,14 @@ Bantu<std::vector<json>> detail_versi_besi(Db& db, const std::vector<std::string
                      {"jenis", st.kolom_teks(c_jenis)},
                      {"judul", st.kolom_teks(c_judul)},
                      {"gambar", st.kolom_teks(c_gambar)},
-                     {"dokumen_id", boleh_null(c_dokumen_id)},
+                     {"dokumen_id", st.kolom_teks_atau_null(c_dokumen_id)},
                      {"status", st.kolom_teks(c_status)},
                      {"catatan", st.kolom_teks(c_catatan)},
                      {"pembuat", st.kolom_teks(c_pembuat)},
                      {"dibuat", st.kolom_teks(c_dibuat)},
-                     {"tetap_oleh", boleh_null(c_tetap_oleh)},
-                     {"tetap_waktu", boleh_null(c_tetap_waktu)},
-                     {"dari_id", boleh_null(c_dari_id)},
+                     {"tetap_oleh", st.kolom_teks_atau_null(c_tetap_oleh)},
+                     {"tetap_waktu", st.kolom_teks_atau_null(c_tetap_waktu)},
+                     {"dari_id", st.kolom_teks_atau_null(c_dari_id)},
                      {"dokumen", st.kolom_teks(c_dokumen)}});
     st.ulang();
   }

@@ -33,7 +33,7 @@ HasilOperasi cco_daftar(Db& db, const json& args) {
   {
     auto st = COBA(db.siapkan("SELECT waktu_hari, mulai FROM kontrak WHERE proyek_id = ?1"));
     PASTIKAN(st.ikat(1, proyek_id));
-    if (!COBA(st.langkah())) return galat_bantu(galat_db("kontrak proyek tidak ditemukan"));
+    if (!COBA(st.langkah())) return galat_bantu(galat_tidak_ada("kontrak proyek tidak ditemukan"));
     if (!st.kolom_null(0)) waktu = COBA(kolom_bulat(st, 0));
     if (!st.kolom_null(1)) mulai = COBA(kolom_teks(st, 1));
   }

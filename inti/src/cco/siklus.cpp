@@ -164,7 +164,7 @@ Bantu<void> ganti_baris(Db& db, const StatusCco& cco, std::string_view id, const
   PASTIKAN(db.ubah("DELETE FROM cco_item WHERE cco_id = ?1", id));
   int64_t p = 0;
   for (const auto& el : baris) {
-    bool baru = el.is_object() && el.contains("baru") && el["baru"].is_boolean() && el["baru"].get<bool>();
+    bool baru = boolean_opsional(el, "baru").value_or(false);
     if (baru) PASTIKAN(simpan_baris_baru(db, k, el, p));
     else PASTIKAN(simpan_baris_item(db, k, el, p));
     ++p;

@@ -121,7 +121,7 @@ Bantu<void> terapkan_cco(Db& db, std::string_view proyek_id, std::string_view cc
       auto it = vol_kontrak.find(*b.item_id);
       if (it == vol_kontrak.end()) {
         auto v = COBA(db.nilai<double>("SELECT coalesce(vol_kontrak, volume) FROM item WHERE id = ?1", *b.item_id));
-        if (!v) return galat_bantu(galat_db("item " + *b.item_id + " tidak ada"));
+        if (!v) return galat_bantu(galat_tidak_ada("item " + *b.item_id + " tidak ada"));
         it = vol_kontrak.emplace(*b.item_id, *v).first;
       }
       // The line records the volume this addendum replaces, which another

@@ -123,7 +123,7 @@ Bantu<TagihanDibayar> tagihan_dibayar(Db& db, std::string_view utang_id) {
 
 Bantu<std::string> status_utang(Db& db, std::string_view utang_id) {
   auto s = COBA(db.nilai<std::string>("SELECT status FROM utang WHERE id = ?1", utang_id));
-  if (!s) return std::unexpected(galat_db("tagihan tidak ada"));
+  if (!s) return std::unexpected(galat_tidak_ada("tagihan tidak ada"));
   return *s;
 }
 

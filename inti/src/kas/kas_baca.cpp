@@ -4,7 +4,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "inti/src/kas/dalam.hpp"
 #include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/rekening.hpp"
 #include "inti/src/lib/angka.hpp"
@@ -53,8 +52,8 @@ void tulis_kategori(PenulisJson& w) {
 // A paid voucher of a project the caller does not see, as the ledger shows
 // it: its date, direction and amount on this account, named only "Proyek
 // lain" (no number, party, category or text of its own).
-void tulis_kas_proyek_lain(PenulisJson& w, const Pernyataan& st, const kas_dalam::KolomKas& k,
-                           const kas_dalam::Saldo& s) {
+void tulis_kas_proyek_lain(PenulisJson& w, const Pernyataan& st, const KolomKas& k,
+                           const SaldoKas& s) {
   w.buka_objek();
   w.kunci("arah").teks(st.kolom_teks_lihat(k.arah));
   w.kunci("keterangan").teks(NAMA_PROYEK_LAIN);
@@ -74,10 +73,10 @@ void tulis_kas_proyek_lain(PenulisJson& w, const Pernyataan& st, const kas_dalam
 Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
                                     const std::optional<std::unordered_set<std::string>>& boleh) {
   json rek = COBA(daftar_rekening(db, rekening_id, true));
-  auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) +
+  auto st = COBA(db.siapkan(std::string(PILIH_KAS) +
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal, k.dibuat"));
   PASTIKAN(st.ikat(1, rekening_id));
-  const kas_dalam::KolomKas k(st);
+  const KolomKas k(st);
   // In whole sen, as the account's kept balance: the last voucher's balance
   // is the account's, to the sen, however many vouchers came before.
   JumlahSen saldo;
@@ -91,7 +90,7 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
     const bool lain =
         boleh && !st.kolom_null(k.proyek_id) && !boleh->contains(std::string(st.kolom_teks_lihat(k.proyek_id)));
     if (st.kolom_teks_lihat(k.status) != "dibayar") {
-      if (!lain) kas_dalam::tulis_kas(w, st, k);
+      if (!lain) tulis_kas(w, st, k);
       continue;
     }
     const double nilai = st.kolom_real(k.nilai);
@@ -101,9 +100,9 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
                                             st.kolom_teks_lihat(k.rekening_ke) == rekening_id);
     if (!tambah) m = -m;
     saldo += m;
-    const kas_dalam::Saldo s{m, saldo.nilai()};
+    const SaldoKas s{m, saldo.nilai()};
     if (lain) tulis_kas_proyek_lain(w, st, k, s);
-    else kas_dalam::tulis_kas(w, st, k, &s);
+    else tulis_kas(w, st, k, &s);
   }
   w.tutup_larik();
   tulis_kategori(w);
@@ -116,9 +115,9 @@ Bantu<std::string> kas_per_rekening(Db& db, const std::string& rekening_id,
 // `hanya` names it.
 Bantu<std::string> kas_per_proyek(Db& db, const std::string& proyek_id, const std::optional<std::string>& hanya) {
   auto st = COBA(
-      db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.proyek_id = ?1 ORDER BY k.tanggal DESC, k.dibuat DESC"));
+      db.siapkan(std::string(PILIH_KAS) + "WHERE k.proyek_id = ?1 ORDER BY k.tanggal DESC, k.dibuat DESC"));
   PASTIKAN(st.ikat(1, proyek_id));
-  const kas_dalam::KolomKas k(st);
+  const KolomKas k(st);
   std::string isi;
   PenulisJson w{isi};
   w.buka_objek();
@@ -126,7 +125,7 @@ Bantu<std::string> kas_per_proyek(Db& db, const std::string& proyek_id, const st
   while (COBA(st.langkah())) {
     if (st.kolom_null(k.id)) continue;
     if (hanya && (st.kolom_null(k.rekening_id) || st.kolom_teks_lihat(k.rekening_id) != *hanya)) continue;
-    kas_dalam::tulis_kas(w, st, k);
+    tulis_kas(w, st, k);
   }
   w.tutup_larik();
   tulis_kategori(w);
@@ -147,8 +146,6 @@ std::string label_kategori_kas(std::string_view kode) {
   return std::string(kode);
 }
 
-namespace kas_dalam {
-
 KolomKas::KolomKas(const Pernyataan& st) {
   const KolomBernama k(st);
   id = k["id"], nomor = k["nomor"], arah = k["arah"], rekening_id = k["rekening_id"], rekening = k["rekening"];
@@ -162,7 +159,7 @@ KolomKas::KolomKas(const Pernyataan& st) {
   rekening_jenis = k["rekening_jenis"];
 }
 
-void tulis_kas(PenulisJson& w, const Pernyataan& st, const KolomKas& k, const Saldo* saldo) {
+void tulis_kas(PenulisJson& w, const Pernyataan& st, const KolomKas& k, const SaldoKas* saldo) {
   // Members in the sorted order of the voucher's json object.
   auto teks = [&](const char* n, int i) { w.kunci(n).teks(st.kolom_teks_lihat(i)); };
   auto atau_null = [&](const char* n, int i) { w.kunci(n).atau_kosong(st.kolom_teks_lihat_opsional(i)); };
@@ -223,13 +220,11 @@ Bantu<json> semua_kas(Pernyataan& st) {
   return hasil;
 }
 
-}  // namespace kas_dalam
-
 Bantu<json> baca_kas(Db& db, std::string_view id) {
-  auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.id = ?1"));
+  auto st = COBA(db.siapkan(std::string(PILIH_KAS) + "WHERE k.id = ?1"));
   PASTIKAN(st.ikat(1, id));
   if (!COBA(st.langkah())) return std::unexpected(std::string("Transaksi kas tidak ditemukan."));
-  return kas_dalam::json_kas(st, kas_dalam::KolomKas(st));
+  return json_kas(st, KolomKas(st));
 }
 
 HasilOperasi kas_baca(Db& db, const json& args) {

@@ -2,7 +2,6 @@
 // numbered at once, expenses are submitted for approval.
 #include <cmath>
 
-#include "inti/src/kas/dalam.hpp"
 #include "inti/src/kas/kas_nomor.hpp"
 #include "inti/src/kas/rekening.hpp"
 #include "inti/src/kas/cek.hpp"

@@ -2,7 +2,6 @@
 // payment, the account of a bill receipt, and reversal by a mirror voucher.
 #include <utility>
 
-#include "inti/src/kas/dalam.hpp"
 #include "inti/src/kas/kas_nomor.hpp"
 #include "inti/src/kas/rekening.hpp"
 #include "inti/src/kas/saldo.hpp"

@@ -1,7 +1,7 @@
 // The account record of every account list, the payer's balance check, and a user's petty cash in a project.
 #include "inti/src/kas/rekening.hpp"
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/kas_nomor.hpp"
 #include "inti/src/kas/saldo.hpp"
 #include "inti/src/lib/angka.hpp"
@@ -9,7 +9,6 @@
 
 namespace kestrova {
 
-using kas_dalam::teks_atau_null;
 
 Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_saldo) {
   auto st = COBA(db.siapkan(
@@ -27,10 +26,10 @@ Bantu<json> daftar_rekening(Db& db, std::string_view rekening_id, bool dengan_sa
             {"jenis", teks("jenis")},
             {"bank", teks("bank")},
             {"nomor", teks("nomor")},
-            {"proyek_id", teks_atau_null(st, k["proyek_id"])},
-            {"pemegang_id", teks_atau_null(st, k["pemegang_id"])},
+            {"proyek_id", st.kolom_teks_atau_null(k["proyek_id"])},
+            {"pemegang_id", st.kolom_teks_atau_null(k["pemegang_id"])},
             {"pemegang", teks("pemegang")},
-            {"saldo_tanggal", teks_atau_null(st, k["saldo_tanggal"])},
+            {"saldo_tanggal", st.kolom_teks_atau_null(k["saldo_tanggal"])},
             {"aktif", !st.kolom_null(aktif) && st.kolom_int(aktif) == 1},
             {"proyek", teks("proyek")}};
   if (dengan_saldo) {
@@ -102,7 +101,7 @@ std::optional<std::string> pilih_kas_kecil(const std::optional<std::string>& dim
   for (const auto& k : daftar) terdaftar = terdaftar || k.id == *diminta;
   if (!terdaftar) return std::nullopt;
   if (!milik_sendiri || *milik_sendiri == *diminta) return diminta;
-  if (kas_dalam::argumen_benar(args, "_boleh_kas")) return diminta;
+  if (boolean_opsional(args, "_boleh_kas").value_or(false)) return diminta;
   return std::nullopt;
 }
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
 #include "inti/src/lib/angka.hpp"
@@ -605,7 +605,7 @@ HasilOperasi alat_daftar(Db& db, const json& args) {
   json belum = json::array();
   for (const auto& [kunci, baris] : peta)  // the map is in byte order of the key
     if (!terdaftar.contains(kunci)) belum.push_back({{"nama", kunci}, {"laporan", static_cast<int64_t>(baris.size())}});
-  if (kas_dalam::argumen_benar(args, "_tanpa_tarif")) {
+  if (boolean_opsional(args, "_tanpa_tarif").value_or(false)) {
     json ringkas = json::array();
     for (const auto& d : alat) {
       const json& p = d["pakai"];

@@ -3,7 +3,7 @@
 // writes take the client's ids and answer a resend as done.
 #include <array>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/rekening.hpp"
 #include "inti/src/kas/saldo.hpp"
 #include "inti/src/kas/cek.hpp"
@@ -105,10 +105,10 @@ HasilOperasi kaskecil_baca(Db& db, const json& args) {
   if (!pilihan) return json{{"rekening", nullptr}, {"bon", json::array()}, {"daftar_rekening", json::array()}};
 
   json rekening = COBA(daftar_rekening(db, *pilihan, true));
-  auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) +
+  auto st = COBA(db.siapkan(std::string(PILIH_KAS) +
                             "WHERE (k.rekening_id = ?1 OR k.rekening_ke = ?1) ORDER BY k.tanggal DESC, k.dibuat DESC"));
   PASTIKAN(st.ikat(1, *pilihan));
-  json kas = COBA(kas_dalam::semua_kas(st));
+  json kas = COBA(semua_kas(st));
   JumlahSen menunggu;
   for (const auto& v : kas)
     if (v["sumber"] == "bon_kk" && v["status"] == "diajukan" && v["rekening_id"] == *pilihan && v["nilai"].is_number())
@@ -118,7 +118,7 @@ HasilOperasi kaskecil_baca(Db& db, const json& args) {
                                  proyek_id));
   json kategori = json::array();
   for (const auto& k : KATEGORI_KK) kategori.push_back({k.kode, k.nama});
-  const bool semua = kas_dalam::argumen_benar(args, "_boleh_kas") || !oleh_id;
+  const bool semua = boolean_opsional(args, "_boleh_kas").value_or(false) || !oleh_id;
   return json{{"rekening", std::move(rekening)},
               {"daftar_rekening", semua ? json_daftar_kas_kecil(daftar) : json::array()},
               {"kas", std::move(kas)},

@@ -1,7 +1,10 @@
-// The cash book: accounts, vouchers with their approval, payment and
-// reversal, the ledger and the site petty cash. Every operation takes the
-// open connection and the argument object and answers JSON or an
-// Indonesian error text.
+// Finance beside the cash book: listing and saving its accounts, the site
+// petty cash as the holder's phone uses it, and the construction-services
+// social-security contribution. The vouchers themselves are the cash book's
+// (kas.hpp), the company ledger the accounting module's; payables,
+// equipment and the profit report have headers of their own here. Every
+// operation takes the open connection and the argument object and answers
+// JSON or an Indonesian error text.
 #pragma once
 
 #include <span>

@@ -1,4 +1,4 @@
-// The profit report's steps that the cash module keeps.
+// The profit report's steps that read no database.
 #include "inti/src/keuangan/laba.hpp"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The steps of the project profit report that live with the cash module:
-// the item index, the weights that spread a day's unallocated cost over the
+// The steps of the project profit report that are plain arithmetic: the
+// item index, the weights that spread a day's unallocated cost over the
 // work installed that day, the cash totals by direction, the budget against
 // actual per cost kind of one item, and the material cost rows. None of them
 // reads the database.

@@ -2,7 +2,7 @@
 // sorted into its kind and booked on a work item, directly where the record
 // names one, spread over the day's installed work where it comes from a
 // daily report, else kept per kind as unallocated. Each source is read once.
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/laba_proyek.hpp"
 #include "inti/src/lib/angka.hpp"

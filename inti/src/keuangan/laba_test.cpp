@@ -1,4 +1,4 @@
-// The profit report's steps kept by the cash module.
+// The profit report's steps that read no database.
 #include <gtest/gtest.h>
 
 #include "inti/src/keuangan/laba.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/teks.hpp"
@@ -232,7 +232,7 @@ Bantu<std::vector<json>> hitung_po_proyek(Db& db, std::string_view proyek_id) {
         std::string(PO_DITAGIH)));
     PASTIKAN(st.ikat(1, proyek_id));
     while (COBA(st.langkah())) {
-      RekamanPo r{st.kolom_teks(1), kas_dalam::teks_atau_null(st, 2), st.kolom_teks(3), st.kolom_teks(4)};
+      RekamanPo r{st.kolom_teks(1), st.kolom_teks_atau_null(2), st.kolom_teks(3), st.kolom_teks(4)};
       r.ppn_persen = st.kolom_real(5);
       r.ongkir = st.kolom_real(6);
       r.syarat = st.kolom_teks(7);

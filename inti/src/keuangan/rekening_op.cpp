@@ -1,7 +1,7 @@
 // Listing and saving the cash and bank accounts.
 #include <cmath>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/kas/rekening.hpp"
 #include "inti/src/kas/saldo.hpp"
 #include "inti/src/kas/cek.hpp"
@@ -15,11 +15,6 @@ namespace kestrova {
 
 namespace {
 
-bool salah(const json& args, const char* k) {
-  auto it = args.is_object() ? args.find(k) : args.end();
-  return args.is_object() && it != args.end() && it->is_boolean() && !it->get<bool>();
-}
-
 // The opening balance: absent, null or blank is 0; anything else must read
 // as a number.
 Bantu<double> baca_saldo_awal(const json& args) {
@@ -31,7 +26,7 @@ Bantu<double> baca_saldo_awal(const json& args) {
 }  // namespace
 
 HasilOperasi kas_rekening(Db& db, const json& args) {
-  const bool tanpa_saldo = kas_dalam::argumen_benar(args, "_tanpa_saldo");
+  const bool tanpa_saldo = boolean_opsional(args, "_tanpa_saldo").value_or(false);
   auto proyek_id = teks_opsional(args, "proyek_id");
   auto st = COBA(db.siapkan("SELECT id FROM rekening ORDER BY aktif DESC,"
                             " CASE jenis WHEN 'bank' THEN 0 WHEN 'kas' THEN 1 ELSE 2 END, nama"));
@@ -60,7 +55,7 @@ HasilOperasi kas_rekening_simpan(Db& db, const json& args) {
   if (jenis != "kas" && jenis != "bank" && jenis != "kas_kecil")
     return galat_pesan("Jenis rekening: kas kantor, bank, atau kas kecil proyek.");
   auto lama = COBA(jenis_rekening_lama(db, id));
-  const bool aktif = !salah(args, "aktif");
+  const bool aktif = boolean_opsional(args, "aktif").value_or(true);
 
   std::optional<std::string> proyek_id, pemegang_id;
   if (jenis == "kas_kecil") {

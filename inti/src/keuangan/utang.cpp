@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/kas/cek.hpp"
 #include "inti/src/keuangan/keuangan.hpp"
@@ -46,16 +46,16 @@ Bantu<void> tulis_utang(Db& db, std::string_view saring, std::string_view kunci,
   // the closing bracket added when the list is written.
   std::unordered_map<std::string, std::string> pembayaran;
   {
-    auto st = COBA(db.siapkan(std::string(kas_dalam::PILIH_KAS) + "WHERE k.utang_id IN (" + pilih +
+    auto st = COBA(db.siapkan(std::string(PILIH_KAS) + "WHERE k.utang_id IN (" + pilih +
                               ") ORDER BY k.dibuat"));
     PASTIKAN(st.ikat(1, kunci));
-    const kas_dalam::KolomKas k(st);
+    const KolomKas k(st);
     while (COBA(st.langkah())) {
       if (st.kolom_null(k.id)) continue;
       auto& teks = pembayaran[st.kolom_teks(k.utang_id)];
       teks += teks.empty() ? '[' : ',';
       PenulisJson v{teks};
-      kas_dalam::tulis_kas(v, st, k);
+      tulis_kas(v, st, k);
     }
   }
   auto st = COBA(db.siapkan(
@@ -230,7 +230,7 @@ HasilOperasi simpan(Db& db, const json& args) {
     if (b.dibayar + b.proses > 0)
       return galat_pesan(
           "Tagihan ini sudah ada pembayarannya (atau sedang diajukan); tidak bisa diubah. Batalkan pengajuannya dulu.");
-    if (kas_dalam::argumen_benar(args, "_baru")) return json{{"id", t.id}, {"sudah", true}};
+    if (boolean_opsional(args, "_baru").value_or(false)) return json{{"id", t.id}, {"sudah", true}};
   }
   t.jenis = COBA(teks_wajib(args, "jenis", "Jenis tagihan"));
   if (t.jenis != "po" && t.jenis != "sewa" && t.jenis != "lain")

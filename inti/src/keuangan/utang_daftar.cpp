@@ -1,7 +1,7 @@
 // The payables of a project in one answer: the bills with their payment
 // state, what orders and rented units still have to be billed, the wages
 // still owed, and what is open and overdue per partner.
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/utang.hpp"
 #include "inti/src/lib/angka.hpp"

@@ -3,7 +3,7 @@
 // book, the proposals and the project's payables list.
 #include <gtest/gtest.h>
 
-#include "inti/src/kas/dalam.hpp"
+#include "inti/src/kas/kas.hpp"
 #include "inti/src/keuangan/alat.hpp"
 #include "inti/src/keuangan/uji_kas.hpp"
 #include "inti/src/keuangan/utang.hpp"
@@ -599,10 +599,10 @@ json daftar_pohon(Db& db, const std::string& proyek_id) {
   std::map<std::string, std::pair<double, double>> dibayar;
   while (*bayar->langkah()) dibayar[bayar->kolom_teks(0)] = {bayar->kolom_real(1), bayar->kolom_real(2)};
   std::map<std::string, json> pembayaran;
-  auto k = db.siapkan(std::string(kas_dalam::PILIH_KAS) +
+  auto k = db.siapkan(std::string(PILIH_KAS) +
                       "WHERE k.utang_id IN (SELECT id FROM utang WHERE proyek_id = ?1) ORDER BY k.dibuat");
   EXPECT_TRUE(k && k->ikat(1, proyek_id));
-  auto kas = kas_dalam::semua_kas(*k);
+  auto kas = semua_kas(*k);
   for (auto& v : *kas) {
     auto& d = pembayaran[v["utang_id"].get<std::string>()];
     if (d.is_null()) d = json::array();
@@ -626,7 +626,7 @@ json daftar_pohon(Db& db, const std::string& proyek_id) {
     if (!st->kolom_null(14))
       if (auto tempo = tanggal_ke_hari(st->kolom_teks(14)); tempo && hari_ini() - *tempo > 0 && sisa > 0.5)
         lewat = hari_ini() - *tempo;
-    auto t = [&](int i) { return kas_dalam::teks_atau_null(*st, i); };
+    auto t = [&](int i) { return st->kolom_teks_atau_null(i); };
     utang.push_back({{"id", id}, {"proyek_id", st->kolom_teks(1)}, {"jenis", st->kolom_teks(2)},
                      {"nomor", st->kolom_teks(3)}, {"tanggal", st->kolom_teks(4)}, {"kategori", st->kolom_teks(5)},
                      {"keterangan", st->kolom_teks(6)}, {"status", status}, {"status_catatan", st->kolom_teks(8)},

@@ -19,7 +19,7 @@ Bantu<MulaiLapangan> mulai_lapangan(Db& db, std::string_view proyek_id) {
   if (tahap != "kontrak") return galat_bantu("Laporan lapangan dimulai setelah kontrak dicatat (tab Kontrak).");
   auto st = COBA(db.siapkan("SELECT mulai, waktu_hari FROM kontrak WHERE proyek_id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));
-  if (!COBA(st.langkah())) return galat_bantu(galat_db("proyek ini tidak punya baris kontrak"));
+  if (!COBA(st.langkah())) return galat_bantu(galat_tidak_ada("proyek ini tidak punya baris kontrak"));
   std::string mulai = st.kolom_null(0) ? std::string() : st.kolom_teks(0);
   int64_t waktu = st.kolom_null(1) ? 0 : st.kolom_int(1);
   if (mulai.empty())

@@ -45,7 +45,6 @@ json json_tersimpan(std::string_view teks, bool objek) {
   return objek ? json::object() : json::array();
 }
 
-json teks_atau_null(const Pernyataan& st, int i) { return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i)); }
 
 // The summary of the current row of a KOLOM_LAPORAN statement.
 json json_laporan_harian(const Pernyataan& st, const KolomLaporan& k) {
@@ -56,8 +55,8 @@ json json_laporan_harian(const Pernyataan& st, const KolomLaporan& k) {
           {"status", st.kolom_teks(k.status)},
           {"cuaca", json_tersimpan(st.kolom_teks_lihat(k.cuaca), true)},
           {"periksa_catatan", st.kolom_teks(k.periksa_catatan)},
-          {"periksa_oleh", teks_atau_null(st, k.periksa_oleh)},
-          {"ganti_id", teks_atau_null(st, k.ganti_id)},
+          {"periksa_oleh", st.kolom_teks_atau_null(k.periksa_oleh)},
+          {"ganti_id", st.kolom_teks_atau_null(k.ganti_id)},
           {"diganti", st.kolom_int(k.diganti) == 1},
           {"dibuat", st.kolom_teks(k.dibuat)},
           {"kendala", st.kolom_teks(k.kendala)},
@@ -101,7 +100,7 @@ HasilOperasi lapangan_baca(Db& db, const json& args) {
   lap["catatan"] = st.kolom_teks(k.catatan);
   lap["alat"] = json_tersimpan(st.kolom_teks_lihat(k.alat), false);
   lap["bahan"] = json_tersimpan(st.kolom_teks_lihat(k.bahan), false);
-  lap["periksa_waktu"] = teks_atau_null(st, k.periksa_waktu);
+  lap["periksa_waktu"] = st.kolom_teks_atau_null(k.periksa_waktu);
   const bool disetujui = lap["status"] == "disetujui";
   st = Pernyataan();
 

@@ -53,6 +53,12 @@ double angka_di(const json& o, std::string_view kunci, double bawaan) {
 
 bool ada_kunci(const json& o, std::string_view kunci) { return o.is_object() && o.contains(kunci); }
 
+std::optional<bool> boolean_opsional(const json& o, std::string_view kunci) {
+  const json& v = anggota(o, kunci);
+  if (!v.is_boolean()) return std::nullopt;
+  return v.get<bool>();
+}
+
 Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label) {
   auto t = teks_opsional(args, kunci);
   std::string_view isi = t ? pangkas(*t) : std::string_view();

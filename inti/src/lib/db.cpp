@@ -20,35 +20,17 @@
 
 namespace kestrova {
 
-void to_json(nlohmann::json& j, const Galat& g) { j = static_cast<const std::string&>(g); }
-
-void PrintTo(const Galat& g, std::ostream* o) { *o << '"' << static_cast<const std::string&>(g) << '"'; }
-
-Galat awali(std::string_view awal, Galat g) {
-  g.insert(0, awal);
-  return g;
-}
-
-namespace {
-constexpr std::string_view AWALAN_DB = "Galat database: ";
-}  // namespace
-
-Galat galat_db(std::string_view pesan) {
-  std::string s(AWALAN_DB);
-  s += pesan;
-  return Galat(std::move(s), JenisGalat::database);
-}
-
 std::string_view pesan_sqlite(const Galat& g) {
   std::string_view t = g;
-  if (g.jenis == JenisGalat::database && t.starts_with(AWALAN_DB)) t.remove_prefix(AWALAN_DB.size());
+  const bool db = g.jenis == JenisGalat::database || g.jenis == JenisGalat::tidak_ada;
+  if (db && t.starts_with(AWALAN_GALAT_DB)) t.remove_prefix(AWALAN_GALAT_DB.size());
   return t;
 }
 
 Galat galat_sqlite(int kode, std::string_view pesan) {
   // A refusal the schema's own triggers raise for the user is its text.
   if (kode == SQLITE_CONSTRAINT_TRIGGER && pesan.starts_with(AWALAN_TOLAK_SKEMA))
-    return Galat(pesan.substr(AWALAN_TOLAK_SKEMA.size()), JenisGalat::pemicu);
+    return Galat(pesan.substr(AWALAN_TOLAK_SKEMA.size()));
   switch (kode & 0xff) {
     case SQLITE_FULL: return Galat(PESAN_DISK_PENUH, JenisGalat::disk);
     case SQLITE_READONLY: return Galat(PESAN_DISK_BACA_SAJA, JenisGalat::disk);
@@ -66,12 +48,6 @@ Galat galat_sqlite(int kode, std::string_view pesan) {
     default: break;
   }
   return galat_db(pesan);
-}
-
-std::optional<Galat> galat_disk_sistem(const std::error_code& ec) {
-  if (ec == std::errc::no_space_on_device || ec.value() == EDQUOT) return Galat(PESAN_DISK_PENUH, JenisGalat::disk);
-  if (ec == std::errc::read_only_file_system) return Galat(PESAN_DISK_BACA_SAJA, JenisGalat::disk);
-  return std::nullopt;
 }
 
 namespace {
@@ -305,6 +281,11 @@ std::optional<std::string_view> Pernyataan::kolom_teks_lihat_opsional(int i) con
   sqlite3_value* v = sqlite3_column_value(s_, i);
   if (sqlite3_value_type(v) == SQLITE_NULL) return std::nullopt;
   return teks_dari(v);
+}
+
+json Pernyataan::kolom_teks_atau_null(int i) const {
+  auto t = kolom_teks_lihat_opsional(i);
+  return t ? json(std::string(*t)) : json(nullptr);
 }
 std::string_view Pernyataan::kolom_blob_lihat(int i) const {
   const void* p = sqlite3_column_blob(s_, i);

@@ -3,8 +3,6 @@
 // the savepoint guard. Nothing else in the engine includes <sqlite3.h>.
 #pragma once
 
-#include <system_error>
-
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -18,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "inti/src/lib/galat.hpp"
 #include "inti/src/lib/json_angka.hpp"
 
 struct sqlite3;
@@ -26,65 +25,6 @@ struct sqlite3_stmt;
 namespace kestrova {
 
 using json = nlohmann::json;
-
-// What kind of failure an error is, so that a caller acts on it without
-// reading its text.
-enum class JenisGalat : unsigned char {
-  tolak,     // a plain refusal: its text says what to change
-  pemicu,    // a refusal one of the schema's triggers raised for the user
-  database,  // a database failure no handler expects ("Galat database: …")
-  disk,      // the disk is full or takes no writes
-  sesi,      // the session is gone: the client signs in again
-  bentrok,   // the screen is older than the data it would change
-  tunggu,    // no answer yet: a large reply waits for `ukuran` bytes of room
-};
-
-// An error: the Indonesian text the user reads, with its kind beside it. It
-// is that text (a std::string), so that the many callers that only pass an
-// error on, compare it or put words before it read it as any text; only the
-// kind says what it means.
-struct Galat : std::string {
-  JenisGalat jenis = JenisGalat::tolak;
-  std::size_t ukuran = 0;  // of JenisGalat::tunggu
-
-  Galat() = default;
-  Galat(std::string teks, JenisGalat j = JenisGalat::tolak) : std::string(std::move(teks)), jenis(j) {}
-  Galat(std::string_view teks, JenisGalat j = JenisGalat::tolak) : std::string(teks), jenis(j) {}
-  Galat(const char* teks, JenisGalat j = JenisGalat::tolak) : std::string(teks), jenis(j) {}
-  static Galat menunggu(std::size_t ukuran) {
-    Galat g("Menunggu ruang jawaban.", JenisGalat::tunggu);
-    g.ukuran = ukuran;
-    return g;
-  }
-};
-// A JSON value and a test's failure message show it as its text.
-void to_json(nlohmann::json& j, const Galat& g);
-void PrintTo(const Galat& g, std::ostream* o);
-// The same failure with words before its text: a disk that is full stays a
-// disk failure when a caller says what it was doing.
-Galat awali(std::string_view awal, Galat g);
-// A failure of the machine (the database or the disk), not a refusal that
-// the user's input caused.
-inline bool gagal_sistem(const Galat& g) { return g.jenis == JenisGalat::database || g.jenis == JenisGalat::disk; }
-
-// A helper that can fail returns a value or an Indonesian error.
-template <class T>
-using Bantu = std::expected<T, Galat>;
-
-// Propagate the error of a Bantu<T> expression, else yield its value.
-// (GCC statement expression: keeps handler code flat without exceptions.)
-#define COBA(expr)                                                         \
-  ({                                                                       \
-    auto _coba_r = (expr);                                                 \
-    if (!_coba_r) return std::unexpected(std::move(_coba_r.error()));      \
-    std::move(*_coba_r);                                                   \
-  })
-// The same for expressions whose value is not needed (Bantu<void> included).
-#define PASTIKAN(expr)                                                     \
-  do {                                                                     \
-    auto _coba_r = (expr);                                                 \
-    if (!_coba_r) return std::unexpected(std::move(_coba_r.error()));      \
-  } while (0)
 
 // Bytes bound as a BLOB (a plain string binds as TEXT). Bound where they
 // lie, not copied (a stored file is megabytes): the bytes must stay until
@@ -105,34 +45,16 @@ struct Blob {
 inline Blob paket_angka(const std::vector<double>& v) {
   return Blob(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(v.data()), v.size() * sizeof(double)));
 }
-
-// "Galat database: " + the library's message: the one text for every
-// database failure that a handler does not expect.
-Galat galat_db(std::string_view pesan);
 // The library's own message of a database failure, without that beginning
 // (for a message that says it in its own words); any other error as it is.
 std::string_view pesan_sqlite(const Galat& g);
-// A full disk and a disk that refuses writes are no database fault a user
-// can act on as such: they get one text each that says what happened and
-// what to do. Nothing stored is lost; writes resume once the disk takes them.
-inline constexpr std::string_view PESAN_DISK_PENUH =
-    "Ruang disk komputer server penuh: perubahan ini tidak tersimpan, data yang sudah tersimpan tetap aman — "
-    "kosongkan ruang lalu coba lagi.";
-inline constexpr std::string_view PESAN_DISK_BACA_SAJA =
-    "Disk komputer server tidak bisa ditulisi (hanya-baca): perubahan ini tidak tersimpan, data yang sudah "
-    "tersimpan tetap aman — pastikan folder data bisa ditulisi lalu coba lagi.";
 // The error for a failure with SQLite's (extended) result code `kode`: one of
 // the disk texts for SQLITE_FULL, SQLITE_READONLY and a failed write or sync,
 // else galat_db(pesan). A refusal that one of the schema's triggers
-// raises for the user begins with AWALAN_TOLAK_SKEMA: it is its text
-// without that beginning (JenisGalat::pemicu).
+// raises for the user begins with AWALAN_TOLAK_SKEMA: it is a plain refusal,
+// its text without that beginning.
 inline constexpr std::string_view AWALAN_TOLAK_SKEMA = "TOLAK: ";
 Galat galat_sqlite(int kode, std::string_view pesan);
-// The disk error for a file-system error (ENOSPC, EDQUOT, EROFS), if it is one.
-std::optional<Galat> galat_disk_sistem(const std::error_code& ec);
-// Whether an error is one of the disk failures.
-inline bool galat_disk(const Galat& g) { return g.jenis == JenisGalat::disk; }
-
 // An SQL text with the place in the source that asked for it. Every
 // statement helper takes one, so that the place travels with the text
 // without a change at any caller: the query-plan check tells the engine's
@@ -212,6 +134,8 @@ class Pernyataan {
   std::optional<int64_t> kolom_int_opsional(int i) const;
   std::optional<double> kolom_real_opsional(int i) const;
   std::optional<std::string_view> kolom_teks_lihat_opsional(int i) const;
+  // A nullable text column as JSON: its text, or null.
+  json kolom_teks_atau_null(int i) const;
   std::vector<unsigned char> kolom_blob(int i) const;
   // The same bytes without a copy: valid until the next langkah or ulang.
   std::string_view kolom_blob_lihat(int i) const;

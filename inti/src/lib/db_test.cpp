@@ -297,10 +297,17 @@ TEST(GalatDisk, KodeSqliteDanGalatSistem) {
   // Words put before it keep the kind; the words alone make no disk failure.
   EXPECT_TRUE(galat_disk(awali("Cadangan gagal: ", *galat_disk_sistem(std::make_error_code(std::errc::no_space_on_device)))));
   EXPECT_FALSE(galat_disk(Galat("Cadangan gagal: " + std::string(PESAN_DISK_PENUH))));
-  // A trigger's refusal is its own text, a kind apart from a database failure.
+  // A trigger's refusal is its own text, a plain refusal and no database failure.
   auto pemicu = galat_sqlite(SQLITE_CONSTRAINT_TRIGGER, "TOLAK: Stok tidak cukup.");
   EXPECT_EQ(pemicu, "Stok tidak cukup.");
-  EXPECT_EQ(pemicu.jenis, JenisGalat::pemicu);
+  EXPECT_EQ(pemicu.jenis, JenisGalat::tolak);
+  EXPECT_FALSE(gagal_sistem(pemicu));
+  // A row not found reads as it always has, and is no failure of the machine.
+  auto hilang = galat_tidak_ada("tukang t1 tidak ditemukan");
+  EXPECT_EQ(hilang, "Galat database: tukang t1 tidak ditemukan");
+  EXPECT_EQ(hilang.jenis, JenisGalat::tidak_ada);
+  EXPECT_FALSE(gagal_sistem(hilang));
+  EXPECT_TRUE(gagal_sistem(galat_program("x")));
   EXPECT_EQ(galat_sqlite(SQLITE_CONSTRAINT_NOTNULL, "x").jenis, JenisGalat::database);
   EXPECT_EQ(pesan_sqlite(galat_sqlite(SQLITE_CONSTRAINT_NOTNULL, "x")), "x");
 }

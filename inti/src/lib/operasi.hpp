@@ -110,6 +110,9 @@ std::string teks_di(const json& o, std::string_view kunci);
 std::string teks_rapi(const json& o, std::string_view kunci);
 double angka_di(const json& o, std::string_view kunci, double bawaan = 0);
 bool ada_kunci(const json& o, std::string_view kunci);
+// The member's JSON boolean; none for anything else (absent, null, the text
+// "true", 1). A switch reads it with its default: `.value_or(false)`.
+std::optional<bool> boolean_opsional(const json& o, std::string_view kunci);
 // teks_opsional trimmed of Unicode white space; missing or empty fails with
 // label + " wajib diisi.".
 Bantu<std::string> teks_wajib(const json& args, std::string_view kunci, std::string_view label);

@@ -1,17 +1,23 @@
-// Migration steps 12 to 40: change orders and bills, contract terms, cash and
-// wages, hand-over, holidays and tax, termination, escalation, the ledger and
-// the registers, the tax a piecework contract withholds, then the kept
-// figures that spare the readers a walk over history (installed volumes,
-// cash balances and voucher numbers, the project list's estimate figures,
-// frozen bill records apart from their rows, cash sums in whole sen) and a
-// budget row's kept volume and a return's purchase order, the devices that
-// have signed in to an account, the estimate's kept sum, the frozen bill
-// records kept compact, the estimate's kept figures counted afresh, a known
-// device's own id and addresses, a bill's and an analysis's lines kept
-// together, the stock each material moved, and the project's own analyses
-// by code. Each step is one fixed batch; steps 16, 18, 34, 37 and 38 also
-// carry data work. The caller runs each step in its own transaction and
-// writes the version, so nothing here begins or commits.
+// Migration steps 12 to 51. In order: change orders and bills, contract
+// terms, cash and wages, hand-over, holidays and tax, termination,
+// escalation, the ledger and the registers, the tax a piecework contract
+// withholds; then the kept figures that spare the readers a walk over
+// history (installed volumes, cash balances and voucher numbers, the project
+// list's estimate figures, frozen bill records apart from their rows, cash
+// sums in whole sen), a budget row's kept volume and a return's purchase
+// order, the devices that have signed in to an account, the estimate's kept
+// sum, the frozen bill records kept compact, the estimate's kept figures
+// counted afresh, a known device's own id and addresses, a bill's and an
+// analysis's lines kept together, the stock each material moved, the
+// project's own analyses by code (40); the stock on hand beside what it
+// moved, the price ceilings of the stock bound per order and per material,
+// the estimate's sum kept per analysis line, the search index of the
+// project's own analyses and its marks (45, 46, 49, 51), an approved bill's
+// kept figures, the contract's baseline schedule in a table of its own and
+// the items of a volume below 0 by section. Each step is one fixed batch;
+// steps 16, 18, 34, 37, 38 and 48 also carry data work. The caller runs each
+// step in its own transaction and writes the version, so nothing here
+// begins or commits.
 #include <array>
 #include <optional>
 #include <string>

@@ -48,7 +48,7 @@ json json_bupot(const Pernyataan& st, const KolomBupot& k) {
   for (auto [n, i] : teks) b[n] = st.kolom_teks(i);
   const std::pair<const char*, int> angka[] = {{"tarif", k.tarif}, {"dpp", k.dpp}, {"pph", k.pph}};
   for (auto [n, i] : angka) b[n] = angka_json(st.kolom_real(i));
-  b["ref_id"] = st.kolom_null(k.ref_id) ? json(nullptr) : json(st.kolom_teks(k.ref_id));
+  b["ref_id"] = st.kolom_teks_atau_null(k.ref_id);
   return b;
 }
 

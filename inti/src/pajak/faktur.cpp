@@ -68,7 +68,7 @@ json json_ppn(const Pernyataan& st, const KolomFaktur& k) {
   for (auto [n, i] : teks) f[n] = st.kolom_teks(i);
   const std::pair<const char*, int> angka[] = {{"harga", k.harga}, {"dpp_lain", k.dpp_lain}, {"ppn", k.ppn}};
   for (auto [n, i] : angka) f[n] = angka_json(st.kolom_real(i));
-  f["ref_id"] = st.kolom_null(k.ref_id) ? json(nullptr) : json(st.kolom_teks(k.ref_id));
+  f["ref_id"] = st.kolom_teks_atau_null(k.ref_id);
   return f;
 }
 

@@ -29,9 +29,4 @@ Bantu<BarisBahan> selesaikan_baris(Db& db, std::string_view proyek_id, const jso
                                    const std::string& kode, const std::string& nama, const std::string& satuan,
                                    const std::map<std::string, VarianBesi>& varian);
 
-// The column as text, or JSON null for NULL.
-inline json teks_atau_null(const Pernyataan& st, int i) {
-  return st.kolom_null(i) ? json(nullptr) : json(st.kolom_teks(i));
-}
-
 }  // namespace kestrova

@@ -218,8 +218,8 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
               c_jumlah_beli = k["jumlah_beli"], c_faktor = k["faktor"], c_pekerjaan = k["pekerjaan"];
     while (COBA(st.langkah())) {
       const std::string baris_id = st.kolom_teks(c_id);
-      json item = teks_atau_null(st, c_item_id);
-      json pekerjaan = teks_atau_null(st, c_pekerjaan);
+      json item = st.kolom_teks_atau_null(c_item_id);
+      json pekerjaan = st.kolom_teks_atau_null(c_pekerjaan);
       auto d = dipesan.find(baris_id);
       auto [it, baru] = baris.try_emplace(st.kolom_teks(c_mr_id), json::array());
       it->second.push_back({{"id", baris_id},
@@ -232,7 +232,7 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
                             {"pekerjaan", std::move(pekerjaan)},
                             {"catatan", st.kolom_teks(c_catatan)},
                             {"dipesan", angka_json(d == dipesan.end() ? 0.0 : d->second)},
-                            {"satuan_beli_id", teks_atau_null(st, c_satuan_beli_id)},
+                            {"satuan_beli_id", st.kolom_teks_atau_null(c_satuan_beli_id)},
                             {"satuan_beli", st.kolom_teks(c_satuan_beli)},
                             {"jumlah_beli", angka_json(st.kolom_real(c_jumlah_beli))},
                             {"faktor", angka_json(st.kolom_real(c_faktor))}});
@@ -264,16 +264,16 @@ Bantu<std::vector<json>> detail_mr_proyek(Db& db, std::string_view proyek_id, co
                        {"proyek_id", st.kolom_teks(c_proyek_id)},
                        {"nomor", st.kolom_teks(c_nomor)},
                        {"tanggal", st.kolom_teks(c_tanggal)},
-                       {"perlu_tanggal", teks_atau_null(st, c_perlu_tanggal)},
+                       {"perlu_tanggal", st.kolom_teks_atau_null(c_perlu_tanggal)},
                        {"pembuat_id", st.kolom_teks(c_pembuat_id)},
                        {"pembuat", st.kolom_teks(c_pembuat)},
                        {"dibuat", st.kolom_teks(c_dibuat)},
                        {"status", st.kolom_teks(c_status)},
-                       {"periksa_oleh", teks_atau_null(st, c_periksa_oleh)},
-                       {"periksa_waktu", teks_atau_null(st, c_periksa_waktu)},
+                       {"periksa_oleh", st.kolom_teks_atau_null(c_periksa_oleh)},
+                       {"periksa_waktu", st.kolom_teks_atau_null(c_periksa_waktu)},
                        {"periksa_catatan", st.kolom_teks(c_periksa_catatan)},
                        {"catatan", st.kolom_teks(c_catatan)},
-                       {"ganti_id", teks_atau_null(st, c_ganti_id)},
+                       {"ganti_id", st.kolom_teks_atau_null(c_ganti_id)},
                        {"diganti", st.kolom_int(c_diganti) == 1},
                        {"baris", b == baris.end() ? json::array() : std::move(b->second)},
                        {"perbaikan", p == perbaikan.end() ? json(nullptr) : json(p->second)}});

@@ -286,7 +286,7 @@ Bantu<int64_t> hitung(Db& db, std::string_view sql, std::string_view proyek_id) 
 
 HasilOperasi penutupan_baca(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  const bool uang = !(args.contains("_uang") && args["_uang"].is_boolean() && !args["_uang"].get<bool>());
+  const bool uang = boolean_opsional(args, "_uang").value_or(true);
   PASTIKAN(wajib_tahap_kontrak(db, proyek_id));
   const int64_t kini = hari_ini();
 

@@ -47,11 +47,6 @@ Bantu<void> daftar_terbuka(Db& db, std::string_view proyek_id) {
   return {};
 }
 
-bool boleh(const json& args, const char* kunci) {
-  auto it = args.find(kunci);
-  return !(it != args.end() && it->is_boolean() && !it->get<bool>());
-}
-
 std::string rapi(const json& args, std::string_view kunci) {
   return std::string(pangkas(teks_opsional(args, kunci).value_or(std::string())));
 }
@@ -61,7 +56,7 @@ std::string rapi(const json& args, std::string_view kunci) {
 Bantu<std::optional<json>> baca_biaya(const json& args) {
   auto it = args.find("biaya");
   if (it == args.end() || it->is_null()) return std::optional<json>();
-  if (!boleh(args, "_uang_isi"))
+  if (!boolean_opsional(args, "_uang_isi").value_or(true))
     return galat_bantu("Anda tidak berhak mengisi biaya perbaikan (bagian \"Opname, termin, tagihan\").");
   double nilai = 0;
   if (it->is_string()) {
@@ -166,7 +161,7 @@ HasilOperasi penutupan_cacat_status(Db& db, const json& args) {
   std::string tanggal = t && !t->empty() ? *t : tanggal_dari_hari(kini);
   if (*tanggal_ke_hari(tanggal) > kini + 1) return galat_pesan("Tanggal tidak boleh di masa depan.");
   const std::string oleh = teks_opsional(args, "_oleh").value_or(std::string());
-  const bool boleh_terima = boleh(args, "_boleh_terima");
+  const bool boleh_terima = boolean_opsional(args, "_boleh_terima").value_or(true);
   const std::string sekarang = waktu_teks();
 
   if (aksi == "perbaiki" && c.status == "terbuka") {

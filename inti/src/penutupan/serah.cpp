@@ -218,7 +218,7 @@ HasilOperasi penutupan_serah_status(Db& db, const json& args) {
       auto selesai = tanggal_ke_hari(selesai_t);
       if (selesai && *selesai > ba) return galat_pesan("Tanggal selesai 100% tidak boleh sesudah tanggal BA PHO.");
       auto mulai = COBA(db.satu("SELECT mulai FROM kontrak WHERE proyek_id = ?1", proyek_id));
-      if (!mulai) return galat_pesan(galat_db("kontrak tidak ditemukan"));
+      if (!mulai) return galat_pesan(galat_tidak_ada("kontrak tidak ditemukan"));
       auto hari_mulai = tanggal_ke_hari(teks_json((*mulai)["mulai"]));
       if (hari_mulai && selesai && *selesai < *hari_mulai)
         return galat_pesan("Tanggal selesai 100% tidak boleh sebelum tanggal mulai kerja (SPMK).");

@@ -108,7 +108,7 @@ Bantu<std::optional<int64_t>> pelihara_kontrak(Db& db, std::string_view proyek_i
 
 Bantu<NilaiSerahBagian> hitung_serah_bagian(Db& db, std::string_view proyek_id, const std::vector<std::string>& ids) {
   auto ppn = COBA(db.nilai<double>("SELECT ppn FROM proyek WHERE id = ?1", proyek_id));
-  if (!ppn) return galat_bantu(galat_db("proyek tidak ditemukan"));
+  if (!ppn) return galat_bantu(galat_tidak_ada("proyek tidak ditemukan"));
   auto peta = COBA(baca_item_kontrak(db, proyek_id));
   auto n = COBA(nilai_daftar(db, peta, ids));
   NilaiSerahBagian h;
@@ -120,7 +120,7 @@ Bantu<NilaiSerahBagian> hitung_serah_bagian(Db& db, std::string_view proyek_id, 
 
 HasilOperasi phos_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  const bool uang = !(args.contains("_uang") && args["_uang"].is_boolean() && !args["_uang"].get<bool>());
+  const bool uang = boolean_opsional(args, "_uang").value_or(true);
   auto kontrak = COBA(pelihara_kontrak(db, proyek_id));
   const int64_t kini = hari_ini();
   auto baris = COBA(db.semua(

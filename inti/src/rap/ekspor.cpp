@@ -65,7 +65,7 @@ HasilOperasi ekspor_rap(Db& db, const json& args) {
   auto d = COBA(rap_daftar(db, args));
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto nama = COBA(db.nilai<std::string>("SELECT nama FROM proyek WHERE id = ?1", proyek_id));
-  if (!nama) return galat_pesan(galat_db("proyek tidak ada"));
+  if (!nama) return galat_pesan(galat_tidak_ada("proyek tidak ada"));
   BukuExcel buku;
   PASTIKAN(tulis_rap(buku, d, *nama));
   auto data = COBA(buku.selesai());

@@ -201,7 +201,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
       const auto nilai = angka(6);
       r.rilis.push_back({st.kolom_null(0) ? std::string() : st.kolom_teks(0), std::string(status),
                          angka_json(nilai && std::isfinite(*nilai) ? *nilai : 0.0),
-                         st.kolom_null(7) ? json(nullptr) : json(st.kolom_teks(7))});
+                         st.kolom_teks_atau_null(7)});
       if (status != "dibayar") r.semua_rilis_dibayar = false;
     }
   }

@@ -43,11 +43,6 @@ inline std::optional<double> angka_ada(const json& o, std::string_view kunci) {
   return it->get<double>();
 }
 
-inline bool benar_di(const json& o, std::string_view kunci) {
-  auto v = anggota(o, kunci);
-  return v.is_boolean() && v.get<bool>();
-}
-
 // A stored JSON text parsed; none when it is no JSON.
 inline std::optional<json> urai(std::string_view teks) {
   json v = json::parse(teks, nullptr, false);

@@ -64,7 +64,7 @@ Bantu<std::optional<std::string>> tanggal_selesai_pho(Db& db, std::string_view p
 
 Bantu<HasilDenda> hitung_denda_termin(Db& db, const json& tagihan, const SyaratBayar& s, double sub, double total,
                                       double k, double nilai_sd, int64_t hari_lalu) {
-  if (benar_di(tagihan, "denda_manual")) {
+  if (boolean_opsional(tagihan, "denda_manual").value_or(false)) {
     return HasilDenda{bulat(angka_di(tagihan, "denda")),
                       json{{"manual", true}, {"ket", anggota(tagihan, "denda_ket")}, {"hari", 0}}};
   }

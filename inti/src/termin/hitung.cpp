@@ -804,7 +804,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   const double bruto_lalu = jumlah_anggota(lalu_semua, "bruto");
   const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, sub, total, ppn));
 
-  const bool tandai_terakhir = benar_di(t, "terakhir");
+  const bool tandai_terakhir = boolean_opsional(t, "terakhir").value_or(false);
   json persen_bayar = nullptr, syarat = nullptr, syarat_kurang = nullptr;
   double bruto = 0;
   bool persen_penuh = false;

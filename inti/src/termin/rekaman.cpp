@@ -89,7 +89,7 @@ json nilai_kolom(const Pernyataan& st, int i, Bentuk b) {
     case Bentuk::teks:
       return null ? std::string() : st.kolom_teks(i);
     case Bentuk::teks_null:
-      return null ? json(nullptr) : json(st.kolom_teks(i));
+      return st.kolom_teks_atau_null(i);
     case Bentuk::bulat:
       return st.tipe_kolom(i) == Pernyataan::Tipe::bulat ? json(st.kolom_int(i)) : json(nullptr);
     case Bentuk::angka:
@@ -377,7 +377,7 @@ std::optional<AngkaJalur> angka_hitung_teks(std::string_view teks, std::span<con
 
 Bantu<SyaratBayar> muat_syarat_bayar(Db& db, std::string_view proyek_id) {
   auto p = COBA(db.satu("SELECT jenis FROM proyek WHERE id = ?1", proyek_id));
-  if (!p) return std::unexpected(galat_db("proyek tidak ada"));
+  if (!p) return std::unexpected(galat_tidak_ada("proyek tidak ada"));
   auto k = COBA(db.satu(
       "SELECT uang_muka, retensi, retensi_cara, skema_bayar, jadwal_termin, potongan, pph_persen, um_mulai, "
       "um_lunas, termin_dasar, denda_permil, denda_dasar, denda_maks, pemungut_ppn, mulai, waktu_hari, "

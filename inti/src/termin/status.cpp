@@ -195,7 +195,7 @@ Bantu<void> terima_bayar_termin(Db& db, std::string_view termin_id, std::optiona
                                 std::string_view oleh) {
   auto st = COBA(db.siapkan("SELECT proyek_id, jenis, nomor, bayar_tanggal, bayar_nilai FROM termin WHERE id = ?1"));
   PASTIKAN(st.ikat(1, termin_id));
-  if (!COBA(st.langkah())) return std::unexpected(galat_db("tagihan tidak ada"));
+  if (!COBA(st.langkah())) return std::unexpected(galat_tidak_ada("tagihan tidak ada"));
   for (int i = 0; i < 5; ++i)
     if (st.kolom_null(i)) return std::unexpected(galat_db("kolom pembayaran tagihan kosong"));
   const std::string proyek_id = st.kolom_teks(0), jenis = st.kolom_teks(1), nomor = st.kolom_teks(2);

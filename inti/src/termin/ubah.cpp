@@ -128,7 +128,7 @@ HasilOperasi ubah_termin(Db& db, const json& b, const json& args) {
     for (const auto& e : vol) PASTIKAN(ubah_baris(db, id, items, nomor, e));
   }
 
-  if (benar_di(args, "denda_otomatis")) {
+  if (boolean_opsional(args, "denda_otomatis").value_or(false)) {
     PASTIKAN(db.ubah("UPDATE termin SET denda = 0, denda_ket = '', denda_manual = 0 WHERE id = ?1", id));
   } else if (args.contains("denda")) {
     json v = args["denda"];

@@ -101,7 +101,7 @@ Bantu<int64_t> hitung_bon_upah(Db& db, std::string_view bon_id, std::string_view
     if (t != tarif.end() && t->second) continue;
     auto st = COBA(db.siapkan("SELECT nama, keahlian FROM tukang WHERE id = ?1"));
     PASTIKAN(st.ikat(1, a.tukang_id));
-    if (!COBA(st.langkah())) return galat_bantu(galat_db("tukang " + a.tukang_id + " tidak ditemukan"));
+    if (!COBA(st.langkah())) return galat_bantu(galat_tidak_ada("tukang " + a.tukang_id + " tidak ditemukan"));
     auto& nama = tanpa_tarif[st.kolom_teks(1)];
     std::string n = st.kolom_teks(0);
     if (std::find(nama.begin(), nama.end(), n) == nama.end()) nama.push_back(std::move(n));

@@ -61,7 +61,7 @@ Bantu<NilaiAbsensi> nilai_absensi(Db& db, std::string_view proyek_id) {
               lembur_hari_kerja(*t->second, lembur, upah_per_jam(t->second->harian, hari_kerja));
       belum_dibon += nilai;
     } else {
-      if (st.kolom_int(4)) return galat_bantu(galat_db("tukang " + tukang_id + " tidak ditemukan"));
+      if (st.kolom_int(4)) return galat_bantu(galat_tidak_ada("tukang " + tukang_id + " tidak ditemukan"));
       const json keahlian = st.kolom_null(5) ? json("") : json(st.kolom_teks(5));
       if (std::find(tanpa_tarif.begin(), tanpa_tarif.end(), keahlian) == tanpa_tarif.end())
         tanpa_tarif.push_back(keahlian);

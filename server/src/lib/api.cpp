@@ -274,11 +274,14 @@ std::optional<std::string> alamat_klien(bool desktop, const std::string& ip_peer
 // ---- the envelope ------------------------------------------------------------------
 
 // A refusal as its kind is answered: a session that is gone sends the user
-// to sign in, a conflict says so; every other text is a plain refusal.
+// to sign in, a conflict says so, a failure of the database or the program
+// is the server's and not the user's; every other text is a plain refusal.
 static Jawaban jawab_menurut_jenis(const Galat& g) {
   switch (g.jenis) {
     case JenisGalat::sesi: return jawab_json(401, json{{"galat", g}, {"masuk", true}});
     case JenisGalat::bentrok: return jawab_json(409, json{{"galat", g}, {"bentrok", true}});
+    case JenisGalat::database:
+    case JenisGalat::program: return jawab_gagal_server(g);
     default: break;
   }
   return jawab_galat(422, g);

@@ -330,6 +330,13 @@ TEST(Amplop, StatusDariAwalanPesan) {
       {std::unexpected(Galat(PESAN_DISK_PENUH, JenisGalat::disk)), {}, 422,
        {{"galat", PESAN_DISK_PENUH}, {"disk", true}}},
       {std::unexpected(std::string("Proyek tidak ditemukan.")), {}, 422, {{"galat", "Proyek tidak ditemukan."}}},
+      // A failure of the machine is the server's: its words stay in the log.
+      {std::unexpected(galat_db("no such column: rahasia")), {}, 500, {{"galat", PESAN_GAGAL_SERVER}}},
+      {std::unexpected(awali("Simpan gagal: ", galat_db("disk I/O error"))), {}, 500, {{"galat", PESAN_GAGAL_SERVER}}},
+      {std::unexpected(galat_program("x")), {}, 500, {{"galat", PESAN_GAGAL_SERVER}}},
+      // A row that is not there is the user's to know, in its own words.
+      {std::unexpected(galat_tidak_ada("tukang t1 tidak ditemukan")), {}, 422,
+       {{"galat", "Galat database: tukang t1 tidak ditemukan"}}},
   };
   for (auto& k : kasus) {
     Jawaban j = amplop(std::move(k.hasil), k.revisi);

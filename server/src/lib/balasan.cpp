@@ -1,6 +1,8 @@
 // The HTTP reply as the API handler builds it, and the reply builders.
 #include "server/src/lib/balasan.hpp"
 
+#include <cstdio>
+
 #include "inti/src/lib/db.hpp"
 
 namespace kestrova {
@@ -37,6 +39,11 @@ Jawaban jawab_galat(int status, const Galat& galat) {
 
 Jawaban jawab_galat_tetap(int status, std::string_view pesan) {
   return jawab_json(status, json{{"galat", std::string(pesan)}});
+}
+
+Jawaban jawab_gagal_server(const Galat& galat) {
+  std::fprintf(stderr, "Kestrova: %s\n", galat.c_str());
+  return jawab_galat_tetap(500, PESAN_GAGAL_SERVER);
 }
 
 Jawaban jawab_hasil(json nilai) { return jawab_json(200, json{{"hasil", std::move(nilai)}}); }

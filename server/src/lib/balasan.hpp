@@ -40,6 +40,16 @@ Jawaban jawab_json(int status, const json& badan);
 // {galat: pesan} with the status.
 Jawaban jawab_galat(int status, const Galat& galat);
 Jawaban jawab_galat_tetap(int status, std::string_view pesan);
+// What the reply says of a failure of the machine (the database, the
+// program): the user cannot act on the library's own words, and they may
+// name tables and files, so they go to the server's log and the reply says
+// only that the server failed and that nothing was changed (the gate's
+// savepoint undid the operation).
+inline constexpr std::string_view PESAN_GAGAL_SERVER =
+    "Terjadi kesalahan di server: permintaan ini tidak selesai dan tidak ada data yang berubah. Coba lagi; "
+    "bila terus terjadi, hubungi pengelola sistem.";
+// 500 {galat: PESAN_GAGAL_SERVER}; the failure's own text is written to the log.
+Jawaban jawab_gagal_server(const Galat& galat);
 // 200 {hasil: nilai}.
 Jawaban jawab_hasil(json nilai);
 
