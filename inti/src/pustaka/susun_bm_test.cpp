@@ -14,6 +14,7 @@
 #include <string>
 
 #include "inti/src/lib/json_angka.hpp"
+#include "inti/src/pustaka/susun_uji.hpp"
 
 namespace kestrova {
 namespace {
@@ -28,30 +29,14 @@ struct Hasil {
 };
 
 // One run of the tool on a list of analyses, their printed lines (TSV rows
-// as the annex was read) and a completion file.
+// as the annex was read), a completion file and the annex's forms.
 Hasil susun(const json& daftar, const std::string& rincian, const json& lengkap, const std::string& halaman = "") {
-  static int ke = 0;
-  const fs::path dir = fs::temp_directory_path() / ("susun_bm_uji_" + std::to_string(::getpid()) + "_" + std::to_string(++ke));
-  fs::create_directories(dir);
-  auto tulis = [&](const char* nama, const std::string& isi) {
-    std::ofstream(dir / nama) << isi;
-    return "'" + (dir / nama).string() + "' ";
-  };
   const json pola = {{"catatan", "pola"}, {"acuan", json::array({json::array({"Pekerja", "jam", 27644, "^pekerja\\b", nullptr})})}};
-  std::string perintah = std::string("'") + KESTROVA_SUSUN_BM + "' " + tulis("daftar.json", daftar.dump()) +
-                         tulis("rincian.tsv", rincian) + tulis("halaman.tsv", halaman) + tulis("lengkap.json", lengkap.dump()) +
-                         tulis("pola.json", pola.dump());
-  const fs::path p = dir / "pustaka.json", a = dir / "acuan.json", g = dir / "galat.txt";
-  perintah += "'" + p.string() + "' '" + a.string() + "' >/dev/null 2>'" + g.string() + "'";
-  const int st = std::system(perintah.c_str());
-  std::ifstream fg(g);
-  std::stringstream ss;
-  ss << fg.rdbuf();
-  Hasil h{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ss.str(), nullptr, nullptr};
-  if (fs::exists(p)) h.pustaka = json::parse(std::ifstream(p));
-  if (fs::exists(a)) h.acuan = json::parse(std::ifstream(a));
-  fs::remove_all(dir);
-  return h;
+  auto h = uji::jalankan_susun(KESTROVA_SUSUN_BM,
+                               {{"daftar.json", daftar.dump()}, {"rincian.tsv", rincian}, {"halaman.tsv", halaman},
+                                {"lengkap.json", lengkap.dump()}, {"pola.json", pola.dump()}},
+                               {"pustaka.json", "acuan.json"});
+  return {h.kode, h.galat, h.keluar[0], h.keluar[1]};
 }
 
 json analisa(const char* kode, const char* uraian, const char* satuan, int halaman, double harga) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "inti/src/lib/json_angka.hpp"
+#include "inti/src/pustaka/susun_uji.hpp"
 
 namespace kestrova {
 namespace {
@@ -30,26 +31,10 @@ struct Hasil {
 // One run of the tool on a snapshot, the printed lines (TSV rows as the
 // annex was read) and a completion file.
 Hasil susun(const json& snapshot, const std::string& rincian, const json& lengkap) {
-  static int ke = 0;
-  const fs::path dir = fs::temp_directory_path() / ("susun_sda_uji_" + std::to_string(::getpid()) + "_" + std::to_string(++ke));
-  fs::create_directories(dir);
-  auto tulis = [&](const char* nama, const std::string& isi) {
-    std::ofstream(dir / nama) << isi;
-    return "'" + (dir / nama).string() + "' ";
-  };
-  std::string perintah = std::string("'") + KESTROVA_SUSUN_SDA + "' " + tulis("snapshot.json", snapshot.dump()) +
-                         tulis("rincian.tsv", rincian) + tulis("lengkap.json", lengkap.dump());
-  const fs::path p = dir / "pustaka.json", h = dir / "harga.json", g = dir / "galat.txt";
-  perintah += "'" + p.string() + "' '" + h.string() + "' >/dev/null 2>'" + g.string() + "'";
-  const int st = std::system(perintah.c_str());
-  std::ifstream fg(g);
-  std::stringstream ss;
-  ss << fg.rdbuf();
-  Hasil r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ss.str(), nullptr, nullptr};
-  if (fs::exists(p)) r.pustaka = json::parse(std::ifstream(p));
-  if (fs::exists(h)) r.harga = json::parse(std::ifstream(h));
-  fs::remove_all(dir);
-  return r;
+  auto h = uji::jalankan_susun(KESTROVA_SUSUN_SDA,
+                               {{"snapshot.json", snapshot.dump()}, {"rincian.tsv", rincian}, {"lengkap.json", lengkap.dump()}},
+                               {"pustaka.json", "harga.json"});
+  return {h.kode, h.galat, h.keluar[0], h.keluar[1]};
 }
 
 std::string ganti(std::string s, const std::string& dari, const std::string& ke) {

@@ -534,33 +534,8 @@ int susun(int argc, char** argv) {
     harga[k.kode] = std::move(v);
   }
 
-  json divisi = json::array();
-  std::map<std::string, std::size_t> no_divisi;
-  json jahsp = json::array();
   std::size_t jumlah_baris = 0;
-  for (const auto& e : entri) {
-    auto [it, baru] = no_divisi.emplace(e.divisi, divisi.size());
-    if (baru) divisi.push_back(e.divisi);
-    json baris = json::array();
-    for (const auto& b : e.baris) {
-      json x = json::array({posisi.at(b.kode), b.koef});
-      if (b.nama_alt) x.push_back(*b.nama_alt);
-      baris.push_back(std::move(x));
-    }
-    jumlah_baris += e.baris.size();
-    jahsp.push_back(json::array({e.kode, e.uraian, e.satuan, it->second, e.catatan, std::move(baris), 0, 0}));
-  }
-  json keluar = json::object();
-  keluar["sektor"] = "sda";
-  keluar["nama"] = "Sumber Daya Air";
-  keluar["versi"] = lengkap.at("versi");
-  keluar["label"] = lengkap.at("label");
-  keluar["sumber"] = lengkap.at("sumber");
-  json jsd = json::array();
-  for (const auto& k : sd) jsd.push_back(json::array({k.kode, k.nama, k.satuan, std::string(1, k.jenis)}));
-  keluar["sd"] = std::move(jsd);
-  keluar["divisi"] = std::move(divisi);
-  keluar["ahsp"] = std::move(jahsp);
+  const json keluar = teks_pustaka("sda", "Sumber Daya Air", lengkap, sd, entri, posisi, jumlah_baris);
   tulis(argv[4], keluar);
 
   json dok = json::object();

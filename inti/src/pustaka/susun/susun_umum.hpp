@@ -292,4 +292,42 @@ inline BarisBaca baca_baris_cetak(BarisBaca b, const std::string& cetak) {
   return b;
 }
 
+// The library text the program embeds: the components with their kinds,
+// the divisions in the order the analyses meet them, and each analysis with
+// its lines (component position, coefficient, the line's own name where it
+// has one). `jumlah_baris` counts the lines written.
+template <class Komp, class Entri>
+json teks_pustaka(std::string_view sektor, std::string_view nama, const json& lengkap, const std::vector<Komp>& sd,
+                  const std::vector<Entri>& entri, const std::map<std::string, std::size_t>& posisi,
+                  std::size_t& jumlah_baris) {
+  json divisi = json::array();
+  std::map<std::string, std::size_t> no_divisi;
+  json jahsp = json::array();
+  jumlah_baris = 0;
+  for (const auto& e : entri) {
+    auto [it, baru] = no_divisi.emplace(e.divisi, divisi.size());
+    if (baru) divisi.push_back(e.divisi);
+    json baris = json::array();
+    for (const auto& b : e.baris) {
+      json x = json::array({posisi.at(b.kode), b.koef});
+      if (b.nama_alt) x.push_back(*b.nama_alt);
+      baris.push_back(std::move(x));
+    }
+    jumlah_baris += e.baris.size();
+    jahsp.push_back(json::array({e.kode, e.uraian, e.satuan, it->second, e.catatan, std::move(baris), 0, 0}));
+  }
+  json keluar = json::object();
+  keluar["sektor"] = sektor;
+  keluar["nama"] = nama;
+  keluar["versi"] = lengkap.at("versi");
+  keluar["label"] = lengkap.at("label");
+  keluar["sumber"] = lengkap.at("sumber");
+  json jsd = json::array();
+  for (const auto& k : sd) jsd.push_back(json::array({k.kode, k.nama, k.satuan, std::string(1, k.jenis)}));
+  keluar["sd"] = std::move(jsd);
+  keluar["divisi"] = std::move(divisi);
+  keluar["ahsp"] = std::move(jahsp);
+  return keluar;
+}
+
 }  // namespace kestrova::susun
