@@ -423,30 +423,12 @@ int susun(int argc, char** argv) {
       k.nama = nama_komponen[kode].at(0);
       k.satuan = nama_komponen[kode].at(1);
     } else {
-      std::map<std::string, int> per_kunci;
-      std::map<std::string, std::pair<int, std::string>> ejaan;  // key -> most printed spelling
-      for (const auto& [n, c] : nama_per_kode[kode]) {
-        if (nama_sampah(n)) continue;
-        const std::string kc = inti_nama(n);
-        per_kunci[kc] += c;
-        if (c > ejaan[kc].first) ejaan[kc] = {c, n};
-      }
-      // the spellings of one name count together; among them the most
-      // printed one, the fuller one where two are printed as often
-      std::string pilih;
-      std::tuple<int, int, std::size_t> terbaik{0, 0, 0};
-      for (const auto& [kc, c] : per_kunci) {
-        int n = 0;
-        for (const auto& [kc2, c2] : per_kunci)
-          if (seiring(kc, kc2)) n += c2;
-        const std::tuple<int, int, std::size_t> nilai{n, c, kc.size()};
-        if (nilai > terbaik) pilih = kc, terbaik = nilai;
-      }
+      const std::string pilih = nama_terbanyak(nama_per_kode[kode]);
       if (pilih.empty()) {
         salah.push_back("komponen " + kode + " tanpa nama yang terbaca utuh; beri namanya di berkas pelengkap");
         continue;
       }
-      k.nama = ejaan[pilih].second;
+      k.nama = pilih;
     }
     if (k.jenis == 'A' || kode == KODE_ALAT_BANTU) {
       // labour and the hand tools' rupiah are what their code says

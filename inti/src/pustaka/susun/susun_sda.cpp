@@ -428,26 +428,8 @@ int susun(int argc, char** argv) {
   // one, otherwise the most printed clean spelling; a code whose printed
   // names are all broken takes its twin's in another unit (one code is
   // one thing in every unit).
-  auto nama_terbaca = [&](const std::string& kode) -> std::string {
-    std::map<std::string, int> per_kunci;
-    std::map<std::string, std::pair<int, std::string>> ejaan;  // key -> most printed spelling
-    for (const auto& [n, c] : nama_per_kode[kode]) {
-      if (nama_sampah(n)) continue;
-      const std::string kc = inti_nama(n);
-      per_kunci[kc] += c;
-      if (c > ejaan[kc].first) ejaan[kc] = {c, n};
-    }
-    std::string pilih;
-    std::tuple<int, int, std::size_t> terbaik{0, 0, 0};
-    for (const auto& [kc, c] : per_kunci) {
-      int n = 0;
-      for (const auto& [kc2, c2] : per_kunci)
-        if (seiring(kc, kc2)) n += c2;
-      const std::tuple<int, int, std::size_t> nilai{n, c, kc.size()};
-      if (nilai > terbaik) pilih = kc, terbaik = nilai;
-    }
-    return pilih.empty() ? "" : ejaan[pilih].second;
-  };
+  auto nama_terbaca = [&](const std::string& kode) { return nama_terbanyak(nama_per_kode[kode]); };
+
   auto kode_dasar = [](const std::string& k) {
     if (k.ends_with(".j")) return k.substr(0, k.size() - 2);
     const std::size_t m = k.find('-');

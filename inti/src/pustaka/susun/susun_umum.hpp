@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "inti/src/lib/json_angka.hpp"
@@ -177,6 +178,32 @@ inline bool seiring(const std::string& a, const std::string& b) {
   std::size_t n = 0;
   while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
   return n >= 6;
+}
+
+// The name a code's printed spellings give it: the spellings of one name
+// count together (one holds the other or they begin alike: "Water Tank
+// truck", "WATER TANKER 3000 - 4500 L"), and among them the most printed
+// one, the fuller where two are printed as often; names the reading broke
+// do not count. Empty where every printed name is broken.
+inline std::string nama_terbanyak(const std::map<std::string, int>& nama_dicetak) {
+  std::map<std::string, int> per_kunci;
+  std::map<std::string, std::pair<int, std::string>> ejaan;  // key -> most printed spelling
+  for (const auto& [n, c] : nama_dicetak) {
+    if (nama_sampah(n)) continue;
+    const std::string kc = inti_nama(n);
+    per_kunci[kc] += c;
+    if (c > ejaan[kc].first) ejaan[kc] = {c, n};
+  }
+  std::string pilih;
+  std::tuple<int, int, std::size_t> terbaik{0, 0, 0};
+  for (const auto& [kc, c] : per_kunci) {
+    int n = 0;
+    for (const auto& [kc2, c2] : per_kunci)
+      if (seiring(kc, kc2)) n += c2;
+    const std::tuple<int, int, std::size_t> nilai{n, c, kc.size()};
+    if (nilai > terbaik) pilih = kc, terbaik = nilai;
+  }
+  return pilih.empty() ? "" : ejaan[pilih].second;
 }
 
 // One component line of an annex's analysis as it was read from the
