@@ -133,7 +133,9 @@ TEST(PustakaBawaan, EntriDanKomponenYangDiketahui) {
       {"sda", "A.1.01.a.1", "1 m2 Pembersihan dan pengupasan permukaan tanah (striping) s.d. tanaman Ø 2 cm", "m2",
        "A.1 Pekerjaan Manual · A.1.01 Pekerjaan Tanah", std::vector<Baris>{{"L.01", 0.05}, {"L.04", 0.005}}},
       {"sda", "A.3.01.1a.2", "1 m3 Pengerukan sampah/lumpur/sedimen di saluran/ sungai", "m3", "A.3 · A.3.01",
-       std::vector<Baris>{{"L.01.j", 0.03346}, {"L.04.j", 0.00335}, {"E.15.c", 0.01673}}},
+       // (its excavator at Rp 322.310,08 an hour, where most analyses print
+       // 562.993,50: a component of its own at that price)
+       std::vector<Baris>{{"L.01.j", 0.03346}, {"L.04.j", 0.00335}, {"E.15.c-2", 0.01673}}},
   };
   for (const auto& k : entri) {
     const auto& p = bawaan(k.sektor);
@@ -738,7 +740,8 @@ TEST(PustakaBawaan, SdaBerhargaSepertiLampiran) {
   // Dredging, clearing, excavation and loading, each fully printed.
   for (auto k : {"A.3.01.1a.2", "A.3.01.1a.4.b", "A.3.01.1e.1", "A.3.01.1h.1.a"}) EXPECT_TRUE(contoh_cocok.count(k)) << k;
   EXPECT_EQ(dibanding, 418);
-  EXPECT_GE(cocok, 255);  // 61 %
+  std::cout << "sda: " << cocok << " dari " << dibanding << " analisa berharga seperti Lampiran IV\n";
+  EXPECT_GE(cocok, 389);  // 93 %
 }
 
 TEST(JenisKomponen, DariKode) {

@@ -274,23 +274,10 @@ int susun(int argc, char** argv) {
           ++dilengkapi;
         }
       }
-      // Where the rounded figure misses the annex's amount by a rupiah or
-      // more (0,0393 of a 734.421,88 truck is 28.862,78; the annex's
-      // 28.879,47 is 0,039323 of it), the coefficient is given the
-      // decimals the amount shows it has, no more: a project then prices
-      // the analysis as the annex does.
-      if (b.harga->nilai > 0 && std::fabs(koef * b.harga->nilai - b.jumlah->nilai) >= 1.0) {
-        const int sejak = std::max(b.koef_cetak ? b.koef_cetak->desimal : 0, 4);
-        for (int d = sejak + 1; d <= 8; ++d) {
-          const double skala = std::pow(10.0, d);
-          const double k_d = std::round(b.jumlah->nilai / b.harga->nilai * skala) / skala;
-          if (std::fabs(k_d - koef) > 0.5 * std::pow(10.0, -sejak) + 1e-9) break;
-          if (std::fabs(k_d * b.harga->nilai - b.jumlah->nilai) < 1.0) {
-            koef = bulat(k_d);
-            ++dipertepat;
-            break;
-          }
-        }
+      // The decimals each amount shows where the printed ones miss it.
+      if (auto tepat = koef_menurut_jumlah(koef, b.koef_cetak ? b.koef_cetak->desimal : 0, b.harga->nilai, b.jumlah->nilai)) {
+        koef = *tepat;
+        ++dipertepat;
       }
       if (std::fabs(b.koef_cetak->nilai - b.koef) > 1e-9) alasan.push_back("baris " + k + ": koefisien terbaca " + angka_id(b.koef) +
                                                            " lain dengan cetakannya " + angka_id(b.koef_cetak->nilai));
@@ -365,36 +352,9 @@ int susun(int argc, char** argv) {
   for (const auto& [kode, x] : tak_lengkap.items())
     if (!per_kode.count(kode)) salah.push_back(kode + ": tercatat tidak_lengkap tetapi tidak ada di rincian");
 
-  // The annex prices a code the same in nearly every analysis; where one
-  // prints it at another price (a material of another grade under the same
-  // number, another analysis's earlier figure for "Galian tanah biasa"),
-  // that price is a component of its own, the code with "-2", "-3" …, so
-  // that a project prices every analysis as the annex does. Prices within
-  // a rupiah (433.364 and 433.363,61) are one price.
-  {
-    std::map<std::string, std::vector<std::pair<double, int>>> kelompok;  // code -> (price, lines) clusters
-    for (const auto& e : entri)
-      for (const auto& b : e.baris) {
-        auto& k = kelompok[b.kode];
-        auto it = std::find_if(k.begin(), k.end(), [&](const auto& x) { return std::fabs(x.first - b.harga) <= 1.0; });
-        if (it == k.end()) k.emplace_back(b.harga, 1);
-        else ++it->second;
-      }
-    std::map<std::string, std::vector<std::pair<double, std::string>>> varian;  // code -> (price, code to use)
-    for (auto& [kode, k] : kelompok) {
-      std::stable_sort(k.begin(), k.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-      for (std::size_t i = 0; i < k.size(); ++i)
-        varian[kode].emplace_back(k[i].first, i == 0 ? kode : kode + "-" + std::to_string(i + 1));
-    }
-    for (auto& e : entri)
-      for (auto& b : e.baris)
-        for (const auto& [h, v] : varian[b.kode])
-          if (std::fabs(h - b.harga) <= 1.0) {
-            if (v != b.kode) ++berharga_lain;
-            b.kode = v;
-            break;
-          }
-  }
+  // A code printed at another price than its usual one is a component of
+  // its own, "-2" after its code (see beri_kode_harga_lain).
+  berharga_lain = beri_kode_harga_lain(entri, [](const auto& b) { return std::optional<double>(b.harga); });
   for (const auto& e : entri)
     for (const auto& b : e.baris) {
       ++nama_per_kode[b.kode][b.nama];

@@ -205,7 +205,7 @@ int susun(int argc, char** argv) {
   std::vector<Entri> entri;
   std::vector<std::string> salah;  // every analysis that fails, named
   std::vector<std::string> tanpa_rincian, tanpa_kode_analisa;
-  int dikeluarkan = 0, digabung = 0, dari_snapshot = 0, dicek = 0, dipotong = 0;
+  int dikeluarkan = 0, digabung = 0, dari_snapshot = 0, dicek = 0, dipotong = 0, dipertepat = 0;
   std::set<std::string> kode_terbaca;
   std::map<std::string, std::size_t> sidik;
   std::map<std::string, std::string> nama_pertama;
@@ -333,6 +333,12 @@ int susun(int argc, char** argv) {
           salah_hitung.push_back("baris " + k + ": " + angka_id(b.koef_cetak->nilai) + " × " + angka_id(b.harga->nilai) + " bukan " +
                            angka_id(b.jumlah->nilai));
         x.harga = b.harga->nilai;
+        // The decimals the amount shows where the printed ones miss it.
+        if (!hitungan_salah.contains(kode))
+          if (auto kt = koef_menurut_jumlah(x.koef, b.koef_cetak->desimal, b.harga->nilai, b.jumlah->nilai)) {
+            x.koef = *kt;
+            ++dipertepat;
+          }
       }
       e.baris.push_back(std::move(x));
       // One component in two roles printed as two lines at one price and
@@ -409,6 +415,10 @@ int susun(int argc, char** argv) {
       }
     }
 
+  // A code printed at another price than its usual one is a component of
+  // its own (see beri_kode_harga_lain).
+  const int berharga_lain = beri_kode_harga_lain(entri, [](const auto& b) { return b.harga; });
+
   // Component names, units and prices as the lines print them, by code.
   std::map<std::string, std::map<std::string, int>> nama_per_kode;
   std::map<std::string, std::string> satuan_per_kode;
@@ -430,10 +440,12 @@ int susun(int argc, char** argv) {
   // one thing in every unit).
   auto nama_terbaca = [&](const std::string& kode) { return nama_terbanyak(nama_per_kode[kode]); };
 
+  // the code without its unit, hour or price mark ("E.20.b.j-2" → "E.20.b")
   auto kode_dasar = [](const std::string& k) {
-    if (k.ends_with(".j")) return k.substr(0, k.size() - 2);
     const std::size_t m = k.find('-');
-    return m == std::string::npos ? k : k.substr(0, m);
+    std::string d = m == std::string::npos ? k : k.substr(0, m);
+    if (d.ends_with(".j")) d.resize(d.size() - 2);
+    return d;
   };
   std::map<std::string, std::string> nama_dasar;
   std::map<std::string, std::string> nama_kode;
@@ -497,7 +509,7 @@ int susun(int argc, char** argv) {
     json v = json::object();
     if (auto h = harga_terbanyak(k.kode)) {
       v["harga"] = h->first;
-      v["kode_a4"] = dasar;
+      v["kode_a4"] = kode_dasar(k.kode);  // the annex's code, without our unit, hour or price marks
       v["asal"] = "analisa " + h->second.first;
       v["hal"] = h->second.second;
     } else if (auto t = harga_terbanyak(per_jam ? dasar : dasar + ".j"); t && (per_jam || posisi.count(dasar + ".j"))) {
@@ -532,8 +544,9 @@ int susun(int argc, char** argv) {
             << nama_sendiri << " baris bernama sendiri; " << tanpa_rincian.size() << " tanpa rincian, "
             << tanpa_kode_analisa.size() << " tanpa kode, " << dibaca_dua_kali << " terbaca dua kali, " << dikeluarkan << " rinciannya tidak lengkap ditinggal; "
             << dicek << " analisa dibandingkan dengan snapshot, " << dari_snapshot << " dari snapshot saja, " << dipotong
-            << " baris di luar halamannya dibuang, " << digabung << " baris komponen yang sama digabung; "
-            << dok["harga"].size() << " harga acuan (" << dikonversi << " dikonversi jam/hari), " << dok["tidak_diisi"].size()
+            << " baris di luar halamannya dibuang, " << digabung << " baris komponen yang sama digabung, "
+            << berharga_lain << " baris berharga lain dari kodenya menjadi komponen sendiri, " << dipertepat
+            << " koefisien diberi desimal yang ditunjukkan jumlahnya; " << dok["harga"].size() << " harga acuan (" << dikonversi << " dikonversi jam/hari), " << dok["tidak_diisi"].size()
             << " komponen tanpa harga\n";
   return 0;
 }

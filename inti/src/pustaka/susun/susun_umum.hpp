@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,24 @@ inline std::optional<AngkaCetak> angka_cetak_inggris(std::string_view t) {
   std::string tukar(t);
   for (auto& c : tukar) c = c == ',' ? '.' : c == '.' ? ',' : c;
   return angka_cetak(tukar);
+}
+
+// Where a printed coefficient misses the annex's amount by a rupiah or more
+// (0,0393 of a Rp 734.421,88 truck is 28.862,78; the annex's 28.879,47 is
+// 0,039323 of it: the annex works each amount from the unrounded figure),
+// the coefficient with the decimals the amount shows, no more, and still
+// the printed one to its printed decimals; none where the printed one
+// gives the amount or no such figure does.
+inline std::optional<double> koef_menurut_jumlah(double koef, int desimal, double harga, double jumlah) {
+  if (harga <= 0 || std::fabs(koef * harga - jumlah) < 1.0) return std::nullopt;
+  const int sejak = std::max(desimal, 4);
+  for (int d = sejak + 1; d <= 8; ++d) {
+    const double skala = std::pow(10.0, d);
+    const double k_d = std::round(jumlah / harga * skala) / skala;
+    if (std::fabs(k_d - koef) > 0.5 * std::pow(10.0, -sejak) + 1e-9) return std::nullopt;
+    if (std::fabs(k_d * harga - jumlah) < 1.0) return bulat(k_d);
+  }
+  return std::nullopt;
 }
 
 // The words of a text, split at white space.
@@ -317,6 +336,44 @@ inline BarisBaca baca_baris_cetak(BarisBaca b, const std::string& cetak) {
   baca_angka_cetak(b);
   if (b.koef_cetak) b.koef = b.koef_cetak->nilai;
   return b;
+}
+
+// The annex prices a code alike in most of its analyses; where one prints
+// it at another price (labour at another place's rate, an older figure of
+// a material, another grade under the same number), that price is a
+// component of its own, the code with "-2", "-3" … by how often each price
+// is printed, so that a project prices every analysis as the annex does.
+// Prices within a rupiah (433.364 and 433.363,61) are one price; a line
+// without a price (`harga_baris` gives none) stays on its code. Answers how
+// many lines moved.
+template <class Entri, class HargaBaris>
+int beri_kode_harga_lain(std::vector<Entri>& entri, HargaBaris harga_baris) {
+  std::map<std::string, std::vector<std::pair<double, int>>> kelompok;  // code -> (price, lines)
+  for (const auto& e : entri)
+    for (const auto& b : e.baris) {
+      const std::optional<double> h = harga_baris(b);
+      if (!h) continue;
+      auto& k = kelompok[b.kode];
+      auto it = std::find_if(k.begin(), k.end(), [&](const auto& x) { return std::fabs(x.first - *h) <= 1.0; });
+      if (it == k.end()) k.emplace_back(*h, 1);
+      else ++it->second;
+    }
+  for (auto& [kode, k] : kelompok)
+    std::stable_sort(k.begin(), k.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  int pindah = 0;
+  for (auto& e : entri)
+    for (auto& b : e.baris) {
+      const std::optional<double> h = harga_baris(b);
+      if (!h) continue;
+      const auto& k = kelompok[b.kode];
+      for (std::size_t i = 1; i < k.size(); ++i)
+        if (std::fabs(k[i].first - *h) <= 1.0) {
+          b.kode += "-" + std::to_string(i + 1);
+          ++pindah;
+          break;
+        }
+    }
+  return pindah;
 }
 
 // The library text the program embeds: the components with their kinds,
