@@ -10,6 +10,9 @@ export { tahanDialog } from './unsur.js';
 /* Dialogs                                                              */
 /* ------------------------------------------------------------------ */
 const DIALOG_TERBUKA = new Set();
+// The box of each open dialog and how it closes, for a save that ends with
+// the session (kirimForm).
+const TUTUP_KOTAK = new WeakMap();
 // A dialog never closes while a request of its own is in flight (an
 // action of its buttons, a press of a button in its body or a form's submit
 // that gives back a promise, or what it hands to `tahan`): a press on the
@@ -66,6 +69,7 @@ export function dialog(judul, isi, tombol, lebar, saatTutup) {
   // How a press inside the box tells it that a request of its own is in
   // flight (tahanDialog).
   kotakMenahan(kotak, tahan);
+  TUTUP_KOTAK.set(kotak, tutup);
   document.body.append(latar);
   document.addEventListener('keydown', kunci, true);
   DIALOG_TERBUKA.add(tutup);
@@ -98,6 +102,32 @@ new MutationObserver((ms) => {
   }
   for (const g of lihat) jagaGalat(g);
 }).observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['hidden'] });
+// One save from a form or a dialog, with its refusal line: one try at a
+// time per line; the line is hidden for the try and then shows what was
+// refused, by a check before the call or by the server (jagaGalat brings
+// it into view and keeps its room). A session that ended is nothing to
+// mend in the form: the call has drawn the sign-in page, and the dialog
+// the line stands in closes so that the page is what shows. A conflict is
+// the conflict dialog's, which offers the reload. Gives { hasil } once
+// `kerja` went through, null otherwise.
+const SEDANG_KIRIM = new WeakSet();
+export async function kirimForm(galatBaris, kerja) {
+  if (SEDANG_KIRIM.has(galatBaris)) return null;
+  SEDANG_KIRIM.add(galatBaris);
+  galatBaris.hidden = true;
+  try {
+    return { hasil: await kerja() };
+  } catch (e) {
+    if (e.sesi) {
+      const kotak = galatBaris.closest('.dialog');
+      if (kotak && TUTUP_KOTAK.has(kotak)) TUTUP_KOTAK.get(kotak)();
+    } else if (!e.bentrok) {
+      galatBaris.textContent = e.message || String(e);
+      galatBaris.hidden = false;
+    }
+    return null;
+  } finally { SEDANG_KIRIM.delete(galatBaris); }
+}
 export function tutupSemuaDialog() { for (const t of [...DIALOG_TERBUKA]) t(); }
 export function adaDialog() { return DIALOG_TERBUKA.size > 0; }
 
@@ -125,26 +155,15 @@ export function beritahu(judul, teks) {
 // typed; a conflict is left to the conflict dialog.
 export function tanya(judul, label, awal = '', kirim) {
   return new Promise((ok) => {
-    let jawab, sibuk = false;
+    let jawab;
     const inp = h('input', { class: 'isian', type: 'text', value: awal ?? '', autofocus: true });
     const galatBaris = h('div', { class: 'galat-form', hidden: true });
     let d;
     const simpan = async () => {
-      if (sibuk) return;
       const teks = inp.value.trim();
-      if (kirim) {
-        sibuk = true;
-        galatBaris.hidden = true;
-        try {
-          await kirim(teks);
-        } catch (e) {
-          if (!e.bentrok && !e.sesi) {
-            galatBaris.textContent = e.message || String(e);
-            galatBaris.hidden = false;
-            inp.focus();
-          }
-          return;
-        } finally { sibuk = false; }
+      if (kirim && !(await kirimForm(galatBaris, () => kirim(teks)))) {
+        if (!galatBaris.hidden) inp.focus();
+        return;
       }
       jawab = teks;
       d.tutup();
@@ -232,16 +251,10 @@ export function formDialog(judul, medan, label = 'Simpan', lebar = false, simpan
     const tekan = async () => {
       const v = kumpul();
       if (!simpan) { jawab = v; d.tutup(); return; }
-      galatBaris.hidden = true;
-      try {
-        const r = await simpan(v);
-        jawab = r === undefined ? v : r;
-        d.tutup();
-      } catch (e) {
-        if (e.bentrok) return;
-        galatBaris.textContent = e.message || String(e);
-        galatBaris.hidden = false;
-      }
+      const r = await kirimForm(galatBaris, () => simpan(v));
+      if (!r) return;
+      jawab = r.hasil === undefined ? v : r.hasil;
+      d.tutup();
     };
     d = dialog({
       judul, isi: [h('div', { class: 'form' }, baris), galatBaris], lebar,

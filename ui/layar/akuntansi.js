@@ -6,7 +6,7 @@ import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { bilahTab, kartuHP, kotakTabel, tampakkanTabAktif } from '../inti/potongan.js';
-import { dialog, formDialog, pilihan, tanyaKirim } from '../inti/dialog.js';
+import { dialog, formDialog, kirimForm, pilihan, tanyaKirim } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
 import { halamanUmum, LAYAR } from '../inti/rute.js';
 
@@ -163,12 +163,8 @@ function dialogJurnal(bagan, ulang) {
   };
   tambahBaris();
   tambahBaris();
-  let sibuk = false;
   const simpan = async (tutup) => {
-    if (sibuk) return;
-    sibuk = true;
-    galat.hidden = true;
-    try {
+    const j = await kirimForm(galat, () => {
       // A line left without amounts goes without its account, so the
       // server drops it instead of refusing the journal over a spare line.
       // An amount that is no number is refused here, naming its line.
@@ -178,14 +174,9 @@ function dialogJurnal(bagan, ulang) {
         const ada = debet !== undefined || kredit !== undefined;
         return { akun: ada ? tr.querySelector('[name=akun]').value : '', debet: debet ?? '', kredit: kredit ?? '' };
       });
-      await api('akun.jurnal_simpan', { id_baru: nomorBaru('ju'), tanggal: tanggal.value, uraian: uraian.value, baris });
-    } catch (e) {
-      sibuk = false;
-      if (e.bentrok || e.sesi) return;
-      galat.textContent = e.message || String(e);
-      galat.hidden = false;
-      return;
-    }
+      return api('akun.jurnal_simpan', { id_baru: nomorBaru('ju'), tanggal: tanggal.value, uraian: uraian.value, baris });
+    });
+    if (!j) return;
     tutup();
     pesan('Jurnal tersimpan.');
     ulang();

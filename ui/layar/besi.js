@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { catatTempat, gambarUlangDiTempat, pindahBerikut, pulihkanTempat } from '../inti/tempat.js';
-import { dialog, konfirmasi } from '../inti/dialog.js';
+import { dialog, kirimForm, konfirmasi } from '../inti/dialog.js';
 import { LAYAR, P } from '../inti/rute.js';
 import { lembar, siapCetak } from '../inti/cetak.js';
 import { batangSengkang, plus, tombol } from './besi-bersama.js';
@@ -258,17 +258,11 @@ export async function halamanBesi(isi, saklar, versiId) {
         tombol: [{ label: 'Batal', aksi: (t) => t() }, { label: v ? 'Simpan' : 'Buat versi', kelas: 'utama', aksi: simpan }],
       });
       async function simpan(tutup) {
-        galatBaris.hidden = true;
         const isian = { judul: judul.value, gambar: gambarIsian.value, dokumen_id: pilihDok.value, catatan: catatan.value };
-        let r;
-        try {
-          r = v ? await api('besi.versi_ubah', { id: v.id, ...isian }) : await api('besi.versi_baru', { proyek_id: pid, jenis: pilihJenis.value, ...isian });
-        } catch (e) {
-          if (e.bentrok || e.sesi) return;
-          galatBaris.textContent = e.message;
-          galatBaris.hidden = false;
-          return;
-        }
+        const j = await kirimForm(galatBaris, () => (v ? api('besi.versi_ubah', { id: v.id, ...isian })
+          : api('besi.versi_baru', { proyek_id: pid, jenis: pilihJenis.value, ...isian })));
+        if (!j) return;
+        const r = j.hasil;
         tutup();
         pesan(v ? 'Keterangan versi disimpan.' : 'Versi ' + (r && r.nomor) + ' dibuat (draf).');
         keVersi(v ? v.id : r && r.id);
@@ -448,20 +442,15 @@ export function ubahDiameter(pid, sasaran, selesai) {
       galatBaris],
     tombol: [{ label: 'Batal', aksi: (t) => t() }, {
       label: 'Simpan', kelas: 'utama', aksi: async (tutup) => {
-        galatBaris.hidden = true;
         const args = baru
           ? { proyek_id: pid, induk: sasaran.induk, ukuran: ukuran.value, ulir: jenis.value === '1', panjang: panjang.value }
           : { proyek_id: pid, id: sasaran.id, panjang: panjang.value, aktif: aktif.checked };
-        try {
+        const j = await kirimForm(galatBaris, () => {
           if (baru) angkaIsian(ukuran, 'Diameter', { teks: 'Diameter harus angka 4–60 mm.' });
           angkaIsian(panjang, 'Panjang batang', { teks: 'Panjang batang 1–15 m (umumnya 12 m; SNI juga 6, 9, 10, 11 m).' });
-          await api('besi.varian_simpan', args);
-        } catch (e) {
-          if (e.bentrok || e.sesi) return;
-          galatBaris.textContent = e.message;
-          galatBaris.hidden = false;
-          return;
-        }
+          return api('besi.varian_simpan', args);
+        });
+        if (!j) return;
         tutup();
         pesan('Diameter disimpan.');
         if (selesai) selesai();

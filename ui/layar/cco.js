@@ -8,7 +8,7 @@ import { nomorBaru } from '../inti/luring.js';
 import { kartuAngka, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat } from '../inti/tempat.js';
-import { formDialog, konfirmasi, tanyaKirim } from '../inti/dialog.js';
+import { formDialog, kirimForm, konfirmasi, tanyaKirim } from '../inti/dialog.js';
 import { pilihItemCari } from '../inti/isian.js';
 import { halamanProyek, LAYAR, P, pergiTanpaTanya, tandaiUbah } from '../inti/rute.js';
 import { lembar, siapCetak } from '../inti/cetak.js';
@@ -409,8 +409,7 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     };
 
     const simpan = async (ikut) => {
-      kotakGalat.hidden = true;
-      try {
+      const j = await kirimForm(kotakGalat, async () => {
         // Every line goes with the save: the rest is read first.
         await sisaSiap;
         // A typed text that reads as no number would be stored as nothing.
@@ -419,12 +418,10 @@ import { lembar, siapCetak } from '../inti/cetak.js';
         }
         await api('cco.simpan', kirimanSimpan(id, s));
         if (ikut) await ikut();
-      } catch (e) {
-        if (!(e.sesi || e.bentrok)) {
-          kotakGalat.textContent = e.message || String(e);
-          kotakGalat.hidden = false;
-          kotakGalat.scrollIntoView({ block: 'center' });
-        }
+      });
+      if (!j) {
+        // A long proposal: the refusal is brought to the middle of the window.
+        if (!kotakGalat.hidden) kotakGalat.scrollIntoView({ block: 'center' });
         return;
       }
       area.removeAttribute('data-sedang-isi');

@@ -5,7 +5,7 @@ import { h } from '../inti/unsur.js';
 import { angkaIsian, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kotakTabel } from '../inti/potongan.js';
-import { dialog, formDialog, pilihan, tanyaKirim } from '../inti/dialog.js';
+import { dialog, formDialog, kirimForm, pilihan, tanyaKirim } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
 import { P, rute } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
@@ -140,22 +140,16 @@ function dialogAtur(E, id, komponen) {
       h('thead', {}, h('tr', {}, h('th', {}, 'Kode'), h('th', {}, 'Komponen'), h('th', {}, 'Koefisien'))),
       h('tbody', {}, baris.map((b) => h('tr', {}, h('td', {}, b.kode), h('td', {}, b.nama), h('td', {}, b.koef))))), { kolomTetap: false }),
     galat);
-  let sibuk = false;
   const simpan = async (tutup) => {
-    if (sibuk) return;
-    sibuk = true;
-    galat.hidden = true;
-    try {
+    const j = await kirimForm(galat, () => {
       angkaIsian(a, 'a — koefisien tetap');
       for (const b of baris) angkaIsian(b.koef, 'Koefisien ' + b.kode);
-      await api('eskalasi.atur', {
+      return api('eskalasi.atur', {
         proyek_id: id, aktif: aktif.checked, koef_tetap: a.value, bulan_dasar: dasar.value, telat_penyedia: telat.checked,
         komponen: baris.map((b) => ({ kode: b.kode, nama: b.nama.value, koef: b.koef.value })),
       });
-    } catch (e) {
-      if (!(e.bentrok || e.sesi)) { galat.textContent = e.message || String(e); galat.hidden = false; }
-      return;
-    } finally { sibuk = false; }
+    });
+    if (!j) return;
     tutup();
     rute();
   };

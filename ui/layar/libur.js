@@ -5,7 +5,7 @@ import { h } from '../inti/unsur.js';
 import { coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuHP, kotakTabel } from '../inti/potongan.js';
-import { dialog, konfirmasi } from '../inti/dialog.js';
+import { dialog, kirimForm, konfirmasi } from '../inti/dialog.js';
 import { halamanUmum, LAYAR } from '../inti/rute.js';
 
 // The calendar of national holidays and collective leave days
@@ -136,25 +136,14 @@ function dialogLibur(b, tahun, daftar) {
   tanggal.addEventListener('input', cekAda);
   tanggal.addEventListener('change', cekAda);
   const galat = h('div', { class: 'galat-form', hidden: true });
-  let sibuk = false;
+  // Enter in a field saves as the button does: the button is held for it.
   const simpan = async () => {
-    if (sibuk) return;
-    sibuk = true;
+    if (tombol.disabled) return;
     tombol.disabled = true;
-    galat.hidden = true;
-    let r;
-    try {
-      r = await api('libur.simpan', { tanggal: tanggal.value, nama: nama.value, jenis: jenis.value, sumber: sumber.value });
-    } catch (e) {
-      if (!e.sesi && !e.bentrok) {
-        galat.textContent = e.message || String(e);
-        galat.hidden = false;
-      }
-      return;
-    } finally {
-      sibuk = false;
-      tombol.disabled = false;
-    }
+    const j = await kirimForm(galat, () => api('libur.simpan', { tanggal: tanggal.value, nama: nama.value, jenis: jenis.value, sumber: sumber.value }));
+    tombol.disabled = false;
+    if (!j) return;
+    const r = j.hasil;
     d.tutup();
     pesan('Hari libur disimpan.');
     const ke = teks(r && r.tanggal).slice(0, 4);

@@ -2,13 +2,13 @@
 import { boleh } from '../inti/sesi.js';
 import { ang, bacaFileB64, rp, rp0, rp2, rpKurang, rpSelisih, sebutItem, tgl, tglID, tglPendek, ukuranFile } from '../inti/format.js';
 import { bacaanTerbaru, h } from '../inti/unsur.js';
-import { coba, kirimIsian, periksaAngka, pesan, selAngka, tombolIsian } from '../inti/pesan.js';
+import { coba, galat, kirimIsian, periksaAngka, pesan, selAngka, tombolIsian } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuAngka, kartuHP, kotakTabel } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
-import { dialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
+import { dialog, kirimForm, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { cetakBerlaku, LAYAR, P, ruteKe } from '../inti/rute.js';
 import { lembar, siapCetak, unduhB64 } from '../inti/cetak.js';
 
@@ -46,25 +46,18 @@ export async function dialogUnggah(pid, awal = {}, selesai) {
   const nomor = h('input', { class: 'isian', type: 'text', name: 'nomor', value: awal.nomor || '' });
   const tanggal = h('input', { class: 'isian', type: 'date', name: 'tanggal', value: awal.tanggal || '', style: 'width:170px' });
   const galatBaris = h('div', { class: 'galat-form', hidden: true });
-  const salah = (t) => { galatBaris.textContent = t; galatBaris.hidden = false; };
-  let sibuk = false;
   const unggah = async (tutup) => {
-    if (sibuk) return;
-    const f = file.files && file.files[0];
-    if (!f) return salah('Pilih file dulu.');
-    if (f.size > BATAS_UNGGAH) return salah('File terlalu besar (maksimal 25 MB).');
-    sibuk = true;
-    galatBaris.hidden = true;
-    try {
-      await api('dokumen.unggah', {
+    const j = await kirimForm(galatBaris, async () => {
+      const f = file.files && file.files[0];
+      if (!f) throw galat('Pilih file dulu.');
+      if (f.size > BATAS_UNGGAH) throw galat('File terlalu besar (maksimal 25 MB).');
+      return api('dokumen.unggah', {
         proyek_id: pid, kategori: pilihKat.value, judul: judul.value, nomor: nomor.value, tanggal: tanggal.value,
         nama_file: f.name, mime: f.type, isi: await bacaFileB64(f),
         ref_jenis: awal.ref_jenis || '', ref_id: awal.ref_id || '',
       });
-    } catch (e) {
-      if (!e.bentrok && !e.sesi) salah(e.message || String(e));
-      return;
-    } finally { sibuk = false; }
+    });
+    if (!j) return;
     tutup();
     pesan('Dokumen diunggah.');
     if (selesai) selesai();

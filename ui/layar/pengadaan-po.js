@@ -6,7 +6,7 @@ import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { catatTempat, pulihkanTempat } from '../inti/tempat.js';
-import { dialog, tanyaKirim } from '../inti/dialog.js';
+import { dialog, kirimForm, tanyaKirim } from '../inti/dialog.js';
 import { ruteKe } from '../inti/rute.js';
 import { lembar, siapCetak } from '../inti/cetak.js';
 import { alamat, angka, daftar, faktorDari, jumlahBeli, pilihSatuan, teksAngka, tombol } from './pengadaan-bersama.js';
@@ -110,17 +110,10 @@ async function dialogPemasok() {
       tombol: [
         { label: 'Tutup', aksi: (t) => t() },
         { label: 'Simpan pemasok', kelas: 'utama', aksi: async (t) => {
-          galatEl.hidden = true;
           const a = Object.fromEntries(medan.map(([n, , el]) => [n, el.value]));
-          try {
-            const r = await api('pengadaan.pemasok_simpan', a);
-            hasil = r && r.id;
-          } catch (e) {
-            if (e.bentrok || e.sesi) return;
-            galatEl.textContent = e.message || String(e);
-            galatEl.hidden = false;
-            return;
-          }
+          const j = await kirimForm(galatEl, () => api('pengadaan.pemasok_simpan', a));
+          if (!j) return;
+          hasil = j.hasil && j.hasil.id;
           pesan('Pemasok disimpan.');
           t();
         } },

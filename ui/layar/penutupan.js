@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
-import { dialog, formDialog, konfirmasi, tanya } from '../inti/dialog.js';
+import { dialog, formDialog, kirimForm, konfirmasi, tanya } from '../inti/dialog.js';
 import { halamanProyek, LAYAR, P, rute } from '../inti/rute.js';
 import { STATUS_DOK } from './mc-dokumen.js';
 import { kartuDaftarCacat } from './penutupan-cacat.js';
@@ -406,23 +406,15 @@ function dialogBagian(D, items, pid, b) {
   };
   const daftar = h('div', { style: 'max-height:300px; overflow:auto; border:1px solid var(--line); padding:6px', id: 'phos-item' },
     daftarBertahap(items, barisItem, { awal: 40, per: 100, teks: (it) => it.label }).isi);
-  let sibuk = false;
   const simpan = async (tutup) => {
-    if (sibuk) return;
-    sibuk = true;
-    galatBaris.hidden = true;
-    try {
-      await api('phos.simpan', {
-        ...(b ? { id: b.id } : {}), proyek_id: pid, nama: nama.value, pelihara_hari: hari.value,
-        // The note goes along: a save replaces the whole part.
-        catatan: b ? teks(b.catatan) : '',
-        // In the estimate's order, as the list shows them.
-        item_ids: items.filter((it) => dipilih.has(it.id)).map((it) => it.id),
-      });
-    } catch (e) {
-      if (!e.bentrok && !e.sesi) { galatBaris.textContent = e.message || String(e); galatBaris.hidden = false; }
-      return;
-    } finally { sibuk = false; }
+    const j = await kirimForm(galatBaris, () => api('phos.simpan', {
+      ...(b ? { id: b.id } : {}), proyek_id: pid, nama: nama.value, pelihara_hari: hari.value,
+      // The note goes along: a save replaces the whole part.
+      catatan: b ? teks(b.catatan) : '',
+      // In the estimate's order, as the list shows them.
+      item_ids: items.filter((it) => dipilih.has(it.id)).map((it) => it.id),
+    }));
+    if (!j) return;
     tutup();
     rute();
   };

@@ -6,7 +6,7 @@ import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel } from '../inti/potongan.js';
-import { dialog } from '../inti/dialog.js';
+import { dialog, kirimForm } from '../inti/dialog.js';
 import { P } from '../inti/rute.js';
 import { ubahDiameter } from './besi.js';
 import { teksJumlah } from './stok-mutasi.js';
@@ -165,20 +165,7 @@ async function riwayatStok(pid, r) {
 // The error line of a stock dialog, and its save button that waits for
 // one answer at a time.
 function simpanDialog(galatBaris, kerja) {
-  let sibuk = false;
-  return async (tutup) => {
-    if (sibuk) return;
-    sibuk = true;
-    galatBaris.hidden = true;
-    try {
-      await kerja(tutup);
-    } catch (e) {
-      if (!e.bentrok && !e.sesi) {
-        galatBaris.textContent = e.message || String(e);
-        galatBaris.hidden = false;
-      }
-    } finally { sibuk = false; }
-  };
+  return (tutup) => kirimForm(galatBaris, () => kerja(tutup));
 }
 
 /* Stock-take */

@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { kotakTabel } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
-import { formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
+import { formDialog, kirimForm, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
 import { P, pergiTanpaTanya, rute } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
@@ -440,31 +440,24 @@ function kotakPotongan(T, { bolehUbah, di }) {
   const galatBox = h('div', { class: 'galat-form', hidden: true });
 
   const simpan = async () => {
-    galatBox.hidden = true;
     const sama = (r) => r._nilai.value.trim() === r._teks && adaAngka(r._asli);
-    try {
+    const j = await kirimForm(galatBox, () => {
       for (const r of daftar.querySelectorAll('.baris-potongan')) {
         const n = r._nama.value.trim();
         angkaIsian(r._nilai, 'Nilai potongan' + (n ? ' "' + n + '"' : ''));
       }
       if (manual.checked) angkaIsian(dendaNilai, 'Denda');
-    } catch (e) {
-      galatBox.textContent = e.message;
-      galatBox.hidden = false;
-      return;
-    }
-    const args = {
-      id: T.id, selesai_tanggal: selesai.value, terakhir: terakhir.checked,
-      potongan_manual: [...daftar.querySelectorAll('.baris-potongan')].map((r) => ({ nama: r._nama.value, nilai: sama(r) ? r._asli : r._nilai.value })),
-    };
-    if (manual.checked) {
-      const tetap = T.denda_manual && dendaNilai.value.trim() === ang(T.denda, 2);
-      Object.assign(args, { denda: tetap ? T.denda : dendaNilai.value, denda_ket: dendaKet.value });
-    } else args.denda_otomatis = true;
-    try { await api('termin.ubah', args); } catch (e) {
-      if (!(e.bentrok || e.sesi)) { galatBox.textContent = e.message || String(e); galatBox.hidden = false; }
-      return;
-    }
+      const args = {
+        id: T.id, selesai_tanggal: selesai.value, terakhir: terakhir.checked,
+        potongan_manual: [...daftar.querySelectorAll('.baris-potongan')].map((r) => ({ nama: r._nama.value, nilai: sama(r) ? r._asli : r._nilai.value })),
+      };
+      if (manual.checked) {
+        const tetap = T.denda_manual && dendaNilai.value.trim() === ang(T.denda, 2);
+        Object.assign(args, { denda: tetap ? T.denda : dendaNilai.value, denda_ket: dendaKet.value });
+      } else args.denda_otomatis = true;
+      return api('termin.ubah', args);
+    });
+    if (!j) return;
     pesan('Disimpan.');
     rute();
   };

@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
-import { beritahu, dialog, formDialog, konfirmasi, pilihan, tanya, tanyaKirim } from '../inti/dialog.js';
+import { beritahu, dialog, formDialog, kirimForm, konfirmasi, pilihan, tanya, tanyaKirim } from '../inti/dialog.js';
 import { isianRp } from '../inti/isian.js';
 import { LAYAR, P, ruteKe } from '../inti/rute.js';
 import { kolomTtd, lembar, siapCetak } from '../inti/cetak.js';
@@ -133,32 +133,22 @@ async function dialogTarif(pid, selesai) {
         h('tbody', {}, tukang.map((x) => x.tr)))))) : null,
     h('p', { class: 'kecil redup' }, teks(A.aturan && A.aturan.pph21)),
   ];
-  let sibuk = false;
   const simpan = async (tutup) => {
-    if (sibuk) return;
-    sibuk = true;
-    galatBaris.hidden = true;
-    try {
+    const ok = await kirimForm(galatBaris, () => {
       // A word in a rate would be stored as no rate.
       for (const x of keahlian) {
         angkaIsian(x.harian, '', { teks: 'Upah harian ' + teks(x.k.keahlian) + ' harus angka lebih dari 0 (atau kosongkan).' });
         angkaIsian(x.lembur, 'Lembur per jam ' + teks(x.k.keahlian));
       }
       for (const x of tukang) angkaIsian(x.upah, 'Upah ' + teks(x.t.nama));
-      await api('upah.atur_simpan', {
+      return api('upah.atur_simpan', {
         proyek_id: pid, hari_kerja: hariKerja.value, libur_otomatis: libur.checked,
         keahlian: keahlian.map((x) => ({ keahlian: x.k.keahlian, harian: x.harian.value, lembur: x.lembur.value })),
         // Each worker's own overtime rate is not edited here and goes back as stored.
         tukang: tukang.map((x) => ({ id: x.t.id, upah: x.upah.value, lembur: adaAngka(x.t.lembur) ? x.t.lembur : null })),
       });
-    } catch (e) {
-      if (!e.sesi && !e.bentrok) {
-        galatBaris.textContent = e.message || String(e);
-        galatBaris.hidden = false;
-        galatBaris.scrollIntoView({ block: 'nearest' });
-      }
-      return;
-    } finally { sibuk = false; }
+    });
+    if (!ok) return;
     tutup();
     pesan('Tarif upah disimpan.');
     if (selesai) selesai();

@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import {
-  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tenang, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul } from './bantu.mjs';
+  alasanLewati, mulaiProgram, bukaBrowser, panggil, siapkanPemilik, halamanMasuk, ke, pesanTampil, tenang, tidakMelebar, catatOp, hariGeser, panggilPasti, dimatikanSaatMuncul, jawabOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { width: 1280, height: 800 };
@@ -176,7 +176,16 @@ test('tarif upah: usulan sebagai placeholder, "pakai usulan", penolakan di dialo
   assert.equal(await harian.inputValue(), '115.000');
   assert.equal(await pekerja.locator('button').count(), 0);
   assert.match(await pekerja.locator('td').nth(4).innerText(), /^jam ke-1 Rp [\d.]+, berikutnya Rp [\d.]+$/);
-  await page.keyboard.press('Escape');
+
+  // A save answered by an ended session takes the page to sign-in: the
+  // dialog closes instead of standing over the sign-in form.
+  await jawabOp(page, 'upah.atur_simpan', () => [401, { galat: 'Sesi berakhir, silakan masuk lagi.', masuk: true }]);
+  await harian.fill('120.000');
+  await d.locator('.kki button', { hasText: 'Simpan tarif' }).click();
+  await page.locator('input[name=login]').waitFor();
+  assert.equal(await page.locator('.dialog').count(), 0);
+  assert.match(await page.locator('.kotak-masuk').innerText(), /Sesi berakhir, silakan masuk lagi\./);
+  assert.equal((await op('upah.atur', { proyek_id: P.id })).keahlian.find((k) => k.keahlian === 'Pekerja').harian, 115000);
   await ctx.close();
 });
 
