@@ -68,6 +68,22 @@ if(NOT WILAYAH_ADA STREQUAL WILAYAH_VERSI)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WILAYAH_PAKET}/package.json)
 
+# One library build tool: its program, and the build step that runs it on
+# its inputs (every path after MASUK) to write its outputs (after KELUAR).
+function(alat_susun nama komentar)
+  cmake_parse_arguments(A "" "" "MASUK;KELUAR" ${ARGN})
+  add_executable(${nama} ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/${nama}.cpp
+                 ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
+  target_include_directories(${nama} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${nama} PRIVATE nlohmann_json::nlohmann_json)
+  add_custom_command(
+    OUTPUT ${A_KELUAR}
+    COMMAND ${nama} ${A_MASUK} ${A_KELUAR}
+    DEPENDS ${nama} ${A_MASUK}
+    COMMENT "${komentar}"
+    VERBATIM)
+endfunction()
+
 # The buildings library comes from the published table as it was published
 # (data/ck/): a build tool of ours turns it, with the completion file that
 # answers what the table leaves open, into the library text. A later
@@ -78,16 +94,8 @@ set(PUSTAKA_CK_PELENGKAP ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025-pe
 # analyses the table's source merged.
 set(PUSTAKA_CK_BANDING ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/ck/ck-2025-banding.json)
 set(PUSTAKA_CK_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-ck.json)
-add_executable(susun_ck ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_ck.cpp
-               ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
-target_include_directories(susun_ck PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(susun_ck PRIVATE nlohmann_json::nlohmann_json)
-add_custom_command(
-  OUTPUT ${PUSTAKA_CK_KELUAR}
-  COMMAND susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_BANDING} ${PUSTAKA_CK_KELUAR}
-  DEPENDS susun_ck ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_BANDING}
-  COMMENT "Menyusun pustaka AHSP Cipta Karya dari tabel terbitan"
-  VERBATIM)
+alat_susun(susun_ck "Menyusun pustaka AHSP Cipta Karya dari tabel terbitan"
+  MASUK ${PUSTAKA_CK_TERBITAN} ${PUSTAKA_CK_PELENGKAP} ${PUSTAKA_CK_BANDING} KELUAR ${PUSTAKA_CK_KELUAR})
 
 # The roads library and its reference prices come from the annex's
 # published tables as they were read (data/bm/): the analyses with the
@@ -98,16 +106,8 @@ set(PUSTAKA_BM_DIR ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/bm)
 set(PUSTAKA_BM_MASUK ${PUSTAKA_BM_DIR}/bm-2026-analisa.json ${PUSTAKA_BM_DIR}/bm-2026-rincian.tsv
     ${PUSTAKA_BM_DIR}/bm-2026-halaman.tsv ${PUSTAKA_BM_DIR}/bm-2026-pelengkap.json ${PUSTAKA_BM_DIR}/acuan-bm-pola.json)
 set(PUSTAKA_BM_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-bm.json ${CMAKE_BINARY_DIR}/gen/pustaka/acuan-bm.json)
-add_executable(susun_bm ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_bm.cpp
-               ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
-target_include_directories(susun_bm PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(susun_bm PRIVATE nlohmann_json::nlohmann_json)
-add_custom_command(
-  OUTPUT ${PUSTAKA_BM_KELUAR}
-  COMMAND susun_bm ${PUSTAKA_BM_MASUK} ${PUSTAKA_BM_KELUAR}
-  DEPENDS susun_bm ${PUSTAKA_BM_MASUK}
-  COMMENT "Menyusun pustaka AHSP Bina Marga dari tabel Lampiran V"
-  VERBATIM)
+alat_susun(susun_bm "Menyusun pustaka AHSP Bina Marga dari tabel Lampiran V"
+  MASUK ${PUSTAKA_BM_MASUK} KELUAR ${PUSTAKA_BM_KELUAR})
 
 # The water-resources library and its Lampiran IV reference prices come
 # the same way (data/sda/): the published snapshot of the analyses, their
@@ -117,16 +117,8 @@ set(PUSTAKA_SDA_MASUK ${PUSTAKA_SDA_DIR}/sda-2026.2.json ${PUSTAKA_SDA_DIR}/sda-
     ${PUSTAKA_SDA_DIR}/sda-2026-pelengkap.json)
 set(PUSTAKA_SDA_KELUAR ${CMAKE_BINARY_DIR}/gen/pustaka/pustaka-sda.json
     ${CMAKE_BINARY_DIR}/gen/pustaka/harga-lampiran-iv-sda.json)
-add_executable(susun_sda ${CMAKE_SOURCE_DIR}/inti/src/pustaka/susun/susun_sda.cpp
-               ${CMAKE_SOURCE_DIR}/inti/src/lib/json_angka.cpp)
-target_include_directories(susun_sda PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(susun_sda PRIVATE nlohmann_json::nlohmann_json)
-add_custom_command(
-  OUTPUT ${PUSTAKA_SDA_KELUAR}
-  COMMAND susun_sda ${PUSTAKA_SDA_MASUK} ${PUSTAKA_SDA_KELUAR}
-  DEPENDS susun_sda ${PUSTAKA_SDA_MASUK}
-  COMMENT "Menyusun pustaka AHSP Sumber Daya Air dari tabel Lampiran IV"
-  VERBATIM)
+alat_susun(susun_sda "Menyusun pustaka AHSP Sumber Daya Air dari tabel Lampiran IV"
+  MASUK ${PUSTAKA_SDA_MASUK} KELUAR ${PUSTAKA_SDA_KELUAR})
 
 file(GLOB PUSTAKA_DATA_BERKAS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inti/src/pustaka/data/*.json)
 list(APPEND PUSTAKA_DATA_BERKAS ${PUSTAKA_CK_KELUAR} ${PUSTAKA_BM_KELUAR} ${PUSTAKA_SDA_KELUAR})

@@ -108,16 +108,7 @@ int susun(int argc, char** argv);
 
 }  // namespace
 
-// A field missing or of another kind in one of the files stops the build
-// with what the reader found, never half a library.
-int main(int argc, char** argv) {
-  nama_alat = "susun_ck";
-  try {
-    return susun(argc, argv);
-  } catch (const std::exception& e) {
-    gagal(std::string("berkas masukan tidak sesuai bentuknya: ") + e.what());
-  }
-}
+int main(int argc, char** argv) { return jalankan_alat("susun_ck", susun, argc, argv); }
 
 namespace {
 

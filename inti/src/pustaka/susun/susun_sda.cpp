@@ -554,13 +554,4 @@ int susun(int argc, char** argv) {
 }  // namespace
 }  // namespace kestrova::susun
 
-// A field missing or of another kind in one of the files stops the build
-// with what the reader found, never half a library.
-int main(int argc, char** argv) {
-  kestrova::susun::nama_alat = "susun_sda";
-  try {
-    return kestrova::susun::susun(argc, argv);
-  } catch (const std::exception& e) {
-    kestrova::susun::gagal(std::string("berkas masukan tidak sesuai bentuknya: ") + e.what());
-  }
-}
+int main(int argc, char** argv) { return kestrova::susun::jalankan_alat("susun_sda", kestrova::susun::susun, argc, argv); }

@@ -34,6 +34,18 @@ inline const char* nama_alat = "susun";
   std::exit(1);
 }
 
+// A tool's main(): its name before every message, and a field missing or
+// of another kind in one of the files stops the build with what the reader
+// found, never half a library.
+inline int jalankan_alat(const char* nama, int (*susun)(int, char**), int argc, char** argv) {
+  nama_alat = nama;
+  try {
+    return susun(argc, argv);
+  } catch (const std::exception& e) {
+    gagal(std::string("berkas masukan tidak sesuai bentuknya: ") + e.what());
+  }
+}
+
 inline json baca(const char* jalur) {
   std::ifstream f(jalur, std::ios::binary);
   if (!f) gagal(std::string("tidak bisa membaca ") + jalur);
