@@ -104,7 +104,8 @@ HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
 // The program's information, with what the client reads of the register:
 // the bulk changes (it sends the revision its screen shows with each of
 // them), the reads it keeps for use without a network, the names it shows
-// for the changes and the changes it queues offline.
+// for the changes, the changes it queues offline and the rights of the
+// project's tabs.
 HasilOperasi info_dengan_operasi_besar(Db& db, const json& args) {
   auto r = info_program(db, args);
   if (r && r->is_object()) {
@@ -112,6 +113,7 @@ HasilOperasi info_dengan_operasi_besar(Db& db, const json& args) {
     (*r)["baca_luring"] = nama_baca_luring();
     (*r)["nama_operasi"] = sebutan_operasi();
     (*r)["antre_luring"] = antre_luring();
+    (*r)["tab_proyek"] = hak_tab_proyek();
   }
   return r;
 }
@@ -908,6 +910,78 @@ json antre_luring() {
   for (const auto& b : BARIS)
     if (!b.antre.empty()) antre[std::string(b.antre)].push_back(b.nama);
   return antre;
+}
+
+// ---- the project's tabs --------------------------------------------------------
+// The rights the project frame shows each tab by: any one of `lihat` shows
+// it; any one of `ubah` lets its screen change what it shows (else the tab
+// is read only). A tab without `ubah` offers each of its actions by the
+// right of that action's own row (the site report, the registers, the
+// bills, …), so it is never read only as a whole.
+
+namespace {
+
+struct TabProyek {
+  std::string_view id;
+  std::span<const HakOperasi> lihat;
+  std::span<const HakOperasi> ubah;
+};
+
+constexpr HakOperasi PROYEK_L[] = {{"proyek", 'L'}};
+constexpr HakOperasi PROYEK_I[] = {{"proyek", 'I'}};
+constexpr HakOperasi JADWAL_L[] = {{"jadwal", 'L'}};
+constexpr HakOperasi JADWAL_I[] = {{"jadwal", 'I'}};
+constexpr HakOperasi RAP_L[] = {{"rap", 'L'}};
+constexpr HakOperasi RAP_I[] = {{"rap", 'I'}};
+constexpr HakOperasi DOKUMEN_L[] = {{"dokumen", 'L'}};
+constexpr HakOperasi DOKUMEN_I[] = {{"dokumen", 'I'}};
+constexpr HakOperasi TERMIN_L[] = {{"termin", 'L'}};
+constexpr HakOperasi CCO_L[] = {{"cco", 'L'}};
+constexpr HakOperasi MC_L[] = {{"lapangan", 'L'}, {"proyek", 'L'}};
+constexpr HakOperasi MC_I[] = {{"lapangan", 'I'}, {"proyek", 'I'}};
+// As the gate lets the site registers be read (BACA_REGISTER_LAPANGAN).
+constexpr HakOperasi LAPANGAN_LI[] = {{"lapangan", 'L'}, {"lapangan", 'I'}};
+constexpr HakOperasi PENGADAAN_L[] = {
+    {"permintaan", 'L'}, {"permintaan", 'I'}, {"stok", 'L'}, {"stok", 'I'}, {"po", 'L'},
+};
+constexpr HakOperasi PENUTUPAN_L[] = {{"termin", 'L'}, {"lapangan", 'L'}, {"lapangan", 'I'}, {"proyek", 'L'}};
+constexpr HakOperasi KEUANGAN_L[] = {{"kas", 'L'}, {"absensi", 'L'}, {"rap", 'L'}};
+
+constexpr TabProyek TAB_PROYEK[] = {
+    {"rab", PROYEK_L, PROYEK_I},
+    {"analisa", PROYEK_L, PROYEK_I},
+    {"harga", PROYEK_L, PROYEK_I},
+    {"kebutuhan", PROYEK_L, PROYEK_I},
+    {"jadwal", JADWAL_L, JADWAL_I},
+    {"kontrak", PROYEK_L, PROYEK_I},
+    {"rap", RAP_L, RAP_I},
+    {"mc0", MC_L, MC_I},
+    {"lapangan", LAPANGAN_LI, {}},
+    {"mutu", LAPANGAN_LI, {}},
+    {"k3", LAPANGAN_LI, {}},
+    {"surat", DOKUMEN_L, {}},
+    {"pengadaan", PENGADAAN_L, {}},
+    {"termin", TERMIN_L, {}},
+    {"cco", CCO_L, {}},
+    {"penutupan", PENUTUPAN_L, {}},
+    {"keuangan", KEUANGAN_L, {}},
+    {"dokumen", DOKUMEN_L, DOKUMEN_I},
+    {"info", PROYEK_L, PROYEK_I},
+};
+
+json daftar_hak(std::span<const HakOperasi> hak) {
+  json d = json::array();
+  for (const auto& h : hak) d.push_back({h.bagian, std::string(1, h.level)});
+  return d;
+}
+
+}  // namespace
+
+json hak_tab_proyek() {
+  json tab = json::object();
+  for (const auto& t : TAB_PROYEK)
+    tab[std::string(t.id)] = {{"lihat", daftar_hak(t.lihat)}, {"ubah", t.ubah.empty() ? json() : daftar_hak(t.ubah)}};
+  return tab;
 }
 
 }  // namespace kestrova
