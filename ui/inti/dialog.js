@@ -109,24 +109,33 @@ new MutationObserver((ms) => {
 // mend in the form: the call has drawn the sign-in page, and the dialog
 // the line stands in closes so that the page is what shows. A conflict is
 // the conflict dialog's, which offers the reload. Gives { hasil } once
-// `kerja` went through, null otherwise.
-const SEDANG_KIRIM = new WeakSet();
-export async function kirimForm(galatBaris, kerja) {
-  if (SEDANG_KIRIM.has(galatBaris)) return null;
-  SEDANG_KIRIM.add(galatBaris);
-  galatBaris.hidden = true;
-  try {
-    return { hasil: await kerja() };
-  } catch (e) {
-    if (e.sesi) {
-      const kotak = galatBaris.closest('.dialog');
-      if (kotak && TUTUP_KOTAK.has(kotak)) TUTUP_KOTAK.get(kotak)();
-    } else if (!e.bentrok) {
-      galatBaris.textContent = e.message || String(e);
-      galatBaris.hidden = false;
+// `kerja` went through, null otherwise. With `berurutan` a second try on
+// the same line waits for the one in flight and then goes (the fields of
+// a table that each save on their own and share one line), where a form's
+// second press is none.
+const SEDANG_KIRIM = new WeakMap();
+export async function kirimForm(galatBaris, kerja, { berurutan = false } = {}) {
+  while (SEDANG_KIRIM.has(galatBaris)) {
+    if (!berurutan) return null;
+    await SEDANG_KIRIM.get(galatBaris);
+  }
+  const coba = (async () => {
+    galatBaris.hidden = true;
+    try {
+      return { hasil: await kerja() };
+    } catch (e) {
+      if (e.sesi) {
+        const kotak = galatBaris.closest('.dialog');
+        if (kotak && TUTUP_KOTAK.has(kotak)) TUTUP_KOTAK.get(kotak)();
+      } else if (!e.bentrok) {
+        galatBaris.textContent = e.message || String(e);
+        galatBaris.hidden = false;
+      }
+      return null;
     }
-    return null;
-  } finally { SEDANG_KIRIM.delete(galatBaris); }
+  })();
+  SEDANG_KIRIM.set(galatBaris, coba);
+  try { return await coba; } finally { SEDANG_KIRIM.delete(galatBaris); }
 }
 export function tutupSemuaDialog() { for (const t of [...DIALOG_TERBUKA]) t(); }
 export function adaDialog() { return DIALOG_TERBUKA.size > 0; }
