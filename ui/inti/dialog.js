@@ -112,18 +112,39 @@ new MutationObserver((ms) => {
 // `kerja` went through, null otherwise. With `berurutan` a second try on
 // the same line waits for the one in flight and then goes (the fields of
 // a table that each save on their own and share one line), where a form's
-// second press is none.
+// second press is none. With `luring`, a call that found no network is
+// handed to it to be queued on the device (antreSimpan): { antre: true }
+// once queued, its own refusal on the line otherwise. `tombol` (a button or
+// several) is off while the try is in flight, showing `teksSibuk` when given, and back as it was
+// after a refusal (a save taken leaves it to the screen, which moves on).
 const SEDANG_KIRIM = new WeakMap();
-export async function kirimForm(galatBaris, kerja, { berurutan = false } = {}) {
+export async function kirimForm(galatBaris, kerja, { berurutan = false, luring = null, tombol = null, teksSibuk = null } = {}) {
   while (SEDANG_KIRIM.has(galatBaris)) {
     if (!berurutan) return null;
     await SEDANG_KIRIM.get(galatBaris);
   }
   const coba = (async () => {
     galatBaris.hidden = true;
+    const semuaTombol = [tombol].flat().filter(Boolean);
+    const teksTombol = semuaTombol.map((t) => t.textContent);
+    for (const t of semuaTombol) {
+      t.disabled = true;
+      if (teksSibuk) t.textContent = teksSibuk;
+    }
     try {
       return { hasil: await kerja() };
-    } catch (e) {
+    } catch (gagal) {
+      let e = gagal;
+      if (e.putus && luring) {
+        try {
+          await luring();
+          return { antre: true };
+        } catch (e2) { e = e2; }
+      }
+      semuaTombol.forEach((t, i) => {
+        t.disabled = false;
+        t.textContent = teksTombol[i];
+      });
       if (e.sesi) {
         const kotak = galatBaris.closest('.dialog');
         if (kotak && TUTUP_KOTAK.has(kotak)) TUTUP_KOTAK.get(kotak)();
