@@ -361,9 +361,11 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
 // parts, and joins each only when read at the first part's revision: after
 // a change before the rest's last part (every new volume from 7 to 8) it
 // reads the order again whole. A line of the rest is removed by its own ✕.
-test('CCO besar dibaca beberapa bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh; baris sisa dihapus di tempatnya', { skip: lewati }, async () => {
-  // The order of the test above (a project holds one open order at a time):
-  // made here when this test runs alone, a resend otherwise.
+// The order of the test above (a project holds one open order at a time):
+// made here when a test runs alone, a resend otherwise; an estimate of
+// BAGIAN_N items, and the order's lines [dari, sampai) changing each to
+// `vol` at `revisi`.
+async function ccoBesar() {
   const cid = 'cco-panjang-00000001';
   await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
   const cco = await op('cco.baca', { id: cid });
@@ -372,6 +374,10 @@ test('CCO besar dibaca beberapa bagian: bagian dari dua revisi tidak digabung, p
   const semua = rab.bagian.flatMap((bg) => bg.item);
   const saat = (vol, revisi, dari, sampai = BAGIAN_N) => ({ ...cco, baris: semua.slice(dari, sampai).map((it) => ({ item_id: it.id, vol_baru: vol, keterangan: '' })),
     baris_jumlah: BAGIAN_N, baris_revisi: revisi });
+  return { cid, bukaKontrak, semua, saat };
+}
+test('CCO besar dibaca beberapa bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh; baris sisa dihapus di tempatnya', { skip: lewati }, async () => {
+  const { cid, bukaKontrak, semua, saat } = await ccoBesar();
   const isian = '#tabel-baris-cco tr[data-item] input[aria-label^="Volume baru"]';
   for (const berubah of [0, 2]) {
     const ctx = await browser.newContext(DESKTOP);
@@ -465,22 +471,15 @@ test('tagihan besar: angka yang diketik selagi sisa baris datang tetap dan tersi
 });
 
 test('CCO besar: volume yang diketik selagi sisa baris datang tetap dan tersimpan bersama semua baris', { skip: lewati }, async () => {
-  const cid = 'cco-panjang-00000001';
-  await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
-  const cco = await op('cco.baca', { id: cid });
-  const rab = rabBerulang(rabBesar, BAGIAN_N);
-  const bukaKontrak = { ...(await op('proyek.buka', { id })), rab };
-  const semua = rab.bagian.flatMap((bg) => bg.item);
-  const saat = (dari, sampai = BAGIAN_N) => ({ ...cco, baris: semua.slice(dari, sampai).map((it) => ({ item_id: it.id, vol_baru: 7, keterangan: '' })),
-    baris_jumlah: BAGIAN_N, baris_revisi: 5 });
+  const { cid, bukaKontrak, semua, saat } = await ccoBesar();
   const ctx = await browser.newContext(DESKTOP);
   const page = await halamanMasuk(ctx, prog, sesi);
   const lepas = tahanan(2);
   let k = 0;
   await jawabOp(page, 'proyek.buka', async () => [200, { hasil: bukaKontrak }]);
   await jawabOp(page, 'cco.baca', async (a) => {
-    if (a.baris_dari > 0) { await lepas[k++].janji; return [200, { hasil: saat(a.baris_dari, a.baris_sampai) }]; }
-    return [200, { hasil: saat(0, Number.isInteger(a.baris_sampai) ? a.baris_sampai : BAGIAN_N) }];
+    if (a.baris_dari > 0) { await lepas[k++].janji; return [200, { hasil: saat(7, 5, a.baris_dari, a.baris_sampai) }]; }
+    return [200, { hasil: saat(7, 5, 0, Number.isInteger(a.baris_sampai) ? a.baris_sampai : BAGIAN_N) }];
   });
   await jawabOp(page, 'cco.simpan', async () => [200, { hasil: { ok: true } }]);
   const simpan = catatOp(page, 'cco.simpan');
