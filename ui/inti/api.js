@@ -138,11 +138,11 @@ export async function lokasi() {
 // some 20 MB) was parsed and joined in one task of a third of a second,
 // and the field being typed in froze meanwhile. It is asked for in ranges
 // of `per` rows instead, SISA_SERENTAK of them on their way at once (the
-// server answers reads side by side, each range about as fast as the
-// whole, so the rest comes no later), each reply parsed in the task it
-// arrives in (a range's text parses in a few milliseconds) and joined in
-// order in a task of its own, after the input and the frame waiting for
-// the page. `baca(dari, sampai)` reads rows [dari, sampai) and gives
+// server answers reads side by side on its readers, and a range costs it
+// a fraction of the whole: one after the other they came two to four
+// times slower), each reply parsed in the task it arrives in (a range's
+// text parses in a few milliseconds) and joined in order, `sekali` rows a
+// task, after the input and the frame waiting for the page. `baca(dari, sampai)` reads rows [dari, sampai) and gives
 // { baris, revisi }; `terima(baris, akhir)` joins one range (`akhir`: the
 // last). Only ranges read at the first read's `revisi` join: a range of
 // another revision stops it with 'berubah', for the caller to read the
@@ -182,7 +182,6 @@ export async function bacaRentang({ dari, jumlah, revisi, baca, terima, masih, e
       minta(k);
       const r = await janji[k];
       if (r.revisi !== revisi) return masih() && 'berubah';
-      // A range joins `sekali` rows a task.
       for (let i = 0; i === 0 || i < r.baris.length; i += sekali) {
         await jedaMasukan();
         if (!masih()) return false;
