@@ -63,7 +63,8 @@ function ukurRuteTenang(page, alamat, sel, dari = '#/') {
     }
     const jalan = globalThis.bacaanJalan;
     const tenang = (cukup, semua = false) => new Promise((ok) => {
-      const diam = () => jalan.n === 0 && (!semua || jalan.sisa === 0);
+      // A table whose rest is still joining says so (aria-busy).
+      const diam = () => jalan.n === 0 && (!semua || (jalan.sisa === 0 && !document.querySelector('tbody[aria-busy]')));
       const cek = () => {
         if (diam() && cukup()) requestAnimationFrame(() => { if (diam() && cukup()) ok(); else requestAnimationFrame(cek); });
         else requestAnimationFrame(cek);
