@@ -66,6 +66,33 @@ TEST(PetaTeks, CariBerikutSamaDenganCari) {
   EXPECT_EQ(kosong.cari_berikut("AS.1", berikut), nullptr);
 }
 
+// Taking from the entry after the last one taken gives the entry that
+// operator[] gives, entering a key that is missing once, in whatever order
+// the keys come: the order made, backwards, repeated, new ones between.
+TEST(PetaTeks, AmbilBerikutSamaDenganIndeks) {
+  PetaTeks<int> peta;
+  std::vector<std::string> kunci;
+  for (int i = 0; i < 300; ++i) {
+    kunci.push_back("AS." + std::to_string(i));
+    peta[kunci.back()] = i;
+  }
+  std::vector<std::string> tanya = kunci;
+  tanya.insert(tanya.end(), kunci.rbegin(), kunci.rend());
+  tanya.insert(tanya.end(), {"AS.7", "AS.7", "baru", "baru", "AS.8", "", "AS.299", "lagi", "AS.0"});
+  size_t berikut = 0;
+  for (const auto& k : tanya) {
+    int& a = peta.ambil_berikut(k, berikut);
+    EXPECT_EQ(&a, &peta[k]) << k;
+  }
+  EXPECT_EQ(peta.size(), 303u);
+  EXPECT_EQ(*peta.cari("baru"), 0);
+  berikut = 0;
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(peta.ambil_berikut(kunci[static_cast<size_t>(i)], berikut), i);
+    EXPECT_EQ(berikut, static_cast<size_t>(i + 1));  // each found where it was made
+  }
+}
+
 TEST(PetaTeks, KosongDanNilaiAwal) {
   PetaTeks<std::string> peta;
   EXPECT_EQ(peta.cari(""), nullptr);

@@ -315,8 +315,9 @@ class HargaAnalisa {
   // Every line, and from then on every analysis is priced from them.
   Bantu<void> muat_baris() {
     baris_ = true;
-    PASTIKAN(jumlahkan_harga_ahsp(db_, id_, [this](std::string_view kode) -> HargaDasar& {
-      AnalisaItem& a = analisa_[kode];
+    size_t berikut = 0;
+    PASTIKAN(jumlahkan_harga_ahsp(db_, id_, [this, &berikut](std::string_view kode) -> HargaDasar& {
+      AnalisaItem& a = analisa_.ambil_berikut(kode, berikut);
       a.berbaris = true;
       return a.harga;
     }));
