@@ -215,7 +215,8 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
   // A screen that shows nothing of the estimate but the frame's total asks
   // for its totals alone: the whole estimate's text is most of the reply.
   const bool hanya_jumlah = args.is_object() && args.value("rab_jumlah", false) == true;
-  const auto rentang = COBA(rentang_baris(args, "item"));
+  std::optional<RentangBaris> rentang;
+  if (!hanya_jumlah) rentang = COBA(rentang_baris(args, "item"));
   auto pustaka = pustaka_sektor(param.sektor);
   json hasil = json::object();
   hasil["proyek"] = std::move(baris[0]);
