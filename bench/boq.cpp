@@ -164,12 +164,12 @@ int main(int argc, char** argv) {
         dikenal.push_back(pencocok.usul(uraian, satuan, 4));
         return std::span<const UsulAhsp>(dikenal.back());
       };
-      const std::string rekaman = pasti(periksa_baris_boq(lembar, peta, &rekam, &p.versi), "rekam").dump();
+      const std::string rekaman = pasti(periksa_baris_boq(lembar, peta, &rekam, &p.versi), "rekam");
       std::size_t ke = 0;
       const SumberUsulan putar = [&](std::string_view, std::string_view) {
         return std::span<const UsulAhsp>(dikenal[ke++]);
       };
-      json dari_operasi, dari_lantai;
+      std::string dari_operasi, dari_lantai;
       double ms = median_ms(ulang, [&] { dari_operasi = pasti(periksa_baris_boq(lembar, peta, &p), "periksa"); });
       double lantai = median_ms(ulang, [&] {
         ke = 0;
@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
       // timing, each round.
       std::vector<Pustaka> salinan(static_cast<std::size_t>(ulang), p);
       std::size_t s = 0;
-      json dari_salinan;
+      std::string dari_salinan;
       double pertama = median_ms(ulang, [&] { dari_salinan = pasti(periksa_baris_boq(lembar, peta, &salinan[s++]), "periksa"); });
-      if (dari_operasi.dump() != rekaman || dari_lantai.dump() != rekaman || dari_salinan.dump() != rekaman)
+      if (dari_operasi != rekaman || dari_lantai != rekaman || dari_salinan != rekaman)
         gagal("balasan dengan usulan yang sudah dikenal berbeda dari balasan operasi");
       std::printf("| %d | generated %s (%zu entries) | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f |\n", n, sektor,
                   p.ahsp.size(), ms, ms * 1000 / n, ms * 1e6 / (double(n) * double(p.ahsp.size())), tanpa, lantai,
