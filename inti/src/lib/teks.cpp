@@ -148,6 +148,15 @@ std::string_view pangkas(std::string_view teks) {
 }
 
 std::string huruf_kecil(std::string_view teks) {
+  // Most texts are plain ASCII, whose lower case is each byte's own: the
+  // round trip through UTF-16 cost more than the rest of a BoQ line's check
+  // (its total-line test, its duplicate key, its units, each a lower case).
+  if (std::all_of(teks.begin(), teks.end(), [](unsigned char c) { return c < 0x80; })) {
+    std::string s(teks);
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  }
   auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(teks.data(), static_cast<int32_t>(teks.size())));
   u.toLower(icu::Locale::getRoot());
   std::string s;

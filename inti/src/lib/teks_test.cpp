@@ -29,6 +29,11 @@ TEST(HurufKecil, PemetaanUnicode) {
   EXPECT_EQ(huruf_kecil("ÇÀ ÉTÉ ΣΟΦΙΑ"), "çà été σοφια");
   EXPECT_EQ(huruf_kecil("İ"), "i\u0307");
   EXPECT_EQ(huruf_kecil(""), "");
+  // Plain ASCII takes a shorter way: every one of its bytes, NUL and the
+  // controls included, comes out as the Unicode mapping makes it.
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+  EXPECT_EQ(huruf_kecil(ascii) + "é", huruf_kecil(ascii + "É"));
 }
 
 TEST(PisahSpasi, TanpaPotonganKosong) {
