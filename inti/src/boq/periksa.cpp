@@ -76,19 +76,33 @@ std::optional<int> nomor_urut_boq(std::string_view no) {
   return n;
 }
 
-std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
+namespace {
+
+// Both rules look at the first suggestion alone, and at whether its unit
+// is the line's.
+std::optional<std::string> pilih_dari(std::span<const UsulAhsp> usulan, bool satuan_sama) {
   if (usulan.empty()) return std::nullopt;
   const auto& u = usulan.front();
   // An analysis in another unit would price a kg line at a m2 price: it is
   // never chosen on its own, however close its words.
   // Nor one of another kind of work: a painting line priced as the door's
   // making.
-  if (u.cocok >= AMBANG_PILIH && !u.lain_jenis && satuan_setara(u.satuan, satuan)) return u.kode;
+  if (u.cocok >= AMBANG_PILIH && !u.lain_jenis && satuan_sama) return u.kode;
   return std::nullopt;
 }
 
+bool tertahan_dari(std::span<const UsulAhsp> usulan, bool satuan_sama) {
+  return !usulan.empty() && usulan.front().cocok >= AMBANG_PILIH && !satuan_sama;
+}
+
+}  // namespace
+
+std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
+  return pilih_dari(usulan, !usulan.empty() && satuan_setara(usulan.front().satuan, satuan));
+}
+
 bool tertahan_satuan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
-  return !usulan.empty() && usulan.front().cocok >= AMBANG_PILIH && !satuan_setara(usulan.front().satuan, satuan);
+  return tertahan_dari(usulan, !usulan.empty() && satuan_setara(usulan.front().satuan, satuan));
 }
 
 namespace {
@@ -133,16 +147,37 @@ std::string_view sel(const std::vector<std::string>& baris, int64_t kolom) {
   return pangkas(baris[static_cast<std::size_t>(kolom)]);
 }
 
+// satuan_setara of one check's units, each spelling normalised once: a
+// sheet has a handful of units and its suggestions a few more, and
+// normalising both sides anew for every suggestion cost as much as writing
+// the line.
+class SatuanSetara {
+ public:
+  bool operator()(std::string_view a, std::string_view b) {
+    const std::string& x = normal(a);
+    return !x.empty() && x == normal(b);
+  }
+
+ private:
+  const std::string& normal(std::string_view s) {
+    auto it = normal_.find(s);
+    if (it == normal_.end()) it = normal_.emplace(std::string(s), normalisasi_satuan(s)).first;
+    return it->second;
+  }
+  std::map<std::string, std::string, std::less<>> normal_;
+};
+
 // A suggestion in another unit than the line's carries `satuan_lain`, so
 // that the screen shows both units beside it.
-void tulis_usulan(PenulisJson& w, std::span<const UsulAhsp> usulan, std::string_view satuan) {
+void tulis_usulan(PenulisJson& w, std::span<const UsulAhsp> usulan, std::string_view satuan, SatuanSetara& setara) {
   w.buka_larik();
   for (const auto& u : usulan) {
+    const bool sama = setara(u.satuan, satuan);
     w.buka_objek();
     w.kunci("cocok").bulat(u.cocok);
     w.kunci("kode").teks(u.kode);
     w.kunci("satuan").teks(u.satuan);
-    if (!satuan_setara(u.satuan, satuan)) w.kunci("satuan_lain").logika(true);
+    if (!sama) w.kunci("satuan_lain").logika(true);
     w.kunci("uraian").teks(u.uraian);
     w.tutup_objek();
   }
@@ -167,7 +202,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
   std::string isi(AWALAN, ' '), dilewati;
   // About what a line comes to, with its suggestions: room made once, not
   // by doubling a text of megabytes.
-  isi.reserve(AWALAN + 256 + sheet.size() * (sumber ? 600 : 160));
+  isi.reserve(AWALAN + 256 + sheet.size() * (sumber ? 768 : 192));
   PenulisJson w(isi), wl(dilewati);
   w.buka_larik();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0, beda_satuan = 0;
@@ -175,6 +210,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
   std::vector<std::string> cek;
+  SatuanSetara setara;
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
@@ -195,24 +231,24 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
       const std::string_view satuan = volume ? sel(b, peta.kol_satuan) : std::string_view();
       std::span<const UsulAhsp> usulan;
       if (volume && sumber) usulan = (*sumber)(uraian, satuan);
+      const bool sama = !usulan.empty() && setara(usulan.front().satuan, satuan);
       w.buka_objek();
       w.kunci("baris").bulat(nomor_baris);
-      if (volume && tertahan_satuan(usulan, satuan)) w.kunci("beda_satuan").logika(true);
+      if (volume && tertahan_dari(usulan, sama)) w.kunci("beda_satuan").logika(true);
       w.kunci("cek").buka_larik();
       w.teks(CEK_TERSEMBUNYI);
       w.tutup_larik();
       w.kunci("jenis").teks(volume ? "pekerjaan" : "bagian");
       w.kunci("no").teks(sel(b, peta.kol_no));
       if (volume) {
-        auto pilih = pilih_usulan(usulan, satuan);
-        w.kunci("pilih").atau_kosong(pilih);
+        w.kunci("pilih").atau_kosong(pilih_dari(usulan, sama));
         w.kunci("satuan").teks(satuan);
       }
       w.kunci("tersembunyi").logika(true);
       w.kunci("uraian").teks(uraian);
       if (volume) {
         w.kunci("usulan");
-        tulis_usulan(w, usulan, satuan);
+        tulis_usulan(w, usulan, satuan, setara);
         w.kunci("volume").angka(*volume);
       }
       w.tutup_objek();
@@ -271,9 +307,10 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
 
     std::span<const UsulAhsp> usulan;
     if (sumber) usulan = (*sumber)(uraian, satuan);
-    auto pilih = pilih_usulan(usulan, satuan);
+    const bool sama = !usulan.empty() && setara(usulan.front().satuan, satuan);
+    auto pilih = pilih_dari(usulan, sama);
     if (pilih) ++berusulan;
-    const bool tertahan = tertahan_satuan(usulan, satuan);
+    const bool tertahan = tertahan_dari(usulan, sama);
     if (tertahan) ++beda_satuan;
     w.buka_objek();
     w.kunci("baris").bulat(nomor_baris);
@@ -285,7 +322,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
     w.kunci("satuan").teks(satuan);
     w.kunci("uraian").teks(uraian);
     w.kunci("usulan");
-    tulis_usulan(w, usulan, satuan);
+    tulis_usulan(w, usulan, satuan, setara);
     w.kunci("volume").angka(*volume);
     w.tutup_objek();
     ++pekerjaan;
