@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/pustaka_penuh.hpp"
+#include "bench/lembar_boq.hpp"
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/lib/acak.hpp"
@@ -33,12 +33,11 @@
 #include "inti/src/lib/skema.hpp"
 
 using namespace kestrova;
+using bench::lembar_boq;
 namespace fs = std::filesystem;
 using Jam = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int PER_BAGIAN = 20;
 
 [[noreturn]] void gagal(const std::string& pesan) {
   std::fprintf(stderr, "bench_boq: %s\n", pesan.c_str());
@@ -61,19 +60,6 @@ double median_ms(int ulang, F&& satu) {
   }
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
-}
-
-// A sheet of `n` work items under a heading every PER_BAGIAN items, with
-// the header row on top: No, Uraian, Satuan, Volume.
-BarisSel lembar_boq(int n) {
-  std::mt19937 acak(7u + static_cast<unsigned>(n));
-  BarisSel b = {{"No", "Uraian Pekerjaan", "Satuan", "Volume"}};
-  for (int i = 0; i < n; ++i) {
-    if (i % PER_BAGIAN == 0) b.push_back({std::to_string(i / PER_BAGIAN + 1), "PEKERJAAN " + std::to_string(i), "", ""});
-    b.push_back({std::to_string(i % PER_BAGIAN + 1) + ".", bench::uraian_acak(acak), "m3",
-                 std::to_string(1 + acak() % 500) + "," + std::to_string(acak() % 100)});
-  }
-  return b;
 }
 
 // The rows the client sends after the check: every other item with a code
