@@ -189,8 +189,10 @@ std::string normalisasi_uraian(std::string_view teks) {
     s = pola_seperempat().ganti(s, "¼");
     s = pola_tigaperempat().ganti(s, "¾");
   }
-  s = pola_ukuran().ganti(s, "${1}x${2}");
-  s = pola_campuran().ganti(s, " r${1}t${2} ");
+  // Each pattern needs its sign ("x" or "×", ":"): most descriptions have
+  // none, and a search for it costs less than running the pattern.
+  if (s.find('x') != std::string::npos || s.find("×") != std::string::npos) s = pola_ukuran().ganti(s, "${1}x${2}");
+  if (s.find(':') != std::string::npos) s = pola_campuran().ganti(s, " r${1}t${2} ");
 
   std::string bersih;
   bersih.reserve(s.size());
@@ -427,6 +429,8 @@ namespace {
 // A letter or digit as matching keys and file names count them: the
 // Alphabetic property or a numeric category.
 bool huruf_atau_angka(UChar32 c) {
+  // In ASCII only the letters are alphabetic and only the digits numbers.
+  if (c >= 0 && c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   auto jenis = u_charType(c);
   return u_isUAlphabetic(c) || jenis == U_DECIMAL_DIGIT_NUMBER || jenis == U_LETTER_NUMBER || jenis == U_OTHER_NUMBER;
 }

@@ -188,6 +188,10 @@ TEST(KunciTeks, Tabel) {
       {"Ⅻ·٣", "ⅻ٣"},                  // letter numbers and other digits stay
   };
   for (const auto& [teks, kunci] : kasus) EXPECT_EQ(kunci_teks(teks), kunci) << teks;
+  // Of ASCII, the digits and the letters alone.
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+  EXPECT_EQ(kunci_teks(ascii), "0123456789abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
 }
 
 }  // namespace
