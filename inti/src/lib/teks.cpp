@@ -42,10 +42,20 @@ UChar32 titik_kode(std::string_view s, size_t& i) {
   return c;
 }
 
-bool spasi(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
-bool huruf(UChar32 c) { return c >= 0 && u_isUAlphabetic(c); }
+// Plain ASCII, most of every text, is answered without a Unicode lookup:
+// its white space is tab to carriage return and the blank, its letters and
+// digits the plain ones.
+bool spasi(UChar32 c) {
+  if (c >= 0 && c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return c >= 0 && u_isUWhiteSpace(c);
+}
+bool huruf(UChar32 c) {
+  if (c >= 0 && c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return c >= 0 && u_isUAlphabetic(c);
+}
 bool angka(UChar32 c) {
   if (c < 0) return false;
+  if (c < 0x80) return c >= '0' && c <= '9';
   auto t = u_charType(c);
   return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
@@ -429,8 +439,7 @@ namespace {
 // A letter or digit as matching keys and file names count them: the
 // Alphabetic property or a numeric category.
 bool huruf_atau_angka(UChar32 c) {
-  // In ASCII only the letters are alphabetic and only the digits numbers.
-  if (c >= 0 && c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  if (c >= 0 && c < 0x80) return huruf(c) || angka(c);
   auto jenis = u_charType(c);
   return u_isUAlphabetic(c) || jenis == U_DECIMAL_DIGIT_NUMBER || jenis == U_LETTER_NUMBER || jenis == U_OTHER_NUMBER;
 }

@@ -36,6 +36,15 @@ TEST(HurufKecil, PemetaanUnicode) {
   EXPECT_EQ(huruf_kecil(ascii) + "é", huruf_kecil(ascii + "É"));
 }
 
+// Of ASCII, tab to carriage return and the blank are white space, as in
+// Unicode; the other controls are not.
+TEST(PisahSpasi, SpasiAscii) {
+  for (int c = 1; c < 0x80; ++c) {
+    const bool spasi = c == ' ' || (c >= '\t' && c <= '\r');
+    EXPECT_EQ(pisah_spasi(std::string("a") + static_cast<char>(c) + "b").size(), spasi ? 2u : 1u) << c;
+  }
+}
+
 TEST(PisahSpasi, TanpaPotonganKosong) {
   auto p = pisah_spasi("  a\t\tbc \u00a0d  ");
   ASSERT_EQ(p.size(), 3u);
