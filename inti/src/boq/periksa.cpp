@@ -1,6 +1,7 @@
 // The BoQ import's checking step: each row read as a section, an item or a total, with its warnings and proposals.
 #include "inti/src/boq/periksa.hpp"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -201,8 +202,10 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
                            const SumberUsulan* sumber, const std::string* versi) {
   std::string isi(AWALAN, ' '), dilewati;
   // About what a line comes to, with its suggestions: room made once, not
-  // by doubling a text of megabytes.
-  isi.reserve(AWALAN + 256 + sheet.size() * (sumber ? 768 : 192));
+  // by doubling a text of megabytes. A sheet of mostly blank rows makes no
+  // room for more than a large bill's lines.
+  const std::size_t baris_diduga = std::min<std::size_t>(sheet.size(), 100'000);
+  isi.reserve(AWALAN + 256 + baris_diduga * (sumber ? 768 : 192));
   PenulisJson w(isi), wl(dilewati);
   w.buka_larik();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0, beda_satuan = 0;
