@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/pustaka_penuh.hpp"
+#include "bench/lembar_boq.hpp"
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
 #include "inti/src/lib/acak.hpp"
@@ -33,12 +33,11 @@
 #include "inti/src/lib/skema.hpp"
 
 using namespace kestrova;
+using bench::lembar_boq;
 namespace fs = std::filesystem;
 using Jam = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int PER_BAGIAN = 20;
 
 [[noreturn]] void gagal(const std::string& pesan) {
   std::fprintf(stderr, "bench_boq: %s\n", pesan.c_str());
@@ -61,19 +60,6 @@ double median_ms(int ulang, F&& satu) {
   }
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
-}
-
-// A sheet of `n` work items under a heading every PER_BAGIAN items, with
-// the header row on top: No, Uraian, Satuan, Volume.
-BarisSel lembar_boq(int n) {
-  std::mt19937 acak(7u + static_cast<unsigned>(n));
-  BarisSel b = {{"No", "Uraian Pekerjaan", "Satuan", "Volume"}};
-  for (int i = 0; i < n; ++i) {
-    if (i % PER_BAGIAN == 0) b.push_back({std::to_string(i / PER_BAGIAN + 1), "PEKERJAAN " + std::to_string(i), "", ""});
-    b.push_back({std::to_string(i % PER_BAGIAN + 1) + ".", bench::uraian_acak(acak), "m3",
-                 std::to_string(1 + acak() % 500) + "," + std::to_string(acak() % 100)});
-  }
-  return b;
 }
 
 // The rows the client sends after the check: every other item with a code
@@ -164,12 +150,12 @@ int main(int argc, char** argv) {
         dikenal.push_back(pencocok.usul(uraian, satuan, 4));
         return std::span<const UsulAhsp>(dikenal.back());
       };
-      const std::string rekaman = pasti(periksa_baris_boq(lembar, peta, &rekam, &p.versi), "rekam").dump();
+      const std::string rekaman = pasti(periksa_baris_boq(lembar, peta, &rekam, &p.versi), "rekam");
       std::size_t ke = 0;
       const SumberUsulan putar = [&](std::string_view, std::string_view) {
         return std::span<const UsulAhsp>(dikenal[ke++]);
       };
-      json dari_operasi, dari_lantai;
+      std::string dari_operasi, dari_lantai;
       double ms = median_ms(ulang, [&] { dari_operasi = pasti(periksa_baris_boq(lembar, peta, &p), "periksa"); });
       double lantai = median_ms(ulang, [&] {
         ke = 0;
@@ -179,9 +165,9 @@ int main(int argc, char** argv) {
       // timing, each round.
       std::vector<Pustaka> salinan(static_cast<std::size_t>(ulang), p);
       std::size_t s = 0;
-      json dari_salinan;
+      std::string dari_salinan;
       double pertama = median_ms(ulang, [&] { dari_salinan = pasti(periksa_baris_boq(lembar, peta, &salinan[s++]), "periksa"); });
-      if (dari_operasi.dump() != rekaman || dari_lantai.dump() != rekaman || dari_salinan.dump() != rekaman)
+      if (dari_operasi != rekaman || dari_lantai != rekaman || dari_salinan != rekaman)
         gagal("balasan dengan usulan yang sudah dikenal berbeda dari balasan operasi");
       std::printf("| %d | generated %s (%zu entries) | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f |\n", n, sektor,
                   p.ahsp.size(), ms, ms * 1000 / n, ms * 1e6 / (double(n) * double(p.ahsp.size())), tanpa, lantai,

@@ -284,8 +284,8 @@ constexpr BarisOperasi BARIS[] = {
        {.teks = rab_impor_baca, .hak = {"proyek", 'I'}, .unggahan = titip_unggahan_boq,
         .sifat = Sifat::BACA_HAK_ISI}),
     op("rab.cek_penawaran", urut_ke_json<rab_cek_penawaran>, {.urut = rab_cek_penawaran, .hak = {"proyek", 'L'}}),
-    op("rab.impor_periksa", impor_periksa,
-       {.hak = {"proyek", 'I'}, .unggahan = titip_unggahan_boq, .sifat = Sifat::BACA_HAK_ISI | Sifat::BACA_BESAR}),
+    op("rab.impor_periksa", teks_ke_json<impor_periksa>,
+       {.teks = impor_periksa, .hak = {"proyek", 'I'}, .unggahan = titip_unggahan_boq, .sifat = Sifat::BACA_HAK_ISI | Sifat::BACA_BESAR}),
     op("rab.impor_terapkan", impor_terapkan,
        {.hak = {"proyek", 'I'}, .kunci = Kunci::arg_proyek, .sifat = Sifat::RAB | Sifat::BESAR}),
     // The gate runs it with the arguments as sent.

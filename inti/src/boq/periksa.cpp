@@ -1,6 +1,7 @@
 // The BoQ import's checking step: each row read as a section, an item or a total, with its warnings and proposals.
 #include "inti/src/boq/periksa.hpp"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "inti/src/boq/unggah.hpp"
 #include "inti/src/format/tabel_impor.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/lib/teks.hpp"
 
@@ -28,24 +30,6 @@ constexpr uint32_t AMBANG_PILIH = 45;
 // A column number when the value is a JSON integer of 0 or more, else -1.
 int64_t kolom_peta(const json& peta, std::string_view kunci) {
   return baca_indeks_kolom(peta, kunci).value_or(-1);
-}
-
-// The cell trimmed; empty when the column is not mapped or the row is short.
-std::string sel(const std::vector<std::string>& baris, int64_t kolom) {
-  if (kolom < 0 || static_cast<uint64_t>(kolom) >= baris.size()) return {};
-  return std::string(pangkas(baris[static_cast<std::size_t>(kolom)]));
-}
-
-// A suggestion in another unit than the line's carries `satuan_lain`, so
-// that the screen shows both units beside it.
-json usulan_json(std::span<const UsulAhsp> usulan, std::string_view satuan) {
-  json a = json::array();
-  for (const auto& u : usulan) {
-    json j = {{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}};
-    if (!satuan_setara(u.satuan, satuan)) j["satuan_lain"] = true;
-    a.push_back(std::move(j));
-  }
-  return a;
 }
 
 }  // namespace
@@ -93,19 +77,33 @@ std::optional<int> nomor_urut_boq(std::string_view no) {
   return n;
 }
 
-std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
+namespace {
+
+// Both rules look at the first suggestion alone, and at whether its unit
+// is the line's.
+std::optional<std::string> pilih_dari(std::span<const UsulAhsp> usulan, bool satuan_sama) {
   if (usulan.empty()) return std::nullopt;
   const auto& u = usulan.front();
   // An analysis in another unit would price a kg line at a m2 price: it is
   // never chosen on its own, however close its words.
   // Nor one of another kind of work: a painting line priced as the door's
   // making.
-  if (u.cocok >= AMBANG_PILIH && !u.lain_jenis && satuan_setara(u.satuan, satuan)) return u.kode;
+  if (u.cocok >= AMBANG_PILIH && !u.lain_jenis && satuan_sama) return u.kode;
   return std::nullopt;
 }
 
+bool tertahan_dari(std::span<const UsulAhsp> usulan, bool satuan_sama) {
+  return !usulan.empty() && usulan.front().cocok >= AMBANG_PILIH && !satuan_sama;
+}
+
+}  // namespace
+
+std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
+  return pilih_dari(usulan, !usulan.empty() && satuan_setara(usulan.front().satuan, satuan));
+}
+
 bool tertahan_satuan(std::span<const UsulAhsp> usulan, std::string_view satuan) {
-  return !usulan.empty() && usulan.front().cocok >= AMBANG_PILIH && !satuan_setara(usulan.front().satuan, satuan);
+  return tertahan_dari(usulan, !usulan.empty() && satuan_setara(usulan.front().satuan, satuan));
 }
 
 namespace {
@@ -113,11 +111,11 @@ namespace {
 constexpr std::string_view CEK_TERSEMBUNYI =
     "baris ini disembunyikan di file — tidak ikut dimasukkan kecuali dicentang";
 
-Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
-                    const SumberUsulan* sumber, const std::string* versi);
+Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
+                           const SumberUsulan* sumber, const std::string* versi);
 
-Bantu<json> periksa_pustaka(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
-                            const Pustaka* pustaka) {
+Bantu<std::string> periksa_pustaka(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
+                                   const Pustaka* pustaka) {
   if (!pustaka) return periksa(sheet, berkas, peta, nullptr, nullptr);
   PencocokAhsp pencocok(*pustaka);
   const SumberUsulan sumber = [&](std::string_view uraian, std::string_view satuan) {
@@ -128,90 +126,170 @@ Bantu<json> periksa_pustaka(const BarisSel& sheet, const LembarBaca* berkas, con
 
 }  // namespace
 
-Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
+Bantu<std::string> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const Pustaka* pustaka) {
   return periksa_pustaka(sheet, nullptr, peta, pustaka);
 }
 
-Bantu<json> periksa_lembar_boq(const LembarBaca& lembar, const PetaBoq& peta, const Pustaka* pustaka) {
+Bantu<std::string> periksa_lembar_boq(const LembarBaca& lembar, const PetaBoq& peta, const Pustaka* pustaka) {
   return periksa_pustaka(lembar.baris, &lembar, peta, pustaka);
 }
 
-Bantu<json> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const SumberUsulan* sumber,
-                              const std::string* versi) {
+Bantu<std::string> periksa_baris_boq(const BarisSel& sheet, const PetaBoq& peta, const SumberUsulan* sumber,
+                                     const std::string* versi) {
   return periksa(sheet, nullptr, peta, sumber, versi);
 }
 
 namespace {
 
-Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
-                    const SumberUsulan* sumber, const std::string* versi) {
-  json baris = json::array(), dilewati = json::array();
+// The cell trimmed, in the sheet's own text; empty when the column is not
+// mapped or the row is short.
+std::string_view sel(const std::vector<std::string>& baris, int64_t kolom) {
+  if (kolom < 0 || static_cast<uint64_t>(kolom) >= baris.size()) return {};
+  return pangkas(baris[static_cast<std::size_t>(kolom)]);
+}
+
+// satuan_setara of one check's units, each spelling normalised once: a
+// sheet has a handful of units and its suggestions a few more, and
+// normalising both sides anew for every suggestion cost as much as writing
+// the line.
+class SatuanSetara {
+ public:
+  bool operator()(std::string_view a, std::string_view b) {
+    const std::string& x = normal(a);
+    return !x.empty() && x == normal(b);
+  }
+
+ private:
+  const std::string& normal(std::string_view s) {
+    auto it = normal_.find(s);
+    if (it == normal_.end()) it = normal_.emplace(std::string(s), normalisasi_satuan(s)).first;
+    return it->second;
+  }
+  std::map<std::string, std::string, std::less<>> normal_;
+};
+
+// A suggestion in another unit than the line's carries `satuan_lain`, so
+// that the screen shows both units beside it.
+void tulis_usulan(PenulisJson& w, std::span<const UsulAhsp> usulan, std::string_view satuan, SatuanSetara& setara) {
+  w.buka_larik();
+  for (const auto& u : usulan) {
+    const bool sama = setara(u.satuan, satuan);
+    w.buka_objek();
+    w.kunci("cocok").bulat(u.cocok);
+    w.kunci("kode").teks(u.kode);
+    w.kunci("satuan").teks(u.satuan);
+    if (!sama) w.kunci("satuan_lain").logika(true);
+    w.kunci("uraian").teks(u.uraian);
+    w.tutup_objek();
+  }
+  w.tutup_larik();
+}
+
+void tulis_cek(PenulisJson& w, const std::vector<std::string>& cek) {
+  w.kunci("cek").buka_larik();
+  for (const auto& c : cek) w.teks(c);
+  w.tutup_larik();
+}
+
+// The reply is written as text as the rows are read, each row's members in
+// the sorted tree's order: a sheet of tens of thousands of lines built as a
+// tree first cost more than reading it. Its first member, the count of
+// sections, is known only at the end: the rows are written after room kept
+// for it, and what is left of that room is cut off at the end.
+constexpr std::size_t AWALAN = 64;
+
+Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaBoq& peta,
+                           const SumberUsulan* sumber, const std::string* versi) {
+  std::string isi(AWALAN, ' '), dilewati;
+  // About what a line comes to, with its suggestions: room made once, not
+  // by doubling a text of megabytes. A sheet of mostly blank rows makes no
+  // room for more than a large bill's lines.
+  const std::size_t baris_diduga = std::min<std::size_t>(sheet.size(), 100'000);
+  isi.reserve(AWALAN + 256 + baris_diduga * (sumber ? 768 : 192));
+  PenulisJson w(isi), wl(dilewati);
+  w.buka_larik();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0, ragu = 0, tersembunyi = 0, beda_satuan = 0;
   // Description and unit, lower-cased, of the items since the last heading.
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
+  std::vector<std::string> cek;
+  SatuanSetara setara;
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
   const JudulBerulang judul(sheet, static_cast<std::uint64_t>(peta.baris_mulai));
   for (std::size_t r = awal; r < sheet.size(); ++r) {
     const auto& b = sheet[r];
-    const std::size_t nomor_baris = r + 1;
+    const auto nomor_baris = static_cast<int64_t>(r + 1);
     // The column numbers under the header and the header itself, also
     // where a page repeats them.
     if (baris_nomor_kolom(b) || judul.ulang(b)) continue;
-    std::string uraian = sel(b, peta.kol_uraian);
+    const std::string_view uraian = sel(b, peta.kol_uraian);
     if (uraian.empty()) continue;
     if (berkas && berkas->baris_tersembunyi(r)) {
       if (baris_jumlah(uraian)) continue;
       // Shown as the file holds it, for the user to take in; it takes no
       // part in the sections, the numbering or the counts.
-      std::string isi_volume = sel(b, peta.kol_volume);
-      auto volume = baca_angka(isi_volume);
-      json rb = {{"baris", nomor_baris}, {"jenis", volume ? "pekerjaan" : "bagian"}, {"no", sel(b, peta.kol_no)},
-                 {"uraian", uraian}, {"cek", json::array({CEK_TERSEMBUNYI})}, {"tersembunyi", true}};
+      auto volume = baca_angka(sel(b, peta.kol_volume));
+      const std::string_view satuan = volume ? sel(b, peta.kol_satuan) : std::string_view();
+      std::span<const UsulAhsp> usulan;
+      if (volume && sumber) usulan = (*sumber)(uraian, satuan);
+      const bool sama = !usulan.empty() && setara(usulan.front().satuan, satuan);
+      w.buka_objek();
+      w.kunci("baris").bulat(nomor_baris);
+      if (volume && tertahan_dari(usulan, sama)) w.kunci("beda_satuan").logika(true);
+      w.kunci("cek").buka_larik();
+      w.teks(CEK_TERSEMBUNYI);
+      w.tutup_larik();
+      w.kunci("jenis").teks(volume ? "pekerjaan" : "bagian");
+      w.kunci("no").teks(sel(b, peta.kol_no));
       if (volume) {
-        std::string satuan = sel(b, peta.kol_satuan);
-        std::span<const UsulAhsp> usulan;
-        if (sumber) usulan = (*sumber)(uraian, satuan);
-        auto pilih = pilih_usulan(usulan, satuan);
-        rb["usulan"] = usulan_json(usulan, satuan);
-        if (tertahan_satuan(usulan, satuan)) rb["beda_satuan"] = true;
-        rb["satuan"] = std::move(satuan);
-        rb["volume"] = *volume;
-        rb["pilih"] = pilih ? json(std::move(*pilih)) : json(nullptr);
+        w.kunci("pilih").atau_kosong(pilih_dari(usulan, sama));
+        w.kunci("satuan").teks(satuan);
       }
-      baris.push_back(std::move(rb));
+      w.kunci("tersembunyi").logika(true);
+      w.kunci("uraian").teks(uraian);
+      if (volume) {
+        w.kunci("usulan");
+        tulis_usulan(w, usulan, satuan, setara);
+        w.kunci("volume").angka(*volume);
+      }
+      w.tutup_objek();
       ++tersembunyi;
       continue;
     }
     if (baris_jumlah(uraian)) {
-      dilewati.push_back({{"baris", nomor_baris}, {"uraian", std::move(uraian)}});
+      wl.buka_objek();
+      wl.kunci("baris").bulat(nomor_baris);
+      wl.kunci("uraian").teks(uraian);
+      wl.tutup_objek();
       continue;
     }
-    std::string isi_volume = sel(b, peta.kol_volume);
-    std::string no = sel(b, peta.kol_no);
+    const std::string_view isi_volume = sel(b, peta.kol_volume);
+    const std::string_view no = sel(b, peta.kol_no);
     auto volume = baca_angka(isi_volume);
-    json cek = json::array();
+    cek.clear();
     if (!volume) {
       if (!isi_volume.empty()) {
-        cek.push_back("kolom volume berisi \"" + isi_volume +
+        cek.push_back("kolom volume berisi \"" + std::string(isi_volume) +
                       "\" (bukan angka) sehingga dianggap judul bagian — bila ini pekerjaan, betulkan volumenya "
                       "di sumber");
         ++ragu;
       }
       sudah.clear();
       nomor_sebelum.reset();
-      baris.push_back({{"baris", nomor_baris},
-                       {"jenis", "bagian"},
-                       {"no", std::move(no)},
-                       {"uraian", std::move(uraian)},
-                       {"cek", std::move(cek)}});
+      w.buka_objek();
+      w.kunci("baris").bulat(nomor_baris);
+      tulis_cek(w, cek);
+      w.kunci("jenis").teks("bagian");
+      w.kunci("no").teks(no);
+      w.kunci("uraian").teks(uraian);
+      w.tutup_objek();
       ++bagian;
       continue;
     }
 
-    std::string satuan = sel(b, peta.kol_satuan);
+    const std::string_view satuan = sel(b, peta.kol_satuan);
     if (satuan.empty()) cek.push_back("satuan kosong");
     if (*volume == 0) cek.push_back("volume 0");
     // Shown here already: applying the row is refused with the same text.
@@ -226,51 +304,64 @@ Bantu<json> periksa(const BarisSel& sheet, const LembarBaca* berkas, const PetaB
                       " — ada baris terlewat?");
       nomor_sebelum = n;
     }
-    auto [it, baru] = sudah.try_emplace({huruf_kecil(uraian), huruf_kecil(satuan)}, nomor_baris);
+    auto [it, baru] = sudah.try_emplace({huruf_kecil(uraian), huruf_kecil(satuan)}, r + 1);
     if (!baru) cek.push_back("uraian & satuan sama dengan baris " + std::to_string(it->second));
     if (!cek.empty()) ++ragu;
 
     std::span<const UsulAhsp> usulan;
     if (sumber) usulan = (*sumber)(uraian, satuan);
-    auto pilih = pilih_usulan(usulan, satuan);
+    const bool sama = !usulan.empty() && setara(usulan.front().satuan, satuan);
+    auto pilih = pilih_dari(usulan, sama);
     if (pilih) ++berusulan;
-    const bool tertahan = tertahan_satuan(usulan, satuan);
-    json daftar_usulan = usulan_json(usulan, satuan);
-    // Moved, not copied, into the row: each line's texts and arrays are
-    // built once.
-    json rb = {{"baris", nomor_baris}, {"jenis", "pekerjaan"}, {"no", std::move(no)},
-               {"uraian", std::move(uraian)}, {"satuan", std::move(satuan)}, {"volume", *volume},
-               {"usulan", std::move(daftar_usulan)}, {"pilih", pilih ? json(std::move(*pilih)) : json(nullptr)},
-               {"cek", std::move(cek)}};
-    if (tertahan) {
-      rb["beda_satuan"] = true;
-      ++beda_satuan;
-    }
-    baris.push_back(std::move(rb));
+    const bool tertahan = tertahan_dari(usulan, sama);
+    if (tertahan) ++beda_satuan;
+    w.buka_objek();
+    w.kunci("baris").bulat(nomor_baris);
+    if (tertahan) w.kunci("beda_satuan").logika(true);
+    tulis_cek(w, cek);
+    w.kunci("jenis").teks("pekerjaan");
+    w.kunci("no").teks(no);
+    w.kunci("pilih").atau_kosong(pilih);
+    w.kunci("satuan").teks(satuan);
+    w.kunci("uraian").teks(uraian);
+    w.kunci("usulan");
+    tulis_usulan(w, usulan, satuan, setara);
+    w.kunci("volume").angka(*volume);
+    w.tutup_objek();
     ++pekerjaan;
   }
   if (pekerjaan == 0)
     return galat_bantu(
         "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris "
         "judul.");
-  // The rows are moved into the reply: a copy of a sheet's rows cost as
-  // much as building them.
-  return json{{"baris", std::move(baris)},  {"pekerjaan", pekerjaan}, {"bagian", bagian},
-              {"berusulan", berusulan},     {"ragu", ragu},           {"dilewati", std::move(dilewati)},
-              {"tersembunyi", tersembunyi}, {"beda_satuan", beda_satuan},
-              {"pustaka", versi ? json(*versi) : json(nullptr)}};
+  w.tutup_larik();
+  w.kunci("beda_satuan").bulat(beda_satuan);
+  w.kunci("berusulan").bulat(berusulan);
+  w.kunci("dilewati").buka_larik();
+  w.sisipkan(dilewati);
+  w.tutup_larik();
+  w.kunci("pekerjaan").bulat(pekerjaan);
+  w.kunci("pustaka");
+  if (versi) w.teks(*versi);
+  else w.kosong();
+  w.kunci("ragu").bulat(ragu);
+  w.kunci("tersembunyi").bulat(tersembunyi);
+  w.tutup_objek();
+  const std::string awalan = "{\"bagian\":" + std::to_string(bagian) + ",\"baris\":";
+  isi.replace(0, AWALAN, awalan);
+  return isi;
 }
 
 }  // namespace
 
-HasilOperasi impor_periksa(Db& db, const json& args) {
+HasilTeks impor_periksa(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   auto proyek = COBA(baca_proyek(db, proyek_id));
   auto lembar = COBA(baca_unggahan_boq(args));
   const auto* dipakai = &pilih_lembar(lembar, teks_opsional(args, "lembar"));
   auto peta = COBA(baca_peta_boq(args.is_object() && args.contains("peta") ? args["peta"] : json()));
   const Pustaka* pustaka = COBA(pustaka_sektor(proyek.sektor));
-  return periksa_lembar_boq(*dipakai, peta, pustaka);
+  return TeksJson{COBA(periksa_lembar_boq(*dipakai, peta, pustaka)), {}};
 }
 
 }  // namespace kestrova

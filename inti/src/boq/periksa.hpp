@@ -53,8 +53,9 @@ std::optional<std::string> pilih_usulan(std::span<const UsulAhsp> usulan, std::s
 bool tertahan_satuan(std::span<const UsulAhsp> usulan, std::string_view satuan);
 
 // The check of one sheet's rows against the sector library (nullptr: none).
-// The answer of rab.impor_periksa, or the no-work-item error.
-Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const Pustaka* pustaka);
+// The answer of rab.impor_periksa as JSON text (byte for byte the sorted
+// tree's dump), or the no-work-item error.
+Bantu<std::string> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const Pustaka* pustaka);
 
 // The suggestions of one work item, from its description and unit; the
 // span stays valid until the next call.
@@ -63,16 +64,17 @@ using SumberUsulan = std::function<std::span<const UsulAhsp>(std::string_view ur
 // work item in sheet order (nullptr: none), and `versi` named as the
 // library (nullptr: none). What the benchmark's floor runs with the
 // suggestions worked out beforehand.
-Bantu<json> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const SumberUsulan* sumber,
-                              const std::string* versi);
+Bantu<std::string> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const SumberUsulan* sumber,
+                                     const std::string* versi);
 
 // The check of a sheet read from a file: rows the file hides are answered
 // with `tersembunyi` true and a warning, but counted nowhere and left out
 // of the numbering and duplicate checks, so that the sheet reads as it is
 // shown; the user takes such a row in on the screen.
-Bantu<json> periksa_lembar_boq(const LembarBaca& lembar, const PetaBoq& peta, const Pustaka* pustaka);
+Bantu<std::string> periksa_lembar_boq(const LembarBaca& lembar, const PetaBoq& peta, const Pustaka* pustaka);
 
-// rab.impor_periksa: `proyek_id`, the upload, `lembar`, `peta`.
-HasilOperasi impor_periksa(Db& db, const json& args);
+// rab.impor_periksa: `proyek_id`, the upload, `lembar`, `peta`; the reply
+// written as text.
+HasilTeks impor_periksa(Db& db, const json& args);
 
 }  // namespace kestrova

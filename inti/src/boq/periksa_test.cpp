@@ -41,7 +41,14 @@ BarisSel dengan_judul(BarisSel isi) {
 json periksa(const BarisSel& b, const PetaBoq& p = PETA, const Pustaka* pustaka = nullptr) {
   auto r = periksa_baris_boq(b, p, pustaka);
   EXPECT_TRUE(r) << r.error();
-  return r ? *r : json();
+  return r ? json::parse(*r) : json();
+}
+
+// The operation's reply read back as the tree the client gets.
+Bantu<json> periksa_operasi(Db& db, const json& args) {
+  auto r = impor_periksa(db, args);
+  if (!r) return std::unexpected(r.error());
+  return json::parse(r->isi);
 }
 
 // A library put together here, so that no test depends on the built-in
@@ -303,17 +310,18 @@ TEST(PeriksaBoq, BalasanUtuhDenganBanyakKandidat) {
                                       {"A.2.3.1.7", "Galian tanah dengan alat mekanis", "m3"},
                                       {"A.4.4.1.2", "Pasangan batu kali 1 pc : 4 ps", "m3"}})
     tambah_entri(p, kode, uraian, satuan);
-  json r = periksa(dengan_judul({{"I", "PEKERJAAN TANAH", "", ""},
-                                 {"1", "Galian tanah", "m3", "10"},
-                                 {"2", "Beton K-225 untuk kolom", "m3", "4,5"},
-                                 {"4", "Pasangan batu kali 1 pc : 4 ps", "m2", "0"},
-                                 {"", "galian TANAH", "M3", "2"},
-                                 {"", "Semen", "zak", "3"},
-                                 {"", "Jumlah Pekerjaan I", "", "1.000"},
-                                 {"II", "PEKERJAAN LAIN", "", "ls"},
-                                 {"1", "Plesteran dinding 1 pc : 4 ps tebal 15 mm", "m2", "12"}}),
-                   PETA, &p);
-  EXPECT_EQ(r.dump(), BALASAN);
+  auto r = periksa_baris_boq(dengan_judul({{"I", "PEKERJAAN TANAH", "", ""},
+                                            {"1", "Galian tanah", "m3", "10"},
+                                            {"2", "Beton K-225 untuk kolom", "m3", "4,5"},
+                                            {"4", "Pasangan batu kali 1 pc : 4 ps", "m2", "0"},
+                                            {"", "galian TANAH", "M3", "2"},
+                                            {"", "Semen", "zak", "3"},
+                                            {"", "Jumlah Pekerjaan I", "", "1.000"},
+                                            {"II", "PEKERJAAN LAIN", "", "ls"},
+                                            {"1", "Plesteran dinding 1 pc : 4 ps tebal 15 mm", "m2", "12"}}),
+                              PETA, &p);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, BALASAN);
 }
 
 // The library's word index outlives one check: a check after an entry of
@@ -339,7 +347,7 @@ TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
   proyek("p1");
   sql("UPDATE proyek SET sektor = 'zz'");  // a sector without library
   const json peta = {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}};
-  auto r = impor_periksa(db, {{"proyek_id", "p1"},
+  auto r = periksa_operasi(db, {{"proyek_id", "p1"},
                               {"teks", "No\tUraian\tSat\tVol\n1\tGalian\tm3\t2,5\n"},
                               {"lembar", "Tidak ada"},
                               {"peta", peta}});
@@ -360,7 +368,7 @@ TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
        "judul."},
   };
   for (const auto& k : kasus) {
-    auto g = impor_periksa(db, k.args);
+    auto g = periksa_operasi(db, k.args);
     ASSERT_FALSE(g) << k.args.dump();
     EXPECT_EQ(g.error(), k.galat) << k.args.dump();
   }
@@ -370,7 +378,7 @@ TEST_F(PeriksaOperasi, UnggahanLembarDanGalat) {
                 {"nama_lembar", "BoQ"},
                 {"peta", {{"kol_uraian", 0}, {"kol_volume", 1}}}};
   tabel["lembar"] = "BoQ";
-  auto t = impor_periksa(db, tabel);
+  auto t = periksa_operasi(db, tabel);
   ASSERT_TRUE(t) << t.error();
   EXPECT_EQ((*t)["baris"][0]["satuan"], "");
   EXPECT_EQ((*t)["baris"][0]["cek"], json({"satuan kosong"}));
@@ -425,7 +433,7 @@ TEST(PeriksaBoq, HalamanBerulangDanBarisTersembunyi) {
       ASSERT_TRUE(lembar) << lembar.error();
       auto hasil = periksa_lembar_boq(lembar->front(), {0, 1, 2, 3, judul}, nullptr);
       ASSERT_TRUE(hasil) << hasil.error();
-      const json& r = *hasil;
+      const json r = json::parse(*hasil);
       const bool csv = nama.ends_with(".csv");
       std::vector<Baris> baris;
       for (const auto& b : r["baris"])
@@ -448,6 +456,31 @@ TEST(PeriksaBoq, HalamanBerulangDanBarisTersembunyi) {
       EXPECT_EQ(r["ragu"], csv ? 1 : 0);
       EXPECT_EQ(r["dilewati"].size(), 2u);
     }
+}
+
+// The whole reply of a sheet with rows its file hides (an item with a
+// suggestion in another unit, a section, a total), as the check wrote it
+// when it still built the reply as a tree: the text written row by row is
+// the same bytes.
+TEST(PeriksaBoq, BalasanUtuhBarisTersembunyi) {
+  Pustaka p = pustaka_uji();
+  tambah_entri(p, "A.9.1", "Direksi keet papan", "m2");
+  const LembarBaca lembar{"BoQ",
+                          dengan_judul({{"1", "Galian tanah", "m3", "10"},
+                                        {"2", "Direksi keet \"batal\"", "ls", "1,5"},
+                                        {"", "PEKERJAAN TERSEMBUNYI", "", ""},
+                                        {"", "Jumlah tersembunyi", "", "3"},
+                                        {"2", "Urugan pasir", "m3", "2"},
+                                        {"3", "Galian tanah biasa", "", "-3"}}),
+                          {{2, 4}}};
+  auto r = periksa_lembar_boq(lembar, PETA, &p);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r,
+            R"j({"bagian":0,"baris":[{"baris":2,"cek":[],"jenis":"pekerjaan","no":"1","pilih":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","uraian":"Galian tanah biasa sedalam s.d. 1 m"}],"volume":10.0},)j"
+            R"j({"baris":3,"beda_satuan":true,"cek":["baris ini disembunyikan di file — tidak ikut dimasukkan kecuali dicentang"],"jenis":"pekerjaan","no":"2","pilih":null,"satuan":"ls","tersembunyi":true,"uraian":"Direksi keet \"batal\"","usulan":[{"cocok":100,"kode":"A.9.1","satuan":"m2","satuan_lain":true,"uraian":"Direksi keet papan"}],"volume":1.5},)j"
+            R"j({"baris":4,"cek":["baris ini disembunyikan di file — tidak ikut dimasukkan kecuali dicentang"],"jenis":"bagian","no":"","tersembunyi":true,"uraian":"PEKERJAAN TERSEMBUNYI"},)j"
+            R"j({"baris":6,"cek":[],"jenis":"pekerjaan","no":"2","pilih":"A.2.3.1.4","satuan":"m3","uraian":"Urugan pasir","usulan":[{"cocok":100,"kode":"A.2.3.1.4","satuan":"m3","uraian":"Urugan pasir"}],"volume":2.0},)j"
+            R"j({"baris":7,"beda_satuan":true,"cek":["satuan kosong"],"jenis":"pekerjaan","no":"3","pilih":null,"satuan":"","uraian":"Galian tanah biasa","usulan":[{"cocok":100,"kode":"A.2.3.1.1","satuan":"m3","satuan_lain":true,"uraian":"Galian tanah biasa sedalam s.d. 1 m"}],"volume":-3.0}],"beda_satuan":1,"berusulan":2,"dilewati":[],"pekerjaan":3,"pustaka":"Uji 2026","ragu":1,"tersembunyi":2})j");
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST(UsulanBoqCk, PilihanOtomatisDanUsulanBaris) {
     lembar.push_back({std::to_string(i + 1), BOQ[i].uraian, BOQ[i].satuan, "10"});
   auto r = periksa_baris_boq(lembar, PetaBoq{0, 1, 2, 3, 1}, ck);
   ASSERT_TRUE(r) << r.error();
-  const json& baris = (*r)["baris"];
+  const json balasan = json::parse(*r);
+  const json& baris = balasan["baris"];
   ASSERT_EQ(baris.size(), BOQ.size());
   const bool cetak = std::getenv("KESTROVA_CETAK_USULAN") != nullptr;
   std::size_t dipegang = 0, ada = 0, pertama = 0, dipilih = 0;

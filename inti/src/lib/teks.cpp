@@ -42,10 +42,20 @@ UChar32 titik_kode(std::string_view s, size_t& i) {
   return c;
 }
 
-bool spasi(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
-bool huruf(UChar32 c) { return c >= 0 && u_isUAlphabetic(c); }
+// Plain ASCII, most of every text, is answered without a Unicode lookup:
+// its white space is tab to carriage return and the blank, its letters and
+// digits the plain ones.
+bool spasi(UChar32 c) {
+  if (c >= 0 && c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return c >= 0 && u_isUWhiteSpace(c);
+}
+bool huruf(UChar32 c) {
+  if (c >= 0 && c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return c >= 0 && u_isUAlphabetic(c);
+}
 bool angka(UChar32 c) {
   if (c < 0) return false;
+  if (c < 0x80) return c >= '0' && c <= '9';
   auto t = u_charType(c);
   return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
@@ -148,6 +158,15 @@ std::string_view pangkas(std::string_view teks) {
 }
 
 std::string huruf_kecil(std::string_view teks) {
+  // Most texts are plain ASCII, whose lower case is each byte's own: the
+  // round trip through UTF-16 cost more than the rest of a BoQ line's check
+  // (its total-line test, its duplicate key, its units, each a lower case).
+  if (std::all_of(teks.begin(), teks.end(), [](unsigned char c) { return c < 0x80; })) {
+    std::string s(teks);
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  }
   auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(teks.data(), static_cast<int32_t>(teks.size())));
   u.toLower(icu::Locale::getRoot());
   std::string s;
@@ -180,8 +199,10 @@ std::string normalisasi_uraian(std::string_view teks) {
     s = pola_seperempat().ganti(s, "¼");
     s = pola_tigaperempat().ganti(s, "¾");
   }
-  s = pola_ukuran().ganti(s, "${1}x${2}");
-  s = pola_campuran().ganti(s, " r${1}t${2} ");
+  // Each pattern needs its sign ("x" or "×", ":"): most descriptions have
+  // none, and a search for it costs less than running the pattern.
+  if (s.find('x') != std::string::npos || s.find("×") != std::string::npos) s = pola_ukuran().ganti(s, "${1}x${2}");
+  if (s.find(':') != std::string::npos) s = pola_campuran().ganti(s, " r${1}t${2} ");
 
   std::string bersih;
   bersih.reserve(s.size());
@@ -418,6 +439,7 @@ namespace {
 // A letter or digit as matching keys and file names count them: the
 // Alphabetic property or a numeric category.
 bool huruf_atau_angka(UChar32 c) {
+  if (c >= 0 && c < 0x80) return huruf(c) || angka(c);
   auto jenis = u_charType(c);
   return u_isUAlphabetic(c) || jenis == U_DECIMAL_DIGIT_NUMBER || jenis == U_LETTER_NUMBER || jenis == U_OTHER_NUMBER;
 }

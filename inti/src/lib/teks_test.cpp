@@ -29,6 +29,20 @@ TEST(HurufKecil, PemetaanUnicode) {
   EXPECT_EQ(huruf_kecil("ÇÀ ÉTÉ ΣΟΦΙΑ"), "çà été σοφια");
   EXPECT_EQ(huruf_kecil("İ"), "i\u0307");
   EXPECT_EQ(huruf_kecil(""), "");
+  // Plain ASCII takes a shorter way: every one of its bytes, NUL and the
+  // controls included, comes out as the Unicode mapping makes it.
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+  EXPECT_EQ(huruf_kecil(ascii) + "é", huruf_kecil(ascii + "É"));
+}
+
+// Of ASCII, tab to carriage return and the blank are white space, as in
+// Unicode; the other controls are not.
+TEST(PisahSpasi, SpasiAscii) {
+  for (int c = 1; c < 0x80; ++c) {
+    const bool spasi = c == ' ' || (c >= '\t' && c <= '\r');
+    EXPECT_EQ(pisah_spasi(std::string("a") + static_cast<char>(c) + "b").size(), spasi ? 2u : 1u) << c;
+  }
 }
 
 TEST(PisahSpasi, TanpaPotonganKosong) {
@@ -183,6 +197,10 @@ TEST(KunciTeks, Tabel) {
       {"Ⅻ·٣", "ⅻ٣"},                  // letter numbers and other digits stay
   };
   for (const auto& [teks, kunci] : kasus) EXPECT_EQ(kunci_teks(teks), kunci) << teks;
+  // Of ASCII, the digits and the letters alone.
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+  EXPECT_EQ(kunci_teks(ascii), "0123456789abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
 }
 
 }  // namespace
