@@ -79,11 +79,6 @@ std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64
   return hasil;
 }
 
-HasilOperasi baca_jadwal(Db& db, const json& args) {
-  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  json rab = COBA(hitung_rab(db, proyek_id));
-  return jadwal_dari_rab(db, proyek_id, rab);
-}
 
 namespace {
 
@@ -293,6 +288,8 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   w.tutup_objek();
   return keluar;
 }
+
+HasilOperasi baca_jadwal(Db& db, const json& args) { return teks_ke_json<jadwal_teks>(db, args); }
 
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab) {
   const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
