@@ -26,6 +26,7 @@
 #include "bench/bangkit.hpp"
 #include "inti/src/lapangan/lapangan.hpp"
 #include "inti/src/rab/jadwal.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/tanggal.hpp"
 
 using namespace kestrova;
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
                                             [&] { baca_rab_saja(db), garis_sqlite(db); },
                                             tanpa_ukuran(op_teks("jadwal", arg, jadwal_teks)),
                                             [&] {
-                                              auto r = baca_jadwal(db, arg);
+                                              auto r = jadwal_dari_rab(db, PROYEK, pasti(hitung_rab(db, PROYEK), "rab"));
                                               if (!r) gagal("jadwal: " + r.error());
                                               (void)r->dump(-1, ' ', false, json::error_handler_t::replace).size();
                                             },

@@ -42,14 +42,14 @@ struct Pekerjaan {
   std::string id, no, uraian;
 };
 
-std::vector<Pekerjaan> pekerjaan_rab(const json& rab) {
+// The estimate's work items in order, their texts trimmed.
+Bantu<std::vector<Pekerjaan>> pekerjaan_rab(Db& db, std::string_view proyek_id) {
   std::vector<Pekerjaan> v;
-  auto teks = [](const json& o, const char* k) {
-    auto it = o.find(k);
-    return it == o.end() ? std::string() : teks_json(*it);
-  };
-  for (const auto& b : rab.value("bagian", json::array()))
-    for (const auto& it : b.value("item", json::array())) v.push_back({teks(it, "id"), teks(it, "no"), teks(it, "uraian")});
+  std::string no;
+  PASTIKAN(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
+    tulis_nomor_item(no, it.romawi, it.n);
+    v.push_back({std::string(pangkas(it.id)), std::string(pangkas(no)), std::string(pangkas(it.uraian))});
+  }));
   return v;
 }
 
@@ -183,7 +183,7 @@ HasilOperasi besi_impor_terapkan(Db& db, const json& args) {
   if (item_awal && item_awal->empty()) item_awal.reset();
   if (!m.pekerjaan && !item_awal) return galat_pesan("Pilih pekerjaan tujuan, atau kolom pekerjaan di Excel.");
 
-  const auto kerja = pekerjaan_rab(COBA(hitung_rab(db, proyek_id)));
+  const auto kerja = COBA(pekerjaan_rab(db, proyek_id));
   std::unordered_map<std::string, std::size_t> indeks_id, indeks_kunci;
   for (std::size_t i = 0; i < kerja.size(); ++i) {
     indeks_id.emplace(kerja[i].id, i);

@@ -36,15 +36,13 @@ void tambah_temuan(ordered_json& daftar, std::string_view tingkat, std::string_v
 
 HasilUrut rab_cek_penawaran(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  auto rab = COBA(hitung_rab(db, proyek_id));
+  const JumlahRabLihat rab = COBA(baca_rab(db, proyek_id, {.kelengkapan = Kelengkapan::perlu}));
   auto hps_sel = COBA(db.nilai<json>("SELECT hps FROM proyek WHERE id = ?1", proyek_id));
   std::optional<double> hps;
   if (hps_sel && hps_sel->is_number()) hps = hps_sel->get<double>();
 
-  const json& d = rab.value("dibulatkan", json());
-  const double nilai = d.is_number() ? d.get<double>() : 0;
-  const json& b = rab.value("belum_berharga", json());
-  const int64_t belum = b.is_number_integer() ? b.get<int64_t>() : 0;
+  const double nilai = rab.dibulatkan;
+  const int64_t belum = rab.belum_berharga.value_or(0);
 
   ordered_json temuan = ordered_json::array();
   if (belum > 0)

@@ -19,7 +19,7 @@ using namespace cco_dalam;
 namespace {
 
 Bantu<double> nilai_sekarang(Db& db, std::string_view proyek_id) {
-  auto n = COBA(nilai_kontrak(db, proyek_id, hitung_rab(db, proyek_id)));
+  auto n = COBA(nilai_kontrak(db, proyek_id, baca_jumlah_rab(db, proyek_id)));
   return n.total;
 }
 

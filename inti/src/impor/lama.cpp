@@ -394,12 +394,12 @@ HasilOperasi impor_berkas_lama(Db& db, const json& dok) {
     peringatan.push_back("Pustaka di file " + dbv + ", di Kestrova ERP Zozidazize " + lib.versi + ".");
 
   // 16 - 18.
-  auto hasil_rab = COBA(hitung_rab(db, P));
+  const JumlahRabLihat hasil_rab = COBA(baca_rab(db, P, {}));
   auto rincian = COBA(hitung_rincian_harga(db, P));
   return json{{"id", P},
               {"nama", nama},
-              {"total", hasil_rab.contains("total") ? hasil_rab["total"] : json(nullptr)},
-              {"jumlah_item", hasil_rab.contains("jumlah_item") ? hasil_rab["jumlah_item"] : json(nullptr)},
+              {"total", hasil_rab.total},
+              {"jumlah_item", hasil_rab.jumlah_item},
               {"sektor", sektor},
               {"peringatan", std::move(peringatan)},
               {"rincian", ringkas_rincian(rincian)}};

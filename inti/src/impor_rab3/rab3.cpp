@@ -331,7 +331,7 @@ Bantu<int64_t> tulis_uji_mutu(Db& db, const std::vector<json>& baris, std::strin
 struct HasilTulis {
   int64_t tanpa_bagian = 0;
   int64_t baris_mutu = 0;
-  json rab;
+  JumlahRabLihat rab;  // with its count of items not priced in full
 };
 
 // The writes of one import, inside the caller's savepoint.
@@ -575,7 +575,7 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
     // estimate is computed.
     for (auto& baris : b.tabel) std::vector<std::vector<json>>().swap(baris);
     std::vector<json>().swap(b.mutu);
-    tulis.rab = COBA(hitung_rab(db, id));
+    tulis.rab = COBA(baca_rab(db, id, {.kelengkapan = Kelengkapan::perlu}));
     PASTIKAN(tx.selesai());
   }
   json& peringatan = b.peringatan;
@@ -588,10 +588,8 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
         "spesifikasi kontrak.",
         {std::to_string(tulis.baris_mutu)}));
 
-  const json& rab = tulis.rab;
-  int64_t belum = 0;
-  if (rab.contains("belum_berharga") && rab["belum_berharga"].is_number_integer())
-    belum = std::max<int64_t>(0, rab["belum_berharga"].get<int64_t>());
+  const JumlahRabLihat& rab = tulis.rab;
+  const int64_t belum = std::max<int64_t>(0, rab.belum_berharga.value_or(0));
   if (belum > 0)
     peringatan.push_back(isi_pesan(
         "{} pekerjaan belum berharga (harga satuan 0) — sama seperti di berkas; lengkapi di Harga dasar atau Analisa.",
@@ -602,7 +600,7 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
 
   auto daftar_rincian = COBA(hitung_rincian_harga(db, id));
 
-  const double total = rab.contains("total") && rab["total"].is_number() ? rab["total"].get<double>() : 0.0;
+  const double total = rab.total;
   json tercatat = nullptr, cocok = nullptr, aplikasi = nama_edisi(b.edisi), versi_app = "", jumlah_tercatat = nullptr;
   const json& ringkas = b.ringkas;
   if (ringkas.is_object()) {
@@ -617,7 +615,7 @@ HasilOperasi tulis_berkas_rab3(Db& db, BacaanRab3 b) {
   return json{{"id", id},
               {"nama", b.proyek["nama"]},
               {"total", angka_json(total)},
-              {"jumlah_item", rab.contains("jumlah_item") ? rab["jumlah_item"] : json(nullptr)},
+              {"jumlah_item", rab.jumlah_item},
               {"sektor", b.proyek["sektor"]},
               {"peringatan", std::move(peringatan)},
               {"rincian", ringkas_rincian(daftar_rincian)},

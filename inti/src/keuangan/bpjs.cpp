@@ -66,7 +66,7 @@ json iuran_bpjs(double nilai_dpp) {
 
 HasilOperasi keu_bpjs(Db& db, const json& args) {
   const std::string proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, hitung_rab(db, proyek_id)));
+  const NilaiKontrak nk = COBA(nilai_kontrak(db, proyek_id, baca_jumlah_rab(db, proyek_id)));
   json hasil = iuran_bpjs(nk.sub);
   // Requested, approved or paid rows count; a rejected one, one that
   // another row superseded and the mirror row of a reversal do not.

@@ -174,13 +174,13 @@ TEST_F(BalasanLaba, TagihanDariRabRingan) {
                                  "{\"persen\":80,\"syarat\":60},{\"persen\":100,\"syarat\":100}]"}) {
     jalan_sql("UPDATE kontrak SET skema_bayar = ?1, jadwal_termin = ?2 WHERE proyek_id = 'p1'",
               *jadwal ? "termin" : "", jadwal);
-    const Bantu<json> pohon = hitung_rab(db, "p1");
+    const termin_rinci::RabJalan jalan{db, "p1"};
     const Bantu<RabRingan> ringan = hitung_rab_ringan(db, "p1");
-    ASSERT_TRUE(pohon && ringan);
+    ASSERT_TRUE(ringan);
     for (const char* id : {"t-3", "t-4"}) {
       auto b = baca_termin(db, id);
       ASSERT_TRUE(b) << b.error();
-      const std::string a = galat(termin_rinci::hitung_termin_dengan(db, *b, pohon));
+      const std::string a = galat(termin_rinci::hitung_termin_dengan(db, *b, jalan));
       EXPECT_EQ(galat(termin_rinci::hitung_termin_dengan(db, *b, ringan)), a) << id << " " << jadwal;
       EXPECT_TRUE(a.starts_with("(berhasil)")) << a;
     }

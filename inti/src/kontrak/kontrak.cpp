@@ -65,8 +65,8 @@ HasilOperasi baca_kontrak(Db& db, std::string_view proyek_id) {
   for (const char* kolom : {"potongan", "jadwal_termin", "ttd_ba"}) k[kolom] = daftar_kontrak(k[kolom]);
 
   // The current estimate, so the values follow the frozen prices and every
-  // change order applied since.
-  auto rab = COBA(ringkas_rab(db, proyek_id));
+  // change order applied since: its totals, from the kept sum where current.
+  const JumlahRabLihat rab = COBA(baca_jumlah_rab(db, proyek_id));
   double nilai = rab.total;
   hasil["nilai"] = angka_json(nilai);
   hasil["sub"] = rab.sub;

@@ -114,10 +114,14 @@ HasilOperasi lapangan_baca(Db& db, const json& args) {
   lap["foto_daftar"] = COBA(db.semua(
       "SELECT id, item_id, keterangan, ukuran FROM lap_foto WHERE lap_id = ?1 ORDER BY dibuat", id));
 
-  auto rab = COBA(hitung_rab(db, proyek_id));
-  std::unordered_map<std::string, json> nomor;
-  for (const auto& b : rab.value("bagian", json::array()))
-    for (const auto& i : b.value("item", json::array())) nomor[i.value("id", "")] = i.value("no", json(""));
+  // Each item's number, from the walk of the estimate: nothing else of it
+  // is shown.
+  std::unordered_map<std::string, std::string> nomor;
+  std::string no;
+  PASTIKAN(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
+    tulis_nomor_item(no, it.romawi, it.n);
+    nomor[std::string(it.id)] = no;
+  }));
   auto terpasang = COBA(volume_terpasang(db, proyek_id));
 
   auto sv = COBA(db.siapkan(
@@ -136,7 +140,7 @@ HasilOperasi lapangan_baca(Db& db, const json& args) {
                       {"satuan", sv.kolom_teks(2)},
                       {"volume", vol},
                       {"catatan", sv.kolom_teks(4)},
-                      {"no", n == nomor.end() ? json("") : n->second},
+                      {"no", n == nomor.end() ? std::string() : n->second},
                       {"vol_kontrak", sv.kolom_real(5)},
                       {"terpasang_sebelum", sebelum}});
   }

@@ -79,11 +79,6 @@ std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64
   return hasil;
 }
 
-HasilOperasi baca_jadwal(Db& db, const json& args) {
-  auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-  json rab = COBA(hitung_rab(db, proyek_id));
-  return jadwal_dari_rab(db, proyek_id, rab);
-}
 
 namespace {
 
@@ -294,6 +289,8 @@ HasilTeks jadwal_teks(Db& db, const json& args) {
   return keluar;
 }
 
+HasilOperasi baca_jadwal(Db& db, const json& args) { return teks_ke_json<jadwal_teks>(db, args); }
+
 Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const RabRingan& rab) {
   const std::optional<int64_t> waktu_minggu = COBA(baca_waktu_minggu(db, proyek_id));
   RencanaJadwal hasil;
@@ -351,16 +348,16 @@ HasilOperasi jadwal_otomatis(Db& db, const json& args) {
   const int64_t n = minggu_opsional(args, "minggu").value_or(0);
   if (n < 1 || n > MINGGU_MAKS) return galat_pesan("Isi waktu pelaksanaan dalam minggu (1–520).");
 
-  json rab = COBA(hitung_rab(db, proyek_id));
-  const double sub = angka_dari(anggota(rab, "sub"));
+  // The sections' sums and their items' ids: the light estimate holds them.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
+  const double sub = rab.sub;
   std::vector<double> jumlah;
   std::vector<std::vector<std::string>> isi;
-  for (const auto& b : anggota(rab, "bagian")) {
+  for (const auto& b : rab.bagian) {
     std::vector<std::string> ids;
-    for (const auto& it : anggota(b, "item"))
-      if (auto id = anggota(it, "id"); id.is_string()) ids.push_back(id.get<std::string>());
+    for (const auto& it : b.item) ids.push_back(it.id);
     if (ids.empty()) continue;
-    jumlah.push_back(angka_dari(anggota(b, "jumlah")));
+    jumlah.push_back(b.jumlah);
     isi.push_back(std::move(ids));
   }
   if (isi.empty()) return galat_pesan("RAB masih kosong.");

@@ -62,14 +62,14 @@ HasilOperasi jadwal_dari_rab_ringan(Db& db, std::string_view proyek_id, const Ra
 // jadwal: `proyek_id`; the items with their weights, start and duration, the
 // weekly and cumulative plan, the number of weeks shown, the project's
 // execution time, the number of unscheduled items and the RAB subtotal.
-HasilOperasi baca_jadwal(Db& db, const json& args);
-// The same reply written as text from the light estimate, byte for byte
-// what the reply writer makes of baca_jadwal's tree. With `item_dari` /
-// `item_sampai` only those items, with `item_jumlah` (all of them) and
-// `item_revisi` (the project's revision it was read at).
+// The reply is written as text from one walk of the estimate; with
+// `item_dari` / `item_sampai` only those items, with `item_jumlah` (all of
+// them) and `item_revisi` (the project's revision it was read at).
 HasilTeks jadwal_teks(Db& db, const json& args);
-// The same from the project's estimate `rab` (the `hitung_rab` answer) when
-// the caller has it already.
+// The same read back as the tree, for the engine's callers.
+HasilOperasi baca_jadwal(Db& db, const json& args);
+// The same tree from the project's estimate `rab` (the `hitung_rab` answer)
+// when the caller has it already: what jadwal_teks writes, read back.
 HasilOperasi jadwal_dari_rab(Db& db, std::string_view proyek_id, const json& rab);
 // jadwal.ubah: `id` of the item, `mulai` and/or `durasi`.
 HasilOperasi ubah_jadwal(Db& db, const json& args);

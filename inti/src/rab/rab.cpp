@@ -69,18 +69,22 @@ struct ItemRab {
   uint64_t n;
 };
 
-struct TotalRab {
-  double sub, ppn_persen, ppn, total, dibulatkan;
-  int64_t jumlah_item;
-  std::optional<int64_t> belum_berharga;
-};
+using TotalRab = JumlahRabLihat;
 
 // VAT on the unrounded subtotal; only the grand total is rounded.
 TotalRab total_rab(double sub, double ppn_persen, int64_t jumlah_item, std::optional<int64_t> belum_berharga) {
   const double ppn = (sub * ppn_persen) / 100;
   const double total = sub + ppn;
-  return TotalRab{sub, ppn_persen, ppn, total, bulat_ribuan(total), jumlah_item, belum_berharga};
+  return TotalRab{.sub = sub,
+                  .ppn_persen = ppn_persen,
+                  .total = total,
+                  .ppn = ppn,
+                  .dibulatkan = bulat_ribuan(total),
+                  .jumlah_item = jumlah_item,
+                  .belum_berharga = belum_berharga};
 }
+
+RingkasRab ringkas_dari(const TotalRab& t) { return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan, t.ppn_persen}; }
 
 // The kept analyses of a project lie in blocks, an analysis's block fixed by
 // its code: a price that moves forty thousand analyses rewrites four
@@ -679,48 +683,33 @@ struct KeRingan {
   }
 };
 
-// Each item handed on as it is read, for the readers that keep only a few.
-struct KeFungsi {
+// What a reader asks of the walk (BacaRab): the sections it takes, each
+// item handed on as it is read with no copy kept, and the totals.
+struct KeLihat {
   static constexpr bool PERLU_SUMBER = false;
-  const Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
-  const std::function<void(const ItemRabLihat&)>& f;
+  const BacaRab& baca;
+  const Kelengkapan kelengkapan = baca.kelengkapan;
   const json* nama = nullptr;
-  JumlahRabLihat jumlah;
+  TotalRab jumlah{};
+  bool ambil(std::string_view bagian_id) const { return !baca.bagian || baca.bagian(bagian_id); }
   void bagian_mulai(const json& b) { nama = &b.at("nama"); }
   void item(const ItemRab& it) {
-    f(ItemRabLihat{.id = it.id,
-                   .uraian = it.uraian,
-                   .satuan = it.satuan,
-                   .bagian = *nama,
-                   .romawi = it.romawi,
-                   .n = it.n,
-                   .mulai = it.mulai,
-                   .durasi = it.durasi,
-                   .vol_kontrak = it.vol_kontrak,
-                   .volume = it.volume,
-                   .hs = it.hs,
-                   .jumlah = it.jumlah});
+    if (!baca.item) return;
+    baca.item(ItemRabLihat{.id = it.id,
+                           .uraian = it.uraian,
+                           .satuan = it.satuan,
+                           .bagian = *nama,
+                           .romawi = it.romawi,
+                           .n = it.n,
+                           .mulai = it.mulai,
+                           .durasi = it.durasi,
+                           .vol_kontrak = it.vol_kontrak,
+                           .volume = it.volume,
+                           .hs = it.hs,
+                           .jumlah = it.jumlah});
   }
   void bagian_selesai(const json&, const std::string&, double) {}
-  void selesai(const TotalRab& t) { jumlah = {t.sub, t.ppn_persen, t.total}; }
-};
-
-// The same for the items of a few sections: what is summed is theirs
-// alone, so no totals are handed on.
-struct KeFungsiBagian : KeFungsi {
-  const std::function<bool(std::string_view)>& pilih;
-  bool ambil(std::string_view bagian_id) const { return pilih(bagian_id); }
-};
-
-// Totals alone, for the list of projects.
-struct KeRingkas {
-  static constexpr bool PERLU_SUMBER = false;
-  const Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
-  TotalRab t{};
-  void bagian_mulai(const json&) {}
-  void item(const ItemRab&) {}
-  void bagian_selesai(const json&, const std::string&, double) {}
-  void selesai(const TotalRab& x) { t = x; }
+  void selesai(const TotalRab& t) { jumlah = t; }
 };
 
 }  // namespace
@@ -756,24 +745,14 @@ Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std
   return std::move(r.hasil);
 }
 
-Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
-                                      const std::function<void(const ItemRabLihat&)>& f) {
-  KeFungsi k{.f = f};
+Bantu<JumlahRabLihat> baca_rab(Db& db, std::string_view proyek_id, const BacaRab& baca) {
+  KeLihat k{.baca = baca};
   PASTIKAN(jalani_rab(db, proyek_id, k));
   return k.jumlah;
 }
 
-Bantu<void> jalani_item_rab_bagian(Db& db, std::string_view proyek_id,
-                                   const std::function<bool(std::string_view bagian_id)>& ambil,
-                                   const std::function<void(const ItemRabLihat&)>& f) {
-  KeFungsiBagian k{{.f = f}, ambil};
-  return jalani_rab(db, proyek_id, k);
-}
-
 Bantu<RingkasRab> ringkas_rab(Db& db, std::string_view proyek_id) {
-  KeRingkas r;
-  PASTIKAN(jalani_rab(db, proyek_id, r));
-  return RingkasRab{r.t.total, r.t.jumlah_item, r.t.sub, r.t.dibulatkan, r.t.ppn_persen};
+  return ringkas_dari(COBA(baca_rab(db, proyek_id, {})));
 }
 
 namespace {
@@ -1440,22 +1419,39 @@ Bantu<RingkasRab> perbarui_ringkas_rab(Db& db, std::string_view proyek_id) {
     PASTIKAN(db.ubah("UPDATE rab_jumlah SET jumlah = ?2, jumlah_item = ?3 WHERE proyek_id = ?1", proyek_id,
                      Blob(k.sub.bita()), k.jumlah_item));
   }
-  const TotalRab t = total_rab(k.sub.nilai(), proyek.ppn, k.jumlah_item, 0);
-  return RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan, t.ppn_persen};
+  return ringkas_dari(total_rab(k.sub.nilai(), proyek.ppn, k.jumlah_item, 0));
 }
 
-Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id) {
+namespace {
+
+// The totals from the project's kept sum, when it is kept and nothing
+// changed since it was brought up to date.
+Bantu<std::optional<TotalRab>> jumlah_tersimpan(Db& db, std::string_view proyek_id) {
   auto st = COBA(db.siapkan(
       "SELECT jumlah, jumlah_item, EXISTS (SELECT 1 FROM rab_kotor WHERE proyek_id = ?1) FROM rab_jumlah "
       "WHERE proyek_id = ?1"));
   PASTIKAN(st.ikat(1, proyek_id));
-  if (!COBA(st.langkah()) || st.kolom_int(2) != 0) return std::optional<RingkasRab>{};
+  if (!COBA(st.langkah()) || st.kolom_int(2) != 0) return std::optional<TotalRab>{};
   const std::optional<JumlahEksak> sub = JumlahEksak::dari_bita(st.kolom_blob(0));
-  if (!sub) return std::optional<RingkasRab>{};
+  if (!sub) return std::optional<TotalRab>{};
   const int64_t n = st.kolom_int(1);
   const auto proyek = COBA(baca_proyek(db, proyek_id));
-  const TotalRab t = total_rab(sub->nilai(), proyek.ppn, n, 0);
-  return std::optional<RingkasRab>{RingkasRab{t.total, t.jumlah_item, t.sub, t.dibulatkan, t.ppn_persen}};
+  return std::optional<TotalRab>{total_rab(sub->nilai(), proyek.ppn, n, std::nullopt)};
+}
+
+}  // namespace
+
+Bantu<std::optional<RingkasRab>> ringkas_rab_tersimpan(Db& db, std::string_view proyek_id) {
+  const auto t = COBA(jumlah_tersimpan(db, proyek_id));
+  if (!t) return std::optional<RingkasRab>{};
+  return std::optional<RingkasRab>{ringkas_dari(*t)};
+}
+
+Bantu<JumlahRabLihat> baca_jumlah_rab(Db& db, std::string_view proyek_id) {
+  if (auto t = COBA(jumlah_tersimpan(db, proyek_id))) return *t;
+  auto t = COBA(baca_rab(db, proyek_id, {}));
+  t.belum_berharga.reset();
+  return t;
 }
 
 Bantu<RingkasRab> cek_jumlah_rab(Db& db, std::string_view proyek_id) {

@@ -1,7 +1,8 @@
 // The RAB computation: the priced sections and items of a project, the
 // subtotal, VAT, the total rounded to the thousand and that amount in words.
 // Every screen, document and workbook of the estimate, and the modules that
-// need a project's totals or item prices, read them from hitung_rab.
+// need a project's totals or item prices, read them from one walk of the
+// estimate (baca_rab), of which each form below is a view.
 #pragma once
 
 #include <cstdint>
@@ -122,23 +123,58 @@ struct ItemRabLihat {
 // An item's number ("II.5": its section's numeral, a dot, its place in
 // the section), written over `ke`, whose room is reused item after item.
 void tulis_nomor_item(std::string& ke, std::string_view romawi, uint64_t n);
-// The estimate's totals as hitung_rab_ringan gives them.
+// The estimate's totals, as every form of it gives them: VAT on the
+// unrounded subtotal, the total with VAT rounded to the thousand.
 struct JumlahRabLihat {
   double sub = 0, ppn_persen = 0, total = 0;
+  double ppn = 0, dibulatkan = 0;
+  int64_t jumlah_item = 0;
+  // Items not priced in full; none unless the walk was asked for it
+  // (Kelengkapan::perlu) or every item's price said it.
+  std::optional<int64_t> belum_berharga;
 };
-// Every item of the estimate, priced as hitung_rab_ringan prices it (the
-// same figures to the last bit), handed to `f` in the estimate's order
-// with no copy kept, then the estimate's totals. For a reader that needs
-// every item's figures but only a few items' texts.
-Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
-                                      const std::function<void(const ItemRabLihat&)>& f);
-// The same walk of only the sections `ambil` takes: it hears each
-// section's id in the estimate's order, the numerals counting every
-// section. No totals: those of the estimate are kept apart (its kept sum),
-// and a reader of a few sections' items is spared pricing the rest.
-Bantu<void> jalani_item_rab_bagian(Db& db, std::string_view proyek_id,
-                                   const std::function<bool(std::string_view bagian_id)>& ambil,
-                                   const std::function<void(const ItemRabLihat&)>& f);
+
+// What one reader asks of the walk of the estimate. The walk reads the
+// sections and their items in order and prices each item once, the same
+// figures to the last bit whatever is asked; every form of the estimate
+// (the tree, its text, the light form, the totals) is a view over it.
+struct BacaRab {
+  // Whether each item's `lengkap` (and so `belum_berharga`) is needed: a
+  // reader of prices alone is spared the analyses' lines.
+  Kelengkapan kelengkapan = Kelengkapan::tidak_perlu;
+  // The sections walked, heard by id in the estimate's order (the
+  // numerals count every section); none: every section. With it the
+  // totals are those of the sections walked alone, and a reader of a few
+  // sections' items is spared pricing the rest.
+  std::function<bool(std::string_view bagian_id)> bagian;
+  // Each item walked, in the estimate's order, with no copy kept; none:
+  // the totals alone.
+  std::function<void(const ItemRabLihat&)> item;
+};
+Bantu<JumlahRabLihat> baca_rab(Db& db, std::string_view proyek_id, const BacaRab& baca);
+
+// Every item handed to `f`, then the estimate's totals: for a reader that
+// needs every item's figures but only a few items' texts.
+inline Bantu<JumlahRabLihat> jalani_item_rab(Db& db, std::string_view proyek_id,
+                                             const std::function<void(const ItemRabLihat&)>& f) {
+  return baca_rab(db, proyek_id, {.item = f});
+}
+// The same walk of only the sections `ambil` takes, without their totals.
+inline Bantu<void> jalani_item_rab_bagian(Db& db, std::string_view proyek_id,
+                                          const std::function<bool(std::string_view bagian_id)>& ambil,
+                                          const std::function<void(const ItemRabLihat&)>& f) {
+  PASTIKAN(baca_rab(db, proyek_id, {.bagian = ambil, .item = f}));
+  return {};
+}
+// The estimate's totals alone, for a reader that needs nothing else: the
+// project's kept sum when it is kept and current in this read (the walk's
+// figures to the bit), else the walk of the totals. `belum_berharga` none.
+Bantu<JumlahRabLihat> baca_jumlah_rab(Db& db, std::string_view proyek_id);
+// nilai_kontrak from the estimate's totals.
+inline Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<JumlahRabLihat>& rab) {
+  if (!rab) return galat_bantu(rab.error());
+  return nilai_kontrak(db, proyek_id, rab->sub, rab->total, rab->ppn_persen);
+}
 
 // nilai_kontrak from the light estimate: the same figures as from the tree
 // of the same project, its error text passed on unchanged.

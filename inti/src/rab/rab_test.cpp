@@ -483,8 +483,9 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
            {"p", "\"mulai\":null"}, {"p", "\"durasi\":0"}, {"p", "\"waktu_minggu\":5"}, {"q", "\"bobot\":null"},
            {"q", "\"waktu_minggu\":null"}, {"r", "\"belum_dijadwal\":1"}, {"kosong", "\"item\":[]"}})
     EXPECT_NE(jadwal_teks(db, json{{"proyek_id", p}})->isi.find(potong), std::string::npos) << p << " " << potong;
-  for (const json& args : {json{{"proyek_id", "tidak-ada"}}, json::object()})
-    EXPECT_EQ(jadwal_teks(db, args).error(), baca_jadwal(db, args).error());
+  for (const auto& [args, galat] : std::vector<std::pair<json, std::string>>{
+           {json{{"proyek_id", "tidak-ada"}}, "Proyek tidak ditemukan."}, {json::object(), "Proyek wajib diisi."}})
+    EXPECT_EQ(jadwal_teks(db, args).error(), galat) << args.dump();
   // The fixture does reach the odd cases it is meant to.
   const std::string p = *hitung_rab_teks(db, "p");
   for (const std::string& potong :

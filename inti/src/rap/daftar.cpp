@@ -27,11 +27,6 @@ struct AddendumItem {
   std::string addendum_nomor;
 };
 
-double angka_atau(const json& o, const char* kunci, double bawaan) {
-  auto it = o.find(kunci);
-  return it != o.end() && it->is_number() ? it->get<double>() : bawaan;
-}
-
 double persen_dari(double bagian, double dasar) { return dasar > 0 ? bagian / dasar * 100 : 0; }
 
 }  // namespace
@@ -39,7 +34,8 @@ double persen_dari(double bagian, double dasar) { return dasar > 0 ? bagian / da
 HasilOperasi rap_daftar(Db& db, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   PASTIKAN(wajib_kontrak_rap(db, proyek_id));
-  auto rab = COBA(hitung_rab(db, proyek_id));
+  // The light estimate: the list shows a few plain values of each item.
+  const RabRingan rab = COBA(hitung_rab_ringan(db, proyek_id));
 
   std::unordered_map<std::string, BarisRap> baris;
   {
@@ -71,27 +67,27 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
   double nilai_total = 0, rap_total = 0;
   int64_t belum = 0;
   json daftar_bagian = json::array();
-  for (const auto& bg : rab.value("bagian", json::array())) {
+  for (const auto& bg : rab.bagian) {
     double nilai_bagian = 0, rap_bagian = 0;
     json items = json::array();
-    for (const auto& it : bg.value("item", json::array())) {
-      const std::string id = it.value("id", std::string());
-      double vol = angka_atau(it, "volume", 0);
-      double nilai = angka_atau(it, "jumlah", 0);
-      json o = {{"id", it.value("id", json())},
-                {"no", it.value("no", json())},
-                {"uraian", it.value("uraian", json())},
-                {"satuan", it.value("satuan", json())},
-                {"kode", it.value("kode", json())},
+    for (const auto& it : bg.item) {
+      const std::string& id = it.id;
+      double vol = it.volume;
+      double nilai = it.jumlah;
+      json o = {{"id", it.id},
+                {"no", it.no},
+                {"uraian", it.uraian},
+                {"satuan", it.satuan},
+                {"kode", it.kode ? json(*it.kode) : json(nullptr)},
                 {"vol_kontrak", vol},
-                {"hs_kontrak", it.value("hs", json())},
+                {"hs_kontrak", it.hs},
                 {"nilai_kontrak", nilai}};
       auto r = baris.find(id);
       double volume = 0, satuan = 0;
       std::array<double, 5> biaya{};
       if (r == baris.end()) {
         ++belum;
-        volume = angka_atau(it, "vol_kontrak", vol);
+        volume = it.volume_kontrak();
         o["sumber"] = "";
         o["catatan"] = "";
       } else {
@@ -99,14 +95,14 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
         biaya = r->second.biaya;
         // A row an addendum left apart from the contract, until the user
         // changes or keeps it against the volume now in force.
-        const double kontrak = angka_atau(it, "vol_kontrak", vol);
+        const double kontrak = it.volume_kontrak();
         const auto& tetap = r->second.vol_tetap;
         if (auto a = addendum.find(id); a != addendum.end() && !volume_sama(volume, kontrak) &&
                                         !(tetap && volume_sama(*tetap, kontrak)))
-          beda.push_back({{"id", it.value("id", json())},
-                          {"no", it.value("no", json())},
-                          {"uraian", it.value("uraian", json())},
-                          {"satuan", it.value("satuan", json())},
+          beda.push_back({{"id", it.id},
+                          {"no", it.no},
+                          {"uraian", it.uraian},
+                          {"satuan", it.satuan},
                           {"volume", volume},
                           {"vol_kontrak", kontrak},
                           {"cco_nomor", a->second.cco_nomor},
@@ -129,9 +125,9 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
       rap_bagian += rap;
       items.push_back(std::move(o));
     }
-    daftar_bagian.push_back({{"id", bg.value("id", json())},
-                             {"no", bg.value("no", json())},
-                             {"nama", bg.value("nama", json())},
+    daftar_bagian.push_back({{"id", bg.id},
+                             {"no", bg.no},
+                             {"nama", bg.nama},
                              {"item", std::move(items)},
                              {"nilai_kontrak", nilai_bagian},
                              {"rap", rap_bagian},
@@ -145,8 +141,8 @@ HasilOperasi rap_daftar(Db& db, const json& args) {
   return json{{"bagian", std::move(daftar_bagian)},
               {"beda_addendum", std::move(beda)},
               {"nilai_kontrak", nilai_total},
-              {"ppn_persen", rab.value("ppn_persen", json())},
-              {"nilai_kontrak_ppn", rab.value("total", json())},
+              {"ppn_persen", rab.ppn_persen},
+              {"nilai_kontrak_ppn", rab.total},
               {"rap", rap_total},
               {"laba", nilai_total - rap_total},
               {"margin", persen_dari(nilai_total - rap_total, nilai_total)},

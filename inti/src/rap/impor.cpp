@@ -35,22 +35,16 @@ struct Pekerjaan {
   double volume = 0;
 };
 
-std::vector<Pekerjaan> daftar_pekerjaan_rab(const json& rab) {
+// The estimate's work items in order, each with its contract volume (else
+// its volume).
+Bantu<std::vector<Pekerjaan>> daftar_pekerjaan_rab(Db& db, std::string_view proyek_id) {
   std::vector<Pekerjaan> v;
-  auto angka = [](const json& o, const char* k) -> std::optional<double> {
-    auto it = o.find(k);
-    if (it != o.end() && it->is_number()) return it->get<double>();
-    return std::nullopt;
-  };
-  for (const auto& b : rab.value("bagian", json::array()))
-    for (const auto& it : b.value("item", json::array())) {
-      Pekerjaan p;
-      p.id = teks_json(it.value("id", json()));
-      p.no = teks_json(it.value("no", json()));
-      p.uraian = it.value("uraian", json()).is_string() ? it["uraian"].get<std::string>() : std::string();
-      p.volume = angka(it, "vol_kontrak").value_or(angka(it, "volume").value_or(0));
-      v.push_back(std::move(p));
-    }
+  std::string no;
+  PASTIKAN(jalani_item_rab(db, proyek_id, [&](const ItemRabLihat& it) {
+    tulis_nomor_item(no, it.romawi, it.n);
+    v.push_back({std::string(pangkas(it.id)), std::string(pangkas(no)), std::string(it.uraian),
+                 it.vol_kontrak.value_or(it.volume)});
+  }));
   return v;
 }
 
@@ -122,8 +116,7 @@ HasilOperasi rap_impor_terapkan(Db& db, const json& args) {
   auto baris_mulai = static_cast<uint64_t>(baca_indeks_kolom(peta, "baris_mulai").value_or(1));
   bool per_nomor = teks_opsional(peta, "kunci") == std::optional<std::string>("no");
 
-  auto rab = COBA(hitung_rab(db, proyek_id));
-  auto kerja = daftar_pekerjaan_rab(rab);
+  auto kerja = COBA(daftar_pekerjaan_rab(db, proyek_id));
   // Each item's key reduced once; items of one key in work-item order.
   std::unordered_map<std::string, std::vector<std::size_t>> kelompok;
   for (std::size_t i = 0; i < kerja.size(); ++i)

@@ -354,9 +354,10 @@ TEST_F(BalasanTermin, TeksSamaDenganPohon) {
   };
   for (const auto& [nama, ubah, tampak] : langkah) {
     ubah();
-    const Bantu<json> rab = hitung_rab(db, "p1");
-    ASSERT_TRUE(rab) << rab.error();
-    const json kontrak = nilai_kontrak(db, "p1", rab).value().total;
+    const termin_rinci::RabJalan rab{db, "p1"};
+    const Bantu<RabRingan> ringan = hitung_rab_ringan(db, "p1");
+    ASSERT_TRUE(ringan) << ringan.error();
+    const json kontrak = nilai_kontrak(db, "p1", ringan).value().total;
     const json daftar = json::parse(this->daftar());
     for (const std::string id : {"t-3", "t-4"}) {
       const std::string pohon = baca(id);
@@ -367,8 +368,9 @@ TEST_F(BalasanTermin, TeksSamaDenganPohon) {
       const json& h = b["hitung"];
       std::istringstream kata(id == "t-3" ? tampak : "");
       for (std::string k; kata >> k;) EXPECT_FALSE(h[k].empty()) << nama << " " << k;
-      json dari_pohon = termin_rinci::hitung_termin_dengan(db, baca_termin(db, id).value(), rab).value();
-      EXPECT_EQ(dari_pohon.dump(), h.dump()) << nama << " " << id << " (pohon estimasi)";
+      // The estimate walked gives the light estimate's record.
+      json dari_jalan = termin_rinci::hitung_termin_dengan(db, baca_termin(db, id).value(), rab).value();
+      EXPECT_EQ(dari_jalan.dump(), h.dump()) << nama << " " << id << " (estimasi dijalani)";
 
       // The part the screen reads first: the whole reply with those lines.
       auto bagian = termin_baca_teks(db, {{"id", id}, {"item_dari", 1}, {"item_sampai", 3}});
@@ -391,7 +393,7 @@ TEST_F(BalasanTermin, TeksSamaDenganPohon) {
       EXPECT_EQ((*baris)["diterima_seharusnya"], h["pajak"]["diterima"]) << nama << " " << id;
     }
     EXPECT_EQ(daftar["ringkas"]["nilai_kontrak"].dump(), angka_json(kontrak.get<double>()).dump()) << nama;
-    EXPECT_EQ(daftar["ringkas"]["sub"].dump(), angka_json(rab->at("sub").get<double>()).dump()) << nama;
+    EXPECT_EQ(daftar["ringkas"]["sub"].dump(), angka_json(ringan->sub).dump()) << nama;
   }
 }
 

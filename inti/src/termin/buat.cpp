@@ -143,8 +143,7 @@ HasilOperasi buat_uang_muka(Db& db, const Umum& u, const json& args) {
                u.proyek_id))
           .value_or(0) >= 1)
     return galat_pesan("Tagihan uang muka sudah dibuat.");
-  Bantu<json> rab = hitung_rab(db, u.proyek_id);
-  const NilaiKontrak nk = COBA(nilai_kontrak(db, u.proyek_id, rab));
+  const NilaiKontrak nk = COBA(nilai_kontrak(db, u.proyek_id, baca_jumlah_rab(db, u.proyek_id)));
   const double nilai = bulat(u.syarat.uang_muka / 100 * nk.total);
   const std::string jaminan = teks_json(anggota(args, "jaminan"));
   PASTIKAN(db.ubah(

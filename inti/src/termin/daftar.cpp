@@ -59,7 +59,7 @@ Bantu<json> hitung_nilai_tetap(const json& b, const TerminProyek& t) {
 // already, or the estimate to walk); without `baris` an open bill's line
 // per item is left out (of the light or walked form), for the readers of
 // its totals.
-template <class Rab = json>
+template <class Rab = RabRingan>
 Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool baris = true) {
   json h;
   if (teks_di(b, "jenis") != "termin") {
@@ -69,20 +69,18 @@ Bantu<json> dengan_hitung(Db& db, json b, const Bantu<Rab>* rab = nullptr, bool 
     h = std::move(b["hitung_simpan"]);
   } else if (!rab) {
     h = COBA(hitung_termin(db, b));
-  } else if constexpr (std::is_same_v<Rab, RabRingan>) {
-    h = baris ? COBA(hitung_termin_dengan(db, b, *rab)) : COBA(hitung_termin_totalnya(db, b, *rab));
   } else if constexpr (std::is_same_v<Rab, RabJalan>) {
     if (!*rab) return std::unexpected(rab->error());
     h = baris ? COBA(hitung_termin_dengan(db, b, **rab)) : COBA(hitung_termin_totalnya(db, b, **rab));
   } else {
-    h = COBA(hitung_termin_dengan(db, b, *rab));
+    h = baris ? COBA(hitung_termin_dengan(db, b, *rab)) : COBA(hitung_termin_totalnya(db, b, *rab));
   }
   b.erase("hitung_simpan");
   b["hitung"] = std::move(h);
   return b;
 }
 
-template <class Rab = json>
+template <class Rab = RabRingan>
 Bantu<json> baca_termin_hitung(Db& db, std::string_view id, const Bantu<Rab>* rab = nullptr, bool baris = true) {
   return dengan_hitung(db, COBA(baca_termin(db, id)), rab, baris);
 }
@@ -178,7 +176,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
   };
   RetensiTermin r;
   JumlahRetensi jumlah;
-  std::optional<Bantu<json>> rab;  // only for a counted bill whose row keeps no totals
+  std::optional<Bantu<RabRingan>> rab;  // only for a counted bill whose row keeps no totals
   while (COBA(st.langkah())) {
     const std::string_view jenis = st.kolom_teks_lihat(1), status = st.kolom_teks_lihat(3);
     if (status == "draf" || status == "diajukan" || status == "disetujui" || status == "dikirim") ++r.belum_selesai;
@@ -188,7 +186,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
       if (h) {
         jumlah.tambah(jenis, status, *h, json());
       } else if (dihitung(status)) {
-        if (!rab) rab = hitung_rab(db, proyek_id);
+        if (!rab) rab = hitung_rab_ringan(db, proyek_id);
         const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &*rab));
         jumlah.tambah(jenis, status, anggota(b, "hitung"), json());
       } else if (s.skema_bayar == "termin") {

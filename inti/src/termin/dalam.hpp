@@ -72,10 +72,8 @@ Bantu<std::vector<json>> baca_termin_dibukukan(Db& db, std::span<const std::stri
 Bantu<std::vector<std::pair<json, std::optional<AngkaJalur>>>> baca_termin_dibukukan_angka(
     Db& db, std::span<const std::string_view> kunci, std::span<const JalurAngka> jalur);
 
-// hitung_termin with the project's estimate already computed, for a reader
-// that needs it besides.
-Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<json>& rab);
-// The same from the light estimate of the project: the same record.
+// hitung_termin with the project's light estimate already computed, for a
+// reader that needs it besides.
 Bantu<json> hitung_termin_dengan(Db& db, const json& tagihan, const Bantu<RabRingan>& rab);
 
 // The project's estimate walked from the database as a bill's calculation

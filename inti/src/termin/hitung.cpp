@@ -379,40 +379,15 @@ json hitung_potongan_kontrak(const std::vector<SyaratBayar::Potongan>& potongan,
   return d;
 }
 
-// What a bill's calculation reads of the estimate, from its tree or its
-// light form: the three totals, and each item with its section's name.
-double ppn_rab(const json& rab) { return angka_di(rab, "ppn_persen"); }
-double sub_rab(const json& rab) { return angka_di(rab, "sub"); }
-double total_rab(const json& rab) { return angka_di(rab, "total"); }
-double ppn_rab(const RabRingan& rab) { return rab.ppn_persen; }
-double sub_rab(const RabRingan& rab) { return rab.sub; }
-double total_rab(const RabRingan& rab) { return rab.total; }
-
-// The member as a text, the empty text when absent or not a text: a
-// reference into `o` (or to one empty text), never a copy.
-const std::string& teks_ref(const json& o, std::string_view kunci) {
-  static const std::string kosong;
-  const json& v = anggota(o, kunci);
-  return v.is_string() ? v.get_ref<const std::string&>() : kosong;
-}
-
 // f(section name, id, hs, volume, no, uraian, satuan) per item in order,
-// then the estimate's totals. Of a tree or a light form the texts are the
+// then the estimate's totals. Of the light form the texts are the
 // estimate's own, alive as long as it is; of the walked estimate they are
 // the row's, alive only during the call (TEKS_SEMENTARA).
-template <class F>
-Bantu<JumlahRabLihat> tiap_item_rab(const json& rab, F&& f) {
-  for (const auto& bag : anggota(rab, "bagian"))
-    for (const auto& it : anggota(bag, "item"))
-      f(anggota(bag, "nama"), teks_ref(it, "id"), angka_di(it, "hs"), angka_di(it, "volume"), teks_ref(it, "no"),
-        teks_ref(it, "uraian"), teks_ref(it, "satuan"));
-  return JumlahRabLihat{sub_rab(rab), ppn_rab(rab), total_rab(rab)};
-}
 template <class F>
 Bantu<JumlahRabLihat> tiap_item_rab(const RabRingan& rab, F&& f) {
   for (const auto& bag : rab.bagian)
     for (const auto& it : bag.item) f(bag.nama, it.id, it.hs, it.volume, it.no, it.uraian, it.satuan);
-  return JumlahRabLihat{sub_rab(rab), ppn_rab(rab), total_rab(rab)};
+  return JumlahRabLihat{rab.sub, rab.ppn_persen, rab.total};
 }
 // f as the walk hands each item on, its number written in `no` (whose room
 // is reused item after item).
@@ -687,7 +662,7 @@ struct HitungTerbuka {
   std::deque<json> nama_bagian;
 };
 
-// `sumber`: the estimate (Bantu of its tree or light form, or RabJalan).
+// `sumber`: the estimate (Bantu of its light form, or RabJalan).
 template <class Sumber>
 Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber, PilihBaris pilih) {
   const std::string proyek_id = teks_di(t, "proyek_id");
@@ -964,7 +939,6 @@ Bantu<json> hitung_dengan(Db& db, const json& t, const Sumber& rab) {
 
 }  // namespace
 
-Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<json>& rab) { return hitung_dengan(db, t, rab); }
 Bantu<json> hitung_termin_dengan(Db& db, const json& t, const Bantu<RabRingan>& rab) {
   return hitung_dengan(db, t, rab);
 }
@@ -1038,9 +1012,7 @@ Bantu<void> tulis_hitung_termin(Db& db, const json& t, const RabJalan& rab, Penu
 Bantu<NilaiKontrak> nilai_kontrak(Db& db, std::string_view proyek_id, const Bantu<RabJalan>& rab) {
   if (!rab) return galat_bantu(rab.error());
   // No bill walked it: the kept sum's totals, else a walk for them.
-  if (!rab->jumlah)
-    if (const auto t = COBA(jumlah_tersimpan(*rab))) rab->jumlah = t->first;
-  if (!rab->jumlah) PASTIKAN(tiap_item_rab(*rab, [](const json&, auto...) {}));
+  if (!rab->jumlah) rab->jumlah = COBA(baca_jumlah_rab(rab->db, rab->proyek_id));
   return nilai_kontrak(db, proyek_id, rab->jumlah->sub, rab->jumlah->total, rab->jumlah->ppn_persen);
 }
 
