@@ -239,8 +239,7 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
   } else if (hanya_jumlah) {
     // The kept sum, when it is up to date (every change through the gate
     // brings it up to date), spares pricing every item.
-    const auto tersimpan = COBA(ringkas_rab_tersimpan(db, id));
-    const RingkasRab r = tersimpan ? *tersimpan : COBA(ringkas_rab(db, id));
+    const auto r = COBA(baca_jumlah_rab(db, id));
     w.buka_objek();
     w.kunci("dibulatkan").angka(r.dibulatkan);
     w.kunci("jumlah_item").bulat(r.jumlah_item);
