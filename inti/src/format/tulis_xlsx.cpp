@@ -1068,7 +1068,8 @@ Bantu<std::string> BukuExcel::berkas() {
 
 std::string BerkasXlsx::base64() {
   std::string s;
-  s.reserve(panjang_base64(ukuran_));
+  // And the NUL the encoder ends each piece's text with.
+  s.reserve(panjang_base64(ukuran_) + 1);
   Base64Bertahap b(s);
   alirkan([&b](std::string_view x) { b.tambah(x); });
   b.akhiri();

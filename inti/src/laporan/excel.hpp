@@ -72,12 +72,12 @@ Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const j
 HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris = BARIS_MAKS_XL);
 
 // The same workbook of `proyek_id` read from the database part by part as
-// its sheets are written (the project, needs and breakdowns through the
-// readers of `jalan`; the schedule from the estimate already
-// read, the analyses as plain rows, the base prices without their usage
-// counts), never holding the whole payload: the memory it needs is that of
-// the largest part, the estimate with its schedule, however many analyses
-// the project has.
+// its sheets are written (the needs and breakdowns through the readers of
+// `jalan`; the estimate as plain values rather than a json object per item,
+// the schedule as its plan beside it; the analyses as plain rows, the base
+// prices without their usage counts), never holding the whole payload: the
+// memory it needs is that of the largest part, the estimate with its
+// schedule, however many analyses the project has.
 HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan,
                                BarisXl batas_baris = BARIS_MAKS_XL);
 
