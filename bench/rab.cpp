@@ -36,6 +36,7 @@
 #include <httplib.h>
 
 #include "bench/bangkit.hpp"
+#include "bench/lantai_excel.hpp"
 #include "inti/src/laporan/excel.hpp"
 #include "inti/src/laporan/laporan.hpp"
 #include "inti/src/lib/db.hpp"
@@ -174,27 +175,34 @@ int main(int argc, char** argv) {
         if (!p) gagal("laporan: " + p.error());
         return buat_excel_rab(*p);
       };
-      auto puncak_mb = [&](auto&& buat, size_t* ukuran) {
+      auto puncak_mb = [&](auto&& buat) {
         reset_puncak();
         const long rss_awal = status_kib("VmRSS:");
         {
           auto x = buat();
           if (!x) gagal("workbook: " + x.error());
-          if (ukuran) *ukuran = (*x)["data"].template get_ref<const std::string&>().size();
         }
         return (status_kib("VmHWM:") - rss_awal) / 1024.0;
       };
-      size_t ukuran_excel = 0;
-      const double mb_aliran = puncak_mb([&] { return ekspor_excel(db, arg_excel); }, &ukuran_excel);
-      const double mb_payload = puncak_mb(dari_payload, nullptr);
+      // The operation's reply as the server takes it: its text.
+      const auto teks_excel = ekspor_excel_teks(db, arg_excel);
+      if (!teks_excel) gagal("ekspor.excel: " + teks_excel.error());
+      const size_t ukuran_excel = teks_excel->isi.size();
+      // Its floor beside SQLite alone: the sheets deflated once at the
+      // writer's level in one thread, and put in Base64.
+      const LantaiExcel lantai(json::parse(teks_excel->isi).at("data").get<std::string>());
+      const double mb_aliran = puncak_mb([&] { return ekspor_excel_teks(db, arg_excel); });
+      const double mb_payload = puncak_mb(dari_payload);
       auto ms_excel = ukur_bergilir(ulang, {[&] {
-                                              if (!ekspor_excel(db, arg_excel)) gagal("ekspor.excel");
+                                              if (!ekspor_excel_teks(db, arg_excel)) gagal("ekspor.excel");
                                             },
                                             [&] {
                                               if (!dari_payload()) gagal("workbook dari payload");
-                                            }});
+                                            },
+                                            [&] { lantai.kempis(Z_BEST_SPEED); }});
       hasil.push_back({n, "workbook (`ekspor.excel`)", ms_excel[0]});
       hasil.push_back({n, "workbook from the whole payload", ms_excel[1]});
+      hasil.push_back({n, "its sheets deflated once in one thread + Base64", ms_excel[2]});
       {
         char e[200];
         std::snprintf(e, sizeof e,
@@ -285,7 +293,8 @@ int main(int argc, char** argv) {
                           "SQLite alone (same SELECTs)", "workbook (`ekspor.excel`)", "workbook from the whole payload",
                           "engine, the json tree (`hitung_rab`)", "HTTP API (`POST /api/proyek.buka`)",
                           "engine, `proyek.buka` written as text",
-                          "engine, `proyek.buka` as a tree, then written (as before)"};
+                          "engine, `proyek.buka` as a tree, then written (as before)",
+                          "its sheets deflated once in one thread + Base64"};
   for (int n : ukuran)
     for (const char* cara : urutan)
       for (auto& b : hasil)
@@ -305,6 +314,15 @@ int main(int argc, char** argv) {
     std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor,
                 median(n, urutan[1]) / floor, median(n, urutan[5]) / floor, median(n, urutan[6]) / floor,
                 median(n, urutan[7]) / floor, median(n, urutan[8]) / floor);
+  }
+  // The workbook's floor: SQLite alone over the estimate's rows, and its
+  // sheets deflated once.
+  std::printf("\n| Items | `ekspor.excel` ms | `proyek.hitung` ms | × (target ≤ 6) | floor: SQLite alone + sheets "
+              "deflated once + Base64, ms | × floor (target ≤ 2) |\n|---:|---:|---:|---:|---:|---:|\n");
+  for (int n : ukuran) {
+    const double lantai = median(n, urutan[2]) + median(n, urutan[9]);
+    std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.2f |\n", n, median(n, urutan[3]), median(n, urutan[0]),
+                median(n, urutan[3]) / median(n, urutan[0]), lantai, median(n, urutan[3]) / lantai);
   }
   std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms; from the whole payload %.0f ms), peak memory "
               "in the notes (target ≤ 64 MB).\n",

@@ -292,7 +292,7 @@ constexpr BarisOperasi BARIS[] = {
     op("laporan", laporan, {.hak = {"proyek", 'L'}, .gerbang = PenanganGerbang::laporan}),
     op("ekspor.rap", ekspor_rap, {.kerja_proyek = kerja(8, 8512), .hak = {"rap", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.excel", ekspor_excel,
-       {.kerja_proyek = kerja(12, 7616), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
+       {.teks = ekspor_excel_teks, .kerja_proyek = kerja(8, 3200), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
     op("ekspor.penawaran_boq", ekspor_penawaran_boq,
        {.kerja_proyek = kerja(15, 20416), .hak = {"proyek", 'L'}, .sifat = Sifat::BACA_BESAR}),
 

@@ -886,7 +886,7 @@ struct Anggota {
 
 }  // namespace
 
-Bantu<std::string> BukuExcel::berkas() {
+Bantu<BerkasXlsx> BukuExcel::rakit() {
   if (lembar_.empty()) PASTIKAN(lembar("Sheet1"));
   std::vector<Anggota> anggota;
   auto kecil = [&](std::string nama, std::string isi) {
@@ -981,7 +981,12 @@ Bantu<std::string> BukuExcel::berkas() {
   const uint16_t tgl = static_cast<uint16_t>((std::max(lokal.tm_year - 80, 0) << 9) | ((lokal.tm_mon + 1) << 5) |
                                              lokal.tm_mday);
   constexpr uint64_t BATAS = 0xFFFFFFFFull;
-  std::string zip, pusat;
+  BerkasXlsx zip;
+  auto tambah = [&zip](std::string b) {
+    zip.ukuran_ += b.size();
+    zip.potong_.push_back(std::move(b));
+  };
+  std::string pusat;
   for (auto& a : anggota) {
     uint32_t crc = 0;
     uint64_t panjang = 0, mampat = 0;
@@ -999,7 +1004,7 @@ Bantu<std::string> BukuExcel::berkas() {
       mampat += p.z.size();
       bagian.push_back(std::move(p));
     }
-    const uint64_t posisi = zip.size();
+    const uint64_t posisi = zip.ukuran_;
     if (panjang > BATAS || mampat > BATAS || posisi + 30 + a.nama.size() + mampat > BATAS)
       return std::unexpected(galat_excel("berkas lebih dari 4 GB."));
     auto kepala = [&](std::string& o, bool pusat_) {
@@ -1024,27 +1029,53 @@ Bantu<std::string> BukuExcel::berkas() {
       }
       o += a.nama;
     };
-    kepala(zip, false);
-    for (auto& p : bagian) {
-      zip += p.z;
-      p.z = std::string();
-    }
+    std::string lokal_;
+    kepala(lokal_, false);
+    tambah(std::move(lokal_));
+    for (auto& p : bagian) tambah(std::move(p.z));
     kepala(pusat, true);
   }
-  const uint64_t awal_pusat = zip.size();
+  const uint64_t awal_pusat = zip.ukuran_;
   if (awal_pusat + pusat.size() > BATAS) return std::unexpected(galat_excel("berkas lebih dari 4 GB."));
-  zip += pusat;
-  le(zip, 0x06054b50, 4);
-  le(zip, 0, 2);
-  le(zip, 0, 2);
-  le(zip, anggota.size(), 2);
-  le(zip, anggota.size(), 2);
-  le(zip, pusat.size(), 4);
-  le(zip, awal_pusat, 4);
-  le(zip, 0, 2);
+  const uint64_t panjang_pusat = pusat.size();
+  le(pusat, 0x06054b50, 4);
+  le(pusat, 0, 2);
+  le(pusat, 0, 2);
+  le(pusat, anggota.size(), 2);
+  le(pusat, anggota.size(), 2);
+  le(pusat, panjang_pusat, 4);
+  le(pusat, awal_pusat, 4);
+  le(pusat, 0, 2);
+  tambah(std::move(pusat));
   return zip;
 }
 
-Bantu<std::string> BukuExcel::selesai() { return base64_enkode(COBA(berkas())); }
+void BerkasXlsx::alirkan(const std::function<void(std::string_view)>& ke) {
+  for (auto& b : potong_) {
+    ke(b);
+    std::string().swap(b);
+  }
+  potong_.clear();
+}
+
+Bantu<std::string> BukuExcel::berkas() {
+  BerkasXlsx zip = COBA(rakit());
+  std::string s;
+  s.reserve(zip.ukuran());
+  zip.alirkan([&s](std::string_view b) { s += b; });
+  return s;
+}
+
+std::string BerkasXlsx::base64() {
+  std::string s;
+  // And the NUL the encoder ends each piece's text with.
+  s.reserve(panjang_base64(ukuran_) + 1);
+  Base64Bertahap b(s);
+  alirkan([&b](std::string_view x) { b.tambah(x); });
+  b.akhiri();
+  return s;
+}
+
+Bantu<std::string> BukuExcel::selesai() { return COBA(rakit()).base64(); }
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -177,6 +178,24 @@ class LembarTulis {
   size_t jumlah_gabungan_ = 0;
 };
 
+// The .xlsx file of a finished workbook, its parts in order (headers and
+// the deflated pieces of its members) not yet joined: its size is known
+// before its bytes are written out, so whoever writes them makes room once,
+// and each part is dropped as soon as it is written.
+class BerkasXlsx {
+ public:
+  uint64_t ukuran() const { return ukuran_; }
+  // Every part in order, once; the file is then empty.
+  void alirkan(const std::function<void(std::string_view)>& ke);
+  // The same as one Base64 text.
+  std::string base64();
+
+ private:
+  friend class BukuExcel;
+  std::vector<std::string> potong_;
+  uint64_t ukuran_ = 0;
+};
+
 // A workbook made in memory. `selesai` answers its bytes in Base64.
 class BukuExcel {
  public:
@@ -190,6 +209,8 @@ class BukuExcel {
   // A new sheet named `nama`, or why it cannot be; the last one, or the
   // one right after `setelah`.
   Bantu<LembarTulis*> lembar(std::string_view nama, const LembarTulis* setelah = nullptr);
+  // The .xlsx file, its sheets ended, ready to be written out.
+  Bantu<BerkasXlsx> rakit();
   // The .xlsx file's bytes.
   Bantu<std::string> berkas();
   // The same in Base64.

@@ -10,9 +10,13 @@
 
 #include "inti/src/format/tulis_lembar.hpp"
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/penulis_json.hpp"
+#include "inti/src/lib/proyek_baca.hpp"
 #include "inti/src/rab/cari.hpp"
 #include "inti/src/rab/jadwal.hpp"
 #include "inti/src/rab/proyek.hpp"
+#include "inti/src/rab/rab.hpp"
 #include "inti/src/lib/teks.hpp"
 
 namespace kestrova {
@@ -92,63 +96,102 @@ Bantu<std::unique_ptr<LembarBersambung>> lembar_daftar(BukuExcel& buku, const Ga
   return s;
 }
 
-Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& p) {
+// The estimate as the sheets show it: its figures as the light estimate
+// holds them, and the total in words.
+struct RabBuku {
+  RabRingan rab;
+  std::string terbilang;
+};
+
+// The estimate of a report payload read as leniently as every other part
+// (a missing or odd member is an empty text or 0).
+RabBuku rab_dari_payload(const json& rab) {
+  RabBuku r;
+  for (const auto& b : daftar(rab, "bagian")) {
+    BagianRabRingan bg;
+    const json* nama = ambil(b, "nama");
+    bg.nama = nama ? *nama : json(nullptr);
+    bg.no = teks_nilai(b, "no");
+    bg.jumlah = angka_nilai(b, "jumlah");
+    for (const auto& it : daftar(b, "item")) {
+      ItemRabRingan i;
+      i.no = teks_nilai(it, "no");
+      i.uraian = teks_nilai(it, "uraian");
+      i.satuan = teks_nilai(it, "satuan");
+      if (const json* kode = ambil(it, "kode"); kode && !kode->is_null()) i.kode = teks_nilai(kode);
+      i.volume = angka_nilai(it, "volume");
+      i.hs = angka_nilai(it, "hs");
+      i.jumlah = angka_nilai(it, "jumlah");
+      bg.item.push_back(std::move(i));
+    }
+    r.rab.bagian.push_back(std::move(bg));
+  }
+  r.rab.sub = angka_nilai(rab, "sub");
+  r.rab.ppn_persen = angka_nilai(rab, "ppn_persen");
+  r.rab.ppn = angka_nilai(rab, "ppn");
+  r.rab.total = angka_nilai(rab, "total");
+  r.rab.dibulatkan = angka_nilai(rab, "dibulatkan");
+  r.terbilang = teks_nilai(rab, "terbilang");
+  return r;
+}
+
+Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& kop, const RabBuku& rb) {
   auto ws = COBA(buku.lembar("Rekap"));
   Penulis t{ws};
   // Set first: the rows that wrap take their heights from them.
   PASTIKAN(t.lebar({8, 60, 22}));
-  BarisXl r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", p, g.judul));
+  BarisXl r = COBA(tulis_kop_lembar(ws, "REKAPITULASI RENCANA ANGGARAN BIAYA", kop, g.judul));
   PASTIKAN(t.kepala_tiap_halaman(r++, {"No", "Uraian pekerjaan", "Jumlah harga (Rp)"}, g.kepala));
-  const json& rab = anak(p, "rab");
-  for (const auto& b : daftar(rab, "bagian")) {
-    PASTIKAN(t.teks(r, 0, teks_nilai(b, "no"), g.teks));
-    PASTIKAN(t.teks(r, 1, teks_nilai(b, "nama"), g.teks));
-    PASTIKAN(t.angka(r, 2, angka_nilai(b, "jumlah"), g.uang));
+  const RabRingan& rab = rb.rab;
+  for (const auto& b : rab.bagian) {
+    PASTIKAN(t.teks(r, 0, b.no, g.teks));
+    PASTIKAN(t.teks(r, 1, teks_nilai(&b.nama), g.teks));
+    PASTIKAN(t.angka(r, 2, b.jumlah, g.uang));
     ++r;
   }
-  for (const auto& [label, kunci] : baris_total_rab(rab)) {
+  const std::pair<std::string, double> total[] = {
+      {"Jumlah", rab.sub}, {label_ppn(rab.ppn_persen), rab.ppn}, {"Total", rab.total}, {"Dibulatkan", rab.dibulatkan}};
+  for (const auto& [label, nilai] : total) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
-    PASTIKAN(t.angka(r, 2, angka_nilai(rab, kunci), g.total));
+    PASTIKAN(t.angka(r, 2, nilai, g.total));
     ++r;
   }
   ++r;
-  PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {teks_nilai(rab, "terbilang")}), nullptr));
+  PASTIKAN(t.teks(r, 0, isi_pesan("Terbilang: {}", {rb.terbilang}), nullptr));
   return t.tutup();
 }
 
-Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& p, BarisXl batas) {
-  auto s = COBA(lembar_daftar(buku, g, p, "RAB", "RENCANA ANGGARAN BIAYA", {8, 55, 12, 12, 8, 18, 20},
+Bantu<void> lembar_rab(BukuExcel& buku, const GayaExcel& g, const json& kop, const RabRingan& rab, BarisXl batas) {
+  auto s = COBA(lembar_daftar(buku, g, kop, "RAB", "RENCANA ANGGARAN BIAYA", {8, 55, 12, 12, 8, 18, 20},
                               {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)",
                                "Jumlah (Rp)"},
                               batas));
   Penulis& t = s->t;
   BarisXl& r = s->r;
-  const json& rab = anak(p, "rab");
-  for (const auto& b : daftar(rab, "bagian")) {
+  for (const auto& b : rab.bagian) {
     PASTIKAN(s->sediakan(1));
-    PASTIKAN(t.teks(r, 0, teks_nilai(b, "no"), g.bagian));
-    PASTIKAN(t.gabung(r, 1, 5, teks_nilai(b, "nama"), g.bagian));
-    PASTIKAN(t.angka(r, 6, angka_nilai(b, "jumlah"), g.total));
+    PASTIKAN(t.teks(r, 0, b.no, g.bagian));
+    PASTIKAN(t.gabung(r, 1, 5, teks_nilai(&b.nama), g.bagian));
+    PASTIKAN(t.angka(r, 6, b.jumlah, g.total));
     ++r;
-    for (const auto& it : daftar(b, "item")) {
+    for (const auto& it : b.item) {
       PASTIKAN(s->sediakan(1));
-      const json* kode = ambil(it, "kode");
-      PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
-      PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
-      PASTIKAN(t.teks(r, 2, kode && !kode->is_null() ? teks_nilai(kode) : "—", g.teks));
-      PASTIKAN(t.angka(r, 3, angka_nilai(it, "volume"), g.koef));
-      PASTIKAN(t.teks(r, 4, teks_nilai(it, "satuan"), g.teks));
-      PASTIKAN(t.angka(r, 5, angka_nilai(it, "hs"), g.uang));
-      PASTIKAN(t.angka(r, 6, angka_nilai(it, "jumlah"), g.uang));
+      PASTIKAN(t.teks(r, 0, it.no, g.teks));
+      PASTIKAN(t.teks(r, 1, it.uraian, g.teks));
+      PASTIKAN(t.teks(r, 2, it.kode ? std::string_view(*it.kode) : std::string_view("—"), g.teks));
+      PASTIKAN(t.angka(r, 3, it.volume, g.koef));
+      PASTIKAN(t.teks(r, 4, it.satuan, g.teks));
+      PASTIKAN(t.angka(r, 5, it.hs, g.uang));
+      PASTIKAN(t.angka(r, 6, it.jumlah, g.uang));
       ++r;
     }
   }
-  const std::pair<const char*, const char*> total[] = {{"Jumlah", "sub"}, {"PPN", "ppn"}, {"Total", "total"}};
+  const std::pair<const char*, double> total[] = {{"Jumlah", rab.sub}, {"PPN", rab.ppn}, {"Total", rab.total}};
   // The totals stay together, on the last sheet.
   PASTIKAN(s->sediakan(static_cast<BarisXl>(std::size(total))));
-  for (const auto& [label, kunci] : total) {
+  for (const auto& [label, nilai] : total) {
     PASTIKAN(t.gabung(r, 1, 5, label, g.bagian));
-    PASTIKAN(t.angka(r, 6, angka_nilai(rab, kunci), g.total));
+    PASTIKAN(t.angka(r, 6, nilai, g.total));
     ++r;
   }
   return s->tutup();
@@ -365,17 +408,64 @@ Bantu<void> lembar_kebutuhan(BukuExcel& buku, const GayaExcel& g, const json& p,
   return s->tutup();
 }
 
-Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p, BarisXl batas) {
-  const json& jd = anak(p, "jadwal");
-  long long n = 0;
-  if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), n) || n < 0) n = 0;
-  n = std::min<long long>(n, KOLOM_MAKS_XL - 5);
+// The schedule as its sheet shows it: each item's texts and weight, its
+// start and duration as the schedule holds them (a number, or whatever
+// else stands there), the weeks shown and the plan of each week.
+struct JadwalBuku {
+  struct Baris {
+    std::string no, uraian;
+    double bobot = 0;
+    json mulai, durasi;
+  };
+  std::vector<Baris> item;
+  long long jumlah_minggu = 0;
+  std::vector<double> minggu, kumulatif;
+};
+
+JadwalBuku jadwal_dari_payload(const json& jd) {
+  JadwalBuku j;
+  if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), j.jumlah_minggu) || j.jumlah_minggu < 0) j.jumlah_minggu = 0;
+  for (const auto& it : daftar(jd, "item")) {
+    auto salin = [&it](const char* kunci) {
+      const json* v = ambil(it, kunci);
+      return v ? *v : json(nullptr);
+    };
+    j.item.push_back({teks_nilai(it, "no"), teks_nilai(it, "uraian"), angka_nilai(it, "bobot"), salin("mulai"),
+                      salin("durasi")});
+  }
+  for (const auto& v : daftar(jd, "minggu")) j.minggu.push_back(angka_nilai(&v));
+  for (const auto& v : daftar(jd, "kumulatif")) j.kumulatif.push_back(angka_nilai(&v));
+  return j;
+}
+
+// The same from the light estimate and its plan, as the schedule's answer
+// would hold them.
+JadwalBuku jadwal_dari_rencana(const RabRingan& rab, RencanaJadwal rencana) {
+  JadwalBuku j;
+  j.jumlah_minggu = rencana.jumlah_minggu;
+  j.item.reserve(rencana.bobot.size());
+  size_t i = 0;
+  auto bulat = [](const std::optional<int64_t>& x) { return x ? json(*x) : json(nullptr); };
+  for (const auto& b : rab.bagian)
+    for (const auto& it : b.item) {
+      const double bobot = i < rencana.bobot.size() ? rencana.bobot[i].second : 0;
+      j.item.push_back({it.no, it.uraian, bobot, bulat(it.mulai), bulat(it.durasi)});
+      ++i;
+    }
+  j.minggu = std::move(rencana.minggu);
+  for (const auto& v : rencana.kumulatif) j.kumulatif.push_back(angka_nilai(&v));
+  return j;
+}
+
+Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& kop, const JadwalBuku& jd,
+                          BarisXl batas) {
+  const long long n = std::min<long long>(jd.jumlah_minggu, KOLOM_MAKS_XL - 5);
   std::vector<std::string> kepala = {"No", "Uraian pekerjaan", "Bobot (%)", "Mulai", "Durasi"};
   for (long long w = 1; w <= n; ++w) kepala.push_back("M" + std::to_string(w));
   LembarBersambung s(buku, "Jadwal",
                      [&](LembarTulis* ws) -> Bantu<BarisXl> {
                        Penulis t{ws};
-                       BarisXl r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", p, g.judul));
+                       BarisXl r = COBA(tulis_kop_lembar(ws, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", kop, g.judul));
                        PASTIKAN(t.lebar({7, 44}));
                        if (n > 0) PASTIKAN(ws->lebar(5, static_cast<KolomXl>(4 + n), 6));
                        PASTIKAN(t.kepala_tiap_halaman(r++, kepala, g.kepala));
@@ -385,36 +475,34 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p, Ba
   PASTIKAN(s.mulai());
   Penulis& t = s.t;
   BarisXl& r = s.r;
-  for (const auto& it : daftar(jd, "item")) {
+  for (const auto& it : jd.item) {
     PASTIKAN(s.sediakan(1));
-    PASTIKAN(t.teks(r, 0, teks_nilai(it, "no"), g.teks));
-    PASTIKAN(t.teks(r, 1, teks_nilai(it, "uraian"), g.teks));
-    PASTIKAN(t.angka(r, 2, angka_nilai(it, "bobot"), g.persen));
+    PASTIKAN(t.teks(r, 0, it.no, g.teks));
+    PASTIKAN(t.teks(r, 1, it.uraian, g.teks));
+    PASTIKAN(t.angka(r, 2, it.bobot, g.persen));
     // Week numbers are figures, right-aligned as the weight beside them,
     // so that neither runs into the other.
-    for (const auto& [kolom, kunci] : {std::pair<KolomXl, const char*>{3, "mulai"}, {4, "durasi"}}) {
-      const json* v = ambil(it, kunci);
-      if (v && v->is_number())
+    for (const auto& [kolom, v] : {std::pair<KolomXl, const json*>{3, &it.mulai}, {4, &it.durasi}}) {
+      if (v->is_number())
         PASTIKAN(t.angka(r, kolom, terhingga(v->get<double>()), g.bulat));
       else
         PASTIKAN(t.teks(r, kolom, teks_nilai(v), g.teks));
     }
     long long mulai = 0, durasi = 0;
-    if (bilangan_bulat(ambil(it, "mulai"), mulai) && bilangan_bulat(ambil(it, "durasi"), durasi) && mulai >= 1) {
+    if (bilangan_bulat(&it.mulai, mulai) && bilangan_bulat(&it.durasi, durasi) && mulai >= 1) {
       for (long long w = mulai; w <= n && w < mulai + durasi; ++w)
         PASTIKAN(t.ws->kosong(r, static_cast<KolomXl>(4 + w), g.batang));
     }
     ++r;
   }
-  const std::pair<const char*, const char*> baris[] = {{"Rencana per minggu (%)", "minggu"},
-                                                       {"Kumulatif (%)", "kumulatif"}};
+  const std::pair<const char*, const std::vector<double>*> baris[] = {{"Rencana per minggu (%)", &jd.minggu},
+                                                                      {"Kumulatif (%)", &jd.kumulatif}};
   // The curve's two rows stay together, on the last sheet.
   PASTIKAN(s.sediakan(static_cast<BarisXl>(std::size(baris))));
-  for (const auto& [label, kunci] : baris) {
+  for (const auto& [label, isi] : baris) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
-    const json& isi = daftar(jd, kunci);
-    for (size_t i = 0; i < isi.size() && 5 + i < KOLOM_MAKS_XL; ++i)
-      PASTIKAN(t.angka(r, static_cast<KolomXl>(5 + i), angka_nilai(&isi[i]), g.persen));
+    for (size_t i = 0; i < isi->size() && 5 + i < KOLOM_MAKS_XL; ++i)
+      PASTIKAN(t.angka(r, static_cast<KolomXl>(5 + i), (*isi)[i], g.persen));
     ++r;
   }
   return s.tutup();
@@ -422,10 +510,12 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& p, Ba
 
 }  // namespace
 
+std::string label_ppn(double ppn_persen) { return isi_pesan("PPN {}%", {angka_titik(ppn_persen)}); }
+
 std::array<std::pair<std::string, const char*>, 4> baris_total_rab(const json& rab) {
   return {{
       {"Jumlah", "sub"},
-      {isi_pesan("PPN {}%", {angka_titik(angka_nilai(rab, "ppn_persen"))}), "ppn"},
+      {label_ppn(angka_nilai(rab, "ppn_persen")), "ppn"},
       {"Total", "total"},
       {"Dibulatkan", "dibulatkan"},
   }};
@@ -534,19 +624,38 @@ namespace {
 class SumberBuku {
  public:
   virtual ~SumberBuku() = default;
-  // A payload with "proyek" and "perusahaan" (the title block) and the part
-  // `kunci` ("rab", "harga", "rincian", "kebutuhan", "jadwal"); it holds
-  // until the next call.
+  // "proyek" and "perusahaan": every sheet's title block.
+  virtual const json& kop() const = 0;
+  // The estimate; it holds until the next call of `bagian`.
+  virtual Bantu<const RabBuku*> rab() = 0;
+  // The schedule, made with the estimate.
+  virtual const JadwalBuku& jadwal() = 0;
+  // A payload with the title block and the part `kunci` ("harga",
+  // "rincian", "kebutuhan"); it holds until the next call.
   virtual Bantu<const json*> bagian(const char* kunci) = 0;
   // Each used analysis with its lines, in the list's order.
   virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) = 0;
+  // Every part it still holds goes: the sheets are written.
+  virtual void lepas() {}
 };
 
 // A whole payload held by the caller.
 class SumberPayload final : public SumberBuku {
  public:
   explicit SumberPayload(const json& p) : p_(p) {}
-  Bantu<const json*> bagian(const char*) override { return &p_; }
+  const json& kop() const override { return p_; }
+  Bantu<const RabBuku*> rab() override {
+    rab_ = rab_dari_payload(anak(p_, "rab"));
+    return &rab_;
+  }
+  const JadwalBuku& jadwal() override {
+    jadwal_ = jadwal_dari_payload(anak(p_, "jadwal"));
+    return jadwal_;
+  }
+  Bantu<const json*> bagian(const char*) override {
+    rab_ = RabBuku();
+    return &p_;
+  }
   Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
     for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(rinci_dari_payload(a)));
     return {};
@@ -554,33 +663,42 @@ class SumberPayload final : public SumberBuku {
 
  private:
   const json& p_;
+  RabBuku rab_;
+  JadwalBuku jadwal_;
 };
 
 // The database, one part at a time: a part is dropped when the next is
 // read, so the peak is the largest part (the estimate), not the payload.
+// The estimate is read as plain values, not as a json object per item.
 class SumberDb final : public SumberBuku {
  public:
   static Bantu<std::unique_ptr<SumberDb>> buka(Db& db, const json& args, const JalanLaporan& jalan) {
     auto s = std::unique_ptr<SumberDb>(new SumberDb(db, jalan));
     s->proyek_id_ = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-    json buka = COBA(jalan.buka(db, json{{"id", s->proyek_id_}}));
+    auto st = COBA(db.siapkan("SELECT " + std::string(KOLOM_PROYEK) + " FROM proyek WHERE id = ?1"));
+    PASTIKAN(st.ikat(1, s->proyek_id_));
+    if (!COBA(st.langkah())) return galat_bantu("Proyek tidak ditemukan.");
     s->kop_ = json::object();
-    s->kop_["proyek"] = buka.is_object() && buka.contains("proyek") ? std::move(buka["proyek"]) : json(nullptr);
-    s->rab_ = buka.is_object() && buka.contains("rab") ? std::move(buka["rab"]) : json(nullptr);
+    s->kop_["proyek"] = COBA(json_proyek(st));
     s->kop_["perusahaan"] = COBA(bagian_laporan(db, s->proyek_id_, "perusahaan", jalan));
     return s;
   }
+  const json& kop() const override { return kop_; }
+  Bantu<const RabBuku*> rab() override {
+    rab_.rab = COBA(hitung_rab_ringan(db_, proyek_id_));
+    rab_.terbilang = terbilang_rupiah(rab_.rab.dibulatkan);
+    // The schedule is the estimate's items in time: made now from the
+    // estimate at hand rather than computing the estimate again for it.
+    jadwal_ = jadwal_dari_rencana(rab_.rab, COBA(rencana_jadwal(db_, proyek_id_, rab_.rab)));
+    return &rab_;
+  }
+  const JadwalBuku& jadwal() override { return jadwal_; }
   Bantu<const json*> bagian(const char* kunci) override {
-    aktif_ = json();  // the previous part goes before the next is read
+    // The previous part goes before the next is read.
+    rab_ = RabBuku();
+    aktif_ = json();
     json isi;
-    if (std::string_view(kunci) == "rab") {
-      // The schedule is the estimate's items in time: made now from the
-      // estimate at hand rather than computing the estimate again for it.
-      jadwal_ = COBA(jadwal_dari_rab(db_, proyek_id_, rab_));
-      isi = std::move(rab_);
-    } else if (std::string_view(kunci) == "jadwal") {
-      isi = std::move(jadwal_);
-    } else if (std::string_view(kunci) == "harga") {
+    if (std::string_view(kunci) == "harga") {
       // The sheet shows no usage counts: the list without them.
       isi = COBA(baca_harga_dasar(db_, proyek_id_, false));
     } else {
@@ -593,6 +711,11 @@ class SumberDb final : public SumberBuku {
   Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
     return tiap_ahsp_dipakai(db_, proyek_id_, tiap);
   }
+  void lepas() override {
+    rab_ = RabBuku();
+    jadwal_ = JadwalBuku();
+    aktif_ = json();
+  }
 
  private:
   SumberDb(Db& db, const JalanLaporan& jalan) : db_(db), jalan_(jalan) {}
@@ -600,19 +723,28 @@ class SumberDb final : public SumberBuku {
   Db& db_;
   JalanLaporan jalan_;
   std::string proyek_id_;
-  json kop_, rab_, jadwal_, aktif_;
+  json kop_, aktif_;
+  RabBuku rab_;
+  JadwalBuku jadwal_;
 };
 
-HasilOperasi tulis_buku_rab(SumberBuku& sumber, BarisXl batas) {
+// The estimate workbook's file name and its file, not yet written out.
+struct BukuRab {
+  std::string nama;
+  BerkasXlsx berkas;
+};
+
+Bantu<BukuRab> tulis_buku_rab(SumberBuku& sumber, BarisXl batas) {
   BukuExcel buku;
   GayaExcel g = buat_gaya_excel(buku);
 
-  const json* p = COBA(sumber.bagian("rab"));
-  const std::string nama = nama_berkas_aman(teks_nilai(anak(*p, "proyek"), "nama"));
-  PASTIKAN(lembar_rekap(buku, g, *p));
-  PASTIKAN(lembar_rab(buku, g, *p, batas));
+  const json& kop = sumber.kop();
+  const std::string nama = nama_berkas_aman(teks_nilai(anak(kop, "proyek"), "nama"));
+  const RabBuku* rab = COBA(sumber.rab());
+  PASTIKAN(lembar_rekap(buku, g, kop, *rab));
+  PASTIKAN(lembar_rab(buku, g, kop, rab->rab, batas));
 
-  p = COBA(sumber.bagian("harga"));
+  const json* p = COBA(sumber.bagian("harga"));
   LembarAnalisa analisa{g, batas};
   PASTIKAN(analisa.mulai(buku, *p));
   PASTIKAN(sumber.tiap_analisa([&analisa](const RinciAhsp& a) { return analisa.tulis(a); }));
@@ -623,24 +755,45 @@ HasilOperasi tulis_buku_rab(SumberBuku& sumber, BarisXl batas) {
   if (!daftar(*p, "rincian").empty()) PASTIKAN(lembar_rincian(buku, g, *p));
   p = COBA(sumber.bagian("kebutuhan"));
   PASTIKAN(lembar_kebutuhan(buku, g, *p, batas));
-  p = COBA(sumber.bagian("jadwal"));
-  PASTIKAN(lembar_jadwal(buku, g, *p, batas));
+  PASTIKAN(lembar_jadwal(buku, g, kop, sumber.jadwal(), batas));
+  // The last part read goes before the file is put together.
+  sumber.lepas();
 
-  auto data = buku.selesai();
-  if (!data) return galat_pesan(data.error());
-  return json{{"nama", isi_pesan("RAB - {}.xlsx", {nama})}, {"data", std::move(*data)}};
+  return BukuRab{isi_pesan("RAB - {}.xlsx", {nama}), COBA(buku.rakit())};
+}
+
+json sebagai_json(BukuRab b) { return json{{"nama", std::move(b.nama)}, {"data", b.berkas.base64()}}; }
+
+// The reply {"data", "nama"} written as text, the file encoded into it
+// straight from its deflated parts, in room made once for all of it.
+TeksJson sebagai_teks(BukuRab b) {
+  TeksJson keluar;
+  // The name escaped at worst, and the server's envelope around it all.
+  keluar.isi.reserve(panjang_base64(b.berkas.ukuran()) + 6 * b.nama.size() + 128);
+  PenulisJson w(keluar.isi);
+  w.buka_objek();
+  w.kunci("data").base64_bertahap(
+      [&b](Base64Bertahap& ke) { b.berkas.alirkan([&ke](std::string_view x) { ke.tambah(x); }); });
+  w.kunci("nama").teks(b.nama);
+  w.tutup_objek();
+  return keluar;
 }
 
 }  // namespace
 
 HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris) {
   SumberPayload sumber(p);
-  return tulis_buku_rab(sumber, batas_baris);
+  return sebagai_json(COBA(tulis_buku_rab(sumber, batas_baris)));
 }
 
 HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan, BarisXl batas_baris) {
   auto sumber = COBA(SumberDb::buka(db, args, jalan));
-  return tulis_buku_rab(*sumber, batas_baris);
+  return sebagai_json(COBA(tulis_buku_rab(*sumber, batas_baris)));
+}
+
+HasilTeks buat_excel_proyek_teks(Db& db, const json& args, const JalanLaporan& jalan, BarisXl batas_baris) {
+  auto sumber = COBA(SumberDb::buka(db, args, jalan));
+  return sebagai_teks(COBA(tulis_buku_rab(*sumber, batas_baris)));
 }
 
 }  // namespace kestrova

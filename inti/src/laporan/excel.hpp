@@ -49,6 +49,9 @@ struct GayaExcel {
 // holds.
 int desimal_tepat(double x, int paling_sedikit);
 
+// The label of the estimate's VAT row: "PPN 11%".
+std::string label_ppn(double ppn_persen);
+
 // The estimate's closing totals in the order every workbook prints them:
 // each row's label and the member of the estimate `rab` that holds its
 // amount.
@@ -69,16 +72,24 @@ Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const j
 HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris = BARIS_MAKS_XL);
 
 // The same workbook of `proyek_id` read from the database part by part as
-// its sheets are written (the project, needs and breakdowns through the
-// readers of `jalan`; the schedule from the estimate already
-// read, the analyses as plain rows, the base prices without their usage
-// counts), never holding the whole payload: the memory it needs is that of
-// the largest part, the estimate with its schedule, however many analyses
-// the project has.
+// its sheets are written (the needs and breakdowns through the readers of
+// `jalan`; the estimate as plain values rather than a json object per item,
+// the schedule as its plan beside it; the analyses as plain rows, the base
+// prices without their usage counts), never holding the whole payload: the
+// memory it needs is that of the largest part, the estimate with its
+// schedule, however many analyses the project has.
 HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan,
                                BarisXl batas_baris = BARIS_MAKS_XL);
 
-// ekspor.excel: buat_excel_proyek through the estimate's own readers.
+// The same reply written as text, the file encoded into it as its parts
+// are put together: the file is never held whole, nor its Base64 apart
+// from the reply.
+HasilTeks buat_excel_proyek_teks(Db& db, const json& args, const JalanLaporan& jalan,
+                                 BarisXl batas_baris = BARIS_MAKS_XL);
+
+// ekspor.excel: buat_excel_proyek through the estimate's own readers, as
+// the tree and as the reply's text.
 HasilOperasi ekspor_excel(Db& db, const json& args);
+HasilTeks ekspor_excel_teks(Db& db, const json& args);
 
 }  // namespace kestrova

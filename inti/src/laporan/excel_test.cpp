@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -658,6 +659,32 @@ TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
   EXPECT_NEAR(an.sel.at("F12").nilai, 198000, 1e-6);  // 2 × 90,000 and 10% over it
 }
 
+// The reply written as text is the tree's reply byte for byte, the file
+// in it too (both written within one second: the file keeps the time it
+// was made).
+TEST_F(EksporDariDb, TeksSamaDenganPohon) {
+  proyek("p1", 10, 11, 0);
+  bagian("b1", "p1", 1, "Persiapan");
+  harga("p1", "L.01", 90000);
+  ahsp("p1", "A.2");
+  komp("p1", "A.2", 1, "L.01", 0.5);
+  for (int i = 1; i <= 40; ++i) item("i" + std::to_string(i), "p1", "b1", i, "A.2", i * 1.5);
+  const json args = {{"proyek_id", "p1"}};
+  for (int coba = 0; coba < 5; ++coba) {
+    const std::time_t awal = std::time(nullptr);
+    auto pohon = buat_excel_proyek(db, args, jalan_uji);
+    auto teks = buat_excel_proyek_teks(db, args, jalan_uji);
+    if (std::time(nullptr) != awal) continue;
+    ASSERT_TRUE(pohon) << pohon.error();
+    ASSERT_TRUE(teks) << teks.error();
+    EXPECT_EQ(teks->isi, pohon->dump());
+    // Room was made once for the whole reply, the server's envelope too.
+    EXPECT_GE(teks->isi.capacity(), teks->isi.size() + 32);
+    return;
+  }
+  GTEST_SKIP() << "tidak ada satu detik yang memuat kedua ekspor";
+}
+
 TEST_F(EksporDariDb, ProyekTidakAdaAtauTanpaId) {
   auto r = buat_excel_proyek(db, json::object(), jalan_uji);
   ASSERT_FALSE(r);
@@ -665,6 +692,9 @@ TEST_F(EksporDariDb, ProyekTidakAdaAtauTanpaId) {
   r = buat_excel_proyek(db, {{"proyek_id", "tidak-ada"}}, jalan_uji);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Proyek tidak ditemukan.");
+  auto t = buat_excel_proyek_teks(db, {{"proyek_id", "tidak-ada"}}, jalan_uji);
+  ASSERT_FALSE(t);
+  EXPECT_EQ(t.error(), "Proyek tidak ditemukan.");
 }
 
 }  // namespace

@@ -18,5 +18,6 @@ constexpr JalanLaporan JALAN_RAB{buka_proyek, daftar_harga, kebutuhan, teks_ke_j
 HasilOperasi laporan(Db& db, const json& args) { return susun_laporan(db, args, JALAN_RAB); }
 
 HasilOperasi ekspor_excel(Db& db, const json& args) { return buat_excel_proyek(db, args, JALAN_RAB); }
+HasilTeks ekspor_excel_teks(Db& db, const json& args) { return buat_excel_proyek_teks(db, args, JALAN_RAB); }
 
 }  // namespace kestrova

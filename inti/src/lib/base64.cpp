@@ -58,6 +58,43 @@ char* base64_enkode_ke(char* ke, std::string_view data) {
   return ke + n;
 }
 
+void Base64Bertahap::tulis(std::string_view bita) {
+  const size_t n = ke_.size(), m = panjang_base64(bita.size());
+  // The encoder ends its text with a NUL: room for it, then cut.
+  ke_.resize_and_overwrite(n + m + 1, [&](char* p, size_t) {
+    return static_cast<size_t>(base64_enkode_ke(p + n, bita) - p);
+  });
+}
+
+void Base64Bertahap::tambah(std::string_view bita) {
+  // Whole groups of three bytes encode without fill, so the texts of the
+  // groups joined are the text of the bytes joined; up to two bytes wait
+  // for the next piece.
+  if (n_sisa_ > 0) {
+    unsigned char g[3];
+    std::memcpy(g, sisa_, n_sisa_);
+    const size_t ambil = std::min(3 - n_sisa_, bita.size());
+    std::memcpy(g + n_sisa_, bita.data(), ambil);
+    bita.remove_prefix(ambil);
+    if (n_sisa_ + ambil < 3) {
+      std::memcpy(sisa_, g, n_sisa_ + ambil);
+      n_sisa_ += ambil;
+      return;
+    }
+    n_sisa_ = 0;
+    tulis({reinterpret_cast<const char*>(g), 3});
+  }
+  const size_t utuh = bita.size() / 3 * 3;
+  if (utuh > 0) tulis(bita.substr(0, utuh));
+  n_sisa_ = bita.size() - utuh;
+  std::memcpy(sisa_, bita.data() + utuh, n_sisa_);
+}
+
+void Base64Bertahap::akhiri() {
+  if (n_sisa_ > 0) tulis({reinterpret_cast<const char*>(sisa_), n_sisa_});
+  n_sisa_ = 0;
+}
+
 std::string base64_enkode(std::string_view data) {
   std::string out(panjang_base64(data.size()) + 1, '\0');
   out.resize(static_cast<size_t>(base64_enkode_ke(out.data(), data) - out.data()));

@@ -23,6 +23,23 @@ std::string base64_enkode(std::string_view data);
 std::size_t panjang_base64(std::size_t n_bita);
 char* base64_enkode_ke(char* ke, std::string_view data);
 
+// The Base64 of bytes that come in pieces, appended to `ke` as they come:
+// the same text as of the pieces joined, without joining them. The caller
+// makes room in `ke` first when it knows the size (panjang_base64).
+class Base64Bertahap {
+ public:
+  explicit Base64Bertahap(std::string& ke) : ke_(ke) {}
+  void tambah(std::string_view bita);
+  // The last one or two bytes held back, with the "=" fill.
+  void akhiri();
+
+ private:
+  void tulis(std::string_view bita);
+  std::string& ke_;
+  unsigned char sisa_[2] = {};
+  std::size_t n_sisa_ = 0;
+};
+
 // A photo's bytes from its Base64 text, or "Foto rusak." when the text does
 // not decode.
 inline Bantu<std::string> galat_foto_rusak(std::optional<std::string> dekode) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/db.hpp"
 
 namespace kestrova {
@@ -33,6 +34,19 @@ class PenulisJson {
   // The text of the bytes' Base64, encoded straight into the reply (a file
   // is never held as Base64 apart from it).
   void base64(std::string_view bita);
+  // The same of bytes that `isi` hands, piece by piece, to the encoder it
+  // is given (Base64Bertahap): a file assembled as it is written out is
+  // never joined apart from the reply.
+  template <class F>
+  void base64_bertahap(F&& isi) {
+    pisah();
+    koma_ = true;
+    ke_ += '"';
+    Base64Bertahap b(ke_);
+    isi(b);
+    b.akhiri();
+    ke_ += '"';
+  }
   void angka(double x);
   void bulat(int64_t n);
   void logika(bool b);

@@ -119,5 +119,29 @@ TEST(PenulisJson, Base64SepertiTeksnya) {
   }
 }
 
+// Bytes handed over in pieces of every size around the three a group
+// holds, empty pieces among them: the text of the bytes whole.
+TEST(PenulisJson, Base64BertahapSepertiSekaligus) {
+  std::string besar(300'001, '\0');
+  for (size_t i = 0; i < besar.size(); ++i) besar[i] = static_cast<char>(i * 131 % 251);
+  for (const std::string& bita : {std::string(), std::string("a"), std::string("ab"), std::string("abcd"),
+                                  std::string("\x00\xff\x10 isi", 7), besar}) {
+    for (size_t potong : {1, 2, 3, 4, 5, 7, 65'536}) {
+      std::string s;
+      PenulisJson w(s);
+      w.buka_larik();
+      w.bulat(1);
+      w.base64_bertahap([&](Base64Bertahap& ke) {
+        for (size_t i = 0; i < bita.size(); i += potong) {
+          ke.tambah({});
+          ke.tambah(std::string_view(bita).substr(i, potong));
+        }
+      });
+      w.tutup_larik();
+      EXPECT_EQ(s, dump(json{1, base64_enkode(bita)})) << bita.size() << " in pieces of " << potong;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

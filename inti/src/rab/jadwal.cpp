@@ -307,6 +307,7 @@ Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id, const Ra
       hasil.bobot.emplace_back(it.id, std::isfinite(bobot) ? bobot : 0.0);
     }
   Rencana r = susun_rencana(waktu, waktu_minggu);
+  hasil.minggu = std::move(r.minggu);
   hasil.kumulatif = std::move(r.kumulatif);
   hasil.jumlah_minggu = r.jumlah_minggu;
   hasil.belum_dijadwal = r.belum;
@@ -318,6 +319,7 @@ Bantu<RencanaJadwal> rencana_jadwal(Db& db, std::string_view proyek_id,
   RencanaJalan rj = COBA(rencana_jalan(db, proyek_id, tiap));
   RencanaJadwal hasil;
   hasil.sub = rj.sub;
+  hasil.minggu = std::move(rj.rencana.minggu);
   hasil.kumulatif = std::move(rj.rencana.kumulatif);
   hasil.jumlah_minggu = rj.rencana.jumlah_minggu;
   hasil.belum_dijadwal = rj.rencana.belum;

@@ -41,6 +41,7 @@ std::vector<RentangMinggu> usulan_jadwal(const std::vector<double>& bobot, int64
 // the schedule's answer gives them.
 struct RencanaJadwal {
   std::vector<std::pair<std::string, double>> bobot;
+  std::vector<double> minggu;  // the plan of each week
   json kumulatif = json::array();
   int64_t jumlah_minggu = 1;
   int64_t belum_dijadwal = 0;
