@@ -19,9 +19,13 @@
 // Given a bill's size (and an export's, a fifth of it unless told), only
 // the office beside the exports and the bill, at that size: the exports of
 // 10,000 items and the bill of 50,000 are what a run without them measures.
+// With `kantor` and a count after the sizes, only the office's browsers over
+// HTTPS, alone and beside it all, that many rounds in turn, each with the
+// load average as it ran: on a machine others use too, one round says
+// little.
 //
 //   TMPDIR=/dev/shm bench_server     TMPDIR=/var/tmp bench_server
-//   bench_server [bill-items [export-items]]
+//   bench_server [bill-items [export-items [kantor rounds]]]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -38,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -504,6 +509,26 @@ static std::string ribuan(int n) {
   return s;
 }
 
+static std::string jam_kini() {
+  char b[16];
+  std::time_t t = std::time(nullptr);
+  std::strftime(b, sizeof b, "%H:%M:%S", std::gmtime(&t));
+  return b;
+}
+
+// The first three fields of /proc/loadavg.
+static std::string beban_kini() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  if (!f) return "?";
+  char b[64] = {};
+  if (!std::fgets(b, sizeof b, f)) b[0] = 0;
+  std::fclose(f);
+  std::string t = b;
+  size_t p = 0;
+  for (int i = 0; i < 3 && p != std::string::npos; ++i) p = t.find(' ', p + 1);
+  return t.substr(0, p);
+}
+
 static void cetak_kantor(const char* nama, const HasilKantor& h) {
   std::printf("  %-30s sent %6zu answered %6zu failed %4zu  p50 %s  p99 %s  max %s", nama, h.dikirim, h.dijawab,
               h.gagal, teks_ms(h.p50_ms).c_str(), teks_ms(h.p99_ms).c_str(), teks_ms(h.maks_ms).c_str());
@@ -539,6 +564,8 @@ int main(int argc, char** argv) {
   const bool semua = argc < 2;
   const int item_tagihan = semua ? 50'000 : std::max(10, std::atoi(argv[1]));
   const int item_ekspor = argc > 2 ? std::max(10, std::atoi(argv[2])) : semua ? 10'000 : std::max(10, item_tagihan / 5);
+  const bool hanya_kantor = argc > 3 && std::string_view(argv[3]) == "kantor";
+  const int putaran = hanya_kantor && argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
   // A thousand clients and the server's side of their connections, in
   // one process.
   rlimit rl{};
@@ -683,34 +710,37 @@ int main(int argc, char** argv) {
                 "export of %s items running back to back (target: p99 under 50 ms):\n",
                 n_kantor, ribuan(item_ekspor).c_str());
     double baru_tanpa = 0, baru_dengan = 0;
-    auto tanpa_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_tanpa);
-    cetak_kantor("without exports", tanpa_ekspor);
-    std::atomic<bool> ekspor_jalan{true};
-    std::vector<double> ms_ekspor;
-    std::thread ekspor([&] {
-      httplib::Client c("127.0.0.1", s->port);
-      c.set_read_timeout(120);
-      while (ekspor_jalan) {
-        auto a = Jam::now();
-        auto r = c.Post("/api/ekspor.excel", hs, badan, "application/json");
-        if (!r || r->status != 200) {
-          std::fprintf(stderr, "ekspor.excel gagal\n");
-          std::exit(1);
+    HasilKantor tanpa_ekspor;
+    if (!hanya_kantor) {
+      tanpa_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_tanpa);
+      cetak_kantor("without exports", tanpa_ekspor);
+      std::atomic<bool> ekspor_jalan{true};
+      std::vector<double> ms_ekspor;
+      std::thread ekspor([&] {
+        httplib::Client c("127.0.0.1", s->port);
+        c.set_read_timeout(120);
+        while (ekspor_jalan) {
+          auto a = Jam::now();
+          auto r = c.Post("/api/ekspor.excel", hs, badan, "application/json");
+          if (!r || r->status != 200) {
+            std::fprintf(stderr, "ekspor.excel gagal\n");
+            std::exit(1);
+          }
+          ms_ekspor.push_back(bench::ms_sejak(a));
         }
-        ms_ekspor.push_back(bench::ms_sejak(a));
-      }
-    });
-    auto dengan_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_dengan);
-    ekspor_jalan = false;
-    ekspor.join();
-    cetak_kantor("with exports", dengan_ekspor);
-    std::sort(ms_ekspor.begin(), ms_ekspor.end());
-    std::printf("  %zu exports, p50 %.0f ms; a fresh connection's call halfway through: %s without, %s with; "
-                "p99 with them is %.2fx p99 without\n",
-                ms_ekspor.size(), ms_ekspor.empty() ? 0.0 : ms_ekspor[ms_ekspor.size() / 2],
-                teks_ms(baru_tanpa).c_str(), teks_ms(baru_dengan).c_str(),
-                dengan_ekspor.p99_ms / tanpa_ekspor.p99_ms);
-    std::fflush(stdout);
+      });
+      auto dengan_ekspor = kantor_sibuk(s->port, revisi, n_kantor, 4.0, 12.0, baru_dengan);
+      ekspor_jalan = false;
+      ekspor.join();
+      cetak_kantor("with exports", dengan_ekspor);
+      std::sort(ms_ekspor.begin(), ms_ekspor.end());
+      std::printf("  %zu exports, p50 %.0f ms; a fresh connection's call halfway through: %s without, %s with; "
+                  "p99 with them is %.2fx p99 without\n",
+                  ms_ekspor.size(), ms_ekspor.empty() ? 0.0 : ms_ekspor[ms_ekspor.size() / 2],
+                  teks_ms(baru_tanpa).c_str(), teks_ms(baru_dengan).c_str(),
+                  dengan_ekspor.p99_ms / tanpa_ekspor.p99_ms);
+      std::fflush(stdout);
+    }
 
     // And beside them, on a connection of its own, the open bill of a
     // contracted project of 50,000 items (unless told) read back to back; then the same
@@ -728,83 +758,88 @@ int main(int argc, char** argv) {
     // First on the window's listener, where replies go as they are; then
     // the office's browsers over HTTPS on the office listener, every reply
     // gzipped as a browser asks, the exports and the bill read there too.
-    for (bool tls : {false, true}) {
-      const int port = tls ? kantor.port : s->port;
-      const httplib::Headers h_kantor = {{"x-sesi", sesi}, {"Accept-Encoding", "gzip"}};
-      const httplib::Headers& hk = tls ? h_kantor : hs;
-      const std::string poll = permintaan(port, "/api/proyek.revisi", hk, badan);
-      HasilKantor lantai = tanpa_ekspor;
-      HasilKantor segar_lantai;
-      if (tls) {
-        double baru = 0;
-        SambunganSegar segar(port, poll, true);
-        lantai = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, true);
-        segar_lantai = segar.hasil();
-        std::printf("%d kept-alive HTTPS clients on the office listener polling proyek.revisi every 4 s for 12 s, "
-                    "gzip accepted, alone:\n",
-                    n_kantor);
-        cetak_kantor("alone (the floor)", lantai);
-        std::printf("  a fresh connection's call halfway through, its handshake in it: %s\n", teks_ms(baru).c_str());
-        cetak_kantor("fresh connections, every 50 ms", segar_lantai);
-        std::fflush(stdout);
-      }
-      for (int lambat : {0, 200}) {
-        std::atomic<bool> jalan{true};
-        std::vector<double> ms_e, ms_t;
-        size_t bita_e = 0, bita_t = 0;
-        auto ulang = [&](const char* jalur, const std::string& b, std::vector<double>& ms, size_t& bita) {
-          return std::thread([&, jalur] {
-            httplib::Client c((tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port));
-            c.enable_server_certificate_verification(false);
-            c.set_decompress(false);
-            c.set_read_timeout(120);
-            while (jalan) {
-              auto a = Jam::now();
-              auto r = c.Post(jalur, hk, b, "application/json");
-              if (!r || r->status != 200) {
-                std::fprintf(stderr, "%s gagal\n", jalur);
-                std::exit(1);
-              }
-              ms.push_back(bench::ms_sejak(a));
-              bita = r->body.size();
-            }
-          });
-        };
-        std::optional<KepalaLambat> kl;
-        if (lambat) {
-          kl.emplace(port, lambat, tls);
-          std::this_thread::sleep_for(std::chrono::seconds(2));
-        }
-        std::thread e = ulang("/api/ekspor.excel", badan, ms_e, bita_e),
-                    t = ulang("/api/termin.baca", baca_tagihan, ms_t, bita_t);
-        double baru = 0;
-        std::optional<SambunganSegar> segar;
-        if (tls) segar.emplace(port, poll, true);
-        auto h = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, tls);
-        const HasilKantor h_segar = segar ? segar->hasil() : HasilKantor{};
-        jalan = false;
-        e.join();
-        t.join();
-        kl.reset();
-        std::printf("%d kept-alive %s polling proyek.revisi every 4 s for 12 s beside exports of %s items "
-                    "and termin.baca of a %s-item open bill back to back%s (target: p99 under 10 ms):\n",
-                    n_kantor, tls ? "HTTPS clients on the office listener, gzip accepted," : "clients",
-                    ribuan(item_ekspor).c_str(), ribuan(item_tagihan).c_str(),
-                    lambat ? ", with 200 slow-header connections" : "");
-        cetak_kantor(lambat ? "with exports, the bill and slow headers" : "with exports and the bill", h);
-        std::sort(ms_e.begin(), ms_e.end());
-        std::sort(ms_t.begin(), ms_t.end());
-        std::printf("  %zu exports p50 %.0f ms (%zu bytes), %zu bill reads p50 %.0f ms (%zu bytes); a fresh "
-                    "connection's call halfway through: %s; p99 is %.2fx p99 without them (%s)\n",
-                    ms_e.size(), ms_e.empty() ? 0.0 : ms_e[ms_e.size() / 2], bita_e, ms_t.size(),
-                    ms_t.empty() ? 0.0 : ms_t[ms_t.size() / 2], bita_t, teks_ms(baru).c_str(), h.p99_ms / lantai.p99_ms,
-                    teks_ms(lantai.p99_ms).c_str());
+    for (int ke = 1; ke <= putaran; ++ke) {
+      for (bool tls : {false, true}) {
+        if (hanya_kantor && !tls) continue;
+        if (hanya_kantor) std::printf("round %d of %d, %s, load average %s\n", ke, putaran, jam_kini().c_str(),
+                                      beban_kini().c_str());
+        const int port = tls ? kantor.port : s->port;
+        const httplib::Headers h_kantor = {{"x-sesi", sesi}, {"Accept-Encoding", "gzip"}};
+        const httplib::Headers& hk = tls ? h_kantor : hs;
+        const std::string poll = permintaan(port, "/api/proyek.revisi", hk, badan);
+        HasilKantor lantai = tanpa_ekspor;
+        HasilKantor segar_lantai;
         if (tls) {
-          cetak_kantor("fresh connections, every 50 ms", h_segar);
-          std::printf("  fresh connections' p99 is %.2fx theirs beside the browsers alone (target: under 20 ms)\n",
-                      h_segar.p99_ms / segar_lantai.p99_ms);
+          double baru = 0;
+          SambunganSegar segar(port, poll, true);
+          lantai = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, true);
+          segar_lantai = segar.hasil();
+          std::printf("%d kept-alive HTTPS clients on the office listener polling proyek.revisi every 4 s for 12 s, "
+                      "gzip accepted, alone:\n",
+                      n_kantor);
+          cetak_kantor("alone (the floor)", lantai);
+          std::printf("  a fresh connection's call halfway through, its handshake in it: %s\n", teks_ms(baru).c_str());
+          cetak_kantor("fresh connections, every 50 ms", segar_lantai);
+          std::fflush(stdout);
         }
-        std::fflush(stdout);
+        for (int lambat : {0, 200}) {
+          std::atomic<bool> jalan{true};
+          std::vector<double> ms_e, ms_t;
+          size_t bita_e = 0, bita_t = 0;
+          auto ulang = [&](const char* jalur, const std::string& b, std::vector<double>& ms, size_t& bita) {
+            return std::thread([&, jalur] {
+              httplib::Client c((tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port));
+              c.enable_server_certificate_verification(false);
+              c.set_decompress(false);
+              c.set_read_timeout(120);
+              while (jalan) {
+                auto a = Jam::now();
+                auto r = c.Post(jalur, hk, b, "application/json");
+                if (!r || r->status != 200) {
+                  std::fprintf(stderr, "%s gagal\n", jalur);
+                  std::exit(1);
+                }
+                ms.push_back(bench::ms_sejak(a));
+                bita = r->body.size();
+              }
+            });
+          };
+          std::optional<KepalaLambat> kl;
+          if (lambat) {
+            kl.emplace(port, lambat, tls);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+          }
+          std::thread e = ulang("/api/ekspor.excel", badan, ms_e, bita_e),
+                      t = ulang("/api/termin.baca", baca_tagihan, ms_t, bita_t);
+          double baru = 0;
+          std::optional<SambunganSegar> segar;
+          if (tls) segar.emplace(port, poll, true);
+          auto h = kantor_sibuk(port, poll, n_kantor, 4.0, 12.0, baru, tls);
+          const HasilKantor h_segar = segar ? segar->hasil() : HasilKantor{};
+          jalan = false;
+          e.join();
+          t.join();
+          kl.reset();
+          std::printf("%d kept-alive %s polling proyek.revisi every 4 s for 12 s beside exports of %s items "
+                      "and termin.baca of a %s-item open bill back to back%s (target: p99 under 10 ms):\n",
+                      n_kantor, tls ? "HTTPS clients on the office listener, gzip accepted," : "clients",
+                      ribuan(item_ekspor).c_str(), ribuan(item_tagihan).c_str(),
+                      lambat ? ", with 200 slow-header connections" : "");
+          cetak_kantor(lambat ? "with exports, the bill and slow headers" : "with exports and the bill", h);
+          std::sort(ms_e.begin(), ms_e.end());
+          std::sort(ms_t.begin(), ms_t.end());
+          std::printf("  %zu exports p50 %.0f ms (%zu bytes), %zu bill reads p50 %.0f ms (%zu bytes); a fresh "
+                      "connection's call halfway through: %s; p99 is %.2fx p99 without them (%s)\n",
+                      ms_e.size(), ms_e.empty() ? 0.0 : ms_e[ms_e.size() / 2], bita_e, ms_t.size(),
+                      ms_t.empty() ? 0.0 : ms_t[ms_t.size() / 2], bita_t, teks_ms(baru).c_str(), h.p99_ms / lantai.p99_ms,
+                      teks_ms(lantai.p99_ms).c_str());
+          if (tls) {
+            cetak_kantor("fresh connections, every 50 ms", h_segar);
+            std::printf("  fresh connections' p99 is %.2fx theirs beside the browsers alone (target: under 20 ms)\n",
+                        h_segar.p99_ms / segar_lantai.p99_ms);
+          }
+          std::fflush(stdout);
+        }
       }
     }
   }

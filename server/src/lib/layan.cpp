@@ -5,9 +5,12 @@
 
 #include "server/src/aset/aset.hpp"
 
+#include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -48,12 +51,29 @@ void naikkan_batas_berkas() {
   });
 }
 
+// A thread's name as `top -H` and a profiler show it: which of the
+// server's threads is busy is the first thing to know about a slow reply.
+void beri_nama(const char* nama) { pthread_setname_np(pthread_self(), nama); }
+
 // Complete requests wait here for a free worker; queued ones that no worker
 // took are dropped when the pool ends.
 class Pekerja {
  public:
-  explicit Pekerja(unsigned n) {
-    for (unsigned i = 0; i < std::max(1u, n); ++i) benang_.emplace_back([this] { jalan(); });
+  // `nice` above 0: the threads run at that much lower a priority.
+  Pekerja(unsigned n, const char* nama, int nice = 0) {
+    for (unsigned i = 0; i < std::max(1u, n); ++i)
+      benang_.emplace_back([this, nama, nice] {
+        beri_nama(nama);
+        // On Linux a thread's nice value is its own: this lowers only the
+        // priority of this pool's threads, from the program's.
+        if (nice > 0) {
+          const auto id = static_cast<id_t>(gettid());
+          errno = 0;
+          const int kini = getpriority(PRIO_PROCESS, id);
+          if (errno == 0) setpriority(PRIO_PROCESS, id, std::min(19, kini + nice));
+        }
+        jalan();
+      });
   }
   ~Pekerja() {
     {
@@ -151,8 +171,9 @@ struct ServerHttp::Inti {
   bool berhenti = false;
   std::atomic<bool> jalan{false};
   std::atomic<int> menangani{0};  // requests being answered on I/O threads
-  // Destroyed first, so no worker runs once the connections go.
-  std::unique_ptr<Pekerja> pekerja;
+  // Destroyed first, so no worker runs once the connections go. The heavy
+  // requests have workers of their own.
+  std::unique_ptr<Pekerja> pekerja, pekerja_berat;
   // The threads that start TLS handshakes (Sambungan::mulai).
   std::unique_ptr<Pekerja> jabat;
 
@@ -229,28 +250,52 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
   }
 
   // The headers, complete within the deadline however slowly they come.
+  // Those already read (a browser's request comes whole) are parsed at
+  // once; only headers still to come start the deadline, on a timer of the
+  // connection's own that the bytes coming in leave alone: the stream's own
+  // deadline is armed and cancelled on every read, and a cancelled timer
+  // wakes an I/O thread, one wake for every byte of a connection that
+  // sends its headers a byte at a time.
   void baca_kepala() {
     pengurai_.emplace();
     pengurai_->header_limit(static_cast<std::uint32_t>(s_.p.batas_ukuran_kepala));
     pengurai_->body_limit(s_.p.batas_badan);
     awal_permintaan_ = s_.p.jam();
     badan_diterima_ = 0;
-    lapis().expires_after(s_.p.batas_kepala);
-    http::async_read_header(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t) {
-      if (ec) return self->gagal_baca(ec);
-      auto& m = self->pengurai_->get();
-      if (self->pengurai_->is_done()) return self->proses();
-      auto harap = m.find(http::field::expect);
-      if (harap != m.end() && beast::iequals(harap->value(), "100-continue")) {
-        static constexpr std::string_view LANJUT = "HTTP/1.1 100 Continue\r\n\r\n";
-        beast::get_lowest_layer(self->aliran_).expires_after(self->s_.p.batas_macet);
-        net::async_write(self->aliran_, net::buffer(LANJUT.data(), LANJUT.size()), [self](error_code ec, size_t) {
-          if (!ec) self->baca_badan();
-        });
-        return;
-      }
-      self->baca_badan();
+    lapis().expires_never();
+    error_code ec;
+    buf_.consume(pengurai_->put(buf_.data(), ec));
+    if (ec != http::error::need_more) return kepala_selesai(ec);
+    if (!tenggat_kepala_) tenggat_kepala_.emplace(aliran_.get_executor());
+    tenggat_kepala_->expires_after(s_.p.batas_kepala);
+    // A deadline that passed just as its headers ended finds the count moved on.
+    tenggat_kepala_->async_wait([w = this->weak_from_this(), ke = ++kepala_ke_](error_code ec) {
+      if (ec) return;  // the headers came in time, or the connection ended
+      auto self = w.lock();
+      if (self && self->kepala_ke_ == ke) self->lapis().close();
     });
+    http::async_read_header(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t) {
+      ++self->kepala_ke_;
+      self->tenggat_kepala_->cancel();
+      self->kepala_selesai(ec);
+    });
+  }
+
+  void kepala_selesai(const error_code& ec) {
+    if (ec) return gagal_baca(ec);
+    auto& m = pengurai_->get();
+    if (pengurai_->is_done()) return proses();
+    auto harap = m.find(http::field::expect);
+    if (harap != m.end() && beast::iequals(harap->value(), "100-continue")) {
+      static constexpr std::string_view LANJUT = "HTTP/1.1 100 Continue\r\n\r\n";
+      lapis().expires_after(s_.p.batas_macet);
+      net::async_write(aliran_, net::buffer(LANJUT.data(), LANJUT.size()),
+                       [self = this->shared_from_this()](error_code ec, size_t) {
+                         if (!ec) self->baca_badan();
+                       });
+      return;
+    }
+    baca_badan();
   }
 
   // The body, piece by piece: the limit is checked as each piece (or, when
@@ -314,7 +359,14 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
       return;
     }
     if (!berat) s_.menangani.fetch_sub(1);
-    s_.pekerja->kirim([self = this->shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
+    berat_ = berat;
+    serahkan(std::move(per));
+  }
+
+  // To a worker: a heavy request to one of the heavy ones.
+  void serahkan(Permintaan per) {
+    auto& ke = berat_ ? s_.pekerja_berat : s_.pekerja;
+    ke->kirim([self = this->shared_from_this(), per = std::move(per)]() mutable { self->jawab(per); });
   }
 
   void jawab(Permintaan& per) {
@@ -341,7 +393,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     tunda_->async_wait([self = this->shared_from_this(), per = std::move(per), siap = std::move(siap)](error_code ec) mutable {
       if (ec) return;
       if (!siap()) return self->sisihkan(std::move(per), std::move(siap));
-      self->s_.pekerja->kirim([self, per = std::move(per)]() mutable { self->jawab(per); });
+      self->serahkan(std::move(per));
     });
   }
 
@@ -464,10 +516,13 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
   std::string kepala_;
   std::optional<beast::buffers_suffix<std::array<net::const_buffer, 2>>> sisa_;
   std::optional<net::steady_timer> tunda_;
+  std::optional<net::steady_timer> tenggat_kepala_;  // the deadline of headers still to come
+  unsigned kepala_ke_ = 0;  // headers awaited on that timer so far
   std::chrono::steady_clock::time_point awal_permintaan_{};
   size_t badan_diterima_ = 0;
   bool tetap_ = true;
   bool http10_ = false;
+  bool berat_ = false;  // the request being answered is heavy
   bool kuras_ = false;
   bool menguras_ = false;
 };
@@ -592,6 +647,7 @@ ServerHttp::~ServerHttp() {
   }
   inti_->jabat.reset();
   inti_->pekerja.reset();
+  inti_->pekerja_berat.reset();
 }
 
 std::expected<uint16_t, int> ServerHttp::ikat(const std::string& ip, uint16_t port) {
@@ -623,11 +679,13 @@ void ServerHttp::mulai() {
   auto& s = *inti_;
   std::lock_guard g(s.henti_kunci);
   if (s.berhenti || s.jalan) return;
-  s.pekerja = std::make_unique<Pekerja>(s.p.pekerja);
-  if (s.sumber_tls) s.jabat = std::make_unique<Pekerja>(s.p.benang_jabat);
+  s.pekerja = std::make_unique<Pekerja>(s.p.pekerja, "kes-pekerja");
+  s.pekerja_berat = std::make_unique<Pekerja>(s.p.pekerja, "kes-berat", s.p.nice_berat);
+  if (s.sumber_tls) s.jabat = std::make_unique<Pekerja>(s.p.benang_jabat, "kes-jabat");
   net::post(s.untai_terima, [&s] { s.terima(); });
   for (unsigned i = 0; i < std::max(1u, s.p.benang_io); ++i) {
     s.benang.emplace_back([&s] {
+      beri_nama("kes-io");
       for (;;) {
         try {
           s.io.run();

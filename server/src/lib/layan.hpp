@@ -88,6 +88,13 @@ struct PengaturanLayan {
   // that, requests wait for one of the workers.
   unsigned benang_io = 4;
   unsigned pekerja = 32;
+  // The heavy requests (see `berat`) have as many workers of their own,
+  // running at a priority this much lower (nice) than the program's: an export, a large
+  // read and the compression of its reply then take the processor from
+  // no I/O thread and no light request, while they still get all of it
+  // that those leave. A poll's reply waited behind them otherwise, each
+  // time the system gave one of them the turn of an I/O thread.
+  int nice_berat = 10;
   // On a TLS listener, the threads that make the costly first step of each
   // new connection's handshake, off the I/O threads.
   unsigned benang_jabat = 2;

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -15,6 +19,7 @@
 #include <filesystem>
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include "server/src/lib/layan.hpp"
 #include "server/src/lib/sertifikat.hpp"
@@ -28,7 +33,8 @@ namespace {
 constexpr size_t BESAR = 40u << 20;
 
 // Answers "METHOD path body" as text; /lempar throws; /tunggu blocks until
-// the test lets it go; /besar answers 40 MiB.
+// the test lets it go; /besar answers 40 MiB; /prioritas… answers the
+// nice value of the thread that answers it.
 struct ServerUji {
   std::promise<void> lepas, masuk;
   std::shared_future<void> boleh{lepas.get_future().share()};
@@ -42,6 +48,11 @@ struct ServerUji {
       : s(
             [this](Permintaan& r) {
               if (r.jalur == "/lempar") throw std::runtime_error("x");
+              if (r.jalur.starts_with("/prioritas")) {
+                Respons j;
+                j.isi = std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+                return j;
+              }
               if (r.jalur == "/tunggu") {
                 if (!sudah_masuk.exchange(true)) masuk.set_value();
                 boleh.wait();
@@ -366,6 +377,28 @@ TEST(ServerHttp, PermintaanBeratKePekerjaBukanBenangIo) {
   }
 }
 
+// A heavy request runs at a lower priority than a light one, on the
+// workers' side as on the I/O threads': what it costs the processor comes
+// after the polls of everyone else.
+TEST(ServerHttp, PermintaanBeratBerprioritasRendah) {
+  PengaturanLayan p;
+  p.nice_berat = 5;
+  p.berat = [](const Permintaan& r) { return r.jalur == "/prioritas-berat"; };
+  ServerUji u(p);
+  Soket c(u.port);
+  auto nilai = [&](const char* jalur) {
+    EXPECT_TRUE(c.kirim(minta("GET", jalur)));
+    auto r = c.baca_respons();
+    EXPECT_TRUE(r && r->starts_with("HTTP/1.1 200"));
+    return r ? std::stoi(r->substr(r->find("\r\n\r\n") + 4)) : -100;
+  };
+  const int ringan = nilai("/prioritas");
+  EXPECT_EQ(ringan, getpriority(PRIO_PROCESS, 0));
+  EXPECT_EQ(nilai("/prioritas-berat"), std::min(19, ringan + 5));
+  // The light one again, after the heavy one on the same connection.
+  EXPECT_EQ(nilai("/prioritas"), ringan);
+}
+
 long resident_kib() {
   long halaman = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -462,6 +495,41 @@ TEST(ServerHttp, TlsDanPolosDiPortYangSama) {
     ASSERT_TRUE(diam.kirim(awal));
     EXPECT_TRUE(diam.tunggu_tutup());
     EXPECT_EQ(diam.diterima(), "");
+  }
+
+  // Over TLS too, headers trickling in a record a byte are cut at their
+  // deadline, unanswered.
+  {
+    SSL_CTX* k = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_verify(k, SSL_VERIFY_NONE, nullptr);
+    Soket tetes(u.port);
+    ASSERT_TRUE(tetes.tersambung());
+    SSL* ssl = SSL_new(k);
+    SSL_set_fd(ssl, tetes.fd());
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    const std::string awal = "GET / HTTP/1.1\r\nX-Lambat: ";
+    ASSERT_EQ(SSL_write(ssl, awal.data(), static_cast<int>(awal.size())), static_cast<int>(awal.size()));
+    // A byte every 20 ms, looking for the end (or a reply) in between;
+    // what the server writes after the handshake (its tickets) is read on
+    // the way.
+    timeval t20{0, 20'000};
+    setsockopt(tetes.fd(), SOL_SOCKET, SO_RCVTIMEO, &t20, sizeof t20);
+    auto lama = std::signal(SIGPIPE, SIG_IGN);
+    const auto mulai = std::chrono::steady_clock::now();
+    bool tutup = false, jawaban = false;
+    char buf[256];
+    while (!tutup && std::chrono::steady_clock::now() - mulai < std::chrono::seconds(10)) {
+      int n = SSL_read(ssl, buf, sizeof buf);
+      if (n > 0) jawaban = true;
+      else if (SSL_get_error(ssl, n) != SSL_ERROR_WANT_READ) tutup = true;
+      else if (SSL_write(ssl, "a", 1) != 1) tutup = true;
+    }
+    std::signal(SIGPIPE, lama);
+    EXPECT_TRUE(tutup);
+    EXPECT_FALSE(jawaban);
+    EXPECT_GE(std::chrono::steady_clock::now() - mulai, std::chrono::milliseconds(250));
+    SSL_free(ssl);
+    SSL_CTX_free(k);
   }
   fs::remove_all(dir);
 }
