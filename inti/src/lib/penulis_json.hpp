@@ -52,6 +52,27 @@ class PenulisJson {
     if (!ditulis.empty()) mentah(ditulis);
   }
 
+  // Room for the opening of a value that is known only once what follows
+  // it has been written (an object whose first members are sums over the
+  // lines after them): `n` bytes kept where the value begins, its place
+  // answered; the writer then stands as after an opening, for what follows.
+  // isi_sisa puts the opening there, longer or shorter than the room, and
+  // batalkan_sisa drops the room and all after it, the writer back where
+  // the value was to begin. The text after the room is moved once, within
+  // memory already written, instead of being written apart and copied.
+  size_t sisakan(size_t n) {
+    pisah();
+    const size_t di = ke_.size();
+    ke_.append(n, ' ');
+    koma_ = false;
+    return di;
+  }
+  void isi_sisa(size_t di, size_t n, std::string_view awal) { ke_.replace(di, n, awal); }
+  void batalkan_sisa(size_t di) {
+    ke_.resize(di);
+    koma_ = false;
+  }
+
   // Room for `n` more bytes, for a writer that knows about how much it
   // will write: a large reply grown by doubling copies itself each time,
   // into fresh memory.
