@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <deque>
@@ -769,9 +770,9 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
   size_t ke = 0;  // the item's place in the estimate
-  const json* bagian_asal = nullptr;  // the section whose name was kept last
-  auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
-                      std::string_view uraian, std::string_view satuan) {
+  // One item at its place `ke_item`, in the estimate's order.
+  auto olah = [&](size_t ke_item, const json& nama_bagian, std::string_view item_id, double hs, double vk,
+                  std::string_view no, std::string_view uraian, std::string_view satuan) {
     const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
     const double vl = b.vl;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
@@ -793,25 +794,72 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
                                          format_angka_lengkap(b.mos_vol), format_angka_lengkap(vk)}));
       mos_sd_dpp += mos_nilai;
     }
-    if (ke >= pilih.dari && ke < pilih.sampai) {
+    if (ke_item >= pilih.dari && ke_item < pilih.sampai) {
       if constexpr (!std::is_same_v<std::remove_cvref_t<Tulis>, std::nullptr_t>) {
         tulis(b);
       } else {
         baris.push_back(b);
         if constexpr (TEKS_SEMENTARA<Rab>) {
-        // A line taken keeps its texts: the walk's are gone after it.
-        BarisHitung& x = baris.back();
-        if (bagian_asal != &nama_bagian) {
-          bagian_asal = &nama_bagian;
-          h.nama_bagian.push_back(nama_bagian);
-        }
-          x.bagian = &h.nama_bagian.back();
+          // A line taken keeps its texts: the walk's are gone after it (its
+          // section's name is kept already).
+          BarisHitung& x = baris.back();
           for (std::string_view* p : {&x.item_id, &x.no, &x.uraian, &x.satuan}) *p = h.teks.emplace_back(*p);
         }
       }
     }
-    ++ke;
     nilai_sd += b.vol_sd * hs;
+  };
+  // Each item is taken up three items after it came: the bill's line for
+  // it is looked up in a table of one entry per item, at random, and the
+  // three steps between bring its slot, its entry and its key into the
+  // cache while SQLite reads the next rows. The items go through in their
+  // order all the same; the last three after the walk. Of the walked
+  // estimate the item's texts are kept meanwhile (its own are gone after
+  // the call), in room reused item after item, and its section's name once
+  // per section (the walk's is gone after it).
+  struct Tunda {
+    const json* bagian;
+    std::string_view item_id, no, uraian, satuan;
+    std::string teks[4];
+    double hs, vk;
+    size_t ke;
+    uint64_t kunci;
+  };
+  constexpr size_t ANTRE = 4;
+  std::array<Tunda, ANTRE> antre{};
+  size_t masuk = 0, keluar = 0;
+  const json* bagian_walk = nullptr;  // the walk's section whose name was kept last
+  auto ambil = [&] {
+    const Tunda& x = antre[keluar++ % ANTRE];
+    olah(x.ke, *x.bagian, x.item_id, x.hs, x.vk, x.no, x.uraian, x.satuan);
+  };
+  auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
+                      std::string_view uraian, std::string_view satuan) {
+    if (masuk - keluar == ANTRE - 1) ambil();
+    Tunda& x = antre[masuk % ANTRE];
+    x.bagian = &nama_bagian;
+    if constexpr (TEKS_SEMENTARA<Rab>) {
+      if (bagian_walk != &nama_bagian) {
+        bagian_walk = &nama_bagian;
+        h.nama_bagian.push_back(nama_bagian);
+      }
+      x.bagian = &h.nama_bagian.back();
+    }
+    x.item_id = item_id, x.no = no, x.uraian = uraian, x.satuan = satuan;
+    if constexpr (TEKS_SEMENTARA<Rab>) {
+      size_t i = 0;
+      for (std::string_view* p : {&x.item_id, &x.no, &x.uraian, &x.satuan}) *p = x.teks[i++].assign(*p);
+    }
+    x.hs = hs, x.vk = vk;
+    x.ke = ke++;
+    x.kunci = PetaTeks<BarisTagihan>::hash_kunci(item_id);
+    baris_tagihan.sentuh_slot(x.kunci);
+    if (masuk - keluar >= 1) baris_tagihan.sentuh_entri(antre[(masuk - 1) % ANTRE].kunci);
+    if (masuk - keluar >= 2) baris_tagihan.sentuh_kunci(antre[(masuk - 2) % ANTRE].kunci);
+    ++masuk;
+  };
+  auto habiskan = [&] {
+    while (keluar < masuk) ambil();
   };
   // Of the walked estimate a reader of some lines or none walks only what
   // the bill names; a reader of every line walks every item anyway.
@@ -820,6 +868,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     if (pilih.dari != SEMUA_BARIS.dari || pilih.sampai != SEMUA_BARIS.sampai)
       jarang = COBA(tiap_item_jarang(rab, baris_tagihan, lalu, pilih, ke, per_item));
   const JumlahRabLihat jumlah_rab = jarang ? jarang->first : COBA(tiap_item_rab(rab, per_item));
+  habiskan();
   h.jumlah_baris = jarang ? jarang->second : ke;
   const double ppn = jumlah_rab.ppn_persen, sub = jumlah_rab.sub, total = jumlah_rab.total;
   const double k = ppn / 100 + 1;
