@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,22 @@ class PenulisJson {
   void tutup_larik() { tutup(']'); }
 
   // A member's key: plain ASCII that needs no escaping (the program's own
-  // names). The member's value comes next.
-  PenulisJson& kunci(std::string_view k);
+  // names). The member's value comes next. Inline: this runs for every
+  // member of the largest replies.
+  PenulisJson& kunci(std::string_view k) {
+    const bool koma = koma_;
+    koma_ = false;
+    tulis(k.size() + 4, [&](char* q) {
+      if (koma) *q++ = ',';
+      *q++ = '"';
+      std::memcpy(q, k.data(), k.size());
+      q += k.size();
+      *q++ = '"';
+      *q++ = ':';
+      return q;
+    });
+    return *this;
+  }
 
   void teks(std::string_view t);
   // The text of the bytes' Base64, encoded straight into the reply (a file
